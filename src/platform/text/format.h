@@ -1,0 +1,32 @@
+#pragma once
+// VB Format with the patterns the program writes. One implementation serves
+// the expression evaluator, the SQL function Format and printed amounts.
+#include "platform/text/value.h"
+#include <QString>
+
+namespace wy::text {
+
+// Number patterns: "0" (digit), "#" (optional digit), "." (decimal point),
+// "," (thousands grouping), "%" (times 100), literal text around them such as
+// "￥0.00" or "0.00元", a quoted literal "\"…\"" or an escaped character "\x",
+// and up to three sections separated by ";" (positive;negative;zero).
+// Rounding is half away from zero, as Format does. Date patterns: yyyy, yy,
+// mm / m (month, or minutes after h/hh), dd / d, hh / h, nn / n, ss / s, with
+// any other characters copied. Named formats: "General Number", "Currency",
+// "Fixed", "Standard", "Percent", "Short Date", "Long Date", "Short Time",
+// "Long Time", "Yes/No", "True/False", "On/Off".
+// A date value takes the date patterns; a number takes the number patterns; a
+// text that reads as a number is formatted as that number, one that reads as a
+// date as that date, anything else is returned unchanged. An empty pattern gives
+// the value's standard text. Null gives Null (the caller decides its text).
+Value format(const Value& value, const QString& pattern);
+
+// Shorthand for numbers and dates.
+QString formatNumber(double value, const QString& pattern);
+QString formatDate(const QDateTime& value, const QString& pattern);
+
+// "0." followed by the given count of zeros, or "0" for none: the amount
+// patterns of the settings FDecimalJE and friends.
+QString decimalsPattern(int decimals);
+
+} // namespace wy::text
