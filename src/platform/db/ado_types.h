@@ -1,0 +1,34 @@
+#pragma once
+// ADO type codes the program tests, and the declared-type vocabulary of the
+// account-set files that maps to them.
+#include <string_view>
+
+namespace wy::db {
+
+enum class AdoType : int {
+    Empty = 0,
+    SmallInt = 2,        // SHORT
+    Integer = 3,         // LONG, INTEGER
+    Single = 4,          // SINGLE
+    Double = 5,          // DOUBLE
+    Currency = 6,        // CURRENCY, MONEY
+    Date = 7,            // DATETIME
+    Boolean = 11,        // YESNO
+    UnsignedTinyInt = 17,// BYTE
+    Numeric = 131,       // DECIMAL
+    VarWChar = 202,      // TEXT(n)
+    LongVarWChar = 203,  // MEMO, LONGTEXT
+    LongVarBinary = 205, // LONGBINARY
+};
+
+struct ColumnType {
+    AdoType type = AdoType::VarWChar;
+    int definedSize = 255;
+};
+
+// Maps a declared column type by its first word ("TEXT(20) COLLATE NOCASE" →
+// VarWChar, 20; "CURRENCY REAL" → Currency, 8). Nullopt-like Empty type for an
+// empty or unknown declaration.
+ColumnType columnTypeFromDeclared(std::string_view declared);
+
+} // namespace wy::db

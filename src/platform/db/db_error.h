@@ -1,0 +1,30 @@
+#pragma once
+// Errors of the database layer: a category, the signed HRESULT-style number
+// that operators see, and a Jet-like description. No operation throws.
+#include <QString>
+
+namespace wy::db {
+
+enum class ErrorCategory {
+    None,
+    Syntax,         // -2147217900  0x80040E14
+    ObjectMissing,  // -2147217865  0x80040E37
+    Parameter,      // -2147217904  0x80040E10 (unknown column)
+    KeyViolation,   // -2147217873  0x80040E2F
+    Type,           // -2147217913  0x80040E07
+    Function,       // -2147467259  0x80004005 (raised inside a function)
+    Locked,         // -2147467259
+    Other,          // -2147467259
+};
+
+struct DbError {
+    ErrorCategory category = ErrorCategory::None;
+    int number = 0;
+    QString description;
+
+    bool isError() const { return category != ErrorCategory::None; }
+    static DbError make(ErrorCategory category, const QString& description);
+    static int numberOf(ErrorCategory category);
+};
+
+} // namespace wy::db

@@ -1,0 +1,65 @@
+#pragma once
+// The one translation step every statement passes through before SQLite
+// prepares it. The connection owns one dialect per SQLite handle. The Access
+// dialect (dialect/) implements it; the pass-through dialect hands SQL on as
+// written.
+#include "platform/db/ado_types.h"
+#include "platform/db/db_error.h"
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace wy::db {
+
+// Where writes of an updatable recordset go, and how its rows are identified.
+struct UpdateTarget {
+    std::string source;                   // table or view named in UPDATE/INSERT/DELETE
+    std::vector<std::string> keyColumns;  // "rowid" for a table; the base key columns for a view
+    int hiddenColumns = 0;                // trailing result columns added for the keys; not shown as fields
+};
+
+// One Access statement as SQLite runs it.
+struct TranslatedStatement {
+    // Statements run first, in order, inside the caller's transaction (the steps
+    // of a schema change such as CREATE VIEW with its triggers, DROP COLUMN).
+    std::vector<std::string> setup;
+    // The statement whose rows or change count is the result; empty when the
+    // setup steps did all the work.
+    std::string main;
+    // For a SELECT: the Jet type of each result column where the dialect knows it
+    // (expression columns); nullopt where SQLite's declared type serves.
+    std::vector<std::optional<ColumnType>> columnTypes;
+    // For a SELECT opened updatable: where its writes go; nullopt when not updatable.
+    std::optional<UpdateTarget> updateTarget;
+    // True when the statement changes the schema (the connection drops cached
+    // translations and the dialect refreshes its schema cache).
+    bool changesSchema = false;
+};
+
+struct TranslateOptions {
+    bool updatable = false;  // a recordset that may write: add the hidden key columns
+};
+
+class SqlDialect {
+public:
+    virtual ~SqlDialect() = default;
+    // Called once on each new SQLite handle: functions, collations, authorizer.
+    virtual void attach(sqlite3* db) = 0;
+    // Translates one statement. Returns false and fills error when it does not
+    // translate (syntax, unknown function, unknown table or column...).
+    virtual bool translate(sqlite3* db, const std::string& accessSql, const TranslateOptions& options,
+                           TranslatedStatement& out, DbError& error) = 0;
+    // Rows changed by the last main statement run on db; the Access dialect
+    // counts rows that INSTEAD OF triggers wrote, which SQLite reports as 0.
+    virtual long long changes(sqlite3* db) = 0;
+};
+
+// Hands statements on unchanged; a bare table name reads as SELECT * FROM it.
+std::unique_ptr<SqlDialect> makePassThroughDialect();
+// The Access (Jet 4.0) dialect.
+std::unique_ptr<SqlDialect> makeAccessDialect();
+
+} // namespace wy::db
