@@ -2,6 +2,7 @@
 // The number behaviours of the original runtime that stored data and printed
 // texts rely on.
 #include <QString>
+#include <optional>
 
 namespace wy::text {
 
@@ -16,6 +17,11 @@ double roundHalfEven(double value, int decimals = 0);
 // prefixes &H (hex) and &O (octal). "12abc" → 12, "abc" → 0, "1 2 3" → 123,
 // " -1.5e2x" → -150, "&HFF" → 255.
 double val(const QString& text);
+
+// The number a whole text stands for (VB IsNumeric followed by CDbl): blanks
+// around it, a sign, digits with one ".", an exponent with E or D, or &H / &O.
+// Nullopt when anything else is in the text, or for the empty text.
+std::optional<double> numberFromText(const QString& text);
 
 // The standard text of a number (VB CStr / Str without its leading blank):
 // at most 15 significant digits, no trailing zeros, no "." for whole numbers,

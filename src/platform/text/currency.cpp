@@ -1,0 +1,139 @@
+#include "platform/text/currency.h"
+
+#include "platform/text/decimal_digits.h"
+
+#include <cmath>
+#include <limits>
+
+namespace wy::text {
+
+namespace {
+
+using Int128 = __int128;
+
+constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
+
+// Amounts beyond the type's range cannot arise from the program's sums;
+// clamping keeps a runaway factor from wrapping round to a wrong sign.
+std::int64_t clamped(Int128 value)
+{
+    if (value > Max)
+        return Max;
+    if (value < -Max)
+        return -Max;
+    return std::int64_t(value);
+}
+
+Int128 powerOfTen(int exponent)
+{
+    Int128 p = 1;
+    for (int i = 0; i < exponent; ++i)
+        p *= 10;
+    return p;
+}
+
+// value / divisor, halves to the even neighbour.
+Int128 dividedHalfEven(Int128 value, Int128 divisor)
+{
+    Int128 quotient = value / divisor;
+    Int128 remainder = value % divisor;
+    Int128 twice = remainder < 0 ? -2 * remainder : 2 * remainder;
+    if (twice > divisor || (twice == divisor && quotient % 2 != 0))
+        quotient += value < 0 ? -1 : 1;
+    return quotient;
+}
+
+} // namespace
+
+Currency Currency::fromInteger(std::int64_t units)
+{
+    return fromTicks(clamped(Int128(units) * Scale));
+}
+
+Currency Currency::fromDouble(double value)
+{
+    if (std::isnan(value))
+        return {};
+    if (std::isinf(value))
+        return fromTicks(value > 0 ? Max : -Max);
+    auto ticks = DecimalDigits::fromDouble(value).toTicks();
+    if (!ticks)
+        return fromTicks(value > 0 ? Max : -Max);
+    return fromTicks(*ticks);
+}
+
+std::optional<Currency> Currency::parse(const QString& text)
+{
+    auto digits = DecimalDigits::parse(text.toStdString());
+    if (!digits)
+        return std::nullopt;
+    auto ticks = digits->toTicks();
+    if (!ticks)
+        return std::nullopt;
+    return fromTicks(*ticks);
+}
+
+double Currency::toDouble() const
+{
+    return double(ticks_) / double(Scale);
+}
+
+Currency Currency::rounded(int decimals) const
+{
+    if (decimals >= 4)
+        return *this;
+    Int128 unit = powerOfTen(4 - std::max(decimals, 0));
+    return fromTicks(clamped(dividedHalfEven(ticks_, unit) * unit));
+}
+
+QString Currency::toString(int decimals) const
+{
+    decimals = std::max(decimals, 0);
+    std::int64_t ticks = rounded(decimals).ticks_;
+    std::uint64_t magnitude = ticks < 0 ? 0 - std::uint64_t(ticks) : std::uint64_t(ticks);
+    QString text = ticks < 0 ? QStringLiteral("-") : QString();
+    text += QString::number(magnitude / Scale);
+    if (decimals > 0) {
+        QString fraction = QStringLiteral("%1").arg(magnitude % Scale, 4, 10, QChar(u'0'));
+        text += u'.' + fraction.left(decimals).leftJustified(decimals, u'0');
+    }
+    return text;
+}
+
+QString Currency::toString() const
+{
+    QString text = toString(4);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text;
+}
+
+Currency Currency::times(double factor) const
+{
+    if (std::isnan(factor))
+        return {};
+    DecimalDigits f = DecimalDigits::fromDouble(factor);
+    if (f.isZero() || ticks_ == 0)
+        return {};
+    if (std::isinf(factor))
+        return fromTicks((ticks_ > 0) == (factor > 0) ? Max : -Max);
+    // factor = mantissa × 10^exponent exactly, with at most fifteen digits.
+    Int128 mantissa = 0;
+    for (char digit : f.digits)
+        mantissa = mantissa * 10 + (digit - '0');
+    int exponent = f.point - int(f.digits.size());
+    Int128 product = Int128(ticks_) * (f.negative ? -mantissa : mantissa);
+    for (; exponent > 0 && product <= Max && product >= -Max; --exponent)
+        product *= 10;
+    if (exponent >= 0)
+        return fromTicks(clamped(product));
+    if (exponent < -36)
+        return {};
+    return fromTicks(clamped(dividedHalfEven(product, powerOfTen(-exponent))));
+}
+
+} // namespace wy::text

@@ -1,0 +1,45 @@
+#include "platform/text/dates.h"
+
+#include <QRegularExpression>
+
+namespace wy::text {
+
+QString dateText(const QDate& date)
+{
+    return date.isValid() ? date.toString(u"yyyy-MM-dd") : QString();
+}
+
+QString dateTimeText(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid())
+        return {};
+    QTime time = dateTime.time();
+    if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
+        return dateText(dateTime.date());
+    return dateText(dateTime.date()) + u' ' + time.toString(u"HH:mm:ss");
+}
+
+std::optional<QDateTime> parseDateText(const QString& text)
+{
+    // Year, month and day separated by one of "-", "/", "." (the same twice), or
+    // eight digits; then, after blanks, an optional time H:mm or H:mm:ss.
+    static const QRegularExpression form(QStringLiteral(
+        R"(^\s*(?:([0-9]{4})([-/.])([0-9]{1,2})\2([0-9]{1,2})|([0-9]{4})([0-9]{2})([0-9]{2}))(?:\s+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?)?\s*$)"));
+    QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    bool separated = m.capturedLength(1) > 0;
+    QDate date(m.captured(separated ? 1 : 5).toInt(), m.captured(separated ? 3 : 6).toInt(),
+               m.captured(separated ? 4 : 7).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    if (m.capturedLength(8) > 0) {
+        time = QTime(m.captured(8).toInt(), m.captured(9).toInt(), m.captured(10).toInt());
+        if (!time.isValid())
+            return std::nullopt;
+    }
+    return QDateTime(date, time);
+}
+
+} // namespace wy::text

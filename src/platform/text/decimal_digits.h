@@ -1,0 +1,50 @@
+#pragma once
+// A number as decimal digits, the form in which the original runtime rounded,
+// printed and stored numbers. Shared by the number texts, rounding, Format and
+// Currency so that all of them see the same digits of a double.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace wy::text {
+
+enum class Rounding { HalfEven, HalfAwayFromZero };
+
+struct DecimalDigits {
+    bool negative = false;
+    // Significant digits without leading or trailing zeros; empty for zero.
+    std::string digits;
+    // Digits before the decimal point: the value is 0.<digits> × 10^point.
+    int point = 0;
+
+    // The double's 15-significant-digit form.
+    static DecimalDigits fromDouble(double value);
+    static DecimalDigits fromInteger(std::int64_t value);
+    // Exact: ticks are ten-thousandths.
+    static DecimalDigits fromTicks(std::int64_t ticks);
+    // Plain decimal text: optional sign, digits, optional "." and digits; blanks
+    // around allowed. Nullopt for anything else.
+    static std::optional<DecimalDigits> parse(const std::string& text);
+
+    bool isZero() const { return digits.empty(); }
+    DecimalDigits rounded(int decimals, Rounding mode) const;
+    DecimalDigits scaledByPowerOfTen(int power) const;
+
+    // Digits before the point ("" when the value is below 1) and the first
+    // count digits after it, padded with zeros.
+    std::string integerDigits() const;
+    std::string fractionDigits(int count) const;
+
+    // The runtime's standard text: plain up to fifteen digits before the point,
+    // else "1.5E+16" / "1E-05" form; "0" for zero.
+    std::string standardText() const;
+    double toDouble() const;
+    // The value in ten-thousandths after half-even rounding; nullopt when out of
+    // the 64-bit range.
+    std::optional<std::int64_t> toTicks() const;
+
+private:
+    void normalize();
+};
+
+} // namespace wy::text
