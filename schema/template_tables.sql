@@ -1,0 +1,355 @@
+-- Tables of the account-set template.
+--
+-- Declared types carry the vocabulary the data layer maps to ADO type codes by
+-- their first word. CURRENCY and MEMO are written with a second word (REAL,
+-- TEXT) so that SQLite gives them REAL and TEXT affinity: alone they would get
+-- NUMERIC affinity, which stores 12.0 as the integer 12 and the memo '0.50' as
+-- the number 0.5.
+--
+-- Text compares without regard to case as Jet does, so every text column is
+-- COLLATE NOCASE (keys and join columns on both sides). Password hashes are
+-- compared by the program, never in SQL, and keep the binary collation.
+--
+-- Yes/no columns hold -1 and 0 and are never Null; dates are canonical texts.
+-- The CHECKs make a write that missed its conversion fail loudly.
+--
+-- There are no FOREIGN KEY clauses: the program keeps fee rows of renamed or
+-- deleted householders and deletes areas, buildings and householders
+-- independently.
+
+CREATE TABLE MMAisSet (
+  FPrjName TEXT(50) COLLATE NOCASE DEFAULT '管理帐套',
+  FFileName TEXT(100) COLLATE NOCASE DEFAULT '',
+  FAisNo SHORT DEFAULT 1,
+  FDBVersion TEXT(20) COLLATE NOCASE DEFAULT '1.33',
+  FProgramVersion TEXT(20) COLLATE NOCASE DEFAULT '4.0.0',
+  FType TEXT(20) COLLATE NOCASE DEFAULT '管理帐套',
+  FDesigner TEXT(20) COLLATE NOCASE DEFAULT 'ADMIN',
+  FCtDate DATETIME CHECK (FCtDate IS NULL OR FCtDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR FCtDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  FStartYear SHORT,
+  FStartPeriod LONG,
+  FCurrYear SHORT,
+  FCurrPeriod LONG,
+  FPeriodsPerYear SHORT,
+  FAcctYearBeginDate DATETIME CHECK (FAcctYearBeginDate IS NULL OR FAcctYearBeginDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR FAcctYearBeginDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  FCurrBeginDate DATETIME CHECK (FCurrBeginDate IS NULL OR FCurrBeginDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR FCurrBeginDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  FCurrEndDate DATETIME CHECK (FCurrEndDate IS NULL OR FCurrEndDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR FCurrEndDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  FCurrMaxDate DATETIME CHECK (FCurrMaxDate IS NULL OR FCurrMaxDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR FCurrMaxDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  FLateJFDate DATETIME CHECK (FLateJFDate IS NULL OR FLateJFDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR FLateJFDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  FJFBeginDay SHORT DEFAULT 16,
+  FJFEndDay SHORT DEFAULT 20,
+  FInitFlag YESNO NOT NULL DEFAULT 0 CHECK (FInitFlag IN (-1, 0)),
+  FClosingFlag YESNO NOT NULL DEFAULT 0 CHECK (FClosingFlag IN (-1, 0)),
+  FDecimalJE SHORT DEFAULT 2,
+  FDecimalSJ SHORT DEFAULT 2,
+  FDecimalQty SHORT DEFAULT 2,
+  FDecimalZNJ SHORT DEFAULT 2,
+  FDecimalAvgPrc SHORT DEFAULT 2,
+  FDecimalInprc SHORT DEFAULT 2,
+  FDecimalSnprc SHORT DEFAULT 2,
+  FSF_Option TEXT(20) COLLATE NOCASE DEFAULT '异步开单收费',
+  FRefreshInterval LONG DEFAULT 0,
+  FCurrencyFormat TEXT(20) COLLATE NOCASE DEFAULT '0.00',
+  FCorpName TEXT(100) COLLATE NOCASE DEFAULT '',
+  FPrintInfo MEMO TEXT COLLATE NOCASE DEFAULT '',
+  FLateFeeRule TEXT(10) COLLATE NOCASE DEFAULT '不启用',
+  FLateFeeRate DOUBLE DEFAULT 0,
+  FNoRule TEXT(255) COLLATE NOCASE DEFAULT '',
+  FOtherHJItem TEXT(10) COLLATE NOCASE DEFAULT ''
+);
+
+-- One counter row: a second row would hand out a bill number twice.
+CREATE TABLE MM单据编号 (
+  FBillLastNo LONG NOT NULL DEFAULT 0,
+  FID LONG NOT NULL DEFAULT 1 PRIMARY KEY CHECK (FID = 1)
+);
+
+CREATE TABLE DBUser (
+  FUserName TEXT(20) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  FUserPassword TEXT(255),
+  FUserLevel TEXT(1) COLLATE NOCASE,
+  FAttrib SHORT,
+  FPOWER MEMO TEXT COLLATE NOCASE
+);
+
+CREATE TABLE MMEmployee (
+  FFlag TEXT(1) COLLATE NOCASE NOT NULL DEFAULT 'N',
+  FNo TEXT(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  FName TEXT(10) COLLATE NOCASE NOT NULL UNIQUE,
+  别名 TEXT(20) COLLATE NOCASE,
+  分机号码 TEXT(20) COLLATE NOCASE,
+  住址 TEXT(50) COLLATE NOCASE,
+  联系电话 TEXT(30) COLLATE NOCASE,
+  聘用日期 DATETIME CHECK (聘用日期 IS NULL OR 聘用日期 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR 聘用日期 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  出生日期 DATETIME CHECK (出生日期 IS NULL OR 出生日期 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR 出生日期 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  身份证号 TEXT(20) COLLATE NOCASE,
+  工作 TEXT(10) COLLATE NOCASE,
+  折扣 DOUBLE DEFAULT 0,
+  状态 TEXT(10) COLLATE NOCASE,
+  备注 TEXT(50) COLLATE NOCASE,
+  登录密码 TEXT(255),
+  权限 MEMO TEXT COLLATE NOCASE
+);
+
+CREATE TABLE MM区域 (
+  FFlag TEXT(1) COLLATE NOCASE NOT NULL DEFAULT 'N',
+  区号 TEXT(4) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  名称 TEXT(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  地址 TEXT(50) COLLATE NOCASE,
+  概况 TEXT(20) COLLATE NOCASE,
+  备注 TEXT(50) COLLATE NOCASE
+);
+
+CREATE TABLE MM楼座 (
+  FFlag TEXT(1) COLLATE NOCASE NOT NULL DEFAULT 'N',
+  楼号 TEXT(4) COLLATE NOCASE NOT NULL,
+  名称 TEXT(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  区号 TEXT(4) COLLATE NOCASE NOT NULL,
+  层数 SHORT DEFAULT 0,
+  单元数 SHORT DEFAULT 0,
+  建筑面积 DOUBLE DEFAULT 0,
+  概况 TEXT(20) COLLATE NOCASE,
+  备注 TEXT(50) COLLATE NOCASE,
+  FHouseTypeNo TEXT(2) COLLATE NOCASE,
+  PRIMARY KEY (区号, 楼号)
+);
+
+-- No further columns: the building list and the householder picker select
+-- their own columns unqualified over a join with this table.
+CREATE TABLE MMHouseType (
+  FFlag TEXT(1) COLLATE NOCASE NOT NULL DEFAULT 'N',
+  FHouseTypeNo TEXT(2) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  FHouseType TEXT(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  原单价1 CURRENCY REAL DEFAULT 0,
+  原单价2 CURRENCY REAL DEFAULT 0,
+  原单价3 CURRENCY REAL DEFAULT 0,
+  原单价4 CURRENCY REAL DEFAULT 0,
+  原单价5 CURRENCY REAL DEFAULT 0,
+  原单价6 CURRENCY REAL DEFAULT 0,
+  原单价7 CURRENCY REAL DEFAULT 0,
+  原单价8 CURRENCY REAL DEFAULT 0,
+  原单价9 CURRENCY REAL DEFAULT 0
+);
+
+CREATE TABLE MM单价项目 (
+  FFlag TEXT(1) COLLATE NOCASE NOT NULL DEFAULT 'N',
+  单价代码 TEXT(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  单价名称 TEXT(20) COLLATE NOCASE,
+  说明 TEXT(50) COLLATE NOCASE
+);
+
+-- Each fee item owns the column IC交费.[取费代码], its dictionary row and its
+-- columns in the fee views.
+CREATE TABLE MM收费项目 (
+  FFlag TEXT(1) COLLATE NOCASE NOT NULL DEFAULT 'N',
+  取费代码 TEXT(2) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  取费名称 TEXT(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  状态 YESNO NOT NULL DEFAULT 0 CHECK (状态 IN (-1, 0)),
+  单位 TEXT(10) COLLATE NOCASE,
+  取值 TEXT(255) COLLATE NOCASE,
+  计算顺序 SHORT DEFAULT 0,
+  输入值否 YESNO NOT NULL DEFAULT 0 CHECK (输入值否 IN (-1, 0)),
+  缴费否 YESNO NOT NULL DEFAULT 0 CHECK (缴费否 IN (-1, 0)),
+  计算否 YESNO NOT NULL DEFAULT 0 CHECK (计算否 IN (-1, 0)),
+  说明 TEXT(20) COLLATE NOCASE,
+  结转 TEXT(100) COLLATE NOCASE,
+  数据类型 TEXT(10) COLLATE NOCASE,
+  显示 YESNO NOT NULL DEFAULT 0 CHECK (显示 IN (-1, 0)),
+  分摊项目 YESNO NOT NULL DEFAULT 0 CHECK (分摊项目 IN (-1, 0))
+);
+
+-- Apportioned items: the same columns; codes are disjoint from MM收费项目 so
+-- that 交费_分摊费用 never holds two columns of one name.
+CREATE TABLE MM分摊收费项目 (
+  FFlag TEXT(1) COLLATE NOCASE NOT NULL DEFAULT 'N',
+  取费代码 TEXT(2) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  取费名称 TEXT(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  状态 YESNO NOT NULL DEFAULT 0 CHECK (状态 IN (-1, 0)),
+  单位 TEXT(10) COLLATE NOCASE,
+  取值 TEXT(255) COLLATE NOCASE,
+  计算顺序 SHORT DEFAULT 0,
+  输入值否 YESNO NOT NULL DEFAULT 0 CHECK (输入值否 IN (-1, 0)),
+  缴费否 YESNO NOT NULL DEFAULT 0 CHECK (缴费否 IN (-1, 0)),
+  计算否 YESNO NOT NULL DEFAULT 0 CHECK (计算否 IN (-1, 0)),
+  说明 TEXT(20) COLLATE NOCASE,
+  结转 TEXT(100) COLLATE NOCASE,
+  数据类型 TEXT(10) COLLATE NOCASE,
+  显示 YESNO NOT NULL DEFAULT 0 CHECK (显示 IN (-1, 0)),
+  分摊项目 YESNO NOT NULL DEFAULT 0 CHECK (分摊项目 IN (-1, 0))
+);
+
+CREATE TABLE MM辅助收费项目 (
+  FFlag TEXT(1) COLLATE NOCASE NOT NULL DEFAULT 'N',
+  取费代码 TEXT(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  取费名称 TEXT(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  取值 CURRENCY REAL DEFAULT 0,
+  计算顺序 SHORT DEFAULT 0
+);
+
+CREATE TABLE MM打印样式 (
+  FFlag TEXT(1) COLLATE NOCASE NOT NULL DEFAULT 'N',
+  行号 SHORT NOT NULL PRIMARY KEY,
+  编码 TEXT(255) COLLATE NOCASE,
+  项目 TEXT(255) COLLATE NOCASE,
+  上次指数 TEXT(255) COLLATE NOCASE,
+  本次指数 TEXT(255) COLLATE NOCASE,
+  数量 TEXT(255) COLLATE NOCASE,
+  单价 TEXT(255) COLLATE NOCASE,
+  金额 TEXT(255) COLLATE NOCASE,
+  备注 TEXT(255) COLLATE NOCASE,
+  打印否 TEXT(255) COLLATE NOCASE,
+  状态 YESNO NOT NULL DEFAULT 0 CHECK (状态 IN (-1, 0))
+);
+
+CREATE TABLE MM打印样式主体 (
+  FFlag TEXT(1) COLLATE NOCASE NOT NULL DEFAULT 'N',
+  行号 SHORT NOT NULL PRIMARY KEY,
+  说明 TEXT(255) COLLATE NOCASE,
+  项目 TEXT(255) COLLATE NOCASE,
+  Y坐标 DOUBLE DEFAULT 0,
+  X坐标 DOUBLE DEFAULT 0,
+  打印否 TEXT(255) COLLATE NOCASE,
+  状态 YESNO NOT NULL DEFAULT 0 CHECK (状态 IN (-1, 0)),
+  H高度 DOUBLE DEFAULT 0,
+  W宽度 DOUBLE DEFAULT 0
+);
+
+CREATE TABLE MM用户 (
+  用户编号 TEXT(16) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  用户名称 TEXT(32) COLLATE NOCASE,
+  通讯地址 TEXT(100) COLLATE NOCASE,
+  区号 TEXT(4) COLLATE NOCASE,
+  楼号 TEXT(4) COLLATE NOCASE,
+  楼层 SHORT DEFAULT 0,
+  单元 SHORT DEFAULT 0,
+  建筑面积 DOUBLE DEFAULT 0,
+  联系电话 TEXT(20) COLLATE NOCASE,
+  FHouseTypeNo TEXT(2) COLLATE NOCASE,
+  房型 TEXT(20) COLLATE NOCASE,
+  概况 TEXT(50) COLLATE NOCASE,
+  立户日期 DATETIME CHECK (立户日期 IS NULL OR 立户日期 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR 立户日期 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  注销日期 DATETIME CHECK (注销日期 IS NULL OR 注销日期 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR 注销日期 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  备注 TEXT(100) COLLATE NOCASE,
+  制单人 TEXT(20) COLLATE NOCASE
+);
+
+-- Fee rows. The fee-item columns ([取费代码], CURRENCY REAL, Null allowed, no
+-- default) are appended by ALTER TABLE when fee items are added. Rows are
+-- inserted with partial column lists, so every other column has a default.
+CREATE TABLE IC交费 (
+  FPeriod LONG NOT NULL,
+  用户编号 TEXT(16) COLLATE NOCASE NOT NULL,
+  FFlag TEXT(1) COLLATE NOCASE DEFAULT '',
+  FAuditing TEXT(1) COLLATE NOCASE DEFAULT '',
+  期初结余 CURRENCY REAL DEFAULT 0,
+  本期金额 CURRENCY REAL DEFAULT 0,
+  滞纳金 CURRENCY REAL DEFAULT 0,
+  应缴金额 CURRENCY REAL DEFAULT 0,
+  实缴金额 CURRENCY REAL DEFAULT 0,
+  期末结余 CURRENCY REAL DEFAULT 0,
+  缴纳期间 LONG DEFAULT -1,
+  缴费日期 DATETIME CHECK (缴费日期 IS NULL OR 缴费日期 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR 缴费日期 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  缴费期限 DATETIME CHECK (缴费期限 IS NULL OR 缴费期限 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR 缴费期限 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  单据编号 LONG DEFAULT 0,
+  实收大写 TEXT(50) COLLATE NOCASE DEFAULT '',
+  单价1 CURRENCY REAL DEFAULT 0,
+  单价2 CURRENCY REAL DEFAULT 0,
+  单价3 CURRENCY REAL DEFAULT 0,
+  单价4 CURRENCY REAL DEFAULT 0,
+  单价5 CURRENCY REAL DEFAULT 0,
+  单价6 CURRENCY REAL DEFAULT 0,
+  单价7 CURRENCY REAL DEFAULT 0,
+  单价8 CURRENCY REAL DEFAULT 0,
+  单价9 CURRENCY REAL DEFAULT 0,
+  数据录入人 TEXT(20) COLLATE NOCASE,
+  收费操作人 TEXT(20) COLLATE NOCASE,
+  审核人 TEXT(20) COLLATE NOCASE,
+  备注信息 MEMO TEXT COLLATE NOCASE,
+  PRIMARY KEY (FPeriod, 用户编号)
+);
+
+-- The cashier looks a householder's rows up by number across periods.
+CREATE INDEX IC交费_用户编号 ON IC交费 (用户编号);
+
+-- Per-building fee rows; holds exactly the columns of the template's
+-- apportioned items (none), since no command adds or drops them.
+CREATE TABLE IC分摊费用 (
+  FPeriod LONG NOT NULL,
+  区号 TEXT(4) COLLATE NOCASE NOT NULL,
+  楼号 TEXT(4) COLLATE NOCASE NOT NULL,
+  FFlag TEXT(1) COLLATE NOCASE DEFAULT '',
+  FAuditing TEXT(1) COLLATE NOCASE DEFAULT '',
+  本期金额 CURRENCY REAL DEFAULT 0,
+  单价1 CURRENCY REAL DEFAULT 0,
+  单价2 CURRENCY REAL DEFAULT 0,
+  单价3 CURRENCY REAL DEFAULT 0,
+  单价4 CURRENCY REAL DEFAULT 0,
+  单价5 CURRENCY REAL DEFAULT 0,
+  单价6 CURRENCY REAL DEFAULT 0,
+  单价7 CURRENCY REAL DEFAULT 0,
+  单价8 CURRENCY REAL DEFAULT 0,
+  单价9 CURRENCY REAL DEFAULT 0,
+  数据录入人 TEXT(20) COLLATE NOCASE,
+  审核人 TEXT(20) COLLATE NOCASE,
+  备注信息 MEMO TEXT COLLATE NOCASE,
+  PRIMARY KEY (FPeriod, 区号, 楼号)
+);
+
+CREATE TABLE 楼座单元居住户数 (
+  FPeriod LONG NOT NULL,
+  区号 TEXT(4) COLLATE NOCASE NOT NULL,
+  楼号 TEXT(4) COLLATE NOCASE NOT NULL,
+  单元1居住户数 SHORT DEFAULT 0,
+  单元2居住户数 SHORT DEFAULT 0,
+  单元3居住户数 SHORT DEFAULT 0,
+  单元4居住户数 SHORT DEFAULT 0,
+  单元5居住户数 SHORT DEFAULT 0,
+  单元6居住户数 SHORT DEFAULT 0,
+  单元7居住户数 SHORT DEFAULT 0,
+  单元8居住户数 SHORT DEFAULT 0,
+  单元9居住户数 SHORT DEFAULT 0,
+  PRIMARY KEY (FPeriod, 区号, 楼号)
+);
+
+-- Field dictionary of the report query tables. (Table_Name, Field_Name) is
+-- not unique: a stray row must not make adding its fee item fail.
+CREATE TABLE MMFieldInfo (
+  Table_Name TEXT(50) COLLATE NOCASE NOT NULL,
+  FSerial LONG DEFAULT 0,
+  Field_Name TEXT(50) COLLATE NOCASE NOT NULL,
+  Field_Type SHORT NOT NULL DEFAULT 202,
+  Field_Len SHORT DEFAULT 0,
+  Field_Dec SHORT DEFAULT 0,
+  Field_ShowLen SHORT DEFAULT 10,
+  HZ_XX TEXT(50) COLLATE NOCASE NOT NULL,
+  Expression TEXT(255) COLLATE NOCASE DEFAULT '',
+  NoUsed YESNO NOT NULL DEFAULT 0 CHECK (NoUsed IN (-1, 0))
+);
+
+CREATE INDEX MMFieldInfo_Table ON MMFieldInfo (Table_Name, FSerial);
+
+-- Stored report definitions: all rows of one ID. No key; rows are appended
+-- with (ID, Node, Example) only.
+CREATE TABLE OUTINI (
+  ID LONG NOT NULL,
+  Node TEXT(10) COLLATE NOCASE NOT NULL,
+  Example MEMO TEXT COLLATE NOCASE,
+  FWidth LONG,
+  Order_No TEXT(10) COLLATE NOCASE,
+  HZField_Name MEMO TEXT COLLATE NOCASE,
+  Symbol TEXT(20) COLLATE NOCASE,
+  Logic TEXT(10) COLLATE NOCASE,
+  FSerialNum SHORT,
+  Sum TEXT(10) COLLATE NOCASE,
+  FGroupRule TEXT(255) COLLATE NOCASE
+);
+
+CREATE INDEX OUTINI_ID ON OUTINI (ID, Node);
+
+CREATE TABLE MMBillGroup (
+  FBillType TEXT(20) COLLATE NOCASE NOT NULL,
+  FOrder SHORT DEFAULT 0,
+  FPrnSetup MEMO TEXT COLLATE NOCASE DEFAULT ''
+);
+
+CREATE INDEX MMBillGroup_Type ON MMBillGroup (FBillType, FOrder);
