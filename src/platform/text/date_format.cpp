@@ -27,6 +27,8 @@ QString formatDate(const QDateTime& value, const QString& pattern)
 {
     if (pattern.isEmpty() || pattern.compare(u"General Date", Qt::CaseInsensitive) == 0)
         return dateTimeText(value);
+    if (!value.isValid())
+        return {};
     const QDate date = value.date();
     const QTime time = value.time();
     const std::vector<PatternChar> chars = patternChars(resolvedPattern(pattern));

@@ -10,7 +10,8 @@ namespace wy::text {
 // "," (thousands grouping), "%" (times 100), literal text around them such as
 // "￥0.00" or "0.00元", a quoted literal "\"…\"" or an escaped character "\x",
 // and up to three sections separated by ";" (positive;negative;zero).
-// Rounding is half away from zero, as Format does. Date patterns: yyyy, yy,
+// Rounding is half away from zero, as Format does. A point with no digit shown
+// after it is left out ("0." formats 12.6 as "13", "0.##" formats 1 as "1"). Date patterns: yyyy, yy,
 // mm / m (month, or minutes after h/hh), dd / d, hh / h, nn / n, ss / s, with
 // any other characters copied. Named formats: "General Number", "Currency",
 // "Fixed", "Standard", "Percent", "Short Date", "Long Date", "Short Time",
@@ -18,7 +19,8 @@ namespace wy::text {
 // A date value takes the date patterns; a number takes the number patterns; a
 // text that reads as a number is formatted as that number, one that reads as a
 // date as that date, anything else is returned unchanged. An empty pattern gives
-// the value's standard text. Null gives Null (the caller decides its text).
+// the value's standard text. Null gives Null (the caller decides its text); Empty
+// gives the empty text; an invalid date gives the empty text.
 Value format(const Value& value, const QString& pattern);
 
 // Shorthand for numbers and dates.

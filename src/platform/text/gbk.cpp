@@ -1,6 +1,7 @@
 #include "platform/text/gbk.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>

@@ -19,7 +19,8 @@ QString gbkLeft(const QString& text, int maxBytes);
 
 // Signed 16-bit code of a character (VB Asc): 0..127 for ASCII, a negative
 // number for a double-byte GBK character (lead byte ≥ 0x80), 63 ("?") for a
-// character outside GBK. A surrogate pair counts as one character.
+// character outside GBK. A surrogate pair counts as one character. The empty
+// text gives 0 (VB fails there: callers that must fail test for it first).
 int gbkCode(const QString& character);
 
 // The character of a code (VB Chr): 0..255 single byte, −32768..−1 and

@@ -47,8 +47,7 @@ private:
     void advance()
     {
         ++pos_;
-        if (blanks_)
-            skipBlanks();
+        skipBlanks();
     }
     void skipBlanks()
     {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <concepts>
 #include <cstdint>
 #include <variant>
 
@@ -18,7 +19,11 @@ public:
     static Value null() { Value v; v.data_ = NullTag{}; return v; }
     Value(bool b) : data_(b) {}
     Value(int i) : data_(std::int64_t(i)) {}
-    Value(std::int64_t i) : data_(i) {}
+    // Both 64-bit integer types: std::int64_t is long here, qint64 and
+    // sqlite3_int64 are long long.
+    template <class T>
+        requires std::same_as<T, long> || std::same_as<T, long long>
+    Value(T i) : data_(std::int64_t(i)) {}
     Value(double d) : data_(d) {}
     Value(Currency c) : data_(c) {}
     Value(const QDateTime& d) : data_(d) {}

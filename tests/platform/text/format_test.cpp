@@ -105,6 +105,7 @@ TEST(FormatDate, Patterns)
         {"Long Time", "07:05:03"},
         {"", "2024-05-09 07:05:03"},
     };
+    EXPECT_EQ(formatDate(QDateTime(), "yyyy-mm-dd"), QString());
     for (const auto& c : cases)
         EXPECT_EQ(formatDate(moment, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.text)) << c.pattern;
 }

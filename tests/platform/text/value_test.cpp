@@ -17,6 +17,8 @@ TEST(Value, KindsAndEmptyAndNull)
     EXPECT_FALSE(Value("5").isNumeric());
     EXPECT_FALSE(Value(QDateTime(QDate(2024, 1, 1), QTime(0, 0))).isNumeric());
     EXPECT_EQ(Value(5), Value(std::int64_t(5)));
+    EXPECT_EQ(Value(qint64(5)), Value(5));
+    EXPECT_EQ(Value(5LL).kind(), Value::Kind::Integer);
     EXPECT_NE(Value(5), Value(5.0));
 }
 
