@@ -1,0 +1,34 @@
+#include "schema/schema_scripts.h"
+
+#include "schema/sql_script.h"
+
+#include <QFile>
+
+namespace wy::schema {
+
+namespace {
+
+const char* resourcePath(SchemaScript script)
+{
+    switch (script) {
+    case SchemaScript::TemplateTables: return ":/schema/template_tables.sql";
+    case SchemaScript::TemplateViews: return ":/schema/template_views.sql";
+    case SchemaScript::TemplateRows: return ":/schema/template_rows.sql";
+    case SchemaScript::PosConfigTables: return ":/schema/pos_config_tables.sql";
+    case SchemaScript::DemoBaseData: return ":/schema/demo_basedata.sql";
+    case SchemaScript::DemoFeeItems: return ":/schema/demo_fee_items.sql";
+    }
+    return "";
+}
+
+} // namespace
+
+QStringList schemaStatements(SchemaScript script)
+{
+    QFile file(QString::fromLatin1(resourcePath(script)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};  // built in; missing only when the build is broken
+    return splitSqlScript(QString::fromUtf8(file.readAll()));
+}
+
+} // namespace wy::schema

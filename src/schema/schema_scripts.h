@@ -1,0 +1,20 @@
+#pragma once
+// The SQL files of schema/, built into the program so that it can create the
+// account-set template, POS_CONFIG and the demo account set anywhere.
+#include <QStringList>
+
+namespace wy::schema {
+
+enum class SchemaScript {
+    TemplateTables,   // tables and indexes (SQLite statements)
+    TemplateViews,    // saved queries other than the fee views (Access statements)
+    TemplateRows,     // rows the template starts with (Access statements)
+    PosConfigTables,  // tables of POS_CONFIG (SQLite statements)
+    DemoBaseData,     // areas, buildings, types, staff, householders of the demo
+    DemoFeeItems,     // fee items of the demo
+};
+
+// The statements of one file, in order.
+QStringList schemaStatements(SchemaScript script);
+
+} // namespace wy::schema

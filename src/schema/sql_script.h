@@ -1,0 +1,13 @@
+#pragma once
+// Splits the schema's SQL files into single statements: the data layer runs
+// one statement per call, and the Access dialect knows no comments.
+#include <QStringList>
+
+namespace wy::schema {
+
+// Statements end with ";" outside a quoted text; lines that begin with "--"
+// outside a quoted text are comments. The ";" is not part of the statement.
+// Text after the last ";" is a statement of its own when it is not blank.
+QStringList splitSqlScript(const QString& script);
+
+} // namespace wy::schema
