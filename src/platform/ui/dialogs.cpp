@@ -1,0 +1,69 @@
+#include "platform/ui/dialogs.h"
+
+#include "platform/ui/globals.h"
+#include "platform/ui/qt_dialogs.h"
+
+namespace wy::ui {
+namespace {
+
+Dialogs*& current()
+{
+    static QtDialogs real;
+    static Dialogs* inUse = &real;
+    return inUse;
+}
+
+QString titleOrDefault(const QString& title)
+{
+    return title.isEmpty() ? globals().ProgramTitle : title;
+}
+
+} // namespace
+
+Dialogs& dialogs()
+{
+    return *current();
+}
+
+ScopedDialogs::ScopedDialogs(Dialogs& replacement) : previous_(current())
+{
+    current() = &replacement;
+}
+
+ScopedDialogs::~ScopedDialogs()
+{
+    current() = previous_;
+}
+
+MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
+{
+    return dialogs().message({text, titleOrDefault(title), icon, buttons});
+}
+
+QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                 std::optional<QPointF> screenFraction)
+{
+    return dialogs().input({prompt, titleOrDefault(title), defaultText, screenFraction});
+}
+
+std::optional<QString> openFileDialog(const QString& title, const QString& filter, const QString& initialPath)
+{
+    return dialogs().file({FileDialogKind::Open, title, filter, initialPath});
+}
+
+std::optional<QString> saveFileDialog(const QString& title, const QString& filter, const QString& initialPath)
+{
+    return dialogs().file({FileDialogKind::Save, title, filter, initialPath});
+}
+
+std::optional<QFont> fontDialog(const QString& title, const QFont& initial)
+{
+    return dialogs().font({title, initial});
+}
+
+bool printerDialog(const QString& title, QPrinter& printer)
+{
+    return dialogs().printer({title}, printer);
+}
+
+} // namespace wy::ui

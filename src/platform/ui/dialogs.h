@@ -1,0 +1,92 @@
+#pragma once
+// Every message box, input box and common dialog of the program goes through
+// one seam, so that a test can answer them in advance and read what was shown.
+// The real seam shows Qt dialogs; ScriptedDialogs answers from a queue.
+#include <QFont>
+#include <QPointF>
+#include <QString>
+#include <optional>
+
+class QPrinter;
+
+namespace wy::ui {
+
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
+
+// Answers of a message box, with the runtime's numbers.
+enum MsgResult { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
+
+struct MessageBoxRequest {
+    QString text;  // CR LF and a lone CR both break lines
+    QString title;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::OK;
+};
+
+struct InputBoxRequest {
+    QString prompt;  // CR LF and a lone CR both break lines
+    QString title;
+    QString defaultText;
+    // Top-left corner as fractions of the screen's width and height; centred when absent.
+    std::optional<QPointF> screenFraction;
+};
+
+enum class FileDialogKind { Open, Save };
+
+struct FileDialogRequest {
+    FileDialogKind kind = FileDialogKind::Open;
+    QString title;
+    QString filter;       // "description|pattern|description|pattern…"
+    QString initialPath;  // a folder, or a file to start from
+};
+
+struct FontDialogRequest {
+    QString title;
+    QFont initial;
+};
+
+struct PrinterDialogRequest {
+    QString title;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual MsgResult message(const MessageBoxRequest& request) = 0;
+    // The typed text; empty when cancelled.
+    virtual QString input(const InputBoxRequest& request) = 0;
+    // Open and save ask for nothing more: no existence check, no question
+    // before replacing, no extension added. Nothing when cancelled.
+    virtual std::optional<QString> file(const FileDialogRequest& request) = 0;
+    virtual std::optional<QFont> font(const FontDialogRequest& request) = 0;
+    // True when the operator confirmed; the printer then holds the choice.
+    virtual bool printer(const PrinterDialogRequest& request, QPrinter& printer) = 0;
+};
+
+// The seam in use: the Qt dialogs unless a ScopedDialogs put another in place.
+Dialogs& dialogs();
+
+class ScopedDialogs {
+public:
+    explicit ScopedDialogs(Dialogs& replacement);
+    ~ScopedDialogs();
+    ScopedDialogs(const ScopedDialogs&) = delete;
+    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+
+private:
+    Dialogs* previous_;
+};
+
+// The calls windows make. An empty title means the runtime's own title
+// (Globals::ProgramTitle).
+MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,
+                 const QString& title = {});
+QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {},
+                 std::optional<QPointF> screenFraction = {});
+std::optional<QString> openFileDialog(const QString& title, const QString& filter, const QString& initialPath);
+std::optional<QString> saveFileDialog(const QString& title, const QString& filter, const QString& initialPath);
+std::optional<QFont> fontDialog(const QString& title, const QFont& initial);
+bool printerDialog(const QString& title, QPrinter& printer);
+
+} // namespace wy::ui

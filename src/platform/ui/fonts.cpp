@@ -1,0 +1,26 @@
+#include "platform/ui/fonts.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace wy::ui {
+
+QString installFontSubstitutions()
+{
+    static const char* const installedCandidates[] = {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "WenQuanYi Zen Hei"};
+    static const char* const windowsFamilies[] = {"宋体", "SimSun", "新宋体", "NSimSun", "黑体", "SimHei",
+                                                  "楷体_GB2312", "KaiTi_GB2312", "隶书", "LiSu"};
+    const QStringList families = QFontDatabase::families();
+    for (const char* candidate : installedCandidates) {
+        const QString family = QString::fromUtf8(candidate);
+        if (!families.contains(family))
+            continue;
+        for (const char* windowsFamily : windowsFamilies)
+            QFont::insertSubstitution(QString::fromUtf8(windowsFamily), family);
+        return family;
+    }
+    return {};
+}
+
+} // namespace wy::ui

@@ -1,0 +1,12 @@
+#pragma once
+// The design names Chinese Windows fonts ("宋体", "黑体", …); they are mapped to
+// the installed CJK font. Call once at start, after the application exists.
+#include <QString>
+
+namespace wy::ui {
+
+// Returns the family the Windows fonts now stand for, or an empty text when
+// no CJK font is installed (Qt then falls back on its own).
+QString installFontSubstitutions();
+
+} // namespace wy::ui

@@ -1,0 +1,131 @@
+#include "platform/ui/qt_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QScreen>
+
+namespace wy::ui {
+namespace {
+
+QMessageBox::Icon qtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonSpec {
+    MsgResult result;
+    const char* caption;
+    QMessageBox::ButtonRole role;
+};
+
+std::vector<ButtonSpec> buttonsOf(MsgButtons buttons)
+{
+    const ButtonSpec ok{vbOK, "确定", QMessageBox::AcceptRole};
+    const ButtonSpec cancel{vbCancel, "取消", QMessageBox::RejectRole};
+    const ButtonSpec yes{vbYes, "是(&Y)", QMessageBox::YesRole};
+    const ButtonSpec no{vbNo, "否(&N)", QMessageBox::NoRole};
+    switch (buttons) {
+    case MsgButtons::OKCancel: return {ok, cancel};
+    case MsgButtons::YesNo: return {yes, no};
+    case MsgButtons::YesNoCancel: return {yes, no, cancel};
+    case MsgButtons::OK: break;
+    }
+    return {ok};
+}
+
+} // namespace
+
+QString withLineFeeds(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return result;
+}
+
+QString qtFileFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        entries << (description.contains(QLatin1Char('(') + patterns + QLatin1Char(')'))
+                        ? description
+                        : description + QLatin1String(" (") + patterns + QLatin1Char(')'));
+    }
+    return entries.join(QLatin1String(";;"));
+}
+
+MsgResult QtDialogs::message(const MessageBoxRequest& request)
+{
+    QMessageBox box(qtIcon(request.icon), request.title, withLineFeeds(request.text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    std::vector<std::pair<QAbstractButton*, MsgResult>> answers;
+    for (const ButtonSpec& spec : buttonsOf(request.buttons))
+        answers.emplace_back(box.addButton(QString::fromUtf8(spec.caption), spec.role), spec.result);
+    box.setDefaultButton(static_cast<QPushButton*>(answers.front().first));
+    // Esc and the close box press the last button: OK, Cancel or No.
+    box.setEscapeButton(answers.back().first);
+    box.exec();
+    for (const auto& [button, result] : answers) {
+        if (box.clickedButton() == button)
+            return result;
+    }
+    return answers.back().second;
+}
+
+QString QtDialogs::input(const InputBoxRequest& request)
+{
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(request.title);
+    box.setLabelText(withLineFeeds(request.prompt));
+    box.setTextValue(request.defaultText);
+    box.setOkButtonText(QStringLiteral("确定"));
+    box.setCancelButtonText(QStringLiteral("取消"));
+    if (request.screenFraction) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        box.move(screen.left() + int(screen.width() * request.screenFraction->x()),
+                 screen.top() + int(screen.height() * request.screenFraction->y()));
+    }
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
+}
+
+std::optional<QString> QtDialogs::file(const FileDialogRequest& request)
+{
+    QFileDialog box(QApplication::activeWindow(), request.title, request.initialPath, qtFileFilter(request.filter));
+    box.setAcceptMode(request.kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    box.setFileMode(QFileDialog::AnyFile);
+    box.setOption(QFileDialog::DontConfirmOverwrite);
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return std::nullopt;
+    return box.selectedFiles().constFirst();
+}
+
+std::optional<QFont> QtDialogs::font(const FontDialogRequest& request)
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, request.initial, QApplication::activeWindow(), request.title);
+    return ok ? std::optional<QFont>(chosen) : std::nullopt;
+}
+
+bool QtDialogs::printer(const PrinterDialogRequest& request, QPrinter& printer)
+{
+    QPrintDialog box(&printer, QApplication::activeWindow());
+    box.setWindowTitle(request.title);
+    return box.exec() == QDialog::Accepted;
+}
+
+} // namespace wy::ui

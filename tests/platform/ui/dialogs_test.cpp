@@ -1,0 +1,198 @@
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/qt_dialogs.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "when_modal.h"
+#include <QAbstractButton>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace wy::ui;
+
+TEST(LineFeeds, CrLfAndLoneCrBothBreakLines)
+{
+    const struct { const char* in; const char* out; } cases[] = {
+        {"打开数据库失败。\r\n描述", "打开数据库失败。\n描述"},
+        {"第一行\r第二行", "第一行\n第二行"},
+        {"\r\n 请输入。\r\n\n（注意）", "\n 请输入。\n\n（注意）"},
+        {"a\r\rb", "a\n\nb"},
+        {"no break", "no break"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withLineFeeds(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(FileFilter, RuntimeFiltersBecomeQtFilters)
+{
+    const struct { const char* in; const char* out; } cases[] = {
+        {"数据库文件 (*.ZQ)|*.ZQ", "数据库文件 (*.ZQ)"},
+        {"EXCEL文件 (*.XLS)|*.XLS", "EXCEL文件 (*.XLS)"},
+        {"文本|*.txt;*.csv", "文本 (*.txt *.csv)"},
+        {"备份 (*.BK)|*.BK|全部|*.*", "备份 (*.BK);;全部 (*.*)"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qtFileFilter(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+class ScriptedSeam : public ::testing::Test {
+protected:
+    void SetUp() override { resetGlobals(); }
+    ScriptedDialogs dialogs_;
+    ScopedDialogs scope_{dialogs_};
+};
+
+TEST_F(ScriptedSeam, AnswersInOrderAndRecordsWhatWasShown)
+{
+    dialogs_.answerMessage(vbYes);
+    dialogs_.answerInput(QStringLiteral("2024-01-31"));
+    dialogs_.answerMessage(vbOK);
+
+    EXPECT_EQ(msgBox(QStringLiteral("是否确认退出本系统？"), MsgButtons::YesNo, MsgIcon::Question,
+                     globals().AppTitle),
+              vbYes);
+    EXPECT_EQ(inputBox(QStringLiteral("\r\n 请在下面的输入框中输入注销日期。"), QStringLiteral("用户注销"),
+                       QStringLiteral("2024-01-01"), QPointF(1.0 / 3, 1.0 / 3)),
+              QStringLiteral("2024-01-31"));
+    EXPECT_EQ(msgBox(QStringLiteral("第一行\r第二行")), vbOK);
+
+    EXPECT_EQ(dialogs_.unusedAnswers(), 0);
+    ASSERT_EQ(dialogs_.shown().size(), 3u);
+    const auto messages = dialogs_.messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("是否确认退出本系统？"));
+    EXPECT_EQ(messages[0].title, QStringLiteral("物业管理系统"));
+    EXPECT_EQ(messages[0].icon, MsgIcon::Question);
+    EXPECT_EQ(messages[0].buttons, MsgButtons::YesNo);
+    // Recorded as passed; the line breaks are the real box's business.
+    EXPECT_EQ(messages[1].text, QStringLiteral("第一行\r第二行"));
+    EXPECT_EQ(messages[1].title, QStringLiteral("物业管理")) << "no title: the runtime's own";
+    EXPECT_EQ(messages[1].icon, MsgIcon::None);
+
+    const auto inputs = dialogs_.inputs();
+    ASSERT_EQ(inputs.size(), 1u);
+    EXPECT_EQ(inputs[0].title, QStringLiteral("用户注销"));
+    EXPECT_EQ(inputs[0].defaultText, QStringLiteral("2024-01-01"));
+    EXPECT_EQ(inputs[0].screenFraction, QPointF(1.0 / 3, 1.0 / 3));
+}
+
+TEST_F(ScriptedSeam, CommonDialogsAnswerOrCancel)
+{
+    dialogs_.answerFile(QStringLiteral("/tmp/a.BK"));
+    dialogs_.answerFile(std::nullopt);
+    dialogs_.answerFont(QFont(QStringLiteral("黑体"), 12));
+    dialogs_.answerFont(std::nullopt);
+
+    EXPECT_EQ(openFileDialog(QStringLiteral("选择恢复文件"), QStringLiteral("数据库备份文件 (*.BK)|*.BK"), {}),
+              QStringLiteral("/tmp/a.BK"));
+    EXPECT_EQ(saveFileDialog(QStringLiteral("另存为"), QStringLiteral("EXCEL文件 (*.XLS)|*.XLS"), {}), std::nullopt);
+    const auto font = fontDialog(QStringLiteral("字体设置"), QFont(QStringLiteral("宋体"), 9));
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->family(), QStringLiteral("黑体"));
+    EXPECT_EQ(fontDialog(QStringLiteral("字体设置"), QFont()), std::nullopt);
+
+    ASSERT_EQ(dialogs_.shown().size(), 4u);
+    const auto& save = std::get<FileDialogRequest>(dialogs_.shown()[1]);
+    EXPECT_EQ(save.kind, FileDialogKind::Save);
+    EXPECT_EQ(save.title, QStringLiteral("另存为"));
+    EXPECT_EQ(save.filter, QStringLiteral("EXCEL文件 (*.XLS)|*.XLS"));
+    EXPECT_EQ(std::get<FontDialogRequest>(dialogs_.shown()[2]).initial.family(), QStringLiteral("宋体"));
+}
+
+TEST_F(ScriptedSeam, ScopeEndsGiveBackThePreviousSeam)
+{
+    ScriptedDialogs inner;
+    {
+        ScopedDialogs scope(inner);
+        EXPECT_EQ(&dialogs(), &inner);
+    }
+    EXPECT_EQ(&dialogs(), &dialogs_);
+}
+
+TEST(ScriptedSeamDeathTest, AnUnscriptedDialogStopsTheTest)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            ScriptedDialogs dialogs;
+            ScopedDialogs scope(dialogs);
+            msgBox(QStringLiteral("没有人回答"));
+        },
+        "没有人回答");
+    EXPECT_DEATH(
+        {
+            ScriptedDialogs dialogs;
+            ScopedDialogs scope(dialogs);
+            dialogs.answerMessage(vbYes);
+            msgBox(QStringLiteral("只有确定"), MsgButtons::OK);
+        },
+        "只有确定");
+}
+
+// The real boxes, answered by pressing their buttons.
+TEST(QtMessageBox, ShowsTheRequestAndAnswersByTheButtonPressed)
+{
+    const struct {
+        MsgButtons buttons;
+        const char* press;
+        MsgResult expected;
+        int buttonCount;
+    } cases[] = {
+        {MsgButtons::OK, "确定", vbOK, 1},
+        {MsgButtons::OKCancel, "取消", vbCancel, 2},
+        {MsgButtons::YesNo, "是(&Y)", vbYes, 2},
+        {MsgButtons::YesNo, "否(&N)", vbNo, 2},
+        {MsgButtons::YesNoCancel, "取消", vbCancel, 3},
+    };
+    for (const auto& c : cases) {
+        QString seenText;
+        QString seenTitle;
+        QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+        int seenButtons = 0;
+        QString seenDefault;
+        whenModalShown([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_TRUE(box);
+            seenText = box->text();
+            seenTitle = box->windowTitle();
+            seenIcon = box->icon();
+            seenButtons = int(box->buttons().size());
+            seenDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == QString::fromUtf8(c.press))
+                    button->click();
+            }
+        });
+        QtDialogs real;
+        const MsgResult answer = real.message({QStringLiteral("失败。\r\n描述\r末行"), QStringLiteral("标题"),
+                                               MsgIcon::Critical, c.buttons});
+        EXPECT_EQ(answer, c.expected) << c.press;
+        EXPECT_EQ(seenText, QStringLiteral("失败。\n描述\n末行"));
+        EXPECT_EQ(seenTitle, QStringLiteral("标题"));
+        EXPECT_EQ(seenIcon, QMessageBox::Critical);
+        EXPECT_EQ(seenButtons, c.buttonCount);
+        EXPECT_TRUE(seenDefault == QStringLiteral("确定") || seenDefault == QStringLiteral("是(&Y)")) << "first is default";
+    }
+}
+
+TEST(QtInputBox, GivesTheTypedTextOrEmptyWhenCancelled)
+{
+    QtDialogs real;
+    QString seenPrompt;
+    whenModalShown([&](QWidget* modal) {
+        auto* box = qobject_cast<QInputDialog*>(modal);
+        ASSERT_TRUE(box);
+        seenPrompt = box->labelText();
+        box->setTextValue(QStringLiteral("张三"));
+        box->accept();
+    });
+    EXPECT_EQ(real.input({QStringLiteral("\r\n 请输入用户名称。"), QStringLiteral("查找"), QStringLiteral("李"),
+                          QPointF(1.0 / 3, 1.0 / 3)}),
+              QStringLiteral("张三"));
+    EXPECT_EQ(seenPrompt, QStringLiteral("\n 请输入用户名称。"));
+
+    whenModalShown([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    EXPECT_EQ(real.input({QStringLiteral("p"), QStringLiteral("t"), QStringLiteral("默认"), std::nullopt}), QString());
+}
