@@ -1,0 +1,25 @@
+#include "startup/password_check.h"
+
+#include "schema/operator_password.h"
+#include <sodium.h>
+
+namespace wy::startup {
+
+bool PasswordMatches(const QString& entered, const QString& stored)
+{
+    if (entered.isEmpty())
+        return stored == schema::emptyPasswordMark();
+    if (stored.isEmpty() || stored == schema::emptyPasswordMark() || sodium_init() < 0)
+        return false;
+    const QByteArray hash = stored.toLatin1();
+    const QByteArray plain = entered.toUtf8();
+    return crypto_pwhash_str_verify(hash.constData(), plain.constData(),
+                                    static_cast<unsigned long long>(plain.size())) == 0;
+}
+
+QString StoredPasswordOf(const QString& password)
+{
+    return password.isEmpty() ? schema::emptyPasswordMark() : schema::hashPassword(password);
+}
+
+} // namespace wy::startup

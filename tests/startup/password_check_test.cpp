@@ -1,0 +1,44 @@
+#include "startup/password_check.h"
+
+#include "schema/operator_password.h"
+#include <gtest/gtest.h>
+
+namespace wy::startup {
+namespace {
+
+TEST(PasswordCheck, EnteredPasswordAgainstStoredForms)
+{
+    const QString hashed = schema::hashPassword(QStringLiteral("Ab密1"));
+    const QString mark = schema::emptyPasswordMark();
+    struct Case {
+        const char* entered;
+        QString stored;
+        bool matches;
+    } cases[] = {
+        {"Ab密1", hashed, true},
+        {"ab密1", hashed, false},   // letter case counts
+        {"Ab密1 ", hashed, false},  // so does every character
+        {"", hashed, false},        // an empty entry never matches a hash
+        {"", mark, true},
+        {"$empty-password$", mark, false},
+        {"x", mark, false},
+        {"", QString(), false},     // a stored empty or Null password matches nothing
+        {"x", QString(), false},
+        {"Ab密1", QStringLiteral("Ab密1"), false},  // a password in clear is no stored form
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PasswordMatches(QString::fromUtf8(c.entered), c.stored), c.matches)
+            << c.entered << " against " << c.stored.toStdString();
+}
+
+TEST(PasswordCheck, StoredFormOfANewPassword)
+{
+    EXPECT_EQ(StoredPasswordOf(QString()), schema::emptyPasswordMark());
+    const QString stored = StoredPasswordOf(QStringLiteral("123456789012"));
+    EXPECT_TRUE(stored.startsWith(u"$argon2id$"));
+    EXPECT_TRUE(PasswordMatches(QStringLiteral("123456789012"), stored));
+    EXPECT_FALSE(PasswordMatches(QStringLiteral("12345678901"), stored));
+}
+
+} // namespace
+} // namespace wy::startup
