@@ -1,0 +1,13 @@
+#pragma once
+// A field's value with a default for Null, chosen by the field's type: the
+// computations and printed texts that read fields never meet Null.
+#include "platform/db/ado_types.h"
+#include "platform/text/value.h"
+
+namespace wy::services {
+
+// Not Null: the value itself. Null: "" for dates and texts, 0 for numbers and
+// money, false for yes/no, Empty for every other type.
+wy::text::Value NzField(wy::db::AdoType type, const wy::text::Value& value);
+
+} // namespace wy::services

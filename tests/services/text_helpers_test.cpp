@@ -1,0 +1,82 @@
+#include "services/measurement.h"
+#include "services/nz_field.h"
+#include "services/text_helpers.h"
+
+#include "services/qstring_printer.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace wy::services;
+using wy::db::AdoType;
+using wy::text::Currency;
+using wy::text::Value;
+
+namespace {
+
+TEST(FixQuote, DoublesEveryQuote)
+{
+    EXPECT_EQ(FixQuote(QStringLiteral("O'Brien's")), QStringLiteral("O''Brien''s"));
+    EXPECT_EQ(FixQuote(QStringLiteral("''")), QStringLiteral("''''"));
+    EXPECT_EQ(FixQuote(QStringLiteral("张三")), QStringLiteral("张三"));
+    EXPECT_EQ(FixQuote(QString()), QString());
+}
+
+TEST(GbkBytes, CountAndCutByBytes)
+{
+    const QString text = QStringLiteral("中文AB");
+    EXPECT_EQ(LenBytes(text), 6);
+    EXPECT_EQ(LenBytes(QString()), 0);
+    const struct {
+        int limit;
+        QString expected;
+    } cases[] = {{0, QString()},  {1, QString()},  {2, QStringLiteral("中")}, {3, QStringLiteral("中")},
+                 {4, QStringLiteral("中文")}, {5, QStringLiteral("中文A")}, {6, text}, {100, text}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LeftBytes(text, c.limit), c.expected) << c.limit;
+}
+
+TEST(Measurement, ConvertsMillimetresAndTwips)
+{
+    EXPECT_EQ(MMToTwips(10), 567);
+    EXPECT_EQ(MMToTwips(25.4f), 1440);
+    EXPECT_EQ(MMToTwips(0), 0);
+    EXPECT_EQ(MMToTwips(-10), -567);
+    EXPECT_EQ(TwipsToMM(1440), *Currency::parse(QStringLiteral("25.4")));
+    EXPECT_EQ(TwipsToMM(100), *Currency::parse(QStringLiteral("1.7639")));
+    EXPECT_EQ(TwipsToMM(1), *Currency::parse(QStringLiteral("0.0176")));
+    EXPECT_EQ(TwipsToMM(-1440), *Currency::parse(QStringLiteral("-25.4")));
+}
+
+TEST(Measurement, OverflowsBeyondTheResultRange)
+{
+    EXPECT_EQ(MMToTwips(37'000'000.0f), 2'097'637'795);
+    EXPECT_THROW(MMToTwips(38'000'000.0f), std::overflow_error);
+    EXPECT_THROW(MMToTwips(std::numeric_limits<float>::infinity()), std::overflow_error);
+    EXPECT_THROW(MMToTwips(std::numeric_limits<float>::quiet_NaN()), std::overflow_error);
+    EXPECT_THROW(TwipsToMM(std::numeric_limits<float>::max()), std::overflow_error);
+}
+
+TEST(NzField, GivesADefaultByTypeForNull)
+{
+    const struct {
+        AdoType type;
+        Value expected;
+    } cases[] = {{AdoType::SmallInt, Value(0)},    {AdoType::Integer, Value(0)},        {AdoType::Single, Value(0)},
+                 {AdoType::Double, Value(0)},      {AdoType::Currency, Value(0)},       {AdoType::Date, Value(QString())},
+                 {AdoType::VarWChar, Value(QString())}, {AdoType::Boolean, Value(false)}, {AdoType::LongVarWChar, Value()},
+                 {AdoType::Numeric, Value()},      {AdoType::UnsignedTinyInt, Value()}, {AdoType::LongVarBinary, Value()}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NzField(c.type, Value::null()), c.expected) << int(c.type);
+}
+
+TEST(NzField, KeepsAValueThatIsNotNull)
+{
+    const Value money(*Currency::parse(QStringLiteral("150.5")));
+    EXPECT_EQ(NzField(AdoType::Currency, money), money);
+    EXPECT_EQ(NzField(AdoType::VarWChar, Value(QStringLiteral("abc"))), Value(QStringLiteral("abc")));
+    EXPECT_EQ(NzField(AdoType::Boolean, Value(true)), Value(true));
+    EXPECT_EQ(NzField(AdoType::Double, Value()), Value());
+}
+
+} // namespace
