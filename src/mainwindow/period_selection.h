@@ -1,0 +1,36 @@
+#pragma once
+// The choice of the period dialog: a year from the first to the current year
+// and a period within the allowed range of that year. Stepping follows the
+// dialog's spins: a spin stops at either end of its range, and a new year
+// keeps the period when it is allowed there, else takes the year's first.
+#include "mainwindow/period_span.h"
+#include <QString>
+
+namespace wy::mainwindow {
+
+class PeriodSelection {
+public:
+    explicit PeriodSelection(PeriodBounds bounds);
+
+    // Starts on the period code (blank: the current period). Returns the
+    // reason when that period is not one of the account set's.
+    QString start(const QString& periodCode);
+
+    int year() const { return year_; }
+    int period() const { return period_; }
+    int firstYear() const { return bounds_.startYear; }
+    int lastYear() const { return bounds_.currYear; }
+    int firstPeriod() const { return bounds_.firstPeriodOf(year_); }
+    int lastPeriod() const { return bounds_.lastPeriodOf(year_); }
+
+    void setYear(int year);  // clamped to the allowed years
+    void setPeriod(int period);  // clamped to the year's allowed periods
+    QString periodCode() const { return QString::number(year_ * 100 + period_); }
+
+private:
+    PeriodBounds bounds_;
+    int year_ = 0;
+    int period_ = 0;
+};
+
+} // namespace wy::mainwindow

@@ -1,0 +1,111 @@
+#include "mainwindow/period_selection.h"
+#include "mainwindow/period_span.h"
+#include <gtest/gtest.h>
+
+using namespace wy::mainwindow;
+
+namespace {
+
+PeriodBounds bounds(int startCode, int currCode, int periodsPerYear = 12)
+{
+    PeriodBounds b;
+    b.startYear = startCode / 100;
+    b.startPeriod = startCode % 100;
+    b.currYear = currCode / 100;
+    b.currPeriod = currCode % 100;
+    b.periodsPerYear = periodsPerYear;
+    return b;
+}
+
+struct Shown {
+    int year;
+    int period;
+};
+
+Shown shown(const PeriodSelection& s)
+{
+    return {s.year(), s.period()};
+}
+
+} // namespace
+
+TEST(PeriodPanel, ShowsYearAndTwoDigitPeriod)
+{
+    EXPECT_EQ(periodPanelText(wy::text::Value(2007), wy::text::Value(200705)), QStringLiteral("期间:2007年05期"));
+    EXPECT_EQ(periodPanelText(wy::text::Value(2024), wy::text::Value(QStringLiteral("202412"))),
+              QStringLiteral("期间:2024年12期"));
+}
+
+TEST(PeriodSelection, BlankStartsOnTheCurrentPeriodAndReturnsItsCode)
+{
+    PeriodSelection s(bounds(200601, 200703));
+    ASSERT_EQ(s.start(QStringLiteral("  ")), QString());
+    EXPECT_EQ(s.year(), 2007);
+    EXPECT_EQ(s.period(), 3);
+    EXPECT_EQ(s.periodCode(), QStringLiteral("200703"));
+}
+
+TEST(PeriodSelection, YearStepsKeepAnAllowedPeriodElseTakeTheFirst)
+{
+    struct Case {
+        int start, curr;
+        const char* from;
+        int step;
+        int year, period;
+    };
+    const Case cases[] = {
+        {200605, 200703, "200703", -1, 2006, 5},  // 3 lies before the first period 5 of 2006
+        {200605, 200703, "200605", +1, 2007, 1},  // 5 lies after the current period 3
+        {200605, 200703, "200608", +1, 2007, 1},
+        {200605, 200703, "200608", -1, 2006, 8},  // no year before the first
+        {200601, 200709, "200602", +1, 2007, 2},
+        {200601, 200709, "200611", +1, 2007, 1},
+        {200601, 200709, "200709", +1, 2007, 9},  // no year after the current
+    };
+    for (const Case& c : cases) {
+        PeriodSelection s(bounds(c.start, c.curr));
+        ASSERT_EQ(s.start(QString::fromLatin1(c.from)), QString()) << c.from;
+        s.setYear(s.year() + c.step);
+        EXPECT_EQ(s.year(), c.year) << c.from << " step " << c.step;
+        EXPECT_EQ(s.period(), c.period) << c.from << " step " << c.step;
+    }
+}
+
+TEST(PeriodSelection, PeriodStopsAtTheEndsOfItsYear)
+{
+    PeriodSelection s(bounds(200605, 200703));
+    ASSERT_EQ(s.start(QStringLiteral("200605")), QString());
+    s.setPeriod(4);
+    EXPECT_EQ(s.period(), 5);
+    s.setPeriod(12);
+    s.setPeriod(13);
+    EXPECT_EQ(s.period(), 12);
+    EXPECT_EQ(s.periodCode(), QStringLiteral("200612"));
+}
+
+TEST(PeriodSelection, APeriodOutsideTheAccountSetFailsToStart)
+{
+    PeriodSelection s(bounds(200601, 200703));
+    EXPECT_FALSE(s.start(QStringLiteral("200512")).isEmpty());
+    EXPECT_FALSE(s.start(QStringLiteral("200704")).isEmpty());
+    EXPECT_FALSE(s.start(QStringLiteral("200613")).isEmpty());
+    EXPECT_TRUE(s.start(QStringLiteral("200612")).isEmpty());
+}
+
+// Periods per year -1 leaves the count open: a past year runs to the highest
+// period of its fee rows, or to 12 when it has none.
+TEST(PeriodSelection, AnOpenPeriodCountFollowsTheFeeRows)
+{
+    PeriodBounds b = bounds(200501, 200703, -1);
+    b.highestFeePeriod = [](int year) { return year == 2005 ? 14 : 0; };
+    EXPECT_EQ(b.lastPeriodOf(2005), 14);
+    EXPECT_EQ(b.lastPeriodOf(2006), 12);
+    EXPECT_EQ(b.lastPeriodOf(2007), 3);
+
+    PeriodSelection s(b);
+    ASSERT_EQ(s.start(QStringLiteral("200514")), QString());
+    s.setPeriod(15);
+    EXPECT_EQ(s.period(), 14);
+    s.setYear(2006);
+    EXPECT_EQ(s.period(), 1);
+}
