@@ -17,16 +17,6 @@ PeriodBounds bounds(int startCode, int currCode, int periodsPerYear = 12)
     return b;
 }
 
-struct Shown {
-    int year;
-    int period;
-};
-
-Shown shown(const PeriodSelection& s)
-{
-    return {s.year(), s.period()};
-}
-
 } // namespace
 
 TEST(PeriodPanel, ShowsYearAndTwoDigitPeriod)
