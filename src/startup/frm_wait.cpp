@@ -1,0 +1,119 @@
+#include "startup/frm_wait.h"
+
+#include "platform/ui/globals.h"
+#include "platform/ui/twips.h"
+#include "startup/theme_picture.h"
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+
+namespace wy::startup {
+namespace {
+
+QPointer<FrmWait>& current()
+{
+    static QPointer<FrmWait> window;
+    return window;
+}
+
+void centreOnScreen(QWidget* window)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+} // namespace
+
+FrmWait::FrmWait() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    setFixedSize(scale.toPixels(6870), scale.toPixels(1275));
+
+    auto* picAVI = new QLabel(this);
+    ui::placeTwips(picAVI, 420, 360, 570, 525);
+    picAVI->setPixmap(themePicture(QStringLiteral("appointment-soon"), picAVI->height()));
+    picAVI->setAlignment(Qt::AlignCenter);
+
+    lblBT_ = new QLabel(QStringLiteral("正在进行数据处理，请稍等......"), this);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(15);
+    font.setBold(true);
+    lblBT_->setFont(font);
+    lblBT_->move(scale.toPixels(1425), scale.toPixels(480));
+    lblBT_->adjustSize();
+}
+
+FrmWait::~FrmWait()
+{
+    ui::ArgArray& para = ui::globals().WaitPara;
+    for (int slot = 1; slot <= 3; ++slot)
+        para[slot].clear();
+}
+
+bool FrmWait::load()
+{
+    ui::ArgArray& para = ui::globals().WaitPara;
+    for (int slot = 1; slot <= 3; ++slot)
+        para[slot] = para.value(slot).trimmed();
+    QFont font = lblBT_->font();
+    if (!para.value(3).isEmpty()) {
+        bool isNumber = false;
+        const double size = para.value(3).toDouble(&isNumber);
+        if (!isNumber || size <= 0)
+            return false;
+        font.setPointSizeF(size);
+    }
+    if (!para.value(1).isEmpty())
+        lblBT_->setText(para.value(1));
+    if (!para.value(2).isEmpty())
+        font.setFamily(para.value(2));
+    lblBT_->setFont(font);
+    lblBT_->adjustSize();
+    return true;
+}
+
+void FrmWait::paintEvent(QPaintEvent*)
+{
+    // A raised frame: white along the top and left, dark grey along the right and bottom.
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+    painter.fillRect(0, 0, w, 3, Qt::white);
+    painter.fillRect(0, 0, 3, h, Qt::white);
+    const QColor shadow(64, 64, 64);
+    painter.fillRect(w - 3, 0, 3, h, shadow);
+    painter.fillRect(0, h - 3, w, 3, shadow);
+}
+
+bool ShowFrmWait()
+{
+    QPointer<FrmWait>& window = current();
+    if (!window) {
+        auto* created = new FrmWait;
+        if (!created->load()) {
+            delete created;
+            return false;
+        }
+        window = created;
+        centreOnScreen(window);
+    }
+    window->show();
+    window->raise();
+    window->repaint();
+    return true;
+}
+
+void UnloadFrmWait()
+{
+    if (QPointer<FrmWait>& window = current())
+        delete window.data();
+}
+
+FrmWait* openFrmWait()
+{
+    return current();
+}
+
+} // namespace wy::startup

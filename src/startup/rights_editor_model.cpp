@@ -1,0 +1,92 @@
+#include "startup/rights_editor_model.h"
+
+#include "services/settings_text.h"
+#include <QStringList>
+
+namespace wy::startup {
+namespace {
+
+const QString Separator = QStringLiteral(",");
+
+QString keyOf(int box)
+{
+    return QString::fromUtf16(rightsBoxes()[std::size_t(box)].key);
+}
+
+} // namespace
+
+void RightsEditorModel::applyRights(const QString& rights)
+{
+    for (int box = 0; box < RightsBoxCount; ++box)
+        holders_[std::size_t(box)] = services::GetItemValueSep(rights, keyOf(box), QStringLiteral("F"), Separator);
+}
+
+void RightsEditorModel::setTicked(int box, bool ticked)
+{
+    holders_[std::size_t(box)] = ticked ? QStringLiteral("T") : QStringLiteral("F");
+}
+
+void RightsEditorModel::setGroupTicked(RightsGroup group, bool ticked)
+{
+    for (int box = 0; box < RightsBoxCount; ++box)
+        if (rightsBoxes()[std::size_t(box)].group == group)
+            setTicked(box, ticked);
+}
+
+void RightsEditorModel::chooseOperator(const QString& name, const QString& rights)
+{
+    operatorName_ = name;
+    operatorRights_ = rights;
+    applyRights(rights);
+}
+
+bool RightsEditorModel::beginEdit()
+{
+    if (operatorName_.isEmpty())
+        return false;
+    state_ = State::Edit;
+    return true;
+}
+
+void RightsEditorModel::cancelEdit()
+{
+    state_ = State::View;
+    applyRights(operatorRights_);
+}
+
+void RightsEditorModel::saved(const QString& rights)
+{
+    operatorRights_ = rights;
+    state_ = State::View;
+}
+
+QString RightsEditorModel::rightsToSave() const
+{
+    QStringList entries;
+    for (int box = 0; box < RightsBoxCount; ++box)
+        if (ticked(box))
+            entries << keyOf(box) + QStringLiteral("=T");
+    const QString kept = rightsWithoutBox(operatorRights_);
+    if (!kept.isEmpty())
+        entries << kept;
+    return entries.join(Separator);
+}
+
+QString rightsWithoutBox(const QString& rights)
+{
+    QStringList kept;
+    QStringList seen;
+    for (const QString& entry : rights.split(Separator)) {
+        const QString key = entry.section(u'=', 0, 0);
+        if (key.isEmpty() || !entry.contains(u'=') || rightsBoxOf(key) >= 0 || seen.contains(key, Qt::CaseInsensitive))
+            continue;
+        seen << key;
+        // The value the lookup finds, so that a later entry of the same key
+        // decides as it did in the stored string.
+        if (services::GetItemValueSep(rights, key, QStringLiteral("F"), Separator) == u"T")
+            kept << key + QStringLiteral("=T");
+    }
+    return kept.join(Separator);
+}
+
+} // namespace wy::startup

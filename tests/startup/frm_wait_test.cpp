@@ -1,0 +1,61 @@
+#include "startup/frm_wait.h"
+
+#include "platform/ui/globals.h"
+#include <gtest/gtest.h>
+
+namespace wy::startup {
+namespace {
+
+using ui::globals;
+
+class WaitWindow : public ::testing::Test {
+protected:
+    void SetUp() override { ui::resetGlobals(); }
+    void TearDown() override { UnloadFrmWait(); }
+};
+
+TEST_F(WaitWindow, EmptySlotsShowTheDesignText)
+{
+    globals().WaitPara[1] = QStringLiteral("   ");  // blanks only count as empty
+    ASSERT_TRUE(ShowFrmWait());
+    FrmWait* window = openFrmWait();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->lblBT()->text(), QStringLiteral("正在进行数据处理，请稍等......"));
+    EXPECT_EQ(window->lblBT()->font().pointSizeF(), 15);
+    EXPECT_TRUE(window->lblBT()->font().bold());
+    EXPECT_EQ(window->lblBT()->font().family(), QStringLiteral("宋体"));
+    EXPECT_EQ(globals().WaitPara.value(1), QString());  // trimmed in place
+}
+
+TEST_F(WaitWindow, CallerSlotsApplyAndAreEmptiedOnUnload)
+{
+    globals().WaitPara[1] = QStringLiteral(" 正在对“用户费用”数据进行计算，请稍等... ");
+    globals().WaitPara[2] = QStringLiteral("宋体");
+    globals().WaitPara[3] = QStringLiteral(" 12 ");
+    ASSERT_TRUE(ShowFrmWait());
+    FrmWait* window = openFrmWait();
+    EXPECT_EQ(window->lblBT()->text(), QStringLiteral("正在对“用户费用”数据进行计算，请稍等..."));
+    EXPECT_EQ(window->lblBT()->font().pointSizeF(), 12);
+    EXPECT_GE(window->lblBT()->width(), window->lblBT()->sizeHint().width());  // sized to its text
+
+    UnloadFrmWait();
+    EXPECT_EQ(openFrmWait(), nullptr);
+    for (int slot = 1; slot <= 3; ++slot)
+        EXPECT_EQ(globals().WaitPara.value(slot), QString()) << slot;
+
+    globals().WaitPara[1] = QStringLiteral("正在生成报表数据，请稍等...");
+    ASSERT_TRUE(ShowFrmWait());
+    UnloadFrmWait();
+    EXPECT_EQ(globals().WaitPara.value(1), QString());  // also when the caller filled only slot 1
+}
+
+TEST_F(WaitWindow, SizeThatIsNoNumberFailsTheLoad)
+{
+    globals().WaitPara[3] = QStringLiteral("大");
+    EXPECT_FALSE(ShowFrmWait());
+    EXPECT_EQ(openFrmWait(), nullptr);
+}
+
+} // namespace
+} // namespace wy::startup
