@@ -1,0 +1,28 @@
+#pragma once
+// One way to reach the text of an entry control, whatever its kind: a text
+// box (QLineEdit, or QPlainTextEdit when multi-line) or a combo box.
+#include <QString>
+
+class QWidget;
+
+namespace wy::services {
+
+// True for the controls that hold text the operator types: text boxes and
+// editable combo boxes.
+bool isEntryControl(const QWidget* control);
+// True for text boxes; only they carry a byte limit.
+bool isTextBox(const QWidget* control);
+// Read-only text box ("Locked").
+bool isLocked(const QWidget* control);
+
+QString entryText(const QWidget* control);
+void setEntryText(QWidget* control, const QString& text);
+QString selectedEntryText(const QWidget* control);
+// Selects length characters from start; the caret ends after the selection.
+void selectEntryText(QWidget* control, int start, int length);
+
+// Selects the text from its start for the length of its trimmed text, unless
+// the box is locked: how a field shows that it has the focus.
+void selectTrimmedText(QWidget* control);
+
+} // namespace wy::services
