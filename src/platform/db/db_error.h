@@ -27,4 +27,7 @@ struct DbError {
     static int numberOf(ErrorCategory category);
 };
 
+// Short lower-case name of a category ("syntax", "key violation"...), as tools print it.
+QString categoryName(ErrorCategory category);
+
 } // namespace wy::db

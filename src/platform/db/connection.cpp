@@ -1,0 +1,222 @@
+#include "platform/db/connection.h"
+
+#include "platform/db/connection_core.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/prepared_statement_impl.h"
+#include "platform/db/sqlite_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace wy::db {
+
+namespace {
+
+DbError fileError(const char* text, const QString& path)
+{
+    return DbError::make(ErrorCategory::Other, QString::fromUtf8(text).arg(path));
+}
+
+bool writable(const QFileInfo& info)
+{
+    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return info.isWritable() && (info.permissions() & writeBits);
+}
+
+} // namespace
+
+Connection::Connection(ConnectionOptions options) : options_(options) {}
+
+Connection::~Connection()
+{
+    close();
+}
+
+ObjectState Connection::state() const
+{
+    return core_ && core_->isOpen() ? ObjectState::Open : ObjectState::Closed;
+}
+
+QString Connection::connectionString() const
+{
+    ConnectionString text;
+    text.dataSource = dataSource_;
+    return text.toString();
+}
+
+DbError Connection::open(const QString& connectionString)
+{
+    const auto parsed = ConnectionString::parse(connectionString);
+    if (!parsed) {
+        close();
+        return DbError::make(ErrorCategory::Other, QStringLiteral("The connection string names no data source."));
+    }
+    return openFile(parsed->dataSource);
+}
+
+DbError Connection::openFile(const QString& path)
+{
+    close();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fileError("Could not find file '%1'.", path);
+    if (!info.isFile() || info.size() == 0)
+        return fileError("Unrecognized database format '%1'.", path);
+    if (!writable(info))
+        return fileError("The file '%1' is read-only; the database cannot be opened for writing.", path);
+    return openHandle(path, SQLITE_OPEN_READWRITE, path);
+}
+
+DbError Connection::openInMemory()
+{
+    close();
+    return openHandle(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, QString());
+}
+
+DbError Connection::openHandle(const QString& path, int flags, const QString& dataSource)
+{
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        return fileError("Could not open file '%1'.", path);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, options_.busyTimeoutMs);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close(db);
+        return fileError("The file '%1' is read-only; the database cannot be opened for writing.", path);
+    }
+    // Reading the schema proves the file is a database.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const DbError error = (rc & 0xff) == SQLITE_NOTADB ? fileError("Unrecognized database format '%1'.", path)
+                                                            : errorFromSqlite(db, rc);
+        sqlite3_close(db);
+        return error;
+    }
+    // Several workstations share the file: the rollback journal works where
+    // WAL's shared memory does not.
+    if (!(flags & SQLITE_OPEN_MEMORY))
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+
+    std::unique_ptr<SqlDialect> dialect = options_.dialect ? options_.dialect() : makePassThroughDialect();
+    dialect->attach(db);
+    core_ = std::make_shared<ConnectionCore>(db, std::move(dialect));
+    dataSource_ = dataSource;
+    return {};
+}
+
+DbError Connection::createFile(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return fileError("The file '%1' already exists.", path);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA user_version=0", nullptr, nullptr, nullptr);  // writes the header
+    const DbError error = rc == SQLITE_OK ? DbError{} : fileError("Could not create file '%1'.", path);
+    sqlite3_close(db);
+    if (error.isError())
+        QFile::remove(path);
+    return error;
+}
+
+DbError Connection::close()
+{
+    if (!core_)
+        return {};
+    const DbError error = core_->close();
+    core_.reset();
+    dataSource_.clear();
+    return error;
+}
+
+DbError Connection::execute(const QString& sql, long long* rowsAffected)
+{
+    if (rowsAffected)
+        *rowsAffected = 0;
+    if (!isOpen())
+        return ConnectionCore::closedError();
+    TranslatedStatement translated;
+    if (DbError error = core_->translate(sql, {}, translated); error.isError())
+        return error;
+    StatementHandle main;
+    DbError error = core_->start(translated, main);
+    if (!error.isError() && main)
+        error = core_->runToEnd(main.get());
+    if (translated.changesSchema)
+        core_->schemaChanged();
+    // A query changes nothing, whatever the statement before it changed.
+    const bool query = main && sqlite3_stmt_readonly(main.get());
+    if (!error.isError() && rowsAffected && !query)
+        *rowsAffected = core_->changes();
+    return error;
+}
+
+DbError Connection::prepare(const QString& sql, PreparedStatement& statement)
+{
+    statement.finalize();
+    if (!isOpen())
+        return ConnectionCore::closedError();
+    TranslatedStatement translated;
+    if (DbError error = core_->translate(sql, {}, translated); error.isError())
+        return error;
+    if (!translated.setup.empty() || translated.main.empty() || translated.changesSchema) {
+        return DbError::make(ErrorCategory::Other,
+                             QStringLiteral("A statement that changes the schema cannot be prepared."));
+    }
+    StatementHandle main;
+    if (DbError error = core_->prepare(translated.main, main); error.isError())
+        return error;
+    statement.impl_ = std::make_unique<PreparedStatement::Impl>(core_, std::move(main));
+    return {};
+}
+
+DbError Connection::runSimple(const char* sql)
+{
+    if (!isOpen())
+        return ConnectionCore::closedError();
+    const int rc = sqlite3_exec(core_->handle(), sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? DbError{} : core_->errorOf(rc);
+}
+
+DbError Connection::beginTrans()
+{
+    if (inTransaction())
+        return DbError::make(ErrorCategory::Other, QStringLiteral("A transaction is already open on this connection."));
+    return runSimple("BEGIN IMMEDIATE");
+}
+
+DbError Connection::commitTrans()
+{
+    if (!inTransaction()) {
+        return DbError::make(ErrorCategory::Other,
+                             QStringLiteral("You tried to commit a transaction without first beginning a transaction."));
+    }
+    return runSimple("COMMIT");
+}
+
+DbError Connection::rollbackTrans()
+{
+    if (!inTransaction())
+        return {};
+    return runSimple("ROLLBACK");
+}
+
+bool Connection::inTransaction() const
+{
+    return isOpen() && sqlite3_get_autocommit(core_->handle()) == 0;
+}
+
+void Connection::setBusyTimeout(int milliseconds)
+{
+    options_.busyTimeoutMs = milliseconds;
+    if (isOpen())
+        sqlite3_busy_timeout(core_->handle(), milliseconds);
+}
+
+} // namespace wy::db

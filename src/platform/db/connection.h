@@ -1,0 +1,83 @@
+#pragma once
+// A connection to one account-set file, in the manner of an ADO connection:
+// open, close, Execute with the rows changed, and immediate transactions.
+// Every statement passes through the connection's SQL dialect. Several
+// workstations may share one file: writers wait up to the busy timeout for
+// each other instead of failing at once. No operation throws.
+#include "platform/db/db_error.h"
+#include "platform/db/sql_dialect.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace wy::db {
+
+class ConnectionCore;
+class PreparedStatement;
+
+enum class ObjectState { Closed = 0, Open = 1 };
+
+using DialectFactory = std::unique_ptr<SqlDialect> (*)();
+
+struct ConnectionOptions {
+    // A new dialect is made for each SQLite handle the connection opens.
+    DialectFactory dialect = &makePassThroughDialect;
+    // How long a statement waits for another workstation's lock.
+    int busyTimeoutMs = 10000;
+};
+
+class Connection {
+public:
+    explicit Connection(ConnectionOptions options = {});
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the data source of a connection string (see ConnectionString). A
+    // connection that is open is closed first. A missing file, a file that is
+    // not a database and a read-only file are errors; opening never creates a file.
+    DbError open(const QString& connectionString);
+    DbError openFile(const QString& path);
+    // A private database in memory, gone at close.
+    DbError openInMemory();
+    // Creates an empty database file; fails when the path exists.
+    static DbError createFile(const QString& path);
+    // Closes the connection; an open transaction is rolled back. Recordsets
+    // opened on it keep their rows but can no longer write or requery.
+    DbError close();
+
+    ObjectState state() const;
+    bool isOpen() const { return state() == ObjectState::Open; }
+    QString dataSource() const { return dataSource_; }
+    // The string to open another connection on the same file; carries no password.
+    QString connectionString() const;
+
+    // Runs one statement; rows of a SELECT are read and dropped. rowsAffected
+    // receives the number of rows the statement changed.
+    DbError execute(const QString& sql, long long* rowsAffected = nullptr);
+    // Prepares one statement with "?" parameters, to run many times.
+    DbError prepare(const QString& sql, PreparedStatement& statement);
+
+    // BEGIN IMMEDIATE: the write lock is taken at once, so that two
+    // workstations never wait for each other in the middle of a transaction.
+    DbError beginTrans();
+    DbError commitTrans();
+    // Succeeds quietly when SQLite has already rolled the transaction back.
+    DbError rollbackTrans();
+    bool inTransaction() const;
+
+    int busyTimeout() const { return options_.busyTimeoutMs; }
+    void setBusyTimeout(int milliseconds);
+
+private:
+    friend class Recordset;
+    DbError openHandle(const QString& path, int flags, const QString& dataSource);
+    DbError runSimple(const char* sql);
+
+    ConnectionOptions options_;
+    std::shared_ptr<ConnectionCore> core_;
+    QString dataSource_;
+};
+
+} // namespace wy::db

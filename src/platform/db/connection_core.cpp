@@ -1,0 +1,173 @@
+#include "platform/db/connection_core.h"
+
+#include "platform/db/sqlite_error.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+
+namespace wy::db {
+
+namespace {
+
+// Report statements differ in their texts; beyond this many the cache starts over.
+constexpr std::size_t CacheLimit = 500;
+
+bool onlyBlanks(const char* text)
+{
+    for (; text && *text; ++text) {
+        if (!std::isspace(static_cast<unsigned char>(*text)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+ConnectionCore::ConnectionCore(sqlite3* db, std::unique_ptr<SqlDialect> dialect)
+    : db_(db), dialect_(std::move(dialect))
+{
+}
+
+ConnectionCore::~ConnectionCore()
+{
+    close();
+}
+
+DbError ConnectionCore::close()
+{
+    if (!db_)
+        return {};
+    schemaVersionQuery_.reset();
+    for (auto& cache : cache_)
+        cache.clear();
+    // Statements still held by prepared-statement objects keep the handle alive
+    // until they are finalised; nothing is lost by closing now.
+    const int rc = sqlite3_close_v2(db_);
+    db_ = nullptr;
+    if (rc != SQLITE_OK)
+        return errorFromMessage(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+    return {};
+}
+
+DbError ConnectionCore::closedError()
+{
+    return DbError::make(ErrorCategory::Other, QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+DbError ConnectionCore::errorOf(int rc) const
+{
+    return errorFromSqlite(db_, rc);
+}
+
+int ConnectionCore::schemaVersion()
+{
+    if (!schemaVersionQuery_) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &statement, nullptr) != SQLITE_OK)
+            return -1;
+        schemaVersionQuery_.reset(statement);
+    }
+    sqlite3_stmt* query = schemaVersionQuery_.get();
+    const int version = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int(query, 0) : -1;
+    sqlite3_reset(query);
+    return version;
+}
+
+void ConnectionCore::schemaChanged()
+{
+    for (auto& cache : cache_)
+        cache.clear();
+    cachedSchemaVersion_ = -1;
+}
+
+DbError ConnectionCore::translate(const QString& sql, const TranslateOptions& options, TranslatedStatement& out)
+{
+    if (!db_)
+        return closedError();
+    const int version = schemaVersion();
+    if (version != cachedSchemaVersion_ || version < 0) {
+        schemaChanged();
+        cachedSchemaVersion_ = version;
+    }
+    auto& cache = cache_[options.updatable ? 1 : 0];
+    const std::string text = sql.toStdString();
+    if (const auto found = cache.find(text); found != cache.end()) {
+        out = found->second;
+        return {};
+    }
+    DbError error;
+    TranslatedStatement translated;
+    if (!dialect_->translate(db_, text, options, translated, error)) {
+        if (!error.isError())
+            error = DbError::make(ErrorCategory::Syntax, QStringLiteral("Syntax error in SQL statement."));
+        return error;
+    }
+    if (!translated.changesSchema && cachedSchemaVersion_ >= 0) {
+        if (cache.size() >= CacheLimit)
+            cache.clear();
+        cache.emplace(text, translated);
+    }
+    out = std::move(translated);
+    return {};
+}
+
+DbError ConnectionCore::prepare(const std::string& sql, StatementHandle& out)
+{
+    out.reset();
+    if (!db_)
+        return closedError();
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, &tail);
+    if (rc != SQLITE_OK)
+        return errorOf(rc);
+    StatementHandle handle(statement);
+    if (!onlyBlanks(tail))
+        return DbError::make(ErrorCategory::Syntax, QStringLiteral("Characters found after end of SQL statement."));
+    if (!handle)
+        return DbError::make(ErrorCategory::Syntax, QStringLiteral("Invalid SQL statement."));
+    out = std::move(handle);
+    return {};
+}
+
+DbError ConnectionCore::runToEnd(sqlite3_stmt* statement)
+{
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const DbError error = errorOf(rc);
+        sqlite3_reset(statement);
+        return error;
+    }
+    sqlite3_reset(statement);
+    return {};
+}
+
+DbError ConnectionCore::start(const TranslatedStatement& statement, StatementHandle& main)
+{
+    main.reset();
+    for (const std::string& step : statement.setup) {
+        StatementHandle handle;
+        if (DbError error = prepare(step, handle); error.isError())
+            return error;
+        if (DbError error = runToEnd(handle.get()); error.isError())
+            return error;
+    }
+    if (statement.main.empty())
+        return {};
+    return prepare(statement.main, main);
+}
+
+long long ConnectionCore::changes()
+{
+    return db_ ? dialect_->changes(db_) : 0;
+}
+
+} // namespace wy::db

@@ -1,0 +1,61 @@
+#pragma once
+// One open SQLite handle with its dialect. The connection, and the recordsets
+// and statements opened on it, share it, so a recordset's snapshot and its
+// writes outlive the connection object. Internal to the layer.
+#include "platform/db/sql_dialect.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace wy::db {
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const;
+};
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+class ConnectionCore {
+public:
+    ConnectionCore(sqlite3* db, std::unique_ptr<SqlDialect> dialect);
+    ~ConnectionCore();
+    ConnectionCore(const ConnectionCore&) = delete;
+    ConnectionCore& operator=(const ConnectionCore&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    bool isOpen() const { return db_ != nullptr; }
+    DbError close();
+
+    // The statement as SQLite runs it; translations are kept by text while the
+    // schema version stays the same.
+    DbError translate(const QString& sql, const TranslateOptions& options, TranslatedStatement& out);
+    // Runs the setup steps of a translation and prepares its main statement
+    // (left empty when there is none). The caller steps the main statement.
+    DbError start(const TranslatedStatement& statement, StatementHandle& main);
+    // Prepares one SQLite statement; a text after it is refused.
+    DbError prepare(const std::string& sql, StatementHandle& out);
+    // Steps to the end, dropping any rows.
+    DbError runToEnd(sqlite3_stmt* statement);
+    // Call after running a statement that changed the schema.
+    void schemaChanged();
+    long long changes();
+
+    DbError errorOf(int rc) const;
+    static DbError closedError();
+
+private:
+    int schemaVersion();
+
+    sqlite3* db_;
+    std::unique_ptr<SqlDialect> dialect_;
+    StatementHandle schemaVersionQuery_;
+    int cachedSchemaVersion_ = -1;
+    std::unordered_map<std::string, TranslatedStatement> cache_[2];  // by TranslateOptions::updatable
+};
+
+} // namespace wy::db

@@ -1,0 +1,25 @@
+#pragma once
+// The connection string the program builds for each account-set file:
+// "Provider=…;Data Source=<file>;Jet OLEDB:System Database=…;Persist Security
+// Info=False;Jet OLEDB:Database Password=<password>". The password is the
+// caller's (a setting); SQLite files are not encrypted, so the layer reads
+// only the data source from it.
+#include <QString>
+
+#include <optional>
+
+namespace wy::db {
+
+struct ConnectionString {
+    QString provider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
+    QString dataSource;
+    QString systemDatabase;
+    QString password;
+
+    // Keys are matched without regard to case; values may be quoted with " or '.
+    // Nullopt when the text names no data source.
+    static std::optional<ConnectionString> parse(const QString& text);
+    QString toString() const;
+};
+
+} // namespace wy::db

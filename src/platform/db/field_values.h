@@ -1,0 +1,31 @@
+#pragma once
+// Conversions between stored values and field values. Internal to the layer.
+#include "platform/db/ado_types.h"
+#include "platform/db/row_store.h"
+#include "platform/text/value.h"
+
+#include <QByteArray>
+
+struct sqlite3_stmt;
+
+namespace wy::db {
+
+// The value as SQLite stored it: integers, reals, texts and bytes.
+text::Value valueOfCell(const RawCell& cell);
+
+// The value in the form a field of the type gives it: dates from their text,
+// money as Currency, Yes/No as Boolean, whole numbers for integer types, the
+// text form for text types. A value that does not convert stays as it is.
+text::Value toFieldType(const text::Value& value, AdoType type);
+
+// How a value is stored: Yes/No as -1/0, money as a real number, dates as the
+// canonical text, Empty as Null. Text and byte cells point into holder.
+RawCell storageOf(const text::Value& value, QByteArray& holder);
+
+// Binds a stored form to parameter index (1-based); returns SQLite's result code.
+int bindCell(sqlite3_stmt* statement, int index, const RawCell& cell);
+
+// Reads column index of the current row of a stepped statement.
+RawCell cellOfColumn(sqlite3_stmt* statement, int index);
+
+} // namespace wy::db

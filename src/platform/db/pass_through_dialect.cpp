@@ -1,0 +1,129 @@
+// The dialect that hands SQL on as written. Only a bare table name is
+// rewritten: it reads the whole table, with the rowid as a hidden column when
+// the recordset may write.
+#include "platform/db/sql_dialect.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+
+namespace wy::db {
+
+namespace {
+
+std::string trimmed(const std::string& text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+bool isNameCharacter(unsigned char c)
+{
+    return c >= 0x80 || std::isalnum(c) || c == '_';
+}
+
+// The table name when the text is one identifier, plain or in brackets.
+bool bareName(const std::string& text, std::string& name)
+{
+    const std::string t = trimmed(text);
+    if (t.size() >= 3 && t.front() == '[' && t.back() == ']') {
+        name = t.substr(1, t.size() - 2);
+        return name.find(']') == std::string::npos;
+    }
+    if (t.empty())
+        return false;
+    for (unsigned char c : t) {
+        if (!isNameCharacter(c))
+            return false;
+    }
+    // A lone keyword such as VACUUM is a statement, not a table.
+    if (sqlite3_keyword_check(t.data(), static_cast<int>(t.size())))
+        return false;
+    name = t;
+    return true;
+}
+
+std::string quoted(const std::string& name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + '"';
+}
+
+bool startsWithWord(const std::string& text, const char* upperWord)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    size_t k = 0;
+    for (; upperWord[k]; ++k, ++i) {
+        if (i >= text.size() || std::toupper(static_cast<unsigned char>(text[i])) != upperWord[k])
+            return false;
+    }
+    return i >= text.size() || !isNameCharacter(static_cast<unsigned char>(text[i]));
+}
+
+// Whether name is a table with a rowid. Reads the schema table, which also
+// brings SQLite's view of the schema up to date after another connection
+// changed it.
+bool isRowidTable(sqlite3* db, const std::string& name)
+{
+    static const char* const query =
+        "SELECT type FROM sqlite_temp_schema WHERE name = ?1 COLLATE NOCASE AND type IN ('table', 'view') "
+        "UNION ALL SELECT type FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE AND type IN ('table', 'view')";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, query, -1, &statement, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(statement, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    const bool table = sqlite3_step(statement) == SQLITE_ROW
+                       && std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "table";
+    sqlite3_finalize(statement);
+    return table
+           && sqlite3_table_column_metadata(db, nullptr, name.c_str(), "rowid", nullptr, nullptr, nullptr, nullptr,
+                                            nullptr) == SQLITE_OK;
+}
+
+class PassThroughDialect final : public SqlDialect {
+public:
+    void attach(sqlite3*) override {}
+
+    bool translate(sqlite3* db, const std::string& accessSql, const TranslateOptions& options,
+                   TranslatedStatement& out, DbError&) override
+    {
+        out = TranslatedStatement{};
+        std::string name;
+        if (bareName(accessSql, name)) {
+            if (options.updatable && isRowidTable(db, name)) {
+                out.main = "SELECT *, rowid FROM " + quoted(name);
+                out.updateTarget = UpdateTarget{name, {"rowid"}, 1};
+            } else {
+                out.main = "SELECT * FROM " + quoted(name);
+            }
+            return true;
+        }
+        out.main = accessSql;
+        out.changesSchema = startsWithWord(accessSql, "CREATE") || startsWithWord(accessSql, "DROP")
+                            || startsWithWord(accessSql, "ALTER");
+        return true;
+    }
+
+    long long changes(sqlite3* db) override { return sqlite3_changes64(db); }
+};
+
+} // namespace
+
+std::unique_ptr<SqlDialect> makePassThroughDialect()
+{
+    return std::make_unique<PassThroughDialect>();
+}
+
+} // namespace wy::db

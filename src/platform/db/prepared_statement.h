@@ -1,0 +1,35 @@
+#pragma once
+// A statement prepared once and run many times with bound parameters, for
+// code that writes many rows (the account-set generator inserts a million).
+// Run it inside a transaction when it writes many rows.
+#include "platform/db/db_error.h"
+#include "platform/text/value.h"
+
+#include <memory>
+
+namespace wy::db {
+
+class PreparedStatement {
+public:
+    PreparedStatement();
+    ~PreparedStatement();
+    PreparedStatement(PreparedStatement&&) noexcept;
+    PreparedStatement& operator=(PreparedStatement&&) noexcept;
+
+    bool isPrepared() const;
+    int parameterCount() const;
+    // Parameters are numbered from 0 in the order of their "?" marks. Values
+    // are stored as the layer stores them (Yes/No -1/0, dates as text).
+    DbError bind(int index, const text::Value& value);
+    void clearBindings();
+    // Runs the statement with the values bound now; they stay bound.
+    DbError execute(long long* rowsAffected = nullptr);
+    void finalize();
+
+private:
+    friend class Connection;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace wy::db

@@ -1,0 +1,545 @@
+#include "platform/db/recordset.h"
+
+#include "platform/db/connection_core.h"
+#include "platform/db/field_values.h"
+#include "platform/db/snapshot.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <deque>
+
+namespace wy::db {
+
+using text::Value;
+
+namespace {
+
+DbError otherError(const char* text)
+{
+    return DbError::make(ErrorCategory::Other, QString::fromUtf8(text));
+}
+
+DbError noCurrentRow()
+{
+    return otherError("Either BOF or EOF is True, or the current record has been deleted. "
+                      "Requested operation requires a current record.");
+}
+
+DbError noSuchField()
+{
+    return DbError::make(ErrorCategory::Parameter,
+                         QStringLiteral("Item cannot be found in the collection corresponding to the requested "
+                                        "name or ordinal."));
+}
+
+QString bracketed(const QString& name)
+{
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+QString bracketed(const std::string& name)
+{
+    return bracketed(QString::fromStdString(name));
+}
+
+// Parameters of a write: stored forms whose bytes live as long as the list.
+class WriteParameters {
+public:
+    void add(const Value& value) { cells_.push_back(storageOf(value, holders_.emplace_back())); }
+    void add(const RawCell& cell) { cells_.push_back(cell); }
+    const std::vector<RawCell>& cells() const { return cells_; }
+
+private:
+    std::deque<QByteArray> holders_;
+    std::vector<RawCell> cells_;
+};
+
+} // namespace
+
+Recordset::Recordset(QObject* parent) : QObject(parent) {}
+
+Recordset::~Recordset() = default;
+
+DbError Recordset::open(const QString& source, Connection& connection, CursorType cursorType, LockType lockType)
+{
+    close();
+    cursorType_ = cursorType;
+    lockType_ = lockType;
+    if (!connection.isOpen())
+        return ConnectionCore::closedError();
+    ConnectionCore& core = *connection.core_;
+    wantsWrites_ = lockType == LockType::Pessimistic || lockType == LockType::Optimistic
+                   || lockType == LockType::BatchOptimistic;
+    auto statement = std::make_shared<TranslatedStatement>();
+    if (DbError error = core.translate(source, TranslateOptions{wantsWrites_}, *statement); error.isError())
+        return error;
+    std::shared_ptr<Snapshot> snapshot;
+    const DbError error = Snapshot::read(core, *statement, snapshot);
+    if (statement->changesSchema)
+        core.schemaChanged();
+    if (error.isError() || !snapshot)
+        return error;
+    core_ = connection.core_;
+    snapshot_ = std::move(snapshot);
+    statement_ = std::move(statement);
+    place_ = snapshot_->count() > 0 ? Place::On : Place::Before;
+    row_ = snapshot_->count() > 0 ? snapshot_->rowAt(0) : 0;
+    return {};
+}
+
+void Recordset::close()
+{
+    core_.reset();
+    snapshot_.reset();
+    statement_.reset();
+    place_ = Place::Before;
+    editMode_ = EditMode::None;
+    pending_.clear();
+    cellsOf_ = nullptr;
+}
+
+ObjectState Recordset::state() const
+{
+    return snapshot_ ? ObjectState::Open : ObjectState::Closed;
+}
+
+bool Recordset::bof() const
+{
+    if (!snapshot_)
+        return true;
+    if (editMode_ == EditMode::Add)
+        return false;
+    return place_ == Place::Before || snapshot_->count() == 0;
+}
+
+bool Recordset::eof() const
+{
+    if (!snapshot_)
+        return true;
+    if (editMode_ == EditMode::Add)
+        return false;
+    return place_ == Place::After || snapshot_->count() == 0;
+}
+
+int Recordset::position() const
+{
+    switch (place_) {
+    case Place::Before: return -1;
+    case Place::After: return snapshot_->count();
+    case Place::On: return snapshot_->positionOf(row_);
+    }
+    return -1;
+}
+
+void Recordset::goTo(long long position)
+{
+    if (!snapshot_)
+        return;
+    const int count = snapshot_->count();
+    if (position < 0) {
+        place_ = Place::Before;
+    } else if (position >= count) {
+        place_ = Place::After;
+    } else {
+        place_ = Place::On;
+        row_ = snapshot_->rowAt(static_cast<int>(position));
+    }
+    emit currentRowChanged();
+}
+
+void Recordset::dropEdit()
+{
+    if (editMode_ == EditMode::Add) {
+        place_ = placeBeforeAdd_;
+        row_ = rowBeforeAdd_;
+    }
+    editMode_ = EditMode::None;
+    pending_.clear();
+}
+
+void Recordset::moveFirst()
+{
+    dropEdit();
+    goTo(snapshot_ && snapshot_->count() > 0 ? 0 : -1);
+}
+
+void Recordset::moveLast()
+{
+    dropEdit();
+    goTo(snapshot_ ? snapshot_->count() - 1 : -1);
+}
+
+void Recordset::moveNext()
+{
+    move(1);
+}
+
+void Recordset::movePrevious()
+{
+    move(-1);
+}
+
+void Recordset::move(long long rows)
+{
+    if (!snapshot_)
+        return;
+    dropEdit();
+    goTo(position() + rows);
+}
+
+void Recordset::move(long long rows, Bookmark start)
+{
+    if (!snapshot_ || !start.isValid())
+        return;
+    dropEdit();
+    goTo(snapshot_->positionOf(static_cast<Snapshot::RowId>(start.row_)) + rows);
+}
+
+Bookmark Recordset::bookmark() const
+{
+    if (!snapshot_ || editMode_ == EditMode::Add || place_ != Place::On)
+        return {};
+    return Bookmark(row_);
+}
+
+DbError Recordset::setBookmark(Bookmark bookmark)
+{
+    if (!snapshot_)
+        return ConnectionCore::closedError();
+    if (!bookmark.isValid() || bookmark.row_ > UINT32_MAX
+        || !snapshot_->contains(static_cast<Snapshot::RowId>(bookmark.row_)))
+        return otherError("The bookmark does not name a row of this recordset.");
+    dropEdit();
+    place_ = Place::On;
+    row_ = static_cast<Snapshot::RowId>(bookmark.row_);
+    emit currentRowChanged();
+    return {};
+}
+
+long long Recordset::recordCount() const
+{
+    return snapshot_ ? snapshot_->count() : -1;
+}
+
+std::unique_ptr<Recordset> Recordset::clone() const
+{
+    if (!snapshot_)
+        return nullptr;
+    auto copy = std::make_unique<Recordset>();
+    copy->core_ = core_;
+    copy->snapshot_ = snapshot_;
+    copy->statement_ = statement_;
+    copy->wantsWrites_ = wantsWrites_;
+    copy->cursorType_ = cursorType_;
+    copy->lockType_ = lockType_;
+    copy->place_ = snapshot_->count() > 0 ? Place::On : Place::Before;
+    copy->row_ = snapshot_->count() > 0 ? snapshot_->rowAt(0) : 0;
+    return copy;
+}
+
+DbError Recordset::requery()
+{
+    if (!snapshot_ || !core_ || !core_->isOpen())
+        return ConnectionCore::closedError();
+    std::shared_ptr<Snapshot> fresh;
+    if (DbError error = Snapshot::read(*core_, *statement_, fresh); error.isError())
+        return error;
+    if (!fresh)
+        return otherError("The statement of the recordset no longer returns rows.");
+    editMode_ = EditMode::None;
+    pending_.clear();
+    snapshot_ = std::move(fresh);
+    cellsOf_ = nullptr;
+    goTo(snapshot_->count() > 0 ? 0 : -1);
+    return {};
+}
+
+DbError Recordset::find(const QString& criteria)
+{
+    std::vector<FindTerm> terms;
+    if (DbError error = parseFindCriteria(criteria, terms); error.isError())
+        return error;
+    return findTerms(std::move(terms));
+}
+
+DbError Recordset::find(const QString& field, FindOp op, const Value& value)
+{
+    return findTerms({FindTerm{field, op, value}});
+}
+
+DbError Recordset::findTerms(std::vector<FindTerm> terms)
+{
+    if (!snapshot_)
+        return ConnectionCore::closedError();
+    std::vector<int> columns;
+    for (FindTerm& term : terms) {
+        const int index = snapshot_->fieldIndex(term.field);
+        if (index < 0)
+            return noSuchField();
+        if (DbError error = prepareFindTerm(term, snapshot_->fields()[index].type.type); error.isError())
+            return error;
+        columns.push_back(index);
+    }
+    dropEdit();
+    const int count = snapshot_->count();
+    std::vector<RawCell> cells;
+    for (int position = std::max(0, this->position()); position < count; ++position) {
+        RowStore::decode(snapshot_->rowData(snapshot_->rowAt(position)), snapshot_->cellCount(), cells);
+        bool all = true;
+        for (size_t t = 0; t < terms.size() && all; ++t) {
+            const int column = columns[t];
+            all = matchesFindTerm(toFieldType(valueOfCell(cells[column]), snapshot_->fields()[column].type.type),
+                                  terms[t]);
+        }
+        if (all) {
+            goTo(position);
+            return {};
+        }
+    }
+    goTo(count);
+    return {};
+}
+
+int Recordset::fieldCount() const
+{
+    return snapshot_ ? static_cast<int>(snapshot_->fields().size()) : 0;
+}
+
+Field Recordset::field(int index) const
+{
+    return Field(this, index >= 0 && index < fieldCount() ? index : -1);
+}
+
+Field Recordset::field(const QString& name) const
+{
+    return Field(this, fieldIndex(name));
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    return snapshot_ ? snapshot_->fieldIndex(name) : -1;
+}
+
+const std::vector<RawCell>& Recordset::cellsOf(std::uint32_t row) const
+{
+    const std::uint8_t* data = snapshot_->rowData(row);
+    if (data != cellsOf_) {
+        RowStore::decode(data, snapshot_->cellCount(), cells_);
+        cellsOf_ = data;
+    }
+    return cells_;
+}
+
+Value Recordset::value(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        return {};
+    const AdoType type = snapshot_->fields()[index].type.type;
+    if (editMode_ != EditMode::None) {
+        if (const auto found = pending_.find(index); found != pending_.end())
+            return toFieldType(found->second, type);
+        if (editMode_ == EditMode::Add)
+            return Value::null();
+    }
+    if (place_ != Place::On)
+        return {};
+    return toFieldType(valueOfCell(cellsOf(row_)[index]), type);
+}
+
+Value Recordset::value(const QString& name) const
+{
+    return value(fieldIndex(name));
+}
+
+DbError Recordset::writable() const
+{
+    if (!snapshot_)
+        return ConnectionCore::closedError();
+    if (!snapshot_->target()) {
+        return otherError("Current Recordset does not support updating. This may be a limitation of the provider, "
+                          "or of the selected locktype.");
+    }
+    return {};
+}
+
+DbError Recordset::setValue(int index, const Value& value)
+{
+    if (DbError error = writable(); error.isError())
+        return error;
+    if (index < 0 || index >= fieldCount())
+        return noSuchField();
+    if (editMode_ == EditMode::None) {
+        if (place_ != Place::On || !snapshot_->contains(row_))
+            return noCurrentRow();
+        editMode_ = EditMode::InProgress;
+    }
+    pending_[index] = value;
+    return {};
+}
+
+DbError Recordset::setValue(const QString& name, const Value& value)
+{
+    const int index = fieldIndex(name);
+    if (index < 0 && snapshot_)
+        return noSuchField();
+    return setValue(index, value);
+}
+
+DbError Recordset::addNew()
+{
+    if (DbError error = writable(); error.isError())
+        return error;
+    dropEdit();
+    placeBeforeAdd_ = place_;
+    rowBeforeAdd_ = row_;
+    editMode_ = EditMode::Add;
+    emit currentRowChanged();
+    return {};
+}
+
+void Recordset::cancelUpdate()
+{
+    const bool adding = editMode_ == EditMode::Add;
+    dropEdit();
+    if (adding)
+        emit currentRowChanged();
+}
+
+DbError Recordset::runWrite(const QString& sql, const std::vector<RawCell>& parameters, long long& changed)
+{
+    changed = 0;
+    if (!core_ || !core_->isOpen())
+        return ConnectionCore::closedError();
+    TranslatedStatement statement;
+    if (DbError error = core_->translate(sql, {}, statement); error.isError())
+        return error;
+    StatementHandle main;
+    if (DbError error = core_->start(statement, main); error.isError())
+        return error;
+    if (!main || sqlite3_bind_parameter_count(main.get()) != static_cast<int>(parameters.size()))
+        return otherError("The dialect did not keep the parameters of a recordset write.");
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (const int rc = bindCell(main.get(), static_cast<int>(i) + 1, parameters[i]); rc != SQLITE_OK)
+            return core_->errorOf(rc);
+    }
+    if (DbError error = core_->runToEnd(main.get()); error.isError())
+        return error;
+    changed = core_->changes();
+    return {};
+}
+
+DbError Recordset::update()
+{
+    if (editMode_ == EditMode::None)
+        return {};
+    if (DbError error = writable(); error.isError())
+        return error;
+    const UpdateTarget& target = *snapshot_->target();
+    const std::vector<FieldInfo>& fields = snapshot_->fields();
+    const std::vector<int>& keyCells = snapshot_->keyCells();
+    const bool adding = editMode_ == EditMode::Add;
+    if (!adding && pending_.empty()) {
+        editMode_ = EditMode::None;
+        return {};
+    }
+
+    WriteParameters parameters;
+    QStringList names;
+    for (const auto& [index, value] : pending_) {
+        names.append(bracketed(fields[index].name));
+        parameters.add(value);
+    }
+    QString sql;
+    if (adding) {
+        sql = QStringLiteral("INSERT INTO ") + bracketed(target.source);
+        if (names.isEmpty())
+            sql += QStringLiteral(" DEFAULT VALUES");
+        else
+            sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                   + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    } else {
+        QStringList keys;
+        for (size_t k = 0; k < keyCells.size(); ++k) {
+            keys.append(bracketed(target.keyColumns[k]) + QStringLiteral(" = ?"));
+            parameters.add(cellsOf(row_)[keyCells[k]]);
+        }
+        sql = QStringLiteral("UPDATE ") + bracketed(target.source) + QStringLiteral(" SET ")
+              + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ")
+              + keys.join(QStringLiteral(" AND "));
+    }
+    long long changed = 0;
+    if (DbError error = runWrite(sql, parameters.cells(), changed); error.isError())
+        return error;
+    if (changed == 0)
+        return otherError("Row cannot be located for updating. Some values may have been changed since it was last read.");
+
+    // The snapshot row takes the values as written, each in its field's form.
+    // A hidden key cell follows the visible field of the same name.
+    const auto visible = static_cast<int>(fields.size());
+    auto keyOf = [&](int cell) {
+        const auto found = std::find(keyCells.begin(), keyCells.end(), cell);
+        return found == keyCells.end() ? QString() : QString::fromStdString(target.keyColumns[found - keyCells.begin()]);
+    };
+    auto writtenField = [&](int cell) {
+        const int index = cell < visible ? cell : snapshot_->fieldIndex(keyOf(cell));
+        return index >= 0 && pending_.count(index) ? index : -1;
+    };
+    const std::vector<RawCell> old = adding ? std::vector<RawCell>() : cellsOf(row_);
+    WriteParameters cells;
+    for (int c = 0; c < snapshot_->cellCount(); ++c) {
+        if (const int written = writtenField(c); written >= 0)
+            cells.add(toFieldType(pending_.at(written), fields[written].type.type));
+        else if (adding && keyOf(c).compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
+            cells.add(Value(std::int64_t(sqlite3_last_insert_rowid(core_->handle()))));
+        else if (adding)
+            cells.add(Value::null());
+        else
+            cells.add(old[c]);
+    }
+    RowEncoder encoder;
+    for (const RawCell& cell : cells.cells())
+        encoder.add(cell);
+    if (adding) {
+        row_ = snapshot_->append(encoder);
+        place_ = Place::On;
+    } else {
+        snapshot_->replace(row_, encoder);
+    }
+    editMode_ = EditMode::None;
+    pending_.clear();
+    return {};
+}
+
+DbError Recordset::deleteCurrent()
+{
+    if (DbError error = writable(); error.isError())
+        return error;
+    if (editMode_ == EditMode::Add) {
+        cancelUpdate();
+        return {};
+    }
+    dropEdit();
+    if (place_ != Place::On || !snapshot_->contains(row_))
+        return noCurrentRow();
+    const UpdateTarget& target = *snapshot_->target();
+    WriteParameters parameters;
+    QStringList keys;
+    for (size_t k = 0; k < snapshot_->keyCells().size(); ++k) {
+        keys.append(bracketed(target.keyColumns[k]) + QStringLiteral(" = ?"));
+        parameters.add(cellsOf(row_)[snapshot_->keyCells()[k]]);
+    }
+    const QString sql = QStringLiteral("DELETE FROM ") + bracketed(target.source) + QStringLiteral(" WHERE ")
+                        + keys.join(QStringLiteral(" AND "));
+    long long changed = 0;
+    if (DbError error = runWrite(sql, parameters.cells(), changed); error.isError())
+        return error;
+    if (changed == 0)
+        return otherError("Row cannot be located for updating. Some values may have been changed since it was last read.");
+    const int position = this->position();
+    snapshot_->remove(row_);
+    goTo(position);
+    return {};
+}
+
+} // namespace wy::db

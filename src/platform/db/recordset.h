@@ -1,0 +1,147 @@
+#pragma once
+// A recordset in the manner of ADO, over a client-side snapshot: the rows are
+// read completely at open (no statement is left half-read, so no lock stays
+// behind), and every cursor and lock kind is served by that snapshot.
+//
+// Writes go to the base table through the recordset's connection, inside the
+// caller's transaction when one is open: Update writes only the fields that
+// were set. A recordset opened for writing (lock type other than read-only)
+// identifies its rows by the rowid or the base key, which the dialect adds as
+// hidden columns when the statement does not select them.
+//
+// Moving away from a row drops an edit that was not saved with update().
+// currentRowChanged() is emitted after every move, find, bookmark jump,
+// requery, addNew, cancelled addNew and delete. No operation throws.
+#include "platform/db/ado_types.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/field.h"
+#include "platform/db/find_criteria.h"
+#include "platform/db/row_store.h"
+#include "platform/text/value.h"
+
+#include <QObject>
+#include <QString>
+
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace wy::db {
+
+class ConnectionCore;
+class Snapshot;
+
+enum class CursorType { Unspecified = -1, ForwardOnly = 0, Keyset = 1, Dynamic = 2, Static = 3 };
+enum class LockType { Unspecified = -1, ReadOnly = 1, Pessimistic = 2, Optimistic = 3, BatchOptimistic = 4 };
+enum class EditMode { None = 0, InProgress = 1, Add = 2 };
+
+// Names one row for the life of a recordset and its clones; compare for equality.
+class Bookmark {
+public:
+    Bookmark() = default;
+    bool isValid() const { return row_ >= 0; }
+    friend auto operator<=>(const Bookmark&, const Bookmark&) = default;
+
+private:
+    friend class Recordset;
+    explicit Bookmark(std::int64_t row) : row_(row) {}
+    std::int64_t row_ = -1;
+};
+
+class Recordset : public QObject {
+    Q_OBJECT
+public:
+    explicit Recordset(QObject* parent = nullptr);
+    ~Recordset() override;
+
+    // Opens on a SELECT statement or a bare table name. A statement that
+    // returns no rows is run and leaves the recordset closed.
+    DbError open(const QString& source, Connection& connection, CursorType cursorType = CursorType::Unspecified,
+                 LockType lockType = LockType::Unspecified);
+    void close();
+    ObjectState state() const;
+    bool isOpen() const { return state() == ObjectState::Open; }
+    CursorType cursorType() const { return cursorType_; }
+    LockType lockType() const { return lockType_; }
+
+    // Position. BOF is before the first row, EOF after the last; both hold
+    // for an empty recordset.
+    bool bof() const;
+    bool eof() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    // Moves by rows (negative backwards) from the current row, or from start;
+    // moving past either end gives BOF or EOF.
+    void move(long long rows);
+    void move(long long rows, Bookmark start);
+    Bookmark bookmark() const;  // invalid when there is no current row
+    DbError setBookmark(Bookmark bookmark);
+    // -1 when closed.
+    long long recordCount() const;
+    // A second cursor over the same rows, on the first row; nullptr when closed.
+    std::unique_ptr<Recordset> clone() const;
+    // Reads the rows again with the same statement and goes to the first row.
+    DbError requery();
+
+    // Searches forward from the current row; when no row matches the
+    // recordset is at EOF. A malformed criterion is an error and leaves the
+    // position alone.
+    DbError find(const QString& criteria);
+    DbError find(const QString& field, FindOp op, const text::Value& value);
+
+    int fieldCount() const;
+    Field field(int index) const;
+    Field field(const QString& name) const;  // first of the name, ASCII case ignored
+    int fieldIndex(const QString& name) const;
+    text::Value value(int index) const;
+    text::Value value(const QString& name) const;
+
+    // Writing. Setting a field starts an edit of the current row.
+    DbError setValue(int index, const text::Value& value);
+    DbError setValue(const QString& name, const text::Value& value);
+    DbError addNew();
+    // Writes the pending edit; on failure the edit stays pending and the row unchanged.
+    DbError update();
+    void cancelUpdate();
+    DbError deleteCurrent();
+    EditMode editMode() const { return editMode_; }
+
+signals:
+    void currentRowChanged();
+
+private:
+    friend class Field;
+    enum class Place { Before, On, After };
+
+    int position() const;
+    void goTo(long long position);
+    void dropEdit();
+    DbError findTerms(std::vector<FindTerm> terms);
+    const std::vector<RawCell>& cellsOf(std::uint32_t row) const;
+    DbError writable() const;
+    DbError runWrite(const QString& sql, const std::vector<RawCell>& parameters, long long& changed);
+
+    std::shared_ptr<ConnectionCore> core_;
+    std::shared_ptr<Snapshot> snapshot_;
+    std::shared_ptr<const TranslatedStatement> statement_;
+    bool wantsWrites_ = false;
+    CursorType cursorType_ = CursorType::Unspecified;
+    LockType lockType_ = LockType::Unspecified;
+
+    Place place_ = Place::Before;
+    std::uint32_t row_ = 0;
+    EditMode editMode_ = EditMode::None;
+    std::map<int, text::Value> pending_;
+    Place placeBeforeAdd_ = Place::Before;
+    std::uint32_t rowBeforeAdd_ = 0;
+
+    mutable std::vector<RawCell> cells_;
+    mutable const std::uint8_t* cellsOf_ = nullptr;
+};
+
+} // namespace wy::db

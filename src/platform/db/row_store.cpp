@@ -1,0 +1,152 @@
+#include "platform/db/row_store.h"
+
+#include <cstring>
+
+namespace wy::db {
+
+namespace {
+
+enum Tag : std::uint8_t { TagNull, TagInt8, TagInt16, TagInt32, TagInt64, TagReal, TagText, TagBlob };
+
+constexpr std::size_t BlockSize = 256 * 1024;
+
+template <typename T>
+T readAs(const std::uint8_t*& p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    p += sizeof value;
+    return value;
+}
+
+int readLength(const std::uint8_t*& p)
+{
+    std::uint32_t value = 0;
+    int shift = 0;
+    while (*p & 0x80) {
+        value |= std::uint32_t(*p++ & 0x7f) << shift;
+        shift += 7;
+    }
+    value |= std::uint32_t(*p++) << shift;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+void RowEncoder::addNull()
+{
+    buffer_.push_back(TagNull);
+}
+
+void RowEncoder::addInteger(std::int64_t value)
+{
+    auto put = [this](std::uint8_t tag, auto narrow) {
+        buffer_.push_back(tag);
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&narrow);
+        buffer_.insert(buffer_.end(), p, p + sizeof narrow);
+    };
+    if (value >= INT8_MIN && value <= INT8_MAX)
+        put(TagInt8, static_cast<std::int8_t>(value));
+    else if (value >= INT16_MIN && value <= INT16_MAX)
+        put(TagInt16, static_cast<std::int16_t>(value));
+    else if (value >= INT32_MIN && value <= INT32_MAX)
+        put(TagInt32, static_cast<std::int32_t>(value));
+    else
+        put(TagInt64, value);
+}
+
+void RowEncoder::addReal(double value)
+{
+    buffer_.push_back(TagReal);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
+    buffer_.insert(buffer_.end(), p, p + sizeof value);
+}
+
+void RowEncoder::addSized(std::uint8_t tag, const void* data, int size)
+{
+    buffer_.push_back(tag);
+    auto length = static_cast<std::uint32_t>(size);
+    while (length >= 0x80) {
+        buffer_.push_back(static_cast<std::uint8_t>(length | 0x80));
+        length >>= 7;
+    }
+    buffer_.push_back(static_cast<std::uint8_t>(length));
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    buffer_.insert(buffer_.end(), p, p + size);
+}
+
+void RowEncoder::addText(const char* utf8, int size)
+{
+    addSized(TagText, utf8, size);
+}
+
+void RowEncoder::addBlob(const void* data, int size)
+{
+    addSized(TagBlob, data, size);
+}
+
+void RowEncoder::add(const RawCell& cell)
+{
+    switch (cell.kind) {
+    case RawCell::Kind::Null: addNull(); break;
+    case RawCell::Kind::Integer: addInteger(cell.integer); break;
+    case RawCell::Kind::Real: addReal(cell.real); break;
+    case RawCell::Kind::Text: addText(cell.bytes, cell.size); break;
+    case RawCell::Kind::Blob: addBlob(cell.bytes, cell.size); break;
+    }
+}
+
+std::uint8_t* RowStore::allocate(std::size_t size)
+{
+    if (blocks_.empty() || blockUsed_ + size > blockSize_) {
+        blockSize_ = size > BlockSize ? size : BlockSize;
+        blocks_.push_back(std::make_unique<std::uint8_t[]>(blockSize_));
+        blockUsed_ = 0;
+    }
+    std::uint8_t* p = blocks_.back().get() + blockUsed_;
+    blockUsed_ += size;
+    return p;
+}
+
+RowStore::RowId RowStore::append(const RowEncoder& row)
+{
+    const auto& bytes = row.bytes();
+    std::uint8_t* p = allocate(bytes.size());
+    std::memcpy(p, bytes.data(), bytes.size());
+    rows_.push_back(p);
+    return static_cast<RowId>(rows_.size() - 1);
+}
+
+void RowStore::replace(RowId id, const RowEncoder& row)
+{
+    const auto& bytes = row.bytes();
+    std::uint8_t* p = allocate(bytes.size());
+    std::memcpy(p, bytes.data(), bytes.size());
+    rows_[id] = p;
+}
+
+void RowStore::decode(const std::uint8_t* row, int cellCount, std::vector<RawCell>& cells)
+{
+    cells.resize(cellCount);
+    const std::uint8_t* p = row;
+    for (RawCell& cell : cells) {
+        cell = RawCell{};
+        switch (*p++) {
+        case TagNull: break;
+        case TagInt8: cell.kind = RawCell::Kind::Integer; cell.integer = readAs<std::int8_t>(p); break;
+        case TagInt16: cell.kind = RawCell::Kind::Integer; cell.integer = readAs<std::int16_t>(p); break;
+        case TagInt32: cell.kind = RawCell::Kind::Integer; cell.integer = readAs<std::int32_t>(p); break;
+        case TagInt64: cell.kind = RawCell::Kind::Integer; cell.integer = readAs<std::int64_t>(p); break;
+        case TagReal: cell.kind = RawCell::Kind::Real; cell.real = readAs<double>(p); break;
+        case TagText:
+        case TagBlob:
+            cell.kind = p[-1] == TagText ? RawCell::Kind::Text : RawCell::Kind::Blob;
+            cell.size = readLength(p);
+            cell.bytes = reinterpret_cast<const char*>(p);
+            p += cell.size;
+            break;
+        }
+    }
+}
+
+} // namespace wy::db

@@ -1,0 +1,73 @@
+#include "platform/db/sqlite_error.h"
+
+#include <sqlite3.h>
+
+namespace wy::db {
+
+namespace {
+
+// The name after a prefix such as "no such table: ", without a schema qualifier.
+QString nameAfter(const QString& message, const QString& prefix)
+{
+    QString name = message.mid(prefix.size()).trimmed();
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (name.startsWith(QLatin1String("main.")) || name.startsWith(QLatin1String("temp.")))
+        name = name.mid(dot + 1);
+    return name;
+}
+
+bool isOneOf(const QString& message, std::initializer_list<const char*> texts)
+{
+    for (const char* text : texts) {
+        if (message.compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+DbError errorFromMessage(int rc, const QString& message)
+{
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return DbError::make(ErrorCategory::Locked, QStringLiteral("Could not update; currently locked."));
+    if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE
+        || message.startsWith(QLatin1String("UNIQUE constraint failed"))) {
+        return DbError::make(ErrorCategory::KeyViolation,
+                             QStringLiteral("The changes you requested to the table were not successful because "
+                                            "they would create duplicate values in the index or primary key."));
+    }
+    for (const char* prefix : {"no such table: ", "no such view: "}) {
+        if (message.startsWith(QLatin1String(prefix))) {
+            return DbError::make(ErrorCategory::ObjectMissing,
+                                 QStringLiteral("Cannot find the input table or query '%1'.")
+                                     .arg(nameAfter(message, QLatin1String(prefix))));
+        }
+    }
+    if (message.startsWith(QLatin1String("no such column: ")))
+        return DbError::make(ErrorCategory::Parameter,
+                             QStringLiteral("No value given for one or more required parameters."));
+    if (message.startsWith(QLatin1String("no such function: "))) {
+        return DbError::make(ErrorCategory::Syntax,
+                             QStringLiteral("Undefined function '%1' in expression.")
+                                 .arg(nameAfter(message, QLatin1String("no such function: "))));
+    }
+    if (message.contains(QLatin1String("syntax error")) || message.startsWith(QLatin1String("incomplete input")))
+        return DbError::make(ErrorCategory::Syntax, QStringLiteral("Syntax error in SQL statement (%1).").arg(message));
+    if (primary == SQLITE_MISMATCH)
+        return DbError::make(ErrorCategory::Type, QStringLiteral("Data type mismatch in criteria expression."));
+    if (isOneOf(message, {"Type mismatch", "Data type mismatch in criteria expression."}))
+        return DbError::make(ErrorCategory::Type, message);
+    if (isOneOf(message, {"Invalid procedure call or argument", "Invalid use of Null", "Division by zero", "Overflow"}))
+        return DbError::make(ErrorCategory::Function, message);
+    return DbError::make(ErrorCategory::Other, message);
+}
+
+DbError errorFromSqlite(sqlite3* db, int rc)
+{
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    return errorFromMessage(db ? sqlite3_extended_errcode(db) : rc, message);
+}
+
+} // namespace wy::db

@@ -1,0 +1,18 @@
+#pragma once
+// Turns a failed SQLite call into the layer's error: the category and the
+// Jet-like description operators see. Internal to the database layer.
+#include "platform/db/db_error.h"
+
+struct sqlite3;
+
+namespace wy::db {
+
+// The error of the last failed call on db; rc is the result code it returned.
+DbError errorFromSqlite(sqlite3* db, int rc);
+
+// The same from a result code and SQLite's message. Messages raised by the
+// dialect's functions with a VB text ("Type mismatch", "Invalid use of
+// Null"...) keep that text and get its category.
+DbError errorFromMessage(int rc, const QString& message);
+
+} // namespace wy::db

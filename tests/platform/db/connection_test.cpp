@@ -1,0 +1,258 @@
+#include "platform/db/connection.h"
+
+#include "db_test_support.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/recordset.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace wy::db {
+namespace {
+
+using text::Value;
+
+class ConnectionOnFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("set.ZQ"));
+        ASSERT_OK(Connection::createFile(path));
+        ASSERT_OK(conn.openFile(path));
+        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE t (k TEXT(4) PRIMARY KEY, n LONG)")));
+    }
+
+    long long count(Connection& on, const char* table = "t")
+    {
+        Recordset rs;
+        EXPECT_OK(rs.open(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)), on));
+        return rs.value(0).asInteger();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    Connection conn;
+};
+
+TEST(ConnectionOpen, RefusesFilesThatAreNoWritableDatabase)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.ZQ"));
+    const QString notADatabase = dir.filePath(QStringLiteral("notes.ZQ"));
+    const QString empty = dir.filePath(QStringLiteral("empty.ZQ"));
+    const QString readOnly = dir.filePath(QStringLiteral("readonly.ZQ"));
+    QFile notes(notADatabase);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray("These are not the rows you are looking for.\n").repeated(200));
+    notes.close();
+    QFile(empty).open(QIODevice::WriteOnly);
+    ASSERT_OK(Connection::createFile(readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+    const struct {
+        QString path;
+        const char* says;
+    } cases[] = {{missing, "Could not find file"},
+                 {notADatabase, "Unrecognized database format"},
+                 {empty, "Unrecognized database format"},
+                 {readOnly, "read-only"},
+                 {dir.path(), "Unrecognized database format"}};
+    for (const auto& c : cases) {
+        Connection conn;
+        const DbError error = conn.openFile(c.path);
+        EXPECT_TRUE(error.isError()) << c.path.toStdString();
+        EXPECT_TRUE(error.description.contains(QLatin1String(c.says))) << error.description.toStdString();
+        EXPECT_TRUE(error.description.contains(c.path)) << error.description.toStdString();
+        EXPECT_EQ(conn.state(), ObjectState::Closed);
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing)) << "opening must not create the file";
+}
+
+TEST(ConnectionOpen, CreatesOnlyNewFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.ZQ"));
+    ASSERT_OK(Connection::createFile(path));
+    EXPECT_GT(QFileInfo(path).size(), 0);
+    EXPECT_TRUE(Connection::createFile(path).isError());
+    Connection conn;
+    EXPECT_OK(conn.openFile(path));
+    EXPECT_TRUE(conn.isOpen());
+}
+
+TEST(ConnectionOpen, TakesTheDataSourceOfTheConnectionStringAndKeepsNoPassword)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("帐套.ZQ"));
+    ASSERT_OK(Connection::createFile(path));
+    ConnectionString text;
+    text.dataSource = path;
+    text.systemDatabase = QStringLiteral("/opt/wy/system.mdw");
+    text.password = QStringLiteral("secret-from-settings");
+    Connection conn;
+    ASSERT_OK(conn.open(text.toString()));
+    EXPECT_EQ(conn.dataSource(), path);
+    EXPECT_FALSE(conn.connectionString().contains(QLatin1String("secret")));
+
+    Connection second;
+    EXPECT_OK(second.open(conn.connectionString()));
+    EXPECT_TRUE(second.open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False")).isError());
+    EXPECT_EQ(second.state(), ObjectState::Closed);
+}
+
+TEST(ConnectionStringText, IsParsedByKeyWithoutRegardToCase)
+{
+    const auto parsed = ConnectionString::parse(
+        QStringLiteral("provider=Microsoft.Jet.OLEDB.4.0; DATA SOURCE = \"/data/a;b.ZQ\" ;Jet OLEDB:System "
+                       "Database=/opt/system.mdw;Persist Security Info=False;Jet OLEDB:Database Password=pw;x"));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->provider, "Microsoft.Jet.OLEDB.4.0");
+    EXPECT_EQ(parsed->dataSource, "/data/a;b.ZQ");
+    EXPECT_EQ(parsed->systemDatabase, "/opt/system.mdw");
+    EXPECT_EQ(parsed->password, "pw");
+    EXPECT_EQ(ConnectionString::parse(parsed->toString())->dataSource, parsed->dataSource);
+    EXPECT_EQ(parsed->toString(),
+              "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/data/a;b.ZQ\";Jet OLEDB:System Database=/opt/system.mdw;"
+              "Persist Security Info=False;Jet OLEDB:Database Password=pw");
+}
+
+TEST_F(ConnectionOnFile, ExecuteGivesTheRowsChanged)
+{
+    long long changed = -1;
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)"), &changed));
+    EXPECT_EQ(changed, 1);
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t SELECT k || 'x', n + 1 FROM t"), &changed));
+    EXPECT_EQ(changed, 1);
+    ASSERT_OK(conn.execute(QStringLiteral("UPDATE t SET n = n * 10"), &changed));
+    EXPECT_EQ(changed, 2);
+    ASSERT_OK(conn.execute(QStringLiteral("SELECT * FROM t"), &changed));
+    EXPECT_EQ(changed, 0);
+    ASSERT_OK(conn.execute(QStringLiteral("DELETE FROM t WHERE n > 10"), &changed));
+    EXPECT_EQ(changed, 1);
+}
+
+TEST_F(ConnectionOnFile, ErrorsCarryTheirCategoryAndNumber)
+{
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    const struct {
+        const char* sql;
+        ErrorCategory category;
+        int number;
+        const char* says;
+    } cases[] = {
+        {"SELEC * FROM t", ErrorCategory::Syntax, -2147217900, "Syntax error"},
+        {"SELECT 1; SELECT 2", ErrorCategory::Syntax, -2147217900, "Characters found after end of SQL statement."},
+        {"SELECT nosuch(1)", ErrorCategory::Syntax, -2147217900, "Undefined function 'nosuch' in expression."},
+        {"SELECT * FROM 用户表", ErrorCategory::ObjectMissing, -2147217865, "Cannot find the input table or query '用户表'."},
+        {"DROP VIEW 视图", ErrorCategory::ObjectMissing, -2147217865, "Cannot find the input table or query '视图'."},
+        {"SELECT FSerialNum FROM t", ErrorCategory::Parameter, -2147217904, "No value given"},
+        {"INSERT INTO t VALUES ('a', 2)", ErrorCategory::KeyViolation, -2147217873, "duplicate values"},
+    };
+    for (const auto& c : cases) {
+        const DbError error = conn.execute(QString::fromUtf8(c.sql));
+        EXPECT_EQ(error.category, c.category) << c.sql << ": " << error.description.toStdString();
+        EXPECT_EQ(error.number, c.number) << c.sql;
+        EXPECT_TRUE(error.description.contains(QString::fromUtf8(c.says))) << error.description.toStdString();
+    }
+}
+
+TEST_F(ConnectionOnFile, TransactionsCommitAndRollBack)
+{
+    ASSERT_OK(conn.beginTrans());
+    EXPECT_TRUE(conn.inTransaction());
+    EXPECT_TRUE(conn.beginTrans().isError());
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    ASSERT_OK(conn.rollbackTrans());
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(count(conn), 0);
+
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    ASSERT_OK(conn.commitTrans());
+    EXPECT_EQ(count(conn), 1);
+
+    EXPECT_TRUE(conn.commitTrans().isError());
+    EXPECT_OK(conn.rollbackTrans());
+}
+
+TEST_F(ConnectionOnFile, AFailedStatementLeavesTheTransactionOpen)
+{
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('b', 2)")));
+    EXPECT_EQ(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 3)")).category, ErrorCategory::KeyViolation);
+    EXPECT_TRUE(conn.inTransaction());
+    ASSERT_OK(conn.rollbackTrans());
+    EXPECT_EQ(count(conn), 1);
+}
+
+TEST_F(ConnectionOnFile, RollbackIsQuietAfterSqliteEndedTheTransaction)
+{
+    ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE big (b LONGBINARY)")));
+    Recordset pages;
+    ASSERT_OK(pages.open(QStringLiteral("PRAGMA page_count"), conn));
+    const long long used = pages.value(0).asInteger();
+    ASSERT_OK(conn.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(used + 2)));
+    ASSERT_OK(conn.beginTrans());
+    const DbError full = conn.execute(QStringLiteral("INSERT INTO big VALUES (zeroblob(1000000))"));
+    EXPECT_TRUE(full.isError());
+    EXPECT_OK(conn.rollbackTrans());
+    EXPECT_FALSE(conn.inTransaction());
+}
+
+TEST_F(ConnectionOnFile, AWriterWaitsForAnotherConnectionsLockUpToTheBusyTimeout)
+{
+    Connection other(ConnectionOptions{&makePassThroughDialect, 150});
+    ASSERT_OK(other.openFile(path));
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    QElapsedTimer timer;
+    timer.start();
+    const DbError locked = other.execute(QStringLiteral("INSERT INTO t VALUES ('b', 2)"));
+    EXPECT_GE(timer.elapsed(), 100);
+    EXPECT_EQ(locked.category, ErrorCategory::Locked);
+    EXPECT_EQ(locked.description, "Could not update; currently locked.");
+    EXPECT_EQ(other.beginTrans().category, ErrorCategory::Locked);
+    ASSERT_OK(conn.commitTrans());
+    EXPECT_OK(other.execute(QStringLiteral("INSERT INTO t VALUES ('b', 2)")));
+    EXPECT_EQ(count(other), 2);
+}
+
+TEST_F(ConnectionOnFile, ARecordsetOutlivesItsConnectionButNoLongerWrites)
+{
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("t"), conn, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(conn.close());
+    EXPECT_EQ(conn.state(), ObjectState::Closed);
+    EXPECT_EQ(rs.value(QStringLiteral("k")), Value("a"));
+    ASSERT_OK(rs.setValue(QStringLiteral("n"), Value(5)));
+    EXPECT_TRUE(rs.update().isError());
+    EXPECT_TRUE(rs.requery().isError());
+    EXPECT_TRUE(conn.execute(QStringLiteral("SELECT 1")).isError());
+}
+
+TEST_F(ConnectionOnFile, ASchemaChangeOnAnotherConnectionIsSeen)
+{
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("t"), conn, CursorType::Static, LockType::Optimistic));
+    EXPECT_OK(rs.setValue(0, Value("b")));
+
+    Connection other;
+    ASSERT_OK(other.openFile(path));
+    ASSERT_OK(other.execute(QStringLiteral("ALTER TABLE t RENAME TO t2")));
+    ASSERT_OK(other.execute(QStringLiteral("CREATE VIEW t AS SELECT * FROM t2")));
+
+    // The name now reads a view: no rowid, so no writes, and no stale statement.
+    ASSERT_OK(rs.open(QStringLiteral("t"), conn, CursorType::Static, LockType::Optimistic));
+    EXPECT_EQ(rs.value(QStringLiteral("k")), Value("a"));
+    EXPECT_TRUE(rs.setValue(0, Value("b")).isError());
+}
+
+} // namespace
+} // namespace wy::db

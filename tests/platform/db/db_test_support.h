@@ -1,0 +1,46 @@
+#pragma once
+// Small helpers shared by the database layer's tests.
+#include "platform/db/db_error.h"
+#include "platform/text/value.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace wy::db {
+
+inline void PrintTo(const DbError& error, std::ostream* out)
+{
+    *out << "error " << error.number << " (" << categoryName(error.category).toStdString()
+         << "): " << error.description.toStdString();
+}
+
+} // namespace wy::db
+
+namespace wy::text {
+
+inline void PrintTo(const Value& value, std::ostream* out)
+{
+    *out << "Value(kind " << int(value.kind()) << ", \"" << value.toText().toStdString() << "\")";
+}
+
+} // namespace wy::text
+
+#define EXPECT_OK(expression)                                                          \
+    do {                                                                               \
+        const ::wy::db::DbError error_ = (expression);                                 \
+        EXPECT_FALSE(error_.isError()) << #expression << ": " << error_.description.toStdString(); \
+    } while (false)
+
+#define ASSERT_OK(expression)                                                          \
+    do {                                                                               \
+        const ::wy::db::DbError error_ = (expression);                                 \
+        ASSERT_FALSE(error_.isError()) << #expression << ": " << error_.description.toStdString(); \
+    } while (false)

@@ -1,0 +1,41 @@
+#pragma once
+// The account-set fixture F of the recordset acceptance rows: the template's
+// tables with three fee items and one apportioned item, a few rows in each,
+// and the views the program reads. Tables and rows are written through a
+// pass-through connection; the views through a connection with the default
+// dialect: the program's own statements under the Access dialect, plain SQLite
+// views while statements pass through unchanged.
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace wy::db::testing {
+
+// Whether connections use the Access dialect unless told otherwise.
+bool accessDialectIsDefault();
+
+class FixtureF {
+public:
+    FixtureF();
+
+    QString path() const { return path_; }
+    // A connection with the default dialect, as the program opens one.
+    Connection& connection() { return connection_; }
+    // A pass-through connection on the same file, for plain SQLite checks.
+    Connection& plain() { return plain_; }
+    // Runs a statement on the plain connection; the test fails on an error.
+    void plainExecute(const QString& sql);
+    // The first column of the first row of a plain query, as text ("NULL" for Null).
+    QString plainScalar(const QString& sql);
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    Connection plain_{ConnectionOptions{&makePassThroughDialect}};
+    Connection connection_;
+};
+
+} // namespace wy::db::testing

@@ -1,0 +1,320 @@
+// The recordset rows of the acceptance table, one harness row each, on
+// fixture F. Rows that need the Access dialect (updates through views,
+// types of expression columns) run once it is the connections' default.
+#include "db_test_support.h"
+#include "fixture_f.h"
+#include "platform/db/recordset.h"
+#include "platform/text/currency.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace wy::db::testing {
+namespace {
+
+using text::Value;
+
+struct AcceptanceRow {
+    const char* id;
+    bool needsAccessDialect;
+    std::function<void(FixtureF&)> run;
+};
+
+void PrintTo(const AcceptanceRow& row, std::ostream* out)
+{
+    *out << row.id;
+}
+
+QString text(const Recordset& rs, const char* field)
+{
+    return rs.value(QString::fromUtf8(field)).toText();
+}
+
+void tg1(FixtureF& f)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT * FROM 用户 WHERE (期间= 202405)  ORDER BY 用户编号"), f.connection(),
+                      CursorType::Static, LockType::ReadOnly));
+    rs.moveFirst();
+    EXPECT_OK(rs.find(QStringLiteral("联系电话 Like '%138%'")));
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(text(rs, "用户编号"), "0001");
+    rs.moveFirst();
+    EXPECT_OK(rs.find(QStringLiteral("用户名称='李四'")));
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(text(rs, "用户编号"), "0002");
+    rs.moveFirst();
+    EXPECT_OK(rs.find(QStringLiteral("用户编号='9999'")));
+    EXPECT_TRUE(rs.eof());
+}
+
+void tg2(FixtureF& f)
+{
+    Recordset buildings;
+    ASSERT_OK(buildings.open(QStringLiteral("SELECT * FROM 分摊费用 WHERE  (期间=202405)   ORDER BY 区域号,楼座号"),
+                             f.connection()));
+    EXPECT_OK(buildings.find(QStringLiteral("楼座号='0102' AND 区域号='01'")));
+    ASSERT_FALSE(buildings.eof());
+    EXPECT_EQ(text(buildings, "区域号"), "01");
+    EXPECT_EQ(text(buildings, "楼座号"), "0102");
+    // Every term must hold, not just the first.
+    EXPECT_OK(buildings.find(QStringLiteral("楼座号='0201' AND 区域号='02'")));
+    ASSERT_FALSE(buildings.eof());
+    EXPECT_EQ(text(buildings, "楼座号"), "0201");
+    buildings.moveFirst();
+    EXPECT_OK(buildings.find(QStringLiteral("楼座号='0102' AND 区域号='02'")));
+    EXPECT_TRUE(buildings.eof());
+
+    for (int line = 1; line <= 3; ++line)
+        f.plainExecute(QStringLiteral("INSERT INTO MM打印样式主体 (行号, 说明, 状态) VALUES (%1, '行%1', -1)").arg(line));
+    Recordset lines;
+    ASSERT_OK(lines.open(QStringLiteral("SELECT * FROM MM打印样式主体 WHERE 状态=-1 ORDER BY 行号"), f.connection()));
+    EXPECT_OK(lines.find(QStringLiteral("行号 >= 2")));
+    ASSERT_FALSE(lines.eof());
+    EXPECT_EQ(lines.value(QStringLiteral("行号")), Value(2));
+
+    f.plainExecute(QStringLiteral("INSERT INTO MMEmployee (FNo, FName) VALUES ('a01', '钱七')"));
+    Recordset staff;
+    ASSERT_OK(staff.open(QStringLiteral("SELECT * FROM MMEmployee ORDER BY FNo"), f.connection()));
+    EXPECT_OK(staff.find(QStringLiteral("FNO='A01'")));
+    ASSERT_FALSE(staff.eof());
+    EXPECT_EQ(text(staff, "FName"), "钱七");
+
+    Recordset dictionary;
+    ASSERT_OK(dictionary.open(QStringLiteral("SELECT * FROM MMFieldInfo"), f.connection()));
+    const DbError malformed = dictionary.find(QStringLiteral("HZ_XX = 'O'Neil'"));
+    EXPECT_EQ(malformed.category, ErrorCategory::Syntax);
+}
+
+void tg3(FixtureF& f)
+{
+    Recordset fees;
+    ASSERT_OK(fees.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), f.connection()));
+    const QStringList expected = QStringLiteral(
+        "缴纳否 审核 期间 用户编号 用户名称 通讯地址 用户类型 概况 建筑面积 本期金额 期初结余 滞纳金 应缴金额 实缴金额 "
+        "期末结余 缴纳期间 缴费日期 缴费期限 单据编号 实收大写 01 02 03 单价1 单价2 单价3 单价4 单价5 单价6 单价7 单价8 "
+        "单价9 原单价1 原单价2 原单价3 原单价4 原单价5 原单价6 原单价7 原单价8 原单价9 数据录入人 收费操作人 审核人 "
+        "备注信息 年度 月份 季度 区域号 区域名称 楼座号 楼座名称 楼层 单元 房型 联系电话 立户日期 注销日期 "
+        "楼座建筑面积").split(QLatin1Char(' '));
+    QStringList names;
+    for (int i = 0; i < fees.fieldCount(); ++i)
+        names << fees.field(i).name();
+    EXPECT_EQ(names, expected);
+
+    struct Expected { const char* field; AdoType type; };
+    // The template declares the unit prices CURRENCY, so 单价1 reads as money.
+    for (const Expected& e : {Expected{"期间", AdoType::Integer}, Expected{"本期金额", AdoType::Currency},
+                              Expected{"缴费日期", AdoType::Date}, Expected{"01", AdoType::Currency},
+                              Expected{"单价1", AdoType::Currency}}) {
+        EXPECT_EQ(fees.field(QString::fromUtf8(e.field)).type(), e.type) << e.field;
+    }
+    EXPECT_EQ(fees.field(QStringLiteral("缴纳否")).type(), AdoType::VarWChar);
+    EXPECT_EQ(fees.field(QStringLiteral("缴纳否")).definedSize(), 1);
+    EXPECT_EQ(fees.field(QStringLiteral("备注信息")).type(), AdoType::LongVarWChar);
+    EXPECT_GT(fees.field(QStringLiteral("备注信息")).definedSize(), 65535);
+
+    Recordset definition;
+    ASSERT_OK(definition.open(QStringLiteral("SELECT * FROM OUTINI where ID = 1 and Node = '输出'"), f.connection()));
+    EXPECT_TRUE(definition.bof() && definition.eof());
+    EXPECT_TRUE(definition.field(QStringLiteral("FSerialNum")).isValid());
+}
+
+void tg3ExpressionColumns(FixtureF& f)
+{
+    Recordset fees;
+    ASSERT_OK(fees.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), f.connection()));
+    EXPECT_EQ(fees.field(QStringLiteral("年度")).type(), AdoType::Double);
+    EXPECT_EQ(fees.field(QStringLiteral("季度")).type(), AdoType::Double);
+}
+
+void tg4(FixtureF& f)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT 用户编号,用户编号,用户名称 FROM MM用户"), f.connection()));
+    EXPECT_EQ(rs.fieldCount(), 3);
+    EXPECT_EQ(rs.field(QStringLiteral("用户编号")).index(), 0);
+    EXPECT_EQ(rs.field(1).name(), "用户编号");
+    EXPECT_EQ(rs.field(1).value(), rs.field(0).value());
+}
+
+void tg5(FixtureF& f)
+{
+    Recordset fee;
+    ASSERT_OK(fee.open(QStringLiteral("SELECT * FROM IC交费 WHERE FPeriod=202404 AND 用户编号='0001'"), f.connection()));
+    EXPECT_EQ(fee.value(QStringLiteral("缴费日期")), Value(QDateTime(QDate(2024, 3, 15), QTime(0, 0))));
+    ASSERT_OK(fee.open(QStringLiteral("SELECT * FROM IC交费 WHERE FPeriod=202405 AND 用户编号='0001'"), f.connection()));
+    EXPECT_EQ(fee.value(QStringLiteral("期初结余")), Value(*text::Currency::parse(QStringLiteral("12.34"))));
+
+    Recordset item;
+    ASSERT_OK(item.open(QStringLiteral("SELECT 状态 FROM MM收费项目 WHERE 取费代码='01'"), f.connection()));
+    EXPECT_EQ(item.value(0), Value(true));
+
+    // What NzField needs: a real Null and the type that picks its default.
+    Recordset user;
+    ASSERT_OK(user.open(QStringLiteral("SELECT 注销日期, 楼层, 联系电话 FROM MM用户 WHERE 用户编号='0001'"),
+                        f.connection()));
+    EXPECT_TRUE(user.value(0).isNull());
+    ASSERT_OK(f.connection().execute(QStringLiteral("UPDATE MM用户 SET 楼层=NULL, 联系电话=NULL WHERE 用户编号='0001'")));
+    ASSERT_OK(user.requery());
+    EXPECT_TRUE(user.value(1).isNull());
+    EXPECT_EQ(user.field(1).type(), AdoType::SmallInt);
+    EXPECT_TRUE(user.value(2).isNull());
+    EXPECT_EQ(user.field(2).type(), AdoType::VarWChar);
+}
+
+void tg6(FixtureF& f)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT 实缴金额,实收大写 FROM 交费 WHERE len(实收大写)=0 AND (期间=202405)"),
+                      f.connection(), CursorType::Dynamic, LockType::Optimistic));
+    EXPECT_EQ(rs.fieldCount(), 2);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        ASSERT_OK(rs.setValue(QStringLiteral("实收大写"), Value("壹佰贰拾叁元肆角陆分")));
+        ASSERT_OK(rs.update());
+    }
+    EXPECT_EQ(f.plainScalar(QStringLiteral("SELECT group_concat(FPeriod || 用户编号 || '=' || ifnull(实收大写, 'NULL'), "
+                                           "',') FROM (SELECT * FROM IC交费 ORDER BY FPeriod, 用户编号)")),
+              "2024040001=,2024050001=壹佰贰拾叁元肆角陆分,2024050002=壹佰元,2024050003=NULL");
+}
+
+void tg7(FixtureF& f)
+{
+    Connection& conn = f.connection();
+    ASSERT_OK(conn.beginTrans());
+    Recordset rows;
+    ASSERT_OK(rows.open(QStringLiteral("SELECT * FROM 交费 WHERE 用户编号='0001' and ( (缴纳否<>'Y' OR 缴纳否 Is Null) OR "
+                                       "缴纳期间=202405)  ORDER BY 期间"),
+                        conn, CursorType::Keyset, LockType::Pessimistic));
+    ASSERT_FALSE(rows.eof());
+    ASSERT_OK(rows.setValue(QStringLiteral("缴纳否"), Value("Y")));
+    ASSERT_OK(rows.setValue(QStringLiteral("单据编号"), Value(7)));
+    ASSERT_OK(rows.setValue(QStringLiteral("缴纳期间"), Value(202405)));
+    ASSERT_OK(rows.setValue(QStringLiteral("缴费日期"), Value("2024-03-15")));
+    ASSERT_OK(rows.setValue(QStringLiteral("收费操作人"), Value("张三")));
+    ASSERT_OK(rows.setValue(QStringLiteral("实收大写"), Value("x")));
+    ASSERT_OK(rows.update());
+
+    const QString check = QStringLiteral("SELECT FFlag, 单据编号, 缴纳期间, 缴费日期, 收费操作人, 实收大写 FROM IC交费 "
+                                         "WHERE FPeriod=202405 AND 用户编号='0001'");
+    Recordset inside;
+    ASSERT_OK(inside.open(check, conn));
+    EXPECT_EQ(inside.value(0), Value("Y"));
+    EXPECT_EQ(inside.value(1), Value(7));
+    EXPECT_EQ(inside.value(2), Value(202405));
+    EXPECT_EQ(inside.value(3), Value(QDateTime(QDate(2024, 3, 15), QTime(0, 0))));
+    EXPECT_EQ(inside.value(4), Value("张三"));
+    ASSERT_OK(conn.rollbackTrans());
+
+    ASSERT_OK(inside.requery());
+    EXPECT_EQ(inside.value(0), Value(""));
+    EXPECT_EQ(inside.value(1), Value(0));
+    EXPECT_EQ(inside.value(2), Value(-1));
+    EXPECT_TRUE(inside.value(3).isNull());
+}
+
+void tg8(FixtureF& f)
+{
+    Recordset counter;
+    ASSERT_OK(counter.open(QStringLiteral("MM单据编号"), f.connection(), CursorType::Dynamic, LockType::Pessimistic));
+    EXPECT_TRUE(counter.eof());
+    ASSERT_OK(counter.addNew());
+    ASSERT_OK(counter.update());
+    EXPECT_EQ(f.plainScalar(QStringLiteral("SELECT count(*) || ':' || FBillLastNo FROM MM单据编号")), "1:0");
+
+    Recordset definitions;
+    ASSERT_OK(definitions.open(QStringLiteral("OUTINI"), f.connection(), CursorType::Dynamic, LockType::Optimistic));
+    ASSERT_OK(definitions.addNew());
+    ASSERT_OK(definitions.setValue(QStringLiteral("ID"), Value(1002)));
+    ASSERT_OK(definitions.setValue(QStringLiteral("Node"), Value("方案")));
+    ASSERT_OK(definitions.setValue(QStringLiteral("Example"), Value("t")));
+    ASSERT_OK(definitions.update());
+    EXPECT_EQ(f.plainScalar(QStringLiteral(
+                  "SELECT count(*) || ':' || Node || ':' || Example || ':' || "
+                  "(FWidth IS NULL AND Order_No IS NULL AND HZField_Name IS NULL AND Symbol IS NULL AND Logic IS NULL "
+                  "AND FSerialNum IS NULL AND Sum IS NULL AND FGroupRule IS NULL) FROM OUTINI WHERE ID=1002")),
+              "1:方案:t:1");
+    EXPECT_EQ(definitions.value(QStringLiteral("Node")), Value("方案"));
+    EXPECT_TRUE(definitions.bookmark().isValid());
+}
+
+void tg9(FixtureF& f)
+{
+    f.plainExecute(QStringLiteral("CREATE TABLE 五行 (n LONG)"));
+    for (int n = 1; n <= 5; ++n)
+        f.plainExecute(QStringLiteral("INSERT INTO 五行 VALUES (%1)").arg(n));
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT n FROM 五行 ORDER BY n"), f.connection()));
+    const Bookmark first = rs.bookmark();
+    rs.move(3, first);
+    EXPECT_EQ(rs.value(0), Value(4));
+    ASSERT_OK(rs.setBookmark(first));
+    EXPECT_EQ(rs.value(0), Value(1));
+
+    const std::unique_ptr<Recordset> clone = rs.clone();
+    int seen = 0;
+    for (; !clone->eof(); clone->moveNext())
+        ++seen;
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(rs.value(0), Value(1));
+    EXPECT_EQ(rs.recordCount(), 5);
+    rs.moveLast();
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+}
+
+void tg10Update(FixtureF& f)
+{
+    Recordset settings;
+    ASSERT_OK(settings.open(QStringLiteral("SELECT * FROM MMAisSet"), f.connection(), CursorType::Static,
+                            LockType::Optimistic));
+    ASSERT_OK(settings.setValue(QStringLiteral("FDecimalJE"), Value("3")));
+    ASSERT_OK(settings.setValue(QStringLiteral("FLateFeeRate"), Value("0.003")));
+    ASSERT_OK(settings.update());
+    EXPECT_EQ(f.plainScalar(QStringLiteral("SELECT typeof(FDecimalJE) || ' ' || FDecimalJE || ' ' || "
+                                           "typeof(FLateFeeRate) || ' ' || FLateFeeRate FROM MMAisSet")),
+              "integer 3 real 0.003");
+}
+
+void tg10Requery(FixtureF& f)
+{
+    Recordset settings;
+    ASSERT_OK(settings.open(QStringLiteral("SELECT * FROM MMAisSet"), f.connection(), CursorType::Static));
+    Connection other;
+    ASSERT_OK(other.open(f.connection().connectionString()));
+    ASSERT_OK(other.execute(QStringLiteral("UPDATE MMAisSet SET FCorpName='新公司'")));
+    EXPECT_EQ(settings.value(QStringLiteral("FCorpName")), Value(""));
+    ASSERT_OK(settings.requery());
+    EXPECT_EQ(settings.value(QStringLiteral("FCorpName")), Value("新公司"));
+}
+
+const AcceptanceRow Rows[] = {
+    {"TG1", false, tg1},
+    {"TG2", false, tg2},
+    {"TG3", false, tg3},
+    {"TG3_ExpressionColumns", true, tg3ExpressionColumns},
+    {"TG4", false, tg4},
+    {"TG5", false, tg5},
+    {"TG6", true, tg6},
+    {"TG7", true, tg7},
+    {"TG8", false, tg8},
+    {"TG9", false, tg9},
+    {"TG10_Update", true, tg10Update},
+    {"TG10_Requery", false, tg10Requery},
+};
+
+class RecordsetAcceptance : public ::testing::TestWithParam<AcceptanceRow> {};
+
+TEST_P(RecordsetAcceptance, GivesTheJetResult)
+{
+    if (GetParam().needsAccessDialect && !accessDialectIsDefault())
+        GTEST_SKIP() << "needs the Access dialect";
+    FixtureF fixture;
+    GetParam().run(fixture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RecordsetAcceptance, ::testing::ValuesIn(Rows),
+                         [](const ::testing::TestParamInfo<AcceptanceRow>& info) { return info.param.id; });
+
+} // namespace
+} // namespace wy::db::testing

@@ -1,0 +1,485 @@
+#include "platform/db/recordset.h"
+
+#include "db_test_support.h"
+#include "platform/text/currency.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace wy::db {
+namespace {
+
+using text::Value;
+
+class RecordsetOnMemory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_OK(conn.openInMemory());
+        for (const char* sql : {
+                 "CREATE TABLE 行 (n LONG, 名称 TEXT(10) COLLATE NOCASE, 金额 CURRENCY REAL DEFAULT 0, "
+                 "日期 DATETIME, 状态 YESNO NOT NULL DEFAULT 0, 图 LONGBINARY, 备注 MEMO TEXT DEFAULT '无')",
+                 "INSERT INTO 行 (n, 名称, 金额, 日期, 状态) VALUES (1, 'a', 1.25, '2024-01-31', -1)",
+                 "INSERT INTO 行 (n, 名称, 金额, 日期, 状态) VALUES (2, 'b', 2, '2024-02-29 08:30:00', 0)",
+                 "INSERT INTO 行 (n, 名称) VALUES (3, 'c')",
+                 "INSERT INTO 行 (n, 名称) VALUES (4, 'd')",
+                 "INSERT INTO 行 (n, 名称) VALUES (5, 'e')",
+             }) {
+            ASSERT_OK(conn.execute(QString::fromUtf8(sql)));
+        }
+    }
+
+    QString column(const QString& sql)
+    {
+        Recordset rs;
+        EXPECT_OK(rs.open(sql, conn));
+        QStringList values;
+        for (; !rs.eof(); rs.moveNext())
+            values << (rs.value(0).isNull() ? QStringLiteral("NULL") : rs.value(0).toText());
+        return values.join(QLatin1Char(','));
+    }
+
+    // n of the current row, or "BOF"/"EOF".
+    static QString where(const Recordset& rs)
+    {
+        if (rs.bof())
+            return QStringLiteral("BOF");
+        if (rs.eof())
+            return QStringLiteral("EOF");
+        return rs.value(0).toText();
+    }
+
+    Connection conn;
+};
+
+struct MoveCase {
+    const char* name;
+    std::function<void(Recordset&)> moves;
+    const char* expected;
+};
+
+class RecordsetMoves : public RecordsetOnMemory, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(RecordsetMoves, EndWhereAdoEnds)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT n FROM 行 ORDER BY n"), conn));
+    GetParam().moves(rs);
+    EXPECT_EQ(where(rs), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordsetMoves,
+    ::testing::Values(MoveCase{"OpenOnFirst", [](Recordset&) {}, "1"},
+                      MoveCase{"NextTwice", [](Recordset& rs) { rs.moveNext(); rs.moveNext(); }, "3"},
+                      MoveCase{"LastThenNext", [](Recordset& rs) { rs.moveLast(); rs.moveNext(); }, "EOF"},
+                      MoveCase{"PastEofStays", [](Recordset& rs) { rs.moveLast(); rs.move(3); rs.moveNext(); }, "EOF"},
+                      MoveCase{"BackFromEof", [](Recordset& rs) { rs.move(9); rs.movePrevious(); }, "5"},
+                      MoveCase{"BeforeFirst", [](Recordset& rs) { rs.movePrevious(); }, "BOF"},
+                      MoveCase{"ForwardFromBof", [](Recordset& rs) { rs.movePrevious(); rs.move(2); }, "2"},
+                      MoveCase{"NegativeMove", [](Recordset& rs) { rs.moveLast(); rs.move(-3); }, "2"},
+                      MoveCase{"NegativePastStart", [](Recordset& rs) { rs.move(2); rs.move(-5); }, "BOF"},
+                      MoveCase{"FromBookmark", [](Recordset& rs) {
+                                   rs.moveNext();
+                                   const Bookmark second = rs.bookmark();
+                                   rs.moveLast();
+                                   rs.move(-1, second);
+                               }, "1"},
+                      MoveCase{"FromBookmarkPastEnd", [](Recordset& rs) { rs.move(4, rs.bookmark()); rs.move(1, rs.bookmark()); }, "EOF"}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
+
+TEST_F(RecordsetOnMemory, AnEmptyRecordsetIsAtBothEnds)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT n FROM 行 WHERE 1=0"), conn));
+    EXPECT_TRUE(rs.bof());
+    EXPECT_TRUE(rs.eof());
+    rs.moveFirst();
+    rs.moveLast();
+    EXPECT_TRUE(rs.bof() && rs.eof());
+    EXPECT_EQ(rs.recordCount(), 0);
+    EXPECT_FALSE(rs.bookmark().isValid());
+    EXPECT_TRUE(rs.value(0).isEmpty());
+    EXPECT_EQ(rs.fieldCount(), 1);
+}
+
+TEST_F(RecordsetOnMemory, NotifiesEveryChangeOfTheCurrentRow)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("行"), conn, CursorType::Dynamic, LockType::Optimistic));
+    int notified = 0;
+    QObject::connect(&rs, &Recordset::currentRowChanged, [&] { ++notified; });
+    rs.moveNext();
+    rs.moveLast();
+    rs.move(-2);
+    EXPECT_EQ(notified, 3);
+    ASSERT_OK(rs.find(QStringLiteral("名称='a'")));
+    EXPECT_OK(rs.find(QStringLiteral("名称='none'")));
+    EXPECT_EQ(notified, 5);
+    EXPECT_TRUE(rs.find(QStringLiteral("名称='x")).isError());
+    EXPECT_EQ(notified, 5) << "a malformed criterion does not move";
+    ASSERT_OK(rs.setBookmark(rs.clone()->bookmark()));
+    ASSERT_OK(rs.requery());
+    EXPECT_EQ(notified, 7);
+    ASSERT_OK(rs.addNew());
+    rs.cancelUpdate();
+    EXPECT_EQ(notified, 9);
+    ASSERT_OK(rs.deleteCurrent());
+    EXPECT_EQ(notified, 10);
+    ASSERT_OK(rs.setValue(QStringLiteral("名称"), Value("x")));
+    ASSERT_OK(rs.update());
+    EXPECT_EQ(notified, 10) << "a saved edit leaves the current row where it is";
+}
+
+TEST_F(RecordsetOnMemory, ClonesShareTheRowsButNotThePosition)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT n FROM 行 ORDER BY n"), conn));
+    rs.moveLast();
+    const auto clone = rs.clone();
+    EXPECT_EQ(where(*clone), "1");
+    clone->moveNext();
+    EXPECT_EQ(where(rs), "5");
+    EXPECT_EQ(clone->recordCount(), 5);
+    // Bookmarks of one cursor name the same rows in the other.
+    ASSERT_OK(rs.setBookmark(clone->bookmark()));
+    EXPECT_EQ(where(rs), "2");
+    EXPECT_TRUE(rs.bookmark() == clone->bookmark());
+    clone->moveNext();
+    EXPECT_FALSE(rs.bookmark() == clone->bookmark());
+
+    Recordset other;
+    ASSERT_OK(other.open(QStringLiteral("SELECT n FROM 行 WHERE n > 10"), conn));
+    EXPECT_TRUE(other.setBookmark(rs.bookmark()).isError());
+    EXPECT_TRUE(rs.setBookmark(Bookmark()).isError());
+}
+
+TEST_F(RecordsetOnMemory, FindStartsAtTheCurrentRowAndEndsAtEof)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT n, 名称 FROM 行 ORDER BY n"), conn));
+    ASSERT_OK(rs.find(QStringLiteral("n >= 1")));
+    EXPECT_EQ(where(rs), "1") << "the current row itself is searched";
+    rs.moveNext();
+    ASSERT_OK(rs.find(QStringLiteral("名称 <> 'B'")));
+    EXPECT_EQ(where(rs), "3");
+    ASSERT_OK(rs.find(QStringLiteral("名称 = 'a'")));
+    EXPECT_TRUE(rs.eof());
+    rs.moveFirst();
+    ASSERT_OK(rs.find(QStringLiteral("名称"), FindOp::Equal, Value("O'Neil")));
+    EXPECT_TRUE(rs.eof());
+    rs.moveFirst();
+    ASSERT_OK(rs.find(QStringLiteral("N"), FindOp::Greater, Value(3)));
+    EXPECT_EQ(where(rs), "4");
+    EXPECT_EQ(rs.find(QStringLiteral("无此列='x'")).category, ErrorCategory::Parameter);
+    EXPECT_EQ(rs.find(QStringLiteral("n='x'")).category, ErrorCategory::Type);
+    EXPECT_EQ(where(rs), "4");
+}
+
+TEST_F(RecordsetOnMemory, FieldsCarryTheDeclaredTypesAndTypedValues)
+{
+    ASSERT_OK(conn.execute(QStringLiteral("UPDATE 行 SET 图 = x'00010203040506070809' WHERE n = 1")));
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT n, 名称, 金额, 日期, 状态, 图, 备注 FROM 行 ORDER BY n"), conn));
+    const AdoType types[] = {AdoType::Integer, AdoType::VarWChar, AdoType::Currency, AdoType::Date,
+                             AdoType::Boolean, AdoType::LongVarBinary, AdoType::LongVarWChar};
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        EXPECT_EQ(rs.field(i).type(), types[i]) << rs.field(i).name().toStdString();
+    EXPECT_EQ(rs.field(QStringLiteral("名称")).definedSize(), 10);
+
+    EXPECT_EQ(rs.value(0), Value(1));
+    EXPECT_EQ(rs.value(2), Value(*text::Currency::parse(QStringLiteral("1.25"))));
+    EXPECT_EQ(rs.value(3), Value(QDateTime(QDate(2024, 1, 31), QTime(0, 0))));
+    EXPECT_EQ(rs.value(4), Value(true));
+    EXPECT_EQ(rs.value(5), Value(QByteArray::fromHex("00010203040506070809")));
+    EXPECT_EQ(rs.value(6), Value("无"));
+    rs.moveNext();
+    EXPECT_EQ(rs.value(2), Value(text::Currency::fromInteger(2)));
+    EXPECT_EQ(rs.value(3), Value(QDateTime(QDate(2024, 2, 29), QTime(8, 30))));
+    EXPECT_EQ(rs.value(4), Value(false));
+    EXPECT_TRUE(rs.value(5).isNull());
+    EXPECT_TRUE(rs.field(QStringLiteral("无此列")).value().isEmpty());
+    EXPECT_FALSE(rs.field(QStringLiteral("无此列")).isValid());
+    EXPECT_EQ(rs.field(QStringLiteral("名称")).index(), 1);
+}
+
+TEST_F(RecordsetOnMemory, ExpressionColumnsTakeTheTypeOfTheirFirstValue)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT CASE WHEN n > 1 THEN n * 2 END AS 整数, n / 2.0 AS 小数, "
+                                     "名称 || '!' AS 文字, NULL AS 空, count(*) OVER () AS 计数 FROM 行 ORDER BY n"),
+                      conn));
+    EXPECT_EQ(rs.field(0).type(), AdoType::Integer);
+    EXPECT_EQ(rs.field(1).type(), AdoType::Double);
+    EXPECT_EQ(rs.field(2).type(), AdoType::VarWChar);
+    EXPECT_EQ(rs.field(3).type(), AdoType::VarWChar);
+    EXPECT_EQ(rs.field(4).type(), AdoType::Integer);
+    EXPECT_TRUE(rs.value(0).isNull());
+    EXPECT_EQ(rs.value(1), Value(0.5));
+}
+
+TEST_F(RecordsetOnMemory, ATableOpenedByNameWritesOnlyTheChangedFields)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("[行]"), conn, CursorType::Dynamic, LockType::Optimistic));
+    EXPECT_EQ(rs.fieldCount(), 7) << "the rowid is hidden";
+    ASSERT_OK(rs.find(QStringLiteral("n=2")));
+    // Another workstation changes a field this recordset does not write.
+    ASSERT_OK(conn.execute(QStringLiteral("UPDATE 行 SET 备注='别处改' WHERE n=2")));
+    ASSERT_OK(rs.setValue(QStringLiteral("金额"), Value("3.5")));
+    ASSERT_OK(rs.setValue(QStringLiteral("日期"), Value(QDateTime(QDate(2024, 5, 1), QTime(0, 0)))));
+    ASSERT_OK(rs.setValue(QStringLiteral("状态"), Value(true)));
+    EXPECT_EQ(rs.editMode(), EditMode::InProgress);
+    EXPECT_EQ(rs.value(QStringLiteral("金额")), Value(*text::Currency::parse(QStringLiteral("3.5"))));
+    ASSERT_OK(rs.update());
+    EXPECT_EQ(rs.editMode(), EditMode::None);
+    EXPECT_EQ(column(QStringLiteral("SELECT typeof(金额) || ' ' || 金额 || ' ' || 日期 || ' ' || 状态 || ' ' || 备注 "
+                                    "FROM 行 WHERE n=2")),
+              "real 3.5 2024-05-01 -1 别处改");
+    EXPECT_EQ(rs.value(QStringLiteral("状态")), Value(true));
+    EXPECT_EQ(rs.value(QStringLiteral("备注")), Value("无")) << "the snapshot keeps what it read";
+}
+
+TEST_F(RecordsetOnMemory, AddNewInsertsTheFieldsSetAndLeavesTheRestToTheirDefaults)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("行"), conn, CursorType::Dynamic, LockType::Pessimistic));
+    ASSERT_OK(rs.addNew());
+    EXPECT_EQ(rs.editMode(), EditMode::Add);
+    EXPECT_FALSE(rs.eof());
+    EXPECT_FALSE(rs.bookmark().isValid());
+    ASSERT_OK(rs.setValue(QStringLiteral("n"), Value(6)));
+    EXPECT_TRUE(rs.value(QStringLiteral("名称")).isNull());
+    ASSERT_OK(rs.update());
+    EXPECT_EQ(rs.recordCount(), 6);
+    EXPECT_EQ(rs.value(QStringLiteral("n")), Value(6));
+    EXPECT_EQ(column(QStringLiteral("SELECT (金额 = 0) || ' ' || 状态 || ' ' || 备注 FROM 行 WHERE n=6")), "1 0 无");
+    // The new row knows its rowid: it can be written again.
+    ASSERT_OK(rs.setValue(QStringLiteral("名称"), Value("f")));
+    ASSERT_OK(rs.update());
+    EXPECT_EQ(column(QStringLiteral("SELECT 名称 FROM 行 WHERE n=6")), "f");
+    rs.moveLast();
+    EXPECT_EQ(where(rs), "6");
+}
+
+TEST_F(RecordsetOnMemory, CancelUpdateAndMovingAwayDropThePendingEdit)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("行"), conn, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(rs.setValue(QStringLiteral("名称"), Value("z")));
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.value(QStringLiteral("名称")), Value("a"));
+    ASSERT_OK(rs.setValue(QStringLiteral("名称"), Value("z")));
+    rs.moveNext();
+    rs.movePrevious();
+    EXPECT_EQ(rs.value(QStringLiteral("名称")), Value("a"));
+    ASSERT_OK(rs.update());
+    rs.moveLast();
+    ASSERT_OK(rs.addNew());
+    rs.cancelUpdate();
+    EXPECT_EQ(where(rs), "5");
+    EXPECT_EQ(column(QStringLiteral("SELECT group_concat(名称) FROM 行")), "a,b,c,d,e");
+}
+
+TEST_F(RecordsetOnMemory, AFailedUpdateKeepsTheEditAndTheRow)
+{
+    ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE 键 (k TEXT(4) PRIMARY KEY, v LONG)")));
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 键 VALUES ('a', 1)")));
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 键 VALUES ('b', 2)")));
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("键"), conn, CursorType::Static, LockType::Optimistic));
+    rs.moveNext();
+    ASSERT_OK(rs.setValue(QStringLiteral("k"), Value("a")));
+    EXPECT_EQ(rs.update().category, ErrorCategory::KeyViolation);
+    EXPECT_EQ(rs.editMode(), EditMode::InProgress);
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.value(QStringLiteral("k")), Value("b"));
+
+    // A row another workstation deleted cannot be updated.
+    ASSERT_OK(conn.execute(QStringLiteral("DELETE FROM 键 WHERE k='b'")));
+    ASSERT_OK(rs.setValue(QStringLiteral("v"), Value(3)));
+    const DbError gone = rs.update();
+    EXPECT_TRUE(gone.description.startsWith(QLatin1String("Row cannot be located"))) << gone.description.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM 键")), "1");
+}
+
+TEST_F(RecordsetOnMemory, DeleteRemovesTheRowAndMovesToTheNext)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("行"), conn, CursorType::Keyset, LockType::Optimistic));
+    rs.move(1);
+    const Bookmark second = rs.bookmark();
+    ASSERT_OK(rs.deleteCurrent());
+    EXPECT_EQ(where(rs), "3");
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_TRUE(rs.setBookmark(second).isError());
+    rs.moveLast();
+    ASSERT_OK(rs.deleteCurrent());
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(column(QStringLiteral("SELECT group_concat(n) FROM 行")), "1,3,4");
+}
+
+TEST_F(RecordsetOnMemory, WritesNeedAWritableRecordset)
+{
+    Recordset readOnly;
+    ASSERT_OK(readOnly.open(QStringLiteral("行"), conn));
+    EXPECT_TRUE(readOnly.setValue(0, Value(9)).isError());
+    EXPECT_TRUE(readOnly.addNew().isError());
+    Recordset statement;
+    ASSERT_OK(statement.open(QStringLiteral("SELECT * FROM 行"), conn, CursorType::Static, LockType::Optimistic));
+    EXPECT_TRUE(statement.setValue(0, Value(9)).isError()) << "plain statements are not updatable";
+    Recordset table;
+    ASSERT_OK(table.open(QStringLiteral("行"), conn, CursorType::Static, LockType::Optimistic));
+    table.moveLast();
+    table.moveNext();
+    EXPECT_TRUE(table.setValue(0, Value(9)).isError()) << "no current row at EOF";
+    EXPECT_EQ(table.setValue(QStringLiteral("无此列"), Value(9)).category, ErrorCategory::Parameter);
+}
+
+TEST_F(RecordsetOnMemory, WritesFollowTheCallersTransaction)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("行"), conn, CursorType::Keyset, LockType::Pessimistic));
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(rs.setValue(QStringLiteral("名称"), Value("甲")));
+    ASSERT_OK(rs.update());
+    EXPECT_EQ(column(QStringLiteral("SELECT 名称 FROM 行 WHERE n=1")), "甲");
+    ASSERT_OK(conn.rollbackTrans());
+    EXPECT_EQ(column(QStringLiteral("SELECT 名称 FROM 行 WHERE n=1")), "a");
+}
+
+TEST_F(RecordsetOnMemory, RequeryReadsTheRowsAgainFromTheFirst)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT n FROM 行 WHERE n > 3 ORDER BY n"), conn));
+    rs.moveLast();
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 行 (n) VALUES (9)")));
+    EXPECT_EQ(rs.recordCount(), 2);
+    ASSERT_OK(rs.requery());
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(where(rs), "4");
+}
+
+TEST_F(RecordsetOnMemory, OpenAndCloseStates)
+{
+    Recordset rs;
+    EXPECT_EQ(rs.state(), ObjectState::Closed);
+    EXPECT_EQ(rs.recordCount(), -1);
+    EXPECT_EQ(rs.open(QStringLiteral("SELECT * FROM 无此表"), conn).category, ErrorCategory::ObjectMissing);
+    EXPECT_EQ(rs.state(), ObjectState::Closed);
+    // A statement without rows runs and leaves the recordset closed.
+    ASSERT_OK(rs.open(QStringLiteral("UPDATE 行 SET 名称='x' WHERE n=5"), conn));
+    EXPECT_EQ(rs.state(), ObjectState::Closed);
+    EXPECT_EQ(column(QStringLiteral("SELECT 名称 FROM 行 WHERE n=5")), "x");
+    ASSERT_OK(rs.open(QStringLiteral("行"), conn, CursorType::ForwardOnly, LockType::ReadOnly));
+    EXPECT_EQ(rs.cursorType(), CursorType::ForwardOnly);
+    EXPECT_EQ(rs.state(), ObjectState::Open);
+    rs.close();
+    EXPECT_EQ(rs.state(), ObjectState::Closed);
+    EXPECT_EQ(rs.clone(), nullptr);
+    Connection closed;
+    EXPECT_TRUE(rs.open(QStringLiteral("行"), closed).isError());
+}
+
+TEST(RecordsetRead, LeavesNoLockBehind)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ZQ"));
+    ASSERT_OK(Connection::createFile(path));
+    Connection reader;
+    Connection writer(ConnectionOptions{&makePassThroughDialect, 200});
+    ASSERT_OK(reader.openFile(path));
+    ASSERT_OK(writer.openFile(path));
+    ASSERT_OK(writer.execute(QStringLiteral("CREATE TABLE t (n LONG)")));
+    ASSERT_OK(writer.beginTrans());
+    for (int i = 0; i < 300; ++i)
+        ASSERT_OK(writer.execute(QStringLiteral("INSERT INTO t VALUES (%1)").arg(i)));
+    ASSERT_OK(writer.commitTrans());
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT n FROM t"), reader));
+    ASSERT_OK(writer.beginTrans());
+    ASSERT_OK(writer.execute(QStringLiteral("DELETE FROM t")));
+    EXPECT_OK(writer.commitTrans());
+    EXPECT_EQ(rs.recordCount(), 300);
+}
+
+// A dialect that rewrites two statements as the Access dialect would: an
+// updatable SELECT over a view-like source with its key as a hidden column,
+// and a statement with a setup step and a type for an expression column.
+class ScriptedDialect : public SqlDialect {
+public:
+    static inline int translations = 0;
+
+    void attach(sqlite3*) override {}
+    bool translate(sqlite3* db, const std::string& sql, const TranslateOptions& options, TranslatedStatement& out,
+                   DbError& error) override
+    {
+        ++translations;
+        out = TranslatedStatement{};
+        if (sql == "SELECT 名称 FROM 视图" && options.updatable) {
+            out.main = "SELECT 名称, n FROM 行";
+            out.updateTarget = UpdateTarget{"行", {"n"}, 1};
+        } else if (sql == "记录") {
+            out.setup = {"CREATE TEMP TABLE IF NOT EXISTS 日志 (x LONG)", "INSERT INTO 日志 VALUES (1)"};
+            out.main = "SELECT count(*) AS c, 1 AS k FROM 日志";
+            out.columnTypes = {ColumnType{AdoType::Double, 8}, std::nullopt};
+        } else {
+            return passThrough_->translate(db, sql, options, out, error);
+        }
+        return true;
+    }
+    long long changes(sqlite3* db) override { return passThrough_->changes(db); }
+
+private:
+    std::unique_ptr<SqlDialect> passThrough_ = makePassThroughDialect();
+};
+
+std::unique_ptr<SqlDialect> makeScriptedDialect()
+{
+    return std::make_unique<ScriptedDialect>();
+}
+
+TEST(RecordsetDialect, TakesHiddenKeysAndTypesFromTheTranslation)
+{
+    Connection conn(ConnectionOptions{&makeScriptedDialect});
+    ASSERT_OK(conn.openInMemory());
+    ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE 行 (n LONG PRIMARY KEY, 名称 TEXT(10))")));
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 行 VALUES (1, 'a')")));
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 行 VALUES (2, 'b')")));
+
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT 名称 FROM 视图"), conn, CursorType::Dynamic, LockType::Optimistic));
+    EXPECT_EQ(rs.fieldCount(), 1);
+    rs.moveNext();
+    ASSERT_OK(rs.setValue(0, Value("乙")));
+    ASSERT_OK(rs.update());
+    Recordset check;
+    ASSERT_OK(check.open(QStringLiteral("SELECT group_concat(名称) FROM 行"), conn));
+    EXPECT_EQ(check.value(0), Value("a,乙"));
+
+    Recordset logged;
+    ASSERT_OK(logged.open(QStringLiteral("记录"), conn));
+    EXPECT_EQ(logged.field(0).type(), AdoType::Double);
+    EXPECT_EQ(logged.value(0), Value(1.0));
+    EXPECT_EQ(logged.field(1).type(), AdoType::Integer);
+    ASSERT_OK(logged.requery());
+    EXPECT_EQ(logged.value(0), Value(2.0)) << "requery runs the setup again";
+}
+
+TEST(RecordsetDialect, TranslationsAreKeptWhileTheSchemaStays)
+{
+    Connection conn(ConnectionOptions{&makeScriptedDialect});
+    ASSERT_OK(conn.openInMemory());
+    ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE t (n LONG)")));
+    const int before = ScriptedDialect::translations;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES (1)")));
+    EXPECT_EQ(ScriptedDialect::translations - before, 1);
+    ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE u (n LONG)")));
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES (1)")));
+    EXPECT_EQ(ScriptedDialect::translations - before, 3);
+}
+
+} // namespace
+} // namespace wy::db

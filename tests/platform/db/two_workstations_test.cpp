@@ -1,0 +1,79 @@
+// Two or more processes on one account-set file, as several workstations
+// share it.
+#include "db_test_support.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace wy::db {
+namespace {
+
+class TwoWorkstations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("shared.ZQ"));
+        ASSERT_OK(Connection::createFile(path));
+        ASSERT_OK(conn.openFile(path));
+        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE counter (n LONG NOT NULL)")));
+        ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO counter VALUES (0)")));
+    }
+
+    std::unique_ptr<QProcess> startWorker(const char* mode, int number)
+    {
+        auto worker = std::make_unique<QProcess>();
+        worker->start(QStringLiteral(DB_TEST_WORKER), {QString::fromUtf8(mode), path, QString::number(number)});
+        EXPECT_TRUE(worker->waitForStarted());
+        return worker;
+    }
+
+    long long counter()
+    {
+        Recordset rs;
+        EXPECT_OK(rs.open(QStringLiteral("SELECT n FROM counter"), conn));
+        return rs.value(0).asInteger();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    Connection conn;
+};
+
+TEST_F(TwoWorkstations, AWriterWaitsForTheOtherTransactionAndThenSucceeds)
+{
+    const auto holder = startWorker("hold", 1000);
+    ASSERT_TRUE(holder->waitForReadyRead(10000));
+    ASSERT_EQ(holder->readLine().trimmed(), "ready");
+    QElapsedTimer waited;
+    waited.start();
+    long long changed = 0;
+    EXPECT_OK(conn.execute(QStringLiteral("UPDATE counter SET n = n + 1"), &changed));
+    EXPECT_EQ(changed, 1);
+    EXPECT_GE(waited.elapsed(), 500) << "the update ran while the other held the lock";
+    ASSERT_TRUE(holder->waitForFinished(10000));
+    EXPECT_EQ(holder->exitCode(), 0) << holder->readAllStandardError().toStdString();
+    EXPECT_EQ(counter(), 101);
+}
+
+TEST_F(TwoWorkstations, CounterTakenInsideImmediateTransactionsLosesNoIncrement)
+{
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.push_back(startWorker("increment", 1000));
+    for (const auto& worker : workers) {
+        ASSERT_TRUE(worker->waitForFinished(120000));
+        EXPECT_EQ(worker->exitCode(), 0) << worker->readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(counter(), 4000);
+}
+
+} // namespace
+} // namespace wy::db
