@@ -1,0 +1,15 @@
+#include "services/query_exit.h"
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+
+namespace wy::services {
+
+bool QueryExit()
+{
+    return ui::msgBox(QStringLiteral("是否确认退出本系统？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question,
+                      ui::globals().AppTitle)
+        != ui::vbYes;
+}
+
+} // namespace wy::services

@@ -1,0 +1,25 @@
+#include "services/status_text.h"
+
+#include "platform/ui/globals.h"
+#include "platform/ui/mouse_pointer.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+namespace wy::services {
+
+void ShowStatus(const QString& text, QWidget* window, int mousePointer)
+{
+    if (window)
+        ui::setMousePointer(window, mousePointer);
+    const QMainWindow* main = ui::globals().MainForm;
+    if (!main)
+        return;
+    if (auto* panel = main->findChild<QLabel*>(QStringLiteral("StatusText"))) {
+        panel->setText(text);
+        // The work that follows keeps the event loop waiting: paint now.
+        panel->repaint();
+    }
+}
+
+} // namespace wy::services

@@ -1,0 +1,54 @@
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "services/query_exit.h"
+#include "services/status_text.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+using namespace wy::services;
+
+namespace {
+
+TEST(ShowStatus, WritesTheStatusTextAndSetsThePointer)
+{
+    QMainWindow main;
+    auto* text = new QLabel("就绪");
+    text->setObjectName("StatusText");
+    main.statusBar()->addWidget(text);
+    wy::ui::globals().MainForm = &main;
+    QWidget window;
+
+    ShowStatus("正在生成报表数据.....", &window, 11);
+    EXPECT_EQ(text->text(), "正在生成报表数据.....");
+    EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor);
+    ShowStatus("就绪", &window, 0);
+    EXPECT_EQ(text->text(), "就绪");
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+    ShowStatus("无窗口", nullptr, 11);
+    EXPECT_EQ(text->text(), "无窗口");
+
+    wy::ui::resetGlobals();
+    ShowStatus("没有主窗口", &window, 0);  // nothing to write into
+}
+
+TEST(QueryExit, TrueUnlessTheOperatorAnswersYes)
+{
+    wy::ui::ScriptedDialogs dialogs;
+    wy::ui::ScopedDialogs scope(dialogs);
+    dialogs.answerMessage(wy::ui::vbYes);
+    EXPECT_FALSE(QueryExit());
+    dialogs.answerMessage(wy::ui::vbNo);
+    EXPECT_TRUE(QueryExit());
+    const auto shown = dialogs.messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "是否确认退出本系统？");
+    EXPECT_EQ(shown[0].title, wy::ui::globals().AppTitle);
+    EXPECT_EQ(shown[0].icon, wy::ui::MsgIcon::Question);
+    EXPECT_EQ(shown[0].buttons, wy::ui::MsgButtons::YesNo);
+}
+
+} // namespace
