@@ -1,0 +1,231 @@
+// The function library of the expression evaluator.
+#include "services/comp_str.h"
+
+#include "platform/text/clock.h"
+#include "platform/text/dates.h"
+#include "platform/text/format.h"
+#include "platform/text/gbk.h"
+#include "platform/text/numbers.h"
+#include "services/evaluation_failure.h"
+#include "services/expression_reader.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace wy::services {
+namespace {
+
+// Counts are numeric values rounded half-even to a 32-bit whole number.
+int count(const ExpressionValue& value)
+{
+    const double rounded = wy::text::roundHalfEven(wy::text::val(value.text));
+    if (!(rounded >= std::numeric_limits<int>::min() && rounded <= std::numeric_limits<int>::max()))
+        throw EvaluationFailure::overflow();
+    return int(rounded);
+}
+
+int asc(const QString& text)
+{
+    if (text.isEmpty())
+        throw EvaluationFailure::invalidArgument();
+    return wy::text::gbkCode(text);
+}
+
+QString chr(int code)
+{
+    const QString c = wy::text::gbkChar(code);
+    if (c.isEmpty())
+        throw EvaluationFailure::invalidArgument();
+    return c;
+}
+
+QString left(const QString& text, int n)
+{
+    if (n < 0)
+        throw EvaluationFailure::invalidArgument();
+    return text.left(n);
+}
+
+QString right(const QString& text, int n)
+{
+    if (n < 0)
+        throw EvaluationFailure::invalidArgument();
+    return text.right(n);
+}
+
+QString mid(const QString& text, int start, std::optional<int> length)
+{
+    if (start < 1 || (length && *length < 0))
+        throw EvaluationFailure::invalidArgument();
+    return text.mid(start - 1, length.value_or(-1));
+}
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString integerPart(const QString& text)
+{
+    const std::optional<double> number = wy::text::numberFromText(text);
+    if (!number)
+        throw EvaluationFailure::typeMismatch();
+    const double floored = std::floor(*number);
+    if (!std::isfinite(floored))
+        throw EvaluationFailure::overflow();
+    return wy::text::numberText(floored);
+}
+
+int inStr(int start, const QString& text, const QString& sought)
+{
+    if (start < 1)
+        throw EvaluationFailure::invalidArgument();
+    if (text.isEmpty() || start > text.size())
+        return 0;
+    return int(text.indexOf(sought, start - 1)) + 1;
+}
+
+// The last occurrence lying wholly within the first `start` characters
+// (-1: the whole text).
+int inStrRev(const QString& text, const QString& sought, int start)
+{
+    if (start == 0 || start < -1)
+        throw EvaluationFailure::invalidArgument();
+    const QString searched = start == -1 ? text : text.left(start);
+    if (sought.isEmpty())
+        return int(searched.size());
+    return int(searched.lastIndexOf(sought)) + 1;
+}
+
+// Format's first day of the week: a number from 0 to 7. The patterns the
+// program formats with have no week parts, so it only has to be valid.
+void checkFirstDayOfWeek(const QString& text)
+{
+    const std::optional<double> day = wy::text::numberFromText(text);
+    if (!day)
+        throw EvaluationFailure::typeMismatch();
+    const double rounded = wy::text::roundHalfEven(*day);
+    if (rounded < 0 || rounded > 7)
+        throw EvaluationFailure::invalidArgument();
+}
+
+} // namespace
+
+// Blanks, then the comma before the next argument. When another character
+// stands there it is consumed and stands for the argument.
+CompStr::Argument CompStr::argumentAfterComma(const QString& message)
+{
+    in_->skipBlanks();
+    const QString c = in_->NextChar();
+    if (c == u",")
+        return {getExp(), false};
+    ErrorStr = message;
+    return {{c, TypeWord::String}, true};
+}
+
+bool CompStr::optionalComma()
+{
+    in_->skipBlanks();
+    const QString c = in_->NextChar();
+    if (c == u",")
+        return true;
+    in_->PushBack(c);
+    return false;
+}
+
+void CompStr::closeCall()
+{
+    in_->skipBlanks();
+    if (in_->NextChar() != u")")
+        ErrorStr = QStringLiteral("需要 )");
+}
+
+ExpressionValue CompStr::ReadFunction(const QString& name)
+{
+    const ExpressionValue result = callFunction(name);
+    closeCall();
+    return result;
+}
+
+ExpressionValue CompStr::callFunction(const QString& name)
+{
+    const auto is = [&](QStringView word) { return isKeyword(name, word); };
+    if (is(u"DATE"))
+        return produce(wy::text::dateText(wy::text::Clock::today()), TypeWord::String);
+    if (is(u"ASC"))
+        return produce(QString::number(asc(getExp().text)), TypeWord::Number);
+    if (is(u"CHR"))
+        return produce(chr(count(getExp())), TypeWord::String);
+    if (is(u"STR") || is(u"CSTR"))
+        return produce(getExp().text, TypeWord::String);
+    if (is(u"VAL"))
+        return produce(getExp().text, TypeWord::Number);
+    if (is(u"LEN"))
+        return produce(QString::number(getExp().text.size()), TypeWord::Number);
+    if (is(u"TRIM"))
+        return produce(trimBlanks(getExp().text), TypeWord::String);
+    if (is(u"INT"))
+        return produce(integerPart(getExp().text), TypeWord::Number);
+    if (is(u"ISNULL"))
+        return produce(getExp().type == TypeWord::Null ? QStringLiteral("True") : QStringLiteral("False"),
+                       TypeWord::Boolean);
+    if (is(u"FORMAT")) {
+        const ExpressionValue value = getExp();
+        const Argument pattern = argumentAfterComma(QStringLiteral("Format 参数不足需要 ，"));
+        if (optionalComma())
+            checkFirstDayOfWeek(getExp().text);
+        return produce(wy::text::format(wy::text::Value(value.text), pattern.value.text).toText(), TypeWord::String);
+    }
+    if (is(u"LEFT") || is(u"RIGHT")) {
+        const ExpressionValue text = getExp();
+        const Argument n = argumentAfterComma(QStringLiteral("Left 参数不足需要 ，"));
+        if (n.commaMissing)
+            return produce(QString(), TypeWord::String);
+        return produce(is(u"LEFT") ? left(text.text, count(n.value)) : right(text.text, count(n.value)),
+                       TypeWord::String);
+    }
+    if (is(u"MID")) {
+        const ExpressionValue text = getExp();
+        const Argument start = argumentAfterComma(QStringLiteral("Mid 参数不足需要 ，"));
+        std::optional<int> length;
+        if (optionalComma())
+            length = count(getExp());
+        return produce(mid(text.text, count(start.value), length), TypeWord::String);
+    }
+    if (is(u"IIF")) {
+        const ExpressionValue condition = getExp();
+        const Argument whenTrue = argumentAfterComma(QStringLiteral("IIF 参数不足需要 ，"));
+        const Argument whenFalse = argumentAfterComma(QStringLiteral("IIF 参数不足需要 ，"));
+        if (whenFalse.commaMissing)
+            return produce(QString(), TypeWord::String);
+        return produce(isKeyword(condition.text, u"TRUE") ? whenTrue.value : whenFalse.value);
+    }
+    if (is(u"INSTR")) {
+        const ExpressionValue start = getExp();
+        const Argument text = argumentAfterComma(QStringLiteral("instr 参数不足需要 ，"));
+        const Argument sought = argumentAfterComma(QStringLiteral("instr 参数不足需要Str2"));
+        if (sought.commaMissing)
+            return produce(QString(), TypeWord::Number);
+        return produce(QString::number(inStr(count(start), text.value.text, sought.value.text)), TypeWord::Number);
+    }
+    if (is(u"INSTRREV")) {
+        const ExpressionValue text = getExp();
+        const Argument sought = argumentAfterComma(QStringLiteral("InstrRev 参数不足需要 ，"));
+        const Argument start = argumentAfterComma(QStringLiteral("instr 参数不足需要Str2"));
+        if (start.commaMissing)
+            return produce(QString(), TypeWord::Number);
+        return produce(QString::number(inStrRev(text.text, sought.value.text, count(start.value))),
+                       TypeWord::Number);
+    }
+    // An unknown function reads no arguments; the closing check follows.
+    return unchangedType(QString());
+}
+
+} // namespace wy::services
