@@ -1,0 +1,119 @@
+#include "startup/operator_login.h"
+
+#include "platform/db/connection.h"
+#include "schema/operator_password.h"
+#include "services/text_helpers.h"
+#include "startup/has_right.h"
+#include "startup/password_check.h"
+
+namespace wy::startup {
+namespace {
+
+LoginAttempt failed(const QString& stepText, const db::DbError& error)
+{
+    LoginAttempt attempt;
+    attempt.outcome = LoginAttempt::Outcome::Failed;
+    attempt.stepText = stepText;
+    attempt.error = error;
+    return attempt;
+}
+
+LoginAttempt outcome(LoginAttempt::Outcome kind)
+{
+    LoginAttempt attempt;
+    attempt.outcome = kind;
+    return attempt;
+}
+
+QString text(const db::Recordset& row, const char* column)
+{
+    return row.value(QString::fromUtf8(column)).toText();
+}
+
+} // namespace
+
+bool IsAdministratorNumber(const QString& number)
+{
+    return number.toUpper() == u"ADMIN";
+}
+
+OperatorLogin::OperatorLogin(db::Connection& connection) : connection_(connection) {}
+
+db::DbError OperatorLogin::loadOperators()
+{
+    operators_.close();
+    return operators_.open(QStringLiteral("Select FNO,Fname, 登录密码, 权限 From GY_SYSTEM"), connection_,
+                           db::CursorType::Static, db::LockType::ReadOnly);
+}
+
+void OperatorLogin::closeOperators()
+{
+    operators_.close();
+}
+
+bool OperatorLogin::findOperator(const QString& number)
+{
+    if (!operators_.isOpen())
+        return false;
+    if (operators_.recordCount() != 0)
+        operators_.moveFirst();
+    const db::DbError error =
+        operators_.find(QStringLiteral("FNO='") + services::FixQuote(number) + QStringLiteral("'"));
+    return !error.isError() && !operators_.eof();
+}
+
+bool OperatorLogin::acceptsNumber(const QString& number)
+{
+    return number.isEmpty() || IsAdministratorNumber(number) || findOperator(number);
+}
+
+LoginAttempt OperatorLogin::confirm(const QString& number, const QString& password)
+{
+    return IsAdministratorNumber(number) ? confirmAdministrator(password) : confirmOperator(number, password);
+}
+
+LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)
+{
+    const QString select = QStringLiteral("SELECT * FROM DBUser WHERE FUserName='ADMIN'");
+    db::Recordset admin;
+    db::DbError error = admin.open(select, connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    if (error.isError())
+        return failed(QStringLiteral("打开系统超级管理员表失败！"), error);
+    if (admin.eof()) {
+        // The administrator is never lost for good: back with an empty password and every right.
+        const QString restoreStep = QStringLiteral("系统超级管理员表记录丢失，同时恢复失败！");
+        admin.close();
+        error = connection_.execute(
+            QStringLiteral("Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER) ") +
+            QStringLiteral(" Values ('ADMIN','") + services::FixQuote(schema::emptyPasswordMark()) +
+            QStringLiteral("','A',1,'") + QStringLiteral("ALL=T") + QStringLiteral("')"));
+        if (!error.isError())
+            error = admin.open(select, connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+        if (error.isError())
+            return failed(restoreStep, error);
+        if (admin.eof())
+            return failed(restoreStep, db::DbError::make(db::ErrorCategory::Other, QStringLiteral("没有记录。")));
+    }
+    if (!PasswordMatches(password, text(admin, "FUserPassword")))
+        return outcome(LoginAttempt::Outcome::WrongPassword);
+    LoginAttempt attempt = outcome(LoginAttempt::Outcome::LoggedIn);
+    attempt.loggedIn = {text(admin, "FUserName"), text(admin, "FPOWER"), QString(), text(admin, "FUserPassword")};
+    return attempt;
+}
+
+LoginAttempt OperatorLogin::confirmOperator(const QString& number, const QString& password)
+{
+    if (!findOperator(number))
+        return outcome(LoginAttempt::Outcome::UnknownOperator);
+    const QString stored = text(operators_, "登录密码");
+    if (!PasswordMatches(password, stored))
+        return outcome(LoginAttempt::Outcome::WrongPassword);
+    const QString rights = text(operators_, "权限");
+    if (!HasRight(QStringLiteral("SERVER"), rights))
+        return outcome(LoginAttempt::Outcome::NoLoginRight);
+    LoginAttempt attempt = outcome(LoginAttempt::Outcome::LoggedIn);
+    attempt.loggedIn = {text(operators_, "FName"), rights, text(operators_, "FNO"), stored};
+    return attempt;
+}
+
+} // namespace wy::startup

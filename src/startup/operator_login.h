@@ -1,0 +1,56 @@
+#pragma once
+// The checks of the back-office login on the account set: the system
+// operators (GY_SYSTEM) and the built-in administrator (DBUser 'ADMIN', which
+// is re-created with an empty password and every right when it is missing).
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include <QString>
+
+namespace wy::db {
+class Connection;
+}
+
+namespace wy::startup {
+
+struct LoggedInOperator {
+    QString name;
+    QString rights;
+    QString number;          // empty for the administrator
+    QString storedPassword;  // a hash or the empty-password mark, as stored
+};
+
+struct LoginAttempt {
+    enum class Outcome { LoggedIn, UnknownOperator, WrongPassword, NoLoginRight, Failed };
+    Outcome outcome = Outcome::Failed;
+    LoggedInOperator loggedIn;
+    QString stepText;  // Failed: the step that failed
+    db::DbError error;
+};
+
+// True for the number that selects the built-in administrator, in any letter case.
+bool IsAdministratorNumber(const QString& number);
+
+class OperatorLogin {
+public:
+    explicit OperatorLogin(db::Connection& connection);
+
+    // Reads the list of system operators; it stays open while the login lives.
+    db::DbError loadOperators();
+    void closeOperators();
+
+    // Whether a number may stay in the number box: the administrator, empty,
+    // or the number of an operator in the list.
+    bool acceptsNumber(const QString& number);
+
+    LoginAttempt confirm(const QString& number, const QString& password);
+
+private:
+    bool findOperator(const QString& number);
+    LoginAttempt confirmAdministrator(const QString& password);
+    LoginAttempt confirmOperator(const QString& number, const QString& password);
+
+    db::Connection& connection_;
+    db::Recordset operators_;
+};
+
+} // namespace wy::startup

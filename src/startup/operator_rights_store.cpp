@@ -1,0 +1,70 @@
+#include "startup/operator_rights_store.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "services/text_helpers.h"
+
+namespace wy::startup {
+
+db::DbError LoadOperatorNames(db::Connection& connection, QStringList& names)
+{
+    names.clear();
+    db::Recordset operators;
+    db::DbError error = operators.open(QStringLiteral("Select * From GY_SYSTEM ORDER BY FNO"), connection);
+    for (; !error.isError() && !operators.eof(); operators.moveNext())
+        names << operators.value(QStringLiteral("FName")).toText();
+    operators.close();
+    return error;
+}
+
+db::DbError LoadReportTitles(db::Connection& connection, QMap<int, QString>& titles)
+{
+    titles.clear();
+    db::Recordset reports;
+    db::DbError error = reports.open(
+        QStringLiteral("SELECT * FROM OUTINI where ID >= 100 and ID <= 420 and node = '方案' Order by ID"), connection,
+        db::CursorType::Static, db::LockType::ReadOnly);
+    for (; !error.isError() && !reports.eof(); reports.moveNext()) {
+        const int id = int(reports.value(QStringLiteral("ID")).asInteger());
+        if (!titles.contains(id))
+            titles.insert(id, reports.value(QStringLiteral("Example")).toText());
+    }
+    reports.close();
+    return error;
+}
+
+QString ReportBoxCaption(const QMap<int, QString>& titles, int reportId)
+{
+    return titles.value(reportId, QStringLiteral("<未使用>"));
+}
+
+OperatorRights ReadOperatorRights(db::Connection& connection, const QString& name)
+{
+    OperatorRights result;
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        result.outcome = OperatorRights::Outcome::Found;
+        return result;
+    }
+    db::Recordset row;
+    result.error = row.open(QStringLiteral("Select FName, 权限  From MMEmployee WHERE FName='") +
+                                services::FixQuote(trimmed) + QStringLiteral("'"),
+                            connection);
+    if (result.error.isError()) {
+        result.outcome = OperatorRights::Outcome::Failed;
+    } else if (!row.eof()) {
+        result.outcome = OperatorRights::Outcome::Found;
+        result.name = row.value(QStringLiteral("FName")).toText();
+        result.rights = row.value(QStringLiteral("权限")).toText();
+    }
+    row.close();
+    return result;
+}
+
+db::DbError SaveOperatorRights(db::Connection& connection, const QString& name, const QString& rights)
+{
+    return connection.execute(QStringLiteral("Update MMEmployee SET 权限='") + services::FixQuote(rights) +
+                              QStringLiteral("' WHERE FName='") + services::FixQuote(name) + QStringLiteral("'"));
+}
+
+} // namespace wy::startup

@@ -1,0 +1,15 @@
+#pragma once
+// One running instance of the program per user: a lock file in the runtime
+// folder, held until the process ends.
+#include <QString>
+
+namespace wy::startup {
+
+// The lock file's path: wuye.lock in the user's runtime folder.
+QString InstanceLockPath();
+
+// Takes the lock at the path, once per process; false when another running
+// program holds it.
+bool TakeInstanceLock(const QString& path);
+
+} // namespace wy::startup

@@ -1,0 +1,27 @@
+#include "startup/single_instance.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace wy::startup {
+namespace {
+
+TEST(SingleInstance, SecondProgramIsRefused)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("wuye.lock"));
+    {
+        QLockFile running(path);  // another program that holds the lock
+        ASSERT_TRUE(running.tryLock(0));
+        EXPECT_FALSE(TakeInstanceLock(path));
+    }
+    EXPECT_TRUE(TakeInstanceLock(path));
+    EXPECT_TRUE(TakeInstanceLock(path));  // held for the rest of the process
+    QLockFile another(path);
+    EXPECT_FALSE(another.tryLock(0));
+}
+
+} // namespace
+} // namespace wy::startup
