@@ -1,0 +1,86 @@
+#include "mainwindow/nav_look.h"
+#include <QString>
+#include <gtest/gtest.h>
+
+using namespace wy::mainwindow;
+
+TEST(NavLook, LayoutWordChoosesTheLayout)
+{
+    EXPECT_EQ(navLayoutOf(QStringLiteral("方式=自定义图片")), NavLayout::CustomPicture);
+    EXPECT_EQ(navLayoutOf(QStringLiteral("LOGO显示否=T,方式=自定义800")), NavLayout::Custom800);
+    EXPECT_EQ(navLayoutOf(QStringLiteral("方式=自定义640")), NavLayout::Custom640);
+    EXPECT_EQ(navLayoutOf(QStringLiteral("方式=其他")), NavLayout::Default);
+    EXPECT_EQ(navLayoutOf(QString()), NavLayout::Default);
+}
+
+TEST(NavLook, CustomLayoutWithoutKeysHidesTitleCompanyAndLogo)
+{
+    NavLook look;
+    look.layout = NavLayout::Custom800;
+    applyCustomLook(look, QStringLiteral("方式=自定义800"), false, true);
+    EXPECT_FALSE(look.titleVisible);
+    EXPECT_FALSE(look.companyVisible);
+    EXPECT_FALSE(look.drawLogo);
+    EXPECT_FALSE(look.storedBackground);
+    EXPECT_EQ(look.darkDivider, 0);
+    EXPECT_EQ(look.lightDivider, 16777215);
+}
+
+TEST(NavLook, CustomKeysPlaceLogoTitleAndCompany)
+{
+    NavLook look;
+    look.layout = NavLayout::CustomPicture;
+    applyCustomLook(look,
+                    QStringLiteral("方式=自定义图片,LOGO显示否=T,LOGOX=12.6,LOGOY=8,SN显示否=T,SNX=40,SNY=30,"
+                                   "SNC=255,CORP显示否=T,CORPY=90,分割线C0=8421504,分割线C=65280"),
+                    true, true);
+    EXPECT_TRUE(look.storedBackground);
+    EXPECT_TRUE(look.drawLogo);
+    EXPECT_EQ(look.logoPixels, QRect(13, 8, 0, 0)) << "no size: the picture's own";
+    EXPECT_TRUE(look.titleVisible);
+    EXPECT_EQ(look.titlePixels, QPoint(40, 30));
+    EXPECT_EQ(look.titleColor, 255);
+    EXPECT_EQ(look.companyTopPixels, 90);
+    EXPECT_EQ(look.darkDivider, 8421504);
+    EXPECT_EQ(look.lightDivider, 65280);
+
+    NavLook noPicture;
+    applyCustomLook(noPicture, QStringLiteral("LOGO显示否=T"), false, false);
+    EXPECT_FALSE(noPicture.drawLogo);
+}
+
+TEST(NavLook, DefaultLayoutDrawsAStoredLogoInItsFixedPlace)
+{
+    NavLook look;
+    look.layout = NavLayout::Default;
+    applyDefaultLogo(look, QStringLiteral("方式=自定义图片"), true);
+    EXPECT_TRUE(look.drawLogo);
+    EXPECT_EQ(look.logoPixels, QRect(27, 14, 100, 50));
+    applyDefaultLogo(look, QStringLiteral("方式=自定义图片"), false);
+    EXPECT_FALSE(look.drawLogo);
+}
+
+TEST(NavLook, GeometryPerLayout)
+{
+    struct Case {
+        NavLayout layout;
+        int width, left, right, darkY, lightY, shift;
+    };
+    const Case cases[] = {
+        {NavLayout::Default, 9600, 105, 1820, 2010, 2025, 200},
+        {NavLayout::CustomPicture, 9600, 0, 1700, 2010, 2025, 200},
+        {NavLayout::Custom640, 9600, 105, 1820, 2010, 2025, 200},
+        {NavLayout::Custom800, 11760, 135, 2050, 1185, 1185, 0},
+        {NavLayout::None, 11760, 135, 2050, 1185, 1185, 0},
+    };
+    for (const Case& c : cases) {
+        const NavGeometry g = navGeometry(c.layout);
+        EXPECT_EQ(g.areaWidth, c.width);
+        EXPECT_EQ(g.areaHeight, 7020);
+        EXPECT_EQ(g.dividerLeft, c.left);
+        EXPECT_EQ(g.dividerRight, c.right);
+        EXPECT_EQ(g.darkY, c.darkY);
+        EXPECT_EQ(g.lightY, c.lightY);
+        EXPECT_EQ(g.titleShift, c.shift);
+    }
+}
