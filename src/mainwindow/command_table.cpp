@@ -1,6 +1,8 @@
 #include "mainwindow/command_table.h"
 
+#include "mainwindow/report_opening.h"
 #include "platform/ui/globals.h"
+#include "startup/has_right.h"
 
 namespace wy::mainwindow {
 
@@ -15,11 +17,6 @@ QString commandWord(const QString& commandText)
 }
 
 namespace {
-
-QString refusal(const QString& function)
-{
-    return QStringLiteral("您无“") + function + QStringLiteral("”权限！");
-}
 
 CommandRow window(QStringList words, QString target, ArgArrayMember arguments, std::vector<ArgumentWrite> writes,
                   ShowAs show)
@@ -36,7 +33,7 @@ CommandRow window(QStringList words, QString target, ArgArrayMember arguments, s
 CommandRow guarded(CommandRow row, QString rightKey, const QString& function)
 {
     row.rightKey = std::move(rightKey);
-    row.refusal = refusal(function);
+    row.refusal = wy::startup::RefusalMessage(function);
     return row;
 }
 
@@ -56,7 +53,7 @@ CommandRow baseData(const QString& word, const QString& table)
 // The report window starts on its conditions for the report ID.
 CommandRow report(const QStringList& words, int id, const QString& table)
 {
-    return window(words, QStringLiteral("FrmReport"), &Globals::RepPara,
+    return window(words, QString::fromUtf16(ReportWindowName), &Globals::RepPara,
                   {{1, QStringLiteral("CONDITION")}, {2, QString::number(id)}, {3, table}, {4, table}},
                   ShowAs::Document);
 }

@@ -1,0 +1,124 @@
+#include "mainwindow/command_dispatcher.h"
+
+#include "mainwindow/command_table.h"
+#include "mainwindow/window_availability.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/window_registry.h"
+#include "startup/has_right.h"
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace wy::mainwindow {
+
+using wy::ui::globals;
+using wy::ui::MsgButtons;
+using wy::ui::MsgIcon;
+
+namespace {
+
+void inform(const QString& text)
+{
+    wy::ui::msgBox(text, MsgButtons::OK, MsgIcon::Information, globals().AppTitle);
+}
+
+void writeArguments(const CommandRow& row)
+{
+    if (!row.arguments)
+        return;
+    wy::ui::ArgArray& array = globals().*row.arguments;
+    for (const ArgumentWrite& write : row.writes)
+        array[write.slot] = write.withOperatorName ? write.value.arg(globals().OperatorName) : write.value;
+}
+
+} // namespace
+
+void CommandDispatcher::dispatch(const QString& commandText)
+{
+    const QString word = commandWord(commandText);
+    const CommandRow* row = findCommand(word);
+    if (!row || !rightGranted(*row) || !targetAvailable(*row, word))
+        return;
+    switch (row->action) {
+    case CommandAction::OpenWindow: openTarget(*row); break;
+    case CommandAction::RestoreDatabase: restoreDatabase(*row); break;
+    case CommandAction::StartAccountSet: startAccountSet(*row); break;
+    case CommandAction::RunProcedure: wy::ui::runProcedure(row->target); break;
+    case CommandAction::ExitProgram: host_.exitProgram(); break;
+    case CommandAction::Navigation: showNavigation(); break;
+    case CommandAction::Cascade: host_.cascade(); break;
+    case CommandAction::TileHorizontally: host_.tileHorizontally(); break;
+    case CommandAction::TileVertically: host_.tileVertically(); break;
+    case CommandAction::ArrangeIcons: host_.arrangeIcons(); break;
+    case CommandAction::ToggleToolBar: host_.toggleToolBar(); break;
+    case CommandAction::ToggleStatusBar: host_.toggleStatusBar(); break;
+    case CommandAction::OperatorManual: openOperatorManual(); break;
+    }
+}
+
+bool CommandDispatcher::rightGranted(const CommandRow& row) const
+{
+    if (row.rightKey.isEmpty() || wy::startup::HasRight(row.rightKey, globals().OperatorRights))
+        return true;
+    inform(row.refusal);
+    return false;
+}
+
+bool CommandDispatcher::targetAvailable(const CommandRow& row, const QString& word) const
+{
+    if (row.target.isEmpty())
+        return true;
+    return wy::mainwindow::targetAvailable(
+        row.action == CommandAction::RunProcedure ? TargetKind::Procedure : TargetKind::Window, row.target, word);
+}
+
+bool CommandDispatcher::openTarget(const CommandRow& row) const
+{
+    writeArguments(row);
+    return wy::ui::openWindowByName(row.target, row.show);
+}
+
+void CommandDispatcher::restoreDatabase(const CommandRow& row)
+{
+    if (wy::ui::msgBox(QStringLiteral("在恢复帐套数据前将关闭所有子窗口。\r\n是否继续？"), MsgButtons::YesNo,
+                       MsgIcon::Question, QStringLiteral("询问"))
+        != wy::ui::vbYes)
+        return;
+    if (!host_.closeAccountSet())
+        return;
+    openTarget(row);
+}
+
+void CommandDispatcher::startAccountSet(const CommandRow& row)
+{
+    if (!openTarget(row) || globals().AisBeginPara.value(1) != QLatin1String("OK"))
+        return;
+    if (host_.reloadSettingsStarted())
+        host_.reopenAccountSet();
+}
+
+// Without an open account set the screen would show settings that no longer
+// belong to any account set.
+void CommandDispatcher::showNavigation()
+{
+    if (!host_.accountSetOpen()) {
+        inform(QStringLiteral("没有打开的帐套，不能打开业务导航。"));
+        return;
+    }
+    host_.showNavigation();
+}
+
+void CommandDispatcher::openOperatorManual() const
+{
+    const QString path = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/操作手册.doc"));
+    if (!QFileInfo::exists(path)) {
+        inform(QStringLiteral("操作手册文件［") + path + QStringLiteral("］不存在。"));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace wy::mainwindow

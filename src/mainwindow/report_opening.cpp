@@ -1,0 +1,16 @@
+#include "mainwindow/report_opening.h"
+
+#include "mainwindow/window_availability.h"
+#include "platform/ui/window_registry.h"
+#include <QString>
+
+namespace wy::mainwindow {
+
+void openReportWindow()
+{
+    const QString name = QString::fromUtf16(ReportWindowName);
+    if (targetAvailable(TargetKind::Window, name, QStringLiteral("报表")))
+        wy::ui::openWindowByName(name, wy::ui::ShowAs::Document);
+}
+
+} // namespace wy::mainwindow

@@ -1,0 +1,15 @@
+#pragma once
+// Windows and procedures of later parts of the program are reached by name;
+// one that is not yet in place is named to the operator instead of failing
+// silently.
+#include <QString>
+
+namespace wy::mainwindow {
+
+enum class TargetKind { Window, Procedure };
+
+// True when a window (or procedure) is registered under the name; otherwise
+// tells the operator that the function is not yet available.
+bool targetAvailable(TargetKind kind, const QString& name, const QString& function);
+
+} // namespace wy::mainwindow

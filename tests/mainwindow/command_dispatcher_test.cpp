@@ -1,0 +1,272 @@
+#include "fake_windows.h"
+#include "mainwindow/command_dispatcher.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/scripted_dialogs.h"
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <gtest/gtest.h>
+
+using namespace wy::mainwindow;
+using namespace wy::mainwindow::testing;
+using wy::ui::globals;
+using wy::ui::Globals;
+
+namespace {
+
+class FakeHost : public DispatcherHost {
+public:
+    bool open = true;
+    bool closeSucceeds = true;
+    bool startedAfterReload = true;
+    int closes = 0, reopens = 0, reloads = 0, navigations = 0, toolBarToggles = 0;
+
+    bool accountSetOpen() const override { return open; }
+    bool closeAccountSet() override
+    {
+        ++closes;
+        if (closeSucceeds)
+            open = false;
+        return closeSucceeds;
+    }
+    void reopenAccountSet() override { ++reopens; }
+    bool reloadSettingsStarted() override
+    {
+        ++reloads;
+        return startedAfterReload;
+    }
+    void showNavigation() override { ++navigations; }
+    void cascade() override {}
+    void tileHorizontally() override {}
+    void tileVertically() override {}
+    void arrangeIcons() override {}
+    void toggleToolBar() override { ++toolBarToggles; }
+    void toggleStatusBar() override {}
+    void exitProgram() override {}
+};
+
+class Dispatcher : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wy::ui::resetGlobals();
+        main_.setCentralWidget(new QMdiArea);
+        main_.show();
+        globals().MainForm = &main_;
+        globals().AppTitle = QStringLiteral("物业管理系统");
+        globals().OperatorRights = QStringLiteral("ALL=T");
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(dialogs_.unusedAnswers(), 0);
+        wy::ui::resetGlobals();
+    }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const auto& m : dialogs_.messages())
+            texts << m.text;
+        return texts;
+    }
+
+    QMainWindow main_;
+    FakeHost host_;
+    CommandDispatcher dispatcher_{host_};
+    FakeWindows windows_;
+    wy::ui::ScriptedDialogs dialogs_;
+    wy::ui::ScopedDialogs scope_{dialogs_};
+};
+
+} // namespace
+
+TEST_F(Dispatcher, OpensEachWindowWithItsArgumentsAndShowMode)
+{
+    windows_.add(QStringLiteral("FrmHouseHolder"), {&Globals::HouseHolderPara, 1});
+    windows_.add(QStringLiteral("frmPassWord"), {&Globals::PassWordPara, 1});
+    windows_.add(QStringLiteral("dlgSet"), {&Globals::SetPara, 2});
+    globals().OperatorName = QStringLiteral("张三");
+    globals().HouseHolderPara[2] = QStringLiteral("旧值");
+    globals().SetPara[3] = QStringLiteral("ADD");
+
+    dispatcher_.dispatch(QStringLiteral("用户管理"));
+    dispatcher_.dispatch(QStringLiteral("用户注销"));
+    dispatcher_.dispatch(QStringLiteral("操作员密码(&C)..."));
+    dispatcher_.dispatch(QStringLiteral("区域设置"));
+    dispatcher_.dispatch(QStringLiteral("操作员管理(&U)"));
+
+    const auto& register_ = windows_.openings(QStringLiteral("FrmHouseHolder"));
+    ASSERT_EQ(register_.size(), 2u);
+    EXPECT_EQ(register_[0].arguments, (std::vector<QString>{QString(), QString()}));
+    EXPECT_TRUE(register_[0].modal && register_[0].owned);
+    EXPECT_EQ(register_[1].arguments[1], QStringLiteral("注销"));
+    EXPECT_TRUE(register_[1].modal);
+    EXPECT_FALSE(register_[1].owned) << "the cancellation screen has no owner";
+
+    const auto& password = windows_.openings(QStringLiteral("frmPassWord"));
+    ASSERT_EQ(password.size(), 1u);
+    EXPECT_EQ(password[0].arguments[0], QStringLiteral("修改操作员密码"));
+    EXPECT_EQ(password[0].arguments[1], QStringLiteral("[张三]帐户登录密码修改："));
+
+    // dlgSet keeps an action written elsewhere, except for the staff list.
+    const auto& baseData = windows_.openings(QStringLiteral("dlgSet"));
+    ASSERT_EQ(baseData.size(), 2u);
+    EXPECT_EQ(baseData[0].arguments[0], QStringLiteral("MM区域"));
+    EXPECT_EQ(baseData[0].arguments[2], QStringLiteral("ADD"));
+    EXPECT_EQ(baseData[1].arguments[0], QStringLiteral("EMPLOYEE"));
+    EXPECT_EQ(baseData[1].arguments[2], QString());
+    EXPECT_TRUE(dialogs_.messages().empty());
+}
+
+TEST_F(Dispatcher, AWindowThatCannotStartIsNotShown)
+{
+    windows_.add(QStringLiteral("FrmJF"), {&Globals::JFPara, 1, true});
+    dispatcher_.dispatch(QStringLiteral("缴费开单"));
+    const auto& openings = windows_.openings(QStringLiteral("FrmJF"));
+    ASSERT_EQ(openings.size(), 1u);
+    EXPECT_FALSE(openings[0].shown);
+    EXPECT_TRUE(dialogs_.messages().empty()) << "the window reports for itself";
+}
+
+TEST_F(Dispatcher, ModelessWindowsStayAndReportsOpenInsideTheMainWindow)
+{
+    windows_.add(QStringLiteral("dlgAisInfo"), {&Globals::AisInfoPara, 1});
+    windows_.add(QStringLiteral("FrmReport"), {&Globals::RepPara, 1});
+    dispatcher_.dispatch(QStringLiteral("帐套属性"));
+    dispatcher_.dispatch(QStringLiteral("帐套属性"));
+    dispatcher_.dispatch(QStringLiteral("报表402"));
+
+    const auto& info = windows_.openings(QStringLiteral("dlgAisInfo"));
+    ASSERT_EQ(info.size(), 2u) << "each click opens its own window";
+    EXPECT_TRUE(info[1].shown);
+    EXPECT_FALSE(info[1].modal);
+    EXPECT_FALSE(info[1].document);
+    const auto& reports = windows_.openings(QStringLiteral("FrmReport"));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].document);
+    EXPECT_EQ(reports[0].arguments[1], QStringLiteral("402"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != &main_)
+            w->close();
+}
+
+TEST_F(Dispatcher, RefusesCommandsWithoutTheirRight)
+{
+    globals().OperatorRights = QStringLiteral("XTSZ=T,BF=F");
+    windows_.add(QStringLiteral("dlgDBMan"), {&Globals::DBManPara, 1});
+    bool calculated = false;
+    wy::ui::registerProcedure(QStringLiteral("CalcAllFees"), [&] { calculated = true; });
+    for (int i = 0; i < 4; ++i)
+        dialogs_.answerMessage(wy::ui::vbOK);
+
+    for (const char* command : {"备    份(&B)", "恢　　复", "连接数据库设置", "费用综合计算"})
+        dispatcher_.dispatch(QString::fromUtf8(command));
+
+    EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("您无“帐套数据备份”权限！"),
+                                           QStringLiteral("您无“帐套数据恢复”权限！"),
+                                           QStringLiteral("您无“连接数据库设置”权限！"),
+                                           QStringLiteral("您无“费用综合计算”权限！")}));
+    for (const auto& m : dialogs_.messages()) {
+        EXPECT_EQ(m.icon, wy::ui::MsgIcon::Information);
+        EXPECT_EQ(m.title, QStringLiteral("物业管理系统"));
+    }
+    EXPECT_TRUE(windows_.openings(QStringLiteral("dlgDBMan")).empty());
+    EXPECT_FALSE(calculated);
+    EXPECT_EQ(host_.closes, 0) << "a refused restore closes nothing";
+    wy::ui::unregisterProcedure(QStringLiteral("CalcAllFees"));
+}
+
+TEST_F(Dispatcher, RestoreAsksThenClosesTheAccountSetBeforeTheTool)
+{
+    windows_.add(QStringLiteral("dlgDBMan"), {&Globals::DBManPara, 1});
+    dialogs_.answerMessage(wy::ui::vbNo);
+    dispatcher_.dispatch(QStringLiteral("恢    复(&E)"));
+    EXPECT_EQ(host_.closes, 0);
+
+    host_.closeSucceeds = false;
+    dialogs_.answerMessage(wy::ui::vbYes);
+    dispatcher_.dispatch(QStringLiteral("恢    复(&E)"));
+    EXPECT_EQ(host_.closes, 1);
+    EXPECT_TRUE(windows_.openings(QStringLiteral("dlgDBMan")).empty()) << "a window refused to close";
+
+    host_.closeSucceeds = true;
+    dialogs_.answerMessage(wy::ui::vbYes);
+    dispatcher_.dispatch(QStringLiteral("恢　　复"));
+    const auto& tool = windows_.openings(QStringLiteral("dlgDBMan"));
+    ASSERT_EQ(tool.size(), 1u);
+    EXPECT_EQ(tool[0].arguments[0], QStringLiteral("恢复"));
+    EXPECT_TRUE(tool[0].modal);
+    EXPECT_EQ(host_.reopens, 0) << "the account set stays closed";
+
+    const auto question = dialogs_.messages().front();
+    EXPECT_EQ(question.text, QStringLiteral("在恢复帐套数据前将关闭所有子窗口。\r\n是否继续？"));
+    EXPECT_EQ(question.title, QStringLiteral("询问"));
+    EXPECT_EQ(question.buttons, wy::ui::MsgButtons::YesNo);
+}
+
+TEST_F(Dispatcher, StartingTheAccountSetReopensItOnlyWhenStarted)
+{
+    struct Case {
+        const char* answer;
+        bool failLoad;
+        bool startedAfterReload;
+        int reloads, reopens;
+    };
+    const Case cases[] = {
+        {"OK", false, true, 1, 1},  {"OK", false, false, 1, 0}, {"CANCEL", false, true, 0, 0},
+        {"", false, true, 0, 0},    {"OK", true, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        FakeWindows windows;
+        FakeBehaviour behaviour{&Globals::AisBeginPara, 1, c.failLoad, QString::fromUtf8(c.answer)};
+        windows.add(QStringLiteral("dlgAisBegin"), behaviour);
+        host_.reloads = host_.reopens = 0;
+        host_.startedAfterReload = c.startedAfterReload;
+        globals().AisBeginPara[1] = QStringLiteral("OK");  // left by an earlier opening
+        dispatcher_.dispatch(QStringLiteral("启用帐套"));
+        EXPECT_EQ(windows.openings(QStringLiteral("dlgAisBegin")).at(0).arguments.at(0), QString())
+            << "the result slot is emptied before the load";
+        EXPECT_EQ(host_.reloads, c.reloads) << c.answer << c.failLoad;
+        EXPECT_EQ(host_.reopens, c.reopens) << c.answer << c.failLoad;
+    }
+}
+
+TEST_F(Dispatcher, TellsWhenAFunctionIsNotYetAvailable)
+{
+    dialogs_.answerMessage(wy::ui::vbOK);
+    dialogs_.answerMessage(wy::ui::vbOK);
+    dispatcher_.dispatch(QStringLiteral("区域设置"));
+    dispatcher_.dispatch(QStringLiteral("费用综合计算"));
+    EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("“区域设置”功能尚未提供。"),
+                                           QStringLiteral("“费用综合计算”功能尚未提供。")}));
+}
+
+TEST_F(Dispatcher, UnknownWordsDoNothing)
+{
+    for (const char* text : {"计算器", "备份", "(&A)", "-", " 关闭 ", "  设置  ", "启动帐套"})
+        dispatcher_.dispatch(QString::fromUtf8(text));
+    EXPECT_TRUE(dialogs_.shown().empty());
+    EXPECT_EQ(host_.closes + host_.navigations + host_.toolBarToggles, 0);
+}
+
+// With no account set open the navigation screen has nothing to show.
+TEST_F(Dispatcher, NavigationNeedsAnOpenAccountSet)
+{
+    dispatcher_.dispatch(QStringLiteral("业务导航"));
+    EXPECT_EQ(host_.navigations, 1);
+    host_.open = false;
+    dialogs_.answerMessage(wy::ui::vbOK);
+    dispatcher_.dispatch(QStringLiteral("业务导航"));
+    EXPECT_EQ(host_.navigations, 1);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("没有打开的帐套，不能打开业务导航。")});
+}
+
+TEST_F(Dispatcher, ManualThatIsMissingIsNamedWithItsPath)
+{
+    dialogs_.answerMessage(wy::ui::vbOK);
+    dispatcher_.dispatch(QStringLiteral("操作手册(&C)"));
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    const QString text = dialogs_.messages()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("操作手册文件［") + QCoreApplication::applicationDirPath()));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("操作手册.doc］不存在。")));
+}

@@ -1,0 +1,74 @@
+#include "fake_windows.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+
+namespace wy::mainwindow::testing {
+
+namespace {
+
+class FakeWindow : public QDialog, public wy::ui::LoadableWindow {
+public:
+    FakeWindow(FakeBehaviour behaviour, std::vector<FakeOpening>& openings)
+        : behaviour_(std::move(behaviour)), openings_(openings)
+    {
+    }
+
+    void load() override
+    {
+        FakeOpening opening;
+        if (behaviour_.arguments) {
+            const wy::ui::ArgArray& array = wy::ui::globals().*behaviour_.arguments;
+            for (int slot = 1; slot <= array.size(); ++slot)
+                opening.arguments.push_back(array.value(slot));
+            if (behaviour_.failLoad)
+                args()[behaviour_.resultSlot] = QStringLiteral("ERROR");
+            else
+                args()[behaviour_.resultSlot].clear();
+        }
+        openings_.push_back(opening);
+    }
+    QString resultSlot() const override
+    {
+        return behaviour_.arguments ? (wy::ui::globals().*behaviour_.arguments).value(behaviour_.resultSlot) : QString();
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        FakeOpening& opening = openings_.back();
+        opening.shown = true;
+        opening.modal = windowModality() == Qt::ApplicationModal;
+        opening.owned = parentWidget() && parentWidget() == static_cast<QWidget*>(wy::ui::globals().MainForm.data());
+        opening.document = qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr;
+        if (opening.modal) {
+            QTimer::singleShot(0, this, [this] {
+                if (behaviour_.arguments && !behaviour_.answer.isNull())
+                    args()[behaviour_.resultSlot] = behaviour_.answer;
+                close();
+            });
+        }
+    }
+
+private:
+    wy::ui::ArgArray& args() { return wy::ui::globals().*behaviour_.arguments; }
+
+    FakeBehaviour behaviour_;
+    std::vector<FakeOpening>& openings_;
+};
+
+} // namespace
+
+void FakeWindows::add(const QString& name, FakeBehaviour behaviour)
+{
+    behaviours_[name] = behaviour;
+    std::vector<FakeOpening>& openings = openings_[name];
+    wy::ui::registerWindow(name, [behaviour, &openings] {
+        auto* window = new FakeWindow(behaviour, openings);
+        return wy::ui::CreatedWindow{window, window};
+    });
+}
+
+} // namespace wy::mainwindow::testing
