@@ -1,0 +1,32 @@
+#pragma once
+// Opening and closing the program's database connections: the account set and
+// POS_CONFIG, each an Access-style connection string over one file. Failures
+// come back as the error description (empty on success), shown in a box only
+// when asked.
+#include <QString>
+
+namespace wy::db {
+class Connection;
+}
+
+namespace wy::services {
+
+// The connection string of a database file for the dialect word ("ACCESS",
+// any letter case; the only dialect of the program). The database password it
+// carries is the registry value "DatabasePassword" under the program's key,
+// by default the one every account set was made with.
+QString ConnectionStringFor(const QString& dialect, const QString& dataSource);
+
+// Opens the connection on the file, closing it first when it is open; a
+// failing close is reported and nothing is opened. The box is titled "打开数据库".
+QString OpenDB(const QString& dialect, db::Connection& connection, const QString& dataSource, bool showErrors);
+
+// Closes an open connection; a closed one is left alone. The box is titled
+// "关闭数据库".
+QString CloseDB(db::Connection& connection, bool showErrors);
+
+// Shows a failure of the connection operations: the description alone,
+// critical, titled with the operation.
+void ShowConnectionError(const QString& description, const QString& operation);
+
+} // namespace wy::services

@@ -1,0 +1,141 @@
+#include "services/excel_export.h"
+
+#include "platform/db/recordset.h"
+#include "platform/ui/dialogs.h"
+
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <xlsxwriter.h>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace wy::services {
+
+namespace {
+
+struct ExportError {
+    QString description;
+    long long number = 0;
+};
+
+struct WorkbookCloser {
+    void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
+};
+using Workbook = std::unique_ptr<lxw_workbook, WorkbookCloser>;
+
+ExportError libraryError(lxw_error error)
+{
+    return {QString::fromUtf8(lxw_strerror(error)), error};
+}
+
+class SheetWriter {
+public:
+    explicit SheetWriter(lxw_workbook* workbook)
+        : sheet_(workbook_add_worksheet(workbook, nullptr)),
+          bold_(workbook_add_format(workbook)),
+          date_(workbook_add_format(workbook)),
+          dateTime_(workbook_add_format(workbook))
+    {
+        format_set_bold(bold_);
+        format_set_num_format(date_, "yyyy-mm-dd");
+        format_set_num_format(dateTime_, "yyyy-mm-dd hh:mm:ss");
+    }
+
+    lxw_error heading(int column, const QString& text)
+    {
+        if (text.isEmpty())
+            return worksheet_write_blank(sheet_, 0, lxw_col_t(column), bold_);
+        return worksheet_write_string(sheet_, 0, lxw_col_t(column), text.toUtf8().constData(), bold_);
+    }
+
+    lxw_error cell(lxw_row_t row, int column, const text::Value& value)
+    {
+        const auto col = lxw_col_t(column);
+        switch (value.kind()) {
+        case text::Value::Kind::Boolean:
+            return worksheet_write_boolean(sheet_, row, col, value.asBool(), nullptr);
+        case text::Value::Kind::Integer:
+        case text::Value::Kind::Double:
+        case text::Value::Kind::Currency:
+            return worksheet_write_number(sheet_, row, col, value.asDouble(), nullptr);
+        case text::Value::Kind::Date: {
+            const QDateTime at = value.asDate();
+            lxw_datetime cell{at.date().year(), at.date().month(), at.date().day(),
+                              at.time().hour(), at.time().minute(), double(at.time().second())};
+            return worksheet_write_datetime(sheet_, row, col, &cell, at.time() == QTime(0, 0) ? date_ : dateTime_);
+        }
+        case text::Value::Kind::Text:
+            return worksheet_write_string(sheet_, row, col, value.toText().toUtf8().constData(), nullptr);
+        default:  // Null, Empty and picture data leave the cell empty
+            return LXW_NO_ERROR;
+        }
+    }
+
+private:
+    lxw_worksheet* sheet_;
+    lxw_format* bold_;
+    lxw_format* date_;
+    lxw_format* dateTime_;
+};
+
+std::optional<ExportError> writeWorkbook(const QString& file, const db::Recordset& recordset,
+                                         const std::vector<text::Value>& columns)
+{
+    const std::unique_ptr<db::Recordset> rows = recordset.clone();
+    if (!rows)
+        return ExportError{QStringLiteral("对象关闭时，不允许操作。"), 3704};
+    Workbook workbook(workbook_new(file.toUtf8().constData()));
+    if (!workbook)
+        return libraryError(LXW_ERROR_CREATING_XLSX_FILE);
+    SheetWriter sheet(workbook.get());
+    const int fieldCount = rows->fieldCount();
+    for (int i = 0; i < fieldCount; ++i) {
+        const std::size_t entry = std::size_t(5) * std::size_t(i);
+        if (entry >= columns.size())
+            return ExportError{QStringLiteral("下标越界"), 9};
+        if (const lxw_error error = sheet.heading(i, columns[entry].toText()))
+            return libraryError(error);
+    }
+    lxw_row_t row = 1;
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext(), ++row) {
+        for (int i = 0; i < fieldCount; ++i) {
+            if (const lxw_error error = sheet.cell(row, i, rows->value(i)))
+                return libraryError(error);
+        }
+    }
+    if (const lxw_error error = workbook_close(workbook.release()))
+        return libraryError(error);
+    return std::nullopt;
+}
+
+std::optional<ExportError> exportTo(const QString& path, const db::Recordset& recordset,
+                                    const std::vector<text::Value>& columns)
+{
+    QTemporaryFile partial(path + QStringLiteral(".XXXXXX"));
+    if (!partial.open())
+        return ExportError{partial.errorString(), partial.error()};
+    partial.close();
+    if (auto error = writeWorkbook(partial.fileName(), recordset, columns))
+        return error;
+    std::error_code renameError;
+    std::filesystem::rename(QFile::encodeName(partial.fileName()).toStdString(),
+                            QFile::encodeName(path).toStdString(), renameError);
+    if (renameError)
+        return ExportError{QString::fromLocal8Bit(renameError.message().c_str()), renameError.value()};
+    partial.setAutoRemove(false);
+    return std::nullopt;
+}
+
+} // namespace
+
+bool ExportToExcel(const QString& path, const db::Recordset& recordset, const std::vector<text::Value>& columns)
+{
+    const std::optional<ExportError> error = exportTo(path, recordset, columns);
+    if (error)
+        ui::msgBox(error->description + QString::number(error->number));
+    return !error;
+}
+
+} // namespace wy::services

@@ -1,0 +1,23 @@
+#pragma once
+// Export of a report's rows into an Excel workbook (.xlsx).
+#include "platform/text/value.h"
+#include <QString>
+#include <vector>
+
+namespace wy::db {
+class Recordset;
+}
+
+namespace wy::services {
+
+// Writes a workbook of one sheet: row 1 holds the heading columns[5 × i] of
+// each field i, in bold; the rows of the recordset follow from A2 (numbers as
+// numbers, dates as dates, texts as texts), read through a clone so that the
+// caller's current row stays. An empty recordset gives the heading row alone.
+// The file is written beside path under another name and takes path's place
+// only when it is complete, so that a failed export leaves an older file as it
+// was. False after a failure, shown in a box: the description followed by its
+// number.
+bool ExportToExcel(const QString& path, const db::Recordset& recordset, const std::vector<text::Value>& columns);
+
+} // namespace wy::services

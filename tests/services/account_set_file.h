@@ -1,0 +1,39 @@
+#pragma once
+// Real account-set files for the tests of the shared connection, the settings
+// and the export: the template's tables in a SQLite file of a temporary folder.
+#include "platform/db/connection.h"
+#include "schema/schema_scripts.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace wy::services::fixtures {
+
+// Creates path with the template's tables and runs the further statements.
+inline void createAccountSet(const QString& path, const QStringList& statements = {})
+{
+    ASSERT_FALSE(db::Connection::createFile(path).isError());
+    db::Connection connection;
+    ASSERT_FALSE(connection.openFile(path).isError());
+    QStringList all = schema::schemaStatements(schema::SchemaScript::TemplateTables);
+    all += statements;
+    ASSERT_FALSE(connection.beginTrans().isError());  // one write to the disk, not one per table
+    for (const QString& sql : all) {
+        const db::DbError error = connection.execute(sql);
+        ASSERT_FALSE(error.isError()) << qPrintable(sql) << ": " << qPrintable(error.description);
+    }
+    ASSERT_FALSE(connection.commitTrans().isError());
+}
+
+// The settings row of a test account set.
+inline QString settingsRow(const QString& projectName)
+{
+    return QStringLiteral("INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
+                          "FPeriodsPerYear, FInitFlag, FLateJFDate) VALUES ('%1', 2005, 200503, 2007, 200702, 12, "
+                          "0, '2007-02-20')")
+        .arg(projectName);
+}
+
+} // namespace wy::services::fixtures

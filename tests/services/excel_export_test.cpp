@@ -1,0 +1,206 @@
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "services/excel_export.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace wy::services;
+using wy::text::Value;
+
+namespace {
+
+// One file of the workbook, as unzip gives it.
+QByteArray part(const QString& workbook, const QString& name)
+{
+    QProcess unzip;
+    unzip.start("unzip", {"-p", workbook, name});
+    EXPECT_TRUE(unzip.waitForFinished());
+    return unzip.readAllStandardOutput();
+}
+
+struct Cell {
+    QString type;   // "s" shared string, "b" boolean, "" number
+    int style = 0;
+    QString value;  // the string itself for shared strings
+};
+
+// The first sheet's cells by reference ("A1"), with the shared strings resolved.
+std::map<QString, Cell> readSheet(const QString& workbook)
+{
+    QStringList strings;
+    QXmlStreamReader shared(part(workbook, "xl/sharedStrings.xml"));
+    while (shared.readNextStartElement() || !shared.atEnd()) {
+        if (shared.isStartElement() && shared.name() == u"t")
+            strings << shared.readElementText();
+        else
+            shared.readNext();
+    }
+    std::map<QString, Cell> cells;
+    QXmlStreamReader sheet(part(workbook, "xl/worksheets/sheet1.xml"));
+    QString ref;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (!sheet.isStartElement())
+            continue;
+        if (sheet.name() == u"c") {
+            ref = sheet.attributes().value("r").toString();
+            cells[ref] = {sheet.attributes().value("t").toString(), sheet.attributes().value("s").toInt(), {}};
+        } else if (sheet.name() == u"v") {
+            Cell& cell = cells[ref];
+            cell.value = sheet.readElementText();
+            if (cell.type == "s")
+                cell.value = strings.value(cell.value.toInt());
+        }
+    }
+    return cells;
+}
+
+// For each cell style: whether its font is bold, and its number format code.
+struct Style {
+    bool bold = false;
+    QString format;
+};
+
+std::vector<Style> readStyles(const QString& workbook)
+{
+    std::map<int, QString> formats;
+    std::vector<bool> boldFonts;
+    std::vector<Style> styles;
+    QXmlStreamReader xml(part(workbook, "xl/styles.xml"));
+    QString section;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const auto name = xml.name();
+        if (name == u"numFmt")
+            formats[xml.attributes().value("numFmtId").toInt()] = xml.attributes().value("formatCode").toString();
+        else if (name == u"fonts" || name == u"cellXfs" || name == u"cellStyleXfs")
+            section = name.toString();
+        else if (name == u"font" && section == "fonts")
+            boldFonts.push_back(false);
+        else if (name == u"b" && section == "fonts")
+            boldFonts.back() = true;
+        else if (name == u"xf" && section == "cellXfs")
+            styles.push_back({boldFonts.at(xml.attributes().value("fontId").toInt()),
+                              formats[xml.attributes().value("numFmtId").toInt()]});
+    }
+    return styles;
+}
+
+class Export : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("report.ZQ");
+        ASSERT_FALSE(wy::db::Connection::createFile(path).isError());
+        ASSERT_FALSE(connection.openFile(path).isError());
+        for (const char* sql :
+             {"CREATE TABLE 报表 (编号 TEXT(10), 金额 CURRENCY, 数量 LONG, 日期 DATETIME, 时间 DATETIME, 缴纳 YESNO)",
+              "INSERT INTO 报表 VALUES ('=1+1', 12.5, 3, '2024-05-10', '2024-05-10 08:30:00', -1)",
+              "INSERT INTO 报表 VALUES ('0102', NULL, 4, NULL, NULL, 0)"}) {
+            ASSERT_FALSE(connection.execute(sql).isError()) << sql;
+        }
+        for (const char* heading : {"编号", "金额", "数量", "日期", "时间", "缴纳"})
+            columns.insert(columns.end(), {Value(heading), Value(), Value(100), Value(), Value()});
+        file = dir.filePath("导出.xlsx");
+    }
+
+    QStringList folderEntries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir dir;
+    wy::db::Connection connection;
+    std::vector<Value> columns;
+    QString file;
+};
+
+TEST_F(Export, WritesBoldHeadingsAndTypedCellsAndReplacesAnOldFile)
+{
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    wy::db::Recordset rows;
+    ASSERT_FALSE(rows.open("SELECT * FROM 报表", connection).isError());
+    rows.moveLast();
+    const wy::db::Bookmark where = rows.bookmark();
+
+    ASSERT_TRUE(ExportToExcel(file, rows, columns));
+    EXPECT_EQ(rows.bookmark(), where);
+    EXPECT_EQ(folderEntries(), QStringList({"report.ZQ", "导出.xlsx"}));
+
+    const std::map<QString, Cell> cells = readSheet(file);
+    const std::vector<Style> styles = readStyles(file);
+    EXPECT_EQ(cells.at("A1").value, "编号");
+    EXPECT_EQ(cells.at("F1").value, "缴纳");
+    for (const char* ref : {"A1", "B1", "C1", "D1", "E1", "F1"})
+        EXPECT_TRUE(styles.at(cells.at(ref).style).bold) << ref;
+    EXPECT_FALSE(styles.at(cells.at("A2").style).bold);
+
+    EXPECT_EQ(cells.at("A2").type, "s");
+    EXPECT_EQ(cells.at("A2").value, "=1+1");  // a text, never a formula
+    EXPECT_EQ(cells.at("B2").type, "");
+    EXPECT_EQ(cells.at("B2").value, "12.5");
+    EXPECT_EQ(cells.at("C2").value, "3");
+    EXPECT_EQ(cells.at("D2").value, "45422");  // days since 1899-12-30
+    EXPECT_EQ(styles.at(cells.at("D2").style).format, "yyyy-mm-dd");
+    EXPECT_EQ(cells.at("E2").value.left(8), "45422.35");
+    EXPECT_EQ(styles.at(cells.at("E2").style).format, "yyyy-mm-dd hh:mm:ss");
+    EXPECT_EQ(cells.at("F2").type, "b");
+    EXPECT_EQ(cells.at("F2").value, "1");
+    EXPECT_EQ(cells.at("A3").value, "0102");
+    EXPECT_EQ(cells.count("B3"), 0u);  // Null leaves the cell empty
+    EXPECT_EQ(cells.count("A4"), 0u);
+}
+
+TEST_F(Export, EmptyReportGivesTheHeadingRow)
+{
+    wy::db::Recordset rows;
+    ASSERT_FALSE(rows.open("SELECT * FROM 报表 WHERE 数量 > 100", connection).isError());
+    columns[5] = Value("");
+    ASSERT_TRUE(ExportToExcel(file, rows, columns));
+    const std::map<QString, Cell> cells = readSheet(file);
+    EXPECT_EQ(cells.size(), 6u);
+    EXPECT_EQ(cells.at("B1").value, "");  // an empty heading, still bold
+    EXPECT_TRUE(readStyles(file).at(cells.at("B1").style).bold);
+}
+
+TEST_F(Export, AFailureLeavesTheOldFileAndNoPartialOne)
+{
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    wy::db::Recordset rows;
+    ASSERT_FALSE(rows.open("SELECT * FROM 报表", connection).isError());
+    columns.resize(10);  // headings for two of the six fields
+
+    wy::ui::ScriptedDialogs dialogs;
+    wy::ui::ScopedDialogs scope(dialogs);
+    dialogs.answerMessage(wy::ui::vbOK);
+    EXPECT_FALSE(ExportToExcel(file, rows, columns));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "下标越界9");
+    EXPECT_EQ(dialogs.messages()[0].icon, wy::ui::MsgIcon::None);
+    EXPECT_EQ(dialogs.messages()[0].title, wy::ui::globals().ProgramTitle);  // the runtime's own title
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+    EXPECT_EQ(folderEntries(), QStringList({"report.ZQ", "导出.xlsx"}));
+
+    dialogs.answerMessage(wy::ui::vbOK);
+    EXPECT_FALSE(ExportToExcel(dir.filePath("没有的文件夹/导出.xlsx"), rows, columns));
+}
+
+} // namespace
