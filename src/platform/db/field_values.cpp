@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
+
 #include <cmath>
 #include <optional>
 
@@ -45,13 +47,82 @@ Value toDouble(const Value& value)
     return value;
 }
 
+// Money is stored from Currency values, so a stored real is nearly always an
+// exact ten-thousandth: then its fifteen-digit form is that number, and the
+// full rounding of fromDouble gives the same ticks.
+text::Currency moneyFromReal(double real)
+{
+    const double scaled = real * text::Currency::Scale;
+    if (std::fabs(scaled) < 1e15) {
+        const auto ticks = static_cast<std::int64_t>(std::llround(scaled));
+        if (static_cast<double>(ticks) / text::Currency::Scale == real)
+            return text::Currency::fromTicks(ticks);
+    }
+    return text::Currency::fromDouble(real);
+}
+
+bool isDigits(const char* p, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+int number(const char* p, int count)
+{
+    int n = 0;
+    for (int i = 0; i < count; ++i)
+        n = n * 10 + (p[i] - '0');
+    return n;
+}
+
+// The canonical date texts the layer stores, "yyyy-MM-dd" and
+// "yyyy-MM-dd HH:mm:ss", read without the general parser. Nullopt for any
+// other text.
+std::optional<QDateTime> canonicalDate(const char* p, int size)
+{
+    if ((size != 10 && size != 19) || !isDigits(p, 4) || p[4] != '-' || !isDigits(p + 5, 2) || p[7] != '-'
+        || !isDigits(p + 8, 2))
+        return std::nullopt;
+    const QDate date(number(p, 4), number(p + 5, 2), number(p + 8, 2));
+    QTime time(0, 0);
+    if (size == 19) {
+        if (p[10] != ' ' || !isDigits(p + 11, 2) || p[13] != ':' || !isDigits(p + 14, 2) || p[16] != ':'
+            || !isDigits(p + 17, 2))
+            return std::nullopt;
+        time = QTime(number(p + 11, 2), number(p + 14, 2), number(p + 17, 2));
+    }
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
+}
+
+// A stored date text as a date. Dates repeat (a period's deadline, a day's
+// payments) and making a local date-time is slow, so recent ones are kept.
+std::optional<QDateTime> dateFromStoredText(const char* p, int size)
+{
+    thread_local QHash<QByteArray, QDateTime> recent;
+    const QByteArray key = QByteArray::fromRawData(p, size);
+    if (const auto found = recent.constFind(key); found != recent.constEnd())
+        return *found;
+    std::optional<QDateTime> date = canonicalDate(p, size);
+    if (!date)
+        return text::parseDateText(QString::fromUtf8(p, size));
+    if (recent.size() >= 4096)
+        recent.clear();
+    recent.insert(QByteArray(p, size), *date);
+    return date;
+}
+
 Value toCurrency(const Value& value)
 {
     switch (value.kind()) {
     case Value::Kind::Currency: return value;
     case Value::Kind::Boolean:
     case Value::Kind::Integer: return Value(text::Currency::fromInteger(value.asInteger()));
-    case Value::Kind::Double: return Value(text::Currency::fromDouble(value.asDouble()));
+    case Value::Kind::Double: return Value(moneyFromReal(value.asDouble()));
     case Value::Kind::Text:
         if (const auto money = text::Currency::parse(value.toText()))
             return Value(*money);
@@ -109,6 +180,34 @@ Value valueOfCell(const RawCell& cell)
     case RawCell::Kind::Blob: return Value(QByteArray(cell.bytes, cell.size));
     }
     return Value::null();
+}
+
+Value fieldValueOfCell(const RawCell& cell, AdoType type)
+{
+    switch (cell.kind) {
+    case RawCell::Kind::Null: return Value::null();
+    case RawCell::Kind::Integer:
+        if (type == AdoType::Integer || type == AdoType::SmallInt || type == AdoType::UnsignedTinyInt
+            || type == AdoType::Empty)
+            return Value(cell.integer);
+        break;
+    case RawCell::Kind::Real:
+        if (type == AdoType::Currency)
+            return Value(moneyFromReal(cell.real));
+        if (type == AdoType::Double || type == AdoType::Single || type == AdoType::Numeric || type == AdoType::Empty)
+            return Value(cell.real);
+        break;
+    case RawCell::Kind::Text:
+        if (type == AdoType::VarWChar || type == AdoType::LongVarWChar || type == AdoType::Empty)
+            return Value(QString::fromUtf8(cell.bytes, cell.size));
+        if (type == AdoType::Date) {
+            if (const auto date = dateFromStoredText(cell.bytes, cell.size))
+                return Value(*date);
+        }
+        break;
+    case RawCell::Kind::Blob: break;
+    }
+    return toFieldType(valueOfCell(cell), type);
 }
 
 Value toFieldType(const Value& value, AdoType type)

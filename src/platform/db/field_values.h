@@ -13,6 +13,10 @@ namespace wy::db {
 // The value as SQLite stored it: integers, reals, texts and bytes.
 text::Value valueOfCell(const RawCell& cell);
 
+// A stored value as a field of the type gives it; the same as
+// toFieldType(valueOfCell(cell), type), without the detour for the usual cases.
+text::Value fieldValueOfCell(const RawCell& cell, AdoType type);
+
 // The value in the form a field of the type gives it: dates from their text,
 // money as Currency, Yes/No as Boolean, whole numbers for integer types, the
 // text form for text types. A value that does not convert stays as it is.

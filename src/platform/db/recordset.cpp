@@ -289,7 +289,7 @@ DbError Recordset::findTerms(std::vector<FindTerm> terms)
         bool all = true;
         for (size_t t = 0; t < terms.size() && all; ++t) {
             const int column = columns[t];
-            all = matchesFindTerm(toFieldType(valueOfCell(cells[column]), snapshot_->fields()[column].type.type),
+            all = matchesFindTerm(fieldValueOfCell(cells[column], snapshot_->fields()[column].type.type),
                                   terms[t]);
         }
         if (all) {
@@ -344,7 +344,7 @@ Value Recordset::value(int index) const
     }
     if (place_ != Place::On)
         return {};
-    return toFieldType(valueOfCell(cellsOf(row_)[index]), type);
+    return fieldValueOfCell(cellsOf(row_)[index], type);
 }
 
 Value Recordset::value(const QString& name) const

@@ -1,6 +1,11 @@
 #include "platform/db/row_store.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace wy::db {
 
@@ -8,7 +13,12 @@ namespace {
 
 enum Tag : std::uint8_t { TagNull, TagInt8, TagInt16, TagInt32, TagInt64, TagReal, TagText, TagBlob };
 
-constexpr std::size_t BlockSize = 256 * 1024;
+// Blocks grow from small, so that the many recordsets of a few rows stay
+// small, to the size of a huge page, so that a large snapshot costs few page
+// faults: touching fresh memory page by page is most of the cost of reading
+// a large table.
+constexpr std::size_t FirstBlockSize = 16 * 1024;
+constexpr std::size_t HugePageSize = 2 * 1024 * 1024;
 
 template <typename T>
 T readAs(const std::uint8_t*& p)
@@ -38,13 +48,17 @@ void RowEncoder::addNull()
     buffer_.push_back(TagNull);
 }
 
+void RowEncoder::put(std::uint8_t tag, const void* data, std::size_t size)
+{
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + 1 + size);
+    buffer_[at] = tag;
+    std::memcpy(buffer_.data() + at + 1, data, size);
+}
+
 void RowEncoder::addInteger(std::int64_t value)
 {
-    auto put = [this](std::uint8_t tag, auto narrow) {
-        buffer_.push_back(tag);
-        const auto* p = reinterpret_cast<const std::uint8_t*>(&narrow);
-        buffer_.insert(buffer_.end(), p, p + sizeof narrow);
-    };
+    auto put = [this](std::uint8_t tag, auto narrow) { this->put(tag, &narrow, sizeof narrow); };
     if (value >= INT8_MIN && value <= INT8_MAX)
         put(TagInt8, static_cast<std::int8_t>(value));
     else if (value >= INT16_MIN && value <= INT16_MAX)
@@ -57,22 +71,24 @@ void RowEncoder::addInteger(std::int64_t value)
 
 void RowEncoder::addReal(double value)
 {
-    buffer_.push_back(TagReal);
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
-    buffer_.insert(buffer_.end(), p, p + sizeof value);
+    put(TagReal, &value, sizeof value);
 }
 
 void RowEncoder::addSized(std::uint8_t tag, const void* data, int size)
 {
-    buffer_.push_back(tag);
-    auto length = static_cast<std::uint32_t>(size);
-    while (length >= 0x80) {
-        buffer_.push_back(static_cast<std::uint8_t>(length | 0x80));
-        length >>= 7;
+    std::uint8_t length[5];
+    std::size_t used = 0;
+    for (auto rest = static_cast<std::uint32_t>(size); ; rest >>= 7) {
+        length[used++] = static_cast<std::uint8_t>(rest >= 0x80 ? (rest & 0x7f) | 0x80 : rest);
+        if (rest < 0x80)
+            break;
     }
-    buffer_.push_back(static_cast<std::uint8_t>(length));
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    buffer_.insert(buffer_.end(), p, p + size);
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + 1 + used + static_cast<std::size_t>(size));
+    buffer_[at] = tag;
+    std::memcpy(buffer_.data() + at + 1, length, used);
+    if (size > 0)
+        std::memcpy(buffer_.data() + at + 1 + used, data, static_cast<std::size_t>(size));
 }
 
 void RowEncoder::addText(const char* utf8, int size)
@@ -96,11 +112,27 @@ void RowEncoder::add(const RawCell& cell)
     }
 }
 
+void RowStore::FreeBlock::operator()(std::uint8_t* block) const
+{
+    std::free(block);
+}
+
 std::uint8_t* RowStore::allocate(std::size_t size)
 {
     if (blocks_.empty() || blockUsed_ + size > blockSize_) {
-        blockSize_ = size > BlockSize ? size : BlockSize;
-        blocks_.push_back(std::make_unique<std::uint8_t[]>(blockSize_));
+        const std::size_t next = blocks_.empty() ? FirstBlockSize : std::min(blockSize_ * 2, HugePageSize);
+        blockSize_ = std::max(next, size);
+        void* block = nullptr;
+        if (blockSize_ == HugePageSize) {
+            block = std::aligned_alloc(HugePageSize, HugePageSize);
+            if (block)
+                madvise(block, HugePageSize, MADV_HUGEPAGE);
+        } else {
+            block = std::malloc(blockSize_);
+        }
+        if (!block)
+            throw std::bad_alloc();
+        blocks_.emplace_back(static_cast<std::uint8_t*>(block));
         blockUsed_ = 0;
     }
     std::uint8_t* p = blocks_.back().get() + blockUsed_;

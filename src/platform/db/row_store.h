@@ -33,6 +33,7 @@ public:
     const std::vector<std::uint8_t>& bytes() const { return buffer_; }
 
 private:
+    void put(std::uint8_t tag, const void* data, std::size_t size);
     void addSized(std::uint8_t tag, const void* data, int size);
     std::vector<std::uint8_t> buffer_;
 };
@@ -53,8 +54,12 @@ public:
 private:
     std::uint8_t* allocate(std::size_t size);
 
+    struct FreeBlock {
+        void operator()(std::uint8_t* block) const;
+    };
+
     std::vector<const std::uint8_t*> rows_;
-    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::vector<std::unique_ptr<std::uint8_t, FreeBlock>> blocks_;
     std::size_t blockUsed_ = 0;
     std::size_t blockSize_ = 0;
 };

@@ -104,6 +104,23 @@ TEST(ConnectionOpen, TakesTheDataSourceOfTheConnectionStringAndKeepsNoPassword)
     EXPECT_EQ(second.state(), ObjectState::Closed);
 }
 
+TEST(ConnectionOpen, UsesTheRollbackJournal)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wal.ZQ"));
+    ASSERT_OK(Connection::createFile(path));
+    {
+        Connection conn;
+        ASSERT_OK(conn.openFile(path));
+        ASSERT_OK(conn.execute(QStringLiteral("PRAGMA journal_mode=WAL")));
+    }
+    Connection conn;
+    ASSERT_OK(conn.openFile(path));
+    Recordset mode;
+    ASSERT_OK(mode.open(QStringLiteral("PRAGMA journal_mode"), conn));
+    EXPECT_EQ(mode.value(0), Value("delete"));
+}
+
 TEST(ConnectionStringText, IsParsedByKeyWithoutRegardToCase)
 {
     const auto parsed = ConnectionString::parse(

@@ -1,0 +1,85 @@
+#include "platform/db/field_values.h"
+
+#include "db_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace wy::db {
+namespace {
+
+using text::Value;
+
+RawCell integerCell(std::int64_t n)
+{
+    RawCell cell;
+    cell.kind = RawCell::Kind::Integer;
+    cell.integer = n;
+    return cell;
+}
+
+RawCell realCell(double d)
+{
+    RawCell cell;
+    cell.kind = RawCell::Kind::Real;
+    cell.real = d;
+    return cell;
+}
+
+RawCell textCell(const std::string& text)
+{
+    RawCell cell;
+    cell.kind = RawCell::Kind::Text;
+    cell.bytes = text.data();
+    cell.size = static_cast<int>(text.size());
+    return cell;
+}
+
+// The short ways of reading stored values must give what the general
+// conversion gives, for every storage class and type.
+TEST(FieldValues, ReadingAStoredValueIsTheGeneralConversion)
+{
+    const std::string texts[] = {"2024-03-15", "2024-02-29 08:30:05", "2023-02-29", "2024-3-5", "2024-03-15 24:00:00",
+                                 "12.5", "abc", "", "True", "用户"};
+    std::vector<RawCell> cells = {RawCell{}, integerCell(0), integerCell(-1), integerCell(202405),
+                                  realCell(12.34), realCell(0.1 + 0.2), realCell(-0.00005), realCell(2.5),
+                                  realCell(123456789012.3456), realCell(1e300)};
+    for (const std::string& text : texts)
+        cells.push_back(textCell(text));
+    const AdoType types[] = {AdoType::Empty, AdoType::SmallInt, AdoType::Integer, AdoType::Single,
+                             AdoType::Double, AdoType::Currency, AdoType::Date, AdoType::Boolean,
+                             AdoType::UnsignedTinyInt, AdoType::Numeric, AdoType::VarWChar,
+                             AdoType::LongVarWChar, AdoType::LongVarBinary};
+    for (const RawCell& cell : cells) {
+        for (AdoType type : types) {
+            EXPECT_EQ(fieldValueOfCell(cell, type), toFieldType(valueOfCell(cell), type))
+                << "cell kind " << int(cell.kind) << " type " << int(type) << " text "
+                << (cell.bytes ? std::string(cell.bytes, cell.size) : std::string());
+        }
+    }
+}
+
+TEST(FieldValues, StoredMoneyReadsAsJetRoundsIt)
+{
+    for (double real : {12.34, 0.1 + 0.2, -0.00005, 0.00015, 2.5, 99999999999.9999, 1e15, -7.123456789}) {
+        EXPECT_EQ(fieldValueOfCell(realCell(real), AdoType::Currency), Value(text::Currency::fromDouble(real)))
+            << real;
+    }
+}
+
+TEST(FieldValues, ValuesAreStoredAsTheLayerStoresThem)
+{
+    QByteArray holder;
+    EXPECT_EQ(storageOf(Value(true), holder).integer, -1);
+    EXPECT_EQ(storageOf(Value(false), holder).integer, 0);
+    const RawCell money = storageOf(Value(text::Currency::fromTicks(123400)), holder);
+    EXPECT_EQ(money.kind, RawCell::Kind::Real);
+    EXPECT_EQ(money.real, 12.34);
+    const RawCell date = storageOf(Value(QDateTime(QDate(2024, 5, 1), QTime(13, 5))), holder);
+    EXPECT_EQ(std::string(date.bytes, date.size), "2024-05-01 13:05:00");
+    EXPECT_EQ(storageOf(Value(), holder).kind, RawCell::Kind::Null);
+}
+
+} // namespace
+} // namespace wy::db

@@ -1,0 +1,69 @@
+#include "platform/db/row_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace wy::db {
+namespace {
+
+TEST(RowStore, GivesBackEveryValueAsEncoded)
+{
+    const std::string shortText = "用户";
+    const std::string longText(200000, 'x');  // larger than a block, length of three varint bytes
+    const std::string blob("\0\1\2", 3);
+    RowStore store;
+    RowEncoder row;
+    const std::int64_t integers[] = {0, -1, 127, -128, 128, 32767, -32769, 2147483647, -2147483648LL - 1,
+                                     INT64_MAX, INT64_MIN};
+    for (int copy = 0; copy < 200; ++copy) {
+        row.clear();
+        for (std::int64_t n : integers)
+            row.addInteger(n);
+        row.addNull();
+        row.addReal(-0.5);
+        row.addText(shortText.data(), static_cast<int>(shortText.size()));
+        row.addText("", 0);
+        row.addText(longText.data(), copy % 50 == 0 ? static_cast<int>(longText.size()) : 130);
+        row.addBlob(blob.data(), static_cast<int>(blob.size()));
+        ASSERT_EQ(store.append(row), RowStore::RowId(copy));
+    }
+    std::vector<RawCell> cells;
+    for (RowStore::RowId id : {RowStore::RowId(0), RowStore::RowId(1), RowStore::RowId(199)}) {
+        RowStore::decode(store.data(id), 17, cells);
+        for (int i = 0; i < 11; ++i) {
+            EXPECT_EQ(cells[i].kind, RawCell::Kind::Integer);
+            EXPECT_EQ(cells[i].integer, integers[i]);
+        }
+        EXPECT_EQ(cells[11].kind, RawCell::Kind::Null);
+        EXPECT_EQ(cells[12].real, -0.5);
+        EXPECT_EQ(std::string(cells[13].bytes, cells[13].size), shortText);
+        EXPECT_EQ(cells[14].kind, RawCell::Kind::Text);
+        EXPECT_EQ(cells[14].size, 0);
+        EXPECT_EQ(cells[15].size, id == 0 ? 200000 : 130);
+        EXPECT_EQ(std::string(cells[15].bytes, cells[15].size), longText.substr(0, cells[15].size));
+        EXPECT_EQ(cells[16].kind, RawCell::Kind::Blob);
+        EXPECT_EQ(std::string(cells[16].bytes, cells[16].size), blob);
+    }
+}
+
+TEST(RowStore, ReplacesARowAndKeepsTheOldCellsReadable)
+{
+    RowStore store;
+    RowEncoder row;
+    row.addText("old", 3);
+    const RowStore::RowId id = store.append(row);
+    std::vector<RawCell> before;
+    RowStore::decode(store.data(id), 1, before);
+    row.clear();
+    row.addInteger(7);
+    store.replace(id, row);
+    std::vector<RawCell> after;
+    RowStore::decode(store.data(id), 1, after);
+    EXPECT_EQ(after[0].integer, 7);
+    EXPECT_EQ(std::string(before[0].bytes, before[0].size), "old");
+}
+
+} // namespace
+} // namespace wy::db

@@ -1,0 +1,45 @@
+#include "sql_shell.h"
+
+#include <gtest/gtest.h>
+
+namespace wy::tools {
+namespace {
+
+QString run(db::Connection& connection, const QString& input, int* failures = nullptr)
+{
+    QString inText = input;
+    QString outText;
+    QTextStream in(&inText);
+    QTextStream out(&outText);
+    const int failed = runSqlShell(connection, in, out);
+    if (failures)
+        *failures = failed;
+    return outText;
+}
+
+TEST(SqlShell, PrintsRowsCountsAndErrorsLineByLine)
+{
+    db::Connection connection;
+    ASSERT_FALSE(connection.openInMemory().isError());
+    int failures = 0;
+    const QString output = run(connection,
+                               QStringLiteral("CREATE TABLE t (k TEXT(4), n LONG, d DATETIME, b LONGBINARY)\n"
+                                              "INSERT INTO t VALUES ('a', 1, '2024-03-15', x'0aff')\n"
+                                              "\n"
+                                              "INSERT INTO t VALUES ('b\tc', NULL, NULL, NULL)\n"
+                                              "UPDATE t SET n = 2\n"
+                                              "SELECT * FROM t ORDER BY k\n"
+                                              "t\n"
+                                              "SELECT * FROM 无此表\n"),
+                               &failures);
+    EXPECT_EQ(output, QStringLiteral("0\n1\n1\n2\n"
+                                     "a\t2\t2024-03-15\t0x0aff\n"
+                                     "b\\tc\t2\tNULL\tNULL\n"
+                                     "a\t2\t2024-03-15\t0x0aff\n"
+                                     "b\\tc\t2\tNULL\tNULL\n"
+                                     "error: object missing: Cannot find the input table or query '无此表'.\n"));
+    EXPECT_EQ(failures, 1);
+}
+
+} // namespace
+} // namespace wy::tools
