@@ -1,0 +1,112 @@
+// The Access (Jet 4.0) dialect: every statement parsed, translated against the
+// connection's schema and cached by its text and the schema version.
+#include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/function_catalog.h"
+#include "platform/db/dialect/operator_functions.h"
+#include "platform/db/dialect/parser.h"
+#include "platform/db/dialect/schema_cache.h"
+#include "platform/db/dialect/schema_change.h"
+#include "platform/db/dialect/sqlite_calls.h"
+#include "platform/db/dialect/text_collation.h"
+#include "platform/db/dialect/translator.h"
+#include "platform/db/dialect/view_triggers.h"
+#include "platform/db/sql_dialect.h"
+#include <new>
+#include <sqlite3.h>
+#include <unordered_map>
+
+namespace wy::db {
+
+namespace {
+
+using namespace dialect;
+
+class AccessDialect final : public SqlDialect {
+public:
+    void attach(sqlite3* db) override
+    {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+        // A double-quoted name that names nothing must fail, not turn into a text.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_exec(db, "PRAGMA recursive_triggers = OFF", nullptr, nullptr, nullptr);
+        registerAccessFunctions(db);
+        registerOperatorFunctions(db, &rowsWritten_);
+        registerTextCollation(db);
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &AccessDialect::statementStarts, this);
+        try {
+            ensureSchema(db);
+        } catch (const DialectError&) {
+            // A busy or unreadable schema is read again by the first statement.
+            schema_.invalidate();
+        }
+    }
+
+    bool translate(sqlite3* db, const std::string& accessSql, const TranslateOptions& options,
+                   TranslatedStatement& out, DbError& error) override
+    {
+        try {
+            ensureSchema(db);
+            const std::string key = (options.updatable ? "u" : "r") + accessSql;
+            if (const auto cached = translations_.find(key); cached != translations_.end()) {
+                out = cached->second;
+                return true;
+            }
+            const Statement statement = parseStatement(accessSql);
+            if (const auto* alter = std::get_if<AlterTable>(&statement); alter && !alter->add) {
+                dropColumn(db, schema_, *alter);
+                out = TranslatedStatement{};
+                out.changesSchema = true;
+                return true;
+            }
+            out = Translator(schema_, db).translate(statement, options);
+            if (!out.changesSchema) {
+                if (translations_.size() >= MaxCachedTranslations)
+                    translations_.clear();
+                translations_.emplace(key, out);
+            }
+            return true;
+        } catch (const DialectError& e) {
+            error = DbError::make(e.category, QString::fromStdString(e.message));
+        } catch (const std::bad_alloc&) {
+            error = DbError::make(ErrorCategory::Other, QStringLiteral("Out of memory."));
+        }
+        return false;
+    }
+
+    long long changes(sqlite3* db) override { return sqlite3_changes64(db) + rowsWritten_; }
+
+private:
+    static constexpr std::size_t MaxCachedTranslations = 512;
+
+    // Reads the schema again after any change and keeps the view triggers in
+    // step; cached translations belong to the old schema.
+    void ensureSchema(sqlite3* db)
+    {
+        if (!schema_.refresh(db))
+            return;
+        translations_.clear();
+        if (maintainViewTriggers(db, schema_))
+            schema_.acceptVersion(db);
+    }
+
+    // Rows written through views are counted from the start of each statement.
+    static int statementStarts(unsigned, void* self, void*, void* text)
+    {
+        if (std::string_view(static_cast<const char*>(text)).substr(0, 2) != "--")
+            static_cast<AccessDialect*>(self)->rowsWritten_ = 0;
+        return 0;
+    }
+
+    SchemaCache schema_;
+    std::unordered_map<std::string, TranslatedStatement> translations_;
+    long long rowsWritten_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<SqlDialect> makeAccessDialect()
+{
+    return std::make_unique<AccessDialect>();
+}
+
+} // namespace wy::db

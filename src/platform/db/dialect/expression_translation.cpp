@@ -1,0 +1,453 @@
+// Expressions: typed, emitted with every operator application in parentheses
+// so that SQLite's own precedence never decides anything.
+#include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/function_catalog.h"
+#include "platform/db/dialect/jet_dates.h"
+#include "platform/db/dialect/sql_text.h"
+#include "platform/db/dialect/text_collation.h"
+#include "platform/db/dialect/tokenizer.h"
+#include "platform/db/dialect/translator.h"
+#include <algorithm>
+#include <charconv>
+
+namespace wy::db::dialect {
+
+namespace {
+
+bool isLogical(const Typed& t)
+{
+    return t.predicate || t.type.kind == JetKind::Boolean || t.type.kind == JetKind::Null;
+}
+
+bool isIntegral(JetType t)
+{
+    return t.isInteger() || t.kind == JetKind::Boolean;
+}
+
+// Wider numbers win; Currency with a Single or Double gives a Double.
+int numericRank(JetKind kind)
+{
+    switch (kind) {
+    case JetKind::Boolean: return 1;
+    case JetKind::Byte: return 2;
+    case JetKind::Short: return 3;
+    case JetKind::Long: return 4;
+    case JetKind::Currency: return 5;
+    case JetKind::Single: return 6;
+    case JetKind::Decimal: return 7;
+    default: return 8;
+    }
+}
+
+JetType commonType(JetType a, JetType b)
+{
+    if (a.kind == JetKind::Null)
+        return b;
+    if (b.kind == JetKind::Null)
+        return a;
+    if (a.isUnknown() || b.isUnknown())
+        return {JetKind::Unknown};
+    if (a.isText() && b.isText()) {
+        if (a.kind == JetKind::Memo || b.kind == JetKind::Memo)
+            return {JetKind::Memo};
+        return {JetKind::Text, std::max(a.size, b.size)};
+    }
+    if (a.kind == b.kind)
+        return a;
+    if (a.isNumeric() && b.isNumeric())
+        return numericRank(a.kind) >= numericRank(b.kind) ? a : b;
+    return {JetKind::Text, 255};
+}
+
+// + and - keep Currency among whole numbers and money; * keeps whole numbers.
+JetType arithmeticType(const std::string& op, JetType a, JetType b)
+{
+    const auto moneyOrWhole = [](JetType t) {
+        return t.kind == JetKind::Currency || isIntegral(t) || t.kind == JetKind::Null;
+    };
+    if ((op == "+" || op == "-") && (a.kind == JetKind::Currency || b.kind == JetKind::Currency) && moneyOrWhole(a)
+        && moneyOrWhole(b))
+        return {JetKind::Currency};
+    if ((isIntegral(a) || a.kind == JetKind::Null) && (isIntegral(b) || b.kind == JetKind::Null))
+        return {JetKind::Long};
+    return {JetKind::Double};
+}
+
+// A text used where Jet wants a number is converted, or the statement fails.
+std::string numericOperand(const Typed& t)
+{
+    if (t.type.isNumeric() || t.type.kind == JetKind::Null || t.type.isUnknown())
+        return t.sql;
+    return "acc_num(" + t.sql + ")";
+}
+
+// How the operands of a comparison are compared.
+enum class Domain { Native, Text, Number, Date };
+
+Domain domainOf(std::initializer_list<JetType> types)
+{
+    bool date = false, text = false, number = false;
+    for (const JetType& t : types) {
+        date = date || t.kind == JetKind::Date;
+        text = text || t.isText();
+        number = number || t.isNumeric();
+    }
+    if (date)
+        return Domain::Date;
+    if (text && number)
+        return Domain::Number;
+    if (text)
+        return Domain::Text;
+    return Domain::Native;
+}
+
+// Texts compared with a date are read as dates; a quoted literal is turned
+// into the stored form once, here.
+std::string comparedOperand(const Expr& ast, const Typed& t, Domain domain)
+{
+    switch (domain) {
+    case Domain::Date:
+        if (t.type.kind == JetKind::Date || t.type.kind == JetKind::Null || t.type.isUnknown())
+            return t.sql;
+        if (ast.kind == ExprKind::Text) {
+            const auto canonical = canonicalDateBound(ast.text);
+            if (!canonical)
+                failTypeMismatch();
+            return quoteText(*canonical);
+        }
+        return "acc_cv(7, " + t.sql + ")";
+    case Domain::Number:
+        return t.type.isText() ? "acc_num(" + t.sql + ")" : t.sql;
+    case Domain::Text:
+    case Domain::Native:
+        break;
+    }
+    return t.sql;
+}
+
+std::string collationOf(Domain domain) { return domain == Domain::Text ? " COLLATE NOCASE" : ""; }
+
+JetType resultTypeOf(ResultRule rule)
+{
+    switch (rule) {
+    case ResultRule::Text: return {JetKind::Text, 255};
+    case ResultRule::Double: return {JetKind::Double};
+    case ResultRule::Long: return {JetKind::Long};
+    case ResultRule::Currency: return {JetKind::Currency};
+    case ResultRule::Date: return {JetKind::Date};
+    case ResultRule::Boolean: return {JetKind::Boolean};
+    default: return {JetKind::Unknown};
+    }
+}
+
+JetType integerLiteralType(const std::string& digits)
+{
+    long long value = 0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec == std::errc() && value <= 2147483647LL)
+        return {JetKind::Long};
+    return {JetKind::Double};
+}
+
+} // namespace
+
+Typed Translator::asValue(Typed t)
+{
+    if (t.predicate) {
+        t.sql = "(-" + t.sql + ")";
+        t.predicate = false;
+        t.type = {JetKind::Boolean};
+    }
+    return t;
+}
+
+std::string Translator::asCondition(const Typed& t)
+{
+    if (t.predicate)
+        return t.sql;
+    if (t.type.isText())
+        return "acc_num(" + t.sql + ")";
+    return t.sql;
+}
+
+Typed Translator::expression(const Expr& e, const Scope& scope)
+{
+    switch (e.kind) {
+    case ExprKind::Null:
+        return {"NULL", {JetKind::Null}};
+    case ExprKind::Integer:
+        return {e.text, integerLiteralType(e.text)};
+    case ExprKind::Real:
+        return {e.text.back() == '.' ? e.text + "0" : e.text, {JetKind::Double}};
+    case ExprKind::Text:
+        return {quoteText(e.text), {JetKind::Text, 255}};
+    case ExprKind::Boolean:
+        return {e.integer ? "-1" : "0", {JetKind::Boolean}};
+    case ExprKind::Parameter:
+        return {"?" + std::to_string(e.integer), {JetKind::Unknown}};
+    case ExprKind::Column: {
+        Resolved r = column(e, scope);
+        return {std::move(r.sql), r.type};
+    }
+    case ExprKind::Unary:
+        return unary(e, scope);
+    case ExprKind::Binary:
+        return e.op == "&" ? concatenation(e, scope) : binary(e, scope);
+    case ExprKind::Compare:
+        return comparison(e, scope);
+    case ExprKind::IsNull:
+        return {"(" + value(*e.args[0], scope).sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"), {JetKind::Boolean},
+                true};
+    case ExprKind::Like: {
+        const std::string call =
+            "acc_like(" + value(*e.args[0], scope).sql + ", " + value(*e.args[1], scope).sql + ")";
+        return {e.negated ? "(NOT " + call + ")" : call, {JetKind::Boolean}, true};
+    }
+    case ExprKind::Between:
+        return between(e, scope);
+    case ExprKind::InSelect:
+        return inSelect(e, scope);
+    case ExprKind::Call:
+        return call(e, scope);
+    }
+    failSyntax("unsupported expression");
+}
+
+Typed Translator::unary(const Expr& e, const Scope& scope)
+{
+    if (e.op == "NOT") {
+        const Typed operand = expression(*e.args[0], scope);
+        if (isLogical(operand))
+            return {"(NOT " + asCondition(operand) + ")", {JetKind::Boolean}, true};
+        return {"acc_not(" + asValue(operand).sql + ")", {JetKind::Long}};
+    }
+    Typed operand = value(*e.args[0], scope);
+    if (e.op == "+")
+        return operand;
+    JetType type = operand.type;
+    if (type.kind == JetKind::Boolean)
+        type = {JetKind::Long};
+    else if (!type.isNumeric() && !type.isUnknown() && type.kind != JetKind::Null)
+        type = {JetKind::Double};
+    return {"(-" + numericOperand(operand) + ")", type};
+}
+
+Typed Translator::binary(const Expr& e, const Scope& scope)
+{
+    const std::string& op = e.op;
+    if (op == "AND" || op == "OR") {
+        const Typed a = expression(*e.args[0], scope), b = expression(*e.args[1], scope);
+        if (isLogical(a) && isLogical(b))
+            return {"(" + asCondition(a) + " " + op + " " + asCondition(b) + ")", {JetKind::Boolean}, true};
+        const std::string function = op == "AND" ? "acc_and(" : "acc_or(";
+        return {function + asValue(a).sql + ", " + asValue(b).sql + ")", {JetKind::Long}};
+    }
+    const Typed a = value(*e.args[0], scope), b = value(*e.args[1], scope);
+    if (op == "+") {
+        const bool textA = a.type.isText() || a.type.kind == JetKind::Null;
+        const bool textB = b.type.isText() || b.type.kind == JetKind::Null;
+        const bool numberA = a.type.isNumeric() || a.type.kind == JetKind::Null;
+        const bool numberB = b.type.isNumeric() || b.type.kind == JetKind::Null;
+        if (textA && textB && (a.type.isText() || b.type.isText()))
+            return {"(" + a.sql + " || " + b.sql + ")", commonType(a.type, b.type)};
+        if (numberA && numberB)
+            return {"(" + a.sql + " + " + b.sql + ")", arithmeticType(op, a.type, b.type)};
+        const bool mixed = (a.type.isText() && b.type.isNumeric()) || (a.type.isNumeric() && b.type.isText());
+        return {"acc_add(" + a.sql + ", " + b.sql + ")", mixed ? JetType{JetKind::Double} : JetType{JetKind::Unknown}};
+    }
+    if (op == "-" || op == "*")
+        return {"(" + numericOperand(a) + " " + op + " " + numericOperand(b) + ")", arithmeticType(op, a.type, b.type)};
+    if (op == "/")
+        return {"acc_div(" + a.sql + ", " + b.sql + ")", {JetKind::Double}};
+    if (op == "\\")
+        return {"acc_idiv(" + a.sql + ", " + b.sql + ")", {JetKind::Long}};
+    if (op == "MOD")
+        return {"acc_mod(" + a.sql + ", " + b.sql + ")", {JetKind::Long}};
+    if (op == "^")
+        return {"acc_pow(" + a.sql + ", " + b.sql + ")", {JetKind::Double}};
+    failSyntax("unknown operator '" + op + "'");
+}
+
+// A chain a & b & c becomes one call; Null counts as "" unless all are Null.
+Typed Translator::concatenation(const Expr& e, const Scope& scope)
+{
+    std::vector<const Expr*> operands;
+    std::vector<const Expr*> pending{&e};
+    while (!pending.empty()) {
+        const Expr* node = pending.back();
+        pending.pop_back();
+        if (node->kind == ExprKind::Binary && node->op == "&") {
+            pending.push_back(node->args[1].get());
+            pending.push_back(node->args[0].get());
+        } else {
+            operands.push_back(node);
+        }
+    }
+    std::string sql = "acc_cat(";
+    for (std::size_t i = 0; i < operands.size(); ++i)
+        sql += (i ? ", " : "") + value(*operands[i], scope).sql;
+    return {sql + ")", {JetKind::Text, 255}};
+}
+
+Typed Translator::comparison(const Expr& e, const Scope& scope)
+{
+    const Typed a = value(*e.args[0], scope), b = value(*e.args[1], scope);
+    const Domain domain = domainOf({a.type, b.type});
+    return {"(" + comparedOperand(*e.args[0], a, domain) + collationOf(domain) + " " + e.op + " "
+                + comparedOperand(*e.args[1], b, domain) + ")",
+            {JetKind::Boolean}, true};
+}
+
+Typed Translator::between(const Expr& e, const Scope& scope)
+{
+    const Typed x = value(*e.args[0], scope), low = value(*e.args[1], scope), high = value(*e.args[2], scope);
+    const Domain domain = domainOf({x.type, low.type, high.type});
+    return {"(" + comparedOperand(*e.args[0], x, domain) + collationOf(domain) + (e.negated ? " NOT" : "")
+                + " BETWEEN " + comparedOperand(*e.args[1], low, domain) + " AND "
+                + comparedOperand(*e.args[2], high, domain) + ")",
+            {JetKind::Boolean}, true};
+}
+
+Typed Translator::inSelect(const Expr& e, const Scope& scope)
+{
+    const Typed x = value(*e.args[0], scope);
+    const SelectTranslation sub = select(*e.select, &scope, {});
+    if (sub.columns.size() != 1)
+        failSyntax("a subquery after IN must return exactly one field");
+    const Domain domain = domainOf({x.type, sub.columns[0].type});
+    return {"(" + comparedOperand(*e.args[0], x, domain) + collationOf(domain) + (e.negated ? " NOT IN (" : " IN (")
+                + sub.sql + "))",
+            {JetKind::Boolean}, true};
+}
+
+Typed Translator::call(const Expr& e, const Scope& scope)
+{
+    const AccessFunction* function = findAccessFunction(e.text);
+    if (!function)
+        failUndefinedFunction(e.text);
+    if (e.star) {
+        if (function->name != "COUNT")
+            failSyntax("'*' is only allowed in Count(*)");
+        return {"COUNT(*)", {JetKind::Long}};
+    }
+    const int count = int(e.args.size());
+    if (count < function->minArgs || count > function->maxArgs)
+        failSyntax("wrong number of arguments used with function '" + e.text + "'");
+    switch (function->form) {
+    case FunctionForm::Iif: {
+        const std::string test = condition(*e.args[0], scope);
+        const Typed yes = value(*e.args[1], scope), no = value(*e.args[2], scope);
+        return {"(CASE WHEN " + test + " THEN " + yes.sql + " ELSE " + no.sql + " END)", commonType(yes.type, no.type)};
+    }
+    case FunctionForm::IsNull:
+        return {"(" + value(*e.args[0], scope).sql + " IS NULL)", {JetKind::Boolean}, true};
+    case FunctionForm::Aggregate: {
+        const Typed argument = value(*e.args[0], scope);
+        const std::string name(function->name);
+        if (name == "COUNT")
+            return {"COUNT(" + argument.sql + ")", {JetKind::Long}};
+        JetType type{JetKind::Double};
+        if (argument.type.kind == JetKind::Currency || argument.type.kind == JetKind::Date)
+            type = argument.type;
+        if (name == "SUM" || name == "AVG")
+            return {name + "(" + numericOperand(argument) + ")", type};
+        if (argument.type.isText())
+            return {name + "(" + argument.sql + " COLLATE " + std::string(TextCollation) + ")", argument.type};
+        return {name + "(" + argument.sql + ")", argument.type.isNumeric() ? type : argument.type};
+    }
+    case FunctionForm::Scalar:
+        break;
+    }
+    std::string sql = function->sqlName() + "(";
+    for (int i = 0; i < count; ++i)
+        sql += (i ? ", " : "") + value(*e.args[i], scope).sql;
+    return {sql + ")", resultTypeOf(function->result)};
+}
+
+// ---- names ----
+
+std::optional<std::size_t> Translator::localSource(const Expr& e, const Scope& scope) const
+{
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < scope.sources.size(); ++i) {
+        const Source& source = scope.sources[i];
+        if (!e.qualifier.empty() ? sameName(source.name, e.qualifier) && source.object->column(e.text)
+                                 : source.object->column(e.text) != nullptr) {
+            if (found)
+                return std::nullopt;
+            found = i;
+        }
+    }
+    return found;
+}
+
+std::optional<Translator::Resolved> Translator::columnIn(const Expr& e, const Scope& scope)
+{
+    const auto resolvedAt = [&](const Source& source) {
+        const ColumnInfo& info = *source.object->column(e.text);
+        return Resolved{quoteName(source.name) + "." + quoteName(info.name), info.type, info.declared, info.name};
+    };
+    if (!e.qualifier.empty()) {
+        for (const Source& source : scope.sources) {
+            if (!sameName(source.name, e.qualifier))
+                continue;
+            if (!source.object->column(e.text))
+                failUnknownColumn(e.qualifier + "." + e.text);
+            return resolvedAt(source);
+        }
+        return std::nullopt;
+    }
+    const Source* match = nullptr;
+    for (const Source& source : scope.sources) {
+        if (!source.object->column(e.text))
+            continue;
+        if (match)
+            fail(ErrorCategory::Other, "The specified field '" + e.text
+                                           + "' could refer to more than one table listed in the FROM clause.");
+        match = &source;
+    }
+    if (match)
+        return resolvedAt(*match);
+    // A select-list alias may be used by a later item when no source column has its name.
+    if (scope.aliases) {
+        for (const SelectItem& item : *scope.aliases) {
+            if (!item.expr || item.alias.empty() || !sameName(item.alias, e.text))
+                continue;
+            for (const auto& [s, name] : expanding_)
+                if (s == &scope && sameName(name, item.alias))
+                    fail(ErrorCategory::Other,
+                         "Circular reference caused by alias '" + item.alias + "' in query definition's SELECT list.");
+            expanding_.emplace_back(&scope, item.alias);
+            Typed t = value(*item.expr, scope);
+            expanding_.pop_back();
+            return Resolved{"(" + t.sql + ")", t.type, false, item.alias};
+        }
+    }
+    // The row id of a single table, which recordsets use to write rows back.
+    if (sameName(e.text, "rowid") && scope.sources.size() == 1 && !scope.sources[0].object->isView)
+        return Resolved{quoteName(scope.sources[0].name) + ".rowid", {JetKind::Long}, false, "rowid"};
+    return std::nullopt;
+}
+
+Translator::Resolved Translator::column(const Expr& e, const Scope& scope)
+{
+    for (const Scope* s = &scope; s; s = s->outer)
+        if (auto resolved = columnIn(e, *s))
+            return *resolved;
+    failUnknownColumn(e.qualifier.empty() ? e.text : e.qualifier + "." + e.text);
+}
+
+bool containsAggregate(const Expr& e)
+{
+    if (e.kind == ExprKind::Call) {
+        const AccessFunction* function = findAccessFunction(e.text);
+        if (function && function->form == FunctionForm::Aggregate)
+            return true;
+    }
+    for (const ExprPtr& arg : e.args)
+        if (containsAggregate(*arg))
+            return true;
+    return false;
+}
+
+} // namespace wy::db::dialect

@@ -1,0 +1,81 @@
+#include "platform/db/dialect/function_catalog.h"
+#include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/tokenizer.h"
+#include <array>
+#include <new>
+#include <sqlite3.h>
+#include <vector>
+
+namespace wy::db::dialect {
+
+namespace {
+
+constexpr std::array specialForms{
+    AccessFunction{"IIF", 3, 3, FunctionForm::Iif, ResultRule::BranchesCommon},
+    AccessFunction{"ISNULL", 1, 1, FunctionForm::IsNull, ResultRule::Boolean},
+    AccessFunction{"COUNT", 1, 1, FunctionForm::Aggregate, ResultRule::Long},
+    AccessFunction{"SUM", 1, 1, FunctionForm::Aggregate, ResultRule::SameAsArgument},
+    AccessFunction{"AVG", 1, 1, FunctionForm::Aggregate, ResultRule::SameAsArgument},
+    AccessFunction{"MIN", 1, 1, FunctionForm::Aggregate, ResultRule::SameAsArgument},
+    AccessFunction{"MAX", 1, 1, FunctionForm::Aggregate, ResultRule::SameAsArgument},
+};
+
+const std::vector<const AccessFunction*>& catalogue()
+{
+    static const std::vector<const AccessFunction*> all = [] {
+        std::vector<const AccessFunction*> list;
+        for (const AccessFunction& f : specialForms)
+            list.push_back(&f);
+        for (auto part : {textFunctions(), numberFunctions(), dateFunctions(), conversionFunctions()})
+            for (const AccessFunction& f : part)
+                list.push_back(&f);
+        return list;
+    }();
+    return all;
+}
+
+void callScalar(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    const auto* function = static_cast<const AccessFunction*>(sqlite3_user_data(context));
+    if (count < function->minArgs || count > function->maxArgs) {
+        sqlite3_result_error(context, raised::InvalidCall.data(), int(raised::InvalidCall.size()));
+        return;
+    }
+    try {
+        setResult(context, function->body(Arguments(count, values)));
+    } catch (const RaisedError& error) {
+        sqlite3_result_error(context, error.message.data(), int(error.message.size()));
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+} // namespace
+
+std::string AccessFunction::sqlName() const
+{
+    if (form == FunctionForm::Aggregate)
+        return std::string(name);
+    return "acc_" + foldName(name);
+}
+
+const AccessFunction* findAccessFunction(std::string_view name)
+{
+    for (const AccessFunction* function : catalogue())
+        if (sameName(function->name, name))
+            return function;
+    return nullptr;
+}
+
+void registerAccessFunctions(sqlite3* db)
+{
+    for (const AccessFunction* function : catalogue()) {
+        if (function->form != FunctionForm::Scalar)
+            continue;
+        const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (function->deterministic ? SQLITE_DETERMINISTIC : 0);
+        sqlite3_create_function_v2(db, function->sqlName().c_str(), -1, flags, const_cast<AccessFunction*>(function),
+                                   callScalar, nullptr, nullptr, nullptr);
+    }
+}
+
+} // namespace wy::db::dialect

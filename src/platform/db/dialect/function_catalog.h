@@ -1,0 +1,50 @@
+#pragma once
+// The functions an Access statement may call: the allow-list. Each is emitted
+// under an internal name "acc_<name>", so SQLite's own format, date, round,
+// instr and log are never reached; names outside the list fail as Jet fails
+// ("Undefined function").
+#include "platform/db/dialect/sql_arguments.h"
+#include <span>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace wy::db::dialect {
+
+enum class FunctionForm {
+    Scalar,     // acc_<name>(…)
+    Iif,        // CASE WHEN … THEN … ELSE … END, only the chosen branch evaluated
+    IsNull,     // (x IS NULL)
+    Aggregate,  // SQLite's own COUNT, SUM, AVG, MIN, MAX
+};
+
+// How the Jet type of a call's result follows from its arguments.
+enum class ResultRule { Text, Double, Long, Currency, Date, Boolean, Unknown, SameAsArgument, BranchesCommon };
+
+using ScalarBody = wy::text::Value (*)(const Arguments&);
+
+struct AccessFunction {
+    std::string_view name;  // as Access spells it, upper case
+    int minArgs = 0;
+    int maxArgs = 0;
+    FunctionForm form = FunctionForm::Scalar;
+    ResultRule result = ResultRule::Unknown;
+    ScalarBody body = nullptr;  // Scalar form only
+    bool deterministic = true;
+
+    std::string sqlName() const;  // "acc_format"; the SQLite name for aggregates
+};
+
+const AccessFunction* findAccessFunction(std::string_view name);
+
+// Registers every scalar function of the list on the connection.
+void registerAccessFunctions(sqlite3* db);
+
+// The parts of the list, one per file of function bodies.
+std::span<const AccessFunction> textFunctions();
+std::span<const AccessFunction> numberFunctions();
+std::span<const AccessFunction> dateFunctions();
+std::span<const AccessFunction> conversionFunctions();
+
+} // namespace wy::db::dialect

@@ -1,0 +1,91 @@
+#include "platform/db/dialect/jet_conversions.h"
+#include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/jet_dates.h"
+#include "platform/db/dialect/jet_numbers.h"
+#include "platform/db/dialect/sql_arguments.h"
+#include "platform/db/dialect/tokenizer.h"
+#include "platform/text/currency.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+#include <cfloat>
+#include <cmath>
+
+namespace wy::db::dialect {
+
+namespace {
+
+// ±922,337,203,685,477.5807, the range of Jet's Currency.
+constexpr double CurrencyLimit = 922337203685477.5807;
+
+} // namespace
+
+long long toWholeNumber(double value, long long low, long long high)
+{
+    const double rounded = wy::text::roundHalfEven(value, 0);
+    if (!(rounded >= double(low) && rounded <= double(high)))
+        raise(raised::Overflow);
+    return static_cast<long long>(rounded);
+}
+
+double toCurrency(double value)
+{
+    if (!(std::fabs(value) <= CurrencyLimit))
+        raise(raised::Overflow);
+    return wy::text::Currency::fromDouble(value).toDouble();
+}
+
+double toSingle(double value)
+{
+    if (std::isfinite(value) && std::fabs(value) > FLT_MAX)
+        raise(raised::Overflow);
+    return double(static_cast<float>(value));
+}
+
+int toYesNo(sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(value) != 0 ? -1 : 0;
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value) != 0 ? -1 : 0;
+    case SQLITE_TEXT: {
+        const std::string text = QString::fromStdString(textOfValue(value)).trimmed().toStdString();
+        for (const char* word : {"true", "yes", "on"})
+            if (sameName(text, word))
+                return -1;
+        for (const char* word : {"false", "no", "off"})
+            if (sameName(text, word))
+                return 0;
+        if (const auto number = parseJetNumber(text))
+            return *number != 0 ? -1 : 0;
+        break;
+    }
+    default:
+        break;
+    }
+    raise(raised::TypeMismatch);
+}
+
+std::string toDateText(sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        const QDateTime moment = dateOfSerial(sqlite3_value_double(value));
+        if (!moment.isValid() || moment.date().year() < 100 || moment.date().year() > 9999)
+            raise(raised::Overflow);
+        return wy::text::dateTimeText(moment).toStdString();
+    }
+    case SQLITE_TEXT:
+        if (const auto text = canonicalDateText(textOfValue(value)))
+            return *text;
+        break;
+    default:
+        break;
+    }
+    raise(raised::TypeMismatch);
+}
+
+} // namespace wy::db::dialect

@@ -1,0 +1,21 @@
+#pragma once
+// Conversions of one value to a Jet column type, shared by assignment
+// (acc_cv) and VB's conversion functions (CInt, CCur, CBool …).
+#include <sqlite3.h>
+#include <string>
+
+namespace wy::db::dialect {
+
+// Whole numbers: rounded half-even, then range-checked ("Overflow").
+long long toWholeNumber(double value, long long low, long long high);
+// Money: rounded half-even to four decimals, range-checked.
+double toCurrency(double value);
+// Single precision, range-checked.
+double toSingle(double value);
+// Yes/No: -1 or 0; the words True/Yes/On and False/No/Off, numbers as
+// non-zero or zero; anything else is a type mismatch.
+int toYesNo(sqlite3_value* value);
+// A date value (date text or OLE serial) in its canonical text.
+std::string toDateText(sqlite3_value* value);
+
+} // namespace wy::db::dialect

@@ -1,0 +1,22 @@
+#pragma once
+// Dates as Jet holds them: OLE serial numbers (days since 1899-12-30 with the
+// time as a fraction) and the canonical texts they are stored as.
+#include <QDateTime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wy::db::dialect {
+
+QDateTime dateOfSerial(double serial);
+double serialOfDate(const QDateTime& moment);
+
+// A date text as an operator writes it ("2004-12-1", "2024/3/5 14:20") in its
+// stored form; nullopt when it is no date.
+std::optional<std::string> canonicalDateText(std::string_view text);
+
+// The same for a literal compared with a date: "D 24:00" means the whole day
+// and becomes "D 23:59:59".
+std::optional<std::string> canonicalDateBound(std::string_view text);
+
+} // namespace wy::db::dialect

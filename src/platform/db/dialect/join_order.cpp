@@ -1,0 +1,131 @@
+#include "platform/db/dialect/join_order.h"
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+namespace wy::db::dialect {
+
+namespace {
+
+using Positions = std::set<std::size_t>;
+
+class Flattener {
+public:
+    Flattener(const TableRef& from, const ColumnSource& sourceOf) : sourceOf_(sourceOf) { number(from); }
+
+    // Memoised: judging a group needs the steps of its inside.
+    const std::vector<JoinStep>& steps(const TableRef& ref) const
+    {
+        if (const auto known = memo_.find(&ref); known != memo_.end())
+            return known->second;
+        return memo_[&ref] = stepsOf(ref);
+    }
+
+private:
+    std::vector<JoinStep> stepsOf(const TableRef& ref) const
+    {
+        if (ref.kind == TableRef::Kind::Named)
+            return {JoinStep{TableRef::JoinKind::Inner, &ref, nullptr}};
+        std::vector<JoinStep> result = steps(*ref.left);
+        if (ref.join == TableRef::JoinKind::Left && ref.right->kind == TableRef::Kind::Join && flattenable(ref)) {
+            const std::vector<JoinStep>& group = steps(*ref.right);
+            result.push_back({TableRef::JoinKind::Left, group[0].table, ref.on.get()});
+            result.insert(result.end(), group.begin() + 1, group.end());
+        } else {
+            result.push_back({ref.join, ref.right.get(), ref.on.get()});
+        }
+        return result;
+    }
+
+    void number(const TableRef& ref)
+    {
+        if (ref.kind == TableRef::Kind::Named) {
+            position_.push_back(&ref);
+            return;
+        }
+        number(*ref.left);
+        number(*ref.right);
+    }
+
+    Positions tablesOf(const TableRef& ref) const
+    {
+        if (ref.kind == TableRef::Kind::Named) {
+            const auto it = std::find(position_.begin(), position_.end(), &ref);
+            return {std::size_t(it - position_.begin())};
+        }
+        Positions all = tablesOf(*ref.left);
+        const Positions right = tablesOf(*ref.right);
+        all.insert(right.begin(), right.end());
+        return all;
+    }
+
+    // The FROM positions an expression reads; nullopt when one is unknown.
+    std::optional<Positions> readsFrom(const Expr& e) const
+    {
+        Positions reads;
+        if (e.select)
+            return std::nullopt;
+        if (e.kind == ExprKind::Column) {
+            const auto at = sourceOf_(e);
+            if (!at)
+                return std::nullopt;
+            reads.insert(*at);
+        }
+        for (const ExprPtr& arg : e.args) {
+            const auto inner = readsFrom(*arg);
+            if (!inner)
+                return std::nullopt;
+            reads.insert(inner->begin(), inner->end());
+        }
+        return reads;
+    }
+
+    // Some AND-term equates a column of an earlier table with something.
+    bool rejectsNullsOf(const Expr& condition, const Positions& earlier) const
+    {
+        if (condition.kind == ExprKind::Binary && condition.op == "AND")
+            return rejectsNullsOf(*condition.args[0], earlier) || rejectsNullsOf(*condition.args[1], earlier);
+        if (condition.kind != ExprKind::Compare || condition.op != "=")
+            return false;
+        for (const ExprPtr& side : condition.args) {
+            if (side->kind != ExprKind::Column)
+                continue;
+            const auto at = sourceOf_(*side);
+            if (at && earlier.count(*at))
+                return true;
+        }
+        return false;
+    }
+
+    bool flattenable(const TableRef& join) const
+    {
+        const std::vector<JoinStep>& group = steps(*join.right);
+        Positions allowed = tablesOf(*join.left);
+        const Positions first = tablesOf(*group[0].table);
+        allowed.insert(first.begin(), first.end());
+        const auto outerReads = readsFrom(*join.on);
+        if (!outerReads || !std::includes(allowed.begin(), allowed.end(), outerReads->begin(), outerReads->end()))
+            return false;
+        Positions earlier = first;
+        for (std::size_t i = 1; i < group.size(); ++i) {
+            if (group[i].kind != TableRef::JoinKind::Left || !rejectsNullsOf(*group[i].on, earlier))
+                return false;
+            const Positions added = tablesOf(*group[i].table);
+            earlier.insert(added.begin(), added.end());
+        }
+        return true;
+    }
+
+    const ColumnSource& sourceOf_;
+    std::vector<const TableRef*> position_;
+    mutable std::unordered_map<const TableRef*, std::vector<JoinStep>> memo_;
+};
+
+} // namespace
+
+std::vector<JoinStep> joinSteps(const TableRef& from, const ColumnSource& sourceOf)
+{
+    return Flattener(from, sourceOf).steps(from);
+}
+
+} // namespace wy::db::dialect

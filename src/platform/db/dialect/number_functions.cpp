@@ -1,0 +1,117 @@
+// Numeric functions with VB's semantics: texts that read as numbers are
+// converted, other texts fail with "Type mismatch", Null passes through.
+#include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/function_catalog.h"
+#include "platform/text/numbers.h"
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace wy::db::dialect {
+
+namespace {
+
+using wy::text::Value;
+
+// A whole number is returned as an integer when it fits, as SQLite stores it.
+Value wholeNumber(double value)
+{
+    if (value >= -9.2e18 && value <= 9.2e18)
+        return std::int64_t(value);
+    return value;
+}
+
+// Val takes the text VB would make of a number first, so 0.1 + 0.2 gives 0.3.
+Value val(const Arguments& a)
+{
+    if (a.isNull(0))
+        return Value::null();
+    return wy::text::val(a.text(0));
+}
+
+Value intPart(const Arguments& a)
+{
+    if (a.isNull(0))
+        return Value::null();
+    if (sqlite3_value_type(a.raw(0)) == SQLITE_INTEGER)
+        return std::int64_t(sqlite3_value_int64(a.raw(0)));
+    return wholeNumber(std::floor(a.number(0)));
+}
+
+Value fix(const Arguments& a)
+{
+    if (a.isNull(0))
+        return Value::null();
+    if (sqlite3_value_type(a.raw(0)) == SQLITE_INTEGER)
+        return std::int64_t(sqlite3_value_int64(a.raw(0)));
+    return wholeNumber(std::trunc(a.number(0)));
+}
+
+Value abs(const Arguments& a)
+{
+    if (a.isNull(0))
+        return Value::null();
+    if (sqlite3_value_type(a.raw(0)) == SQLITE_INTEGER) {
+        const long long n = sqlite3_value_int64(a.raw(0));
+        if (n == std::numeric_limits<long long>::min())
+            raise(raised::Overflow);
+        return std::int64_t(n < 0 ? -n : n);
+    }
+    return std::fabs(a.number(0));
+}
+
+Value sgn(const Arguments& a)
+{
+    if (a.isNull(0))
+        return Value::null();
+    const double x = a.number(0);
+    return std::int64_t(x > 0 ? 1 : x < 0 ? -1 : 0);
+}
+
+Value sqr(const Arguments& a)
+{
+    if (a.isNull(0))
+        return Value::null();
+    const double x = a.number(0);
+    if (x < 0)
+        raise(raised::InvalidCall);
+    return std::sqrt(x);
+}
+
+Value exp(const Arguments& a)
+{
+    if (a.isNull(0))
+        return Value::null();
+    const double result = std::exp(a.number(0));
+    if (!std::isfinite(result))
+        raise(raised::Overflow);
+    return result;
+}
+
+// Natural logarithm (SQLite's log is base 10).
+Value log(const Arguments& a)
+{
+    if (a.isNull(0))
+        return Value::null();
+    const double x = a.number(0);
+    if (!(x > 0))
+        raise(raised::InvalidCall);
+    return std::log(x);
+}
+
+constexpr std::array functions{
+    AccessFunction{"VAL", 1, 1, FunctionForm::Scalar, ResultRule::Double, val},
+    AccessFunction{"INT", 1, 1, FunctionForm::Scalar, ResultRule::Double, intPart},
+    AccessFunction{"FIX", 1, 1, FunctionForm::Scalar, ResultRule::Double, fix},
+    AccessFunction{"ABS", 1, 1, FunctionForm::Scalar, ResultRule::Double, abs},
+    AccessFunction{"SGN", 1, 1, FunctionForm::Scalar, ResultRule::Long, sgn},
+    AccessFunction{"SQR", 1, 1, FunctionForm::Scalar, ResultRule::Double, sqr},
+    AccessFunction{"EXP", 1, 1, FunctionForm::Scalar, ResultRule::Double, exp},
+    AccessFunction{"LOG", 1, 1, FunctionForm::Scalar, ResultRule::Double, log},
+};
+
+} // namespace
+
+std::span<const AccessFunction> numberFunctions() { return functions; }
+
+} // namespace wy::db::dialect

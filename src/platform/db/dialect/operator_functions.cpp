@@ -1,0 +1,314 @@
+#include "platform/db/dialect/operator_functions.h"
+#include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/jet_conversions.h"
+#include "platform/db/dialect/jet_numbers.h"
+#include "platform/db/dialect/like_pattern.h"
+#include "platform/db/dialect/sql_arguments.h"
+#include "platform/text/numbers.h"
+#include <cmath>
+#include <limits>
+#include <new>
+#include <sqlite3.h>
+
+namespace wy::db::dialect {
+
+namespace {
+
+bool anyNull(int count, sqlite3_value** values)
+{
+    for (int i = 0; i < count; ++i)
+        if (sqlite3_value_type(values[i]) == SQLITE_NULL)
+            return true;
+    return false;
+}
+
+double numberOf(sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value);
+    case SQLITE_TEXT:
+        if (const auto parsed = parseJetNumber(textOfValue(value)))
+            return *parsed;
+        break;
+    default:
+        break;
+    }
+    raise(raised::TypeMismatch);
+}
+
+// A number for the bitwise and integer operators: rounded half-even.
+long long wholeOf(sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) == SQLITE_INTEGER)
+        return sqlite3_value_int64(value);
+    return toWholeNumber(numberOf(value), std::numeric_limits<long long>::min() / 2,
+                         std::numeric_limits<long long>::max() / 2);
+}
+
+template <typename Body>
+void guarded(sqlite3_context* context, Body body)
+{
+    try {
+        body();
+    } catch (const RaisedError& error) {
+        sqlite3_result_error(context, error.message.data(), int(error.message.size()));
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+void number(sqlite3_context* context, int, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        const int type = sqlite3_value_type(v[0]);
+        if (type == SQLITE_NULL || type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            sqlite3_result_value(context, v[0]);
+        else
+            sqlite3_result_double(context, numberOf(v[0]));
+    });
+}
+
+// "+": two texts join, otherwise numbers add (a text must read as a number).
+void add(sqlite3_context* context, int count, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        if (anyNull(count, v)) {
+            sqlite3_result_null(context);
+            return;
+        }
+        const int a = sqlite3_value_type(v[0]), b = sqlite3_value_type(v[1]);
+        if (a == SQLITE_TEXT && b == SQLITE_TEXT) {
+            setTextResult(context, textOfValue(v[0]) + textOfValue(v[1]));
+            return;
+        }
+        long long sum = 0;
+        if (a == SQLITE_INTEGER && b == SQLITE_INTEGER
+            && !__builtin_add_overflow(sqlite3_value_int64(v[0]), sqlite3_value_int64(v[1]), &sum)) {
+            sqlite3_result_int64(context, sum);
+            return;
+        }
+        sqlite3_result_double(context, numberOf(v[0]) + numberOf(v[1]));
+    });
+}
+
+void divide(sqlite3_context* context, int count, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        if (anyNull(count, v)) {
+            sqlite3_result_null(context);
+            return;
+        }
+        const double a = numberOf(v[0]), b = numberOf(v[1]);
+        if (b == 0)
+            raise(raised::DivisionByZero);
+        sqlite3_result_double(context, a / b);
+    });
+}
+
+template <bool Modulo>
+void integerDivide(sqlite3_context* context, int count, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        if (anyNull(count, v)) {
+            sqlite3_result_null(context);
+            return;
+        }
+        const long long a = wholeOf(v[0]), b = wholeOf(v[1]);
+        if (b == 0)
+            raise(raised::DivisionByZero);
+        if (b == -1) {
+            if (!Modulo && a == std::numeric_limits<long long>::min())
+                raise(raised::Overflow);
+            sqlite3_result_int64(context, Modulo ? 0 : -a);
+            return;
+        }
+        sqlite3_result_int64(context, Modulo ? a % b : a / b);
+    });
+}
+
+void power(sqlite3_context* context, int count, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        if (anyNull(count, v)) {
+            sqlite3_result_null(context);
+            return;
+        }
+        const double base = numberOf(v[0]), exponent = numberOf(v[1]);
+        if ((base < 0 && exponent != std::trunc(exponent)) || (base == 0 && exponent < 0))
+            raise(raised::InvalidCall);
+        const double result = std::pow(base, exponent);
+        if (!std::isfinite(result))
+            raise(raised::Overflow);
+        sqlite3_result_double(context, result);
+    });
+}
+
+// And/Or on numbers are bitwise; Null And 0 is 0, Null Or -1 is -1, other
+// combinations with Null are Null.
+template <bool Or>
+void bitwise(sqlite3_context* context, int, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        const bool nullA = sqlite3_value_type(v[0]) == SQLITE_NULL, nullB = sqlite3_value_type(v[1]) == SQLITE_NULL;
+        if (nullA && nullB) {
+            sqlite3_result_null(context);
+            return;
+        }
+        if (nullA || nullB) {
+            const long long other = wholeOf(nullA ? v[1] : v[0]);
+            if (other == (Or ? -1 : 0))
+                sqlite3_result_int64(context, other);
+            else
+                sqlite3_result_null(context);
+            return;
+        }
+        const long long a = wholeOf(v[0]), b = wholeOf(v[1]);
+        sqlite3_result_int64(context, Or ? (a | b) : (a & b));
+    });
+}
+
+void bitwiseNot(sqlite3_context* context, int, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+            sqlite3_result_null(context);
+        else
+            sqlite3_result_int64(context, ~wholeOf(v[0]));
+    });
+}
+
+// "&": Null counts as "" unless every operand is Null.
+void concatenate(sqlite3_context* context, int count, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        std::string text;
+        bool allNull = true;
+        for (int i = 0; i < count; ++i) {
+            if (sqlite3_value_type(v[i]) == SQLITE_NULL)
+                continue;
+            allNull = false;
+            text += textOfValue(v[i]);
+        }
+        if (allNull)
+            sqlite3_result_null(context);
+        else
+            setTextResult(context, text);
+    });
+}
+
+void like(sqlite3_context* context, int count, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        if (anyNull(count, v)) {
+            sqlite3_result_null(context);
+            return;
+        }
+        auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 1));
+        if (!pattern) {
+            pattern = new LikePattern(QString::fromStdString(textOfValue(v[1])));
+            sqlite3_set_auxdata(context, 1, pattern, [](void* p) { delete static_cast<LikePattern*>(p); });
+            pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 1));
+            if (!pattern) {
+                sqlite3_result_error_nomem(context);
+                return;
+            }
+        }
+        sqlite3_result_int(context, pattern->matches(QString::fromStdString(textOfValue(v[0]))) ? 1 : 0);
+    });
+}
+
+// acc_cv(type, value): the value converted for a column of the ADO type.
+void convert(sqlite3_context* context, int, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        const int code = sqlite3_value_int(v[0]);
+        sqlite3_value* value = v[1];
+        const int type = sqlite3_value_type(value);
+        if (code == 11) {
+            sqlite3_result_int(context, toYesNo(value));
+            return;
+        }
+        if (type == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+        switch (code) {
+        case 202:
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+                setTextResult(context, textOfValue(value));
+            else
+                sqlite3_result_value(context, value);
+            return;
+        case 7:
+            setTextResult(context, toDateText(value));
+            return;
+        case 6:
+            if (type == SQLITE_INTEGER && std::llabs(sqlite3_value_int64(value)) <= 922337203685477LL)
+                sqlite3_result_value(context, value);
+            else
+                sqlite3_result_double(context, toCurrency(numberOf(value)));
+            return;
+        case 5:
+        case 131:
+            sqlite3_result_double(context, numberOf(value));
+            return;
+        case 4:
+            sqlite3_result_double(context, toSingle(numberOf(value)));
+            return;
+        case 3:
+            sqlite3_result_int64(context, toWholeNumber(numberOf(value), -2147483648LL, 2147483647LL));
+            return;
+        case 2:
+            sqlite3_result_int64(context, toWholeNumber(numberOf(value), -32768, 32767));
+            return;
+        case 17:
+            sqlite3_result_int64(context, toWholeNumber(numberOf(value), 0, 255));
+            return;
+        default:
+            sqlite3_result_value(context, value);
+        }
+    });
+}
+
+void rowWritten(sqlite3_context* context, int, sqlite3_value**)
+{
+    ++*static_cast<long long*>(sqlite3_user_data(context));
+    sqlite3_result_null(context);
+}
+
+struct OperatorFunction {
+    const char* name;
+    int arguments;
+    void (*body)(sqlite3_context*, int, sqlite3_value**);
+};
+
+constexpr OperatorFunction operators[] = {
+    {"acc_num", 1, number},
+    {"acc_add", 2, add},
+    {"acc_div", 2, divide},
+    {"acc_idiv", 2, integerDivide<false>},
+    {"acc_mod", 2, integerDivide<true>},
+    {"acc_pow", 2, power},
+    {"acc_and", 2, bitwise<false>},
+    {"acc_or", 2, bitwise<true>},
+    {"acc_not", 1, bitwiseNot},
+    {"acc_cat", -1, concatenate},
+    {"acc_like", 2, like},
+    {"acc_cv", 2, convert},
+};
+
+} // namespace
+
+void registerOperatorFunctions(sqlite3* db, long long* rowsWritten)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    for (const OperatorFunction& f : operators)
+        sqlite3_create_function_v2(db, f.name, f.arguments, flags, nullptr, f.body, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "acc_row_written", 0, SQLITE_UTF8, rowsWritten, rowWritten, nullptr, nullptr,
+                               nullptr);
+}
+
+} // namespace wy::db::dialect

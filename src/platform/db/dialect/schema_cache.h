@@ -1,0 +1,87 @@
+#pragma once
+// The tables and views of a connection as translation needs them: columns with
+// their Jet types, primary keys, where view columns come from, and which view
+// columns write through to a base table. Read again whenever the schema
+// version of main or temp changes.
+#include "platform/db/dialect/jet_type.h"
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace wy::db::dialect {
+
+struct ColumnInfo {
+    std::string name;
+    JetType type;
+    bool declared = false;      // SQLite reports a declared type (a table column or a plain reference to one)
+    bool notNull = false;       // tables
+    int primaryKey = 0;         // tables: position in the primary key, 0 when outside it
+    std::string originTable;    // views: the table column a plain reference reads, through nested views
+    std::string originColumn;
+};
+
+// Writes through a view go to the columns of one base table, keyed by the base
+// table's primary key. Filled when every key column appears in the view.
+struct ViewWrites {
+    std::string baseTable;
+    std::vector<std::pair<std::size_t, std::size_t>> keys;      // view column → base column
+    std::vector<std::pair<std::size_t, std::size_t>> writable;  // view column → base column
+    bool singleTable = false;  // INSERT and DELETE allowed too
+};
+
+struct SchemaObject {
+    std::string name;
+    bool isView = false;
+    bool isTemp = false;
+    bool broken = false;        // a view SQLite cannot compile any more
+    std::string sql;            // the stored CREATE text
+    std::vector<ColumnInfo> columns;
+    std::optional<ViewWrites> writes;
+    bool triggersCurrent = false;  // the view's INSTEAD OF triggers match `writes`
+
+    std::optional<std::size_t> columnIndex(std::string_view columnName) const;
+    const ColumnInfo* column(std::string_view columnName) const;
+    std::string qualifiedName() const;  // "main"."x" or "temp"."x"
+};
+
+struct SchemaVersion {
+    int main = -1;
+    int temp = -1;
+    friend bool operator==(const SchemaVersion&, const SchemaVersion&) = default;
+};
+
+SchemaVersion readSchemaVersion(sqlite3* db);
+
+class SchemaCache {
+public:
+    // Reads the schema when its version differs from the one read last; true
+    // when it did.
+    bool refresh(sqlite3* db);
+    // Records the current version without reading again (after the dialect's
+    // own trigger maintenance).
+    void acceptVersion(sqlite3* db) { version_ = readSchemaVersion(db); }
+    void invalidate() { version_ = SchemaVersion{}; }
+
+    SchemaVersion version() const { return version_; }
+    // Temp objects hide main objects of the same name, as in SQLite.
+    const SchemaObject* find(std::string_view name) const;
+    std::vector<SchemaObject>& objects() { return objects_; }
+    const std::vector<SchemaObject>& objects() const { return objects_; }
+
+private:
+    void load(sqlite3* db);
+    void describeView(sqlite3* db, SchemaObject& view) const;
+    void deriveWrites(SchemaObject& view) const;
+    const SchemaObject* findIn(bool temp, std::string_view name) const;
+
+    SchemaVersion version_;
+    std::vector<SchemaObject> objects_;
+    std::unordered_map<std::string, std::size_t> byName_;  // "t:" / "m:" + folded name
+};
+
+} // namespace wy::db::dialect

@@ -1,0 +1,181 @@
+// SELECT: sources, the select list with Jet's alias reuse, the clauses, and
+// the Jet text order on text terms of GROUP BY and ORDER BY.
+#include "platform/db/dialect/assignment.h"
+#include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/join_order.h"
+#include "platform/db/dialect/sql_text.h"
+#include "platform/db/dialect/text_collation.h"
+#include "platform/db/dialect/tokenizer.h"
+#include "platform/db/dialect/translator.h"
+#include <charconv>
+
+namespace wy::db::dialect {
+
+namespace {
+
+std::string textOrder(const JetType& type)
+{
+    return type.isText() ? " COLLATE " + std::string(TextCollation) : std::string();
+}
+
+} // namespace
+
+const SchemaObject& Translator::object(const std::string& name) const
+{
+    const SchemaObject* found = schema_.find(name);
+    if (!found)
+        failMissingObject(name);
+    if (found->broken)
+        fail(ErrorCategory::Other, "The query '" + found->name + "' cannot be run: its definition is no longer valid.");
+    return *found;
+}
+
+void Translator::collectSources(const TableRef& ref, Scope& scope) const
+{
+    if (ref.kind == TableRef::Kind::Join) {
+        collectSources(*ref.left, scope);
+        collectSources(*ref.right, scope);
+        return;
+    }
+    const SchemaObject& found = object(ref.name);
+    scope.sources.push_back(Source{ref.alias.empty() ? found.name : ref.alias, &found});
+}
+
+std::string Translator::fromClause(const TableRef& from, const Scope& scope)
+{
+    const std::vector<JoinStep> steps =
+        joinSteps(from, [&](const Expr& column) { return localSource(column, scope); });
+    std::string sql;
+    for (const JoinStep& step : steps) {
+        if (step.on) {
+            switch (step.kind) {
+            case TableRef::JoinKind::Left: sql += " LEFT JOIN "; break;
+            case TableRef::JoinKind::Right: sql += " RIGHT JOIN "; break;
+            case TableRef::JoinKind::Inner: sql += " INNER JOIN "; break;
+            }
+        }
+        if (step.table->kind == TableRef::Kind::Named) {
+            const SchemaObject& found = object(step.table->name);
+            sql += quoteName(found.name);
+            if (!step.table->alias.empty())
+                sql += " AS " + quoteName(step.table->alias);
+        } else {
+            sql += "(" + fromClause(*step.table, scope) + ")";
+        }
+        if (step.on)
+            sql += " ON " + condition(*step.on, scope);
+    }
+    return sql;
+}
+
+SelectTranslation Translator::select(const Select& s, const Scope* outer, const SelectOptions& options)
+{
+    Scope scope;
+    scope.outer = outer;
+    std::string from;
+    if (s.from) {
+        collectSources(*s.from, scope);
+        from = " FROM " + fromClause(*s.from, scope);
+    }
+
+    SelectTranslation result;
+    std::vector<std::string> items;
+    int unnamed = 1000;  // Jet names unnamed expressions Expr1000, Expr1001 …
+    const auto addItem = [&](std::string sql, ResultColumn column) {
+        if (options.convertTo) {
+            if (result.columns.size() >= options.convertTo->size())
+                failSyntax("number of query values and destination fields are not the same");
+            sql = assignmentConversion(sql, column.type, (*options.convertTo)[result.columns.size()]);
+        }
+        items.push_back(std::move(sql) + " AS " + quoteName(column.name));
+        result.columns.push_back(std::move(column));
+    };
+
+    scope.aliases = &s.items;
+    for (const SelectItem& item : s.items) {
+        if (item.expr) {
+            std::string name = item.alias;
+            bool declared = false;
+            Typed t;
+            if (item.expr->kind == ExprKind::Column) {
+                Resolved r = column(*item.expr, scope);
+                if (name.empty())
+                    name = r.name;
+                declared = r.declared;
+                t = Typed{std::move(r.sql), r.type};
+            } else {
+                t = value(*item.expr, scope);
+                if (name.empty())
+                    name = "Expr" + std::to_string(unnamed++);
+            }
+            addItem(std::move(t.sql), ResultColumn{std::move(name), t.type, declared});
+            continue;
+        }
+        if (scope.sources.empty())
+            failSyntax("'*' needs a FROM clause");
+        const Source* matched = nullptr;
+        for (const Source& source : scope.sources) {
+            if (!item.starSource.empty() && !sameName(source.name, item.starSource))
+                continue;
+            matched = &source;
+            if (options.expandStars || options.convertTo) {
+                for (const ColumnInfo& info : source.object->columns)
+                    addItem(quoteName(source.name) + "." + quoteName(info.name),
+                            ResultColumn{info.name, info.type, info.declared});
+                continue;
+            }
+            for (const ColumnInfo& info : source.object->columns)
+                result.columns.push_back(ResultColumn{info.name, info.type, info.declared});
+        }
+        if (!matched)
+            failUnknownColumn(item.starSource + ".*");
+        if (!options.expandStars && !options.convertTo)
+            items.push_back(item.starSource.empty() ? "*" : quoteName(matched->name) + ".*");
+    }
+    scope.aliases = nullptr;
+    if (options.convertTo && result.columns.size() != options.convertTo->size())
+        failSyntax("number of query values and destination fields are not the same");
+    for (const std::string& hidden : options.hiddenItems)
+        items.push_back(hidden);
+
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        sql += (i ? ", " : "") + items[i];
+    sql += from;
+    if (s.where)
+        sql += " WHERE " + condition(*s.where, scope);
+    if (!s.groupBy.empty()) {
+        sql += " GROUP BY ";
+        for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
+            const Typed t = value(*s.groupBy[i], scope);
+            sql += (i ? ", " : "") + t.sql + textOrder(t.type);
+        }
+    }
+    if (s.having)
+        sql += " HAVING " + condition(*s.having, scope);
+    if (!s.orderBy.empty()) {
+        sql += " ORDER BY ";
+        for (std::size_t i = 0; i < s.orderBy.size(); ++i) {
+            const OrderTerm& term = s.orderBy[i];
+            std::string termSql;
+            if (term.expr->kind == ExprKind::Integer) {
+                std::size_t position = 0;
+                const std::string& digits = term.expr->text;
+                const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), position);
+                if (ec != std::errc() || position < 1 || position > result.columns.size())
+                    failSyntax("ORDER BY position " + digits + " is outside the select list");
+                termSql = std::to_string(position) + textOrder(result.columns[position - 1].type);
+            } else {
+                const Typed t = value(*term.expr, scope);
+                termSql = t.sql + textOrder(t.type);
+            }
+            sql += (i ? ", " : "") + termSql + (term.descending ? " DESC" : "");
+        }
+    }
+    if (s.top)
+        sql += " LIMIT " + std::to_string(*s.top);
+    result.sql = std::move(sql);
+    return result;
+}
+
+} // namespace wy::db::dialect

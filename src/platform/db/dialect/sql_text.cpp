@@ -1,0 +1,26 @@
+#include "platform/db/dialect/sql_text.h"
+
+namespace wy::db::dialect {
+
+namespace {
+
+std::string quoted(std::string_view s, char quote)
+{
+    std::string out;
+    out.reserve(s.size() + 2);
+    out.push_back(quote);
+    for (char c : s) {
+        out.push_back(c);
+        if (c == quote)
+            out.push_back(quote);
+    }
+    out.push_back(quote);
+    return out;
+}
+
+} // namespace
+
+std::string quoteName(std::string_view name) { return quoted(name, '"'); }
+std::string quoteText(std::string_view text) { return quoted(text, '\''); }
+
+} // namespace wy::db::dialect

@@ -1,0 +1,51 @@
+#include "platform/db/dialect/sqlite_calls.h"
+#include "platform/db/dialect/dialect_error.h"
+#include "platform/db/sqlite_error.h"
+
+namespace wy::db::dialect {
+
+namespace {
+
+[[noreturn]] void failFrom(sqlite3* db, int rc)
+{
+    const DbError error = errorFromSqlite(db, rc);
+    fail(error.category, error.description.toStdString());
+}
+
+} // namespace
+
+StatementHandle prepare(sqlite3* db, std::string_view sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &statement, nullptr);
+    StatementHandle handle(statement);
+    if (rc != SQLITE_OK)
+        failFrom(db, rc);
+    return handle;
+}
+
+void execute(sqlite3* db, const std::string& sql)
+{
+    StatementHandle statement = prepare(db, sql);
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        failFrom(db, rc);
+}
+
+bool compiles(sqlite3* db, std::string_view sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &statement, nullptr);
+    sqlite3_finalize(statement);
+    return rc == SQLITE_OK;
+}
+
+std::string columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, std::size_t(sqlite3_column_bytes(statement, column))) : std::string();
+}
+
+} // namespace wy::db::dialect

@@ -1,0 +1,24 @@
+#pragma once
+// Small wrappers over the SQLite C API for the dialect's own statements.
+// Failures throw DialectError with the mapped category.
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+
+namespace wy::db::dialect {
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+StatementHandle prepare(sqlite3* db, std::string_view sql);
+// Runs a statement that returns no rows the caller needs.
+void execute(sqlite3* db, const std::string& sql);
+// Prepares sql and reports whether it compiles; the error stays unthrown.
+bool compiles(sqlite3* db, std::string_view sql);
+
+std::string columnText(sqlite3_stmt* statement, int column);
+
+} // namespace wy::db::dialect

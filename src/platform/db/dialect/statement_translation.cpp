@@ -1,0 +1,274 @@
+// Statements: SELECT with its column types and write target, INSERT, UPDATE
+// and DELETE with Jet's assignment conversions and writes through views,
+// CREATE VIEW validated at once, DROP VIEW, ALTER TABLE … ADD.
+#include "platform/db/dialect/assignment.h"
+#include "platform/db/dialect/ddl_types.h"
+#include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/sql_text.h"
+#include "platform/db/dialect/sqlite_calls.h"
+#include "platform/db/dialect/tokenizer.h"
+#include "platform/db/dialect/translator.h"
+#include "platform/db/dialect/view_notes.h"
+#include <algorithm>
+
+namespace wy::db::dialect {
+
+namespace {
+
+// Views whose name starts so are a report window's own: TEMP views of the
+// connection, never stored in the shared file.
+constexpr std::string_view ReportViewPrefix = "RP_";
+
+[[noreturn]] void failNotUpdatable(std::string_view column)
+{
+    fail(ErrorCategory::Other, "Cannot update '" + std::string(column) + "'; field not updateable.");
+}
+
+[[noreturn]] void failNotUpdatableQuery()
+{
+    fail(ErrorCategory::Other, "Operation must use an updateable query.");
+}
+
+bool writesThrough(const SchemaObject& view)
+{
+    return view.writes && view.triggersCurrent;
+}
+
+std::optional<std::size_t> baseColumnOf(const SchemaObject& view, std::size_t viewColumn)
+{
+    for (const auto& [v, b] : view.writes->writable)
+        if (v == viewColumn)
+            return b;
+    return std::nullopt;
+}
+
+// The names SQLite gives a view's columns: a repeated name gets ":1", ":2" …
+std::vector<std::string> viewColumnNames(const std::vector<ResultColumn>& columns)
+{
+    std::vector<std::string> names;
+    for (const ResultColumn& column : columns) {
+        std::string name = column.name;
+        const auto taken = [&](const std::string& candidate) {
+            return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return sameName(n, candidate); });
+        };
+        for (int suffix = 1; taken(name); ++suffix)
+            name = column.name + ":" + std::to_string(suffix);
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+} // namespace
+
+TranslatedStatement Translator::translate(const Statement& statement, const TranslateOptions& options)
+{
+    return std::visit(
+        [&](const auto& s) -> TranslatedStatement {
+            using T = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<T, Select>)
+                return translateSelect(s, options);
+            else if constexpr (std::is_same_v<T, Insert>)
+                return translateInsert(s);
+            else if constexpr (std::is_same_v<T, Update>)
+                return translateUpdate(s);
+            else if constexpr (std::is_same_v<T, Delete>)
+                return translateDelete(s);
+            else if constexpr (std::is_same_v<T, CreateView>)
+                return translateCreateView(s);
+            else if constexpr (std::is_same_v<T, DropView>)
+                return translateDropView(s);
+            else if (s.add)
+                return translateAddColumn(s);
+            else
+                failSyntax("DROP COLUMN runs as a schema change of its own");
+        },
+        statement);
+}
+
+// An updatable SELECT of one table or writable view carries the row's key in
+// trailing hidden columns: the rowid of a table, the key columns of a view.
+TranslatedStatement Translator::translateSelect(const Select& s, const TranslateOptions& options)
+{
+    SelectOptions selectOptions;
+    std::optional<UpdateTarget> target;
+    const bool plain = s.from && s.from->kind == TableRef::Kind::Named && s.groupBy.empty() && !s.having
+        && std::none_of(s.items.begin(), s.items.end(),
+                        [](const SelectItem& item) { return item.expr && containsAggregate(*item.expr); });
+    if (options.updatable && plain) {
+        const SchemaObject& source = object(s.from->name);
+        const std::string qualifier = quoteName(s.from->alias.empty() ? source.name : s.from->alias);
+        if (!source.isView) {
+            target = UpdateTarget{source.name, {"rowid"}, 1};
+            selectOptions.hiddenItems.push_back(qualifier + ".rowid");
+        } else if (writesThrough(source)) {
+            target = UpdateTarget{source.name, {}, 0};
+            for (const auto& [v, b] : source.writes->keys) {
+                target->keyColumns.push_back(source.columns[v].name);
+                selectOptions.hiddenItems.push_back(qualifier + "." + quoteName(source.columns[v].name));
+            }
+            target->hiddenColumns = int(target->keyColumns.size());
+        }
+    }
+    SelectTranslation translated = select(s, nullptr, selectOptions);
+    TranslatedStatement out;
+    out.main = std::move(translated.sql);
+    for (const ResultColumn& column : translated.columns)
+        out.columnTypes.push_back(column.declared ? std::nullopt : std::optional<ColumnType>(columnTypeOf(column.type)));
+    out.columnTypes.resize(out.columnTypes.size() + selectOptions.hiddenItems.size());
+    out.updateTarget = std::move(target);
+    return out;
+}
+
+TranslatedStatement Translator::translateInsert(const Insert& s)
+{
+    const SchemaObject& target = object(s.table);
+    const SchemaObject* table = &target;
+    std::vector<const ColumnInfo*> columns;
+    const auto listed = [&](std::size_t i) -> std::string_view {
+        return s.columns.empty() ? std::string_view(target.columns[i].name) : std::string_view(s.columns[i]);
+    };
+    const std::size_t count = s.columns.empty() ? target.columns.size() : s.columns.size();
+    if (target.isView) {
+        // Rows go straight into the base table, so its defaults fill the rest.
+        if (!writesThrough(target) || !target.writes->singleTable)
+            failNotUpdatableQuery();
+        table = schema_.find(target.writes->baseTable);
+        if (!table)
+            failNotUpdatableQuery();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto index = target.columnIndex(listed(i));
+        if (!index)
+            failUnknownColumn(listed(i));
+        if (!target.isView) {
+            columns.push_back(&target.columns[*index]);
+            continue;
+        }
+        const auto base = baseColumnOf(target, *index);
+        if (!base)
+            failNotUpdatable(listed(i));
+        columns.push_back(&table->columns[*base]);
+    }
+
+    std::string sql = "INSERT INTO " + quoteName(table->name) + " (";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + quoteName(columns[i]->name);
+    sql += ") ";
+    if (s.select) {
+        std::vector<JetType> types;
+        for (const ColumnInfo* column : columns)
+            types.push_back(column->type);
+        SelectOptions options;
+        options.convertTo = &types;
+        sql += select(*s.select, nullptr, options).sql;
+    } else {
+        if (s.values.size() != columns.size())
+            failSyntax("number of query values and destination fields are not the same");
+        const Scope noColumns;
+        sql += "VALUES (";
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const Typed v = value(*s.values[i], noColumns);
+            sql += (i ? ", " : "") + assignmentConversion(v.sql, v.type, columns[i]->type);
+        }
+        sql += ")";
+    }
+    TranslatedStatement out;
+    out.main = std::move(sql);
+    return out;
+}
+
+// Writes to a table are converted here; writes to a view are converted by its
+// trigger, which knows the base columns.
+TranslatedStatement Translator::translateUpdate(const Update& s)
+{
+    const SchemaObject& target = object(s.table);
+    if (target.isView && !writesThrough(target))
+        failNotUpdatableQuery();
+    Scope scope;
+    scope.sources.push_back(Source{target.name, &target});
+    std::string sql = "UPDATE " + quoteName(target.name) + " SET ";
+    for (std::size_t i = 0; i < s.assignments.size(); ++i) {
+        const Assignment& a = s.assignments[i];
+        const auto index = target.columnIndex(a.column);
+        if (!index)
+            failUnknownColumn(a.column);
+        if (target.isView && !baseColumnOf(target, *index))
+            failNotUpdatable(target.columns[*index].name);
+        const Typed v = value(*a.value, scope);
+        const ColumnInfo& column = target.columns[*index];
+        sql += (i ? ", " : "") + quoteName(column.name) + " = "
+            + (target.isView ? v.sql : assignmentConversion(v.sql, v.type, column.type));
+    }
+    if (s.where)
+        sql += " WHERE " + condition(*s.where, scope);
+    TranslatedStatement out;
+    out.main = std::move(sql);
+    return out;
+}
+
+TranslatedStatement Translator::translateDelete(const Delete& s)
+{
+    const SchemaObject& target = object(s.table);
+    if (target.isView && !(writesThrough(target) && target.writes->singleTable))
+        fail(ErrorCategory::Other, "Could not delete from specified tables.");
+    Scope scope;
+    scope.sources.push_back(Source{target.name, &target});
+    TranslatedStatement out;
+    out.main = "DELETE FROM " + quoteName(target.name);
+    if (s.where)
+        out.main += " WHERE " + condition(*s.where, scope);
+    return out;
+}
+
+// The view is checked now, as Jet checks a saved query: its SELECT must compile.
+// The stored text carries the Jet types of its expression columns.
+TranslatedStatement Translator::translateCreateView(const CreateView& s)
+{
+    if (schema_.find(s.name))
+        fail(ErrorCategory::Other, "Table '" + s.name + "' already exists.");
+    const SelectTranslation body = select(*s.select, nullptr, {});
+    prepare(db_, body.sql);
+
+    ViewNotes notes;
+    notes.singleTable = s.select->from && s.select->from->kind == TableRef::Kind::Named;
+    const std::vector<std::string> names = viewColumnNames(body.columns);
+    for (std::size_t i = 0; i < body.columns.size(); ++i)
+        if (!body.columns[i].declared && !body.columns[i].type.isUnknown())
+            notes.columnTypes.emplace_back(names[i], body.columns[i].type);
+
+    const bool temp = s.name.size() >= ReportViewPrefix.size()
+        && sameName(std::string_view(s.name).substr(0, ReportViewPrefix.size()), ReportViewPrefix);
+    TranslatedStatement out;
+    out.main = std::string("CREATE ") + (temp ? "TEMP " : "") + "VIEW " + quoteName(s.name) + " AS "
+        + encodeViewNotes(notes) + " " + body.sql;
+    out.changesSchema = true;
+    return out;
+}
+
+TranslatedStatement Translator::translateDropView(const DropView& s)
+{
+    const SchemaObject* view = schema_.find(s.name);
+    if (!view || !view->isView)
+        failMissingObject(s.name);
+    TranslatedStatement out;
+    out.main = "DROP VIEW " + view->qualifiedName();
+    out.changesSchema = true;
+    return out;
+}
+
+TranslatedStatement Translator::translateAddColumn(const AlterTable& s)
+{
+    const SchemaObject* table = schema_.find(s.table);
+    if (!table || table->isView)
+        failMissingObject(s.table);
+    const auto declared = declaredTypeOfDdl(s.typeName, s.typeArgs);
+    if (!declared)
+        failSyntax("unknown field type '" + s.typeName + "'");
+    TranslatedStatement out;
+    out.main = "ALTER TABLE " + table->qualifiedName() + " ADD COLUMN " + quoteName(s.column) + " " + *declared
+        + (s.notNull && declared->find("NOT NULL") == std::string::npos ? " NOT NULL" : "");
+    out.changesSchema = true;
+    return out;
+}
+
+} // namespace wy::db::dialect

@@ -1,0 +1,82 @@
+#include "platform/db/dialect/text_collation.h"
+#include "platform/text/gbk.h"
+#include <sqlite3.h>
+#include <unordered_map>
+
+namespace wy::db::dialect {
+
+namespace {
+
+// Reads one code point; a byte that starts no valid sequence stands for itself.
+char32_t nextCodePoint(std::string_view s, std::size_t& i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > s.size()) {
+        ++i;
+        return 0xDC00 + lead;
+    }
+    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return 0xDC00 + lead;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    i += length;
+    return cp;
+}
+
+char32_t foldAscii(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+// The character's place in GBK byte order: single bytes first, then the
+// double-byte codes; a character outside GBK sorts as "?".
+int gbkKey(char32_t c)
+{
+    if (c < 0x80)
+        return int(c);
+    thread_local std::unordered_map<char32_t, int> known;
+    if (const auto it = known.find(c); it != known.end())
+        return it->second;
+    const int code = wy::text::gbkCode(QString::fromUcs4(&c, 1));
+    const int key = code < 0 ? code + 0x10000 : code;
+    known.emplace(c, key);
+    return key;
+}
+
+int collate(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    return compareJetText(std::string_view(static_cast<const char*>(a), std::size_t(lengthA)),
+                          std::string_view(static_cast<const char*>(b), std::size_t(lengthB)));
+}
+
+} // namespace
+
+int compareJetText(std::string_view a, std::string_view b)
+{
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t ca = foldAscii(nextCodePoint(a, i));
+        const char32_t cb = foldAscii(nextCodePoint(b, j));
+        if (ca == cb)
+            continue;
+        const int ka = gbkKey(ca), kb = gbkKey(cb);
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
+        return ca < cb ? -1 : 1;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+void registerTextCollation(sqlite3* db)
+{
+    sqlite3_create_collation_v2(db, TextCollation.data(), SQLITE_UTF8, nullptr, collate, nullptr);
+}
+
+} // namespace wy::db::dialect

@@ -1,0 +1,109 @@
+#pragma once
+// Translates a parsed Access statement into SQLite SQL: names resolved against
+// the schema cache, every expression typed and emitted fully parenthesised,
+// Jet's operators and functions mapped to their SQLite forms.
+#include "platform/db/dialect/jet_type.h"
+#include "platform/db/dialect/schema_cache.h"
+#include "platform/db/dialect/syntax.h"
+#include "platform/db/sql_dialect.h"
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace wy::db::dialect {
+
+// An emitted expression and its Jet type. A predicate yields SQLite's truth
+// values (1, 0, Null); as a value it becomes Jet's -1 / 0.
+struct Typed {
+    std::string sql;
+    JetType type;
+    bool predicate = false;
+};
+
+struct Source {
+    std::string name;  // how the FROM clause names it: the alias, or the object's own name
+    const SchemaObject* object = nullptr;
+};
+
+struct Scope {
+    const Scope* outer = nullptr;
+    std::vector<Source> sources;
+    const std::vector<SelectItem>* aliases = nullptr;  // names a select-list item may reuse
+};
+
+struct ResultColumn {
+    std::string name;
+    JetType type;
+    bool declared = false;  // SQLite reports the declared type itself
+};
+
+struct SelectOptions {
+    bool expandStars = false;                    // list the columns of * one by one
+    const std::vector<JetType>* convertTo = nullptr;  // INSERT … SELECT: the target column types
+    std::vector<std::string> hiddenItems;        // appended after the visible columns
+};
+
+struct SelectTranslation {
+    std::string sql;
+    std::vector<ResultColumn> columns;
+};
+
+class Translator {
+public:
+    Translator(const SchemaCache& schema, sqlite3* db) : schema_(schema), db_(db) {}
+
+    TranslatedStatement translate(const Statement& statement, const TranslateOptions& options);
+
+    SelectTranslation select(const Select& select, const Scope* outer, const SelectOptions& options);
+    Typed expression(const Expr& e, const Scope& scope);
+    Typed value(const Expr& e, const Scope& scope) { return asValue(expression(e, scope)); }
+    std::string condition(const Expr& e, const Scope& scope) { return asCondition(expression(e, scope)); }
+
+    static Typed asValue(Typed t);
+    static std::string asCondition(const Typed& t);
+
+private:
+    struct Resolved {
+        std::string sql;
+        JetType type;
+        bool declared = false;
+        std::string name;
+    };
+
+    TranslatedStatement translateSelect(const Select& s, const TranslateOptions& options);
+    TranslatedStatement translateInsert(const Insert& s);
+    TranslatedStatement translateUpdate(const Update& s);
+    TranslatedStatement translateDelete(const Delete& s);
+    TranslatedStatement translateCreateView(const CreateView& s);
+    TranslatedStatement translateDropView(const DropView& s);
+    TranslatedStatement translateAddColumn(const AlterTable& s);
+
+    const SchemaObject& object(const std::string& name) const;
+
+    // Expressions.
+    Resolved column(const Expr& e, const Scope& scope);
+    std::optional<Resolved> columnIn(const Expr& e, const Scope& scope);
+    std::optional<std::size_t> localSource(const Expr& column, const Scope& scope) const;
+    Typed unary(const Expr& e, const Scope& scope);
+    Typed binary(const Expr& e, const Scope& scope);
+    Typed concatenation(const Expr& e, const Scope& scope);
+    Typed comparison(const Expr& e, const Scope& scope);
+    Typed between(const Expr& e, const Scope& scope);
+    Typed inSelect(const Expr& e, const Scope& scope);
+    Typed call(const Expr& e, const Scope& scope);
+
+    // FROM clause.
+    void collectSources(const TableRef& ref, Scope& scope) const;
+    std::string fromClause(const TableRef& from, const Scope& scope);
+
+    const SchemaCache& schema_;
+    sqlite3* db_;
+    std::vector<std::pair<const Scope*, std::string>> expanding_;  // select-list aliases being substituted
+};
+
+bool containsAggregate(const Expr& e);
+
+} // namespace wy::db::dialect

@@ -1,0 +1,27 @@
+#pragma once
+// What the dialect knows of a view beyond what SQLite reports: the Jet types of
+// its expression columns and whether it selects from one table. Kept as a
+// comment inside the stored view text, so that it travels with the view.
+#include "platform/db/dialect/jet_type.h"
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace wy::db::dialect {
+
+struct ViewNotes {
+    bool singleTable = false;  // rows may be inserted and deleted through the view
+    std::vector<std::pair<std::string, JetType>> columnTypes;  // by output column name
+
+    std::optional<JetType> typeOf(std::string_view column) const;
+};
+
+// "/*jet single 年度=Double …*/"; names are percent-encoded so that no
+// name can end the comment.
+std::string encodeViewNotes(const ViewNotes& notes);
+// Reads the notes out of a stored CREATE VIEW text; empty notes when absent.
+ViewNotes decodeViewNotes(std::string_view createViewSql);
+
+} // namespace wy::db::dialect

@@ -1,0 +1,94 @@
+#include "fixture_f.h"
+#include "platform/text/clock.h"
+#include "schema/fee_views.h"
+#include "schema/schema_scripts.h"
+
+namespace wy::db::test {
+
+namespace {
+
+using wy::schema::FeeView;
+
+const char* const FeeItemColumns[] = {
+    "Alter Table IC交费 Add [01] money NULL ",
+    "Alter Table IC交费 Add [02] money NULL ",
+    "Alter Table IC交费 Add [03] money NULL ",
+    "Alter Table IC分摊费用 Add [F1] money NULL ",
+};
+
+const char* const Rows[] = {
+    "Insert Into MM区域 (区号, 名称, FFlag) Values ('01', '一区', 'Y')",
+    "Insert Into MM区域 (区号, 名称, FFlag) Values ('02', '二区', 'N')",
+    "Insert Into MM楼座 (区号, 楼号, 名称, FFlag, FHouseTypeNo) Values ('01', '0102', '一号楼', 'Y', 'A')",
+    "Insert Into MM楼座 (区号, 楼号, 名称, FFlag, FHouseTypeNo) Values ('02', '0201', '二号楼', 'N', 'A')",
+    "Insert Into MMHouseType (FHouseTypeNo, FHouseType, 原单价1) Values ('A', '普通', 2.5)",
+    "Insert Into MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo, 联系电话, 注销日期) "
+    "Values ('0001', '张三', '01', '0102', 'A', '13812345678', Null)",
+    "Insert Into MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo, 联系电话, 注销日期) "
+    "Values ('0002', '李四', '01', '0102', 'A', '0571-8888', Null)",
+    "Insert Into MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo, 联系电话, 注销日期) "
+    "Values ('0003', '王小明', '02', '0201', 'A', Null, '2024-03-01')",
+    "Insert Into MM收费项目 (取费代码, 取费名称, 状态, 缴费否, 计算否, 取值, 结转, 计算顺序) "
+    "Values ('01', '水费', -1, -1, 0, '', '01', 1)",
+    "Insert Into MM收费项目 (取费代码, 取费名称, 状态, 缴费否, 计算否, 取值, 计算顺序) "
+    "Values ('02', '污水费', -1, -1, -1, '[01]*2/3', 2)",
+    "Insert Into MM收费项目 (取费代码, 取费名称, 状态, 缴费否, 计算否, 计算顺序) Values ('03', '旧项', 0, 0, 0, 3)",
+    "Insert Into MM分摊收费项目 (取费代码, 计算顺序) Values ('F1', 1)",
+    "Insert Into MM辅助收费项目 (取费代码, 取费名称, 取值, 计算顺序) Values ('a01', '垃圾费', 5, 1)",
+    "Insert Into IC交费 (FPeriod, 用户编号, FFlag, 期初结余, 本期金额, [01]) Values (202405, '0001', '', 12.34, 100, 10)",
+    "Insert Into IC交费 (FPeriod, 用户编号, FFlag, 缴纳期间, 实缴金额, [01], 实收大写) "
+    "Values (202405, '0002', 'Y', 202405, 50, 20, '壹佰元')",
+    "Insert Into IC交费 (FPeriod, 用户编号, FFlag, 实收大写) Values (202405, '0003', Null, Null)",
+    "Insert Into IC交费 (FPeriod, 用户编号, FFlag, 缴纳期间) Values (202404, '0001', 'Y', 202404)",
+    "Insert Into IC分摊费用 (FPeriod, 区号, 楼号, FFlag, FAuditing, [F1]) Values (202405, '01', '0102', '', Null, 90)",
+    "Insert Into IC分摊费用 (FPeriod, 区号, 楼号, FFlag, FAuditing, [F1]) Values (202405, '02', '0201', 'Y', Null, 30)",
+    "Insert Into MMEmployee (FNo, FName, 工作) Values ('0001', '张三', '系统操作员')",
+    "Insert Into MMEmployee (FNo, FName, 工作) Values ('0002', '赵六', '其他人员')",
+    "INSERT INTO MMAisSet (FInitFlag, FClosingFlag, FJFEndDay, FCurrPeriod) VALUES (0, 0, 15, 202405)",
+    "Insert into OUTINI (ID, Node, Example, Order_No, FSerialNum) Values (1001, '条件', 'x', '基本', 1)",
+    "Insert into OUTINI (ID, Node, Example, Order_No, FSerialNum) Values (1001, '条件', 'y', '', 2)",
+    "Insert into OUTINI (ID, Node, Example, Order_No, FSerialNum) Values (1001, '条件', 'z', Null, 3)",
+};
+
+std::string failure(const std::string& statement, const Outcome& outcome)
+{
+    return statement + " → " + categoryText(outcome.error.category) + ": " + outcome.error.description.toStdString();
+}
+
+} // namespace
+
+std::vector<std::string> rebuildFeeViewStatements(const QStringList& feeCodes)
+{
+    return {
+        "DROP VIEW 交费",
+        wy::schema::createFeeViewSql(FeeView::Fee, feeCodes).toStdString(),
+        "DROP VIEW 交费_分摊费用",
+        wy::schema::createFeeViewSql(FeeView::FeeWithApportioned, {"F1"}).toStdString(),
+    };
+}
+
+std::string buildFixtureF(DialectDb& db)
+{
+    wy::text::Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(0, 30)));
+    for (const QString& statement : wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables)) {
+        const Outcome outcome = db.runSqlite(statement.toStdString());
+        if (outcome.error.isError())
+            return failure(statement.toStdString(), outcome);
+    }
+    std::vector<std::string> statements(std::begin(FeeItemColumns), std::end(FeeItemColumns));
+    for (const QString& statement : wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateViews))
+        statements.push_back(statement.toStdString());
+    statements.push_back(wy::schema::createFeeViewSql(FeeView::Fee, {"01", "02", "03"}).toStdString());
+    statements.push_back(wy::schema::createFeeViewSql(FeeView::Apportioned, {"F1"}).toStdString());
+    statements.push_back(wy::schema::createFeeViewSql(FeeView::FeeWithApportioned, {"F1"}).toStdString());
+    statements.push_back(wy::schema::createFeeViewSql(FeeView::ApportionedWithResidents, {}).toStdString());
+    statements.insert(statements.end(), std::begin(Rows), std::end(Rows));
+    for (const std::string& statement : statements) {
+        const Outcome outcome = db.run(statement);
+        if (outcome.error.isError())
+            return failure(statement, outcome);
+    }
+    return {};
+}
+
+} // namespace wy::db::test

@@ -1,0 +1,123 @@
+// The Access language as the dialect reads it: Jet's precedence, one
+// statement without comments, names, aliases and the errors Jet gives.
+#include "dialect_db.h"
+#include "fixture_f.h"
+#include "step_check.h"
+#include <gtest/gtest.h>
+
+namespace wy::db::test {
+namespace {
+
+struct Case {
+    const char* id;
+    Step step;
+};
+
+std::vector<Case> cases()
+{
+    return {
+        {"ConcatBindsBelowPlus", {"SELECT 1 + 2 & 3, 'a' & 1 + 2", "'33', 'a3'"}},
+        {"ComparisonsShareOneLevel", {"SELECT 1 = 2 < 3, 3 > 2 > 1", "-1, 0"}},
+        {"PowerBindsAboveUnaryMinus", {"SELECT -2^2, 2^3^2, 2^-1", "-4, 64, 0.5"}},
+        {"ModAndIntegerDivisionBindBelowProduct", {"SELECT 7 Mod 4 * 2, 10 \\ 3 * 2, 7 Mod 2 + 1", "7, 1, 2"}},
+        {"NotBindsBelowComparison", {"SELECT NOT 1 = 2, NOT Null Is Null", "-1, 0"}},
+        {"MinusMinusIsNoComment", {"SELECT 1 --1", "2"}},
+        {"SlashStarIsNoComment", {"SELECT 1 /* x */", "error: syntax"}},
+        {"SemicolonEndsNothing", {"SELECT 1;", "error: syntax: Characters found after end of SQL statement"}},
+        {"SecondStatementRefused", {"SELECT 1; DELETE FROM MM区域", "error: syntax: Characters found after end"}},
+        {"QuoteDoubledInText", {"SELECT 'it''s', \"say \"\"hi\"\"\"", "'it's', 'say \"hi\"'"}},
+        {"UnterminatedText", {"SELECT 'abc", "error: syntax"}},
+        {"UnterminatedName", {"SELECT [abc FROM MM区域", "error: syntax"}},
+        {"NumberRunIntoName", {"SELECT 12abc", "error: syntax"}},
+        {"ExclamationIsNoOperator", {"SELECT 1 != 2", "error: syntax"}},
+        {"UnknownTable", {"SELECT * FROM nosuch", "error: object missing: nosuch"}},
+        {"UnknownColumn", {"SELECT nosuch FROM MM区域", "error: parameter"}},
+        {"AmbiguousColumn",
+         {"SELECT FFlag FROM MM楼座 LEFT JOIN MM区域 ON MM楼座.区号 = MM区域.区号", "error: other: could refer to more"}},
+        {"NamesIgnoreAsciiCase", {"select ffLAG from mm区域 where 区号 = '01'", "'Y'"}},
+        {"QualifiedByAlias",
+         {"SELECT HT.FHouseType FROM MM楼座 LEFT JOIN MMHouseType AS HT ON MM楼座.FHouseTypeNo = HT.FHouseTypeNo "
+          "WHERE MM楼座.楼号 = '0102'",
+          "'普通'"}},
+        {"AliasReusedByLaterItem", {"SELECT 2 AS a, a * 3 AS b, b + 1 AS c", "2, 6, 7"}},
+        {"SourceColumnWinsOverAlias",
+         {"SELECT '9' AS 用户编号, 用户编号 & '!' FROM MM用户 WHERE 用户编号 = '0001'", "'9', '0001!'"}},
+        {"CircularAlias", {"SELECT b + 1 AS a, a + 1 AS b", "error: other: Circular reference"}},
+        {"UnnamedExpressionsNamedLikeJet", {"SELECT 1 + 1, 2 + 2, 名称 FROM MM区域 WHERE 1=0", "names: Expr1000, Expr1001, 名称"}},
+        {"IsTakesOnlyNull", {"SELECT 1 FROM MM区域 WHERE 名称 IS '一区'", "error: syntax"}},
+        {"EscapeIsNoJet", {"SELECT 'a' LIKE 'a' ESCAPE '!'", "error: syntax"}},
+        {"GlobIsNoJet", {"SELECT 名称 FROM MM区域 WHERE 名称 GLOB '*'", "error: syntax"}},
+        {"WrongArgumentCount", {"SELECT Mid('abc')", "error: syntax"}},
+        {"DivisionByZeroFails", {"SELECT 1 / 0", "error: function: Division by zero"}},
+        {"TextDatesCompareAsDates", {"SELECT 用户编号 FROM MM用户 WHERE 注销日期 = '2024/3/1'", "'0003'"}},
+        {"WholeDayUpTo2400",
+         {"SELECT 用户编号 FROM MM用户 WHERE 注销日期 BETWEEN '2024-03-01 00:00' AND '2024-03-01 24:00'", "'0003'"}},
+        {"TextAgainstNumberConverts", {"SELECT 1 FROM MM区域 WHERE 区号 = 1", "1"}},
+        {"YesNoColumnAsCondition", {"SELECT 取费代码 FROM MM收费项目 WHERE 状态 AND NOT 计算否", "'01'"}},
+        {"InSubqueryNotIn",
+         {"SELECT 区号 FROM MM区域 WHERE 区号 NOT IN (Select 区号 From MM用户 Where 用户编号 <> '0003') ORDER BY 区号",
+          "'02'"}},
+        {"CorrelatedSubquery",
+         {"SELECT 区号 FROM MM区域 WHERE 区号 IN (Select 区号 From MM楼座 Where MM楼座.FFlag = MM区域.FFlag) ORDER BY 区号",
+          "'01'; '02'"}},
+        {"OrderByPositionDescending", {"SELECT 用户编号, 用户名称 FROM MM用户 ORDER BY 2 DESC", "'0001', '张三'; '0003', '王小明'; '0002', '李四'"}},
+        {"HavingWithoutGroupBy", {"SELECT SUM([01]) FROM IC交费 HAVING SUM([01]) > 10", "30"}},
+        {"TopIsLimit", {"SELECT TOP 2 用户编号 FROM MM用户 ORDER BY 用户编号", "'0001'; '0002'"}},
+        {"DeepNestingRefused",
+         {"SELECT " + std::string(300, '(') + "1" + std::string(300, ')'), "error: syntax: nested too deeply"}},
+        {"InsertWithoutColumnList", {"INSERT INTO MM单价项目 VALUES ('N', 'x', 'y', 'z')", "changes: 1"}},
+        {"ValuesCountMustMatch", {"INSERT INTO MM区域 (区号, 名称) VALUES ('09')", "error: syntax"}},
+        {"JoinViewCannotDelete", {"DELETE FROM 交费 WHERE 用户编号='0001'", "error: other"}},
+        {"DropViewOfTableRefused", {"DROP VIEW MM区域", "error: object missing"}},
+        {"AddColumnOfUnknownType", {"ALTER TABLE MM区域 ADD x WIDGET", "error: syntax"}},
+    };
+}
+
+void PrintTo(const Case& value, std::ostream* out) { *out << value.id; }
+
+class Language : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Language, ReadsAsJetDoes)
+{
+    DialectDb db;
+    ASSERT_EQ("", buildFixtureF(db));
+    checkStep(db, GetParam().step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialect, Language, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.id); });
+
+// The text order: ASCII case folded, Chinese by GBK code, which is pinyin
+// order for common characters (李 li, 王 wang, 张 zhang; 二 er, 一 yi).
+TEST(TextOrder, FoldsCaseAndSortsChineseByPinyin)
+{
+    DialectDb db;
+    ASSERT_EQ("", buildFixtureF(db));
+    checkStep(db, {"SELECT 用户名称 FROM MM用户 ORDER BY 用户名称", "'李四'; '王小明'; '张三'"});
+    checkStep(db, {"Insert Into MM区域 (区号, 名称) Values ('03', 'b')", "ok"});
+    checkStep(db, {"Insert Into MM区域 (区号, 名称) Values ('04', 'A')", "ok"});
+    checkStep(db, {"SELECT 名称 FROM MM区域 ORDER BY 名称", "'A'; 'b'; '二区'; '一区'"});
+    checkStep(db, {"SELECT MIN(名称), MAX(名称) FROM MM区域", "'A', '一区'"});
+    checkStep(db, {"Insert Into MM区域 (区号, 名称) Values ('05', 'a')", "ok"});
+    checkStep(db, {"SELECT COUNT(*) FROM MM区域 GROUP BY 名称 & '' ORDER BY 1 DESC", "2; 1; 1; 1"});
+}
+
+// Parameters keep their written order even where the dialect moves a
+// condition (join brackets flattened).
+TEST(Parameters, AreNumberedInWrittenOrder)
+{
+    DialectDb db;
+    ASSERT_EQ("", buildFixtureF(db));
+    const Outcome outcome = db.run(
+        "SELECT MM区域.区号 FROM MM区域 LEFT JOIN (MM楼座 LEFT JOIN MMHouseType ON MM楼座.FHouseTypeNo = "
+        "MMHouseType.FHouseTypeNo AND MMHouseType.FFlag <> ?) ON MM区域.区号 = MM楼座.区号 AND MM楼座.楼号 <> ?");
+    ASSERT_FALSE(outcome.error.isError()) << outcome.error.description.toStdString();
+    const std::size_t second = outcome.translated.find("?2");
+    const std::size_t first = outcome.translated.find("?1");
+    ASSERT_NE(std::string::npos, first);
+    ASSERT_NE(std::string::npos, second);
+    EXPECT_LT(second, first) << outcome.translated;  // the outer ON moved ahead of the inner one
+}
+
+} // namespace
+} // namespace wy::db::test

@@ -1,0 +1,209 @@
+#include "statement_generator.h"
+
+namespace wy::db::test {
+
+namespace {
+
+const char* const Tables[] = {"MM区域", "MM楼座", "MM用户", "IC交费", "IC分摊费用", "MM收费项目", "MMEmployee",
+                              "OUTINI", "MMAisSet", "交费", "分摊费用", "交费_分摊费用", "用户", "楼座",
+                              "GY_SYSTEM", "GY_QT", "RP_01000001", "nosuch"};
+const char* const Columns[] = {"区号", "名称", "FFlag", "楼号", "用户编号", "用户名称", "期间", "[01]", "[02]",
+                               "[03]", "[F1]", "本期金额", "期初结余", "缴费日期", "缴费期限", "注销日期", "状态",
+                               "取费代码", "FNo", "FName", "ID", "Node", "Example", "Order_No", "FJFEndDay",
+                               "缴纳否", "年度", "季度", "实收大写", "单价1", "原单价1", "rowid", "[nosuch]",
+                               "交费.期间", "IC交费.FPeriod", "HT.FHouseType", "MM用户.区号"};
+const char* const Functions[] = {"IIF", "ISNULL", "Format", "VAL", "Int", "Fix", "DateValue", "Str", "Trim",
+                                 "LTrim", "RTrim", "Len", "Mid", "Left", "Right", "Asc", "Chr", "CStr", "InStr",
+                                 "InStrRev", "UCase", "LCase", "Space", "String", "StrComp", "Replace", "Abs",
+                                 "Sgn", "Sqr", "Exp", "Log", "Year", "Month", "Day", "Hour", "Minute", "Second",
+                                 "Weekday", "DatePart", "DateAdd", "DateDiff", "DateSerial", "TimeSerial", "CDate",
+                                 "CDbl", "CSng", "CInt", "CLng", "CCur", "CBool", "CByte", "IsNumeric", "IsDate",
+                                 "Switch", "Choose", "Count", "Sum", "Avg", "Min", "Max", "Date", "Nz", "substr",
+                                 "printf", "load_extension"};
+const char* const Operators[] = {"+", "-", "*", "/", "\\", " Mod ", "^", "&", "=", "<>", "<", ">", "<=", ">=",
+                                 " AND ", " OR ", " Like ", " Not Like "};
+const char* const Texts[] = {"''", "'a'", "'ABC'", "'0001'", "'12.5'", "'13.'", "'1e3'", "'&H1F'", "'2024-03-15'",
+                             "'2024/3/5 14:20'", "'2024-03-15 24:00'", "'2005-02-30'", "'中文字'", "'O''Neil'",
+                             "'%张%'", "'[a-c]%'", "'[!a]'", "'_1'", "'yyyy-mm-dd'", "'0.00'", "'0.'", "'#,##0'",
+                             "'ww'", "'q'", "'abc''def'", "'é'", "'\t'", "\"dq\"", "' 15 '", "'True'"};
+const char* const Numbers[] = {"0", "1", "-1", "2", "7", "12.5", "0.1", "1e15", "1e308", "2147483648",
+                               "9223372036854775807", "99999999999999999999", "202405", "-0.04", ".5", "13.",
+                               "3.14159", "100+5", "1E-5"};
+const char* const Tokens[] = {"SELECT", "FROM", "WHERE", "(", ")", ",", "'", "[", "]", "\"", "*", "?", ";", "--",
+                              "/*", "*/", "AND", "OR", "NOT", "IS", "NULL", "LIKE", "BETWEEN", "IN", "JOIN", "LEFT",
+                              "ON", "AS", "TOP", "GROUP", "BY", "ORDER", "HAVING", "UPDATE", "SET", "INSERT", "INTO",
+                              "VALUES", "DELETE", "CREATE", "VIEW", "DROP", "ALTER", "TABLE", "ADD", "COLUMN", "=",
+                              "&", "+", "#", "!", "@", "$", "\\", "^", "Mod", "中", "\xff", "\xe4\xb8", "x", "1"};
+const char* const ColumnTypes[] = {"money", "TEXT(10)", "text(300)", "memo", "long", "yesno", "datetime",
+                                   "decimal(10,2)", "widget", "double"};
+
+} // namespace
+
+std::string StatementGenerator::next()
+{
+    const int kind = below(10);
+    if (kind < 6)
+        return statement();
+    if (kind < 9)
+        return damaged(statement());
+    return soup();
+}
+
+std::string StatementGenerator::table() { return pick(Tables); }
+std::string StatementGenerator::column() { return pick(Columns); }
+
+std::string StatementGenerator::literal()
+{
+    switch (below(5)) {
+    case 0: return pick(Texts);
+    case 1: return "Null";
+    case 2: return chance(50) ? "True" : "False";
+    case 3: return "?";
+    default: return pick(Numbers);
+    }
+}
+
+std::string StatementGenerator::call(int depth)
+{
+    std::string text = std::string(pick(Functions)) + "(";
+    if (chance(5))
+        return text + "*)";
+    const int count = below(5);
+    for (int i = 0; i < count; ++i)
+        text += (i ? ", " : "") + expression(depth + 1);
+    return text + ")";
+}
+
+std::string StatementGenerator::operand(int depth)
+{
+    if (depth > 4)
+        return chance(50) ? literal() : column();
+    switch (below(8)) {
+    case 0: return literal();
+    case 1:
+    case 2: return column();
+    case 3: return call(depth);
+    case 4: return "(" + expression(depth + 1) + ")";
+    case 5: return std::string(pick({"-", "NOT ", "+"})) + operand(depth + 1);
+    case 6: return operand(depth + 1) + (chance(50) ? " Is Null" : " Is Not Null");
+    default:
+        if (chance(50))
+            return operand(depth + 1) + " BETWEEN " + operand(depth + 1) + " AND " + operand(depth + 1);
+        return operand(depth + 1) + (chance(50) ? " IN (" : " NOT IN (") + select(depth + 1) + ")";
+    }
+}
+
+std::string StatementGenerator::expression(int depth)
+{
+    std::string text = operand(depth);
+    const int more = below(3);
+    for (int i = 0; i < more; ++i)
+        text += std::string(pick(Operators)) + operand(depth + 1);
+    return text;
+}
+
+std::string StatementGenerator::from()
+{
+    std::string text = table();
+    if (chance(30))
+        text += chance(50) ? " AS HT" : " t";
+    const int joins = below(3);
+    for (int i = 0; i < joins; ++i) {
+        const std::string right = chance(20) ? "(" + table() + " LEFT JOIN " + table() + " ON " + expression(3) + ")"
+                                             : table();
+        text = (chance(30) ? "(" + text + ")" : text) + pick({" LEFT JOIN ", " INNER JOIN ", " RIGHT JOIN "}) + right
+            + " ON " + expression(3);
+    }
+    return text;
+}
+
+std::string StatementGenerator::select(int depth)
+{
+    std::string text = "SELECT ";
+    if (chance(10))
+        text += "TOP " + std::to_string(below(5)) + " ";
+    const int items = 1 + below(4);
+    for (int i = 0; i < items; ++i) {
+        text += i ? ", " : "";
+        if (chance(10))
+            text += chance(50) ? "*" : table() + ".*";
+        else
+            text += expression(depth + 1) + (chance(40) ? " AS " + std::string(pick({"a", "b", "[Sum0]", "名称", "[x y]"})) : "");
+    }
+    if (chance(85))
+        text += " FROM " + from();
+    if (chance(60))
+        text += " WHERE " + expression(depth + 1);
+    if (chance(15))
+        text += " GROUP BY " + expression(depth + 1);
+    if (chance(10))
+        text += " HAVING " + expression(depth + 1);
+    if (chance(30))
+        text += " ORDER BY " + (chance(30) ? std::to_string(below(5)) : expression(depth + 1)) + (chance(50) ? " DESC" : "");
+    return text;
+}
+
+std::string StatementGenerator::statement()
+{
+    switch (below(9)) {
+    case 0:
+    case 1:
+    case 2: return select(0);
+    case 3: {
+        std::string text = "UPDATE " + table() + " SET ";
+        const int count = 1 + below(3);
+        for (int i = 0; i < count; ++i)
+            text += (i ? ", " : "") + column() + " = " + expression(1);
+        return text + (chance(70) ? " WHERE " + expression(1) : "");
+    }
+    case 4: {
+        std::string text = "INSERT INTO " + table();
+        const int count = 1 + below(3);
+        if (chance(80)) {
+            text += " (";
+            for (int i = 0; i < count; ++i)
+                text += (i ? ", " : "") + column();
+            text += ")";
+        }
+        if (chance(30))
+            return text + " " + select(1);
+        text += " VALUES (";
+        for (int i = 0; i < count; ++i)
+            text += (i ? ", " : "") + expression(2);
+        return text + ")";
+    }
+    case 5: return "DELETE FROM " + table() + (chance(80) ? " WHERE " + expression(1) : "");
+    case 6: return "CREATE VIEW RP_0100000" + std::to_string(below(3)) + " AS " + select(1);
+    case 7: return "DROP VIEW " + table();
+    default:
+        if (chance(50))
+            return "ALTER TABLE " + table() + " ADD [X" + std::to_string(below(3)) + "] " + pick(ColumnTypes);
+        return "ALTER TABLE " + table() + " DROP COLUMN " + column();
+    }
+}
+
+std::string StatementGenerator::damaged(std::string text)
+{
+    const int edits = 1 + below(4);
+    for (int i = 0; i < edits && !text.empty(); ++i) {
+        const std::size_t at = std::size_t(below(int(text.size())));
+        switch (below(4)) {
+        case 0: text.erase(at, std::size_t(1 + below(5))); break;
+        case 1: text.insert(at, pick(Tokens)); break;
+        case 2: text[at] = char(below(256)); break;
+        default: text.insert(at, text.substr(at, std::size_t(below(20)))); break;
+        }
+    }
+    return text;
+}
+
+std::string StatementGenerator::soup()
+{
+    std::string text;
+    const int count = 1 + below(30);
+    for (int i = 0; i < count; ++i)
+        text += std::string(pick(Tokens)) + (chance(70) ? " " : "");
+    return text;
+}
+
+} // namespace wy::db::test
