@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the database layer's tests.
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/text/value.h"
 
@@ -15,6 +16,13 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 namespace wy::db {
+
+// The layer's own tests speak plain SQLite, whatever dialect connections use
+// by default.
+inline ConnectionOptions plainSql(int busyTimeoutMs = ConnectionOptions{}.busyTimeoutMs)
+{
+    return ConnectionOptions{&makePassThroughDialect, busyTimeoutMs};
+}
 
 inline void PrintTo(const DbError& error, std::ostream* out)
 {

@@ -50,7 +50,7 @@ protected:
         return rs.value(0).toText();
     }
 
-    Connection conn;
+    Connection conn{plainSql()};
 };
 
 struct MoveCase {
@@ -387,8 +387,8 @@ TEST(RecordsetRead, LeavesNoLockBehind)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.ZQ"));
     ASSERT_OK(Connection::createFile(path));
-    Connection reader;
-    Connection writer(ConnectionOptions{&makePassThroughDialect, 200});
+    Connection reader(plainSql());
+    Connection writer(plainSql(200));
     ASSERT_OK(reader.openFile(path));
     ASSERT_OK(writer.openFile(path));
     ASSERT_OK(writer.execute(QStringLiteral("CREATE TABLE t (n LONG)")));

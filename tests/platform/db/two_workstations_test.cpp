@@ -44,7 +44,7 @@ protected:
 
     QTemporaryDir dir;
     QString path;
-    Connection conn;
+    Connection conn{plainSql()};
 };
 
 TEST_F(TwoWorkstations, AWriterWaitsForTheOtherTransactionAndThenSucceeds)
