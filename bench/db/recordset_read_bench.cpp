@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -93,25 +94,38 @@ QString createTable(const QString& path, int rows)
     if (auto e = conn.prepare(QStringLiteral("INSERT INTO 宽表 VALUES (%1)").arg(marks.join(QLatin1Char(','))), insert);
         e.isError())
         return e.description;
+    // The values of a thousand rows are made first, so that the time is the
+    // layer's: binding, converting to the stored form, inserting.
+    constexpr int Distinct = 1000;
+    std::vector<std::vector<text::Value>> values(Distinct);
+    const QDateTime base(QDate(2020, 1, 1), QTime(0, 0));
+    for (int r = 0; r < Distinct; ++r) {
+        std::vector<text::Value>& row = values[r];
+        for (int i = 0; i < TextColumns; ++i) {
+            if ((r + i) % 7 == 0)
+                row.push_back(text::Value::null());
+            else if (i % 2)
+                row.emplace_back(QStringLiteral("用户%1号楼").arg(r * 31 + i));
+            else
+                row.emplace_back(QStringLiteral("A%1-%2").arg(r).arg(i));
+        }
+        for (int i = 0; i < MoneyColumns; ++i)
+            row.emplace_back(text::Currency::fromTicks((r * 7919LL + i * 104729LL) % 100000000));
+        for (int i = 0; i < LongColumns; ++i)
+            row.emplace_back(r * 100 + i);
+        for (int i = 0; i < DateColumns; ++i)
+            row.emplace_back(base.addDays((r + i) % 3000));
+        for (int i = 0; i < DoubleColumns; ++i)
+            row.emplace_back((r % 1000) / 7.0 + i);
+        for (int i = 0; i < YesNoColumns; ++i)
+            row.emplace_back((r + i) % 3 == 0);
+    }
     const auto started = Clock::now();
     conn.beginTrans();
-    const QDateTime base(QDate(2020, 1, 1), QTime(0, 0));
     for (int r = 0; r < rows; ++r) {
-        int p = 0;
-        for (int i = 0; i < TextColumns; ++i)
-            insert.bind(p++, (r + i) % 7 == 0 ? text::Value::null()
-                                             : text::Value(i % 2 ? QStringLiteral("用户%1号楼").arg(r * 31 + i)
-                                                                 : QStringLiteral("A%1-%2").arg(r).arg(i)));
-        for (int i = 0; i < MoneyColumns; ++i)
-            insert.bind(p++, text::Value(text::Currency::fromTicks((r * 7919LL + i * 104729LL) % 100000000)));
-        for (int i = 0; i < LongColumns; ++i)
-            insert.bind(p++, text::Value(r * 100 + i));
-        for (int i = 0; i < DateColumns; ++i)
-            insert.bind(p++, text::Value(base.addDays((r + i) % 3000)));
-        for (int i = 0; i < DoubleColumns; ++i)
-            insert.bind(p++, text::Value((r % 1000) / 7.0 + i));
-        for (int i = 0; i < YesNoColumns; ++i)
-            insert.bind(p++, text::Value((r + i) % 3 == 0));
+        const std::vector<text::Value>& row = values[r % Distinct];
+        for (int p = 0; p < Columns; ++p)
+            insert.bind(p, row[p]);
         if (auto e = insert.execute(); e.isError())
             return e.description;
     }
@@ -235,6 +249,12 @@ Result inChild(Reader reader)
     return result;
 }
 
+Result median(std::vector<Result> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
+    return runs[runs.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -248,9 +268,18 @@ int main(int argc, char** argv)
     }
     inChild([&] { return readBare(path, false); });  // warms the page cache of the file
 
-    const Result bare = inChild([&] { return readBare(path, false); });
-    const Result held = inChild([&] { return readBare(path, true); });
-    const Result layer = inChild([&] { return readLayer(path); });
+    // Each reader runs five times, alternating; the median run counts, as the
+    // machine may be busy with other work.
+    constexpr int Runs = 5;
+    std::vector<Result> bares, helds, layers;
+    for (int run = 0; run < Runs; ++run) {
+        bares.push_back(inChild([&] { return readBare(path, false); }));
+        helds.push_back(inChild([&] { return readBare(path, true); }));
+        layers.push_back(inChild([&] { return readLayer(path); }));
+    }
+    const Result bare = median(bares);
+    const Result held = median(helds);
+    const Result layer = median(layers);
     std::printf("%d rows x %d columns, file %.1f MB\n", rows, Columns,
                 QFileInfo(path).size() / 1048576.0);
     std::printf("%-40s %8s %10s\n", "reader", "seconds", "memory MB");
