@@ -6,7 +6,7 @@
 #include "platform/ui/globals.h"
 #include "platform/ui/window_registry.h"
 #include "startup/has_right.h"
-#include <QCoreApplication>
+#include "startup/program_folder.h"
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -113,7 +113,7 @@ void CommandDispatcher::showNavigation()
 
 void CommandDispatcher::openOperatorManual() const
 {
-    const QString path = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/操作手册.doc"));
+    const QString path = QDir::toNativeSeparators(wy::startup::ProgramFolder() + QStringLiteral("/操作手册.doc"));
     if (!QFileInfo::exists(path)) {
         inform(QStringLiteral("操作手册文件［") + path + QStringLiteral("］不存在。"));
         return;

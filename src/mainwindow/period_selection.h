@@ -3,14 +3,14 @@
 // and a period within the allowed range of that year. Stepping follows the
 // dialog's spins: a spin stops at either end of its range, and a new year
 // keeps the period when it is allowed there, else takes the year's first.
-#include "mainwindow/period_span.h"
+#include "services/period_popup_menu.h"
 #include <QString>
 
 namespace wy::mainwindow {
 
 class PeriodSelection {
 public:
-    explicit PeriodSelection(PeriodBounds bounds);
+    PeriodSelection(wy::services::PeriodRange range, wy::services::FeePeriodLookup highestFeePeriod);
 
     // Starts on the period code (blank: the current period). Returns the
     // reason when that period is not one of the account set's.
@@ -18,17 +18,21 @@ public:
 
     int year() const { return year_; }
     int period() const { return period_; }
-    int firstYear() const { return bounds_.startYear; }
-    int lastYear() const { return bounds_.currYear; }
-    int firstPeriod() const { return bounds_.firstPeriodOf(year_); }
-    int lastPeriod() const { return bounds_.lastPeriodOf(year_); }
+    int firstYear() const { return range_.startYear; }
+    int lastYear() const { return range_.currYear; }
+    int firstPeriod() const { return firstPeriodOf(year_); }
+    int lastPeriod() const { return lastPeriodOf(year_); }
 
     void setYear(int year);  // clamped to the allowed years
     void setPeriod(int period);  // clamped to the year's allowed periods
     QString periodCode() const { return QString::number(year_ * 100 + period_); }
 
 private:
-    PeriodBounds bounds_;
+    int firstPeriodOf(int year) const { return wy::services::firstPeriodOf(range_, year); }
+    int lastPeriodOf(int year) const { return wy::services::lastPeriodOf(range_, year, highestFeePeriod_); }
+
+    wy::services::PeriodRange range_;
+    wy::services::FeePeriodLookup highestFeePeriod_;
     int year_ = 0;
     int period_ = 0;
 };

@@ -1,11 +1,28 @@
 #include "services/period_popup_menu.h"
 
 #include "services/ais_settings_cache.h"
+#include "services/fee_periods.h"
 
 #include <QCursor>
 #include <QMenu>
+#include <algorithm>
 
 namespace wy::services {
+
+int firstPeriodOf(const PeriodRange& range, int year)
+{
+    return year > range.startYear ? 1 : range.startPeriod % 100;
+}
+
+int lastPeriodOf(const PeriodRange& range, int year, const FeePeriodLookup& highestFeePeriod)
+{
+    if (year >= range.currYear)
+        return range.currPeriod % 100;
+    if (range.periodsPerYear > 0)
+        return range.periodsPerYear;
+    const int highest = highestFeePeriod ? highestFeePeriod(year) : 0;
+    return std::max(highest > 0 ? highest : 12, firstPeriodOf(range, year));
+}
 
 std::optional<PeriodRange> loadedPeriodRange()
 {
@@ -20,11 +37,11 @@ std::optional<PeriodRange> loadedPeriodRange()
                        int(values[3].asInteger()), int(values[4].asInteger())};
 }
 
-void buildPeriodMenu(QMenu& menu, const PeriodRange& range)
+void buildPeriodMenu(QMenu& menu, const PeriodRange& range, const FeePeriodLookup& highestFeePeriod)
 {
     for (int year = range.startYear; year <= range.currYear; ++year) {
-        const int first = year > range.startYear ? 1 : range.startPeriod % 100;
-        const int last = year < range.currYear ? range.periodsPerYear : range.currPeriod % 100;
+        const int first = firstPeriodOf(range, year);
+        const int last = lastPeriodOf(range, year, highestFeePeriod);
         QMenu* yearMenu = menu.addMenu(QStringLiteral("%1年度").arg(year));
         for (int period = first; period <= last; ++period) {
             QAction* item = yearMenu->addAction(QStringLiteral("%1期").arg(period, 2, 10, QLatin1Char('0')));
@@ -46,7 +63,7 @@ int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int x, 
         if (!range)
             return 0;
         menu = std::make_unique<QMenu>();
-        buildPeriodMenu(*menu, *range);
+        buildPeriodMenu(*menu, *range, &HighestFeePeriod);
     }
     QPoint position(x, y);
     if (!atXY) {

@@ -3,6 +3,7 @@
 // ("2005年度") holding its periods ("03期"); the pick is a period code,
 // year × 100 + period.
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,17 +19,26 @@ struct PeriodRange {
     int startPeriod = 0;  // period code
     int currYear = 0;
     int currPeriod = 0;   // period code
-    int periodsPerYear = 0;
+    int periodsPerYear = 0;  // -1 ("任意") leaves the count open
 };
 
 // The range of FStartYear, FStartPeriod, FCurrYear, FCurrPeriod and
 // FPeriodsPerYear of the loaded settings; nullopt when one of them is Null.
 std::optional<PeriodRange> loadedPeriodRange();
 
+// The highest period of a year's fee rows, 0 for none: what an open count of
+// periods per year goes by.
+using FeePeriodLookup = std::function<int(int year)>;
+
+// The start period in the start year, else 1.
+int firstPeriodOf(const PeriodRange& range, int year);
+// The current period in the current year, else the periods per year; with an
+// open count, the highest period of the year's fee rows, or 12 when it has none.
+int lastPeriodOf(const PeriodRange& range, int year, const FeePeriodLookup& highestFeePeriod);
+
 // Fills an empty menu: a submenu per year from the start year to the current
-// one, each holding the periods from the start period (first year) or 1 up to
-// the current period (current year) or the periods per year.
-void buildPeriodMenu(QMenu& menu, const PeriodRange& range);
+// one, each holding the periods from the first to the last of that year.
+void buildPeriodMenu(QMenu& menu, const PeriodRange& range, const FeePeriodLookup& highestFeePeriod = {});
 
 // "弹出": builds the menu into the caller's handle when it is empty (from the
 // loaded settings; later shows reuse it), shows it at (x, y) on the screen

@@ -2,6 +2,7 @@
 #include "mainwindow/command_dispatcher.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "startup/program_folder.h"
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -267,6 +268,6 @@ TEST_F(Dispatcher, ManualThatIsMissingIsNamedWithItsPath)
     dispatcher_.dispatch(QStringLiteral("操作手册(&C)"));
     ASSERT_EQ(dialogs_.messages().size(), 1u);
     const QString text = dialogs_.messages()[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("操作手册文件［") + QCoreApplication::applicationDirPath()));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("操作手册文件［") + wy::startup::ProgramFolder()));
     EXPECT_TRUE(text.endsWith(QStringLiteral("操作手册.doc］不存在。")));
 }

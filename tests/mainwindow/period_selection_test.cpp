@@ -6,15 +6,9 @@ using namespace wy::mainwindow;
 
 namespace {
 
-PeriodBounds bounds(int startCode, int currCode, int periodsPerYear = 12)
+wy::services::PeriodRange bounds(int startCode, int currCode, int periodsPerYear = 12)
 {
-    PeriodBounds b;
-    b.startYear = startCode / 100;
-    b.startPeriod = startCode % 100;
-    b.currYear = currCode / 100;
-    b.currPeriod = currCode % 100;
-    b.periodsPerYear = periodsPerYear;
-    return b;
+    return wy::services::PeriodRange{startCode / 100, startCode, currCode / 100, currCode, periodsPerYear};
 }
 
 } // namespace
@@ -28,7 +22,7 @@ TEST(PeriodPanel, ShowsYearAndTwoDigitPeriod)
 
 TEST(PeriodSelection, BlankStartsOnTheCurrentPeriodAndReturnsItsCode)
 {
-    PeriodSelection s(bounds(200601, 200703));
+    PeriodSelection s(bounds(200601, 200703), {});
     ASSERT_EQ(s.start(QStringLiteral("  ")), QString());
     EXPECT_EQ(s.year(), 2007);
     EXPECT_EQ(s.period(), 3);
@@ -53,7 +47,7 @@ TEST(PeriodSelection, YearStepsKeepAnAllowedPeriodElseTakeTheFirst)
         {200601, 200709, "200709", +1, 2007, 9},  // no year after the current
     };
     for (const Case& c : cases) {
-        PeriodSelection s(bounds(c.start, c.curr));
+        PeriodSelection s(bounds(c.start, c.curr), {});
         ASSERT_EQ(s.start(QString::fromLatin1(c.from)), QString()) << c.from;
         s.setYear(s.year() + c.step);
         EXPECT_EQ(s.year(), c.year) << c.from << " step " << c.step;
@@ -63,7 +57,7 @@ TEST(PeriodSelection, YearStepsKeepAnAllowedPeriodElseTakeTheFirst)
 
 TEST(PeriodSelection, PeriodStopsAtTheEndsOfItsYear)
 {
-    PeriodSelection s(bounds(200605, 200703));
+    PeriodSelection s(bounds(200605, 200703), {});
     ASSERT_EQ(s.start(QStringLiteral("200605")), QString());
     s.setPeriod(4);
     EXPECT_EQ(s.period(), 5);
@@ -75,7 +69,7 @@ TEST(PeriodSelection, PeriodStopsAtTheEndsOfItsYear)
 
 TEST(PeriodSelection, APeriodOutsideTheAccountSetFailsToStart)
 {
-    PeriodSelection s(bounds(200601, 200703));
+    PeriodSelection s(bounds(200601, 200703), {});
     EXPECT_FALSE(s.start(QStringLiteral("200512")).isEmpty());
     EXPECT_FALSE(s.start(QStringLiteral("200704")).isEmpty());
     EXPECT_FALSE(s.start(QStringLiteral("200613")).isEmpty());
@@ -86,16 +80,15 @@ TEST(PeriodSelection, APeriodOutsideTheAccountSetFailsToStart)
 // period of its fee rows, or to 12 when it has none.
 TEST(PeriodSelection, AnOpenPeriodCountFollowsTheFeeRows)
 {
-    PeriodBounds b = bounds(200501, 200703, -1);
-    b.highestFeePeriod = [](int year) { return year == 2005 ? 14 : 0; };
-    EXPECT_EQ(b.lastPeriodOf(2005), 14);
-    EXPECT_EQ(b.lastPeriodOf(2006), 12);
-    EXPECT_EQ(b.lastPeriodOf(2007), 3);
-
-    PeriodSelection s(b);
+    PeriodSelection s(bounds(200501, 200703, -1), [](int year) { return year == 2005 ? 14 : 0; });
     ASSERT_EQ(s.start(QStringLiteral("200514")), QString());
     s.setPeriod(15);
     EXPECT_EQ(s.period(), 14);
     s.setYear(2006);
     EXPECT_EQ(s.period(), 1);
+    s.setPeriod(13);
+    EXPECT_EQ(s.period(), 12) << "no fee rows: twelve periods";
+    s.setYear(2007);
+    s.setPeriod(4);
+    EXPECT_EQ(s.period(), 3) << "the current year ends at the current period";
 }

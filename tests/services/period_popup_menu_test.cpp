@@ -39,6 +39,19 @@ TEST(PeriodMenu, StartYearIsCurrentYear)
     EXPECT_EQ(titles(*menu.actions()[0]->menu()), QStringList({"04期", "05期", "06期"}));
 }
 
+// Periods per year -1 ("任意"): a past year runs to the highest period of its
+// fee rows, or to 12 when it has none.
+TEST(PeriodMenu, AnOpenPeriodCountFollowsTheFeeRows)
+{
+    QMenu menu;
+    buildPeriodMenu(menu, PeriodRange{2005, 200511, 2007, 200702, -1}, [](int year) { return year == 2005 ? 14 : 0; });
+    const QList<QAction*> years = menu.actions();
+    ASSERT_EQ(years.size(), 3);
+    EXPECT_EQ(titles(*years[0]->menu()), QStringList({"11期", "12期", "13期", "14期"}));
+    EXPECT_EQ(years[1]->menu()->actions().size(), 12);
+    EXPECT_EQ(titles(*years[2]->menu()), QStringList({"01期", "02期"}));
+}
+
 class PeriodPopup : public ::testing::Test {
 protected:
     void SetUp() override
