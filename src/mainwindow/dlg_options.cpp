@@ -1,0 +1,390 @@
+#include "mainwindow/dlg_options.h"
+
+#include "mainwindow/options_rules.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/twips.h"
+#include "services/ais_connection.h"
+#include "services/ais_settings.h"
+#include "services/bound_fields.h"
+#include "services/control_properties.h"
+#include "services/entry_text.h"
+#include "services/field_navigation.h"
+#include "services/key_filter.h"
+#include "startup/has_right.h"
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+
+namespace wy::mainwindow {
+
+using wy::ui::globals;
+using wy::ui::placeTwips;
+
+namespace {
+
+const QString Title = QStringLiteral("选项设置");
+const QString SettingsSql = QStringLiteral("SELECT * FROM MMAisSet");
+
+struct FieldSpec {
+    int index;
+    const char* column;
+    int tag;  // 0: the column's own type
+    bool multiLine;
+};
+
+constexpr int ColumnType = 0;
+const FieldSpec Fields[] = {
+    {0, "FDecimalSJ", wy::services::TagDigitsOnly, false},
+    {1, "FDecimalZNJ", wy::services::TagDigitsOnly, false},
+    {2, "FDecimalQty", wy::services::TagDigitsOnly, false},
+    {4, "FDecimalJE", wy::services::TagDigitsOnly, false},
+    {5, "FCorpName", ColumnType, false},
+    {6, "FCurrencyFormat", ColumnType, false},
+    {7, "FLateFeeRule", ColumnType, false},
+    {8, "FLateFeeRate", 6, false},
+    {9, "FJFBeginDay", wy::services::TagDigitsOnly, false},
+    {10, "FJFEndDay", wy::services::TagDigitsOnly, false},
+    {11, "FSF_Option", ColumnType, false},
+    {12, "FRefreshInterval", wy::services::TagDigitsOnly, false},
+    {13, "FPrintInfo", ColumnType, true},
+    {14, "FNoRule", 202, true},
+};
+
+bool rightAligned(int tag)
+{
+    return tag == wy::services::TagDigitsOnly || tag == 6;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int left, int top, int width)
+{
+    auto* l = new QLabel(text, parent);
+    placeTwips(l, left, top, width, 255);
+    return l;
+}
+
+} // namespace
+
+DlgOptions::DlgOptions()
+{
+    setWindowTitle(QStringLiteral("选项"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(wy::ui::TwipsScale::of(this).toPixels(QRect(0, 0, 7455, 4740)).size());
+
+    tbsOptions_ = new QTabWidget(this);
+    placeTwips(tbsOptions_, 120, 120, 7215, 3900);
+    auto* general = new QWidget;
+    auto* lateFee = new QWidget;
+    tbsOptions_->addTab(general, QStringLiteral("常规  "));
+    tbsOptions_->setTabToolTip(0, QStringLiteral("选项--常规选项"));
+    tbsOptions_->addTab(lateFee, QStringLiteral("滞纳金"));
+
+    for (const FieldSpec& spec : Fields) {
+        QWidget* box = spec.multiLine ? static_cast<QWidget*>(new QPlainTextEdit) : new QLineEdit;
+        wy::services::setDataField(box, QString::fromLatin1(spec.column));
+        if (spec.tag != ColumnType)
+            wy::services::setTag(box, QString::number(spec.tag));
+        if (auto* line = qobject_cast<QLineEdit*>(box); line && rightAligned(spec.tag))
+            line->setAlignment(Qt::AlignRight);
+        wy::services::installKeyFilter(box);
+        txtField_[spec.index] = box;
+    }
+    // The array has no element 3; its place holds a box that is never shown.
+    txtField_[3] = new QLineEdit(this);
+    txtField_[3]->hide();
+    static_cast<QLineEdit*>(txtField_[BoxJFBeginDay])->setText(QStringLiteral("16"));
+    static_cast<QLineEdit*>(txtField_[BoxJFEndDay])->setText(QStringLiteral("20"));
+
+    for (int i = 0; i < 2; ++i) {
+        cboField_[i] = new QComboBox;
+        connect(cboField_[i], &QComboBox::activated, this, [this, i](int item) { selectCombo(i, item); });
+    }
+    cboField_[0]->addItems({QStringLiteral("不启用"), QStringLiteral("启用")});
+    cboField_[1]->addItems({QStringLiteral("同步开单收费"), QStringLiteral("异步开单收费")});
+    wy::services::setDataField(cboField_[0], QStringLiteral("FLateFeeRule"));
+    wy::services::setDataField(cboField_[1], QStringLiteral("FSF_Option"));
+
+    buildGeneralPage(general);
+    buildLateFeePage(lateFee);
+
+    const QString captions[] = {QStringLiteral("确定"), QStringLiteral("取消"), QStringLiteral("应用")};
+    const int lefts[] = {3855, 5040, 6225};
+    for (int i = 0; i < 3; ++i) {
+        cmd_[i] = new QPushButton(captions[i], this);
+        cmd_[i]->setAutoDefault(false);
+        placeTwips(cmd_[i], lefts[i], 4170, 1095, 375);
+    }
+    connect(cmd_[0], &QPushButton::clicked, this, [this] {
+        if (save())
+            accept();
+    });
+    connect(cmd_[1], &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmd_[2], &QPushButton::clicked, this, [this] { save(); });
+
+    navigator_ = new wy::services::FieldNavigator(this, 300);
+    navigator_->addArray(0, txtField_, wy::services::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(100, cboField_, wy::services::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(200, cmd_, wy::services::FieldNavigator::ArrayKind::Other);
+    navigator_->setSingleStep(true);
+    navigator_->setFieldCheck([this](QWidget* control) { return validateField(control); });
+    setNavigationCodes();
+    // Enter in the householder-number rule, which has no next field, starts
+    // a new line; the navigator sees the key first and is installed first,
+    // so this filter, installed after it, runs before it.
+    qApp->installEventFilter(this);
+}
+
+DlgOptions::~DlgOptions()
+{
+    if (holdsConnection_)
+        wy::services::CloseAisConn(true);
+}
+
+void DlgOptions::buildGeneralPage(QWidget* page)
+{
+    auto* decimals = new QGroupBox(QStringLiteral("小数位设置"), page);
+    placeTwips(decimals, 120, 90, 3240, 1260);
+    const struct {
+        int box;
+        const char* caption;
+        int left, top;
+    } decimalBoxes[] = {{BoxDecimalSJ, "实缴金额：", 120, 330},
+                        {BoxDecimalQty, "数值项：", 1680, 330},
+                        {BoxDecimalZNJ, "滞纳金：", 120, 780},
+                        {BoxDecimalJE, "金额项：", 1680, 780}};
+    for (const auto& d : decimalBoxes) {
+        label(decimals, QString::fromUtf8(d.caption), d.left, d.top + 30, 900);
+        txtField_[d.box]->setParent(decimals);
+        placeTwips(txtField_[d.box], d.left + 900, d.top, 480, 315);
+    }
+
+    label(page, QStringLiteral("收费方式："), 3600, 180, 1000);
+    cboField_[1]->setParent(page);
+    placeTwips(cboField_[1], 4620, 150, 1800, 315);
+    label(page, QStringLiteral("刷新网格时间(ms)："), 3600, 630, 1800);
+    txtField_[BoxRefreshInterval]->setParent(page);
+    placeTwips(txtField_[BoxRefreshInterval], 5400, 600, 780, 315);
+    label(page, QStringLiteral("(网络版)"), 6240, 630, 780);
+
+    label(page, QStringLiteral("货币格式："), 120, 1530, 1000);
+    txtField_[BoxCurrencyFormat]->setParent(page);
+    placeTwips(txtField_[BoxCurrencyFormat], 1140, 1500, 1500, 315);
+    label(page, QStringLiteral("例如：'￥0.00'"), 2760, 1530, 1800);
+
+    label(page, QStringLiteral("公司名称："), 120, 1980, 1000);
+    txtField_[BoxCorpName]->setParent(page);
+    placeTwips(txtField_[BoxCorpName], 1140, 1950, 3900, 315);
+    label(page, QStringLiteral("（打印单据时）"), 5160, 1980, 1500);
+
+    label(page, QStringLiteral("打印单据注意信息："), 120, 2430, 1800);
+    txtField_[BoxPrintInfo]->setParent(page);
+    placeTwips(txtField_[BoxPrintInfo], 120, 2700, 6840, 660);
+
+    txtField_[BoxSFOption]->setParent(page);
+    txtField_[BoxSFOption]->hide();
+}
+
+void DlgOptions::buildLateFeePage(QWidget* page)
+{
+    label(page, QStringLiteral("缴费起始日："), 120, 210, 1200);
+    txtField_[BoxJFBeginDay]->setParent(page);
+    placeTwips(txtField_[BoxJFBeginDay], 1320, 180, 600, 315);
+    label(page, QStringLiteral("号 —"), 1980, 210, 600);
+    label(page, QStringLiteral("缴费截止日："), 2640, 210, 1200);
+    txtField_[BoxJFEndDay]->setParent(page);
+    placeTwips(txtField_[BoxJFEndDay], 3840, 180, 600, 315);
+    label(page, QStringLiteral("号"), 4500, 210, 300);
+
+    label(page, QStringLiteral("滞纳金规则："), 120, 690, 1200);
+    cboField_[0]->setParent(page);
+    placeTwips(cboField_[0], 1320, 660, 1500, 315);
+    txtField_[BoxLateFeeRule]->setParent(page);
+    txtField_[BoxLateFeeRule]->hide();
+
+    label(page, QStringLiteral("滞纳金计算比例："), 3120, 690, 1560);
+    txtField_[BoxLateFeeRate]->setParent(page);
+    placeTwips(txtField_[BoxLateFeeRate], 4680, 660, 1200, 315);
+
+    auto* rule = new QGroupBox(QStringLiteral(" 用户编码规则 "), page);
+    placeTwips(rule, 120, 1170, 6840, 2190);
+    txtField_[BoxNoRule]->setParent(rule);
+    placeTwips(txtField_[BoxNoRule], 120, 300, 6600, 1770);
+}
+
+void DlgOptions::setNavigationCodes()
+{
+    using wy::services::NoNeighbour;
+    constexpr int Combo = 100;
+    constexpr int OkButton = 200;
+    const struct {
+        int box;  // txtField index, or Combo + CboField index
+        int next, previous;
+    } codes[] = {
+        {BoxDecimalSJ, BoxDecimalQty, Combo + 1},
+        {BoxDecimalQty, BoxDecimalZNJ, BoxDecimalSJ},
+        {BoxDecimalZNJ, BoxDecimalJE, BoxDecimalQty},
+        {BoxDecimalJE, OkButton, BoxDecimalZNJ},
+        {Combo + 1, BoxDecimalSJ, BoxCurrencyFormat},
+        {BoxRefreshInterval, BoxDecimalQty, Combo + 1},
+        {BoxCurrencyFormat, Combo + 1, BoxCorpName},
+        {BoxCorpName, BoxCurrencyFormat, NoNeighbour},
+        {BoxPrintInfo, BoxCurrencyFormat, NoNeighbour},
+        {Combo + 0, BoxLateFeeRate, BoxCurrencyFormat},
+        {BoxLateFeeRate, BoxJFBeginDay, Combo + 0},
+        {BoxJFBeginDay, BoxJFEndDay, BoxLateFeeRate},
+        {BoxJFEndDay, OkButton, BoxJFBeginDay},
+        {BoxNoRule, NoNeighbour, Combo + 0},
+    };
+    for (const auto& c : codes) {
+        QWidget* control = c.box >= Combo ? static_cast<QWidget*>(cboField_[c.box - Combo]) : txtField_[c.box];
+        wy::services::setWhatsThisHelpID(control, c.next);
+        wy::services::setHelpContextID(control, c.previous);
+    }
+}
+
+QString DlgOptions::resultSlot() const
+{
+    return globals().OptionsPara.value(2);
+}
+
+void DlgOptions::fail(const QString& stepText, const QString& description)
+{
+    const QString text = description.isEmpty() ? stepText : stepText + QStringLiteral("\r") + description;
+    wy::ui::msgBox(text, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Critical, Title);
+    globals().OptionsPara[2] = QStringLiteral("ERROR");
+}
+
+void DlgOptions::load()
+{
+    globals().OptionsPara[2] = QString();
+    if (!wy::services::OpenAisConn(true).isEmpty())
+        return fail(QStringLiteral("程序在初始化数据库时发生错误。"));
+    holdsConnection_ = true;
+    if (!wy::startup::HasRight(QStringLiteral("XTSZ"), globals().OperatorRights))
+        return fail(wy::startup::RefusalMessage(QStringLiteral("系统设置")));
+    const wy::text::Value closing = wy::services::GetAisSet(QStringLiteral("FClosingFlag"));
+    closingFlag_ = !closing.isNull() && closing.asBool();
+    if (closingFlag_)
+        setWindowTitle(windowTitle() + QStringLiteral("（只读）"));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    const int tab = optionsTab(globals().OptionsPara.value(3));
+    globals().OptionsPara[3] = QString::number(tab);
+
+    if (const QString result = wy::services::InitBoundFields(SettingsSql, wy::services::AisConn(), txtField_, false);
+        !result.isEmpty())
+        return fail(result);
+    wy::db::Recordset row;
+    if (const wy::db::DbError error = row.open(SettingsSql, wy::services::AisConn()); error.isError())
+        return fail(QStringLiteral("程序打开帐套设置表失败。"), error.description);
+    const QString filled = wy::services::FillBoundFields(row, txtField_, false);
+    row.close();
+    if (!filled.isEmpty())
+        return fail(filled);
+
+    for (int i = 0; i < int(cboField_.size()); ++i) {
+        const QWidget* companion = companionOf(cboField_[i]);
+        selectCombo(i, companion ? cboField_[i]->findText(wy::services::entryText(companion), Qt::MatchExactly) : -1);
+    }
+    navigator_->ClearDataChanged();
+    SetFieldsLocked(false);
+    tbsOptions_->setCurrentIndex(tab - 1);
+}
+
+QWidget* DlgOptions::companionOf(const QComboBox* combo) const
+{
+    const QString column = wy::services::DataField(combo);
+    for (QWidget* box : txtField_)
+        if (!wy::services::DataField(box).isEmpty()
+            && wy::services::DataField(box).compare(column, Qt::CaseInsensitive) == 0)
+            return box;
+    return nullptr;
+}
+
+void DlgOptions::selectCombo(int combo, int item)
+{
+    cboField_[combo]->setCurrentIndex(item);
+    if (QWidget* companion = companionOf(cboField_[combo]))
+        wy::services::setEntryText(companion, item < 0 ? QString() : cboField_[combo]->itemText(item));
+}
+
+void DlgOptions::SetFieldsLocked(bool locked)
+{
+    locked = locked || closingFlag_;
+    for (QWidget* box : txtField_) {
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            line->setReadOnly(locked);
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(box))
+            text->setReadOnly(locked);
+    }
+    for (QComboBox* combo : cboField_)
+        combo->setEnabled(!locked);
+}
+
+bool DlgOptions::validateField(QWidget* control)
+{
+    const auto found = std::find(txtField_.begin(), txtField_.end(), control);
+    if (found == txtField_.end())
+        return true;
+    const QString text = wy::services::entryText(control).trimmed();
+    wy::services::setEntryText(control, text);
+    if (const auto refusal = checkOptionsField(int(found - txtField_.begin()), text)) {
+        wy::ui::msgBox(refusal->message, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Information, windowTitle());
+        wy::services::setEntryText(control, refusal->resetText);
+        return false;
+    }
+    return true;
+}
+
+bool DlgOptions::save()
+{
+    const QString step = QStringLiteral("程序存储帐套设置表失败。");
+    wy::db::Recordset row;
+    wy::db::DbError error = row.open(QStringLiteral("MMAisSet"), wy::services::AisConn(), wy::db::CursorType::Static,
+                                     wy::db::LockType::Optimistic);
+    for (QWidget* box : txtField_) {
+        const QString column = wy::services::DataField(box);
+        if (error.isError() || column.isEmpty())
+            continue;
+        const QString text = wy::services::entryText(box).trimmed();
+        wy::services::setEntryText(box, text);
+        const wy::db::Field field = row.field(column);
+        error = row.setValue(column, optionsColumnValue(field.type(), text));
+    }
+    if (!error.isError())
+        error = row.update();
+    row.close();
+    if (error.isError()) {
+        wy::ui::msgBox(step + QStringLiteral("\r") + error.description, wy::ui::MsgButtons::OK,
+                       wy::ui::MsgIcon::Critical, Title);
+        reject();
+        return false;
+    }
+    return wy::services::LoadAisSet();
+}
+
+bool DlgOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* rule = static_cast<QPlainTextEdit*>(txtField_[BoxNoRule]);
+    if (event->type() == QEvent::KeyPress && (watched == rule || watched == rule->viewport())) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plainEnter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                                && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+        if (plainEnter && !rule->isReadOnly()) {
+            rule->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace wy::mainwindow

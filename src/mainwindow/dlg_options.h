@@ -1,0 +1,58 @@
+#pragma once
+// The options dialog: the operator-settable columns of the account set's
+// settings row, on two pages, read-only while the account set holds a past
+// year. OptionsPara: (2) result, (3) the page to show.
+#include "platform/ui/window_opener.h"
+#include <QDialog>
+#include <array>
+
+class QComboBox;
+class QPushButton;
+class QTabWidget;
+
+namespace wy::services {
+class FieldNavigator;
+}
+
+namespace wy::mainwindow {
+
+class DlgOptions : public QDialog, public wy::ui::LoadableWindow {
+    Q_OBJECT
+public:
+    static constexpr int FieldCount = 15;  // txtField(0) … txtField(14); there is no element 3
+
+    DlgOptions();
+    ~DlgOptions() override;
+
+    void load() override;
+    QString resultSlot() const override;
+
+    QWidget* field(int index) const { return txtField_[index]; }
+    QComboBox* combo(int index) const { return cboField_[index]; }
+    QPushButton* button(int index) const { return cmd_[index]; }
+    QTabWidget* tabs() const { return tbsOptions_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildGeneralPage(QWidget* page);
+    void buildLateFeePage(QWidget* page);
+    void setNavigationCodes();
+    bool validateField(QWidget* control);
+    void SetFieldsLocked(bool locked);
+    void selectCombo(int combo, int item);
+    bool save();
+    void fail(const QString& stepText, const QString& description = {});
+    QWidget* companionOf(const QComboBox* combo) const;
+
+    std::array<QWidget*, FieldCount> txtField_{};
+    std::array<QComboBox*, 2> cboField_{};
+    std::array<QPushButton*, 3> cmd_{};
+    QTabWidget* tbsOptions_ = nullptr;
+    wy::services::FieldNavigator* navigator_ = nullptr;
+    bool closingFlag_ = false;
+    bool holdsConnection_ = false;
+};
+
+} // namespace wy::mainwindow

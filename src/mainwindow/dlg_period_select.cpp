@@ -1,0 +1,155 @@
+#include "mainwindow/dlg_period_select.h"
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/twips.h"
+#include "services/fee_periods.h"
+#include "services/period_popup_menu.h"
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+namespace wy::mainwindow {
+
+using wy::ui::globals;
+using wy::ui::placeTwips;
+
+namespace {
+
+QLabel* label(QWidget* parent, const QString& text, int left, int top, int width)
+{
+    auto* l = new QLabel(text, parent);
+    placeTwips(l, left, top, width, 255);
+    return l;
+}
+
+// The box shows Max + Min − Value, so that the upper arrow raises the number.
+void setSpin(QScrollBar* spin, int min, int max, int shown)
+{
+    const QSignalBlocker quiet(spin);
+    spin->setRange(min, max);
+    spin->setValue(max - shown + min);
+}
+
+} // namespace
+
+DlgPeriodSelect::DlgPeriodSelect()
+{
+    setWindowTitle(QStringLiteral("汇总表"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const QSize size = wy::ui::TwipsScale::of(this).toPixels(QRect(0, 0, 5145, 2655)).size();
+    setFixedSize(size);
+
+    QLabel* heading = label(this, QStringLiteral("定义报表范围："), 240, 180, 2400);
+    QFont headingFont(QStringLiteral("宋体"));
+    headingFont.setPointSize(9);
+    headingFont.setUnderline(true);
+    heading->setFont(headingFont);
+
+    label(this, QStringLiteral("指定会计期间："), 240, 660, 1500);
+    cbo1_ = new QComboBox(this);
+    cbo1_->setEditable(true);
+    cbo1_->addItems({QStringLiteral("等于"), QStringLiteral("大于"), QStringLiteral("大于等于"), QStringLiteral("小于"),
+                     QStringLiteral("小于等于")});
+    cbo1_->setEditText(QStringLiteral("等于"));
+    placeTwips(cbo1_, 1740, 615, 1200, 315);
+
+    txtYear_ = new QLineEdit(this);
+    txtPeriod_ = new QLineEdit(this);
+    vScroll2_ = new QScrollBar(Qt::Vertical, this);
+    vScroll1_ = new QScrollBar(Qt::Vertical, this);
+    for (QLineEdit* box : {txtYear_, txtPeriod_}) {
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight);
+    }
+    placeTwips(txtYear_, 1740, 1125, 780, 315);
+    placeTwips(vScroll2_, 2520, 1125, 240, 315);
+    label(this, QStringLiteral("年度"), 2820, 1155, 480);
+    placeTwips(txtPeriod_, 3360, 1125, 480, 315);
+    placeTwips(vScroll1_, 3840, 1125, 240, 315);
+    label(this, QStringLiteral("期"), 4140, 1155, 300);
+
+    auto* grey = new QFrame(this);
+    grey->setFrameShape(QFrame::HLine);
+    grey->setStyleSheet(QStringLiteral("color: #808080"));
+    placeTwips(grey, 120, 1680, 4905, 15);
+    auto* white = new QFrame(this);
+    white->setFrameShape(QFrame::HLine);
+    white->setStyleSheet(QStringLiteral("color: #FFFFFF"));
+    placeTwips(white, 120, 1695, 4905, 15);
+
+    cmdOK_ = new QPushButton(QStringLiteral("确定"), this);
+    cmdCancel_ = new QPushButton(QStringLiteral("取消"), this);
+    placeTwips(cmdOK_, 2400, 1920, 1095, 375);
+    placeTwips(cmdCancel_, 3720, 1920, 1095, 375);
+    // No default button: Enter does not confirm.
+    for (QPushButton* button : {cmdOK_, cmdCancel_}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(cmdOK_, &QPushButton::clicked, this, &DlgPeriodSelect::confirm);
+    connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(vScroll2_, &QScrollBar::valueChanged, this, &DlgPeriodSelect::yearChanged);
+    connect(vScroll1_, &QScrollBar::valueChanged, this, &DlgPeriodSelect::periodChanged);
+}
+
+QString DlgPeriodSelect::resultSlot() const
+{
+    return globals().PeriodPara.value(1);
+}
+
+void DlgPeriodSelect::load()
+{
+    globals().PeriodPara[1] = QStringLiteral("CANCEL");
+    const std::optional<wy::services::PeriodRange> range = wy::services::loadedPeriodRange();
+    QString failure = range ? QString() : QStringLiteral("帐套的会计期间设置不完整。");
+    if (range) {
+        selection_.emplace(*range, &wy::services::HighestFeePeriod);
+        failure = selection_->start(globals().PeriodPara.value(2));
+    }
+    if (!failure.isEmpty()) {
+        wy::ui::msgBox(failure, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Critical, QStringLiteral("期间选择"));
+        globals().PeriodPara[1] = QStringLiteral("ERROR");
+        return;
+    }
+    showSelection();
+    cbo1_->setEditText(globals().PeriodPara.value(3));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void DlgPeriodSelect::showSelection()
+{
+    setSpin(vScroll2_, selection_->firstYear(), selection_->lastYear(), selection_->year());
+    setSpin(vScroll1_, selection_->firstPeriod(), selection_->lastPeriod(), selection_->period());
+    txtYear_->setText(QString::number(selection_->year()));
+    txtPeriod_->setText(QString::number(selection_->period()));
+}
+
+void DlgPeriodSelect::yearChanged(int value)
+{
+    selection_->setYear(vScroll2_->maximum() + vScroll2_->minimum() - value);
+    showSelection();
+}
+
+void DlgPeriodSelect::periodChanged(int value)
+{
+    selection_->setPeriod(vScroll1_->maximum() + vScroll1_->minimum() - value);
+    txtPeriod_->setText(QString::number(selection_->period()));
+}
+
+void DlgPeriodSelect::confirm()
+{
+    globals().PeriodPara[2] = selection_->periodCode();
+    globals().PeriodPara[3] = cbo1_->currentText();
+    globals().PeriodPara[1] = QStringLiteral("OK");
+    accept();
+}
+
+} // namespace wy::mainwindow

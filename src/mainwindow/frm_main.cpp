@@ -1,0 +1,528 @@
+#include "mainwindow/frm_main.h"
+
+#include "mainwindow/frm_main_face.h"
+#include "mainwindow/outini_titles.h"
+#include "mainwindow/period_span.h"
+#include "mainwindow/report_opening.h"
+#include "mainwindow/window_tiling.h"
+#include "platform/db/connection.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/twips.h"
+#include "services/ais_connection.h"
+#include "services/ais_settings_cache.h"
+#include "services/ais_settings.h"
+#include "services/query_exit.h"
+#include "services/registry_values.h"
+#include "startup/theme_picture.h"
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <optional>
+
+namespace wy::mainwindow {
+
+using wy::ui::globals;
+using wy::ui::MsgButtons;
+using wy::ui::MsgIcon;
+
+namespace {
+
+constexpr int AccountFileItems = 5;                    // "帐务数据初始化" to "连接数据库设置"
+constexpr int ToolBarItem = 5;
+constexpr int StatusBarItem = 6;
+const QStringList PanelKeys = {QString(), QStringLiteral("Period"), QStringLiteral("POS"), QStringLiteral("用户名")};
+
+void critical(const QString& text)
+{
+    wy::ui::msgBox(text, MsgButtons::OK, MsgIcon::Critical, globals().AppTitle);
+}
+
+// A stored position that is not a number falls back to its default.
+int storedTwips(const QString& name, int defaultTwips)
+{
+    const QString stored = wy::services::RegGetString(name, QString::number(defaultTwips));
+    const std::optional<double> number = wy::text::numberFromText(stored);
+    return number ? int(*number) : defaultTwips;
+}
+
+} // namespace
+
+FrmMain* mainForm()
+{
+    return qobject_cast<FrmMain*>(globals().MainForm.data());
+}
+
+FrmMain::FrmMain()
+{
+    // The one main window: every part of the program reaches it through MainForm.
+    globals().MainForm = this;
+    setObjectName(QStringLiteral("frmMain"));
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(mdiArea_);
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        // The navigation screen shows the tool bar as the window menu says;
+        // report windows hide it themselves.
+        if (window && qobject_cast<FrmMainFace*>(window->widget()))
+            tbToolBar_->setVisible(toolBarItem()->isChecked());
+    });
+}
+
+FrmMain::~FrmMain() = default;
+
+QMenu* FrmMain::addPad(const MenuPad& pad)
+{
+    QMenu* menu = menuBar()->addMenu(pad.caption);
+    const bool windowPad = pad.caption == windowMenu().caption;
+    for (const QString& caption : pad.items) {
+        if (caption == MenuSeparator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* item = menu->addAction(caption);
+        item->setData(caption);
+        if (windowPad)
+            windowItems_.push_back(item);
+        connect(item, &QAction::triggered, this, [this, item] {
+            // Qt toggles a check mark before the click arrives; the
+            // dispatcher decides the mark itself.
+            if (item->isCheckable())
+                item->setChecked(!item->isChecked());
+            subGNs(item->data().toString());
+        });
+    }
+    pads_.push_back(menu);
+    return menu;
+}
+
+void FrmMain::buildMenus()
+{
+    addPad(fileMenu());
+    addPad({FunctionMenuCaption, {}});
+    addPad({BaseDataMenuCaption, {}});
+    addPad(toolsMenu());
+    addPad(windowMenu());
+    addPad(helpMenu());
+    for (int item : {ToolBarItem, StatusBarItem}) {
+        windowItems_[item - 1]->setCheckable(true);
+        windowItems_[item - 1]->setChecked(true);
+    }
+    connect(pads_[4], &QMenu::aboutToShow, this, &FrmMain::fillWindowList);
+    navigation_ = menuBar()->addAction(NavigationCommand);
+    connect(navigation_, &QAction::triggered, this, [this] { subGNs(NavigationCommand); });
+
+    menuMouse_ = new QMenu(reportContextMenu().caption, this);
+    const QStringList mouseItems = reportContextMenu().items;
+    for (const QString& caption : mouseItems) {
+        if (caption == MenuSeparator) {
+            menuMouse_->addSeparator();
+            continue;
+        }
+        QAction* item = menuMouse_->addAction(caption);
+        if (caption == mouseItems[0])
+            connect(item, &QAction::triggered, this, &FrmMain::mnuMouseOpen_Click);
+        else if (caption == mouseItems[2])
+            connect(item, &QAction::triggered, this, &FrmMain::mnuMouseCreat_Click);
+        else
+            connect(item, &QAction::triggered, this, &FrmMain::mnuMouseDel_Click);
+    }
+
+    pads_[1]->menuAction()->setVisible(false);
+    pads_[2]->menuAction()->setVisible(false);
+    navigation_->setVisible(false);
+}
+
+QAction* FrmMain::toolBarItem() const
+{
+    return windowItems_.at(ToolBarItem - 1);
+}
+
+QAction* FrmMain::statusBarItem() const
+{
+    return windowItems_.at(StatusBarItem - 1);
+}
+
+void FrmMain::buildFunctionMenus()
+{
+    const std::vector<MenuPad>& pads = functionPads();
+    for (int i = 0; i < int(pads.size()); ++i) {
+        functionPads_.push_back(pads_[1]->addMenu(pads[i].caption));
+        for (const QString& caption : pads[i].items)
+            addMenuItem(i, caption);
+    }
+    // The base-data items serve through their own pad on the menu bar.
+    functionPads_[0]->menuAction()->setVisible(false);
+}
+
+void FrmMain::addMenuItem(int padIndex, const QString& caption)
+{
+    if (padIndex < 0 || padIndex >= int(functionPads_.size()))
+        return;
+    QMenu* pad = functionPads_[padIndex];
+    std::vector<QMenu*> targets = {pad};
+    if (padIndex == 0)
+        targets.push_back(pads_[2]);
+    for (QMenu* menu : targets) {
+        const int index = int(menu->actions().size());
+        if (caption == MenuSeparator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* item = menu->addAction(caption);
+        item->setData(caption);
+        const QString padCaption = menu == pads_[2] ? QString() : pad->title();
+        connect(item, &QAction::triggered, this, [this, item, padCaption, index] {
+            subGNs(functionItemCommand(padCaption, index, item->data().toString()));
+        });
+    }
+}
+
+void FrmMain::buildToolBar()
+{
+    tbToolBar_ = addToolBar(QStringLiteral("tbToolBar"));
+    tbToolBar_->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar_->setMovable(false);
+    tbToolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    struct Button {
+        QString caption, key, tip, icon;
+    };
+    const Button buttons[] = {
+        {QStringLiteral("  设置  "), QStringLiteral("系统设置"), QStringLiteral("系统设置"), QStringLiteral("document-open")},
+        {QStringLiteral(" 关闭 "), QStringLiteral("退出系统"), QStringLiteral("关闭帐套"), QStringLiteral("application-exit")},
+    };
+    for (const Button& b : buttons) {
+        QAction* action = tbToolBar_->addAction(QIcon(wy::startup::themePicture(b.icon, 32)), b.caption);
+        action->setToolTip(b.tip);
+        action->setData(b.key);
+        connect(action, &QAction::triggered, this, [this, key = b.key] { subGNs(key); });
+        if (!settingsButton_)
+            settingsButton_ = action;
+    }
+}
+
+void FrmMain::buildStatusBar()
+{
+    for (int i = 0; i < PanelKeys.size(); ++i) {
+        auto* panel = new QLabel(this);
+        panel->setObjectName(i == 0 ? QStringLiteral("StatusText") : PanelKeys[i]);
+        panel->setMinimumWidth(i == 0 ? 200 : 120);
+        if (i == 0) {
+            panel->setText(QStringLiteral("就绪"));
+            panel->setToolTip(QStringLiteral("就绪"));
+            statusBar()->addWidget(panel, 1);
+        } else {
+            statusBar()->addPermanentWidget(panel);
+        }
+        panels_.push_back(panel);
+    }
+}
+
+QLabel* FrmMain::statusPanel(const QString& key) const
+{
+    const qsizetype index = PanelKeys.indexOf(key);
+    return index < 0 ? nullptr : panels_[index];
+}
+
+void FrmMain::load()
+{
+    setWindowTitle(globals().AppTitle + QStringLiteral(" V") + QStringLiteral("3.01"));
+    restorePosition();
+    statusPanel(QStringLiteral("POS"))->setText(QStringLiteral("工作端:") + globals().PosNo);
+    statusPanel(QStringLiteral("用户名"))->setText(QStringLiteral("操作员:") + globals().OperatorName);
+    if (globals().UIVersion == QLatin1String("2.0"))
+        buildFunctionMenus();
+    showMaximized();
+    OpenAis(globals().AisName, globals().AisFile);
+}
+
+void FrmMain::restorePosition()
+{
+    const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(this);
+    const QRect twips(storedTwips(QStringLiteral("MainLeft"), 1000), storedTwips(QStringLiteral("MainTop"), 1000),
+                      storedTwips(QStringLiteral("MainWidth"), 6500), storedTwips(QStringLiteral("MainHeight"), 6500));
+    setGeometry(scale.toPixels(twips));
+}
+
+void FrmMain::storePosition()
+{
+    if (isMinimized())
+        return;
+    const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(this);
+    const QRect bounds = frameGeometry();
+    wy::services::RegSetString(QStringLiteral("MainLeft"), QString::number(int(scale.toTwips(bounds.x()))));
+    wy::services::RegSetString(QStringLiteral("MainTop"), QString::number(int(scale.toTwips(bounds.y()))));
+    wy::services::RegSetString(QStringLiteral("MainWidth"), QString::number(int(scale.toTwips(bounds.width()))));
+    wy::services::RegSetString(QStringLiteral("MainHeight"), QString::number(int(scale.toTwips(bounds.height()))));
+}
+
+void FrmMain::closeEvent(QCloseEvent* event)
+{
+    if (wy::services::QueryExit()) {
+        event->ignore();
+        return;
+    }
+    storePosition();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void FrmMain::applyView(AccountSetView view)
+{
+    view_ = view;
+    const MenuVisibility visible = menuVisibility(view);
+    const QList<QAction*> fileItems = pads_[0]->actions();
+    for (int i = 0; i < AccountFileItems && i < fileItems.size(); ++i)
+        fileItems[i]->setVisible(visible.accountFileItems);
+    pads_[1]->menuAction()->setVisible(visible.functionMenus);
+    pads_[2]->menuAction()->setVisible(visible.functionMenus);
+    pads_[3]->menuAction()->setVisible(visible.toolsAndWindow);
+    pads_[4]->menuAction()->setVisible(visible.toolsAndWindow);
+    settingsButton_->setVisible(visible.toolsAndWindow);
+    navigation_->setVisible(visible.navigation);
+}
+
+QMdiSubWindow* FrmMain::activeDocument() const
+{
+    QMdiSubWindow* current = mdiArea_->currentSubWindow();
+    if (current && current->isVisible())
+        return current;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList())
+        if (window->isVisible())
+            return window;
+    return nullptr;
+}
+
+bool FrmMain::CloseAis()
+{
+    while (QMdiSubWindow* window = activeDocument()) {
+        const QPointer<QMdiSubWindow> remembered(window);
+        window->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QMdiSubWindow* now = activeDocument();
+        if (!now)
+            break;
+        if (remembered && now == remembered.data())
+            return false;  // it refused to close
+    }
+    if (!forceCloseConnection(true).isEmpty())
+        return false;
+    applyView(AccountSetView::Closed);
+    return true;
+}
+
+QString FrmMain::forceCloseConnection(bool showErrors)
+{
+    globals().ConnRefCount = 1;
+    return wy::services::CloseAisConn(showErrors);
+}
+
+bool FrmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
+{
+    if (!CloseAis())
+        return false;
+    globals().AisName = sDoPrjName0;
+    globals().AisFile = sDoPrjFileName0;
+    if (sDoPrjName0.trimmed().isEmpty() || sDoPrjFileName0.trimmed().isEmpty())
+        return false;
+    if (!wy::services::LoadAisSet()) {
+        StepText = QStringLiteral("调入帐套设置信息失败！");
+        critical(StepText);
+        forceCloseConnection(false);
+        return false;
+    }
+    setWindowTitle(globals().AppTitle + QStringLiteral(" V") + globals().AppVersion);
+    LoadOUTINI_Menu();
+
+    const wy::text::Value initFlag = wy::services::GetAisSet(QStringLiteral("FInitFlag"));
+    const bool started = initFlag.isNull() || initFlag.asBool();
+    QLabel* period = statusPanel(QStringLiteral("Period"));
+    if (started) {
+        globals().AisState[1] = QString();
+        period->setText(periodPanelText(wy::services::GetAisSet(QStringLiteral("FCurrYear")),
+                                        wy::services::GetAisSet(QStringLiteral("FCurrPeriod"))));
+    } else {
+        globals().AisState[1] = QStringLiteral("Init");
+        period->clear();
+    }
+    applyView(started ? AccountSetView::Started : AccountSetView::NotStarted);
+    auto* nav = new FrmMainFace;
+    globals().NavForm = nav;
+    wy::ui::openWindow(nav, wy::ui::ShowAs::Document);
+    return true;
+}
+
+void FrmMain::LoadOUTINI_Menu()
+{
+    if (!wy::services::OpenAisConn(true).isEmpty())
+        return;
+    std::array<QString, 30>& names = globals().MenuRepNames;
+    names.fill(UndefinedReport);
+    const TitleReadFailure failure = readReportTitles(MenuReportsSql, [&names](int id, const QString& title) {
+        if (id >= 400 && id < 400 + int(names.size()))
+            names[id - 400] = title;
+    });
+    if (!failure.step.isEmpty()) {
+        StepText = failure.step;
+        critical(StepText + QStringLiteral("\n\r") + failure.description);
+        wy::services::CloseAisConn(true);
+        return;
+    }
+    for (QMenu* pad : functionPads_) {
+        if (pad->title() != ChargingPad)
+            continue;
+        const QList<QAction*> items = pad->actions();
+        for (int i = 0; i < ReportItemCount && FirstReportItem + i < items.size(); ++i) {
+            items[FirstReportItem + i]->setText(names[i]);
+            items[FirstReportItem + i]->setData(names[i]);
+        }
+    }
+    StepText.clear();
+    wy::services::CloseAisConn(true);
+}
+
+void FrmMain::subGNs(const QString& commandText)
+{
+    dispatcher_.dispatch(commandText);
+}
+
+void FrmMain::showReportMenu()
+{
+    menuMouse_->exec(QCursor::pos());
+}
+
+void FrmMain::mnuMouseOpen_Click()
+{
+    globals().RepPara[1] = QStringLiteral("PERIOD");
+    globals().RepPara[3] = QStringLiteral("用户");
+    globals().RepPara[4] = QString();
+    openReportWindow();
+}
+
+void FrmMain::mnuMouseCreat_Click()
+{
+    globals().RepPara[1] = QStringLiteral("SETUP");
+    globals().RepPara[3] = QString();
+    globals().RepPara[4] = QString();
+    openReportWindow();
+}
+
+void FrmMain::mnuMouseDel_Click()
+{
+    if (wy::ui::msgBox(QStringLiteral("删除此报表吗？"), MsgButtons::YesNo, MsgIcon::Question, globals().AppTitle)
+        != wy::ui::vbYes)
+        return;
+    // The ID goes into the statement only as a number.
+    bool isNumber = false;
+    const int id = globals().RepPara.value(2).trimmed().toInt(&isNumber);
+    if (!isNumber || !wy::services::OpenAisConn(true).isEmpty())
+        return;
+    const wy::db::DbError error =
+        wy::services::AisConn().execute(QStringLiteral("DELETE FROM OUTINI WHERE ID = ") + QString::number(id));
+    wy::services::CloseAisConn(true);
+    if (error.isError())
+        critical(QStringLiteral("删除报表失败！") + QStringLiteral("\r\n") + error.description);
+    LoadOUTINI_Menu();
+    if (auto* nav = qobject_cast<FrmMainFace*>(globals().NavForm.data())) {
+        nav->LoadOUTINI_MainFace();
+        nav->DefRefresh();
+    }
+}
+
+bool FrmMain::accountSetOpen() const
+{
+    return view_ == AccountSetView::NotStarted || view_ == AccountSetView::Started;
+}
+
+void FrmMain::reopenAccountSet()
+{
+    OpenAis(globals().AisName, globals().AisFile);
+}
+
+bool FrmMain::reloadSettingsStarted()
+{
+    wy::services::LoadAisSet();
+    const wy::text::Value initFlag = wy::services::GetAisSet(QStringLiteral("FInitFlag"));
+    return !initFlag.isNull() && initFlag.asBool();
+}
+
+void FrmMain::showNavigation()
+{
+    if (auto* nav = globals().NavForm.data()) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(nav->parentWidget()))
+            mdiArea_->setActiveSubWindow(frame);
+        nav->setFocus();
+        return;
+    }
+    auto* nav = new FrmMainFace;
+    globals().NavForm = nav;
+    wy::ui::openWindow(nav, wy::ui::ShowAs::Document);
+}
+
+void FrmMain::cascade()
+{
+    mdiArea_->cascadeSubWindows();
+}
+
+void FrmMain::tileHorizontally()
+{
+    tileDocuments(*mdiArea_, TileDirection::Horizontal);
+}
+
+void FrmMain::tileVertically()
+{
+    tileDocuments(*mdiArea_, TileDirection::Vertical);
+}
+
+void FrmMain::arrangeIcons()
+{
+    arrangeMinimisedDocuments(*mdiArea_);
+}
+
+void FrmMain::toggleToolBar()
+{
+    toolBarItem()->setChecked(!toolBarItem()->isChecked());
+    tbToolBar_->setVisible(toolBarItem()->isChecked());
+}
+
+void FrmMain::toggleStatusBar()
+{
+    statusBarItem()->setChecked(!statusBarItem()->isChecked());
+    statusBar()->setVisible(statusBarItem()->isChecked());
+}
+
+// The window menu ends with the open document windows; a click activates one.
+void FrmMain::fillWindowList()
+{
+    for (QAction* action : windowList_)
+        pads_[4]->removeAction(action), action->deleteLater();
+    windowList_.clear();
+    const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
+    if (windows.isEmpty())
+        return;
+    windowList_.push_back(pads_[4]->addSeparator());
+    int number = 1;
+    for (QMdiSubWindow* window : windows) {
+        QAction* action = pads_[4]->addAction(QStringLiteral("&%1 %2").arg(number++).arg(window->windowTitle()));
+        action->setCheckable(true);
+        action->setChecked(window == mdiArea_->activeSubWindow());
+        connect(action, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(window)] {
+            if (target)
+                mdiArea_->setActiveSubWindow(target);
+        });
+        windowList_.push_back(action);
+    }
+}
+
+} // namespace wy::mainwindow

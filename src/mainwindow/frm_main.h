@@ -1,0 +1,111 @@
+#pragma once
+// The main window: the multiple-document parent of the navigation screen and
+// the report windows, with the menus grown from captions, the tool bar and the
+// status bar. It opens and closes the account set, and every command of its
+// menus, tool bar and navigation screen goes through its dispatcher.
+#include "mainwindow/command_dispatcher.h"
+#include "mainwindow/menu_model.h"
+#include "platform/ui/window_opener.h"
+#include <QMainWindow>
+#include <QPointer>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QMdiSubWindow;
+class QToolBar;
+
+namespace wy::mainwindow {
+
+class FrmMain : public QMainWindow, public wy::ui::LoadableWindow, private DispatcherHost {
+    Q_OBJECT
+public:
+    FrmMain();
+    ~FrmMain() override;
+
+    // Builds the menus, shows the window and opens the account set named by
+    // AisName and AisFile.
+    void load() override;
+    QString resultSlot() const override { return {}; }
+
+    bool OpenAis(QString sDoPrjName0, QString sDoPrjFileName0);
+    bool CloseAis();
+    void LoadOUTINI_Menu();
+    void subGNs(const QString& commandText);
+
+    // The report context menu, on the report ID in RepPara(2).
+    void showReportMenu();
+    void mnuMouseOpen_Click();
+    void mnuMouseCreat_Click();
+    void mnuMouseDel_Click();
+
+    QMdiArea* documentArea() const { return mdiArea_; }
+    QToolBar* toolBar() const { return tbToolBar_; }
+    // Status panels by key: "" for the status text, "Period", "POS", "用户名".
+    QLabel* statusPanel(const QString& key) const;
+    // The menu bar's pads in order: 文件, 功能, 基础资料, 工具, 窗口, 帮助.
+    QMenu* menuPad(int index) const { return pads_.at(index); }
+    QAction* navigationCommand() const { return navigation_; }
+    QMenu* functionPad(int index) const { return functionPads_.at(index); }
+    int padCount() const { return int(functionPads_.size()); }
+    QMenu* reportMenu() const { return menuMouse_; }
+    QAction* toolBarItem() const;    // "工具条(&O)"
+    QAction* statusBarItem() const;  // "状态条(&S)"
+    QAction* settingsButton() const { return settingsButton_; }
+    AccountSetView accountSetView() const { return view_; }
+
+    // Names the step that is running, for the failure messages.
+    QString StepText;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildFunctionMenus();
+    QMenu* addPad(const MenuPad& pad);
+    void addMenuItem(int padIndex, const QString& caption);
+    void buildToolBar();
+    void buildStatusBar();
+    void restorePosition();
+    void storePosition();
+    void applyView(AccountSetView view);
+    void fillWindowList();
+    QMdiSubWindow* activeDocument() const;
+    // Closes the shared connection whatever holds remain; the failure text.
+    QString forceCloseConnection(bool showErrors);
+
+    // DispatcherHost
+    bool accountSetOpen() const override;
+    bool closeAccountSet() override { return CloseAis(); }
+    void reopenAccountSet() override;
+    bool reloadSettingsStarted() override;
+    void showNavigation() override;
+    void cascade() override;
+    void tileHorizontally() override;
+    void tileVertically() override;
+    void arrangeIcons() override;
+    void toggleToolBar() override;
+    void toggleStatusBar() override;
+    void exitProgram() override { close(); }
+
+    CommandDispatcher dispatcher_{*this};
+    QMdiArea* mdiArea_ = nullptr;
+    QToolBar* tbToolBar_ = nullptr;
+    QAction* settingsButton_ = nullptr;
+    std::vector<QMenu*> pads_;
+    std::vector<QMenu*> functionPads_;
+    QMenu* menuMouse_ = nullptr;
+    QAction* navigation_ = nullptr;
+    std::vector<QAction*> windowItems_;
+    std::vector<QAction*> windowList_;
+    std::vector<QLabel*> panels_;
+    AccountSetView view_ = AccountSetView::AtLoad;
+};
+
+// The main window, when there is one.
+FrmMain* mainForm();
+
+} // namespace wy::mainwindow

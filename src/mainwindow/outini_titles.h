@@ -1,0 +1,38 @@
+#pragma once
+// The titles of the stored report definitions that the menus and the
+// navigation screen show: the Example of each definition's '方案' row.
+#include "mainwindow/nav_sections.h"
+#include <QString>
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace wy::mainwindow {
+
+inline const QString UndefinedReport = QStringLiteral("未定义");
+
+struct TitleReadFailure {
+    QString step;  // empty when the titles were read
+    QString description;
+};
+
+inline const QString MenuReportsSql =
+    QStringLiteral("SELECT * FROM OUTINI where ID >= 400 and ID <= 429 and node = '方案' Order by ID");
+inline const QString NavReportsSql =
+    QStringLiteral("SELECT * FROM OUTINI where ID >= 100 and ID < 300 and node = '方案' Order by ID");
+
+// Reads the '方案' rows that the statement selects on the shared connection,
+// which the caller holds, in ascending ID. A Null title reads as "".
+TitleReadFailure readReportTitles(const QString& sql, const std::function<void(int id, const QString& title)>& take);
+
+using NavReportTable = std::array<std::array<QString, 10>, 10>;
+
+// Files a title under the first section with report links whose ten IDs
+// hold it; a title that fits no section is left out.
+void fileNavReportTitle(const std::vector<NavSection>& sections, int id, const QString& title, NavReportTable& table);
+
+// Clears the table and reads the titles of the reports 100 to 299 into it.
+// A failed read keeps the titles read so far and returns its description.
+QString readNavReportTitles(const std::vector<NavSection>& sections, NavReportTable& table);
+
+} // namespace wy::mainwindow

@@ -1,0 +1,120 @@
+#include "main_window_fixture.h"
+#include "mainwindow/dlg_options.h"
+#include "mainwindow/options_rules.h"
+#include "platform/ui/globals.h"
+#include "services/ais_settings.h"
+#include "services/entry_text.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace wy::mainwindow;
+using namespace wy::mainwindow::testing;
+using wy::ui::globals;
+
+namespace {
+
+class OptionsDialog : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        createAccountSet(true, {QStringLiteral("UPDATE MMAisSet SET FCorpName = '旧公司', FLateFeeRule = '启用'")});
+        ASSERT_TRUE(wy::services::LoadAisSet());
+    }
+    static QString text(const DlgOptions& dialog, int box) { return wy::services::entryText(dialog.field(box)); }
+};
+
+} // namespace
+
+TEST_F(OptionsDialog, ShowsTheSettingsRowOnThePageAsked)
+{
+    for (const char* slot : {"", "x", "3", "2"}) {
+        globals().OptionsPara[3] = QString::fromLatin1(slot);
+        DlgOptions dialog;
+        dialog.load();
+        ASSERT_EQ(globals().OptionsPara.value(2), QString()) << slot;
+        const int page = QString::fromLatin1(slot) == QLatin1String("2") ? 2 : 1;
+        EXPECT_EQ(globals().OptionsPara.value(3), QString::number(page));
+        EXPECT_EQ(dialog.tabs()->currentIndex(), page - 1);
+    }
+    DlgOptions dialog;
+    dialog.load();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("选项"));
+    EXPECT_EQ(text(dialog, BoxDecimalSJ), QStringLiteral("2"));
+    EXPECT_EQ(text(dialog, BoxCorpName), QStringLiteral("旧公司"));
+    EXPECT_EQ(text(dialog, BoxJFBeginDay), QStringLiteral("16"));
+    EXPECT_EQ(dialog.combo(0)->currentText(), QStringLiteral("启用"));
+    EXPECT_EQ(dialog.combo(1)->currentText(), QStringLiteral("异步开单收费"));
+}
+
+TEST_F(OptionsDialog, RefusesAnOperatorWithoutTheRight)
+{
+    globals().OperatorRights = QStringLiteral("XTSZ=t");
+    dialogs_.answerMessage(wy::ui::vbOK);
+    DlgOptions dialog;
+    dialog.load();
+    EXPECT_EQ(globals().OptionsPara.value(2), QStringLiteral("ERROR"));
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("您无“系统设置”权限！"));
+    EXPECT_EQ(dialogs_.messages()[0].title, QStringLiteral("选项设置"));
+}
+
+TEST_F(OptionsDialog, AChangedFieldIsCheckedBeforeTheFocusMoves)
+{
+    DlgOptions dialog;
+    dialog.load();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QWidget* decimals = dialog.field(BoxDecimalSJ);
+    decimals->setFocus();
+    static_cast<QLineEdit*>(decimals)->setText(QStringLiteral("5"));
+    dialogs_.answerMessage(wy::ui::vbOK);
+    QTest::keyClick(decimals, Qt::Key_Return);
+    EXPECT_EQ(text(dialog, BoxDecimalSJ), QStringLiteral("2"));
+    EXPECT_EQ(QApplication::focusWidget(), decimals);
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("单价最多可保留4位小数。"));
+    EXPECT_EQ(dialogs_.messages()[0].title, QStringLiteral("选项"));
+
+    static_cast<QLineEdit*>(decimals)->setText(QStringLiteral("4"));
+    QTest::keyClick(decimals, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.field(BoxDecimalQty)) << "Enter goes on to 数值项";
+}
+
+TEST_F(OptionsDialog, ApplyStoresTheRowAndReloadsTheSettings)
+{
+    DlgOptions dialog;
+    dialog.load();
+    wy::services::setEntryText(dialog.field(BoxCorpName), QStringLiteral("  新公司 "));
+    wy::services::setEntryText(dialog.field(BoxRefreshInterval), QStringLiteral("1500"));
+    dialog.combo(1)->setCurrentIndex(0);
+    emit dialog.combo(1)->activated(0);
+    dialog.button(2)->click();
+
+    EXPECT_EQ(text(dialog, BoxCorpName), QStringLiteral("新公司"));
+    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("新公司"));
+    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger(), 1500);
+    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FSF_Option")).toText(), QStringLiteral("同步开单收费"));
+    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FLateFeeRule")).toText(), QStringLiteral("启用"));
+    EXPECT_EQ(dialog.result(), 0) << "应用 keeps the dialog open";
+}
+
+TEST_F(OptionsDialog, APastYearIsShownReadOnly)
+{
+    execute(QStringLiteral("UPDATE MMAisSet SET FClosingFlag = -1"));
+    ASSERT_TRUE(wy::services::LoadAisSet());
+    DlgOptions dialog;
+    dialog.load();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("选项（只读）"));
+    EXPECT_TRUE(static_cast<QLineEdit*>(dialog.field(BoxCorpName))->isReadOnly());
+    EXPECT_TRUE(static_cast<QPlainTextEdit*>(dialog.field(BoxNoRule))->isReadOnly());
+    EXPECT_FALSE(dialog.combo(1)->isEnabled());
+    dialog.button(0)->click();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted)) << "确定 still stores the loaded values";
+    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("旧公司"));
+}

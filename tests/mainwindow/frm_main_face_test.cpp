@@ -1,0 +1,204 @@
+#include "main_window_fixture.h"
+#include "mainwindow/frm_main_face.h"
+#include "mainwindow/nav_label.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/twips.h"
+#include "services/ais_settings.h"
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+using namespace wy::mainwindow;
+using namespace wy::mainwindow::testing;
+using wy::ui::globals;
+using wy::ui::Globals;
+
+namespace {
+
+class NavigationScreen : public MainWindowTest {
+protected:
+    FrmMainFace* openScreen()
+    {
+        openMainWindow();
+        return qobject_cast<FrmMainFace*>(globals().NavForm.data());
+    }
+    static std::vector<int> shownCells(const FrmMainFace& nav)
+    {
+        std::vector<int> cells;
+        for (int cell = 0; cell < ButtonCellCount; ++cell)
+            if (nav.buttonIcon(cell)->isVisibleTo(const_cast<FrmMainFace*>(&nav)))
+                cells.push_back(cell);
+        return cells;
+    }
+    static int twips(double pixels) { return int(wy::ui::TwipsScale().toTwips(pixels)); }
+};
+
+// Closes the report context menu once it shows, noting that it did.
+void dismissPopupWhenShown(bool* shown)
+{
+    QTimer::singleShot(0, [shown] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            *shown = true;
+            popup->close();
+        }
+    });
+}
+
+} // namespace
+
+TEST_F(NavigationScreen, InitStateOffersOnlyTheInitialisationButtons)
+{
+    createAccountSet(false);
+    FrmMainFace* nav = openScreen();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->sectionCount(), 1);
+    EXPECT_EQ(shownCells(*nav), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(nav->buttonCaption(5)->text(), QStringLiteral("启用帐套"));
+    EXPECT_FALSE(nav->reportPanel()->isVisibleTo(nav));
+    EXPECT_EQ(nav->rowPitch(), 450);
+    EXPECT_EQ(nav->highlightBox()->height(), wy::ui::TwipsScale().toPixels(435));
+
+    nav->ShowSection(0);
+    EXPECT_EQ(shownCells(*nav).size(), 6u);
+}
+
+TEST_F(NavigationScreen, ChargingSectionFollowsTheChargingModeAtEverySwitch)
+{
+    createAccountSet(true, {}, QStringLiteral("同步开单收费"));
+    FrmMainFace* nav = openScreen();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->currentSection(), 2);
+    EXPECT_EQ(nav->buttonCaption(4)->text(), QStringLiteral("用户缴费开单"));
+    EXPECT_EQ(shownCells(*nav), (std::vector<int>{0, 1, 3, 4, 6, 7, 8, 9}));
+    EXPECT_TRUE(nav->ovalShown());
+    EXPECT_TRUE(nav->reportPanel()->isVisibleTo(nav));
+    EXPECT_EQ(nav->buttonCaption(6)->text(), QStringLiteral("未定义"));
+
+    ASSERT_TRUE(wy::services::SetAisSet(QStringLiteral("FSF_Option"), QStringLiteral("异步开单收费")));
+    nav->DefRefresh();
+    EXPECT_EQ(nav->buttonCaption(4)->text(), QStringLiteral("缴费开单"));
+    EXPECT_EQ(nav->buttonCaption(5)->text(), QStringLiteral("缴费管理"));
+
+    nav->ShowSection(4);
+    EXPECT_FALSE(nav->ovalShown());
+    EXPECT_FALSE(nav->reportPanel()->isVisibleTo(nav));
+    EXPECT_EQ(nav->buttonCaption(5)->text(), QStringLiteral("备    份"));
+}
+
+TEST_F(NavigationScreen, ButtonsSendTheirCommands)
+{
+    createAccountSet();
+    windows_.add(QStringLiteral("dlgSet"), {&Globals::SetPara, 2});
+    windows_.add(QStringLiteral("FrmReport"), {&Globals::RepPara, 1});
+    FrmMainFace* nav = openScreen();
+    ASSERT_NE(nav, nullptr);
+
+    // A report button: the left button opens the report on its conditions,
+    // the right one offers the context menu and sends nothing.
+    QTest::mouseClick(nav->buttonIcon(6), Qt::LeftButton);
+    ASSERT_EQ(windows_.openings(QStringLiteral("FrmReport")).size(), 1u);
+    EXPECT_EQ(windows_.openings(QStringLiteral("FrmReport"))[0].arguments.at(1), QStringLiteral("400"));
+    bool menuShown = false;
+    dismissPopupWhenShown(&menuShown);
+    QTest::mouseClick(nav->buttonCaption(3), Qt::RightButton);
+    EXPECT_TRUE(menuShown);
+    EXPECT_EQ(globals().RepPara.value(2), QStringLiteral("323"));
+    EXPECT_EQ(windows_.openings(QStringLiteral("FrmReport")).size(), 1u);
+
+    // Any other button sends its caption, whichever mouse button.
+    nav->ShowSection(0);
+    QTest::mouseClick(nav->buttonIcon(0), Qt::RightButton);
+    const auto& baseData = windows_.openings(QStringLiteral("dlgSet"));
+    ASSERT_EQ(baseData.size(), 1u);
+    EXPECT_EQ(baseData[0].arguments.at(0), QStringLiteral("MM区域"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != main_)
+            w->close();
+}
+
+TEST_F(NavigationScreen, ReportLinksCarryTheTitlesOfTheirSection)
+{
+    createAccountSet(true, {
+                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '方案', '欠费明细')"),
+                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (119, '方案', '第十张')"),
+                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (125, '方案', '收费汇总')"),
+                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (105, '方案', '不属于')"),
+                           });
+    windows_.add(QStringLiteral("FrmReport"), {&Globals::RepPara, 1});
+    FrmMainFace* nav = openScreen();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->reportLink(5)->text(), QStringLiteral("收费汇总"));
+    EXPECT_EQ(globals().NavRepNames[1][9], QStringLiteral("第十张")) << "kept, but no link shows it";
+
+    nav->ShowSection(1);
+    QStringList links;
+    for (int slot = 0; slot < ReportLinkCount; ++slot)
+        links << nav->reportLink(slot)->text();
+    EXPECT_EQ(links.join(u'|'), QStringLiteral("||欠费明细||||||"));
+
+    QTest::mouseClick(nav->reportLink(2), Qt::LeftButton);
+    const auto& reports = windows_.openings(QStringLiteral("FrmReport"));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].arguments.at(0), QStringLiteral("BROWSER"));
+    EXPECT_EQ(reports[0].arguments.at(1), QStringLiteral("112"));
+    EXPECT_EQ(reports[0].arguments.at(2), QStringLiteral("交费"));
+    EXPECT_EQ(reports[0].arguments.at(3), QString());
+
+    // An empty link opens the report of its ID, to define it.
+    QTest::mouseClick(nav->reportLink(4), Qt::LeftButton);
+    EXPECT_EQ(reports.at(1).arguments.at(1), QStringLiteral("114"));
+}
+
+TEST_F(NavigationScreen, OnlyTheLastHoveredCaptionIsHighlighted)
+{
+    createAccountSet();
+    FrmMainFace* nav = openScreen();
+    ASSERT_NE(nav, nullptr);
+    emit nav->buttonCaption(1)->entered();
+    emit nav->buttonIcon(3)->entered();
+    EXPECT_EQ(nav->hotButton(), 3);
+    EXPECT_TRUE(nav->buttonCaption(3)->font().underline());
+    EXPECT_EQ(nav->buttonCaption(3)->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_FALSE(nav->buttonCaption(1)->font().underline());
+    EXPECT_EQ(nav->buttonCaption(1)->palette().color(QPalette::WindowText), QColor(Qt::black));
+
+    nav->ShowSection(3);
+    EXPECT_EQ(nav->hotButton(), 0) << "a section switch puts the highlight on the first button";
+}
+
+TEST_F(NavigationScreen, LayoutsSizeThePictureAreaAndPlaceTheLabels)
+{
+    createAccountSet();
+    openMainWindow();
+    struct Case {
+        NavLayout layout;
+        int width;
+        bool titleShown;
+    };
+    for (const Case c : {Case{NavLayout::None, 784, true}, Case{NavLayout::Default, 640, true},
+                         Case{NavLayout::Custom800, 784, false}}) {
+        NavLookRead read;
+        read.look.layout = c.layout;
+        if (c.layout == NavLayout::Custom800)
+            applyCustomLook(read.look, QString(), false, false);
+        auto* nav = new FrmMainFace([read] { return read; });
+        ASSERT_TRUE(wy::ui::openWindow(nav, wy::ui::ShowAs::Document));
+        EXPECT_EQ(nav->titleLabel()->parentWidget()->width(), c.width);
+        EXPECT_EQ(nav->titleLabel()->isVisibleTo(nav), c.titleShown);
+        EXPECT_EQ(nav->companyLabel()->isVisibleTo(nav), c.titleShown);
+        const int titleLeft = twips(nav->titleLabel()->x());
+        EXPECT_NEAR(titleLeft, c.layout == NavLayout::Default ? 2240 : 2040, 15);
+    }
+}
+
+TEST_F(NavigationScreen, ALongTitleShrinksToFit)
+{
+    createAccountSet();
+    globals().AppTitle = QStringLiteral("某某市某某区某某街道物业服务中心收费管理系统");
+    FrmMainFace* nav = openScreen();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_LE(twips(nav->titleLabel()->width()), 5600);
+    EXPECT_LT(nav->titleLabel()->font().pointSize(), 20);
+}

@@ -1,0 +1,255 @@
+#include "main_window_fixture.h"
+#include "mainwindow/frm_main_face.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/globals.h"
+#include "services/ais_connection.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+
+using namespace wy::mainwindow;
+using namespace wy::mainwindow::testing;
+using wy::ui::globals;
+
+namespace {
+
+bool padShown(const FrmMain& main, int pad)
+{
+    return main.menuPad(pad)->menuAction()->isVisible();
+}
+
+QStringList visibleItems(const QMenu* menu)
+{
+    QStringList captions;
+    for (const QAction* action : menu->actions())
+        if (action->isVisible() && !action->isSeparator())
+            captions << action->text();
+    return captions;
+}
+
+// A document window that will not close, as one holding unsaved work.
+class StubbornDocument : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+using MainWindow = MainWindowTest;
+
+} // namespace
+
+TEST_F(MainWindow, MenusOfAnAccountSetNotYetStarted)
+{
+    createAccountSet(false);
+    FrmMain* main = openMainWindow();
+
+    EXPECT_EQ(main->accountSetView(), AccountSetView::NotStarted);
+    EXPECT_FALSE(padShown(*main, 1)) << "功能(&V)";
+    EXPECT_FALSE(padShown(*main, 2)) << "基础资料(&D)";
+    EXPECT_TRUE(padShown(*main, 3) && padShown(*main, 4));
+    EXPECT_TRUE(main->navigationCommand()->isVisible());
+    EXPECT_EQ(visibleItems(main->menuPad(0)).size(), 5);
+    EXPECT_EQ(main->statusPanel(QStringLiteral("Period"))->text(), QString());
+    EXPECT_EQ(globals().AisState.value(1), QStringLiteral("Init"));
+
+    auto* nav = qobject_cast<FrmMainFace*>(globals().NavForm.data());
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->sectionCount(), 1);
+    EXPECT_EQ(nav->sectionCaption(0), QStringLiteral("初 始 化"));
+}
+
+TEST_F(MainWindow, MenusPeriodAndCaptionOfAStartedAccountSet)
+{
+    createAccountSet();
+    globals().AppVersion = QStringLiteral("5.0");
+    FrmMain* main = openMainWindow();
+
+    EXPECT_EQ(main->accountSetView(), AccountSetView::Started);
+    EXPECT_TRUE(padShown(*main, 1) && padShown(*main, 2));
+    EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("物业管理系统 V5.0")));
+    EXPECT_EQ(main->statusPanel(QStringLiteral("Period"))->text(), QStringLiteral("期间:2007年02期"));
+    EXPECT_EQ(main->statusPanel(QStringLiteral("POS"))->text(), QStringLiteral("工作端:01"));
+    EXPECT_EQ(main->statusPanel(QStringLiteral("用户名"))->text(), QStringLiteral("操作员:ADMIN"));
+    EXPECT_EQ(main->statusPanel(QString())->text(), QStringLiteral("就绪"));
+    EXPECT_EQ(globals().AisState.value(1), QString());
+
+    // The base-data items serve through their own pad; the function pad of
+    // the same name stays hidden.
+    EXPECT_FALSE(main->functionPad(0)->menuAction()->isVisible());
+    EXPECT_EQ(visibleItems(main->menuPad(2)),
+              (QStringList{QStringLiteral("区域设置"), QStringLiteral("楼座设置"), QStringLiteral("用户类型及单价设置"),
+                           QStringLiteral("打印样式定义"), QStringLiteral("收费项目")}));
+    auto* nav = qobject_cast<FrmMainFace*>(globals().NavForm.data());
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->sectionCaption(nav->currentSection()), QStringLiteral("收费管理"));
+}
+
+TEST_F(MainWindow, ReportItemsAreNamedFromTheDefinitions)
+{
+    createAccountSet(true, {
+                          QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '方案', '收费月报')"),
+                          QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (402, '方案', NULL)"),
+                          QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (403, '表', '交费')"),
+                          QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (429, '方案', '末张')"),
+                      });
+    windows_.add(QStringLiteral("FrmReport"), {&wy::ui::Globals::RepPara, 1});
+    FrmMain* main = openMainWindow();
+
+    const QList<QAction*> items = main->functionPad(2)->actions();
+    QStringList reports;
+    for (int i = 8; i < 12; ++i)
+        reports << items[i]->text();
+    EXPECT_EQ(reports, (QStringList{QStringLiteral("收费月报"), QStringLiteral("未定义"), QString(),
+                                    QStringLiteral("未定义")}));
+    EXPECT_EQ(globals().MenuRepNames[29], QStringLiteral("末张"));
+
+    items[10]->trigger();  // an unnamed report still sends its word
+    const auto& opened = windows_.openings(QStringLiteral("FrmReport"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].arguments.at(0), QStringLiteral("CONDITION"));
+    EXPECT_EQ(opened[0].arguments.at(1), QStringLiteral("402"));
+    EXPECT_TRUE(opened[0].document);
+}
+
+TEST_F(MainWindow, DeletingAReportRemovesAllItsRowsAndRenamesItsItem)
+{
+    createAccountSet(true, {
+                          QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '方案', '欠费表')"),
+                          QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '打印', 'X=1')"),
+                      });
+    FrmMain* main = openMainWindow();
+    ASSERT_EQ(main->functionPad(2)->actions()[9]->text(), QStringLiteral("欠费表"));
+
+    globals().RepPara[2] = QStringLiteral("401");
+    dialogs_.answerMessage(wy::ui::vbNo);
+    main->mnuMouseDel_Click();
+    EXPECT_EQ(main->functionPad(2)->actions()[9]->text(), QStringLiteral("欠费表"));
+
+    dialogs_.answerMessage(wy::ui::vbYes);
+    main->mnuMouseDel_Click();
+    EXPECT_EQ(main->functionPad(2)->actions()[9]->text(), QStringLiteral("未定义"));
+    EXPECT_EQ(dialogs_.messages().back().text, QStringLiteral("删除此报表吗？"));
+
+    ASSERT_TRUE(wy::services::OpenAisConn(false).isEmpty());
+    wy::db::Recordset rest;
+    ASSERT_FALSE(rest.open(QStringLiteral("SELECT * FROM OUTINI WHERE ID = 401"), wy::services::AisConn()).isError());
+    EXPECT_TRUE(rest.eof());
+    rest.close();
+    wy::services::CloseAisConn(false);
+}
+
+TEST_F(MainWindow, ADocumentWindowThatRefusesToCloseKeepsTheAccountSetOpen)
+{
+    createAccountSet();
+    FrmMain* main = openMainWindow();
+    QMdiSubWindow* stubborn = main->documentArea()->addSubWindow(new StubbornDocument);
+    stubborn->show();
+    main->documentArea()->setActiveSubWindow(stubborn);
+
+    EXPECT_FALSE(main->CloseAis());
+    EXPECT_EQ(main->accountSetView(), AccountSetView::Started) << "menus untouched";
+    EXPECT_TRUE(padShown(*main, 1));
+    EXPECT_FALSE(main->OpenAis(globals().AisName, globals().AisFile));
+    EXPECT_EQ(main->statusPanel(QStringLiteral("Period"))->text(), QStringLiteral("期间:2007年02期"));
+
+    delete stubborn;
+    EXPECT_TRUE(main->CloseAis());
+    EXPECT_TRUE(globals().NavForm.isNull()) << "the navigation screen closed with the rest";
+    EXPECT_FALSE(wy::services::AisConn().isOpen());
+}
+
+// A restore closes the account set: nothing may reach its settings any more,
+// not even the navigation screen.
+TEST_F(MainWindow, AfterClosingNoAccountSetCommandIsOffered)
+{
+    createAccountSet();
+    FrmMain* main = openMainWindow();
+    ASSERT_TRUE(main->CloseAis());
+
+    EXPECT_EQ(main->accountSetView(), AccountSetView::Closed);
+    EXPECT_FALSE(padShown(*main, 1) || padShown(*main, 2) || padShown(*main, 3) || padShown(*main, 4));
+    EXPECT_FALSE(main->navigationCommand()->isVisible());
+    EXPECT_FALSE(main->settingsButton()->isVisible());
+    EXPECT_EQ(visibleItems(main->menuPad(0)), QStringList{QStringLiteral("退出系统(&X)")});
+    EXPECT_TRUE(main->menuPad(5)->menuAction()->isVisible());
+
+    dialogs_.answerMessage(wy::ui::vbOK);
+    main->subGNs(QStringLiteral("业务导航"));
+    EXPECT_TRUE(globals().NavForm.isNull());
+    EXPECT_EQ(dialogs_.messages().back().text, QStringLiteral("没有打开的帐套，不能打开业务导航。"));
+}
+
+TEST_F(MainWindow, BlankNamesCloseTheAccountSetWithoutAMessage)
+{
+    createAccountSet();
+    FrmMain* main = openMainWindow();
+    EXPECT_FALSE(main->OpenAis(QStringLiteral("   "), globals().AisFile));
+    EXPECT_EQ(main->accountSetView(), AccountSetView::Closed);
+    EXPECT_TRUE(dialogs_.shown().empty());
+}
+
+TEST_F(MainWindow, NavigationCommandFocusesTheOneScreenOrOpensANewOne)
+{
+    createAccountSet();
+    FrmMain* main = openMainWindow();
+    QWidget* first = globals().NavForm.data();
+    ASSERT_NE(first, nullptr);
+    main->subGNs(QStringLiteral("业务导航"));
+    EXPECT_EQ(globals().NavForm.data(), first);
+    EXPECT_EQ(main->documentArea()->subWindowList().size(), 1);
+
+    static_cast<FrmMainFace*>(first)->ShowSection(5);  // "关    闭"
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(globals().NavForm.isNull());
+    main->subGNs(QStringLiteral("业务导航"));
+    auto* fresh = qobject_cast<FrmMainFace*>(globals().NavForm.data());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->sectionCaption(fresh->currentSection()), QStringLiteral("收费管理"));
+}
+
+TEST_F(MainWindow, ToolBarAndStatusBarFollowTheirCheckMarks)
+{
+    createAccountSet();
+    FrmMain* main = openMainWindow();
+    main->toolBarItem()->trigger();
+    EXPECT_FALSE(main->toolBarItem()->isChecked());
+    EXPECT_FALSE(main->toolBar()->isVisible());
+    main->subGNs(QStringLiteral("工具条(&O)"));
+    EXPECT_TRUE(main->toolBarItem()->isChecked());
+    EXPECT_TRUE(main->toolBar()->isVisible());
+    main->statusBarItem()->trigger();
+    EXPECT_FALSE(main->statusBarItem()->isChecked());
+    EXPECT_FALSE(main->statusBar()->isVisible());
+}
+
+TEST_F(MainWindow, ClosingAsksFirstAndKeepsThePosition)
+{
+    createAccountSet();
+    wy::registry::setString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QStringLiteral("MainLeft"),
+                            QStringLiteral("abc"));
+    FrmMain* main = openMainWindow();
+    EXPECT_TRUE(main->isVisible()) << "a damaged position falls back to the defaults";
+
+    dialogs_.answerMessage(wy::ui::vbNo);
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(dialogs_.messages().back().text, QStringLiteral("是否确认退出本系统？"));
+
+    dialogs_.answerMessage(wy::ui::vbYes);
+    EXPECT_TRUE(main->close());
+    bool isNumber = false;
+    wy::registry::getString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QStringLiteral("MainLeft"), {})
+        .toInt(&isNumber);
+    EXPECT_TRUE(isNumber);
+    EXPECT_FALSE(wy::registry::getString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QStringLiteral("MainWidth"),
+                                         {})
+                     .isEmpty());
+}

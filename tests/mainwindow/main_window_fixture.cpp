@@ -1,0 +1,79 @@
+#include "main_window_fixture.h"
+
+#include "platform/db/connection.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/globals.h"
+#include "schema/schema_scripts.h"
+#include "services/account_set_file.h"
+#include "services/ais_connection.h"
+#include "services/ais_settings_cache.h"
+#include "startup/program_folder.h"
+#include <QCoreApplication>
+
+namespace wy::mainwindow::testing {
+
+using wy::ui::globals;
+
+void MainWindowTest::SetUp()
+{
+    ASSERT_TRUE(dir_.isValid());
+    wy::ui::resetGlobals();
+    wy::services::ResetAisConn();
+    wy::services::AisSetCache::instance().clear();
+    wy::registry::setStorageFile(path(QStringLiteral("registry.ini")));
+    wy::startup::setProgramFolder(dir_.path());
+    globals().DataPath = dir_.path();
+    globals().AisFile = QStringLiteral("WY.ZQ");
+    globals().AisName = QStringLiteral("物业管理帐务");
+    globals().OperatorName = QStringLiteral("ADMIN");
+    globals().OperatorRights = QStringLiteral("ALL=T");
+    globals().PosNo = QStringLiteral("01");
+}
+
+void MainWindowTest::TearDown()
+{
+    delete main_;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    wy::services::ResetAisConn();
+    wy::services::AisSetCache::instance().clear();
+    wy::registry::setStorageFile(QString());
+    wy::startup::setProgramFolder(QString());
+    EXPECT_EQ(dialogs_.unusedAnswers(), 0);
+    wy::ui::resetGlobals();
+}
+
+void MainWindowTest::createAccountSet(bool started, const QStringList& further, const QString& chargingMode)
+{
+    QStringList statements = {
+        QStringLiteral("INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
+                       "FPeriodsPerYear, FInitFlag, FSF_Option) VALUES ('测试帐套', 2006, 200605, 2007, 200702, 12, "
+                       "%1, '%2')")
+            .arg(started ? -1 : 0)
+            .arg(chargingMode),
+    };
+    statements += further;
+    wy::services::fixtures::createAccountSet(path(globals().AisFile), statements);
+
+    ASSERT_FALSE(wy::db::Connection::createFile(path(QStringLiteral("POS_CONFIG.ZQ"))).isError());
+    wy::db::Connection posConfig;
+    ASSERT_FALSE(posConfig.openFile(path(QStringLiteral("POS_CONFIG.ZQ"))).isError());
+    for (const QString& sql : wy::schema::schemaStatements(wy::schema::SchemaScript::PosConfigTables))
+        ASSERT_FALSE(posConfig.execute(sql).isError()) << qPrintable(sql);
+}
+
+void MainWindowTest::execute(const QString& sql)
+{
+    wy::db::Connection connection;
+    ASSERT_FALSE(connection.openFile(path(globals().AisFile)).isError());
+    const wy::db::DbError error = connection.execute(sql);
+    ASSERT_FALSE(error.isError()) << qPrintable(sql) << ": " << qPrintable(error.description);
+}
+
+FrmMain* MainWindowTest::openMainWindow()
+{
+    main_ = new FrmMain;
+    main_->load();
+    return main_;
+}
+
+} // namespace wy::mainwindow::testing

@@ -1,0 +1,37 @@
+#pragma once
+// A main window over a real account-set file in a temporary program folder:
+// the template's tables, one settings row, report definitions as each test
+// asks, an empty POS_CONFIG, the registry in a file of its own, and every
+// message box answered through the seam.
+#include "fake_windows.h"
+#include "mainwindow/frm_main.h"
+#include "platform/ui/scripted_dialogs.h"
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace wy::mainwindow::testing {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the account set (and POS_CONFIG) into the program folder, with
+    // further rows in SQLite's own SQL.
+    void createAccountSet(bool started = true, const QStringList& statements = {},
+                          const QString& chargingMode = QStringLiteral("异步开单收费"));
+    // Runs a statement on the account-set file outside the program.
+    void execute(const QString& sql);
+    // A new main window, loaded as start-up loads it.
+    FrmMain* openMainWindow();
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    QTemporaryDir dir_;
+    wy::ui::ScriptedDialogs dialogs_;
+    wy::ui::ScopedDialogs scope_{dialogs_};
+    FakeWindows windows_;
+    FrmMain* main_ = nullptr;
+};
+
+} // namespace wy::mainwindow::testing
