@@ -15,8 +15,10 @@ const char* resourcePath(SchemaScript script)
     case SchemaScript::TemplateViews: return ":/schema/template_views.sql";
     case SchemaScript::TemplateRows: return ":/schema/template_rows.sql";
     case SchemaScript::PosConfigTables: return ":/schema/pos_config_tables.sql";
+    case SchemaScript::PosConfigRows: return ":/schema/pos_config_rows.sql";
     case SchemaScript::DemoBaseData: return ":/schema/demo_basedata.sql";
     case SchemaScript::DemoFeeItems: return ":/schema/demo_fee_items.sql";
+    case SchemaScript::DemoReadings: return ":/schema/demo_readings.sql";
     }
     return "";
 }

@@ -10,8 +10,10 @@ enum class SchemaScript {
     TemplateViews,    // saved queries other than the fee views (Access statements)
     TemplateRows,     // rows the template starts with (Access statements)
     PosConfigTables,  // tables of POS_CONFIG (SQLite statements)
+    PosConfigRows,    // the workstation row of POS_CONFIG (Access statements)
     DemoBaseData,     // areas, buildings, types, staff, householders of the demo
     DemoFeeItems,     // fee items of the demo
+    DemoReadings,     // entries of the demo's current period
 };
 
 // The statements of one file, in order.

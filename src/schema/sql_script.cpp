@@ -2,6 +2,8 @@
 
 namespace wy::schema {
 
+using namespace Qt::StringLiterals;
+
 QStringList splitSqlScript(const QString& script)
 {
     QStringList statements;
@@ -22,7 +24,7 @@ QStringList splitSqlScript(const QString& script)
             qsizetype j = i;
             while (j < script.size() && (script[j] == u' ' || script[j] == u'\t'))
                 ++j;
-            if (script.mid(j, 2) == u"--") {
+            if (script.mid(j, 2) == u"--"_s) {
                 const qsizetype end = script.indexOf(u'\n', j);
                 if (end < 0)
                     break;

@@ -6,12 +6,14 @@
 #include <cstring>
 
 namespace wy::schema {
+
+using namespace Qt::StringLiterals;
 namespace {
 
 TEST(OperatorPassword, HashIsArgon2idAndVerifiesOnlyItsPassword)
 {
     const QString stored = hashPassword(QStringLiteral("密码1234"));
-    ASSERT_TRUE(stored.startsWith(u"$argon2id$")) << stored.toStdString();
+    ASSERT_TRUE(stored.startsWith(u"$argon2id$"_s)) << stored.toStdString();
     EXPECT_LE(stored.size(), 255);  // fits the password columns
     const QByteArray hash = stored.toLatin1();
     const QByteArray right = QStringLiteral("密码1234").toUtf8();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace wy::schema {
+
+using namespace Qt::StringLiterals;
 namespace {
 
 struct SplitCase {
@@ -38,11 +40,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SchemaStatements, EveryFileIsBuiltInAndSplits)
 {
     for (SchemaScript script : {SchemaScript::TemplateTables, SchemaScript::TemplateViews, SchemaScript::TemplateRows,
-                                SchemaScript::PosConfigTables, SchemaScript::DemoBaseData, SchemaScript::DemoFeeItems}) {
+                                SchemaScript::PosConfigTables, SchemaScript::PosConfigRows, SchemaScript::DemoBaseData, SchemaScript::DemoFeeItems,
+                                SchemaScript::DemoReadings}) {
         const QStringList statements = schemaStatements(script);
         ASSERT_FALSE(statements.isEmpty()) << int(script);
         for (const QString& statement : statements)
-            EXPECT_FALSE(statement.startsWith(u"--")) << statement.toStdString();
+            EXPECT_FALSE(statement.startsWith(u"--"_s)) << statement.toStdString();
     }
 }
 

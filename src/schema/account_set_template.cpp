@@ -1,0 +1,69 @@
+#include "schema/account_set_template.h"
+
+#include "platform/text/clock.h"
+#include "schema/fee_views.h"
+#include "schema/new_file.h"
+#include "schema/operator_password.h"
+#include "schema/statement_runner.h"
+
+#include <QFileInfo>
+
+namespace wy::schema {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString createTables(const QString& path)
+{
+    db::Connection connection;  // SQLite statements pass unchanged
+    if (QString failure = openDatabase(connection, path); !failure.isEmpty())
+        return failure;
+    return inTransaction(connection, [&] {
+        if (QString failure = runScript(connection, SchemaScript::TemplateTables); !failure.isEmpty())
+            return failure;
+        return runStatement(connection, QStringLiteral("PRAGMA user_version = %1").arg(kTemplateSchemaVersion));
+    });
+}
+
+QString createViewsAndRows(const QString& path, const QString& fileName)
+{
+    db::Connection connection(accessDialect());
+    if (QString failure = openDatabase(connection, path); !failure.isEmpty())
+        return failure;
+    return inTransaction(connection, [&]() -> QString {
+        if (QString failure = runScript(connection, SchemaScript::TemplateViews); !failure.isEmpty())
+            return failure;
+        // 分摊费用 first: 交费_分摊费用 reads both 交费 and 分摊费用.
+        for (FeeView view : {FeeView::Apportioned, FeeView::Fee, FeeView::FeeWithApportioned,
+                             FeeView::ApportionedWithResidents})
+            if (QString failure = runStatement(connection, createFeeViewSql(view, {})); !failure.isEmpty())
+                return failure;
+        if (QString failure = runScript(connection, SchemaScript::TemplateRows); !failure.isEmpty())
+            return failure;
+        return runStatements(
+            connection,
+            {u"UPDATE MMAisSet SET FFileName="_s + sqlText(fileName),
+             u"UPDATE MMAisSet SET FCtDate="_s + sqlText(text::Clock::today().toString(u"yyyy-MM-dd"_s)),
+             u"Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER)  Values ('ADMIN',"_s +
+                 sqlText(emptyPasswordMark()) + u",'A',1,'ALL=T')"_s});
+    });
+}
+
+} // namespace
+
+QString buildAccountSetTemplate(const QString& path, const QString& fileName)
+{
+    if (QString failure = createTables(path); !failure.isEmpty())
+        return failure;
+    return createViewsAndRows(path, fileName);
+}
+
+QString createAccountSetTemplate(const QString& path)
+{
+    return createNewDatabaseFile(path, [&](const QString& buildPath) {
+        return buildAccountSetTemplate(buildPath, QFileInfo(path).fileName());
+    });
+}
+
+} // namespace wy::schema

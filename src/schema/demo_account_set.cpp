@@ -1,0 +1,99 @@
+#include "schema/demo_account_set.h"
+
+#include "platform/text/clock.h"
+#include "schema/account_set_template.h"
+#include "schema/fee_item_schema.h"
+#include "schema/new_file.h"
+#include "schema/operator_password.h"
+#include "schema/statement_runner.h"
+
+#include <QFileInfo>
+
+namespace wy::schema {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString addBaseData(db::Connection& connection) { return runScript(connection, SchemaScript::DemoBaseData); }
+
+QString setPasswords(db::Connection& connection)
+{
+    for (const DemoOperator& op : kDemoOperators) {
+        const QString stored = hashPassword(QString::fromUtf16(op.password));
+        if (stored.isEmpty())
+            return QStringLiteral("口令散列失败");
+        // As the password change stores a new password.
+        if (QString failure = runStatement(connection, u"Update MMEmployee SET 登录密码="_s + sqlText(stored) +
+                                                           u" WHERE FNO="_s + sqlText(QString::fromUtf16(op.no)));
+            !failure.isEmpty())
+            return failure;
+    }
+    return {};
+}
+
+// Each fee item as the fee-item list adds it: the row, then its column,
+// views and dictionary row.
+QString addFeeItems(db::Connection& connection)
+{
+    for (const QString& insert : schemaStatements(SchemaScript::DemoFeeItems)) {
+        if (QString failure = runStatement(connection, insert); !failure.isEmpty())
+            return failure;
+        if (QString failure = addPendingFeeItemSchemas(connection); !failure.isEmpty())
+            return failure;
+    }
+    return {};
+}
+
+// As the enabling wizard does with its defaults: the current month as the
+// first period of twelve a year, starting on its first day.
+QString enable(db::Connection& connection)
+{
+    const QDate today = text::Clock::today();
+    const QString year = QString::number(today.year());
+    const QString period = QString::number(today.year() * 100 + today.month());
+    const QString start = QDate(today.year(), today.month(), 1).toString(u"yyyy-MM-dd"_s);
+    const QString settings = u"UPDATE MMAisSet SET  FStartYear = "_s + year + u",FStartPeriod = "_s + period +
+                             u",FCurrYear = "_s + year + u",FCurrPeriod = "_s + period + u",FPeriodsPerYear = 12"_s +
+                             u",FAcctYearBeginDate ='"_s + start + u"',FCurrBeginDate ='"_s + start +
+                             u"',FCurrEndDate ='"_s + start + u"',FInitFlag = -1"_s;
+    if (QString failure = runStatements(
+            connection,
+            {settings,
+             u"Insert Into IC交费 (FPeriod, 用户编号) SELECT "_s + period + u" AS FPeriod, 用户编号 FROM MM用户 WHERE 1=1"_s,
+             u"Insert Into IC分摊费用 (FPeriod, 区号,楼号) SELECT "_s + period + u" AS FPeriod, 区号,楼号 FROM MM楼座 WHERE 1=1"_s});
+        !failure.isEmpty())
+        return failure;
+    if (QString failure = rebuildFeeViews(connection); !failure.isEmpty())
+        return failure;
+    return runStatement(connection, QStringLiteral("UPDATE MMAisSet SET FInitFlag=-1"));
+}
+
+QString enterReadings(db::Connection& connection) { return runScript(connection, SchemaScript::DemoReadings); }
+
+QString fill(const QString& path)
+{
+    db::Connection connection(accessDialect());
+    if (QString failure = openDatabase(connection, path); !failure.isEmpty())
+        return failure;
+    return inTransaction(connection, [&]() -> QString {
+        using Step = QString (*)(db::Connection&);
+        for (Step step : {&addBaseData, &setPasswords, &addFeeItems, &enable, &enterReadings})
+            if (QString failure = step(connection); !failure.isEmpty())
+                return failure;
+        return {};
+    });
+}
+
+} // namespace
+
+QString createDemoAccountSet(const QString& path)
+{
+    return createNewDatabaseFile(path, [&](const QString& buildPath) {
+        if (QString failure = buildAccountSetTemplate(buildPath, QFileInfo(path).fileName()); !failure.isEmpty())
+            return failure;
+        return fill(buildPath);
+    });
+}
+
+} // namespace wy::schema

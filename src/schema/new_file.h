@@ -1,0 +1,16 @@
+#pragma once
+// Creates a database file only where none exists, and never leaves a
+// half-built one behind: the file is built under a temporary name beside its
+// place and moved there when complete.
+#include <QString>
+
+#include <functional>
+
+namespace wy::schema {
+
+// build receives the temporary path, on which an empty database file exists,
+// and returns empty on success or the failure. Returns empty on success; fails
+// without touching anything when path exists.
+QString createNewDatabaseFile(const QString& path, const std::function<QString(const QString& buildPath)>& build);
+
+} // namespace wy::schema

@@ -1,0 +1,24 @@
+#include "schema/program_files.h"
+
+#include "schema/demo_account_set.h"
+#include "schema/pos_config.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace wy::schema {
+
+QString createFirstRunFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    const QString posConfig = dir.filePath(QString::fromUtf16(kPosConfigFile));
+    if (QFileInfo::exists(posConfig))
+        return {};
+    const QString demo = QString::fromUtf16(kDemoAccountSetFile);
+    if (!QFileInfo::exists(dir.filePath(demo)))
+        if (QString failure = createDemoAccountSet(dir.filePath(demo)); !failure.isEmpty())
+            return failure;
+    return createPosConfig(posConfig, demo);
+}
+
+} // namespace wy::schema

@@ -1,0 +1,34 @@
+#include "schema/statement_runner.h"
+
+namespace wy::schema {
+
+QString runStatement(db::Connection& connection, const QString& sql)
+{
+    const db::DbError error = connection.execute(sql);
+    return error.isError() ? sql + u'\n' + error.description : QString();
+}
+
+QString runStatements(db::Connection& connection, const QStringList& statements)
+{
+    if (statements.isEmpty())
+        return QStringLiteral("no statements");  // a built-in script went missing
+    for (const QString& sql : statements)
+        if (QString failure = runStatement(connection, sql); !failure.isEmpty())
+            return failure;
+    return {};
+}
+
+QString openDatabase(db::Connection& connection, const QString& path)
+{
+    const db::DbError opened = connection.openFile(path);
+    return opened.isError() ? opened.description : QString();
+}
+
+QString sqlText(const QString& text)
+{
+    QString doubled = text;
+    doubled.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + doubled + u'\'';
+}
+
+} // namespace wy::schema

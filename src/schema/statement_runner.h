@@ -1,0 +1,46 @@
+#pragma once
+// Runs the schema's statements one by one on a connection and names the one
+// that failed.
+#include "platform/db/connection.h"
+#include "schema/schema_scripts.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace wy::schema {
+
+// Empty on success; otherwise the statement, a line break and the database's
+// description. Stops at the first failure.
+QString runStatement(db::Connection& connection, const QString& sql);
+QString runStatements(db::Connection& connection, const QStringList& statements);
+inline QString runScript(db::Connection& connection, SchemaScript script)
+{
+    return runStatements(connection, schemaStatements(script));
+}
+
+// Connections that speak Access SQL, as the program's own.
+inline db::ConnectionOptions accessDialect() { return {&db::makeAccessDialect}; }
+// Opens an existing file; empty on success, else the failure.
+QString openDatabase(db::Connection& connection, const QString& path);
+
+// A text literal of Access SQL: in apostrophes, apostrophes inside doubled.
+QString sqlText(const QString& text);
+
+// Runs work inside a transaction of the connection: commits when it returns
+// empty, rolls back otherwise. Returns work's text or the commit's failure.
+template <typename Work>
+QString inTransaction(db::Connection& connection, Work&& work)
+{
+    if (const db::DbError begun = connection.beginTrans(); begun.isError())
+        return begun.description;
+    QString failure = work();
+    if (!failure.isEmpty()) {
+        connection.rollbackTrans();
+        return failure;
+    }
+    if (const db::DbError committed = connection.commitTrans(); committed.isError())
+        return committed.description;
+    return {};
+}
+
+} // namespace wy::schema
