@@ -26,6 +26,11 @@ DbError noCurrentRow()
                       "Requested operation requires a current record.");
 }
 
+DbError rowNotFound()
+{
+    return otherError("Row cannot be located for updating. Some values may have been changed since it was last read.");
+}
+
 DbError noSuchField()
 {
     return DbError::make(ErrorCategory::Parameter,
@@ -43,8 +48,10 @@ QString bracketed(const std::string& name)
     return bracketed(QString::fromStdString(name));
 }
 
+} // namespace
+
 // Parameters of a write: stored forms whose bytes live as long as the list.
-class WriteParameters {
+class Recordset::WriteParameters {
 public:
     void add(const Value& value) { cells_.push_back(storageOf(value, holders_.emplace_back())); }
     void add(const RawCell& cell) { cells_.push_back(cell); }
@@ -54,8 +61,6 @@ private:
     std::deque<QByteArray> holders_;
     std::vector<RawCell> cells_;
 };
-
-} // namespace
 
 Recordset::Recordset(QObject* parent) : QObject(parent) {}
 
@@ -69,10 +74,10 @@ DbError Recordset::open(const QString& source, Connection& connection, CursorTyp
     if (!connection.isOpen())
         return ConnectionCore::closedError();
     ConnectionCore& core = *connection.core_;
-    wantsWrites_ = lockType == LockType::Pessimistic || lockType == LockType::Optimistic
-                   || lockType == LockType::BatchOptimistic;
+    const bool mayWrite = lockType == LockType::Pessimistic || lockType == LockType::Optimistic
+                          || lockType == LockType::BatchOptimistic;
     auto statement = std::make_shared<TranslatedStatement>();
-    if (DbError error = core.translate(source, TranslateOptions{wantsWrites_}, *statement); error.isError())
+    if (DbError error = core.translate(source, TranslateOptions{mayWrite}, *statement); error.isError())
         return error;
     std::shared_ptr<Snapshot> snapshot;
     const DbError error = Snapshot::read(core, *statement, snapshot);
@@ -230,7 +235,6 @@ std::unique_ptr<Recordset> Recordset::clone() const
     copy->core_ = core_;
     copy->snapshot_ = snapshot_;
     copy->statement_ = statement_;
-    copy->wantsWrites_ = wantsWrites_;
     copy->cursorType_ = cursorType_;
     copy->lockType_ = lockType_;
     copy->place_ = snapshot_->count() > 0 ? Place::On : Place::Before;
@@ -406,6 +410,17 @@ void Recordset::cancelUpdate()
         emit currentRowChanged();
 }
 
+QString Recordset::currentRowCondition(WriteParameters& parameters) const
+{
+    const UpdateTarget& target = *snapshot_->target();
+    QStringList keys;
+    for (size_t k = 0; k < target.keyColumns.size(); ++k) {
+        keys.append(bracketed(target.keyColumns[k]) + QStringLiteral(" = ?"));
+        parameters.add(cellsOf(row_)[snapshot_->keyCells()[k]]);
+    }
+    return QStringLiteral(" WHERE ") + keys.join(QStringLiteral(" AND "));
+}
+
 DbError Recordset::runWrite(const QString& sql, const std::vector<RawCell>& parameters, long long& changed)
 {
     changed = 0;
@@ -459,20 +474,14 @@ DbError Recordset::update()
             sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
                    + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
     } else {
-        QStringList keys;
-        for (size_t k = 0; k < keyCells.size(); ++k) {
-            keys.append(bracketed(target.keyColumns[k]) + QStringLiteral(" = ?"));
-            parameters.add(cellsOf(row_)[keyCells[k]]);
-        }
         sql = QStringLiteral("UPDATE ") + bracketed(target.source) + QStringLiteral(" SET ")
-              + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ")
-              + keys.join(QStringLiteral(" AND "));
+              + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?") + currentRowCondition(parameters);
     }
     long long changed = 0;
     if (DbError error = runWrite(sql, parameters.cells(), changed); error.isError())
         return error;
     if (changed == 0)
-        return otherError("Row cannot be located for updating. Some values may have been changed since it was last read.");
+        return rowNotFound();
 
     // The snapshot row takes the values as written, each in its field's form.
     // A hidden key cell follows the visible field of the same name.
@@ -522,20 +531,14 @@ DbError Recordset::deleteCurrent()
     dropEdit();
     if (place_ != Place::On || !snapshot_->contains(row_))
         return noCurrentRow();
-    const UpdateTarget& target = *snapshot_->target();
     WriteParameters parameters;
-    QStringList keys;
-    for (size_t k = 0; k < snapshot_->keyCells().size(); ++k) {
-        keys.append(bracketed(target.keyColumns[k]) + QStringLiteral(" = ?"));
-        parameters.add(cellsOf(row_)[snapshot_->keyCells()[k]]);
-    }
-    const QString sql = QStringLiteral("DELETE FROM ") + bracketed(target.source) + QStringLiteral(" WHERE ")
-                        + keys.join(QStringLiteral(" AND "));
+    const QString sql = QStringLiteral("DELETE FROM ") + bracketed(snapshot_->target()->source)
+                        + currentRowCondition(parameters);
     long long changed = 0;
     if (DbError error = runWrite(sql, parameters.cells(), changed); error.isError())
         return error;
     if (changed == 0)
-        return otherError("Row cannot be located for updating. Some values may have been changed since it was last read.");
+        return rowNotFound();
     const int position = this->position();
     snapshot_->remove(row_);
     goTo(position);

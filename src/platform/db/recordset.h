@@ -117,6 +117,7 @@ signals:
 private:
     friend class Field;
     enum class Place { Before, On, After };
+    class WriteParameters;
 
     int position() const;
     void goTo(long long position);
@@ -124,12 +125,13 @@ private:
     DbError findTerms(std::vector<FindTerm> terms);
     const std::vector<RawCell>& cellsOf(std::uint32_t row) const;
     DbError writable() const;
+    // " WHERE <key> = ? AND …" naming the current row; its key values join parameters.
+    QString currentRowCondition(WriteParameters& parameters) const;
     DbError runWrite(const QString& sql, const std::vector<RawCell>& parameters, long long& changed);
 
     std::shared_ptr<ConnectionCore> core_;
     std::shared_ptr<Snapshot> snapshot_;
     std::shared_ptr<const TranslatedStatement> statement_;
-    bool wantsWrites_ = false;
     CursorType cursorType_ = CursorType::Unspecified;
     LockType lockType_ = LockType::Unspecified;
 
