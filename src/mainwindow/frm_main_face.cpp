@@ -413,18 +413,26 @@ void FrmMainFace::resizeEvent(QResizeEvent* event)
     placePictureArea();
 }
 
-// A normal (not maximised) screen sits at the top left, just large enough
-// for its picture area; a maximised one centres the area.
+// The window state settles only after its change is handled (the main window
+// passes its maximised document through the normal state while it resizes):
+// the screen follows the state it ends in.
 bool FrmMainFace::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (watched == frame && event->type() == QEvent::WindowStateChange && !frame->isMaximized()
-        && !frame->isMinimized()) {
-        const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(this);
-        frame->move(0, 0);
-        frame->resize(scale.toPixels(geometry_.areaWidth + 200), scale.toPixels(geometry_.areaHeight + 400));
-    }
+    if (watched == parentWidget() && event->type() == QEvent::WindowStateChange)
+        QMetaObject::invokeMethod(this, &FrmMainFace::fitWindowState, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
+}
+
+// A normal (not maximised) screen sits at the top left, just large enough
+// for its picture area; a maximised one centres the area.
+void FrmMainFace::fitWindowState()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame && !frame->isMaximized() && !frame->isMinimized()) {
+        const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(this);
+        frame->setGeometry(0, 0, scale.toPixels(geometry_.areaWidth + 200), scale.toPixels(geometry_.areaHeight + 400));
+    }
+    placePictureArea();
 }
 
 void FrmMainFace::placePictureArea()

@@ -72,6 +72,7 @@ private:
     void pressButton(int cell);
     void releaseButton(int cell, Qt::MouseButton button);
     void releaseLink(int slot, Qt::MouseButton button);
+    void fitWindowState();
     void placePictureArea();
     QRect twips(int left, int top, int width, int height) const;
 

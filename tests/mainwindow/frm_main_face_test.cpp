@@ -6,6 +6,7 @@
 #include "services/ais_settings.h"
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -201,4 +202,26 @@ TEST_F(NavigationScreen, ALongTitleShrinksToFit)
     ASSERT_NE(nav, nullptr);
     EXPECT_LE(twips(nav->titleLabel()->width()), 5600);
     EXPECT_LT(nav->titleLabel()->font().pointSize(), 20);
+}
+
+TEST_F(NavigationScreen, ThePictureAreaIsCentredWhenMaximisedAndFramedWhenNormal)
+{
+    createAccountSet();
+    FrmMain* main = openMainWindow();
+    main->showNormal();
+    main->setGeometry(0, 0, 1024, 720);
+    QCoreApplication::processEvents();
+    FrmMainFace* nav = qobject_cast<FrmMainFace*>(globals().NavForm.data());
+    ASSERT_NE(nav, nullptr);
+    QWidget* area = nav->titleLabel()->parentWidget();
+    EXPECT_EQ(area->x(), (nav->width() - area->width()) / 2);
+
+    auto* frame = qobject_cast<QMdiSubWindow*>(nav->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->showNormal();
+    QCoreApplication::processEvents();
+    const wy::ui::TwipsScale scale;
+    EXPECT_EQ(frame->pos(), QPoint(0, 0));
+    EXPECT_EQ(frame->width(), scale.toPixels(11760 + 200));
+    EXPECT_EQ(area->pos(), QPoint(scale.toPixels(50), 0));
 }

@@ -1,0 +1,183 @@
+// Usage: QT_QPA_PLATFORM=offscreen main_window_pictures <folder>
+// Writes nav-<layout>.png for each layout of the navigation screen, and
+// nav-init.png for an account set not yet started, each inside the main window.
+#include "mainwindow/frm_main.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/globals.h"
+#include "schema/schema_scripts.h"
+#include "services/ais_connection.h"
+#include "services/ais_settings_cache.h"
+#include "services/scrambler.h"
+#include "startup/program_folder.h"
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+QString scrambled(const QString& text)
+{
+    return wy::services::ScrambleText(text, wy::services::ScramblingKey.exponent, wy::services::ScramblingKey.modulus);
+}
+
+QByteArray png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A stored background as a workstation might keep one.
+QImage storedBackground(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, size.width(), size.height());
+    sky.setColorAt(0, QColor(20, 90, 60));
+    sky.setColorAt(1, QColor(200, 230, 210));
+    painter.fillRect(image.rect(), sky);
+    painter.fillRect(QRect(0, 0, 122, size.height()), QColor(10, 60, 40));
+    return image;
+}
+
+// A logo on black, which the screen leaves out.
+QImage storedLogo()
+{
+    QImage image(100, 50, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(250, 200, 40));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRect(5, 5, 40, 40));
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(48, 0, 52, 50), Qt::AlignCenter, QStringLiteral("LOGO"));
+    return image;
+}
+
+bool run(wy::db::Connection& connection, const QStringList& statements)
+{
+    for (const QString& sql : statements) {
+        if (const wy::db::DbError error = connection.execute(sql); error.isError()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(error.description));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool createAccountSet(const QString& path, bool started)
+{
+    wy::db::Connection connection;
+    if (wy::db::Connection::createFile(path).isError() || connection.openFile(path).isError())
+        return false;
+    QStringList statements = wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables);
+    statements << QStringLiteral("INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
+                                 "FPeriodsPerYear, FInitFlag) VALUES ('示范帐套', 2024, 202401, 2024, 202405, 12, %1)")
+                      .arg(started ? -1 : 0);
+    const char* reports[][2] = {{"110", "欠费用户清单"}, {"111", "用户档案"},   {"112", "空房统计"},
+                                {"120", "本期收费汇总"}, {"121", "收费日报"},   {"125", "欠费催缴单"},
+                                {"400", "收费月报表"},   {"401", "年度汇总表"}, {"402", "分项统计表"}};
+    for (const auto& report : reports)
+        statements << QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (%1, '方案', '%2')")
+                          .arg(QString::fromLatin1(report[0]), QString::fromUtf8(report[1]));
+    return run(connection, statements);
+}
+
+bool createPosConfig(const QString& path, const QString& layout)
+{
+    wy::db::Connection connection;
+    if (wy::db::Connection::createFile(path).isError() || connection.openFile(path).isError())
+        return false;
+    if (!run(connection, wy::schema::schemaStatements(wy::schema::SchemaScript::PosConfigTables)))
+        return false;
+    if (layout.isEmpty())
+        return true;  // no look row: the screen's own layout
+    wy::db::Recordset row;
+    if (row.open(QStringLiteral("MMOemSet"), connection, wy::db::CursorType::Static, wy::db::LockType::Optimistic)
+            .isError())
+        return false;
+    QString navSet = QStringLiteral("方式=") + layout;
+    if (layout != QStringLiteral("默认"))
+        navSet += QStringLiteral(",LOGO显示否=T,LOGOX=20,LOGOY=16,SN显示否=T,SNX=150,SNY=22,SNC=16777215,"
+                                 "CORP显示否=T,CORPY=56,分割线C0=4210752,分割线C=12632256");
+    row.addNew();
+    row.setValue(QStringLiteral("FNavSet"), scrambled(navSet));
+    row.setValue(QStringLiteral("FLogoPicSet2"), scrambled(QStringLiteral("方式=自定义图片")));
+    row.setValue(QStringLiteral("FLogoPic2"), png(storedLogo()));
+    if (layout == QStringLiteral("自定义图片"))
+        row.setValue(QStringLiteral("FNavPic"), png(storedBackground(QSize(640, 468))));
+    const bool stored = !row.update().isError();
+    row.close();
+    return stored;
+}
+
+bool picture(const QString& folder, const QString& name, const QString& layout, bool started)
+{
+    QTemporaryDir programFolder;
+    wy::ui::resetGlobals();
+    wy::services::ResetAisConn();
+    wy::services::AisSetCache::instance().clear();
+    wy::startup::setProgramFolder(programFolder.path());
+    wy::registry::setStorageFile(QDir(programFolder.path()).filePath(QStringLiteral("registry.ini")));
+    wy::ui::Globals& g = wy::ui::globals();
+    g.DataPath = programFolder.path();
+    g.AisFile = QStringLiteral("DEMO.ZQ");
+    g.AisName = QStringLiteral("物业管理帐务");
+    g.OperatorName = QStringLiteral("ADMIN");
+    g.OperatorRights = QStringLiteral("ALL=T");
+    g.PosNo = QStringLiteral("01");
+    g.OemCorpName = QStringLiteral("示范物业服务有限公司");
+    if (!createAccountSet(QDir(programFolder.path()).filePath(g.AisFile), started)
+        || !createPosConfig(wy::startup::PosConfigPath(), layout))
+        return false;
+
+    auto* main = new wy::mainwindow::FrmMain;
+    main->load();
+    main->showNormal();
+    main->setGeometry(0, 0, 1024, 720);
+    QApplication::processEvents();
+    const QString file = QDir(folder).filePath(name);
+    const bool saved = main->grab().save(file);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
+    wy::services::ResetAisConn();
+    delete main;
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: main_window_pictures <folder>\n");
+        return 2;
+    }
+    wy::ui::installFontSubstitutions();
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    const struct {
+        const char* file;
+        const char* layout;
+        bool started;
+    } pictures[] = {{"nav-none.png", "", true},
+                    {"nav-default.png", "默认", true},
+                    {"nav-custom-picture.png", "自定义图片", true},
+                    {"nav-custom-640.png", "自定义640", true},
+                    {"nav-custom-800.png", "自定义800", true},
+                    {"nav-init.png", "", false}};
+    bool all = true;
+    for (const auto& p : pictures)
+        all = picture(folder, QString::fromLatin1(p.file), QString::fromUtf8(p.layout), p.started) && all;
+    return all ? 0 : 1;
+}
