@@ -188,7 +188,10 @@ void FrmMainFace::buildSections()
         setTextColour(label, Qt::white);
         label->setText(sections_[i].caption);
         label->adjustSize();
-        connect(label, &NavLabel::released, this, [this, i](Qt::MouseButton) { ShowSection(i); });
+        connect(label, &NavLabel::released, this, [this, i](Qt::MouseButton button) {
+            if (button == Qt::LeftButton)
+                ShowSection(i);
+        });
         sectionLabels_.push_back(label);
     }
     layoutRows();

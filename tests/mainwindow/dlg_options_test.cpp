@@ -118,3 +118,16 @@ TEST_F(OptionsDialog, APastYearIsShownReadOnly)
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted)) << "确定 still stores the loaded values";
     EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("旧公司"));
 }
+
+TEST_F(OptionsDialog, CtrlTabTurnsToTheNextPageAndBackToTheFirst)
+{
+    DlgOptions dialog;
+    dialog.load();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.field(BoxCorpName)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(dialog.tabs()->currentIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(dialog.tabs()->currentIndex(), 0);
+}

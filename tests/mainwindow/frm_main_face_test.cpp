@@ -194,14 +194,29 @@ TEST_F(NavigationScreen, LayoutsSizeThePictureAreaAndPlaceTheLabels)
     }
 }
 
-TEST_F(NavigationScreen, ALongTitleShrinksToFit)
+TEST_F(NavigationScreen, ALongTitleShrinksToFitAndTheCompanyShowsItsAmpersand)
 {
     createAccountSet();
     globals().AppTitle = QStringLiteral("某某市某某区某某街道物业服务中心收费管理系统");
+    globals().OemCorpName = QStringLiteral("安居&乐业物业");
     FrmMainFace* nav = openScreen();
     ASSERT_NE(nav, nullptr);
     EXPECT_LE(twips(nav->titleLabel()->width()), 5600);
     EXPECT_LT(nav->titleLabel()->font().pointSize(), 20);
+    EXPECT_EQ(nav->companyLabel()->text(), QStringLiteral("授权单位：安居&乐业物业"));
+    EXPECT_EQ(nav->companyLabel()->textFormat(), Qt::PlainText);
+}
+
+TEST_F(NavigationScreen, OnlyTheLeftButtonSwitchesSections)
+{
+    createAccountSet();
+    FrmMainFace* nav = openScreen();
+    ASSERT_NE(nav, nullptr);
+    QTest::mouseClick(nav->sectionLabel(3), Qt::RightButton);
+    EXPECT_EQ(nav->currentSection(), 2);
+    QTest::mouseClick(nav->sectionLabel(3), Qt::LeftButton);
+    EXPECT_EQ(nav->currentSection(), 3);
+    EXPECT_EQ(nav->buttonCaption(0)->text(), QStringLiteral("期末结帐"));
 }
 
 TEST_F(NavigationScreen, ThePictureAreaIsCentredWhenMaximisedAndFramedWhenNormal)
