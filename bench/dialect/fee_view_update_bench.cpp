@@ -1,6 +1,6 @@
-// Cost of writing through the fee view 交费 (its INSTEAD OF trigger carries
-// each row to IC交费) against the same UPDATE on IC交费 itself, both through
-// the Access dialect on one generated account set. Each statement runs in a
+// Cost of writing through the fee view 交费 (the dialect writes IC交费 joined
+// with the view) against the same UPDATE on IC交费 itself, both through the
+// Access dialect on one generated account set. Each statement runs in a
 // transaction that is rolled back, five times; the best time counts.
 //   fee_view_update_bench [householders]     (default 100000)
 #include "generator/large_set_model.h"

@@ -6,10 +6,8 @@
 #include "platform/db/dialect/parser.h"
 #include "platform/db/dialect/schema_cache.h"
 #include "platform/db/dialect/schema_change.h"
-#include "platform/db/dialect/sqlite_calls.h"
 #include "platform/db/dialect/text_collation.h"
 #include "platform/db/dialect/translator.h"
-#include "platform/db/dialect/view_triggers.h"
 #include "platform/db/sql_dialect.h"
 #include <new>
 #include <sqlite3.h>
@@ -28,17 +26,9 @@ public:
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         // A double-quoted name that names nothing must fail, not turn into a text.
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-        sqlite3_exec(db, "PRAGMA recursive_triggers = OFF", nullptr, nullptr, nullptr);
         registerAccessFunctions(db);
-        registerOperatorFunctions(db, &rowsWritten_);
+        registerOperatorFunctions(db);
         registerTextCollation(db);
-        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &AccessDialect::statementStarts, this);
-        try {
-            ensureSchema(db);
-        } catch (const DialectError&) {
-            // A busy or unreadable schema is read again by the first statement.
-            schema_.invalidate();
-        }
     }
 
     bool translate(sqlite3* db, const std::string& accessSql, const TranslateOptions& options,
@@ -73,33 +63,23 @@ public:
         return false;
     }
 
-    long long changes(sqlite3* db) override { return sqlite3_changes64(db) + rowsWritten_; }
+    // Writes through views are translated into writes of their base tables,
+    // so SQLite's own count is right.
+    long long changes(sqlite3* db) override { return sqlite3_changes64(db); }
 
 private:
     static constexpr std::size_t MaxCachedTranslations = 512;
 
-    // Reads the schema again after any change and keeps the view triggers in
-    // step; cached translations belong to the old schema.
+    // Reads the schema again after any change; cached translations belong to
+    // the old schema.
     void ensureSchema(sqlite3* db)
     {
-        if (!schema_.refresh(db))
-            return;
-        translations_.clear();
-        if (maintainViewTriggers(db, schema_))
-            schema_.acceptVersion(db);
-    }
-
-    // Rows written through views are counted from the start of each statement.
-    static int statementStarts(unsigned, void* self, void*, void* text)
-    {
-        if (std::string_view(static_cast<const char*>(text)).substr(0, 2) != "--")
-            static_cast<AccessDialect*>(self)->rowsWritten_ = 0;
-        return 0;
+        if (schema_.refresh(db))
+            translations_.clear();
     }
 
     SchemaCache schema_;
     std::unordered_map<std::string, TranslatedStatement> translations_;
-    long long rowsWritten_ = 0;
 };
 
 } // namespace

@@ -273,12 +273,6 @@ void convert(sqlite3_context* context, int, sqlite3_value** v)
     });
 }
 
-void rowWritten(sqlite3_context* context, int, sqlite3_value**)
-{
-    ++*static_cast<long long*>(sqlite3_user_data(context));
-    sqlite3_result_null(context);
-}
-
 struct OperatorFunction {
     const char* name;
     int arguments;
@@ -302,13 +296,11 @@ constexpr OperatorFunction operators[] = {
 
 } // namespace
 
-void registerOperatorFunctions(sqlite3* db, long long* rowsWritten)
+void registerOperatorFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (const OperatorFunction& f : operators)
         sqlite3_create_function_v2(db, f.name, f.arguments, flags, nullptr, f.body, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "acc_row_written", 0, SQLITE_UTF8, rowsWritten, rowWritten, nullptr, nullptr,
-                               nullptr);
 }
 
 } // namespace wy::db::dialect

@@ -11,7 +11,7 @@ namespace {
 
 // Words that never name a column or table unless bracketed.
 constexpr std::array reservedWords{
-    "ADD", "ALTER", "AND", "AS", "ASC", "BETWEEN", "BY", "COLUMN", "CREATE", "DELETE", "DESC",
+    "ADD", "ALTER", "AND", "AS", "ASC", "BETWEEN", "BY", "COLUMN", "CREATE", "DEFAULT", "DELETE", "DESC",
     "DISTINCT", "DISTINCTROW", "DROP", "EQV", "EXISTS", "FALSE", "FROM", "GROUP", "HAVING", "IMP",
     "IN", "INNER", "INSERT", "INTO", "IS", "JOIN", "LEFT", "LIKE", "MOD", "NOT", "NULL", "ON", "OR",
     "ORDER", "OUTER", "RIGHT", "SELECT", "SET", "TABLE", "TOP", "TRUE", "UNION", "UPDATE", "VALUES",
@@ -67,6 +67,8 @@ public:
     Statement statement()
     {
         Statement result = [&]() -> Statement {
+            if (atName() && peek(1).kind == TokenKind::End)
+                return wholeTable();
             if (peek().isWord("SELECT"))
                 return std::move(*select());
             if (peek().isWord("INSERT"))
@@ -165,6 +167,16 @@ private:
     };
 
     // ---- statements ----
+
+    // A table or view opened by its name reads all of it.
+    Select wholeTable()
+    {
+        Select s;
+        s.items.emplace_back();
+        s.from = std::make_unique<TableRef>();
+        s.from->name = name();
+        return s;
+    }
 
     std::unique_ptr<Select> select()
     {
@@ -271,6 +283,11 @@ private:
         expectWord("INTO");
         Insert s;
         s.table = name();
+        if (acceptWord("DEFAULT")) {
+            expectWord("VALUES");
+            s.defaultValues = true;
+            return s;
+        }
         if (peek().isSymbol("(") && !peek(1).isWord("SELECT")) {
             advance();
             do

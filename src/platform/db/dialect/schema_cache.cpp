@@ -4,9 +4,7 @@
 #include "platform/db/dialect/sqlite_calls.h"
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/dialect/view_notes.h"
-#include "platform/db/dialect/view_triggers.h"
 #include <algorithm>
-#include <map>
 
 namespace wy::db::dialect {
 
@@ -80,19 +78,12 @@ void SchemaCache::load(sqlite3* db)
 {
     objects_.clear();
     byName_.clear();
-    std::map<std::string, std::string> triggers;  // name → stored text
     for (const bool temp : {false, true}) {
-        StatementHandle list = prepare(
-            db, temp ? "SELECT type, name, sql FROM sqlite_temp_master WHERE type IN ('table','view','trigger')"
-                     : "SELECT type, name, sql FROM sqlite_master WHERE type IN ('table','view')");
+        StatementHandle list = prepare(db, temp ? "SELECT type, name, sql FROM sqlite_temp_master WHERE type IN ('table','view')"
+                                                : "SELECT type, name, sql FROM sqlite_master WHERE type IN ('table','view')");
         while (sqlite3_step(list.get()) == SQLITE_ROW) {
             const std::string type = columnText(list.get(), 0);
             std::string name = columnText(list.get(), 1);
-            if (type == "trigger") {
-                if (isViewTriggerName(name))
-                    triggers[name] = columnText(list.get(), 2);
-                continue;
-            }
             if (type == "table" && name.rfind("sqlite_", 0) == 0)
                 continue;
             SchemaObject object;
@@ -107,18 +98,17 @@ void SchemaCache::load(sqlite3* db)
     for (SchemaObject& object : objects_) {
         if (object.isView)
             continue;
-        StatementHandle info = prepare(db, std::string("SELECT name, type, \"notnull\", pk, hidden FROM pragma_table_xinfo(")
+        StatementHandle info = prepare(db, std::string("SELECT name, type, pk, hidden FROM pragma_table_xinfo(")
                                                + quoteText(object.name) + ", " + (object.isTemp ? "'temp'" : "'main'")
                                                + ")");
         while (sqlite3_step(info.get()) == SQLITE_ROW) {
-            if (sqlite3_column_int(info.get(), 4) == 1)
+            if (sqlite3_column_int(info.get(), 3) == 1)
                 continue;
             ColumnInfo column;
             column.name = columnText(info.get(), 0);
             column.type = jetTypeOfDeclared(columnText(info.get(), 1));
             column.declared = true;
-            column.notNull = sqlite3_column_int(info.get(), 2) != 0;
-            column.primaryKey = sqlite3_column_int(info.get(), 3);
+            column.primaryKey = sqlite3_column_int(info.get(), 2);
             object.columns.push_back(std::move(column));
         }
     }
@@ -127,15 +117,6 @@ void SchemaCache::load(sqlite3* db)
             continue;
         describeView(db, object);
         deriveWrites(object);
-        if (!object.writes)
-            continue;
-        const SchemaObject* base = find(object.writes->baseTable);
-        bool current = base != nullptr;
-        for (const TriggerDefinition& trigger : base ? viewTriggers(object, *base) : std::vector<TriggerDefinition>{}) {
-            const auto stored = triggers.find(trigger.name);
-            current = current && stored != triggers.end() && stored->second == trigger.text;
-        }
-        object.triggersCurrent = current;
     }
 }
 
@@ -171,8 +152,6 @@ void SchemaCache::describeView(sqlite3* db, SchemaObject& view) const
     }
 }
 
-// The base table is the first table, in column order, whose whole primary key
-// the view shows.
 void SchemaCache::deriveWrites(SchemaObject& view) const
 {
     std::vector<std::string> candidates;

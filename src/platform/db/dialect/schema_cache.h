@@ -2,7 +2,8 @@
 // The tables and views of a connection as translation needs them: columns with
 // their Jet types, primary keys, where view columns come from, and which view
 // columns write through to a base table. Read again whenever the schema
-// version of main or temp changes.
+// version of main or temp changes, so that a column added or dropped, or a
+// view built again, is seen by the next statement.
 #include "platform/db/dialect/jet_type.h"
 #include <optional>
 #include <string>
@@ -19,14 +20,15 @@ struct ColumnInfo {
     std::string name;
     JetType type;
     bool declared = false;      // SQLite reports a declared type (a table column or a plain reference to one)
-    bool notNull = false;       // tables
     int primaryKey = 0;         // tables: position in the primary key, 0 when outside it
     std::string originTable;    // views: the table column a plain reference reads, through nested views
     std::string originColumn;
 };
 
 // Writes through a view go to the columns of one base table, keyed by the base
-// table's primary key. Filled when every key column appears in the view.
+// table's primary key: the base table is the first table, in column order,
+// whose whole key the view shows. Only columns that show a base column
+// unchanged are writable.
 struct ViewWrites {
     std::string baseTable;
     std::vector<std::pair<std::size_t, std::size_t>> keys;      // view column → base column
@@ -42,7 +44,6 @@ struct SchemaObject {
     std::string sql;            // the stored CREATE text
     std::vector<ColumnInfo> columns;
     std::optional<ViewWrites> writes;
-    bool triggersCurrent = false;  // the view's INSTEAD OF triggers match `writes`
 
     std::optional<std::size_t> columnIndex(std::string_view columnName) const;
     const ColumnInfo* column(std::string_view columnName) const;
@@ -62,15 +63,10 @@ public:
     // Reads the schema when its version differs from the one read last; true
     // when it did.
     bool refresh(sqlite3* db);
-    // Records the current version without reading again (after the dialect's
-    // own trigger maintenance).
-    void acceptVersion(sqlite3* db) { version_ = readSchemaVersion(db); }
-    void invalidate() { version_ = SchemaVersion{}; }
 
     SchemaVersion version() const { return version_; }
     // Temp objects hide main objects of the same name, as in SQLite.
     const SchemaObject* find(std::string_view name) const;
-    std::vector<SchemaObject>& objects() { return objects_; }
     const std::vector<SchemaObject>& objects() const { return objects_; }
 
 private:

@@ -1,6 +1,12 @@
 // Statements: SELECT with its column types and write target, INSERT, UPDATE
 // and DELETE with Jet's assignment conversions and writes through views,
 // CREATE VIEW validated at once, DROP VIEW, ALTER TABLE … ADD.
+//
+// SQLite's views are read-only. A write through a view becomes a write of its
+// base table: INSERT names the base columns, UPDATE joins the base table with
+// the view on the key (UPDATE … FROM), DELETE takes the keys the view shows.
+// The view's own conditions and joins still choose the rows, and SQLite's
+// count of changed rows is right.
 #include "platform/db/dialect/assignment.h"
 #include "platform/db/dialect/ddl_types.h"
 #include "platform/db/dialect/dialect_error.h"
@@ -27,11 +33,6 @@ constexpr std::string_view ReportViewPrefix = "RP_";
 [[noreturn]] void failNotUpdatableQuery()
 {
     fail(ErrorCategory::Other, "Operation must use an updateable query.");
-}
-
-bool writesThrough(const SchemaObject& view)
-{
-    return view.writes && view.triggersCurrent;
 }
 
 std::optional<std::size_t> baseColumnOf(const SchemaObject& view, std::size_t viewColumn)
@@ -100,7 +101,7 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
         if (!source.isView) {
             target = UpdateTarget{source.name, {"rowid"}, 1};
             selectOptions.hiddenItems.push_back(qualifier + ".rowid");
-        } else if (writesThrough(source)) {
+        } else if (source.writes) {
             target = UpdateTarget{source.name, {}, 0};
             for (const auto& [v, b] : source.writes->keys) {
                 target->keyColumns.push_back(source.columns[v].name);
@@ -127,14 +128,17 @@ TranslatedStatement Translator::translateInsert(const Insert& s)
     const auto listed = [&](std::size_t i) -> std::string_view {
         return s.columns.empty() ? std::string_view(target.columns[i].name) : std::string_view(s.columns[i]);
     };
-    const std::size_t count = s.columns.empty() ? target.columns.size() : s.columns.size();
+    const std::size_t count = s.defaultValues ? 0 : s.columns.empty() ? target.columns.size() : s.columns.size();
     if (target.isView) {
         // Rows go straight into the base table, so its defaults fill the rest.
-        if (!writesThrough(target) || !target.writes->singleTable)
+        if (!target.writes || !target.writes->singleTable)
             failNotUpdatableQuery();
-        table = schema_.find(target.writes->baseTable);
-        if (!table)
-            failNotUpdatableQuery();
+        table = &baseOf(target);
+    }
+    TranslatedStatement out;
+    if (s.defaultValues) {
+        out.main = "INSERT INTO " + quoteName(table->name) + " DEFAULT VALUES";
+        return out;
     }
     for (std::size_t i = 0; i < count; ++i) {
         const auto index = target.columnIndex(listed(i));
@@ -172,35 +176,51 @@ TranslatedStatement Translator::translateInsert(const Insert& s)
         }
         sql += ")";
     }
-    TranslatedStatement out;
     out.main = std::move(sql);
     return out;
 }
 
-// Writes to a table are converted here; writes to a view are converted by its
-// trigger, which knows the base columns.
+const SchemaObject& Translator::baseOf(const SchemaObject& view) const
+{
+    const SchemaObject* base = view.writes ? schema_.find(view.writes->baseTable) : nullptr;
+    if (!base)
+        failNotUpdatableQuery();
+    return *base;
+}
+
+// "base"."k1" = "view"."vk1" AND …
+std::string Translator::keyJoin(const SchemaObject& view, const SchemaObject& base) const
+{
+    std::string sql;
+    for (const auto& [v, b] : view.writes->keys)
+        sql += (sql.empty() ? "" : " AND ") + quoteName(base.name) + "." + quoteName(base.columns[b].name) + " = "
+            + quoteName(view.name) + "." + quoteName(view.columns[v].name);
+    return sql;
+}
+
 TranslatedStatement Translator::translateUpdate(const Update& s)
 {
     const SchemaObject& target = object(s.table);
-    if (target.isView && !writesThrough(target))
-        failNotUpdatableQuery();
+    const SchemaObject& table = target.isView ? baseOf(target) : target;
     Scope scope;
     scope.sources.push_back(Source{target.name, &target});
-    std::string sql = "UPDATE " + quoteName(target.name) + " SET ";
+    std::string sql = "UPDATE " + quoteName(table.name) + " SET ";
     for (std::size_t i = 0; i < s.assignments.size(); ++i) {
         const Assignment& a = s.assignments[i];
         const auto index = target.columnIndex(a.column);
         if (!index)
             failUnknownColumn(a.column);
-        if (target.isView && !baseColumnOf(target, *index))
+        std::optional<std::size_t> written = index;
+        if (target.isView && !(written = baseColumnOf(target, *index)))
             failNotUpdatable(target.columns[*index].name);
+        const ColumnInfo& column = table.columns[*written];
         const Typed v = value(*a.value, scope);
-        const ColumnInfo& column = target.columns[*index];
-        sql += (i ? ", " : "") + quoteName(column.name) + " = "
-            + (target.isView ? v.sql : assignmentConversion(v.sql, v.type, column.type));
+        sql += (i ? ", " : "") + quoteName(column.name) + " = " + assignmentConversion(v.sql, v.type, column.type);
     }
+    if (target.isView)
+        sql += " FROM " + quoteName(target.name) + " WHERE " + keyJoin(target, table);
     if (s.where)
-        sql += " WHERE " + condition(*s.where, scope);
+        sql += (target.isView ? " AND " : " WHERE ") + condition(*s.where, scope);
     TranslatedStatement out;
     out.main = std::move(sql);
     return out;
@@ -209,14 +229,24 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
 TranslatedStatement Translator::translateDelete(const Delete& s)
 {
     const SchemaObject& target = object(s.table);
-    if (target.isView && !(writesThrough(target) && target.writes->singleTable))
+    if (target.isView && !(target.writes && target.writes->singleTable))
         fail(ErrorCategory::Other, "Could not delete from specified tables.");
     Scope scope;
     scope.sources.push_back(Source{target.name, &target});
+    const std::string where = s.where ? " WHERE " + condition(*s.where, scope) : std::string();
     TranslatedStatement out;
-    out.main = "DELETE FROM " + quoteName(target.name);
-    if (s.where)
-        out.main += " WHERE " + condition(*s.where, scope);
+    if (!target.isView) {
+        out.main = "DELETE FROM " + quoteName(target.name) + where;
+        return out;
+    }
+    const SchemaObject& base = baseOf(target);
+    std::string keys, shown;
+    for (const auto& [v, b] : target.writes->keys) {
+        keys += (keys.empty() ? "" : ", ") + quoteName(base.columns[b].name);
+        shown += (shown.empty() ? "" : ", ") + quoteName(target.name) + "." + quoteName(target.columns[v].name);
+    }
+    out.main = "DELETE FROM " + quoteName(base.name) + " WHERE (" + keys + ") IN (SELECT " + shown + " FROM "
+        + quoteName(target.name) + where + ")";
     return out;
 }
 

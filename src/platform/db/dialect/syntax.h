@@ -75,11 +75,14 @@ struct Select {
     std::vector<OrderTerm> orderBy;
 };
 
+// INSERT … VALUES, INSERT … SELECT, or INSERT … DEFAULT VALUES (no columns
+// and no values: a row of defaults, as a recordset adds one).
 struct Insert {
     std::string table;
     std::vector<std::string> columns;  // empty: every column in order
     std::vector<ExprPtr> values;       // VALUES form
     std::unique_ptr<Select> select;    // INSERT … SELECT form
+    bool defaultValues = false;
 };
 
 struct Assignment {

@@ -82,6 +82,9 @@ private:
     TranslatedStatement translateAddColumn(const AlterTable& s);
 
     const SchemaObject& object(const std::string& name) const;
+    // The table that writes through a view go to; fails for a read-only view.
+    const SchemaObject& baseOf(const SchemaObject& view) const;
+    std::string keyJoin(const SchemaObject& view, const SchemaObject& base) const;
 
     // Expressions.
     Resolved column(const Expr& e, const Scope& scope);
