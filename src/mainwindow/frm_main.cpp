@@ -1,6 +1,7 @@
 #include "mainwindow/frm_main.h"
 
 #include "mainwindow/frm_main_face.h"
+#include "mainwindow/nav_pictures.h"
 #include "mainwindow/outini_titles.h"
 #include "mainwindow/period_span.h"
 #include "mainwindow/report_opening.h"
@@ -65,6 +66,7 @@ FrmMain::FrmMain()
     // The one main window: every part of the program reaches it through MainForm.
     globals().MainForm = this;
     setObjectName(QStringLiteral("frmMain"));
+    setWindowIcon(QIcon(navIcon(HomeIcon, 32)));
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(mdiArea_);
@@ -435,7 +437,7 @@ void FrmMain::mnuMouseDel_Click()
         critical(QStringLiteral("删除报表失败！") + QStringLiteral("\r\n") + error.description);
     LoadOUTINI_Menu();
     if (auto* nav = qobject_cast<FrmMainFace*>(globals().NavForm.data())) {
-        nav->LoadOUTINI_MainFace();
+        static_cast<void>(nav->LoadOUTINI_MainFace());
         nav->DefRefresh();
     }
 }
@@ -505,8 +507,10 @@ void FrmMain::toggleStatusBar()
 // The window menu ends with the open document windows; a click activates one.
 void FrmMain::fillWindowList()
 {
-    for (QAction* action : windowList_)
-        pads_[4]->removeAction(action), action->deleteLater();
+    for (QAction* action : windowList_) {
+        pads_[4]->removeAction(action);
+        action->deleteLater();
+    }
     windowList_.clear();
     const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
     if (windows.isEmpty())

@@ -54,6 +54,7 @@ FrmMainFace::FrmMainFace(LookReader reader) : reader_(std::move(reader))
     if (!reader_)
         reader_ = [] { return readNavLook(wy::startup::PosConfigPath()); };
     setWindowTitle(QStringLiteral("业务导航"));
+    setWindowIcon(QIcon(navIcon(HomeIcon, 32)));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, wy::ui::fromWinColor(NavBackColor));
@@ -117,7 +118,7 @@ void FrmMainFace::load()
     applyLook(reader_());
     buildSections();
     // A title that cannot be read leaves its link empty; the screen still opens.
-    LoadOUTINI_MainFace();
+    static_cast<void>(LoadOUTINI_MainFace());
     ShowSection(-1);
 }
 
@@ -390,9 +391,9 @@ void FrmMainFace::releaseLink(int slot, Qt::MouseButton button)
     }
 }
 
-void FrmMainFace::LoadOUTINI_MainFace()
+QString FrmMainFace::LoadOUTINI_MainFace()
 {
-    readNavReportTitles(sections_, globals().NavRepNames);
+    return readNavReportTitles(sections_, globals().NavRepNames);
 }
 
 void FrmMainFace::closeEvent(QCloseEvent* event)

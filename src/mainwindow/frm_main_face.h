@@ -28,8 +28,9 @@ public:
     void load() override;
     QString resultSlot() const override { return {}; }
 
-    // Re-reads the titles of the navigation reports; shows nothing.
-    void LoadOUTINI_MainFace();
+    // Re-reads the titles of the navigation reports; shows nothing. Returns
+    // the failure of the read, empty when the titles were read.
+    QString LoadOUTINI_MainFace();
     // Shows the current section again from what is in memory.
     void DefRefresh();
     // -1 the default section, -2 the current one; past the last means the first.

@@ -14,7 +14,7 @@ namespace {
 QString themeIconName(int number)
 {
     static const std::map<int, const char*> names = {
-        {1, "accessories-text-editor"}, {2, "system-users"},           {4, "accessories-calculator"},
+        {HomeIcon, "go-home"},              {1, "accessories-text-editor"}, {2, "system-users"},           {4, "accessories-calculator"},
         {5, "dialog-password"},         {6, "security-high"},          {8, "x-office-calendar"},
         {9, "document-page-setup"},     {12, "system-search"},         {13, "x-office-spreadsheet"},
         {24, "emblem-documents"},       {32, "media-playback-start"},  {36, "document-print"},
