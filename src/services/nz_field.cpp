@@ -1,5 +1,7 @@
 #include "services/nz_field.h"
 
+#include "platform/db/field.h"
+
 namespace wy::services {
 
 wy::text::Value NzField(wy::db::AdoType type, const wy::text::Value& value)
@@ -22,6 +24,11 @@ wy::text::Value NzField(wy::db::AdoType type, const wy::text::Value& value)
     default:
         return wy::text::Value();
     }
+}
+
+wy::text::Value NzField(const wy::db::Field& field)
+{
+    return NzField(field.type(), field.value());
 }
 
 } // namespace wy::services

@@ -4,10 +4,17 @@
 #include "platform/db/ado_types.h"
 #include "platform/text/value.h"
 
+namespace wy::db {
+class Field;
+}
+
 namespace wy::services {
 
 // Not Null: the value itself. Null: "" for dates and texts, 0 for numbers and
 // money, false for yes/no, Empty for every other type.
 wy::text::Value NzField(wy::db::AdoType type, const wy::text::Value& value);
+
+// The field's value in the current row of its recordset, as above.
+wy::text::Value NzField(const wy::db::Field& field);
 
 } // namespace wy::services

@@ -1,3 +1,5 @@
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "services/measurement.h"
 #include "services/nz_field.h"
 #include "services/text_helpers.h"
@@ -77,6 +79,24 @@ TEST(NzField, KeepsAValueThatIsNotNull)
     EXPECT_EQ(NzField(AdoType::VarWChar, Value(QStringLiteral("abc"))), Value(QStringLiteral("abc")));
     EXPECT_EQ(NzField(AdoType::Boolean, Value(true)), Value(true));
     EXPECT_EQ(NzField(AdoType::Double, Value()), Value());
+}
+
+TEST(NzField, ReadsTheFieldsOfTheCurrentRow)
+{
+    wy::db::Connection conn;
+    ASSERT_FALSE(conn.openInMemory().isError());
+    ASSERT_FALSE(conn.execute(QStringLiteral("CREATE TABLE t (m CURRENCY, s TEXT(10), d DATETIME, b YESNO, x MEMO, "
+                                             "n LONG)"))
+                     .isError());
+    ASSERT_FALSE(conn.execute(QStringLiteral("INSERT INTO t (n) VALUES (5)")).isError());
+    wy::db::Recordset rs;
+    ASSERT_FALSE(rs.open(QStringLiteral("SELECT * FROM t"), conn).isError());
+    EXPECT_EQ(NzField(rs.field(QStringLiteral("m"))), Value(0));
+    EXPECT_EQ(NzField(rs.field(QStringLiteral("s"))), Value(QString()));
+    EXPECT_EQ(NzField(rs.field(QStringLiteral("d"))), Value(QString()));
+    EXPECT_EQ(NzField(rs.field(QStringLiteral("b"))), Value(false));
+    EXPECT_EQ(NzField(rs.field(QStringLiteral("x"))), Value());
+    EXPECT_EQ(NzField(rs.field(QStringLiteral("N"))).asInteger(), 5);
 }
 
 } // namespace
