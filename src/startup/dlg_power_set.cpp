@@ -1,0 +1,410 @@
+#include "startup/dlg_power_set.h"
+
+#include "platform/db/connection.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/twips.h"
+#include "services/ais_connection.h"
+#include "startup/has_right.h"
+#include "startup/operator_rights_store.h"
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace wy::startup {
+namespace {
+
+const QString Caption = QStringLiteral("权限设置");
+const QString CrLf = QStringLiteral("\r\n");
+constexpr int TabCount = 4;
+
+// Geometry in twips.
+constexpr int FrameLeft = 240, FrameTop = 540, FrameWidth = 6060, FrameHeight = 3780;
+constexpr int RowTop = 300, RowPitch = 330, BoxHeight = 300;
+constexpr int LeftColumn = 180, RightColumn = 3240, RowLabelWidth = 960, RowBoxWidth = 900;
+constexpr int LeftBoxWidth = 2940, RightBoxWidth = 2700;
+
+int frameOf(RightsGroup group)
+{
+    switch (group) {
+    case RightsGroup::BaseData: return 0;
+    case RightsGroup::Householders: return 1;
+    case RightsGroup::Charging: return 2;
+    case RightsGroup::ReportCentre: return 3;
+    case RightsGroup::Maintenance: return 4;
+    case RightsGroup::OperatorPanel: break;
+    }
+    return -1;
+}
+
+RightsGroup groupOfFrame(int frame)
+{
+    static constexpr RightsGroup groups[] = {RightsGroup::BaseData, RightsGroup::Householders, RightsGroup::Charging,
+                                             RightsGroup::ReportCentre, RightsGroup::Maintenance};
+    return groups[frame];
+}
+
+void showError(const QString& text, const QString& title = Caption)
+{
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, title);
+}
+
+} // namespace
+
+dlgPowerSet::dlgPowerSet()
+{
+    setWindowTitle(Caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(9);
+    setFont(font);
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    setFixedSize(scale.toPixels(9285), scale.toPixels(5955));
+
+    buildTabArea();
+    buildOperatorPanel();
+    buildButtons();
+    for (int box = 0; box < RightsBoxCount; ++box)
+        placeBox(box);
+    setFieldsLocked(true);
+    // The window sees the keys before its controls.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+dlgPowerSet::~dlgPowerSet() = default;
+
+void dlgPowerSet::buildTabArea()
+{
+    tbsOptions_ = new QTabBar(this);
+    for (const char16_t* caption : {u"基础资料", u"用户管理", u"收费管理", u"维护"})
+        tbsOptions_->addTab(QString::fromUtf16(caption));
+    tbsOptions_->setDrawBase(false);
+    ui::placeTwips(tbsOptions_, 120, 120, 6300, 360);
+    auto* page = new QFrame(this);
+    page->setFrameShape(QFrame::StyledPanel);
+    ui::placeTwips(page, 120, 450, 6300, 4365);
+    page->lower();
+
+    const char16_t* titles[] = {u"基础资料", u"用户管理", u"收费管理", u"报表中心", u"维护"};
+    for (int i = 0; i < 5; ++i) {
+        auto* frame = new QGroupBox(QString::fromUtf16(titles[i]), this);
+        ui::placeTwips(frame, FrameLeft, FrameTop, FrameWidth, FrameHeight);
+        frame->hide();
+        frames_[std::size_t(i)] = frame;
+    }
+    connect(tbsOptions_, &QTabBar::currentChanged, this, [this](int index) { selectTab(index); });
+
+    cmdSelect_[0] = new QPushButton(QStringLiteral("全选"), this);
+    cmdSelect_[1] = new QPushButton(QStringLiteral("取消"), this);
+    ui::placeTwips(cmdSelect_[0], 4140, 4395, 1035, 345);
+    ui::placeTwips(cmdSelect_[1], 5265, 4395, 1035, 345);
+    connect(cmdSelect_[0], &QPushButton::clicked, this, [this] { selectAll(true); });
+    connect(cmdSelect_[1], &QPushButton::clicked, this, [this] { selectAll(false); });
+}
+
+void dlgPowerSet::buildOperatorPanel()
+{
+    operatorPanel_ = new QGroupBox(QStringLiteral("操作员信息"), this);
+    ui::placeTwips(operatorPanel_, 6540, 120, 2625, 4695);
+    auto* userLabel = new QLabel(QStringLiteral("用户："), operatorPanel_);
+    ui::placeTwips(userLabel, 180, 360, 2265, 255);
+    cboField_ = new QComboBox(operatorPanel_);
+    ui::placeTwips(cboField_, 180, 660, 2265, 300);
+    cboField_->installEventFilter(this);
+    connect(cboField_, &QComboBox::activated, this, [this] { chooseOperator(); });
+    auto* line = new QFrame(operatorPanel_);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    ui::placeTwips(line, 120, 1140, 2385, 60);
+    auto* runLabel = new QLabel(QStringLiteral("运行权限设置："), operatorPanel_);
+    ui::placeTwips(runLabel, 180, 1380, 2265, 255);
+}
+
+void dlgPowerSet::buildButtons()
+{
+    const char16_t* captions[] = {u"修改", u"取消", u"关闭"};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(QString::fromUtf16(captions[i]), this);
+        button->setAutoDefault(false);
+        ui::placeTwips(button, 5535 + i * 1215, 5310, 1125, 420);
+        cmd_[std::size_t(i)] = button;
+    }
+    connect(cmd_[0], &QPushButton::clicked, this, [this] { editOrSave(); });
+    connect(cmd_[1], &QPushButton::clicked, this, [this] { cancel(); });
+    connect(cmd_[2], &QPushButton::clicked, this, [this] { close(); });
+}
+
+void dlgPowerSet::placeBox(int index)
+{
+    const RightsBox& box = rightsBoxes()[std::size_t(index)];
+    const int frame = frameOf(box.group);
+    QWidget* container = frame >= 0 ? static_cast<QWidget*>(frames_[std::size_t(frame)]) : operatorPanel_;
+    auto* check = new QCheckBox(QString::fromUtf16(box.caption), container);
+    chkField_[std::size_t(index)] = check;
+    check->setProperty("Tag", index);  // the number of its value holder
+
+    if (box.group == RightsGroup::OperatorPanel) {
+        ui::placeTwips(check, 360, 1740 + box.row * 450, 2040, 360);
+    } else {
+        const int top = RowTop + box.row * RowPitch;
+        const bool inRow = QString::fromUtf16(box.rowLabel).size() > 0 || box.slot > 0;
+        if (box.slot == 0 && inRow) {
+            auto* label = new QLabel(QString::fromUtf16(box.rowLabel), container);
+            ui::placeTwips(label, LeftColumn, top + 30, RowLabelWidth, BoxHeight - 30);
+        }
+        if (inRow)
+            ui::placeTwips(check, LeftColumn + RowLabelWidth + box.slot * RowBoxWidth, top, RowBoxWidth, BoxHeight);
+        else if (box.column == 0)
+            ui::placeTwips(check, LeftColumn, top, LeftBoxWidth, BoxHeight);
+        else
+            ui::placeTwips(check, RightColumn, top, RightBoxWidth, BoxHeight);
+    }
+    check->setVisible(!box.hidden);
+
+    QPalette palette = check->palette();
+    if (box.look == BoxLook::Red)
+        palette.setColor(QPalette::WindowText, Qt::red);
+    else if (box.look == BoxLook::Green)
+        palette.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    check->setPalette(palette);
+    if (box.large) {
+        QFont font(QStringLiteral("黑体"));
+        font.setPointSizeF(12);
+        check->setFont(font);
+    }
+    connect(check, &QCheckBox::clicked, this, [this, index](bool ticked) {
+        if (model_.state() == RightsEditorModel::State::Edit)
+            model_.setTicked(index, ticked);
+    });
+}
+
+QString dlgPowerSet::resultSlot() const
+{
+    return ui::globals().PowerPara.value(2);
+}
+
+bool dlgPowerSet::fail(const QString& stepText, const QString& description)
+{
+    showError(stepText + CrLf + description);
+    ui::globals().PowerPara[2] = QStringLiteral("ERROR");
+    return false;
+}
+
+void dlgPowerSet::load()
+{
+    ui::Globals& g = ui::globals();
+    const QString connectionError = services::OpenAisConn(false);
+    if (!connectionError.isEmpty()) {
+        fail(QStringLiteral("打开帐套数据库失败！") + CrLf + connectionError, QString());
+        return;
+    }
+    holdsConnection_ = true;
+    if (!HasRight(QStringLiteral("QXSZ"), g.OperatorRights)) {
+        fail(RefusalMessage(Caption), QString());
+        return;
+    }
+    g.PowerPara[3] = g.PowerPara.value(3).trimmed();
+
+    QStringList names;
+    if (const db::DbError error = LoadOperatorNames(services::AisConn(), names); error.isError()) {
+        fail(QStringLiteral("程序打开系统操作员表失败"), error.description);
+        return;
+    }
+    cboField_->clear();
+    cboField_->addItems(names);
+    cboField_->setCurrentIndex(-1);
+
+    QMap<int, QString> titles;
+    if (const db::DbError error = LoadReportTitles(services::AisConn(), titles); error.isError()) {
+        fail(QStringLiteral("打开OUTINI表失败！"), error.description);
+        return;
+    }
+    for (int index = 0; index < RightsBoxCount; ++index) {
+        const RightsBox& box = rightsBoxes()[std::size_t(index)];
+        if (isReportRight(box))
+            chkField_[std::size_t(index)]->setText(ReportBoxCaption(titles, reportIdOf(box)));
+    }
+
+    setFieldsLocked(true);
+    int tab = int(text::val(g.PowerPara.value(3)));
+    if (tab < 1 || tab > TabCount)
+        tab = 1;
+    g.PowerPara[3] = QString::number(tab);
+    tbsOptions_->setCurrentIndex(tab - 1);
+    selectTab(tab - 1);
+    g.PowerPara[2] = QString();
+}
+
+void dlgPowerSet::selectTab(int index)
+{
+    const QString caption = tbsOptions_->tabText(index);
+    for (QGroupBox* frame : frames_)
+        frame->setVisible(frame->title() == caption);
+}
+
+void dlgPowerSet::setFieldsLocked(bool locked)
+{
+    for (QCheckBox* check : chkField_)
+        check->setEnabled(!locked);
+    cboField_->setEnabled(locked);  // an operator is chosen only while viewing
+    for (QPushButton* button : cmdSelect_)
+        button->setEnabled(!locked);
+}
+
+void dlgPowerSet::showHolders()
+{
+    for (int box = 0; box < RightsBoxCount; ++box) {
+        const int holder = chkField_[std::size_t(box)]->property("Tag").toInt();
+        chkField_[std::size_t(box)]->setChecked(model_.ticked(holder));
+    }
+}
+
+void dlgPowerSet::chooseOperator()
+{
+    if (model_.state() != RightsEditorModel::State::View)
+        return;
+    const OperatorRights found = ReadOperatorRights(services::AisConn(), cboField_->currentText());
+    switch (found.outcome) {
+    case OperatorRights::Outcome::Found:
+        break;
+    case OperatorRights::Outcome::NotFound:
+        showError(QStringLiteral("用户不存在！") + CrLf, QStringLiteral("查找用户"));
+        break;
+    case OperatorRights::Outcome::Failed:
+        showError(CrLf + found.error.description, QStringLiteral("查找用户"));
+        break;
+    }
+    model_.chooseOperator(found.name, found.rights);
+    showHolders();
+}
+
+void dlgPowerSet::selectAll(bool ticked)
+{
+    for (int frame = 0; frame < int(frames_.size()); ++frame) {
+        if (frames_[std::size_t(frame)]->isVisible()) {
+            model_.setGroupTicked(groupOfFrame(frame), ticked);
+            showHolders();
+            return;
+        }
+    }
+}
+
+void dlgPowerSet::editOrSave()
+{
+    if (model_.state() == RightsEditorModel::State::View) {
+        if (!model_.beginEdit()) {
+            showError(QStringLiteral("没有选择操作员！\r"));
+            return;
+        }
+        setFieldsLocked(false);
+        cmd_[0]->setText(QStringLiteral("保存"));
+        return;
+    }
+    const QString rights = model_.rightsToSave();
+    if (const db::DbError error = SaveOperatorRights(services::AisConn(), model_.operatorName(), rights);
+        error.isError()) {
+        showError(QStringLiteral("更新用户权限失败！\r") + error.description);
+        return;
+    }
+    model_.saved(rights);
+    setFieldsLocked(true);
+    cmd_[0]->setText(QStringLiteral("修改"));
+}
+
+void dlgPowerSet::cancel()
+{
+    if (model_.state() == RightsEditorModel::State::View) {
+        close();
+        return;
+    }
+    model_.cancelEdit();
+    setFieldsLocked(true);
+    cmd_[0]->setText(QStringLiteral("修改"));
+    showHolders();
+}
+
+void dlgPowerSet::keyPressEvent(QKeyEvent* event)
+{
+    if (!formKey(event))
+        QDialog::keyPressEvent(event);
+}
+
+bool dlgPowerSet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (formKey(key))
+        return true;
+    return watched == cboField_ && operatorComboKey(key);
+}
+
+bool dlgPowerSet::formKey(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (model_.state() == RightsEditorModel::State::Edit)
+            cancel();
+        else
+            close();
+        return true;
+    case Qt::Key_Tab:
+        if (modifiers != Qt::ControlModifier)
+            return false;
+        tbsOptions_->setCurrentIndex((tbsOptions_->currentIndex() + 1) % TabCount);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // The navigation codes of this window lead to no control that takes
+        // the focus, and every choice is taken when it is made: the keys end here.
+        return modifiers == Qt::NoModifier;
+    default:
+        return false;
+    }
+}
+
+bool dlgPowerSet::operatorComboKey(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int step = event->key() == Qt::Key_Left ? -1 : 1;
+        const int next = cboField_->currentIndex() + step;
+        if (next >= 0 && next < cboField_->count()) {
+            cboField_->setCurrentIndex(next);
+            chooseOperator();
+        }
+        return true;
+    }
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+        return false;
+    default:
+        return !event->text().isEmpty();  // typed characters do not pick an operator
+    }
+}
+
+void dlgPowerSet::closeEvent(QCloseEvent* event)
+{
+    if (holdsConnection_) {
+        holdsConnection_ = false;
+        services::CloseAisConn(true);
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace wy::startup

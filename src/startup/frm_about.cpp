@@ -1,0 +1,128 @@
+#include "startup/frm_about.h"
+
+#include "platform/db/connection.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/twips.h"
+#include "services/database_connections.h"
+#include "startup/oem_look.h"
+#include "startup/program_folder.h"
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace wy::startup {
+namespace {
+
+QFont songti(double points, bool bold)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+void showCritical(const QString& text)
+{
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, ui::globals().AppTitle);
+}
+
+} // namespace
+
+frmAbout::frmAbout()
+{
+    setWindowTitle(QStringLiteral("关于"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(songti(9, false));
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    setFixedSize(scale.toPixels(7125), scale.toPixels(4845));
+
+    imgBT_ = new QLabel(this);
+    imgBT_->setFrameShape(QFrame::Box);
+    imgBT_->setScaledContents(true);
+    ui::placeTwips(imgBT_, 120, 210, 1500, 675);
+
+    lblTitle_ = new QLabel(this);
+    QFont title(QStringLiteral("黑体"));
+    title.setPointSizeF(15);
+    lblTitle_->setFont(title);
+    ui::placeTwips(lblTitle_, 1875, 240, 5130, 375);
+
+    lblVersion_ = new QLabel(this);
+    ui::placeTwips(lblVersion_, 1890, 630, 5115, 285);
+
+    auto* label3 = new QLabel(QStringLiteral("软件开发商:"), this);
+    label3->setFont(songti(9, true));
+    ui::placeTwips(label3, 1890, 1020, 1095, 255);
+    labCorpName_ = new QLabel(this);
+    labCorpName_->setFont(songti(9, true));
+    ui::placeTwips(labCorpName_, 2985, 1020, 3885, 255);
+
+    txtCorpInfo_ = new QPlainTextEdit(this);
+    txtCorpInfo_->setReadOnly(true);
+    txtCorpInfo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette palette = txtCorpInfo_->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    txtCorpInfo_->setPalette(palette);
+    ui::placeTwips(txtCorpInfo_, 1890, 1380, 4980, 1290);
+
+    auto* line = new QFrame(this);  // an etched separator above the bottom row
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    ui::placeTwips(line, 120, 3540, 6885, 30);
+
+    auto* disclaimer = new QLabel(
+        QStringLiteral("警告：本程序受著作权法保护。未经授权，不得复制或分发本程序或其中任何部分，"
+                       "违者将依法追究法律责任。"),
+        this);
+    disclaimer->setWordWrap(true);
+    disclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui::placeTwips(disclaimer, 240, 3705, 5280, 1020);
+
+    auto* cmdOK = new QPushButton(QStringLiteral("确定"), this);
+    cmdOK->setDefault(true);
+    ui::placeTwips(cmdOK, 5745, 3810, 1260, 375);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);  // Esc rejects, which closes as well
+}
+
+void frmAbout::load()
+{
+    const ui::Globals& g = ui::globals();
+    lblVersion_->setText(QStringLiteral("版本： V") + g.AppVersion);
+    lblTitle_->setText(g.AppTitle);
+    imgBT_->clear();
+
+    db::Connection posConfig;
+    const QString openError = services::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false);
+    if (!openError.isEmpty()) {
+        showCritical(QStringLiteral("打开POS设置数据库错误。\r\n") + openError);
+    } else {
+        OemLook look;
+        if (ReadOemLook(posConfig, look).isError())
+            showCritical(QStringLiteral("打开POS设置数据库错误。"));
+        else if (look.hasRow() && !(look.hasColumn(QStringLiteral("FLogoPicSet")) &&
+                                    look.hasColumn(QStringLiteral("FLogoPic")) &&
+                                    look.hasColumn(QStringLiteral("FCorpName")) &&
+                                    look.hasColumn(QStringLiteral("FCorpInfo"))))
+            showCritical(QStringLiteral("读取POS设置数据库失败。"));
+        else if (look.hasRow())
+            applyLook(look);
+    }
+    services::CloseDB(posConfig, false);
+}
+
+void frmAbout::applyLook(const OemLook& look)
+{
+    imgBT_->setVisible(true);
+    if (look.usesCustomPicture(QStringLiteral("FLogoPicSet"), QStringLiteral("FLogoPic"))) {
+        QPixmap logo;
+        if (logo.loadFromData(look.picture(QStringLiteral("FLogoPic"))))
+            imgBT_->setPixmap(logo);
+    }
+    labCorpName_->setText(look.text(QStringLiteral("FCorpName")));
+    txtCorpInfo_->setPlainText(look.text(QStringLiteral("FCorpInfo")));
+}
+
+} // namespace wy::startup

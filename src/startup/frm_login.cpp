@@ -1,0 +1,210 @@
+#include "startup/frm_login.h"
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/twips.h"
+#include "services/control_properties.h"
+#include "services/database_connections.h"
+#include "services/field_navigation.h"
+#include "services/key_filter.h"
+#include "startup/has_right.h"
+#include "startup/theme_picture.h"
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace wy::startup {
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString LoginTitle = QStringLiteral("后台登录");
+
+void showCritical(const QString& text, const QString& title)
+{
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, title);
+}
+
+// Enter and Down follow the first code, Up the second; 0-99 name the text
+// boxes, 200-299 the buttons.
+void setNeighbours(QWidget* control, int next, int previous)
+{
+    services::setWhatsThisHelpID(control, next);
+    services::setHelpContextID(control, previous);
+}
+
+} // namespace
+
+frmLogin::frmLogin()
+{
+    setWindowTitle(QStringLiteral("系统登录"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(9);
+    setFont(font);
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    setFixedSize(scale.toPixels(4695), scale.toPixels(2310));
+
+    auto* image1 = new QLabel(this);
+    ui::placeTwips(image1, 375, 255, 480, 480);
+    image1->setPixmap(themePicture(QStringLiteral("dialog-password"), image1->width()));
+
+    const char16_t* captions[] = {u"操作员号：", u"密    码：", u"备用金额："};
+    const int labelTops[] = {255, 690, 1110};
+    const int boxTops[] = {195, 615, 1050};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(QString::fromUtf16(captions[i]), this);
+        ui::placeTwips(label, 1515, labelTops[i], 1035, 255);
+        auto* box = new QLineEdit(this);
+        ui::placeTwips(box, 2580, boxTops[i], 1200, 300);
+        services::installKeyFilter(box);
+        lab_[std::size_t(i)] = label;
+        txtField_[std::size_t(i)] = box;
+    }
+    txtField_[1]->setEchoMode(QLineEdit::Password);
+    txtField_[1]->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    services::setMaxLength(txtField_[1], PasswordLimit);
+
+    auto* labHelp = new QLabel(QStringLiteral("【Admin】为系统管理员，初始密码为 空"), this);
+    labHelp->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QPalette palette = labHelp->palette();
+    palette.setColor(QPalette::WindowText, QColor(192, 64, 0));
+    labHelp->setPalette(palette);
+    ui::placeTwips(labHelp, 705, 1545, 3240, 255);
+
+    cmd_[0] = new QPushButton(QStringLiteral("确定"), this);
+    ui::placeTwips(cmd_[0], 855, 1830, 1100, 370);
+    cmd_[1] = new QPushButton(QStringLiteral("取消"), this);
+    ui::placeTwips(cmd_[1], 2700, 1830, 1100, 370);
+    for (QPushButton* button : cmd_)
+        button->setAutoDefault(false);
+    connect(cmd_[0], &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cmd_[1], &QPushButton::clicked, this, [this] { reject(); });
+
+    setNeighbours(txtField_[0], 1, -1);
+    setNeighbours(txtField_[1], 2, 0);
+    setNeighbours(txtField_[2], 200, 1);
+    setNeighbours(cmd_[0], 0, 2);
+    setNeighbours(cmd_[1], 0, 0);
+    navigator_ = std::make_unique<services::FieldNavigator>(this, 300);
+    navigator_->addArray(0, txtField_, services::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(200, cmd_, services::FieldNavigator::ArrayKind::Other);
+    navigator_->setSelectsText(false);
+    navigator_->setFieldCheck([this](QWidget* control) { return checkField(control); });
+}
+
+frmLogin::~frmLogin()
+{
+    release();
+}
+
+QString frmLogin::resultSlot() const
+{
+    return ui::globals().LoginPara.value(1);
+}
+
+void frmLogin::load()
+{
+    ui::Globals& g = ui::globals();
+    for (int slot = 1; slot <= 8; ++slot)
+        g.LoginPara[slot].clear();
+
+    const QString path = QDir(g.DataPath).filePath(g.AisFile);
+    const QString openError = services::OpenDB(QStringLiteral("ACCESS"), connection_, path, false);
+    if (!openError.isEmpty()) {
+        fail(QStringLiteral("打开帐套数据库失败。请使用［连接数据库设置］程序重新配置！") + CrLf + CrLf +
+             QStringLiteral("错误原因：") + openError + CrLf);
+        return;
+    }
+
+    // The back-office login has no amount box; the two rows move down into its room.
+    lab_[2]->hide();
+    txtField_[2]->hide();
+    lab_[0]->move(lab_[0]->pos() + QPoint(0, ui::TwipsScale::of(this).toPixels(100)));
+    txtField_[0]->move(txtField_[0]->pos() + QPoint(0, ui::TwipsScale::of(this).toPixels(100)));
+    lab_[1]->move(lab_[1]->pos() + QPoint(0, ui::TwipsScale::of(this).toPixels(200)));
+    txtField_[1]->move(txtField_[1]->pos() + QPoint(0, ui::TwipsScale::of(this).toPixels(200)));
+    services::setMaxLength(txtField_[0], NumberLimit);
+
+    if (const db::DbError error = login_.loadOperators(); error.isError())
+        fail(QStringLiteral("程序打开操作员表失败！") + CrLf + error.description);
+}
+
+void frmLogin::fail(const QString& text)
+{
+    showCritical(text, ui::globals().AppTitle);
+    ui::globals().LoginPara[1] = QStringLiteral("ERROR");
+    release();
+}
+
+void frmLogin::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (activated_)
+        return;
+    activated_ = true;
+    txtField_[0]->setFocus();
+    move(pos() + QPoint(0, ui::TwipsScale::of(this).toPixels(450)));
+}
+
+bool frmLogin::checkField(QWidget* control)
+{
+    auto* box = qobject_cast<QLineEdit*>(control);
+    if (box != txtField_[0] && box != txtField_[1])
+        return true;
+    box->setText(box->text().trimmed());
+    if (box == txtField_[0] && !login_.acceptsNumber(box->text())) {
+        showCritical(QStringLiteral("指定操作员不存在！"), QStringLiteral("密码检验"));
+        box->clear();
+        box->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmLogin::confirm()
+{
+    const LoginAttempt attempt = login_.confirm(txtField_[0]->text(), txtField_[1]->text());
+    switch (attempt.outcome) {
+    case LoginAttempt::Outcome::LoggedIn: {
+        ui::ArgArray& para = ui::globals().LoginPara;
+        para[2] = attempt.loggedIn.name;
+        para[3] = attempt.loggedIn.rights;
+        para[4] = attempt.loggedIn.number;
+        para[8] = attempt.loggedIn.storedPassword;
+        login_.closeOperators();
+        para[1] = QStringLiteral("OK");
+        accept();
+        return;
+    }
+    case LoginAttempt::Outcome::UnknownOperator:
+        showCritical(QStringLiteral("不是合法的操作员。") + CrLf, LoginTitle);
+        txtField_[0]->setFocus();
+        return;
+    case LoginAttempt::Outcome::WrongPassword:
+        showCritical(QStringLiteral("密码错误，再试一次！"), QStringLiteral("登录"));
+        txtField_[1]->setFocus();
+        return;
+    case LoginAttempt::Outcome::NoLoginRight:
+        showCritical(RefusalMessage(QStringLiteral("系统登陆")) + CrLf, LoginTitle);
+        return;
+    case LoginAttempt::Outcome::Failed:
+        showCritical(attempt.stepText + CrLf + attempt.error.description, LoginTitle);
+        return;
+    }
+}
+
+void frmLogin::reject()
+{
+    ui::globals().LoginPara[1] = QStringLiteral("CANCEL");
+    QDialog::reject();
+}
+
+void frmLogin::release()
+{
+    login_.closeOperators();
+    if (connection_.isOpen())
+        services::CloseDB(connection_, true);
+}
+
+} // namespace wy::startup

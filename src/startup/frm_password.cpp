@@ -1,0 +1,178 @@
+#include "startup/frm_password.h"
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/twips.h"
+#include "services/ais_connection.h"
+#include "services/control_properties.h"
+#include "services/key_filter.h"
+#include "startup/password_check.h"
+#include "startup/password_update.h"
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace wy::startup {
+namespace {
+
+const QString Caption = QStringLiteral("修改密码");
+const QString Cr = QStringLiteral("\r");
+
+void showCritical(const QString& text)
+{
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, Caption);
+}
+
+} // namespace
+
+frmPassWord::frmPassWord()
+{
+    setWindowTitle(Caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(9);
+    setFont(font);
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    setFixedSize(scale.toPixels(4470), scale.toPixels(3060));
+
+    labBT_ = new QLabel(QStringLiteral("操作员登录密码修改"), this);
+    QFont heading(QStringLiteral("宋体"));
+    heading.setPointSizeF(10.5);
+    heading.setBold(true);
+    labBT_->setFont(heading);
+    ui::placeTwips(labBT_, 180, 135, 4200, 285);
+
+    auto* pic = new QWidget(this);  // Pic(0)
+    ui::placeTwips(pic, 120, 465, 4305, 2505);
+    auto* fraStep3 = new QGroupBox(pic);
+    ui::placeTwips(fraStep3, 0, 0, 4215, 1875);
+
+    const char16_t* captions[] = {u"原密码：", u"新密码：", u"确认密码："};
+    const int tops[] = {315, 825, 1320};
+    for (int i = 1; i <= 3; ++i) {
+        auto* label = new QLabel(QString::fromUtf16(captions[i - 1]), fraStep3);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ui::placeTwips(label, 120, tops[i - 1], 1215, 300);
+        auto* box = new QLineEdit(fraStep3);
+        ui::placeTwips(box, 1380, tops[i - 1], 2010, 300);
+        box->setEchoMode(QLineEdit::Password);
+        box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        services::setMaxLength(box, PasswordLimit);
+        services::installKeyFilter(box);
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textEdited, box, [box] { services::setDataChanged(box, true); });
+        txtField_[std::size_t(i)] = box;
+    }
+
+    cmdOK_ = new QPushButton(QStringLiteral("确定(&O)"), pic);
+    ui::placeTwips(cmdOK_, 555, 2055, 1335, 390);
+    cmdCancel_ = new QPushButton(QStringLiteral("取消"), pic);
+    ui::placeTwips(cmdCancel_, 2430, 2055, 1335, 390);
+    for (QPushButton* button : {cmdOK_, cmdCancel_})
+        button->setAutoDefault(false);
+    connect(cmdOK_, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cmdCancel_, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+QString frmPassWord::resultSlot() const
+{
+    return ui::globals().PassWordPara.value(1);
+}
+
+void frmPassWord::load()
+{
+    labBT_->setText(ui::globals().PassWordPara.value(2));
+}
+
+void frmPassWord::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    txtField_[1]->setFocus();
+}
+
+bool frmPassWord::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int i = 1; i <= 3; ++i) {
+        if (watched != txtField_[std::size_t(i)])
+            continue;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                finishBox(i);
+                if (i < 3)
+                    txtField_[std::size_t(i + 1)]->setFocus();
+                else
+                    cmdOK_->setFocus();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && services::DataChanged(txtField_[std::size_t(i)])) {
+            finishBox(i);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPassWord::finishBox(int index)
+{
+    QLineEdit* box = txtField_[std::size_t(index)];
+    box->setText(box->text().trimmed());
+    services::setDataChanged(box, false);
+}
+
+void frmPassWord::refuse(const QString& stepText, int focusBox)
+{
+    txtField_[std::size_t(focusBox)]->setFocus();
+    showCritical(stepText + Cr);
+}
+
+void frmPassWord::confirm()
+{
+    ui::Globals& g = ui::globals();
+    if (!PasswordMatches(txtField_[1]->text(), g.OperatorPassword)) {
+        refuse(QStringLiteral("输入原密码错误！"), 1);
+        return;
+    }
+    if (txtField_[3]->text() != txtField_[2]->text()) {
+        refuse(QStringLiteral("新输入密码与新确认密码核对错误！"), 2);
+        return;
+    }
+    const QString stored = StoredPasswordOf(txtField_[2]->text());
+    if (stored.isEmpty()) {
+        showCritical(QStringLiteral("密码加密失败！") + Cr);
+        return;
+    }
+    const QString connectionError = services::OpenAisConn(false);
+    if (!connectionError.isEmpty()) {
+        showCritical(connectionError + Cr);
+        return;
+    }
+    const PasswordUpdate update =
+        UpdateStoredPassword(services::AisConn(), g.OperatorKind, g.OperatorName, g.OperatorNo, stored);
+    services::CloseAisConn(true);
+    switch (update.outcome) {
+    case PasswordUpdate::Outcome::Failed:
+        showCritical(update.stepText + Cr + update.error.description + Cr);
+        return;
+    case PasswordUpdate::Outcome::NoSuchOperator:
+        // Another workstation removed the operator meanwhile: nothing was stored.
+        showCritical(QStringLiteral("操作员已不存在，密码没有更新！") + Cr);
+        return;
+    case PasswordUpdate::Outcome::Updated:
+        break;
+    }
+    g.OperatorPassword = stored;
+    ui::msgBox(QStringLiteral("密码更新成功！"), ui::MsgButtons::OK, ui::MsgIcon::Information, Caption);
+    g.PassWordPara[1] = QStringLiteral("OK");
+    accept();
+}
+
+void frmPassWord::reject()
+{
+    ui::globals().PassWordPara[1] = QStringLiteral("CANCEL");
+    QDialog::reject();
+}
+
+} // namespace wy::startup

@@ -1,0 +1,124 @@
+#include "startup/frm_splash.h"
+
+#include "platform/db/connection.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/twips.h"
+#include "services/database_connections.h"
+#include "startup/oem_look.h"
+#include "startup/program_folder.h"
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace wy::startup {
+namespace {
+
+void showCritical(const QString& text)
+{
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, ui::globals().AppTitle);
+}
+
+// The look settings the program takes over; the start picture is the window's.
+bool applyLook(const OemLook& look)
+{
+    static const char* const used[] = {"FProductName", "FCorpName", "FProductVer", "FStartPicSet", "FStartPic"};
+    for (const char* column : used)
+        if (!look.hasColumn(QString::fromLatin1(column)))
+            return false;
+    ui::Globals& g = ui::globals();
+    if (!look.stored(QStringLiteral("FProductName")).isEmpty())
+        g.AppTitle = look.text(QStringLiteral("FProductName"));
+    g.OemCorpName = look.text(QStringLiteral("FCorpName"));
+    if (!look.stored(QStringLiteral("FProductVer")).isEmpty())
+        g.AppVersion = look.text(QStringLiteral("FProductVer"));
+    return true;
+}
+
+} // namespace
+
+frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    setFixedSize(scale.toPixels(7200), scale.toPixels(4800));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    image2_ = new QLabel(this);
+    image2_->setScaledContents(true);
+    image2_->setGeometry(rect());
+    image2_->hide();
+}
+
+bool frmSplash::load()
+{
+    db::Connection posConfig;
+    const QString openError = services::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false);
+    if (!openError.isEmpty()) {
+        showCritical(QStringLiteral("打开POS设置数据库错误。\r\n") + openError);
+        return false;
+    }
+    OemLook look;
+    bool read = true;
+    if (ReadOemLook(posConfig, look).isError()) {
+        showCritical(QStringLiteral("打开POS设置数据库错误。"));
+        read = false;
+    } else if (look.hasRow()) {
+        if (!applyLook(look)) {
+            showCritical(QStringLiteral("读取POS设置数据库失败。"));
+            read = false;
+        } else if (look.usesCustomPicture(QStringLiteral("FStartPicSet"), QStringLiteral("FStartPic"))) {
+            QPixmap picture;
+            if (picture.loadFromData(look.picture(QStringLiteral("FStartPic")))) {
+                image2_->setPixmap(picture);
+                image2_->show();
+                image2_->raise();
+            }
+        }
+    }
+    if (!read) {
+        services::CloseDB(posConfig, false);
+        return false;
+    }
+    const QString closeError = services::CloseDB(posConfig, false);
+    if (!closeError.isEmpty()) {
+        showCritical(closeError);
+        return false;
+    }
+    return true;
+}
+
+void frmSplash::paintEvent(QPaintEvent*)
+{
+    // The built-in start picture: the product's name and version on a quiet band.
+    if (showsCustomPicture())
+        return;
+    const ui::Globals& g = ui::globals();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect band(0, height() * 3 / 10, width(), height() * 3 / 10);
+    QLinearGradient gradient(band.topLeft(), band.topRight());
+    gradient.setColorAt(0, QColor(32, 78, 150));
+    gradient.setColorAt(1, QColor(90, 150, 215));
+    painter.fillRect(band, gradient);
+
+    QFont title(QStringLiteral("黑体"));
+    title.setPixelSize(band.height() * 2 / 5);
+    painter.setFont(title);
+    painter.setPen(Qt::white);
+    painter.drawText(band, Qt::AlignCenter, g.AppTitle);
+
+    QFont small(QStringLiteral("宋体"));
+    small.setPixelSize(14);
+    painter.setFont(small);
+    painter.setPen(QColor(64, 64, 64));
+    const QRect below(0, band.bottom() + 12, width() - 24, 24);
+    painter.drawText(below, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("V") + g.AppVersion);
+    painter.drawText(QRect(0, height() - 48, width(), 24), Qt::AlignCenter, g.OemCorpName);
+}
+
+} // namespace wy::startup

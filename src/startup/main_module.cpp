@@ -1,0 +1,62 @@
+#include "startup/main_module.h"
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/window_registry.h"
+#include "startup/dlg_power_set.h"
+#include "startup/frm_about.h"
+#include "startup/frm_password.h"
+#include "startup/frm_splash.h"
+#include "startup/program_folder.h"
+#include "startup/program_startup_steps.h"
+#include "startup/single_instance.h"
+#include <QDir>
+
+namespace wy::startup {
+namespace {
+
+void setProcessValues()
+{
+    ui::Globals& g = ui::globals();
+    g.ParamSep = QString(QChar(0xFF)) + u',' + QChar(0xFF);
+    g.AppVersion = QStringLiteral("3.01");
+    g.ProductCode = QStringLiteral("WY") + g.AppVersion;
+    g.RegKeyPath = QStringLiteral("Software\\Veltrasys\\") + g.ProductCode;
+    g.AppTitle = QStringLiteral("物业管理系统");
+    g.UIVersion = QStringLiteral("2.0");
+    g.ConnRefCount = 0;
+    g.AppMajor = 4;
+    g.AppMinor = 0;
+    g.AppRevision = 0;
+}
+
+} // namespace
+
+StartupEnd Main()
+{
+    if (!TakeInstanceLock(InstanceLockPath())) {
+        ui::msgBox(QStringLiteral("本程序已经启动。"), ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   ui::globals().ProgramTitle);
+        return StartupEnd::Ended;
+    }
+    setProcessValues();
+    QDir::setCurrent(ProgramFolder());
+
+    frmSplash splash;
+    if (!splash.load())
+        return StartupEnd::Ended;
+    splash.show();
+    splash.repaint();
+
+    ProgramStartupSteps steps;
+    return RunStartupPasses(steps, ProgramFolder());
+}
+
+void registerStartupWindows()
+{
+    ui::registerWindowClass<frmPassWord>(QStringLiteral("frmPassWord"));
+    ui::registerWindowClass<dlgPowerSet>(QStringLiteral("dlgPowerSet"));
+    ui::registerWindowClass<frmAbout>(QStringLiteral("frmAbout"));
+}
+
+} // namespace wy::startup

@@ -1,0 +1,104 @@
+#include "startup/program_startup_steps.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/window_registry.h"
+#include "services/ais_settings.h"
+#include "services/database_connections.h"
+#include "startup/frm_login.h"
+#include "startup/program_folder.h"
+#include <QMainWindow>
+
+namespace wy::startup {
+namespace {
+
+const QString MainWindowName = QStringLiteral("frmMain");
+const QString DbToolName = QStringLiteral("dlgDBMan");
+
+ConfigReading unhandled(const db::DbError& error)
+{
+    ConfigReading reading;
+    reading.outcome = ConfigReading::Outcome::Unhandled;
+    reading.errorNumber = error.number;
+    reading.errorDescription = error.description;
+    return reading;
+}
+
+// The first row of MMPosSet; a missing table, column or row is an error.
+db::DbError readPosSet(db::Connection& posConfig, WorkstationConfig& config)
+{
+    db::Recordset row;
+    db::DbError error = row.open(QStringLiteral("MMPosSet"), posConfig, db::CursorType::ForwardOnly,
+                                 db::LockType::ReadOnly);
+    if (error.isError())
+        return error;
+    if (row.eof())
+        return db::DbError::make(db::ErrorCategory::Other, QStringLiteral("MMPosSet 中没有记录。"));
+    QString* targets[] = {&config.posNo, &config.sqlDatabase, &config.dataPath};
+    const char* columns[] = {"FPosNo", "FSQL_Database", "FDataPath"};
+    for (int i = 0; i < 3; ++i) {
+        const QString column = QString::fromLatin1(columns[i]);
+        if (row.fieldIndex(column) < 0)
+            return db::DbError::make(db::ErrorCategory::Parameter, QStringLiteral("MMPosSet 中没有列 ") + column);
+        *targets[i] = row.value(column).toText();
+    }
+    return {};
+}
+
+} // namespace
+
+ConfigReading ProgramStartupSteps::readWorkstationConfig()
+{
+    db::Connection posConfig;
+    ConfigReading reading;
+    if (!services::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), true).isEmpty()) {
+        reading.outcome = ConfigReading::Outcome::Ended;
+        return reading;
+    }
+    if (const db::DbError error = readPosSet(posConfig, reading.config); error.isError()) {
+        services::CloseDB(posConfig, false);
+        return unhandled(error);
+    }
+    const QString closeError = services::CloseDB(posConfig, false);
+    if (!closeError.isEmpty()) {
+        reading.outcome = ConfigReading::Outcome::Failed;
+        reading.stepText = closeError;
+    }
+    return reading;
+}
+
+QString ProgramStartupSteps::runLogin()
+{
+    ui::openWindow(new frmLogin, ui::ShowAs::Modal);
+    return ui::globals().LoginPara.value(1);
+}
+
+DbToolOpening ProgramStartupSteps::runDbTool()
+{
+    if (!ui::isWindowRegistered(DbToolName))
+        return DbToolOpening::NotAvailable;
+    return ui::openWindowByName(DbToolName, ui::ShowAs::Modal) ? DbToolOpening::Closed : DbToolOpening::FailedToStart;
+}
+
+bool ProgramStartupSteps::loadAisSet()
+{
+    return services::LoadAisSet();
+}
+
+void ProgramStartupSteps::openMainWindow()
+{
+    ui::Globals& g = ui::globals();
+    if (ui::isWindowRegistered(MainWindowName)) {
+        ui::openWindowByName(MainWindowName, ui::ShowAs::Modeless);
+        return;
+    }
+    // Until the program has its main window, a plain one stands in.
+    auto* window = new QMainWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(g.AppTitle + QStringLiteral(" V") + g.AppVersion);
+    g.MainForm = window;
+    window->showMaximized();
+}
+
+} // namespace wy::startup
