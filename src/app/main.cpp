@@ -1,14 +1,15 @@
+#include "mainwindow/mainwindow_windows.h"
 #include "platform/ui/fonts.h"
+#include "startup/main_module.h"
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     wy::ui::installFontSubstitutions();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("物业管理"));
-    window.resize(1024, 700);
-    window.show();
+    wy::startup::registerStartupWindows();
+    wy::mainwindow::registerMainWindowWindows();
+    if (wy::startup::Main() == wy::startup::StartupEnd::Ended)
+        return 0;
     return app.exec();
 }

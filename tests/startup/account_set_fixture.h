@@ -1,0 +1,51 @@
+#pragma once
+// A real account-set file made from the template in a folder of its own, with
+// a connection to it and a way to add system operators.
+#include "platform/db/connection.h"
+#include "schema/account_set_template.h"
+#include "schema/operator_password.h"
+#include "services/database_connections.h"
+#include "services/text_helpers.h"
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace wy::startup::testing {
+
+class AccountSetFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        path = QDir(folder.path()).filePath(QStringLiteral("wy.ZQ"));
+        const QString created = schema::createAccountSetTemplate(path);
+        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
+        const QString opened = services::OpenDB(QStringLiteral("ACCESS"), connection, path, false);
+        ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
+    }
+
+    void execute(const QString& sql)
+    {
+        const db::DbError error = connection.execute(sql);
+        ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
+    }
+
+    // A system operator; a password of nullptr is stored as Null.
+    void addOperator(const QString& number, const QString& name, const char* password, const QString& rights)
+    {
+        const QString stored = !password ? QStringLiteral("Null")
+                               : *password ? QStringLiteral("'") + schema::hashPassword(QString::fromUtf8(password)) +
+                                                 QStringLiteral("'")
+                                           : QStringLiteral("'") + schema::emptyPasswordMark() + QStringLiteral("'");
+        execute(QStringLiteral("Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('") +
+                services::FixQuote(number) + QStringLiteral("','") + services::FixQuote(name) +
+                QStringLiteral("','系统操作员',") + stored + QStringLiteral(",'") + services::FixQuote(rights) +
+                QStringLiteral("')"));
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    db::Connection connection;
+};
+
+} // namespace wy::startup::testing

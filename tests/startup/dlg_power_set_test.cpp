@@ -1,0 +1,165 @@
+#include "startup/dlg_power_set.h"
+
+#include "account_set_fixture.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "startup/operator_rights_store.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+namespace wy::startup {
+namespace {
+
+using ui::globals;
+
+int boxOf(const char* key)
+{
+    return rightsBoxOf(QString::fromUtf8(key));
+}
+
+class RightsEditor : public testing::AccountSetFile {
+protected:
+    void SetUp() override
+    {
+        ui::resetGlobals();
+        AccountSetFile::SetUp();
+        addOperator(QStringLiteral("0001"), QStringLiteral("王丽"), "", QStringLiteral("SJYSZ=T,XTSZ=T,RP410=T"));
+        addOperator(QStringLiteral("0002"), QStringLiteral("O'Neil"), "", QStringLiteral("ALL=T"));
+        execute(QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')"));
+        globals().DataPath = folder.path();
+        globals().AisFile = QStringLiteral("wy.ZQ");
+        globals().OperatorRights = QStringLiteral("QXSZ=T");
+    }
+    void TearDown() override { EXPECT_EQ(dialogs.unusedAnswers(), 0); }
+
+    void open(dlgPowerSet& window)
+    {
+        window.load();
+        ASSERT_EQ(globals().PowerPara.value(2), QString());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void choose(dlgPowerSet& window, const QString& name)
+    {
+        QComboBox* combo = window.operatorCombo();
+        combo->setCurrentIndex(combo->findText(name));
+        emit combo->activated(combo->currentIndex());
+    }
+    QString storedRights(const QString& name) { return ReadOperatorRights(connection, name).rights; }
+    QGroupBox* visibleFrame(dlgPowerSet& window)
+    {
+        for (int i = 0; i < 5; ++i)
+            if (window.frame(i)->isVisible())
+                return window.frame(i);
+        return nullptr;
+    }
+
+    ui::ScriptedDialogs dialogs;
+    ui::ScopedDialogs answering{dialogs};
+};
+
+TEST_F(RightsEditor, RefusedWithoutTheRight)
+{
+    globals().OperatorRights = QStringLiteral("XTSZ=T,qxsz=t");
+    dialogs.answerMessage(ui::vbOK);
+    EXPECT_FALSE(ui::openWindow(new dlgPowerSet, ui::ShowAs::Modal));
+    EXPECT_EQ(globals().PowerPara.value(2), QStringLiteral("ERROR"));
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("您无“权限设置”权限！\r\n"));
+    EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("权限设置"));
+}
+
+TEST_F(RightsEditor, TabOfSlotThree)
+{
+    struct Case {
+        const char* slot;
+        const char* written;
+        const char* frame;
+    } cases[] = {{"", "1", "基础资料"}, {"0", "1", "基础资料"}, {"9", "1", "基础资料"},
+                 {"x", "1", "基础资料"}, {" 3 ", "3", "收费管理"}, {"4", "4", "维护"}};
+    for (const Case& c : cases) {
+        globals().PowerPara[3] = QString::fromUtf8(c.slot);
+        dlgPowerSet window;
+        open(window);
+        EXPECT_EQ(globals().PowerPara.value(3), QString::fromUtf8(c.written)) << c.slot;
+        ASSERT_TRUE(visibleFrame(window)) << c.slot;
+        EXPECT_EQ(visibleFrame(window)->title(), QString::fromUtf8(c.frame)) << c.slot;
+    }
+}
+
+TEST_F(RightsEditor, LoadedState)
+{
+    dlgPowerSet window;
+    open(window);
+    EXPECT_EQ(window.operatorCombo()->count(), 2);
+    EXPECT_EQ(window.operatorCombo()->itemText(1), QStringLiteral("O'Neil"));
+    EXPECT_EQ(window.cmd(0)->text(), QStringLiteral("修改"));
+    EXPECT_EQ(window.chkField(boxOf("RP110"))->text(), QStringLiteral("欠费用户清单"));
+    EXPECT_EQ(window.chkField(boxOf("RP111"))->text(), QStringLiteral("<未使用>"));
+    for (int box = 0; box < RightsBoxCount; ++box) {
+        EXPECT_FALSE(window.chkField(box)->isChecked());
+        EXPECT_FALSE(window.chkField(box)->isEnabled());
+    }
+    EXPECT_FALSE(window.cmdSelect(0)->isEnabled());
+
+    dialogs.answerMessage(ui::vbOK);
+    window.cmd(0)->click();
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("没有选择操作员！\r"));
+    EXPECT_EQ(window.cmd(0)->text(), QStringLiteral("修改"));
+}
+
+TEST_F(RightsEditor, EditSaveAndCancel)
+{
+    dlgPowerSet window;
+    open(window);
+    choose(window, QStringLiteral("王丽"));
+    EXPECT_TRUE(window.chkField(boxOf("XTSZ"))->isChecked());
+    EXPECT_FALSE(window.chkField(0)->isChecked());
+
+    window.cmd(0)->click();
+    EXPECT_EQ(window.cmd(0)->text(), QStringLiteral("保存"));
+    EXPECT_FALSE(window.operatorCombo()->isEnabled());
+    EXPECT_TRUE(window.chkField(boxOf("SERVER"))->isEnabled());
+    window.chkField(boxOf("SERVER"))->click();
+    window.cmdSelect(0)->click();  // 基础资料, its hidden box included
+    window.cmd(0)->click();
+    EXPECT_EQ(window.cmd(0)->text(), QStringLiteral("修改"));
+    EXPECT_EQ(storedRights(QStringLiteral("王丽")),
+              QStringLiteral("XQ=T,LZ=T,FJ-SET=T,FJ&DJ-SET=T,SFXM=T,RP410=T,XTSZ=T,打印样式=T,SERVER=T,SJYSZ=T"));
+
+    window.cmd(0)->click();
+    window.chkField(boxOf("XTSZ"))->click();
+    QTest::keyClick(window.chkField(boxOf("SERVER")), Qt::Key_Escape);  // cancels the edit
+    EXPECT_EQ(window.cmd(0)->text(), QStringLiteral("修改"));
+    EXPECT_TRUE(window.chkField(boxOf("XTSZ"))->isChecked());
+    EXPECT_TRUE(window.isVisible());
+    QTest::keyClick(window.operatorCombo(), Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(RightsEditor, OperatorNameWithApostrophe)
+{
+    dlgPowerSet window;
+    open(window);
+    choose(window, QStringLiteral("O'Neil"));
+    EXPECT_TRUE(window.chkField(0)->isChecked());
+    window.cmd(0)->click();
+    window.cmd(0)->click();
+    EXPECT_EQ(storedRights(QStringLiteral("O'Neil")), QStringLiteral("ALL=T"));
+}
+
+TEST_F(RightsEditor, CtrlTabCyclesTheTabs)
+{
+    globals().PowerPara[3] = QStringLiteral("4");
+    dlgPowerSet window;
+    open(window);
+    QTest::keyClick(window.operatorCombo(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(window.tabs()->currentIndex(), 0);
+    EXPECT_EQ(visibleFrame(window)->title(), QStringLiteral("基础资料"));
+}
+
+} // namespace
+} // namespace wy::startup

@@ -1,0 +1,170 @@
+// Start-up as a whole, on a real POS_CONFIG and account set, with the login
+// answered by hand and the message boxes through the seam.
+#include "startup/main_module.h"
+
+#include "platform/ui/globals.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/when_modal.h"
+#include "platform/ui/window_registry.h"
+#include "pos_config_fixture.h"
+#include "schema/account_set_template.h"
+#include "services/ais_connection.h"
+#include "startup/frm_login.h"
+#include "startup/program_startup_steps.h"
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTimer>
+
+namespace wy::startup {
+namespace {
+
+using ui::globals;
+
+class StartUp : public testing::ProgramFolderWithPosConfig {
+protected:
+    void SetUp() override
+    {
+        ui::resetGlobals();
+        services::ResetAisConn();
+        workingFolder = QDir::currentPath();
+        // The instance lock of each test lies in its own runtime folder.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(programFolder.path()));
+        ProgramFolderWithPosConfig::SetUp();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(dialogs.unusedAnswers(), 0);
+        delete globals().MainForm.data();
+        services::ResetAisConn();
+        QDir::setCurrent(workingFolder);
+        ProgramFolderWithPosConfig::TearDown();
+    }
+    void makeAccountSet()
+    {
+        const QString created =
+            schema::createAccountSetTemplate(QDir(programFolder.path()).filePath(QStringLiteral("wy.ZQ")));
+        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
+        makePosConfig(QStringLiteral("wy.ZQ"));
+    }
+
+    QString workingFolder;
+    ui::ScriptedDialogs dialogs;
+    ui::ScopedDialogs answering{dialogs};
+};
+
+TEST_F(StartUp, AdministratorLogsInAndTheMainWindowOpens)
+{
+    makeAccountSet();
+    whenModalShown([](QWidget* modal) {
+        auto* login = dynamic_cast<frmLogin*>(modal);
+        ASSERT_TRUE(login);
+        login->txtField(0)->setText(QStringLiteral("Admin"));
+        login->cmd(0)->click();
+    });
+    ASSERT_EQ(Main(), StartupEnd::MainWindowOpen);
+    EXPECT_EQ(globals().OperatorName, QStringLiteral("ADMIN"));
+    EXPECT_EQ(globals().OperatorKind, QStringLiteral("A"));
+    EXPECT_EQ(globals().OperatorRights, QStringLiteral("ALL=T"));
+    EXPECT_EQ(globals().PosNo, QStringLiteral("01"));
+    EXPECT_EQ(globals().DataPath, programFolder.path());
+    EXPECT_EQ(globals().AisName, QStringLiteral("物业管理帐务"));
+    ASSERT_TRUE(globals().MainForm);
+    EXPECT_EQ(globals().MainForm->windowTitle(), QStringLiteral("物业管理系统 V3.01"));
+    EXPECT_TRUE(globals().MainForm->isVisible());
+}
+
+TEST_F(StartUp, CancelledLoginEnds)
+{
+    makeAccountSet();
+    whenModalShown([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    EXPECT_EQ(Main(), StartupEnd::Ended);
+    EXPECT_FALSE(globals().MainForm);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(StartUp, WithoutTheDatabaseToolNoConfigurationEnds)
+{
+    ASSERT_FALSE(ui::isWindowRegistered(QStringLiteral("dlgDBMan")));
+    dialogs.answerMessage(ui::vbOK);
+    EXPECT_EQ(Main(), StartupEnd::Ended);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("没有完成连接数据库设置，程序将退出！\r\n") + dbToolNotAvailableText());
+}
+
+TEST_F(StartUp, MissingAccountSetGoesToTheDatabaseTool)
+{
+    makePosConfig(QStringLiteral("missing.ZQ"));
+    dialogs.answerMessage(ui::vbOK);  // the login cannot open the account set
+    dialogs.answerMessage(ui::vbOK);  // no database tool here
+    EXPECT_EQ(Main(), StartupEnd::Ended);
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("打开帐套数据库失败。")));
+    EXPECT_EQ(dialogs.messages()[1].text, QStringLiteral("系统登录失败，程序将退出！\r\n") + dbToolNotAvailableText());
+}
+
+// A database tool that saves the account set's name and is closed by the operator.
+class SavingDbTool : public QDialog, public ui::LoadableWindow {
+public:
+    static inline QString saved;
+    void load() override
+    {
+        EXPECT_EQ(globals().DBManPara.value(1), QStringLiteral("连接数据库设置"));
+        globals().DBManPara[1].clear();
+        db::Connection posConfig;
+        ASSERT_TRUE(services::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false).isEmpty());
+        ASSERT_FALSE(posConfig.execute(QStringLiteral("UPDATE MMPosSet SET FSQL_Database='") + saved +
+                                       QStringLiteral("'")).isError());
+        QTimer::singleShot(0, this, [this] { accept(); });
+    }
+    QString resultSlot() const override { return globals().DBManPara.value(1); }
+};
+
+TEST_F(StartUp, TheDatabaseToolIsOpenedOnceThenTheLoginRunsAgain)
+{
+    makeAccountSet();
+    makePosConfig(QString());
+    SavingDbTool::saved = QStringLiteral("wy.ZQ");
+    ui::registerWindowClass<SavingDbTool>(QStringLiteral("dlgDBMan"));
+    whenModalShown([](QWidget* modal) {
+        auto* login = dynamic_cast<frmLogin*>(modal);
+        ASSERT_TRUE(login);
+        login->txtField(0)->setText(QStringLiteral("admin"));
+        login->cmd(0)->click();
+    });
+    EXPECT_EQ(Main(), StartupEnd::MainWindowOpen);
+    EXPECT_EQ(globals().AisFile, QStringLiteral("wy.ZQ"));
+    ui::unregisterWindow(QStringLiteral("dlgDBMan"));
+}
+
+TEST_F(StartUp, WorkstationConfigurationWithoutItsRow)
+{
+    execute(QStringLiteral("DELETE FROM MMPosSet"));
+    ProgramStartupSteps steps;
+    const ConfigReading reading = steps.readWorkstationConfig();
+    EXPECT_EQ(reading.outcome, ConfigReading::Outcome::Unhandled);
+    EXPECT_FALSE(reading.errorDescription.isEmpty());
+}
+
+TEST_F(StartUp, MainWindowRegisteredByName)
+{
+    ui::registerWindow(QStringLiteral("frmMain"), [] {
+        struct MainWindow : QMainWindow, ui::LoadableWindow {
+            void load() override { setWindowTitle(QStringLiteral("frmMain")); }
+            QString resultSlot() const override { return {}; }
+        };
+        auto* window = new MainWindow;
+        globals().MainForm = window;
+        return ui::CreatedWindow{window, window};
+    });
+    ProgramStartupSteps steps;
+    steps.openMainWindow();
+    ui::unregisterWindow(QStringLiteral("frmMain"));
+    ASSERT_TRUE(globals().MainForm);
+    EXPECT_EQ(globals().MainForm->windowTitle(), QStringLiteral("frmMain"));
+    EXPECT_TRUE(globals().MainForm->isVisible());
+}
+
+} // namespace
+} // namespace wy::startup

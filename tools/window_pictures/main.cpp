@@ -1,0 +1,135 @@
+// Usage: QT_QPA_PLATFORM=offscreen window_pictures <folder>
+// Writes login.png, rights.png, password.png, wait.png, about.png and
+// splash.png of the start-up windows over a fresh account set.
+#include "platform/db/connection.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/globals.h"
+#include "schema/account_set_template.h"
+#include "schema/operator_password.h"
+#include "schema/pos_config.h"
+#include "services/ais_connection.h"
+#include "services/database_connections.h"
+#include "startup/dlg_power_set.h"
+#include "startup/frm_about.h"
+#include "startup/frm_login.h"
+#include "startup/frm_password.h"
+#include "startup/frm_splash.h"
+#include "startup/frm_wait.h"
+#include "startup/program_folder.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+bool fillAccountSet(const QString& path)
+{
+    wy::db::Connection connection;
+    if (!wy::services::OpenDB(QStringLiteral("ACCESS"), connection, path, true).isEmpty())
+        return false;
+    const QString mark = wy::schema::emptyPasswordMark();
+    const QStringList statements = {
+        QStringLiteral("Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values "
+                       "('0001','王丽','系统操作员','%1','SERVER=T,XTSZ=T,QXSZ=T,RP110=T,DATA-SET=T,JFD-SET=T')")
+            .arg(mark),
+        QStringLiteral("Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values "
+                       "('0002','陈明','系统操作员','%1','SERVER=T,JFD-SET=T')")
+            .arg(mark),
+        QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')"),
+        QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (120,'方案','本期收费汇总')"),
+        QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (316,'方案','用户资料查询')"),
+        QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (323,'方案','打印缴费单')"),
+    };
+    for (const QString& sql : statements) {
+        if (const wy::db::DbError error = connection.execute(sql); error.isError()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(error.description));
+            return false;
+        }
+    }
+    return wy::services::CloseDB(connection, true).isEmpty();
+}
+
+void save(QWidget& window, const QString& folder, const char* name)
+{
+    window.show();
+    QApplication::processEvents();
+    const QString file = QDir(folder).filePath(QString::fromLatin1(name));
+    window.grab().save(file);
+    std::printf("%s\n", qPrintable(file));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: window_pictures <folder>\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    wy::ui::installFontSubstitutions();
+
+    QTemporaryDir work;
+    const QString setPath = QDir(work.path()).filePath(QStringLiteral("wy.ZQ"));
+    if (!wy::schema::createAccountSetTemplate(setPath).isEmpty() || !fillAccountSet(setPath) ||
+        !wy::schema::createPosConfig(QDir(work.path()).filePath(QStringLiteral("POS_CONFIG.ZQ")), QString()).isEmpty())
+        return 1;
+    wy::startup::setProgramFolder(work.path());
+    wy::ui::Globals& g = wy::ui::globals();
+    g.DataPath = work.path();
+    g.AisFile = QStringLiteral("wy.ZQ");
+    g.OperatorName = QStringLiteral("王丽");
+    g.OperatorRights = QStringLiteral("QXSZ=T");
+
+    {
+        g.LoginPara[1] = QStringLiteral("后台登录");
+        wy::startup::frmLogin login;
+        login.load();
+        login.txtField(0)->setText(QStringLiteral("0001"));
+        login.txtField(1)->setText(QStringLiteral("secret"));
+        save(login, out, "login.png");
+    }
+    {
+        wy::startup::dlgPowerSet rights;
+        rights.load();
+        QComboBox* combo = rights.operatorCombo();
+        combo->setCurrentIndex(0);
+        emit combo->activated(0);
+        save(rights, out, "rights.png");
+        g.PowerPara[3] = QStringLiteral("3");
+        wy::startup::dlgPowerSet charging;
+        charging.load();
+        charging.operatorCombo()->setCurrentIndex(0);
+        emit charging.operatorCombo()->activated(0);
+        save(charging, out, "rights-charging.png");
+    }
+    {
+        g.PassWordPara[2] = QStringLiteral("[王丽]帐户登录密码修改：");
+        wy::startup::frmPassWord password;
+        password.load();
+        save(password, out, "password.png");
+    }
+    {
+        wy::startup::ShowFrmWait();
+        save(*wy::startup::openFrmWait(), out, "wait.png");
+        wy::startup::UnloadFrmWait();
+    }
+    {
+        wy::startup::frmAbout about;
+        about.load();
+        save(about, out, "about.png");
+    }
+    {
+        wy::startup::frmSplash splash;
+        splash.load();
+        save(splash, out, "splash.png");
+    }
+    wy::services::ResetAisConn();
+    return 0;
+}
