@@ -9,7 +9,6 @@
 #include "startup/has_right.h"
 #include "startup/operator_rights_store.h"
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -79,7 +78,12 @@ dlgPowerSet::dlgPowerSet()
         child->installEventFilter(this);
 }
 
-dlgPowerSet::~dlgPowerSet() = default;
+dlgPowerSet::~dlgPowerSet()
+{
+    // Unloading gives back the window's hold on the shared connection.
+    if (holdsConnection_)
+        services::CloseAisConn(true);
+}
 
 void dlgPowerSet::buildTabArea()
 {
@@ -396,15 +400,6 @@ bool dlgPowerSet::operatorComboKey(QKeyEvent* event)
     default:
         return !event->text().isEmpty();  // typed characters do not pick an operator
     }
-}
-
-void dlgPowerSet::closeEvent(QCloseEvent* event)
-{
-    if (holdsConnection_) {
-        holdsConnection_ = false;
-        services::CloseAisConn(true);
-    }
-    QDialog::closeEvent(event);
 }
 
 } // namespace wy::startup

@@ -9,8 +9,8 @@ namespace wy::startup {
 // event loop; Ended: the process ends now.
 //
 // The main window and the database tool are opened by name ("frmMain",
-// "dlgDBMan") from the window registry. A registered "frmMain" stores itself
-// in MainForm when it is created; without one a plain main window stands in.
+// "dlgDBMan") from the window registry; the main window keeps itself in
+// MainForm. Without a database tool, start-up says so where it would open it.
 StartupEnd Main();
 
 // Registers the windows of start-up that other parts open by name:

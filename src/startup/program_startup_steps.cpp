@@ -8,7 +8,6 @@
 #include "services/database_connections.h"
 #include "startup/frm_login.h"
 #include "startup/program_folder.h"
-#include <QMainWindow>
 
 namespace wy::startup {
 namespace {
@@ -88,17 +87,7 @@ bool ProgramStartupSteps::loadAisSet()
 
 void ProgramStartupSteps::openMainWindow()
 {
-    ui::Globals& g = ui::globals();
-    if (ui::isWindowRegistered(MainWindowName)) {
-        ui::openWindowByName(MainWindowName, ui::ShowAs::Modeless);
-        return;
-    }
-    // Until the program has its main window, a plain one stands in.
-    auto* window = new QMainWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(g.AppTitle + QStringLiteral(" V") + g.AppVersion);
-    g.MainForm = window;
-    window->showMaximized();
+    ui::openWindowByName(MainWindowName, ui::ShowAs::Modeless);
 }
 
 } // namespace wy::startup

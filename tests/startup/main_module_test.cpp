@@ -21,6 +21,14 @@ namespace {
 
 using ui::globals;
 
+// The main window as start-up meets it: registered by name, kept in MainForm.
+class MainWindow : public QMainWindow, public ui::LoadableWindow {
+public:
+    MainWindow() { globals().MainForm = this; }
+    void load() override { setWindowTitle(globals().AppTitle + QStringLiteral(" V") + globals().AppVersion); }
+    QString resultSlot() const override { return {}; }
+};
+
 class StartUp : public testing::ProgramFolderWithPosConfig {
 protected:
     void SetUp() override
@@ -30,12 +38,14 @@ protected:
         workingFolder = QDir::currentPath();
         // The instance lock of each test lies in its own runtime folder.
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(programFolder.path()));
+        ui::registerWindowClass<MainWindow>(QStringLiteral("frmMain"));
         ProgramFolderWithPosConfig::SetUp();
     }
     void TearDown() override
     {
         EXPECT_EQ(dialogs.unusedAnswers(), 0);
         delete globals().MainForm.data();
+        ui::unregisterWindow(QStringLiteral("frmMain"));
         services::ResetAisConn();
         QDir::setCurrent(workingFolder);
         ProgramFolderWithPosConfig::TearDown();
@@ -145,25 +155,6 @@ TEST_F(StartUp, WorkstationConfigurationWithoutItsRow)
     const ConfigReading reading = steps.readWorkstationConfig();
     EXPECT_EQ(reading.outcome, ConfigReading::Outcome::Unhandled);
     EXPECT_FALSE(reading.errorDescription.isEmpty());
-}
-
-TEST_F(StartUp, MainWindowRegisteredByName)
-{
-    ui::registerWindow(QStringLiteral("frmMain"), [] {
-        struct MainWindow : QMainWindow, ui::LoadableWindow {
-            void load() override { setWindowTitle(QStringLiteral("frmMain")); }
-            QString resultSlot() const override { return {}; }
-        };
-        auto* window = new MainWindow;
-        globals().MainForm = window;
-        return ui::CreatedWindow{window, window};
-    });
-    ProgramStartupSteps steps;
-    steps.openMainWindow();
-    ui::unregisterWindow(QStringLiteral("frmMain"));
-    ASSERT_TRUE(globals().MainForm);
-    EXPECT_EQ(globals().MainForm->windowTitle(), QStringLiteral("frmMain"));
-    EXPECT_TRUE(globals().MainForm->isVisible());
 }
 
 } // namespace
