@@ -195,11 +195,10 @@ QString dlgPowerSet::resultSlot() const
     return ui::globals().PowerPara.value(2);
 }
 
-bool dlgPowerSet::fail(const QString& stepText, const QString& description)
+void dlgPowerSet::fail(const QString& stepText, const QString& description)
 {
     showError(stepText + CrLf + description);
     ui::globals().PowerPara[2] = QStringLiteral("ERROR");
-    return false;
 }
 
 void dlgPowerSet::load()

@@ -41,7 +41,7 @@ private:
     void buildButtons();
     void placeBox(int box);
 
-    bool fail(const QString& stepText, const QString& description);
+    void fail(const QString& stepText, const QString& description);
     void selectTab(int index);
     void setFieldsLocked(bool locked);
     void showHolders();
