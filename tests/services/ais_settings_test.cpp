@@ -137,10 +137,11 @@ TEST_F(Settings, UnknownColumnOrFailingStatementChangesNothing)
     EXPECT_EQ(dialogs.messages()[0].icon, wy::ui::MsgIcon::Critical);
 
     dialogs.answerMessage(wy::ui::vbOK);
-    EXPECT_FALSE(SetAisSet("FInitFlag", 5));  // the table takes only -1 and 0
+    EXPECT_FALSE(SetAisSet("FCurrPeriod", "二月"));  // not a number
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_TRUE(dialogs.messages()[1].text.startsWith("更新帐套设置表失败！\r\n"));
-    EXPECT_EQ(GetAisSet("FInitFlag").asInteger(), 0);
+    EXPECT_EQ(GetAisSet("FCurrPeriod").asInteger(), 200702);
+    EXPECT_EQ(stored("FCurrPeriod").asInteger(), 200702);
     EXPECT_EQ(globals().ConnRefCount, 0);
     EXPECT_FALSE(AisConn().isOpen());
 }

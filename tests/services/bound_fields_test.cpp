@@ -19,13 +19,15 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath("bound.ZQ");
         ASSERT_FALSE(wy::db::Connection::createFile(path).isError());
-        ASSERT_FALSE(connection.openFile(path).isError());
+        wy::db::Connection setup(wy::db::ConnectionOptions{&wy::db::makePassThroughDialect});
+        ASSERT_FALSE(setup.openFile(path).isError());
         for (const char* sql :
              {"CREATE TABLE 用户 (用户编号 TEXT(20), 用户名称 TEXT(50), 楼层 SHORT, 户数 LONG, 面积 DOUBLE, "
               "立户日期 DATETIME, 备注 TEXT(70000), 说明 MEMO)",
               "INSERT INTO 用户 VALUES ('0101', NULL, 3, 12, 88.5, '2024-05-10', 'x', 'y')"}) {
-            ASSERT_FALSE(connection.execute(sql).isError()) << sql;
+            ASSERT_FALSE(setup.execute(sql).isError()) << sql;
         }
+        ASSERT_FALSE(connection.openFile(path).isError());
     }
 
     QLineEdit* box(const char* column, const char* tag = "", int maxLength = 0)
@@ -39,7 +41,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    wy::db::Connection connection;
+    wy::db::Connection connection{wy::db::ConnectionOptions{&wy::db::makeAccessDialect}};
     QWidget parent;
     std::vector<QLineEdit*> boxes;
 };

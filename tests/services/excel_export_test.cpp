@@ -103,13 +103,15 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath("report.ZQ");
         ASSERT_FALSE(wy::db::Connection::createFile(path).isError());
-        ASSERT_FALSE(connection.openFile(path).isError());
+        wy::db::Connection setup(wy::db::ConnectionOptions{&wy::db::makePassThroughDialect});
+        ASSERT_FALSE(setup.openFile(path).isError());
         for (const char* sql :
              {"CREATE TABLE 报表 (编号 TEXT(10), 金额 CURRENCY, 数量 LONG, 日期 DATETIME, 时间 DATETIME, 缴纳 YESNO)",
               "INSERT INTO 报表 VALUES ('=1+1', 12.5, 3, '2024-05-10', '2024-05-10 08:30:00', -1)",
               "INSERT INTO 报表 VALUES ('0102', NULL, 4, NULL, NULL, 0)"}) {
-            ASSERT_FALSE(connection.execute(sql).isError()) << sql;
+            ASSERT_FALSE(setup.execute(sql).isError()) << sql;
         }
+        ASSERT_FALSE(connection.openFile(path).isError());
         for (const char* heading : {"编号", "金额", "数量", "日期", "时间", "缴纳"})
             columns.insert(columns.end(), {Value(heading), Value(), Value(100), Value(), Value()});
         file = dir.filePath("导出.xlsx");
@@ -118,7 +120,7 @@ protected:
     QStringList folderEntries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
     QTemporaryDir dir;
-    wy::db::Connection connection;
+    wy::db::Connection connection{wy::db::ConnectionOptions{&wy::db::makeAccessDialect}};
     std::vector<Value> columns;
     QString file;
 };
