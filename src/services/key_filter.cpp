@@ -44,7 +44,7 @@ bool passesTypeRule(QWidget* control, int key)
         return isDigit(key) || key == ':';
     case TagDigitsOnly:
         return isDigit(key);
-    case 2: case 3: case 4: case 5: case 6: {
+    case 2: case 3: case 4: case 5: case 6: {  // whole numbers 2, 3; with decimals 4, 5, 6 (money)
         const QString text = entryText(control);
         if (isDigit(key))
             return true;
