@@ -153,6 +153,13 @@ void Recordset::goTo(long long position)
     emit currentRowChanged();
 }
 
+DbError Recordset::leaveRow()
+{
+    // As ADO does, leaving a row with a pending edit saves it first; a failed
+    // save keeps the edit and the position.
+    return editMode_ == EditMode::None ? DbError{} : update();
+}
+
 void Recordset::dropEdit()
 {
     if (editMode_ == EditMode::Add) {
@@ -163,42 +170,52 @@ void Recordset::dropEdit()
     pending_.clear();
 }
 
-void Recordset::moveFirst()
+DbError Recordset::moveFirst()
 {
-    dropEdit();
+    if (DbError error = leaveRow(); error.isError())
+        return error;
     goTo(snapshot_ && snapshot_->count() > 0 ? 0 : -1);
+    return {};
 }
 
-void Recordset::moveLast()
+DbError Recordset::moveLast()
 {
-    dropEdit();
+    if (DbError error = leaveRow(); error.isError())
+        return error;
     goTo(snapshot_ ? snapshot_->count() - 1 : -1);
+    return {};
 }
 
-void Recordset::moveNext()
+DbError Recordset::moveNext()
 {
-    move(1);
+    return move(1);
 }
 
-void Recordset::movePrevious()
+DbError Recordset::movePrevious()
 {
-    move(-1);
+    return move(-1);
 }
 
-void Recordset::move(long long rows)
+DbError Recordset::move(long long rows)
 {
     if (!snapshot_)
-        return;
-    dropEdit();
+        return ConnectionCore::closedError();
+    if (DbError error = leaveRow(); error.isError())
+        return error;
     goTo(position() + rows);
+    return {};
 }
 
-void Recordset::move(long long rows, Bookmark start)
+DbError Recordset::move(long long rows, Bookmark start)
 {
-    if (!snapshot_ || !start.isValid())
-        return;
-    dropEdit();
+    if (!snapshot_)
+        return ConnectionCore::closedError();
+    if (!start.isValid())
+        return otherError("The bookmark does not name a row of this recordset.");
+    if (DbError error = leaveRow(); error.isError())
+        return error;
     goTo(snapshot_->positionOf(static_cast<Snapshot::RowId>(start.row_)) + rows);
+    return {};
 }
 
 Bookmark Recordset::bookmark() const
@@ -215,7 +232,8 @@ DbError Recordset::setBookmark(Bookmark bookmark)
     if (!bookmark.isValid() || bookmark.row_ > UINT32_MAX
         || !snapshot_->contains(static_cast<Snapshot::RowId>(bookmark.row_)))
         return otherError("The bookmark does not name a row of this recordset.");
-    dropEdit();
+    if (DbError error = leaveRow(); error.isError())
+        return error;
     place_ = Place::On;
     row_ = static_cast<Snapshot::RowId>(bookmark.row_);
     emit currentRowChanged();
@@ -285,7 +303,8 @@ DbError Recordset::findTerms(std::vector<FindTerm> terms)
             return error;
         columns.push_back(index);
     }
-    dropEdit();
+    if (DbError error = leaveRow(); error.isError())
+        return error;
     const int count = snapshot_->count();
     std::vector<RawCell> cells;
     for (int position = std::max(0, this->position()); position < count; ++position) {
@@ -394,7 +413,8 @@ DbError Recordset::addNew()
 {
     if (DbError error = writable(); error.isError())
         return error;
-    dropEdit();
+    if (DbError error = leaveRow(); error.isError())
+        return error;
     placeBeforeAdd_ = place_;
     rowBeforeAdd_ = row_;
     editMode_ = EditMode::Add;

@@ -71,14 +71,16 @@ public:
     // for an empty recordset.
     bool bof() const;
     bool eof() const;
-    void moveFirst();
-    void moveLast();
-    void moveNext();
-    void movePrevious();
+    // Leaving a row with a pending edit saves it first (as ADO does); when the
+    // save fails the move does not happen and its error is returned.
+    DbError moveFirst();
+    DbError moveLast();
+    DbError moveNext();
+    DbError movePrevious();
     // Moves by rows (negative backwards) from the current row, or from start;
     // moving past either end gives BOF or EOF.
-    void move(long long rows);
-    void move(long long rows, Bookmark start);
+    DbError move(long long rows);
+    DbError move(long long rows, Bookmark start);
     Bookmark bookmark() const;  // invalid when there is no current row
     DbError setBookmark(Bookmark bookmark);
     // -1 when closed.
@@ -121,6 +123,7 @@ private:
 
     int position() const;
     void goTo(long long position);
+    DbError leaveRow();
     void dropEdit();
     DbError findTerms(std::vector<FindTerm> terms);
     const std::vector<RawCell>& cellsOf(std::uint32_t row) const;

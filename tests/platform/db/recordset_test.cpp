@@ -263,7 +263,7 @@ TEST_F(RecordsetOnMemory, AddNewInsertsTheFieldsSetAndLeavesTheRestToTheirDefaul
     EXPECT_EQ(where(rs), "6");
 }
 
-TEST_F(RecordsetOnMemory, CancelUpdateAndMovingAwayDropThePendingEdit)
+TEST_F(RecordsetOnMemory, CancelUpdateDropsThePendingEditAndMovingAwaySavesIt)
 {
     Recordset rs;
     ASSERT_OK(rs.open(QStringLiteral("行"), conn, CursorType::Static, LockType::Optimistic));
@@ -271,15 +271,31 @@ TEST_F(RecordsetOnMemory, CancelUpdateAndMovingAwayDropThePendingEdit)
     rs.cancelUpdate();
     EXPECT_EQ(rs.value(QStringLiteral("名称")), Value("a"));
     ASSERT_OK(rs.setValue(QStringLiteral("名称"), Value("z")));
-    rs.moveNext();
-    rs.movePrevious();
-    EXPECT_EQ(rs.value(QStringLiteral("名称")), Value("a"));
-    ASSERT_OK(rs.update());
+    ASSERT_OK(rs.moveNext());
+    EXPECT_EQ(rs.editMode(), EditMode::None);
+    ASSERT_OK(rs.movePrevious());
+    EXPECT_EQ(rs.value(QStringLiteral("名称")), Value("z"));
     rs.moveLast();
     ASSERT_OK(rs.addNew());
     rs.cancelUpdate();
     EXPECT_EQ(where(rs), "5");
-    EXPECT_EQ(column(QStringLiteral("SELECT group_concat(名称) FROM 行")), "a,b,c,d,e");
+    EXPECT_EQ(column(QStringLiteral("SELECT group_concat(名称) FROM 行")), "z,b,c,d,e");
+}
+
+TEST_F(RecordsetOnMemory, AMoveThatCannotSaveTheEditStaysOnTheRow)
+{
+    ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE 键 (k TEXT(4) PRIMARY KEY, v LONG)")));
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 键 VALUES ('a', 1)")));
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 键 VALUES ('b', 2)")));
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("键"), conn, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(rs.moveNext());
+    ASSERT_OK(rs.setValue(QStringLiteral("k"), Value("a")));
+    EXPECT_EQ(rs.moveFirst().category, ErrorCategory::KeyViolation);
+    EXPECT_EQ(rs.editMode(), EditMode::InProgress);
+    EXPECT_EQ(rs.value(QStringLiteral("v")), Value(2));
+    rs.cancelUpdate();
+    EXPECT_EQ(column(QStringLiteral("SELECT group_concat(k) FROM 键")), "a,b");
 }
 
 TEST_F(RecordsetOnMemory, AFailedUpdateKeepsTheEditAndTheRow)
