@@ -1,6 +1,9 @@
 // Long randomised run of the expression translator and evaluator:
 //   fuzz_expressions [count] [seed]
-// Build it with -DWY_SANITIZE=ON to have the sanitizers watch the run.
+// Build it with -DWY_SANITIZE=ON to have the sanitizers watch the run, with
+// ASAN_OPTIONS=malloc_context_size=4 (the deep, varied recursion otherwise
+// fills the sanitizer's stack store and slows the run down more and more) and
+// UBSAN_OPTIONS=halt_on_error=1.
 #include "services/expression_fuzz.h"
 
 #include <cstdio>
