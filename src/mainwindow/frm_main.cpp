@@ -83,7 +83,7 @@ FrmMain::FrmMain()
 
 FrmMain::~FrmMain() = default;
 
-QMenu* FrmMain::addPad(const MenuPad& pad)
+void FrmMain::addPad(const MenuPad& pad)
 {
     QMenu* menu = menuBar()->addMenu(pad.caption);
     const bool windowPad = pad.caption == windowMenu().caption;
@@ -95,7 +95,7 @@ QMenu* FrmMain::addPad(const MenuPad& pad)
         QAction* item = menu->addAction(caption);
         item->setData(caption);
         if (windowPad)
-            windowItems_.push_back(item);
+            windowItems_.push_back(item);  // without the separator: item 5 of the menu is element 4
         connect(item, &QAction::triggered, this, [this, item] {
             // Qt toggles a check mark before the click arrives; the
             // dispatcher decides the mark itself.
@@ -105,7 +105,6 @@ QMenu* FrmMain::addPad(const MenuPad& pad)
         });
     }
     pads_.push_back(menu);
-    return menu;
 }
 
 void FrmMain::buildMenus()

@@ -65,7 +65,7 @@ protected:
 private:
     void buildMenus();
     void buildFunctionMenus();
-    QMenu* addPad(const MenuPad& pad);
+    void addPad(const MenuPad& pad);
     void addMenuItem(int padIndex, const QString& caption);
     void buildToolBar();
     void buildStatusBar();

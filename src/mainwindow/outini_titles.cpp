@@ -17,7 +17,7 @@ TitleReadFailure readReportTitles(const QString& sql, const std::function<void(i
     if (!id.isValid() || !example.isValid())
         return {QStringLiteral("读取OUTINI表失败！"), QStringLiteral("OUTINI表缺少ID或Example字段。")};
     for (; !rs.eof(); rs.moveNext())
-        take(int(id.value().asInteger()), wy::services::NzField(example.type(), example.value()).toText());
+        take(int(id.value().asInteger()), wy::services::NzField(example).toText());
     rs.close();
     return {};
 }
