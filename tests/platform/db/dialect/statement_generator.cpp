@@ -1,12 +1,40 @@
 #include "statement_generator.h"
+#include "platform/db/dialect/function_catalog.h"
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace wy::db::test {
+
+using dialect::AccessFunction;
+using dialect::findAccessFunction;
 
 namespace {
 
 const char* const Tables[] = {"MM区域", "MM楼座", "MM用户", "IC交费", "IC分摊费用", "MM收费项目", "MMEmployee",
                               "OUTINI", "MMAisSet", "交费", "分摊费用", "交费_分摊费用", "用户", "楼座",
                               "GY_SYSTEM", "GY_QT", "RP_01000001", "nosuch"};
+// Columns of the tables above, in the same order.
+const std::vector<std::vector<const char*>> OwnColumns = {
+    {"区号", "名称", "FFlag", "地址"},
+    {"区号", "楼号", "名称", "FFlag", "层数", "建筑面积", "FHouseTypeNo"},
+    {"用户编号", "用户名称", "区号", "楼号", "建筑面积", "联系电话", "注销日期", "立户日期", "楼层"},
+    {"FPeriod", "用户编号", "FFlag", "期初结余", "本期金额", "[01]", "[02]", "[03]", "缴费日期", "缴纳期间", "实收大写"},
+    {"FPeriod", "区号", "楼号", "FFlag", "FAuditing", "[F1]", "本期金额"},
+    {"取费代码", "取费名称", "状态", "缴费否", "计算顺序", "取值"},
+    {"FNo", "FName", "工作", "折扣", "聘用日期", "状态"},
+    {"ID", "Node", "Example", "Order_No", "FSerialNum"},
+    {"FCurrPeriod", "FJFEndDay", "FCtDate", "FLateJFDate", "FDecimalJE", "FInitFlag"},
+    {"期间", "用户编号", "缴纳否", "本期金额", "[01]", "年度", "季度", "用户名称", "缴费期限", "实收大写", "原单价1"},
+    {"期间", "区域号", "楼座号", "FFlag", "审核", "[F1]", "季度"},
+    {"期间", "用户编号", "[01]", "[F1]", "缴纳否", "月份"},
+    {"用户编号", "期间", "区域号", "注销日期", "用户名称"},
+    {"区域号", "楼座号", "区域名称", "建筑面积"},
+    {"FNo", "FName", "工作", "聘用日期"},
+    {"FNo", "FName", "别名", "状态"},
+    {"[01]", "[03]"},
+    {"x"},
+};
 const char* const Columns[] = {"区号", "名称", "FFlag", "楼号", "用户编号", "用户名称", "期间", "[01]", "[02]",
                                "[03]", "[F1]", "本期金额", "期初结余", "缴费日期", "缴费期限", "注销日期", "状态",
                                "取费代码", "FNo", "FName", "ID", "Node", "Example", "Order_No", "FJFEndDay",
@@ -49,8 +77,22 @@ std::string StatementGenerator::next()
     return soup();
 }
 
-std::string StatementGenerator::table() { return pick(Tables); }
-std::string StatementGenerator::column() { return pick(Columns); }
+// The last two tables are a report view that may not exist and a name that
+// never does; they come up now and then.
+std::string StatementGenerator::table()
+{
+    const int known = int(std::size(Tables)) - 2;
+    table_ = chance(94) ? below(known) : known + below(2);
+    return Tables[table_];
+}
+
+std::string StatementGenerator::column()
+{
+    if (chance(6))
+        return pick(Columns);
+    const auto& own = OwnColumns[std::size_t(table_)];
+    return own[std::size_t(below(int(own.size())))];
+}
 
 std::string StatementGenerator::literal()
 {
@@ -65,15 +107,20 @@ std::string StatementGenerator::literal()
 
 std::string StatementGenerator::call(int depth)
 {
-    std::string text = std::string(pick(Functions)) + "(";
+    const char* name = pick(Functions);
+    std::string text = std::string(name) + "(";
     if (chance(5))
         return text + "*)";
-    const int count = below(5);
+    const AccessFunction* known = findAccessFunction(name);
+    const int count = known && chance(90) ? known->minArgs + below(std::min(known->maxArgs, 6) - known->minArgs + 1)
+                                          : below(5);
     for (int i = 0; i < count; ++i)
         text += (i ? ", " : "") + expression(depth + 1);
     return text + ")";
 }
 
+// Forms below the operators' level (Not, Is Null, Between, In) come in
+// brackets, as they must where an operand stands.
 std::string StatementGenerator::operand(int depth)
 {
     if (depth > 4)
@@ -84,12 +131,15 @@ std::string StatementGenerator::operand(int depth)
     case 2: return column();
     case 3: return call(depth);
     case 4: return "(" + expression(depth + 1) + ")";
-    case 5: return std::string(pick({"-", "NOT ", "+"})) + operand(depth + 1);
-    case 6: return operand(depth + 1) + (chance(50) ? " Is Null" : " Is Not Null");
+    case 5:
+        if (chance(50))
+            return "(NOT " + operand(depth + 1) + ")";
+        return std::string(pick({"-", "+"})) + operand(depth + 1);
+    case 6: return "(" + operand(depth + 1) + (chance(50) ? " Is Null)" : " Is Not Null)");
     default:
         if (chance(50))
-            return operand(depth + 1) + " BETWEEN " + operand(depth + 1) + " AND " + operand(depth + 1);
-        return operand(depth + 1) + (chance(50) ? " IN (" : " NOT IN (") + select(depth + 1) + ")";
+            return "(" + operand(depth + 1) + " BETWEEN " + operand(depth + 1) + " AND " + operand(depth + 1) + ")";
+        return "(" + operand(depth + 1) + (chance(50) ? " IN (" : " NOT IN (") + select(depth + 1) + "))";
     }
 }
 
@@ -102,9 +152,9 @@ std::string StatementGenerator::expression(int depth)
     return text;
 }
 
-std::string StatementGenerator::from()
+std::string StatementGenerator::from(bool chooseTable)
 {
-    std::string text = table();
+    std::string text = chooseTable ? table() : Tables[table_];
     if (chance(30))
         text += chance(50) ? " AS HT" : " t";
     const int joins = below(3);
@@ -119,6 +169,8 @@ std::string StatementGenerator::from()
 
 std::string StatementGenerator::select(int depth)
 {
+    const int outerTable = table_;
+    const std::string source = from(true);
     std::string text = "SELECT ";
     if (chance(10))
         text += "TOP " + std::to_string(below(5)) + " ";
@@ -131,7 +183,7 @@ std::string StatementGenerator::select(int depth)
             text += expression(depth + 1) + (chance(40) ? " AS " + std::string(pick({"a", "b", "[Sum0]", "名称", "[x y]"})) : "");
     }
     if (chance(85))
-        text += " FROM " + from();
+        text += " FROM " + source;
     if (chance(60))
         text += " WHERE " + expression(depth + 1);
     if (chance(15))
@@ -140,6 +192,7 @@ std::string StatementGenerator::select(int depth)
         text += " HAVING " + expression(depth + 1);
     if (chance(30))
         text += " ORDER BY " + (chance(30) ? std::to_string(below(5)) : expression(depth + 1)) + (chance(50) ? " DESC" : "");
+    table_ = outerTable;
     return text;
 }
 
@@ -174,11 +227,15 @@ std::string StatementGenerator::statement()
     }
     case 5: return "DELETE FROM " + table() + (chance(80) ? " WHERE " + expression(1) : "");
     case 6: return "CREATE VIEW RP_0100000" + std::to_string(below(3)) + " AS " + select(1);
-    case 7: return "DROP VIEW " + table();
-    default:
+    case 7: return "DROP VIEW " + (chance(80) ? "RP_0100000" + std::to_string(below(3)) : table());
+    default: {
+        // Mostly the columns added here: dropping a column the views read
+        // takes the views away for the rest of the run.
+        const std::string added = "[X" + std::to_string(below(3)) + "]";
         if (chance(50))
-            return "ALTER TABLE " + table() + " ADD [X" + std::to_string(below(3)) + "] " + pick(ColumnTypes);
-        return "ALTER TABLE " + table() + " DROP COLUMN " + column();
+            return "ALTER TABLE " + table() + " ADD " + added + " " + pick(ColumnTypes);
+        return "ALTER TABLE " + table() + " DROP COLUMN " + (chance(90) ? added : column());
+    }
     }
 }
 

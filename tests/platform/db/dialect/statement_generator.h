@@ -23,7 +23,7 @@ private:
     std::string literal();
     std::string column();
     std::string table();
-    std::string from();
+    std::string from(bool chooseTable);
     std::string damaged(std::string text);
     std::string soup();
 
@@ -33,6 +33,7 @@ private:
     const char* pick(const char* const (&options)[N]) { return options[below(int(N))]; }
 
     std::mt19937_64 random_;
+    int table_ = 0;  // the table the statement is about; most columns are its own
 };
 
 } // namespace wy::db::test
