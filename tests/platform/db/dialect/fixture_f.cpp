@@ -67,14 +67,8 @@ std::vector<std::string> rebuildFeeViewStatements(const QStringList& feeCodes)
     };
 }
 
-std::string buildFixtureF(DialectDb& db)
+std::vector<std::string> fixtureFStatements()
 {
-    wy::text::Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(0, 30)));
-    for (const QString& statement : wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables)) {
-        const Outcome outcome = db.runSqlite(statement.toStdString());
-        if (outcome.error.isError())
-            return failure(statement.toStdString(), outcome);
-    }
     std::vector<std::string> statements(std::begin(FeeItemColumns), std::end(FeeItemColumns));
     for (const QString& statement : wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateViews))
         statements.push_back(statement.toStdString());
@@ -83,7 +77,18 @@ std::string buildFixtureF(DialectDb& db)
     statements.push_back(wy::schema::createFeeViewSql(FeeView::FeeWithApportioned, {"F1"}).toStdString());
     statements.push_back(wy::schema::createFeeViewSql(FeeView::ApportionedWithResidents, {}).toStdString());
     statements.insert(statements.end(), std::begin(Rows), std::end(Rows));
-    for (const std::string& statement : statements) {
+    return statements;
+}
+
+std::string buildFixtureF(DialectDb& db)
+{
+    wy::text::Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(0, 30)));
+    for (const QString& statement : wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables)) {
+        const Outcome outcome = db.runSqlite(statement.toStdString());
+        if (outcome.error.isError())
+            return failure(statement.toStdString(), outcome);
+    }
+    for (const std::string& statement : fixtureFStatements()) {
         const Outcome outcome = db.run(statement);
         if (outcome.error.isError())
             return failure(statement, outcome);

@@ -11,7 +11,11 @@
 
 namespace wy::db::test {
 
-// Empty on success, else the statement that failed and why.
+// The Access statements that follow the template's tables: fee-item columns,
+// views, rows.
+std::vector<std::string> fixtureFStatements();
+
+// Sets the clock; empty on success, else the statement that failed and why.
 std::string buildFixtureF(DialectDb& db);
 
 // CreateFeeViews("交费"): 交费 over the given item codes, then 交费_分摊费用.

@@ -1,0 +1,152 @@
+// Recordsets over the Access dialect: writes of fields through views and
+// tables, with Jet's conversions, and the types of expression columns.
+#include "fixture_f.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "schema/schema_scripts.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace wy::db::test {
+namespace {
+
+using text::Value;
+
+#define ASSERT_OK(expr)                                                                   \
+    do {                                                                                  \
+        const DbError error_ = (expr);                                                    \
+        ASSERT_FALSE(error_.isError()) << #expr << ": " << error_.description.toStdString(); \
+    } while (false)
+
+// Fixture F in a file: the template's tables through a connection that passes
+// SQLite statements on, the rest through one with the Access dialect.
+class AccessRecordsets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString path = dir_.filePath(QStringLiteral("f.ZQ"));
+        ASSERT_OK(Connection::createFile(path));
+        ASSERT_OK(plain_.openFile(path));
+        ASSERT_OK(plain_.beginTrans());
+        for (const QString& statement : schema::schemaStatements(schema::SchemaScript::TemplateTables))
+            ASSERT_OK(plain_.execute(statement));
+        ASSERT_OK(plain_.commitTrans());
+        ASSERT_OK(access_.openFile(path));
+        for (const std::string& statement : fixtureFStatements())
+            ASSERT_OK(access_.execute(QString::fromStdString(statement)));
+    }
+
+    // The first column of the first row, read on the Access connection.
+    Value scalar(const QString& sql)
+    {
+        Recordset rs;
+        const DbError error = rs.open(sql, access_);
+        EXPECT_FALSE(error.isError()) << error.description.toStdString();
+        return error.isError() || rs.eof() ? Value() : rs.value(0);
+    }
+
+    QTemporaryDir dir_;
+    Connection plain_{ConnectionOptions{&makePassThroughDialect}};
+    Connection access_{ConnectionOptions{&makeAccessDialect}};
+};
+
+TEST_F(AccessRecordsets, ExpressionColumnsOfAViewHaveJetTypes)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), access_));
+    EXPECT_EQ(rs.field(QStringLiteral("年度")).type(), AdoType::Double);
+    EXPECT_EQ(rs.field(QStringLiteral("季度")).type(), AdoType::Double);
+    EXPECT_EQ(rs.field(QStringLiteral("缴纳否")).type(), AdoType::VarWChar);
+    EXPECT_EQ(rs.field(QStringLiteral("缴纳否")).definedSize(), 1);
+    EXPECT_EQ(rs.field(QStringLiteral("期间")).type(), AdoType::Integer);
+    EXPECT_EQ(rs.field(QStringLiteral("本期金额")).type(), AdoType::Currency);
+    EXPECT_EQ(rs.field(QStringLiteral("缴费日期")).type(), AdoType::Date);
+    EXPECT_EQ(rs.field(QStringLiteral("01")).type(), AdoType::Currency);
+    EXPECT_GT(rs.field(QStringLiteral("备注信息")).definedSize(), 65535);
+}
+
+// A date typed into a view's field reaches the base table in its stored
+// form; Null clears it; a text that is no date fails and changes nothing.
+TEST_F(AccessRecordsets, DateFieldThroughAView)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT * FROM 用户 WHERE (期间= 202405)  ORDER BY 用户编号"), access_,
+                      CursorType::Keyset, LockType::Optimistic));
+    ASSERT_EQ(rs.value(QStringLiteral("用户编号")), Value("0001"));
+    const QString stored = QStringLiteral("SELECT 注销日期 FROM MM用户 WHERE 用户编号='0001'");
+
+    ASSERT_OK(rs.setValue(QStringLiteral("注销日期"), Value("2024/5/10")));
+    ASSERT_OK(rs.update());
+    EXPECT_EQ(scalar(stored).toText(), QStringLiteral("2024-05-10"));
+
+    ASSERT_OK(rs.setValue(QStringLiteral("注销日期"), Value::null()));
+    ASSERT_OK(rs.update());
+    EXPECT_TRUE(scalar(stored).isNull());
+
+    ASSERT_OK(rs.setValue(QStringLiteral("注销日期"), Value("abc")));
+    const DbError refused = rs.update();
+    EXPECT_EQ(refused.category, ErrorCategory::Type) << refused.description.toStdString();
+    rs.cancelUpdate();
+    EXPECT_TRUE(scalar(stored).isNull());
+}
+
+// The statement selects no key column: the dialect adds the view's key as
+// hidden columns, and each row is written back by it.
+TEST_F(AccessRecordsets, RowsWithoutTheirKeyInTheList)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT 实缴金额,实收大写 FROM 交费 WHERE len(实收大写)=0 AND (期间=202405)"), access_,
+                      CursorType::Dynamic, LockType::Optimistic));
+    EXPECT_EQ(rs.fieldCount(), 2);
+    for (; !rs.eof(); rs.moveNext()) {
+        ASSERT_OK(rs.setValue(QStringLiteral("实收大写"), Value("壹佰贰拾叁元肆角陆分")));
+        ASSERT_OK(rs.update());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM IC交费 WHERE 实收大写='壹佰贰拾叁元肆角陆分'")), Value(1));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 用户编号 FROM IC交费 WHERE 实收大写='壹佰贰拾叁元肆角陆分'")), Value("0001"));
+}
+
+// Inside a transaction the writes show at once; the rollback takes them back.
+TEST_F(AccessRecordsets, PaymentInsideATransaction)
+{
+    ASSERT_OK(access_.beginTrans());
+    {
+        Recordset rows;
+        ASSERT_OK(rows.open(QStringLiteral("SELECT * FROM 交费 WHERE 用户编号='0001' and ( (缴纳否<>'Y' OR 缴纳否 Is Null) "
+                                           "OR 缴纳期间=202405)  ORDER BY 期间"),
+                            access_, CursorType::Keyset, LockType::Pessimistic));
+        ASSERT_FALSE(rows.eof());
+        ASSERT_OK(rows.setValue(QStringLiteral("缴纳否"), Value("Y")));
+        ASSERT_OK(rows.setValue(QStringLiteral("单据编号"), Value(7)));
+        ASSERT_OK(rows.setValue(QStringLiteral("缴纳期间"), Value(202405)));
+        ASSERT_OK(rows.setValue(QStringLiteral("缴费日期"), Value("2024-03-15")));
+        ASSERT_OK(rows.setValue(QStringLiteral("收费操作人"), Value("张三")));
+        ASSERT_OK(rows.update());
+    }
+    const QString paid = QStringLiteral("SELECT FFlag & '|' & 单据编号 & '|' & 缴费日期 FROM IC交费 "
+                                        "WHERE 用户编号='0001' AND FPeriod=202405");
+    EXPECT_EQ(scalar(paid).toText(), QStringLiteral("Y|7|2024-03-15"));
+    ASSERT_OK(access_.rollbackTrans());
+    EXPECT_EQ(scalar(paid).toText(), QStringLiteral("|0|"));
+}
+
+// Texts typed into number fields are stored as numbers.
+TEST_F(AccessRecordsets, SettingsRowTakesTextsAsNumbers)
+{
+    Recordset settings;
+    ASSERT_OK(settings.open(QStringLiteral("SELECT * FROM MMAisSet"), access_, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(settings.setValue(QStringLiteral("FDecimalJE"), Value("3")));
+    ASSERT_OK(settings.setValue(QStringLiteral("FLateFeeRate"), Value("0.003")));
+    ASSERT_OK(settings.update());
+    Recordset stored;
+    ASSERT_OK(stored.open(QStringLiteral("SELECT typeof(FDecimalJE), FDecimalJE, typeof(FLateFeeRate), FLateFeeRate FROM "
+                                         "MMAisSet"),
+                          plain_));
+    EXPECT_EQ(stored.value(0), Value("integer"));
+    EXPECT_EQ(stored.value(1).asInteger(), 3);
+    EXPECT_EQ(stored.value(2), Value("real"));
+    EXPECT_DOUBLE_EQ(stored.value(3).asDouble(), 0.003);
+}
+
+} // namespace
+} // namespace wy::db::test
