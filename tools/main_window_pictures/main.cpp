@@ -1,6 +1,9 @@
 // Usage: QT_QPA_PLATFORM=offscreen main_window_pictures <folder>
 // Writes nav-<layout>.png for each layout of the navigation screen, and
-// nav-init.png for an account set not yet started, each inside the main window.
+// nav-init.png for an account set not yet started, each inside the main window;
+// then options-1.png, options-2.png and period.png of the two dialogs.
+#include "mainwindow/dlg_options.h"
+#include "mainwindow/dlg_period_select.h"
 #include "mainwindow/frm_main.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -121,6 +124,30 @@ bool createPosConfig(const QString& path, const QString& layout)
     return stored;
 }
 
+bool save(QWidget& window, const QString& folder, const QString& name)
+{
+    const QString file = QDir(folder).filePath(name);
+    const bool saved = window.grab().save(file);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
+    return saved;
+}
+
+// The options dialog on both pages and the period dialog, over the open account set.
+bool dialogPictures(const QString& folder)
+{
+    wy::mainwindow::DlgOptions options;
+    options.load();
+    options.show();
+    bool saved = save(options, folder, QStringLiteral("options-1.png"));
+    options.tabs()->setCurrentIndex(1);
+    saved = save(options, folder, QStringLiteral("options-2.png")) && saved;
+    wy::ui::globals().PeriodPara[3] = QStringLiteral("等于");
+    wy::mainwindow::DlgPeriodSelect period;
+    period.load();
+    period.show();
+    return save(period, folder, QStringLiteral("period.png")) && saved;
+}
+
 bool picture(const QString& folder, const QString& name, const QString& layout, bool started)
 {
     QTemporaryDir programFolder;
@@ -146,9 +173,9 @@ bool picture(const QString& folder, const QString& name, const QString& layout, 
     main->showNormal();
     main->setGeometry(0, 0, 1024, 720);
     QApplication::processEvents();
-    const QString file = QDir(folder).filePath(name);
-    const bool saved = main->grab().save(file);
-    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
+    bool saved = save(*main, folder, name);
+    if (name == QLatin1String("nav-default.png"))
+        saved = dialogPictures(folder) && saved;
     wy::services::ResetAisConn();
     delete main;
     return saved;
