@@ -243,6 +243,14 @@ Typed Translator::binary(const Expr& e, const Scope& scope)
         return {function + asValue(a).sql + ", " + asValue(b).sql + ")", {JetKind::Long}};
     }
     const Typed a = value(*e.args[0], scope), b = value(*e.args[1], scope);
+    // Dates move by days; two dates differ by days.
+    const bool dateA = a.type.kind == JetKind::Date, dateB = b.type.kind == JetKind::Date;
+    if (op == "+" && (dateA || dateB) && (a.type.isNumeric() || b.type.isNumeric()))
+        return {"acc_date_add(" + (dateA ? a.sql + ", " + b.sql : b.sql + ", " + a.sql) + ")", {JetKind::Date}};
+    if (op == "-" && dateA && b.type.isNumeric())
+        return {"acc_date_add(" + a.sql + ", (-" + b.sql + "))", {JetKind::Date}};
+    if (op == "-" && dateA && dateB)
+        return {"acc_date_diff(" + a.sql + ", " + b.sql + ")", {JetKind::Double}};
     if (op == "+") {
         const bool textA = a.type.isText() || a.type.kind == JetKind::Null;
         const bool textB = b.type.isText() || b.type.kind == JetKind::Null;

@@ -68,7 +68,7 @@ int toYesNo(sqlite3_value* value)
     raise(raised::TypeMismatch);
 }
 
-std::string toDateText(sqlite3_value* value)
+QDateTime toDate(sqlite3_value* value)
 {
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
@@ -76,16 +76,21 @@ std::string toDateText(sqlite3_value* value)
         const QDateTime moment = dateOfSerial(sqlite3_value_double(value));
         if (!moment.isValid() || moment.date().year() < 100 || moment.date().year() > 9999)
             raise(raised::Overflow);
-        return wy::text::dateTimeText(moment).toStdString();
+        return moment;
     }
     case SQLITE_TEXT:
-        if (const auto text = canonicalDateText(textOfValue(value)))
-            return *text;
+        if (const auto moment = wy::text::parseDateText(QString::fromStdString(textOfValue(value)).trimmed()))
+            return *moment;
         break;
     default:
         break;
     }
     raise(raised::TypeMismatch);
+}
+
+std::string toDateText(sqlite3_value* value)
+{
+    return wy::text::dateTimeText(toDate(value)).toStdString();
 }
 
 } // namespace wy::db::dialect

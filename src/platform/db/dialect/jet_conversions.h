@@ -1,6 +1,7 @@
 #pragma once
 // Conversions of one value to a Jet column type, shared by assignment
 // (acc_cv) and VB's conversion functions (CInt, CCur, CBool …).
+#include <QDateTime>
 #include <sqlite3.h>
 #include <string>
 
@@ -15,7 +16,10 @@ double toSingle(double value);
 // Yes/No: -1 or 0; the words True/Yes/On and False/No/Off, numbers as
 // non-zero or zero; anything else is a type mismatch.
 int toYesNo(sqlite3_value* value);
-// A date value (date text or OLE serial) in its canonical text.
+// A date value: a date text or an OLE serial; "Type mismatch" otherwise, and
+// "Overflow" outside the years 100 … 9999.
+QDateTime toDate(sqlite3_value* value);
+// The same in its canonical text.
 std::string toDateText(sqlite3_value* value);
 
 } // namespace wy::db::dialect

@@ -1,9 +1,11 @@
 #include "platform/db/dialect/operator_functions.h"
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/jet_conversions.h"
+#include "platform/db/dialect/jet_dates.h"
 #include "platform/db/dialect/jet_numbers.h"
 #include "platform/db/dialect/like_pattern.h"
 #include "platform/db/dialect/sql_arguments.h"
+#include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include <cmath>
 #include <limits>
@@ -273,6 +275,34 @@ void convert(sqlite3_context* context, int, sqlite3_value** v)
     });
 }
 
+// A date plus a number of days (fractions are times of day).
+void dateAdd(sqlite3_context* context, int count, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        if (anyNull(count, v)) {
+            sqlite3_result_null(context);
+            return;
+        }
+        const double serial = serialOfDate(toDate(v[0])) + numberOf(v[1]);
+        if (!(std::fabs(serial) < 3e6))
+            raise(raised::Overflow);
+        const QDateTime result = dateOfSerial(serial);
+        if (result.date().year() < 100 || result.date().year() > 9999)
+            raise(raised::Overflow);
+        setTextResult(context, wy::text::dateTimeText(result));
+    });
+}
+
+void dateDiff(sqlite3_context* context, int count, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        if (anyNull(count, v))
+            sqlite3_result_null(context);
+        else
+            sqlite3_result_double(context, serialOfDate(toDate(v[0])) - serialOfDate(toDate(v[1])));
+    });
+}
+
 struct OperatorFunction {
     const char* name;
     int arguments;
@@ -292,6 +322,8 @@ constexpr OperatorFunction operators[] = {
     {"acc_cat", -1, concatenate},
     {"acc_like", 2, like},
     {"acc_cv", 2, convert},
+    {"acc_date_add", 2, dateAdd},
+    {"acc_date_diff", 2, dateDiff},
 };
 
 } // namespace

@@ -52,6 +52,10 @@ std::vector<Case> cases()
         {"TextDatesCompareAsDates", {"SELECT 用户编号 FROM MM用户 WHERE 注销日期 = '2024/3/1'", "'0003'"}},
         {"WholeDayUpTo2400",
          {"SELECT 用户编号 FROM MM用户 WHERE 注销日期 BETWEEN '2024-03-01 00:00' AND '2024-03-01 24:00'", "'0003'"}},
+        {"DatesMoveByDays",
+         {"SELECT DateValue('2024-2-28') + 1, Date() - 15, DateValue('2024-3-15') - DateValue('2024-3-1'), "
+          "2 + DateValue('2024-12-31')",
+          "'2024-02-29', '2024-02-29', 14, '2025-01-02'"}},
         {"TextAgainstNumberConverts", {"SELECT 1 FROM MM区域 WHERE 区号 = 1", "1"}},
         {"YesNoColumnAsCondition", {"SELECT 取费代码 FROM MM收费项目 WHERE 状态 AND NOT 计算否", "'01'"}},
         {"InSubqueryNotIn",
