@@ -43,8 +43,8 @@ public:
             }
             const Statement statement = parseStatement(accessSql);
             if (const auto* alter = std::get_if<AlterTable>(&statement); alter && !alter->add) {
-                dropColumn(db, schema_, *alter);
                 out = TranslatedStatement{};
+                out.setup = dropColumnSteps(db, schema_, *alter);
                 out.changesSchema = true;
                 return true;
             }

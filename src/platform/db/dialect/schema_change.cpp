@@ -31,54 +31,68 @@ std::vector<SavedView> savedViews(sqlite3* db)
     return views;
 }
 
-// Creates what still compiles; a view may need another one created first.
-void recreate(sqlite3* db, std::vector<SavedView> pending)
+// Creates what still compiles, retrying while any succeeds (a view may need
+// another one first). Returns the statements that succeeded, in order.
+std::vector<std::string> recreate(sqlite3* db, std::vector<SavedView> pending)
 {
+    std::vector<std::string> created;
     for (bool progress = true; progress && !pending.empty();) {
         progress = false;
         for (auto it = pending.begin(); it != pending.end();) {
-            bool created = false;
+            bool made = false;
             try {
                 execute(db, it->createSql);
-                created = true;
+                made = true;
             } catch (const DialectError&) {
             }
-            if (created && compiles(db, "SELECT * FROM " + it->qualifiedName)) {
+            if (made && compiles(db, "SELECT * FROM " + it->qualifiedName)) {
+                created.push_back(it->createSql);
                 it = pending.erase(it);
                 progress = true;
                 continue;
             }
-            if (created)
+            if (made)
                 execute(db, "DROP VIEW " + it->qualifiedName);
             ++it;
         }
     }
+    return created;
 }
 
 } // namespace
 
-void dropColumn(sqlite3* db, const SchemaCache& schema, const AlterTable& statement)
+std::vector<std::string> dropColumnSteps(sqlite3* db, const SchemaCache& schema, const AlterTable& statement)
 {
     const SchemaObject* table = schema.find(statement.table);
     if (!table || table->isView)
         failMissingObject(statement.table);
     const ColumnInfo* column = table->column(statement.column);
     if (!column)
-        fail(ErrorCategory::Other,
-             "Field '" + statement.column + "' doesn't exist in table '" + table->name + "'.");
+        fail(ErrorCategory::Other, "Field '" + statement.column + "' doesn't exist in table '" + table->name + "'.");
+
     const std::vector<SavedView> views = savedViews(db);
-    execute(db, "SAVEPOINT acc_drop_column");
+    std::vector<std::string> steps{"SAVEPOINT acc_drop_column"};
+    for (const SavedView& view : views)
+        steps.push_back("DROP VIEW " + view.qualifiedName);
+    steps.push_back("ALTER TABLE " + table->qualifiedName() + " DROP COLUMN " + quoteName(column->name));
+
+    execute(db, "SAVEPOINT acc_trial");
+    std::vector<std::string> created;
     try {
-        for (const SavedView& view : views)
-            execute(db, "DROP VIEW " + view.qualifiedName);
-        execute(db, "ALTER TABLE " + table->qualifiedName() + " DROP COLUMN " + quoteName(column->name));
-        recreate(db, views);
-        execute(db, "RELEASE acc_drop_column");
+        for (std::size_t i = 1; i < steps.size(); ++i)
+            execute(db, steps[i]);
+        created = recreate(db, views);
     } catch (const DialectError&) {
-        execute(db, "ROLLBACK TO acc_drop_column");
-        execute(db, "RELEASE acc_drop_column");
+        execute(db, "ROLLBACK TO acc_trial");
+        execute(db, "RELEASE acc_trial");
         throw;
     }
+    execute(db, "ROLLBACK TO acc_trial");
+    execute(db, "RELEASE acc_trial");
+
+    steps.insert(steps.end(), created.begin(), created.end());
+    steps.push_back("RELEASE acc_drop_column");
+    return steps;
 }
 
 } // namespace wy::db::dialect

@@ -123,5 +123,26 @@ TEST(Parameters, AreNumberedInWrittenOrder)
     EXPECT_LT(second, first) << outcome.translated;  // the outer ON moved ahead of the inner one
 }
 
+// Translating DROP COLUMN tries it under a savepoint and rolls it back; only
+// running the steps drops the column.
+TEST(DropColumn, TranslatingChangesNothing)
+{
+    DialectDb db;
+    ASSERT_EQ("", buildFixtureF(db));
+    TranslatedStatement translated;
+    DbError error;
+    ASSERT_TRUE(db.dialect().translate(db.handle(), "Alter Table IC交费 Drop Column [03]", {}, translated, error))
+        << error.description.toStdString();
+    EXPECT_TRUE(translated.changesSchema);
+    EXPECT_TRUE(translated.main.empty());
+    checkStep(db, {"sqlite:SELECT COUNT([03]) FROM IC交费", "0"});
+    checkStep(db, {"SELECT [03] FROM 交费 WHERE 1=0", "names: 03"});
+    for (const std::string& step : translated.setup)
+        checkStep(db, {"sqlite:" + step, "ok"});
+    checkStep(db, {"sqlite:SELECT [03] FROM IC交费", "error: parameter"});
+    checkStep(db, {"SELECT [01] FROM 交费_分摊费用 WHERE 1=0", "error: object missing"});
+    checkStep(db, {"SELECT COUNT(*) FROM 分摊费用", "2"});
+}
+
 } // namespace
 } // namespace wy::db::test
