@@ -5,7 +5,6 @@
 #include "platform/db/dialect/operator_functions.h"
 #include "platform/db/dialect/parser.h"
 #include "platform/db/dialect/schema_cache.h"
-#include "platform/db/dialect/schema_change.h"
 #include "platform/db/dialect/text_collation.h"
 #include "platform/db/dialect/translator.h"
 #include "platform/db/sql_dialect.h"
@@ -42,12 +41,6 @@ public:
                 return true;
             }
             const Statement statement = parseStatement(accessSql);
-            if (const auto* alter = std::get_if<AlterTable>(&statement); alter && !alter->add) {
-                out = TranslatedStatement{};
-                out.setup = dropColumnSteps(db, schema_, *alter);
-                out.changesSchema = true;
-                return true;
-            }
             out = Translator(schema_, db).translate(statement, options);
             if (!out.changesSchema) {
                 if (translations_.size() >= MaxCachedTranslations)

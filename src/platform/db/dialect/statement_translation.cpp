@@ -1,6 +1,6 @@
 // Statements: SELECT with its column types and write target, INSERT, UPDATE
 // and DELETE with Jet's assignment conversions and writes through views,
-// CREATE VIEW validated at once, DROP VIEW, ALTER TABLE … ADD.
+// CREATE VIEW validated at once, DROP VIEW, ALTER TABLE … ADD and DROP.
 //
 // SQLite's views are read-only. A write through a view becomes a write of its
 // base table: INSERT names the base columns, UPDATE joins the base table with
@@ -9,6 +9,7 @@
 // count of changed rows is right.
 #include "platform/db/dialect/assignment.h"
 #include "platform/db/dialect/ddl_types.h"
+#include "platform/db/dialect/schema_change.h"
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/sqlite_calls.h"
@@ -81,7 +82,7 @@ TranslatedStatement Translator::translate(const Statement& statement, const Tran
             else if (s.add)
                 return translateAddColumn(s);
             else
-                failSyntax("DROP COLUMN runs as a schema change of its own");
+                return translateDropColumn(s);
         },
         statement);
 }
@@ -297,6 +298,14 @@ TranslatedStatement Translator::translateAddColumn(const AlterTable& s)
     TranslatedStatement out;
     out.main = "ALTER TABLE " + table->qualifiedName() + " ADD COLUMN " + quoteName(s.column) + " " + *declared
         + (s.notNull && declared->find("NOT NULL") == std::string::npos ? " NOT NULL" : "");
+    out.changesSchema = true;
+    return out;
+}
+
+TranslatedStatement Translator::translateDropColumn(const AlterTable& s)
+{
+    TranslatedStatement out;
+    out.setup = dropColumnSteps(db_, schema_, s);
     out.changesSchema = true;
     return out;
 }

@@ -80,6 +80,7 @@ private:
     TranslatedStatement translateCreateView(const CreateView& s);
     TranslatedStatement translateDropView(const DropView& s);
     TranslatedStatement translateAddColumn(const AlterTable& s);
+    TranslatedStatement translateDropColumn(const AlterTable& s);
 
     const SchemaObject& object(const std::string& name) const;
     // The table that writes through a view go to; fails for a read-only view.
