@@ -69,7 +69,7 @@ long currentKilobytes()
 
 QString createTable(const QString& path, int rows)
 {
-    db::Connection conn;
+    db::Connection conn(db::nativeSqlite());
     if (auto e = db::Connection::createFile(path); e.isError())
         return e.description;
     if (auto e = conn.openFile(path); e.isError())

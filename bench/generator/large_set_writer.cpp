@@ -205,7 +205,7 @@ private:
 // SQLite statements unchanged.
 QString writeRows(const LargeSetModel& model, const QString& path, const std::function<void(int)>& progress)
 {
-    db::Connection connection;
+    db::Connection connection(db::nativeSqlite());
     if (QString failure = schema::openDatabase(connection, path); !failure.isEmpty())
         return failure;
     // The file takes its place only when complete, so a crash loses nothing.
@@ -239,7 +239,7 @@ QString writeLargeSet(const LargeSetModel& model, const QString& path, const std
             !failure.isEmpty())
             return failure;
         {
-            db::Connection connection(schema::accessDialect());
+            db::Connection connection;
             if (QString failure = schema::openDatabase(connection, buildPath); !failure.isEmpty())
                 return failure;
             if (QString failure = writeBaseData(model, connection); !failure.isEmpty())

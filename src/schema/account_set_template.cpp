@@ -16,7 +16,7 @@ namespace {
 
 QString createTables(const QString& path)
 {
-    db::Connection connection;  // SQLite statements pass unchanged
+    db::Connection connection(db::nativeSqlite());
     if (QString failure = openDatabase(connection, path); !failure.isEmpty())
         return failure;
     return inTransaction(connection, [&] {
@@ -28,7 +28,7 @@ QString createTables(const QString& path)
 
 QString createViewsAndRows(const QString& path, const QString& fileName)
 {
-    db::Connection connection(accessDialect());
+    db::Connection connection;
     if (QString failure = openDatabase(connection, path); !failure.isEmpty())
         return failure;
     return inTransaction(connection, [&]() -> QString {

@@ -73,7 +73,7 @@ QString enterReadings(db::Connection& connection) { return runScript(connection,
 
 QString fill(const QString& path)
 {
-    db::Connection connection(accessDialect());
+    db::Connection connection;
     if (QString failure = openDatabase(connection, path); !failure.isEmpty())
         return failure;
     return inTransaction(connection, [&]() -> QString {

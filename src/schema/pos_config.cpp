@@ -12,14 +12,14 @@ namespace {
 QString build(const QString& path, const QString& accountSetFile)
 {
     {
-        db::Connection connection;  // SQLite statements pass unchanged
+        db::Connection connection(db::nativeSqlite());
         if (QString failure = openDatabase(connection, path); !failure.isEmpty())
             return failure;
         if (QString failure = inTransaction(connection, [&] { return runScript(connection, SchemaScript::PosConfigTables); });
             !failure.isEmpty())
             return failure;
     }
-    db::Connection connection(accessDialect());
+    db::Connection connection;
     if (QString failure = openDatabase(connection, path); !failure.isEmpty())
         return failure;
     return inTransaction(connection, [&]() -> QString {

@@ -18,8 +18,6 @@ inline QString runScript(db::Connection& connection, SchemaScript script)
     return runStatements(connection, schemaStatements(script));
 }
 
-// Connections that speak Access SQL, as the program's own.
-inline db::ConnectionOptions accessDialect() { return {&db::makeAccessDialect}; }
 // Opens an existing file; empty on success, else the failure.
 QString openDatabase(db::Connection& connection, const QString& path);
 

@@ -20,7 +20,7 @@ QString& lastAisFile()
 
 db::Connection& AisConn()
 {
-    static db::Connection connection(db::ConnectionOptions{&db::makeAccessDialect});
+    static db::Connection connection;
     return connection;
 }
 

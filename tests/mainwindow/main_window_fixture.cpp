@@ -55,7 +55,7 @@ void MainWindowTest::createAccountSet(bool started, const QStringList& further, 
     wy::services::fixtures::createAccountSet(path(globals().AisFile), statements);
 
     ASSERT_FALSE(wy::db::Connection::createFile(path(QStringLiteral("POS_CONFIG.ZQ"))).isError());
-    wy::db::Connection posConfig;
+    wy::db::Connection posConfig(wy::db::nativeSqlite());
     ASSERT_FALSE(posConfig.openFile(path(QStringLiteral("POS_CONFIG.ZQ"))).isError());
     for (const QString& sql : wy::schema::schemaStatements(wy::schema::SchemaScript::PosConfigTables))
         ASSERT_FALSE(posConfig.execute(sql).isError()) << qPrintable(sql);

@@ -55,7 +55,7 @@ protected:
         ASSERT_EQ(openDatabase(connection_, folder_->filePath(u"DEMO.ZQ"_s)), QString());
     }
 
-    db::Connection connection_{accessDialect()};
+    db::Connection connection_;
 
 private:
     static inline QTemporaryDir* folder_ = nullptr;
@@ -124,7 +124,7 @@ TEST(ProgramFiles, FirstRunCreatesPosConfigNamingTheDemoAndLaterRunsChangeNothin
     const QString demo = folder.filePath(u"DEMO.ZQ"_s);
     ASSERT_EQ(createFirstRunFiles(folder.path()), QString());
     {
-        db::Connection connection(accessDialect());
+        db::Connection connection;
         ASSERT_EQ(openDatabase(connection, posConfig), QString());
         EXPECT_EQ(valueOf(connection, u"SELECT FPosNo & '|' & FSQL_Database & '|' & FDataPath & '|' & "
                                       u"IIF(ISNULL(FDBMan_Password),'-','x') FROM MMPosSet"_s),
@@ -161,7 +161,7 @@ TEST(ProgramFiles, TemplateCarriesItsSchemaVersion)
     QTemporaryDir folder;
     const QString path = folder.filePath(u"T.ZQ"_s);
     ASSERT_EQ(createAccountSetTemplate(path), QString());
-    db::Connection connection;
+    db::Connection connection(db::nativeSqlite());
     ASSERT_EQ(openDatabase(connection, path), QString());
     EXPECT_EQ(valueOf(connection, u"PRAGMA user_version"_s), QString::number(kTemplateSchemaVersion));
 }

@@ -286,7 +286,7 @@ protected:
     void run(const Step& step);
     void build(int reportId);
 
-    db::Connection connection_{accessDialect()};
+    db::Connection connection_;
 
 private:
     static inline QTemporaryDir* folder_ = nullptr;

@@ -15,7 +15,7 @@ namespace wy::services::fixtures {
 inline void createAccountSet(const QString& path, const QStringList& statements = {})
 {
     ASSERT_FALSE(db::Connection::createFile(path).isError());
-    db::Connection connection(db::ConnectionOptions{&db::makePassThroughDialect});  // the tables are SQLite's
+    db::Connection connection(db::nativeSqlite());  // the tables are SQLite's
     ASSERT_FALSE(connection.openFile(path).isError());
     QStringList all = schema::schemaStatements(schema::SchemaScript::TemplateTables);
     all += statements;

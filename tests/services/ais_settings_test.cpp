@@ -85,7 +85,7 @@ TEST_F(Settings, LoadWithoutRowOrTableKeepsThePreviousCache)
 
     ASSERT_FALSE(wy::db::Connection::createFile(dir.filePath("Bare.ZQ")).isError());
     {
-        wy::db::Connection bare;
+        wy::db::Connection bare(wy::db::nativeSqlite());
         ASSERT_FALSE(bare.openFile(dir.filePath("Bare.ZQ")).isError());
         ASSERT_FALSE(bare.execute("CREATE TABLE other (x LONG)").isError());
     }

@@ -19,7 +19,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath("bound.ZQ");
         ASSERT_FALSE(wy::db::Connection::createFile(path).isError());
-        wy::db::Connection setup(wy::db::ConnectionOptions{&wy::db::makePassThroughDialect});
+        wy::db::Connection setup(wy::db::nativeSqlite());
         ASSERT_FALSE(setup.openFile(path).isError());
         for (const char* sql :
              {"CREATE TABLE 用户 (用户编号 TEXT(20), 用户名称 TEXT(50), 楼层 SHORT, 户数 LONG, 面积 DOUBLE, "
@@ -41,7 +41,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    wy::db::Connection connection{wy::db::ConnectionOptions{&wy::db::makeAccessDialect}};
+    wy::db::Connection connection;
     QWidget parent;
     std::vector<QLineEdit*> boxes;
 };

@@ -103,7 +103,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath("report.ZQ");
         ASSERT_FALSE(wy::db::Connection::createFile(path).isError());
-        wy::db::Connection setup(wy::db::ConnectionOptions{&wy::db::makePassThroughDialect});
+        wy::db::Connection setup(wy::db::nativeSqlite());
         ASSERT_FALSE(setup.openFile(path).isError());
         for (const char* sql :
              {"CREATE TABLE 报表 (编号 TEXT(10), 金额 CURRENCY, 数量 LONG, 日期 DATETIME, 时间 DATETIME, 缴纳 YESNO)",
@@ -120,7 +120,7 @@ protected:
     QStringList folderEntries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
     QTemporaryDir dir;
-    wy::db::Connection connection{wy::db::ConnectionOptions{&wy::db::makeAccessDialect}};
+    wy::db::Connection connection;
     std::vector<Value> columns;
     QString file;
 };

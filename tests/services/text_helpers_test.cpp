@@ -83,7 +83,7 @@ TEST(NzField, KeepsAValueThatIsNotNull)
 
 TEST(NzField, ReadsTheFieldsOfTheCurrentRow)
 {
-    wy::db::Connection conn;
+    wy::db::Connection conn(wy::db::nativeSqlite());
     ASSERT_FALSE(conn.openInMemory().isError());
     ASSERT_FALSE(conn.execute(QStringLiteral("CREATE TABLE t (m CURRENCY, s TEXT(10), d DATETIME, b YESNO, x MEMO, "
                                              "n LONG)"))

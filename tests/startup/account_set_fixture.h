@@ -45,7 +45,7 @@ protected:
 
     QTemporaryDir folder;
     QString path;
-    db::Connection connection;
+    db::Connection connection{db::nativeSqlite()};  // the tests also drop tables
 };
 
 } // namespace wy::startup::testing

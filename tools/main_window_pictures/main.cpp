@@ -80,7 +80,7 @@ bool run(wy::db::Connection& connection, const QStringList& statements)
 
 bool createAccountSet(const QString& path, bool started)
 {
-    wy::db::Connection connection;
+    wy::db::Connection connection(wy::db::nativeSqlite());
     if (wy::db::Connection::createFile(path).isError() || connection.openFile(path).isError())
         return false;
     QStringList statements = wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables);
@@ -98,7 +98,7 @@ bool createAccountSet(const QString& path, bool started)
 
 bool createPosConfig(const QString& path, const QString& layout)
 {
-    wy::db::Connection connection;
+    wy::db::Connection connection(wy::db::nativeSqlite());
     if (wy::db::Connection::createFile(path).isError() || connection.openFile(path).isError())
         return false;
     if (!run(connection, wy::schema::schemaStatements(wy::schema::SchemaScript::PosConfigTables)))

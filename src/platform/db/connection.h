@@ -22,10 +22,14 @@ using DialectFactory = std::unique_ptr<SqlDialect> (*)();
 
 struct ConnectionOptions {
     // A new dialect is made for each SQLite handle the connection opens.
-    DialectFactory dialect = &makePassThroughDialect;
+    DialectFactory dialect = &makeAccessDialect;
     // How long a statement waits for another workstation's lock.
     int busyTimeoutMs = 10000;
 };
+
+// For the schema builders and tools that run SQLite's own statements (DDL of
+// the template, PRAGMAs) unchanged; everything else speaks Access SQL.
+inline ConnectionOptions nativeSqlite() { return {&makePassThroughDialect}; }
 
 class Connection {
 public:

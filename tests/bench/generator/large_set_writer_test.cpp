@@ -68,7 +68,7 @@ protected:
 
 TEST_F(LargeSetWriter, WritesAnEnabledSetTheProgramCanRead)
 {
-    db::Connection connection(schema::accessDialect());
+    db::Connection connection;
     ASSERT_EQ(schema::openDatabase(connection, write(u"BIG.ZQ"_s)), QString());
     const LargeSetModel model(smallSpec());
     QString payable = u"0"_s;

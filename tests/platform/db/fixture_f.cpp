@@ -10,8 +10,6 @@ namespace wy::db::testing {
 
 namespace {
 
-const char* const FeeColumns[] = {"01", "02", "03"};
-
 const char* const Rows[] = {
     "ALTER TABLE IC交费 ADD COLUMN [01] CURRENCY REAL",
     "ALTER TABLE IC交费 ADD COLUMN [02] CURRENCY REAL",
@@ -50,81 +48,21 @@ const char* const Rows[] = {
     "INSERT INTO OUTINI (ID, Node, Example, Order_No, FSerialNum) VALUES (1001, '条件', 'z', NULL, 3)",
 };
 
-// The fee views as plain SQLite views, for connections that pass statements
-// through unchanged. Year, period and quarter are integer arithmetic here.
-QString plainFeeView()
-{
-    QString items;
-    for (const char* code : FeeColumns)
-        items += QStringLiteral(", IC交费.[%1]").arg(QLatin1String(code));
-    QString prices;
-    for (int k = 1; k <= 9; ++k)
-        prices += QStringLiteral(", IC交费.单价%1").arg(k);
-    for (int k = 1; k <= 9; ++k)
-        prices += QStringLiteral(", HT.原单价%1").arg(k);
-    return QStringLiteral(
-               "CREATE VIEW 交费 AS SELECT IC交费.FFlag AS 缴纳否, IC交费.FAuditing AS 审核, IC交费.FPeriod AS 期间, "
-               "IC交费.用户编号, MM用户.用户名称, MM用户.通讯地址, HT.FHouseType AS 用户类型, MM用户.概况, "
-               "MM用户.建筑面积, IC交费.本期金额, IC交费.期初结余, IC交费.滞纳金, IC交费.应缴金额, IC交费.实缴金额, "
-               "IC交费.期末结余, IC交费.缴纳期间, IC交费.缴费日期, IC交费.缴费期限, IC交费.单据编号, IC交费.实收大写")
-           + items + prices
-           + QStringLiteral(
-               ", IC交费.数据录入人, IC交费.收费操作人, IC交费.审核人, IC交费.备注信息, "
-               "IC交费.FPeriod / 100 AS 年度, IC交费.FPeriod % 100 AS 月份, (IC交费.FPeriod % 100 + 2) / 3 AS 季度, "
-               "MM用户.区号 AS 区域号, MM区域.名称 AS 区域名称, MM用户.楼号 AS 楼座号, MM楼座.名称 AS 楼座名称, "
-               "MM用户.楼层, MM用户.单元, MM用户.房型, MM用户.联系电话, MM用户.立户日期, MM用户.注销日期, "
-               "MM楼座.建筑面积 AS 楼座建筑面积 FROM IC交费 "
-               "LEFT JOIN MM用户 ON IC交费.用户编号 = MM用户.用户编号 "
-               "LEFT JOIN MM楼座 ON MM用户.楼号 = MM楼座.楼号 AND MM用户.区号 = MM楼座.区号 "
-               "LEFT JOIN MM区域 ON MM用户.区号 = MM区域.区号 "
-               "LEFT JOIN MMHouseType AS HT ON MM用户.FHouseTypeNo = HT.FHouseTypeNo");
-}
-
-QString plainApportionedView()
-{
-    QString prices;
-    for (int k = 1; k <= 9; ++k)
-        prices += QStringLiteral(", IC分摊费用.单价%1").arg(k);
-    for (int k = 1; k <= 9; ++k)
-        prices += QStringLiteral(", HT.原单价%1").arg(k);
-    return QStringLiteral(
-               "CREATE VIEW 分摊费用 AS SELECT IC分摊费用.FFlag, IC分摊费用.FAuditing AS 审核, IC分摊费用.FPeriod AS 期间, "
-               "IC分摊费用.区号 AS 区域号, IC分摊费用.楼号 AS 楼座号, HT.FHouseType AS 单价类型, IC分摊费用.本期金额, "
-               "MM区域.名称 AS 区域名称, MM楼座.名称 AS 楼座名称, MM楼座.层数, MM楼座.单元数, MM楼座.建筑面积, "
-               "MM楼座.概况, IC分摊费用.[F1]")
-           + prices
-           + QStringLiteral(
-               ", IC分摊费用.数据录入人, IC分摊费用.审核人, IC分摊费用.备注信息, IC分摊费用.FPeriod / 100 AS 年度, "
-               "IC分摊费用.FPeriod % 100 AS 月份, (IC分摊费用.FPeriod % 100 + 2) / 3 AS 季度 FROM IC分摊费用 "
-               "LEFT JOIN MM楼座 ON IC分摊费用.楼号 = MM楼座.楼号 AND IC分摊费用.区号 = MM楼座.区号 "
-               "LEFT JOIN MM区域 ON MM楼座.区号 = MM区域.区号 "
-               "LEFT JOIN MMHouseType AS HT ON MM楼座.FHouseTypeNo = HT.FHouseTypeNo");
-}
-
 QStringList viewStatements()
 {
     using schema::FeeView;
     const QStringList items = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
     const QStringList apportioned = {QStringLiteral("F1")};
     QStringList statements;
-    if (accessDialectIsDefault())
-        statements << schema::createFeeViewSql(FeeView::Fee, items)
-                   << schema::createFeeViewSql(FeeView::Apportioned, apportioned);
-    else
-        statements << plainFeeView() << plainApportionedView();
-    // The other views are plain enough for SQLite as the program writes them.
-    statements << schema::createFeeViewSql(FeeView::FeeWithApportioned, apportioned)
+    statements << schema::createFeeViewSql(FeeView::Fee, items)
+               << schema::createFeeViewSql(FeeView::Apportioned, apportioned)
+               << schema::createFeeViewSql(FeeView::FeeWithApportioned, apportioned)
                << schema::createFeeViewSql(FeeView::ApportionedWithResidents, {})
                << schema::schemaStatements(schema::SchemaScript::TemplateViews);
     return statements;
 }
 
 } // namespace
-
-bool accessDialectIsDefault()
-{
-    return ConnectionOptions{}.dialect != &makePassThroughDialect;
-}
 
 FixtureF::FixtureF()
 {

@@ -2,9 +2,8 @@
 // The account-set fixture F of the recordset acceptance rows: the template's
 // tables with three fee items and one apportioned item, a few rows in each,
 // and the views the program reads. Tables and rows are written through a
-// pass-through connection; the views through a connection with the default
-// dialect: the program's own statements under the Access dialect, plain SQLite
-// views while statements pass through unchanged.
+// pass-through connection; the views, as the program writes them, through the
+// Access dialect.
 #include "platform/db/connection.h"
 
 #include <QString>
@@ -14,15 +13,12 @@
 
 namespace wy::db::testing {
 
-// Whether connections use the Access dialect unless told otherwise.
-bool accessDialectIsDefault();
-
 class FixtureF {
 public:
     FixtureF();
 
     QString path() const { return path_; }
-    // A connection with the default dialect, as the program opens one.
+    // A connection as the program opens one (Access SQL).
     Connection& connection() { return connection_; }
     // A pass-through connection on the same file, for plain SQLite checks.
     Connection& plain() { return plain_; }
@@ -34,7 +30,7 @@ public:
 private:
     QTemporaryDir dir_;
     QString path_;
-    Connection plain_{ConnectionOptions{&makePassThroughDialect}};
+    Connection plain_{nativeSqlite()};
     Connection connection_;
 };
 

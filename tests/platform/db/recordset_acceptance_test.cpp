@@ -1,6 +1,5 @@
 // The recordset rows of the acceptance table, one harness row each, on
-// fixture F. Rows that need the Access dialect (updates through views,
-// types of expression columns) run once it is the connections' default.
+// fixture F.
 #include "db_test_support.h"
 #include "fixture_f.h"
 #include "platform/db/recordset.h"
@@ -17,7 +16,6 @@ using text::Value;
 
 struct AcceptanceRow {
     const char* id;
-    bool needsAccessDialect;
     std::function<void(FixtureF&)> run;
 };
 
@@ -103,10 +101,10 @@ void tg3(FixtureF& f)
     EXPECT_EQ(names, expected);
 
     struct Expected { const char* field; AdoType type; };
-    // The template declares the unit prices CURRENCY, so 单价1 reads as money.
+    // Unit prices are plain numbers; balances and item columns are money.
     for (const Expected& e : {Expected{"期间", AdoType::Integer}, Expected{"本期金额", AdoType::Currency},
                               Expected{"缴费日期", AdoType::Date}, Expected{"01", AdoType::Currency},
-                              Expected{"单价1", AdoType::Currency}}) {
+                              Expected{"单价1", AdoType::Double}}) {
         EXPECT_EQ(fees.field(QString::fromUtf8(e.field)).type(), e.type) << e.field;
     }
     EXPECT_EQ(fees.field(QStringLiteral("缴纳否")).type(), AdoType::VarWChar);
@@ -289,26 +287,24 @@ void tg10Requery(FixtureF& f)
 }
 
 const AcceptanceRow Rows[] = {
-    {"TG1", false, tg1},
-    {"TG2", false, tg2},
-    {"TG3", false, tg3},
-    {"TG3_ExpressionColumns", true, tg3ExpressionColumns},
-    {"TG4", false, tg4},
-    {"TG5", false, tg5},
-    {"TG6", true, tg6},
-    {"TG7", true, tg7},
-    {"TG8", false, tg8},
-    {"TG9", false, tg9},
-    {"TG10_Update", true, tg10Update},
-    {"TG10_Requery", false, tg10Requery},
+    {"TG1", tg1},
+    {"TG2", tg2},
+    {"TG3", tg3},
+    {"TG3_ExpressionColumns", tg3ExpressionColumns},
+    {"TG4", tg4},
+    {"TG5", tg5},
+    {"TG6", tg6},
+    {"TG7", tg7},
+    {"TG8", tg8},
+    {"TG9", tg9},
+    {"TG10_Update", tg10Update},
+    {"TG10_Requery", tg10Requery},
 };
 
 class RecordsetAcceptance : public ::testing::TestWithParam<AcceptanceRow> {};
 
 TEST_P(RecordsetAcceptance, GivesTheJetResult)
 {
-    if (GetParam().needsAccessDialect && !accessDialectIsDefault())
-        GTEST_SKIP() << "needs the Access dialect";
     FixtureF fixture;
     GetParam().run(fixture);
 }

@@ -19,7 +19,7 @@ QString run(db::Connection& connection, const QString& input, int* failures = nu
 
 TEST(SqlShell, PrintsRowsCountsAndErrorsLineByLine)
 {
-    db::Connection connection(db::ConnectionOptions{&db::makePassThroughDialect});
+    db::Connection connection(db::nativeSqlite());
     ASSERT_FALSE(connection.openInMemory().isError());
     int failures = 0;
     const QString output = run(connection,
