@@ -1,6 +1,7 @@
 // The recordset rows of the acceptance table, one harness row each, on
 // fixture F.
 #include "db_test_support.h"
+#include "dialect/payment_row.h"
 #include "fixture_f.h"
 #include "platform/db/recordset.h"
 #include "platform/text/currency.h"
@@ -181,15 +182,7 @@ void tg7(FixtureF& f)
     Connection& conn = f.connection();
     ASSERT_OK(conn.beginTrans());
     Recordset rows;
-    ASSERT_OK(rows.open(QStringLiteral("SELECT * FROM 交费 WHERE 用户编号='0001' and ( (缴纳否<>'Y' OR 缴纳否 Is Null) OR "
-                                       "缴纳期间=202405)  ORDER BY 期间"),
-                        conn, CursorType::Keyset, LockType::Pessimistic));
-    ASSERT_FALSE(rows.eof());
-    ASSERT_OK(rows.setValue(QStringLiteral("缴纳否"), Value("Y")));
-    ASSERT_OK(rows.setValue(QStringLiteral("单据编号"), Value(7)));
-    ASSERT_OK(rows.setValue(QStringLiteral("缴纳期间"), Value(202405)));
-    ASSERT_OK(rows.setValue(QStringLiteral("缴费日期"), Value("2024-03-15")));
-    ASSERT_OK(rows.setValue(QStringLiteral("收费操作人"), Value("张三")));
+    ASSERT_OK(test::markFirstFeeRowPaid(rows, conn));
     ASSERT_OK(rows.setValue(QStringLiteral("实收大写"), Value("x")));
     ASSERT_OK(rows.update());
 

@@ -127,9 +127,40 @@ std::string comparedOperand(const Expr& ast, const Typed& t, Domain domain)
 
 std::string collationOf(Domain domain) { return domain == Domain::Text ? " COLLATE NOCASE" : ""; }
 
-JetType resultTypeOf(ResultRule rule)
+// The logical operators: on truth values SQLite's own three-valued logic
+// (before x between y after), on numbers a function working bit by bit.
+// NOT turns Jet's -1 and SQLite's 1 alike into 0, so Xor and Eqv compare
+// truth values, not numbers; Null stays Null.
+struct LogicalOperator {
+    std::string_view op;
+    std::string_view before, between, after;
+    std::string_view function;
+};
+
+const LogicalOperator* logicalOperator(const std::string& op)
+{
+    static constexpr LogicalOperator operators[] = {
+        {"AND", "", " AND ", "", "acc_and"},
+        {"OR", "", " OR ", "", "acc_or"},
+        {"XOR", "(NOT ", ") <> (NOT ", ")", "acc_xor"},
+        {"EQV", "(NOT ", ") = (NOT ", ")", "acc_eqv"},
+        {"IMP", "(NOT ", ") OR ", "", "acc_imp"},
+    };
+    for (const LogicalOperator& candidate : operators)
+        if (candidate.op == op)
+            return &candidate;
+    return nullptr;
+}
+
+JetType resultTypeOf(ResultRule rule, JetType firstArgument)
 {
     switch (rule) {
+    case ResultRule::SameAsArgument:  // Currency stays Currency; texts are read as Double
+        if (firstArgument.kind == JetKind::Boolean)
+            return {JetKind::Long};
+        if (firstArgument.isNumeric() || firstArgument.isUnknown() || firstArgument.kind == JetKind::Null)
+            return firstArgument;
+        return {JetKind::Double};
     case ResultRule::Text: return {JetKind::Text, 255};
     case ResultRule::Double: return {JetKind::Double};
     case ResultRule::Long: return {JetKind::Long};
@@ -175,12 +206,14 @@ Typed Translator::expression(const Expr& e, const Scope& scope)
     switch (e.kind) {
     case ExprKind::Null:
         return {"NULL", {JetKind::Null}};
-    case ExprKind::Integer:
-        return {e.text, integerLiteralType(e.text)};
+    case ExprKind::Integer:  // a negative value (&HFFFF) in brackets: "--1" would start a comment
+        return {e.text[0] == '-' ? "(" + e.text + ")" : e.text, integerLiteralType(e.text)};
     case ExprKind::Real:
         return {e.text.back() == '.' ? e.text + "0" : e.text, {JetKind::Double}};
     case ExprKind::Text:
         return {quoteText(e.text), {JetKind::Text, 255}};
+    case ExprKind::Date:
+        return {quoteText(e.text), {JetKind::Date}};
     case ExprKind::Boolean:
         return {e.integer ? "-1" : "0", {JetKind::Boolean}};
     case ExprKind::Parameter:
@@ -235,12 +268,15 @@ Typed Translator::unary(const Expr& e, const Scope& scope)
 Typed Translator::binary(const Expr& e, const Scope& scope)
 {
     const std::string& op = e.op;
-    if (op == "AND" || op == "OR") {
+    if (const LogicalOperator* logical = logicalOperator(op)) {
         const Typed a = expression(*e.args[0], scope), b = expression(*e.args[1], scope);
-        if (isLogical(a) && isLogical(b))
-            return {"(" + asCondition(a) + " " + op + " " + asCondition(b) + ")", {JetKind::Boolean}, true};
-        const std::string function = op == "AND" ? "acc_and(" : "acc_or(";
-        return {function + asValue(a).sql + ", " + asValue(b).sql + ")", {JetKind::Long}};
+        if (isLogical(a) && isLogical(b)) {
+            std::string sql = "(";
+            sql.append(logical->before).append(asCondition(a)).append(logical->between).append(asCondition(b));
+            sql.append(logical->after).append(")");
+            return {std::move(sql), {JetKind::Boolean}, true};
+        }
+        return {std::string(logical->function) + "(" + asValue(a).sql + ", " + asValue(b).sql + ")", {JetKind::Long}};
     }
     const Typed a = value(*e.args[0], scope), b = value(*e.args[1], scope);
     // Dates move by days; two dates differ by days.
@@ -367,9 +403,14 @@ Typed Translator::call(const Expr& e, const Scope& scope)
         break;
     }
     std::string sql = function->sqlName() + "(";
-    for (int i = 0; i < count; ++i)
-        sql += (i ? ", " : "") + value(*e.args[i], scope).sql;
-    return {sql + ")", resultTypeOf(function->result)};
+    JetType firstType{JetKind::Unknown};
+    for (int i = 0; i < count; ++i) {
+        const Typed argument = value(*e.args[i], scope);
+        sql += (i ? ", " : "") + argument.sql;
+        if (i == 0)
+            firstType = argument.type;
+    }
+    return {sql + ")", resultTypeOf(function->result, firstType)};
 }
 
 // ---- names ----

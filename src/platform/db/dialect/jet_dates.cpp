@@ -1,5 +1,6 @@
 #include "platform/db/dialect/jet_dates.h"
 #include "platform/text/dates.h"
+#include <QRegularExpression>
 #include <cmath>
 
 namespace wy::db::dialect {
@@ -34,6 +35,22 @@ std::optional<std::string> canonicalDateText(std::string_view text)
     if (!moment)
         return std::nullopt;
     return wy::text::dateTimeText(*moment).toStdString();
+}
+
+std::optional<std::string> dateLiteralText(std::string_view text)
+{
+    static const QRegularExpression monthFirst(QStringLiteral(R"(^\s*([0-9]{1,2})/([0-9]{1,2})/([0-9]{4}|[0-9]{2})(\s.*)?$)"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    const QString literal = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    const QRegularExpressionMatch m = monthFirst.match(literal);
+    if (!m.hasMatch())
+        return canonicalDateText(text);
+    int year = m.captured(3).toInt();
+    if (m.capturedLength(3) == 2)
+        year += year < 30 ? 2000 : 1900;
+    const QString yearFirst =
+        QStringLiteral("%1-%2-%3").arg(year, 4, 10, QLatin1Char('0')).arg(m.captured(1), m.captured(2)) + m.captured(4);
+    return canonicalDateText(yearFirst.toStdString());
 }
 
 std::optional<std::string> canonicalDateBound(std::string_view text)

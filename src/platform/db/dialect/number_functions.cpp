@@ -2,7 +2,9 @@
 // converted, other texts fail with "Type mismatch", Null passes through.
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/function_catalog.h"
+#include "platform/db/dialect/jet_conversions.h"
 #include "platform/text/numbers.h"
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -99,6 +101,31 @@ Value log(const Arguments& a)
     return std::log(x);
 }
 
+// Round(x[, decimals]): half-even, as VB rounds; whole numbers stay as they are.
+Value round(const Arguments& a)
+{
+    if (a.isNull(0))
+        return Value::null();
+    const long long decimals = a.count() > 1 ? a.integer(1) : 0;
+    if (decimals < 0)
+        raise(raised::InvalidCall);
+    if (sqlite3_value_type(a.raw(0)) == SQLITE_INTEGER)
+        return std::int64_t(sqlite3_value_int64(a.raw(0)));
+    return wy::text::roundHalfEven(a.number(0), int(std::min(decimals, 15LL)));
+}
+
+// Hex and Oct: the value rounded half-even to a Long; a negative value in two's
+// complement, 16 bits wide within Integer's range (Hex(-1) = "FFFF"), else 32.
+template <int Base>
+Value digitsInBase(const Arguments& a)
+{
+    if (a.isNull(0))
+        return Value::null();
+    const long long n = toWholeNumber(a.number(0), -2147483648LL, 2147483647LL);
+    const unsigned long long bits = n >= 0 ? n : n >= -32768 ? std::uint16_t(n) : std::uint32_t(n);
+    return QString::number(bits, Base).toUpper();
+}
+
 constexpr std::array functions{
     AccessFunction{"VAL", 1, 1, FunctionForm::Scalar, ResultRule::Double, val},
     AccessFunction{"INT", 1, 1, FunctionForm::Scalar, ResultRule::Double, intPart},
@@ -108,6 +135,9 @@ constexpr std::array functions{
     AccessFunction{"SQR", 1, 1, FunctionForm::Scalar, ResultRule::Double, sqr},
     AccessFunction{"EXP", 1, 1, FunctionForm::Scalar, ResultRule::Double, exp},
     AccessFunction{"LOG", 1, 1, FunctionForm::Scalar, ResultRule::Double, log},
+    AccessFunction{"ROUND", 1, 2, FunctionForm::Scalar, ResultRule::SameAsArgument, round},
+    AccessFunction{"HEX", 1, 1, FunctionForm::Scalar, ResultRule::Text, digitsInBase<16>},
+    AccessFunction{"OCT", 1, 1, FunctionForm::Scalar, ResultRule::Text, digitsInBase<8>},
 };
 
 } // namespace

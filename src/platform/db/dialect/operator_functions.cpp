@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 #include <sqlite3.h>
 
 namespace wy::db::dialect {
@@ -148,9 +149,28 @@ void power(sqlite3_context* context, int count, sqlite3_value** v)
     });
 }
 
-// And/Or on numbers are bitwise; Null And 0 is 0, Null Or -1 is -1, other
-// combinations with Null are Null.
-template <bool Or>
+// VB's logical operators on numbers work bit by bit. With one operand Null
+// the result is known only where the other operand decides it alone: Null And
+// 0 is 0, Null Or -1 is -1, 0 Imp Null and Null Imp -1 are -1; otherwise Null.
+struct BitwiseOperator {
+    long long (*apply)(long long a, long long b);
+    std::optional<long long> (*withNull)(long long other, bool otherIsLeft);
+};
+
+constexpr BitwiseOperator BitwiseAnd{[](long long a, long long b) { return a & b; },
+                                     [](long long other, bool) { return other == 0 ? std::optional(0LL) : std::nullopt; }};
+constexpr BitwiseOperator BitwiseOr{[](long long a, long long b) { return a | b; },
+                                    [](long long other, bool) { return other == -1 ? std::optional(-1LL) : std::nullopt; }};
+constexpr BitwiseOperator BitwiseXor{[](long long a, long long b) { return a ^ b; },
+                                     [](long long, bool) { return std::optional<long long>(); }};
+constexpr BitwiseOperator BitwiseEqv{[](long long a, long long b) { return ~(a ^ b); },
+                                     [](long long, bool) { return std::optional<long long>(); }};
+constexpr BitwiseOperator BitwiseImp{[](long long a, long long b) { return ~a | b; },
+                                     [](long long other, bool otherIsLeft) {
+                                         return other == (otherIsLeft ? 0 : -1) ? std::optional(-1LL) : std::nullopt;
+                                     }};
+
+template <const BitwiseOperator& Op>
 void bitwise(sqlite3_context* context, int, sqlite3_value** v)
 {
     guarded(context, [&] {
@@ -160,15 +180,13 @@ void bitwise(sqlite3_context* context, int, sqlite3_value** v)
             return;
         }
         if (nullA || nullB) {
-            const long long other = wholeOf(nullA ? v[1] : v[0]);
-            if (other == (Or ? -1 : 0))
-                sqlite3_result_int64(context, other);
+            if (const auto decided = Op.withNull(wholeOf(nullA ? v[1] : v[0]), nullB))
+                sqlite3_result_int64(context, *decided);
             else
                 sqlite3_result_null(context);
             return;
         }
-        const long long a = wholeOf(v[0]), b = wholeOf(v[1]);
-        sqlite3_result_int64(context, Or ? (a | b) : (a & b));
+        sqlite3_result_int64(context, Op.apply(wholeOf(v[0]), wholeOf(v[1])));
     });
 }
 
@@ -316,8 +334,11 @@ constexpr OperatorFunction operators[] = {
     {"acc_idiv", 2, integerDivide<false>},
     {"acc_mod", 2, integerDivide<true>},
     {"acc_pow", 2, power},
-    {"acc_and", 2, bitwise<false>},
-    {"acc_or", 2, bitwise<true>},
+    {"acc_and", 2, bitwise<BitwiseAnd>},
+    {"acc_or", 2, bitwise<BitwiseOr>},
+    {"acc_xor", 2, bitwise<BitwiseXor>},
+    {"acc_eqv", 2, bitwise<BitwiseEqv>},
+    {"acc_imp", 2, bitwise<BitwiseImp>},
     {"acc_not", 1, bitwiseNot},
     {"acc_cat", -1, concatenate},
     {"acc_like", 2, like},

@@ -1,5 +1,6 @@
 #include "platform/db/dialect/parser.h"
 #include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/jet_dates.h"
 #include "platform/db/dialect/tokenizer.h"
 #include <algorithm>
 #include <array>
@@ -183,8 +184,11 @@ private:
         Nesting nesting(depth_);
         expectWord("SELECT");
         auto s = std::make_unique<Select>();
-        if (acceptWord("TOP"))
+        if (acceptWord("TOP")) {
             s->top = integerLiteral();
+            if (peek().isWord("PERCENT"))
+                failSyntax("TOP … PERCENT is not supported");
+        }
         do
             s->items.push_back(selectItem());
         while (acceptSymbol(","));
@@ -392,12 +396,21 @@ private:
 
     // ---- expressions, lowest precedence first ----
 
+    // Below Or come Xor, Eqv and Imp, each binding looser than the one before.
     ExprPtr expression()
     {
         Nesting nesting(depth_);
-        auto left = conjunction();
-        while (acceptWord("OR"))
-            left = makeBinary(ExprKind::Binary, "OR", std::move(left), conjunction());
+        return logical(0);
+    }
+
+    ExprPtr logical(std::size_t level)
+    {
+        static constexpr std::array<const char*, 4> loosestFirst{"IMP", "EQV", "XOR", "OR"};
+        if (level == loosestFirst.size())
+            return conjunction();
+        auto left = logical(level + 1);
+        while (acceptWord(loosestFirst[level]))
+            left = makeBinary(ExprKind::Binary, loosestFirst[level], std::move(left), logical(level + 1));
         return left;
     }
 
@@ -562,6 +575,20 @@ private:
         case TokenKind::Integer: {
             auto e = makeExpr(ExprKind::Integer);
             e->text = advance().text;
+            return e;
+        }
+        case TokenKind::Radix: {
+            auto e = makeExpr(ExprKind::Integer);
+            e->text = advance().text;
+            return e;
+        }
+        case TokenKind::Date: {
+            const auto canonical = dateLiteralText(t.text);
+            if (!canonical)
+                failSyntax("invalid date literal #" + t.text + "#");
+            advance();
+            auto e = makeExpr(ExprKind::Date);
+            e->text = *canonical;
             return e;
         }
         case TokenKind::Real: {

@@ -12,14 +12,15 @@ struct Select;
 
 enum class ExprKind {
     Null,
-    Integer,     // text holds the digits
+    Integer,     // text holds the value in decimal ("-1" for &HFFFF)
     Real,        // text holds the literal as written
     Text,
+    Date,        // #…#; text holds the canonical date text
     Boolean,     // True / False; integer holds -1 or 0
     Parameter,   // ?; integer holds its number, counted from 1 in written order
     Column,      // [qualifier.]name
     Unary,       // op: "-", "+", "NOT"
-    Binary,      // op: "^" "*" "/" "\" "MOD" "+" "-" "&" "AND" "OR"
+    Binary,      // op: "^" "*" "/" "\" "MOD" "+" "-" "&" "AND" "OR" "XOR" "EQV" "IMP"
     Compare,     // op: "=" "<>" "<" ">" "<=" ">="
     IsNull,      // negated: Is Not Null
     Like,        // negated: Not Like

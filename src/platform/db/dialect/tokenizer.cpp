@@ -1,5 +1,6 @@
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/dialect/dialect_error.h"
+#include <cstdint>
 
 namespace wy::db::dialect {
 
@@ -13,6 +14,19 @@ bool isNameStart(unsigned char c)
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 bool isNamePart(unsigned char c) { return isNameStart(c) || isDigit(c); }
+
+// The value of a digit in base 16 or 8; -1 for any other byte.
+int digitIn(unsigned char c, int base)
+{
+    int d = -1;
+    if (isDigit(c))
+        d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+    return d < base ? d : -1;
+}
 
 bool isBlank(unsigned char c)
 {
@@ -57,6 +71,10 @@ private:
             return quoted(start, c);
         if (c == '[')
             return bracketed(start);
+        if (c == '&' && radixFollows())
+            return radix(start);
+        if (c == '#')
+            return date(start);
         return symbol(start);
     }
 
@@ -87,6 +105,54 @@ private:
         return {real ? TokenKind::Real : TokenKind::Integer, std::string(sql_.substr(start, pos_ - start)), start};
     }
 
+    // "&H" before a hex digit, "&O" before any digit: a literal, not "&"
+    // joining a name such as Order_No.
+    bool radixFollows() const
+    {
+        if (pos_ + 2 >= sql_.size())
+            return false;
+        const unsigned char kind = byte(pos_ + 1), first = byte(pos_ + 2);
+        if (kind == 'h' || kind == 'H')
+            return digitIn(first, 16) >= 0;
+        return (kind == 'o' || kind == 'O') && isDigit(first);
+    }
+
+    // As VB reads them: up to &HFFFF an Integer (16 bits, so &HFFFF is -1),
+    // beyond that a Long (32 bits); a trailing "&" makes a Long of any value.
+    Token radix(std::size_t start)
+    {
+        const int base = byte(pos_ + 1) == 'h' || byte(pos_ + 1) == 'H' ? 16 : 8;
+        pos_ += 2;
+        unsigned long long magnitude = 0;
+        for (; pos_ < sql_.size() && isNamePart(byte(pos_)); ++pos_) {
+            const int digit = digitIn(byte(pos_), base);
+            if (digit < 0)
+                failSyntax("malformed number at '" + std::string(sql_.substr(start, pos_ + 1 - start)) + "'");
+            magnitude = magnitude * unsigned(base) + unsigned(digit);
+            if (magnitude > 0xFFFFFFFFULL)
+                failSyntax("overflow in '" + std::string(sql_.substr(start, pos_ + 1 - start)) + "'");
+        }
+        const bool forcedLong = pos_ < sql_.size() && byte(pos_) == '&';
+        if (forcedLong && ++pos_ < sql_.size() && isNamePart(byte(pos_)))
+            failSyntax("malformed number at '" + std::string(sql_.substr(start, pos_ + 1 - start)) + "'");
+        const long long value = magnitude <= 0xFFFF && !forcedLong ? std::int16_t(std::uint16_t(magnitude))
+                                                                   : std::int32_t(std::uint32_t(magnitude));
+        return {TokenKind::Radix, std::to_string(value), start};
+    }
+
+    // What stands between the opening byte at pos_ and the next `close`.
+    std::string enclosed(char close, std::string_view what)
+    {
+        const std::size_t end = sql_.find(close, pos_ + 1);
+        if (end == std::string_view::npos)
+            failSyntax("unterminated " + std::string(what));
+        std::string text(sql_.substr(pos_ + 1, end - pos_ - 1));
+        pos_ = end + 1;
+        return text;
+    }
+
+    Token date(std::size_t start) { return {TokenKind::Date, enclosed('#', "date literal"), start}; }
+
     Token quoted(std::size_t start, unsigned char quote)
     {
         std::string text;
@@ -112,13 +178,9 @@ private:
 
     Token bracketed(std::size_t start)
     {
-        const std::size_t close = sql_.find(']', pos_ + 1);
-        if (close == std::string_view::npos)
-            failSyntax("unterminated bracketed name");
-        std::string name(sql_.substr(pos_ + 1, close - pos_ - 1));
+        std::string name = enclosed(']', "bracketed name");
         if (name.empty() || name.find('[') != std::string::npos || name.find('\0') != std::string::npos)
             failSyntax("invalid bracketed name");
-        pos_ = close + 1;
         return {TokenKind::Bracketed, std::move(name), start};
     }
 

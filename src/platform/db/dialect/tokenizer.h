@@ -12,6 +12,8 @@ enum class TokenKind {
     Word,        // bare name or keyword: letters, digits, "_", any byte >= 0x80
     Bracketed,   // [name]: a name, never a keyword
     Integer,     // digits only
+    Radix,       // &H1F, &O17 (a trailing & makes a Long); text: the value in decimal
+    Date,        // #…#; text: what stands between the #
     Real,        // digits with a decimal point or an exponent
     Text,        // 'text' or "text", quotes undoubled
     Parameter,   // ?
@@ -29,7 +31,8 @@ struct Token {
 };
 
 // Throws DialectError (syntax) on an unterminated literal or name, a
-// character outside the language, or a number run into a name.
+// character outside the language, a number run into a name, or a &H / &O
+// literal with a digit outside its base or a value beyond 32 bits.
 std::vector<Token> tokenize(std::string_view sql);
 
 // ASCII case-insensitive equality, as Jet compares names.

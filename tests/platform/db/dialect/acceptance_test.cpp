@@ -4,15 +4,9 @@
 #include "dialect_db.h"
 #include "fixture_f.h"
 #include "step_check.h"
-#include <gtest/gtest.h>
 
 namespace wy::db::test {
 namespace {
-
-struct Row {
-    const char* id;
-    std::vector<Step> steps;
-};
 
 std::vector<Step> feeViewsRebuilt(const QStringList& codes)
 {
@@ -39,7 +33,7 @@ const std::string FeeViewColumns =
 
 const std::string PendingRows = "期间=202405 AND (缴纳否<>'Y' or 缴纳否 Is Null)";
 
-std::vector<Row> rows()
+std::vector<StepRow> rows()
 {
     return {
         // Truth values and Null
@@ -299,23 +293,11 @@ std::vector<Row> rows()
     };
 }
 
-void PrintTo(const Row& value, std::ostream* out) { *out << value.id; }
+class AcceptanceTable : public ::testing::TestWithParam<StepRow> {};
 
-class AcceptanceTable : public ::testing::TestWithParam<Row> {};
+TEST_P(AcceptanceTable, GivesJetsResult) { checkRowOnFixtureF(GetParam()); }
 
-TEST_P(AcceptanceTable, GivesJetsResult)
-{
-    DialectDb db;
-    ASSERT_EQ("", buildFixtureF(db));
-    for (const Step& step : GetParam().steps) {
-        checkStep(db, step);
-        if (::testing::Test::HasFatalFailure())
-            return;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Dialect, AcceptanceTable, ::testing::ValuesIn(rows()),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(Dialect, AcceptanceTable, ::testing::ValuesIn(rows()), rowName);
 
 } // namespace
 } // namespace wy::db::test

@@ -1,6 +1,7 @@
 // Recordsets over the Access dialect: writes of fields through views and
 // tables, with Jet's conversions, and the types of expression columns.
 #include "fixture_f.h"
+#include "payment_row.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "schema/schema_scripts.h"
@@ -112,15 +113,7 @@ TEST_F(AccessRecordsets, PaymentInsideATransaction)
     ASSERT_OK(access_.beginTrans());
     {
         Recordset rows;
-        ASSERT_OK(rows.open(QStringLiteral("SELECT * FROM 交费 WHERE 用户编号='0001' and ( (缴纳否<>'Y' OR 缴纳否 Is Null) "
-                                           "OR 缴纳期间=202405)  ORDER BY 期间"),
-                            access_, CursorType::Keyset, LockType::Pessimistic));
-        ASSERT_FALSE(rows.eof());
-        ASSERT_OK(rows.setValue(QStringLiteral("缴纳否"), Value("Y")));
-        ASSERT_OK(rows.setValue(QStringLiteral("单据编号"), Value(7)));
-        ASSERT_OK(rows.setValue(QStringLiteral("缴纳期间"), Value(202405)));
-        ASSERT_OK(rows.setValue(QStringLiteral("缴费日期"), Value("2024-03-15")));
-        ASSERT_OK(rows.setValue(QStringLiteral("收费操作人"), Value("张三")));
+        ASSERT_OK(markFirstFeeRowPaid(rows, access_));
         ASSERT_OK(rows.update());
     }
     const QString paid = QStringLiteral("SELECT FFlag & '|' & 单据编号 & '|' & 缴费日期 FROM IC交费 "

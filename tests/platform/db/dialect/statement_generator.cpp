@@ -46,22 +46,26 @@ const char* const Functions[] = {"IIF", "ISNULL", "Format", "VAL", "Int", "Fix",
                                  "Sgn", "Sqr", "Exp", "Log", "Year", "Month", "Day", "Hour", "Minute", "Second",
                                  "Weekday", "DatePart", "DateAdd", "DateDiff", "DateSerial", "TimeSerial", "CDate",
                                  "CDbl", "CSng", "CInt", "CLng", "CCur", "CBool", "CByte", "IsNumeric", "IsDate",
-                                 "Switch", "Choose", "Count", "Sum", "Avg", "Min", "Max", "Date", "Nz", "substr",
+                                 "Switch", "Choose", "Round", "Hex", "Oct", "Count", "Sum", "Avg", "Min", "Max", "Date", "Nz", "substr",
                                  "printf", "load_extension"};
 const char* const Operators[] = {"+", "-", "*", "/", "\\", " Mod ", "^", "&", "=", "<>", "<", ">", "<=", ">=",
-                                 " AND ", " OR ", " Like ", " Not Like "};
+                                 " AND ", " OR ", " Xor ", " Eqv ", " Imp ", " Like ", " Not Like "};
 const char* const Texts[] = {"''", "'a'", "'ABC'", "'0001'", "'12.5'", "'13.'", "'1e3'", "'&H1F'", "'2024-03-15'",
                              "'2024/3/5 14:20'", "'2024-03-15 24:00'", "'2005-02-30'", "'中文字'", "'O''Neil'",
                              "'%张%'", "'[a-c]%'", "'[!a]'", "'_1'", "'yyyy-mm-dd'", "'0.00'", "'0.'", "'#,##0'",
                              "'ww'", "'q'", "'abc''def'", "'é'", "'\t'", "\"dq\"", "' 15 '", "'True'"};
 const char* const Numbers[] = {"0", "1", "-1", "2", "7", "12.5", "0.1", "1e15", "1e308", "2147483648",
                                "9223372036854775807", "99999999999999999999", "202405", "-0.04", ".5", "13.",
-                               "3.14159", "100+5", "1E-5"};
+                               "3.14159", "100+5", "1E-5", "&H1F", "&HFFFF", "&HFFFF&", "&h8000", "&O17",
+                               "&o177777", "&HFFFFFFFF", "&H100000000", "&O9", "&H1G"};
+const char* const Dates[] = {"#3/15/2024#", "#2024-03-05#", "#1/2/2024 14:20#", "#12/31/99#", "#2/30/2024#",
+                             "#2024-13-01#", "#abc#", "##", "# 2024/3/5 23:59:59 #"};
 const char* const Tokens[] = {"SELECT", "FROM", "WHERE", "(", ")", ",", "'", "[", "]", "\"", "*", "?", ";", "--",
                               "/*", "*/", "AND", "OR", "NOT", "IS", "NULL", "LIKE", "BETWEEN", "IN", "JOIN", "LEFT",
                               "ON", "AS", "TOP", "GROUP", "BY", "ORDER", "HAVING", "UPDATE", "SET", "INSERT", "INTO",
                               "VALUES", "DELETE", "CREATE", "VIEW", "DROP", "ALTER", "TABLE", "ADD", "COLUMN", "=",
-                              "&", "+", "#", "!", "@", "$", "\\", "^", "Mod", "中", "\xff", "\xe4\xb8", "x", "1"};
+                              "&", "+", "#", "&H", "&O", "&HF&", "Xor", "Eqv", "Imp", "PERCENT", "UNION", "DISTINCT",
+                              "EXISTS", "INTO", "!", "@", "$", "\\", "^", "Mod", "中", "\xff", "\xe4\xb8", "x", "1"};
 const char* const ColumnTypes[] = {"money", "TEXT(10)", "text(300)", "memo", "long", "yesno", "datetime",
                                    "decimal(10,2)", "widget", "double"};
 
@@ -96,8 +100,9 @@ std::string StatementGenerator::column()
 
 std::string StatementGenerator::literal()
 {
-    switch (below(5)) {
+    switch (below(6)) {
     case 0: return pick(Texts);
+    case 4: return pick(Dates);
     case 1: return "Null";
     case 2: return chance(50) ? "True" : "False";
     case 3: return "?";
@@ -173,7 +178,7 @@ std::string StatementGenerator::select(int depth)
     const std::string source = from(true);
     std::string text = "SELECT ";
     if (chance(10))
-        text += "TOP " + std::to_string(below(5)) + " ";
+        text += "TOP " + std::to_string(below(5)) + (chance(10) ? " PERCENT " : " ");
     const int items = 1 + below(4);
     for (int i = 0; i < items; ++i) {
         text += i ? ", " : "";

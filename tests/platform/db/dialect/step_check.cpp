@@ -1,5 +1,5 @@
 #include "step_check.h"
-#include <gtest/gtest.h>
+#include "fixture_f.h"
 
 namespace wy::db::test {
 
@@ -55,5 +55,20 @@ void checkStep(DialectDb& db, const Step& step)
         EXPECT_EQ(expected, outcome.rows) << outcome.translated;
     }
 }
+
+void checkRowOnFixtureF(const StepRow& row)
+{
+    DialectDb db;
+    ASSERT_EQ("", buildFixtureF(db));
+    for (const Step& step : row.steps) {
+        checkStep(db, step);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+void PrintTo(const StepRow& row, std::ostream* out) { *out << row.id; }
+
+std::string rowName(const ::testing::TestParamInfo<StepRow>& info) { return info.param.id; }
 
 } // namespace wy::db::test

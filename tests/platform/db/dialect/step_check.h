@@ -7,7 +7,10 @@
 // NULL, texts quoted). A statement that starts with "sqlite:" goes straight to
 // SQLite, to look at the stored data.
 #include "dialect_db.h"
+#include <gtest/gtest.h>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace wy::db::test {
 
@@ -17,5 +20,18 @@ struct Step {
 };
 
 void checkStep(DialectDb& db, const Step& step);
+
+// A named row of a table-driven test: steps run in order on a fresh fixture F.
+struct StepRow {
+    const char* id;
+    std::vector<Step> steps;
+};
+
+// Builds fixture F and checks the row's steps, stopping at the first fatal failure.
+void checkRowOnFixtureF(const StepRow& row);
+
+void PrintTo(const StepRow& row, std::ostream* out);
+// The row's id as the test's name.
+std::string rowName(const ::testing::TestParamInfo<StepRow>& info);
 
 } // namespace wy::db::test

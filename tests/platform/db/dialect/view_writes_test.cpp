@@ -3,19 +3,11 @@
 #include "dialect_db.h"
 #include "fixture_f.h"
 #include "step_check.h"
-#include <gtest/gtest.h>
 
 namespace wy::db::test {
 namespace {
 
-struct Case {
-    const char* id;
-    std::vector<Step> steps;
-};
-
-void PrintTo(const Case& value, std::ostream* out) { *out << value.id; }
-
-std::vector<Case> cases()
+std::vector<StepRow> cases()
 {
     return {
         {"KeyChangesWithTheOtherColumns",
@@ -48,21 +40,11 @@ std::vector<Case> cases()
     };
 }
 
-class ViewWrites : public ::testing::TestWithParam<Case> {};
+class ViewWrites : public ::testing::TestWithParam<StepRow> {};
 
-TEST_P(ViewWrites, ReachTheBaseTable)
-{
-    DialectDb db;
-    ASSERT_EQ("", buildFixtureF(db));
-    for (const Step& step : GetParam().steps) {
-        checkStep(db, step);
-        if (::testing::Test::HasFatalFailure())
-            return;
-    }
-}
+TEST_P(ViewWrites, ReachTheBaseTable) { checkRowOnFixtureF(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Dialect, ViewWrites, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(Dialect, ViewWrites, ::testing::ValuesIn(cases()), rowName);
 
 // An updatable SELECT carries the row's key after the visible columns.
 TEST(UpdatableSelect, CarriesTheKeyOfItsTableOrView)

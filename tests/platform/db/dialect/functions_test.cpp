@@ -1,0 +1,38 @@
+// Functions of the catalogue that the acceptance table leaves out, checked
+// where VB's semantics differ from SQLite's functions of the same names.
+#include "step_check.h"
+#include <gtest/gtest.h>
+
+namespace wy::db::test {
+namespace {
+
+std::vector<StepRow> rows()
+{
+    return {
+        {"RoundIsHalfEven",
+         {{"SELECT Round(2.5), Round(3.5), Round(-2.5), Round(2.675, 2), Round(0.125, 2), Round(7), Round(Null)",
+           "2, 4, -2, 2.68, 0.12, 7, NULL"},
+          {"SELECT Round('12.345', 2), Round(1.5, 20)", "12.34, 1.5"},
+          {"SELECT Round(1.5, -1)", "error: function: Invalid procedure call"},
+          {"SELECT Round('x')", "error: type"}}},
+        {"RoundKeepsTheArgumentsType",
+         {{"SELECT Round(本期金额, 1), Round(建筑面积), Round(1.25, 1), Round('2.5') FROM 交费 WHERE 1=0",
+           "types: 6, 5, 5, 5"}}},
+        {"HexAndOct",
+         {{"SELECT Hex(255), Hex(-1), Hex(-32768), Hex(-32769), Hex(65535), Hex(2.5), Hex(3.5), Hex('16'), Hex(Null)",
+           "'FF', 'FFFF', '8000', 'FFFF7FFF', 'FFFF', '2', '4', '10', NULL"},
+          {"SELECT Oct(8), Oct(-1), Oct(-32769), Oct(&HFFFF&), Oct(Null)",
+           "'10', '177777', '37777677777', '177777', NULL"},
+          {"SELECT Hex(2147483648)", "error: function: Overflow"},
+          {"SELECT Oct('x')", "error: type"}}},
+    };
+}
+
+class CatalogueFunctions : public ::testing::TestWithParam<StepRow> {};
+
+TEST_P(CatalogueFunctions, FollowVb) { checkRowOnFixtureF(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Dialect, CatalogueFunctions, ::testing::ValuesIn(rows()), rowName);
+
+} // namespace
+} // namespace wy::db::test

@@ -1,0 +1,37 @@
+#pragma once
+// The payment window's writes to a fee row, shared by the recordset tests of
+// the database layer and of the Access dialect: user 0001's first row that is
+// open or paid in 202405, read through the fee view with a keyset cursor and
+// pessimistic locks, marked paid with bill 7 on 2024-03-15 by 张三. The
+// caller sets any further fields and updates the row.
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/text/value.h"
+#include <QString>
+#include <utility>
+
+namespace wy::db::test {
+
+// The first error of the steps; an error too when no such row is open.
+inline DbError markFirstFeeRowPaid(Recordset& rows, Connection& conn)
+{
+    using text::Value;
+    DbError error = rows.open(QStringLiteral("SELECT * FROM 交费 WHERE 用户编号='0001' and ( (缴纳否<>'Y' OR 缴纳否 Is "
+                                             "Null) OR 缴纳期间=202405)  ORDER BY 期间"),
+                              conn, CursorType::Keyset, LockType::Pessimistic);
+    if (!error.isError() && rows.eof())
+        error = DbError::make(ErrorCategory::Other, QStringLiteral("no fee row of 0001 to pay"));
+    const std::pair<QString, Value> paid[] = {
+        {QStringLiteral("缴纳否"), Value("Y")},
+        {QStringLiteral("单据编号"), Value(7)},
+        {QStringLiteral("缴纳期间"), Value(202405)},
+        {QStringLiteral("缴费日期"), Value("2024-03-15")},
+        {QStringLiteral("收费操作人"), Value("张三")},
+    };
+    for (const auto& [field, value] : paid)
+        if (!error.isError())
+            error = rows.setValue(field, value);
+    return error;
+}
+
+} // namespace wy::db::test
