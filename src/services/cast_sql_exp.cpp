@@ -50,8 +50,7 @@ QString CastSqlExp::ReadOperand()
         return in_->ReadString();
     if (c == u"(") {
         const QString value = getExp();
-        in_->skipBlanks();
-        if (in_->NextChar() != u")")
+        if (!in_->readExpected(u')'))
             ErrorStr = QStringLiteral("表达式需要‘)’");
         return value;
     }
@@ -68,8 +67,7 @@ QString CastSqlExp::ReadOperand()
 void CastSqlExp::ReadField()
 {
     in_->ReadName();
-    in_->skipBlanks();
-    if (in_->NextChar() != u"]")
+    if (!in_->readExpected(u']'))
         ErrorStr = QStringLiteral("需要 ]");
 }
 
@@ -83,14 +81,10 @@ QString CastSqlExp::CastFunction()
         return QString();
     }
     in_->PushBack(terminator);
-    if (isKeyword(name, u"TRUE"))
-        return QStringLiteral("True");
-    if (isKeyword(name, u"FALSE"))
-        return QStringLiteral("False");
-    if (isKeyword(name, u"NULL"))
-        return QStringLiteral("NULL");
-    ErrorStr = QStringLiteral("常量不存在！");
-    return QString();
+    const QString value = constantValue(name);
+    if (value.isEmpty())
+        ErrorStr = QStringLiteral("常量不存在！");
+    return value;
 }
 
 void CastSqlExp::rewriteName(const QString& typed, const QString& written)
@@ -101,26 +95,8 @@ void CastSqlExp::rewriteName(const QString& typed, const QString& written)
 
 void CastSqlExp::requireComma(const QString& message)
 {
-    in_->skipBlanks();
-    if (in_->NextChar() != u",")
+    if (!in_->readExpected(u','))
         ErrorStr = message;
-}
-
-bool CastSqlExp::optionalComma()
-{
-    in_->skipBlanks();
-    const QString c = in_->NextChar();
-    if (c == u",")
-        return true;
-    in_->PushBack(c);
-    return false;
-}
-
-void CastSqlExp::closeCall()
-{
-    in_->skipBlanks();
-    if (in_->NextChar() != u")")
-        ErrorStr = QStringLiteral("函数需要‘)’");
 }
 
 } // namespace wy::services

@@ -40,8 +40,6 @@ private:
     void caseKeyword(const QString& keyword, const QString& message);
     void rewriteName(const QString& typed, const QString& written);
     void requireComma(const QString& message);
-    bool optionalComma();
-    void closeCall();
 
     ExpressionReader* in_ = nullptr;
     int depth_ = 0;

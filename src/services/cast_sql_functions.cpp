@@ -33,7 +33,7 @@ void CastSqlExp::castCall(const QString& name)
         getExp();
         requireComma(QStringLiteral("SUBSTRING 参数不足需要 ，"));
         getExp();
-        if (optionalComma())
+        if (in_->readOptional(u','))
             getExp();
     } else if (isKeyword(name, u"CONVERT")) {
         castConvert();
@@ -43,10 +43,11 @@ void CastSqlExp::castCall(const QString& name)
         castCase();
     } else {
         getExp();
-        while (optionalComma())
+        while (in_->readOptional(u','))
             getExp();
     }
-    closeCall();
+    if (!in_->readExpected(u')'))
+        ErrorStr = QStringLiteral("函数需要‘)’");
 }
 
 // STR_(value, length, decimals) → FORMAT(value,'0.00'): the length is dropped
@@ -60,7 +61,7 @@ void CastSqlExp::castStr()
     {
         ExpressionReader::CopyOff dropped(*in_);
         getExp();
-        if (optionalComma())
+        if (in_->readOptional(u','))
             decimalsText = getExp();
     }
     const double decimals = wy::text::roundHalfEven(wy::text::val(decimalsText));
@@ -78,8 +79,7 @@ void CastSqlExp::castConvert()
         in_->skipBlanks();
         if (!isKeyword(in_->readUntil(u", "), u"money"))
             ErrorStr = QStringLiteral("CONVERT 不是转换成数字");
-        in_->skipBlanks();
-        if (in_->NextChar() != u",")
+        if (!in_->readExpected(u','))
             ErrorStr = QStringLiteral("CONVERT 参数不足需要表达式。");
     }
     getExp();
@@ -91,11 +91,11 @@ void CastSqlExp::castRound()
 {
     rewriteName(QStringLiteral("ROUND"), QStringLiteral("ROUND("));
     getExp();
-    if (!optionalComma())
+    if (!in_->readOptional(u','))
         return;
     getExp();
     ExpressionReader::CopyOff dropped(*in_);
-    while (optionalComma())
+    while (in_->readOptional(u','))
         getExp();
 }
 

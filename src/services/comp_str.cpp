@@ -85,8 +85,7 @@ ExpressionValue CompStr::ReadOperand()
         return produce(in_->ReadString(), TypeWord::String);
     if (c == u"(") {
         const ExpressionValue value = getExp();
-        in_->skipBlanks();
-        if (in_->NextChar() != u")")
+        if (!in_->readExpected(u')'))
             ErrorStr = QStringLiteral("需要 )");
         return value;
     }
@@ -101,8 +100,7 @@ ExpressionValue CompStr::ReadOperand()
 ExpressionValue CompStr::ReadField()
 {
     const QString name = in_->ReadName();
-    in_->skipBlanks();
-    if (in_->NextChar() != u"]")
+    if (!in_->readExpected(u']'))
         ErrorStr = QStringLiteral("需要 ]");
     if (name.isEmpty())
         return unchangedType(QString());
@@ -116,14 +114,12 @@ ExpressionValue CompStr::readConstantOrCall()
     if (terminator == u"(")
         return ReadFunction(name);
     in_->PushBack(terminator);
-    if (isKeyword(name, u"TRUE"))
-        return produce(QStringLiteral("True"), TypeWord::Boolean);
-    if (isKeyword(name, u"FALSE"))
-        return produce(QStringLiteral("False"), TypeWord::Boolean);
-    if (isKeyword(name, u"NULL"))
-        return produce(QStringLiteral("NULL"), TypeWord::Null);
-    ErrorStr = QStringLiteral("常量不存在！");
-    return unchangedType(QString());
+    const QString value = constantValue(name);
+    if (value.isEmpty()) {
+        ErrorStr = QStringLiteral("常量不存在！");
+        return unchangedType(QString());
+    }
+    return produce(value, value == u"NULL" ? TypeWord::Null : TypeWord::Boolean);
 }
 
 ExpressionValue CompStr::GetFieldValue(const QString& name)

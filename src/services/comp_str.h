@@ -49,8 +49,6 @@ private:
         bool commaMissing;  // the character read in the comma's place stands for the argument
     };
     Argument argumentAfterComma(const QString& message);
-    bool optionalComma();
-    void closeCall();
 
     ExpressionReader* in_ = nullptr;
     TypeWord typeWord_ = TypeWord::None;  // type of the value last produced, kept across calls

@@ -8,6 +8,7 @@
 #include "platform/text/numbers.h"
 #include "services/evaluation_failure.h"
 #include "services/expression_reader.h"
+#include "services/text_helpers.h"
 
 #include <cmath>
 #include <limits>
@@ -59,17 +60,6 @@ QString mid(const QString& text, int start, std::optional<int> length)
     if (start < 1 || (length && *length < 0))
         throw EvaluationFailure::invalidArgument();
     return text.mid(start - 1, length.value_or(-1));
-}
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ')
-        ++first;
-    while (last > first && text[last - 1] == u' ')
-        --last;
-    return text.mid(first, last - first);
 }
 
 QString integerPart(const QString& text)
@@ -130,27 +120,11 @@ CompStr::Argument CompStr::argumentAfterComma(const QString& message)
     return {{c, TypeWord::String}, true};
 }
 
-bool CompStr::optionalComma()
-{
-    in_->skipBlanks();
-    const QString c = in_->NextChar();
-    if (c == u",")
-        return true;
-    in_->PushBack(c);
-    return false;
-}
-
-void CompStr::closeCall()
-{
-    in_->skipBlanks();
-    if (in_->NextChar() != u")")
-        ErrorStr = QStringLiteral("需要 )");
-}
-
 ExpressionValue CompStr::ReadFunction(const QString& name)
 {
     const ExpressionValue result = callFunction(name);
-    closeCall();
+    if (!in_->readExpected(u')'))
+        ErrorStr = QStringLiteral("需要 )");
     return result;
 }
 
@@ -179,7 +153,7 @@ ExpressionValue CompStr::callFunction(const QString& name)
     if (is(u"FORMAT")) {
         const ExpressionValue value = getExp();
         const Argument pattern = argumentAfterComma(QStringLiteral("Format 参数不足需要 ，"));
-        if (optionalComma())
+        if (in_->readOptional(u','))
             checkFirstDayOfWeek(getExp().text);
         return produce(wy::text::format(wy::text::Value(value.text), pattern.value.text).toText(), TypeWord::String);
     }
@@ -195,7 +169,7 @@ ExpressionValue CompStr::callFunction(const QString& name)
         const ExpressionValue text = getExp();
         const Argument start = argumentAfterComma(QStringLiteral("Mid 参数不足需要 ，"));
         std::optional<int> length;
-        if (optionalComma())
+        if (in_->readOptional(u','))
             length = count(getExp());
         return produce(mid(text.text, count(start.value), length), TypeWord::String);
     }

@@ -21,6 +21,17 @@ bool isDigit(const QString& c)
     return c.size() == 1 && c[0].unicode() >= u'0' && c[0].unicode() <= u'9';
 }
 
+QString constantValue(QStringView name)
+{
+    if (isKeyword(name, u"TRUE"))
+        return QStringLiteral("True");
+    if (isKeyword(name, u"FALSE"))
+        return QStringLiteral("False");
+    if (isKeyword(name, u"NULL"))
+        return QStringLiteral("NULL");
+    return QString();
+}
+
 ExpressionReader::ExpressionReader(const QString& text, ExpressionDialect dialect, QString* copy)
     : text_(text), dialect_(dialect), copy_(copy)
 {
@@ -49,6 +60,22 @@ void ExpressionReader::skipBlanks()
     while (c == u" ")
         c = NextChar();
     PushBack(c);
+}
+
+bool ExpressionReader::readExpected(QChar expected)
+{
+    skipBlanks();
+    return NextChar() == expected;
+}
+
+bool ExpressionReader::readOptional(QChar wanted)
+{
+    skipBlanks();
+    const QString c = NextChar();
+    if (c == wanted)
+        return true;
+    PushBack(c);
+    return false;
 }
 
 QString ExpressionReader::ReadNumber()

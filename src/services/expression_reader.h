@@ -21,6 +21,10 @@ bool isKeyword(QStringView typed, QStringView keyword);
 // Whether c is one of the characters "0" to "9".
 bool isDigit(const QString& c);
 
+// The value text of a constant of the language ("True", "False", "NULL"), or
+// "" when the name is no constant.
+QString constantValue(QStringView name);
+
 class ExpressionReader {
 public:
     ExpressionReader(const QString& text, ExpressionDialect dialect, QString* copy = nullptr);
@@ -33,6 +37,12 @@ public:
     // Puts back characters that were just read, in their order.
     void PushBack(const QString& chars);
     void skipBlanks();
+    // Blanks, then one character, read whatever it is: whether it is expected
+    // (a closing bracket, a comma that must follow).
+    bool readExpected(QChar expected);
+    // Blanks, then the wanted character when it stands there; anything else
+    // stays unread.
+    bool readOptional(QChar wanted);
 
     // Digits and points; the first other character stays unread.
     QString ReadNumber();

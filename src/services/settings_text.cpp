@@ -1,5 +1,7 @@
 #include "services/settings_text.h"
 
+#include "services/text_helpers.h"
+
 #include <QStringList>
 
 namespace wy::services {
@@ -23,17 +25,6 @@ qsizetype findValueStart(const QString& settings, const QString& key, const QStr
 qsizetype valueEnd(const QString& settings, qsizetype valueStart, const QString& separator)
 {
     return settings.indexOf(separator, valueStart, Qt::CaseInsensitive);
-}
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ')
-        ++first;
-    while (last > first && text[last - 1] == u' ')
-        --last;
-    return text.mid(first, last - first);
 }
 
 } // namespace

@@ -10,6 +10,17 @@ QString FixQuote(const QString& text)
     return quoted.replace(u'\'', QStringLiteral("''"));
 }
 
+QString trimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
 int LenBytes(const QString& text)
 {
     return text::gbkLength(text);

@@ -1,6 +1,7 @@
 #include "services/comp_str.h"
 
 #include "platform/text/clock.h"
+#include "services/bill_columns.h"
 #include "services/evaluation_failure.h"
 #include "services/test_table.h"
 
@@ -10,6 +11,7 @@
 
 using namespace wy::services;
 using wy::db::AdoType;
+using wy::services::testing::billColumns;
 using wy::services::testing::TestTable;
 using wy::text::Currency;
 using wy::text::Value;
@@ -22,15 +24,7 @@ constexpr int Empty = 1;   // the row of Nulls
 TestTable billRows()
 {
     const Value null = Value::null();
-    return TestTable({{QStringLiteral("期初结余"), AdoType::Currency},
-                      {QStringLiteral("本期金额"), AdoType::Currency},
-                      {QStringLiteral("用户编号"), AdoType::VarWChar},
-                      {QStringLiteral("用户名称"), AdoType::VarWChar},
-                      {QStringLiteral("a"), AdoType::Double},
-                      {QStringLiteral("01"), AdoType::Currency},
-                      {QStringLiteral("Flag"), AdoType::Boolean},
-                      {QStringLiteral("日期"), AdoType::Date},
-                      {QStringLiteral("n"), AdoType::Integer}},
+    return TestTable(billColumns(),
                      {{Value(Currency::fromInteger(100)), Value(*Currency::parse(QStringLiteral("50.5"))),
                        Value(QStringLiteral("0101")), Value(QStringLiteral("张三")), Value(2.5),
                        Value(*Currency::parse(QStringLiteral("12.3"))), Value(true),

@@ -1,5 +1,6 @@
 #include "services/expression_fuzz.h"
 
+#include "services/bill_columns.h"
 #include "services/cast_sql_exp.h"
 #include "services/comp_str.h"
 #include "services/evaluation_failure.h"
@@ -19,16 +20,9 @@ TestTable fuzzRows()
 {
     using wy::db::AdoType;
     using wy::text::Value;
-    return TestTable({{QStringLiteral("期初结余"), AdoType::Currency},
-                      {QStringLiteral("本期金额"), AdoType::Currency},
-                      {QStringLiteral("用户编号"), AdoType::VarWChar},
-                      {QStringLiteral("用户名称"), AdoType::VarWChar},
-                      {QStringLiteral("a"), AdoType::Double},
-                      {QStringLiteral("01"), AdoType::Currency},
-                      {QStringLiteral("Flag"), AdoType::Boolean},
-                      {QStringLiteral("日期"), AdoType::Date},
-                      {QStringLiteral("n"), AdoType::Integer},
-                      {QStringLiteral("备注"), AdoType::LongVarWChar}},
+    std::vector<TestColumn> columns = billColumns();
+    columns.push_back({QStringLiteral("备注"), AdoType::LongVarWChar});
+    return TestTable(std::move(columns),
                      {{Value(wy::text::Currency::fromInteger(100)), Value(wy::text::Currency::fromTicks(505000)),
                        Value(QStringLiteral("0101")), Value(QStringLiteral("张三")), Value(-2.5),
                        Value(wy::text::Currency::fromTicks(123000)), Value(true),
