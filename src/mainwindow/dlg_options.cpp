@@ -71,6 +71,13 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
     return l;
 }
 
+// Puts a box of the dialog on its page, or on a frame of the page.
+void place(QWidget* box, QWidget* parent, int left, int top, int width, int height)
+{
+    box->setParent(parent);
+    placeTwips(box, left, top, width, height);
+}
+
 } // namespace
 
 DlgOptions::DlgOptions()
@@ -162,31 +169,25 @@ void DlgOptions::buildGeneralPage(QWidget* page)
                         {BoxDecimalJE, "金额项：", 1680, 780}};
     for (const auto& d : decimalBoxes) {
         label(decimals, QString::fromUtf8(d.caption), d.left, d.top + 30, 900);
-        txtField_[d.box]->setParent(decimals);
-        placeTwips(txtField_[d.box], d.left + 900, d.top, 480, 315);
+        place(txtField_[d.box], decimals, d.left + 900, d.top, 480, 315);
     }
 
     label(page, QStringLiteral("收费方式："), 3600, 180, 1000);
-    cboField_[1]->setParent(page);
-    placeTwips(cboField_[1], 4620, 150, 1800, 315);
+    place(cboField_[1], page, 4620, 150, 1800, 315);
     label(page, QStringLiteral("刷新网格时间(ms)："), 3600, 630, 1800);
-    txtField_[BoxRefreshInterval]->setParent(page);
-    placeTwips(txtField_[BoxRefreshInterval], 5400, 600, 780, 315);
+    place(txtField_[BoxRefreshInterval], page, 5400, 600, 780, 315);
     label(page, QStringLiteral("(网络版)"), 6240, 630, 780);
 
     label(page, QStringLiteral("货币格式："), 120, 1530, 1000);
-    txtField_[BoxCurrencyFormat]->setParent(page);
-    placeTwips(txtField_[BoxCurrencyFormat], 1140, 1500, 1500, 315);
+    place(txtField_[BoxCurrencyFormat], page, 1140, 1500, 1500, 315);
     label(page, QStringLiteral("例如：'￥0.00'"), 2760, 1530, 1800);
 
     label(page, QStringLiteral("公司名称："), 120, 1980, 1000);
-    txtField_[BoxCorpName]->setParent(page);
-    placeTwips(txtField_[BoxCorpName], 1140, 1950, 3900, 315);
+    place(txtField_[BoxCorpName], page, 1140, 1950, 3900, 315);
     label(page, QStringLiteral("（打印单据时）"), 5160, 1980, 1500);
 
     label(page, QStringLiteral("打印单据注意信息："), 120, 2430, 1800);
-    txtField_[BoxPrintInfo]->setParent(page);
-    placeTwips(txtField_[BoxPrintInfo], 120, 2700, 6840, 660);
+    place(txtField_[BoxPrintInfo], page, 120, 2700, 6840, 660);
 
     txtField_[BoxSFOption]->setParent(page);
     txtField_[BoxSFOption]->hide();
@@ -195,28 +196,23 @@ void DlgOptions::buildGeneralPage(QWidget* page)
 void DlgOptions::buildLateFeePage(QWidget* page)
 {
     label(page, QStringLiteral("缴费起始日："), 120, 210, 1200);
-    txtField_[BoxJFBeginDay]->setParent(page);
-    placeTwips(txtField_[BoxJFBeginDay], 1320, 180, 600, 315);
+    place(txtField_[BoxJFBeginDay], page, 1320, 180, 600, 315);
     label(page, QStringLiteral("号 —"), 1980, 210, 600);
     label(page, QStringLiteral("缴费截止日："), 2640, 210, 1200);
-    txtField_[BoxJFEndDay]->setParent(page);
-    placeTwips(txtField_[BoxJFEndDay], 3840, 180, 600, 315);
+    place(txtField_[BoxJFEndDay], page, 3840, 180, 600, 315);
     label(page, QStringLiteral("号"), 4500, 210, 300);
 
     label(page, QStringLiteral("滞纳金规则："), 120, 690, 1200);
-    cboField_[0]->setParent(page);
-    placeTwips(cboField_[0], 1320, 660, 1500, 315);
+    place(cboField_[0], page, 1320, 660, 1500, 315);
     txtField_[BoxLateFeeRule]->setParent(page);
     txtField_[BoxLateFeeRule]->hide();
 
     label(page, QStringLiteral("滞纳金计算比例："), 3120, 690, 1560);
-    txtField_[BoxLateFeeRate]->setParent(page);
-    placeTwips(txtField_[BoxLateFeeRate], 4680, 660, 1200, 315);
+    place(txtField_[BoxLateFeeRate], page, 4680, 660, 1200, 315);
 
     auto* rule = new QGroupBox(QStringLiteral(" 用户编码规则 "), page);
     placeTwips(rule, 120, 1170, 6840, 2190);
-    txtField_[BoxNoRule]->setParent(rule);
-    placeTwips(txtField_[BoxNoRule], 120, 300, 6600, 1770);
+    place(txtField_[BoxNoRule], rule, 120, 300, 6600, 1770);
 }
 
 void DlgOptions::setNavigationCodes()

@@ -46,6 +46,15 @@ QPixmap drawnIcon(int number, int pixels)
     return pixmap;
 }
 
+// A blend from one colour at the picture's top left corner to another at end.
+QLinearGradient blend(QPoint end, const QColor& from, const QColor& to)
+{
+    QLinearGradient gradient(QPoint(0, 0), end);
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    return gradient;
+}
+
 } // namespace
 
 QPixmap navIcon(int number, int pixels)
@@ -58,19 +67,12 @@ QPixmap builtInBackground(QSize pixels, int columnRight, int bandBottom)
 {
     QPixmap pixmap(pixels);
     QPainter painter(&pixmap);
-    QLinearGradient light(0, 0, 0, pixels.height());
-    light.setColorAt(0, QColor(236, 242, 250));
-    light.setColorAt(1, QColor(206, 220, 238));
-    painter.fillRect(pixmap.rect(), light);
+    painter.fillRect(pixmap.rect(), blend(QPoint(0, pixels.height()), QColor(236, 242, 250), QColor(206, 220, 238)));
 
-    QLinearGradient band(0, 0, pixels.width(), 0);
-    band.setColorAt(0, QColor(22, 58, 112));
-    band.setColorAt(1, QColor(58, 110, 176));
-    painter.fillRect(QRect(0, 0, pixels.width(), bandBottom), band);
-    QLinearGradient column(0, 0, 0, pixels.height());
-    column.setColorAt(0, QColor(22, 58, 112));
-    column.setColorAt(1, QColor(40, 84, 146));
-    painter.fillRect(QRect(0, bandBottom, columnRight, pixels.height() - bandBottom), column);
+    painter.fillRect(QRect(0, 0, pixels.width(), bandBottom),
+                     blend(QPoint(pixels.width(), 0), QColor(22, 58, 112), QColor(58, 110, 176)));
+    painter.fillRect(QRect(0, bandBottom, columnRight, pixels.height() - bandBottom),
+                     blend(QPoint(0, pixels.height()), QColor(22, 58, 112), QColor(40, 84, 146)));
 
     // A soft curve where the band meets the working area.
     painter.setRenderHint(QPainter::Antialiasing);
@@ -87,10 +89,7 @@ QPixmap reportPanelPicture(QSize pixels)
 {
     QPixmap pixmap(pixels);
     QPainter painter(&pixmap);
-    QLinearGradient fill(0, 0, 0, pixels.height());
-    fill.setColorAt(0, QColor(255, 255, 255));
-    fill.setColorAt(1, QColor(226, 234, 246));
-    painter.fillRect(pixmap.rect(), fill);
+    painter.fillRect(pixmap.rect(), blend(QPoint(0, pixels.height()), QColor(255, 255, 255), QColor(226, 234, 246)));
     painter.setPen(QColor(150, 170, 200));
     painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
     painter.fillRect(QRect(0, 0, pixels.width(), 4), QColor(58, 110, 176));
