@@ -1,6 +1,7 @@
 #include "mainwindow/dlg_period_select.h"
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
 #include "services/fee_periods.h"
@@ -47,8 +48,7 @@ DlgPeriodSelect::DlgPeriodSelect()
     setFixedSize(size);
 
     QLabel* heading = label(this, QStringLiteral("定义报表范围："), 240, 180, 2400);
-    QFont headingFont(QStringLiteral("宋体"));
-    headingFont.setPointSize(9);
+    QFont headingFont = wy::ui::songTi(9);
     headingFont.setUnderline(true);
     heading->setFont(headingFont);
 

@@ -6,6 +6,7 @@
 #include "mainwindow/nav_pictures.h"
 #include "mainwindow/outini_titles.h"
 #include "mainwindow/report_opening.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/win_color.h"
@@ -22,6 +23,7 @@
 namespace wy::mainwindow {
 
 using wy::ui::globals;
+using wy::ui::songTi;
 
 namespace {
 
@@ -31,14 +33,6 @@ constexpr std::array<int, 3> LinkLefts = {375, 2535, 4710};
 constexpr std::array<int, 3> LinkWidths = {1995, 2055, 1815};
 constexpr std::array<int, 3> LinkTops = {345, 645, 945};
 constexpr int LinkHeight = 210;
-
-QFont songTi(double points, bool bold = false)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 void setTextColour(QLabel* label, const QColor& colour)
 {

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
 #include "services/ais_connection.h"
@@ -61,9 +62,7 @@ dlgPowerSet::dlgPowerSet()
 {
     setWindowTitle(Caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(9);
-    setFont(font);
+    setFont(ui::songTi(9));
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     setFixedSize(scale.toPixels(9285), scale.toPixels(5955));
 

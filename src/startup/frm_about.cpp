@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
 #include "services/database_connections.h"
@@ -16,14 +17,6 @@
 namespace wy::startup {
 namespace {
 
-QFont songti(double points, bool bold)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 void showCritical(const QString& text)
 {
     ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, ui::globals().AppTitle);
@@ -35,7 +28,7 @@ frmAbout::frmAbout()
 {
     setWindowTitle(QStringLiteral("关于"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(songti(9, false));
+    setFont(ui::songTi(9));
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     setFixedSize(scale.toPixels(7125), scale.toPixels(4845));
 
@@ -54,10 +47,10 @@ frmAbout::frmAbout()
     ui::placeTwips(lblVersion_, 1890, 630, 5115, 285);
 
     auto* label3 = new QLabel(QStringLiteral("软件开发商:"), this);
-    label3->setFont(songti(9, true));
+    label3->setFont(ui::songTi(9, true));
     ui::placeTwips(label3, 1890, 1020, 1095, 255);
     labCorpName_ = new QLabel(this);
-    labCorpName_->setFont(songti(9, true));
+    labCorpName_->setFont(ui::songTi(9, true));
     ui::placeTwips(labCorpName_, 2985, 1020, 3885, 255);
 
     txtCorpInfo_ = new QPlainTextEdit(this);

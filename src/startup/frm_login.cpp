@@ -1,6 +1,7 @@
 #include "startup/frm_login.h"
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
 #include "services/control_properties.h"
@@ -39,9 +40,7 @@ frmLogin::frmLogin()
 {
     setWindowTitle(QStringLiteral("系统登录"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(9);
-    setFont(font);
+    setFont(ui::songTi(9));
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     setFixedSize(scale.toPixels(4695), scale.toPixels(2310));
 

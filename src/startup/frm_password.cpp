@@ -1,6 +1,7 @@
 #include "startup/frm_password.h"
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
 #include "services/ais_connection.h"
@@ -32,17 +33,12 @@ frmPassWord::frmPassWord()
 {
     setWindowTitle(Caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(9);
-    setFont(font);
+    setFont(ui::songTi(9));
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     setFixedSize(scale.toPixels(4470), scale.toPixels(3060));
 
     labBT_ = new QLabel(QStringLiteral("操作员登录密码修改"), this);
-    QFont heading(QStringLiteral("宋体"));
-    heading.setPointSizeF(10.5);
-    heading.setBold(true);
-    labBT_->setFont(heading);
+    labBT_->setFont(ui::songTi(10.5, true));
     ui::placeTwips(labBT_, 180, 135, 4200, 285);
 
     auto* pic = new QWidget(this);  // Pic(0)

@@ -1,5 +1,6 @@
 #include "startup/frm_wait.h"
 
+#include "platform/ui/fonts.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
 #include "startup/theme_picture.h"
@@ -37,10 +38,7 @@ FrmWait::FrmWait() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
     picAVI->setAlignment(Qt::AlignCenter);
 
     lblBT_ = new QLabel(QStringLiteral("正在进行数据处理，请稍等......"), this);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(15);
-    font.setBold(true);
-    lblBT_->setFont(font);
+    lblBT_->setFont(ui::songTi(15, true));
     lblBT_->move(scale.toPixels(1425), scale.toPixels(480));
     lblBT_->adjustSize();
 }

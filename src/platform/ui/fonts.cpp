@@ -23,4 +23,12 @@ QString installFontSubstitutions()
     return {};
 }
 
+QFont songTi(double points, bool bold)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
 } // namespace wy::ui

@@ -1,6 +1,7 @@
 #pragma once
 // The design names Chinese Windows fonts ("宋体", "黑体", …); they are mapped to
 // the installed CJK font. Call once at start, after the application exists.
+#include <QFont>
 #include <QString>
 
 namespace wy::ui {
@@ -8,5 +9,8 @@ namespace wy::ui {
 // Returns the family the Windows fonts now stand for, or an empty text when
 // no CJK font is installed (Qt then falls back on its own).
 QString installFontSubstitutions();
+
+// 宋体, the font of the program's windows, at a size in points.
+QFont songTi(double points, bool bold = false);
 
 } // namespace wy::ui
