@@ -8,6 +8,7 @@
 #include "schema/statement_runner.h"
 
 #include "platform/db/db_test_support.h"
+#include "support/first_value.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -21,15 +22,6 @@ namespace wy::schema {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-QString valueOf(db::Connection& connection, const QString& sql)
-{
-    db::Recordset rs;
-    const db::DbError error = rs.open(sql, connection);
-    if (error.isError())
-        return u"error: "_s + error.description;
-    return rs.eof() ? u"<no row>"_s : rs.value(0).toText();
-}
 
 QByteArray digest(const QString& path)
 {
@@ -84,7 +76,7 @@ TEST_F(DemoAccountSet, HoldsTheOfficeItDescribes)
         {"SELECT count(*) FROM DBUser", "1"},
     };
     for (const auto& [sql, expected] : checks)
-        EXPECT_EQ(valueOf(connection_, QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;
+        EXPECT_EQ(test::firstValue(connection_, QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;
 }
 
 // Each item's expressions are tried over the fee views as the fee-item list
@@ -109,12 +101,12 @@ TEST_F(DemoAccountSet, OperatorsLogInWithTheirPasswordsAndAdminWithNone)
 {
     for (const DemoOperator& op : kDemoOperators) {
         const QByteArray stored =
-            valueOf(connection_, u"SELECT 登录密码 FROM GY_SYSTEM WHERE FNO="_s + sqlText(QString::fromUtf16(op.no)))
+            test::firstValue(connection_, u"SELECT 登录密码 FROM GY_SYSTEM WHERE FNO="_s + sqlText(QString::fromUtf16(op.no)))
                 .toLatin1();
         const QByteArray password = QString::fromUtf16(op.password).toUtf8();
         EXPECT_EQ(crypto_pwhash_str_verify(stored.constData(), password.constData(), password.size()), 0);
     }
-    EXPECT_EQ(valueOf(connection_, u"SELECT FUserPassword FROM DBUser WHERE FUserName='ADMIN'"_s), emptyPasswordMark());
+    EXPECT_EQ(test::firstValue(connection_, u"SELECT FUserPassword FROM DBUser WHERE FUserName='ADMIN'"_s), emptyPasswordMark());
 }
 
 TEST(ProgramFiles, FirstRunCreatesPosConfigNamingTheDemoAndLaterRunsChangeNothing)
@@ -126,11 +118,11 @@ TEST(ProgramFiles, FirstRunCreatesPosConfigNamingTheDemoAndLaterRunsChangeNothin
     {
         db::Connection connection;
         ASSERT_EQ(openDatabase(connection, posConfig), QString());
-        EXPECT_EQ(valueOf(connection, u"SELECT FPosNo & '|' & FSQL_Database & '|' & FDataPath & '|' & "
+        EXPECT_EQ(test::firstValue(connection, u"SELECT FPosNo & '|' & FSQL_Database & '|' & FDataPath & '|' & "
                                       u"IIF(ISNULL(FDBMan_Password),'-','x') FROM MMPosSet"_s),
                   u"01|DEMO.ZQ||-"_s);
-        EXPECT_EQ(valueOf(connection, u"SELECT count(*) FROM MMPosSet"_s), u"1"_s);
-        EXPECT_EQ(valueOf(connection, u"SELECT count(*) FROM MMOemSet"_s), u"0"_s);
+        EXPECT_EQ(test::firstValue(connection, u"SELECT count(*) FROM MMPosSet"_s), u"1"_s);
+        EXPECT_EQ(test::firstValue(connection, u"SELECT count(*) FROM MMOemSet"_s), u"0"_s);
     }
     const QByteArray posBefore = digest(posConfig), demoBefore = digest(demo);
     ASSERT_EQ(createFirstRunFiles(folder.path()), QString());
@@ -163,7 +155,7 @@ TEST(ProgramFiles, TemplateCarriesItsSchemaVersion)
     ASSERT_EQ(createAccountSetTemplate(path), QString());
     db::Connection connection(db::nativeSqlite());
     ASSERT_EQ(openDatabase(connection, path), QString());
-    EXPECT_EQ(valueOf(connection, u"PRAGMA user_version"_s), QString::number(kTemplateSchemaVersion));
+    EXPECT_EQ(test::firstValue(connection, u"PRAGMA user_version"_s), QString::number(kTemplateSchemaVersion));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "schema/statement_runner.h"
 
 #include "platform/db/db_test_support.h"
+#include "support/first_value.h"
 
 #include <gtest/gtest.h>
 
@@ -294,8 +295,6 @@ private:
     static inline QString failure_;
 };
 
-QString firstValue(db::Recordset& rs) { return rs.eof() ? QStringLiteral("<no row>") : rs.value(0).toText(); }
-
 void TemplateAcceptance::run(const Step& step)
 {
     const QString sql = QString::fromUtf8(step.sql);
@@ -315,13 +314,9 @@ void TemplateAcceptance::run(const Step& step)
     case Op::KeyViolation:
         EXPECT_EQ(connection_.execute(sql).category, db::ErrorCategory::KeyViolation);
         break;
-    case Op::Value: {
-        db::Recordset rs;
-        const db::DbError error = rs.open(sql, connection_);
-        ASSERT_FALSE(error.isError()) << error.description.toStdString();
-        EXPECT_EQ(firstValue(rs), expected);
+    case Op::Value:
+        EXPECT_EQ(test::firstValue(connection_, sql), expected);
         break;
-    }
     case Op::Opens: {
         db::Recordset rs;
         const db::DbError error = rs.open(sql, connection_);

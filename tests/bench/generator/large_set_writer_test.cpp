@@ -6,6 +6,7 @@
 #include "schema/statement_runner.h"
 
 #include "platform/db/db_test_support.h"
+#include "support/first_value.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,6 @@ LargeSetSpec smallSpec()
     spec.currentPeriod = 202501;
     spec.seed = 42;
     return spec;
-}
-
-QString valueOf(db::Connection& connection, const QString& sql)
-{
-    db::Recordset rs;
-    const db::DbError error = rs.open(sql, connection);
-    if (error.isError())
-        return u"error: "_s + error.description;
-    return rs.eof() ? u"<no row>"_s : rs.value(0).toText();
 }
 
 // Every row of the fee table, as text, in key order.
@@ -91,8 +83,8 @@ TEST_F(LargeSetWriter, WritesAnEnabledSetTheProgramCanRead)
          u"SELECT count(*) FROM IC交费 WHERE 缴纳期间=202501"_s},
     };
     for (const auto& [sql, expected] : checks) {
-        const QString want = expected.startsWith(u"SELECT") ? valueOf(connection, expected) : expected;
-        EXPECT_EQ(valueOf(connection, sql), want) << sql.toStdString();
+        const QString want = expected.startsWith(u"SELECT") ? test::firstValue(connection, expected) : expected;
+        EXPECT_EQ(test::firstValue(connection, sql), want) << sql.toStdString();
     }
 }
 

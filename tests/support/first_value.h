@@ -1,0 +1,20 @@
+#pragma once
+// The first column of the first row of a query, as text: what table tests
+// compare against an expected value.
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QString>
+
+namespace wy::test {
+
+inline QString firstValue(db::Connection& connection, const QString& sql)
+{
+    db::Recordset rs;
+    const db::DbError error = rs.open(sql, connection);
+    if (error.isError())
+        return QStringLiteral("error: ") + error.description;
+    return rs.eof() ? QStringLiteral("<no row>") : rs.value(0).toText();
+}
+
+} // namespace wy::test
