@@ -3,6 +3,8 @@
 // the recordset may write.
 #include "platform/db/sql_dialect.h"
 
+#include "platform/db/dialect/sql_text.h"
+
 #include <sqlite3.h>
 
 #include <cctype>
@@ -46,17 +48,6 @@ bool bareName(const std::string& text, std::string& name)
         return false;
     name = t;
     return true;
-}
-
-std::string quoted(const std::string& name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + '"';
 }
 
 bool startsWithWord(const std::string& text, const char* upperWord)
@@ -103,10 +94,10 @@ public:
         std::string name;
         if (bareName(accessSql, name)) {
             if (options.updatable && isRowidTable(db, name)) {
-                out.main = "SELECT *, rowid FROM " + quoted(name);
+                out.main = "SELECT *, rowid FROM " + dialect::quoteName(name);
                 out.updateTarget = UpdateTarget{name, {"rowid"}, 1};
             } else {
-                out.main = "SELECT * FROM " + quoted(name);
+                out.main = "SELECT * FROM " + dialect::quoteName(name);
             }
             return true;
         }
