@@ -35,7 +35,7 @@ protected:
 
     QTemporaryDir dir;
     QString path;
-    Connection conn{plainSql()};
+    Connection conn{nativeSqlite()};
 };
 
 TEST(ConnectionOpen, RefusesFilesThatAreNoWritableDatabase)
@@ -110,11 +110,11 @@ TEST(ConnectionOpen, UsesTheRollbackJournal)
     const QString path = dir.filePath(QStringLiteral("wal.ZQ"));
     ASSERT_OK(Connection::createFile(path));
     {
-        Connection conn(plainSql());
+        Connection conn(nativeSqlite());
         ASSERT_OK(conn.openFile(path));
         ASSERT_OK(conn.execute(QStringLiteral("PRAGMA journal_mode=WAL")));
     }
-    Connection conn(plainSql());
+    Connection conn(nativeSqlite());
     ASSERT_OK(conn.openFile(path));
     Recordset mode;
     ASSERT_OK(mode.open(QStringLiteral("PRAGMA journal_mode"), conn));
@@ -223,7 +223,8 @@ TEST_F(ConnectionOnFile, RollbackIsQuietAfterSqliteEndedTheTransaction)
 
 TEST_F(ConnectionOnFile, AWriterWaitsForAnotherConnectionsLockUpToTheBusyTimeout)
 {
-    Connection other(plainSql(150));
+    Connection other(nativeSqlite());
+    other.setBusyTimeout(150);
     ASSERT_OK(other.openFile(path));
     ASSERT_OK(conn.beginTrans());
     ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
@@ -260,7 +261,7 @@ TEST_F(ConnectionOnFile, ASchemaChangeOnAnotherConnectionIsSeen)
     ASSERT_OK(rs.open(QStringLiteral("t"), conn, CursorType::Static, LockType::Optimistic));
     EXPECT_OK(rs.setValue(0, Value("b")));
 
-    Connection other(plainSql());
+    Connection other(nativeSqlite());
     ASSERT_OK(other.openFile(path));
     ASSERT_OK(other.execute(QStringLiteral("ALTER TABLE t RENAME TO t2")));
     ASSERT_OK(other.execute(QStringLiteral("CREATE VIEW t AS SELECT * FROM t2")));

@@ -17,13 +17,6 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace wy::db {
 
-// The layer's own tests speak plain SQLite, whatever dialect connections use
-// by default.
-inline ConnectionOptions plainSql(int busyTimeoutMs = ConnectionOptions{}.busyTimeoutMs)
-{
-    return ConnectionOptions{&makePassThroughDialect, busyTimeoutMs};
-}
-
 inline void PrintTo(const DbError& error, std::ostream* out)
 {
     *out << "error " << error.number << " (" << categoryName(error.category).toStdString()

@@ -63,7 +63,8 @@ int main(int argc, char** argv)
     if (argc != 4)
         return 2;
     const QString mode = QString::fromUtf8(argv[1]);
-    Connection conn(ConnectionOptions{&makePassThroughDialect, 30000});
+    Connection conn(nativeSqlite());
+    conn.setBusyTimeout(30000);
     if (DbError error = conn.openFile(QString::fromUtf8(argv[2])); error.isError())
         return fail(error);
     // The test is about locks, not about surviving a power cut: skipping the

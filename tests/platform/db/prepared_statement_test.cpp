@@ -20,7 +20,7 @@ protected:
                                               "状态 YESNO NOT NULL DEFAULT 0, 名称 TEXT(10))")));
     }
 
-    Connection conn{plainSql()};
+    Connection conn{nativeSqlite()};
 };
 
 TEST_F(PreparedOnMemory, InsertsManyRowsWithBoundValues)

@@ -50,7 +50,7 @@ protected:
         return rs.value(0).toText();
     }
 
-    Connection conn{plainSql()};
+    Connection conn{nativeSqlite()};
 };
 
 struct MoveCase {
@@ -403,8 +403,9 @@ TEST(RecordsetRead, LeavesNoLockBehind)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.ZQ"));
     ASSERT_OK(Connection::createFile(path));
-    Connection reader(plainSql());
-    Connection writer(plainSql(200));
+    Connection reader(nativeSqlite());
+    Connection writer(nativeSqlite());
+    writer.setBusyTimeout(200);
     ASSERT_OK(reader.openFile(path));
     ASSERT_OK(writer.openFile(path));
     ASSERT_OK(writer.execute(QStringLiteral("CREATE TABLE t (n LONG)")));

@@ -44,7 +44,7 @@ protected:
 
     QTemporaryDir dir;
     QString path;
-    Connection conn{plainSql()};
+    Connection conn{nativeSqlite()};
 };
 
 TEST_F(TwoWorkstations, AWriterWaitsForTheOtherTransactionAndThenSucceeds)
