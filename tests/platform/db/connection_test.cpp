@@ -3,6 +3,7 @@
 #include "db_test_support.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/recordset.h"
+#include "support/first_value.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,12 +27,7 @@ protected:
         ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE t (k TEXT(4) PRIMARY KEY, n LONG)")));
     }
 
-    long long count(Connection& on, const char* table = "t")
-    {
-        Recordset rs;
-        EXPECT_OK(rs.open(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)), on));
-        return rs.value(0).asInteger();
-    }
+    static QString count(Connection& on) { return wy::test::firstValue(on, QStringLiteral("SELECT count(*) FROM t")); }
 
     QTemporaryDir dir;
     QString path;
@@ -185,12 +181,12 @@ TEST_F(ConnectionOnFile, TransactionsCommitAndRollBack)
     ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
     ASSERT_OK(conn.rollbackTrans());
     EXPECT_FALSE(conn.inTransaction());
-    EXPECT_EQ(count(conn), 0);
+    EXPECT_EQ(count(conn), "0");
 
     ASSERT_OK(conn.beginTrans());
     ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
     ASSERT_OK(conn.commitTrans());
-    EXPECT_EQ(count(conn), 1);
+    EXPECT_EQ(count(conn), "1");
 
     EXPECT_TRUE(conn.commitTrans().isError());
     EXPECT_OK(conn.rollbackTrans());
@@ -204,7 +200,7 @@ TEST_F(ConnectionOnFile, AFailedStatementLeavesTheTransactionOpen)
     EXPECT_EQ(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 3)")).category, ErrorCategory::KeyViolation);
     EXPECT_TRUE(conn.inTransaction());
     ASSERT_OK(conn.rollbackTrans());
-    EXPECT_EQ(count(conn), 1);
+    EXPECT_EQ(count(conn), "1");
 }
 
 TEST_F(ConnectionOnFile, RollbackIsQuietAfterSqliteEndedTheTransaction)
@@ -237,7 +233,7 @@ TEST_F(ConnectionOnFile, AWriterWaitsForAnotherConnectionsLockUpToTheBusyTimeout
     EXPECT_EQ(other.beginTrans().category, ErrorCategory::Locked);
     ASSERT_OK(conn.commitTrans());
     EXPECT_OK(other.execute(QStringLiteral("INSERT INTO t VALUES ('b', 2)")));
-    EXPECT_EQ(count(other), 2);
+    EXPECT_EQ(count(other), "2");
 }
 
 TEST_F(ConnectionOnFile, ARecordsetOutlivesItsConnectionButNoLongerWrites)

@@ -1,6 +1,5 @@
 #include "fixture_f.h"
 
-#include "platform/db/recordset.h"
 #include "schema/fee_views.h"
 #include "schema/schema_scripts.h"
 
@@ -91,17 +90,6 @@ void FixtureF::plainExecute(const QString& sql)
 {
     const DbError error = plain_.execute(sql);
     EXPECT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
-}
-
-QString FixtureF::plainScalar(const QString& sql)
-{
-    Recordset rs;
-    const DbError error = rs.open(sql, plain_);
-    EXPECT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
-    if (error.isError() || rs.eof())
-        return QStringLiteral("<no row>");
-    const text::Value value = rs.value(0);
-    return value.isNull() ? QStringLiteral("NULL") : value.toText();
 }
 
 } // namespace wy::db::testing

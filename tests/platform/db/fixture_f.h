@@ -24,8 +24,6 @@ public:
     Connection& plain() { return plain_; }
     // Runs a statement on the plain connection; the test fails on an error.
     void plainExecute(const QString& sql);
-    // The first column of the first row of a plain query, as text ("NULL" for Null).
-    QString plainScalar(const QString& sql);
 
 private:
     QTemporaryDir dir_;

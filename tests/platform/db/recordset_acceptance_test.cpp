@@ -5,6 +5,7 @@
 #include "fixture_f.h"
 #include "platform/db/recordset.h"
 #include "platform/text/currency.h"
+#include "support/first_value.h"
 
 #include <gtest/gtest.h>
 
@@ -172,8 +173,10 @@ void tg6(FixtureF& f)
         ASSERT_OK(rs.setValue(QStringLiteral("实收大写"), Value("壹佰贰拾叁元肆角陆分")));
         ASSERT_OK(rs.update());
     }
-    EXPECT_EQ(f.plainScalar(QStringLiteral("SELECT group_concat(FPeriod || 用户编号 || '=' || ifnull(实收大写, 'NULL'), "
-                                           "',') FROM (SELECT * FROM IC交费 ORDER BY FPeriod, 用户编号)")),
+    EXPECT_EQ(wy::test::firstValue(f.plain(),
+                                   QStringLiteral("SELECT group_concat(FPeriod || 用户编号 || '=' || "
+                                                  "ifnull(实收大写, 'NULL'), ',') "
+                                                  "FROM (SELECT * FROM IC交费 ORDER BY FPeriod, 用户编号)")),
               "2024040001=,2024050001=壹佰贰拾叁元肆角陆分,2024050002=壹佰元,2024050003=NULL");
 }
 
@@ -211,7 +214,7 @@ void tg8(FixtureF& f)
     EXPECT_TRUE(counter.eof());
     ASSERT_OK(counter.addNew());
     ASSERT_OK(counter.update());
-    EXPECT_EQ(f.plainScalar(QStringLiteral("SELECT count(*) || ':' || FBillLastNo FROM MM单据编号")), "1:0");
+    EXPECT_EQ(wy::test::firstValue(f.plain(), QStringLiteral("SELECT count(*) || ':' || FBillLastNo FROM MM单据编号")), "1:0");
 
     Recordset definitions;
     ASSERT_OK(definitions.open(QStringLiteral("OUTINI"), f.connection(), CursorType::Dynamic, LockType::Optimistic));
@@ -220,7 +223,7 @@ void tg8(FixtureF& f)
     ASSERT_OK(definitions.setValue(QStringLiteral("Node"), Value("方案")));
     ASSERT_OK(definitions.setValue(QStringLiteral("Example"), Value("t")));
     ASSERT_OK(definitions.update());
-    EXPECT_EQ(f.plainScalar(QStringLiteral(
+    EXPECT_EQ(wy::test::firstValue(f.plain(), QStringLiteral(
                   "SELECT count(*) || ':' || Node || ':' || Example || ':' || "
                   "(FWidth IS NULL AND Order_No IS NULL AND HZField_Name IS NULL AND Symbol IS NULL AND Logic IS NULL "
                   "AND FSerialNum IS NULL AND Sum IS NULL AND FGroupRule IS NULL) FROM OUTINI WHERE ID=1002")),
@@ -262,8 +265,8 @@ void tg10Update(FixtureF& f)
     ASSERT_OK(settings.setValue(QStringLiteral("FDecimalJE"), Value("3")));
     ASSERT_OK(settings.setValue(QStringLiteral("FLateFeeRate"), Value("0.003")));
     ASSERT_OK(settings.update());
-    EXPECT_EQ(f.plainScalar(QStringLiteral("SELECT typeof(FDecimalJE) || ' ' || FDecimalJE || ' ' || "
-                                           "typeof(FLateFeeRate) || ' ' || FLateFeeRate FROM MMAisSet")),
+    EXPECT_EQ(wy::test::firstValue(f.plain(), QStringLiteral("SELECT typeof(FDecimalJE) || ' ' || FDecimalJE || ' ' || "
+                                                             "typeof(FLateFeeRate) || ' ' || FLateFeeRate FROM MMAisSet")),
               "integer 3 real 0.003");
 }
 

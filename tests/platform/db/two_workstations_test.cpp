@@ -2,7 +2,7 @@
 // share it.
 #include "db_test_support.h"
 #include "platform/db/connection.h"
-#include "platform/db/recordset.h"
+#include "support/first_value.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -35,12 +35,7 @@ protected:
         return worker;
     }
 
-    long long counter()
-    {
-        Recordset rs;
-        EXPECT_OK(rs.open(QStringLiteral("SELECT n FROM counter"), conn));
-        return rs.value(0).asInteger();
-    }
+    QString counter() { return wy::test::firstValue(conn, QStringLiteral("SELECT n FROM counter")); }
 
     QTemporaryDir dir;
     QString path;
@@ -60,7 +55,7 @@ TEST_F(TwoWorkstations, AWriterWaitsForTheOtherTransactionAndThenSucceeds)
     EXPECT_GE(waited.elapsed(), 500) << "the update ran while the other held the lock";
     ASSERT_TRUE(holder->waitForFinished(10000));
     EXPECT_EQ(holder->exitCode(), 0) << holder->readAllStandardError().toStdString();
-    EXPECT_EQ(counter(), 101);
+    EXPECT_EQ(counter(), "101");
 }
 
 TEST_F(TwoWorkstations, CounterTakenInsideImmediateTransactionsLosesNoIncrement)
@@ -72,7 +67,7 @@ TEST_F(TwoWorkstations, CounterTakenInsideImmediateTransactionsLosesNoIncrement)
         ASSERT_TRUE(worker->waitForFinished(120000));
         EXPECT_EQ(worker->exitCode(), 0) << worker->readAllStandardError().toStdString();
     }
-    EXPECT_EQ(counter(), 4000);
+    EXPECT_EQ(counter(), "4000");
 }
 
 } // namespace
