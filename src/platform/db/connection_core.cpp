@@ -24,11 +24,6 @@ bool onlyBlanks(const char* text)
 
 } // namespace
 
-void StatementFinalizer::operator()(sqlite3_stmt* statement) const
-{
-    sqlite3_finalize(statement);
-}
-
 ConnectionCore::ConnectionCore(sqlite3* db, std::unique_ptr<SqlDialect> dialect)
     : db_(db), dialect_(std::move(dialect))
 {

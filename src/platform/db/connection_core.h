@@ -3,6 +3,7 @@
 // and statements opened on it, share it, so a recordset's snapshot and its
 // writes outlive the connection object. Internal to the layer.
 #include "platform/db/sql_dialect.h"
+#include "platform/db/statement_handle.h"
 
 #include <QString>
 
@@ -10,15 +11,7 @@
 #include <string>
 #include <unordered_map>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace wy::db {
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const;
-};
-using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 class ConnectionCore {
 public:

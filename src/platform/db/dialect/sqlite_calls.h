@@ -1,17 +1,12 @@
 #pragma once
 // Small wrappers over the SQLite C API for the dialect's own statements.
 // Failures throw DialectError with the mapped category.
-#include <memory>
+#include "platform/db/statement_handle.h"
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
 
 namespace wy::db::dialect {
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 StatementHandle prepare(sqlite3* db, std::string_view sql);
 // Runs a statement that returns no rows the caller needs.
