@@ -45,24 +45,14 @@ struct Result {
     double checksum = 0;
 };
 
-long residentKilobytes()
+// A size in kilobytes from /proc/self/status: "VmRSS:" now, "VmHWM:" the peak.
+long statusKilobytes(const std::string& key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-long currentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
     }
     return 0;
 }
@@ -146,7 +136,7 @@ Result readBare(const QString& path, bool keepValues)
     std::string texts;
 
     Result result;
-    const long before = currentKilobytes();
+    const long before = statusKilobytes("VmRSS:");
     const auto started = Clock::now();
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -189,7 +179,7 @@ Result readBare(const QString& path, bool keepValues)
     sqlite3_finalize(st);
     sqlite3_close(db);
     result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    result.kilobytes = residentKilobytes() - before;
+    result.kilobytes = statusKilobytes("VmHWM:") - before;
     return result;
 }
 
@@ -197,7 +187,7 @@ Result readBare(const QString& path, bool keepValues)
 Result readLayer(const QString& path)
 {
     Result result;
-    const long before = currentKilobytes();
+    const long before = statusKilobytes("VmRSS:");
     const auto started = Clock::now();
     db::Connection conn;
     conn.openFile(path);
@@ -223,7 +213,7 @@ Result readLayer(const QString& path)
         }
     }
     result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    result.kilobytes = residentKilobytes() - before;
+    result.kilobytes = statusKilobytes("VmHWM:") - before;
     return result;
 }
 
