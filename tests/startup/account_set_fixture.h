@@ -1,7 +1,10 @@
 #pragma once
 // A real account-set file made from the template in a folder of its own, with
-// a connection to it and a way to add system operators.
+// a connection to it and a way to add system operators; for the windows on it,
+// the set named where the program looks and every message box answered.
 #include "platform/db/connection.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "schema/account_set_template.h"
 #include "schema/operator_password.h"
 #include "services/database_connections.h"
@@ -46,6 +49,25 @@ protected:
     QTemporaryDir folder;
     QString path;
     db::Connection connection{db::nativeSqlite()};  // the tests also drop tables
+};
+
+// A window that opens the account set: fresh process-wide values, the set in
+// DataPath and AisFile, and every message box answered through the seam.
+class AccountSetWindowTest : public AccountSetFile {
+protected:
+    void SetUp() override
+    {
+        ui::resetGlobals();
+        AccountSetFile::SetUp();
+        ui::globals().DataPath = folder.path();
+        ui::globals().AisFile = QStringLiteral("wy.ZQ");
+    }
+    void TearDown() override { EXPECT_EQ(dialogs.unusedAnswers(), 0); }
+
+    ui::MessageBoxRequest lastMessage() const { return dialogs.messages().back(); }
+
+    ui::ScriptedDialogs dialogs;
+    ui::ScopedDialogs answering{dialogs};
 };
 
 } // namespace wy::startup::testing

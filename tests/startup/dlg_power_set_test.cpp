@@ -21,20 +21,16 @@ int boxOf(const char* key)
     return rightsBoxOf(QString::fromUtf8(key));
 }
 
-class RightsEditor : public testing::AccountSetFile {
+class RightsEditor : public testing::AccountSetWindowTest {
 protected:
     void SetUp() override
     {
-        ui::resetGlobals();
-        AccountSetFile::SetUp();
+        AccountSetWindowTest::SetUp();
         addOperator(QStringLiteral("0001"), QStringLiteral("王丽"), "", QStringLiteral("SJYSZ=T,XTSZ=T,RP410=T"));
         addOperator(QStringLiteral("0002"), QStringLiteral("O'Neil"), "", QStringLiteral("ALL=T"));
         execute(QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')"));
-        globals().DataPath = folder.path();
-        globals().AisFile = QStringLiteral("wy.ZQ");
         globals().OperatorRights = QStringLiteral("QXSZ=T");
     }
-    void TearDown() override { EXPECT_EQ(dialogs.unusedAnswers(), 0); }
 
     void open(dlgPowerSet& window)
     {
@@ -57,9 +53,6 @@ protected:
                 return window.frame(i);
         return nullptr;
     }
-
-    ui::ScriptedDialogs dialogs;
-    ui::ScopedDialogs answering{dialogs};
 };
 
 TEST_F(RightsEditor, RefusedWithoutTheRight)

@@ -15,19 +15,15 @@ namespace {
 
 using ui::globals;
 
-class LoginDialog : public testing::AccountSetFile {
+class LoginDialog : public testing::AccountSetWindowTest {
 protected:
     void SetUp() override
     {
-        ui::resetGlobals();
-        AccountSetFile::SetUp();
+        AccountSetWindowTest::SetUp();
         addOperator(QStringLiteral("0001"), QStringLiteral("王丽"), "Pw1234", QStringLiteral("SERVER=T"));
         addOperator(QStringLiteral("0002"), QStringLiteral("陈明"), "abc", QStringLiteral("XTSZ=T"));
-        globals().DataPath = folder.path();
-        globals().AisFile = QStringLiteral("wy.ZQ");
         globals().LoginPara[1] = QStringLiteral("后台登录");
     }
-    void TearDown() override { EXPECT_EQ(dialogs.unusedAnswers(), 0); }
 
     // Loads and shows the dialog as the opener would, without waiting for it.
     void open()
@@ -45,10 +41,7 @@ protected:
         services::setDataChanged(window.txtField(1), false);
         window.cmd(0)->click();
     }
-    ui::MessageBoxRequest lastMessage() const { return dialogs.messages().back(); }
 
-    ui::ScriptedDialogs dialogs;
-    ui::ScopedDialogs answering{dialogs};
     frmLogin window;
 };
 

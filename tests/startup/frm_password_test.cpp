@@ -16,16 +16,13 @@ namespace {
 
 using ui::globals;
 
-class PasswordDialog : public testing::AccountSetFile {
+class PasswordDialog : public testing::AccountSetWindowTest {
 protected:
     void SetUp() override
     {
-        ui::resetGlobals();
-        AccountSetFile::SetUp();
+        AccountSetWindowTest::SetUp();
         addOperator(QStringLiteral("0001"), QStringLiteral("王丽"), "old", QStringLiteral("SERVER=T"));
         ui::Globals& g = globals();
-        g.DataPath = folder.path();
-        g.AisFile = QStringLiteral("wy.ZQ");
         g.OperatorName = QStringLiteral("王丽");
         g.OperatorKind = QStringLiteral("B");
         g.OperatorNo = QStringLiteral("0001");
@@ -38,7 +35,6 @@ protected:
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-    void TearDown() override { EXPECT_EQ(dialogs.unusedAnswers(), 0); }
 
     void confirmWith(const char* old, const char* fresh, const char* again)
     {
@@ -48,7 +44,6 @@ protected:
         dialogs.answerMessage(ui::vbOK);
         window.cmdOK()->click();
     }
-    ui::MessageBoxRequest lastMessage() const { return dialogs.messages().back(); }
     LoginAttempt::Outcome loginWith(const char* password)
     {
         OperatorLogin login(connection);
@@ -56,8 +51,6 @@ protected:
         return login.confirm(QStringLiteral("0001"), QString::fromUtf8(password)).outcome;
     }
 
-    ui::ScriptedDialogs dialogs;
-    ui::ScopedDialogs answering{dialogs};
     frmPassWord window;
 };
 

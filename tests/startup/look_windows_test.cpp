@@ -14,22 +14,7 @@ namespace {
 
 using ui::globals;
 
-class LookWindows : public testing::ProgramFolderWithPosConfig {
-protected:
-    void SetUp() override
-    {
-        ui::resetGlobals();
-        ProgramFolderWithPosConfig::SetUp();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(dialogs.unusedAnswers(), 0);
-        ProgramFolderWithPosConfig::TearDown();
-    }
-
-    ui::ScriptedDialogs dialogs;
-    ui::ScopedDialogs answering{dialogs};
-};
+using LookWindows = testing::ProgramFolderWithPosConfig;
 
 TEST_F(LookWindows, SplashWithoutLookSettings)
 {

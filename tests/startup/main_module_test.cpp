@@ -33,7 +33,6 @@ class StartUp : public testing::ProgramFolderWithPosConfig {
 protected:
     void SetUp() override
     {
-        ui::resetGlobals();
         services::ResetAisConn();
         workingFolder = QDir::currentPath();
         // The instance lock of each test lies in its own runtime folder.
@@ -43,7 +42,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(dialogs.unusedAnswers(), 0);
         delete globals().MainForm.data();
         ui::unregisterWindow(QStringLiteral("frmMain"));
         services::ResetAisConn();
@@ -59,8 +57,6 @@ protected:
     }
 
     QString workingFolder;
-    ui::ScriptedDialogs dialogs;
-    ui::ScopedDialogs answering{dialogs};
 };
 
 TEST_F(StartUp, AdministratorLogsInAndTheMainWindowOpens)

@@ -1,8 +1,11 @@
 #pragma once
 // POS_CONFIG.ZQ in a program folder of its own, with look settings written as
-// the configuration tool stores them (texts scrambled, pictures as bytes).
+// the configuration tool stores them (texts scrambled, pictures as bytes);
+// fresh process-wide values and every message box answered through the seam.
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "schema/pos_config.h"
 #include "services/database_connections.h"
 #include "services/scrambler.h"
@@ -36,8 +39,16 @@ inline QByteArray pngPicture(const QColor& colour)
 
 class ProgramFolderWithPosConfig : public ::testing::Test {
 protected:
-    void SetUp() override { makePosConfig(QString()); }
-    void TearDown() override { setProgramFolder(QString()); }
+    void SetUp() override
+    {
+        ui::resetGlobals();
+        makePosConfig(QString());
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(dialogs.unusedAnswers(), 0);
+        setProgramFolder(QString());
+    }
 
     void makePosConfig(const QString& accountSetFile)
     {
@@ -87,6 +98,8 @@ protected:
     }
 
     QTemporaryDir programFolder;
+    ui::ScriptedDialogs dialogs;
+    ui::ScopedDialogs answering{dialogs};
 };
 
 } // namespace wy::startup::testing
