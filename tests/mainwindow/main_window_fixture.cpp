@@ -3,7 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/globals.h"
-#include "schema/schema_scripts.h"
+#include "schema/pos_config.h"
 #include "services/account_set_file.h"
 #include "services/ais_connection.h"
 #include "services/ais_settings_cache.h"
@@ -54,11 +54,8 @@ void MainWindowTest::createAccountSet(bool started, const QStringList& further, 
     statements += further;
     wy::services::fixtures::createAccountSet(path(globals().AisFile), statements);
 
-    ASSERT_FALSE(wy::db::Connection::createFile(path(QStringLiteral("POS_CONFIG.ZQ"))).isError());
-    wy::db::Connection posConfig(wy::db::nativeSqlite());
-    ASSERT_FALSE(posConfig.openFile(path(QStringLiteral("POS_CONFIG.ZQ"))).isError());
-    for (const QString& sql : wy::schema::schemaStatements(wy::schema::SchemaScript::PosConfigTables))
-        ASSERT_FALSE(posConfig.execute(sql).isError()) << qPrintable(sql);
+    const QString posConfig = wy::schema::createPosConfig(path(QStringLiteral("POS_CONFIG.ZQ")), QString());
+    ASSERT_TRUE(posConfig.isEmpty()) << qPrintable(posConfig);
 }
 
 void MainWindowTest::execute(const QString& sql)

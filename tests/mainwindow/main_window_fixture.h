@@ -1,8 +1,8 @@
 #pragma once
 // A main window over a real account-set file in a temporary program folder:
 // the template's tables, one settings row, report definitions as each test
-// asks, an empty POS_CONFIG, the registry in a file of its own, and every
-// message box answered through the seam.
+// asks, a POS_CONFIG without look settings, the registry in a file of its
+// own, and every message box answered through the seam.
 #include "fake_windows.h"
 #include "mainwindow/frm_main.h"
 #include "platform/ui/scripted_dialogs.h"
