@@ -15,12 +15,6 @@ void critical(const QString& text)
     wy::ui::msgBox(text, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Critical, wy::ui::globals().AppTitle);
 }
 
-// A picture column holds a picture when it has more than 8 bytes.
-bool holdsPicture(const wy::startup::OemLook& row, const QString& column)
-{
-    return row.picture(column).size() > 8;
-}
-
 // The stored picture; false when its bytes are no picture the loader knows.
 bool loadPicture(const wy::startup::OemLook& row, const QString& column, QImage& image)
 {
@@ -44,8 +38,8 @@ NavLookRead readNavLook(const QString& posConfigPath)
     } else if (row.hasRow()) {
         const QString navSet = row.text(QStringLiteral("FNavSet"));
         read.look.layout = navLayoutOf(navSet);
-        const bool hasNavPicture = holdsPicture(row, QStringLiteral("FNavPic"));
-        const bool hasLogoPicture = holdsPicture(row, QStringLiteral("FLogoPic2"));
+        const bool hasNavPicture = row.hasPicture(QStringLiteral("FNavPic"));
+        const bool hasLogoPicture = row.hasPicture(QStringLiteral("FLogoPic2"));
         if (read.look.layout == NavLayout::Default)
             applyDefaultLogo(read.look, row.text(QStringLiteral("FLogoPicSet2")), hasLogoPicture);
         else

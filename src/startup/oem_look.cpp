@@ -28,7 +28,7 @@ bool OemLook::usesCustomPicture(const QString& settingsColumn, const QString& pi
 {
     const QString mode = services::GetItemValueSep(text(settingsColumn), QStringLiteral("方式"),
                                                    QStringLiteral("默认"), QStringLiteral(","));
-    return mode == u"自定义图片" && picture(pictureColumn).size() > 8;
+    return mode == u"自定义图片" && hasPicture(pictureColumn);
 }
 
 db::DbError ReadOemLook(db::Connection& posConfig, OemLook& look)

@@ -23,8 +23,10 @@ public:
     // The column's text unscrambled.
     QString text(const QString& column) const;
     QByteArray picture(const QString& column) const;
+    // Whether the column holds a picture: more than 8 bytes.
+    bool hasPicture(const QString& column) const { return picture(column).size() > 8; }
     // Whether a picture setting ("方式" of the settings column) chooses the
-    // custom picture and the picture column holds one (more than 8 bytes).
+    // custom picture and the picture column holds one.
     bool usesCustomPicture(const QString& settingsColumn, const QString& pictureColumn) const;
 
 private:
