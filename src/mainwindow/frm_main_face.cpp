@@ -143,9 +143,7 @@ void FrmMainFace::applyLook(const NavLookRead& read)
     }
 
     company_->setText(QStringLiteral("授权单位：") + globals().OemCorpName);
-    QFont heiTi(QStringLiteral("黑体"));
-    heiTi.setPointSize(12);
-    company_->setFont(heiTi);
+    company_->setFont(wy::ui::heiTi(12));
     setTextColour(company_, wy::ui::fromWinColor(0xFF));
     company_->adjustSize();
     const int companyTop = look_.companyTopPixels ? int(scale.toTwips(*look_.companyTopPixels)) : CompanyTop;

@@ -178,11 +178,8 @@ void dlgPowerSet::placeBox(int index)
     else if (box.look == BoxLook::Green)
         palette.setColor(QPalette::WindowText, QColor(0, 128, 0));
     check->setPalette(palette);
-    if (box.large) {
-        QFont font(QStringLiteral("黑体"));
-        font.setPointSizeF(12);
-        check->setFont(font);
-    }
+    if (box.large)
+        check->setFont(ui::heiTi(12));
     connect(check, &QCheckBox::clicked, this, [this, index](bool ticked) {
         if (model_.state() == RightsEditorModel::State::Edit)
             model_.setTicked(index, ticked);

@@ -38,9 +38,7 @@ frmAbout::frmAbout()
     ui::placeTwips(imgBT_, 120, 210, 1500, 675);
 
     lblTitle_ = new QLabel(this);
-    QFont title(QStringLiteral("黑体"));
-    title.setPointSizeF(15);
-    lblTitle_->setFont(title);
+    lblTitle_->setFont(ui::heiTi(15));
     ui::placeTwips(lblTitle_, 1875, 240, 5130, 375);
 
     lblVersion_ = new QLabel(this);

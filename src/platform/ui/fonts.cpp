@@ -31,4 +31,11 @@ QFont songTi(double points, bool bold)
     return font;
 }
 
+QFont heiTi(double points)
+{
+    QFont font(QStringLiteral("黑体"));
+    font.setPointSizeF(points);
+    return font;
+}
+
 } // namespace wy::ui

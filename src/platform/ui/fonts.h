@@ -12,5 +12,7 @@ QString installFontSubstitutions();
 
 // 宋体, the font of the program's windows, at a size in points.
 QFont songTi(double points, bool bold = false);
+// 黑体, the font of headings, at a size in points.
+QFont heiTi(double points);
 
 } // namespace wy::ui
