@@ -4,6 +4,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/globals.h"
+#include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "services/ais_connection.h"
 #include "services/ais_settings.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 
 namespace wy::mainwindow {
@@ -270,8 +270,7 @@ void DlgOptions::load()
     closingFlag_ = !closing.isNull() && closing.asBool();
     if (closingFlag_)
         setWindowTitle(windowTitle() + QStringLiteral("（只读）"));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    wy::ui::centreOnScreen(this);
 
     const int tab = optionsTab(globals().OptionsPara.value(3));
     globals().OptionsPara[3] = QString::number(tab);

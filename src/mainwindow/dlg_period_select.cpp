@@ -3,16 +3,15 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/globals.h"
+#include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "services/fee_periods.h"
 #include "services/period_popup_menu.h"
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -120,8 +119,7 @@ void DlgPeriodSelect::load()
     }
     showSelection();
     cbo1_->setEditText(globals().PeriodPara.value(3));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    wy::ui::centreOnScreen(this);
 }
 
 void DlgPeriodSelect::showSelection()

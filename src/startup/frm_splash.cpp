@@ -3,13 +3,12 @@
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/globals.h"
+#include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "services/database_connections.h"
 #include "startup/oem_look.h"
 #include "startup/program_folder.h"
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 namespace wy::startup {
 namespace {
@@ -45,8 +44,7 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindow
     setAutoFillBackground(true);
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     setFixedSize(scale.toPixels(7200), scale.toPixels(4800));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ui::centreOnScreen(this);
 
     image2_ = new QLabel(this);
     image2_->setScaledContents(true);

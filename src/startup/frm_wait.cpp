@@ -2,12 +2,11 @@
 
 #include "platform/ui/fonts.h"
 #include "platform/ui/globals.h"
+#include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "startup/theme_picture.h"
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
 
 namespace wy::startup {
 namespace {
@@ -16,12 +15,6 @@ QPointer<FrmWait>& current()
 {
     static QPointer<FrmWait> window;
     return window;
-}
-
-void centreOnScreen(QWidget* window)
-{
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
 } // namespace
@@ -95,7 +88,7 @@ bool ShowFrmWait()
             return false;
         }
         window = created;
-        centreOnScreen(window);
+        ui::centreOnScreen(window);
     }
     window->show();
     window->raise();
