@@ -9,6 +9,7 @@
 #include "services/field_navigation.h"
 #include "services/key_filter.h"
 #include "startup/has_right.h"
+#include "startup/password_box.h"
 #include "startup/theme_picture.h"
 #include <QDir>
 #include <QLabel>
@@ -60,9 +61,7 @@ frmLogin::frmLogin()
         lab_[std::size_t(i)] = label;
         txtField_[std::size_t(i)] = box;
     }
-    txtField_[1]->setEchoMode(QLineEdit::Password);
-    txtField_[1]->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    services::setMaxLength(txtField_[1], PasswordLimit);
+    makePasswordBox(txtField_[1]);
 
     auto* labHelp = new QLabel(QStringLiteral("【Admin】为系统管理员，初始密码为 空"), this);
     labHelp->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

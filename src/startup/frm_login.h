@@ -23,7 +23,6 @@ namespace wy::startup {
 class frmLogin : public QDialog, public ui::LoadableWindow {
 public:
     static constexpr int NumberLimit = 10;    // GBK bytes
-    static constexpr int PasswordLimit = 12;
 
     frmLogin();
     ~frmLogin() override;

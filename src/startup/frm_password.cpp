@@ -7,6 +7,7 @@
 #include "services/ais_connection.h"
 #include "services/control_properties.h"
 #include "services/key_filter.h"
+#include "startup/password_box.h"
 #include "startup/password_check.h"
 #include "startup/password_update.h"
 #include <QFocusEvent>
@@ -54,9 +55,7 @@ frmPassWord::frmPassWord()
         ui::placeTwips(label, 120, tops[i - 1], 1215, 300);
         auto* box = new QLineEdit(fraStep3);
         ui::placeTwips(box, 1380, tops[i - 1], 2010, 300);
-        box->setEchoMode(QLineEdit::Password);
-        box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-        services::setMaxLength(box, PasswordLimit);
+        makePasswordBox(box);
         services::installKeyFilter(box);
         box->installEventFilter(this);
         connect(box, &QLineEdit::textEdited, box, [box] { services::setDataChanged(box, true); });

@@ -13,9 +13,6 @@ namespace wy::startup {
 
 class frmPassWord : public QDialog, public ui::LoadableWindow {
 public:
-    // The longest password, in GBK bytes; the login takes as many.
-    static constexpr int PasswordLimit = 12;
-
     frmPassWord();
 
     void load() override;

@@ -1,0 +1,15 @@
+#include "startup/password_box.h"
+
+#include "services/control_properties.h"
+#include <QLineEdit>
+
+namespace wy::startup {
+
+void makePasswordBox(QLineEdit* box)
+{
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    services::setMaxLength(box, PasswordLimit);
+}
+
+} // namespace wy::startup
