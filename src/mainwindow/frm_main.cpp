@@ -358,9 +358,7 @@ bool FrmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
         period->clear();
     }
     applyView(started ? AccountSetView::Started : AccountSetView::NotStarted);
-    auto* nav = new FrmMainFace;
-    globals().NavForm = nav;
-    wy::ui::openWindow(nav, wy::ui::ShowAs::Document);
+    openNavigationScreen();
     return true;
 }
 
@@ -466,6 +464,11 @@ void FrmMain::showNavigation()
         nav->setFocus();
         return;
     }
+    openNavigationScreen();
+}
+
+void FrmMain::openNavigationScreen()
+{
     auto* nav = new FrmMainFace;
     globals().NavForm = nav;
     wy::ui::openWindow(nav, wy::ui::ShowAs::Document);

@@ -74,6 +74,7 @@ private:
     void applyView(AccountSetView view);
     void fillWindowList();
     QMdiSubWindow* activeDocument() const;
+    void openNavigationScreen();
     // Closes the shared connection whatever holds remain; the failure text.
     QString forceCloseConnection(bool showErrors);
 
