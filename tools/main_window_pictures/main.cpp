@@ -10,6 +10,7 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/globals.h"
+#include "schema/pos_config.h"
 #include "schema/schema_scripts.h"
 #include "services/ais_connection.h"
 #include "services/ais_settings_cache.h"
@@ -98,13 +99,13 @@ bool createAccountSet(const QString& path, bool started)
 
 bool createPosConfig(const QString& path, const QString& layout)
 {
-    wy::db::Connection connection(wy::db::nativeSqlite());
-    if (wy::db::Connection::createFile(path).isError() || connection.openFile(path).isError())
-        return false;
-    if (!run(connection, wy::schema::schemaStatements(wy::schema::SchemaScript::PosConfigTables)))
+    if (!wy::schema::createPosConfig(path, QString()).isEmpty())
         return false;
     if (layout.isEmpty())
         return true;  // no look row: the screen's own layout
+    wy::db::Connection connection(wy::db::nativeSqlite());
+    if (connection.openFile(path).isError())
+        return false;
     wy::db::Recordset row;
     if (row.open(QStringLiteral("MMOemSet"), connection, wy::db::CursorType::Static, wy::db::LockType::Optimistic)
             .isError())
