@@ -1,8 +1,15 @@
 #include "platform/text/dates.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace wy::text {
+
+namespace {
+
+const QDate SerialZero(1899, 12, 30);
+
+} // namespace
 
 QString dateText(const QDate& date)
 {
@@ -40,6 +47,22 @@ std::optional<QDateTime> parseDateText(const QString& text)
             return std::nullopt;
     }
     return QDateTime(date, time);
+}
+
+QDateTime dateOfSerial(double serial)
+{
+    const double days = std::trunc(serial);
+    const double fraction = std::fabs(serial - days);
+    const long long seconds = std::llround(fraction * 86400.0);
+    QDateTime moment(SerialZero.addDays(static_cast<qint64>(days)), QTime(0, 0));
+    return moment.addSecs(seconds);
+}
+
+double serialOfDate(const QDateTime& moment)
+{
+    const double days = double(SerialZero.daysTo(moment.date()));
+    const double fraction = moment.time().msecsSinceStartOfDay() / 86400000.0;
+    return days >= 0 ? days + fraction : days - fraction;
 }
 
 } // namespace wy::text

@@ -58,5 +58,23 @@ TEST(DateText, ParsesWhatOperatorsWrite)
     }
 }
 
+TEST(DateSerial, DaysSinceTheZeroDateWithTheTimeAsFraction)
+{
+    const struct {
+        double serial;
+        QDateTime moment;
+    } cases[] = {
+        {0, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        {2.5, QDateTime(QDate(1900, 1, 1), QTime(12, 0))},
+        {45292.75, QDateTime(QDate(2024, 1, 1), QTime(18, 0))},
+        {-1, QDateTime(QDate(1899, 12, 29), QTime(0, 0))},
+        {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0))},  // the fraction counts forward
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dateOfSerial(c.serial), c.moment) << c.serial;
+        EXPECT_DOUBLE_EQ(serialOfDate(c.moment), c.serial) << c.serial;
+    }
+}
+
 } // namespace
 } // namespace wy::text

@@ -1,33 +1,8 @@
 #include "platform/db/dialect/jet_dates.h"
 #include "platform/text/dates.h"
 #include <QRegularExpression>
-#include <cmath>
 
 namespace wy::db::dialect {
-
-namespace {
-
-const QDate SerialZero(1899, 12, 30);
-
-} // namespace
-
-// The integer part counts days (negative before the zero date); the fraction
-// is the time of day whatever the sign, as OLE dates work.
-QDateTime dateOfSerial(double serial)
-{
-    const double days = std::trunc(serial);
-    const double fraction = std::fabs(serial - days);
-    const long long seconds = std::llround(fraction * 86400.0);
-    QDateTime moment(SerialZero.addDays(static_cast<qint64>(days)), QTime(0, 0));
-    return moment.addSecs(seconds);
-}
-
-double serialOfDate(const QDateTime& moment)
-{
-    const double days = double(SerialZero.daysTo(moment.date()));
-    const double fraction = moment.time().msecsSinceStartOfDay() / 86400000.0;
-    return days >= 0 ? days + fraction : days - fraction;
-}
 
 std::optional<std::string> canonicalDateText(std::string_view text)
 {

@@ -1,6 +1,7 @@
 #pragma once
-// Dates as Jet holds them: OLE serial numbers (days since 1899-12-30 with the
-// time as a fraction) and the canonical texts they are stored as.
+// Dates as Jet holds them: OLE serial numbers (kept with the date texts in
+// platform/text) and the canonical texts they are stored as.
+#include "platform/text/dates.h"
 #include <QDateTime>
 #include <optional>
 #include <string>
@@ -8,8 +9,8 @@
 
 namespace wy::db::dialect {
 
-QDateTime dateOfSerial(double serial);
-double serialOfDate(const QDateTime& moment);
+using wy::text::dateOfSerial;
+using wy::text::serialOfDate;
 
 // A date text as an operator writes it ("2004-12-1", "2024/3/5 14:20") in its
 // stored form; nullopt when it is no date.
