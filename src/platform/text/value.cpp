@@ -10,14 +10,6 @@ namespace wy::text {
 
 namespace {
 
-// A date as the runtime's Double: days since 1899-12-30 plus the fraction of the day.
-double dateSerial(const QDateTime& date)
-{
-    if (!date.isValid())
-        return 0;
-    return double(QDate(1899, 12, 30).daysTo(date.date())) + date.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
 std::int64_t roundedToInteger(double value)
 {
     if (std::isnan(value))
@@ -81,8 +73,10 @@ double Value::asDouble() const
         return std::get<double>(data_);
     case Kind::Currency:
         return std::get<Currency>(data_).toDouble();
-    case Kind::Date:
-        return dateSerial(std::get<QDateTime>(data_));
+    case Kind::Date: {
+        const QDateTime& date = std::get<QDateTime>(data_);
+        return date.isValid() ? serialOfDate(date) : 0;
+    }
     case Kind::Text:
         return val(std::get<QString>(data_));
     default:

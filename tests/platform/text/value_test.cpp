@@ -61,6 +61,7 @@ TEST(Value, NumericConversions)
     EXPECT_EQ(Value("12.5").asCurrency(), *Currency::parse("12.5"));
     EXPECT_EQ(Value(std::int64_t(3)).asCurrency(), Currency::fromInteger(3));
     EXPECT_EQ(Value(QDateTime(QDate(1900, 1, 1), QTime(12, 0))).asDouble(), 2.5);
+    EXPECT_EQ(Value(QDateTime(QDate(1899, 12, 29), QTime(6, 0))).asDouble(), -1.25) << "as OLE dates count";
 }
 
 TEST(Value, BooleanAndDateConversions)
