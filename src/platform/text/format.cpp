@@ -8,40 +8,31 @@ namespace wy::text {
 
 Value format(const Value& value, const QString& pattern)
 {
-    switch (value.kind()) {
-    case Value::Kind::Null:
+    if (value.isNull())
         return value;
-    case Value::Kind::Empty:
-        return QString();
+    if (pattern.isEmpty())
+        return value.toText();
+    switch (value.kind()) {
     case Value::Kind::Boolean:
     case Value::Kind::Double:
-        if (pattern.isEmpty())
-            return value.toText();
-        return formatDigits(DecimalDigits::fromDouble(value.asDouble()), pattern);
+        return formatNumber(value.asDouble(), pattern);
     case Value::Kind::Integer:
-        if (pattern.isEmpty())
-            return value.toText();
         return formatDigits(DecimalDigits::fromInteger(value.asInteger()), pattern);
     case Value::Kind::Currency:
-        if (pattern.isEmpty())
-            return value.toText();
         return formatDigits(DecimalDigits::fromTicks(value.asCurrency().ticks()), pattern);
     case Value::Kind::Date:
         return formatDate(value.asDate(), pattern);
     case Value::Kind::Text: {
         const QString text = value.toText();
-        if (pattern.isEmpty())
-            return text;
         if (auto number = numberFromText(text))
             return formatNumber(*number, pattern);
         if (auto date = parseDateText(text))
             return formatDate(*date, pattern);
         return text;
     }
-    case Value::Kind::Bytes:
+    default:  // Empty and Bytes
         return value.toText();
     }
-    return value.toText();
 }
 
 QString decimalsPattern(int decimals)
