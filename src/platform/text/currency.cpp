@@ -102,14 +102,8 @@ QString Currency::toString(int decimals) const
 
 QString Currency::toString() const
 {
-    QString text = toString(4);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text;
+    // Never more than fifteen digits before the point: always the plain form.
+    return QString::fromLatin1(DecimalDigits::fromTicks(ticks_).standardText());
 }
 
 Currency Currency::times(double factor) const
