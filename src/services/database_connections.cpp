@@ -2,9 +2,8 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/connection_string.h"
-#include "platform/registry/registry.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
+#include "services/registry_values.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,8 +18,7 @@ constexpr char16_t DefaultDatabasePassword[] = u"kq73958841";
 
 QString databasePassword()
 {
-    return registry::getString(ui::globals().RegKeyPath, QStringLiteral("DatabasePassword"),
-                               QString::fromUtf16(DefaultDatabasePassword));
+    return RegGetString(QStringLiteral("DatabasePassword"), QString::fromUtf16(DefaultDatabasePassword));
 }
 
 QString failed(const QString& description, const QString& operation, bool showErrors)
