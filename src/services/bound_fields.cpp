@@ -17,14 +17,10 @@ constexpr int LargestTextLimit = 65535;
 // column. nullopt when the control is not bound at all.
 std::optional<db::Field> boundField(const QWidget* control, const db::Recordset& recordset)
 {
-    const QString column = DataField(control).trimmed().toUpper();
+    const QString column = DataField(control).trimmed();
     if (column.isEmpty())
         return std::nullopt;
-    for (int i = 0; i < recordset.fieldCount(); ++i) {
-        if (recordset.field(i).name().toUpper() == column)
-            return recordset.field(i);
-    }
-    return db::Field();
+    return recordset.field(column);
 }
 
 int byteLimitFor(const std::optional<int>& type, const db::Field& field)

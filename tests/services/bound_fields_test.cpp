@@ -23,8 +23,8 @@ protected:
         ASSERT_FALSE(setup.openFile(path).isError());
         for (const char* sql :
              {"CREATE TABLE 用户 (用户编号 TEXT(20), 用户名称 TEXT(50), 楼层 SHORT, 户数 LONG, 面积 DOUBLE, "
-              "立户日期 DATETIME, 备注 TEXT(70000), 说明 MEMO)",
-              "INSERT INTO 用户 VALUES ('0101', NULL, 3, 12, 88.5, '2024-05-10', 'x', 'y')"}) {
+              "立户日期 DATETIME, 备注 TEXT(70000), 说明 MEMO, FCode TEXT(8))",
+              "INSERT INTO 用户 VALUES ('0101', NULL, 3, 12, 88.5, '2024-05-10', 'x', 'y', 'C1')"}) {
             ASSERT_FALSE(setup.execute(sql).isError()) << sql;
         }
         ASSERT_FALSE(connection.openFile(path).isError());
@@ -57,6 +57,7 @@ TEST_F(BoundFields, TypesAndLimitsComeFromTheColumns)
     QLineEdit* digits = box("用户名称", "-3", 1);
     QLineEdit* missing = box("电话", "6", 8);
     QLineEdit* unbound = box("", "3", 7);
+    QLineEdit* code = box("fcode");
 
     EXPECT_EQ(InitBoundFields("SELECT * FROM 用户", connection, boxes, false), "");
     const auto check = [](QLineEdit* b, const char* tag, int max) {
@@ -72,6 +73,7 @@ TEST_F(BoundFields, TypesAndLimitsComeFromTheColumns)
     check(digits, "-3", 0);
     check(missing, "", 0);
     check(unbound, "3", 7);
+    check(code, "202", 8);
 }
 
 TEST_F(BoundFields, FillShowsValuesAndMarksUnknownColumns)
@@ -83,6 +85,7 @@ TEST_F(BoundFields, FillShowsValuesAndMarksUnknownColumns)
     QLineEdit* missing = box("电话");
     QLineEdit* unbound = box("");
     unbound->setText("keep");
+    QLineEdit* code = box("FCODE");
 
     wy::db::Recordset row;
     ASSERT_FALSE(row.open("SELECT * FROM 用户", connection).isError());
@@ -94,6 +97,7 @@ TEST_F(BoundFields, FillShowsValuesAndMarksUnknownColumns)
     EXPECT_EQ(missing->text(), "<无效>");
     EXPECT_FALSE(missing->isEnabled());
     EXPECT_EQ(unbound->text(), "keep");
+    EXPECT_EQ(code->text(), "C1");
 }
 
 TEST_F(BoundFields, FailuresCarryTheStepText)
