@@ -1,5 +1,7 @@
 #include "schema/statement_runner.h"
 
+#include "platform/db/sql_literal.h"
+
 namespace wy::schema {
 
 QString runStatement(db::Connection& connection, const QString& sql)
@@ -26,9 +28,7 @@ QString openDatabase(db::Connection& connection, const QString& path)
 
 QString sqlText(const QString& text)
 {
-    QString doubled = text;
-    doubled.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + doubled + u'\'';
+    return u'\'' + db::apostrophesDoubled(text) + u'\'';
 }
 
 } // namespace wy::schema

@@ -1,24 +1,13 @@
 #include "services/text_helpers.h"
 
+#include "platform/db/sql_literal.h"
 #include "platform/text/gbk.h"
 
 namespace wy::services {
 
 QString FixQuote(const QString& text)
 {
-    QString quoted = text;
-    return quoted.replace(u'\'', QStringLiteral("''"));
-}
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ')
-        ++first;
-    while (last > first && text[last - 1] == u' ')
-        --last;
-    return text.mid(first, last - first);
+    return db::apostrophesDoubled(text);
 }
 
 int LenBytes(const QString& text)
