@@ -1,6 +1,7 @@
 // The function library of the expression evaluator.
 #include "services/comp_str.h"
 
+#include "platform/text/blanks.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "platform/text/format.h"
@@ -8,7 +9,6 @@
 #include "platform/text/numbers.h"
 #include "services/evaluation_failure.h"
 #include "services/expression_reader.h"
-#include "services/text_helpers.h"
 
 #include <cmath>
 #include <limits>
@@ -144,7 +144,7 @@ ExpressionValue CompStr::callFunction(const QString& name)
     if (is(u"LEN"))
         return produce(QString::number(getExp().text.size()), TypeWord::Number);
     if (is(u"TRIM"))
-        return produce(trimBlanks(getExp().text), TypeWord::String);
+        return produce(wy::text::trimBlanks(getExp().text), TypeWord::String);
     if (is(u"INT"))
         return produce(integerPart(getExp().text), TypeWord::Number);
     if (is(u"ISNULL"))

@@ -1,6 +1,6 @@
 #include "services/settings_text.h"
 
-#include "services/text_helpers.h"
+#include "platform/text/blanks.h"
 
 #include <QStringList>
 
@@ -46,7 +46,7 @@ QString GetItemValue(const QString& settings, const QString& key, const QString&
 
 QString SetItemValue(const QString& settings, const QString& key, const QString& value)
 {
-    const QString trimmed = trimBlanks(settings);
+    const QString trimmed = text::trimBlanks(settings);
     const qsizetype start = findValueStart(trimmed, key, SettingsLineSep);
     if (start < 0) {
         if (trimmed.isEmpty())
@@ -63,7 +63,7 @@ QString SetItemValue(const QString& settings, const QString& key, const QString&
 int SplitItems(const QString& text, std::vector<SettingsItem>& items, const QString& separator)
 {
     items.clear();
-    if (trimBlanks(text).isEmpty())
+    if (text::trimBlanks(text).isEmpty())
         return 0;
     // An empty separator would match everywhere: the whole text is then one piece.
     const QStringList pieces = separator.isEmpty() ? QStringList{text} : text.split(separator, Qt::KeepEmptyParts);

@@ -1,15 +1,11 @@
 #pragma once
-// Quoting for SQL text, trimming, and byte-exact measuring of text in code page 936.
+// Quoting for SQL text and byte-exact measuring of text in code page 936.
 #include <QString>
 
 namespace wy::services {
 
 // Doubles every single quote, so that a text value can stand inside '...' in SQL.
 QString FixQuote(const QString& text);
-
-// The text without the spaces at either end; tabs and line breaks stay, as
-// Trim keeps them.
-QString trimBlanks(const QString& text);
 
 // Number of bytes of the text's GBK form: text boxes, columns and printed bills
 // count bytes, not characters.

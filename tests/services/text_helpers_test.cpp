@@ -24,14 +24,6 @@ TEST(FixQuote, DoublesEveryQuote)
     EXPECT_EQ(FixQuote(QString()), QString());
 }
 
-TEST(TrimBlanks, DropsOnlySpacesAtTheEnds)
-{
-    EXPECT_EQ(trimBlanks(QStringLiteral("  a b  ")), QStringLiteral("a b"));
-    EXPECT_EQ(trimBlanks(QStringLiteral("\t a \r\n")), QStringLiteral("\t a \r\n"));
-    EXPECT_EQ(trimBlanks(QStringLiteral("   ")), QString());
-    EXPECT_EQ(trimBlanks(QString()), QString());
-}
-
 TEST(GbkBytes, CountAndCutByBytes)
 {
     const QString text = QStringLiteral("中文AB");

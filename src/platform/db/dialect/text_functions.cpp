@@ -3,6 +3,7 @@
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/function_catalog.h"
 #include "platform/db/dialect/text_collation.h"
+#include "platform/text/blanks.h"
 #include "platform/text/format.h"
 #include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
@@ -38,16 +39,6 @@ Qt::CaseSensitivity compareMode(const Arguments& a, int i, Qt::CaseSensitivity f
     raise(raised::InvalidCall);
 }
 
-QString trimmed(const QString& s, bool left, bool right)
-{
-    qsizetype begin = 0, end = s.size();
-    while (left && begin < end && s[begin] == u' ')
-        ++begin;
-    while (right && end > begin && s[end - 1] == u' ')
-        --end;
-    return s.mid(begin, end - begin);
-}
-
 Value format(const Arguments& a)
 {
     if (a.isNull(0))
@@ -68,7 +59,7 @@ Value trim(const Arguments& a)
 {
     if (a.isNull(0))
         return Value::null();
-    return trimmed(a.text(0), Left, Right);
+    return wy::text::trimBlanks(a.text(0), Left, Right);
 }
 
 Value len(const Arguments& a)
