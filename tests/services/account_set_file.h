@@ -2,11 +2,16 @@
 // Real account-set files for the tests of the shared connection, the settings
 // and the export: the template's tables in a SQLite file of a temporary folder.
 #include "platform/db/connection.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/globals.h"
 #include "schema/schema_scripts.h"
+#include "services/ais_connection.h"
+#include "services/ais_settings_cache.h"
 
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace wy::services::fixtures {
@@ -35,5 +40,32 @@ inline QString settingsRow(const QString& projectName)
                           "0, '2007-02-20')")
         .arg(projectName);
 }
+
+// A.ZQ with the settings row of project "甲" in a temporary data folder, as
+// the program's account set: the shared connection closed, nothing loaded, and
+// the registry in the same folder.
+class AccountSetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        registry::setStorageFile(dir.filePath("registry.ini"));
+        createAccountSet(dir.filePath("A.ZQ"), {settingsRow("甲")});
+        ui::resetGlobals();
+        ResetAisConn();
+        AisSetCache::instance().clear();
+        ui::globals().DataPath = dir.path();
+        ui::globals().AisFile = "A.ZQ";
+    }
+    void TearDown() override
+    {
+        ResetAisConn();
+        AisSetCache::instance().clear();
+        ui::resetGlobals();
+        registry::setStorageFile(QString());
+    }
+
+    QTemporaryDir dir;
+};
 
 } // namespace wy::services::fixtures

@@ -6,7 +6,6 @@
 #include "services/ais_connection.h"
 #include "services/database_connections.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace wy::services;
@@ -14,29 +13,15 @@ using wy::ui::globals;
 
 namespace {
 
-class SharedConnection : public ::testing::Test {
+class SharedConnection : public fixtures::AccountSetTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        wy::registry::setStorageFile(dir.filePath("registry.ini"));
-        fixtures::createAccountSet(dir.filePath("A.ZQ"), {fixtures::settingsRow("甲")});
+        ASSERT_NO_FATAL_FAILURE(AccountSetTest::SetUp());
         fixtures::createAccountSet(dir.filePath("B.ZQ"), {fixtures::settingsRow("乙")});
-        wy::ui::resetGlobals();
-        ResetAisConn();
-        globals().DataPath = dir.path();
-        globals().AisFile = "A.ZQ";
-    }
-    void TearDown() override
-    {
-        ResetAisConn();
-        wy::ui::resetGlobals();
-        wy::registry::setStorageFile(QString());
     }
 
     static bool isOpen() { return AisConn().isOpen(); }
-
-    QTemporaryDir dir;
 };
 
 TEST_F(SharedConnection, TwoHoldersKeepItOpenUntilTheLastCloses)

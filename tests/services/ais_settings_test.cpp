@@ -1,12 +1,10 @@
 #include "account_set_file.h"
 #include "platform/db/recordset.h"
-#include "platform/registry/registry.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "services/ais_connection.h"
 #include "services/ais_settings.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace wy::services;
@@ -15,27 +13,8 @@ using wy::ui::globals;
 
 namespace {
 
-class Settings : public ::testing::Test {
+class Settings : public fixtures::AccountSetTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        wy::registry::setStorageFile(dir.filePath("registry.ini"));
-        fixtures::createAccountSet(dir.filePath("A.ZQ"), {fixtures::settingsRow("甲")});
-        wy::ui::resetGlobals();
-        ResetAisConn();
-        AisSetCache::instance().clear();
-        globals().DataPath = dir.path();
-        globals().AisFile = "A.ZQ";
-    }
-    void TearDown() override
-    {
-        ResetAisConn();
-        AisSetCache::instance().clear();
-        wy::ui::resetGlobals();
-        wy::registry::setStorageFile(QString());
-    }
-
     // The column as the table holds it, read on a connection of its own.
     Value stored(const QString& column)
     {
@@ -46,7 +25,6 @@ protected:
         return row.value(0);
     }
 
-    QTemporaryDir dir;
     wy::ui::ScriptedDialogs dialogs;
     wy::ui::ScopedDialogs scope{dialogs};
 };
