@@ -4,11 +4,8 @@
 #include "platform/db/prepared_statement.h"
 #include "schema/account_set_template.h"
 #include "schema/fee_item_schema.h"
-#include "schema/new_file.h"
 #include "schema/statement_runner.h"
 #include "services/amount_in_capitals.h"
-
-#include <QFileInfo>
 
 namespace wy::bench {
 
@@ -234,10 +231,7 @@ QString writeRows(const LargeSetModel& model, const QString& path, const std::fu
 
 QString writeLargeSet(const LargeSetModel& model, const QString& path, const std::function<void(int)>& progress)
 {
-    return schema::createNewDatabaseFile(path, [&](const QString& buildPath) -> QString {
-        if (QString failure = schema::buildAccountSetTemplate(buildPath, QFileInfo(path).fileName());
-            !failure.isEmpty())
-            return failure;
+    return schema::createAccountSetTemplate(path, [&](const QString& buildPath) -> QString {
         {
             db::Connection connection;
             if (QString failure = schema::openDatabase(connection, buildPath); !failure.isEmpty())

@@ -52,17 +52,14 @@ QString createViewsAndRows(const QString& path, const QString& fileName)
 
 } // namespace
 
-QString buildAccountSetTemplate(const QString& path, const QString& fileName)
-{
-    if (QString failure = createTables(path); !failure.isEmpty())
-        return failure;
-    return createViewsAndRows(path, fileName);
-}
-
-QString createAccountSetTemplate(const QString& path)
+QString createAccountSetTemplate(const QString& path, const std::function<QString(const QString& buildPath)>& fill)
 {
     return createNewDatabaseFile(path, [&](const QString& buildPath) {
-        return buildAccountSetTemplate(buildPath, QFileInfo(path).fileName());
+        if (QString failure = createTables(buildPath); !failure.isEmpty())
+            return failure;
+        if (QString failure = createViewsAndRows(buildPath, QFileInfo(path).fileName()); !failure.isEmpty())
+            return failure;
+        return fill ? fill(buildPath) : QString();
     });
 }
 

@@ -5,18 +5,17 @@
 // the operator keeps the base data and then enables it.
 #include <QString>
 
+#include <functional>
+
 namespace wy::schema {
 
 // Schema version of the template, in PRAGMA user_version.
 inline constexpr int kTemplateSchemaVersion = 1;
 
-// Creates the template file at path. Empty on success, else the failure; an
-// existing file is never touched.
-QString createAccountSetTemplate(const QString& path);
-
-// Builds the template into the empty database file at path; the settings row
-// names the file fileName. For callers that fill the set further before it
-// takes its place (see createNewDatabaseFile).
-QString buildAccountSetTemplate(const QString& path, const QString& fileName);
+// Creates the template file at path. fill, when set, fills the set further
+// (on the file under its temporary name) before it takes its place. Empty on
+// success, else the failure; an existing file is never touched.
+QString createAccountSetTemplate(const QString& path,
+                                 const std::function<QString(const QString& buildPath)>& fill = {});
 
 } // namespace wy::schema

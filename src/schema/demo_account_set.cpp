@@ -3,11 +3,8 @@
 #include "platform/text/clock.h"
 #include "schema/account_set_template.h"
 #include "schema/fee_item_schema.h"
-#include "schema/new_file.h"
 #include "schema/operator_password.h"
 #include "schema/statement_runner.h"
-
-#include <QFileInfo>
 
 namespace wy::schema {
 
@@ -89,11 +86,7 @@ QString fill(const QString& path)
 
 QString createDemoAccountSet(const QString& path)
 {
-    return createNewDatabaseFile(path, [&](const QString& buildPath) {
-        if (QString failure = buildAccountSetTemplate(buildPath, QFileInfo(path).fileName()); !failure.isEmpty())
-            return failure;
-        return fill(buildPath);
-    });
+    return createAccountSetTemplate(path, fill);
 }
 
 } // namespace wy::schema
