@@ -29,7 +29,7 @@ QString yesNo(bool value) { return value ? u"True"_s : u"False"_s; }
 // Settings, householder types, unit-price names, fee items with their
 // columns and views, areas and buildings: the statements of the options
 // dialog, the base-data lists and the enabling wizard.
-QString writeBaseData(const LargeSetModel& model, db::Connection& connection)
+QString writeBaseData(const LargeSetModel& model, const QString& path)
 {
     const std::vector<int>& periods = model.periods();
     const int first = periods.front();
@@ -77,7 +77,7 @@ QString writeBaseData(const LargeSetModel& model, db::Connection& connection)
                       .arg(current)
                       .arg(periodDate(first, 1), periodDate(current, 1), periodDate(current, 20));
 
-    return schema::inTransaction(connection, [&]() -> QString {
+    return schema::inTransactionOnFile(path, {}, [&](db::Connection& connection) -> QString {
         if (QString failure = schema::runStatements(connection, statements); !failure.isEmpty())
             return failure;
         return schema::addPendingFeeItemSchemas(connection);
@@ -232,13 +232,8 @@ QString writeRows(const LargeSetModel& model, const QString& path, const std::fu
 QString writeLargeSet(const LargeSetModel& model, const QString& path, const std::function<void(int)>& progress)
 {
     return schema::createAccountSetTemplate(path, [&](const QString& buildPath) -> QString {
-        {
-            db::Connection connection;
-            if (QString failure = schema::openDatabase(connection, buildPath); !failure.isEmpty())
-                return failure;
-            if (QString failure = writeBaseData(model, connection); !failure.isEmpty())
-                return failure;
-        }
+        if (QString failure = writeBaseData(model, buildPath); !failure.isEmpty())
+            return failure;
         return writeRows(model, buildPath, progress);
     });
 }

@@ -16,10 +16,7 @@ namespace {
 
 QString createTables(const QString& path)
 {
-    db::Connection connection(db::nativeSqlite());
-    if (QString failure = openDatabase(connection, path); !failure.isEmpty())
-        return failure;
-    return inTransaction(connection, [&] {
+    return inTransactionOnFile(path, db::nativeSqlite(), [](db::Connection& connection) {
         if (QString failure = runScript(connection, SchemaScript::TemplateTables); !failure.isEmpty())
             return failure;
         return runStatement(connection, QStringLiteral("PRAGMA user_version = %1").arg(kTemplateSchemaVersion));
@@ -28,10 +25,7 @@ QString createTables(const QString& path)
 
 QString createViewsAndRows(const QString& path, const QString& fileName)
 {
-    db::Connection connection;
-    if (QString failure = openDatabase(connection, path); !failure.isEmpty())
-        return failure;
-    return inTransaction(connection, [&]() -> QString {
+    return inTransactionOnFile(path, {}, [&](db::Connection& connection) -> QString {
         if (QString failure = runScript(connection, SchemaScript::TemplateViews); !failure.isEmpty())
             return failure;
         // 分摊费用 first: 交费_分摊费用 reads both 交费 and 分摊费用.

@@ -70,10 +70,7 @@ QString enterReadings(db::Connection& connection) { return runScript(connection,
 
 QString fill(const QString& path)
 {
-    db::Connection connection;
-    if (QString failure = openDatabase(connection, path); !failure.isEmpty())
-        return failure;
-    return inTransaction(connection, [&]() -> QString {
+    return inTransactionOnFile(path, {}, [](db::Connection& connection) -> QString {
         using Step = QString (*)(db::Connection&);
         for (Step step : {&addBaseData, &setPasswords, &addFeeItems, &enable, &enterReadings})
             if (QString failure = step(connection); !failure.isEmpty())

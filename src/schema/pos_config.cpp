@@ -11,18 +11,12 @@ namespace {
 
 QString build(const QString& path, const QString& accountSetFile)
 {
-    {
-        db::Connection connection(db::nativeSqlite());
-        if (QString failure = openDatabase(connection, path); !failure.isEmpty())
-            return failure;
-        if (QString failure = inTransaction(connection, [&] { return runScript(connection, SchemaScript::PosConfigTables); });
-            !failure.isEmpty())
-            return failure;
-    }
-    db::Connection connection;
-    if (QString failure = openDatabase(connection, path); !failure.isEmpty())
+    if (QString failure = inTransactionOnFile(path, db::nativeSqlite(), [](db::Connection& connection) {
+            return runScript(connection, SchemaScript::PosConfigTables);
+        });
+        !failure.isEmpty())
         return failure;
-    return inTransaction(connection, [&]() -> QString {
+    return inTransactionOnFile(path, {}, [&](db::Connection& connection) -> QString {
         if (QString failure = runScript(connection, SchemaScript::PosConfigRows); !failure.isEmpty())
             return failure;
         if (accountSetFile.isEmpty())

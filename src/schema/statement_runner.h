@@ -41,4 +41,15 @@ QString inTransaction(db::Connection& connection, Work&& work)
     return {};
 }
 
+// Opens the existing file at path on a connection with options and runs
+// work(connection) inside one transaction, as inTransaction does.
+template <typename Work>
+QString inTransactionOnFile(const QString& path, const db::ConnectionOptions& options, Work&& work)
+{
+    db::Connection connection(options);
+    if (QString failure = openDatabase(connection, path); !failure.isEmpty())
+        return failure;
+    return inTransaction(connection, [&] { return work(connection); });
+}
+
 } // namespace wy::schema
