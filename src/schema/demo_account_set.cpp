@@ -29,17 +29,12 @@ QString setPasswords(db::Connection& connection)
     return {};
 }
 
-// Each fee item as the fee-item list adds it: the row, then its column,
-// views and dictionary row.
+// The fee items' rows, then their columns, views and dictionary rows.
 QString addFeeItems(db::Connection& connection)
 {
-    for (const QString& insert : schemaStatements(SchemaScript::DemoFeeItems)) {
-        if (QString failure = runStatement(connection, insert); !failure.isEmpty())
-            return failure;
-        if (QString failure = addPendingFeeItemSchemas(connection); !failure.isEmpty())
-            return failure;
-    }
-    return {};
+    if (QString failure = runScript(connection, SchemaScript::DemoFeeItems); !failure.isEmpty())
+        return failure;
+    return addPendingFeeItemSchemas(connection);
 }
 
 // As the enabling wizard does with its defaults: the current month as the
@@ -54,16 +49,11 @@ QString enable(db::Connection& connection)
                              u",FCurrYear = "_s + year + u",FCurrPeriod = "_s + period + u",FPeriodsPerYear = 12"_s +
                              u",FAcctYearBeginDate ='"_s + start + u"',FCurrBeginDate ='"_s + start +
                              u"',FCurrEndDate ='"_s + start + u"',FInitFlag = -1"_s;
-    if (QString failure = runStatements(
-            connection,
-            {settings,
-             u"Insert Into IC交费 (FPeriod, 用户编号) SELECT "_s + period + u" AS FPeriod, 用户编号 FROM MM用户 WHERE 1=1"_s,
-             u"Insert Into IC分摊费用 (FPeriod, 区号,楼号) SELECT "_s + period + u" AS FPeriod, 区号,楼号 FROM MM楼座 WHERE 1=1"_s});
-        !failure.isEmpty())
-        return failure;
-    if (QString failure = rebuildFeeViews(connection); !failure.isEmpty())
-        return failure;
-    return runStatement(connection, QStringLiteral("UPDATE MMAisSet SET FInitFlag=-1"));
+    return runStatements(
+        connection,
+        {settings,
+         u"Insert Into IC交费 (FPeriod, 用户编号) SELECT "_s + period + u" AS FPeriod, 用户编号 FROM MM用户 WHERE 1=1"_s,
+         u"Insert Into IC分摊费用 (FPeriod, 区号,楼号) SELECT "_s + period + u" AS FPeriod, 区号,楼号 FROM MM楼座 WHERE 1=1"_s});
 }
 
 QString enterReadings(db::Connection& connection) { return runScript(connection, SchemaScript::DemoReadings); }
