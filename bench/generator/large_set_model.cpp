@@ -53,9 +53,6 @@ void completeItem(FeeItemDef& item, const std::vector<FeeItemDef>& items)
     const QString price = QStringLiteral("[单价%1]").arg(item.priceSlot);
     switch (item.kind) {
     case ItemKind::MeterPrevious:
-        item.dataType = QStringLiteral("数量");
-        item.input = true;
-        break;
     case ItemKind::MeterCurrent:
         item.dataType = QStringLiteral("数量");
         item.input = true;
