@@ -14,19 +14,18 @@ struct SavedView {
 
 constexpr std::string_view StoredPrefix = "CREATE VIEW ";
 
-std::vector<SavedView> savedViews(sqlite3* db)
+// Every view of the connection, as the schema cache read them just now.
+std::vector<SavedView> savedViews(const SchemaCache& schema)
 {
     std::vector<SavedView> views;
-    for (const bool temp : {false, true}) {
-        StatementHandle list = prepare(db, temp ? "SELECT name, sql FROM sqlite_temp_master WHERE type = 'view'"
-                                                : "SELECT name, sql FROM sqlite_master WHERE type = 'view'");
-        while (sqlite3_step(list.get()) == SQLITE_ROW) {
-            std::string sql = columnText(list.get(), 1);
-            // SQLite stores a TEMP view's text without the word TEMP.
-            if (temp && sql.compare(0, StoredPrefix.size(), StoredPrefix) == 0)
-                sql = "CREATE TEMP VIEW " + sql.substr(StoredPrefix.size());
-            views.push_back({(temp ? "\"temp\"." : "\"main\".") + quoteName(columnText(list.get(), 0)), std::move(sql)});
-        }
+    for (const SchemaObject& object : schema.objects()) {
+        if (!object.isView)
+            continue;
+        std::string sql = object.sql;
+        // SQLite stores a TEMP view's text without the word TEMP.
+        if (object.isTemp && sql.compare(0, StoredPrefix.size(), StoredPrefix) == 0)
+            sql = "CREATE TEMP VIEW " + sql.substr(StoredPrefix.size());
+        views.push_back({object.qualifiedName(), std::move(sql)});
     }
     return views;
 }
@@ -70,7 +69,7 @@ std::vector<std::string> dropColumnSteps(sqlite3* db, const SchemaCache& schema,
     if (!column)
         fail(ErrorCategory::Other, "Field '" + statement.column + "' doesn't exist in table '" + table->name + "'.");
 
-    const std::vector<SavedView> views = savedViews(db);
+    const std::vector<SavedView> views = savedViews(schema);
     std::vector<std::string> steps{"SAVEPOINT acc_drop_column"};
     for (const SavedView& view : views)
         steps.push_back("DROP VIEW " + view.qualifiedName);
