@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <span>
 
 namespace wy::db::dialect {
 
@@ -396,30 +397,44 @@ private:
 
     // ---- expressions, lowest precedence first ----
 
-    // Below Or come Xor, Eqv and Imp, each binding looser than the one before.
+    // Binary operators, one level each, loosest first, all left-associative:
+    // below Or come Xor, Eqv and Imp; Not and the comparisons stand between
+    // And and "&".
+    using OperatorLevel = std::array<std::string_view, 2>;
+    static constexpr std::array<OperatorLevel, 5> LogicalLevels{{{"IMP"}, {"EQV"}, {"XOR"}, {"OR"}, {"AND"}}};
+    static constexpr std::array<OperatorLevel, 5> ArithmeticLevels{{{"&"}, {"+", "-"}, {"MOD"}, {"\\"}, {"*", "/"}}};
+
     ExprPtr expression()
     {
         Nesting nesting(depth_);
-        return logical(0);
+        return binaryLevels(LogicalLevels, &Parser::negation);
     }
 
-    ExprPtr logical(std::size_t level)
+    ExprPtr concatenation() { return binaryLevels(ArithmeticLevels, &Parser::unary); }
+
+    ExprPtr binaryLevels(std::span<const OperatorLevel> levels, ExprPtr (Parser::*tighter)())
     {
-        static constexpr std::array<const char*, 4> loosestFirst{"IMP", "EQV", "XOR", "OR"};
-        if (level == loosestFirst.size())
-            return conjunction();
-        auto left = logical(level + 1);
-        while (acceptWord(loosestFirst[level]))
-            left = makeBinary(ExprKind::Binary, loosestFirst[level], std::move(left), logical(level + 1));
-        return left;
+        if (levels.empty())
+            return (this->*tighter)();
+        auto left = binaryLevels(levels.subspan(1), tighter);
+        while (true) {
+            const std::string_view op = acceptOperator(levels.front());
+            if (op.empty())
+                return left;
+            left = makeBinary(ExprKind::Binary, std::string(op), std::move(left), binaryLevels(levels.subspan(1), tighter));
+        }
     }
 
-    ExprPtr conjunction()
+    // The operator of the level that stands next, as the level names it; empty when none.
+    std::string_view acceptOperator(const OperatorLevel& level)
     {
-        auto left = negation();
-        while (acceptWord("AND"))
-            left = makeBinary(ExprKind::Binary, "AND", std::move(left), negation());
-        return left;
+        for (const std::string_view op : level) {
+            if (!op.empty() && (peek().isSymbol(op) || peek().isWord(op))) {
+                advance();
+                return op;
+            }
+        }
+        return {};
     }
 
     ExprPtr negation()
@@ -488,50 +503,6 @@ private:
             }
             return left;
         }
-    }
-
-    ExprPtr concatenation()
-    {
-        auto left = additive();
-        while (acceptSymbol("&"))
-            left = makeBinary(ExprKind::Binary, "&", std::move(left), additive());
-        return left;
-    }
-
-    ExprPtr additive()
-    {
-        auto left = modulo();
-        while (peek().isSymbol("+") || peek().isSymbol("-")) {
-            std::string op = advance().text;
-            left = makeBinary(ExprKind::Binary, std::move(op), std::move(left), modulo());
-        }
-        return left;
-    }
-
-    ExprPtr modulo()
-    {
-        auto left = integerDivision();
-        while (acceptWord("MOD"))
-            left = makeBinary(ExprKind::Binary, "MOD", std::move(left), integerDivision());
-        return left;
-    }
-
-    ExprPtr integerDivision()
-    {
-        auto left = multiplicative();
-        while (acceptSymbol("\\"))
-            left = makeBinary(ExprKind::Binary, "\\", std::move(left), multiplicative());
-        return left;
-    }
-
-    ExprPtr multiplicative()
-    {
-        auto left = unary();
-        while (peek().isSymbol("*") || peek().isSymbol("/")) {
-            std::string op = advance().text;
-            left = makeBinary(ExprKind::Binary, std::move(op), std::move(left), unary());
-        }
-        return left;
     }
 
     // Unary minus binds below "^": -2^2 is -(2^2).
