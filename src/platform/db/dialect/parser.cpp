@@ -543,12 +543,8 @@ private:
         Nesting nesting(depth_);
         const Token& t = peek();
         switch (t.kind) {
-        case TokenKind::Integer: {
-            auto e = makeExpr(ExprKind::Integer);
-            e->text = advance().text;
-            return e;
-        }
-        case TokenKind::Radix: {
+        case TokenKind::Integer:
+        case TokenKind::Radix: {  // a radix token holds its value in decimal
             auto e = makeExpr(ExprKind::Integer);
             e->text = advance().text;
             return e;
