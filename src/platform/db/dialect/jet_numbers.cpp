@@ -1,6 +1,6 @@
 #include "platform/db/dialect/jet_numbers.h"
-#include "platform/text/numbers.h"
 #include <charconv>
+#include <string>
 
 namespace wy::db::dialect {
 
@@ -62,16 +62,6 @@ std::optional<double> parseJetNumber(std::string_view text)
     if (ec != std::errc() || ptr != clean.data() + clean.size())
         return std::nullopt;
     return value;
-}
-
-std::string integerText(long long value)
-{
-    return std::to_string(value);
-}
-
-std::string doubleText(double value)
-{
-    return wy::text::numberText(value).toStdString();
 }
 
 } // namespace wy::db::dialect

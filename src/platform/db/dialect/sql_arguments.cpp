@@ -27,9 +27,9 @@ std::string textOfValue(sqlite3_value* value)
 {
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        return integerText(sqlite3_value_int64(value));
+        return std::to_string(sqlite3_value_int64(value));
     case SQLITE_FLOAT:
-        return doubleText(sqlite3_value_double(value));
+        return wy::text::numberText(sqlite3_value_double(value)).toStdString();
     case SQLITE_NULL:
         return {};
     default:
