@@ -2,11 +2,9 @@
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/jet_conversions.h"
 #include "platform/db/dialect/jet_dates.h"
-#include "platform/db/dialect/jet_numbers.h"
 #include "platform/db/dialect/like_pattern.h"
 #include "platform/db/dialect/sql_arguments.h"
 #include "platform/text/dates.h"
-#include "platform/text/numbers.h"
 #include <cmath>
 #include <limits>
 #include <new>
@@ -25,29 +23,12 @@ bool anyNull(int count, sqlite3_value** values)
     return false;
 }
 
-double numberOf(sqlite3_value* value)
-{
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        return double(sqlite3_value_int64(value));
-    case SQLITE_FLOAT:
-        return sqlite3_value_double(value);
-    case SQLITE_TEXT:
-        if (const auto parsed = parseJetNumber(textOfValue(value)))
-            return *parsed;
-        break;
-    default:
-        break;
-    }
-    raise(raised::TypeMismatch);
-}
-
 // A number for the bitwise and integer operators: rounded half-even.
 long long wholeOf(sqlite3_value* value)
 {
     if (sqlite3_value_type(value) == SQLITE_INTEGER)
         return sqlite3_value_int64(value);
-    return toWholeNumber(numberOf(value), std::numeric_limits<long long>::min() / 2,
+    return toWholeNumber(numberOfValue(value), std::numeric_limits<long long>::min() / 2,
                          std::numeric_limits<long long>::max() / 2);
 }
 
@@ -70,7 +51,7 @@ void number(sqlite3_context* context, int, sqlite3_value** v)
         if (type == SQLITE_NULL || type == SQLITE_INTEGER || type == SQLITE_FLOAT)
             sqlite3_result_value(context, v[0]);
         else
-            sqlite3_result_double(context, numberOf(v[0]));
+            sqlite3_result_double(context, numberOfValue(v[0]));
     });
 }
 
@@ -93,7 +74,7 @@ void add(sqlite3_context* context, int count, sqlite3_value** v)
             sqlite3_result_int64(context, sum);
             return;
         }
-        sqlite3_result_double(context, numberOf(v[0]) + numberOf(v[1]));
+        sqlite3_result_double(context, numberOfValue(v[0]) + numberOfValue(v[1]));
     });
 }
 
@@ -104,7 +85,7 @@ void divide(sqlite3_context* context, int count, sqlite3_value** v)
             sqlite3_result_null(context);
             return;
         }
-        const double a = numberOf(v[0]), b = numberOf(v[1]);
+        const double a = numberOfValue(v[0]), b = numberOfValue(v[1]);
         if (b == 0)
             raise(raised::DivisionByZero);
         sqlite3_result_double(context, a / b);
@@ -139,7 +120,7 @@ void power(sqlite3_context* context, int count, sqlite3_value** v)
             sqlite3_result_null(context);
             return;
         }
-        const double base = numberOf(v[0]), exponent = numberOf(v[1]);
+        const double base = numberOfValue(v[0]), exponent = numberOfValue(v[1]);
         if ((base < 0 && exponent != std::trunc(exponent)) || (base == 0 && exponent < 0))
             raise(raised::InvalidCall);
         const double result = std::pow(base, exponent);
@@ -269,23 +250,23 @@ void convert(sqlite3_context* context, int, sqlite3_value** v)
             if (type == SQLITE_INTEGER && std::llabs(sqlite3_value_int64(value)) <= 922337203685477LL)
                 sqlite3_result_value(context, value);
             else
-                sqlite3_result_double(context, toCurrency(numberOf(value)));
+                sqlite3_result_double(context, toCurrency(numberOfValue(value)));
             return;
         case 5:
         case 131:
-            sqlite3_result_double(context, numberOf(value));
+            sqlite3_result_double(context, numberOfValue(value));
             return;
         case 4:
-            sqlite3_result_double(context, toSingle(numberOf(value)));
+            sqlite3_result_double(context, toSingle(numberOfValue(value)));
             return;
         case 3:
-            sqlite3_result_int64(context, toWholeNumber(numberOf(value), -2147483648LL, 2147483647LL));
+            sqlite3_result_int64(context, toWholeNumber(numberOfValue(value), -2147483648LL, 2147483647LL));
             return;
         case 2:
-            sqlite3_result_int64(context, toWholeNumber(numberOf(value), -32768, 32767));
+            sqlite3_result_int64(context, toWholeNumber(numberOfValue(value), -32768, 32767));
             return;
         case 17:
-            sqlite3_result_int64(context, toWholeNumber(numberOf(value), 0, 255));
+            sqlite3_result_int64(context, toWholeNumber(numberOfValue(value), 0, 255));
             return;
         default:
             sqlite3_result_value(context, value);
@@ -301,7 +282,7 @@ void dateAdd(sqlite3_context* context, int count, sqlite3_value** v)
             sqlite3_result_null(context);
             return;
         }
-        const double serial = serialOfDate(toDate(v[0])) + numberOf(v[1]);
+        const double serial = serialOfDate(toDate(v[0])) + numberOfValue(v[1]);
         if (!(std::fabs(serial) < 3e6))
             raise(raised::Overflow);
         const QDateTime result = dateOfSerial(serial);

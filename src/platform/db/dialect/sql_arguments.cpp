@@ -63,18 +63,17 @@ QString Arguments::text(int i) const
     return QString::fromStdString(textOfValue(values_[i]));
 }
 
-double Arguments::number(int i) const
+double numberOfValue(sqlite3_value* value)
 {
-    sqlite3_value* v = values_[i];
-    switch (sqlite3_value_type(v)) {
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        return double(sqlite3_value_int64(v));
+        return double(sqlite3_value_int64(value));
     case SQLITE_FLOAT:
-        return sqlite3_value_double(v);
+        return sqlite3_value_double(value);
     case SQLITE_NULL:
         raise(raised::InvalidNull);
     case SQLITE_TEXT:
-        if (const auto parsed = parseJetNumber(rawText(v)))
+        if (const auto parsed = parseJetNumber(rawText(value)))
             return *parsed;
         [[fallthrough]];
     default:

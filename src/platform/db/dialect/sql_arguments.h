@@ -17,6 +17,12 @@ struct RaisedError {
 };
 [[noreturn]] void raise(std::string_view message);
 
+// The text of a value as VB converts it to a String (numbers in VB form).
+std::string textOfValue(sqlite3_value* value);
+// A number; a text must read as one ("Type mismatch" otherwise); Null raises
+// "Invalid use of Null".
+double numberOfValue(sqlite3_value* value);
+
 class Arguments {
 public:
     Arguments(int count, sqlite3_value** values) : count_(count), values_(values) {}
@@ -30,9 +36,8 @@ public:
     wy::text::Value value(int i) const;
     // Text form (numbers as VB writes them); Null raises "Invalid use of Null".
     QString text(int i) const;
-    // A number; a text must read as one ("Type mismatch" otherwise); Null
-    // raises "Invalid use of Null".
-    double number(int i) const;
+    // numberOfValue of the argument.
+    double number(int i) const { return numberOfValue(values_[i]); }
     // A number rounded half-even to a whole number, as VB passes a Double to a
     // Long parameter.
     long long integer(int i) const;
@@ -43,9 +48,6 @@ private:
     int count_;
     sqlite3_value** values_;
 };
-
-// The text of a value as VB converts it to a String (numbers in VB form).
-std::string textOfValue(sqlite3_value* value);
 
 void setResult(sqlite3_context* context, const wy::text::Value& value);
 void setTextResult(sqlite3_context* context, const QString& text);
