@@ -2,7 +2,6 @@
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/tokenizer.h"
 #include <array>
-#include <new>
 #include <sqlite3.h>
 #include <vector>
 
@@ -41,13 +40,7 @@ void callScalar(sqlite3_context* context, int count, sqlite3_value** values)
         sqlite3_result_error(context, raised::InvalidCall.data(), int(raised::InvalidCall.size()));
         return;
     }
-    try {
-        setResult(context, function->body(Arguments(count, values)));
-    } catch (const RaisedError& error) {
-        sqlite3_result_error(context, error.message.data(), int(error.message.size()));
-    } catch (const std::bad_alloc&) {
-        sqlite3_result_error_nomem(context);
-    }
+    guarded(context, [&] { setResult(context, function->body(Arguments(count, values))); });
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "platform/text/dates.h"
 #include <cmath>
 #include <limits>
-#include <new>
 #include <optional>
 #include <sqlite3.h>
 
@@ -30,18 +29,6 @@ long long wholeOf(sqlite3_value* value)
         return sqlite3_value_int64(value);
     return toWholeNumber(numberOfValue(value), std::numeric_limits<long long>::min() / 2,
                          std::numeric_limits<long long>::max() / 2);
-}
-
-template <typename Body>
-void guarded(sqlite3_context* context, Body body)
-{
-    try {
-        body();
-    } catch (const RaisedError& error) {
-        sqlite3_result_error(context, error.message.data(), int(error.message.size()));
-    } catch (const std::bad_alloc&) {
-        sqlite3_result_error_nomem(context);
-    }
 }
 
 void number(sqlite3_context* context, int, sqlite3_value** v)

@@ -5,6 +5,7 @@
 #include "platform/text/value.h"
 #include <QDateTime>
 #include <QString>
+#include <new>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -16,6 +17,19 @@ struct RaisedError {
     std::string_view message;
 };
 [[noreturn]] void raise(std::string_view message);
+
+// Runs a function body; what it raises becomes the call's SQL error.
+template <typename Body>
+void guarded(sqlite3_context* context, Body body)
+{
+    try {
+        body();
+    } catch (const RaisedError& error) {
+        sqlite3_result_error(context, error.message.data(), int(error.message.size()));
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
+    }
+}
 
 // The text of a value as VB converts it to a String (numbers in VB form).
 std::string textOfValue(sqlite3_value* value);
