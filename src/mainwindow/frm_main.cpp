@@ -41,11 +41,6 @@ constexpr int ToolBarItem = 5;
 constexpr int StatusBarItem = 6;
 const QStringList PanelKeys = {QString(), QStringLiteral("Period"), QStringLiteral("POS"), QStringLiteral("用户名")};
 
-void critical(const QString& text)
-{
-    wy::ui::msgBox(text, MsgButtons::OK, MsgIcon::Critical, globals().AppTitle);
-}
-
 // A stored position that is not a number falls back to its default.
 int storedTwips(const QString& name, int defaultTwips)
 {
@@ -339,7 +334,7 @@ bool FrmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
         return false;
     if (!wy::services::LoadAisSet()) {
         StepText = QStringLiteral("调入帐套设置信息失败！");
-        critical(StepText);
+        wy::ui::criticalMessage(StepText);
         forceCloseConnection(false);
         return false;
     }
@@ -374,7 +369,7 @@ void FrmMain::LoadOUTINI_Menu()
     });
     if (!failure.step.isEmpty()) {
         StepText = failure.step;
-        critical(StepText + QStringLiteral("\n\r") + failure.description);
+        wy::ui::criticalMessage(StepText + QStringLiteral("\n\r") + failure.description);
         wy::services::CloseAisConn(true);
         return;
     }
@@ -431,7 +426,7 @@ void FrmMain::mnuMouseDel_Click()
         wy::services::AisConn().execute(QStringLiteral("DELETE FROM OUTINI WHERE ID = ") + QString::number(id));
     wy::services::CloseAisConn(true);
     if (error.isError())
-        critical(QStringLiteral("删除报表失败！") + QStringLiteral("\r\n") + error.description);
+        wy::ui::criticalMessage(QStringLiteral("删除报表失败！") + QStringLiteral("\r\n") + error.description);
     LoadOUTINI_Menu();
     if (auto* nav = qobject_cast<FrmMainFace*>(globals().NavForm.data())) {
         static_cast<void>(nav->LoadOUTINI_MainFace());

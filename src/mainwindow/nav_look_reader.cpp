@@ -2,18 +2,12 @@
 
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
 #include "services/database_connections.h"
 #include "startup/oem_look.h"
 
 namespace wy::mainwindow {
 
 namespace {
-
-void critical(const QString& text)
-{
-    wy::ui::msgBox(text, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Critical, wy::ui::globals().AppTitle);
-}
 
 // The stored picture; false when its bytes are no picture the loader knows.
 bool loadPicture(const wy::startup::OemLook& row, const QString& column, QImage& image)
@@ -29,12 +23,12 @@ NavLookRead readNavLook(const QString& posConfigPath)
     wy::db::Connection posConfig;
     const QString opened = wy::services::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath, false);
     if (!opened.isEmpty()) {
-        critical(opened + QStringLiteral("\r\n") + QStringLiteral("打开POS设置数据库错误。"));
+        wy::ui::criticalMessage(opened + QStringLiteral("\r\n") + QStringLiteral("打开POS设置数据库错误。"));
         return read;
     }
     wy::startup::OemLook row;
     if (wy::startup::ReadOemLook(posConfig, row).isError()) {
-        critical(QStringLiteral("打开POS设置数据库错误。"));
+        wy::ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。"));
     } else if (row.hasRow()) {
         const QString navSet = row.text(QStringLiteral("FNavSet"));
         read.look.layout = navLayoutOf(navSet);
@@ -50,7 +44,7 @@ NavLookRead readNavLook(const QString& posConfigPath)
         if (!backgroundRead || !logoRead) {
             read.look.storedBackground = read.look.storedBackground && backgroundRead;
             read.look.drawLogo = read.look.drawLogo && logoRead;
-            critical(QStringLiteral("读取POS设置数据库失败。"));
+            wy::ui::criticalMessage(QStringLiteral("读取POS设置数据库失败。"));
         }
     }
     wy::services::CloseDB(posConfig, false);

@@ -3,18 +3,12 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
 #include "services/ais_connection.h"
 #include "services/text_helpers.h"
 
 namespace wy::services {
 
 namespace {
-
-void showCritical(const QString& text)
-{
-    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, ui::globals().AppTitle);
-}
 
 bool isNumberType(int type)
 {
@@ -55,7 +49,7 @@ bool LoadAisSet()
     if (OpenAisConn(true).isEmpty()) {
         const QString message = readSettingsRow();
         if (!message.isEmpty())
-            showCritical(message);
+            ui::criticalMessage(message);
         loaded = message.isEmpty();
     }
     CloseAisConn(false);
@@ -80,10 +74,10 @@ bool SetAisSet(const QString& name, const text::Value& value)
         return false;
     bool written = false;
     if (AisSetColumn* column = AisSetCache::instance().find(name); !column) {
-        showCritical(QStringLiteral("帐套信息字段'") + name + QStringLiteral("'不存在！\r\n"));
+        ui::criticalMessage(QStringLiteral("帐套信息字段'") + name + QStringLiteral("'不存在！\r\n"));
     } else if (const db::DbError error = AisConn().execute(SetAisSetStatement(name, column->type, value));
                error.isError()) {
-        showCritical(QStringLiteral("更新帐套设置表失败！\r\n") + error.description);
+        ui::criticalMessage(QStringLiteral("更新帐套设置表失败！\r\n") + error.description);
     } else {
         column->value = value;
         written = true;

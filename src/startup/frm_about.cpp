@@ -15,14 +15,6 @@
 #include <QPushButton>
 
 namespace wy::startup {
-namespace {
-
-void showCritical(const QString& text)
-{
-    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, ui::globals().AppTitle);
-}
-
-} // namespace
 
 frmAbout::frmAbout()
 {
@@ -88,16 +80,16 @@ void frmAbout::load()
     db::Connection posConfig;
     const QString openError = services::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false);
     if (!openError.isEmpty()) {
-        showCritical(QStringLiteral("打开POS设置数据库错误。\r\n") + openError);
+        ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。\r\n") + openError);
     } else {
         OemLook look;
         if (ReadOemLook(posConfig, look).isError())
-            showCritical(QStringLiteral("打开POS设置数据库错误。"));
+            ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。"));
         else if (look.hasRow() && !(look.hasColumn(QStringLiteral("FLogoPicSet")) &&
                                     look.hasColumn(QStringLiteral("FLogoPic")) &&
                                     look.hasColumn(QStringLiteral("FCorpName")) &&
                                     look.hasColumn(QStringLiteral("FCorpInfo"))))
-            showCritical(QStringLiteral("读取POS设置数据库失败。"));
+            ui::criticalMessage(QStringLiteral("读取POS设置数据库失败。"));
         else if (look.hasRow())
             applyLook(look);
     }

@@ -13,11 +13,6 @@
 namespace wy::startup {
 namespace {
 
-void showCritical(const QString& text)
-{
-    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, ui::globals().AppTitle);
-}
-
 // The look settings the program takes over; the start picture is the window's.
 bool applyLook(const OemLook& look)
 {
@@ -57,17 +52,17 @@ bool frmSplash::load()
     db::Connection posConfig;
     const QString openError = services::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false);
     if (!openError.isEmpty()) {
-        showCritical(QStringLiteral("打开POS设置数据库错误。\r\n") + openError);
+        ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。\r\n") + openError);
         return false;
     }
     OemLook look;
     bool read = true;
     if (ReadOemLook(posConfig, look).isError()) {
-        showCritical(QStringLiteral("打开POS设置数据库错误。"));
+        ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。"));
         read = false;
     } else if (look.hasRow()) {
         if (!applyLook(look)) {
-            showCritical(QStringLiteral("读取POS设置数据库失败。"));
+            ui::criticalMessage(QStringLiteral("读取POS设置数据库失败。"));
             read = false;
         } else if (look.usesCustomPicture(QStringLiteral("FStartPicSet"), QStringLiteral("FStartPic"))) {
             QPixmap picture;
@@ -84,7 +79,7 @@ bool frmSplash::load()
     }
     const QString closeError = services::CloseDB(posConfig, false);
     if (!closeError.isEmpty()) {
-        showCritical(closeError);
+        ui::criticalMessage(closeError);
         return false;
     }
     return true;

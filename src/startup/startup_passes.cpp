@@ -10,7 +10,7 @@ const QString CrLf = QStringLiteral("\r\n");
 
 StartupEnd fail(const QString& stepText, const QString& description = {})
 {
-    ui::msgBox(stepText + CrLf + description, ui::MsgButtons::OK, ui::MsgIcon::Critical, ui::globals().AppTitle);
+    ui::criticalMessage(stepText + CrLf + description);
     return StartupEnd::Ended;
 }
 

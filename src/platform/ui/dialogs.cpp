@@ -40,6 +40,11 @@ MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
     return dialogs().message({text, titleOrDefault(title), icon, buttons});
 }
 
+void criticalMessage(const QString& text)
+{
+    msgBox(text, MsgButtons::OK, MsgIcon::Critical, globals().AppTitle);
+}
+
 QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
                  std::optional<QPointF> screenFraction)
 {

@@ -82,6 +82,8 @@ private:
 // (Globals::ProgramTitle).
 MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,
                  const QString& title = {});
+// The program's error message: OK only, under the program's title (Globals::AppTitle).
+void criticalMessage(const QString& text);
 QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {},
                  std::optional<QPointF> screenFraction = {});
 std::optional<QString> openFileDialog(const QString& title, const QString& filter, const QString& initialPath);
