@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
+#include "platform/text/dates.h"
 #include "schema/account_set_template.h"
 #include "schema/fee_item_schema.h"
 #include "schema/statement_runner.h"
@@ -21,7 +22,7 @@ const QString kCashier = u"陈明"_s;
 
 QString periodDate(int period, int day)
 {
-    return QDate(period / 100, period % 100, day).toString(u"yyyy-MM-dd"_s);
+    return text::dateText(QDate(period / 100, period % 100, day));
 }
 
 QString yesNo(bool value) { return value ? u"True"_s : u"False"_s; }
@@ -152,7 +153,7 @@ public:
         const HouseholderType& type = largeSetTypes()[hh.type];
         const Value master[] = {hh.no,          hh.name,  hh.address, hh.area,    hh.building,
                                 hh.floor,       hh.unit,  hh.floorArea, hh.phone, type.no,
-                                hh.layout,      QString(), hh.opened.toString(u"yyyy-MM-dd"_s), QString(), u"ADMIN"_s};
+                                hh.layout,      QString(), text::dateText(hh.opened), QString(), u"ADMIN"_s};
         if (QString failure = run(householders_, master); !failure.isEmpty())
             return failure;
 
@@ -165,7 +166,7 @@ public:
                           {row.period, hh.no, row.paid ? u"Y"_s : QString(), past ? u"Y"_s : QString(), row.opening,
                            row.charge, text::Currency(), row.due, row.toPay, row.closing,
                            row.paid ? row.payingPeriod : -1,
-                           row.paid ? Value(row.paidOn.toString(u"yyyy-MM-dd"_s)) : Value::null(),
+                           row.paid ? Value(text::dateText(row.paidOn)) : Value::null(),
                            row.period == periods.front() ? Value::null() : Value(periodDate(row.period, 20)),
                            row.billNo, paidInWords(row)});
             for (const text::Currency& price : type.prices)

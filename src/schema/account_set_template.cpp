@@ -1,6 +1,7 @@
 #include "schema/account_set_template.h"
 
 #include "platform/text/clock.h"
+#include "platform/text/dates.h"
 #include "schema/fee_views.h"
 #include "schema/new_file.h"
 #include "schema/operator_password.h"
@@ -38,7 +39,7 @@ QString createViewsAndRows(const QString& path, const QString& fileName)
         return runStatements(
             connection,
             {u"UPDATE MMAisSet SET FFileName="_s + sqlText(fileName),
-             u"UPDATE MMAisSet SET FCtDate="_s + sqlText(text::Clock::today().toString(u"yyyy-MM-dd"_s)),
+             u"UPDATE MMAisSet SET FCtDate="_s + sqlText(text::dateText(text::Clock::today())),
              u"Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER)  Values ('ADMIN',"_s +
                  sqlText(emptyPasswordMark()) + u",'A',1,'ALL=T')"_s});
     });

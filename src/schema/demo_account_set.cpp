@@ -1,6 +1,7 @@
 #include "schema/demo_account_set.h"
 
 #include "platform/text/clock.h"
+#include "platform/text/dates.h"
 #include "schema/account_set_template.h"
 #include "schema/fee_item_schema.h"
 #include "schema/operator_password.h"
@@ -44,7 +45,7 @@ QString enable(db::Connection& connection)
     const QDate today = text::Clock::today();
     const QString year = QString::number(today.year());
     const QString period = QString::number(today.year() * 100 + today.month());
-    const QString start = QDate(today.year(), today.month(), 1).toString(u"yyyy-MM-dd"_s);
+    const QString start = text::dateText(QDate(today.year(), today.month(), 1));
     const QString settings = u"UPDATE MMAisSet SET  FStartYear = "_s + year + u",FStartPeriod = "_s + period +
                              u",FCurrYear = "_s + year + u",FCurrPeriod = "_s + period + u",FPeriodsPerYear = 12"_s +
                              u",FAcctYearBeginDate ='"_s + start + u"',FCurrBeginDate ='"_s + start +
