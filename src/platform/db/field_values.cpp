@@ -6,7 +6,6 @@
 
 #include <QHash>
 
-#include <cmath>
 #include <optional>
 
 namespace wy::db {
@@ -45,20 +44,6 @@ Value toDouble(const Value& value)
             return Value(*number);
     }
     return value;
-}
-
-// Money is stored from Currency values, so a stored real is nearly always an
-// exact ten-thousandth: then its fifteen-digit form is that number, and the
-// full rounding of fromDouble gives the same ticks.
-text::Currency moneyFromReal(double real)
-{
-    const double scaled = real * text::Currency::Scale;
-    if (std::fabs(scaled) < 1e15) {
-        const auto ticks = static_cast<std::int64_t>(std::llround(scaled));
-        if (static_cast<double>(ticks) / text::Currency::Scale == real)
-            return text::Currency::fromTicks(ticks);
-    }
-    return text::Currency::fromDouble(real);
 }
 
 bool isDigits(const char* p, int count)
@@ -122,7 +107,7 @@ Value toCurrency(const Value& value)
     case Value::Kind::Currency: return value;
     case Value::Kind::Boolean:
     case Value::Kind::Integer: return Value(text::Currency::fromInteger(value.asInteger()));
-    case Value::Kind::Double: return Value(moneyFromReal(value.asDouble()));
+    case Value::Kind::Double: return Value(text::Currency::fromDouble(value.asDouble()));
     case Value::Kind::Text:
         if (const auto money = text::Currency::parse(value.toText()))
             return Value(*money);
@@ -193,7 +178,7 @@ Value fieldValueOfCell(const RawCell& cell, AdoType type)
         break;
     case RawCell::Kind::Real:
         if (type == AdoType::Currency)
-            return Value(moneyFromReal(cell.real));
+            return Value(text::Currency::fromDouble(cell.real));
         if (type == AdoType::Double || type == AdoType::Single || type == AdoType::Numeric || type == AdoType::Empty)
             return Value(cell.real);
         break;

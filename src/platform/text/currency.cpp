@@ -56,6 +56,14 @@ Currency Currency::fromDouble(double value)
         return {};
     if (std::isinf(value))
         return fromTicks(value > 0 ? Max : -Max);
+    // Most doubles met here were made from Currency values and are an exact
+    // ten-thousandth: then that is their fifteen-digit form, and the full
+    // decimal rounding below would give the same ticks.
+    if (const double scaled = value * Scale; std::fabs(scaled) < 1e15) {
+        const auto ticks = static_cast<std::int64_t>(std::llround(scaled));
+        if (static_cast<double>(ticks) / Scale == value)
+            return fromTicks(ticks);
+    }
     auto ticks = DecimalDigits::fromDouble(value).toTicks();
     if (!ticks)
         return fromTicks(value > 0 ? Max : -Max);
