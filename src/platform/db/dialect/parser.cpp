@@ -506,36 +506,27 @@ private:
     }
 
     // Unary minus binds below "^": -2^2 is -(2^2).
-    ExprPtr unary()
-    {
-        if (peek().isSymbol("-") || peek().isSymbol("+")) {
-            Nesting nesting(depth_);
-            auto e = makeExpr(ExprKind::Unary);
-            e->op = advance().text;
-            e->args.push_back(unary());
-            return measured(std::move(e));
-        }
-        return power();
-    }
+    ExprPtr unary() { return signedOperand(&Parser::power); }
 
     ExprPtr power()
     {
         auto left = primary();
         while (acceptSymbol("^"))
-            left = makeBinary(ExprKind::Binary, "^", std::move(left), exponent());
+            left = makeBinary(ExprKind::Binary, "^", std::move(left), signedOperand(&Parser::primary));
         return left;
     }
 
-    ExprPtr exponent()
+    // Signs before an operand; in an exponent they bind to it alone (2^-1).
+    ExprPtr signedOperand(ExprPtr (Parser::*operand)())
     {
         if (peek().isSymbol("-") || peek().isSymbol("+")) {
             Nesting nesting(depth_);
             auto e = makeExpr(ExprKind::Unary);
             e->op = advance().text;
-            e->args.push_back(exponent());
+            e->args.push_back(signedOperand(operand));
             return measured(std::move(e));
         }
-        return primary();
+        return (this->*operand)();
     }
 
     ExprPtr primary()
