@@ -1,0 +1,144 @@
+#include "platform/print/preview_dialog.h"
+
+#include "platform/print/page_painter.h"
+#include "platform/ui/twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace wy::print {
+
+// The paper of one page at the preview's zoom.
+class PageView : public QWidget {
+public:
+    explicit PageView(const PageModel& model) : model_(model) {}
+
+    void setPage(int index)
+    {
+        index_ = index;
+        update();
+    }
+    void setZoom(double zoom)
+    {
+        zoom_ = zoom;
+        resize(sizeHint());
+        update();
+    }
+    double zoom() const { return zoom_; }
+
+    QSize sizeHint() const override
+    {
+        return {int(model_.paperWidth * pixelsPerTwip()) + 1, int(model_.paperHeight * pixelsPerTwip()) + 1};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        if (index_ >= 0 && index_ < int(model_.pages.size()))
+            paintPage(painter, model_.pages[index_], pixelsPerTwip());
+    }
+
+private:
+    double pixelsPerTwip() const { return zoom_ / ui::TwipsScale::of(this).twipsPerPixel(); }
+
+    const PageModel& model_;
+    int index_ = 0;
+    double zoom_ = 1.0;
+};
+
+namespace {
+const double Zooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
+}
+
+PreviewDialog::PreviewDialog(PageModel model, const QString& caption, int clientWidth, int clientHeight,
+                             QWidget* parent)
+    : QDialog(parent), model_(std::move(model))
+{
+    setWindowTitle(caption);
+    setModal(true);
+    auto* tools = new QHBoxLayout;
+    firstButton_ = new QPushButton(QStringLiteral("首页"));
+    previousButton_ = new QPushButton(QStringLiteral("上一页"));
+    nextButton_ = new QPushButton(QStringLiteral("下一页"));
+    lastButton_ = new QPushButton(QStringLiteral("末页"));
+    pageLabel_ = new QLabel;
+    zoomBox_ = new QComboBox;
+    for (double zoom : Zooms)
+        zoomBox_->addItem(QStringLiteral("%1%").arg(zoom * 100), zoom);
+    auto* closeButton = new QPushButton(QStringLiteral("关闭"));
+    for (QWidget* w : {static_cast<QWidget*>(firstButton_), static_cast<QWidget*>(previousButton_),
+                       static_cast<QWidget*>(nextButton_), static_cast<QWidget*>(lastButton_),
+                       static_cast<QWidget*>(pageLabel_), static_cast<QWidget*>(new QLabel(QStringLiteral("缩放："))),
+                       static_cast<QWidget*>(zoomBox_)})
+        tools->addWidget(w);
+    tools->addStretch();
+    tools->addWidget(closeButton);
+
+    view_ = new PageView(model_);
+    scroll_ = new QScrollArea;
+    scroll_->setWidget(view_);
+    scroll_->setAlignment(Qt::AlignHCenter);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(scroll_);
+
+    connect(firstButton_, &QPushButton::clicked, this, [this] { showPage(1); });
+    connect(previousButton_, &QPushButton::clicked, this, [this] { showPage(current_ - 1); });
+    connect(nextButton_, &QPushButton::clicked, this, [this] { showPage(current_ + 1); });
+    connect(lastButton_, &QPushButton::clicked, this, [this] { showPage(pageCount()); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(zoomBox_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { view_->setZoom(zoomBox_->itemData(index).toDouble()); });
+
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    resize(scale.toPixels(clientWidth > 0 ? clientWidth : 11610), scale.toPixels(clientHeight > 0 ? clientHeight : 6315));
+    zoomBox_->setCurrentIndex(2);
+    view_->setZoom(1.0);
+    showPage(1);
+}
+
+void PreviewDialog::showPage(int page)
+{
+    current_ = std::clamp(page, 1, std::max(1, pageCount()));
+    view_->setPage(current_ - 1);
+    refresh();
+}
+
+double PreviewDialog::zoom() const { return view_->zoom(); }
+
+void PreviewDialog::setZoom(double zoom)
+{
+    const int index = zoomBox_->findData(zoom);
+    if (index >= 0)
+        zoomBox_->setCurrentIndex(index);
+    else
+        view_->setZoom(zoom);
+}
+
+void PreviewDialog::refresh()
+{
+    pageLabel_->setText(QStringLiteral("第 %1 页 / 共 %2 页").arg(current_).arg(pageCount()));
+    firstButton_->setEnabled(current_ > 1);
+    previousButton_->setEnabled(current_ > 1);
+    nextButton_->setEnabled(current_ < pageCount());
+    lastButton_->setEnabled(current_ < pageCount());
+}
+
+void showPreview(const PageModel& model, const QString& caption, int clientWidth, int clientHeight)
+{
+    PreviewDialog dialog(model, caption, clientWidth, clientHeight, QApplication::activeWindow());
+    dialog.exec();
+}
+
+} // namespace wy::print

@@ -1,0 +1,129 @@
+#include "platform/print/print_job.h"
+
+#include "platform/print/page_painter.h"
+
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+
+namespace wy::print {
+
+namespace {
+
+constexpr double TwipsPerMM = 1440 / 25.4;
+
+QPageSize pageSizeOf(const JobSetup& job)
+{
+    return QPageSize(QSizeF(job.paperWidthMM, job.paperHeightMM), QPageSize::Millimeter, QString(),
+                     QPageSize::FuzzyMatch);
+}
+
+} // namespace
+
+QStringList printerNames()
+{
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    names << PdfPrinterName;
+    return names;
+}
+
+QString defaultPrinterName()
+{
+    const QString name = QPrinterInfo::defaultPrinterName();
+    return name.isEmpty() ? PdfPrinterName : name;
+}
+
+int JobSetup::pageWidthTwips() const
+{
+    const double mm = orientation == Orientation::Landscape ? paperHeightMM : paperWidthMM;
+    return int(std::lround(mm * TwipsPerMM));
+}
+
+int JobSetup::pageHeightTwips() const
+{
+    const double mm = orientation == Orientation::Landscape ? paperWidthMM : paperHeightMM;
+    return int(std::lround(mm * TwipsPerMM));
+}
+
+PrinterDefaults printerDefaults(const QString& printer)
+{
+    PrinterDefaults defaults;
+    defaults.printer = printer;
+    QPageSize size(QPageSize::A4);
+    if (printer != PdfPrinterName) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+        if (!info.isNull())
+            size = info.defaultPageSize();
+    }
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    defaults.paperWidthMM = mm.width();
+    defaults.paperHeightMM = mm.height();
+    defaults.paperCode = size.windowsId() > 0 ? size.windowsId() : 256;
+    return defaults;
+}
+
+PrintError setUpPrinter(QPrinter& printer, const JobSetup& job)
+{
+    if (job.paperWidthMM <= 0 || job.paperHeightMM <= 0)
+        return PrintError::failed(QStringLiteral("纸张尺寸无效：%1 × %2 毫米。")
+                                      .arg(job.paperWidthMM)
+                                      .arg(job.paperHeightMM));
+    if (job.printer == PdfPrinterName) {
+        if (job.pdfFile.isEmpty())
+            return PrintError::failed(QStringLiteral("没有指定 PDF 文件。"));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(job.pdfFile);
+    } else {
+        if (!QPrinterInfo::availablePrinterNames().contains(job.printer))
+            return PrintError::failed(QStringLiteral("打印机“%1”不存在。").arg(job.printer));
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(job.printer);
+        if (!printer.isValid())
+            return PrintError::failed(QStringLiteral("打印机“%1”不可用。").arg(job.printer));
+    }
+    printer.setDocName(job.documentName);
+    printer.setFullPage(true);
+    if (!printer.setPageSize(pageSizeOf(job)))
+        return PrintError::failed(QStringLiteral("打印机“%1”不支持 %2 × %3 毫米的纸张。")
+                                      .arg(job.printer)
+                                      .arg(job.paperWidthMM)
+                                      .arg(job.paperHeightMM));
+    printer.setPageOrientation(job.orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return {};
+}
+
+PrintError printPages(const PageModel& model, const JobSetup& job, int first, int last)
+{
+    first = std::max(first, 1);
+    last = std::min(last, int(model.pages.size()));
+    if (first > last)
+        return {};
+    QPrinter printer(QPrinter::HighResolution);
+    if (PrintError error = setUpPrinter(printer, job))
+        return error;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (job.printer == PdfPrinterName)
+            return PrintError::failed(QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(job.pdfFile).absoluteFilePath()));
+        return PrintError::failed(QStringLiteral("打印机“%1”无法开始打印。").arg(job.printer));
+    }
+    const double pixelsPerTwip = printer.resolution() / 1440.0;
+    for (int page = first; page <= last; ++page) {
+        if (page > first && !printer.newPage()) {
+            painter.end();
+            return PrintError::failed(QStringLiteral("打印机无法开始新的一页。"));
+        }
+        paintPage(painter, model.pages[page - 1], pixelsPerTwip);
+    }
+    if (!painter.end())
+        return PrintError::failed(QStringLiteral("打印作业没有完成。"));
+    return {};
+}
+
+} // namespace wy::print

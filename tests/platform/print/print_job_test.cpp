@@ -1,0 +1,101 @@
+// Output of the page model: PDF files through the PDF pseudo-printer, and
+// the preview's page navigation.
+#include "platform/print/preview_dialog.h"
+#include "platform/print/print_job.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace wy::print {
+namespace {
+
+PageModel threePages()
+{
+    PageModel model{11906, 16838, {}};
+    for (const char* text : {"第一页内容", "第二页内容", "第三页内容"}) {
+        Page page;
+        page.items.push_back(DrawnItem::textAt(1440, 1440, QString::fromUtf8(text), {QStringLiteral("宋体"), 12}));
+        page.items.push_back(DrawnItem::line(1440, 2000, 8000, 2000));
+        model.pages.push_back(page);
+    }
+    return model;
+}
+
+QString pdfText(const QString& file)
+{
+    QProcess process;
+    process.start("pdftotext", {"-layout", file, "-"});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST(PrintJob, ThePdfPseudoPrinterIsAlwaysListed)
+{
+    EXPECT_TRUE(printerNames().contains(PdfPrinterName));
+    EXPECT_FALSE(defaultPrinterName().isEmpty());
+}
+
+TEST(PrintJob, PrintsTheChosenPagesToAPdfFile)
+{
+    QTemporaryDir dir;
+    JobSetup job;
+    job.printer = PdfPrinterName;
+    job.pdfFile = dir.filePath("pages.pdf");
+    ASSERT_FALSE(printPages(threePages(), job, 2, 5));
+    const QString text = pdfText(job.pdfFile);
+    EXPECT_FALSE(text.contains("第一页内容"));
+    EXPECT_TRUE(text.contains("第二页内容"));
+    EXPECT_TRUE(text.contains("第三页内容"));
+    EXPECT_EQ(text.count('\f'), 2);
+}
+
+TEST(PrintJob, FailuresSayWhy)
+{
+    JobSetup job;
+    job.printer = PdfPrinterName;
+    EXPECT_TRUE(printPages(threePages(), job).message.contains("PDF"));
+    job.printer = "没有这台打印机";
+    EXPECT_TRUE(printPages(threePages(), job).message.contains("没有这台打印机"));
+    job.printer = PdfPrinterName;
+    job.pdfFile = "/nonexistent-folder/x.pdf";
+    EXPECT_TRUE(printPages(threePages(), job).message.contains("x.pdf"));
+}
+
+TEST(PrintJob, LandscapeTurnsThePage)
+{
+    JobSetup job;
+    job.paperWidthMM = 210;
+    job.paperHeightMM = 297;
+    EXPECT_EQ(std::make_pair(job.pageWidthTwips(), job.pageHeightTwips()), std::make_pair(11906, 16838));
+    job.orientation = Orientation::Landscape;
+    EXPECT_EQ(std::make_pair(job.pageWidthTwips(), job.pageHeightTwips()), std::make_pair(16838, 11906));
+}
+
+TEST(PreviewDialog, NavigatesThePagesAndZooms)
+{
+    PreviewDialog preview(threePages(), "报表预览");
+    EXPECT_EQ(preview.windowTitle(), "报表预览");
+    EXPECT_EQ(preview.pageCount(), 3);
+    EXPECT_EQ(preview.currentPage(), 1);
+    const auto button = [&](const char* caption) {
+        for (QPushButton* b : preview.findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8(caption))
+                return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    EXPECT_FALSE(button("上一页")->isEnabled());
+    button("下一页")->click();
+    EXPECT_EQ(preview.currentPage(), 2);
+    button("末页")->click();
+    EXPECT_EQ(preview.currentPage(), 3);
+    EXPECT_FALSE(button("下一页")->isEnabled());
+    button("首页")->click();
+    EXPECT_EQ(preview.currentPage(), 1);
+    preview.setZoom(2.0);
+    EXPECT_DOUBLE_EQ(preview.zoom(), 2.0);
+}
+
+} // namespace
+} // namespace wy::print
