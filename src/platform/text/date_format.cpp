@@ -21,10 +21,42 @@ int runLength(const std::vector<PatternChar>& chars, std::size_t i)
     return int(j - i);
 }
 
+// Names as a Chinese (PRC) system writes them.
+QString weekdayName(const QDate& date, bool abbreviated)
+{
+    static const char16_t* const names[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"日"};
+    return (abbreviated ? QStringLiteral("周") : QStringLiteral("星期")) + QString::fromUtf16(names[date.dayOfWeek() - 1]);
+}
+
+QString monthName(const QDate& date, bool abbreviated)
+{
+    static const char16_t* const names[] = {u"一月", u"二月", u"三月", u"四月", u"五月", u"六月",
+                                            u"七月", u"八月", u"九月", u"十月", u"十一月", u"十二月"};
+    if (abbreviated)
+        return QString::number(date.month()) + u'月';
+    return QString::fromUtf16(names[date.month() - 1]);
+}
+
+// The day's number in the week that starts on firstDay (VB's numbering: Sunday 1 … Saturday 7).
+int weekdayNumber(const QDate& date, int firstDay)
+{
+    const int vbWeekday = date.dayOfWeek() % 7 + 1;
+    return (vbWeekday - firstDay + 7) % 7 + 1;
+}
+
+// The week of the year: week 1 holds 1 January, each week starts on firstDay.
+int weekOfYear(const QDate& date, int firstDay)
+{
+    const int leadingDays = weekdayNumber(QDate(date.year(), 1, 1), firstDay) - 1;
+    return (date.dayOfYear() - 1 + leadingDays) / 7 + 1;
+}
+
 } // namespace
 
-QString formatDate(const QDateTime& value, const QString& pattern)
+QString formatDate(const QDateTime& value, const QString& pattern, int firstDayOfWeek)
 {
+    // 0 asks for the system's first day, which is Monday on a Chinese system.
+    const int firstDay = firstDayOfWeek >= 1 && firstDayOfWeek <= 7 ? firstDayOfWeek : 2;
     if (pattern.isEmpty() || pattern.compare(u"General Date", Qt::CaseInsensitive) == 0)
         return dateTimeText(value);
     if (!value.isValid())
@@ -49,11 +81,37 @@ QString formatDate(const QDateTime& value, const QString& pattern)
                 text += padded(date.year() % 100, 2);
                 used = 2;
             } else {
-                text += p.ch;
+                text += QString::number(date.dayOfYear());
             }
             break;
-        case u'm':
+        case u'q':
+            text += QString::number((date.month() - 1) / 3 + 1);
+            break;
+        case u'w':
+            used = run >= 2 ? 2 : 1;
+            text += QString::number(used == 2 ? weekOfYear(date, firstDay) : weekdayNumber(date, firstDay));
+            break;
         case u'd':
+            if (run >= 5) {  // ddddd: the short date, dddddd: the long date
+                used = run >= 6 ? 6 : 5;
+                text += formatDate(value, used == 6 ? QStringLiteral("Long Date") : QStringLiteral("Short Date"));
+                break;
+            }
+            if (run >= 3) {
+                used = run;
+                text += weekdayName(date, run == 3);
+                break;
+            }
+            used = run >= 2 ? 2 : 1;
+            text += padded(date.day(), used);
+            break;
+        case u'm':
+            if (run >= 3) {
+                used = run >= 4 ? 4 : 3;
+                text += monthName(date, used == 3);
+                break;
+            }
+            [[fallthrough]];
         case u'h':
         case u'n':
         case u's': {
@@ -61,8 +119,6 @@ QString formatDate(const QDateTime& value, const QString& pattern)
             int part = 0;
             if (letter == u'm')
                 part = afterHour ? time.minute() : date.month();
-            else if (letter == u'd')
-                part = date.day();
             else if (letter == u'h')
                 part = time.hour();
             else if (letter == u'n')

@@ -6,7 +6,7 @@
 
 namespace wy::text {
 
-Value format(const Value& value, const QString& pattern)
+Value format(const Value& value, const QString& pattern, int firstDayOfWeek)
 {
     if (value.isNull())
         return value;
@@ -21,13 +21,13 @@ Value format(const Value& value, const QString& pattern)
     case Value::Kind::Currency:
         return formatDigits(DecimalDigits::fromTicks(value.asCurrency().ticks()), pattern);
     case Value::Kind::Date:
-        return formatDate(value.asDate(), pattern);
+        return formatDate(value.asDate(), pattern, firstDayOfWeek);
     case Value::Kind::Text: {
         const QString text = value.toText();
         if (auto number = numberFromText(text))
             return formatNumber(*number, pattern);
         if (auto date = parseDateText(text))
-            return formatDate(*date, pattern);
+            return formatDate(*date, pattern, firstDayOfWeek);
         return text;
     }
     default:  // Empty and Bytes

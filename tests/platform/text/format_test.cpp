@@ -104,10 +104,38 @@ TEST(FormatDate, Patterns)
         {"Short Time", "07:05"},
         {"Long Time", "07:05:03"},
         {"", "2024-05-09 07:05:03"},
+        // Names as a Chinese system writes them; 9 May 2024 is a Thursday.
+        {"ddd", "周四"},
+        {"dddd", "星期四"},
+        {"mmm", "5月"},
+        {"mmmm", "五月"},
+        {"dddd, mmmm d", "星期四, 五月 9"},
+        {"ddddd", "2024-05-09"},
+        {"dddddd", "2024年5月9日"},
+        {"q", "2"},
+        {"w", "5"},
+        {"ww", "19"},
+        {"y", "130"},
+        {"yyy", "24130"},
+        {"hh:mm mmm", "07:05 5月"},
     };
     EXPECT_EQ(formatDate(QDateTime(), "yyyy-mm-dd"), QString());
     for (const auto& c : cases)
         EXPECT_EQ(formatDate(moment, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.text)) << c.pattern;
+}
+
+// w and ww count from the first day of the week VB's Format is given
+// (1 Sunday … 7 Saturday, 0 the system's, Monday); week 1 holds 1 January.
+TEST(FormatDate, WeeksCountFromTheFirstDayOfTheWeek)
+{
+    const QDateTime thursday(QDate(2024, 5, 9), QTime(0, 0));
+    EXPECT_EQ(formatDate(thursday, "w ww", 2), "4 19");
+    EXPECT_EQ(formatDate(thursday, "w ww", 0), "4 19");
+    EXPECT_EQ(formatDate(thursday, "w ww", 5), "1 20");
+    // 1 January 2022 is a Saturday: alone in week 1, the Sunday after starts week 2.
+    EXPECT_EQ(formatDate(QDateTime(QDate(2022, 1, 1), QTime(0, 0)), "w ww"), "7 1");
+    EXPECT_EQ(formatDate(QDateTime(QDate(2022, 1, 2), QTime(0, 0)), "w ww"), "1 2");
+    EXPECT_EQ(format(Value("2022-01-02"), "w", 2), Value("7"));
 }
 
 TEST(Format, ChoosesByTheValue)
