@@ -10,7 +10,9 @@
 #include "services/evaluation_failure.h"
 #include "services/expression_reader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 
@@ -94,9 +96,8 @@ int inStrRev(const QString& text, const QString& sought, int start)
     return int(searched.lastIndexOf(sought)) + 1;
 }
 
-// Format's first day of the week: a number from 0 to 7. The patterns the
-// program formats with have no week parts, so it only has to be valid.
-void checkFirstDayOfWeek(const QString& text)
+// Format's first day of the week: a number from 0 to 7.
+int firstDayOfWeek(const QString& text)
 {
     const std::optional<double> day = wy::text::numberFromText(text);
     if (!day)
@@ -104,6 +105,7 @@ void checkFirstDayOfWeek(const QString& text)
     const double rounded = wy::text::roundHalfEven(*day);
     if (rounded < 0 || rounded > 7)
         throw EvaluationFailure::invalidArgument();
+    return int(rounded);
 }
 
 } // namespace
@@ -131,37 +133,52 @@ ExpressionValue CompStr::ReadFunction(const QString& name)
 ExpressionValue CompStr::callFunction(const QString& name)
 {
     const auto is = [&](QStringView word) { return isKeyword(name, word); };
+    // A function given Null gives Null, as the operators do, never a result
+    // made from the text "NULL". Its arguments are still read.
+    const auto anyNull = [](std::initializer_list<const ExpressionValue*> values) {
+        return std::any_of(values.begin(), values.end(), [](const ExpressionValue* v) { return v->type == TypeWord::Null; });
+    };
+    const ExpressionValue null{QStringLiteral("NULL"), TypeWord::Null};
     if (is(u"DATE"))
         return produce(wy::text::dateText(wy::text::Clock::today()), TypeWord::String);
-    if (is(u"ASC"))
-        return produce(QString::number(asc(getExp().text)), TypeWord::Number);
-    if (is(u"CHR"))
-        return produce(chr(count(getExp())), TypeWord::String);
-    if (is(u"STR") || is(u"CSTR"))
-        return produce(getExp().text, TypeWord::String);
-    if (is(u"VAL"))
-        return produce(getExp().text, TypeWord::Number);
-    if (is(u"LEN"))
-        return produce(QString::number(getExp().text.size()), TypeWord::Number);
-    if (is(u"TRIM"))
-        return produce(wy::text::trimBlanks(getExp().text), TypeWord::String);
-    if (is(u"INT"))
-        return produce(integerPart(getExp().text), TypeWord::Number);
     if (is(u"ISNULL"))
         return produce(getExp().type == TypeWord::Null ? QStringLiteral("True") : QStringLiteral("False"),
                        TypeWord::Boolean);
+    if (is(u"ASC") || is(u"CHR") || is(u"STR") || is(u"CSTR") || is(u"VAL") || is(u"LEN") || is(u"TRIM")
+        || is(u"INT")) {
+        const ExpressionValue value = getExp();
+        if (anyNull({&value}))
+            return produce(null);
+        if (is(u"ASC"))
+            return produce(QString::number(asc(value.text)), TypeWord::Number);
+        if (is(u"CHR"))
+            return produce(chr(count(value)), TypeWord::String);
+        if (is(u"STR") || is(u"CSTR"))
+            return produce(value.text, TypeWord::String);
+        if (is(u"VAL"))
+            return produce(value.text, TypeWord::Number);
+        if (is(u"LEN"))
+            return produce(QString::number(value.text.size()), TypeWord::Number);
+        if (is(u"TRIM"))
+            return produce(wy::text::trimBlanks(value.text), TypeWord::String);
+        return produce(integerPart(value.text), TypeWord::Number);
+    }
     if (is(u"FORMAT")) {
         const ExpressionValue value = getExp();
         const Argument pattern = argumentAfterComma(QStringLiteral("Format 参数不足需要 ，"));
-        if (in_->readOptional(u','))
-            checkFirstDayOfWeek(getExp().text);
-        return produce(wy::text::format(wy::text::Value(value.text), pattern.value.text).toText(), TypeWord::String);
+        const int firstDay = in_->readOptional(u',') ? firstDayOfWeek(getExp().text) : 1;
+        if (anyNull({&value}))
+            return produce(null);
+        return produce(wy::text::format(wy::text::Value(value.text), pattern.value.text, firstDay).toText(),
+                       TypeWord::String);
     }
     if (is(u"LEFT") || is(u"RIGHT")) {
         const ExpressionValue text = getExp();
         const Argument n = argumentAfterComma(QStringLiteral("Left 参数不足需要 ，"));
         if (n.commaMissing)
             return produce(QString(), TypeWord::String);
+        if (anyNull({&text}))
+            return produce(null);
         return produce(is(u"LEFT") ? left(text.text, count(n.value)) : right(text.text, count(n.value)),
                        TypeWord::String);
     }
@@ -171,6 +188,8 @@ ExpressionValue CompStr::callFunction(const QString& name)
         std::optional<int> length;
         if (in_->readOptional(u','))
             length = count(getExp());
+        if (anyNull({&text}))
+            return produce(null);
         return produce(mid(text.text, count(start.value), length), TypeWord::String);
     }
     if (is(u"IIF")) {
@@ -187,6 +206,8 @@ ExpressionValue CompStr::callFunction(const QString& name)
         const Argument sought = argumentAfterComma(QStringLiteral("instr 参数不足需要Str2"));
         if (sought.commaMissing)
             return produce(QString(), TypeWord::Number);
+        if (anyNull({&text.value, &sought.value}))
+            return produce(null);
         return produce(QString::number(inStr(count(start), text.value.text, sought.value.text)), TypeWord::Number);
     }
     if (is(u"INSTRREV")) {
@@ -195,6 +216,8 @@ ExpressionValue CompStr::callFunction(const QString& name)
         const Argument start = argumentAfterComma(QStringLiteral("instr 参数不足需要Str2"));
         if (start.commaMissing)
             return produce(QString(), TypeWord::Number);
+        if (anyNull({&text, &sought.value}))
+            return produce(null);
         return produce(QString::number(inStrRev(text.text, sought.value.text, count(start.value))),
                        TypeWord::Number);
     }

@@ -165,6 +165,31 @@ INSTANTIATE_TEST_SUITE_P(
                       EvaluationCase{Filled, "INSTRREV('abc','c')", "", "需要 )"},
                       EvaluationCase{Filled, "FORMAT(1234.5 0)", "1235", "Format 参数不足需要 ，"}));
 
+// A function given Null gives Null (printed as nothing), never a result made
+// from the text "NULL"; "&" still takes Null as empty.
+INSTANTIATE_TEST_SUITE_P(
+    NullArguments, CompStrTest,
+    ::testing::Values(EvaluationCase{Empty, "LEFT([用户名称],2)", "NULL"}, EvaluationCase{Empty, "RIGHT([用户名称],2)", "NULL"},
+                      EvaluationCase{Empty, "MID([用户名称],2,1)", "NULL"}, EvaluationCase{Empty, "LEN([用户名称])", "NULL"},
+                      EvaluationCase{Empty, "TRIM([用户名称])", "NULL"}, EvaluationCase{Empty, "STR([a])", "NULL"},
+                      EvaluationCase{Empty, "CSTR([a])", "NULL"}, EvaluationCase{Empty, "VAL([用户名称])", "NULL"},
+                      EvaluationCase{Empty, "INT([a])", "NULL"}, EvaluationCase{Empty, "ASC([用户名称])", "NULL"},
+                      EvaluationCase{Empty, "FORMAT([期初结余],'0.00')", "NULL"},
+                      EvaluationCase{Empty, "FORMAT([日期],'dddd',2)", "NULL"},
+                      EvaluationCase{Empty, "INSTR(1,[用户名称],'U')", "NULL"},
+                      EvaluationCase{Empty, "INSTRREV('NULL',[用户名称],-1)", "NULL"},
+                      EvaluationCase{Empty, "LEN([用户名称])+1", "NULL"},
+                      EvaluationCase{Empty, "LEFT([用户名称],2)&'元'", "元"},
+                      EvaluationCase{Empty, "ISNULL(LEFT([用户名称],2))", "True"}));
+
+// Format's date patterns through the one routine the SQL Format uses.
+INSTANTIATE_TEST_SUITE_P(
+    DatePatterns, CompStrTest,
+    ::testing::Values(EvaluationCase{Filled, "FORMAT([日期],'ddd dddd')", "周二 星期二"},
+                      EvaluationCase{Filled, "FORMAT([日期],'mmm mmmm')", "3月 三月"},
+                      EvaluationCase{Filled, "FORMAT([日期],'q w ww y')", "1 3 10 65"},
+                      EvaluationCase{Filled, "FORMAT([日期],'w',2)", "2"}));
+
 // Reading stops where no operator follows; what is left is no fault.
 INSTANTIATE_TEST_SUITE_P(
     LeftoverText, CompStrTest,
@@ -180,7 +205,7 @@ TEST(CompStr, ConversionFailuresReachTheCaller)
     rows.moveTo(Empty);
     CompStr comp;
     comp.rs = &rows;
-    const char* failing[] = {"INT('x')",         "INT('')",           "INT([a])",           "ASC('')",
+    const char* failing[] = {"INT('x')",         "INT('')",           "INT('NULL')",        "ASC('')",
                              "CHR(300)",         "LEFT('a',-1)",      "RIGHT('a',-1)",      "MID('abc',0)",
                              "MID('abc',1,-1)",  "INSTR(0,'a','a')",  "INSTRREV('a','a',0)", "INSTRREV('a','a',-2)",
                              "FORMAT(1,'0',8)",  "FORMAT(1,'0','x')", "CHR(10000000000)",   "'1E308'*10",
