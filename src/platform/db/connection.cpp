@@ -150,9 +150,10 @@ DbError Connection::execute(const QString& sql, long long* rowsAffected)
         error = core_->runToEnd(main.get());
     if (translated.changesSchema)
         core_->schemaChanged();
-    // A query changes nothing, whatever the statement before it changed.
+    // A query or a schema change changes no rows, whatever the statement
+    // before it changed (SQLite keeps that count).
     const bool query = main && sqlite3_stmt_readonly(main.get());
-    if (!error.isError() && rowsAffected && !query)
+    if (!error.isError() && rowsAffected && !query && !translated.changesSchema)
         *rowsAffected = core_->changes();
     return error;
 }

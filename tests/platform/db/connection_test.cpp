@@ -148,6 +148,25 @@ TEST_F(ConnectionOnFile, ExecuteGivesTheRowsChanged)
     EXPECT_EQ(changed, 1);
 }
 
+// SQLite keeps the count of the last statement that changed rows; a schema
+// change after it must not report that count as its own.
+TEST_F(ConnectionOnFile, SchemaChangesReportNoRowsChanged)
+{
+    Connection access;
+    ASSERT_OK(access.openFile(path));
+    ASSERT_OK(access.execute(QStringLiteral("INSERT INTO t (k, n) SELECT 'a', 1")));
+    ASSERT_OK(access.execute(QStringLiteral("INSERT INTO t (k, n) SELECT 'b', 2")));
+    const char* const changes[] = {"CREATE VIEW v AS SELECT k FROM t", "ALTER TABLE t ADD COLUMN m LONG",
+                                   "ALTER TABLE t DROP COLUMN m", "DROP VIEW v"};
+    for (const char* change : changes) {
+        long long changed = -1;
+        ASSERT_OK(access.execute(QStringLiteral("UPDATE t SET n = n + 1"), &changed));
+        ASSERT_EQ(changed, 2);
+        ASSERT_OK(access.execute(QString::fromUtf8(change), &changed));
+        EXPECT_EQ(changed, 0) << change;
+    }
+}
+
 TEST_F(ConnectionOnFile, ErrorsCarryTheirCategoryAndNumber)
 {
     ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));

@@ -2,6 +2,7 @@
 // connection's schema and cached by its text and the schema version.
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/function_catalog.h"
+#include "platform/db/dialect/money_aggregates.h"
 #include "platform/db/dialect/operator_functions.h"
 #include "platform/db/dialect/parser.h"
 #include "platform/db/dialect/schema_cache.h"
@@ -27,6 +28,7 @@ public:
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         registerAccessFunctions(db);
         registerOperatorFunctions(db);
+        registerMoneyAggregates(db);
         registerTextCollation(db);
     }
 

@@ -12,6 +12,31 @@
 
 namespace wy::db::dialect {
 
+// The logical operators: on truth values SQLite's own three-valued logic
+// (before x between y after), on numbers a function working bit by bit.
+// NOT turns Jet's -1 and SQLite's 1 alike into 0, so Xor and Eqv compare
+// truth values, not numbers; Null stays Null.
+struct LogicalOperator {
+    std::string_view op;
+    std::string_view before, between, after;
+    std::string_view function;
+};
+
+static const LogicalOperator* logicalOperator(const std::string& op)
+{
+    static constexpr LogicalOperator operators[] = {
+        {"AND", "", " AND ", "", "acc_and"},
+        {"OR", "", " OR ", "", "acc_or"},
+        {"XOR", "(NOT ", ") <> (NOT ", ")", "acc_xor"},
+        {"EQV", "(NOT ", ") = (NOT ", ")", "acc_eqv"},
+        {"IMP", "(NOT ", ") OR ", "", "acc_imp"},
+    };
+    for (const LogicalOperator& candidate : operators)
+        if (candidate.op == op)
+            return &candidate;
+    return nullptr;
+}
+
 namespace {
 
 bool isLogical(const Typed& t)
@@ -125,31 +150,35 @@ std::string comparedOperand(const Expr& ast, const Typed& t, Domain domain)
     return t.sql;
 }
 
-std::string collationOf(Domain domain) { return domain == Domain::Text ? " COLLATE NOCASE" : ""; }
-
-// The logical operators: on truth values SQLite's own three-valued logic
-// (before x between y after), on numbers a function working bit by bit.
-// NOT turns Jet's -1 and SQLite's 1 alike into 0, so Xor and Eqv compare
-// truth values, not numbers; Null stays Null.
-struct LogicalOperator {
-    std::string_view op;
-    std::string_view before, between, after;
-    std::string_view function;
-};
-
-const LogicalOperator* logicalOperator(const std::string& op)
+// Equality on texts keeps NOCASE, which gives the same answer and lets SQLite
+// use the text columns' indexes; an ordering takes the order ORDER BY gives.
+std::string collationOf(Domain domain, bool ordering)
 {
-    static constexpr LogicalOperator operators[] = {
-        {"AND", "", " AND ", "", "acc_and"},
-        {"OR", "", " OR ", "", "acc_or"},
-        {"XOR", "(NOT ", ") <> (NOT ", ")", "acc_xor"},
-        {"EQV", "(NOT ", ") = (NOT ", ")", "acc_eqv"},
-        {"IMP", "(NOT ", ") OR ", "", "acc_imp"},
-    };
-    for (const LogicalOperator& candidate : operators)
-        if (candidate.op == op)
-            return &candidate;
-    return nullptr;
+    if (domain != Domain::Text)
+        return "";
+    return ordering ? " COLLATE " + std::string(TextCollation) : std::string(" COLLATE NOCASE");
+}
+
+bool isOrdering(const std::string& op) { return op == "<" || op == ">" || op == "<=" || op == ">="; }
+
+// SQLite takes at most 127 arguments in one call and trees at most 1000 deep
+// (a flat chain of n terms is n deep): longer lists go in groups of groups.
+constexpr std::size_t MaxGroup = 100;
+
+// open + part + separator + part … + ")", nested in groups until one is left.
+std::string grouped(std::vector<std::string> parts, std::string_view open, std::string_view separator)
+{
+    do {
+        std::vector<std::string> groups;
+        for (std::size_t first = 0; first < parts.size(); first += MaxGroup) {
+            std::string sql(open);
+            for (std::size_t i = first; i < std::min(parts.size(), first + MaxGroup); ++i)
+                sql.append(i > first ? separator : "").append(parts[i]);
+            groups.push_back(sql + ")");
+        }
+        parts = std::move(groups);
+    } while (parts.size() > 1);
+    return std::move(parts.front());
 }
 
 JetType resultTypeOf(ResultRule rule, JetType firstArgument)
@@ -268,16 +297,8 @@ Typed Translator::unary(const Expr& e, const Scope& scope)
 Typed Translator::binary(const Expr& e, const Scope& scope)
 {
     const std::string& op = e.op;
-    if (const LogicalOperator* logical = logicalOperator(op)) {
-        const Typed a = expression(*e.args[0], scope), b = expression(*e.args[1], scope);
-        if (isLogical(a) && isLogical(b)) {
-            std::string sql = "(";
-            sql.append(logical->before).append(asCondition(a)).append(logical->between).append(asCondition(b));
-            sql.append(logical->after).append(")");
-            return {std::move(sql), {JetKind::Boolean}, true};
-        }
-        return {std::string(logical->function) + "(" + asValue(a).sql + ", " + asValue(b).sql + ")", {JetKind::Long}};
-    }
+    if (const LogicalOperator* logical = logicalOperator(op))
+        return logicalChain(e, *logical, scope);
     const Typed a = value(*e.args[0], scope), b = value(*e.args[1], scope);
     // Dates move by days; two dates differ by days.
     const bool dateA = a.type.kind == JetKind::Date, dateB = b.type.kind == JetKind::Date;
@@ -312,7 +333,43 @@ Typed Translator::binary(const Expr& e, const Scope& scope)
     failSyntax("unknown operator '" + op + "'");
 }
 
-// A chain a & b & c becomes one call; Null counts as "" unless all are Null.
+// Operands taken left to right: a run of truth values is written flat
+// ("a OR b OR c", in groups when long); where a number stands,
+// the operator's bitwise function takes what came before and that number.
+Typed Translator::logicalChain(const Expr& e, const LogicalOperator& logical, const Scope& scope)
+{
+    Typed result = expression(*e.args[0], scope);
+    std::vector<std::string> terms;  // when not empty, the truth values result joins
+    const auto joinTerms = [&] {
+        if (terms.empty())
+            return;
+        std::string sql;
+        if (terms.size() == 2)
+            sql.append("(").append(logical.before).append(terms[0]).append(logical.between).append(terms[1])
+                .append(logical.after).append(")");
+        else  // only And and Or form chains
+            sql = grouped(std::move(terms), "(", logical.between);
+        result = {std::move(sql), {JetKind::Boolean}, true};
+        terms.clear();
+    };
+    for (std::size_t i = 1; i < e.args.size(); ++i) {
+        const Typed next = expression(*e.args[i], scope);
+        if (isLogical(next) && (!terms.empty() || isLogical(result))) {
+            if (terms.empty())
+                terms.push_back(asCondition(result));
+            terms.push_back(asCondition(next));
+            continue;
+        }
+        joinTerms();
+        result = {std::string(logical.function) + "(" + asValue(result).sql + ", " + asValue(next).sql + ")",
+                  {JetKind::Long}};
+    }
+    joinTerms();
+    return result;
+}
+
+// A chain a & b & c becomes one call (calls of calls beyond SQLite's count of
+// arguments); Null counts as "" unless all are Null, which holds for groups too.
 Typed Translator::concatenation(const Expr& e, const Scope& scope)
 {
     std::vector<const Expr*> operands;
@@ -321,23 +378,23 @@ Typed Translator::concatenation(const Expr& e, const Scope& scope)
         const Expr* node = pending.back();
         pending.pop_back();
         if (node->kind == ExprKind::Binary && node->op == "&") {
-            pending.push_back(node->args[1].get());
-            pending.push_back(node->args[0].get());
+            for (auto arg = node->args.rbegin(); arg != node->args.rend(); ++arg)
+                pending.push_back(arg->get());
         } else {
             operands.push_back(node);
         }
     }
-    std::string sql = "acc_cat(";
-    for (std::size_t i = 0; i < operands.size(); ++i)
-        sql += (i ? ", " : "") + value(*operands[i], scope).sql;
-    return {sql + ")", {JetKind::Text, 255}};
+    std::vector<std::string> parts;
+    for (const Expr* operand : operands)
+        parts.push_back(value(*operand, scope).sql);
+    return {grouped(std::move(parts), "acc_cat(", ", "), {JetKind::Text, 255}};
 }
 
 Typed Translator::comparison(const Expr& e, const Scope& scope)
 {
     const Typed a = value(*e.args[0], scope), b = value(*e.args[1], scope);
     const Domain domain = domainOf({a.type, b.type});
-    return {"(" + comparedOperand(*e.args[0], a, domain) + collationOf(domain) + " " + e.op + " "
+    return {"(" + comparedOperand(*e.args[0], a, domain) + collationOf(domain, isOrdering(e.op)) + " " + e.op + " "
                 + comparedOperand(*e.args[1], b, domain) + ")",
             {JetKind::Boolean}, true};
 }
@@ -346,7 +403,7 @@ Typed Translator::between(const Expr& e, const Scope& scope)
 {
     const Typed x = value(*e.args[0], scope), low = value(*e.args[1], scope), high = value(*e.args[2], scope);
     const Domain domain = domainOf({x.type, low.type, high.type});
-    return {"(" + comparedOperand(*e.args[0], x, domain) + collationOf(domain) + (e.negated ? " NOT" : "")
+    return {"(" + comparedOperand(*e.args[0], x, domain) + collationOf(domain, true) + (e.negated ? " NOT" : "")
                 + " BETWEEN " + comparedOperand(*e.args[1], low, domain) + " AND "
                 + comparedOperand(*e.args[2], high, domain) + ")",
             {JetKind::Boolean}, true};
@@ -359,7 +416,7 @@ Typed Translator::inSelect(const Expr& e, const Scope& scope)
     if (sub.columns.size() != 1)
         failSyntax("a subquery after IN must return exactly one field");
     const Domain domain = domainOf({x.type, sub.columns[0].type});
-    return {"(" + comparedOperand(*e.args[0], x, domain) + collationOf(domain) + (e.negated ? " NOT IN (" : " IN (")
+    return {"(" + comparedOperand(*e.args[0], x, domain) + collationOf(domain, false) + (e.negated ? " NOT IN (" : " IN (")
                 + sub.sql + "))",
             {JetKind::Boolean}, true};
 }
@@ -393,6 +450,8 @@ Typed Translator::call(const Expr& e, const Scope& scope)
         JetType type{JetKind::Double};
         if (argument.type.kind == JetKind::Currency || argument.type.kind == JetKind::Date)
             type = argument.type;
+        if ((name == "SUM" || name == "AVG") && argument.type.kind == JetKind::Currency)
+            return {(name == "SUM" ? "acc_money_sum(" : "acc_money_avg(") + argument.sql + ")", type};
         if (name == "SUM" || name == "AVG")
             return {name + "(" + numericOperand(argument) + ")", type};
         if (argument.type.isText())

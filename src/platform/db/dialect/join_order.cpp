@@ -84,7 +84,8 @@ private:
     bool rejectsNullsOf(const Expr& condition, const Positions& earlier) const
     {
         if (condition.kind == ExprKind::Binary && condition.op == "AND")
-            return rejectsNullsOf(*condition.args[0], earlier) || rejectsNullsOf(*condition.args[1], earlier);
+            return std::any_of(condition.args.begin(), condition.args.end(),
+                               [&](const ExprPtr& term) { return rejectsNullsOf(*term, earlier); });
         if (condition.kind != ExprKind::Compare || condition.op != "=")
             return false;
         for (const ExprPtr& side : condition.args) {

@@ -69,7 +69,7 @@ public:
     Statement statement()
     {
         Statement result = [&]() -> Statement {
-            if (atName() && peek(1).kind == TokenKind::End)
+            if (atName() && (peek(1).kind == TokenKind::End || (peek(1).isSymbol(";") && peek(2).kind == TokenKind::End)))
                 return wholeTable();
             if (peek().isWord("SELECT"))
                 return std::move(*select());
@@ -87,6 +87,7 @@ public:
                 return alterTable();
             unexpected();
         }();
+        acceptSymbol(";");  // one closing ";", as Jet takes it
         if (peek().kind != TokenKind::End)
             fail(ErrorCategory::Syntax, "Characters found after end of SQL statement.");
         return result;
@@ -417,13 +418,25 @@ private:
         if (levels.empty())
             return (this->*tighter)();
         auto left = binaryLevels(levels.subspan(1), tighter);
+        Expr* chain = nullptr;  // the node a run of one associative operator grows
         while (true) {
             const std::string_view op = acceptOperator(levels.front());
             if (op.empty())
                 return left;
-            left = makeBinary(ExprKind::Binary, std::string(op), std::move(left), binaryLevels(levels.subspan(1), tighter));
+            auto right = binaryLevels(levels.subspan(1), tighter);
+            if (chain && chain->op == op) {
+                chain->depth = std::max(chain->depth, right->depth + 1);
+                chain->args.push_back(std::move(right));
+                continue;
+            }
+            left = makeBinary(ExprKind::Binary, std::string(op), std::move(left), std::move(right));
+            chain = isAssociative(op) ? left.get() : nullptr;
         }
     }
+
+    // Runs of these operators become one node with every operand, so that a
+    // condition of hundreds of terms is as shallow as one term.
+    static bool isAssociative(std::string_view op) { return op == "AND" || op == "OR" || op == "&"; }
 
     // The operator of the level that stands next, as the level names it; empty when none.
     std::string_view acceptOperator(const OperatorLevel& level)

@@ -6,7 +6,8 @@
 namespace wy::db::dialect {
 
 // Throws DialectError: syntax for text outside the language, "Characters found
-// after end of SQL statement." for anything after the statement (";" too).
+// after end of SQL statement." for anything after the statement and its one
+// optional closing ";".
 Statement parseStatement(std::string_view sql);
 
 } // namespace wy::db::dialect

@@ -20,7 +20,8 @@ enum class ExprKind {
     Parameter,   // ?; integer holds its number, counted from 1 in written order
     Column,      // [qualifier.]name
     Unary,       // op: "-", "+", "NOT"
-    Binary,      // op: "^" "*" "/" "\" "MOD" "+" "-" "&" "AND" "OR" "XOR" "EQV" "IMP"
+    Binary,      // op: "^" "*" "/" "\" "MOD" "+" "-" "&" "AND" "OR" "XOR" "EQV" "IMP";
+                 // a run of "AND", "OR" or "&" is one node holding every operand
     Compare,     // op: "=" "<>" "<" ">" "<=" ">="
     IsNull,      // negated: Is Not Null
     Like,        // negated: Not Like

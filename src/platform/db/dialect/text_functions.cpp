@@ -44,7 +44,10 @@ Value format(const Arguments& a)
     if (a.isNull(0))
         return Value::null();
     const QString pattern = a.count() > 1 && !a.isNull(1) ? a.text(1) : QString();
-    return wy::text::format(a.value(0), pattern);
+    const long long firstDayOfWeek = a.count() > 2 && !a.isNull(2) ? a.integer(2) : 1;
+    if (firstDayOfWeek < 0 || firstDayOfWeek > 7)
+        raise(raised::InvalidCall);
+    return wy::text::format(a.value(0), pattern, int(firstDayOfWeek));
 }
 
 Value str(const Arguments& a)

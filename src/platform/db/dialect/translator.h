@@ -34,6 +34,8 @@ struct Scope {
     const std::vector<SelectItem>* aliases = nullptr;  // names a select-list item may reuse
 };
 
+struct LogicalOperator;  // And, Or, Xor, Eqv, Imp as SQLite writes them
+
 struct ResultColumn {
     std::string name;
     JetType type;
@@ -93,6 +95,7 @@ private:
     std::optional<std::size_t> localSource(const Expr& column, const Scope& scope) const;
     Typed unary(const Expr& e, const Scope& scope);
     Typed binary(const Expr& e, const Scope& scope);
+    Typed logicalChain(const Expr& e, const LogicalOperator& logical, const Scope& scope);
     Typed concatenation(const Expr& e, const Scope& scope);
     Typed comparison(const Expr& e, const Scope& scope);
     Typed between(const Expr& e, const Scope& scope);

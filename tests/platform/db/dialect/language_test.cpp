@@ -23,7 +23,7 @@ std::vector<Case> cases()
         {"NotBindsBelowComparison", {"SELECT NOT 1 = 2, NOT Null Is Null", "-1, 0"}},
         {"MinusMinusIsNoComment", {"SELECT 1 --1", "2"}},
         {"SlashStarIsNoComment", {"SELECT 1 /* x */", "error: syntax"}},
-        {"SemicolonEndsNothing", {"SELECT 1;", "error: syntax: Characters found after end of SQL statement"}},
+        {"SemicolonEndsTheStatement", {"SELECT 1;", "1"}},
         {"SecondStatementRefused", {"SELECT 1; DELETE FROM MM区域", "error: syntax: Characters found after end"}},
         {"QuoteDoubledInText", {"SELECT 'it''s', \"say \"\"hi\"\"\"", "'it's', 'say \"hi\"'"}},
         {"UnterminatedText", {"SELECT 'abc", "error: syntax"}},

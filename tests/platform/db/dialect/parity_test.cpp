@@ -1,0 +1,105 @@
+// Jet's results where SQLite's own behaviour differs in ways the acceptance
+// table did not reach: text order in ranges, exact money aggregates, the date
+// patterns of Format, long conditions, a closing ";".
+#include "dialect_db.h"
+#include "fixture_f.h"
+#include "step_check.h"
+
+namespace wy::db::test {
+namespace {
+
+// "SELECT 用户编号 FROM MM用户 WHERE 用户编号='x1' OR … OR 用户编号='0002'" with terms conditions.
+std::string longOrCondition(int terms)
+{
+    std::string sql = "SELECT 用户编号 FROM MM用户 WHERE ";
+    for (int i = 1; i < terms; ++i)
+        sql += "用户编号='x" + std::to_string(i) + "' OR ";
+    return sql + "用户编号='0002'";
+}
+
+std::string longConcatenation(int terms, std::string& expected)
+{
+    std::string sql = "SELECT 用户编号";
+    expected = "'0001";
+    for (int i = 1; i < terms; ++i) {
+        sql += " & " + std::to_string(i % 10);
+        expected += std::to_string(i % 10);
+    }
+    expected += "'";
+    return sql + " FROM MM用户 WHERE 用户编号='0001'";
+}
+
+// Ten fee rows of 0.10 in period 202407 (x11 … x20), on the table itself.
+const std::string TenDimes =
+    "sqlite:WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+    "INSERT INTO IC交费 (FPeriod, 用户编号, 本期金额) SELECT 202407, 'x' || (10 + i), 0.1 FROM n";
+
+std::vector<StepRow> rows()
+{
+    std::string concatenated;
+    const std::string concatenation = longConcatenation(500, concatenated);
+    return {
+        // Text ranges take the order of ORDER BY (GBK: 二 < 李 < 王 < 一 < 张); equality keeps ignoring case.
+        {"TextGreaterThan", {{"SELECT 用户名称 FROM MM用户 WHERE 用户名称 > '王' ORDER BY 用户名称", "'王小明'; '张三'"}}},
+        {"TextBetween",
+         {{"SELECT 用户名称 FROM MM用户 WHERE 用户名称 BETWEEN '李' AND '张' ORDER BY 用户名称", "'李四'; '王小明'"},
+          {"SELECT 用户名称 FROM MM用户 WHERE 用户名称 NOT BETWEEN '李' AND '张'", "'张三'"}}},
+        {"TextLessThan",
+         {{"SELECT 名称 FROM MM区域 WHERE 名称 < '一区'", "'二区'"},
+          {"SELECT 名称 FROM MM区域 WHERE 名称 <= '二区' ORDER BY 名称", "'二区'"},
+          {"SELECT 名称 FROM MM区域 WHERE 名称 >= '二区' ORDER BY 名称", "'二区'; '一区'"}}},
+        {"TextRangeAgreesWithMinAndMax",
+         {{"SELECT MAX(用户名称), MIN(用户名称) FROM MM用户", "'张三', '李四'"},
+          {"SELECT COUNT(*) FROM MM用户 WHERE 用户名称 >= '张三' OR 用户名称 < '李四'", "1"},
+          {"SELECT 'a' < 'B', 'B' <= 'b', 'abc' = 'ABC', '王' > '李'", "-1, -1, -1, -1"}}},
+
+        // Money aggregates are exact.
+        {"CurrencySum",
+         {{TenDimes, "ok"},
+          {"SELECT SUM(本期金额) = 1, SUM(本期金额) FROM IC交费 WHERE FPeriod=202407", "-1, 1"},
+          {"SELECT FPeriod FROM IC交费 GROUP BY FPeriod HAVING SUM(本期金额) = 1", "202407"},
+          {"SELECT SUM(本期金额 + 0) = 1, SUM(Null + 本期金额) FROM IC交费 WHERE FPeriod=202407", "-1, NULL"},
+          {"SELECT SUM(本期金额) FROM IC交费 WHERE FPeriod=209901", "NULL"}}},
+        {"CurrencyAverage",
+         {{TenDimes, "ok"},
+          {"SELECT AVG(本期金额) = 0.1 FROM IC交费 WHERE FPeriod=202407", "-1"},
+          {"sqlite:UPDATE IC交费 SET 本期金额 = 0.2 WHERE 用户编号 IN ('x11', 'x12')", "ok"},
+          {"SELECT AVG(本期金额) FROM IC交费 WHERE FPeriod=202407 AND 用户编号 <= 'x13'", "0.1667"},
+          {"SELECT AVG(本期金额) FROM IC交费 WHERE FPeriod=202407 AND 用户编号 BETWEEN 'x12' AND 'x15'", "0.125"}}},
+
+        // Format's date patterns give what they give on a Chinese system (5 March 2024 is a Tuesday).
+        {"FormatDayAndMonthNames",
+         {{"SELECT Format(#2024-03-05#,'ddd'), Format(#2024-03-05#,'dddd'), Format(#2024-03-05#,'mmm'), "
+           "Format(#2024-03-05#,'mmmm'), Format(#2024-12-01#,'mmmm dddd')",
+           "'周二', '星期二', '3月', '三月', '十二月 星期日'"}}},
+        {"FormatCalendarNumbers",
+         {{"SELECT Format(#2024-03-05#,'q'), Format(#2024-03-05#,'w'), Format(#2024-03-05#,'ww'), "
+           "Format(#2024-03-05#,'y'), Format(#2024-03-05#,'yyyy-q')",
+           "'1', '3', '10', '65', '2024-1'"},
+          {"SELECT Format(#2024-03-05#,'w',2), Format(#2024-03-05#,'ww',2), Format('2024-12-31','y ww')",
+           "'2', '10', '366 53'"},
+          {"SELECT Format(#2024-03-05#,'w',8)", "error: function: Invalid procedure call"}}},
+
+        // Long conditions.
+        {"FiveHundredOrTerms", {{longOrCondition(500), "'0002'"}, {longOrCondition(2000), "'0002'"}}},
+        {"FiveHundredConcatenations", {{concatenation, concatenated}}},
+        {"MixedLogicalChain", {{"SELECT 1=1 OR 1=2 OR 4, 1=1 AND 6 AND 1=1, 3 OR 4 OR 1=1", "-1, 6, -1"}}},
+
+        // One closing ";".
+        {"ClosingSemicolon",
+         {{"SELECT 用户编号 FROM MM用户 WHERE 用户编号='0001';", "'0001'"},
+          {"MM区域;", "count: 2"},
+          {"UPDATE MM区域 SET 名称='三区' WHERE 区号='02' ;", "changes: 1"},
+          {"SELECT 1;;", "error: syntax: Characters found after end of SQL statement"},
+          {"SELECT 1; SELECT 2", "error: syntax: Characters found after end of SQL statement"}}},
+    };
+}
+
+class ParityTable : public ::testing::TestWithParam<StepRow> {};
+
+TEST_P(ParityTable, GivesJetsResult) { checkRowOnFixtureF(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Dialect, ParityTable, ::testing::ValuesIn(rows()), rowName);
+
+} // namespace
+} // namespace wy::db::test
