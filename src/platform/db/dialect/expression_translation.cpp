@@ -493,6 +493,11 @@ std::optional<Translator::Resolved> Translator::columnIn(const Expr& e, const Sc
 {
     const auto resolvedAt = [&](const Source& source) {
         const ColumnInfo& info = *source.object->column(e.text);
+        if (source.base) {
+            const auto shown = source.object->writes->baseColumn(*source.object->columnIndex(e.text));
+            return Resolved{quoteName(source.base->name) + "." + quoteName(source.base->columns[*shown].name), info.type,
+                            info.declared, info.name};
+        }
         return Resolved{quoteName(source.name) + "." + quoteName(info.name), info.type, info.declared, info.name};
     };
     if (!e.qualifier.empty()) {

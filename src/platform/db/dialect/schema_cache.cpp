@@ -152,6 +152,25 @@ void SchemaCache::describeView(sqlite3* db, SchemaObject& view) const
     }
 }
 
+std::optional<std::size_t> ViewWrites::baseColumn(std::size_t viewColumn) const
+{
+    for (const auto& [v, b] : writable)
+        if (v == viewColumn)
+            return b;
+    return std::nullopt;
+}
+
+bool SchemaCache::keepsEveryRow(const std::string& kept, const std::string& table) const
+{
+    if (kept.empty())
+        return false;
+    if (sameName(kept, table))
+        return true;
+    const SchemaObject* inner = find(kept);
+    return inner && inner->isView && inner->writes && inner->writes->everyBaseRow
+        && sameName(inner->writes->baseTable, table);
+}
+
 void SchemaCache::deriveWrites(SchemaObject& view) const
 {
     std::vector<std::string> candidates;
@@ -191,7 +210,9 @@ void SchemaCache::deriveWrites(SchemaObject& view) const
             if (const auto b = base->columnIndex(view.columns[v].originColumn))
                 writes.writable.emplace_back(v, *b);
         }
-        writes.singleTable = decodeViewNotes(view.sql).singleTable;
+        const ViewNotes notes = decodeViewNotes(view.sql);
+        writes.singleTable = notes.singleTable;
+        writes.everyBaseRow = keepsEveryRow(notes.keepsRowsOf, base->name);
         view.writes = std::move(writes);
         return;
     }

@@ -34,6 +34,13 @@ struct ViewWrites {
     std::vector<std::pair<std::size_t, std::size_t>> keys;      // view column → base column
     std::vector<std::pair<std::size_t, std::size_t>> writable;  // view column → base column
     bool singleTable = false;  // INSERT and DELETE allowed too
+    // Every row of the base table shows in the view (through views that keep
+    // their rows, down to the table): a condition on base columns alone picks
+    // the same rows from the table as from the view.
+    bool everyBaseRow = false;
+
+    // The base column a view column shows unchanged, if any.
+    std::optional<std::size_t> baseColumn(std::size_t viewColumn) const;
 };
 
 struct SchemaObject {
@@ -73,6 +80,9 @@ private:
     void load(sqlite3* db);
     void describeView(sqlite3* db, SchemaObject& view) const;
     void deriveWrites(SchemaObject& view) const;
+    // The source a view's notes say it keeps every row of is the table, or a
+    // view that keeps every row of it.
+    bool keepsEveryRow(const std::string& kept, const std::string& table) const;
     const SchemaObject* findIn(bool temp, std::string_view name) const;
 
     SchemaVersion version_;

@@ -4,7 +4,8 @@
 //
 // SQLite's views are read-only. A write through a view becomes a write of its
 // base table: INSERT names the base columns, UPDATE joins the base table with
-// the view on the key (UPDATE … FROM), DELETE takes the keys the view shows.
+// the view on the key (UPDATE … FROM) unless it reads the base table alone,
+// DELETE takes the keys the view shows.
 // The view's own conditions and joins still choose the rows, and SQLite's
 // count of changed rows is right.
 #include "platform/db/dialect/assignment.h"
@@ -36,12 +37,19 @@ constexpr std::string_view ReportViewPrefix = "RP_";
     fail(ErrorCategory::Other, "Operation must use an updateable query.");
 }
 
-std::optional<std::size_t> baseColumnOf(const SchemaObject& view, std::size_t viewColumn)
+// True when every column the expression reads is a column of the view that
+// shows a base column unchanged (no subquery, which might read others).
+bool readsOnlyBaseColumns(const Expr& e, const SchemaObject& view)
 {
-    for (const auto& [v, b] : view.writes->writable)
-        if (v == viewColumn)
-            return b;
-    return std::nullopt;
+    if (e.select)
+        return false;
+    if (e.kind == ExprKind::Column) {
+        if (!e.qualifier.empty() && !sameName(e.qualifier, view.name))
+            return false;
+        const auto index = view.columnIndex(e.text);
+        return index && view.writes->baseColumn(*index);
+    }
+    return std::all_of(e.args.begin(), e.args.end(), [&](const ExprPtr& arg) { return readsOnlyBaseColumns(*arg, view); });
 }
 
 // The names SQLite gives a view's columns: a repeated name gets ":1", ":2" …
@@ -149,7 +157,7 @@ TranslatedStatement Translator::translateInsert(const Insert& s)
             columns.push_back(&target.columns[*index]);
             continue;
         }
-        const auto base = baseColumnOf(target, *index);
+        const auto base = target.writes->baseColumn(*index);
         if (!base)
             failNotUpdatable(listed(i));
         columns.push_back(&table->columns[*base]);
@@ -181,6 +189,44 @@ TranslatedStatement Translator::translateInsert(const Insert& s)
     return out;
 }
 
+// The source first in the FROM clause when the view shows every row of it:
+// joined only on its left, no condition, grouping, aggregate or TOP that drops
+// rows, and every other source a table that is not it (nor its base table),
+// so that no column of the view reads another copy of its rows.
+std::string Translator::keptSource(const Select& select) const
+{
+    if (!select.from || select.where || !select.groupBy.empty() || select.having || select.top
+        || std::any_of(select.items.begin(), select.items.end(),
+                       [](const SelectItem& item) { return item.expr && containsAggregate(*item.expr); }))
+        return {};
+    const TableRef* kept = select.from.get();
+    std::vector<const TableRef*> others;
+    while (kept->kind == TableRef::Kind::Join) {
+        if (kept->join != TableRef::JoinKind::Left)
+            return {};
+        std::vector<const TableRef*> pending{kept->right.get()};
+        while (!pending.empty()) {
+            const TableRef* ref = pending.back();
+            pending.pop_back();
+            if (ref->kind == TableRef::Kind::Named) {
+                others.push_back(ref);
+            } else {
+                pending.push_back(ref->left.get());
+                pending.push_back(ref->right.get());
+            }
+        }
+        kept = kept->left.get();
+    }
+    const SchemaObject& keptObject = object(kept->name);
+    const std::string keptBase = keptObject.isView && keptObject.writes ? keptObject.writes->baseTable : keptObject.name;
+    for (const TableRef* other : others) {
+        const SchemaObject& o = object(other->name);
+        if (o.isView || sameName(o.name, keptObject.name) || sameName(o.name, keptBase))
+            return {};
+    }
+    return keptObject.name;
+}
+
 const SchemaObject& Translator::baseOf(const SchemaObject& view) const
 {
     const SchemaObject* base = view.writes ? schema_.find(view.writes->baseTable) : nullptr;
@@ -199,12 +245,20 @@ std::string Translator::keyJoin(const SchemaObject& view, const SchemaObject& ba
     return sql;
 }
 
+// Through a view that shows every row of its base table, an UPDATE whose SET
+// and WHERE read only columns of that table is the same UPDATE of the table
+// itself, written directly; otherwise the view is joined in on the key.
 TranslatedStatement Translator::translateUpdate(const Update& s)
 {
     const SchemaObject& target = object(s.table);
     const SchemaObject& table = target.isView ? baseOf(target) : target;
+    const bool direct = target.isView && target.writes->everyBaseRow
+        && (!s.where || readsOnlyBaseColumns(*s.where, target))
+        && std::all_of(s.assignments.begin(), s.assignments.end(),
+                       [&](const Assignment& a) { return readsOnlyBaseColumns(*a.value, target); });
+    const bool joined = target.isView && !direct;
     Scope scope;
-    scope.sources.push_back(Source{target.name, &target});
+    scope.sources.push_back(Source{target.name, &target, direct ? &table : nullptr});
     std::string sql = "UPDATE " + quoteName(table.name) + " SET ";
     for (std::size_t i = 0; i < s.assignments.size(); ++i) {
         const Assignment& a = s.assignments[i];
@@ -212,16 +266,16 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
         if (!index)
             failUnknownColumn(a.column);
         std::optional<std::size_t> written = index;
-        if (target.isView && !(written = baseColumnOf(target, *index)))
+        if (target.isView && !(written = target.writes->baseColumn(*index)))
             failNotUpdatable(target.columns[*index].name);
         const ColumnInfo& column = table.columns[*written];
         const Typed v = value(*a.value, scope);
         sql += (i ? ", " : "") + quoteName(column.name) + " = " + assignmentConversion(v.sql, v.type, column.type);
     }
-    if (target.isView)
+    if (joined)
         sql += " FROM " + quoteName(target.name) + " WHERE " + keyJoin(target, table);
     if (s.where)
-        sql += (target.isView ? " AND " : " WHERE ") + condition(*s.where, scope);
+        sql += (joined ? " AND " : " WHERE ") + condition(*s.where, scope);
     TranslatedStatement out;
     out.main = std::move(sql);
     return out;
@@ -262,6 +316,7 @@ TranslatedStatement Translator::translateCreateView(const CreateView& s)
 
     ViewNotes notes;
     notes.singleTable = s.select->from && s.select->from->kind == TableRef::Kind::Named;
+    notes.keepsRowsOf = keptSource(*s.select);
     const std::vector<std::string> names = viewColumnNames(body.columns);
     for (std::size_t i = 0; i < body.columns.size(); ++i)
         if (!body.columns[i].declared && !body.columns[i].type.isUnknown())

@@ -26,6 +26,9 @@ struct Typed {
 struct Source {
     std::string name;  // how the FROM clause names it: the alias, or the object's own name
     const SchemaObject* object = nullptr;
+    // Set for a view written directly: its columns are read as the columns of
+    // this base table that they show.
+    const SchemaObject* base = nullptr;
 };
 
 struct Scope {
@@ -87,6 +90,7 @@ private:
     const SchemaObject& object(const std::string& name) const;
     // The table that writes through a view go to; fails for a read-only view.
     const SchemaObject& baseOf(const SchemaObject& view) const;
+    std::string keptSource(const Select& select) const;
     std::string keyJoin(const SchemaObject& view, const SchemaObject& base) const;
 
     // Expressions.

@@ -8,6 +8,7 @@ namespace wy::db::dialect {
 namespace {
 
 constexpr std::string_view Opening = "/*jet";
+constexpr std::string_view KeepsWord = "keeps=";
 
 struct KindName {
     JetKind kind;
@@ -113,6 +114,8 @@ std::string encodeViewNotes(const ViewNotes& notes)
     std::string text(Opening);
     if (notes.singleTable)
         text += " single";
+    if (!notes.keepsRowsOf.empty())
+        text += " " + std::string(KeepsWord) + encodeName(notes.keepsRowsOf);
     for (const auto& [name, type] : notes.columnTypes) {
         const std::string typeText = encodeType(type);
         if (!typeText.empty())
@@ -139,6 +142,11 @@ ViewNotes decodeViewNotes(std::string_view sql)
             continue;
         if (word == "single") {
             notes.singleTable = true;
+            continue;
+        }
+        if (word.substr(0, KeepsWord.size()) == KeepsWord) {
+            if (const auto name = decodeName(word.substr(KeepsWord.size())))
+                notes.keepsRowsOf = *name;
             continue;
         }
         const std::size_t equals = word.find('=');

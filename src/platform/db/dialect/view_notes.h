@@ -13,12 +13,16 @@ namespace wy::db::dialect {
 
 struct ViewNotes {
     bool singleTable = false;  // rows may be inserted and deleted through the view
+    // The table or view of the FROM clause whose every row the view shows (it
+    // stands first, joined only on the left, and no condition, grouping or
+    // TOP drops rows); empty when there is none.
+    std::string keepsRowsOf;
     std::vector<std::pair<std::string, JetType>> columnTypes;  // by output column name
 
     std::optional<JetType> typeOf(std::string_view column) const;
 };
 
-// "/*jet single 年度=Double …*/"; names are percent-encoded so that no
+// "/*jet single keeps=IC交费 年度=Double …*/"; names are percent-encoded so that no
 // name can end the comment.
 std::string encodeViewNotes(const ViewNotes& notes);
 // Reads the notes out of a stored CREATE VIEW text; empty notes when absent.

@@ -46,6 +46,34 @@ TEST_P(ViewWrites, ReachTheBaseTable) { checkRowOnFixtureF(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Dialect, ViewWrites, ::testing::ValuesIn(cases()), rowName);
 
+// Through a view that shows every row of its base table, an UPDATE reading
+// only that table's columns is written on the table; any other reads the view.
+TEST(ViewUpdate, ReadingOnlyTheBaseTableWritesTheTableDirectly)
+{
+    DialectDb db;
+    ASSERT_EQ("", buildFixtureF(db));
+    Outcome direct = db.run("UPDATE 交费 SET 滞纳金 = 本期金额 * 0.05 + [01] WHERE 期间=202405 AND 交费.用户编号 <> '0003'");
+    ASSERT_FALSE(direct.error.isError()) << direct.error.description.toStdString();
+    EXPECT_EQ(direct.translated.find(" FROM "), std::string::npos) << direct.translated;
+    EXPECT_EQ(2, direct.changes);
+    EXPECT_EQ("'0001', 15; '0002', 20; '0003', 0",
+              db.runSqlite("SELECT 用户编号, 滞纳金 FROM IC交费 WHERE FPeriod=202405 ORDER BY 用户编号").rows);
+
+    const char* const throughTheView[] = {
+        "UPDATE 交费 SET 滞纳金 = 1 WHERE 用户名称 = '张三'",           // a column of MM用户
+        "UPDATE 交费 SET 滞纳金 = 建筑面积 WHERE 用户编号 = '0001'",     // the same in SET
+        "UPDATE 交费 SET 滞纳金 = 年度 WHERE 用户编号 = '0001'",         // an expression column
+        "UPDATE GY_QT SET FName = 'x' WHERE FNO = '0001'",              // a view that leaves rows out
+    };
+    for (const char* update : throughTheView) {
+        const Outcome joined = db.run(update);
+        ASSERT_FALSE(joined.error.isError()) << update << ": " << joined.error.description.toStdString();
+        EXPECT_NE(joined.translated.find(" FROM "), std::string::npos) << joined.translated;
+    }
+    EXPECT_EQ("2024", db.runSqlite("SELECT 滞纳金 FROM IC交费 WHERE FPeriod=202405 AND 用户编号='0001'").rows);
+    EXPECT_EQ("'张三'", db.runSqlite("SELECT FName FROM MMEmployee WHERE FNo='0001'").rows);
+}
+
 // An updatable SELECT carries the row's key after the visible columns.
 TEST(UpdatableSelect, CarriesTheKeyOfItsTableOrView)
 {
