@@ -2,6 +2,8 @@
 
 #include "platform/db/recordset.h"
 
+#include <algorithm>
+
 namespace wy::tools {
 
 namespace {
@@ -16,8 +18,14 @@ bool returnsRows(const QString& statement)
            || word == QLatin1String("WITH") || word == QLatin1String("VALUES");
 }
 
+bool breaksTheLine(QChar c)
+{
+    return c == u'\\' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
 // A value as one cell of a line: Null as NULL, bytes in hex, and the
-// characters that would break the line escaped.
+// characters that would break the line escaped in one pass; most cells have
+// none and are returned as they are.
 QString cellText(const text::Value& value)
 {
     if (value.isNull())
@@ -25,11 +33,22 @@ QString cellText(const text::Value& value)
     if (value.kind() == text::Value::Kind::Bytes)
         return QStringLiteral("0x") + QString::fromLatin1(value.asBytes().toHex());
     QString cell = value.toText();
-    cell.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    cell.replace(QLatin1Char('\t'), QLatin1String("\\t"));
-    cell.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    cell.replace(QLatin1Char('\r'), QLatin1String("\\r"));
-    return cell;
+    const auto first = std::find_if(cell.cbegin(), cell.cend(), breaksTheLine);
+    if (first == cell.cend())
+        return cell;
+    QString escaped;
+    escaped.reserve(cell.size() + 8);
+    escaped.append(QStringView(cell.cbegin(), first));
+    for (auto c = first; c != cell.cend(); ++c) {
+        switch (c->unicode()) {
+        case u'\\': escaped.append(u"\\\\"); break;
+        case u'\t': escaped.append(u"\\t"); break;
+        case u'\n': escaped.append(u"\\n"); break;
+        case u'\r': escaped.append(u"\\r"); break;
+        default: escaped.append(*c);
+        }
+    }
+    return escaped;
 }
 
 DbError printRows(db::Connection& connection, const QString& statement, QTextStream& out)
@@ -37,12 +56,13 @@ DbError printRows(db::Connection& connection, const QString& statement, QTextStr
     db::Recordset rs;
     if (DbError error = rs.open(statement, connection, db::CursorType::ForwardOnly); error.isError())
         return error;
-    QStringList cells;
     for (; !rs.eof(); rs.moveNext()) {
-        cells.clear();
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            cells << cellText(rs.value(i));
-        out << cells.join(QLatin1Char('\t')) << '\n';
+        for (int i = 0; i < rs.fieldCount(); ++i) {
+            if (i)
+                out << '\t';
+            out << cellText(rs.value(i));
+        }
+        out << '\n';
     }
     return {};
 }
