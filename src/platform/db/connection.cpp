@@ -2,6 +2,7 @@
 
 #include "platform/db/connection_core.h"
 #include "platform/db/connection_string.h"
+#include "platform/db/page_cache.h"
 #include "platform/db/prepared_statement_impl.h"
 #include "platform/db/sqlite_error.h"
 
@@ -102,6 +103,8 @@ DbError Connection::openHandle(const QString& path, int flags, const QString& da
     // WAL's shared memory does not.
     if (!(flags & SQLITE_OPEN_MEMORY))
         sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    if (!(flags & SQLITE_OPEN_MEMORY))
+        sizePageCache(db, QFileInfo(path).size());
 
     std::unique_ptr<SqlDialect> dialect = options_.dialect ? options_.dialect() : makePassThroughDialect();
     dialect->attach(db);
