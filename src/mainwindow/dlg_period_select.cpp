@@ -5,8 +5,8 @@
 #include "platform/ui/globals.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
-#include "services/fee_periods.h"
-#include "services/period_popup_menu.h"
+#include "session/fee_periods.h"
+#include "widgets/period_popup_menu.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>

@@ -11,11 +11,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
-#include "services/ais_connection.h"
-#include "services/ais_settings_cache.h"
-#include "services/ais_settings.h"
 #include "services/query_exit.h"
-#include "services/registry_values.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "session/ais_settings_cache.h"
+#include "session/registry_values.h"
 #include "startup/theme_picture.h"
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -10,9 +10,9 @@
 #include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/win_color.h"
-#include "services/ais_settings_cache.h"
-#include "services/transparent_draw.h"
+#include "session/ais_settings_cache.h"
 #include "startup/program_folder.h"
+#include "widgets/transparent_draw.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiSubWindow>

@@ -2,7 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
-#include "services/database_connections.h"
+#include "session/database_connections.h"
 #include "startup/oem_look.h"
 
 namespace wy::mainwindow {

@@ -1,8 +1,8 @@
 #include "mainwindow/outini_titles.h"
 
 #include "platform/db/recordset.h"
-#include "services/ais_connection.h"
 #include "services/nz_field.h"
+#include "session/ais_connection.h"
 
 namespace wy::mainwindow {
 

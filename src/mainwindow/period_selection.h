@@ -3,7 +3,7 @@
 // and a period within the allowed range of that year. Stepping follows the
 // dialog's spins: a spin stops at either end of its range, and a new year
 // keeps the period when it is allowed there, else takes the year's first.
-#include "services/period_popup_menu.h"
+#include "widgets/period_popup_menu.h"
 #include <QString>
 
 namespace wy::mainwindow {

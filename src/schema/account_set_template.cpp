@@ -4,8 +4,8 @@
 #include "platform/text/dates.h"
 #include "schema/fee_views.h"
 #include "schema/new_file.h"
-#include "schema/operator_password.h"
 #include "schema/statement_runner.h"
+#include "session/operator_password.h"
 
 #include <QFileInfo>
 

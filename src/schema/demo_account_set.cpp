@@ -4,8 +4,8 @@
 #include "platform/text/dates.h"
 #include "schema/account_set_template.h"
 #include "schema/fee_item_schema.h"
-#include "schema/operator_password.h"
 #include "schema/statement_runner.h"
+#include "session/operator_password.h"
 
 namespace wy::schema {
 

@@ -6,7 +6,7 @@
 #include "platform/ui/fonts.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
-#include "services/ais_connection.h"
+#include "session/ais_connection.h"
 #include "startup/has_right.h"
 #include "startup/operator_rights_store.h"
 #include <QCheckBox>

@@ -4,13 +4,13 @@
 #include "platform/ui/fonts.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
-#include "services/control_properties.h"
-#include "services/database_connections.h"
-#include "services/field_navigation.h"
-#include "services/key_filter.h"
+#include "session/database_connections.h"
 #include "startup/has_right.h"
 #include "startup/password_box.h"
 #include "startup/theme_picture.h"
+#include "widgets/control_properties.h"
+#include "widgets/field_navigation.h"
+#include "widgets/key_filter.h"
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>

@@ -4,12 +4,12 @@
 #include "platform/ui/fonts.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
-#include "services/ais_connection.h"
-#include "services/control_properties.h"
-#include "services/key_filter.h"
+#include "session/ais_connection.h"
 #include "startup/password_box.h"
 #include "startup/password_check.h"
 #include "startup/password_update.h"
+#include "widgets/control_properties.h"
+#include "widgets/key_filter.h"
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>

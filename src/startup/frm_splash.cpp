@@ -5,7 +5,7 @@
 #include "platform/ui/globals.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
-#include "services/database_connections.h"
+#include "session/database_connections.h"
 #include "startup/oem_look.h"
 #include "startup/program_folder.h"
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "startup/operator_login.h"
 
 #include "platform/db/connection.h"
-#include "schema/operator_password.h"
 #include "services/text_helpers.h"
+#include "session/operator_password.h"
 #include "startup/has_right.h"
 #include "startup/password_check.h"
 

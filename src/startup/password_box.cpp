@@ -1,6 +1,6 @@
 #include "startup/password_box.h"
 
-#include "services/control_properties.h"
+#include "widgets/control_properties.h"
 #include <QLineEdit>
 
 namespace wy::startup {

@@ -4,8 +4,8 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/window_registry.h"
-#include "services/ais_settings.h"
-#include "services/database_connections.h"
+#include "session/ais_settings.h"
+#include "session/database_connections.h"
 #include "startup/frm_login.h"
 #include "startup/program_folder.h"
 

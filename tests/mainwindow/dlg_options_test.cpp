@@ -2,8 +2,8 @@
 #include "mainwindow/dlg_options.h"
 #include "mainwindow/options_rules.h"
 #include "platform/ui/globals.h"
-#include "services/ais_settings.h"
-#include "services/entry_text.h"
+#include "session/ais_settings.h"
+#include "widgets/entry_text.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "main_window_fixture.h"
 #include "mainwindow/dlg_period_select.h"
 #include "platform/ui/globals.h"
-#include "services/ais_settings.h"
+#include "session/ais_settings.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "mainwindow/nav_label.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
-#include "services/ais_settings.h"
+#include "session/ais_settings.h"
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>

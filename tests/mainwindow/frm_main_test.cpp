@@ -1,10 +1,10 @@
 #include "main_window_fixture.h"
 #include "mainwindow/frm_main_face.h"
-#include "platform/registry/registry.h"
-#include "platform/ui/globals.h"
-#include "services/ais_connection.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/globals.h"
+#include "session/ais_connection.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/globals.h"
 #include "schema/pos_config.h"
-#include "services/account_set_file.h"
-#include "services/ais_connection.h"
-#include "services/ais_settings_cache.h"
+#include "session/account_set_file.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings_cache.h"
 #include "startup/program_folder.h"
 #include <QCoreApplication>
 

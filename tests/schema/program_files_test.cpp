@@ -3,9 +3,9 @@
 #include "platform/text/clock.h"
 #include "schema/account_set_template.h"
 #include "schema/demo_account_set.h"
-#include "schema/operator_password.h"
 #include "schema/program_files.h"
 #include "schema/statement_runner.h"
+#include "session/operator_password.h"
 
 #include "platform/db/db_test_support.h"
 #include "support/first_value.h"

@@ -1,6 +1,6 @@
 #include "services/amount_in_capitals.h"
 
-#include "services/qstring_printer.h"
+#include "support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 #include <limits>

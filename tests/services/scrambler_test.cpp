@@ -3,7 +3,7 @@
 #include "platform/text/gbk.h"
 
 #include <QRegularExpression>
-#include "services/qstring_printer.h"
+#include "support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

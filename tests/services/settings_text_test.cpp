@@ -1,6 +1,6 @@
 #include "services/settings_text.h"
 
-#include "services/qstring_printer.h"
+#include "support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

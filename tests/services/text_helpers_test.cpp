@@ -4,7 +4,7 @@
 #include "services/nz_field.h"
 #include "services/text_helpers.h"
 
-#include "services/qstring_printer.h"
+#include "support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -6,9 +6,9 @@
 #include "platform/ui/globals.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "schema/account_set_template.h"
-#include "schema/operator_password.h"
-#include "services/database_connections.h"
 #include "services/text_helpers.h"
+#include "session/database_connections.h"
+#include "session/operator_password.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

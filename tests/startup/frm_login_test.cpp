@@ -2,9 +2,9 @@
 
 #include "account_set_fixture.h"
 #include "platform/ui/globals.h"
-#include "platform/ui/twips.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "services/control_properties.h"
+#include "platform/ui/twips.h"
+#include "widgets/control_properties.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,9 +3,9 @@
 #include "account_set_fixture.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "services/control_properties.h"
 #include "startup/operator_login.h"
 #include "startup/password_check.h"
+#include "widgets/control_properties.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

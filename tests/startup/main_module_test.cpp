@@ -8,7 +8,7 @@
 #include "platform/ui/window_registry.h"
 #include "pos_config_fixture.h"
 #include "schema/account_set_template.h"
-#include "services/ais_connection.h"
+#include "session/ais_connection.h"
 #include "startup/frm_login.h"
 #include "startup/program_startup_steps.h"
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "startup/password_check.h"
 
-#include "schema/operator_password.h"
+#include "session/operator_password.h"
 #include <gtest/gtest.h>
 
 namespace wy::startup {

@@ -7,8 +7,8 @@
 #include "platform/ui/globals.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "schema/pos_config.h"
-#include "services/database_connections.h"
 #include "services/scrambler.h"
+#include "session/database_connections.h"
 #include "startup/program_folder.h"
 #include <QBuffer>
 #include <QDir>

@@ -12,9 +12,9 @@
 #include "platform/ui/globals.h"
 #include "schema/pos_config.h"
 #include "schema/schema_scripts.h"
-#include "services/ais_connection.h"
-#include "services/ais_settings_cache.h"
 #include "services/scrambler.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings_cache.h"
 #include "startup/program_folder.h"
 #include <QApplication>
 #include <QBuffer>

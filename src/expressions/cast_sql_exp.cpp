@@ -1,0 +1,102 @@
+#include "expressions/cast_sql_exp.h"
+
+#include "expressions/expression_reader.h"
+
+namespace wy::services {
+namespace {
+
+// Deeper nesting than any operator writes; beyond it the expression is a fault
+// rather than a risk to the stack.
+constexpr int MaxNesting = 200;
+
+} // namespace
+
+QString CastSqlExp::GetExp(QString& Str1)
+{
+    ExpressionReader reader(Str1, ExpressionDialect::Translator, &NewStr);
+    in_ = &reader;
+    depth_ = 0;
+    const QString value = getExp();
+    in_ = nullptr;
+    Str1 = reader.rest();
+    return value;
+}
+
+QString CastSqlExp::getExp()
+{
+    ++depth_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{depth_};
+    try {
+        if (depth_ > MaxNesting)
+            throw Failure{};
+        const QString first = ReadOperand();
+        while (!in_->ReadOperator().isEmpty())
+            ReadOperand();
+        return first;
+    } catch (const Failure&) {
+        ErrorStr = QStringLiteral("表达式错误！");
+        return QString();
+    }
+}
+
+QString CastSqlExp::ReadOperand()
+{
+    in_->skipBlanks();
+    const QString c = in_->NextChar();
+    if (c == u"'")
+        return in_->ReadString();
+    if (c == u"(") {
+        const QString value = getExp();
+        if (!in_->readExpected(u')'))
+            ErrorStr = QStringLiteral("表达式需要‘)’");
+        return value;
+    }
+    if (c == u"-" || isDigit(c))
+        return c + in_->ReadNumber();
+    if (c == u"[") {
+        ReadField();
+        return QString();
+    }
+    in_->PushBack(c);
+    return CastFunction();
+}
+
+void CastSqlExp::ReadField()
+{
+    in_->ReadName();
+    if (!in_->readExpected(u']'))
+        ErrorStr = QStringLiteral("需要 ]");
+}
+
+// A bare word is a constant; a word followed by "(" is a function call.
+QString CastSqlExp::CastFunction()
+{
+    const QString name = in_->readUntil(u"( ,)");
+    const QString terminator = in_->NextChar();
+    if (terminator == u"(") {
+        castCall(name);
+        return QString();
+    }
+    in_->PushBack(terminator);
+    const QString value = constantValue(name);
+    if (value.isEmpty())
+        ErrorStr = QStringLiteral("常量不存在！");
+    return value;
+}
+
+void CastSqlExp::rewriteName(const QString& typed, const QString& written)
+{
+    in_->unwrite(typed.size() + 1);
+    in_->write(written);
+}
+
+void CastSqlExp::requireComma(const QString& message)
+{
+    if (!in_->readExpected(u','))
+        ErrorStr = message;
+}
+
+} // namespace wy::services

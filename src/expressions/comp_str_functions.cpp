@@ -1,0 +1,228 @@
+// The function library of the expression evaluator.
+#include "expressions/comp_str.h"
+
+#include "expressions/evaluation_failure.h"
+#include "expressions/expression_reader.h"
+#include "platform/text/blanks.h"
+#include "platform/text/clock.h"
+#include "platform/text/dates.h"
+#include "platform/text/format.h"
+#include "platform/text/gbk.h"
+#include "platform/text/numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+
+namespace wy::services {
+namespace {
+
+// Counts are numeric values rounded half-even to a 32-bit whole number.
+int count(const ExpressionValue& value)
+{
+    const double rounded = wy::text::roundHalfEven(wy::text::val(value.text));
+    if (!(rounded >= std::numeric_limits<int>::min() && rounded <= std::numeric_limits<int>::max()))
+        throw EvaluationFailure::overflow();
+    return int(rounded);
+}
+
+int asc(const QString& text)
+{
+    if (text.isEmpty())
+        throw EvaluationFailure::invalidArgument();
+    return wy::text::gbkCode(text);
+}
+
+QString chr(int code)
+{
+    const QString c = wy::text::gbkChar(code);
+    if (c.isEmpty())
+        throw EvaluationFailure::invalidArgument();
+    return c;
+}
+
+QString left(const QString& text, int n)
+{
+    if (n < 0)
+        throw EvaluationFailure::invalidArgument();
+    return text.left(n);
+}
+
+QString right(const QString& text, int n)
+{
+    if (n < 0)
+        throw EvaluationFailure::invalidArgument();
+    return text.right(n);
+}
+
+QString mid(const QString& text, int start, std::optional<int> length)
+{
+    if (start < 1 || (length && *length < 0))
+        throw EvaluationFailure::invalidArgument();
+    return text.mid(start - 1, length.value_or(-1));
+}
+
+QString integerPart(const QString& text)
+{
+    const std::optional<double> number = wy::text::numberFromText(text);
+    if (!number)
+        throw EvaluationFailure::typeMismatch();
+    const double floored = std::floor(*number);
+    if (!std::isfinite(floored))
+        throw EvaluationFailure::overflow();
+    return wy::text::numberText(floored);
+}
+
+int inStr(int start, const QString& text, const QString& sought)
+{
+    if (start < 1)
+        throw EvaluationFailure::invalidArgument();
+    if (text.isEmpty() || start > text.size())
+        return 0;
+    return int(text.indexOf(sought, start - 1)) + 1;
+}
+
+// The last occurrence lying wholly within the first `start` characters
+// (-1: the whole text).
+int inStrRev(const QString& text, const QString& sought, int start)
+{
+    if (start == 0 || start < -1)
+        throw EvaluationFailure::invalidArgument();
+    const QString searched = start == -1 ? text : text.left(start);
+    if (sought.isEmpty())
+        return int(searched.size());
+    return int(searched.lastIndexOf(sought)) + 1;
+}
+
+// Format's first day of the week: a number from 0 to 7.
+int firstDayOfWeek(const QString& text)
+{
+    const std::optional<double> day = wy::text::numberFromText(text);
+    if (!day)
+        throw EvaluationFailure::typeMismatch();
+    const double rounded = wy::text::roundHalfEven(*day);
+    if (rounded < 0 || rounded > 7)
+        throw EvaluationFailure::invalidArgument();
+    return int(rounded);
+}
+
+} // namespace
+
+// Blanks, then the comma before the next argument. When another character
+// stands there it is consumed and stands for the argument.
+CompStr::Argument CompStr::argumentAfterComma(const QString& message)
+{
+    in_->skipBlanks();
+    const QString c = in_->NextChar();
+    if (c == u",")
+        return {getExp(), false};
+    ErrorStr = message;
+    return {{c, TypeWord::String}, true};
+}
+
+ExpressionValue CompStr::ReadFunction(const QString& name)
+{
+    const ExpressionValue result = callFunction(name);
+    if (!in_->readExpected(u')'))
+        ErrorStr = QStringLiteral("需要 )");
+    return result;
+}
+
+ExpressionValue CompStr::callFunction(const QString& name)
+{
+    const auto is = [&](QStringView word) { return isKeyword(name, word); };
+    // A function given Null gives Null, as the operators do, never a result
+    // made from the text "NULL". Its arguments are still read.
+    const auto anyNull = [](std::initializer_list<const ExpressionValue*> values) {
+        return std::any_of(values.begin(), values.end(), [](const ExpressionValue* v) { return v->type == TypeWord::Null; });
+    };
+    const ExpressionValue null{QStringLiteral("NULL"), TypeWord::Null};
+    if (is(u"DATE"))
+        return produce(wy::text::dateText(wy::text::Clock::today()), TypeWord::String);
+    if (is(u"ISNULL"))
+        return produce(getExp().type == TypeWord::Null ? QStringLiteral("True") : QStringLiteral("False"),
+                       TypeWord::Boolean);
+    if (is(u"ASC") || is(u"CHR") || is(u"STR") || is(u"CSTR") || is(u"VAL") || is(u"LEN") || is(u"TRIM")
+        || is(u"INT")) {
+        const ExpressionValue value = getExp();
+        if (anyNull({&value}))
+            return produce(null);
+        if (is(u"ASC"))
+            return produce(QString::number(asc(value.text)), TypeWord::Number);
+        if (is(u"CHR"))
+            return produce(chr(count(value)), TypeWord::String);
+        if (is(u"STR") || is(u"CSTR"))
+            return produce(value.text, TypeWord::String);
+        if (is(u"VAL"))
+            return produce(value.text, TypeWord::Number);
+        if (is(u"LEN"))
+            return produce(QString::number(value.text.size()), TypeWord::Number);
+        if (is(u"TRIM"))
+            return produce(wy::text::trimBlanks(value.text), TypeWord::String);
+        return produce(integerPart(value.text), TypeWord::Number);
+    }
+    if (is(u"FORMAT")) {
+        const ExpressionValue value = getExp();
+        const Argument pattern = argumentAfterComma(QStringLiteral("Format 参数不足需要 ，"));
+        const int firstDay = in_->readOptional(u',') ? firstDayOfWeek(getExp().text) : 1;
+        if (anyNull({&value}))
+            return produce(null);
+        return produce(wy::text::format(wy::text::Value(value.text), pattern.value.text, firstDay).toText(),
+                       TypeWord::String);
+    }
+    if (is(u"LEFT") || is(u"RIGHT")) {
+        const ExpressionValue text = getExp();
+        const Argument n = argumentAfterComma(QStringLiteral("Left 参数不足需要 ，"));
+        if (n.commaMissing)
+            return produce(QString(), TypeWord::String);
+        if (anyNull({&text}))
+            return produce(null);
+        return produce(is(u"LEFT") ? left(text.text, count(n.value)) : right(text.text, count(n.value)),
+                       TypeWord::String);
+    }
+    if (is(u"MID")) {
+        const ExpressionValue text = getExp();
+        const Argument start = argumentAfterComma(QStringLiteral("Mid 参数不足需要 ，"));
+        std::optional<int> length;
+        if (in_->readOptional(u','))
+            length = count(getExp());
+        if (anyNull({&text}))
+            return produce(null);
+        return produce(mid(text.text, count(start.value), length), TypeWord::String);
+    }
+    if (is(u"IIF")) {
+        const ExpressionValue condition = getExp();
+        const Argument whenTrue = argumentAfterComma(QStringLiteral("IIF 参数不足需要 ，"));
+        const Argument whenFalse = argumentAfterComma(QStringLiteral("IIF 参数不足需要 ，"));
+        if (whenFalse.commaMissing)
+            return produce(QString(), TypeWord::String);
+        return produce(isKeyword(condition.text, u"TRUE") ? whenTrue.value : whenFalse.value);
+    }
+    if (is(u"INSTR")) {
+        const ExpressionValue start = getExp();
+        const Argument text = argumentAfterComma(QStringLiteral("instr 参数不足需要 ，"));
+        const Argument sought = argumentAfterComma(QStringLiteral("instr 参数不足需要Str2"));
+        if (sought.commaMissing)
+            return produce(QString(), TypeWord::Number);
+        if (anyNull({&text.value, &sought.value}))
+            return produce(null);
+        return produce(QString::number(inStr(count(start), text.value.text, sought.value.text)), TypeWord::Number);
+    }
+    if (is(u"INSTRREV")) {
+        const ExpressionValue text = getExp();
+        const Argument sought = argumentAfterComma(QStringLiteral("InstrRev 参数不足需要 ，"));
+        const Argument start = argumentAfterComma(QStringLiteral("instr 参数不足需要Str2"));
+        if (start.commaMissing)
+            return produce(QString(), TypeWord::Number);
+        if (anyNull({&text, &sought.value}))
+            return produce(null);
+        return produce(QString::number(inStrRev(text.text, sought.value.text, count(start.value))),
+                       TypeWord::Number);
+    }
+    // An unknown function reads no arguments; the closing check follows.
+    return unchangedType(QString());
+}
+
+} // namespace wy::services

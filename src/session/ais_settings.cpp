@@ -1,0 +1,89 @@
+#include "session/ais_settings.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialogs.h"
+#include "services/text_helpers.h"
+#include "session/ais_connection.h"
+
+namespace wy::services {
+
+namespace {
+
+bool isNumberType(int type)
+{
+    return (type >= int(db::AdoType::SmallInt) && type <= int(db::AdoType::Currency))
+        || type == int(db::AdoType::Boolean);
+}
+
+QString bareNumber(const text::Value& value)
+{
+    if (value.kind() == text::Value::Kind::Boolean)
+        return value.asBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    return value.toText();
+}
+
+// Reads the first row; an empty text on success, else the message to show.
+QString readSettingsRow()
+{
+    db::Recordset settings;
+    if (settings.open(QStringLiteral("MMAisSet"), AisConn()).isError())
+        return QStringLiteral("打开帐套信息设置表失败！");
+    if (settings.eof() || settings.bof())
+        return QStringLiteral("访问帐套信息设置表记录失败！");
+    settings.moveFirst();
+    std::vector<AisSetColumn> columns;
+    for (int i = 0; i < settings.fieldCount(); ++i) {
+        const db::Field field = settings.field(i);
+        columns.push_back({field.name(), field.value(), int(field.type())});
+    }
+    AisSetCache::instance().replace(std::move(columns));
+    return {};
+}
+
+} // namespace
+
+bool LoadAisSet()
+{
+    bool loaded = false;
+    if (OpenAisConn(true).isEmpty()) {
+        const QString message = readSettingsRow();
+        if (!message.isEmpty())
+            ui::criticalMessage(message);
+        loaded = message.isEmpty();
+    }
+    CloseAisConn(false);
+    return loaded;
+}
+
+QString SetAisSetStatement(const QString& name, int type, const text::Value& value)
+{
+    QString sql = QStringLiteral("UPDATE MMAisSet SET ") + name;
+    if (value.isNull())
+        sql += QStringLiteral("= Null");
+    else if (isNumberType(type) && value.isNumeric())
+        sql += QLatin1Char('=') + bareNumber(value);
+    else
+        sql += QStringLiteral("= '") + FixQuote(value.toText()) + QLatin1Char('\'');
+    return sql;
+}
+
+bool SetAisSet(const QString& name, const text::Value& value)
+{
+    if (!OpenAisConn(true).isEmpty())
+        return false;
+    bool written = false;
+    if (AisSetColumn* column = AisSetCache::instance().find(name); !column) {
+        ui::criticalMessage(QStringLiteral("帐套信息字段'") + name + QStringLiteral("'不存在！\r\n"));
+    } else if (const db::DbError error = AisConn().execute(SetAisSetStatement(name, column->type, value));
+               error.isError()) {
+        ui::criticalMessage(QStringLiteral("更新帐套设置表失败！\r\n") + error.description);
+    } else {
+        column->value = value;
+        written = true;
+    }
+    CloseAisConn(true);
+    return written;
+}
+
+} // namespace wy::services

@@ -1,0 +1,69 @@
+#include "session/database_connections.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/connection_string.h"
+#include "platform/ui/dialogs.h"
+#include "session/registry_values.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace wy::services {
+
+namespace {
+
+// The password every account set and POS_CONFIG carry unless the registry
+// value names another.
+constexpr char16_t DefaultDatabasePassword[] = u"kq73958841";
+
+QString databasePassword()
+{
+    return RegGetString(QStringLiteral("DatabasePassword"), QString::fromUtf16(DefaultDatabasePassword));
+}
+
+QString failed(const QString& description, const QString& operation, bool showErrors)
+{
+    if (showErrors)
+        ShowConnectionError(description, operation);
+    return description;
+}
+
+} // namespace
+
+QString ConnectionStringFor(const QString& dialect, const QString& dataSource)
+{
+    if (dialect.compare(QLatin1String("ACCESS"), Qt::CaseInsensitive) != 0)
+        return {};
+    db::ConnectionString string;
+    string.dataSource = dataSource;
+    string.systemDatabase = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("system.mdw"));
+    string.password = databasePassword();
+    return string.toString();
+}
+
+QString OpenDB(const QString& dialect, db::Connection& connection, const QString& dataSource, bool showErrors)
+{
+    const QString operation = QStringLiteral("打开数据库");
+    // A connection that does not close cleanly is not opened again as if all were well.
+    if (connection.state() != db::ObjectState::Closed) {
+        if (const db::DbError error = connection.close(); error.isError())
+            return failed(error.description, operation, showErrors);
+    }
+    const db::DbError error = connection.open(ConnectionStringFor(dialect, dataSource));
+    return error.isError() ? failed(error.description, operation, showErrors) : QString();
+}
+
+QString CloseDB(db::Connection& connection, bool showErrors)
+{
+    if (connection.state() == db::ObjectState::Closed)
+        return {};
+    const db::DbError error = connection.close();
+    return error.isError() ? failed(error.description, QStringLiteral("关闭数据库"), showErrors) : QString();
+}
+
+void ShowConnectionError(const QString& description, const QString& operation)
+{
+    ui::msgBox(description, ui::MsgButtons::OK, ui::MsgIcon::Critical, operation);
+}
+
+} // namespace wy::services

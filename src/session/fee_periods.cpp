@@ -1,0 +1,25 @@
+#include "session/fee_periods.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "session/ais_connection.h"
+
+namespace wy::services {
+
+int HighestFeePeriod(int year)
+{
+    if (!OpenAisConn(false).isEmpty())
+        return 0;
+    db::Recordset rows;
+    int highest = 0;
+    const QString sql = QStringLiteral("SELECT MAX(FPeriod) AS Highest FROM IC交费 WHERE FPeriod > %1 AND FPeriod < %2")
+                            .arg(year * 100)
+                            .arg(year * 100 + 100);
+    if (!rows.open(sql, AisConn()).isError() && !rows.eof())
+        highest = int(rows.value(0).asInteger() % 100);
+    rows.close();
+    CloseAisConn(false);
+    return highest;
+}
+
+} // namespace wy::services

@@ -1,0 +1,96 @@
+#include "widgets/entry_text.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+namespace wy::services {
+
+namespace {
+
+// The line edit that holds the text: the box itself or an editable combo's.
+QLineEdit* lineEditOf(const QWidget* control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(const_cast<QWidget*>(control)))
+        return edit;
+    if (auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+} // namespace
+
+bool isEntryControl(const QWidget* control)
+{
+    return lineEditOf(control) || qobject_cast<const QPlainTextEdit*>(control)
+        || qobject_cast<const QComboBox*>(control);
+}
+
+bool isTextBox(const QWidget* control)
+{
+    return qobject_cast<const QLineEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control);
+}
+
+bool isLocked(const QWidget* control)
+{
+    if (auto* edit = lineEditOf(control))
+        return edit->isReadOnly();
+    if (auto* box = qobject_cast<const QPlainTextEdit*>(control))
+        return box->isReadOnly();
+    return false;
+}
+
+QString entryText(const QWidget* control)
+{
+    if (auto* edit = lineEditOf(control))
+        return edit->text();
+    if (auto* box = qobject_cast<const QPlainTextEdit*>(control))
+        return box->toPlainText();
+    if (auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    return {};
+}
+
+void setEntryText(QWidget* control, const QString& text)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && !combo->isEditable()) {
+        combo->setCurrentIndex(combo->findText(text));
+    } else if (auto* edit = lineEditOf(control)) {
+        edit->setText(text);
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
+        box->setPlainText(text);
+    }
+}
+
+QString selectedEntryText(const QWidget* control)
+{
+    if (auto* edit = lineEditOf(control))
+        return edit->selectedText();
+    if (auto* box = qobject_cast<const QPlainTextEdit*>(control))
+        return box->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    return {};
+}
+
+void selectEntryText(QWidget* control, int start, int length)
+{
+    if (auto* edit = lineEditOf(control)) {
+        if (length > 0)
+            edit->setSelection(start, length);
+        else
+            edit->setCursorPosition(start);
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(start);
+        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        box->setTextCursor(cursor);
+    }
+}
+
+void selectTrimmedText(QWidget* control)
+{
+    if (!isLocked(control))
+        selectEntryText(control, 0, entryText(control).trimmed().size());
+}
+
+} // namespace wy::services

@@ -1,0 +1,78 @@
+#include "widgets/period_popup_menu.h"
+
+#include "session/ais_settings_cache.h"
+#include "session/fee_periods.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <algorithm>
+
+namespace wy::services {
+
+int firstPeriodOf(const PeriodRange& range, int year)
+{
+    return year > range.startYear ? 1 : range.startPeriod % 100;
+}
+
+int lastPeriodOf(const PeriodRange& range, int year, const FeePeriodLookup& highestFeePeriod)
+{
+    if (year >= range.currYear)
+        return range.currPeriod % 100;
+    if (range.periodsPerYear > 0)
+        return range.periodsPerYear;
+    const int highest = highestFeePeriod ? highestFeePeriod(year) : 0;
+    return std::max(highest > 0 ? highest : 12, firstPeriodOf(range, year));
+}
+
+std::optional<PeriodRange> loadedPeriodRange()
+{
+    const text::Value values[] = {GetAisSet(QStringLiteral("FStartYear")), GetAisSet(QStringLiteral("FStartPeriod")),
+                                  GetAisSet(QStringLiteral("FCurrYear")), GetAisSet(QStringLiteral("FCurrPeriod")),
+                                  GetAisSet(QStringLiteral("FPeriodsPerYear"))};
+    for (const text::Value& value : values) {
+        if (value.isNull() || value.isEmpty())
+            return std::nullopt;
+    }
+    return PeriodRange{int(values[0].asInteger()), int(values[1].asInteger()), int(values[2].asInteger()),
+                       int(values[3].asInteger()), int(values[4].asInteger())};
+}
+
+void buildPeriodMenu(QMenu& menu, const PeriodRange& range, const FeePeriodLookup& highestFeePeriod)
+{
+    for (int year = range.startYear; year <= range.currYear; ++year) {
+        const int first = firstPeriodOf(range, year);
+        const int last = lastPeriodOf(range, year, highestFeePeriod);
+        QMenu* yearMenu = menu.addMenu(QStringLiteral("%1年度").arg(year));
+        for (int period = first; period <= last; ++period) {
+            QAction* item = yearMenu->addAction(QStringLiteral("%1期").arg(period, 2, 10, QLatin1Char('0')));
+            item->setData(year * 100 + period);
+        }
+    }
+}
+
+int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int x, int y, bool atXY)
+{
+    if (action == QStringLiteral("释放")) {
+        menu.reset();
+        return 0;
+    }
+    if (action != QStringLiteral("弹出"))
+        return 0;
+    if (!menu) {
+        const std::optional<PeriodRange> range = loadedPeriodRange();
+        if (!range)
+            return 0;
+        menu = std::make_unique<QMenu>();
+        buildPeriodMenu(*menu, *range, &HighestFeePeriod);
+    }
+    QPoint position(x, y);
+    if (!atXY) {
+        position = QCursor::pos();
+        if (x != AtCursor && y != AtCursor)
+            position += QPoint(x, y);
+    }
+    const QAction* picked = menu->exec(position);
+    return picked ? picked->data().toInt() : 0;
+}
+
+} // namespace wy::services

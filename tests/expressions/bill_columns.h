@@ -1,0 +1,13 @@
+#pragma once
+// The fields of a bill row that expression tests read, one of each type the
+// evaluator treats apart: money, text, a double, a field whose name is a
+// number, yes/no, a date and a whole number.
+#include "expressions/test_table.h"
+
+#include <vector>
+
+namespace wy::services::testing {
+
+std::vector<TestColumn> billColumns();
+
+} // namespace wy::services::testing

@@ -1,0 +1,86 @@
+#include "expressions/expression_fuzz.h"
+
+#include "expressions/bill_columns.h"
+#include "expressions/cast_sql_exp.h"
+#include "expressions/comp_str.h"
+#include "expressions/evaluation_failure.h"
+#include "expressions/expression_generator.h"
+#include "expressions/test_table.h"
+
+#include <chrono>
+#include <exception>
+
+namespace wy::services::testing {
+namespace {
+
+// One expression taking this long counts as a hang.
+constexpr double SlowMilliseconds = 1000;
+
+TestTable fuzzRows()
+{
+    using wy::db::AdoType;
+    using wy::text::Value;
+    std::vector<TestColumn> columns = billColumns();
+    columns.push_back({QStringLiteral("备注"), AdoType::LongVarWChar});
+    return TestTable(std::move(columns),
+                     {{Value(wy::text::Currency::fromInteger(100)), Value(wy::text::Currency::fromTicks(505000)),
+                       Value(QStringLiteral("0101")), Value(QStringLiteral("张三")), Value(-2.5),
+                       Value(wy::text::Currency::fromTicks(123000)), Value(true),
+                       Value(QDateTime(QDate(2024, 3, 5), QTime(8, 15))), Value(7), Value(QStringLiteral("x'y\"z"))},
+                      {Value::null(), Value::null(), Value::null(), Value::null(), Value::null(), Value::null(),
+                       Value::null(), Value::null(), Value::null(), Value::null()}});
+}
+
+QString describe(const char* what, const QString& expression)
+{
+    return QString::fromUtf8(what) + QStringLiteral(": «") + expression + QStringLiteral("»");
+}
+
+} // namespace
+
+FuzzReport runExpressionFuzz(std::uint64_t seed, long long count)
+{
+    FuzzReport report;
+    ExpressionGenerator generator(seed);
+    TestTable rows = fuzzRows();
+    CastSqlExp cast;
+    CompStr comp;
+    comp.rs = &rows;
+    for (long long i = 0; i < count; ++i) {
+        const QString expression = generator.next();
+        rows.moveTo(int(i % 3));  // the filled row, the Null row, no current row
+        const auto started = std::chrono::steady_clock::now();
+
+        cast.ErrorStr.clear();
+        cast.NewStr.clear();
+        QString translated = expression;
+        cast.GetExp(translated);
+        if (!expression.endsWith(translated))
+            report.problems << describe("translator rest is not the tail", expression);
+        report.translationFaults += cast.ErrorStr.isEmpty() ? 0 : 1;
+
+        comp.ErrorStr.clear();
+        QString evaluated = expression;
+        try {
+            comp.GetExp(evaluated);
+            if (!expression.endsWith(evaluated))
+                report.problems << describe("evaluator rest is not the tail", expression);
+            report.evaluationFaults += comp.ErrorStr.isEmpty() ? 0 : 1;
+        } catch (const EvaluationFailure&) {
+            ++report.evaluationFailures;
+        } catch (const std::exception& e) {
+            report.problems << describe(e.what(), expression);
+        }
+
+        const double elapsed =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        if (elapsed > report.slowestMilliseconds)
+            report.slowestMilliseconds = elapsed;
+        if (elapsed > SlowMilliseconds)
+            report.problems << describe("slow", expression);
+        ++report.expressions;
+    }
+    return report;
+}
+
+} // namespace wy::services::testing

@@ -1,0 +1,119 @@
+#include "platform/db/connection.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "session/account_set_file.h"
+#include "session/ais_connection.h"
+#include "session/database_connections.h"
+
+#include <gtest/gtest.h>
+
+using namespace wy::services;
+using wy::ui::globals;
+
+namespace {
+
+class SharedConnection : public fixtures::AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(AccountSetTest::SetUp());
+        fixtures::createAccountSet(dir.filePath("B.ZQ"), {fixtures::settingsRow("乙")});
+    }
+
+    static bool isOpen() { return AisConn().isOpen(); }
+};
+
+TEST_F(SharedConnection, TwoHoldersKeepItOpenUntilTheLastCloses)
+{
+    EXPECT_EQ(OpenAisConn(false), "");
+    EXPECT_EQ(OpenAisConn(false), "");
+    EXPECT_EQ(globals().ConnRefCount, 2);
+    EXPECT_EQ(LastAisFile(), "A.ZQ");
+    EXPECT_EQ(CloseAisConn(false), "");
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(globals().ConnRefCount, 1);
+    EXPECT_EQ(CloseAisConn(false), "");
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(globals().ConnRefCount, 0);
+}
+
+TEST_F(SharedConnection, SwitchingTheFileWhileHeldReopensWithOneHold)
+{
+    OpenAisConn(false);
+    OpenAisConn(false);
+    globals().AisFile = "B.ZQ";
+    EXPECT_EQ(OpenAisConn(false), "");
+    EXPECT_TRUE(isOpen());
+    EXPECT_TRUE(AisConn().dataSource().endsWith("B.ZQ"));
+    EXPECT_EQ(globals().ConnRefCount, 1);
+    EXPECT_EQ(LastAisFile(), "B.ZQ");
+    CloseAisConn(false);
+    EXPECT_FALSE(isOpen());
+}
+
+TEST_F(SharedConnection, ForcedCloseEndsEveryHold)
+{
+    for (int i = 0; i < 3; ++i)
+        OpenAisConn(false);
+    globals().ConnRefCount = 1;
+    EXPECT_EQ(CloseAisConn(true), "");
+    EXPECT_FALSE(isOpen());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(CloseAisConn(true), "");
+        EXPECT_EQ(globals().ConnRefCount, 0);
+    }
+}
+
+TEST_F(SharedConnection, AFailedOpenChangesNoHold)
+{
+    OpenAisConn(false);
+    CloseAisConn(false);
+    globals().AisFile = "missing.ZQ";
+    wy::ui::ScriptedDialogs dialogs;
+    wy::ui::ScopedDialogs scope(dialogs);
+    dialogs.answerMessage(wy::ui::vbOK);
+    const QString error = OpenAisConn(true);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(globals().ConnRefCount, 0);
+    EXPECT_EQ(LastAisFile(), "A.ZQ");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, error);
+    EXPECT_EQ(dialogs.messages()[0].title, "打开帐套数据库");
+    EXPECT_EQ(dialogs.messages()[0].icon, wy::ui::MsgIcon::Critical);
+    EXPECT_EQ(OpenAisConn(false), error);  // silent when not asked
+}
+
+TEST_F(SharedConnection, PrivateConnectionsOpenCloseAndReopenOnAnotherFile)
+{
+    wy::db::Connection connection;
+    EXPECT_EQ(CloseDB(connection, true), "");  // closed: nothing to do
+    EXPECT_EQ(OpenDB("access", connection, dir.filePath("A.ZQ"), true), "");
+    EXPECT_EQ(OpenDB("ACCESS", connection, dir.filePath("B.ZQ"), true), "");
+    EXPECT_TRUE(connection.dataSource().endsWith("B.ZQ"));
+    EXPECT_EQ(CloseDB(connection, true), "");
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_EQ(globals().ConnRefCount, 0);
+
+    wy::ui::ScriptedDialogs dialogs;
+    wy::ui::ScopedDialogs scope(dialogs);
+    dialogs.answerMessage(wy::ui::vbOK);
+    const QString error = OpenDB("ACCESS", connection, dir.filePath("none.ZQ"), true);
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].title, "打开数据库");
+    EXPECT_FALSE(OpenDB("SQLSERVER", connection, dir.filePath("A.ZQ"), false).isEmpty());
+}
+
+TEST_F(SharedConnection, ThePasswordOfTheConnectionStringIsASetting)
+{
+    const QString standard = ConnectionStringFor("ACCESS", "/data/A.ZQ");
+    EXPECT_TRUE(standard.startsWith("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/A.ZQ;"));
+    EXPECT_TRUE(standard.contains("system.mdw"));
+    EXPECT_TRUE(standard.endsWith("Jet OLEDB:Database Password=kq73958841"));
+    ASSERT_TRUE(wy::registry::setString(globals().RegKeyPath, "DatabasePassword", "another"));
+    EXPECT_TRUE(ConnectionStringFor("ACCESS", "/data/A.ZQ").endsWith("Jet OLEDB:Database Password=another"));
+}
+
+} // namespace

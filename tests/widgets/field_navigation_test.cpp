@@ -1,0 +1,180 @@
+#include "platform/ui/scripted_dialogs.h"
+#include "widgets/control_properties.h"
+#include "widgets/field_navigation.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace wy::services;
+
+namespace {
+
+// A login-like window: four text boxes (codes 0-3) and two buttons (200-201);
+// Enter walks 0 → 1 → 2 → 3 → 200 → 201, Up walks back.
+class Navigation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&window);
+        for (int i = 0; i < 4; ++i) {
+            txtField.push_back(new QLineEdit(QStringLiteral(" v%1 ").arg(i)));
+            layout->addWidget(txtField.back());
+        }
+        for (int i = 0; i < 2; ++i) {
+            Cmd.push_back(new QPushButton(QStringLiteral("cmd%1").arg(i)));
+            layout->addWidget(Cmd.back());
+        }
+        const std::vector<QWidget*> chain{txtField[0], txtField[1], txtField[2], txtField[3], Cmd[0], Cmd[1]};
+        const int codes[] = {0, 1, 2, 3, 200, 201};
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            setWhatsThisHelpID(chain[i], i + 1 < chain.size() ? codes[i + 1] : NoNeighbour);
+            setHelpContextID(chain[i], i > 0 ? codes[i - 1] : NoNeighbour);
+        }
+        navigator = new FieldNavigator(&window, 300);
+        navigator->addArray(0, txtField, FieldNavigator::ArrayKind::Entry);
+        navigator->addArray(200, Cmd, FieldNavigator::ArrayKind::Other);
+        navigator->setFieldCheck([this](QWidget* control) {
+            ++checks;
+            return static_cast<QLineEdit*>(control)->text().trimmed() != "bad";
+        });
+        window.show();
+        window.activateWindow();
+        QApplication::processEvents();
+        txtField[0]->setFocus();
+        navigator->ClearDataChanged();
+    }
+
+    static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    }
+
+    void click(QWidget* target)
+    {
+        const QPointF at = target->mapTo(&window, target->rect().center());
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, window.mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(window.windowHandle(), &event);
+        }
+    }
+
+    QWidget window;
+    std::vector<QLineEdit*> txtField;
+    std::vector<QPushButton*> Cmd;
+    FieldNavigator* navigator = nullptr;
+    int checks = 0;
+};
+
+TEST_F(Navigation, EnterAndDownGoForwardUpGoesBack)
+{
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), txtField[1]);
+    EXPECT_EQ(txtField[1]->selectedText(), " v");  // as long as the trimmed text, from the start
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), txtField[2]);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), txtField[0]);
+    press(Qt::Key_Up);  // HelpContextID -1
+    EXPECT_EQ(QApplication::focusWidget(), txtField[0]);
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), txtField[0]);
+}
+
+TEST_F(Navigation, EnterInTheLastControlMovesNowhere)
+{
+    Cmd[1]->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), Cmd[1]);
+}
+
+TEST_F(Navigation, HiddenAndDisabledControlsArePassedOver)
+{
+    txtField[1]->setEnabled(false);
+    txtField[2]->hide();
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), txtField[3]);
+    press(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), txtField[0]);
+
+    navigator->setSingleStep(true);
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), txtField[0]);
+}
+
+TEST_F(Navigation, AChainOfDisabledControlsThatLoopsEnds)
+{
+    txtField[1]->setEnabled(false);
+    txtField[2]->setEnabled(false);
+    setWhatsThisHelpID(txtField[2], 1);
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), txtField[0]);
+}
+
+TEST_F(Navigation, CodesOutsideTheArrays)
+{
+    wy::ui::ScriptedDialogs dialogs;
+    wy::ui::ScopedDialogs scope(dialogs);
+    EXPECT_EQ(navigator->GetControlByCode(NoNeighbour).control, nullptr);
+    EXPECT_EQ(navigator->GetControlByCode(7).control, nullptr);     // past the array's end
+    EXPECT_EQ(navigator->GetControlByCode(150).control, nullptr);   // a gap below the message code
+    EXPECT_TRUE(dialogs.messages().empty());
+    dialogs.answerMessage(wy::ui::vbOK);
+    EXPECT_EQ(navigator->GetControlByCode(300).control, nullptr);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "不存在该控件种类!");
+    EXPECT_EQ(dialogs.messages()[0].icon, wy::ui::MsgIcon::None);
+    EXPECT_EQ(QApplication::focusWidget(), txtField[0]);
+}
+
+TEST_F(Navigation, AChangedFieldIsCheckedBeforeTheFocusLeaves)
+{
+    txtField[0]->setText("bad");
+    EXPECT_TRUE(DataChanged(txtField[0]));
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), txtField[0]);
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(DataChanged(txtField[0]));
+
+    // Tab and a click on a button are refused as well; the button is not pressed.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), txtField[0]);
+    int clicked = 0;
+    QObject::connect(Cmd[0], &QPushButton::clicked, [&clicked] { ++clicked; });
+    click(Cmd[0]);
+    EXPECT_EQ(clicked, 0);
+    EXPECT_EQ(checks, 3);
+
+    txtField[0]->setText("good");
+    txtField[2]->setText("also changed");
+    click(Cmd[0]);
+    EXPECT_EQ(clicked, 1);
+    EXPECT_FALSE(DataChanged(txtField[0]));
+    EXPECT_FALSE(DataChanged(txtField[2]));
+    EXPECT_EQ(checks, 4);
+
+    // An unchanged field is not checked again.
+    txtField[0]->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), txtField[1]);
+    EXPECT_EQ(checks, 4);
+}
+
+TEST_F(Navigation, TextIsLeftUnselectedWhenTheWindowAsks)
+{
+    navigator->setSelectsText(false);
+    txtField[1]->setCursorPosition(2);
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), txtField[1]);
+    EXPECT_FALSE(txtField[1]->hasSelectedText());
+}
+
+} // namespace
