@@ -13,6 +13,7 @@ namespace {
 constexpr std::int64_t Kibibyte = 1024;
 constexpr std::int64_t DefaultKibibytes = 2000;  // SQLite's own default
 constexpr std::int64_t MostKibibytes = 1024 * 1024;
+constexpr std::int64_t LargeSetBytes = std::int64_t(128) * 1024 * 1024;
 
 std::int64_t physicalMemoryBytes()
 {
@@ -25,6 +26,8 @@ std::int64_t physicalMemoryBytes()
 
 std::int64_t pageCacheKibibytes(std::int64_t fileBytes, std::int64_t memoryBytes)
 {
+    if (fileBytes < LargeSetBytes)
+        return DefaultKibibytes;
     const std::int64_t wanted = (fileBytes + fileBytes / 4) / Kibibyte;
     const std::int64_t allowed = memoryBytes > 0 ? std::min(memoryBytes / 8 / Kibibyte, MostKibibytes) : MostKibibytes;
     return std::max(DefaultKibibytes, std::min(wanted, allowed));

@@ -8,7 +8,7 @@ namespace {
 constexpr std::int64_t MB = 1024 * 1024;
 
 // A large set is cached whole, within an eighth of the memory and 1 GiB; a
-// small one keeps SQLite's default, which it fits in.
+// small one keeps SQLite's default.
 TEST(PageCache, FitsTheFileWithinTheMemory)
 {
     struct Case {
@@ -16,6 +16,8 @@ TEST(PageCache, FitsTheFileWithinTheMemory)
     };
     const Case cases[] = {
         {64 * 1024, 16384 * MB, 2000},
+        {100 * MB, 16384 * MB, 2000},
+        {128 * MB, 16384 * MB, 160 * 1024},
         {400 * MB, 16384 * MB, 500 * 1024},
         {400 * MB, 2048 * MB, 256 * 1024},
         {20000 * MB, 65536 * MB, 1024 * 1024},
