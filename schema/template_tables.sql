@@ -233,6 +233,12 @@ CREATE TABLE MM用户 (
   制单人 TEXT(20) COLLATE NOCASE
 );
 
+-- Householders listed by number read this index in order instead of sorting:
+-- acc_text is the order ORDER BY gives text (GBK order), which every
+-- connection of the program registers. (A period's fee list gains nothing
+-- from such an index: its joins cost far more than the sort.)
+CREATE INDEX MM用户_用户编号顺序 ON MM用户 (用户编号 COLLATE acc_text);
+
 -- Fee rows. The fee-item columns ([取费代码], CURRENCY REAL, Null allowed, no
 -- default) are appended by ALTER TABLE when fee items are added. Rows are
 -- inserted with partial column lists, so every other column has a default.

@@ -4,6 +4,7 @@
 #include "platform/db/sql_dialect.h"
 
 #include "platform/db/dialect/sql_text.h"
+#include "platform/db/dialect/text_collation.h"
 
 #include <sqlite3.h>
 
@@ -85,7 +86,9 @@ bool isRowidTable(sqlite3* db, const std::string& name)
 
 class PassThroughDialect final : public SqlDialect {
 public:
-    void attach(sqlite3*) override {}
+    // The text order is registered here too: indexes of an account set are
+    // built with it, and a write to their tables needs it.
+    void attach(sqlite3* db) override { dialect::registerTextCollation(db); }
 
     bool translate(sqlite3* db, const std::string& accessSql, const TranslateOptions& options,
                    TranslatedStatement& out, DbError&) override
