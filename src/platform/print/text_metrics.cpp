@@ -41,8 +41,9 @@ int QtTextMetrics::width(const QString& text, const PrintFont& font) const
 
 int QtTextMetrics::lineHeight(const PrintFont& font) const
 {
-    const QFontMetricsF metrics(toQFont(font), &twipsDevice());
-    return int(std::lround(metrics.height()));
+    // The layouts were designed for Chinese fonts whose line is one em high;
+    // the installed stand-in has more leading, which would lose lines.
+    return int(std::lround((font.points > 0 ? font.points : 9) * 20));
 }
 
 const TextMetrics& qtTextMetrics()

@@ -12,7 +12,7 @@ class TextMetrics {
 public:
     virtual ~TextMetrics() = default;
     virtual int width(const QString& text, const PrintFont& font) const = 0;
-    // The height of one line of text: what the printer object's TextHeight gives.
+    // The pitch of the lines of a text: what the printer object's TextHeight gives.
     virtual int lineHeight(const PrintFont& font) const = 0;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Breaks a text into the lines that fit a width: at line breaks in the text,
 // after a blank where a word would cross the edge, and between any two
-// Chinese characters. A word longer than the width is cut where it must be.
+// Chinese characters. A word of Latin letters or digits is never cut: one
+// longer than the width stands alone on its line (a number stays whole).
 #include "platform/print/text_metrics.h"
 #include <QStringList>
 

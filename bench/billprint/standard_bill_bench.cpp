@@ -1,0 +1,97 @@
+// Printing 1,000 standard bills to one PDF file: the layout of the bills over
+// the fee rows of a generated account set, then the output through the PDF
+// pseudo-printer, as the cashier's bulk print does. The peak resident memory
+// of the process is reported beside the time.
+//   bench_billprint [benchmark options]
+#include "billprint/standard_bill.h"
+#include "generator/large_set_writer.h"
+#include "platform/print/print_job.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/globals.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using namespace wy;
+
+constexpr int Bills = 1000;
+
+double peakResidentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+bool openAccountSet()
+{
+    bench::LargeSetSpec spec;
+    spec.householders = Bills;
+    spec.periods = 1;
+    const QString failure = bench::writeLargeSet(bench::LargeSetModel(spec), folder().filePath("BENCH.ZQ"));
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return false;
+    }
+    ui::globals().DataPath = folder().path();
+    ui::globals().AisFile = QStringLiteral("BENCH.ZQ");
+    return services::OpenAisConn(false).isEmpty() && services::LoadAisSet();
+}
+
+void PrintThousandStandardBillsToPdf(benchmark::State& state)
+{
+    const billprint::BillRequest request{QStringLiteral("打印,无页码"), QString(), QString(),
+                                         QStringLiteral("物业管理有限公司收费收据")};
+    print::JobSetup job;
+    job.printer = print::PdfPrinterName;
+    job.pdfFile = folder().filePath(QStringLiteral("bills.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        const print::LayoutResult result = billprint::layOutStandardBills(
+            services::AisConn(), request, job.pageWidthTwips(), job.pageHeightTwips());
+        if (result.error || print::printPages(result.model, job)) {
+            state.SkipWithError("printing failed");
+            return;
+        }
+        pages = int(result.model.pages.size());
+    }
+    state.counters["bills"] = Bills;
+    state.counters["pages"] = pages;
+    state.counters["pdf_MB"] = QFileInfo(job.pdfFile).size() / 1048576.0;
+    state.counters["peak_RSS_MB"] = peakResidentMegabytes();
+}
+BENCHMARK(PrintThousandStandardBillsToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    ui::installFontSubstitutions();
+    if (!openAccountSet())
+        return 2;
+    std::fprintf(stderr, "peak RSS before printing: %.1f MB\n", peakResidentMegabytes());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

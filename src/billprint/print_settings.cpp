@@ -1,0 +1,80 @@
+#include "billprint/print_settings.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/text/numbers.h"
+#include "services/text_helpers.h"
+
+namespace wy::billprint {
+
+const std::array<Paper, 14>& fixedPapers()
+{
+    static const std::array<Paper, 14> papers{{
+        {u"A5 148 x 210 毫米", 11, u"148", u"210"},
+        {u"A4 210 x 297 毫米", 9, u"210", u"297"},
+        {u"A3 297 x 420 毫米", 8, u"297", u"420"},
+        {u"B5 182 x 257 毫米", 13, u"182", u"257"},
+        {u"B4 257 x 364 毫米", 12, u"257", u"364"},
+        {u"16K 184 x 260 毫米", 200, u"184", u"260"},
+        {u"8K 260 x 368 毫米", 201, u"260", u"368"},
+        {u"241连续纸 241 x 280 毫米", 202, u"241", u"280"},
+        {u"381连续纸 381 x 280 毫米", 203, u"381", u"280"},
+        {u"75连续纸 75 x 120 毫米", 204, u"75", u"120"},
+        {u"单据 98.6 x 190.5毫米", 37, u"98.6", u"190.5"},
+        {u"单据 104.9 x 241.3 毫米", 20, u"104.9", u"241.3"},
+        {u"单据 97 x 150.8 毫米", 94, u"97", u"150.8"},
+        {u"单据 241 x 93 毫米", 205, u"241", u"93"},
+    }};
+    return papers;
+}
+
+double settingNumber(const QString& value)
+{
+    return text::val(value.trimmed());
+}
+
+QString readBillSettings(db::Connection& connection, const QString& billType, QString& error)
+{
+    db::Recordset rows;
+    const db::DbError opened = rows.open(
+        QStringLiteral("Select * From MMBillGroup Where FBillType= '%1' ORDER BY FOrder ")
+            .arg(services::FixQuote(billType)),
+        connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    if (opened.isError()) {
+        error = opened.description;
+        return {};
+    }
+    if (rows.eof())
+        return {};
+    const text::Value block = rows.value(QStringLiteral("FPrnSetup"));
+    return block.isNull() ? QString() : block.toText();
+}
+
+QString saveBillSettings(db::Connection& connection, const QString& billType, const QString& block)
+{
+    long long changed = 0;
+    db::DbError error =
+        connection.execute(QStringLiteral("Update MMBillGroup SET FPrnSetup = '%1' WHERE FBillType= '%2'")
+                               .arg(services::FixQuote(block), services::FixQuote(billType)),
+                           &changed);
+    if (!error.isError() && changed == 0)
+        error = connection.execute(
+            QStringLiteral("Insert into MMBillGroup (FBillType,FOrder,FPrnSetup) Values ('%1', 1, '%2')")
+                .arg(services::FixQuote(billType), services::FixQuote(block)),
+            &changed);
+    if (!error.isError() && changed == 0)
+        return QStringLiteral("单据类型“%1”的打印设置没有保存。").arg(billType);
+    return error.description;
+}
+
+QString saveReportSettings(db::Connection& connection, long long reportId, const QString& block)
+{
+    const QString id = QString::number(reportId);
+    db::DbError error = connection.execute(QStringLiteral("DELETE FROM OUTINI WHERE Node='打印' and ID = ") + id);
+    if (!error.isError())
+        error = connection.execute(QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (%1, '打印', '%2')")
+                                       .arg(id, services::FixQuote(block)));
+    return error.description;
+}
+
+} // namespace wy::billprint

@@ -1,0 +1,76 @@
+#include "billprint/printer_setup.h"
+
+#include "billprint/print_settings.h"
+#include "platform/ui/dialogs.h"
+#include "services/settings_text.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <cmath>
+
+namespace wy::billprint {
+
+namespace {
+
+QString installedPrinterNamed(const QString& name)
+{
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty() || wanted == DefaultPrinterText)
+        return {};
+    for (const QString& printer : print::printerNames())
+        if (printer.compare(wanted, Qt::CaseInsensitive) == 0)
+            return printer;
+    return {};
+}
+
+} // namespace
+
+print::JobSetup jobFromSettings(const QString& block, const QString& documentName)
+{
+    print::JobSetup job;
+    job.documentName = documentName;
+    job.printer = print::defaultPrinterName();
+    print::PrinterDefaults defaults = print::printerDefaults(job.printer);
+    if (services::GetItemValue(block, QStringLiteral("MRPRN"), QStringLiteral("F")) == QLatin1String("F")) {
+        const QString named = installedPrinterNamed(services::GetItemValue(block, QStringLiteral("PRN"), job.printer));
+        if (!named.isEmpty() && named != job.printer) {
+            job.printer = named;
+            defaults = print::printerDefaults(named);
+        }
+        const auto number = [&](const char* key, double fallback) {
+            return settingNumber(services::GetItemValue(block, QString::fromLatin1(key), QString::number(fallback)));
+        };
+        job.orientation = std::lround(number("O", int(defaults.orientation))) == 2 ? print::Orientation::Landscape
+                                                                                   : print::Orientation::Portrait;
+        job.paperWidthMM = number("W", defaults.paperWidthMM);
+        job.paperHeightMM = number("H", defaults.paperHeightMM);
+        return job;
+    }
+    job.orientation = defaults.orientation;
+    job.paperWidthMM = defaults.paperWidthMM;
+    job.paperHeightMM = defaults.paperHeightMM;
+    return job;
+}
+
+std::optional<print::JobSetup> prepareJob(const QString& block, const QString& documentName,
+                                          const QString& failureTitle)
+{
+    print::JobSetup job = jobFromSettings(block, documentName);
+    if (job.printer == print::PdfPrinterName) {
+        const std::optional<QString> file =
+            ui::saveFileDialog(QStringLiteral("打印到 PDF 文件"), QStringLiteral("PDF 文件|*.pdf"),
+                               QDir::home().filePath(documentName + QStringLiteral(".pdf")));
+        if (!file || file->isEmpty())
+            return std::nullopt;
+        job.pdfFile = *file;
+    }
+    QPrinter printer;
+    if (const print::PrintError error = print::setUpPrinter(printer, job)) {
+        ui::msgBox(QStringLiteral("设置打印机失败！\r\n") + error.message, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   failureTitle);
+        return std::nullopt;
+    }
+    return job;
+}
+
+} // namespace wy::billprint

@@ -1,0 +1,371 @@
+#include "billprint/standard_bill.h"
+
+#include "billprint/print_settings.h"
+#include "billprint/printer_setup.h"
+#include "billprint/standard_bill_layout.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/print/preview_dialog.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings_cache.h"
+#include "services/measurement.h"
+#include "services/nz_field.h"
+#include "services/settings_text.h"
+#include "startup/frm_wait.h"
+
+#include <algorithm>
+
+namespace wy::billprint {
+
+namespace {
+
+using print::ReportControl;
+using print::ReportSection;
+
+struct SetupFailure {
+    QString description;
+};
+
+const char* const CaptionControls[] = {"lblName", "lblWYNo", "lblWY", "lblPeriod", "lblPeriod1", "lblPeriod2",
+                                       "lblBillNo", "lblCol1", "lblCol2", "lblCol3", "lblCol4", "lblCol5",
+                                       "lblCol6", "lblCol7", "lblCol8", "lblCol9", "lblQC", "lblBQ",
+                                       "lblZNJ", "lblYJ", "lblSJ", "lblQM", "lblJFDate", "lblUser", "lblFZSF"};
+const char* const ValueControls[] = {"txtName", "txtWYNo", "txtWY", "txtPeriod", "txtPeriod1", "txtBillNo",
+                                     "txtQC", "txtBQ", "txtZNJ", "txtYJ", "txtSJ", "txtQM",
+                                     "txtJFDate", "txtUser", "txtBZ", "lblNote"};
+const char* const MoneyControls[] = {"txtQC", "txtBQ", "txtZNJ", "txtYJ", "txtSJ", "txtQM"};
+const char* const UnitPriceColumns[] = {"水费单价", "电费单价", "服务费单价", "供暖费单价", "收视费单价"};
+
+struct Column {
+    int left;
+    int width;
+};
+
+// The standard bill's set-up over one layout.
+class BillSetup {
+public:
+    BillSetup(db::Connection& connection, const BillRequest& request, print::ReportLayout& layout)
+        : connection_(connection), request_(request), layout_(layout), detail_(*layout.section(3))
+    {
+    }
+    void run();
+
+private:
+    QString setting(const char* key, const char* fallback) const
+    {
+        return services::GetItemValue(request_.settings, QString::fromUtf8(key), QString::fromUtf8(fallback));
+    }
+    int millimetres(const char* key, const char* fallback) const
+    {
+        return services::MMToTwips(float(settingNumber(setting(key, fallback))));
+    }
+    ReportControl& control(const char* name);
+    ReportControl& nextSpareLabel();
+    ReportControl& nextSpareText();
+    ReportControl& place(ReportControl& spare, int column, int top);
+    void openItems(db::Recordset& items, const QString& sql);
+    QString note() const;
+    void addValueItems();
+    void addChargedItems();
+    void growTable(int y);
+
+    db::Connection& connection_;
+    const BillRequest& request_;
+    print::ReportLayout& layout_;
+    ReportSection& detail_;
+    std::vector<ReportControl*> spareLabels_;
+    std::vector<ReportControl*> spareTexts_;
+    std::size_t nextLabel_ = 0;
+    std::size_t nextText_ = 0;
+    Column columns_[10] = {};
+    int rowStep_ = 0;
+    QString bodyFont_;
+    QString moneyFormat_;
+    QStringList quantitySources_;
+};
+
+ReportControl& BillSetup::control(const char* name)
+{
+    ReportControl* found = detail_.control(QString::fromLatin1(name));
+    if (!found)
+        throw SetupFailure{QStringLiteral("报表控件“%1”不存在。").arg(QString::fromLatin1(name))};
+    return *found;
+}
+
+ReportControl& BillSetup::nextSpareLabel()
+{
+    if (nextLabel_ >= spareLabels_.size())
+        throw SetupFailure{QStringLiteral("收费项目太多：备用标签只有 %1 个。").arg(spareLabels_.size())};
+    return *spareLabels_[nextLabel_++];
+}
+
+ReportControl& BillSetup::nextSpareText()
+{
+    if (nextText_ >= spareTexts_.size())
+        throw SetupFailure{QStringLiteral("收费项目太多：备用文本框只有 %1 个。").arg(spareTexts_.size())};
+    return *spareTexts_[nextText_++];
+}
+
+ReportControl& BillSetup::place(ReportControl& spare, int column, int top)
+{
+    spare.font = print::PrintFont{bodyFont_, spare.font ? spare.font->points : 10.5};
+    spare.top = top;
+    spare.left = columns_[column].left;
+    spare.width = columns_[column].width;
+    spare.visible = true;
+    return spare;
+}
+
+void BillSetup::openItems(db::Recordset& items, const QString& sql)
+{
+    const db::DbError error = items.open(sql, connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    if (error.isError())
+        throw SetupFailure{error.description};
+}
+
+QString BillSetup::note() const
+{
+    const text::Value printInfo = services::GetAisSet(QStringLiteral("FPrintInfo"));
+    if (!printInfo.isNull() && !printInfo.toText().isEmpty())
+        return printInfo.toText();
+    const auto number = [](const char* name) {
+        const text::Value value = services::GetAisSet(QString::fromLatin1(name));
+        return value.isNull() ? QString() : text::numberText(value.asDouble());
+    };
+    const text::Value rate = services::GetAisSet(QStringLiteral("FLateFeeRate"));
+    const QString percent = rate.isNull() ? QString() : text::numberText(text::roundHalfEven(rate.asDouble() * 100, 10));
+    return QStringLiteral("注意：每月") + number("FJFBeginDay") + QStringLiteral("日至") + number("FJFEndDay") +
+           QStringLiteral("日为缴费时间，逾期按每日加收") + percent + QStringLiteral("%的滞纳金。");
+}
+
+void BillSetup::growTable(int y)
+{
+    ReportControl& line2 = control("Line2");
+    if (y + 300 > line2.top)
+        line2.top = y + 300;
+}
+
+void BillSetup::addValueItems()
+{
+    db::Recordset items;
+    openItems(items, QStringLiteral("Select * from MM收费项目 WHERE 缴费否=0 and 数据类型='数值' ORDER BY 计算顺序"));
+    int y = control("Line3").top + 30;
+    for (; !items.eof(); items.moveNext()) {
+        place(nextSpareLabel(), 1, y).caption = services::NzField(items.field(QStringLiteral("取费名称"))).toText();
+        ReportControl& value = place(nextSpareText(), 2, y);
+        value.dataField = services::NzField(items.field(QStringLiteral("取费代码"))).toText();
+        value.align = print::TextAlign::Left;
+        y += rowStep_;
+    }
+    growTable(y);
+}
+
+void BillSetup::addChargedItems()
+{
+    db::Recordset items;
+    openItems(items, QStringLiteral("Select * from MM收费项目 WHERE 缴费否=") + QString::number(ui::Globals::DBTrue) +
+                         QStringLiteral(" and 数据类型<>'是否'  ORDER BY 计算顺序"));
+    int y = control("Line3").top + 30;
+    for (; !items.eof(); items.moveNext()) {
+        const QString expression = services::NzField(items.field(QStringLiteral("取值"))).toText();
+        place(nextSpareLabel(), 4, y).caption = services::NzField(items.field(QStringLiteral("取费名称"))).toText();
+        if (expression.contains(QStringLiteral("单价"))) {
+            for (const char* column : UnitPriceColumns) {
+                const QString name = QString::fromUtf8(column);
+                if (!expression.contains(name))
+                    continue;
+                ReportControl& price = place(nextSpareText(), 5, y);
+                price.dataField = name;
+                price.format = moneyFormat_;
+                price.align = print::TextAlign::Left;
+                break;
+            }
+        }
+        if (services::NzField(items.field(QStringLiteral("计算否"))).asBool()) {
+            for (const QString& source : quantitySources_) {
+                if (!expression.contains(u'[' + source + u']'))
+                    continue;
+                place(nextSpareText(), 6, y).dataField = source;
+                break;
+            }
+        }
+        ReportControl& amount = place(nextSpareText(), 7, y);
+        amount.dataField = services::NzField(items.field(QStringLiteral("取费代码"))).toText();
+        amount.format = moneyFormat_;
+        ReportControl& unit = place(nextSpareLabel(), 8, y);
+        unit.caption = services::NzField(items.field(QStringLiteral("单位"))).toText();
+        unit.align = print::TextAlign::Centre;
+        y += rowStep_;
+    }
+    growTable(y);
+}
+
+void BillSetup::run()
+{
+    const QString titleFont = setting("BT2", "宋体");
+    const QString captionFont = setting("YBT2", "宋体");
+    bodyFont_ = setting("XJ2", "宋体");
+    const int spacing = millimetres("YBT1", "10");
+    const text::Value format = services::GetAisSet(QStringLiteral("FCurrencyFormat"));
+    moneyFormat_ = format.isNull() ? QString() : format.toText();
+
+    layout_.leftMargin = std::max(0, millimetres("L", "1"));
+    layout_.rightMargin = std::max(0, millimetres("R", "1"));
+    layout_.topMargin = std::max(0, millimetres("T", "15"));
+    layout_.bottomMargin = std::max(0, millimetres("B", "10"));
+
+    ReportSection& pageFooter = *layout_.section(4);
+    if (request_.mode.contains(QStringLiteral("无页码")))
+        for (ReportControl& c : pageFooter.controls) {
+            c.height = 0;
+            c.visible = false;
+        }
+
+    db::Recordset firstColumn;
+    openItems(firstColumn, standardBillQuery(request_.condition));
+    const QString firstField = firstColumn.fieldCount() > 0 ? firstColumn.field(0).name() : QString();
+    for (ReportControl& c : detail_.controls) {
+        if (c.kind == print::ControlKind::Label && c.name.left(5).toUpper() == QLatin1String("LABEL")) {
+            c.caption.clear();
+            spareLabels_.push_back(&c);
+        } else if (c.kind == print::ControlKind::TextBox && c.name.left(4).toUpper() == QLatin1String("TEXT")) {
+            c.dataField = firstField;
+            spareTexts_.push_back(&c);
+        }
+    }
+    for (int k = 1; k <= 9; ++k) {
+        const ReportControl& head = control(QStringLiteral("lblCol%1").arg(k).toLatin1().constData());
+        columns_[k] = {head.left, head.width};
+    }
+    rowStep_ = control("lblCol1").height + 50;
+
+    ReportControl& title = control("lblBT");
+    title.font->family = titleFont;
+    title.caption = request_.title;
+    for (const char* name : CaptionControls)
+        control(name).font->family = captionFont;
+    for (const char* name : ValueControls)
+        control(name).font->family = bodyFont_;
+    for (const char* name : MoneyControls)
+        control(name).format = moneyFormat_;
+    control("lblNote").caption = note();
+
+    quantitySources_ = {QStringLiteral("建筑面积")};
+    db::Recordset quantities;
+    openItems(quantities, QStringLiteral("Select * from MM收费项目 WHERE 缴费否=0 and 数据类型='数量' ORDER BY 计算顺序"));
+    for (; !quantities.eof(); quantities.moveNext())
+        quantitySources_ << services::NzField(quantities.field(QStringLiteral("取费代码"))).toText();
+
+    addValueItems();
+    addChargedItems();
+
+    const int tableBottom = control("Line2").top;
+    for (const char* name : {"lblQC", "txtQC", "lblBQ", "txtBQ", "lblZNJ", "txtZNJ", "lblYJ", "txtYJ", "lblSJ", "txtSJ",
+                             "lblQM", "txtQM"})
+        control(name).top = tableBottom - 300;
+    for (const char* name : {"lblJFDate", "txtJFDate", "lblUser", "txtUser"})
+        control(name).top = tableBottom + 80;
+    ReportControl& remark = control("txtBZ");
+    remark.height = tableBottom - 300 - remark.top - 50;
+
+    // Each bill is as high as its controls, plus the spacing below it.
+    layout_.section(2)->height = 0;
+    int billHeight = 0;
+    for (const ReportControl& c : detail_.controls)
+        if (c.visible)
+            billHeight = std::max(billHeight, c.top + c.height);
+    detail_.height = billHeight + spacing;
+    layout_.section(5)->height = 0;
+    pageFooter.height = 0;
+}
+
+} // namespace
+
+QString standardBillQuery(const QString& condition)
+{
+    QString sql = QStringLiteral("SELECT *  FROM 交费 ");
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    return sql;
+}
+
+QString adaptStandardBill(db::Connection& connection, const BillRequest& request, print::ReportLayout& layout)
+{
+    try {
+        BillSetup(connection, request, layout).run();
+        return {};
+    } catch (const SetupFailure& failure) {
+        return failure.description;
+    }
+}
+
+print::LayoutResult layOutStandardBills(db::Connection& connection, const BillRequest& request, int pageWidth,
+                                        int pageHeight, const print::TextMetrics& metrics)
+{
+    print::ReportLayout layout = standardBillLayout();
+    if (const QString failure = adaptStandardBill(connection, request, layout); !failure.isEmpty())
+        return {{}, print::PrintError::failed(failure)};
+    db::Recordset rows;
+    const db::DbError opened = rows.open(standardBillQuery(request.condition), connection,
+                                         db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    if (opened.isError())
+        return {{}, print::PrintError::failed(opened.description)};
+    print::RecordsetRows layoutRows(rows);
+    return print::layOutReport(layout, layoutRows, pageWidth, pageHeight, metrics);
+}
+
+namespace {
+
+void reportOutputFailure(const print::PrintError& error)
+{
+    const QString text = error.kind == print::PrintError::Kind::PaperTooNarrow
+                             ? QStringLiteral("指定纸张小于实际打印尺寸！")
+                             : QStringLiteral("报表打印失败！\r\n") + error.message;
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("报表打印"));
+}
+
+} // namespace
+
+void PrintStandardBill(const QString& mode, const QString& where, const QString& settings, const QString& title)
+{
+    const BillRequest request{mode, where, settings, title};
+    const bool previewing = mode.contains(QStringLiteral("预览"));
+    const bool printing = mode.contains(QStringLiteral("打印"));
+    // Only a printed job needs its printer ready; a preview shows the job's paper.
+    const std::optional<print::JobSetup> job = printing ? prepareJob(settings, title) : jobFromSettings(settings, title);
+    if (!job) {
+        startup::UnloadFrmWait();
+        return;
+    }
+    if (!services::OpenAisConn(true).isEmpty())
+        return;
+    const print::LayoutResult laidOut =
+        layOutStandardBills(services::AisConn(), request, job->pageWidthTwips(), job->pageHeightTwips());
+    startup::UnloadFrmWait();
+    if (laidOut.error.kind == print::PrintError::Kind::Failed) {
+        ui::msgBox(QStringLiteral("报表打印失败！\r\n") + laidOut.error.message, ui::MsgButtons::OK,
+                   ui::MsgIcon::Information, QStringLiteral("报表"));
+    } else if (laidOut.error) {
+        if (previewing || printing)
+            reportOutputFailure(laidOut.error);
+    } else {
+        if (previewing) {
+            const print::ReportLayout layout = standardBillLayout();
+            print::showPreview(laidOut.model, layout.previewCaption, layout.previewWidth, layout.previewHeight);
+        }
+        if (printing) {
+            const bool all = services::GetItemValue(settings, QStringLiteral("SCOPE"), QStringLiteral("ALL")) ==
+                             QLatin1String("ALL");
+            const int first = all ? 1 : int(settingNumber(services::GetItemValue(settings, QStringLiteral("FROM"), QStringLiteral("1"))));
+            const int last = all ? 999999 : int(settingNumber(services::GetItemValue(settings, QStringLiteral("TO"), QStringLiteral("999"))));
+            if (const print::PrintError error = print::printPages(laidOut.model, *job, first, last))
+                reportOutputFailure(error);
+        }
+    }
+    services::CloseAisConn(true);
+}
+
+} // namespace wy::billprint

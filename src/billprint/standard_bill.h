@@ -1,0 +1,33 @@
+#pragma once
+// The standard bill: the stored layout DataReport3 printed over the selected
+// rows of 交费, one bill per row. Before it is laid out, the layout takes the
+// block's margins and font names, one table row per fee item of MM收费项目 in
+// its spare labels and text boxes, the note on payment days and late fees,
+// and the title; then it is previewed or printed.
+#include "billprint/bill_request.h"
+#include "platform/print/layout_engine.h"
+#include <QString>
+
+namespace wy::db {
+class Connection;
+}
+
+namespace wy::billprint {
+
+// "SELECT *  FROM 交费 ", with " WHERE " and the condition when there is one.
+QString standardBillQuery(const QString& condition);
+
+// Adapts the layout as designed to the account set and the request. Empty on
+// success, else the description of the failure.
+QString adaptStandardBill(db::Connection& connection, const BillRequest& request, print::ReportLayout& layout);
+
+// The bills of the request as pages of the given size (twips). The error is
+// PaperTooNarrow when the layout does not fit between the margins.
+print::LayoutResult layOutStandardBills(db::Connection& connection, const BillRequest& request, int pageWidth,
+                                        int pageHeight, const print::TextMetrics& metrics = print::qtTextMetrics());
+
+// The whole job on the shared connection and the chosen printer: preview
+// and/or print as the mode says, with every failure shown to the operator.
+void PrintStandardBill(const QString& mode, const QString& where, const QString& settings, const QString& title);
+
+} // namespace wy::billprint

@@ -1,0 +1,14 @@
+#pragma once
+// DataReport3, the stored layout of the standard bill: one detail band per
+// fee row with the householder, the period, the bill number, two groups of
+// fee-item columns filled at run time from 60 spare labels and 60 spare text
+// boxes, a note, the balances and the payment data, and a page footer that
+// numbers the pages.
+#include "platform/print/report_layout.h"
+
+namespace wy::billprint {
+
+// A fresh copy of the layout as designed.
+print::ReportLayout standardBillLayout();
+
+} // namespace wy::billprint

@@ -1,0 +1,21 @@
+#include "expressions/recordset_row_source.h"
+
+#include "platform/db/recordset.h"
+
+namespace wy::services {
+
+std::optional<RowField> RecordsetRowSource::field(const QString& name, QString& error) const
+{
+    const db::Field field = recordset_.field(name);
+    if (!field.isValid()) {
+        error = QStringLiteral("在对应所需名称或序数的集合中，未找到项目。");
+        return std::nullopt;
+    }
+    if (recordset_.bof() || recordset_.eof()) {
+        error = QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所要求的操作要求一个当前的记录。");
+        return std::nullopt;
+    }
+    return RowField{field.value(), field.type()};
+}
+
+} // namespace wy::services

@@ -1,0 +1,66 @@
+#include "billprint/bill_account_set.h"
+
+#include "platform/db/connection.h"
+#include "platform/ui/globals.h"
+#include "schema/demo_account_set.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "session/ais_settings_cache.h"
+
+#include <QFile>
+
+namespace wy::billprint::testing {
+
+namespace {
+QTemporaryDir& demoFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+} // namespace
+
+void BillAccountSet::SetUpTestSuite()
+{
+    const QString demo = demoFolder().filePath("DEMO.ZQ");
+    if (QFile::exists(demo))
+        return;
+    ASSERT_EQ(schema::createDemoAccountSet(demo), QString());
+}
+
+void BillAccountSet::SetUp()
+{
+    ASSERT_TRUE(QFile::copy(demoFolder().filePath("DEMO.ZQ"), dir.filePath("DEMO.ZQ")));
+    ui::resetGlobals();
+    services::ResetAisConn();
+    services::AisSetCache::instance().clear();
+    ui::globals().DataPath = dir.path();
+    ui::globals().AisFile = "DEMO.ZQ";
+    ui::globals().OperatorRights = "ALL=T";
+    scoped = std::make_unique<ui::ScopedDialogs>(dialogs);
+    ASSERT_EQ(services::OpenAisConn(false), QString());
+    // One paid bill: the amounts the fee calculation and the cashier would leave.
+    execute("UPDATE IC交费 SET [03]=64, [05]=113.68, [07]=154.32, [08]=10, 本期金额=342, 期初结余=0, 滞纳金=0, "
+            "应缴金额=342, 实缴金额=342, 期末结余=0, 单据编号=12, 缴费日期='2026-12-12', 收费操作人='王丽', "
+            "实收大写='', 备注信息='请保留收据' WHERE 用户编号='" + PaidHouseholder + "'");
+    ASSERT_TRUE(services::LoadAisSet());
+}
+
+void BillAccountSet::TearDown()
+{
+    scoped.reset();
+    services::ResetAisConn();
+    services::AisSetCache::instance().clear();
+    ui::resetGlobals();
+}
+
+db::Connection& BillAccountSet::connection() { return services::AisConn(); }
+
+void BillAccountSet::execute(const QString& sql)
+{
+    const db::DbError error = connection().execute(sql);
+    ASSERT_FALSE(error.isError()) << qPrintable(sql) << ": " << qPrintable(error.description);
+}
+
+QString BillAccountSet::condition() const { return "用户编号='" + PaidHouseholder + "'"; }
+
+} // namespace wy::billprint::testing

@@ -1,0 +1,34 @@
+#pragma once
+// The demo account set as the open account set of a test: made once per run,
+// copied for every test, with one paid bill and the settings loaded.
+#include "platform/ui/scripted_dialogs.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace wy::db {
+class Connection;
+}
+
+namespace wy::billprint::testing {
+
+// The paid demo householder: 赵红力, 2,000 water, 203 kWh, 128.6 m².
+inline const QString PaidHouseholder = QStringLiteral("010110101");
+
+class BillAccountSet : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    db::Connection& connection();
+    void execute(const QString& sql);
+    QString condition() const;  // the paid householder's fee row
+
+    QTemporaryDir dir;
+    ui::ScriptedDialogs dialogs;
+    std::unique_ptr<ui::ScopedDialogs> scoped;
+};
+
+} // namespace wy::billprint::testing

@@ -1,0 +1,140 @@
+// The custom bill drawn from the print-style tables over the demo account set.
+#include "billprint/bill_account_set.h"
+#include "billprint/custom_bill.h"
+#include "platform/db/recordset.h"
+#include "platform/print/fixed_metrics.h"
+#include "platform/print/print_surface.h"
+
+#include <gtest/gtest.h>
+
+namespace wy::billprint {
+namespace {
+
+using print::DrawnItem;
+
+class CustomBill : public testing::BillAccountSet {
+protected:
+    // The drawn texts with their positions, and the failure message.
+    QString draw(const QString& settings = {})
+    {
+        return drawCustomBills(connection(), {"打印", condition(), settings, "阳光物业管理有限公司收费收据"}, surface);
+    }
+    const DrawnItem* find(const print::Page& page, const QString& text) const
+    {
+        for (const DrawnItem& item : page.items)
+            if (item.kind == DrawnItem::Kind::Text && item.text == text)
+                return &item;
+        return nullptr;
+    }
+    static QString dump(const print::Page& page)
+    {
+        QString all;
+        for (const DrawnItem& item : page.items)
+            if (item.kind == DrawnItem::Kind::Text)
+                all += QString("\"%1\" (%2, %3)\n").arg(item.text).arg(item.x).arg(item.y);
+        return all;
+    }
+    void expectText(const print::Page& page, const QString& text, int x, int y) const
+    {
+        const DrawnItem* item = find(page, text);
+        ASSERT_TRUE(item) << qPrintable(text) << "\n" << qPrintable(dump(page));
+        EXPECT_EQ(std::make_pair(item->x, item->y), std::make_pair(x, y)) << qPrintable(text);
+    }
+
+    print::testing::FixedMetrics metrics;
+    print::PrintSurface surface{11906, 16838, metrics};
+};
+
+constexpr int Left = 57;  // the default left margin of 1 mm; the top margin is 0
+
+TEST_F(CustomBill, PrintsTheDemoStyleAndFillsTheAmountInCapitals)
+{
+    ASSERT_EQ(draw(), QString());
+    const print::PageModel model = surface.endDoc();
+    ASSERT_EQ(model.pages.size(), 1u);
+    const print::Page& page = model.pages[0];
+    // The title row has no expression: the caller's title, centred in 8505 twips.
+    const DrawnItem* title = nullptr;
+    for (const DrawnItem& item : page.items)
+        if (item.text.trimmed() == "阳光物业管理有限公司收费收据")
+            title = &item;
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->font.points, 20);
+    EXPECT_EQ(std::make_pair(title->x, title->y), std::make_pair(Left, 0));
+    expectText(page, "请保留收据", Left + 7365, 1497);
+    expectText(page, "编　码", Left + 180, 1140);
+    // The bottom line (行号 999) stands on line 8.
+    expectText(page, "合计", Left + 1050 + 75, 3584);
+    expectText(page, "     342.00", Left + 6015 + 75, 3584);
+    expectText(page, "合计人民币(大写)：", Left + 105, 3912);
+    expectText(page, QString("叁佰肆拾贰元整").leftJustified(21, ' '), Left + 1965, 3912);
+    expectText(page, "   ￥342.00", Left + 6135, 3912);
+    EXPECT_FALSE(find(page, "页码：1/1"));
+
+    db::Recordset row;
+    ASSERT_FALSE(row.open("SELECT 实收大写 FROM IC交费 WHERE " + condition(), connection()).isError());
+    EXPECT_EQ(row.value(0).toText(), QString("叁佰肆拾贰元整").leftJustified(21, ' '));
+}
+
+TEST_F(CustomBill, NineFeeLinesTakeTwoPagesWithASubtotalAndPageNumbers)
+{
+    execute("DELETE FROM MM打印样式");
+    for (int line = 1; line <= 9; ++line)
+        execute(QString("INSERT INTO MM打印样式 (行号, 编码, 项目, 金额, 状态) VALUES (%1, '''%1''', '''第%1行''', '10.5', -1)")
+                    .arg(line));
+    execute("INSERT INTO MM打印样式 (行号, 项目, 打印否, 状态) VALUES (20, '''不印''', 'False', -1)");
+    ASSERT_EQ(draw("编码列=不打印\r\nL=0\r\nT=10"), QString());
+    const print::PageModel model = surface.endDoc();
+    ASSERT_EQ(model.pages.size(), 2u);
+    constexpr int Top = 567;
+    // Without the code column 项目 starts at the left edge.
+    expectText(model.pages[0], "第1行", 75, Top + 1497);
+    expectText(model.pages[0], "第8行", 75, Top + 3584);
+    EXPECT_FALSE(find(model.pages[0], "1"));
+    EXPECT_FALSE(find(model.pages[0], "编　码"));
+    expectText(model.pages[0], "小计人民币(小写)：", 105, Top + 3912);
+    expectText(model.pages[0], "      84.00", 6135, Top + 3912);
+    expectText(model.pages[0], "页码：1/2", 7465, Top + 3912);
+    expectText(model.pages[1], "第9行", 75, Top + 1497);
+    expectText(model.pages[1], "合计人民币(大写)：", 105, Top + 3912);
+    expectText(model.pages[1], "页码：2/2", 7465, Top + 3912);
+    for (const print::Page& page : model.pages)
+        EXPECT_FALSE(find(page, "不印"));
+}
+
+TEST_F(CustomBill, ARemarkContinuesOnTheNextPageOfTheBill)
+{
+    execute("DELETE FROM MM打印样式");
+    for (int line = 1; line <= 9; ++line)
+        execute(QString("INSERT INTO MM打印样式 (行号, 状态) VALUES (%1, -1)").arg(line));
+    QStringList lines;
+    for (int i = 1; i <= 10; ++i)
+        lines << QString("备注%1").arg(i);
+    execute("UPDATE IC交费 SET 备注信息='" + lines.join("' & Chr(13) & Chr(10) & '") + "' WHERE " + condition());
+    ASSERT_EQ(draw(), QString());
+    const print::PageModel model = surface.endDoc();
+    ASSERT_EQ(model.pages.size(), 2u);
+    expectText(model.pages[0], "备注1", Left + 7365, 1497);
+    expectText(model.pages[0], "备注8", Left + 7365, 3584);
+    expectText(model.pages[1], "备注9", Left + 7365, 1497);
+    expectText(model.pages[1], "备注10", Left + 7365, 1795);
+}
+
+TEST_F(CustomBill, WithoutStylesNothingIsPrintedAndTheOperatorIsTold)
+{
+    execute("UPDATE MM打印样式 SET 状态=0");
+    EXPECT_EQ(draw(), "自定义打印样式没有定义，不能打印！\r\n");
+    EXPECT_TRUE(surface.endDoc().pages.empty());
+}
+
+TEST_F(CustomBill, APreviewIsRefused)
+{
+    dialogs.answerMessage(ui::vbOK);
+    PrintCustomBill("预览", condition(), {}, "收据");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "［自定义单据］不支持打印预览功能！");
+    EXPECT_EQ(dialogs.messages()[0].title, "打印");
+}
+
+} // namespace
+} // namespace wy::billprint

@@ -1,0 +1,165 @@
+// The standard bill laid out over the demo account set, and both bills
+// printed to PDF through the PDF pseudo-printer.
+#include "billprint/bill_account_set.h"
+#include "billprint/custom_bill.h"
+#include "billprint/standard_bill.h"
+#include "billprint/standard_bill_layout.h"
+#include "platform/print/fixed_metrics.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace wy::billprint {
+namespace {
+
+using print::DrawnItem;
+
+class StandardBill : public testing::BillAccountSet {
+protected:
+    print::LayoutResult layOut(const QString& mode, const QString& settings = {}, int pageWidth = 11906)
+    {
+        return layOutStandardBills(connection(), {mode, condition(), settings, "阳光物业管理有限公司收费收据"},
+                                   pageWidth, 16838, metrics);
+    }
+    static const DrawnItem* find(const print::Page& page, const QString& text)
+    {
+        for (const DrawnItem& item : page.items)
+            if (item.kind == DrawnItem::Kind::Text && item.text == text)
+                return &item;
+        return nullptr;
+    }
+    static void expectText(const print::Page& page, const QString& text, int x, int y)
+    {
+        for (const DrawnItem& item : page.items)
+            if (item.kind == DrawnItem::Kind::Text && item.text == text && item.x == x && item.y == y)
+                return;
+        ADD_FAILURE() << qPrintable(text) << " not at (" << x << ", " << y << ")";
+    }
+
+    print::testing::FixedMetrics metrics;
+};
+
+// Default margins: left 1 mm, top 15 mm; the first bill's band starts there.
+constexpr int Left = 57;
+constexpr int Top = 850;
+constexpr int FirstItemRow = Top + 1125 + 30;
+
+TEST_F(StandardBill, TheLayoutAsDesignedFindsControlsWithoutRegardToCase)
+{
+    print::ReportLayout layout = standardBillLayout();
+    print::ReportSection& detail = *layout.section(3);
+    EXPECT_EQ(detail.controls.size(), 165u);
+    ASSERT_TRUE(detail.control("lblBT"));
+    EXPECT_EQ(detail.control("lblBT")->name, "LblBT");
+    EXPECT_EQ(detail.controls[45].name, "Label1");
+    EXPECT_EQ(detail.controls[164].name, "Text60");
+    EXPECT_EQ(detail.control("txtBillNo")->kindWord(), "RptTextBox");
+}
+
+TEST_F(StandardBill, PlacesTheHouseholderTheFeeItemsAndTheBalances)
+{
+    const print::LayoutResult result = layOut("打印");
+    ASSERT_FALSE(result.error) << qPrintable(result.error.message);
+    ASSERT_EQ(result.model.pages.size(), 1u);
+    const print::Page& page = result.model.pages[0];
+    expectText(page, "名称：", Left + 225, Top + 495);
+    expectText(page, "赵红力", Left + 795, Top + 495);
+    expectText(page, "0000000012", Left + 9330, Top + 495);
+    const DrawnItem* title = find(page, "阳光物业管理有限公司收费收据");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->font, (print::PrintFont{"宋体", 15.75, true}));
+    // The charged items, one row each under 收费项目, 单价, 数量, 金额 and 单位.
+    expectText(page, "水费", Left + 3330, FirstItemRow);
+    expectText(page, "电费", Left + 3330, FirstItemRow + 275);
+    expectText(page, "物业费", Left + 3330, FirstItemRow + 550);
+    expectText(page, "卫生费", Left + 3330, FirstItemRow + 825);
+    // 水费's quantity is its first quantity source, the last reading; amounts right-aligned in 825.
+    expectText(page, "1230", Left + 5685 + 765 - 420, FirstItemRow);
+    expectText(page, "64.00", Left + 6525 + 825 - 525, FirstItemRow);
+    expectText(page, "154.32", Left + 6525 + 825 - 630, FirstItemRow + 550);
+    expectText(page, "元", Left + 7380 + (480 - 210) / 2, FirstItemRow);
+    // The balances row stands 300 above Line2, which stays at 3750 for four rows.
+    expectText(page, "342.00", Left + 8085, Top + 3450);
+    expectText(page, "2026-12-12", Left + 1215, Top + 3830);
+    expectText(page, "王丽", Left + 9735, Top + 3830);
+    // Page footer: 第 1 页 共 1 页 at the foot of the page.
+    const int footer = 16838 - 567 - 240 + 45;
+    expectText(page, "第", Left + 7530, footer);
+    expectText(page, "1", Left + 7845 + (465 - 90) / 2, footer);
+    expectText(page, "页  共", Left + 8370, footer);
+}
+
+TEST_F(StandardBill, BillsWithoutPageNumbersFollowEachOtherWithTheSpacing)
+{
+    execute("UPDATE IC交费 SET 实缴金额=1 WHERE 用户编号='010110102'");
+    const print::LayoutResult result = layOutStandardBills(
+        connection(), {"预览,无页码", "用户编号='010110101' OR 用户编号='010110102'", "YBT1=5\r\nT=0", "收据"}, 11906, 16838,
+        metrics);
+    ASSERT_FALSE(result.error) << qPrintable(result.error.message);
+    const print::Page& page = result.model.pages.at(0);
+    EXPECT_FALSE(find(page, "第"));
+    // The band ends with the foot row (3830 + 225), and 5 mm (283 twips) follow it.
+    expectText(page, "赵红力", Left + 795, 495);
+    expectText(page, "马凯玉", Left + 795, 4055 + 283 + 495);
+}
+
+TEST_F(StandardBill, TooManyFeeItemsFailTheSetUp)
+{
+    for (int i = 0; i < 53; ++i)
+        execute(QString("Insert into MM收费项目 (FFlag,取费代码,取费名称,状态,单位,取值,计算顺序,输入值否,缴费否,计算否,"
+                        "说明,结转,数据类型,显示,分摊项目) Values ('N','V%1','值%1',True,'','',%2,True,False,False,'','',"
+                        "'数值',True,False)")
+                    .arg(i)
+                    .arg(100 + i));
+    const print::LayoutResult result = layOut("打印");
+    EXPECT_EQ(result.error.kind, print::PrintError::Kind::Failed);
+    EXPECT_TRUE(result.error.message.contains("备用标签")) << qPrintable(result.error.message);
+}
+
+TEST_F(StandardBill, OnlyTheWidthCheckSaysThePaperIsTooSmall)
+{
+    EXPECT_EQ(layOut("打印", {}, 11000).error.kind, print::PrintError::Kind::PaperTooNarrow);
+
+    dialogs.answerMessage(ui::vbOK);
+    PrintStandardBill("预览", condition(), "PRN=PDF 文件\r\nW=190\r\nH=297", "收据");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "指定纸张小于实际打印尺寸！");
+    EXPECT_EQ(dialogs.messages()[0].title, "报表打印");
+
+    dialogs.answerMessage(ui::vbOK);
+    PrintStandardBill("预览", "没有的列=1", "PRN=PDF 文件\r\nW=210\r\nH=297", "收据");
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_TRUE(dialogs.messages()[1].text.startsWith("报表打印失败！\r\n")) << qPrintable(dialogs.messages()[1].text);
+    EXPECT_GT(dialogs.messages()[1].text.size(), QString("报表打印失败！\r\n").size());
+    EXPECT_EQ(dialogs.messages()[1].title, "报表");
+}
+
+QString pdfText(const QString& file)
+{
+    QProcess process;
+    process.start("pdftotext", {"-layout", file, "-"});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(StandardBill, BothBillsOfTheDemoHouseholderPrintToPdf)
+{
+    const QString settings = "PRN=PDF 文件\r\nP=9\r\nW=210\r\nH=297";
+    dialogs.answerFile(dir.filePath("standard.pdf"));
+    PrintStandardBill("打印,无页码", condition(), settings, "阳光物业管理有限公司收费收据");
+    dialogs.answerFile(dir.filePath("custom.pdf"));
+    PrintCustomBill("打印", condition(), settings, "阳光物业管理有限公司收费收据");
+    EXPECT_TRUE(dialogs.messages().empty()) << qPrintable(dialogs.messages().at(0).text);
+
+    const QString standard = pdfText(dir.filePath("standard.pdf"));
+    for (const char* expected : {"阳光物业管理有限公司收费收据", "赵红力", "010110101", "0000000012", "水费", "64.00",
+                                 "154.32", "342.00", "2026-12-12"})
+        EXPECT_TRUE(standard.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(standard);
+    const QString custom = pdfText(dir.filePath("custom.pdf"));
+    for (const char* expected : {"阳光物业管理有限公司收费收据", "合计人民币(大写)", "叁佰肆拾贰元整", "￥342.00",
+                                 "请保留"})
+        EXPECT_TRUE(custom.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(custom);
+}
+
+} // namespace
+} // namespace wy::billprint
