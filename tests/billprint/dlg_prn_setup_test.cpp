@@ -1,0 +1,162 @@
+// The print settings dialog: its right, loading a block, validation, the
+// closed year and storing the block.
+#include "billprint/bill_account_set.h"
+#include "billprint/dlg_prn_setup.h"
+#include "billprint/print_settings.h"
+#include "billprint/prn_setup_fields.h"
+#include "platform/ui/globals.h"
+#include "session/ais_settings.h"
+#include "services/settings_text.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+namespace wy::billprint {
+namespace {
+
+class PrnSetupDialog : public testing::BillAccountSet {
+protected:
+    DlgPrnSetup& load(const QString& block, const QString& storeKey = PaymentBillType, const QString& firstPage = {})
+    {
+        ui::ArgArray& args = ui::globals().PrnSetupArgs;
+        args[1] = QString();
+        args[2] = QString();
+        args[3] = firstPage;
+        args[4] = block;
+        args[5] = storeKey;
+        dialog = std::make_unique<DlgPrnSetup>();
+        dialog->load();
+        return *dialog;
+    }
+    static QString arg(int slot) { return ui::globals().PrnSetupArgs.value(slot); }
+    static void type(QLineEdit* box, const QString& text)
+    {
+        box->setText(text);
+    }
+
+    std::unique_ptr<DlgPrnSetup> dialog;
+};
+
+TEST(PrnSetupFields, WritesOnlyTheFieldsThatDifferFromTheBlock)
+{
+    std::array<QString, PrnSetupFieldCount> fields;
+    fields[FieldPRN] = DefaultPrinterText;
+    fields[FieldFROM] = "1";
+    const QString written = writeFieldsIntoBlock("FROM=1\r\nDR=标准单据", fields);
+    // DR is present in the block and its field is empty: the key stays with an empty value.
+    EXPECT_EQ(written, "FROM=1\r\nDR=\r\nPRN=<系统默认打印机>");
+    EXPECT_EQ(QString::fromUtf16(prnSetupFields()[FieldFROM].designText), "1");
+}
+
+TEST_F(PrnSetupDialog, AnOperatorWithoutTheRightNeverSeesTheDialog)
+{
+    ui::globals().OperatorRights = "RP316=T";
+    dialogs.answerMessage(ui::vbOK);
+    const PrnSetupOutcome outcome = openPrnSetup({}, "DR=标准单据", PaymentBillType);
+    EXPECT_EQ(outcome.result, "ERROR");
+    EXPECT_EQ(outcome.block, "DR=标准单据");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "您无“页面设置”权限！\r\n");
+    EXPECT_EQ(dialogs.messages()[0].title, "打印设置");
+}
+
+TEST_F(PrnSetupDialog, ABlockShowsItsPaperAndOKWritesTheFields)
+{
+    DlgPrnSetup& d = load("P=9\r\nW=200\r\nDR=自定义单据", PaymentBillType, "3");
+    EXPECT_EQ(d.windowTitle(), "打印参数设置");
+    EXPECT_EQ(d.txtField(FieldW)->text(), "210");
+    EXPECT_EQ(d.txtField(FieldH)->text(), "297");
+    EXPECT_EQ(d.cboField(1)->currentText(), "A4 210 x 297 毫米");
+    EXPECT_EQ(d.cboField(0)->currentText(), DefaultPrinterText);
+    EXPECT_EQ(d.txtField(FieldFROM)->text(), "1");
+    EXPECT_EQ(d.cmd(2)->text(), "保存");
+    EXPECT_EQ(d.tbsOptions()->currentIndex(), 2);
+    EXPECT_TRUE(d.frameBill()->isVisibleTo(&d));
+    EXPECT_EQ(d.cboField(2)->count(), 2);
+    d.cmd(0)->click();
+    EXPECT_EQ(arg(2), "OK");
+    EXPECT_EQ(services::GetItemValue(arg(4), "W", "?"), "210");
+    EXPECT_EQ(services::GetItemValue(arg(4), "PRN", "?"), DefaultPrinterText);
+    EXPECT_EQ(services::GetItemValue(arg(4), "FROM", "?"), "1");
+}
+
+TEST_F(PrnSetupDialog, SizesChooseThePaperAndAreChecked)
+{
+    DlgPrnSetup& d = load("P=9\r\nW=210\r\nH=297");
+    d.showPage(1);
+    type(d.txtField(FieldW), "297");
+    type(d.txtField(FieldH), "210");
+    EXPECT_TRUE(d.ValidateField(d.txtField(FieldH)));
+    EXPECT_EQ(d.txtField(FieldP)->text(), "256");
+    EXPECT_EQ(d.cboField(1)->currentText(), "自定义纸型");
+
+    type(d.txtField(FieldW), "-210");
+    type(d.txtField(FieldH), "297");
+    EXPECT_TRUE(d.ValidateField(d.txtField(FieldW)));
+    EXPECT_EQ(d.txtField(FieldW)->text(), "210");
+    EXPECT_EQ(d.txtField(FieldP)->text(), "9");
+
+    dialogs.answerMessage(ui::vbOK);
+    type(d.txtField(FieldW), "30");
+    EXPECT_FALSE(d.ValidateField(d.txtField(FieldW)));
+    EXPECT_EQ(dialogs.messages().back().text, "纸张尺寸不能小于50毫米！");
+
+    dialogs.answerMessage(ui::vbOK);
+    type(d.txtField(FieldCOPIES), "0");
+    EXPECT_FALSE(d.ValidateField(d.txtField(FieldCOPIES)));
+    EXPECT_EQ(d.txtField(FieldCOPIES)->text(), "1");
+}
+
+TEST_F(PrnSetupDialog, SaveStoresTheBlockAndAddsAMissingBillRow)
+{
+    execute("DELETE FROM MMBillGroup WHERE FBillType='缴纳单'");
+    DlgPrnSetup& d = load("DR=标准单据");
+    d.cboField(2)->setCurrentIndex(1);  // 自定义单据
+    d.cmd(2)->click();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(services::GetItemValue(arg(4), "DR", "?"), "自定义单据");
+    QString error;
+    EXPECT_EQ(readBillSettings(connection(), PaymentBillType, error), arg(4));
+    EXPECT_EQ(arg(2), QString());  // the dialog stays open
+}
+
+TEST_F(PrnSetupDialog, AClosedYearIsShownReadOnlyAndCannotBeSaved)
+{
+    execute("UPDATE MMAisSet SET FClosingFlag=-1");
+    ASSERT_TRUE(services::LoadAisSet());
+    DlgPrnSetup& d = load("DR=标准单据", "316");
+    EXPECT_EQ(d.windowTitle(), "打印参数设置（只读）");
+    EXPECT_TRUE(d.txtField(5)->isReadOnly());
+    EXPECT_FALSE(d.cmd(2)->isEnabled());
+    EXPECT_EQ(d.cboField(2)->count(), 4);  // report mode
+}
+
+TEST_F(PrnSetupDialog, AValueTheListLacksIsKeptAndEscCancels)
+{
+    DlgPrnSetup& d = load("DR=特定单据\r\nSCOPE=ROW");
+    EXPECT_EQ(d.cboField(2)->currentIndex(), -1);
+    EXPECT_EQ(d.txtField(FieldDR)->text(), "特定单据");
+    EXPECT_EQ(d.txtField(FieldSCOPE)->text(), "ROW");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&d, &escape);
+    EXPECT_EQ(arg(2), "CANCEL");
+    EXPECT_EQ(arg(4), "DR=特定单据\r\nSCOPE=ROW");  // fields are not written
+}
+
+TEST_F(PrnSetupDialog, CtrlTabGoesRoundThePages)
+{
+    DlgPrnSetup& d = load({}, PaymentBillType, "4");
+    EXPECT_EQ(d.tbsOptions()->currentIndex(), 3);
+    QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::sendEvent(&d, &ctrlTab);
+    EXPECT_EQ(d.tbsOptions()->currentIndex(), 0);
+}
+
+} // namespace
+} // namespace wy::billprint

@@ -1,0 +1,91 @@
+// Usage: bill_prints <folder> pdf|preview|dialog [householder]
+// Makes the demo account set in the folder (when missing) and then writes the
+// householder's standard and custom bills to standard.pdf and custom.pdf,
+// previews the standard bill, or opens the print settings dialog on the
+// payment bill's block.
+#include "billprint/custom_bill.h"
+#include "billprint/dlg_prn_setup.h"
+#include "billprint/print_settings.h"
+#include "billprint/standard_bill.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/globals.h"
+#include "schema/demo_account_set.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+namespace {
+
+using namespace wy;
+
+// Answers the PDF pseudo-printer's file question with a fixed file.
+class FixedFileDialogs : public ui::Dialogs {
+public:
+    explicit FixedFileDialogs(ui::Dialogs& real) : real_(real) {}
+    QString next;
+    ui::MsgResult message(const ui::MessageBoxRequest& r) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(r.title), qPrintable(r.text));
+        return real_.message(r);
+    }
+    QString input(const ui::InputBoxRequest& r) override { return real_.input(r); }
+    std::optional<QString> file(const ui::FileDialogRequest&) override { return next; }
+    std::optional<QFont> font(const ui::FontDialogRequest& r) override { return real_.font(r); }
+    bool printer(const ui::PrinterDialogRequest& r, QPrinter& p) override { return real_.printer(r, p); }
+
+private:
+    ui::Dialogs& real_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ui::installFontSubstitutions();
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bill_prints <folder> pdf|preview|dialog [householder]\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QString command = QString::fromLocal8Bit(argv[2]);
+    const QString householder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("010110101");
+    const QString demo = folder.filePath(QString::fromUtf16(schema::kDemoAccountSetFile));
+    if (!QFile::exists(demo)) {
+        if (const QString failure = schema::createDemoAccountSet(demo); !failure.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(failure));
+            return 1;
+        }
+    }
+    ui::globals().DataPath = folder.path();
+    ui::globals().AisFile = QString::fromUtf16(schema::kDemoAccountSetFile);
+    ui::globals().OperatorRights = QStringLiteral("ALL=T");
+    if (!services::OpenAisConn(true).isEmpty() || !services::LoadAisSet())
+        return 1;
+    FixedFileDialogs dialogs(ui::dialogs());
+    ui::ScopedDialogs scoped(dialogs);
+
+    QString error;
+    const QString block = billprint::readBillSettings(services::AisConn(), billprint::PaymentBillType, error) +
+                          QStringLiteral("\r\nPRN=PDF 文件\r\nP=9\r\nW=210\r\nH=297");
+    const QString condition = QStringLiteral("用户编号='%1'").arg(householder);
+    const QString title = QStringLiteral("阳光物业管理有限公司收费收据");
+    if (command == QLatin1String("pdf")) {
+        dialogs.next = folder.filePath(QStringLiteral("standard.pdf"));
+        billprint::PrintStandardBill(QStringLiteral("打印"), condition, block, title);
+        dialogs.next = folder.filePath(QStringLiteral("custom.pdf"));
+        billprint::PrintCustomBill(QStringLiteral("打印"), condition, block, title);
+    } else if (command == QLatin1String("preview")) {
+        billprint::PrintStandardBill(QStringLiteral("预览"), QString(), block, title);
+    } else if (command == QLatin1String("dialog")) {
+        const billprint::PrnSetupOutcome outcome = billprint::openPrnSetup({}, block, billprint::PaymentBillType);
+        std::printf("%s\n%s\n", qPrintable(outcome.result), qPrintable(outcome.block));
+    }
+    services::CloseAisConn(true);
+    return 0;
+}
