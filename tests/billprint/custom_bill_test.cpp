@@ -1,5 +1,6 @@
 // The custom bill drawn from the print-style tables over the demo account set.
 #include "billprint/bill_account_set.h"
+#include "billprint/page_texts.h"
 #include "billprint/custom_bill.h"
 #include "platform/db/recordset.h"
 #include "platform/print/fixed_metrics.h"
@@ -11,34 +12,15 @@ namespace wy::billprint {
 namespace {
 
 using print::DrawnItem;
+using testing::expectTextAt;
+using testing::findText;
 
 class CustomBill : public testing::BillAccountSet {
 protected:
-    // The drawn texts with their positions, and the failure message.
+    // Draws the paid householder's bills; the failure message, empty on success.
     QString draw(const QString& settings = {})
     {
         return drawCustomBills(connection(), {"打印", condition(), settings, "阳光物业管理有限公司收费收据"}, surface);
-    }
-    const DrawnItem* find(const print::Page& page, const QString& text) const
-    {
-        for (const DrawnItem& item : page.items)
-            if (item.kind == DrawnItem::Kind::Text && item.text == text)
-                return &item;
-        return nullptr;
-    }
-    static QString dump(const print::Page& page)
-    {
-        QString all;
-        for (const DrawnItem& item : page.items)
-            if (item.kind == DrawnItem::Kind::Text)
-                all += QString("\"%1\" (%2, %3)\n").arg(item.text).arg(item.x).arg(item.y);
-        return all;
-    }
-    void expectText(const print::Page& page, const QString& text, int x, int y) const
-    {
-        const DrawnItem* item = find(page, text);
-        ASSERT_TRUE(item) << qPrintable(text) << "\n" << qPrintable(dump(page));
-        EXPECT_EQ(std::make_pair(item->x, item->y), std::make_pair(x, y)) << qPrintable(text);
     }
 
     print::testing::FixedMetrics metrics;
@@ -61,15 +43,15 @@ TEST_F(CustomBill, PrintsTheDemoStyleAndFillsTheAmountInCapitals)
     ASSERT_TRUE(title);
     EXPECT_EQ(title->font.points, 20);
     EXPECT_EQ(std::make_pair(title->x, title->y), std::make_pair(Left, 0));
-    expectText(page, "请保留收据", Left + 7365, 1497);
-    expectText(page, "编　码", Left + 180, 1140);
+    expectTextAt(page, "请保留收据", Left + 7365, 1497);
+    expectTextAt(page, "编　码", Left + 180, 1140);
     // The bottom line (行号 999) stands on line 8.
-    expectText(page, "合计", Left + 1050 + 75, 3584);
-    expectText(page, "     342.00", Left + 6015 + 75, 3584);
-    expectText(page, "合计人民币(大写)：", Left + 105, 3912);
-    expectText(page, QString("叁佰肆拾贰元整").leftJustified(21, ' '), Left + 1965, 3912);
-    expectText(page, "   ￥342.00", Left + 6135, 3912);
-    EXPECT_FALSE(find(page, "页码：1/1"));
+    expectTextAt(page, "合计", Left + 1050 + 75, 3584);
+    expectTextAt(page, "     342.00", Left + 6015 + 75, 3584);
+    expectTextAt(page, "合计人民币(大写)：", Left + 105, 3912);
+    expectTextAt(page, QString("叁佰肆拾贰元整").leftJustified(21, ' '), Left + 1965, 3912);
+    expectTextAt(page, "   ￥342.00", Left + 6135, 3912);
+    EXPECT_FALSE(findText(page, "页码：1/1"));
 
     db::Recordset row;
     ASSERT_FALSE(row.open("SELECT 实收大写 FROM IC交费 WHERE " + condition(), connection()).isError());
@@ -88,18 +70,18 @@ TEST_F(CustomBill, NineFeeLinesTakeTwoPagesWithASubtotalAndPageNumbers)
     ASSERT_EQ(model.pages.size(), 2u);
     constexpr int Top = 567;
     // Without the code column 项目 starts at the left edge.
-    expectText(model.pages[0], "第1行", 75, Top + 1497);
-    expectText(model.pages[0], "第8行", 75, Top + 3584);
-    EXPECT_FALSE(find(model.pages[0], "1"));
-    EXPECT_FALSE(find(model.pages[0], "编　码"));
-    expectText(model.pages[0], "小计人民币(小写)：", 105, Top + 3912);
-    expectText(model.pages[0], "      84.00", 6135, Top + 3912);
-    expectText(model.pages[0], "页码：1/2", 7465, Top + 3912);
-    expectText(model.pages[1], "第9行", 75, Top + 1497);
-    expectText(model.pages[1], "合计人民币(大写)：", 105, Top + 3912);
-    expectText(model.pages[1], "页码：2/2", 7465, Top + 3912);
+    expectTextAt(model.pages[0], "第1行", 75, Top + 1497);
+    expectTextAt(model.pages[0], "第8行", 75, Top + 3584);
+    EXPECT_FALSE(findText(model.pages[0], "1"));
+    EXPECT_FALSE(findText(model.pages[0], "编　码"));
+    expectTextAt(model.pages[0], "小计人民币(小写)：", 105, Top + 3912);
+    expectTextAt(model.pages[0], "      84.00", 6135, Top + 3912);
+    expectTextAt(model.pages[0], "页码：1/2", 7465, Top + 3912);
+    expectTextAt(model.pages[1], "第9行", 75, Top + 1497);
+    expectTextAt(model.pages[1], "合计人民币(大写)：", 105, Top + 3912);
+    expectTextAt(model.pages[1], "页码：2/2", 7465, Top + 3912);
     for (const print::Page& page : model.pages)
-        EXPECT_FALSE(find(page, "不印"));
+        EXPECT_FALSE(findText(page, "不印"));
 }
 
 TEST_F(CustomBill, ARemarkContinuesOnTheNextPageOfTheBill)
@@ -114,10 +96,10 @@ TEST_F(CustomBill, ARemarkContinuesOnTheNextPageOfTheBill)
     ASSERT_EQ(draw(), QString());
     const print::PageModel model = surface.endDoc();
     ASSERT_EQ(model.pages.size(), 2u);
-    expectText(model.pages[0], "备注1", Left + 7365, 1497);
-    expectText(model.pages[0], "备注8", Left + 7365, 3584);
-    expectText(model.pages[1], "备注9", Left + 7365, 1497);
-    expectText(model.pages[1], "备注10", Left + 7365, 1795);
+    expectTextAt(model.pages[0], "备注1", Left + 7365, 1497);
+    expectTextAt(model.pages[0], "备注8", Left + 7365, 3584);
+    expectTextAt(model.pages[1], "备注9", Left + 7365, 1497);
+    expectTextAt(model.pages[1], "备注10", Left + 7365, 1795);
 }
 
 TEST_F(CustomBill, WithoutStylesNothingIsPrintedAndTheOperatorIsTold)

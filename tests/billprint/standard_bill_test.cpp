@@ -1,6 +1,7 @@
 // The standard bill laid out over the demo account set, and both bills
 // printed to PDF through the PDF pseudo-printer.
 #include "billprint/bill_account_set.h"
+#include "billprint/page_texts.h"
 #include "billprint/custom_bill.h"
 #include "billprint/standard_bill.h"
 #include "billprint/standard_bill_layout.h"
@@ -13,6 +14,8 @@ namespace wy::billprint {
 namespace {
 
 using print::DrawnItem;
+using testing::expectTextAt;
+using testing::findText;
 
 class StandardBill : public testing::BillAccountSet {
 protected:
@@ -20,20 +23,6 @@ protected:
     {
         return layOutStandardBills(connection(), {mode, condition(), settings, "阳光物业管理有限公司收费收据"},
                                    pageWidth, 16838, metrics);
-    }
-    static const DrawnItem* find(const print::Page& page, const QString& text)
-    {
-        for (const DrawnItem& item : page.items)
-            if (item.kind == DrawnItem::Kind::Text && item.text == text)
-                return &item;
-        return nullptr;
-    }
-    static void expectText(const print::Page& page, const QString& text, int x, int y)
-    {
-        for (const DrawnItem& item : page.items)
-            if (item.kind == DrawnItem::Kind::Text && item.text == text && item.x == x && item.y == y)
-                return;
-        ADD_FAILURE() << qPrintable(text) << " not at (" << x << ", " << y << ")";
     }
 
     print::testing::FixedMetrics metrics;
@@ -62,31 +51,31 @@ TEST_F(StandardBill, PlacesTheHouseholderTheFeeItemsAndTheBalances)
     ASSERT_FALSE(result.error) << qPrintable(result.error.message);
     ASSERT_EQ(result.model.pages.size(), 1u);
     const print::Page& page = result.model.pages[0];
-    expectText(page, "名称：", Left + 225, Top + 495);
-    expectText(page, "赵红力", Left + 795, Top + 495);
-    expectText(page, "0000000012", Left + 9330, Top + 495);
-    const DrawnItem* title = find(page, "阳光物业管理有限公司收费收据");
+    expectTextAt(page, "名称：", Left + 225, Top + 495);
+    expectTextAt(page, "赵红力", Left + 795, Top + 495);
+    expectTextAt(page, "0000000012", Left + 9330, Top + 495);
+    const DrawnItem* title = findText(page, "阳光物业管理有限公司收费收据");
     ASSERT_TRUE(title);
     EXPECT_EQ(title->font, (print::PrintFont{"宋体", 15.75, true}));
     // The charged items, one row each under 收费项目, 单价, 数量, 金额 and 单位.
-    expectText(page, "水费", Left + 3330, FirstItemRow);
-    expectText(page, "电费", Left + 3330, FirstItemRow + 275);
-    expectText(page, "物业费", Left + 3330, FirstItemRow + 550);
-    expectText(page, "卫生费", Left + 3330, FirstItemRow + 825);
+    expectTextAt(page, "水费", Left + 3330, FirstItemRow);
+    expectTextAt(page, "电费", Left + 3330, FirstItemRow + 275);
+    expectTextAt(page, "物业费", Left + 3330, FirstItemRow + 550);
+    expectTextAt(page, "卫生费", Left + 3330, FirstItemRow + 825);
     // 水费's quantity is its first quantity source, the last reading; amounts right-aligned in 825.
-    expectText(page, "1230", Left + 5685 + 765 - 420, FirstItemRow);
-    expectText(page, "64.00", Left + 6525 + 825 - 525, FirstItemRow);
-    expectText(page, "154.32", Left + 6525 + 825 - 630, FirstItemRow + 550);
-    expectText(page, "元", Left + 7380 + (480 - 210) / 2, FirstItemRow);
+    expectTextAt(page, "1230", Left + 5685 + 765 - 420, FirstItemRow);
+    expectTextAt(page, "64.00", Left + 6525 + 825 - 525, FirstItemRow);
+    expectTextAt(page, "154.32", Left + 6525 + 825 - 630, FirstItemRow + 550);
+    expectTextAt(page, "元", Left + 7380 + (480 - 210) / 2, FirstItemRow);
     // The balances row stands 300 above Line2, which stays at 3750 for four rows.
-    expectText(page, "342.00", Left + 8085, Top + 3450);
-    expectText(page, "2026-12-12", Left + 1215, Top + 3830);
-    expectText(page, "王丽", Left + 9735, Top + 3830);
+    expectTextAt(page, "342.00", Left + 8085, Top + 3450);
+    expectTextAt(page, "2026-12-12", Left + 1215, Top + 3830);
+    expectTextAt(page, "王丽", Left + 9735, Top + 3830);
     // Page footer: 第 1 页 共 1 页 at the foot of the page.
     const int footer = 16838 - 567 - 240 + 45;
-    expectText(page, "第", Left + 7530, footer);
-    expectText(page, "1", Left + 7845 + (465 - 90) / 2, footer);
-    expectText(page, "页  共", Left + 8370, footer);
+    expectTextAt(page, "第", Left + 7530, footer);
+    expectTextAt(page, "1", Left + 7845 + (465 - 90) / 2, footer);
+    expectTextAt(page, "页  共", Left + 8370, footer);
 }
 
 TEST_F(StandardBill, BillsWithoutPageNumbersFollowEachOtherWithTheSpacing)
@@ -97,10 +86,10 @@ TEST_F(StandardBill, BillsWithoutPageNumbersFollowEachOtherWithTheSpacing)
         metrics);
     ASSERT_FALSE(result.error) << qPrintable(result.error.message);
     const print::Page& page = result.model.pages.at(0);
-    EXPECT_FALSE(find(page, "第"));
+    EXPECT_FALSE(findText(page, "第"));
     // The band ends with the foot row (3830 + 225), and 5 mm (283 twips) follow it.
-    expectText(page, "赵红力", Left + 795, 495);
-    expectText(page, "马凯玉", Left + 795, 4055 + 283 + 495);
+    expectTextAt(page, "赵红力", Left + 795, 495);
+    expectTextAt(page, "马凯玉", Left + 795, 4055 + 283 + 495);
 }
 
 TEST_F(StandardBill, TooManyFeeItemsFailTheSetUp)
