@@ -1,7 +1,7 @@
 #include "schema/fee_item_schema.h"
 
 #include "platform/db/recordset.h"
-#include "schema/fee_views.h"
+#include "schema/fee_view_rebuild.h"
 #include "schema/statement_runner.h"
 
 namespace wy::schema {
@@ -17,36 +17,14 @@ struct PendingItem {
     bool money = false;
 };
 
-QString readCodes(db::Connection& connection, const QString& itemTable, QStringList& codes)
-{
-    db::Recordset items;
-    if (const db::DbError error = items.open(u"SELECT * FROM "_s + itemTable + u" ORDER BY 计算顺序"_s, connection);
-        error.isError())
-        return error.description;
-    for (; !items.eof(); items.moveNext())
-        codes << items.value(QStringLiteral("取费代码")).toText();
-    return {};
-}
-
-QString recreate(db::Connection& connection, FeeView view, const QStringList& codes)
-{
-    connection.execute(u"DROP VIEW "_s + feeViewName(view));  // a missing view is no failure
-    return runStatement(connection, createFeeViewSql(view, codes));
-}
-
 } // namespace
 
 QString rebuildFeeViews(db::Connection& connection)
 {
-    QStringList feeCodes;
-    QStringList apportionedCodes;
-    if (QString failure = readCodes(connection, QStringLiteral("MM收费项目"), feeCodes); !failure.isEmpty())
+    FeeItemCodes codes;
+    if (QString failure = readFeeItemCodes(connection, codes); !failure.isEmpty())
         return failure;
-    if (QString failure = readCodes(connection, QStringLiteral("MM分摊收费项目"), apportionedCodes); !failure.isEmpty())
-        return failure;
-    if (QString failure = recreate(connection, FeeView::Fee, feeCodes); !failure.isEmpty())
-        return failure;
-    return recreate(connection, FeeView::FeeWithApportioned, apportionedCodes);
+    return recreateFeeViews(connection, FeeView::Fee, codes);
 }
 
 QString addPendingFeeItemSchemas(db::Connection& connection)

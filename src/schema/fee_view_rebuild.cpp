@@ -1,0 +1,69 @@
+#include "schema/fee_view_rebuild.h"
+
+#include "platform/db/recordset.h"
+
+#include <vector>
+
+namespace wy::schema {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::vector<FeeView> viewsFrom(FeeView first)
+{
+    if (first == FeeView::Apportioned)
+        return {FeeView::Apportioned, FeeView::FeeWithApportioned, FeeView::ApportionedWithResidents};
+    return {FeeView::Fee, FeeView::FeeWithApportioned};
+}
+
+QStringList listedCodes(FeeView view, const FeeItemCodes& codes)
+{
+    switch (view) {
+    case FeeView::Fee: return codes.fee;
+    case FeeView::Apportioned:
+    case FeeView::FeeWithApportioned: return codes.apportioned;
+    case FeeView::ApportionedWithResidents: return {};
+    }
+    return {};
+}
+
+QString readCodes(db::Connection& connection, const QString& itemTable, QStringList& codes)
+{
+    db::Recordset items;
+    if (const db::DbError error = items.open(u"SELECT * FROM "_s + itemTable + u" ORDER BY 计算顺序"_s, connection);
+        error.isError())
+        return error.description;
+    for (; !items.eof(); items.moveNext())
+        codes << items.value(u"取费代码"_s).toText();
+    return {};
+}
+
+} // namespace
+
+QString readFeeItemCodes(db::Connection& connection, FeeItemCodes& codes, QString* failedTable)
+{
+    for (const auto& [table, list] : {std::pair{kFeeItemTable, &codes.fee}, {kApportionedItemTable, &codes.apportioned}})
+        if (QString failure = readCodes(connection, QString::fromUtf16(table), *list); !failure.isEmpty()) {
+            if (failedTable)
+                *failedTable = QString::fromUtf16(table);
+            return failure;
+        }
+    return {};
+}
+
+QString recreateFeeViews(db::Connection& connection, FeeView first, const FeeItemCodes& codes, FeeView* failedView)
+{
+    for (FeeView view : viewsFrom(first)) {
+        connection.execute(u"DROP VIEW "_s + feeViewName(view));
+        if (const db::DbError error = connection.execute(createFeeViewSql(view, listedCodes(view, codes)));
+            error.isError()) {
+            if (failedView)
+                *failedView = view;
+            return error.description;
+        }
+    }
+    return {};
+}
+
+} // namespace wy::schema

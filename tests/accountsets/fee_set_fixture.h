@@ -1,0 +1,125 @@
+#pragma once
+// Account-set files for the fee views and the fee calculation: a small set of
+// two householders built statement by statement, or a copy of the demo set
+// (made once per test program, before its fees are calculated).
+#include "accountsets/fee_views_builder.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "schema/account_set_template.h"
+#include "schema/demo_account_set.h"
+#include "schema/fee_item_schema.h"
+#include "support/first_value.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace wy::accountsets::testing {
+
+class FeeSetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        path = QDir(folder.path()).filePath(QStringLiteral("fee.ZQ"));
+    }
+
+    void open()
+    {
+        const db::DbError opened = connection.openFile(path);
+        ASSERT_FALSE(opened.isError()) << opened.description.toStdString();
+    }
+
+    void execute(const QString& sql)
+    {
+        const db::DbError error = connection.execute(sql);
+        ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
+    }
+    void executeAll(const QStringList& statements)
+    {
+        for (const QString& sql : statements)
+            execute(sql);
+    }
+
+    QString value(const QString& sql) { return test::firstValue(connection, sql); }
+
+    // Every row of a query as text, to tell that nothing changed.
+    QString rowsText(const QString& sql)
+    {
+        db::Recordset rs;
+        if (const db::DbError error = rs.open(sql, connection); error.isError())
+            return QStringLiteral("error: ") + error.description;
+        QStringList rows;
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                cells << (rs.value(i).isNull() ? QStringLiteral("Null") : rs.value(i).toText());
+            rows << cells.join(u'|');
+        }
+        return rows.join(u'\n');
+    }
+    QString feeRows() { return rowsText(QStringLiteral("SELECT * FROM IC交费 ORDER BY FPeriod, 用户编号")); }
+
+    // Two householders of one building, 0001 unpaid and 0002 paid, in period
+    // 202401, and 0001's row of 202312. Items: 01 the first unit price, 02
+    // twice 01 (a quantity), 03 half the building's apportioned F1, 04 not in
+    // use; 01, 03 and 04 are payable. One cash decimal.
+    void makeSmallSet()
+    {
+        const QString created = schema::createAccountSetTemplate(path);
+        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
+        open();
+        ASSERT_FALSE(connection.beginTrans().isError());
+        const QString item = QStringLiteral(
+            "Insert into MM收费项目 (取费代码,取费名称,状态,取值,计算顺序,缴费否,计算否,数据类型) Values ");
+        executeAll({
+            QStringLiteral("Insert into MM区域 (区号,名称) Values ('01','一区')"),
+            QStringLiteral("Insert into MM楼座 (楼号,名称,区号) Values ('01','1号楼','01')"),
+            QStringLiteral("Insert into MMHouseType (FHouseTypeNo,FHouseType,原单价1,原单价2) Values ('01','住宅',123.46,2)"),
+            QStringLiteral("Insert into MM用户 (用户编号,区号,楼号,FHouseTypeNo,建筑面积) Values ('0001','01','01','01',80)"),
+            QStringLiteral("Insert into MM用户 (用户编号,区号,楼号,FHouseTypeNo,建筑面积) Values ('0002','01','01','01',90)"),
+            item + QStringLiteral("('01','基本费',True,'[单价1]',1,True,True,'货币')"),
+            item + QStringLiteral("('02','双倍数',True,'[01]*2',2,False,True,'数量')"),
+            item + QStringLiteral("('03','公摊费',True,'[F1]/2',3,True,True,'货币')"),
+            item + QStringLiteral("('04','停用费',False,'5',4,True,True,'货币')"),
+            QStringLiteral("Insert into MM分摊收费项目 (取费代码,取费名称,状态,计算顺序,数据类型) Values ('F1','楼道灯',True,1,'货币')"),
+            QStringLiteral("Alter Table IC分摊费用 Add [F1] money NULL"),
+        });
+        ASSERT_EQ(createFeeViews(connection, QStringLiteral("分摊费用")), QString());
+        const QString added = schema::addPendingFeeItemSchemas(connection);
+        ASSERT_TRUE(added.isEmpty()) << added.toStdString();
+        executeAll({
+            QStringLiteral("UPDATE MMAisSet SET FInitFlag=-1, FCurrYear=2024, FCurrPeriod=202401, FDecimalJE=2, "
+                           "FDecimalSJ=1, FDecimalQty=2, FLateJFDate=Null"),
+            QStringLiteral("Insert Into IC交费 (FPeriod,用户编号,期初结余,[04]) Values (202401,'0001',-25,7)"),
+            QStringLiteral("Insert Into IC交费 (FPeriod,用户编号,FFlag,[01],本期金额,单价1,缴纳期间) "
+                           "Values (202401,'0002','Y',1,5,9,202401)"),
+            QStringLiteral("Insert Into IC交费 (FPeriod,用户编号,[01],单价1) Values (202312,'0001',3,4)"),
+            QStringLiteral("Insert Into IC分摊费用 (FPeriod,区号,楼号,[F1]) Values (202401,'01','01',50)"),
+        });
+        ASSERT_FALSE(connection.commitTrans().isError());
+    }
+
+    // A copy of the demo set, fees not yet calculated.
+    void copyDemoSet()
+    {
+        static QTemporaryDir demoFolder;
+        static const QString demo = [] {
+            const QString file = QDir(demoFolder.path()).filePath(QStringLiteral("DEMO.ZQ"));
+            const QString created = schema::createDemoAccountSet(file);
+            return created.isEmpty() ? file : QString();
+        }();
+        ASSERT_FALSE(demo.isEmpty());
+        ASSERT_TRUE(QFile::copy(demo, path));
+        open();
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    db::Connection connection;
+};
+
+} // namespace wy::accountsets::testing
