@@ -1,3 +1,4 @@
+#include "accountsets/calc_all_fees.h"
 #include "mainwindow/mainwindow_windows.h"
 #include "platform/ui/fonts.h"
 #include "startup/main_module.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
     wy::ui::installFontSubstitutions();
     wy::startup::registerStartupWindows();
     wy::mainwindow::registerMainWindowWindows();
+    wy::accountsets::registerCalcAllFees();
     if (wy::startup::Main() == wy::startup::StartupEnd::Ended)
         return 0;
     return app.exec();

@@ -8,4 +8,10 @@ QString apostrophesDoubled(const QString& text)
     return doubled.replace(u'\'', QStringLiteral("''"));
 }
 
+QString bracketedName(const QString& name)
+{
+    QString doubled = name;
+    return u'[' + doubled.replace(u']', QStringLiteral("]]")) + u']';
+}
+
 } // namespace wy::db

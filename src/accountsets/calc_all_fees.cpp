@@ -1,0 +1,69 @@
+#include "accountsets/calc_all_fees.h"
+
+#include "accountsets/fee_calculation.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/window_registry.h"
+#include "services/ais_connection.h"
+#include "services/ais_settings_cache.h"
+#include "startup/frm_wait.h"
+
+namespace wy::accountsets {
+
+using namespace Qt::StringLiterals;
+using ui::MsgButtons;
+using ui::MsgIcon;
+
+namespace {
+
+const QString Title = u"费用综合计算"_s;
+
+void showFailure(const QString& message)
+{
+    ui::msgBox(message, MsgButtons::OK, MsgIcon::Information, u"费用数据重新计算"_s);
+}
+
+void showWaitWindow()
+{
+    startup::UnloadFrmWait();
+    ui::ArgArray& para = ui::globals().WaitPara;
+    para[1] = u"正在对“用户费用”数据进行计算，请稍等..."_s;
+    para[2] = u"宋体"_s;
+    para[3] = u"12"_s;
+    startup::ShowFrmWait();
+}
+
+} // namespace
+
+void CalcAllFees()
+{
+    // Before the set is started there is no period to calculate.
+    const FeeCalculationSettings settings = feeCalculationSettings(&services::GetAisSet);
+    if (!settings.started) {
+        ui::msgBox(notStartedMessage(), MsgButtons::OK, MsgIcon::Information, Title);
+        return;
+    }
+    if (ui::msgBox(u"运行本功能将进行本月未缴费用户费用的综合计算，继续吗？"_s, MsgButtons::YesNo, MsgIcon::Question,
+                   Title)
+        != ui::vbYes)
+        return;
+    if (const QString opened = services::OpenAisConn(false); !opened.isEmpty()) {
+        showFailure(opened + u"\r\n"_s);
+        return;
+    }
+    showWaitWindow();
+    const QString failure = FeeCalculation(services::AisConn(), &ui::globals().TransState).run(settings);
+    if (failure.isEmpty())
+        ui::msgBox(u"费用数据综合计算完成！"_s, MsgButtons::OK, MsgIcon::Information, u"费用数据管理"_s);
+    else
+        showFailure(failure);
+    startup::UnloadFrmWait();
+    services::CloseAisConn(true);
+}
+
+void registerCalcAllFees()
+{
+    ui::registerProcedure(u"CalcAllFees"_s, &CalcAllFees);
+}
+
+} // namespace wy::accountsets

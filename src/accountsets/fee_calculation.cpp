@@ -1,0 +1,192 @@
+#include "accountsets/fee_calculation.h"
+
+#include "accountsets/fee_expression_sql.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sql_literal.h"
+#include "platform/text/format.h"
+
+#include <vector>
+
+namespace wy::accountsets {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ReadItemsStep = u"读取“收费项目”表失败！"_s;
+const QString UnitPricesStep = u"保存单价项出错！"_s;
+const QString TotalsStep = u"计算总金额错误！"_s;
+
+QString itemStep(const QString& name)
+{
+    return u"计算收费项目'"_s + name + u"'出错！"_s;
+}
+
+QString failure(const QString& step, const QString& description)
+{
+    return step + u"\r\n"_s + description;
+}
+
+} // namespace
+
+struct FeeCalculation::Item {
+    QString column;  // the item's code, bracketed
+    QString name;
+    QString dataType;
+    QString expression;
+};
+
+FeeCalculationSettings feeCalculationSettings(const std::function<text::Value(const QString&)>& setting)
+{
+    FeeCalculationSettings settings;
+    const text::Value period = setting(u"FCurrPeriod"_s);
+    settings.started = setting(u"FInitFlag"_s).asBool() && !period.isNull() && !period.isEmpty();
+    settings.currentPeriod = period.asInteger();
+    const text::Value deadline = setting(u"FLateJFDate"_s);
+    settings.deadline = deadline.isNull() ? QString() : deadline.toText();
+    settings.decimalsJE = int(setting(u"FDecimalJE"_s).asInteger());
+    settings.decimalsSJ = int(setting(u"FDecimalSJ"_s).asInteger());
+    settings.decimalsQty = int(setting(u"FDecimalQty"_s).asInteger());
+    return settings;
+}
+
+QString readFeeCalculationSettings(db::Connection& connection, FeeCalculationSettings& settings)
+{
+    db::Recordset row;
+    if (const db::DbError error = row.open(u"SELECT * FROM MMAisSet"_s, connection); error.isError())
+        return error.description;
+    if (row.eof())
+        return u"帐套信息设置表没有记录！"_s;
+    settings = feeCalculationSettings([&row](const QString& name) { return row.value(name); });
+    return {};
+}
+
+QString notStartedMessage()
+{
+    return u"帐套尚未启用，没有当前期间，不能进行费用综合计算！"_s;
+}
+
+FeeCalculation::FeeCalculation(db::Connection& connection, QString* transState)
+    : connection_(connection), transState_(transState)
+{
+}
+
+QString FeeCalculation::run(const FeeCalculationSettings& settings)
+{
+    if (!settings.started)
+        return notStartedMessage();
+    if (const db::DbError begun = connection_.beginTrans(); begun.isError())
+        return failure(u"开始费用计算事务失败！"_s, begun.description);
+    setState(u"BEGIN");
+    QString failed = calculate(settings);
+    if (failed.isEmpty()) {
+        if (const db::DbError committed = connection_.commitTrans(); !committed.isError()) {
+            setState(u"COMMIT");
+            return {};
+        } else {
+            failed = failure(TotalsStep, committed.description);
+        }
+    }
+    connection_.rollbackTrans();
+    setState(u"ROLL");
+    return failed;
+}
+
+QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
+{
+    const QString rows = u" Where 期间="_s + QString::number(settings.currentPeriod) +
+                         u" AND (缴纳否<>'Y' or 缴纳否 Is Null)"_s;
+    const QString maskJE = text::decimalsPattern(settings.decimalsJE);
+    const QString maskSJ = text::decimalsPattern(settings.decimalsSJ);
+    const QString maskQty = text::decimalsPattern(settings.decimalsQty);
+
+    // Yes/no columns hold -1 (DBTrue) and 0.
+    std::vector<Item> unused;
+    std::vector<Item> payable;
+    if (QString error = readItems(u"状态=0"_s, unused); !error.isEmpty())
+        return failure(ReadItemsStep, error);
+    if (QString error = readItems(u"状态=-1 and 缴费否=-1"_s, payable); !error.isEmpty())
+        return failure(ReadItemsStep, error);
+    QStringList nulls;
+    for (const Item& item : unused)
+        nulls << item.column + u"=Null"_s;
+    QString sum = u"0"_s;
+    for (const Item& item : payable)
+        sum += u"+IIF(ISNULL("_s + item.column + u"),0,"_s + item.column + u')';
+
+    QString prices;
+    for (int k = 1; k <= 9; ++k)
+        prices += (k > 1 ? u","_s : QString()) + u"单价%1=原单价%1"_s.arg(k);
+    if (QString error = execute(u"Update  交费 Set "_s + prices + rows); !error.isEmpty())
+        return failure(UnitPricesStep, error);
+
+    std::vector<Item> calculated;
+    if (QString error = readItems(u"状态=-1 and 计算否=-1"_s, calculated); !error.isEmpty())
+        return failure(ReadItemsStep, error);
+    for (const Item& item : calculated) {
+        const QString step = itemStep(item.name);
+        const QString mask = item.dataType == u"货币"_s ? maskJE : maskQty;
+        const FeeExpressionSql translated = translateFeeExpression(item.expression);
+        if (!translated.error.isEmpty())
+            return step + u"\r\n自动计算项目表达式错误：\r\n"_s + translated.error;
+        const QString value = translated.sql.isEmpty() ? u"Null"_s : translated.sql;
+        const QString sql = u"Update  交费_分摊费用 Set  "_s + item.column + u"= IIF(ISNULL("_s + value +
+                            u"), Null, Format("_s + value + u", '"_s + mask + u"'))"_s + rows;
+        if (QString error = execute(sql); !error.isEmpty())
+            return failure(step, error);
+    }
+
+    const QString deadline =
+        settings.deadline.isEmpty() ? u"Null"_s : u"'"_s + db::apostrophesDoubled(settings.deadline) + u"'"_s;
+    const QString nullList = nulls.join(u',');
+    const QStringList totals = {
+        u"Update  交费 Set "_s + nullList + (nullList.isEmpty() ? QString() : u","_s) + u"  本期金额="_s + sum +
+            u", 滞纳金=0, 缴费期限="_s + deadline + rows,
+        u"Update  交费 Set 应缴金额 =VAL(Format(期初结余+本期金额+滞纳金,'"_s + maskJE + u"'))"_s + rows,
+        u"Update  交费 Set 实缴金额 =VAL(Format(应缴金额,'"_s + maskSJ + u"')), 实收大写=''"_s + rows,
+        u"Update  交费 Set 期末结余 =应缴金额 - 实缴金额"_s + rows,
+    };
+    for (const QString& sql : totals)
+        if (QString error = execute(sql); !error.isEmpty())
+            return failure(TotalsStep, error);
+    return {};
+}
+
+QString FeeCalculation::readItems(const QString& where, std::vector<Item>& items)
+{
+    db::Recordset rows;
+    if (const db::DbError error = rows.open(u"Select * from MM收费项目 WHERE "_s + where + u" ORDER BY 计算顺序"_s,
+                                            connection_);
+        error.isError())
+        return error.description;
+    for (; !rows.eof(); rows.moveNext())
+        items.push_back({db::bracketedName(rows.value(u"取费代码"_s).toText()), rows.value(u"取费名称"_s).toText(),
+                         rows.value(u"数据类型"_s).toText(), rows.value(u"取值"_s).toText()});
+    return {};
+}
+
+QString FeeCalculation::execute(const QString& sql)
+{
+    const db::DbError error = connection_.execute(sql);
+    return error.isError() ? error.description : QString();
+}
+
+void FeeCalculation::setState(const char16_t* state)
+{
+    if (transState_)
+        *transState_ = QString::fromUtf16(state);
+}
+
+QString calculateFeesOnFile(const QString& path)
+{
+    db::Connection connection;
+    if (const db::DbError opened = connection.openFile(path); opened.isError())
+        return opened.description;
+    FeeCalculationSettings settings;
+    if (QString failure = readFeeCalculationSettings(connection, settings); !failure.isEmpty())
+        return failure;
+    return FeeCalculation(connection, nullptr).run(settings);
+}
+
+} // namespace wy::accountsets

@@ -1,0 +1,67 @@
+#pragma once
+// The period's fee calculation: for every unpaid fee row of the current
+// period, the unit prices of its householder type, each calculated fee item
+// in 计算顺序 order, the period's charge, the deadline and the amounts due
+// and to pay, in one transaction and entirely in SQL (one UPDATE per step over
+// all rows; no fee row is read). Paid rows and other periods stay as they are.
+// Asks and shows nothing: the command around it does.
+#include "platform/text/value.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace wy::db {
+class Connection;
+}
+
+namespace wy::accountsets {
+
+// What the calculation reads of the account set's settings (MMAisSet).
+struct FeeCalculationSettings {
+    bool started = false;  // FInitFlag set and FCurrPeriod given
+    qint64 currentPeriod = 0;
+    QString deadline;  // FLateJFDate as text; empty when Null
+    int decimalsJE = 2;
+    int decimalsSJ = 2;
+    int decimalsQty = 2;
+};
+
+// The settings from a lookup of MMAisSet columns by name (the settings cache).
+FeeCalculationSettings feeCalculationSettings(const std::function<text::Value(const QString&)>& setting);
+// The settings from the first row of MMAisSet on the connection. Empty on
+// success, else the database's description.
+QString readFeeCalculationSettings(db::Connection& connection, FeeCalculationSettings& settings);
+
+// The text shown when the account set has no current period yet.
+QString notStartedMessage();
+
+class FeeCalculation {
+public:
+    // transState, when given, follows the transaction: "BEGIN", then "COMMIT"
+    // or "ROLL".
+    explicit FeeCalculation(db::Connection& connection, QString* transState = nullptr);
+
+    // Empty on success. Otherwise the step that failed, a line break and the
+    // database's description, and nothing of the run stays. Refuses before
+    // the account set is started.
+    QString run(const FeeCalculationSettings& settings);
+
+private:
+    struct Item;
+
+    QString calculate(const FeeCalculationSettings& settings);
+    QString readItems(const QString& where, std::vector<Item>& items);
+    QString execute(const QString& sql);
+    void setState(const char16_t* state);
+
+    db::Connection& connection_;
+    QString* transState_;
+};
+
+// Runs the calculation on the account-set file at path with its own
+// settings row (the demo set when it is made). Empty on success.
+QString calculateFeesOnFile(const QString& path);
+
+} // namespace wy::accountsets

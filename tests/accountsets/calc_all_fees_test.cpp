@@ -1,0 +1,95 @@
+#include "fee_set_fixture.h"
+
+#include "accountsets/calc_all_fees.h"
+#include "accountsets/fee_calculation.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/window_registry.h"
+#include "services/ais_connection.h"
+#include "services/ais_settings.h"
+#include "startup/frm_wait.h"
+
+namespace wy::accountsets::testing {
+namespace {
+
+// The command on the small set as the program's open account set.
+class CalcAllFeesCommand : public FeeSetTest {
+protected:
+    void SetUp() override
+    {
+        ui::resetGlobals();
+        services::ResetAisConn();
+        FeeSetTest::SetUp();
+        makeSmallSet();
+        ui::globals().DataPath = folder.path();
+        ui::globals().AisFile = QStringLiteral("fee.ZQ");
+        ASSERT_TRUE(services::LoadAisSet());
+        registerCalcAllFees();
+    }
+    void TearDown() override
+    {
+        ui::unregisterProcedure(QStringLiteral("CalcAllFees"));
+        EXPECT_EQ(dialogs.unusedAnswers(), 0);
+        EXPECT_FALSE(services::AisConn().isOpen());  // every use given back
+        EXPECT_EQ(startup::openFrmWait(), nullptr);
+        services::ResetAisConn();
+        services::AisSetCache::instance().clear();
+        ui::resetGlobals();
+    }
+
+    ui::MessageBoxRequest message(size_t index) const { return dialogs.messages().at(index); }
+
+    ui::ScriptedDialogs dialogs;
+    ui::ScopedDialogs answering{dialogs};
+};
+
+TEST_F(CalcAllFeesCommand, NoChangesNothing)
+{
+    const QString before = feeRows();
+    dialogs.answerMessage(ui::vbNo);
+    ASSERT_TRUE(ui::runProcedure(QStringLiteral("CalcAllFees")));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(message(0).text, QStringLiteral("运行本功能将进行本月未缴费用户费用的综合计算，继续吗？"));
+    EXPECT_EQ(message(0).title, QStringLiteral("费用综合计算"));
+    EXPECT_EQ(message(0).buttons, ui::MsgButtons::YesNo);
+    EXPECT_EQ(feeRows(), before);
+}
+
+TEST_F(CalcAllFeesCommand, YesCalculatesAndSaysSo)
+{
+    dialogs.answerMessage(ui::vbYes);
+    dialogs.answerMessage(ui::vbOK);
+    ASSERT_TRUE(ui::runProcedure(QStringLiteral("CalcAllFees")));
+    EXPECT_EQ(message(1).text, QStringLiteral("费用数据综合计算完成！"));
+    EXPECT_EQ(message(1).title, QStringLiteral("费用数据管理"));
+    EXPECT_EQ(ui::globals().TransState, QStringLiteral("COMMIT"));
+    EXPECT_EQ(value(QStringLiteral("SELECT 实缴金额 FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'")),
+              QStringLiteral("123.5"));
+}
+
+TEST_F(CalcAllFeesCommand, FailureIsShownAndUndone)
+{
+    execute(QStringLiteral("UPDATE MM收费项目 SET 取值='[F1]/0' WHERE 取费代码='03'"));
+    const QString before = feeRows();
+    dialogs.answerMessage(ui::vbYes);
+    dialogs.answerMessage(ui::vbOK);
+    CalcAllFees();
+    EXPECT_TRUE(message(1).text.startsWith(QStringLiteral("计算收费项目'公摊费'出错！\r\n"))) << message(1).text.toStdString();
+    EXPECT_EQ(message(1).title, QStringLiteral("费用数据重新计算"));
+    EXPECT_EQ(message(1).icon, ui::MsgIcon::Information);
+    EXPECT_EQ(ui::globals().TransState, QStringLiteral("ROLL"));
+    EXPECT_EQ(feeRows(), before);
+}
+
+TEST_F(CalcAllFeesCommand, RefusesBeforeTheSetIsStarted)
+{
+    execute(QStringLiteral("UPDATE MMAisSet SET FInitFlag=0"));
+    ASSERT_TRUE(services::LoadAisSet());
+    dialogs.answerMessage(ui::vbOK);
+    CalcAllFees();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(message(0).text, notStartedMessage());
+}
+
+} // namespace
+} // namespace wy::accountsets::testing
