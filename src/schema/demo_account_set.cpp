@@ -72,9 +72,13 @@ QString fill(const QString& path)
 
 } // namespace
 
-QString createDemoAccountSet(const QString& path)
+QString createDemoAccountSet(const QString& path, const DemoFinish& finish)
 {
-    return createAccountSetTemplate(path, fill);
+    return createAccountSetTemplate(path, [&](const QString& buildPath) {
+        if (QString failure = fill(buildPath); !failure.isEmpty() || !finish)
+            return failure;
+        return finish(buildPath);
+    });
 }
 
 } // namespace wy::schema

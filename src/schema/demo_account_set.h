@@ -5,6 +5,8 @@
 // with that period's fee rows and meter readings.
 #include <QString>
 
+#include <functional>
+
 namespace wy::schema {
 
 inline constexpr char16_t kDemoAccountSetFile[] = u"DEMO.ZQ";
@@ -20,8 +22,12 @@ inline constexpr DemoOperator kDemoOperators[] = {
     {u"0002", u"陈明", u"2222"},
 };
 
-// Creates the demo account set at path. Empty on success, else the failure;
-// an existing file is never touched.
-QString createDemoAccountSet(const QString& path);
+// A last step on the finished file before it takes its place: the fee
+// calculation, which lives above this library. Empty on success.
+using DemoFinish = std::function<QString(const QString& buildPath)>;
+
+// Creates the demo account set at path, then runs finish on it when given.
+// Empty on success, else the failure; an existing file is never touched.
+QString createDemoAccountSet(const QString& path, const DemoFinish& finish = {});
 
 } // namespace wy::schema

@@ -8,7 +8,7 @@
 
 namespace wy::schema {
 
-QString createFirstRunFiles(const QString& folder)
+QString createFirstRunFiles(const QString& folder, const DemoFinish& finishDemo)
 {
     const QDir dir(folder);
     const QString posConfig = dir.filePath(QString::fromUtf16(kPosConfigFile));
@@ -16,7 +16,7 @@ QString createFirstRunFiles(const QString& folder)
         return {};
     const QString demo = QString::fromUtf16(kDemoAccountSetFile);
     if (!QFileInfo::exists(dir.filePath(demo)))
-        if (QString failure = createDemoAccountSet(dir.filePath(demo)); !failure.isEmpty())
+        if (QString failure = createDemoAccountSet(dir.filePath(demo), finishDemo); !failure.isEmpty())
             return failure;
     return createPosConfig(posConfig, demo);
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The files the program needs in its folder on the first run.
+#include "schema/demo_account_set.h"
+
 #include <QString>
 
 namespace wy::schema {
@@ -8,7 +10,8 @@ inline constexpr char16_t kPosConfigFile[] = u"POS_CONFIG.ZQ";
 
 // On the first run (no POS_CONFIG.ZQ in folder) creates POS_CONFIG.ZQ naming
 // the demo account set, and the demo account set unless a file of its name
-// exists. Existing files are never touched. Empty on success, else the failure.
-QString createFirstRunFiles(const QString& folder);
+// exists, finishing it with finishDemo. Existing files are never touched.
+// Empty on success, else the failure.
+QString createFirstRunFiles(const QString& folder, const DemoFinish& finishDemo = {});
 
 } // namespace wy::schema

@@ -151,5 +151,14 @@ TEST_F(DemoSet, AmountsFollowTheReadingsAndPrices)
               QStringLiteral("1|1"));
 }
 
+// The demo set the run command makes has its period calculated.
+TEST_F(FeeCalculationTest, DemoSetIsMadeCalculated)
+{
+    ASSERT_EQ(schema::createDemoAccountSet(path, &calculateFeesOnFile), QString());
+    open();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM IC交费 WHERE 本期金额 IS NULL OR 本期金额<=0")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM IC交费 WHERE 单价1=0")), QStringLiteral("0"));
+}
+
 } // namespace
 } // namespace wy::accountsets::testing

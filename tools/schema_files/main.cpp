@@ -5,6 +5,8 @@
 //   wy_schema_files pos-config FILE [SET]    POS_CONFIG, naming account set SET
 //   wy_schema_files demo FILE                the demo account set
 //   wy_schema_files first-run FOLDER         POS_CONFIG.ZQ and DEMO.ZQ unless present
+// The demo account set is made with its current period's fees calculated.
+#include "accountsets/fee_calculation.h"
 #include "schema/account_set_template.h"
 #include "schema/demo_account_set.h"
 #include "schema/pos_config.h"
@@ -42,9 +44,9 @@ int main(int argc, char** argv)
     else if (command == u"pos-config"_s && args.size() <= 3)
         failure = wy::schema::createPosConfig(target, args.value(2));
     else if (command == u"demo"_s && args.size() == 2)
-        failure = wy::schema::createDemoAccountSet(target);
+        failure = wy::schema::createDemoAccountSet(target, &wy::accountsets::calculateFeesOnFile);
     else if (command == u"first-run"_s && args.size() == 2)
-        failure = wy::schema::createFirstRunFiles(target);
+        failure = wy::schema::createFirstRunFiles(target, &wy::accountsets::calculateFeesOnFile);
     else
         return usage();
     if (!failure.isEmpty()) {
