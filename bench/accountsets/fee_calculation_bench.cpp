@@ -1,0 +1,235 @@
+// The whole period fee calculation (FeeCalculation: unit prices, every
+// calculated item through 交费_分摊费用, the totals, one transaction) against
+// a hand-written baseline that performs the same updates directly on IC交费
+// with plain SQLite statements through the C API, in the same run, on copies
+// of one generated account set (default 100,000 householders × 20 fee items,
+// twelve periods). Each calculation runs in a child process on a fresh copy,
+// so that its time and its peak memory are its own; three runs each,
+// alternating, the median counts.
+//   bench_fee_calculation [householders]
+#include "accountsets/fee_calculation.h"
+#include "generator/large_set_writer.h"
+#include "platform/db/connection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace wy;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Result {
+    double seconds = 0;
+    long peakKilobytes = 0;  // the child's peak resident set
+    double checksum = 0;     // of the period's amounts afterwards
+    bool ok = false;
+};
+
+long peakKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+template <typename Work>
+Result inChild(Work work)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        Result result = work();
+        result.peakKilobytes = peakKilobytes();
+        (void)!write(ends[1], &result, sizeof result);
+        _exit(0);
+    }
+    close(ends[1]);
+    Result result;
+    (void)!read(ends[0], &result, sizeof result);
+    close(ends[0]);
+    waitpid(child, nullptr, 0);
+    return result;
+}
+
+bool run(sqlite3* db, const std::string& sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    std::fprintf(stderr, "%s\n  %s\n", message, sql.c_str());
+    sqlite3_free(message);
+    return false;
+}
+
+double checksum(sqlite3* db, int period)
+{
+    const std::string sql = "SELECT total(本期金额) + 3*total(应缴金额) + 7*total(实缴金额) + 11*total(期末结余) + "
+                            "13*total(单价1) FROM IC交费 WHERE FPeriod=" + std::to_string(period);
+    sqlite3_stmt* statement = nullptr;
+    double sum = 0;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        sum = sqlite3_column_double(statement, 0);
+    sqlite3_finalize(statement);
+    return sum;
+}
+
+std::string column(const bench::FeeItemDef& item) { return '"' + item.code.toStdString() + '"'; }
+
+// The item's value as plain SQLite writes it over IC交费 (alias f) and the
+// householder (alias u), rounded to the amount decimals.
+std::string itemValue(const bench::FeeItemDef& item, const std::vector<bench::FeeItemDef>& items)
+{
+    const std::string price = "f.单价" + std::to_string(item.priceSlot);
+    std::string value;
+    switch (item.kind) {
+    case bench::ItemKind::MeterCharge:
+        value = "(f." + column(items[item.source]) + "-f." + column(items[item.source - 1]) + ")*" + price;
+        break;
+    case bench::ItemKind::AreaCharge: value = "u.建筑面积*" + price; break;
+    case bench::ItemKind::FixedCharge: value = price; break;
+    case bench::ItemKind::CountCharge: value = "f." + column(items[item.source]) + "*" + price; break;
+    case bench::ItemKind::FlagCharge: value = "iif(f." + column(items[item.source]) + "=1," + price + ",0)"; break;
+    default: return {};
+    }
+    return "round(" + value + ",2)";
+}
+
+// The same updates as the calculation, written for SQLite by hand: the
+// householder joined where a statement needs it, one transaction.
+Result calculateBare(const std::string& path, const bench::LargeSetModel& model)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return {};
+    const int period = model.spec().currentPeriod;
+    const std::string unpaid = " AND f.FPeriod=" + std::to_string(period) + " AND (f.FFlag<>'Y' OR f.FFlag IS NULL)";
+    const std::string rows = " WHERE 1=1" + unpaid;
+    const std::string householder = " FROM MM用户 u WHERE u.用户编号=f.用户编号" + unpaid;
+    const auto start = Clock::now();
+    bool ok = run(db, "BEGIN IMMEDIATE");
+    std::string prices;
+    for (int k = 1; k <= 9; ++k)
+        prices += (k > 1 ? "," : "") + std::string("单价") + std::to_string(k) + "=h.原单价" + std::to_string(k);
+    ok = ok && run(db, "UPDATE IC交费 AS f SET " + prices +
+                           " FROM MM用户 u LEFT JOIN MMHouseType h ON h.FHouseTypeNo=u.FHouseTypeNo"
+                           " WHERE u.用户编号=f.用户编号" + unpaid);
+    std::string charge = "0";
+    for (const bench::FeeItemDef& item : model.items()) {
+        if (item.payable)
+            charge += "+coalesce(" + column(item) + ",0)";
+        if (!item.calculated || !ok)
+            continue;
+        const std::string value = itemValue(item, model.items());
+        const bool needsHouseholder = item.kind == bench::ItemKind::AreaCharge;
+        ok = run(db, "UPDATE IC交费 AS f SET " + column(item) + "=" + value + (needsHouseholder ? householder : rows));
+    }
+    ok = ok && run(db, "UPDATE IC交费 AS f SET 本期金额=" + charge + ", 滞纳金=0, 缴费期限=(SELECT FLateJFDate FROM MMAisSet)" + rows) &&
+         run(db, "UPDATE IC交费 AS f SET 应缴金额=round(期初结余+本期金额+滞纳金,2)" + rows) &&
+         run(db, "UPDATE IC交费 AS f SET 实缴金额=round(应缴金额," + std::to_string(bench::LargeSetModel::CashDecimals) +
+                     "), 实收大写=''" + rows) &&
+         run(db, "UPDATE IC交费 AS f SET 期末结余=应缴金额-实缴金额" + rows) && run(db, "COMMIT");
+    Result result;
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.checksum = checksum(db, period);
+    result.ok = ok;
+    sqlite3_close(db);
+    return result;
+}
+
+Result calculateLayer(const QString& path, int period)
+{
+    db::Connection connection;
+    if (const db::DbError opened = connection.openFile(path); opened.isError())
+        return {};
+    const auto start = Clock::now();
+    accountsets::FeeCalculationSettings settings;
+    QString failure = accountsets::readFeeCalculationSettings(connection, settings);
+    if (failure.isEmpty())
+        failure = accountsets::FeeCalculation(connection).run(settings);
+    Result result;
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    connection.close();
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return result;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toStdString().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        result.checksum = checksum(db, period);
+    sqlite3_close(db);
+    result.ok = true;
+    return result;
+}
+
+Result median(std::vector<Result> results)
+{
+    std::sort(results.begin(), results.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
+    return results[results.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::LargeSetSpec spec;
+    if (argc > 1)
+        spec.householders = std::atoi(argv[1]);
+    const bench::LargeSetModel model(spec);
+    QTemporaryDir dir;
+    const QString original = dir.filePath(QStringLiteral("generated.ZQ"));
+    if (const QString failure = bench::writeLargeSet(model, original); !failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return 2;
+    }
+    const QString copy = dir.filePath(QStringLiteral("run.ZQ"));
+    auto fresh = [&] {
+        QFile::remove(copy);
+        return QFile::copy(original, copy);
+    };
+
+    constexpr int Runs = 3;
+    std::vector<Result> bares, layers;
+    for (int k = 0; k < Runs; ++k) {
+        if (!fresh())
+            return 2;
+        bares.push_back(inChild([&] { return calculateBare(copy.toStdString(), model); }));
+        if (!fresh())
+            return 2;
+        layers.push_back(inChild([&] { return calculateLayer(copy, spec.currentPeriod); }));
+    }
+    const Result bare = median(bares);
+    const Result layer = median(layers);
+    std::printf("fee calculation of period %d: %d householders x %d fee items, %zu periods, file %.1f MB\n",
+                spec.currentPeriod, spec.householders, spec.feeItems, model.periods().size(),
+                QFileInfo(original).size() / 1048576.0);
+    std::printf("%-44s %8s %12s %16s\n", "", "seconds", "peak MB", "checksum");
+    std::printf("%-44s %8.3f %12.1f %16.2f\n", "plain SQLite on IC交费 (C API)", bare.seconds,
+                bare.peakKilobytes / 1024.0, bare.checksum);
+    std::printf("%-44s %8.3f %12.1f %16.2f\n", "FeeCalculation through the layer", layer.seconds,
+                layer.peakKilobytes / 1024.0, layer.checksum);
+    std::printf("time: %.2fx the plain SQLite baseline\n", layer.seconds / bare.seconds);
+    const bool same = std::abs(bare.checksum - layer.checksum) < 0.01;
+    if (!same)
+        std::printf("the two calculations disagree\n");
+    return bare.ok && layer.ok && same ? 0 : 1;
+}
