@@ -4,8 +4,8 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/globals.h"
 #include "platform/ui/window_registry.h"
-#include "services/ais_connection.h"
-#include "services/ais_settings_cache.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings_cache.h"
 #include "startup/frm_wait.h"
 
 namespace wy::accountsets {

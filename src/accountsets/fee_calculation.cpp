@@ -81,12 +81,12 @@ QString FeeCalculation::run(const FeeCalculationSettings& settings)
     setState(u"BEGIN");
     QString failed = calculate(settings);
     if (failed.isEmpty()) {
-        if (const db::DbError committed = connection_.commitTrans(); !committed.isError()) {
+        const db::DbError committed = connection_.commitTrans();
+        if (!committed.isError()) {
             setState(u"COMMIT");
             return {};
-        } else {
-            failed = failure(TotalsStep, committed.description);
         }
+        failed = failure(TotalsStep, committed.description);
     }
     connection_.rollbackTrans();
     setState(u"ROLL");

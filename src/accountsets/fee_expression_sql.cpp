@@ -1,6 +1,6 @@
 #include "accountsets/fee_expression_sql.h"
 
-#include "services/cast_sql_exp.h"
+#include "expressions/cast_sql_exp.h"
 
 namespace wy::accountsets {
 

@@ -2,7 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "schema/fee_view_rebuild.h"
-#include "services/ais_connection.h"
+#include "session/ais_connection.h"
 
 namespace wy::accountsets {
 

@@ -5,8 +5,8 @@
 #include "platform/ui/globals.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/window_registry.h"
-#include "services/ais_connection.h"
-#include "services/ais_settings.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
 #include "startup/frm_wait.h"
 
 namespace wy::accountsets::testing {
