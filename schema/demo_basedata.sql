@@ -358,3 +358,14 @@ Update MM楼座 Set FFlag='Y' Where 楼号='03' and FFlag <> 'Y';
 Update MMHouseType Set FFlag='Y' Where FHouseTypeNo='01' and FFlag <> 'Y';
 Update MMHouseType Set FFlag='Y' Where FHouseTypeNo='02' and FFlag <> 'Y';
 Update MMHouseType Set FFlag='Y' Where FHouseTypeNo='03' and FFlag <> 'Y';
+
+-- The custom bill's print styles: the householder, the period and the bill
+-- number above the grid, and one fee line per charged item.
+Insert into MM打印样式主体 (FFlag,行号,说明,项目,X坐标,Y坐标,打印否,状态) Values ('N',2,'户名','''户名：'' & [用户名称]',0,12,'',True);
+Insert into MM打印样式主体 (FFlag,行号,说明,项目,X坐标,Y坐标,打印否,状态) Values ('N',3,'编号','''编号：'' & [用户编号]',50,12,'',True);
+Insert into MM打印样式主体 (FFlag,行号,说明,项目,X坐标,Y坐标,打印否,状态) Values ('N',4,'期间','''期间：'' & [年度] & ''年'' & [月份] & ''月''',90,12,'',True);
+Insert into MM打印样式主体 (FFlag,行号,说明,项目,X坐标,Y坐标,打印否,状态) Values ('N',5,'单据编号','''单据编号：'' & [单据编号]',125,12,'',True);
+Insert into MM打印样式 (FFlag,行号,编码,项目,上次指数,本次指数,数量,单价,金额,备注,打印否,状态) Values ('N',1,'''03''','''水费''','[01]','[02]','[02]-[01]','[单价1]','[03]','','',True);
+Insert into MM打印样式 (FFlag,行号,编码,项目,上次指数,本次指数,数量,单价,金额,备注,打印否,状态) Values ('N',2,'''05''','''电费''','','','[04]','[单价2]','[05]','','',True);
+Insert into MM打印样式 (FFlag,行号,编码,项目,上次指数,本次指数,数量,单价,金额,备注,打印否,状态) Values ('N',3,'''07''','''物业费''','','','[建筑面积]','[单价3]','[07]','','',True);
+Insert into MM打印样式 (FFlag,行号,编码,项目,上次指数,本次指数,数量,单价,金额,备注,打印否,状态) Values ('N',4,'''08''','''卫生费''','','','','[单价4]','[08]','','',True);

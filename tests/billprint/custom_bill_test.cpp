@@ -43,6 +43,14 @@ TEST_F(CustomBill, PrintsTheDemoStyleAndFillsTheAmountInCapitals)
     ASSERT_TRUE(title);
     EXPECT_EQ(title->font.points, 20);
     EXPECT_EQ(std::make_pair(title->x, title->y), std::make_pair(Left, 0));
+    // The demo's positioned items and fee lines, evaluated over the fee row.
+    expectTextAt(page, "户名：赵红力", Left, 680);
+    expectTextAt(page, "编号：010110101", Left + 2835, 680);
+    expectTextAt(page, "水费", Left + 1050 + 75, 1497);
+    expectTextAt(page, "1250", Left + 3120 + 75, 1497);
+    expectTextAt(page, "        20", Left + 4080 + 75, 1497);
+    expectTextAt(page, "      64.00", Left + 6015 + 75, 1497);
+    expectTextAt(page, "     154.32", Left + 6015 + 75, 1497 + 2 * 298);
     expectTextAt(page, "请保留收据", Left + 7365, 1497);
     expectTextAt(page, "编　码", Left + 180, 1140);
     // The bottom line (行号 999) stands on line 8.

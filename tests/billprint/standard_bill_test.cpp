@@ -145,7 +145,8 @@ TEST_F(StandardBill, BothBillsOfTheDemoHouseholderPrintToPdf)
                                  "154.32", "342.00", "2026-12-12"})
         EXPECT_TRUE(standard.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(standard);
     const QString custom = pdfText(dir.filePath("custom.pdf"));
-    for (const char* expected : {"阳光物业管理有限公司收费收据", "合计人民币(大写)", "叁佰肆拾贰元整", "￥342.00",
+    for (const char* expected : {"阳光物业管理有限公司收费收据", "户名：赵红力", "水费", "64.00", "154.32",
+                                 "合计人民币(大写)", "叁佰肆拾贰元整", "￥342.00",
                                  "请保留"})
         EXPECT_TRUE(custom.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(custom);
 }
