@@ -76,6 +76,7 @@ public:
 
 private:
     friend class Recordset;
+    friend class DatabaseCopyAccess;  // the whole-file copies reach the handle
     DbError openHandle(const QString& path, int flags, const QString& dataSource);
     DbError runSimple(const char* sql);
 

@@ -1,6 +1,12 @@
 // A second workstation for the database layer's tests, run as its own process.
 //   db_test_worker hold <file> <milliseconds>
 //     takes the write lock, prints "ready", holds it, then commits.
+//   db_test_worker read <file> <milliseconds>
+//     opens a reading transaction, prints "ready", holds it, then ends it.
+//   db_test_worker transfer <file> <milliseconds>
+//     moves one unit between two rows of the table ledger, in one immediate
+//     transaction each time, until the time is up; the rows' sum never
+//     changes at a commit. Prints "ready" after the first commit.
 //   db_test_worker increment <file> <times>
 //     reads the counter and writes it back plus one, each time in its own
 //     immediate transaction; the exit code is the number of failures.
@@ -34,6 +40,44 @@ int hold(Connection& conn, int milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     if (DbError error = conn.commitTrans(); error.isError())
         return fail(error);
+    return 0;
+}
+
+int read(Connection& conn, int milliseconds)
+{
+    for (const char* sql : {"BEGIN", "SELECT count(*) FROM sqlite_schema"}) {
+        if (DbError error = conn.execute(QString::fromLatin1(sql)); error.isError())
+            return fail(error);
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (DbError error = conn.execute(QStringLiteral("COMMIT")); error.isError())
+        return fail(error);
+    return 0;
+}
+
+int transfer(Connection& conn, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (int i = 0; i == 0 || std::chrono::steady_clock::now() < end; ++i) {
+        const QString from = QString::number(i % 10), to = QString::number((i * 7 + 3) % 10);
+        DbError error = conn.beginTrans();
+        if (!error.isError())
+            error = conn.execute(QStringLiteral("UPDATE ledger SET n = n - 1 WHERE id = ") + from);
+        if (!error.isError())
+            error = conn.execute(QStringLiteral("UPDATE ledger SET n = n + 1 WHERE id = ") + to);
+        if (!error.isError())
+            error = conn.commitTrans();
+        if (error.isError()) {
+            conn.rollbackTrans();
+            return fail(error);
+        }
+        if (i == 0) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+        }
+    }
     return 0;
 }
 
@@ -73,6 +117,10 @@ int main(int argc, char** argv)
     const int number = QString::fromUtf8(argv[3]).toInt();
     if (mode == QLatin1String("hold"))
         return hold(conn, number);
+    if (mode == QLatin1String("read"))
+        return read(conn, number);
+    if (mode == QLatin1String("transfer"))
+        return transfer(conn, number);
     int failures = 0;
     for (int i = 0; i < number; ++i)
         failures += incrementOnce(conn);

@@ -1,0 +1,173 @@
+#include "platform/db/database_copy.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/connection_core.h"
+#include "platform/db/sqlite_error.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+namespace wy::db {
+
+class DatabaseCopyAccess {
+public:
+    static sqlite3* handle(const Connection& connection) { return connection.core_->handle(); }
+};
+
+namespace {
+
+QString journalOf(const QString& path)
+{
+    return path + QStringLiteral("-journal");
+}
+
+// A file of the database and its journal, removed unless kept.
+class PartialFile {
+public:
+    explicit PartialFile(QString path) : path_(std::move(path)) { remove(); }
+    ~PartialFile()
+    {
+        if (!kept_)
+            remove();
+    }
+    const QString& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+private:
+    void remove()
+    {
+        QFile::remove(path_);
+        QFile::remove(journalOf(path_));
+    }
+
+    QString path_;
+    bool kept_ = false;
+};
+
+// Copies every page of source into target in one step, so that the copy is
+// one snapshot of the source. A lock held elsewhere is waited for until the
+// deadline; writers of the source wait for the copy in their turn.
+DbError copyPages(Connection& source, Connection& target, int busyTimeoutMs)
+{
+    sqlite3* to = DatabaseCopyAccess::handle(target);
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", DatabaseCopyAccess::handle(source), "main");
+    if (!backup)
+        return errorFromSqlite(to, sqlite3_errcode(to));
+    QElapsedTimer waited;
+    waited.start();
+    int rc = SQLITE_OK;
+    for (;;) {
+        rc = sqlite3_backup_step(backup, -1);
+        const int primary = rc & 0xff;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || waited.elapsed() >= busyTimeoutMs)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE)
+        return {};
+    return errorFromMessage(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+DbError openNative(Connection& connection, const QString& path, int busyTimeoutMs)
+{
+    connection.setBusyTimeout(busyTimeoutMs);
+    return connection.openFile(path);
+}
+
+// Builds a copy of source at a temporary path beside target, checks it and
+// moves it over target. A journal of an earlier file at target would be taken
+// for the new file's own, so it goes first.
+DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs)
+{
+    Connection source(nativeSqlite());
+    if (DbError error = openNative(source, sourcePath, busyTimeoutMs); error.isError())
+        return error;
+    PartialFile partial(targetPath + QStringLiteral("-copying"));
+    if (DbError error = Connection::createFile(partial.path()); error.isError())
+        return error;
+    {
+        Connection target(nativeSqlite());
+        if (DbError error = openNative(target, partial.path(), busyTimeoutMs); error.isError())
+            return error;
+        if (DbError error = copyPages(source, target, busyTimeoutMs); error.isError())
+            return error;
+        if (DbError error = target.close(); error.isError())
+            return error;
+    }
+    source.close();
+    if (DbError error = checkDatabaseIntegrity(partial.path()); error.isError())
+        return error;
+    QFile::remove(journalOf(targetPath));
+    std::error_code failure;
+    std::filesystem::rename(QFile::encodeName(partial.path()).toStdString(),
+                            QFile::encodeName(targetPath).toStdString(), failure);
+    if (failure) {
+        return DbError::make(ErrorCategory::Other, QStringLiteral("Could not write file '%1': %2")
+                                                       .arg(targetPath, QString::fromLocal8Bit(failure.message())));
+    }
+    partial.keep();
+    return {};
+}
+
+// Whether the file begins with SQLite's header. A file that does not (a
+// damaged header, an empty file) no connection can hold open.
+bool hasDatabaseHeader(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+} // namespace
+
+DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs)
+{
+    return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs);
+}
+
+DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs)
+{
+    if (!QFileInfo::exists(targetPath) || !hasDatabaseHeader(targetPath))
+        return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs);
+    Connection source(nativeSqlite());
+    if (DbError error = openNative(source, sourcePath, busyTimeoutMs); error.isError())
+        return error;
+    Connection target(nativeSqlite());
+    if (DbError error = openNative(target, targetPath, busyTimeoutMs); error.isError())
+        return error;
+    if (DbError error = copyPages(source, target, busyTimeoutMs); error.isError())
+        return error;
+    return target.close();
+}
+
+DbError checkDatabaseIntegrity(const QString& path)
+{
+    Connection connection(nativeSqlite());
+    if (DbError error = connection.openFile(path); error.isError())
+        return error;
+    sqlite3* db = DatabaseCopyAccess::handle(connection);
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    QString verdict;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW)
+            verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+    }
+    const DbError error = rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError{} : errorFromSqlite(db, rc);
+    sqlite3_finalize(check);
+    if (error.isError())
+        return error;
+    if (verdict != QLatin1String("ok"))
+        return DbError::make(ErrorCategory::Other, QStringLiteral("The database '%1' is damaged: %2").arg(path, verdict));
+    return {};
+}
+
+} // namespace wy::db

@@ -1,0 +1,33 @@
+#pragma once
+// Whole-file copies of a database that other workstations may be using,
+// through SQLite's online backup: the copy is one consistent snapshot even
+// while others write, and a database is replaced under its own write lock, so
+// nobody ever reads a half-copied file.
+#include "platform/db/db_error.h"
+
+#include <QString>
+
+namespace wy::db {
+
+// Copies the database at sourcePath into targetPath, replacing a file there.
+// The copy is built under a temporary name beside the target, checked with
+// PRAGMA integrity_check and only then moved into place; on any failure the
+// temporary file is removed and an earlier target stays as it was. A missing
+// source is an error: nothing is created in its place.
+DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs = 10000);
+
+// Replaces the content of the database at targetPath with that of
+// sourcePath. An existing database at target is written through SQLite
+// itself, under its write lock and its own journal: when another connection
+// holds the file (a reading or writing transaction) for longer than
+// busyTimeoutMs the result is a Locked error and the target is unchanged. A
+// missing target, or a file there that is no database, is built beside its
+// place and moved there; a journal left behind by a former file of that name
+// is removed first, so that it is never applied to the new one.
+DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs = 2000);
+
+// PRAGMA integrity_check of the database file: no error when it reads "ok",
+// else an error with the first problem found. Opening never creates the file.
+DbError checkDatabaseIntegrity(const QString& path);
+
+} // namespace wy::db

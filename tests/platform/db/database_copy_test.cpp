@@ -1,0 +1,173 @@
+// Whole-file copies of a database while another process works on it.
+#include "db_test_support.h"
+#include "platform/db/database_copy.h"
+#include "support/first_value.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace wy::db {
+namespace {
+
+constexpr int LedgerTotal = 1000;
+
+class DatabaseCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = file(QStringLiteral("live.ZQ"));
+        ASSERT_OK(Connection::createFile(path));
+        Connection conn(nativeSqlite());
+        ASSERT_OK(conn.openFile(path));
+        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE ledger (id INTEGER PRIMARY KEY, n LONG NOT NULL)")));
+        for (int id = 0; id < 10; ++id)
+            ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO ledger VALUES (%1, %2)").arg(id).arg(LedgerTotal / 10)));
+        // The table the worker's "hold" writes.
+        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE counter (n LONG NOT NULL)")));
+        ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO counter VALUES (0)")));
+        // Bulk, so that a copy spans many pages and takes a while.
+        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE filler (b BLOB)")));
+        ASSERT_OK(conn.execute(QStringLiteral(
+            "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+            "INSERT INTO filler SELECT randomblob(1000) FROM k")));
+    }
+
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+    std::unique_ptr<QProcess> startWorker(const char* mode, int number)
+    {
+        auto worker = std::make_unique<QProcess>();
+        worker->start(QStringLiteral(DB_TEST_WORKER), {QString::fromUtf8(mode), path, QString::number(number)});
+        EXPECT_TRUE(worker->waitForStarted());
+        EXPECT_TRUE(worker->waitForReadyRead(10000));
+        EXPECT_EQ(worker->readLine().trimmed(), "ready");
+        return worker;
+    }
+
+    static void expectFinished(QProcess& worker)
+    {
+        ASSERT_TRUE(worker.waitForFinished(60000));
+        EXPECT_EQ(worker.exitCode(), 0) << worker.readAllStandardError().toStdString();
+    }
+
+    static QString ledgerSum(const QString& database)
+    {
+        Connection conn(nativeSqlite());
+        if (DbError error = conn.openFile(database); error.isError())
+            return error.description;
+        return wy::test::firstValue(conn, QStringLiteral("SELECT sum(n) FROM ledger"));
+    }
+
+    static QString ledgerRows(const QString& database)
+    {
+        Connection conn(nativeSqlite());
+        if (DbError error = conn.openFile(database); error.isError())
+            return error.description;
+        return wy::test::firstValue(conn, QStringLiteral("SELECT group_concat(n) FROM ledger"));
+    }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(DatabaseCopy, BackupsTakenWhileAnotherProcessWritesAreConsistentSnapshots)
+{
+    const auto writer = startWorker("transfer", 3000);
+    for (int i = 0; i < 5; ++i) {
+        const QString backup = file(QStringLiteral("b%1.bk").arg(i));
+        ASSERT_OK(backupDatabaseFile(path, backup));
+        EXPECT_OK(checkDatabaseIntegrity(backup));
+        EXPECT_EQ(ledgerSum(backup), QString::number(LedgerTotal)) << "backup " << i;
+        EXPECT_FALSE(QFile::exists(backup + QStringLiteral("-copying")));
+    }
+    EXPECT_NE(ledgerRows(file(QStringLiteral("b0.bk"))), ledgerRows(file(QStringLiteral("b4.bk"))))
+        << "the writer made no commit between the backups";
+    // Restored while the writer still runs: the live file becomes the snapshot.
+    ASSERT_OK(restoreDatabaseFile(file(QStringLiteral("b2.bk")), path, 10000));
+    expectFinished(*writer);
+    EXPECT_OK(checkDatabaseIntegrity(path));
+    EXPECT_EQ(ledgerSum(path), QString::number(LedgerTotal));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+
+    const QString fresh = file(QStringLiteral("fresh.ZQ"));
+    ASSERT_OK(restoreDatabaseFile(file(QStringLiteral("b4.bk")), fresh));
+    EXPECT_EQ(ledgerSum(fresh), QString::number(LedgerTotal));
+}
+
+TEST_F(DatabaseCopy, RestoreIsRefusedWhileAnotherProcessHoldsTheFile)
+{
+    const QString backup = file(QStringLiteral("before.bk"));
+    ASSERT_OK(backupDatabaseFile(path, backup));
+    {
+        Connection conn(nativeSqlite());
+        ASSERT_OK(conn.openFile(backup));
+        ASSERT_OK(conn.execute(QStringLiteral("UPDATE ledger SET n = 0")));
+    }
+    for (const char* mode : {"read", "hold"}) {
+        SCOPED_TRACE(mode);
+        QFile live(path);
+        ASSERT_TRUE(live.open(QIODevice::ReadOnly));
+        const QByteArray before = live.readAll();
+        live.close();
+
+        const auto holder = startWorker(mode, 1500);
+        const DbError refused = restoreDatabaseFile(backup, path, 500);
+        EXPECT_EQ(refused.category, ErrorCategory::Locked) << refused.description.toStdString();
+        ASSERT_TRUE(live.open(QIODevice::ReadOnly));
+        EXPECT_EQ(live.readAll(), before);
+        live.close();
+        expectFinished(*holder);
+    }
+    EXPECT_EQ(ledgerSum(path), QString::number(LedgerTotal));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+}
+
+TEST_F(DatabaseCopy, FailuresLeaveNoPartialCopyAndCreateNothing)
+{
+    const QString target = file(QStringLiteral("t.bk"));
+    const QString missing = file(QStringLiteral("missing.ZQ"));
+    EXPECT_TRUE(backupDatabaseFile(missing, target).isError());
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(checkDatabaseIntegrity(missing).isError());
+    EXPECT_FALSE(QFile::exists(missing));
+
+    // A backup into a folder that does not exist fails without leftovers.
+    EXPECT_TRUE(backupDatabaseFile(path, file(QStringLiteral("no/such/t.bk"))).isError());
+    EXPECT_FALSE(QDir(file(QStringLiteral("no"))).exists());
+
+    // A damaged copy fails the check.
+    const QString damaged = file(QStringLiteral("damaged.ZQ"));
+    ASSERT_OK(backupDatabaseFile(path, damaged));
+    QFile bytes(damaged);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadWrite));
+    bytes.seek(4096 * 3);
+    bytes.write(QByteArray(4096 * 4, '\x5a'));
+    bytes.close();
+    EXPECT_TRUE(checkDatabaseIntegrity(damaged).isError());
+}
+
+TEST_F(DatabaseCopy, RestoreOverAFileThatIsNoDatabaseIgnoresItsStaleJournal)
+{
+    const QString backup = file(QStringLiteral("good.bk"));
+    ASSERT_OK(backupDatabaseFile(path, backup));
+    const QString target = file(QStringLiteral("broken.ZQ"));
+    for (const QString& junk : {target, target + QStringLiteral("-journal")}) {
+        QFile out(junk);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("not a database");
+    }
+    ASSERT_OK(restoreDatabaseFile(backup, target));
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral("-journal")));
+    EXPECT_OK(checkDatabaseIntegrity(target));
+    EXPECT_EQ(ledgerSum(target), QString::number(LedgerTotal));
+}
+
+} // namespace
+} // namespace wy::db
