@@ -1,4 +1,5 @@
 #include "accountsets/calc_all_fees.h"
+#include "accountsets/dlg_db_man.h"
 #include "mainwindow/mainwindow_windows.h"
 #include "platform/ui/fonts.h"
 #include "startup/main_module.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     wy::startup::registerStartupWindows();
     wy::mainwindow::registerMainWindowWindows();
     wy::accountsets::registerCalcAllFees();
+    wy::accountsets::registerDbToolWindow();
     if (wy::startup::Main() == wy::startup::StartupEnd::Ended)
         return 0;
     return app.exec();

@@ -4,10 +4,12 @@
 #include "platform/text/dates.h"
 #include "schema/fee_views.h"
 #include "schema/new_file.h"
+#include "schema/schema_scripts.h"
 #include "schema/statement_runner.h"
 #include "session/operator_password.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace wy::schema {
 
@@ -46,6 +48,18 @@ QString createViewsAndRows(const QString& path, const QString& fileName)
 }
 
 } // namespace
+
+QStringList templateTableNames()
+{
+    static const QRegularExpression createTable(u"^\\s*CREATE\\s+TABLE\\s+([^\\s(]+)"_s,
+                                                QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const QString& statement : schemaStatements(SchemaScript::TemplateTables)) {
+        if (const QRegularExpressionMatch match = createTable.match(statement); match.hasMatch())
+            names << match.captured(1);
+    }
+    return names;
+}
 
 QString createAccountSetTemplate(const QString& path, const std::function<QString(const QString& buildPath)>& fill)
 {

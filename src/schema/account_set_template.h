@@ -4,6 +4,7 @@
 // items, and the rows an account set starts with. "Initialised, not enabled":
 // the operator keeps the base data and then enables it.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -11,6 +12,9 @@ namespace wy::schema {
 
 // Schema version of the template, in PRAGMA user_version.
 inline constexpr int kTemplateSchemaVersion = 1;
+
+// The names of the template's tables, in the order the template creates them.
+QStringList templateTableNames();
 
 // Creates the template file at path. fill, when set, fills the set further
 // (on the file under its temporary name) before it takes its place. Empty on

@@ -90,6 +90,12 @@ StartupEnd RunStartupPasses(StartupSteps& steps, const QString& programFolder)
         // once, the operator may correct the connection settings.
         if (pass >= 1)
             return StartupEnd::Ended;
+        // Nobody has logged in: the tool runs for the built-in administrator,
+        // with the one right of the connection settings.
+        g.OperatorName = QStringLiteral("ADMIN");
+        g.OperatorKind = QStringLiteral("A");
+        g.OperatorRights = QStringLiteral("SJYSZ=T");
+        g.OperatorPassword.clear();
         g.DBManPara[1] = QStringLiteral("连接数据库设置");
         switch (steps.runDbTool()) {
         case DbToolOpening::FailedToStart:

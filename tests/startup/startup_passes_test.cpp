@@ -24,6 +24,7 @@ public:
     bool mainWindowOpened = false;
     QStringList loginModes;
     QStringList toolModes;
+    QStringList toolOperators;  // name|kind|rights while the tool runs
 
     ConfigReading readWorkstationConfig() override
     {
@@ -44,6 +45,7 @@ public:
     {
         ++toolRuns;
         toolModes << globals().DBManPara.value(1);
+        toolOperators << globals().OperatorName + u'|' + globals().OperatorKind + u'|' + globals().OperatorRights;
         const DbToolOpening next = toolOpenings.empty() ? DbToolOpening::Closed : toolOpenings.front();
         if (!toolOpenings.empty())
             toolOpenings.pop_front();
@@ -152,6 +154,7 @@ TEST_F(StartupPasses, FailedLoginOpensTheToolOnceThenTriesAgain)
     EXPECT_EQ(run(), StartupEnd::MainWindowOpen);
     EXPECT_EQ(steps.logins, 2);
     EXPECT_EQ(steps.toolModes, QStringList{QStringLiteral("连接数据库设置")});
+    EXPECT_EQ(steps.toolOperators, QStringList{QStringLiteral("ADMIN|A|SJYSZ=T")});
     EXPECT_EQ(globals().AisFile, QStringLiteral("new.ZQ"));
     EXPECT_TRUE(dialogs.messages().empty());
 }

@@ -85,7 +85,7 @@ DbError openNative(Connection& connection, const QString& path, int busyTimeoutM
 // Builds a copy of source at a temporary path beside target, checks it and
 // moves it over target. A journal of an earlier file at target would be taken
 // for the new file's own, so it goes first.
-DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs)
+DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, bool checked)
 {
     Connection source(nativeSqlite());
     if (DbError error = openNative(source, sourcePath, busyTimeoutMs); error.isError())
@@ -103,8 +103,10 @@ DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, in
             return error;
     }
     source.close();
-    if (DbError error = checkDatabaseIntegrity(partial.path()); error.isError())
-        return error;
+    if (checked) {
+        if (DbError error = checkDatabaseIntegrity(partial.path()); error.isError())
+            return error;
+    }
     QFile::remove(journalOf(targetPath));
     std::error_code failure;
     std::filesystem::rename(QFile::encodeName(partial.path()).toStdString(),
@@ -117,25 +119,17 @@ DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, in
     return {};
 }
 
-// Whether the file begins with SQLite's header. A file that does not (a
-// damaged header, an empty file) no connection can hold open.
-bool hasDatabaseHeader(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
-}
-
 } // namespace
 
 DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs)
 {
-    return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs);
+    return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs, true);
 }
 
 DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs)
 {
-    if (!QFileInfo::exists(targetPath) || !hasDatabaseHeader(targetPath))
-        return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs);
+    if (!QFileInfo::exists(targetPath) || !isDatabaseFile(targetPath))
+        return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs, true);
     Connection source(nativeSqlite());
     if (DbError error = openNative(source, sourcePath, busyTimeoutMs); error.isError())
         return error;
@@ -145,6 +139,22 @@ DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath
     if (DbError error = copyPages(source, target, busyTimeoutMs); error.isError())
         return error;
     return target.close();
+}
+
+DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyTimeoutMs)
+{
+    if (isDatabaseFile(path))
+        return copyIntoNewFile(path, copyPath, busyTimeoutMs, false);
+    QFile::remove(copyPath);
+    if (!QFile::copy(path, copyPath))
+        return DbError::make(ErrorCategory::Other, QStringLiteral("Could not write file '%1'.").arg(copyPath));
+    return {};
+}
+
+bool isDatabaseFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
 }
 
 DbError checkDatabaseIntegrity(const QString& path)

@@ -26,6 +26,15 @@ DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath,
 // is removed first, so that it is never applied to the new one.
 DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs = 2000);
 
+// Keeps the file at path as it stands, at copyPath, before it is replaced: a
+// database through the online backup, as one snapshot but unchecked (a
+// damaged database is kept as it is); any other file byte for byte.
+DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyTimeoutMs = 10000);
+
+// Whether the file begins with SQLite's header. A file that does not (a
+// damaged header, an empty file) no connection can hold open.
+bool isDatabaseFile(const QString& path);
+
 // PRAGMA integrity_check of the database file: no error when it reads "ok",
 // else an error with the first problem found. Opening never creates the file.
 DbError checkDatabaseIntegrity(const QString& path);

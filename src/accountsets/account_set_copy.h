@@ -1,0 +1,29 @@
+#pragma once
+// Backup and restore of the account-set file, with the questions and messages
+// the operator sees. Results: "CANCEL" when the operator declined a question,
+// "ERROR" after a failure already reported, otherwise the backup file's path.
+// Copies go through the database layer's online backup, so a backup is one
+// consistent snapshot even while other workstations write, and a restore
+// replaces the file under its write lock.
+#include <QDateTime>
+#include <QString>
+
+namespace wy::accountsets {
+
+// The backup file of the box's text: its extension (after the last "." of
+// the last part of the path) replaced by ".bk", or ".bk" appended.
+QString backupFileName(const QString& boxText);
+
+// Where a restore keeps the file it replaces: beside it, named after it and
+// the moment, with the backup extension, so that it can be restored itself.
+QString replacedFileCopyName(const QString& dbFile, const QDateTime& moment);
+
+// Copies dbFile to backupFile; the copy is checked before it counts.
+QString BackupAccessDb(const QString& dbFile, const QString& backupFile);
+
+// Copies backupFile over dbFile after checking that it is a sound account
+// set, keeping the replaced file beside it first. Refused while another
+// workstation holds dbFile. keptCopy receives the kept file's path.
+QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, QString* keptCopy = nullptr);
+
+} // namespace wy::accountsets

@@ -1,0 +1,94 @@
+#include "accountsets/connection_settings.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/prepared_statement.h"
+#include "platform/db/recordset.h"
+#include "session/database_connections.h"
+#include "services/nz_field.h"
+
+#include <QDir>
+
+namespace wy::accountsets {
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString Dialect = QStringLiteral("ACCESS");
+
+// One statement on POS_CONFIG with the values bound; the table holds one row,
+// so a statement that changes none failed.
+QString updatePosSet(const QString& posConfigPath, const QString& sql, const QStringList& values)
+{
+    db::Connection posConfig;
+    const QString opened = services::OpenDB(Dialect, posConfig, posConfigPath, false);
+    if (!opened.isEmpty())
+        return QStringLiteral("打开工作端设置数据库错误。") + CrLf + opened;
+    db::PreparedStatement update;
+    db::DbError error = posConfig.prepare(sql, update);
+    for (int i = 0; !error.isError() && i < values.size(); ++i)
+        error = update.bind(i, values[i]);
+    long long changed = 0;
+    if (!error.isError())
+        error = update.execute(&changed);
+    if (!error.isError() && changed == 0)
+        error = db::DbError::make(db::ErrorCategory::Other, QStringLiteral("MMPosSet 中没有记录。"));
+    update.finalize();
+    services::CloseDB(posConfig, false);
+    return error.isError() ? QStringLiteral("更新工作端设置表失败。") + CrLf + error.description : QString();
+}
+
+} // namespace
+
+QString readConnectionSettings(const QString& posConfigPath, ConnectionSettings& settings)
+{
+    db::Connection posConfig;
+    const QString opened = services::OpenDB(Dialect, posConfig, posConfigPath, false);
+    if (!opened.isEmpty())
+        return QStringLiteral("打开设置数据库错误。") + CrLf + opened;
+    db::Recordset row;
+    db::DbError error = row.open(QStringLiteral("MMPosSet"), posConfig, db::CursorType::ForwardOnly,
+                                 db::LockType::ReadOnly);
+    if (!error.isError() && row.eof())
+        error = db::DbError::make(db::ErrorCategory::Other, QStringLiteral("MMPosSet 中没有记录。"));
+    QString* targets[] = {&settings.server, &settings.user, &settings.database, &settings.dataPath,
+                          &settings.backupPath};
+    const char* columns[] = {"FSQL_Server", "FSQL_User", "FSQL_Database", "FDataPath", "FBackupPath"};
+    for (int i = 0; !error.isError() && i < 5; ++i) {
+        const QString column = QString::fromLatin1(columns[i]);
+        if (row.fieldIndex(column) < 0)
+            error = db::DbError::make(db::ErrorCategory::Parameter, QStringLiteral("MMPosSet 中没有列 ") + column);
+        else
+            *targets[i] = services::NzField(row.field(column)).toText();
+    }
+    row.close();
+    services::CloseDB(posConfig, false);
+    return error.isError() ? QStringLiteral("读取工作端设置表失败。") + CrLf + error.description : QString();
+}
+
+QString saveConnection(const QString& posConfigPath, const QString& dataPath, const QString& database)
+{
+    return updatePosSet(posConfigPath,
+                        QStringLiteral("UPDATE MMPosSet SET FDataPath = ?, FSQL_Database = ?, FSQL_Password = ''"),
+                        {withoutTrailingSeparator(dataPath), database});
+}
+
+QString saveBackupPath(const QString& posConfigPath, const QString& backupPath)
+{
+    return updatePosSet(posConfigPath, QStringLiteral("UPDATE MMPosSet SET FBackupPath = ?"), {backupPath});
+}
+
+QString withoutTrailingSeparator(const QString& folder)
+{
+    if (folder.size() > 1 && (folder.endsWith(u'\\') || folder.endsWith(u'/')))
+        return folder.chopped(1);
+    return folder;
+}
+
+QString accountSetPath(const QString& dataPath, const QString& database, const QString& programFolder)
+{
+    QString folder = withoutTrailingSeparator(dataPath.trimmed());
+    if (folder.isEmpty())
+        folder = programFolder;
+    return QDir(folder).filePath(database.trimmed());
+}
+
+} // namespace wy::accountsets

@@ -1,0 +1,35 @@
+#pragma once
+// The workstation's connection settings in POS_CONFIG (table MMPosSet): which
+// account-set file this workstation opens, and the backup file last used.
+// Each call opens its own connection to POS_CONFIG and closes it again.
+// Failures come back as the message the database tool shows, empty on success.
+#include <QString>
+
+namespace wy::accountsets {
+
+struct ConnectionSettings {
+    QString server;      // FSQL_Server, passed on only
+    QString user;        // FSQL_User, passed on only
+    QString database;    // FSQL_Database: the account-set file inside the data folder
+    QString dataPath;    // FDataPath: empty for the program folder
+    QString backupPath;  // FBackupPath, as the operator typed it
+};
+
+// Reads the first row of MMPosSet. The password column is not read: account
+// sets carry none, and a password in clear must not travel further.
+QString readConnectionSettings(const QString& posConfigPath, ConnectionSettings& settings);
+
+// Saves the data folder and the file name, and empties the password column so
+// that no password is kept in clear.
+QString saveConnection(const QString& posConfigPath, const QString& dataPath, const QString& database);
+
+QString saveBackupPath(const QString& posConfigPath, const QString& backupPath);
+
+// The folder without one trailing separator ("\" or "/"); a root stays a root.
+QString withoutTrailingSeparator(const QString& folder);
+
+// The account-set file the settings name: the folder without one trailing
+// separator, or the program folder when it is empty, and the file name.
+QString accountSetPath(const QString& dataPath, const QString& database, const QString& programFolder);
+
+} // namespace wy::accountsets

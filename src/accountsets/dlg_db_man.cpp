@@ -1,0 +1,387 @@
+#include "accountsets/dlg_db_man.h"
+
+#include "accountsets/account_set_check.h"
+#include "accountsets/account_set_copy.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/mouse_pointer.h"
+#include "platform/ui/screen_centre.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/window_registry.h"
+#include "widgets/control_properties.h"
+#include "widgets/entry_text.h"
+#include "widgets/field_navigation.h"
+#include "widgets/focus_colours.h"
+#include "widgets/key_filter.h"
+#include "startup/has_right.h"
+#include "startup/program_folder.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace wy::accountsets {
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString SettingsMode = QStringLiteral("连接数据库设置");
+const QString BackupMode = QStringLiteral("备份");
+const QString RestoreMode = QStringLiteral("恢复");
+const QString ExitCaption = QStringLiteral("退出");
+
+struct ModeLayout {
+    QString mode;
+    QString title;
+    QString rightKey;
+    QString functionName;  // in the refusal
+    QStringList captions;  // Cmd(0) … ; "退出" answers Esc
+    QString help;
+};
+
+const ModeLayout& layoutOf(const QString& mode)
+{
+    static const ModeLayout layouts[] = {
+        {SettingsMode, QStringLiteral("连接数据库设置："), QStringLiteral("SJYSZ"), SettingsMode,
+         {QStringLiteral("保存连接"), QStringLiteral("测试连接"), ExitCaption},
+         QStringLiteral("1、［数据库所在目录］应该设置为数据库文件所在的文件夹（如 D:\\管理系统）  "
+                        "2、［帐务数据库名称］应该设置为在［服务器管理］中创建的数据库名称。")},
+        {BackupMode, QStringLiteral("帐务数据库备份："), QStringLiteral("BF"), QStringLiteral("帐套数据备份"),
+         {QStringLiteral("开始备份"), ExitCaption},
+         QStringLiteral("1、帐务数据库只能备份在数据库服务器电脑上，所以您所指定的备份目标文件所在的位置必须是服务器上的合法位置  "
+                        "2、备份数据库文件名称可以自己指定（如: 20060101.bk）。")},
+        {RestoreMode, QStringLiteral("帐务数据库恢复："), QStringLiteral("HF"), QStringLiteral("帐套数据恢复"),
+         {QStringLiteral("开始恢复"), ExitCaption},
+         QStringLiteral("1、数据库恢复文件必须是在数据库服务器电脑上，所以您所指定的要恢复的备份文件所在的位置必须是服务器上的合法位置  "
+                        "2、恢复数据库文件名称应该是备份过的文件名称（如: 20060101.bk）。")},
+    };
+    static const ModeLayout none;
+    for (const ModeLayout& layout : layouts) {
+        if (layout.mode == mode)
+            return layout;
+    }
+    return none;
+}
+
+QString oneLine(const QString& text)
+{
+    QString line = text.trimmed();
+    line.remove(u'\r');
+    line.remove(u'\n');
+    return line;
+}
+
+QLabel* label(const QString& text, QWidget* parent, int left, int top, int width, int height)
+{
+    auto* lab = new QLabel(text, parent);
+    ui::placeTwips(lab, left, top, width, height);
+    return lab;
+}
+
+void prepareBox(QWidget* box, int maxLength, int next)
+{
+    services::setMaxLength(box, maxLength);
+    services::setWhatsThisHelpID(box, next);
+    services::setHelpContextID(box, services::NoNeighbour);
+    services::installKeyFilter(box);
+    services::installFocusColours(box);
+}
+
+QPlainTextEdit* pathBox(QWidget* parent)
+{
+    auto* box = new QPlainTextEdit(parent);
+    box->setTabChangesFocus(true);
+    ui::placeTwips(box, 120, 330, 4440, 660);
+    return box;
+}
+
+} // namespace
+
+dlgDBMan::dlgDBMan()
+{
+    setWindowTitle(QStringLiteral("数据库工具"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(ui::songTi(9));
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    setFixedSize(scale.toPixels(6915), scale.toPixels(4950));
+
+    labBT_ = label(QString(), this, 240, 150, 5400, 420);
+    QFont title = ui::songTi(15, true);
+    title.setItalic(true);
+    labBT_->setFont(title);
+
+    auto* picOptions = new QWidget(this);
+    ui::placeTwips(picOptions, 240, 690, 4680, 2100);
+    // Both panels lie on the one spot of the panel area; the mode shows one.
+    frameSettings_ = new QGroupBox(picOptions);
+    frameBackup_ = new QGroupBox(picOptions);
+    for (QGroupBox* frame : {frameSettings_, frameBackup_}) {
+        frame->setFlat(true);
+        frame->setStyleSheet(QStringLiteral("QGroupBox { border: none; }"));
+        ui::placeTwips(frame, 0, 0, 4680, 2100);
+    }
+
+    label(QStringLiteral("数据库所在的目录："), frameSettings_, 120, 60, 3000, 255);
+    folderBox_ = pathBox(frameSettings_);
+    auto* labName = label(QStringLiteral("帐务数据库名称(&D)："), frameSettings_, 120, 1560, 1800, 255);
+    nameBox_ = new QLineEdit(frameSettings_);
+    ui::placeTwips(nameBox_, 1920, 1510, 2640, 315);
+    labName->setBuddy(nameBox_);
+
+    lab6_ = label(QStringLiteral("指定服务器上备份目标文件："), frameBackup_, 120, 60, 4440, 255);
+    backupBox_ = pathBox(frameBackup_);
+
+    cmdBrowse_ = new QPushButton(QStringLiteral("浏览..."), frameSettings_);
+    connect(cmdBrowse_, &QPushButton::clicked, this, [this] { browse(); });
+
+    auto* fmHelp = new QGroupBox(QStringLiteral("说明"), this);
+    ui::placeTwips(fmHelp, 240, 2880, 6435, 1260);
+    labHelp_ = label(QString(), fmHelp, 150, 270, 6135, 900);
+    labHelp_->setWordWrap(true);
+    labHelp_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    picState_ = new QWidget(this);
+    ui::placeTwips(picState_, 240, 4290, 6435, 405);
+    labState_ = label(QString(), picState_, 0, 60, 6435, 285);
+    picState_->hide();
+
+    for (std::size_t i = 0; i < cmd_.size(); ++i) {
+        cmd_[i] = new QPushButton(this);
+        ui::placeTwips(cmd_[i], 5280, 780 + int(i) * 540, 1395, 405);
+        QPushButton* button = cmd_[i];
+        connect(button, &QPushButton::clicked, this, [this, button] { click(button); });
+    }
+    for (QPushButton* button : {cmd_[0], cmd_[1], cmd_[2], cmdBrowse_}) {
+        button->setAutoDefault(false);
+        // Enter or Down on a button goes to the name box (past the server boxes that are never shown).
+        services::setWhatsThisHelpID(button, 3);
+        services::setHelpContextID(button, services::NoNeighbour);
+    }
+
+    prepareBox(nameBox_, 50, services::NoNeighbour);
+    prepareBox(folderBox_, 255, 3);
+    prepareBox(backupBox_, 255, services::NoNeighbour);
+    navigator_ = std::make_unique<services::FieldNavigator>(this, 600);
+    navigator_->addArray(3, std::array<QWidget*, 3>{nameBox_, folderBox_, backupBox_},
+                         services::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(200, std::array<QWidget*, 4>{cmd_[0], cmd_[1], cmd_[2], cmdBrowse_},
+                         services::FieldNavigator::ArrayKind::Other);
+}
+
+dlgDBMan::~dlgDBMan() = default;
+
+QString dlgDBMan::resultSlot() const
+{
+    return ui::globals().DBManPara.value(1);
+}
+
+void dlgDBMan::load()
+{
+    ui::Globals& g = ui::globals();
+    mode_ = g.DBManPara.value(1).trimmed();
+    g.DBManPara[1].clear();
+    g.DBManPara[2] = g.DBManPara.value(2).trimmed();
+    labState_->clear();
+
+    const ModeLayout& layout = layoutOf(mode_);
+    QString failure;
+    if (layout.mode.isEmpty()) {
+        failure = QStringLiteral("数据库工具不认识的功能：") + mode_;
+    } else if (!startup::HasRight(layout.rightKey, g.OperatorRights)) {
+        ui::msgBox(startup::RefusalMessage(layout.functionName), ui::MsgButtons::OK, ui::MsgIcon::Information,
+                   g.AppTitle);
+    } else {
+        failure = readConnectionSettings(startup::PosConfigPath(), settings_);
+        if (failure.isEmpty()) {
+            nameBox_->setText(settings_.database);
+            folderBox_->setPlainText(settings_.dataPath);
+            backupBox_->setPlainText(settings_.backupPath);
+            passOnSettings();
+            layOutMode();
+            centreOnScreen(this);
+            return;
+        }
+    }
+    if (!failure.isEmpty())
+        ui::criticalMessage(failure);
+    g.DBManPara[1] = QStringLiteral("ERROR");
+}
+
+void dlgDBMan::layOutMode()
+{
+    const ModeLayout& layout = layoutOf(mode_);
+    labBT_->setText(layout.title);
+    for (std::size_t i = 0; i < cmd_.size(); ++i) {
+        const bool shown = int(i) < layout.captions.size();
+        cmd_[i]->setText(shown ? layout.captions[int(i)] : QString());
+        cmd_[i]->setVisible(shown);
+    }
+    labHelp_->setText(layout.help);
+    const bool settings = mode_ == SettingsMode;
+    frameSettings_->setVisible(settings);
+    frameBackup_->setVisible(!settings);
+    QWidget* panel = settings ? frameSettings_ : frameBackup_;
+    cmdBrowse_->setParent(panel);
+    ui::placeTwips(cmdBrowse_, 3465, 1040, 1095, 345);
+    cmdBrowse_->show();
+    if (settings) {
+        folderBox_->setPlainText(withoutTrailingSeparator(folderBox_->toPlainText().trimmed()));
+        setFocusProxy(folderBox_);
+    } else {
+        if (mode_ == RestoreMode)
+            lab6_->setText(QStringLiteral("指定服务器上要恢复的备份文件："));
+        setFocusProxy(backupBox_);
+    }
+}
+
+void dlgDBMan::passOnSettings()
+{
+    ui::Globals& g = ui::globals();
+    g.SqlServer = settings_.server;
+    g.SqlUser = settings_.user;
+    g.SqlPassword.clear();  // account sets carry no password; none is kept in clear
+    g.SqlDatabase = nameBox_->text();
+}
+
+void dlgDBMan::click(QPushButton* button)
+{
+    for (QWidget* box : {static_cast<QWidget*>(nameBox_), static_cast<QWidget*>(folderBox_),
+                         static_cast<QWidget*>(backupBox_)})
+        services::setEntryText(box, oneLine(services::entryText(box)));
+    const QString caption = button->text();
+    if (caption == ExitCaption) {
+        exitTool();
+        return;
+    }
+    if (caption == QStringLiteral("保存连接"))
+        saveConnection();
+    else if (caption == QStringLiteral("测试连接"))
+        testConnection();
+    else if (caption == QStringLiteral("开始备份"))
+        copyFile(false);
+    else if (caption == QStringLiteral("开始恢复"))
+        copyFile(true);
+    ui::setMousePointer(this, ui::PointerDefault);
+    labState_->clear();
+    picState_->hide();
+}
+
+void dlgDBMan::exitTool()
+{
+    ui::globals().DBManPara[1] = QStringLiteral("OK");
+    QDialog::accept();
+}
+
+void dlgDBMan::reject()
+{
+    QDialog::reject();
+}
+
+void dlgDBMan::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        exitTool();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void dlgDBMan::saveConnection()
+{
+    if (nameBox_->text().isEmpty()) {
+        ui::criticalMessage(QStringLiteral("帐务数据库名称没有指定！"));
+        return;
+    }
+    passOnSettings();
+    folderBox_->setPlainText(withoutTrailingSeparator(folderBox_->toPlainText()));
+    const QString failure =
+        accountsets::saveConnection(startup::PosConfigPath(), folderBox_->toPlainText(), nameBox_->text());
+    if (!failure.isEmpty())
+        ui::criticalMessage(failure);
+}
+
+void dlgDBMan::testConnection()
+{
+    if (nameBox_->text().isEmpty()) {
+        ui::criticalMessage(QStringLiteral("帐务数据库名称没有指定！"));
+        return;
+    }
+    passOnSettings();
+    const QString title = QStringLiteral("测试连接");
+    const AccountSetCheck check =
+        checkAccountSetFile(accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::ProgramFolder()));
+    const QString text = check.outcome == AccountSetCheck::Outcome::AccountSet
+                             ? QStringLiteral("测试连接成功！")
+                             : QStringLiteral("测试连接失败！") + CrLf + CrLf + QStringLiteral("错误原因：") + check.reason;
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, title);
+}
+
+void dlgDBMan::showState(const QString& text)
+{
+    labState_->setText(text);
+    picState_->show();
+    ui::setMousePointer(this, ui::PointerHourglass);
+    repaint();
+}
+
+void dlgDBMan::copyFile(bool restore)
+{
+    const QString boxText = backupBox_->toPlainText();
+    if (boxText.isEmpty()) {
+        ui::criticalMessage(restore ? QStringLiteral("恢复备份目标文件未指定！") : QStringLiteral("备份目标文件未指定！"));
+        return;
+    }
+    showState((restore ? QStringLiteral("正在恢复数据库［") : QStringLiteral("正在备份数据库［")) + nameBox_->text() +
+              QStringLiteral("］，请稍等......"));
+    const QString backupFile = backupFileName(boxText);
+    folderBox_->setPlainText(withoutTrailingSeparator(folderBox_->toPlainText().trimmed()));
+    const QString dbFile = accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::ProgramFolder());
+    QString keptCopy;
+    const QString result = restore ? RestoreAccessDb(dbFile, backupFile, &keptCopy) : BackupAccessDb(dbFile, backupFile);
+    if (result == u"CANCEL" || result == u"ERROR")
+        return;
+    if (const QString failure = saveBackupPath(startup::PosConfigPath(), boxText); !failure.isEmpty()) {
+        ui::criticalMessage(failure);
+        return;
+    }
+    picState_->hide();
+    QString done = restore ? QStringLiteral("恢复数据库成功！") : QStringLiteral("备份数据库成功！");
+    if (!keptCopy.isEmpty())
+        done += CrLf + QStringLiteral("恢复前的帐套数据库已保存为“") + QDir::toNativeSeparators(keptCopy) +
+                QStringLiteral("”。");
+    ui::msgBox(done, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("提示"));
+}
+
+void dlgDBMan::browse()
+{
+    if (mode_ == SettingsMode) {
+        const std::optional<QString> chosen = ui::openFileDialog(
+            QStringLiteral("指定帐务数据库文件"), QStringLiteral("数据库文件 (*.ZQ)|*.ZQ"), folderBox_->toPlainText());
+        if (!chosen || chosen->isEmpty())
+            return;
+        const QFileInfo file(*chosen);
+        folderBox_->setPlainText(QDir::toNativeSeparators(file.absolutePath()));
+        nameBox_->setText(file.fileName());
+        return;
+    }
+    const std::optional<QString> chosen =
+        ui::openFileDialog(mode_ == BackupMode ? QStringLiteral("指定目标备份文件") : QStringLiteral("选择恢复文件"),
+                           QStringLiteral("数据库备份文件 (*.BK)|*.BK"), backupBox_->toPlainText());
+    if (!chosen || chosen->isEmpty())
+        return;
+    backupBox_->setPlainText(*chosen);
+    backupBox_->setFocus();
+    backupBox_->selectAll();
+}
+
+void registerDbToolWindow()
+{
+    ui::registerWindowClass<dlgDBMan>(QStringLiteral("dlgDBMan"));
+}
+
+} // namespace wy::accountsets

@@ -1,0 +1,79 @@
+#pragma once
+// The database tool "数据库工具": the workstation's connection settings, or a
+// backup or restore of the account-set file. DBManPara: (1) the mode word
+// "连接数据库设置", "备份" or "恢复" in; empty when loaded, "ERROR" when the
+// load failed, "OK" after "退出" out.
+#include "platform/ui/window_opener.h"
+#include "accountsets/connection_settings.h"
+#include <QDialog>
+#include <array>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace wy::services {
+class FieldNavigator;
+}
+
+namespace wy::accountsets {
+
+class dlgDBMan : public QDialog, public ui::LoadableWindow {
+public:
+    dlgDBMan();
+    ~dlgDBMan() override;
+
+    void load() override;
+    QString resultSlot() const override;
+
+    QString mode() const { return mode_; }
+    QLabel* labBT() const { return labBT_; }
+    QLabel* labHelp() const { return labHelp_; }
+    QLabel* lab6() const { return lab6_; }
+    QPushButton* cmd(int index) const { return cmd_[std::size_t(index)]; }
+    QPushButton* cmdBrowse() const { return cmdBrowse_; }
+    QLineEdit* nameBox() const { return nameBox_; }             // txtField(3)
+    QPlainTextEdit* folderBox() const { return folderBox_; }    // txtField(4)
+    QPlainTextEdit* backupBox() const { return backupBox_; }    // txtField(5)
+    QWidget* statePanel() const { return picState_; }
+
+    void reject() override;  // the title bar's close box: no result
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void layOutMode();
+    void click(QPushButton* button);
+    void exitTool();
+    void saveConnection();
+    void testConnection();
+    void copyFile(bool restore);
+    void browse();
+    void passOnSettings();
+    void showState(const QString& text);
+
+    QString mode_;
+    ConnectionSettings settings_;
+    QLabel* labBT_ = nullptr;
+    QLabel* labHelp_ = nullptr;
+    QLabel* lab6_ = nullptr;
+    QLabel* labState_ = nullptr;
+    QWidget* picState_ = nullptr;
+    QGroupBox* frameSettings_ = nullptr;  // Frame(4)
+    QGroupBox* frameBackup_ = nullptr;    // Frame(2)
+    QLineEdit* nameBox_ = nullptr;
+    QPlainTextEdit* folderBox_ = nullptr;
+    QPlainTextEdit* backupBox_ = nullptr;
+    std::array<QPushButton*, 4> cmd_{};
+    QPushButton* cmdBrowse_ = nullptr;
+    std::unique_ptr<services::FieldNavigator> navigator_;
+};
+
+// Registers the tool under "dlgDBMan" for start-up and the command dispatcher.
+void registerDbToolWindow();
+
+} // namespace wy::accountsets

@@ -1,0 +1,65 @@
+#pragma once
+// A program folder with POS_CONFIG.ZQ and account-set files made from the
+// template, for the database tool and its operations; every message box is
+// answered through the seam.
+#include "platform/db/connection.h"
+#include "schema/account_set_template.h"
+#include "startup/pos_config_fixture.h"
+#include "support/first_value.h"
+#include <QDir>
+#include <QProcess>
+#include <memory>
+
+namespace wy::accountsets::testing {
+
+class DbToolTest : public startup::testing::ProgramFolderWithPosConfig {
+protected:
+    QString path(const QString& name) const { return QDir(programFolder.path()).filePath(name); }
+
+    // An account set from the template, with one extra table the tests read
+    // to tell files apart: ledger, ten rows summing to 1000.
+    void makeAccountSet(const QString& name, int marker = 0)
+    {
+        const QString created = schema::createAccountSetTemplate(path(name));
+        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
+        db::Connection connection(db::nativeSqlite());
+        ASSERT_FALSE(connection.openFile(path(name)).isError());
+        ASSERT_FALSE(connection.execute(QStringLiteral("CREATE TABLE ledger (id INTEGER PRIMARY KEY, n LONG)")).isError());
+        ASSERT_FALSE(connection.execute(QStringLiteral("CREATE TABLE counter (n LONG)")).isError());
+        ASSERT_FALSE(connection.execute(QStringLiteral("INSERT INTO counter VALUES (%1)").arg(marker)).isError());
+        for (int id = 0; id < 10; ++id)
+            ASSERT_FALSE(connection.execute(QStringLiteral("INSERT INTO ledger VALUES (%1, 100)").arg(id)).isError());
+    }
+
+    // The first value of a query on a database file of the folder.
+    QString valueIn(const QString& name, const QString& sql) const
+    {
+        db::Connection connection(db::nativeSqlite());
+        if (const db::DbError error = connection.openFile(path(name)); error.isError())
+            return error.description;
+        return wy::test::firstValue(connection, sql);
+    }
+
+    QString posSet(const QString& column) const
+    {
+        return valueIn(QStringLiteral("POS_CONFIG.ZQ"), QStringLiteral("SELECT %1 FROM MMPosSet").arg(column));
+    }
+
+    // The database layer tests' worker on a file of the folder; "ready" read.
+    std::unique_ptr<QProcess> startWorker(const char* mode, const QString& name, int number)
+    {
+        auto worker = std::make_unique<QProcess>();
+        worker->start(QStringLiteral(DB_TEST_WORKER), {QString::fromUtf8(mode), path(name), QString::number(number)});
+        EXPECT_TRUE(worker->waitForStarted());
+        EXPECT_TRUE(worker->waitForReadyRead(10000));
+        EXPECT_EQ(worker->readLine().trimmed(), "ready");
+        return worker;
+    }
+    static void expectFinished(QProcess& worker)
+    {
+        ASSERT_TRUE(worker.waitForFinished(60000));
+        EXPECT_EQ(worker.exitCode(), 0) << worker.readAllStandardError().toStdString();
+    }
+};
+
+} // namespace wy::accountsets::testing

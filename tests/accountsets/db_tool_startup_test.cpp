@@ -1,0 +1,101 @@
+// Start-up without a configured account set: the database tool opens on the
+// connection settings, the operator saves a working connection, and the
+// login that follows opens the account set.
+#include "accountsets/dlg_db_man.h"
+
+#include "db_tool_fixture.h"
+#include "platform/ui/when_modal.h"
+#include "platform/ui/window_registry.h"
+#include "session/ais_connection.h"
+#include "startup/frm_login.h"
+#include "startup/main_module.h"
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace wy::accountsets {
+namespace {
+
+using ui::globals;
+
+class MainWindow : public QMainWindow, public ui::LoadableWindow {
+public:
+    MainWindow() { globals().MainForm = this; }
+    void load() override {}
+    QString resultSlot() const override { return {}; }
+};
+
+class StartUpWithDbTool : public testing::DbToolTest {
+protected:
+    void SetUp() override
+    {
+        services::ResetAisConn();
+        workingFolder = QDir::currentPath();
+        // The instance lock: one folder for this process, whose lock it keeps.
+        static const QTemporaryDir runtimeFolder;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder.path()));
+        ui::registerWindowClass<MainWindow>(QStringLiteral("frmMain"));
+        registerDbToolWindow();
+        DbToolTest::SetUp();
+    }
+    void TearDown() override
+    {
+        delete globals().MainForm.data();
+        ui::unregisterWindow(QStringLiteral("frmMain"));
+        ui::unregisterWindow(QStringLiteral("dlgDBMan"));
+        services::ResetAisConn();
+        QDir::setCurrent(workingFolder);
+        DbToolTest::TearDown();
+    }
+
+    QString workingFolder;
+};
+
+TEST_F(StartUpWithDbTool, SavingAWorkingConnectionLetsTheLoginOpenTheAccountSet)
+{
+    QDir().mkdir(path(QStringLiteral("data")));
+    makeAccountSet(QStringLiteral("data/wy.ZQ"));
+    dialogs.answerMessage(ui::vbOK);  // "测试连接成功！"
+    QString toolMode, toolRights;
+    whenModalShown([&](QWidget* modal) {
+        auto* tool = dynamic_cast<dlgDBMan*>(modal);
+        ASSERT_TRUE(tool);
+        toolMode = tool->mode();
+        toolRights = globals().OperatorRights;
+        tool->folderBox()->setPlainText(path(QStringLiteral("data")) + QStringLiteral("/\r\n"));
+        tool->nameBox()->setText(QStringLiteral("wy.ZQ"));
+        tool->cmd(1)->click();  // 测试连接
+        tool->cmd(0)->click();  // 保存连接
+        whenModalShown([](QWidget* next) {
+            auto* login = dynamic_cast<startup::frmLogin*>(next);
+            ASSERT_TRUE(login);
+            login->txtField(0)->setText(QStringLiteral("admin"));
+            login->cmd(0)->click();
+        });
+        tool->cmd(2)->click();  // 退出
+    });
+
+    ASSERT_EQ(startup::Main(), startup::StartupEnd::MainWindowOpen);
+    EXPECT_EQ(toolMode, QStringLiteral("连接数据库设置"));
+    EXPECT_EQ(toolRights, QStringLiteral("SJYSZ=T"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("测试连接成功！"));
+    EXPECT_EQ(posSet(QStringLiteral("FDataPath")), path(QStringLiteral("data")));
+    EXPECT_EQ(posSet(QStringLiteral("FSQL_Database")), QStringLiteral("wy.ZQ"));
+    EXPECT_EQ(globals().DataPath, path(QStringLiteral("data")));
+    EXPECT_EQ(globals().AisFile, QStringLiteral("wy.ZQ"));
+    EXPECT_EQ(globals().OperatorName, QStringLiteral("ADMIN"));
+    EXPECT_EQ(globals().OperatorRights, QStringLiteral("ALL=T"));  // the login's, not the tool's
+}
+
+TEST_F(StartUpWithDbTool, LeavingTheToolWithoutSavingEndsQuietly)
+{
+    whenModalShown([](QWidget* modal) { static_cast<dlgDBMan*>(modal)->cmd(2)->click(); });
+    EXPECT_EQ(startup::Main(), startup::StartupEnd::Ended);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_FALSE(globals().MainForm);
+}
+
+} // namespace
+} // namespace wy::accountsets
