@@ -169,6 +169,7 @@ void frmLogin::confirm()
         para[2] = attempt.loggedIn.name;
         para[3] = attempt.loggedIn.rights;
         para[4] = attempt.loggedIn.number;
+        para[5] = attempt.loggedIn.kind;
         para[8] = attempt.loggedIn.storedPassword;
         login_.closeOperators();
         para[1] = QStringLiteral("OK");

@@ -1,8 +1,9 @@
 #pragma once
 // The login dialog: an operator number (or ADMIN) and a password, checked on
 // a private connection to the account set. LoginPara: (1) mode "后台登录" in,
-// "OK", "CANCEL" or "ERROR" out; (2) name, (3) rights, (4) number, (8) the
-// stored password.
+// "OK", "CANCEL" or "ERROR" out; (2) name, (3) rights, (4) number, (5) the
+// operator kind, "A" only when the administrator's own row let him in, (8)
+// the stored password.
 #include "platform/db/connection.h"
 #include "platform/ui/window_opener.h"
 #include "startup/operator_login.h"

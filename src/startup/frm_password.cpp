@@ -144,8 +144,7 @@ void frmPassWord::confirm()
         showCritical(connectionError + Cr);
         return;
     }
-    const PasswordUpdate update =
-        UpdateStoredPassword(services::AisConn(), g.OperatorKind, g.OperatorName, g.OperatorNo, stored);
+    const PasswordUpdate update = UpdateStoredPassword(services::AisConn(), g.OperatorKind, g.OperatorNo, stored);
     services::CloseAisConn(true);
     switch (update.outcome) {
     case PasswordUpdate::Outcome::Failed:

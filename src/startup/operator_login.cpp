@@ -97,7 +97,8 @@ LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)
     if (!PasswordMatches(password, text(admin, "FUserPassword")))
         return outcome(LoginAttempt::Outcome::WrongPassword);
     LoginAttempt attempt = outcome(LoginAttempt::Outcome::LoggedIn);
-    attempt.loggedIn = {text(admin, "FUserName"), text(admin, "FPOWER"), QString(), text(admin, "FUserPassword")};
+    attempt.loggedIn = {QStringLiteral("A"), text(admin, "FUserName"), text(admin, "FPOWER"), QString(),
+                        text(admin, "FUserPassword")};
     return attempt;
 }
 
@@ -112,7 +113,7 @@ LoginAttempt OperatorLogin::confirmOperator(const QString& number, const QString
     if (!HasRight(QStringLiteral("SERVER"), rights))
         return outcome(LoginAttempt::Outcome::NoLoginRight);
     LoginAttempt attempt = outcome(LoginAttempt::Outcome::LoggedIn);
-    attempt.loggedIn = {text(operators_, "FName"), rights, text(operators_, "FNO"), stored};
+    attempt.loggedIn = {QStringLiteral("B"), text(operators_, "FName"), rights, text(operators_, "FNO"), stored};
     return attempt;
 }
 

@@ -13,6 +13,7 @@ class Connection;
 namespace wy::startup {
 
 struct LoggedInOperator {
+    QString kind;  // "A" when the administrator's own row let the operator in, otherwise "B"
     QString name;
     QString rights;
     QString number;          // empty for the administrator

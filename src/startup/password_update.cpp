@@ -6,7 +6,7 @@
 namespace wy::startup {
 
 PasswordUpdate UpdateStoredPassword(db::Connection& connection, const QString& operatorKind,
-                                    const QString& operatorName, const QString& operatorNo, const QString& stored)
+                                    const QString& operatorNo, const QString& stored)
 {
     using services::FixQuote;
     PasswordUpdate update;
@@ -14,7 +14,7 @@ PasswordUpdate UpdateStoredPassword(db::Connection& connection, const QString& o
     if (operatorKind == u"A") {
         update.stepText = QStringLiteral("更新超级管理员登录密码失败！");
         statement = QStringLiteral("Update DBuser SET FUserPassword='") + FixQuote(stored) +
-                    QStringLiteral("' WHERE FUserName='") + FixQuote(operatorName) + QStringLiteral("'");
+                    QStringLiteral("' WHERE FUserName='ADMIN'");
     } else {
         update.stepText = QStringLiteral("更新系统操作员登录密码失败！");
         statement = QStringLiteral("Update MMEmployee SET 登录密码='") + FixQuote(stored) +

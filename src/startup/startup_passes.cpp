@@ -40,7 +40,8 @@ void takeLoggedInOperator()
 {
     ui::Globals& g = ui::globals();
     g.OperatorName = g.LoginPara.value(2);
-    g.OperatorKind = g.OperatorName == u"ADMIN" ? QStringLiteral("A") : QStringLiteral("B");
+    // The login says which row let the operator in; a name proves nothing.
+    g.OperatorKind = g.LoginPara.value(5) == u"A" ? QStringLiteral("A") : QStringLiteral("B");
     g.OperatorRights = g.LoginPara.value(3);
     g.OperatorNo = g.LoginPara.value(4);
     g.OperatorPassword = g.LoginPara.value(8);

@@ -79,7 +79,17 @@ TEST_F(LoginDialog, WrongPasswordKeepsTheDialogOpenThenTheRightOneLogsIn)
     EXPECT_EQ(globals().LoginPara.value(2), QStringLiteral("王丽"));
     EXPECT_EQ(globals().LoginPara.value(3), QStringLiteral("SERVER=T"));
     EXPECT_EQ(globals().LoginPara.value(4), QStringLiteral("0001"));
+    EXPECT_EQ(globals().LoginPara.value(5), QStringLiteral("B"));
     EXPECT_TRUE(globals().LoginPara.value(8).startsWith(u"$argon2id$"));
+}
+
+TEST_F(LoginDialog, AdministratorPathGivesKindA)
+{
+    open();
+    confirmWith(QStringLiteral("Admin"), QString());
+    EXPECT_EQ(globals().LoginPara.value(1), QStringLiteral("OK"));
+    EXPECT_EQ(globals().LoginPara.value(2), QStringLiteral("ADMIN"));
+    EXPECT_EQ(globals().LoginPara.value(5), QStringLiteral("A"));
 }
 
 TEST_F(LoginDialog, RefusalsAndTheirTitles)

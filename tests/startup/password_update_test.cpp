@@ -21,29 +21,27 @@ TEST_F(PasswordUpdateOnAccountSet, OperatorAndAdministrator)
 {
     addOperator(QStringLiteral("0001"), QStringLiteral("王丽"), "old", QStringLiteral("SERVER=T"));
 
-    PasswordUpdate update = UpdateStoredPassword(connection, QStringLiteral("B"), QStringLiteral("王丽"),
-                                                 QStringLiteral("0001"), StoredPasswordOf(QStringLiteral("new")));
+    PasswordUpdate update = UpdateStoredPassword(connection, QStringLiteral("B"), QStringLiteral("0001"),
+                                                 StoredPasswordOf(QStringLiteral("new")));
     ASSERT_EQ(update.outcome, PasswordUpdate::Outcome::Updated) << update.error.description.toStdString();
     EXPECT_EQ(login(QStringLiteral("0001"), QStringLiteral("new")).outcome, LoginAttempt::Outcome::LoggedIn);
     EXPECT_EQ(login(QStringLiteral("0001"), QStringLiteral("old")).outcome, LoginAttempt::Outcome::WrongPassword);
     EXPECT_EQ(login(QStringLiteral("admin"), QString()).outcome, LoginAttempt::Outcome::LoggedIn);  // untouched
 
-    update = UpdateStoredPassword(connection, QStringLiteral("A"), QStringLiteral("ADMIN"), QString(),
-                                  StoredPasswordOf(QStringLiteral("root")));
+    update = UpdateStoredPassword(connection, QStringLiteral("A"), QString(), StoredPasswordOf(QStringLiteral("root")));
     ASSERT_EQ(update.outcome, PasswordUpdate::Outcome::Updated);
     EXPECT_EQ(login(QStringLiteral("ADMIN"), QStringLiteral("root")).outcome, LoginAttempt::Outcome::LoggedIn);
     EXPECT_EQ(login(QStringLiteral("0001"), QStringLiteral("new")).outcome, LoginAttempt::Outcome::LoggedIn);
 
     // An empty new password is the mark: the next login takes an empty entry.
-    update = UpdateStoredPassword(connection, QStringLiteral("A"), QStringLiteral("ADMIN"), QString(),
-                                  StoredPasswordOf(QString()));
+    update = UpdateStoredPassword(connection, QStringLiteral("A"), QString(), StoredPasswordOf(QString()));
     EXPECT_EQ(login(QStringLiteral("admin"), QString()).outcome, LoginAttempt::Outcome::LoggedIn);
 }
 
 TEST_F(PasswordUpdateOnAccountSet, OperatorThatNoLongerExists)
 {
-    const PasswordUpdate update = UpdateStoredPassword(connection, QStringLiteral("B"), QStringLiteral("王丽"),
-                                                       QStringLiteral("0009"), StoredPasswordOf(QStringLiteral("x")));
+    const PasswordUpdate update = UpdateStoredPassword(connection, QStringLiteral("B"), QStringLiteral("0009"),
+                                                       StoredPasswordOf(QStringLiteral("x")));
     EXPECT_EQ(update.outcome, PasswordUpdate::Outcome::NoSuchOperator);
     EXPECT_EQ(update.stepText, QStringLiteral("更新系统操作员登录密码失败！"));
 }
@@ -51,11 +49,41 @@ TEST_F(PasswordUpdateOnAccountSet, OperatorThatNoLongerExists)
 TEST_F(PasswordUpdateOnAccountSet, FailingStatement)
 {
     execute(QStringLiteral("DROP TABLE DBUser"));
-    const PasswordUpdate update = UpdateStoredPassword(connection, QStringLiteral("A"), QStringLiteral("ADMIN"),
-                                                       QString(), StoredPasswordOf(QString()));
+    const PasswordUpdate update =
+        UpdateStoredPassword(connection, QStringLiteral("A"), QString(), StoredPasswordOf(QString()));
     EXPECT_EQ(update.outcome, PasswordUpdate::Outcome::Failed);
     EXPECT_EQ(update.stepText, QStringLiteral("更新超级管理员登录密码失败！"));
     EXPECT_TRUE(update.error.isError());
+}
+
+// The administrator's row is found by its own key, whatever the operator is called.
+TEST_F(PasswordUpdateOnAccountSet, AdministratorRowByItsKey)
+{
+    const PasswordUpdate update =
+        UpdateStoredPassword(connection, QStringLiteral("A"), QString(), StoredPasswordOf(QStringLiteral("root")));
+    ASSERT_EQ(update.outcome, PasswordUpdate::Outcome::Updated);
+    EXPECT_EQ(login(QStringLiteral("admin"), QStringLiteral("root")).outcome, LoginAttempt::Outcome::LoggedIn);
+}
+
+// No operator can be called ADMIN: the name would pass for the administrator.
+TEST_F(PasswordUpdateOnAccountSet, NameAdminRefusedForOperators)
+{
+    addOperator(QStringLiteral("0001"), QStringLiteral("王丽"), "old", QStringLiteral("SERVER=T"));
+    for (const char* name : {"ADMIN", "admin", " Admin "}) {
+        const QString value = services::FixQuote(QString::fromUtf8(name));
+        EXPECT_TRUE(connection
+                        .execute(QStringLiteral("Insert into MMEmployee (FNo,FName,工作) Values ('0002','%1','系统操作员')")
+                                     .arg(value))
+                        .isError())
+            << name;
+        EXPECT_TRUE(
+            connection.execute(QStringLiteral("Update MMEmployee SET FName='%1' WHERE FNo='0001'").arg(value)).isError())
+            << name;
+    }
+    long long changed = 0;
+    ASSERT_FALSE(connection.execute(QStringLiteral("Update MMEmployee SET FName='ADMINS' WHERE FNo='0001'"), &changed)
+                     .isError());
+    EXPECT_EQ(changed, 1);
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST_F(StartupPasses, LoginOkLoadsSettingsAndOpensTheMainWindow)
     EXPECT_EQ(g.DataPath, ProgramFolder);  // blanks count as empty
     EXPECT_EQ(g.AisName, QStringLiteral("物业管理帐务"));
     EXPECT_EQ(g.OperatorName, QStringLiteral("admin"));
-    EXPECT_EQ(g.OperatorKind, QStringLiteral("B"));  // only "ADMIN" exactly is the built-in administrator
+    EXPECT_EQ(g.OperatorKind, QStringLiteral("B"));
     EXPECT_EQ(g.OperatorRights, QStringLiteral("SERVER=T"));
     EXPECT_EQ(g.OperatorNo, QStringLiteral("0001"));
     EXPECT_EQ(g.OperatorPassword, QStringLiteral("$argon2id$…"));
@@ -127,12 +127,27 @@ TEST_F(StartupPasses, AdministratorAndAccountSetName)
     steps.configs = {configured(QStringLiteral("wy.ZQ"))};
     globals().AppTitle = QStringLiteral("小区收费系统");
     globals().LoginPara[2] = QStringLiteral("ADMIN");
+    globals().LoginPara[5] = QStringLiteral("A");
     steps.loginAnswers = {QStringLiteral("OK")};
 
     EXPECT_EQ(run(), StartupEnd::MainWindowOpen);
     EXPECT_EQ(globals().OperatorKind, QStringLiteral("A"));
     EXPECT_EQ(globals().AisName, QStringLiteral("管理帐务"));
     EXPECT_EQ(globals().DataPath, QStringLiteral("/data"));
+}
+
+// An operator named ADMIN stays an operator: the kind comes from the login path.
+TEST_F(StartupPasses, OperatorNamedAdminIsNoAdministrator)
+{
+    steps.configs = {configured(QStringLiteral("wy.ZQ"))};
+    globals().LoginPara[2] = QStringLiteral("ADMIN");
+    globals().LoginPara[4] = QStringLiteral("0007");
+    globals().LoginPara[5] = QStringLiteral("B");
+    steps.loginAnswers = {QStringLiteral("OK")};
+
+    EXPECT_EQ(run(), StartupEnd::MainWindowOpen);
+    EXPECT_EQ(globals().OperatorName, QStringLiteral("ADMIN"));
+    EXPECT_EQ(globals().OperatorKind, QStringLiteral("B"));
 }
 
 TEST_F(StartupPasses, CancelledLoginEndsWithoutMessage)
