@@ -68,7 +68,7 @@ QString createTable(const QString& path, int rows)
     QStringList marks;
     auto add = [&](const char* prefix, int count, const char* type) {
         for (int i = 0; i < count; ++i) {
-            columns << QStringLiteral("%1%2 %3").arg(QLatin1String(prefix)).arg(i).arg(QLatin1String(type));
+            columns << QStringLiteral("%1%2 %3").arg(QLatin1String(prefix), QString::number(i), QLatin1String(type));
             marks << QStringLiteral("?");
         }
     };

@@ -51,9 +51,8 @@ QString writeBaseData(const LargeSetModel& model, const QString& path)
                           sqlText(type.no) + u',' + sqlText(type.name) + prices + u')';
     }
     for (int k = 1; k <= 9; ++k)
-        statements << u"UPDATE MM单价项目 SET 单价名称=%1 Where 单价代码='单价%2'"_s
-                          .arg(sqlText(QString::fromUtf16(largeSetPriceNames()[k - 1])))
-                          .arg(k);
+        statements << u"UPDATE MM单价项目 SET 单价名称=%1 Where 单价代码='单价%2'"_s.arg(
+                          sqlText(QString::fromUtf16(largeSetPriceNames()[k - 1])), QString::number(k));
     for (const FeeItemDef& item : model.items())
         statements << u"Insert into MM收费项目 (FFlag,取费代码,取费名称,状态,单位,取值,计算顺序,输入值否,缴费否,计算否,说明,"_s
                       u"结转,数据类型,显示,分摊项目) Values ('N',"_s +
@@ -72,11 +71,10 @@ QString writeBaseData(const LargeSetModel& model, const QString& path)
                           sqlText(model.areaCode(building / LargeSetModel::BuildingsPerArea)));
     statements << u"UPDATE MMAisSet SET  FStartYear = %1,FStartPeriod = %2,FCurrYear = %3,FCurrPeriod = %4,"_s
                   u"FPeriodsPerYear = 12,FAcctYearBeginDate ='%5',FCurrBeginDate ='%6',FCurrEndDate ='%6',"_s
-                  u"FLateJFDate ='%7',FInitFlag = -1"_s.arg(first / 100)
-                      .arg(first)
-                      .arg(current / 100)
-                      .arg(current)
-                      .arg(periodDate(first, 1), periodDate(current, 1), periodDate(current, 20));
+                  u"FLateJFDate ='%7',FInitFlag = -1"_s.arg(QString::number(first / 100), QString::number(first),
+                                                            QString::number(current / 100), QString::number(current),
+                                                            periodDate(first, 1), periodDate(current, 1),
+                                                            periodDate(current, 20));
 
     return schema::inTransactionOnFile(path, {}, [&](db::Connection& connection) -> QString {
         if (QString failure = schema::runStatements(connection, statements); !failure.isEmpty())

@@ -1,6 +1,7 @@
 #include "schema/fee_item_schema.h"
 
 #include "platform/db/recordset.h"
+#include "platform/db/sql_literal.h"
 #include "schema/fee_view_rebuild.h"
 #include "schema/statement_runner.h"
 
@@ -44,20 +45,19 @@ QString addPendingFeeItemSchemas(db::Connection& connection)
     if (pending.empty())
         return {};
 
-    for (const PendingItem& item : pending)
-        if (QString failure = runStatement(connection, u"Alter Table IC交费 Add ["_s + item.code + u"] money NULL "_s);
-            !failure.isEmpty())
+    for (const PendingItem& item : pending) {
+        const QString column = u"Alter Table IC交费 Add "_s + db::bracketedName(item.code) + u" money NULL "_s;
+        if (QString failure = runStatement(connection, column); !failure.isEmpty())
             return failure;
+    }
     if (QString failure = rebuildFeeViews(connection); !failure.isEmpty())
         return failure;
     for (const PendingItem& item : pending) {
         const QString row = QStringLiteral("Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,"
                                            "Field_Dec,Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',100+%1,%2,%3,8,"
                                            "0,10,%4,'',0)")
-                                .arg(item.order)
-                                .arg(sqlText(item.code))
-                                .arg(item.money ? 6 : 5)
-                                .arg(sqlText(item.name));
+                                .arg(QString::number(item.order), sqlText(item.code),
+                                     QString::number(item.money ? 6 : 5), sqlText(item.name));
         if (QString failure = runStatement(connection, row); !failure.isEmpty())
             return failure;
     }

@@ -1,5 +1,7 @@
 #include "schema/fee_views.h"
 
+#include "platform/db/sql_literal.h"
+
 namespace wy::schema {
 
 using namespace Qt::StringLiterals;
@@ -10,7 +12,7 @@ QString columnPieces(const QString& table, const QString& prefix, const QStringL
 {
     QString pieces;
     for (const QString& name : names)
-        pieces += u",%1.[%2%3]"_s.arg(table, prefix, name);
+        pieces += u","_s + table + u"."_s + db::bracketedName(prefix + name);
     return pieces;
 }
 

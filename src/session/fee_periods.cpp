@@ -13,8 +13,7 @@ int HighestFeePeriod(int year)
     db::Recordset rows;
     int highest = 0;
     const QString sql = QStringLiteral("SELECT MAX(FPeriod) AS Highest FROM IC交费 WHERE FPeriod > %1 AND FPeriod < %2")
-                            .arg(year * 100)
-                            .arg(year * 100 + 100);
+                            .arg(QString::number(year * 100), QString::number(year * 100 + 100));
     if (!rows.open(sql, AisConn()).isError() && !rows.eof())
         highest = int(rows.value(0).asInteger() % 100);
     rows.close();

@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/sql_literal.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/globals.h"
 #include "schema/pos_config.h"
@@ -48,8 +49,7 @@ void MainWindowTest::createAccountSet(bool started, const QStringList& further, 
         QStringLiteral("INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
                        "FPeriodsPerYear, FInitFlag, FSF_Option) VALUES ('测试帐套', 2006, 200605, 2007, 200702, 12, "
                        "%1, '%2')")
-            .arg(started ? -1 : 0)
-            .arg(chargingMode),
+            .arg(QString::number(started ? -1 : 0), wy::db::apostrophesDoubled(chargingMode)),
     };
     statements += further;
     wy::services::fixtures::createAccountSet(path(globals().AisFile), statements);

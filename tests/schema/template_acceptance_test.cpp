@@ -150,6 +150,25 @@ const std::vector<AcceptanceCase>& acceptanceCases()
                "数据录入人 审核人 备注信息 年度 月份 季度"},
               {Op::Value, "SELECT 年度 & '-' & 月份 & '-' & 季度 FROM 分摊费用", "2024-5-2"}})},
 
+        // A code is a name everywhere: never part of the statement's text.
+        {"FeeCodesThatLookLikeSqlStayNames",
+         enabledSetThen(
+             {{Op::Exec, "Insert into MM收费项目 (FFlag,取费代码,取费名称,状态,单位,取值,计算顺序,输入值否,缴费否,计算否,"
+                         "说明,结转,数据类型,显示,分摊项目) Values ('N','%4','电''费',True,'元','',6,True,True,False,"
+                         "'','','货币',True,False)"},
+              {Op::Exec, "Insert into MM收费项目 (FFlag,取费代码,取费名称,状态,单位,取值,计算顺序,输入值否,缴费否,计算否,"
+                         "说明,结转,数据类型,显示,分摊项目) Values ('N','a]','暖气',True,'元','',7,True,True,False,"
+                         "'','','数值',True,False)"},
+              {Op::AddFeeItems, ""},
+              {Op::FieldTypes, "SELECT [%4], [a]]] FROM 交费", "%4:6 a]:6"},
+              {Op::Value, "SELECT HZ_XX & '|' & FSerial & '|' & Field_Type FROM MMFieldInfo WHERE Field_Name='%4'",
+               "电'费|106|6"},
+              {Op::Value, "SELECT HZ_XX & '|' & FSerial & '|' & Field_Type FROM MMFieldInfo WHERE Field_Name='a]'",
+               "暖气|107|5"},
+              {Op::Write, "SELECT * FROM IC交费", "a]=12.5"},
+              {Op::Value, "SELECT [a]]] FROM 交费", "12.5"},
+              {Op::RebuildViews, ""}})},
+
         {"FeeItemColumnAddAndDrop",
          enabledSetThen(
              {{Op::FieldTypes, "SELECT [05] FROM IC交费", "05:6"},

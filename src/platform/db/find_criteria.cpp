@@ -29,11 +29,20 @@ public:
     {
         skipBlanks();
         if (pos_ < text_.size() && text_[pos_] == QLatin1Char('[')) {
-            const qsizetype close = text_.indexOf(QLatin1Char(']'), pos_ + 1);
-            if (close < 0)
-                return false;
-            name = text_.mid(pos_ + 1, close - pos_ - 1).trimmed();
-            pos_ = close + 1;
+            // "]]" inside the brackets stands for one "]".
+            name.clear();
+            for (++pos_;; ++pos_) {
+                if (pos_ >= text_.size())
+                    return false;
+                if (text_[pos_] == QLatin1Char(']')) {
+                    if (pos_ + 1 >= text_.size() || text_[pos_ + 1] != QLatin1Char(']'))
+                        break;
+                    ++pos_;
+                }
+                name += text_[pos_];
+            }
+            ++pos_;
+            name = name.trimmed();
             return !name.isEmpty();
         }
         const qsizetype start = pos_;

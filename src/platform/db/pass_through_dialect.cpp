@@ -35,8 +35,15 @@ bool bareName(const std::string& text, std::string& name)
 {
     const std::string t = trimmed(text);
     if (t.size() >= 3 && t.front() == '[' && t.back() == ']') {
-        name = t.substr(1, t.size() - 2);
-        return name.find(']') == std::string::npos;
+        // Inside the brackets "]]" stands for one "]"; a lone "]" ends the name early.
+        name.clear();
+        const size_t close = t.size() - 1;
+        for (size_t i = 1; i < close; ++i) {
+            if (t[i] == ']' && (i + 1 == close || t[++i] != ']'))
+                return false;
+            name.push_back(t[i]);
+        }
+        return true;
     }
     if (t.empty())
         return false;

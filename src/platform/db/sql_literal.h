@@ -8,9 +8,8 @@ namespace wy::db {
 // apostrophes: O'Neil → O''Neil.
 QString apostrophesDoubled(const QString& text);
 
-// A name read from the file, between brackets with every "]" doubled, so
-// that it stays one name: 0]1 → [0]]1]. The dialect knows no such name and
-// refuses it rather than reading past the bracket.
+// A name in brackets with every closing bracket doubled, so that any name
+// (a fee code such as a]b) stays one name: [a]]b].
 QString bracketedName(const QString& name);
 
 } // namespace wy::db

@@ -26,6 +26,17 @@ TEST(FindCriteria, ReadsTermsJoinedByAnd)
     EXPECT_EQ(terms[3].value, Value("%138%"));
 }
 
+// "]]" inside brackets is one "]", as the program brackets every name.
+TEST(FindCriteria, ReadsBracketedNamesWithADoubledClosingBracket)
+{
+    std::vector<FindTerm> terms;
+    ASSERT_OK(parseFindCriteria(QStringLiteral("[a]]b]='x' AND [c]]]]]=1"), terms));
+    ASSERT_EQ(terms.size(), 2u);
+    EXPECT_EQ(terms[0].field, "a]b");
+    EXPECT_EQ(terms[1].field, "c]]");
+    EXPECT_EQ(parseFindCriteria(QStringLiteral("[a]]='x'"), terms).category, ErrorCategory::Syntax);
+}
+
 TEST(FindCriteria, RefusesWhatItCannotRead)
 {
     for (const char* criteria : {"HZ_XX = 'O'Neil'", "FNO='abc", "FNO=", "='x'", "FNO 'x'", "FNO='x' AND",

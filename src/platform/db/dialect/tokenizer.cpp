@@ -176,9 +176,25 @@ private:
         return {TokenKind::Text, std::move(text), start};
     }
 
+    // [name]; a doubled "]]" inside stands for one "]", so any name can be written.
     Token bracketed(std::size_t start)
     {
-        std::string name = enclosed(']', "bracketed name");
+        std::string name;
+        ++pos_;
+        while (true) {
+            if (pos_ >= sql_.size())
+                failSyntax("unterminated bracketed name");
+            const char c = sql_[pos_++];
+            if (c == ']') {
+                if (pos_ < sql_.size() && sql_[pos_] == ']') {
+                    ++pos_;
+                    name.push_back(c);
+                    continue;
+                }
+                break;
+            }
+            name.push_back(c);
+        }
         if (name.empty() || name.find('[') != std::string::npos || name.find('\0') != std::string::npos)
             failSyntax("invalid bracketed name");
         return {TokenKind::Bracketed, std::move(name), start};
