@@ -16,6 +16,8 @@ int DbError::numberOf(ErrorCategory category)
     case ErrorCategory::Parameter: return -2147217904;
     case ErrorCategory::KeyViolation: return -2147217873;
     case ErrorCategory::Type: return -2147217913;
+    case ErrorCategory::RowChanged: return -2147217864;
+    case ErrorCategory::Interrupted: return -2147217842;
     case ErrorCategory::Function:
     case ErrorCategory::Locked:
     case ErrorCategory::Other: return -2147467259;
@@ -34,6 +36,8 @@ QString categoryName(ErrorCategory category)
     case ErrorCategory::Type: return QStringLiteral("type");
     case ErrorCategory::Function: return QStringLiteral("function");
     case ErrorCategory::Locked: return QStringLiteral("locked");
+    case ErrorCategory::RowChanged: return QStringLiteral("row changed");
+    case ErrorCategory::Interrupted: return QStringLiteral("interrupted");
     case ErrorCategory::Other: return QStringLiteral("other");
     }
     return QStringLiteral("other");

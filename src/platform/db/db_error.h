@@ -14,6 +14,8 @@ enum class ErrorCategory {
     Type,           // -2147217913  0x80040E07
     Function,       // -2147467259  0x80004005 (raised inside a function)
     Locked,         // -2147467259
+    RowChanged,     // -2147217864  0x80040E38 (another workstation changed or deleted the row: optimistic lock)
+    Interrupted,    // -2147217842  0x80040E4E (the statement was stopped: interrupt check or interrupt())
     Other,          // -2147467259
 };
 

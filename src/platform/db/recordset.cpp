@@ -3,6 +3,7 @@
 #include "platform/db/connection_core.h"
 #include "platform/db/field_values.h"
 #include "platform/db/snapshot.h"
+#include "platform/db/sql_literal.h"
 
 #include <sqlite3.h>
 
@@ -26,9 +27,11 @@ DbError noCurrentRow()
                       "Requested operation requires a current record.");
 }
 
-DbError rowNotFound()
+// The optimistic lock's answer when the row no longer holds what was read.
+DbError rowChanged()
 {
-    return otherError("Row cannot be located for updating. Some values may have been changed since it was last read.");
+    return DbError::make(ErrorCategory::RowChanged,
+                         QStringLiteral("记录已被其他用户修改或删除，无法更新。请重新读取后再试。"));
 }
 
 DbError noSuchField()
@@ -40,12 +43,12 @@ DbError noSuchField()
 
 QString bracketed(const QString& name)
 {
-    return QLatin1Char('[') + name + QLatin1Char(']');
+    return bracketedName(name);
 }
 
 QString bracketed(const std::string& name)
 {
-    return bracketed(QString::fromStdString(name));
+    return bracketedName(QString::fromStdString(name));
 }
 
 } // namespace
@@ -441,6 +444,26 @@ QString Recordset::currentRowCondition(WriteParameters& parameters) const
     return QStringLiteral(" WHERE ") + keys.join(QStringLiteral(" AND "));
 }
 
+QString Recordset::unchangedCondition(WriteParameters& parameters) const
+{
+    // Each column being written must still hold the value this recordset read;
+    // otherwise another workstation changed it meanwhile and writing over it
+    // would lose that change.
+    QString condition;
+    const std::vector<RawCell>& read = cellsOf(row_);
+    for (const auto& entry : pending_) {
+        const int index = entry.first;
+        const QString name = bracketed(snapshot_->fields()[index].name);
+        if (read[index].kind == RawCell::Kind::Null) {
+            condition += QStringLiteral(" AND ") + name + QStringLiteral(" Is Null");
+        } else {
+            condition += QStringLiteral(" AND ") + name + QStringLiteral(" = ?");
+            parameters.add(read[index]);
+        }
+    }
+    return condition;
+}
+
 DbError Recordset::runWrite(const QString& sql, const std::vector<RawCell>& parameters, long long& changed)
 {
     changed = 0;
@@ -494,14 +517,17 @@ DbError Recordset::update()
             sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
                    + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
     } else {
+        // The conditions add their parameters in the order they stand in the text.
+        const QString key = currentRowCondition(parameters);
+        const QString unchanged = unchangedCondition(parameters);
         sql = QStringLiteral("UPDATE ") + bracketed(target.source) + QStringLiteral(" SET ")
-              + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?") + currentRowCondition(parameters);
+              + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?") + key + unchanged;
     }
     long long changed = 0;
     if (DbError error = runWrite(sql, parameters.cells(), changed); error.isError())
         return error;
     if (changed == 0)
-        return rowNotFound();
+        return rowChanged();
 
     // The snapshot row takes the values as written, each in its field's form.
     // A hidden key cell follows the visible field of the same name.
@@ -558,7 +584,7 @@ DbError Recordset::deleteCurrent()
     if (DbError error = runWrite(sql, parameters.cells(), changed); error.isError())
         return error;
     if (changed == 0)
-        return rowNotFound();
+        return rowChanged();
     const int position = this->position();
     snapshot_->remove(row_);
     goTo(position);

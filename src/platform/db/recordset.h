@@ -5,7 +5,9 @@
 //
 // Writes go to the base table through the recordset's connection, inside the
 // caller's transaction when one is open: Update writes only the fields that
-// were set. A recordset opened for writing (lock type other than read-only)
+// were set, and only while they still hold the values read (optimistic lock:
+// when another workstation changed them, or deleted the row, the update
+// fails with ErrorCategory::RowChanged and the edit stays pending). A recordset opened for writing (lock type other than read-only)
 // identifies its rows by the rowid or the base key, which the dialect adds as
 // hidden columns when the statement does not select them.
 //
@@ -107,7 +109,9 @@ public:
     DbError setValue(int index, const text::Value& value);
     DbError setValue(const QString& name, const text::Value& value);
     DbError addNew();
-    // Writes the pending edit; on failure the edit stays pending and the row unchanged.
+    // Writes the pending edit; on failure the edit stays pending and the row
+    // unchanged. A conflict with another workstation is RowChanged: cancel
+    // the edit and requery to see the row as it is now.
     DbError update();
     void cancelUpdate();
     DbError deleteCurrent();
@@ -130,6 +134,8 @@ private:
     DbError writable() const;
     // " WHERE <key> = ? AND …" naming the current row; its key values join parameters.
     QString currentRowCondition(WriteParameters& parameters) const;
+    // " AND <column> = ? …": the columns being written still hold the values read.
+    QString unchangedCondition(WriteParameters& parameters) const;
     DbError runWrite(const QString& sql, const std::vector<RawCell>& parameters, long long& changed);
 
     std::shared_ptr<ConnectionCore> core_;

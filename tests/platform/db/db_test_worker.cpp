@@ -10,6 +10,11 @@
 //   db_test_worker increment <file> <times>
 //     reads the counter and writes it back plus one, each time in its own
 //     immediate transaction; the exit code is the number of failures.
+//   db_test_worker optimistic <file> <times>
+//     reads the counter through a recordset and updates it plus one, without
+//     a transaction; a row changed meanwhile is reported by the update and
+//     tried again with a fresh read. Prints "conflicts <n>"; the exit code is
+//     the number of other failures.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
@@ -100,6 +105,24 @@ int incrementOnce(Connection& conn)
     return 0;
 }
 
+// One increment, retried after each conflict; conflicts counts them.
+int incrementOptimistically(Connection& conn, long long& conflicts)
+{
+    while (true) {
+        Recordset counter;
+        DbError error = counter.open(QStringLiteral("counter"), conn, CursorType::Keyset, LockType::Optimistic);
+        if (!error.isError())
+            error = counter.setValue(QStringLiteral("n"), counter.value(QStringLiteral("n")).asInteger() + 1);
+        if (!error.isError())
+            error = counter.update();
+        if (error.category != ErrorCategory::RowChanged)
+            return error.isError() ? fail(error) : 0;
+        if (counter.editMode() != EditMode::InProgress)
+            return fail(DbError::make(ErrorCategory::Other, QStringLiteral("the conflict dropped the edit")));
+        ++conflicts;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,7 +145,11 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("transfer"))
         return transfer(conn, number);
     int failures = 0;
+    long long conflicts = 0;
+    const bool optimistic = mode == QLatin1String("optimistic");
     for (int i = 0; i < number; ++i)
-        failures += incrementOnce(conn);
+        failures += optimistic ? incrementOptimistically(conn, conflicts) : incrementOnce(conn);
+    if (optimistic)
+        std::printf("conflicts %lld\n", conflicts);
     return failures > 100 ? 100 : failures;
 }

@@ -316,8 +316,107 @@ TEST_F(RecordsetOnMemory, AFailedUpdateKeepsTheEditAndTheRow)
     ASSERT_OK(conn.execute(QStringLiteral("DELETE FROM 键 WHERE k='b'")));
     ASSERT_OK(rs.setValue(QStringLiteral("v"), Value(3)));
     const DbError gone = rs.update();
-    EXPECT_TRUE(gone.description.startsWith(QLatin1String("Row cannot be located"))) << gone.description.toStdString();
+    EXPECT_EQ(gone.category, ErrorCategory::RowChanged) << gone.description.toStdString();
+    EXPECT_EQ(gone.number, -2147217864);
     EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM 键")), "1");
+}
+
+// Names holding "]" are written with it doubled, in the statements the
+// recordset builds and in the statements the program writes.
+TEST(RecordsetNames, AClosingBracketInANameStaysInTheName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("names.ZQ"));
+    ASSERT_OK(Connection::createFile(path));
+    {
+        Connection native(nativeSqlite());
+        ASSERT_OK(native.openFile(path));
+        ASSERT_OK(native.execute(QStringLiteral("CREATE TABLE \"帐]表\" (\"键]\" TEXT(4) PRIMARY KEY, \"a]b\" LONG)")));
+    }
+    Connection conn;
+    ASSERT_OK(conn.openFile(path));
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO [帐]]表] ([键]]], [a]]b]) VALUES ('k', 1)")));
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT * FROM [帐]]表]"), conn, CursorType::Keyset, LockType::Optimistic));
+    EXPECT_EQ(rs.field(1).name(), "a]b");
+    ASSERT_OK(rs.setValue(QStringLiteral("a]b"), Value(2)));
+    ASSERT_OK(rs.update());
+    ASSERT_OK(rs.addNew());
+    ASSERT_OK(rs.setValue(QStringLiteral("键]"), Value("m")));
+    ASSERT_OK(rs.setValue(QStringLiteral("a]b"), Value(3)));
+    ASSERT_OK(rs.update());
+    ASSERT_OK(rs.moveFirst());
+    ASSERT_OK(rs.find(QStringLiteral("[键]]]='k'")));
+    ASSERT_OK(rs.deleteCurrent());
+    Recordset check;
+    ASSERT_OK(check.open(QStringLiteral("SELECT [键]]] & [a]]b] FROM [帐]]表]"), conn));
+    EXPECT_EQ(check.value(0), Value("m3"));
+}
+
+// Optimistic lock: two workstations read the same row; the second update
+// finds the row changed, keeps its edit pending and writes nothing.
+TEST(RecordsetOptimisticLock, TheSecondOfTwoConnectionsGetsTheConflict)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shared.ZQ"));
+    ASSERT_OK(Connection::createFile(path));
+    {
+        Connection native(nativeSqlite());
+        ASSERT_OK(native.openFile(path));
+        ASSERT_OK(native.execute(QStringLiteral("CREATE TABLE 帐 (k TEXT(4) PRIMARY KEY, n LONG, memo TEXT(20), d DATETIME)")));
+    }
+    Connection first;
+    Connection second;
+    ASSERT_OK(first.openFile(path));
+    ASSERT_OK(second.openFile(path));
+    ASSERT_OK(first.execute(QStringLiteral("INSERT INTO 帐 VALUES ('a', 10, Null, #2024-05-01#)")));
+
+    struct Case {
+        const char* column;
+        Value mine;
+        Value theirs;
+    };
+    const Case cases[] = {
+        {"n", Value(11), Value(12)},
+        {"memo", Value("我的"), Value("别人的")},  // read as Null
+        {"d", Value(QDateTime(QDate(2024, 6, 1), QTime(0, 0))), Value(QDateTime(QDate(2024, 7, 1), QTime(0, 0)))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString column = QString::fromLatin1(c.column);
+        Recordset mine;
+        Recordset theirs;
+        ASSERT_OK(mine.open(QStringLiteral("SELECT * FROM 帐"), first, CursorType::Keyset, LockType::Optimistic));
+        ASSERT_OK(theirs.open(QStringLiteral("SELECT * FROM 帐"), second, CursorType::Keyset, LockType::Optimistic));
+        ASSERT_OK(theirs.setValue(column, c.theirs));
+        ASSERT_OK(theirs.update());
+        ASSERT_OK(mine.setValue(column, c.mine));
+        const DbError conflict = mine.update();
+        EXPECT_EQ(conflict.category, ErrorCategory::RowChanged);
+        EXPECT_EQ(conflict.number, -2147217864);
+        EXPECT_EQ(mine.editMode(), EditMode::InProgress);
+        EXPECT_EQ(mine.value(column), c.mine);
+        // The other's change stands; after a requery the same edit goes through.
+        mine.cancelUpdate();
+        ASSERT_OK(mine.requery());
+        EXPECT_EQ(mine.value(column), c.theirs);
+        ASSERT_OK(mine.setValue(column, c.mine));
+        ASSERT_OK(mine.update());
+        // A second update of the same row compares with what this recordset wrote.
+        ASSERT_OK(mine.setValue(column, c.theirs));
+        ASSERT_OK(mine.update());
+    }
+
+    // Columns the update does not write are not compared: a change to another
+    // column of the row is kept and does not block this one.
+    Recordset mine;
+    ASSERT_OK(mine.open(QStringLiteral("帐"), first, CursorType::Keyset, LockType::Optimistic));
+    ASSERT_OK(second.execute(QStringLiteral("UPDATE 帐 SET memo = 'x'")));
+    ASSERT_OK(mine.setValue(QStringLiteral("n"), Value(99)));
+    ASSERT_OK(mine.update());
+    Recordset check;
+    ASSERT_OK(check.open(QStringLiteral("SELECT n & memo FROM 帐"), second));
+    EXPECT_EQ(check.value(0), Value("99x"));
 }
 
 TEST_F(RecordsetOnMemory, DeleteRemovesTheRowAndMovesToTheNext)

@@ -70,5 +70,25 @@ TEST_F(TwoWorkstations, CounterTakenInsideImmediateTransactionsLosesNoIncrement)
     EXPECT_EQ(counter(), "4000");
 }
 
+// Read-modify-write through recordsets without a transaction: the optimistic
+// lock reports every lost race, the worker retries it, and no increment is lost.
+TEST_F(TwoWorkstations, OptimisticRecordsetUpdatesLoseNoIncrement)
+{
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.push_back(startWorker("optimistic", 1000));
+    long long conflicts = 0;
+    for (const auto& worker : workers) {
+        ASSERT_TRUE(worker->waitForFinished(180000));
+        EXPECT_EQ(worker->exitCode(), 0) << worker->readAllStandardError().toStdString();
+        const QList<QByteArray> report = worker->readAllStandardOutput().trimmed().split(' ');
+        ASSERT_EQ(report.size(), 2);
+        EXPECT_EQ(report[0], "conflicts");
+        conflicts += report[1].toLongLong();
+    }
+    EXPECT_EQ(counter(), "4000");
+    RecordProperty("conflicts", std::to_string(conflicts));
+}
+
 } // namespace
 } // namespace wy::db

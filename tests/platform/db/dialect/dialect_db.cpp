@@ -36,6 +36,8 @@ std::string categoryText(ErrorCategory category)
     case ErrorCategory::Type: return "type";
     case ErrorCategory::Function: return "function";
     case ErrorCategory::Locked: return "locked";
+    case ErrorCategory::RowChanged: return "row changed";
+    case ErrorCategory::Interrupted: return "interrupted";
     case ErrorCategory::Other: return "other";
     }
     return "other";
