@@ -169,6 +169,8 @@ ExpressionValue CompStr::callFunction(const QString& name)
         const int firstDay = in_->readOptional(u',') ? firstDayOfWeek(getExp().text) : 1;
         if (anyNull({&value}))
             return produce(null);
+        if (pattern.value.text.size() > wy::text::MaxPatternLength)
+            throw EvaluationFailure::invalidArgument();
         return produce(wy::text::format(wy::text::Value(value.text), pattern.value.text, firstDay).toText(),
                        TypeWord::String);
     }

@@ -12,13 +12,11 @@ namespace wy::services {
 
 namespace {
 
-// The password every account set and POS_CONFIG carry unless the registry
-// value names another.
-constexpr char16_t DefaultDatabasePassword[] = u"kq73958841";
-
+// The files are not encrypted; the setting is carried for a database server
+// that may stand behind the layer one day, and is empty unless set.
 QString databasePassword()
 {
-    return RegGetString(QStringLiteral("DatabasePassword"), QString::fromUtf16(DefaultDatabasePassword));
+    return RegGetString(QStringLiteral("DatabasePassword"), QString());
 }
 
 QString failed(const QString& description, const QString& operation, bool showErrors)

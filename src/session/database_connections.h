@@ -14,7 +14,7 @@ namespace wy::services {
 // The connection string of a database file for the dialect word ("ACCESS",
 // any letter case; the only dialect of the program). The database password it
 // carries is the registry value "DatabasePassword" under the program's key,
-// by default the one every account set was made with.
+// empty unless set (the files are not encrypted).
 QString ConnectionStringFor(const QString& dialect, const QString& dataSource);
 
 // Opens the connection on the file, closing it first when it is open; a

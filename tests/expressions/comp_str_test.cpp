@@ -214,6 +214,12 @@ TEST(CompStr, ConversionFailuresReachTheCaller)
         QString text = QString::fromUtf8(expression);
         EXPECT_THROW(comp.GetExp(text), EvaluationFailure) << expression;
     }
+    // A Format pattern too long to be meant costs seconds per value: refused.
+    QString longPattern = QStringLiteral("FORMAT(1,'") + QString(11000, u'%') + QStringLiteral("')");
+    EXPECT_THROW(comp.GetExp(longPattern), EvaluationFailure);
+    QString longestPattern = QStringLiteral("FORMAT(1,'") + QString(255, u'0') + QStringLiteral("')");
+    EXPECT_EQ(comp.GetExp(longestPattern).size(), 255);
+
     // The object is used again at once.
     QString text = QStringLiteral("[本期金额]*2");
     EXPECT_EQ(comp.GetExp(text), QStringLiteral("301"));

@@ -111,7 +111,7 @@ TEST_F(SharedConnection, ThePasswordOfTheConnectionStringIsASetting)
     const QString standard = ConnectionStringFor("ACCESS", "/data/A.ZQ");
     EXPECT_TRUE(standard.startsWith("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/A.ZQ;"));
     EXPECT_TRUE(standard.contains("system.mdw"));
-    EXPECT_TRUE(standard.endsWith("Jet OLEDB:Database Password=kq73958841"));
+    EXPECT_TRUE(standard.endsWith("Jet OLEDB:Database Password=")) << standard.toStdString();  // no built-in one
     ASSERT_TRUE(wy::registry::setString(globals().RegKeyPath, "DatabasePassword", "another"));
     EXPECT_TRUE(ConnectionStringFor("ACCESS", "/data/A.ZQ").endsWith("Jet OLEDB:Database Password=another"));
 }

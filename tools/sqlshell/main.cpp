@@ -1,5 +1,6 @@
-// sqlshell <account-set file>: runs the SQL statements of standard input, one
-// per line, through the database layer.
+// sqlshell [--read-only] <account-set file>: runs the SQL statements of
+// standard input, one per line, through the database layer. With --read-only
+// the file is only read: nothing in it changes, its journal mode included.
 #include "sql_shell.h"
 
 #include <QString>
@@ -10,12 +11,15 @@
 int main(int argc, char** argv)
 {
     QTextStream err(stderr);
-    if (argc != 2) {
-        err << "usage: sqlshell <account-set file>\n";
+    const bool readOnly = argc == 3 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--read-only");
+    if (argc != 2 && !readOnly) {
+        err << "usage: sqlshell [--read-only] <account-set file>\n";
         return 2;
     }
-    wy::db::Connection connection;
-    if (const wy::db::DbError error = connection.openFile(QString::fromLocal8Bit(argv[1])); error.isError()) {
+    wy::db::ConnectionOptions options;
+    options.readOnly = readOnly;
+    wy::db::Connection connection(options);
+    if (const wy::db::DbError error = connection.openFile(QString::fromLocal8Bit(argv[argc - 1])); error.isError()) {
         err << "error: " << wy::db::categoryName(error.category) << ": " << error.description << '\n';
         return 1;
     }

@@ -10,11 +10,13 @@ namespace {
 
 using db::DbError;
 
-// Statements that return rows: queries, and a table named alone.
+// Statements that return rows: queries, and a table named alone. Any blank
+// (a tab too) separates words, so "DELETE<tab>FROM t" is a statement.
 bool returnsRows(const QString& statement)
 {
-    const QString word = statement.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper();
-    return !statement.contains(QLatin1Char(' ')) || word == QLatin1String("SELECT") || word == QLatin1String("PRAGMA")
+    const auto blank = std::find_if(statement.begin(), statement.end(), [](QChar c) { return c.isSpace(); });
+    const QString word = QStringView(statement.begin(), blank).toString().toUpper();
+    return blank == statement.end() || word == QLatin1String("SELECT") || word == QLatin1String("PRAGMA")
            || word == QLatin1String("WITH") || word == QLatin1String("VALUES");
 }
 

@@ -6,10 +6,14 @@
 #include "platform/db/prepared_statement_impl.h"
 #include "platform/db/sqlite_error.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 
 namespace wy::db {
 
@@ -65,6 +69,8 @@ DbError Connection::openFile(const QString& path)
         return fileError("Could not find file '%1'.", path);
     if (!info.isFile() || info.size() == 0)
         return fileError("Unrecognized database format '%1'.", path);
+    if (options_.readOnly)
+        return openHandle(path, SQLITE_OPEN_READONLY, path);
     if (!writable(info))
         return fileError("The file '%1' is read-only; the database cannot be opened for writing.", path);
     return openHandle(path, SQLITE_OPEN_READWRITE, path);
@@ -87,7 +93,7 @@ DbError Connection::openHandle(const QString& path, int flags, const QString& da
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, options_.busyTimeoutMs);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    if (sqlite3_db_readonly(db, "main") == 1) {
+    if (!(flags & SQLITE_OPEN_READONLY) && sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close(db);
         return fileError("The file '%1' is read-only; the database cannot be opened for writing.", path);
     }
@@ -99,17 +105,47 @@ DbError Connection::openHandle(const QString& path, int flags, const QString& da
         sqlite3_close(db);
         return error;
     }
-    // Several workstations share the file: the rollback journal works where
-    // WAL's shared memory does not.
-    if (!(flags & SQLITE_OPEN_MEMORY))
-        sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     if (!(flags & SQLITE_OPEN_MEMORY))
         sizePageCache(db, QFileInfo(path).size());
-
     std::unique_ptr<SqlDialect> dialect = options_.dialect ? options_.dialect() : makePassThroughDialect();
     dialect->attach(db);
     core_ = std::make_shared<ConnectionCore>(db, std::move(dialect));
+    core_->setInterruptCheck(interruptCheck_);
     dataSource_ = dataSource;
+    if (!(flags & (SQLITE_OPEN_MEMORY | SQLITE_OPEN_READONLY))) {
+        if (DbError error = useRollbackJournal(path); error.isError()) {
+            close();
+            return error;
+        }
+    }
+    return {};
+}
+
+// Several workstations share the file: the rollback journal works where WAL's
+// shared memory does not. A file already in that mode is not written to.
+DbError Connection::useRollbackJournal(const QString& path)
+{
+    auto journalMode = [this](const char* sql, QString& mode) {
+        StatementHandle statement;
+        if (DbError error = core_->prepare(sql, statement); error.isError())
+            return error;
+        const int rc = sqlite3_step(statement.get());
+        if (rc != SQLITE_ROW)
+            return core_->errorOf(rc);
+        mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
+        return DbError{};
+    };
+    QString mode;
+    if (DbError error = journalMode("PRAGMA journal_mode", mode); error.isError())
+        return error;
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        return {};
+    // Another program holding the file in WAL mode keeps it there: the switch
+    // fails or leaves the mode as it was.
+    const DbError switched = journalMode("PRAGMA journal_mode=DELETE", mode);
+    if (switched.isError() || mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+        return fileError("文件“%1”处于 WAL 日志模式，另一程序正打开它，无法切换为多工作站共用所需的回滚日志模式。", path);
+    }
     return {};
 }
 
@@ -201,7 +237,19 @@ DbError Connection::commitTrans()
         return DbError::make(ErrorCategory::Other,
                              QStringLiteral("You tried to commit a transaction without first beginning a transaction."));
     }
-    return runSimple("COMMIT");
+    // SQLite keeps the transaction, and its lock, when COMMIT is busy.
+    QElapsedTimer waited;
+    waited.start();
+    DbError error = runSimple("COMMIT");
+    while (error.category == ErrorCategory::Locked && inTransaction() && waited.elapsed() < options_.busyTimeoutMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        error = runSimple("COMMIT");
+    }
+    if (error.isError() && inTransaction()) {
+        runSimple("ROLLBACK");
+        error.description += QStringLiteral("（事务已回滚。）");
+    }
+    return error;
 }
 
 DbError Connection::rollbackTrans()
@@ -214,6 +262,19 @@ DbError Connection::rollbackTrans()
 bool Connection::inTransaction() const
 {
     return isOpen() && sqlite3_get_autocommit(core_->handle()) == 0;
+}
+
+void Connection::setInterruptCheck(std::function<bool()> check)
+{
+    interruptCheck_ = std::move(check);
+    if (core_)
+        core_->setInterruptCheck(interruptCheck_);
+}
+
+void Connection::interrupt()
+{
+    if (isOpen())
+        sqlite3_interrupt(core_->handle());
 }
 
 void Connection::setBusyTimeout(int milliseconds)

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace wy::db {
@@ -25,6 +26,9 @@ struct ConnectionOptions {
     DialectFactory dialect = &makeAccessDialect;
     // How long a statement waits for another workstation's lock.
     int busyTimeoutMs = 10000;
+    // Opens the file only to read it: nothing is written, its journal mode
+    // included, and every write fails.
+    bool readOnly = false;
 };
 
 // For the schema builders and tools that run SQLite's own statements (DDL of
@@ -41,6 +45,9 @@ public:
     // Opens the data source of a connection string (see ConnectionString). A
     // connection that is open is closed first. A missing file, a file that is
     // not a database and a read-only file are errors; opening never creates a file.
+    // A file in WAL mode is switched to the rollback journal that several
+    // workstations need; a file that cannot be switched is an error. Opened
+    // read-only (ConnectionOptions::readOnly), the file is left as it is.
     DbError open(const QString& connectionString);
     DbError openFile(const QString& path);
     // A private database in memory, gone at close.
@@ -66,6 +73,9 @@ public:
     // BEGIN IMMEDIATE: the write lock is taken at once, so that two
     // workstations never wait for each other in the middle of a transaction.
     DbError beginTrans();
+    // A commit that finds readers in the way waits for them up to the busy
+    // timeout; when it still fails the transaction is rolled back, so that no
+    // lock stays behind, and the failure is returned.
     DbError commitTrans();
     // Succeeds quietly when SQLite has already rolled the transaction back.
     DbError rollbackTrans();
@@ -74,15 +84,25 @@ public:
     int busyTimeout() const { return options_.busyTimeoutMs; }
     void setBusyTimeout(int milliseconds);
 
+    // Asked every so often while a statement of this connection runs, on the
+    // statement's thread (a wait window may handle its events in it); true
+    // stops the statement with ErrorCategory::Interrupted. An empty function
+    // removes the check. Kept across close and open.
+    void setInterruptCheck(std::function<bool()> check);
+    // Stops the statement running on this open connection; safe from any thread.
+    void interrupt();
+
 private:
     friend class Recordset;
     friend class DatabaseCopyAccess;  // the whole-file copies reach the handle
     DbError openHandle(const QString& path, int flags, const QString& dataSource);
     DbError runSimple(const char* sql);
+    DbError useRollbackJournal(const QString& path);
 
     ConnectionOptions options_;
     std::shared_ptr<ConnectionCore> core_;
     QString dataSource_;
+    std::function<bool()> interruptCheck_;
 };
 
 } // namespace wy::db

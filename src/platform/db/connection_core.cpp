@@ -13,6 +13,10 @@ namespace {
 // Report statements differ in their texts; beyond this many the cache starts over.
 constexpr std::size_t CacheLimit = 500;
 
+// Virtual-machine steps between two interrupt checks: well under a millisecond
+// of work, and few enough calls not to be measurable.
+constexpr int InterruptCheckSteps = 1000;
+
 bool onlyBlanks(const char* text)
 {
     for (; text && *text; ++text) {
@@ -158,6 +162,19 @@ DbError ConnectionCore::start(const TranslatedStatement& statement, StatementHan
     if (statement.main.empty())
         return {};
     return prepare(statement.main, main);
+}
+
+void ConnectionCore::setInterruptCheck(std::function<bool()> check)
+{
+    interruptCheck_ = std::move(check);
+    if (db_)
+        sqlite3_progress_handler(db_, interruptCheck_ ? InterruptCheckSteps : 0, interruptCheck_ ? &progress : nullptr,
+                                 this);
+}
+
+int ConnectionCore::progress(void* core)
+{
+    return static_cast<ConnectionCore*>(core)->interruptCheck_() ? 1 : 0;
 }
 
 long long ConnectionCore::changes()

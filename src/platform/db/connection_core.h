@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -41,11 +42,17 @@ public:
     DbError errorOf(int rc) const;
     static DbError closedError();
 
+    // Asked every so often while a statement runs; true stops it (SQLITE_INTERRUPT).
+    void setInterruptCheck(std::function<bool()> check);
+
 private:
+    static int progress(void* core);
+
     int schemaVersion();
 
     sqlite3* db_;
     std::unique_ptr<SqlDialect> dialect_;
+    std::function<bool()> interruptCheck_;
     StatementHandle schemaVersionQuery_;
     int cachedSchemaVersion_ = -1;
     std::unordered_map<std::string, TranslatedStatement> cache_[2];  // by TranslateOptions::updatable

@@ -1,53 +1,81 @@
 #include "platform/db/connection_string.h"
 
-#include <QList>
-
 namespace wy::db {
 
 namespace {
 
-// Splits "a=1;b='x;y'" at the semicolons outside quotes.
-QList<QString> entries(const QString& text)
-{
-    QList<QString> parts;
-    QString current;
-    QChar quote;
-    for (const QChar c : text) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            current += c;
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-            current += c;
-        } else if (c == QLatin1Char(';')) {
-            parts.append(current);
-            current.clear();
-        } else {
-            current += c;
+// Reads "key=value;..." as OLE DB writes it: a value may stand in " or '
+// quotes, inside which that quote is doubled, so that any text fits.
+class EntryReader {
+public:
+    explicit EntryReader(const QString& text) : text_(text) {}
+
+    bool next(QString& key, QString& value)
+    {
+        while (pos_ < text_.size()) {
+            const qsizetype equals = text_.indexOf(QLatin1Char('='), pos_);
+            const qsizetype semicolon = text_.indexOf(QLatin1Char(';'), pos_);
+            if (equals < 0 || (semicolon >= 0 && semicolon < equals)) {
+                // An entry without "=" carries nothing.
+                pos_ = semicolon < 0 ? text_.size() : semicolon + 1;
+                continue;
+            }
+            key = text_.mid(pos_, equals - pos_).trimmed();
+            pos_ = equals + 1;
+            value = readValue();
+            return true;
         }
+        return false;
     }
-    parts.append(current);
-    return parts;
-}
 
-QString unquoted(const QString& value)
-{
-    const QString v = value.trimmed();
-    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
-        return v.mid(1, v.size() - 2);
-    return v;
-}
+private:
+    QString readValue()
+    {
+        while (pos_ < text_.size() && text_[pos_].isSpace())
+            ++pos_;
+        QString value;
+        if (pos_ < text_.size() && (text_[pos_] == QLatin1Char('"') || text_[pos_] == QLatin1Char('\''))) {
+            const QChar quote = text_[pos_++];
+            for (; pos_ < text_.size(); ++pos_) {
+                if (text_[pos_] == quote) {
+                    if (pos_ + 1 < text_.size() && text_[pos_ + 1] == quote) {
+                        ++pos_;
+                    } else {
+                        ++pos_;
+                        break;
+                    }
+                }
+                value += text_[pos_];
+            }
+            skipToNextEntry();
+            return value;
+        }
+        const qsizetype semicolon = text_.indexOf(QLatin1Char(';'), pos_);
+        const qsizetype end = semicolon < 0 ? text_.size() : semicolon;
+        value = text_.mid(pos_, end - pos_).trimmed();
+        pos_ = end + 1;
+        return value;
+    }
 
-// A value with a ";" or a leading quote or blank is written in quotes.
+    void skipToNextEntry()
+    {
+        const qsizetype semicolon = text_.indexOf(QLatin1Char(';'), pos_);
+        pos_ = semicolon < 0 ? text_.size() : semicolon + 1;
+    }
+
+    const QString& text_;
+    qsizetype pos_ = 0;
+};
+
+// A plain value stands as it is; any other is quoted, with " doubled inside.
 QString quotedWhenNeeded(const QString& value)
 {
-    const bool plain = !value.contains(QLatin1Char(';')) && value.trimmed() == value
-                       && !value.startsWith(QLatin1Char('"')) && !value.startsWith(QLatin1Char('\''));
+    const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"'))
+                       && !value.contains(QLatin1Char('\'')) && value.trimmed() == value;
     if (plain)
         return value;
-    const QChar quote = value.contains(QLatin1Char('"')) ? QLatin1Char('\'') : QLatin1Char('"');
-    return quote + value + quote;
+    QString doubled = value;
+    return QLatin1Char('"') + doubled.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 } // namespace
@@ -56,12 +84,10 @@ std::optional<ConnectionString> ConnectionString::parse(const QString& text)
 {
     ConnectionString result;
     result.provider.clear();
-    for (const QString& entry : entries(text)) {
-        const int equals = entry.indexOf(QLatin1Char('='));
-        if (equals < 0)
-            continue;
-        const QString key = entry.left(equals).trimmed();
-        const QString value = unquoted(entry.mid(equals + 1));
+    EntryReader reader(text);
+    QString key;
+    QString value;
+    while (reader.next(key, value)) {
         auto is = [&key](const char* name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
         if (is("Provider"))
             result.provider = value;

@@ -16,7 +16,9 @@ struct ConnectionString {
     QString systemDatabase;
     QString password;
 
-    // Keys are matched without regard to case; values may be quoted with " or '.
+    // Keys are matched without regard to case; values may be quoted with " or ',
+    // that quote doubled inside. toString() quotes where needed, so that any
+    // file name comes back unchanged from parse().
     // Nullopt when the text names no data source.
     static std::optional<ConnectionString> parse(const QString& text);
     QString toString() const;

@@ -30,6 +30,8 @@ bool isOneOf(const QString& message, std::initializer_list<const char*> texts)
 DbError errorFromMessage(int rc, const QString& message)
 {
     const int primary = rc & 0xff;
+    if (primary == SQLITE_INTERRUPT)
+        return DbError::make(ErrorCategory::Interrupted, QStringLiteral("操作已被取消。"));
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return DbError::make(ErrorCategory::Locked, QStringLiteral("Could not update; currently locked."));
     if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE

@@ -26,6 +26,11 @@ namespace wy::text {
 // gives the empty text; an invalid date gives the empty text.
 Value format(const Value& value, const QString& pattern, int firstDayOfWeek = 1);
 
+// The longest pattern that operator-typed expressions may hand to format(): a
+// real pattern is a few dozen characters, and a pattern of thousands costs
+// seconds per value.
+inline constexpr int MaxPatternLength = 255;
+
 // Shorthand for numbers and dates.
 QString formatNumber(double value, const QString& pattern);
 QString formatDate(const QDateTime& value, const QString& pattern, int firstDayOfWeek = 1);

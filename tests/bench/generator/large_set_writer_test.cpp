@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace wy::bench {
@@ -86,6 +88,22 @@ TEST_F(LargeSetWriter, WritesAnEnabledSetTheProgramCanRead)
         const QString want = expected.startsWith(u"SELECT") ? test::firstValue(connection, expected) : expected;
         EXPECT_EQ(test::firstValue(connection, sql), want) << sql.toStdString();
     }
+}
+
+// A run killed half-way leaves its file under the temporary name; the next run
+// starts over instead of failing or building on it.
+TEST_F(LargeSetWriter, AStalePartFileOfAKilledRunIsReplaced)
+{
+    const QString path = folder_.filePath(u"BIG.ZQ"_s);
+    QFile stale(path + u".part"_s);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray("SQLite format 3").append('\0').append(QByteArray(4096, 'x')));
+    stale.close();
+    write(u"BIG.ZQ"_s);
+    EXPECT_FALSE(QFileInfo::exists(path + u".part"_s));
+    db::Connection connection;
+    ASSERT_EQ(schema::openDatabase(connection, path), QString());
+    EXPECT_EQ(wy::test::firstValue(connection, u"SELECT count(*) FROM MM用户"_s), "230");
 }
 
 TEST_F(LargeSetWriter, OneSeedGivesTheSameRows)

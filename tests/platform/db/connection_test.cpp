@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace wy::db {
 namespace {
 
@@ -115,6 +118,75 @@ TEST(ConnectionOpen, UsesTheRollbackJournal)
     Recordset mode;
     ASSERT_OK(mode.open(QStringLiteral("PRAGMA journal_mode"), conn));
     EXPECT_EQ(mode.value(0), Value("delete"));
+}
+
+// WAL mode belongs to the file: a file another program holds in WAL mode
+// cannot be switched, and opening it for writing says so instead of running
+// on a journal that several workstations cannot share. Opened only to read,
+// the file is left in its mode.
+TEST(ConnectionOpen, AWalFileThatCannotBeSwitchedIsReportedAndAReaderLeavesItAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wal.ZQ"));
+    ASSERT_OK(Connection::createFile(path));
+    Connection holder(nativeSqlite());
+    ASSERT_OK(holder.openFile(path));
+    ASSERT_OK(holder.execute(QStringLiteral("PRAGMA journal_mode=WAL")));
+    ASSERT_OK(holder.execute(QStringLiteral("CREATE TABLE t (n LONG)")));
+
+    Connection writer(nativeSqlite());
+    const DbError refused = writer.openFile(path);
+    EXPECT_TRUE(refused.isError());
+    EXPECT_TRUE(refused.description.contains(path)) << refused.description.toStdString();
+    EXPECT_EQ(writer.state(), ObjectState::Closed);
+
+    ConnectionOptions readOnly = nativeSqlite();
+    readOnly.readOnly = true;
+    Connection reader(readOnly);
+    ASSERT_OK(reader.openFile(path));
+    EXPECT_EQ(wy::test::firstValue(reader, QStringLiteral("PRAGMA journal_mode")), "wal");
+    EXPECT_EQ(wy::test::firstValue(reader, QStringLiteral("SELECT count(*) FROM t")), "0");
+    EXPECT_TRUE(reader.execute(QStringLiteral("INSERT INTO t VALUES (1)")).isError());
+    reader.close();
+    holder.close();
+
+    // Nobody else has it open: the reader still changes nothing, a writer switches it.
+    ASSERT_OK(reader.openFile(path));
+    reader.close();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(20).at(18), 2) << "the header's write version says WAL";
+    file.close();
+    ASSERT_OK(writer.openFile(path));
+    EXPECT_EQ(wy::test::firstValue(writer, QStringLiteral("PRAGMA journal_mode")), "delete");
+}
+
+// Any file name comes back from the connection string unchanged: quotes of
+// both kinds, semicolons, equals signs and blanks included.
+TEST(ConnectionOpen, AnyFileNameRoundTripsThroughTheConnectionString)
+{
+    QTemporaryDir dir;
+    ASSERT_OK(Connection::createFile(dir.filePath(QStringLiteral("a.ZQ"))));
+    for (const char* name : {"a'b.ZQ", "a\"b;c.ZQ", "a'b\";Data Source=a.ZQ", "x=y;'z'.ZQ", " blank .ZQ",
+                             "\"\"q.ZQ"}) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        SCOPED_TRACE(name);
+        ASSERT_OK(Connection::createFile(path));
+        ConnectionString text;
+        text.dataSource = path;
+        text.password = QStringLiteral("p'w\";");
+        const auto parsed = ConnectionString::parse(text.toString());
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->dataSource, path);
+        EXPECT_EQ(parsed->password, text.password);
+        Connection conn(nativeSqlite());
+        ASSERT_OK(conn.open(text.toString()));
+        EXPECT_EQ(conn.dataSource(), path);
+        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE mine (n LONG)")));
+        Connection again(nativeSqlite());
+        ASSERT_OK(again.open(conn.connectionString()));
+        EXPECT_EQ(wy::test::firstValue(again, QStringLiteral("SELECT count(*) FROM mine")), "0");
+    }
 }
 
 TEST(ConnectionStringText, IsParsedByKeyWithoutRegardToCase)
@@ -253,6 +325,91 @@ TEST_F(ConnectionOnFile, AWriterWaitsForAnotherConnectionsLockUpToTheBusyTimeout
     ASSERT_OK(conn.commitTrans());
     EXPECT_OK(other.execute(QStringLiteral("INSERT INTO t VALUES ('b', 2)")));
     EXPECT_EQ(count(other), "2");
+}
+
+// A commit that cannot get past a reader within the busy timeout rolls back:
+// the writer's lock goes, so that the others can go on working.
+TEST_F(ConnectionOnFile, ABusyCommitRollsBackAndReleasesTheLock)
+{
+    Connection reader(nativeSqlite());
+    ASSERT_OK(reader.openFile(path));
+    ASSERT_OK(reader.execute(QStringLiteral("BEGIN")));
+    ASSERT_EQ(count(reader), "0");  // holds its read lock until the transaction ends
+
+    conn.setBusyTimeout(200);
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    QElapsedTimer timer;
+    timer.start();
+    const DbError failed = conn.commitTrans();
+    EXPECT_GE(timer.elapsed(), 150);
+    EXPECT_EQ(failed.category, ErrorCategory::Locked);
+    EXPECT_FALSE(conn.inTransaction());
+
+    Connection third(nativeSqlite());
+    third.setBusyTimeout(100);
+    ASSERT_OK(third.openFile(path));
+    EXPECT_OK(third.beginTrans());
+    EXPECT_OK(third.rollbackTrans());
+    ASSERT_OK(reader.rollbackTrans());
+    EXPECT_EQ(count(reader), "0");
+}
+
+// A reader that finishes while the commit waits lets it through.
+TEST_F(ConnectionOnFile, ACommitWaitsForAReaderWithinTheBusyTimeout)
+{
+    Connection reader(nativeSqlite());
+    ASSERT_OK(reader.openFile(path));
+    ASSERT_OK(reader.execute(QStringLiteral("BEGIN")));
+    ASSERT_EQ(count(reader), "0");
+    conn.setBusyTimeout(5000);
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    std::thread finish([&reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        reader.rollbackTrans();
+    });
+    EXPECT_OK(conn.commitTrans());
+    finish.join();
+    EXPECT_EQ(count(conn), "1");
+}
+
+// A statement that would run for minutes stops when the interrupt check says
+// so, or when another thread interrupts it; the connection stays usable.
+TEST_F(ConnectionOnFile, ALongStatementCanBeInterrupted)
+{
+    const QString endless = QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) SELECT count(*) FROM c");
+    QElapsedTimer timer;
+    timer.start();
+    int checks = 0;
+    conn.setInterruptCheck([&] {
+        ++checks;
+        return timer.elapsed() > 100;
+    });
+    DbError stopped = conn.execute(endless);
+    EXPECT_EQ(stopped.category, ErrorCategory::Interrupted);
+    EXPECT_EQ(stopped.number, -2147217842);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_GT(checks, 1);
+
+    Recordset rows;
+    timer.restart();
+    EXPECT_EQ(rows.open(endless, conn).category, ErrorCategory::Interrupted);
+
+    conn.setInterruptCheck({});
+    EXPECT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    EXPECT_EQ(count(conn), "1");
+
+    std::thread stopper([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        conn.interrupt();
+    });
+    timer.restart();
+    stopped = conn.execute(endless);
+    stopper.join();
+    EXPECT_EQ(stopped.category, ErrorCategory::Interrupted);
+    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 TEST_F(ConnectionOnFile, ARecordsetOutlivesItsConnectionButNoLongerWrites)

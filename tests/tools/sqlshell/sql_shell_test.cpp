@@ -41,5 +41,23 @@ TEST(SqlShell, PrintsRowsCountsAndErrorsLineByLine)
     EXPECT_EQ(failures, 1);
 }
 
+// Tabs separate words as blanks do: the statement runs and reports its count
+// instead of being taken for a table name.
+TEST(SqlShell, AnyBlankSeparatesWords)
+{
+    db::Connection connection(db::nativeSqlite());
+    ASSERT_FALSE(connection.openInMemory().isError());
+    int failures = 0;
+    const QString output = run(connection,
+                               QStringLiteral("CREATE TABLE t (n LONG)\n"
+                                              "INSERT INTO t VALUES (1)\n"
+                                              "INSERT INTO t VALUES (2)\n"
+                                              "DELETE\tFROM\tt\tWHERE n = 1\n"
+                                              "SELECT\tn FROM t\n"),
+                               &failures);
+    EXPECT_EQ(output, QStringLiteral("0\n1\n1\n1\n2\n"));
+    EXPECT_EQ(failures, 0);
+}
+
 } // namespace
 } // namespace wy::tools

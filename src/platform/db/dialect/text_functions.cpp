@@ -15,8 +15,9 @@ namespace {
 
 using wy::text::Value;
 
-// Texts longer than this are refused instead of exhausting memory.
-constexpr long long MaxBuiltLength = 10'000'000;
+// Texts an expression builds (Space, String, Replace) longer than a memo's
+// 65,535 characters are refused: a typing slip must not cost minutes or memory.
+constexpr long long MaxBuiltLength = 65'535;
 
 long long lengthArgument(const Arguments& a, int i)
 {
@@ -45,7 +46,7 @@ Value format(const Arguments& a)
         return Value::null();
     const QString pattern = a.count() > 1 && !a.isNull(1) ? a.text(1) : QString();
     const long long firstDayOfWeek = a.count() > 2 && !a.isNull(2) ? a.integer(2) : 1;
-    if (firstDayOfWeek < 0 || firstDayOfWeek > 7)
+    if (firstDayOfWeek < 0 || firstDayOfWeek > 7 || pattern.size() > wy::text::MaxPatternLength)
         raise(raised::InvalidCall);
     return wy::text::format(a.value(0), pattern, int(firstDayOfWeek));
 }

@@ -25,6 +25,14 @@ std::vector<StepRow> rows()
            "'10', '177777', '37777677777', '177777', NULL"},
           {"SELECT Hex(2147483648)", "error: function: Overflow"},
           {"SELECT Oct('x')", "error: type"}}},
+        // An operator's expression cannot build texts or patterns that would
+        // hold the program for minutes.
+        {"BuiltTextsAndPatternsAreBounded",
+         {{"SELECT Len(Space(65535)), Len(String(65535, 'x')), Len(Format(1, String(255, '0')))", "65535, 65535, 255"},
+          {"SELECT Space(65536)", "error: function: Invalid procedure call"},
+          {"SELECT Len(Replace(String(40000, 'x'), 'x', 'yy'))", "error: function: Invalid procedure call"},
+          {"SELECT Format(1, String(256, '0'))", "error: function: Invalid procedure call"},
+          {"SELECT Format(1, String(11000, '%'))", "error: function: Invalid procedure call"}}},
     };
 }
 
