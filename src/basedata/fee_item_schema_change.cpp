@@ -1,0 +1,147 @@
+#include "basedata/fee_item_schema_change.h"
+
+#include "accountsets/fee_expression_sql.h"
+#include "accountsets/fee_views_builder.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sql_literal.h"
+
+
+namespace wy::basedata {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kFeeTable = u"IC交费"_s;
+const QString kFeeView = u"交费"_s;
+const QString kFeeWithApportionedView = u"交费_分摊费用"_s;
+
+// The order as the dictionary stores it: the digits at the start of the
+// typed text, 0 when there are none.
+QString orderDigits(const QString& order)
+{
+    const QString trimmed = order.trimmed();
+    qsizetype end = 0;
+    while (end < trimmed.size() && end < 4 && trimmed.at(end).isDigit())
+        ++end;
+    return end == 0 ? u"0"_s : QString::number(trimmed.left(end).toInt());
+}
+
+QString fieldType(const FeeItemValues& item)
+{
+    return item.dataType.trimmed() == u"货币"_s ? u"6"_s : u"5"_s;
+}
+
+QString quoted(const QString& text)
+{
+    return u"'"_s + db::apostrophesDoubled(text) + u"'"_s;
+}
+
+// Rows of OUTINI that belong to a report definition over 交费.
+const QString kDefinitionsOverFee =
+    u"ID IN (Select ID From OUTINI Where Node='表' and Example = '交费')"_s;
+
+} // namespace
+
+FeeItemSchemaChange::FeeItemSchemaChange(db::Connection& connection) : connection_(connection)
+{
+}
+
+SchemaStepResult FeeItemSchemaChange::execute(const QString& stepText, const QString& sql)
+{
+    if (const db::DbError error = connection_.execute(sql); error.isError()) {
+        QString text = stepText;
+        if (!text.isEmpty())
+            text += u"\r\n"_s;
+        return {SchemaStepResult::Kind::StatementFailed, text + error.description, error.category};
+    }
+    return {};
+}
+
+SchemaStepResult FeeItemSchemaChange::rebuildViews()
+{
+    if (QString failure = accountsets::createFeeViews(connection_, kFeeView); !failure.isEmpty())
+        return {SchemaStepResult::Kind::ViewsFailed, failure, db::ErrorCategory::Other};
+    return {};
+}
+
+SchemaStepResult FeeItemSchemaChange::add(const FeeItemValues& item)
+{
+    const QString code = item.code.trimmed();
+    SchemaStepResult result = execute(u" 修改数据库结构:IC交费失败！"_s,
+                                      u"Alter Table IC交费 Add %1 money NULL "_s.arg(db::bracketedName(code)));
+    if (result.done())
+        result = rebuildViews();
+    if (result.done())
+        result = checkExpressions(item);
+    if (!result.done())
+        return result;
+    return execute({}, u"Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,Field_Dec,"
+                       "Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',100+%1,%2,%3,8,0,10,%4,'',0)"_s
+                           .arg(orderDigits(item.order), quoted(code), fieldType(item), quoted(item.name)));
+}
+
+SchemaStepResult FeeItemSchemaChange::change(const FeeItemValues& item, const QString& oldCode,
+                                             const QString& oldName)
+{
+    SchemaStepResult result = rebuildViews();
+    if (result.done())
+        result = checkExpressions(item);
+    if (result.done())
+        result = execute({}, u"Update MMFieldInfo Set Field_Name=%1,HZ_XX=%2, FSerial=100+%3, Field_Type=%4 "
+                             "Where Table_Name = '交费' and Field_Name =%5"_s
+                                 .arg(quoted(item.code.trimmed()), quoted(item.name), orderDigits(item.order),
+                                      fieldType(item), quoted(oldCode.trimmed())));
+    if (result.done())
+        result = execute({}, u"Update OUTINI Set HZField_Name=%1 Where %2 and HZField_Name = %3"_s.arg(
+                                 quoted(item.name), kDefinitionsOverFee, quoted(oldName)));
+    return result;
+}
+
+SchemaStepResult FeeItemSchemaChange::drop(const QString& oldCode, const QString& oldName)
+{
+    // The data layer drops every view before the column and creates again
+    // those that still compile: a report window's view over the column goes,
+    // and the fee views come back from the items left.
+    SchemaStepResult result = execute(u" 修改数据库结构:IC交费失败！"_s,
+                         u"Alter Table IC交费 Drop Column %1"_s.arg(db::bracketedName(oldCode.trimmed())));
+    if (result.done())
+        result = rebuildViews();
+    if (result.done())
+        result = execute({}, u"Delete From MMFieldInfo Where Table_Name = '交费' and Field_Name = %1"_s.arg(
+                                 quoted(oldCode.trimmed())));
+    if (result.done())
+        result = execute({}, u"Delete From OUTINI Where %1 and HZField_Name = %2"_s.arg(kDefinitionsOverFee,
+                                                                                      quoted(oldName)));
+    return result;
+}
+
+SchemaStepResult FeeItemSchemaChange::checkExpression(const QString& expression, const QString& label,
+                                                      const QString& view)
+{
+    if (expression.trimmed().isEmpty())
+        return {};
+    // The calculation's own guard: what it would refuse to run is refused
+    // here, so a saved expression always runs.
+    const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(expression);
+    if (!translated.error.isEmpty())
+        return {SchemaStepResult::Kind::ExpressionFailed,
+                label + u"表达式错误：\r\n"_s + translated.error + u"\n\r"_s, db::ErrorCategory::None};
+    db::Recordset rs;
+    const QString sql = u"SELECT * FROM %1 WHERE %2=0"_s.arg(view, translated.sql);
+    if (const db::DbError error = rs.open(sql, connection_); error.isError())
+        return {SchemaStepResult::Kind::ExpressionFailed,
+                label + u"表达式书写错误！\n\r"_s + error.description, error.category};
+    return {};
+}
+
+SchemaStepResult FeeItemSchemaChange::checkExpressions(const FeeItemValues& item)
+{
+    const QString view = item.apportioned.trimmed().toUpper() == u"YES"_s ? kFeeWithApportionedView : kFeeView;
+    SchemaStepResult result = checkExpression(item.valueExpression, u"取值"_s, view);
+    if (result.done())
+        result = checkExpression(item.carryExpression, u"结转"_s, view);
+    return result;
+}
+
+} // namespace wy::basedata

@@ -1,0 +1,217 @@
+#include "accountsets/fee_set_fixture.h"
+#include "basedata/fee_item_schema_change.h"
+#include "basedata/fee_item_users.h"
+
+namespace wy::basedata::testing {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The fee item commands' transactions on the small account set: the row
+// statement, then the schema step, committed only when both succeed.
+class FeeItemSchema : public accountsets::testing::FeeSetTest {
+protected:
+    void SetUp() override
+    {
+        FeeSetTest::SetUp();
+        makeSmallSet();
+    }
+
+    SchemaStepResult addItem(const FeeItemValues& item)
+    {
+        return inTransaction([&] {
+            const db::DbError inserted = connection.execute(
+                u"Insert into MM收费项目 (取费代码,取费名称,取值,计算顺序,结转,数据类型) Values ('%1','%2','%3',%4,'%5','%6')"_s
+                    .arg(item.code, QString(item.name).replace(u"'"_s, u"''"_s),
+                         QString(item.valueExpression).replace(u"'"_s, u"''"_s),
+                         item.order.isEmpty() ? u"0"_s : item.order, item.carryExpression, item.dataType));
+            if (inserted.isError())
+                return SchemaStepResult{SchemaStepResult::Kind::StatementFailed, inserted.description,
+                                        inserted.category};
+            return FeeItemSchemaChange(connection).add(item);
+        });
+    }
+
+    SchemaStepResult renameItem(const FeeItemValues& item, const QString& oldName)
+    {
+        return inTransaction([&] {
+            connection.execute(u"UPDATE MM收费项目 SET 取费名称='%1' WHERE 取费代码='%2'"_s.arg(
+                QString(item.name).replace(u"'"_s, u"''"_s), item.code));
+            return FeeItemSchemaChange(connection).change(item, item.code, oldName);
+        });
+    }
+
+    SchemaStepResult dropItem(const QString& code, const QString& name)
+    {
+        return inTransaction([&] {
+            connection.execute(u"Delete from MM收费项目 Where 取费代码='%1'"_s.arg(code));
+            return FeeItemSchemaChange(connection).drop(code, name);
+        });
+    }
+
+    template <typename Work>
+    SchemaStepResult inTransaction(Work&& work)
+    {
+        EXPECT_FALSE(connection.beginTrans().isError());
+        SchemaStepResult result = work();
+        if (result.done())
+            EXPECT_FALSE(connection.commitTrans().isError());
+        else
+            EXPECT_FALSE(connection.rollbackTrans().isError());
+        return result;
+    }
+
+    QStringList viewColumns(const QString& view)
+    {
+        db::Recordset rs;
+        if (rs.open(u"SELECT * FROM "_s + view, connection).isError())
+            return {u"error"_s};
+        QStringList names;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            names << rs.field(i).name();
+        return names;
+    }
+
+    QString dictionaryRow(const QString& code)
+    {
+        return rowsText(u"SELECT Table_Name,FSerial,Field_Name,Field_Type,Field_Len,Field_Dec,Field_ShowLen,HZ_XX,"
+                        "Expression,NoUsed FROM MMFieldInfo WHERE Table_Name='交费' AND Field_Name='%1'"_s.arg(code));
+    }
+
+    // Everything a failed change must leave as it was.
+    QString snapshot()
+    {
+        return feeRows() + u"\n"_s + rowsText(u"SELECT * FROM MM收费项目 ORDER BY 取费代码"_s) + u"\n"_s +
+               rowsText(u"SELECT * FROM MMFieldInfo ORDER BY Table_Name, Field_Name"_s) + u"\n"_s +
+               viewColumns(u"交费"_s).join(u',') + u"\n"_s + viewColumns(u"交费_分摊费用"_s).join(u',');
+    }
+};
+
+TEST_F(FeeItemSchema, AddingGivesTheColumnTheViewsAndTheDictionaryRow)
+{
+    struct Case {
+        QString dataType;
+        QString order;
+        QString row;
+    };
+    const Case cases[] = {
+        {u"货币"_s, u"5"_s, u"交费|105|05|6|8|0|10|水费||False"_s},
+        {u"数量"_s, u""_s, u"交费|100|05|5|8|0|10|水费||False"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataType.toStdString());
+        const SchemaStepResult result = addItem({u"05"_s, u"水费"_s, {}, c.order, {}, c.dataType, {}});
+        ASSERT_TRUE(result.done()) << result.text.toStdString();
+        EXPECT_TRUE(viewColumns(u"交费"_s).contains(u"05"_s));
+        EXPECT_TRUE(viewColumns(u"交费_分摊费用"_s).contains(u"05"_s));
+        EXPECT_EQ(dictionaryRow(u"05"_s), c.row);
+        EXPECT_EQ(value(u"SELECT count([05]) FROM IC交费"_s), u"0"_s);
+        ASSERT_TRUE(dropItem(u"05"_s, u"水费"_s).done());
+    }
+}
+
+TEST_F(FeeItemSchema, ExpressionsMayNameTheItemItselfAndApportionedItemsOnTheirView)
+{
+    SchemaStepResult result = addItem({u"05"_s, u"水费"_s, u"[01]*2"_s, u"5"_s, u"[05]"_s, u"货币"_s, {}});
+    EXPECT_TRUE(result.done()) << result.text.toStdString();
+    // F1 is a column of 交费_分摊费用 only.
+    result = addItem({u"06"_s, u"灯费"_s, u"[F1]"_s, u"6"_s, {}, u"货币"_s, u"Yes"_s});
+    EXPECT_TRUE(result.done()) << result.text.toStdString();
+}
+
+TEST_F(FeeItemSchema, AFailingExpressionLeavesSchemaAndRowsAsTheyWere)
+{
+    const QString before = snapshot();
+    struct Case {
+        FeeItemValues item;
+        QString start;
+    };
+    const Case cases[] = {
+        {{u"05"_s, u"水费"_s, u"[无此列]*2"_s, u"5"_s, {}, u"货币"_s, {}}, u"取值表达式书写错误！\n\r"_s},
+        {{u"05"_s, u"水费"_s, u"1+"_s, u"5"_s, {}, u"货币"_s, {}}, u"取值表达式错误：\r\n"_s},
+        {{u"05"_s, u"水费"_s, u"1 2"_s, u"5"_s, {}, u"货币"_s, {}}, u"取值表达式错误：\r\n"_s},
+        {{u"05"_s, u"水费"_s, {}, u"5"_s, u"[F1]"_s, u"货币"_s, {}}, u"结转表达式书写错误！\n\r"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item.valueExpression.toStdString() + " / " + c.item.carryExpression.toStdString());
+        const SchemaStepResult result = addItem(c.item);
+        EXPECT_EQ(result.kind, SchemaStepResult::Kind::ExpressionFailed);
+        EXPECT_TRUE(result.text.startsWith(c.start)) << result.text.toStdString();
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(FeeItemSchema, ADuplicateCodeIsAKeyViolation)
+{
+    const SchemaStepResult result = addItem({u"01"_s, u"重复"_s, {}, u"1"_s, {}, u"货币"_s, {}});
+    EXPECT_EQ(result.category, db::ErrorCategory::KeyViolation);
+}
+
+TEST_F(FeeItemSchema, RenamingFollowsInTheDictionaryAndTheDefinitionsOverTheFeeView)
+{
+    ASSERT_TRUE(addItem({u"05"_s, u"O'水费"_s, {}, u"5"_s, {}, u"货币"_s, {}}).done());
+    executeAll({
+        u"Insert into OUTINI (ID,Node,Example) Values (1,'表','交费')"_s,
+        u"Insert into OUTINI (ID,Node,HZField_Name) Values (1,'输出','O''水费')"_s,
+        u"Insert into OUTINI (ID,Node,Example) Values (2,'表','用户')"_s,
+        u"Insert into OUTINI (ID,Node,HZField_Name) Values (2,'输出','O''水费')"_s,
+    });
+    const SchemaStepResult result =
+        renameItem({u"05"_s, u"自来'水费"_s, {}, u"7"_s, {}, u"数值"_s, {}}, u"O'水费"_s);
+    ASSERT_TRUE(result.done()) << result.text.toStdString();
+    EXPECT_EQ(dictionaryRow(u"05"_s), u"交费|107|05|5|8|0|10|自来'水费||False"_s);
+    EXPECT_EQ(rowsText(u"SELECT ID, HZField_Name FROM OUTINI WHERE Node='输出' AND ID<3 ORDER BY ID"_s),
+              u"1|自来'水费\n2|O'水费"_s);
+}
+
+TEST_F(FeeItemSchema, DroppingRemovesTheColumnAndKeepsEveryOtherValue)
+{
+    ASSERT_TRUE(addItem({u"05"_s, u"水费"_s, {}, u"5"_s, {}, u"货币"_s, {}}).done());
+    execute(u"UPDATE IC交费 SET [05]=3"_s);
+    const QString others = rowsText(u"SELECT FPeriod,用户编号,[01],[02],[03],[04],单价1 FROM IC交费 ORDER BY 1,2"_s);
+    executeAll({
+        u"Insert into OUTINI (ID,Node,Example) Values (1,'表','交费')"_s,
+        u"Insert into OUTINI (ID,Node,HZField_Name) Values (1,'输出','水费')"_s,
+        u"Insert into OUTINI (ID,Node,HZField_Name) Values (1,'条件','基本费')"_s,
+        // A report window of this workstation has its view over the column.
+        u"CREATE VIEW RP_01123456 AS SELECT 用户编号, [05] FROM 交费"_s,
+    });
+    const SchemaStepResult result = dropItem(u"05"_s, u"水费"_s);
+    ASSERT_TRUE(result.done()) << result.text.toStdString();
+    EXPECT_FALSE(viewColumns(u"交费"_s).contains(u"05"_s));
+    EXPECT_TRUE(viewColumns(u"交费"_s).contains(u"01"_s));
+    EXPECT_TRUE(value(u"SELECT [05] FROM IC交费"_s).startsWith(u"error"_s));
+    EXPECT_EQ(rowsText(u"SELECT FPeriod,用户编号,[01],[02],[03],[04],单价1 FROM IC交费 ORDER BY 1,2"_s), others);
+    EXPECT_EQ(dictionaryRow(u"05"_s), QString());
+    EXPECT_EQ(rowsText(u"SELECT HZField_Name FROM OUTINI WHERE ID=1 AND Node<>'表'"_s), u"基本费"_s);
+}
+
+TEST_F(FeeItemSchema, AFailedDropLeavesTheColumnAndItsValues)
+{
+    ASSERT_TRUE(addItem({u"05"_s, u"水费"_s, {}, u"5"_s, {}, u"货币"_s, {}}).done());
+    execute(u"UPDATE IC交费 SET [05]=3"_s);
+    // Another item without a column: the views cannot be rebuilt.
+    execute(u"Insert into MM收费项目 (取费代码,取费名称,计算顺序) Values ('09','无列',9)"_s);
+    const QString before = snapshot();
+    const SchemaStepResult result = dropItem(u"05"_s, u"水费"_s);
+    EXPECT_EQ(result.kind, SchemaStepResult::Kind::ViewsFailed);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(value(u"SELECT Sum([05]) FROM IC交费"_s), u"9"_s);
+}
+
+TEST_F(FeeItemSchema, UsersOfAnItemAreNamed)
+{
+    EXPECT_EQ(feeItemUsers(connection, u"01"_s), QStringList{u"收费项目“02 双倍数”"_s});
+    EXPECT_EQ(feeItemUsers(connection, u"04"_s), QStringList());
+    executeAll({
+        u"Insert into MM打印样式 (行号,项目,金额) Values (3,'停用费','[04]')"_s,
+        u"Insert into MM打印样式主体 (行号,项目,打印否) Values (5,'x','[04]>0')"_s,
+        u"UPDATE MMAisSet SET FOtherHJItem='04'"_s,
+    });
+    EXPECT_EQ(feeItemUsers(connection, u"04"_s),
+              (QStringList{u"打印样式第3行"_s, u"打印样式主体第5行"_s, u"辅助收费合计项目"_s}));
+    EXPECT_TRUE(feeItemInUseMessage(u"停用费"_s, feeItemUsers(connection, u"04"_s)).contains(u"辅助收费合计项目"_s));
+}
+
+} // namespace
+} // namespace wy::basedata::testing
