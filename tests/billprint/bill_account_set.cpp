@@ -1,5 +1,6 @@
 #include "billprint/bill_account_set.h"
 
+#include "accountsets/fee_calculation.h"
 #include "platform/db/connection.h"
 #include "platform/ui/globals.h"
 #include "schema/demo_account_set.h"
@@ -24,7 +25,7 @@ void BillAccountSet::SetUpTestSuite()
     const QString demo = demoFolder().filePath("DEMO.ZQ");
     if (QFile::exists(demo))
         return;
-    ASSERT_EQ(schema::createDemoAccountSet(demo), QString());
+    ASSERT_EQ(schema::createDemoAccountSet(demo, &accountsets::calculateFeesOnFile), QString());
 }
 
 void BillAccountSet::SetUp()
@@ -38,9 +39,8 @@ void BillAccountSet::SetUp()
     ui::globals().OperatorRights = "ALL=T";
     scoped = std::make_unique<ui::ScopedDialogs>(dialogs);
     ASSERT_EQ(services::OpenAisConn(false), QString());
-    // One paid bill: the amounts the fee calculation and the cashier would leave.
-    execute("UPDATE IC交费 SET [03]=64, [05]=113.68, [07]=154.32, [08]=10, 本期金额=342, 期初结余=0, 滞纳金=0, "
-            "应缴金额=342, 实缴金额=342, 期末结余=0, 单据编号=12, 缴费日期='2026-12-12', 收费操作人='王丽', "
+    // One paid bill: the fees are calculated; the cashier took the payment.
+    execute("UPDATE IC交费 SET 滞纳金=0, 实缴金额=应缴金额, 期末结余=0, 单据编号=12, 缴费日期='2026-12-12', 收费操作人='王丽', "
             "实收大写='', 备注信息='请保留收据' WHERE 用户编号='" + PaidHouseholder + "'");
     ASSERT_TRUE(services::LoadAisSet());
 }

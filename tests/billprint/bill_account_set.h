@@ -1,6 +1,7 @@
 #pragma once
-// The demo account set as the open account set of a test: made once per run,
-// copied for every test, with one paid bill and the settings loaded.
+// The demo account set, its fees calculated, as the open account set of a
+// test: made once per run, copied for every test, with one paid bill and the
+// settings loaded.
 #include "platform/ui/scripted_dialogs.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ class Connection;
 
 namespace wy::billprint::testing {
 
-// The paid demo householder: 赵红力, 2,000 water, 203 kWh, 128.6 m².
+// The paid demo householder 赵红力: 20 t of water, 203 kWh and 128.6 m², 342.00 in all.
 inline const QString PaidHouseholder = QStringLiteral("010110101");
 
 class BillAccountSet : public ::testing::Test {

@@ -3,6 +3,7 @@
 // householder's standard and custom bills to standard.pdf and custom.pdf,
 // previews the standard bill, or opens the print settings dialog on the
 // payment bill's block.
+#include "accountsets/fee_calculation.h"
 #include "billprint/custom_bill.h"
 #include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv)
     const QString householder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("010110101");
     const QString demo = folder.filePath(QString::fromUtf16(schema::kDemoAccountSetFile));
     if (!QFile::exists(demo)) {
-        if (const QString failure = schema::createDemoAccountSet(demo); !failure.isEmpty()) {
+        if (const QString failure = schema::createDemoAccountSet(demo, &accountsets::calculateFeesOnFile); !failure.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(failure));
             return 1;
         }
