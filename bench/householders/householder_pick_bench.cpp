@@ -1,0 +1,84 @@
+// The householder picker on a generated register of 100,000 householders
+// (one period of fee rows): opening the file, reading the area list and
+// opening the list narrowed by a name pattern, then walking it to its end
+// as the grid does when it is scrolled to the bottom. The goal is 300 ms.
+//   bench_householder_pick [benchmark options]
+#include "generator/large_set_writer.h"
+#include "householders/householder_pick_query.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using namespace wy;
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString setPath()
+{
+    return folder().filePath(QStringLiteral("PICK.ZQ"));
+}
+
+bool writeSet()
+{
+    bench::LargeSetSpec spec;
+    spec.periods = 1;
+    const QString failure = bench::writeLargeSet(bench::LargeSetModel(spec), setPath());
+    if (!failure.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+    return failure.isEmpty();
+}
+
+void pick(benchmark::State& state, const householders::PickFilter& filter)
+{
+    long long listed = 0;
+    for (auto _ : state) {
+        db::Connection connection;
+        std::vector<householders::CodeItem> areas;
+        db::Recordset list;
+        if (connection.openFile(setPath()).isError() || householders::readAreaItems(connection, areas).isError()
+            || householders::openPickList(connection, filter, list).isError()) {
+            state.SkipWithError("the list does not open");
+            return;
+        }
+        listed = list.recordCount();
+        list.moveLast();
+        QString last = list.value(householders::CodeColumn).toText();
+        benchmark::DoNotOptimize(last);
+    }
+    state.counters["householders"] = double(listed);
+}
+
+void OpenAndFilterByNamePattern(benchmark::State& state)
+{
+    pick(state, {{}, {}, QStringLiteral("张%"), {}});
+}
+BENCHMARK(OpenAndFilterByNamePattern)->Unit(benchmark::kMillisecond);
+
+void OpenWholeRegister(benchmark::State& state)
+{
+    pick(state, {});
+}
+BENCHMARK(OpenWholeRegister)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (!writeSet())
+        return 2;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
