@@ -1,0 +1,327 @@
+#include "basedata/record_writer.h"
+
+#include "basedata/fee_item_schema_change.h"
+#include "basedata/fee_item_users.h"
+#include "accountsets/fee_expression_sql.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sql_literal.h"
+#include "session/operator_password.h"
+
+#include <utility>
+
+namespace wy::basedata {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kFeeItems = u"MM收费项目"_s;
+const QString kBuildings = u"MM楼座"_s;
+const QString kPrintStyle = u"MM打印样式"_s;
+const QString kPrintStyleBody = u"MM打印样式主体"_s;
+const QString kPasswordColumn = u"登录密码"_s;
+
+bool isStaffTable(const QString& table)
+{
+    return table == u"MMEMPLOYEE"_s || table == u"GY_SYSTEM"_s || table == u"GY_QT"_s;
+}
+
+QString quoted(const QString& text)
+{
+    return u"'"_s + db::apostrophesDoubled(text) + u"'"_s;
+}
+
+} // namespace
+
+RecordWriter::RecordWriter(db::Connection& connection, QString table, QString listTitle,
+                           QList<RecordColumn> columns, qint64 currentPeriod)
+    : connection_(connection), table_(std::move(table)), listTitle_(std::move(listTitle)),
+      columns_(std::move(columns)), currentPeriod_(currentPeriod)
+{
+}
+
+QString RecordWriter::valueOf(const QStringList& values, const QString& column) const
+{
+    for (qsizetype i = 0; i < columns_.size() && i < values.size(); ++i)
+        if (columns_[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return values[i];
+    return {};
+}
+
+bool RecordWriter::fieldsOf(QStringList& values, int firstColumn, QList<Field>& fields) const
+{
+    while (values.size() < columns_.size())
+        values << QString();
+    for (qsizetype i = firstColumn; i < columns_.size(); ++i) {
+        if (columns_[i].type == QStringView(kNoUpdate))
+            continue;
+        const std::optional<QString> literal = valueLiteral(columns_[i].type, values[i]);
+        if (!literal)
+            return false;
+        fields.push_back({columns_[i].name, *literal});
+    }
+    return true;
+}
+
+RecordOutcome RecordWriter::operatorRules(QStringList& values, QList<Field>& fields) const
+{
+    if (!isStaffTable(table_))
+        return {};
+    // The administrator logs in by this name; an operator of the same name
+    // would stand in for it.
+    if (valueOf(values, u"FName"_s).trimmed().toUpper() == u"ADMIN"_s)
+        return {RecordOutcome::Kind::Refused, u"“ADMIN”是系统管理员的名称，不能用作人员姓名。"_s};
+    qsizetype column = columns_.size();
+    while (--column >= 0 && columns_[column].name.compare(kPasswordColumn, Qt::CaseInsensitive) != 0) {
+    }
+    qsizetype field = fields.size();
+    while (--field >= 0 && fields[field].name.compare(kPasswordColumn, Qt::CaseInsensitive) != 0) {
+    }
+    if (column < 0 || field < 0)
+        return {};
+    const QString password = values[column].trimmed();
+    // The list never holds a password, not even the one just typed.
+    values[column].clear();
+    if (password.isEmpty()) {
+        // An empty box keeps the stored password; a new operator has none.
+        if (command_ == Command::Edit)
+            fields.removeAt(field);
+        else
+            fields[field].literal = quoted(schema::emptyPasswordMark());
+        return {};
+    }
+    const QString hash = schema::hashPassword(password);
+    if (hash.isEmpty())
+        return {RecordOutcome::Kind::Failed, u"密码加密失败！"_s};
+    fields[field].literal = quoted(hash);
+    return {};
+}
+
+RecordOutcome RecordWriter::failure(const QString& step, const QString& description, bool keyViolation) const
+{
+    if (keyViolation && command_ == Command::Add) {
+        const QString first = table_ == u"MMEMPLOYEE"_s || table_ == u"GY_SYSTEM"_s ? u"编码或姓名已经存在!"_s
+                                                                                      : u"编码已经存在!"_s;
+        return {RecordOutcome::Kind::KeyExists, first + u"\r\n"_s + step + u"\r\n"_s + description};
+    }
+    const QString lineBreak = command_ == Command::Add ? u"\r\n"_s : u"\n\r"_s;
+    return {RecordOutcome::Kind::Failed, step + lineBreak + description};
+}
+
+RecordOutcome RecordWriter::execute(const QString& step, const QString& sql, bool oneRow)
+{
+    long long rows = 0;
+    if (const db::DbError error = connection_.execute(sql, &rows); error.isError())
+        return failure(step, error.description, error.category == db::ErrorCategory::KeyViolation);
+    // Another workstation changed or deleted the row since the list read it.
+    if (oneRow && rows != 1)
+        return failure(step, u"记录已经被其他用户修改或删除，请刷新后再试。"_s, false);
+    return {};
+}
+
+RecordOutcome RecordWriter::run(const QString& stepText,
+                                const std::function<RecordOutcome(QString& step)>& statements)
+{
+    QString step = stepText;
+    if (const db::DbError begun = connection_.beginTrans(); begun.isError())
+        return failure(step, begun.description, false);
+    transState_ = u"BEGIN"_s;
+    RecordOutcome outcome = statements(step);
+    if (outcome.saved()) {
+        if (const db::DbError committed = connection_.commitTrans(); !committed.isError()) {
+            transState_ = u"COMMIT"_s;
+            return outcome;
+        } else {
+            outcome = failure(step, committed.description, false);
+        }
+    }
+    connection_.rollbackTrans();
+    transState_ = u"ROLL"_s;
+    return outcome;
+}
+
+RecordOutcome RecordWriter::checkPrintStyle(const QStringList& values) const
+{
+    const QStringList cells = table_ == kPrintStyle
+                                  ? QStringList{u"编码"_s, u"项目"_s, u"上次指数"_s, u"本次指数"_s, u"数量"_s,
+                                                u"单价"_s, u"金额"_s, u"备注"_s, u"打印否"_s}
+                                  : QStringList{u"项目"_s, u"打印否"_s};
+    for (const QString& cell : cells) {
+        const QString text = valueOf(values, cell);
+        if (text.isEmpty())
+            continue;
+        const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(text);
+        if (!translated.error.isEmpty()) {
+            const QString head = command_ == Command::Add ? u"表达式错误："_s : u"表达式书写错误："_s;
+            return {RecordOutcome::Kind::CheckFailed, head + u"\r\n"_s + translated.error + u"\n\r"_s};
+        }
+        QString caption = cell;
+        for (const RecordColumn& column : columns_)
+            if (column.name == cell)
+                caption = column.caption;
+        // 打印否 is a condition, every other cell a value.
+        const QString sql = cell == u"打印否"_s ? u"SELECT * FROM 交费 WHERE "_s + translated.sql
+                                                : u"SELECT * FROM 交费 WHERE ("_s + translated.sql + u")=Null"_s;
+        db::Recordset rs;
+        if (const db::DbError error = rs.open(sql, connection_); error.isError())
+            return {RecordOutcome::Kind::CheckFailed,
+                    u"［%1］表达式书写错误！\n\r%2"_s.arg(caption, error.description)};
+    }
+    return {};
+}
+
+RecordOutcome RecordWriter::feeItemSchema(const QStringList& values, const QStringList& oldRow)
+{
+    const FeeItemValues item{valueOf(values, u"取费代码"_s), valueOf(values, u"取费名称"_s),
+                             valueOf(values, u"取值"_s),     valueOf(values, u"计算顺序"_s),
+                             valueOf(values, u"结转"_s),     valueOf(values, u"数据类型"_s),
+                             valueOf(values, u"分摊项目"_s)};
+    FeeItemSchemaChange schema(connection_);
+    SchemaStepResult result;
+    switch (command_) {
+    case Command::Add:
+        result = schema.add(item);
+        break;
+    case Command::Edit:
+        result = schema.change(item, oldRow.value(1), oldRow.value(2));
+        break;
+    case Command::Delete:
+        result = schema.drop(oldRow.value(1), oldRow.value(2));
+        break;
+    }
+    switch (result.kind) {
+    case SchemaStepResult::Kind::Done:
+        return {};
+    case SchemaStepResult::Kind::ExpressionFailed:
+        return {RecordOutcome::Kind::CheckFailed, result.text};
+    case SchemaStepResult::Kind::StatementFailed:
+        if (result.category == db::ErrorCategory::KeyViolation && command_ == Command::Add)
+            return failure({}, result.text, true);
+        [[fallthrough]];
+    case SchemaStepResult::Kind::ViewsFailed:
+        break;
+    }
+    return {RecordOutcome::Kind::Failed, result.text};
+}
+
+RecordOutcome RecordWriter::buildingKeyLocked(const QStringList& values, const QStringList& oldRow) const
+{
+    const QString building = oldRow.value(1).trimmed();
+    const QString area = oldRow.value(3).trimmed();
+    if (values.value(1).trimmed() == building && values.value(3).trimmed() == area)
+        return {};
+    // Householders and fee rows name the building by this pair; a new pair
+    // would leave them pointing at nothing.
+    const QString condition = u" WHERE 楼号=%1 AND 区号=%2"_s.arg(quoted(building), quoted(area));
+    for (const QString& table : {u"MM用户"_s, u"IC分摊费用"_s}) {
+        db::Recordset rs;
+        if (const db::DbError error = rs.open(u"SELECT count(*) FROM "_s + table + condition, connection_);
+            error.isError())
+            return {RecordOutcome::Kind::Failed, error.description};
+        if (rs.value(0).asInteger() > 0)
+            return {RecordOutcome::Kind::Refused, u"该楼座已有住户或分摊费用数据，不能修改区号和楼号。"_s};
+    }
+    return {};
+}
+
+RecordOutcome RecordWriter::add(QStringList& values)
+{
+    command_ = Command::Add;
+    QList<Field> fields;
+    if (!fieldsOf(values, 0, fields))
+        return {RecordOutcome::Kind::InvalidDate, u"指定日期无效！"_s};
+    if (RecordOutcome refused = operatorRules(values, fields); !refused.saved())
+        return refused;
+    QStringList names;
+    QStringList literals;
+    for (const Field& field : std::as_const(fields)) {
+        names << field.name;
+        literals << field.literal;
+    }
+    return run(u"添加"_s + listTitle_ + u"信息字段失败！"_s, [&](QString& step) {
+        RecordOutcome outcome = execute(step, u"Insert into %1 (%2) Values (%3)"_s.arg(table_, names.join(u','),
+                                                                                       literals.join(u',')));
+        if (!outcome.saved())
+            return outcome;
+        if (table_ == kFeeItems)
+            return feeItemSchema(values, {});
+        if (table_ == kPrintStyle || table_ == kPrintStyleBody)
+            return checkPrintStyle(values);
+        if (table_ == kBuildings) {
+            step = u"更新“分摊费用表”失败！"_s;
+            outcome = execute(step, u"Insert Into IC分摊费用 (FPeriod,楼号,区号) Values ( %1,%2 ,%3)"_s.arg(
+                                        QString::number(currentPeriod_), quoted(values.value(1)),
+                                        quoted(values.value(3))));
+            if (outcome.saved())
+                outcome = execute(step, u"Update MM区域 Set FFlag='Y' Where 区号=%1 and FFlag = 'N'"_s.arg(
+                                            quoted(values.value(3))));
+        }
+        return outcome;
+    });
+}
+
+RecordOutcome RecordWriter::edit(QStringList& values, const QStringList& oldRow)
+{
+    command_ = Command::Edit;
+    QList<Field> fields;
+    if (!fieldsOf(values, 1, fields))
+        return {RecordOutcome::Kind::InvalidDate, u"指定日期无效！"_s};
+    if (RecordOutcome refused = operatorRules(values, fields); !refused.saved())
+        return refused;
+    if (table_ == kBuildings)
+        if (RecordOutcome locked = buildingKeyLocked(values, oldRow); !locked.saved())
+            return locked;
+    QStringList assignments;
+    for (const Field& field : std::as_const(fields))
+        assignments << field.name + u"="_s + field.literal;
+    const QString condition = keyCondition(table_, oldRow.value(1), oldRow.value(3));
+    return run(u"更新"_s + listTitle_ + u"信息字段失败！"_s, [&](QString& step) {
+        RecordOutcome outcome =
+            execute(step, u"UPDATE %1 SET %2%3"_s.arg(table_, assignments.join(u','), condition), true);
+        if (!outcome.saved())
+            return outcome;
+        if (table_ == kFeeItems)
+            return feeItemSchema(values, oldRow);
+        if (table_ == kPrintStyle || table_ == kPrintStyleBody)
+            return checkPrintStyle(values);
+        if (table_ == kBuildings)
+            return execute(step, u"Update MM区域 Set FFlag='Y' Where 区号=%1 and FFlag = 'N'"_s.arg(
+                                     quoted(values.value(3))));
+        return outcome;
+    });
+}
+
+RecordOutcome RecordWriter::remove(const QStringList& row)
+{
+    command_ = Command::Delete;
+    if (table_ == u"MM单价项目"_s)
+        return {RecordOutcome::Kind::Refused, {}};
+    if (row.value(0) == u"Y"_s)
+        return {RecordOutcome::Kind::Refused, table_ == kFeeItems
+                                                  ? u"选择的［"_s + listTitle_ + u"］项是系统保留项目，不能删除！"_s
+                                                  : u"选择的"_s + listTitle_ + u"已经被引用，不能删除！"_s};
+    if (table_ == kFeeItems) {
+        QString error;
+        const QStringList users = feeItemUsers(connection_, row.value(1), &error);
+        if (!error.isEmpty())
+            return {RecordOutcome::Kind::Failed, error};
+        if (!users.isEmpty())
+            return {RecordOutcome::Kind::Refused, feeItemInUseMessage(row.value(2), users)};
+    }
+    return run({}, [&](QString& step) {
+        RecordOutcome outcome =
+            execute(step, u"Delete from "_s + table_ + keyCondition(table_, row.value(1), row.value(3)), true);
+        if (!outcome.saved())
+            return outcome;
+        if (table_ == kBuildings) {
+            step = u"删除“分摊费用”失败！"_s;
+            return execute(step, u"Delete From IC分摊费用  Where 楼号=%1 and 区号=%2"_s.arg(quoted(row.value(1)),
+                                                                                          quoted(row.value(3))));
+        }
+        if (table_ == kFeeItems)
+            return feeItemSchema({}, row);
+        return outcome;
+    });
+}
+
+} // namespace wy::basedata

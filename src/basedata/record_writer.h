@@ -1,0 +1,78 @@
+#pragma once
+// The writes of the base-data list's record commands: one row added, changed
+// or deleted with its table's side statements (a building's fee row and its
+// area's flag, a print style's expressions tried over 交费, a fee item's
+// schema), all in one transaction of the connection. Asks and shows nothing:
+// the list window turns the outcome into its boxes and its grid.
+#include "basedata/record_statements.h"
+#include "platform/db/connection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace wy::basedata {
+
+struct RecordOutcome {
+    enum class Kind {
+        Saved,
+        InvalidDate,    // "指定日期无效！"; the editor opens again
+        KeyExists,      // a unique or primary key refused the row; the next key is proposed
+        CheckFailed,    // an expression was refused; the editor opens again on the typed values
+        Refused,        // a rule refused the row before anything was written
+        Failed,         // any other failure; nothing of the command stays
+    };
+    Kind kind = Kind::Saved;
+    QString message;
+
+    bool saved() const { return kind == Kind::Saved; }
+};
+
+class RecordWriter {
+public:
+    // table is the list's table word, listTitle its display name, columns
+    // its column definitions (column 0 the row's FFlag, column 1 the key).
+    // currentPeriod is the account set's current period (a new building's
+    // fee row).
+    RecordWriter(db::Connection& connection, QString table, QString listTitle, QList<RecordColumn> columns,
+                 qint64 currentPeriod);
+
+    // values holds one text per column, as the editor returned them; a date
+    // is rewritten as yyyy-mm-dd, a password is replaced by an empty text.
+    RecordOutcome add(QStringList& values);
+    // oldRow is the row as the list showed it before the edit.
+    RecordOutcome edit(QStringList& values, const QStringList& oldRow);
+    RecordOutcome remove(const QStringList& row);
+
+    // "BEGIN" while a command's transaction is open, then "COMMIT" or "ROLL".
+    QString transState() const { return transState_; }
+
+private:
+    enum class Command { Add, Edit, Delete };
+    struct Field {
+        QString name;
+        QString literal;
+    };
+
+    bool fieldsOf(QStringList& values, int firstColumn, QList<Field>& fields) const;
+    RecordOutcome operatorRules(QStringList& values, QList<Field>& fields) const;
+    RecordOutcome run(const QString& stepText, const std::function<RecordOutcome(QString& step)>& statements);
+    RecordOutcome execute(const QString& step, const QString& sql, bool oneRow = false);
+    RecordOutcome failure(const QString& step, const QString& description, bool keyViolation) const;
+    RecordOutcome checkPrintStyle(const QStringList& values) const;
+    RecordOutcome feeItemSchema(const QStringList& values, const QStringList& oldRow);
+    RecordOutcome buildingKeyLocked(const QStringList& values, const QStringList& oldRow) const;
+    QString valueOf(const QStringList& values, const QString& column) const;
+
+    db::Connection& connection_;
+    QString table_;
+    QString listTitle_;
+    QList<RecordColumn> columns_;
+    qint64 currentPeriod_;
+    Command command_ = Command::Add;
+    QString transState_;
+};
+
+} // namespace wy::basedata

@@ -1,0 +1,225 @@
+#include "accountsets/fee_calculation.h"
+#include "accountsets/fee_set_fixture.h"
+#include "basedata/record_writer.h"
+#include "session/operator_password.h"
+
+namespace wy::basedata::testing {
+namespace {
+
+using namespace Qt::StringLiterals;
+using Kind = RecordOutcome::Kind;
+
+TEST(RecordStatements, ValueLiteralsFollowTheColumnType)
+{
+    struct Case {
+        QString type;
+        QString value;
+        QString literal;
+        QString stored;
+    };
+    const Case cases[] = {
+        {u"N"_s, u"12.50"_s, u"12.5"_s, u"12.50"_s},
+        {u"N"_s, {}, u"0"_s, {}},
+        {u"N"_s, u"abc"_s, u"0"_s, u"abc"_s},
+        {u"D"_s, {}, u"NULL"_s, {}},
+        {u"D"_s, u"2007/6/8"_s, u"DateValue('2007-06-08')"_s, u"2007-06-08"_s},
+        {u"L"_s, u"使用"_s, u"True"_s, u"使用"_s},
+        {u"L"_s, u"yes"_s, u"True"_s, u"yes"_s},
+        {u"L"_s, u"是"_s, u"True"_s, u"是"_s},
+        {u"L"_s, u"No"_s, u"False"_s, u"No"_s},
+        {u"L"_s, {}, u"False"_s, {}},
+        {{}, u"O'Neil"_s, u"'O''Neil'"_s, u"O'Neil"_s},
+    };
+    for (const Case& c : cases) {
+        QString value = c.value;
+        EXPECT_EQ(valueLiteral(c.type, value), std::optional<QString>(c.literal)) << c.value.toStdString();
+        EXPECT_EQ(value, c.stored);
+    }
+    QString noDate = u"2007-13-40"_s;
+    EXPECT_EQ(valueLiteral(u"D"_s, noDate), std::nullopt);
+}
+
+TEST(RecordStatements, KeyConditionsQuoteTheCellsAndReadStyleLinesAsNumbers)
+{
+    EXPECT_EQ(keyCondition(u"MM区域"_s, u"0'1"_s), u" Where 区号='0''1'"_s);
+    EXPECT_EQ(keyCondition(u"MM楼座"_s, u"01"_s, u"0002"_s), u" Where 楼号='01' and 区号='0002'"_s);
+    EXPECT_EQ(keyCondition(u"MM打印样式"_s, u"12x"_s), u" Where 行号=12"_s);
+    EXPECT_EQ(keyCondition(u"GY_SYSTEM"_s, u"0001"_s), u" Where FNO='0001'"_s);
+}
+
+class RecordWriterTest : public accountsets::testing::FeeSetTest {
+protected:
+    void SetUp() override
+    {
+        FeeSetTest::SetUp();
+        makeSmallSet();
+    }
+
+    static QList<RecordColumn> columns(const QStringList& names, const QStringList& types = {})
+    {
+        QList<RecordColumn> list;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            list.push_back({names[i], names[i], types.value(i)});
+        return list;
+    }
+
+    RecordWriter areas() { return {connection, u"MM区域"_s, u"区域"_s, columns({u"FFlag"_s, u"区号"_s, u"名称"_s}), 202401}; }
+    RecordWriter buildings()
+    {
+        return {connection, u"MM楼座"_s, u"楼座"_s,
+                columns({u"FFlag"_s, u"楼号"_s, u"名称"_s, u"区号"_s, u"层数"_s}, {{}, {}, {}, {}, u"N"_s}), 202401};
+    }
+    RecordWriter operators()
+    {
+        return {connection, u"GY_SYSTEM"_s, u"系统操作员"_s,
+                columns({u"FFlag"_s, u"FNo"_s, u"FName"_s, u"聘用日期"_s, u"工作"_s, u"登录密码"_s},
+                        {{}, {}, {}, u"D"_s, {}, {}}),
+                202401};
+    }
+    RecordWriter feeItems()
+    {
+        return {connection, u"MM收费项目"_s, u"常规收费项目"_s,
+                columns({u"FFlag"_s, u"取费代码"_s, u"取费名称"_s, u"状态"_s, u"取值"_s, u"计算顺序"_s, u"缴费否"_s,
+                         u"计算否"_s, u"结转"_s, u"数据类型"_s, u"分摊项目"_s},
+                        {{}, {}, {}, u"L"_s, {}, u"N"_s, u"L"_s, u"L"_s, {}, {}, u"L"_s}),
+                202401};
+    }
+};
+
+TEST_F(RecordWriterTest, AreasAreAddedChangedAndDeletedAndOnlyKeyViolationsAskForAnotherKey)
+{
+    RecordWriter writer = areas();
+    QStringList row{u"N"_s, u"0005"_s, u"O'Neil区"_s};
+    ASSERT_EQ(writer.add(row).kind, Kind::Saved);
+    EXPECT_EQ(writer.transState(), u"COMMIT"_s);
+    EXPECT_EQ(value(u"SELECT 名称 FROM MM区域 WHERE 区号='0005'"_s), u"O'Neil区"_s);
+
+    QStringList again{u"N"_s, u"0005"_s, u"重复"_s};
+    const RecordOutcome duplicate = writer.add(again);
+    EXPECT_EQ(duplicate.kind, Kind::KeyExists);
+    EXPECT_TRUE(duplicate.message.startsWith(u"编码已经存在!\r\n添加区域信息字段失败！\r\n"_s));
+    EXPECT_EQ(writer.transState(), u"ROLL"_s);
+
+    // Any other failure is no key violation: no next key.
+    RecordWriter broken{connection, u"MM区域"_s, u"区域"_s, columns({u"FFlag"_s, u"区号"_s, u"无此列"_s}), 202401};
+    QStringList other{u"N"_s, u"0006"_s, u"六区"_s};
+    EXPECT_EQ(broken.add(other).kind, Kind::Failed);
+
+    QStringList changed{u"N"_s, u"0005"_s, u"五区"_s};
+    ASSERT_EQ(writer.edit(changed, row).kind, Kind::Saved);
+    EXPECT_EQ(value(u"SELECT 名称 FROM MM区域 WHERE 区号='0005'"_s), u"五区"_s);
+    ASSERT_EQ(writer.remove(changed).kind, Kind::Saved);
+    EXPECT_EQ(value(u"SELECT count(*) FROM MM区域 WHERE 区号='0005'"_s), u"0"_s);
+
+    // The row went meanwhile: no write reported as success.
+    EXPECT_EQ(writer.edit(changed, row).kind, Kind::Failed);
+    EXPECT_EQ(writer.remove(changed).kind, Kind::Failed);
+
+    QStringList referenced{u"Y"_s, u"01"_s, u"一区"_s};
+    const RecordOutcome refused = writer.remove(referenced);
+    EXPECT_EQ(refused.kind, Kind::Refused);
+    EXPECT_EQ(refused.message, u"选择的区域已经被引用，不能删除！"_s);
+}
+
+TEST_F(RecordWriterTest, ABuildingCarriesItsFeeRowAndItsKeyIsLockedWhileUsed)
+{
+    execute(u"Insert into MM区域 (FFlag,区号,名称) Values ('N','0002','二区')"_s);
+    RecordWriter writer = buildings();
+    // The same number in another area is another building.
+    QStringList row{u"N"_s, u"01"_s, u"2号楼"_s, u"0002"_s, u"6"_s};
+    ASSERT_EQ(writer.add(row).kind, Kind::Saved);
+    EXPECT_EQ(rowsText(u"SELECT FPeriod FROM IC分摊费用 WHERE 楼号='01' AND 区号='0002'"_s), u"202401"_s);
+    EXPECT_EQ(value(u"SELECT FFlag FROM MM区域 WHERE 区号='0002'"_s), u"Y"_s);
+
+    // Its fee row refers to it: the key stays; the name may change.
+    QStringList moved{u"N"_s, u"02"_s, u"2号楼"_s, u"0002"_s, u"6"_s};
+    EXPECT_EQ(writer.edit(moved, row).kind, Kind::Refused);
+    QStringList renamed{u"N"_s, u"01"_s, u"二号楼"_s, u"0002"_s, u"6"_s};
+    EXPECT_EQ(writer.edit(renamed, row).kind, Kind::Saved);
+
+    execute(u"Insert Into IC分摊费用 (FPeriod,楼号,区号) Values (202312,'01','0002')"_s);
+    ASSERT_EQ(writer.remove(renamed).kind, Kind::Saved);
+    EXPECT_EQ(value(u"SELECT count(*) FROM IC分摊费用 WHERE 区号='0002'"_s), u"0"_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM IC分摊费用 WHERE 区号='01'"_s), u"1"_s);
+}
+
+TEST_F(RecordWriterTest, OperatorPasswordsAreHashedNeverListedAndKeptWhenLeftEmpty)
+{
+    RecordWriter writer = operators();
+    for (const QString& name : {u"ADMIN"_s, u"admin"_s, u" Admin "_s}) {
+        QStringList admin{u"N"_s, u"0009"_s, name, {}, u"系统操作员"_s, {}};
+        EXPECT_EQ(writer.add(admin).kind, Kind::Refused) << name.toStdString();
+    }
+    QStringList badDate{u"N"_s, u"0009"_s, u"李"_s, u"2007-02-30"_s, u"系统操作员"_s, {}};
+    EXPECT_EQ(writer.add(badDate).kind, Kind::InvalidDate);
+
+    QStringList row{u"N"_s, u"0009"_s, u"李"_s, u"2007/6/8"_s, u"系统操作员"_s, u" secret "_s};
+    ASSERT_EQ(writer.add(row).kind, Kind::Saved);
+    EXPECT_EQ(row[3], u"2007-06-08"_s);
+    EXPECT_EQ(row[5], QString());
+    const QString stored = value(u"SELECT 登录密码 FROM MMEmployee WHERE FNo='0009'"_s);
+    EXPECT_TRUE(stored.startsWith(u"$argon2id$"_s)) << stored.toStdString();
+
+    QStringList unchanged{u"N"_s, u"0009"_s, u"李四"_s, {}, u"系统操作员"_s, {}};
+    ASSERT_EQ(writer.edit(unchanged, row).kind, Kind::Saved);
+    EXPECT_EQ(value(u"SELECT 登录密码 FROM MMEmployee WHERE FNo='0009'"_s), stored);
+
+    QStringList none{u"N"_s, u"0010"_s, u"周"_s, {}, u"系统操作员"_s, {}};
+    ASSERT_EQ(writer.add(none).kind, Kind::Saved);
+    EXPECT_EQ(value(u"SELECT 登录密码 FROM MMEmployee WHERE FNo='0010'"_s), schema::emptyPasswordMark());
+    // A unique name is a key violation too.
+    QStringList sameName{u"N"_s, u"0011"_s, u"周"_s, {}, u"系统操作员"_s, {}};
+    const RecordOutcome duplicate = writer.add(sameName);
+    EXPECT_EQ(duplicate.kind, Kind::KeyExists);
+    EXPECT_TRUE(duplicate.message.startsWith(u"编码或姓名已经存在!"_s));
+}
+
+TEST_F(RecordWriterTest, APrintStyleWithABadExpressionIsNotSaved)
+{
+    RecordWriter writer{connection, u"MM打印样式"_s, u"打印样式"_s,
+                        columns({u"FFlag"_s, u"行号"_s, u"编码"_s, u"项目"_s, u"金额"_s, u"打印否"_s},
+                                {{}, u"N"_s, {}, {}, {}, {}}),
+                        202401};
+    writer.remove({u"N"_s, u"3"_s});
+    QStringList bad{u"N"_s, u"3"_s, {}, {}, u"[无此列]"_s, {}};
+    const RecordOutcome refused = writer.add(bad);
+    EXPECT_EQ(refused.kind, Kind::CheckFailed);
+    EXPECT_TRUE(refused.message.startsWith(u"［金额］表达式书写错误！\n\r"_s)) << refused.message.toStdString();
+    EXPECT_EQ(value(u"SELECT count(*) FROM MM打印样式 WHERE 行号=3"_s), u"0"_s);
+    QStringList good{u"N"_s, u"3"_s, {}, {}, u"[01]"_s, u"[01]>0"_s};
+    EXPECT_EQ(writer.add(good).kind, Kind::Saved);
+}
+
+TEST_F(RecordWriterTest, AFeeItemAddedIsCalculatedAndDeletingItKeepsEveryOtherValue)
+{
+    RecordWriter writer = feeItems();
+    QStringList item{u"N"_s, u"05"_s, u"O'水费"_s, u"使用"_s, u"[01]*3"_s, u"5"_s, u"Yes"_s, u"Yes"_s, {}, u"货币"_s, {}};
+    const RecordOutcome added = writer.add(item);
+    ASSERT_EQ(added.kind, Kind::Saved) << added.message.toStdString();
+    EXPECT_EQ(value(u"SELECT count([05]) FROM 交费"_s), u"0"_s);
+
+    accountsets::FeeCalculationSettings settings;
+    ASSERT_EQ(accountsets::readFeeCalculationSettings(connection, settings), QString());
+    ASSERT_EQ(accountsets::FeeCalculation(connection).run(settings), QString());
+    EXPECT_EQ(value(u"SELECT [05] FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'"_s),
+              QString::number(123.46 * 3));
+
+    // Used by another item: refused, naming it.
+    QStringList user{u"N"_s, u"06"_s, u"附加"_s, u"使用"_s, u"[05]/2"_s, u"6"_s, {}, u"Yes"_s, {}, u"货币"_s, {}};
+    ASSERT_EQ(writer.add(user).kind, Kind::Saved);
+    const RecordOutcome refused = writer.remove(item);
+    EXPECT_EQ(refused.kind, Kind::Refused);
+    EXPECT_TRUE(refused.message.contains(u"06 附加"_s)) << refused.message.toStdString();
+    ASSERT_EQ(writer.remove(user).kind, Kind::Saved);
+
+    const QString others = rowsText(u"SELECT FPeriod,用户编号,[01],[02],[03],[04],本期金额 FROM IC交费 ORDER BY 1,2"_s);
+    ASSERT_EQ(writer.remove(item).kind, Kind::Saved);
+    EXPECT_EQ(rowsText(u"SELECT FPeriod,用户编号,[01],[02],[03],[04],本期金额 FROM IC交费 ORDER BY 1,2"_s), others);
+    EXPECT_TRUE(value(u"SELECT [05] FROM 交费"_s).startsWith(u"error"_s));
+
+    QStringList reserved{u"Y"_s, u"01"_s, u"基本费"_s};
+    EXPECT_EQ(writer.remove(reserved).message, u"选择的［常规收费项目］项是系统保留项目，不能删除！"_s);
+}
+
+} // namespace
+} // namespace wy::basedata::testing
