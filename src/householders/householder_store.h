@@ -1,0 +1,38 @@
+#pragma once
+// The statements that add, edit, rename, cancel and delete a householder.
+// Each write runs in one transaction on the given connection with every
+// operator text bound; a failure rolls back and returns the step's message,
+// a line feed, a carriage return and the error. Empty means committed.
+#include "householders/householder_fields.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace wy::db {
+class Connection;
+}
+
+namespace wy::householders {
+
+// Puts the householder into the period: its fee row of the period (number
+// and period only, the rest the table's defaults) and its master row. A
+// householder stored already (re-attached) has its master row updated and
+// made active again instead of inserted. Marks its area, building and type
+// referenced.
+QString addHouseholder(db::Connection& connection, int period, const HouseholderFields& fields, bool reattach);
+
+// Writes the panel over the master row of oldNumber, leaving 注销日期 as
+// it is. A new number renames the fee rows of every period with it. Fails
+// when the master row is no longer there.
+QString editHouseholder(db::Connection& connection, const QString& oldNumber, const HouseholderFields& fields);
+
+// Cancels the householder from the date, or makes it active again (nullopt).
+QString setCancellation(db::Connection& connection, const QString& number, const std::optional<QDate>& date);
+
+enum class DeleteScope { ShownPeriod, AllPeriods };
+// ShownPeriod removes the period's fee row; AllPeriods every fee row, paid
+// ones included, and the master row.
+QString deleteHouseholder(db::Connection& connection, const QString& number, int period, DeleteScope scope);
+
+} // namespace wy::householders
