@@ -1,5 +1,13 @@
 #include "startup/frm_wait.h"
 
+#include "platform/db/connection.h"
+#include "startup/cancellable_wait.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
 #include "platform/ui/globals.h"
 #include <gtest/gtest.h>
 
@@ -55,6 +63,33 @@ TEST_F(WaitWindow, SizeThatIsNoNumberFailsTheLoad)
     globals().WaitPara[3] = QStringLiteral("大");
     EXPECT_FALSE(ShowFrmWait());
     EXPECT_EQ(openFrmWait(), nullptr);
+}
+
+// Esc on the wait window stops a long statement; other input waits.
+TEST_F(WaitWindow, EscStopsALongStatementAndHoldsOtherInputBack)
+{
+    db::Connection connection(db::nativeSqlite());
+    ASSERT_FALSE(connection.openInMemory().isError());
+    ASSERT_TRUE(ShowFrmWait());
+    QLineEdit other;
+    other.show();
+    QTimer::singleShot(200, [&other] {
+        QCoreApplication::postEvent(&other, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+        QCoreApplication::postEvent(openFrmWait(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    const QString endless = QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) SELECT count(*) FROM c");
+    QElapsedTimer timer;
+    timer.start();
+    {
+        CancellableWait wait(connection);
+        const db::DbError stopped = connection.execute(endless);
+        EXPECT_EQ(stopped.category, db::ErrorCategory::Interrupted);
+        EXPECT_TRUE(wait.cancelled());
+        EXPECT_LT(timer.elapsed(), 5000);
+    }
+    EXPECT_EQ(other.text(), QString());
+    EXPECT_FALSE(connection.execute(QStringLiteral("SELECT 1")).isError());
 }
 
 } // namespace
