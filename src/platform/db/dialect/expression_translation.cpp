@@ -269,6 +269,8 @@ Typed Translator::expression(const Expr& e, const Scope& scope)
         return between(e, scope);
     case ExprKind::InSelect:
         return inSelect(e, scope);
+    case ExprKind::Exists:
+        return {"(EXISTS (" + select(*e.select, &scope, {}).sql + "))", {JetKind::Boolean}, true};
     case ExprKind::Call:
         return call(e, scope);
     }

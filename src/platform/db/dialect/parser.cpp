@@ -596,6 +596,16 @@ private:
             // Left(, Right( and Asc( are calls although the words also serve joins and ORDER BY.
             if ((t.isWord("LEFT") || t.isWord("RIGHT") || t.isWord("ASC")) && peek(1).isSymbol("("))
                 return call(advance().text);
+            if (t.isWord("EXISTS") && peek(1).isSymbol("(")) {
+                advance();
+                advance();
+                auto e = makeExpr(ExprKind::Exists);
+                if (!peek().isWord("SELECT"))
+                    failSyntax("EXISTS needs a subquery");
+                e->select = select();
+                expectSymbol(")");
+                return measured(std::move(e));
+            }
             if (isReserved(t))
                 unexpected();
             if (peek(1).isSymbol("("))

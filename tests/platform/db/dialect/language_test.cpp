@@ -64,6 +64,11 @@ std::vector<Case> cases()
         {"CorrelatedSubquery",
          {"SELECT 区号 FROM MM区域 WHERE 区号 IN (Select 区号 From MM楼座 Where MM楼座.FFlag = MM区域.FFlag) ORDER BY 区号",
           "'01'; '02'"}},
+        {"NotExistsComparesColumnsApart",
+         {"SELECT 区号 FROM MM区域 WHERE NOT EXISTS (Select 1 From MM用户 Where MM用户.区号 = MM区域.区号 "
+          "And 用户编号 <> '0003') ORDER BY 区号",
+          "'02'"}},
+        {"ExistsNeedsASubquery", {"SELECT 1 FROM MM区域 WHERE EXISTS (1)", "error: syntax"}},
         {"OrderByPositionDescending", {"SELECT 用户编号, 用户名称 FROM MM用户 ORDER BY 2 DESC", "'0001', '张三'; '0003', '王小明'; '0002', '李四'"}},
         {"HavingWithoutGroupBy", {"SELECT SUM([01]) FROM IC交费 HAVING SUM([01]) > 10", "30"}},
         {"TopIsLimit", {"SELECT TOP 2 用户编号 FROM MM用户 ORDER BY 用户编号", "'0001'; '0002'"}},
