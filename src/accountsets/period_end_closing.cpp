@@ -1,0 +1,214 @@
+#include "accountsets/period_end_closing.h"
+
+#include "expressions/cast_sql_exp.h"
+#include "platform/db/connection.h"
+#include "platform/db/database_copy.h"
+#include "platform/db/recordset.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace wy::accountsets {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString failure(const QString& step, const db::DbError& error)
+{
+    return step + kCrLf + error.description;
+}
+
+QString dateLiteral(const QDate& date)
+{
+    return u"'"_qs + date.toString(u"yyyy-MM-dd"_qs) + u"'"_qs;
+}
+
+// Extends a column list and a value list by the items of a fee-item table
+// that carry a value into the next period, in their calculation order.
+QString appendCarriedItems(db::Connection& connection, const QString& itemTable, QString& columns, QString& values)
+{
+    db::Recordset items;
+    const db::DbError error = items.open(
+        u"SELECT 取费代码, 结转 FROM %1 WHERE 结转<>'' and [结转] IS NOT NULL ORDER BY 计算顺序"_qs.arg(itemTable),
+        connection);
+    if (error.isError())
+        return error.description;
+    static const QRegularExpression itemCode(u"^[0-9]{2}$"_qs);
+    for (; !items.eof(); items.moveNext()) {
+        const QString code = items.value(0).toText();
+        if (!itemCode.match(code).hasMatch())
+            return u"取费代码“%1”无效。"_qs.arg(code);
+        services::CastSqlExp cast;
+        QString expression = items.value(1).toText();
+        cast.GetExp(expression);
+        if (!cast.ErrorStr.isEmpty())
+            return u"结转表达式错误："_qs + kCrLf + cast.ErrorStr;
+        columns += u",["_qs + code + u"]"_qs;
+        values += u",("_qs + cast.NewStr + u") as ["_qs + code + u"]"_qs;
+    }
+    return {};
+}
+
+} // namespace
+
+QString yearEndCopyPath(const QString& accountSetPath, int closedYear)
+{
+    const QFileInfo set(accountSetPath);
+    return set.dir().filePath(u"%1_%2.%3"_qs.arg(set.completeBaseName()).arg(closedYear).arg(set.suffix()));
+}
+
+QString closingDoneMessage(const ClosingResult& result)
+{
+    QString message = u"结帐完成，当前会计期间为%1年%2期。"_qs.arg(result.next.year).arg(result.next.number);
+    if (!result.yearEndCopy.isEmpty())
+        message += kCrLf + u"原帐套的副本已保存为：%1"_qs.arg(result.yearEndCopy);
+    return message;
+}
+
+QString checkNextPeriodDates(const QString& firstDate, const QString& lastDate)
+{
+    const QString last = lastDate.trimmed();
+    if (last.isEmpty())
+        return u"下一会计期间结束日期不能为空！"_qs;
+    const QDate lastDay = QDate::fromString(last, u"yyyy-M-d"_qs);
+    if (!lastDay.isValid())
+        return u"下一会计期间结束日期无效！"_qs;
+    const QDate firstDay = QDate::fromString(firstDate.trimmed(), u"yyyy-M-d"_qs);
+    if (!firstDay.isValid() || lastDay < firstDay)
+        return u"日期无效获下期结束日期不能小于下期开始日期！"_qs;
+    return {};
+}
+
+ClosingResult PeriodEndClosing::close(const ClosingRequest& request)
+{
+    ClosingResult result;
+    result.next = nextPeriod(request.current, request.periodsPerYear);
+    if (const db::DbError begin = connection_.beginTrans(); begin.isError()) {
+        result.error = kCrLf + begin.description;
+        return result;
+    }
+    result.error = run(request, result);
+    if (result.error.isEmpty()) {
+        if (const db::DbError commit = connection_.commitTrans(); commit.isError())
+            result.error = kCrLf + commit.description;
+    }
+    if (!result.error.isEmpty()) {
+        connection_.rollbackTrans();
+        result.yearEndCopy.clear();
+    }
+    return result;
+}
+
+QString PeriodEndClosing::run(const ClosingRequest& request, ClosingResult& result)
+{
+    const int current = request.current.code();
+    const int next = result.next.code();
+
+    // The settings row must still stand at the period the operator closes:
+    // another workstation may have closed it meanwhile.
+    db::Recordset settings;
+    if (const db::DbError error = settings.open(u"SELECT FCurrPeriod FROM MMAisSet"_qs, connection_); error.isError())
+        return failure(u"更新帐套设置表失败！"_qs, error);
+    if (settings.eof() || settings.value(0).asInteger() != current)
+        return u"更新帐套设置表失败！"_qs + kCrLf + u"当前会计期间已被其他用户改变，请重新打开帐套。"_qs;
+    settings.close();
+
+    // The copy is read while this transaction holds the write lock and has
+    // changed nothing yet, so it is the set exactly as it is closed.
+    if (result.next.year != request.current.year) {
+        const QString copy = yearEndCopyPath(connection_.dataSource(), request.current.year);
+        if (const db::DbError error = db::backupDatabaseFile(connection_.dataSource(), copy); error.isError())
+            return failure(u"生成原帐套的副本失败！"_qs, error);
+        result.yearEndCopy = copy;
+    }
+    if (QString error = carryFeeRows(current, next); !error.isEmpty())
+        return u"程序生成交费数据失败！"_qs + kCrLf + error;
+    if (QString error = carryBuildingRows(current, next); !error.isEmpty())
+        return u"程序生成分摊费用数据失败！"_qs + kCrLf + error;
+    if (QString error = releaseUnusedAreas(); !error.isEmpty())
+        return error;
+    if (QString error = advanceSettings(request, result.next); !error.isEmpty())
+        return u"更新帐套设置表失败！"_qs + kCrLf + error;
+    if (QString error = resetBillCounter(); !error.isEmpty())
+        return u"打开单据编号清零失败！"_qs + kCrLf + error;
+    return {};
+}
+
+QString PeriodEndClosing::carryFeeRows(int current, int next)
+{
+    QString columns = u"FPeriod, 用户编号, 期初结余 , 本期金额 , 滞纳金, 应缴金额, 实缴金额, 期末结余, FFlag"_qs;
+    QString values = u"%1 as FPeriod, 用户编号, 期末结余 as 期初结余 , 0 as 本期金额 , 0 as 滞纳金, 0 as 应缴金额, "
+                     "0 as 实缴金额, 0 as 期末结余, '' as FFlag"_qs.arg(next);
+    if (QString error = appendCarriedItems(connection_, u"MM收费项目"_qs, columns, values); !error.isEmpty())
+        return error;
+    const db::DbError error = connection_.execute(
+        u"INSERT INTO IC交费 (%1) SELECT %2 FROM 交费 WHERE 期间=%3 and [注销日期] IS NULL"_qs.arg(columns, values,
+                                                                                             QString::number(current)));
+    return error.isError() ? error.description : QString();
+}
+
+QString PeriodEndClosing::carryBuildingRows(int current, int next)
+{
+    QString columns = u"FPeriod, 楼号, 区号 , 本期金额, FFlag"_qs;
+    QString values = u"%1 as FPeriod, 楼座号 as 楼号, 区域号 as 区号 , 0 as 本期金额 , '' as FFlag"_qs.arg(next);
+    if (QString error = appendCarriedItems(connection_, u"MM分摊收费项目"_qs, columns, values); !error.isEmpty())
+        return error;
+    const db::DbError error = connection_.execute(
+        u"INSERT INTO IC分摊费用 (%1) SELECT %2 FROM 分摊费用 WHERE 期间=%3"_qs.arg(columns, values,
+                                                                           QString::number(current)));
+    return error.isError() ? error.description : QString();
+}
+
+// Each key column is compared on its own: joined texts would take building
+// 23 of area 1 for building 3 of area 12, and a Null among them would make
+// NOT IN release nothing.
+QString PeriodEndClosing::releaseUnusedAreas()
+{
+    db::DbError error = connection_.execute(
+        u"UPDATE MM区域 SET FFlag = 'N' WHERE NOT EXISTS (SELECT 1 FROM MM楼座 WHERE MM楼座.区号 = MM区域.区号) "
+        "AND NOT EXISTS (SELECT 1 FROM MM用户 WHERE MM用户.区号 = MM区域.区号)"_qs);
+    if (error.isError())
+        return failure(u"复位区域表（MM区域）失败！"_qs, error);
+    error = connection_.execute(u"UPDATE MM楼座 SET FFlag = 'N' WHERE NOT EXISTS (SELECT 1 FROM MM用户 "
+                                "WHERE MM用户.区号 = MM楼座.区号 AND MM用户.楼号 = MM楼座.楼号)"_qs);
+    if (error.isError())
+        return failure(u"复位楼座表（MM楼座）失败！"_qs, error);
+    return {};
+}
+
+QString PeriodEndClosing::advanceSettings(const ClosingRequest& request, PeriodCode next)
+{
+    db::Recordset day;
+    if (const db::DbError error = day.open(u"SELECT FJFEndDay FROM MMAisSet"_qs, connection_); error.isError())
+        return error.description;
+    std::optional<int> paymentDay;
+    if (!day.eof() && !day.value(0).isNull())
+        paymentDay = int(day.value(0).asInteger());
+    day.close();
+    const std::optional<QDate> deadline = paymentDeadline(next, request.periodsPerYear, paymentDay);
+    long long changed = 0;
+    const db::DbError error = connection_.execute(
+        u"UPDATE MMAisSet SET FCurrYear = %1, FCurrPeriod = %2, FCurrBeginDate = %3, FCurrEndDate = %4, "
+        "FCurrMaxDate = %3, FLateJFDate = %5 WHERE FCurrPeriod = %6"_qs.arg(
+            QString::number(next.year), QString::number(next.code()), dateLiteral(request.firstDate),
+            dateLiteral(request.lastDate), deadline ? dateLiteral(*deadline) : u"Null"_qs,
+            QString::number(request.current.code())),
+        &changed);
+    if (error.isError())
+        return error.description;
+    if (changed == 0)
+        return u"当前会计期间已被其他用户改变，请重新打开帐套。"_qs;
+    return {};
+}
+
+QString PeriodEndClosing::resetBillCounter()
+{
+    long long changed = 0;
+    db::DbError error = connection_.execute(u"UPDATE MM单据编号 SET FBillLastNo = 0"_qs, &changed);
+    if (!error.isError() && changed == 0)
+        error = connection_.execute(u"INSERT INTO MM单据编号 (FBillLastNo) VALUES (0)"_qs);
+    return error.isError() ? error.description : QString();
+}
+
+} // namespace wy::accountsets

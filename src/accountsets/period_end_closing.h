@@ -1,0 +1,61 @@
+#pragma once
+// Closing the current period of an account set: in one transaction, the next
+// period's fee rows of every active householder and every building, with the
+// closing balance as the new opening balance and the items' carried-forward
+// values; areas and buildings nothing refers to any more released; the
+// settings row advanced with the next period's dates and payment deadline;
+// the bill counter back to 0. At the end of a year a copy of the set as it
+// stood is written beside it first. Nothing of a failed closing stays.
+#include "accountsets/period_calendar.h"
+
+#include <QDate>
+#include <QString>
+
+namespace wy::db {
+class Connection;
+}
+
+namespace wy::accountsets {
+
+struct ClosingRequest {
+    PeriodCode current;  // FCurrPeriod as the closing read it
+    int periodsPerYear = 12;
+    QDate firstDate;     // of the next period, as the operator confirmed it
+    QDate lastDate;
+};
+
+struct ClosingResult {
+    QString error;        // the failed step's text, CR LF, the reason; empty on success
+    PeriodCode next;
+    QString yearEndCopy;  // the copy of the set made at year end; empty otherwise
+};
+
+// The copy of a set closed at the end of year: beside the set, its name
+// followed by "_" and the year, e.g. DEMO_2024.ZQ.
+QString yearEndCopyPath(const QString& accountSetPath, int closedYear);
+
+// The message after a successful closing.
+QString closingDoneMessage(const ClosingResult& result);
+
+// Checks the next period's dates as the dialog offers them: empty when good,
+// else the message for the operator.
+QString checkNextPeriodDates(const QString& firstDate, const QString& lastDate);
+
+class PeriodEndClosing {
+public:
+    explicit PeriodEndClosing(db::Connection& connection) : connection_(connection) {}
+
+    ClosingResult close(const ClosingRequest& request);
+
+private:
+    QString run(const ClosingRequest& request, ClosingResult& result);
+    QString carryFeeRows(int current, int next);
+    QString carryBuildingRows(int current, int next);
+    QString releaseUnusedAreas();
+    QString advanceSettings(const ClosingRequest& request, PeriodCode next);
+    QString resetBillCounter();
+
+    db::Connection& connection_;
+};
+
+} // namespace wy::accountsets

@@ -1,0 +1,88 @@
+#include "closing_account_set.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "schema/demo_account_set.h"
+
+namespace wy::accountsets::test {
+
+QString makeClosingSet(const QString& path, int householders)
+{
+    if (QString failure = schema::createDemoAccountSet(path); !failure.isEmpty())
+        return failure;
+    if (householders <= 0)
+        return {};
+    // Copies of householder 0001's row under new numbers, with fee rows of
+    // the current period whose balances and readings differ row by row.
+    return nativeExecute(path, QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号, 单元, 楼层, 建筑面积, FHouseTypeNo) "
+        "SELECT printf('X%06d', i), '户' || i, 区号, 楼号, 单元, 楼层, 建筑面积 + i % 50, FHouseTypeNo "
+        "FROM n, (SELECT * FROM MM用户 ORDER BY 用户编号 LIMIT 1);"
+        "INSERT INTO IC交费 (FPeriod, 用户编号, 期末结余, [01], [02], [03]) "
+        "SELECT (SELECT FCurrPeriod FROM MMAisSet), 用户编号, (rowid % 997) * 1.25, rowid % 300, "
+        "rowid % 300 + rowid % 17, rowid % 89 FROM MM用户 WHERE 用户编号 LIKE 'X%'").arg(householders));
+}
+
+namespace {
+
+QString onNative(const QString& path, const QString& sql, bool readValue)
+{
+    db::Connection connection(db::nativeSqlite());
+    if (db::DbError error = connection.openFile(path); error.isError())
+        return error.description;
+    if (!readValue) {
+        for (const QString& statement : sql.split(u';', Qt::SkipEmptyParts))
+            if (db::DbError error = connection.execute(statement); error.isError())
+                return statement + u": "_qs + error.description;
+        return {};
+    }
+    db::Recordset rs;
+    if (db::DbError error = rs.open(sql, connection); error.isError())
+        return u"error: "_qs + error.description;
+    return rs.eof() ? QStringLiteral("<no row>") : rs.value(0).toText();
+}
+
+CarriedRows readRows(const QString& path, const QString& sql)
+{
+    CarriedRows rows;
+    db::Connection connection(db::nativeSqlite());
+    if (connection.openFile(path).isError())
+        return rows;
+    db::Recordset rs;
+    if (rs.open(sql, connection).isError())
+        return rows;
+    for (; !rs.eof(); rs.moveNext())
+        rows[rs.value(0).toText()] = {rs.value(1).asCurrency().toString(), rs.value(2).toText()};
+    return rows;
+}
+
+} // namespace
+
+QString nativeValue(const QString& path, const QString& sql) { return onNative(path, sql, true); }
+QString nativeExecute(const QString& path, const QString& sql) { return onNative(path, sql, false); }
+
+ClosingRequest requestFor(const QString& path)
+{
+    ClosingRequest request;
+    request.current = PeriodCode::fromCode(nativeValue(path, u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt());
+    request.periodsPerYear = nativeValue(path, u"SELECT FPeriodsPerYear FROM MMAisSet"_qs).toInt();
+    const PeriodCode next = nextPeriod(request.current, request.periodsPerYear);
+    request.firstDate = periodFirstDay(next, request.periodsPerYear);
+    request.lastDate = periodLastDay(next, request.periodsPerYear);
+    return request;
+}
+
+CarriedRows expectedCarry(const QString& path, int period)
+{
+    return readRows(path, QStringLiteral("SELECT f.用户编号, f.期末结余, f.[02] FROM IC交费 f JOIN MM用户 u "
+                                         "ON u.用户编号 = f.用户编号 WHERE f.FPeriod = %1 AND u.注销日期 IS NULL")
+                              .arg(period));
+}
+
+CarriedRows carriedRows(const QString& path, int period)
+{
+    return readRows(path, QStringLiteral("SELECT 用户编号, 期初结余, [01] FROM IC交费 WHERE FPeriod = %1").arg(period));
+}
+
+} // namespace wy::accountsets::test
