@@ -1,0 +1,121 @@
+// Importing householders from a table of the account set: the rows made and
+// marked, a failing expression rolling the whole import back with its row and
+// column named, and source names that are not tables of the file.
+#include "householders/householder_import.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "schema/account_set_template.h"
+#include "support/first_value.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace wy;
+using namespace wy::householders;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class HouseholderImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        const QString path = QDir(folder.path()).filePath(u"import.ZQ"_s);
+        const QString created = schema::createAccountSetTemplate(path);
+        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
+        {
+            db::Connection native(db::nativeSqlite());  // the source is a table of the operator's own making
+            ASSERT_FALSE(native.openFile(path).isError());
+            ASSERT_FALSE(native.execute(u"CREATE TABLE 来源 (用户编号 TEXT(16) PRIMARY KEY, 姓名 TEXT(20), 类型 TEXT(2), "
+                                        "面积 DOUBLE, fflag TEXT(1))"_s)
+                             .isError());
+        }
+        ASSERT_FALSE(connection.openFile(path).isError());
+        for (const QString& sql : {
+                 u"Insert into MM区域 (区号,名称) Values ('A001','甲区')"_s,
+                 u"Insert into MMHouseType (FHouseTypeNo,FHouseType) Values ('01','住宅')"_s,
+                 u"Insert Into 来源 Values ('S3','赵','01',70,Null)"_s,
+                 u"Insert Into 来源 Values ('S1','王''五','01',80.5,Null)"_s,
+                 u"Insert Into 来源 Values ('S2','','01',90,Null)"_s,
+             }) {
+            const db::DbError error = connection.execute(sql);
+            ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
+        }
+        spec.table = u"来源"_s;
+        spec.period = 202401;
+        spec.expressions[ImportNumber] = u"[用户编号]"_s;
+        spec.expressions[ImportName] = u"[姓名]"_s;
+        spec.expressions[ImportType] = u"[类型]"_s;
+        spec.expressions[ImportArea] = u"'A001'"_s;
+        spec.expressions[ImportFloorArea] = u"[面积]\r\n"_s;
+        spec.opened = u"2024-01-02"_s;
+        spec.maker = u"管理员"_s;
+    }
+
+    QString value(const QString& sql) { return test::firstValue(connection, sql); }
+    QString column(const QString& sql)
+    {
+        db::Recordset rs;
+        if (rs.open(sql, connection).isError())
+            return u"error"_s;
+        QStringList values;
+        for (; !rs.eof(); rs.moveNext())
+            values << (rs.value(0).isNull() ? u"Null"_s : rs.value(0).toText());
+        return values.join(u',');
+    }
+
+    QTemporaryDir folder;
+    db::Connection connection;
+    ImportSpec spec;
+};
+
+TEST_F(HouseholderImportTest, AdmittedRowsBecomeHouseholdersAndAreMarked)
+{
+    const ImportResult result = runImport(connection, spec);
+    ASSERT_EQ(result.failure, QString());
+    EXPECT_EQ(result.read, 3);
+    EXPECT_EQ(result.imported, 2);
+    EXPECT_EQ(column(u"SELECT 用户编号&'/'&用户名称&'/'&建筑面积&'/'&制单人&'/'&立户日期 FROM MM用户 ORDER BY 用户编号"_s),
+              u"S1/王'五/80.5/管理员/2024-01-02,S3/赵/70/管理员/2024-01-02"_s);
+    EXPECT_EQ(column(u"SELECT FPeriod&用户编号 FROM IC交费 ORDER BY 用户编号"_s), u"202401S1,202401S3"_s);
+    EXPECT_EQ(column(u"SELECT fflag FROM 来源 ORDER BY 用户编号"_s), u"Y,Null,Y"_s);
+    EXPECT_EQ(value(u"SELECT FFlag FROM MM区域"_s), u"Y"_s);
+}
+
+TEST_F(HouseholderImportTest, AFailingExpressionRollsEverythingBackAndNamesRowAndColumn)
+{
+    struct Case {
+        QString expression, failureStart;
+    };
+    const Case cases[] = {
+        {u"[无此列]"_s, u"第1行“备注”的表达式有误：\n\r读取字段失败！"_s},          // the evaluator's error text
+        {u"INT(IIF([用户编号]='S3','x','1'))"_s, u"第3行“备注”的表达式有误：\n\r"_s},  // a failed conversion
+    };
+    for (const Case& c : cases) {
+        spec.expressions[ImportRemark] = c.expression;
+        const ImportResult result = runImport(connection, spec);
+        EXPECT_TRUE(result.failure.startsWith(c.failureStart)) << result.failure.toStdString();
+        EXPECT_EQ(result.imported, 0);
+        EXPECT_EQ(value(u"SELECT Count(*) FROM MM用户"_s), u"0"_s);
+        EXPECT_EQ(value(u"SELECT Count(*) FROM IC交费"_s), u"0"_s);
+        EXPECT_EQ(column(u"SELECT fflag FROM 来源 ORDER BY 用户编号"_s), u"Null,Null,Null"_s);
+        EXPECT_EQ(value(u"SELECT FFlag FROM MM区域"_s), u"N"_s);
+        EXPECT_FALSE(connection.inTransaction());
+    }
+}
+
+TEST_F(HouseholderImportTest, SourceMustBeATableOfTheFile)
+{
+    for (const QString& name : {u"来源 ORDER BY 1; Delete From MM区域; --"_s, u"没有"_s, u"[来源]"_s}) {
+        spec.table = name;
+        const ImportResult result = runImport(connection, spec);
+        EXPECT_TRUE(result.failure.startsWith(u"打开导入表失败"_s)) << name.toStdString();
+    }
+    EXPECT_EQ(value(u"SELECT Count(*) FROM MM区域"_s), u"1"_s);
+    EXPECT_TRUE(accountSetTables(connection).contains(u"MM用户"_s));
+}
+
+} // namespace
