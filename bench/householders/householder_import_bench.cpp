@@ -1,0 +1,108 @@
+// Importing 10,000 householders from a source table with value expressions,
+// in one transaction, on a fresh copy of a template account set each time.
+//   bench_householder_import [benchmark options]
+#include "householders/householder_import.h"
+#include "platform/db/connection.h"
+#include "platform/db/prepared_statement.h"
+#include "schema/account_set_template.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using namespace wy;
+
+constexpr int SourceRows = 10000;
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString masterPath()
+{
+    return folder().filePath(QStringLiteral("MASTER.ZQ"));
+}
+
+bool writeMaster()
+{
+    if (!schema::createAccountSetTemplate(masterPath()).isEmpty())
+        return false;
+    db::Connection native(db::nativeSqlite());
+    if (native.openFile(masterPath()).isError()
+        || native.execute(QStringLiteral("CREATE TABLE 来源 (用户编号 TEXT(16) PRIMARY KEY, 姓名 TEXT(20), 面积 DOUBLE, "
+                                         "楼 TEXT(2), fflag TEXT(1))"))
+               .isError()
+        || native.execute(QStringLiteral("INSERT INTO MMHouseType (FHouseTypeNo,FHouseType) VALUES ('01','住宅')"))
+               .isError()
+        || native.beginTrans().isError())
+        return false;
+    db::PreparedStatement insert;
+    if (native.prepare(QStringLiteral("INSERT INTO 来源 (用户编号,姓名,面积,楼) VALUES (?,?,?,?)"), insert).isError())
+        return false;
+    for (int i = 0; i < SourceRows; ++i) {
+        insert.bind(0, text::Value(QStringLiteral("%1").arg(i, 8, 10, QChar(u'0'))));
+        insert.bind(1, text::Value(QStringLiteral("住户%1").arg(i)));
+        insert.bind(2, text::Value(60.0 + i % 90));
+        insert.bind(3, text::Value(QStringLiteral("%1").arg(i % 20, 2, 10, QChar(u'0'))));
+        if (insert.execute().isError())
+            return false;
+    }
+    insert.finalize();
+    return !native.commitTrans().isError();
+}
+
+void ImportTenThousandHouseholders(benchmark::State& state)
+{
+    householders::ImportSpec spec;
+    spec.table = QStringLiteral("来源");
+    spec.period = 202412;
+    spec.expressions[householders::ImportNumber] = QStringLiteral("[用户编号]");
+    spec.expressions[householders::ImportName] = QStringLiteral("[姓名]&'（导入）'");
+    spec.expressions[householders::ImportType] = QStringLiteral("'01'");
+    spec.expressions[householders::ImportArea] = QStringLiteral("'01'");
+    spec.expressions[householders::ImportBuilding] = QStringLiteral("[楼]");
+    spec.expressions[householders::ImportFloorArea] = QStringLiteral("[面积]*1.05");
+    spec.expressions[householders::ImportAddress] = QStringLiteral("'一区'&[楼]&'#楼'");
+    spec.maker = QStringLiteral("管理员");
+    int copy = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = folder().filePath(QStringLiteral("RUN%1.ZQ").arg(++copy));
+        QFile::copy(masterPath(), path);
+        db::Connection connection;
+        const bool opened = !connection.openFile(path).isError();
+        state.ResumeTiming();
+        if (!opened) {
+            state.SkipWithError("the account set does not open");
+            return;
+        }
+        const householders::ImportResult result = householders::runImport(connection, spec);
+        if (!result.failure.isEmpty() || result.imported != SourceRows) {
+            state.SkipWithError(qPrintable(result.failure));
+            return;
+        }
+    }
+    state.counters["rows"] = SourceRows;
+}
+BENCHMARK(ImportTenThousandHouseholders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (!writeMaster()) {
+        std::fprintf(stderr, "the source set could not be written\n");
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
