@@ -1,0 +1,155 @@
+// The report context menu, shown from a report button or a report link of the
+// navigation screen: which report window each command opens and with which
+// arguments, and what deleting a report takes away and refreshes.
+#include "main_window_fixture.h"
+#include "mainwindow/frm_main_face.h"
+#include "mainwindow/nav_label.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/globals.h"
+#include "session/ais_connection.h"
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+using namespace wy::mainwindow;
+using namespace wy::mainwindow::testing;
+using wy::ui::globals;
+using wy::ui::Globals;
+
+namespace {
+
+enum class Source { ReportButton, ReportLink };
+enum class Command { Open, Create, Delete };
+
+struct ContextCase {
+    const char* name;
+    Source source;
+    Command command;
+    // The report window's arguments (slots 1 to 4); empty when none opens.
+    std::vector<QString> opened;
+};
+
+QString caption(Command command)
+{
+    switch (command) {
+    case Command::Open: return QStringLiteral("打开报表");
+    case Command::Create: return QStringLiteral("建立报表");
+    case Command::Delete: return QStringLiteral("删除报表");
+    }
+    return {};
+}
+
+// Chooses the command once the context menu shows.
+void chooseWhenShown(Command command, bool* shown)
+{
+    QTimer::singleShot(0, [command, shown] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        *shown = true;
+        for (QAction* action : menu->actions())
+            if (action->text() == caption(command))
+                action->trigger();
+        menu->close();
+    });
+}
+
+// The charging section's first report button stands for report 400; link 2
+// of the second section for report 112.
+constexpr int ButtonReport = 400;
+constexpr int LinkReport = 112;
+
+class ReportContext : public MainWindowTest, public ::testing::WithParamInterface<ContextCase> {
+protected:
+    int countRows(int id)
+    {
+        EXPECT_TRUE(wy::services::OpenAisConn(false).isEmpty());
+        wy::db::Recordset rows;
+        EXPECT_FALSE(
+            rows.open(QStringLiteral("SELECT * FROM OUTINI WHERE ID = %1").arg(id), wy::services::AisConn()).isError());
+        int count = 0;
+        for (; !rows.eof(); rows.moveNext())
+            ++count;
+        rows.close();
+        wy::services::CloseAisConn(false);
+        return count;
+    }
+};
+
+} // namespace
+
+TEST_P(ReportContext, CommandActsOnTheReportOfItsSource)
+{
+    const ContextCase& c = GetParam();
+    createAccountSet(true, {
+                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '方案', '收费月报')"),
+                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '打印', 'X=1')"),
+                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '方案', '欠费明细')"),
+                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '打印', 'X=1')"),
+                           });
+    windows_.add(QStringLiteral("FrmReport"), {&Globals::RepPara, 1});
+    FrmMain* main = openMainWindow();
+    auto* nav = qobject_cast<FrmMainFace*>(globals().NavForm.data());
+    ASSERT_NE(nav, nullptr);
+    QWidget* target = nullptr;
+    int id = 0;
+    if (c.source == Source::ReportButton) {
+        ASSERT_EQ(nav->sectionCaption(nav->currentSection()), QStringLiteral("收费管理"));
+        target = nav->buttonCaption(6);
+        id = ButtonReport;
+    } else {
+        nav->ShowSection(1);
+        target = nav->reportLink(2);
+        id = LinkReport;
+    }
+    const int otherId = id == ButtonReport ? LinkReport : ButtonReport;
+    if (c.command == Command::Delete)
+        dialogs_.answerMessage(wy::ui::vbYes);
+
+    bool shown = false;
+    chooseWhenShown(c.command, &shown);
+    QTest::mouseClick(target, Qt::RightButton);
+    ASSERT_TRUE(shown);
+
+    const auto& reports = windows_.openings(QStringLiteral("FrmReport"));
+    if (c.opened.empty()) {
+        EXPECT_TRUE(reports.empty());
+    } else {
+        ASSERT_EQ(reports.size(), 1u);
+        std::vector<QString> expected = c.opened;
+        expected[1] = QString::number(id);
+        EXPECT_EQ(std::vector<QString>(reports[0].arguments.begin(), reports[0].arguments.begin() + 4), expected);
+        EXPECT_TRUE(reports[0].document);
+    }
+
+    const bool deleted = c.command == Command::Delete;
+    EXPECT_EQ(countRows(id), deleted ? 0 : 2) << "every row of the report goes: definition and print settings";
+    EXPECT_EQ(countRows(otherId), 2);
+    // The menu item and the navigation button of report 400, and the link of 112.
+    const bool buttonGone = deleted && id == ButtonReport;
+    const bool linkGone = deleted && id == LinkReport;
+    EXPECT_EQ(main->functionPad(2)->actions()[8]->text(),
+              buttonGone ? QStringLiteral("未定义") : QStringLiteral("收费月报"));
+    EXPECT_EQ(globals().NavRepNames[1][2], linkGone ? QString() : QStringLiteral("欠费明细"));
+    if (c.source == Source::ReportButton)
+        EXPECT_EQ(nav->buttonCaption(6)->text(), buttonGone ? QStringLiteral("未定义") : QStringLiteral("收费月报"));
+    else
+        EXPECT_EQ(nav->reportLink(2)->text(), linkGone ? QString() : QStringLiteral("欠费明细"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SourcesAndCommands, ReportContext,
+    ::testing::Values(
+        ContextCase{"button_open", Source::ReportButton, Command::Open,
+                    {QStringLiteral("PERIOD"), {}, QStringLiteral("用户"), QString()}},
+        ContextCase{"button_create", Source::ReportButton, Command::Create,
+                    {QStringLiteral("SETUP"), {}, QString(), QString()}},
+        ContextCase{"button_delete", Source::ReportButton, Command::Delete, {}},
+        ContextCase{"link_open", Source::ReportLink, Command::Open,
+                    {QStringLiteral("PERIOD"), {}, QStringLiteral("用户"), QString()}},
+        ContextCase{"link_create", Source::ReportLink, Command::Create,
+                    {QStringLiteral("SETUP"), {}, QString(), QString()}},
+        ContextCase{"link_delete", Source::ReportLink, Command::Delete, {}}),
+    [](const ::testing::TestParamInfo<ContextCase>& info) { return std::string(info.param.name); });
