@@ -1,12 +1,31 @@
 # Helpers shared by every folder: one library per src/ folder, one test
 # executable per tests/ folder.
 
+option(WY_PCH "Precompile the Qt and standard headers every file uses" ON)
+
+# Precompiles the headers most files of a target include: Qt Core's and the
+# standard library's, Qt Widgets' when the target uses them, GoogleTest's for
+# tests. Each target builds its own (their compile definitions differ).
+function(wy_precompile target)
+  if(NOT WY_PCH)
+    return()
+  endif()
+  set(headers <QString> <QStringList> <QList> <QVariant> <QDateTime> <memory> <optional> <vector> <functional>)
+  get_target_property(deps ${target} LINK_LIBRARIES)
+  if("Qt6::Widgets" IN_LIST deps)
+    list(APPEND headers <QWidget> <QDialog> <QLabel> <QLineEdit>)
+  endif()
+  list(APPEND headers ${ARGN})
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # wy_library(<target> SOURCES ... [DEPS ...])
 function(wy_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  wy_precompile(${target})
 endfunction()
 
 # wy_test(<target> SOURCES ... [DEPS ...]): GoogleTest cases, each a CTest test.
@@ -16,6 +35,7 @@ function(wy_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} wy_test_support GTest::gtest GTest::gmock)
+  wy_precompile(${target} <gtest/gtest.h>)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
