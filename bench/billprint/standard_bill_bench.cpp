@@ -7,9 +7,9 @@
 #include "generator/large_set_writer.h"
 #include "platform/print/print_job.h"
 #include "platform/ui/fonts.h"
-#include "platform/ui/globals.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
+#include "session/session.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,8 +51,8 @@ bool openAccountSet()
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return false;
     }
-    ui::globals().DataPath = folder().path();
-    ui::globals().AisFile = QStringLiteral("BENCH.ZQ");
+    wy::session::current().dataPath = folder().path();
+    wy::session::current().aisFile = QStringLiteral("BENCH.ZQ");
     return services::OpenAisConn(false).isEmpty() && services::LoadAisSet();
 }
 

@@ -2,10 +2,10 @@
 
 #include "accountsets/fee_calculation.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/window_registry.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
+#include "session/session.h"
 #include "startup/frm_wait.h"
 
 namespace wy::accountsets {
@@ -26,7 +26,7 @@ void showFailure(const QString& message)
 void showWaitWindow()
 {
     startup::UnloadFrmWait();
-    ui::ArgArray& para = ui::globals().WaitPara;
+    ui::ArgArray& para = session::argArray(u"WaitPara");
     para[1] = u"正在对“用户费用”数据进行计算，请稍等..."_s;
     para[2] = u"宋体"_s;
     para[3] = u"12"_s;
@@ -52,7 +52,7 @@ void CalcAllFees()
         return;
     }
     showWaitWindow();
-    const QString failure = FeeCalculation(services::AisConn(), &ui::globals().TransState).run(settings);
+    const QString failure = FeeCalculation(services::AisConn(), &session::current().transState).run(settings);
     if (failure.isEmpty())
         ui::msgBox(u"费用数据综合计算完成！"_s, MsgButtons::OK, MsgIcon::Information, u"费用数据管理"_s);
     else

@@ -4,7 +4,6 @@
 #include "accountsets/account_set_copy.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/mouse_pointer.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"

@@ -2,23 +2,23 @@
 
 #include "billprint/print_settings.h"
 #include "billprint/printer_setup.h"
+#include "expressions/comp_str.h"
+#include "expressions/evaluation_failure.h"
+#include "expressions/recordset_row_source.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/print/print_surface.h"
 #include "platform/text/format.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
-#include "session/ais_connection.h"
-#include "session/ais_settings_cache.h"
 #include "services/amount_in_capitals.h"
-#include "expressions/comp_str.h"
-#include "expressions/evaluation_failure.h"
 #include "services/measurement.h"
 #include "services/nz_field.h"
-#include "expressions/recordset_row_source.h"
+#include "services/program_info.h"
 #include "services/settings_text.h"
 #include "services/text_helpers.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings_cache.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -196,7 +196,7 @@ void CustomBillDrawer::fillAmountsInCapitals()
 
 void CustomBillDrawer::readStyles()
 {
-    const QString inUse = QString::number(ui::Globals::DBTrue);
+    const QString inUse = QString::number(services::DBTrue);
     db::Recordset main;
     check(main.open(QStringLiteral("SELECT * FROM MM打印样式主体 WHERE 状态=") + inUse + QStringLiteral(" ORDER BY 行号"),
                     connection_, db::CursorType::Dynamic, db::LockType::ReadOnly));

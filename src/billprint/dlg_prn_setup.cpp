@@ -5,15 +5,15 @@
 #include "platform/print/print_job.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
+#include "services/settings_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
+#include "session/session.h"
+#include "startup/has_right.h"
 #include "widgets/control_properties.h"
 #include "widgets/key_filter.h"
-#include "services/settings_text.h"
-#include "startup/has_right.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -40,7 +40,7 @@ const char16_t* const BillStyles[] = {u"标准单据", u"自定义单据"};
 // Lists 3 to 8 and the field each writes.
 const int SwitchFields[] = {26, 27, 28, 29, 30, 31};
 
-ui::ArgArray& args() { return ui::globals().PrnSetupArgs; }
+ui::ArgArray& args() { return session::argArray(u"PrnSetupArgs"); }
 
 QString fieldKey(int i) { return QString::fromUtf16(prnSetupFields()[i].key); }
 
@@ -303,7 +303,7 @@ bool DlgPrnSetup::locked() const
 void DlgPrnSetup::load()
 {
     args()[2] = QString();
-    if (!startup::HasRight(QStringLiteral("YMSZ"), ui::globals().OperatorRights)) {
+    if (!startup::HasRight(QStringLiteral("YMSZ"))) {
         ui::msgBox(startup::RefusalMessage(QStringLiteral("页面设置")) + QStringLiteral("\r\n"), ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, Title);
         args()[2] = QStringLiteral("ERROR");

@@ -8,12 +8,12 @@
 #include "platform/print/preview_dialog.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
-#include "session/ais_connection.h"
-#include "session/ais_settings_cache.h"
 #include "services/measurement.h"
 #include "services/nz_field.h"
+#include "services/program_info.h"
 #include "services/settings_text.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings_cache.h"
 #include "startup/frm_wait.h"
 
 #include <algorithm>
@@ -166,7 +166,7 @@ void BillSetup::addValueItems()
 void BillSetup::addChargedItems()
 {
     db::Recordset items;
-    openItems(items, QStringLiteral("Select * from MM收费项目 WHERE 缴费否=") + QString::number(ui::Globals::DBTrue) +
+    openItems(items, QStringLiteral("Select * from MM收费项目 WHERE 缴费否=") + QString::number(services::DBTrue) +
                          QStringLiteral(" and 数据类型<>'是否'  ORDER BY 计算顺序"));
     int y = control("Line3").top + 30;
     for (; !items.eof(); items.moveNext()) {

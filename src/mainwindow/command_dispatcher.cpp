@@ -3,8 +3,9 @@
 #include "mainwindow/command_table.h"
 #include "mainwindow/window_availability.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/window_registry.h"
+#include "services/program_info.h"
+#include "session/session.h"
 #include "startup/has_right.h"
 #include "startup/program_folder.h"
 #include <QDesktopServices>
@@ -14,7 +15,6 @@
 
 namespace wy::mainwindow {
 
-using wy::ui::globals;
 using wy::ui::MsgButtons;
 using wy::ui::MsgIcon;
 
@@ -22,16 +22,16 @@ namespace {
 
 void inform(const QString& text)
 {
-    wy::ui::msgBox(text, MsgButtons::OK, MsgIcon::Information, globals().AppTitle);
+    wy::ui::msgBox(text, MsgButtons::OK, MsgIcon::Information, wy::services::AppTitle());
 }
 
 void writeArguments(const CommandRow& row)
 {
-    if (!row.arguments)
+    if (row.arguments.isEmpty())
         return;
-    wy::ui::ArgArray& array = globals().*row.arguments;
+    wy::ui::ArgArray& array = wy::session::argArray(row.arguments);
     for (const ArgumentWrite& write : row.writes)
-        array[write.slot] = write.withOperatorName ? write.value.arg(globals().OperatorName) : write.value;
+        array[write.slot] = write.withOperatorName ? write.value.arg(wy::session::current().op.name) : write.value;
 }
 
 } // namespace
@@ -61,7 +61,7 @@ void CommandDispatcher::dispatch(const QString& commandText)
 
 bool CommandDispatcher::rightGranted(const CommandRow& row) const
 {
-    if (row.rightKey.isEmpty() || wy::startup::HasRight(row.rightKey, globals().OperatorRights))
+    if (row.rightKey.isEmpty() || wy::startup::HasRight(row.rightKey))
         return true;
     inform(row.refusal);
     return false;
@@ -94,7 +94,7 @@ void CommandDispatcher::restoreDatabase(const CommandRow& row)
 
 void CommandDispatcher::startAccountSet(const CommandRow& row)
 {
-    if (!openTarget(row) || globals().AisBeginPara.value(1) != QLatin1String("OK"))
+    if (!openTarget(row) || wy::session::argArray(u"AisBeginPara").value(1) != QLatin1String("OK"))
         return;
     if (host_.reloadSettingsStarted())
         host_.reopenAccountSet();

@@ -1,12 +1,10 @@
 #include "mainwindow/command_table.h"
 
 #include "mainwindow/report_opening.h"
-#include "platform/ui/globals.h"
 #include "startup/has_right.h"
 
 namespace wy::mainwindow {
 
-using wy::ui::Globals;
 using wy::ui::ShowAs;
 using A = CommandAction;
 
@@ -18,13 +16,13 @@ QString commandWord(const QString& commandText)
 
 namespace {
 
-CommandRow window(QStringList words, QString target, ArgArrayMember arguments, std::vector<ArgumentWrite> writes,
+CommandRow window(QStringList words, QString target, QString arguments, std::vector<ArgumentWrite> writes,
                   ShowAs show)
 {
     CommandRow row;
     row.words = std::move(words);
     row.target = std::move(target);
-    row.arguments = arguments;
+    row.arguments = std::move(arguments);
     row.writes = std::move(writes);
     row.show = show;
     return row;
@@ -47,13 +45,13 @@ CommandRow act(QStringList words, CommandAction action)
 
 CommandRow baseData(const QString& word, const QString& table)
 {
-    return window({word}, QStringLiteral("dlgSet"), &Globals::SetPara, {{1, table}}, ShowAs::ModalOwned);
+    return window({word}, QStringLiteral("dlgSet"), QStringLiteral("SetPara"), {{1, table}}, ShowAs::ModalOwned);
 }
 
 // The report window starts on its conditions for the report ID.
 CommandRow report(const QStringList& words, int id, const QString& table)
 {
-    return window(words, QString::fromUtf16(ReportWindowName), &Globals::RepPara,
+    return window(words, QString::fromUtf16(ReportWindowName), QStringLiteral("RepPara"),
                   {{1, QStringLiteral("CONDITION")}, {2, QString::number(id)}, {3, table}, {4, table}},
                   ShowAs::Document);
 }
@@ -62,18 +60,18 @@ std::vector<CommandRow> buildTable()
 {
     const QString dbMan = QStringLiteral("dlgDBMan");
     std::vector<CommandRow> rows;
-    rows.push_back(window({QStringLiteral("帐务数据初始化")}, QStringLiteral("dlgAisInit"), &Globals::AisInitPara,
+    rows.push_back(window({QStringLiteral("帐务数据初始化")}, QStringLiteral("dlgAisInit"), QStringLiteral("AisInitPara"),
                           {{1, QStringLiteral("增加")}, {2, QStringLiteral("TRUE")}}, ShowAs::Modal));
     // The words come with four ASCII blanks or two full-width ones.
-    rows.push_back(guarded(window({QStringLiteral("备    份"), QStringLiteral("备　　份")}, dbMan, &Globals::DBManPara,
+    rows.push_back(guarded(window({QStringLiteral("备    份"), QStringLiteral("备　　份")}, dbMan, QStringLiteral("DBManPara"),
                                   {{1, QStringLiteral("备份")}}, ShowAs::Modal),
                            QStringLiteral("BF"), QStringLiteral("帐套数据备份")));
     CommandRow restore = guarded(window({QStringLiteral("恢    复"), QStringLiteral("恢　　复")}, dbMan,
-                                        &Globals::DBManPara, {{1, QStringLiteral("恢复")}}, ShowAs::Modal),
+                                        QStringLiteral("DBManPara"), {{1, QStringLiteral("恢复")}}, ShowAs::Modal),
                                  QStringLiteral("HF"), QStringLiteral("帐套数据恢复"));
     restore.action = A::RestoreDatabase;
     rows.push_back(restore);
-    rows.push_back(guarded(window({QStringLiteral("连接数据库设置")}, dbMan, &Globals::DBManPara,
+    rows.push_back(guarded(window({QStringLiteral("连接数据库设置")}, dbMan, QStringLiteral("DBManPara"),
                                   {{1, QStringLiteral("连接数据库设置")}}, ShowAs::Modal),
                            QStringLiteral("SJYSZ"), QStringLiteral("连接数据库设置")));
     rows.push_back(act({QStringLiteral("退出系统")}, A::ExitProgram));
@@ -82,43 +80,43 @@ std::vector<CommandRow> buildTable()
     rows.push_back(baseData(QStringLiteral("用户类型及单价设置"), QStringLiteral("MMHOUSETYPE")));
     rows.push_back(baseData(QStringLiteral("收费项目"), QStringLiteral("MM收费项目")));
     rows.push_back(baseData(QStringLiteral("打印样式定义"), QStringLiteral("MM打印样式")));
-    rows.push_back(window({QStringLiteral("操作员管理")}, QStringLiteral("dlgSet"), &Globals::SetPara,
+    rows.push_back(window({QStringLiteral("操作员管理")}, QStringLiteral("dlgSet"), QStringLiteral("SetPara"),
                           {{1, QStringLiteral("EMPLOYEE")}, {3, {}}}, ShowAs::ModalOwned));
     rows.push_back(window({QStringLiteral("用户立户")}, QStringLiteral("FrmHouseHolderIn"),
-                          &Globals::HouseHolderInPara, {{1, {}}}, ShowAs::Modal));
-    rows.push_back(window({QStringLiteral("用户管理")}, QStringLiteral("FrmHouseHolder"), &Globals::HouseHolderPara,
+                          QStringLiteral("HouseHolderInPara"), {{1, {}}}, ShowAs::Modal));
+    rows.push_back(window({QStringLiteral("用户管理")}, QStringLiteral("FrmHouseHolder"), QStringLiteral("HouseHolderPara"),
                           {{1, {}}, {2, {}}}, ShowAs::ModalOwned));
-    rows.push_back(window({QStringLiteral("用户注销")}, QStringLiteral("FrmHouseHolder"), &Globals::HouseHolderPara,
+    rows.push_back(window({QStringLiteral("用户注销")}, QStringLiteral("FrmHouseHolder"), QStringLiteral("HouseHolderPara"),
                           {{1, {}}, {2, QStringLiteral("注销")}}, ShowAs::Modal));
     rows.push_back(window({QStringLiteral("导入用户")}, QStringLiteral("FrmLoadIn"), nullptr, {}, ShowAs::ModalOwned));
     rows.push_back(report({QStringLiteral("用户资料查询")}, 316, QStringLiteral("交费")));
-    rows.push_back(window({QStringLiteral("用户数据录入")}, QStringLiteral("FrmDataInput"), &Globals::FormArgs,
+    rows.push_back(window({QStringLiteral("用户数据录入")}, QStringLiteral("FrmDataInput"), QStringLiteral("FormArgs"),
                           {{1, {}}, {2, {}}, {3, {}}}, ShowAs::ModalOwned));
-    rows.push_back(window({QStringLiteral("分摊数据录入")}, QStringLiteral("FrmDataInputFT"), &Globals::FormArgs,
+    rows.push_back(window({QStringLiteral("分摊数据录入")}, QStringLiteral("FrmDataInputFT"), QStringLiteral("FormArgs"),
                           {{1, {}}, {2, {}}, {3, {}}}, ShowAs::ModalOwned));
     CommandRow calculation = guarded(act({QStringLiteral("费用综合计算")}, A::RunProcedure), QStringLiteral("FYCXJS"),
                                      QStringLiteral("费用综合计算"));
     calculation.target = QStringLiteral("CalcAllFees");
     rows.push_back(calculation);
     rows.push_back(window({QStringLiteral("用户缴费开单"), QStringLiteral("缴费开单")}, QStringLiteral("FrmJF"),
-                          &Globals::JFPara, {{1, {}}}, ShowAs::ModalOwned));
-    rows.push_back(window({QStringLiteral("缴费管理")}, QStringLiteral("FrmJFMan"), &Globals::JFManPara, {{1, {}}},
+                          QStringLiteral("JFPara"), {{1, {}}}, ShowAs::ModalOwned));
+    rows.push_back(window({QStringLiteral("缴费管理")}, QStringLiteral("FrmJFMan"), QStringLiteral("JFManPara"), {{1, {}}},
                           ShowAs::ModalOwned));
     rows.push_back(report({QStringLiteral("打印缴费单")}, 323, QStringLiteral("交费")));
     for (int id : {400, 401, 402, 403, 410, 411, 412, 413, 414, 415, 416, 417})
         rows.push_back(report({QStringLiteral("报表") + QString::number(id)}, id, {}));
-    rows.push_back(window({QStringLiteral("期末结帐")}, QStringLiteral("dlgEndPeriod"), &Globals::EndPeriodPara,
+    rows.push_back(window({QStringLiteral("期末结帐")}, QStringLiteral("dlgEndPeriod"), QStringLiteral("EndPeriodPara"),
                           {{1, {}}}, ShowAs::Modal));
-    rows.push_back(window({QStringLiteral("系统设置")}, QStringLiteral("dlgOptions"), &Globals::OptionsPara, {{3, {}}},
+    rows.push_back(window({QStringLiteral("系统设置")}, QStringLiteral("dlgOptions"), QStringLiteral("OptionsPara"), {{3, {}}},
                           ShowAs::Modal));
-    rows.push_back(window({QStringLiteral("帐套属性")}, QStringLiteral("dlgAisInfo"), &Globals::AisInfoPara, {{1, {}}},
+    rows.push_back(window({QStringLiteral("帐套属性")}, QStringLiteral("dlgAisInfo"), QStringLiteral("AisInfoPara"), {{1, {}}},
                           ShowAs::Modeless));
-    rows.push_back(window({QStringLiteral("权限设置")}, QStringLiteral("dlgPowerSet"), &Globals::PowerPara, {{3, {}}},
+    rows.push_back(window({QStringLiteral("权限设置")}, QStringLiteral("dlgPowerSet"), QStringLiteral("PowerPara"), {{3, {}}},
                           ShowAs::Modal));
-    rows.push_back(window({QStringLiteral("操作员密码")}, QStringLiteral("frmPassWord"), &Globals::PassWordPara,
+    rows.push_back(window({QStringLiteral("操作员密码")}, QStringLiteral("frmPassWord"), QStringLiteral("PassWordPara"),
                           {{1, QStringLiteral("修改操作员密码")}, {2, QStringLiteral("[%1]帐户登录密码修改："), true}},
                           ShowAs::ModalOwned));
-    CommandRow start = window({QStringLiteral("启用帐套")}, QStringLiteral("dlgAisBegin"), &Globals::AisBeginPara,
+    CommandRow start = window({QStringLiteral("启用帐套")}, QStringLiteral("dlgAisBegin"), QStringLiteral("AisBeginPara"),
                               {{1, {}}}, ShowAs::Modal);
     start.action = A::StartAccountSet;
     rows.push_back(start);

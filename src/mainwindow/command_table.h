@@ -2,7 +2,6 @@
 // The commands of the dispatcher as one table: each command word with the
 // right it checks, what it does, and for a window its name, the argument
 // slots written before its load and how it is shown.
-#include "platform/ui/globals.h"
 #include "platform/ui/window_opener.h"
 #include <QString>
 #include <QStringList>
@@ -26,8 +25,6 @@ enum class CommandAction {
     OperatorManual,
 };
 
-using ArgArrayMember = wy::ui::ArgArray wy::ui::Globals::*;
-
 struct ArgumentWrite {
     int slot;
     QString value;
@@ -41,7 +38,7 @@ struct CommandRow {
     QString rightKey;  // checked by the dispatcher itself; empty for none
     QString refusal;
     QString target;    // the window or procedure, by its registered name
-    ArgArrayMember arguments = nullptr;
+    QString arguments;  // the window's argument array by name; empty for none
     std::vector<ArgumentWrite> writes;
     wy::ui::ShowAs show = wy::ui::ShowAs::Modal;
 };

@@ -3,11 +3,11 @@
 #include "mainwindow/options_rules.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
+#include "session/session.h"
 #include "startup/has_right.h"
 #include "widgets/bound_fields.h"
 #include "widgets/control_properties.h"
@@ -26,7 +26,6 @@
 
 namespace wy::mainwindow {
 
-using wy::ui::globals;
 using wy::ui::placeTwips;
 
 namespace {
@@ -248,23 +247,23 @@ void DlgOptions::setNavigationCodes()
 
 QString DlgOptions::resultSlot() const
 {
-    return globals().OptionsPara.value(2);
+    return wy::session::argArray(u"OptionsPara").value(2);
 }
 
 void DlgOptions::fail(const QString& stepText, const QString& description)
 {
     const QString text = description.isEmpty() ? stepText : stepText + QStringLiteral("\r") + description;
     wy::ui::msgBox(text, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Critical, Title);
-    globals().OptionsPara[2] = QStringLiteral("ERROR");
+    wy::session::argArray(u"OptionsPara")[2] = QStringLiteral("ERROR");
 }
 
 void DlgOptions::load()
 {
-    globals().OptionsPara[2] = QString();
+    wy::session::argArray(u"OptionsPara")[2] = QString();
     if (!wy::services::OpenAisConn(true).isEmpty())
         return fail(QStringLiteral("程序在初始化数据库时发生错误。"));
     holdsConnection_ = true;
-    if (!wy::startup::HasRight(QStringLiteral("XTSZ"), globals().OperatorRights))
+    if (!wy::startup::HasRight(QStringLiteral("XTSZ")))
         return fail(wy::startup::RefusalMessage(QStringLiteral("系统设置")));
     const wy::text::Value closing = wy::services::GetAisSet(QStringLiteral("FClosingFlag"));
     closingFlag_ = !closing.isNull() && closing.asBool();
@@ -272,8 +271,8 @@ void DlgOptions::load()
         setWindowTitle(windowTitle() + QStringLiteral("（只读）"));
     wy::ui::centreOnScreen(this);
 
-    const int tab = optionsTab(globals().OptionsPara.value(3));
-    globals().OptionsPara[3] = QString::number(tab);
+    const int tab = optionsTab(wy::session::argArray(u"OptionsPara").value(3));
+    wy::session::argArray(u"OptionsPara")[3] = QString::number(tab);
 
     if (const QString result = wy::services::InitBoundFields(SettingsSql, wy::services::AisConn(), txtField_, false);
         !result.isEmpty())

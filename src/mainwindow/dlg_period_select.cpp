@@ -2,10 +2,10 @@
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "session/fee_periods.h"
+#include "session/session.h"
 #include "widgets/period_popup_menu.h"
 #include <QComboBox>
 #include <QFrame>
@@ -17,7 +17,6 @@
 
 namespace wy::mainwindow {
 
-using wy::ui::globals;
 using wy::ui::placeTwips;
 
 namespace {
@@ -100,25 +99,25 @@ DlgPeriodSelect::DlgPeriodSelect()
 
 QString DlgPeriodSelect::resultSlot() const
 {
-    return globals().PeriodPara.value(1);
+    return wy::session::argArray(u"PeriodPara").value(1);
 }
 
 void DlgPeriodSelect::load()
 {
-    globals().PeriodPara[1] = QStringLiteral("CANCEL");
+    wy::session::argArray(u"PeriodPara")[1] = QStringLiteral("CANCEL");
     const std::optional<wy::services::PeriodRange> range = wy::services::loadedPeriodRange();
     QString failure = range ? QString() : QStringLiteral("帐套的会计期间设置不完整。");
     if (range) {
         selection_.emplace(*range, &wy::services::HighestFeePeriod);
-        failure = selection_->start(globals().PeriodPara.value(2));
+        failure = selection_->start(wy::session::argArray(u"PeriodPara").value(2));
     }
     if (!failure.isEmpty()) {
         wy::ui::msgBox(failure, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Critical, QStringLiteral("期间选择"));
-        globals().PeriodPara[1] = QStringLiteral("ERROR");
+        wy::session::argArray(u"PeriodPara")[1] = QStringLiteral("ERROR");
         return;
     }
     showSelection();
-    cbo1_->setEditText(globals().PeriodPara.value(3));
+    cbo1_->setEditText(wy::session::argArray(u"PeriodPara").value(3));
     wy::ui::centreOnScreen(this);
 }
 
@@ -144,9 +143,9 @@ void DlgPeriodSelect::periodChanged(int value)
 
 void DlgPeriodSelect::confirm()
 {
-    globals().PeriodPara[2] = selection_->periodCode();
-    globals().PeriodPara[3] = cbo1_->currentText();
-    globals().PeriodPara[1] = QStringLiteral("OK");
+    wy::session::argArray(u"PeriodPara")[2] = selection_->periodCode();
+    wy::session::argArray(u"PeriodPara")[3] = cbo1_->currentText();
+    wy::session::argArray(u"PeriodPara")[1] = QStringLiteral("OK");
     accept();
 }
 

@@ -9,13 +9,15 @@
 #include "platform/db/connection.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
+#include "platform/ui/program_hooks.h"
 #include "platform/ui/twips.h"
+#include "services/program_info.h"
 #include "services/query_exit.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
 #include "session/registry_values.h"
+#include "session/session.h"
 #include "startup/theme_picture.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -30,7 +32,6 @@
 
 namespace wy::mainwindow {
 
-using wy::ui::globals;
 using wy::ui::MsgButtons;
 using wy::ui::MsgIcon;
 
@@ -53,13 +54,13 @@ int storedTwips(const QString& name, int defaultTwips)
 
 FrmMain* mainForm()
 {
-    return qobject_cast<FrmMain*>(globals().MainForm.data());
+    return qobject_cast<FrmMain*>(wy::ui::mainWindow());
 }
 
 FrmMain::FrmMain()
 {
     // The one main window: every part of the program reaches it through MainForm.
-    globals().MainForm = this;
+    wy::ui::setMainWindow(this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(navIcon(HomeIcon, 32)));
     mdiArea_ = new QMdiArea(this);
@@ -232,14 +233,14 @@ QLabel* FrmMain::statusPanel(const QString& key) const
 
 void FrmMain::load()
 {
-    setWindowTitle(globals().AppTitle + QStringLiteral(" V") + QStringLiteral("3.01"));
+    setWindowTitle(wy::services::AppTitle() + QStringLiteral(" V") + QStringLiteral("3.01"));
     restorePosition();
-    statusPanel(QStringLiteral("POS"))->setText(QStringLiteral("工作端:") + globals().PosNo);
-    statusPanel(QStringLiteral("用户名"))->setText(QStringLiteral("操作员:") + globals().OperatorName);
-    if (globals().UIVersion == QLatin1String("2.0"))
+    statusPanel(QStringLiteral("POS"))->setText(QStringLiteral("工作端:") + wy::session::current().posNo);
+    statusPanel(QStringLiteral("用户名"))->setText(QStringLiteral("操作员:") + wy::session::current().op.name);
+    if (wy::services::UIVersion == QLatin1String("2.0"))
         buildFunctionMenus();
     showMaximized();
-    OpenAis(globals().AisName, globals().AisFile);
+    OpenAis(wy::session::current().aisName, wy::session::current().aisFile);
 }
 
 void FrmMain::restorePosition()
@@ -320,7 +321,7 @@ bool FrmMain::CloseAis()
 
 QString FrmMain::forceCloseConnection(bool showErrors)
 {
-    globals().ConnRefCount = 1;
+    wy::session::current().connRefCount = 1;
     return wy::services::CloseAisConn(showErrors);
 }
 
@@ -328,8 +329,8 @@ bool FrmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
 {
     if (!CloseAis())
         return false;
-    globals().AisName = sDoPrjName0;
-    globals().AisFile = sDoPrjFileName0;
+    wy::session::current().aisName = sDoPrjName0;
+    wy::session::current().aisFile = sDoPrjFileName0;
     if (sDoPrjName0.trimmed().isEmpty() || sDoPrjFileName0.trimmed().isEmpty())
         return false;
     if (!wy::services::LoadAisSet()) {
@@ -338,18 +339,18 @@ bool FrmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
         forceCloseConnection(false);
         return false;
     }
-    setWindowTitle(globals().AppTitle + QStringLiteral(" V") + globals().AppVersion);
+    setWindowTitle(wy::services::AppTitle() + QStringLiteral(" V") + wy::services::programLook().appVersion);
     LoadOUTINI_Menu();
 
     const wy::text::Value initFlag = wy::services::GetAisSet(QStringLiteral("FInitFlag"));
     const bool started = initFlag.isNull() || initFlag.asBool();
     QLabel* period = statusPanel(QStringLiteral("Period"));
     if (started) {
-        globals().AisState[1] = QString();
+        wy::session::argArray(u"AisState")[1] = QString();
         period->setText(periodPanelText(wy::services::GetAisSet(QStringLiteral("FCurrYear")),
                                         wy::services::GetAisSet(QStringLiteral("FCurrPeriod"))));
     } else {
-        globals().AisState[1] = QStringLiteral("Init");
+        wy::session::argArray(u"AisState")[1] = QStringLiteral("Init");
         period->clear();
     }
     applyView(started ? AccountSetView::Started : AccountSetView::NotStarted);
@@ -361,7 +362,7 @@ void FrmMain::LoadOUTINI_Menu()
 {
     if (!wy::services::OpenAisConn(true).isEmpty())
         return;
-    std::array<QString, 30>& names = globals().MenuRepNames;
+    std::array<QString, 30>& names = wy::session::current().menuRepNames;
     names.fill(UndefinedReport);
     const TitleReadFailure failure = readReportTitles(MenuReportsSql, [&names](int id, const QString& title) {
         if (id >= 400 && id < 400 + int(names.size()))
@@ -396,41 +397,48 @@ void FrmMain::showReportMenu()
     menuMouse_->exec(QCursor::pos());
 }
 
+void FrmMain::showReportMenu(int reportId)
+{
+    wy::session::argArray(u"RepPara")[2] = QString::number(reportId);
+    showReportMenu();
+}
+
 void FrmMain::mnuMouseOpen_Click()
 {
-    globals().RepPara[1] = QStringLiteral("PERIOD");
-    globals().RepPara[3] = QStringLiteral("用户");
-    globals().RepPara[4] = QString();
+    wy::ui::ArgArray& para = wy::session::argArray(u"RepPara");
+    para[1] = QStringLiteral("PERIOD");
+    para[3] = QStringLiteral("用户");
+    para[4] = QString();
     openReportWindow();
 }
 
 void FrmMain::mnuMouseCreat_Click()
 {
-    globals().RepPara[1] = QStringLiteral("SETUP");
-    globals().RepPara[3] = QString();
-    globals().RepPara[4] = QString();
+    wy::ui::ArgArray& para = wy::session::argArray(u"RepPara");
+    para[1] = QStringLiteral("SETUP");
+    para[3] = QString();
+    para[4] = QString();
     openReportWindow();
 }
 
 void FrmMain::mnuMouseDel_Click()
 {
-    if (wy::ui::msgBox(QStringLiteral("删除此报表吗？"), MsgButtons::YesNo, MsgIcon::Question, globals().AppTitle)
+    if (wy::ui::msgBox(QStringLiteral("删除此报表吗？"), MsgButtons::YesNo, MsgIcon::Question, wy::services::AppTitle())
         != wy::ui::vbYes)
         return;
     // The ID goes into the statement only as a number.
     bool isNumber = false;
-    const int id = globals().RepPara.value(2).trimmed().toInt(&isNumber);
+    const int id = wy::session::argArray(u"RepPara").value(2).trimmed().toInt(&isNumber);
     if (!isNumber || !wy::services::OpenAisConn(true).isEmpty())
         return;
-    const wy::db::DbError error =
-        wy::services::AisConn().execute(QStringLiteral("DELETE FROM OUTINI WHERE ID = ") + QString::number(id));
+    const wy::db::DbError error = deleteReportDefinition(wy::services::AisConn(), id);
     wy::services::CloseAisConn(true);
     if (error.isError())
         wy::ui::criticalMessage(QStringLiteral("删除报表失败！") + QStringLiteral("\r\n") + error.description);
     LoadOUTINI_Menu();
-    if (auto* nav = qobject_cast<FrmMainFace*>(globals().NavForm.data())) {
-        static_cast<void>(nav->LoadOUTINI_MainFace());
-        nav->DefRefresh();
+    if (nav_) {
+        static_cast<void>(nav_->LoadOUTINI_MainFace());
+        nav_->DefRefresh();
     }
 }
 
@@ -441,7 +449,7 @@ bool FrmMain::accountSetOpen() const
 
 void FrmMain::reopenAccountSet()
 {
-    OpenAis(globals().AisName, globals().AisFile);
+    OpenAis(wy::session::current().aisName, wy::session::current().aisFile);
 }
 
 bool FrmMain::reloadSettingsStarted()
@@ -453,10 +461,10 @@ bool FrmMain::reloadSettingsStarted()
 
 void FrmMain::showNavigation()
 {
-    if (auto* nav = globals().NavForm.data()) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(nav->parentWidget()))
+    if (nav_) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(nav_->parentWidget()))
             mdiArea_->setActiveSubWindow(frame);
-        nav->setFocus();
+        nav_->setFocus();
         return;
     }
     openNavigationScreen();
@@ -465,7 +473,13 @@ void FrmMain::showNavigation()
 void FrmMain::openNavigationScreen()
 {
     auto* nav = new FrmMainFace;
-    globals().NavForm = nav;
+    nav_ = nav;
+    connect(nav, &FrmMainFace::commandSent, this, &FrmMain::subGNs);
+    connect(nav, &FrmMainFace::reportMenuRequested, this, qOverload<int>(&FrmMain::showReportMenu));
+    connect(nav, &FrmMainFace::closing, this, [this, nav] {
+        if (nav_ == nav)
+            nav_ = nullptr;
+    });
     wy::ui::openWindow(nav, wy::ui::ShowAs::Document);
 }
 

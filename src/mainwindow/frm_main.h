@@ -4,6 +4,7 @@
 // status bar. It opens and closes the account set, and every command of its
 // menus, tool bar and navigation screen goes through its dispatcher.
 #include "mainwindow/command_dispatcher.h"
+#include "mainwindow/frm_main_face.h"
 #include "mainwindow/menu_model.h"
 #include "platform/ui/window_opener.h"
 #include <QMainWindow>
@@ -35,8 +36,10 @@ public:
     void LoadOUTINI_Menu();
     void subGNs(const QString& commandText);
 
-    // The report context menu, on the report ID in RepPara(2).
+    // The report context menu, on the report ID in RepPara(2); the overload
+    // writes the ID there first (a report button or link of the navigation screen).
     void showReportMenu();
+    void showReportMenu(int reportId);
     void mnuMouseOpen_Click();
     void mnuMouseCreat_Click();
     void mnuMouseDel_Click();
@@ -55,6 +58,8 @@ public:
     QAction* statusBarItem() const;  // "状态条(&S)"
     QAction* settingsButton() const { return settingsButton_; }
     AccountSetView accountSetView() const { return view_; }
+    // The navigation screen while it is open.
+    FrmMainFace* navigationScreen() const { return nav_; }
 
     // Names the step that is running, for the failure messages.
     QString StepText;
@@ -104,6 +109,7 @@ private:
     std::vector<QAction*> windowList_;
     std::vector<QLabel*> panels_;
     AccountSetView view_ = AccountSetView::AtLoad;
+    QPointer<FrmMainFace> nav_;
 };
 
 // The main window, when there is one.

@@ -1,16 +1,16 @@
 #include "mainwindow/frm_main_face.h"
 
-#include "mainwindow/frm_main.h"
 #include "mainwindow/nav_canvas.h"
 #include "mainwindow/nav_label.h"
 #include "mainwindow/nav_pictures.h"
 #include "mainwindow/outini_titles.h"
 #include "mainwindow/report_opening.h"
 #include "platform/ui/fonts.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/win_color.h"
+#include "services/program_info.h"
 #include "session/ais_settings_cache.h"
+#include "session/session.h"
 #include "startup/program_folder.h"
 #include "widgets/transparent_draw.h"
 #include <QCloseEvent>
@@ -22,7 +22,6 @@
 
 namespace wy::mainwindow {
 
-using wy::ui::globals;
 using wy::ui::songTi;
 
 namespace {
@@ -142,7 +141,7 @@ void FrmMainFace::applyLook(const NavLookRead& read)
                                      look_.logoPixels.width(), look_.logoPixels.height());
     }
 
-    company_->setText(QStringLiteral("授权单位：") + globals().OemCorpName);
+    company_->setText(QStringLiteral("授权单位：") + wy::services::programLook().oemCorpName);
     company_->setFont(wy::ui::heiTi(12));
     setTextColour(company_, wy::ui::fromWinColor(0xFF));
     company_->adjustSize();
@@ -150,7 +149,7 @@ void FrmMainFace::applyLook(const NavLookRead& read)
     company_->move(scale.toPixels(CompanyLeft), scale.toPixels(companyTop));
     company_->setVisible(look_.companyVisible);
 
-    title_->setText(globals().AppTitle);
+    title_->setText(wy::services::AppTitle());
     setTextColour(title_, wy::ui::fromWinColor(look_.titleColor));
     for (int points = TitleFontSize;; --points) {
         title_->setFont(songTi(points, true));
@@ -168,9 +167,9 @@ void FrmMainFace::applyLook(const NavLookRead& read)
 
 void FrmMainFace::buildSections()
 {
-    if (globals().UIVersion != QLatin1String("2.0"))
+    if (wy::services::UIVersion != QLatin1String("2.0"))
         return;
-    initState_ = globals().AisState.value(1).compare(QLatin1String("Init"), Qt::CaseInsensitive) == 0;
+    initState_ = wy::session::argArray(u"AisState").value(1).compare(QLatin1String("Init"), Qt::CaseInsensitive) == 0;
     const NavSections built = navSections(initState_);
     sections_ = built.sections;
     defaultSection_ = built.defaultSection;
@@ -257,7 +256,7 @@ void FrmMainFace::ShowSection(int index)
     const bool charging = !initState_ && section.caption == ChargingSection;
     const QString chargingMode = charging ? wy::services::GetAisSet(QStringLiteral("FSF_Option")).toText() : QString();
     std::array<QString, 4> reportNames;
-    std::copy_n(globals().MenuRepNames.begin(), 4, reportNames.begin());
+    std::copy_n(wy::session::current().menuRepNames.begin(), 4, reportNames.begin());
     const std::vector<NavButton> buttons = sectionButtons(section.caption, initState_, chargingMode, reportNames);
     for (const NavButton& button : buttons)
         placeButton(button);
@@ -344,25 +343,21 @@ void FrmMainFace::releaseButton(int cell, Qt::MouseButton button)
         return;
     const NavButton pressed = *placed_[cell];
     icons_[cell]->setGeometry(twips(pressed.topLeft.x(), pressed.topLeft.y(), IconSize, IconSize));
-    FrmMain* main = mainForm();
-    if (!main)
-        return;
     if (!initState_ && sectionCaption(curSection_) == ChargingSection && pressed.reportId != 0) {
-        globals().RepPara[2] = QString::number(pressed.reportId);
         if (button == Qt::LeftButton)
-            main->subGNs(pressed.command);
+            emit commandSent(pressed.command);
         else if (button == Qt::RightButton)
-            main->showReportMenu();
+            emit reportMenuRequested(pressed.reportId);
         return;
     }
-    main->subGNs(pressed.caption);
+    emit commandSent(pressed.caption);
 }
 
 void FrmMainFace::fillReportLinks(int section)
 {
     const int base = sections_[section].reportBase;
     for (int slot = 0; slot < ReportLinkCount; ++slot) {
-        links_[slot]->setText(globals().NavRepNames[section][slot]);
+        links_[slot]->setText(wy::session::current().navRepNames[section][slot]);
         linkTags_[slot] = base + slot;
     }
     reportPanel_->show();
@@ -371,27 +366,26 @@ void FrmMainFace::fillReportLinks(int section)
 
 void FrmMainFace::releaseLink(int slot, Qt::MouseButton button)
 {
-    globals().RepPara[2] = QString::number(linkTags_[slot]);
     if (button == Qt::LeftButton) {
-        globals().RepPara[1] = QStringLiteral("BROWSER");
-        globals().RepPara[3] = QStringLiteral("交费");
-        globals().RepPara[4] = QString();
+        wy::ui::ArgArray& para = wy::session::argArray(u"RepPara");
+        para[1] = QStringLiteral("BROWSER");
+        para[2] = QString::number(linkTags_[slot]);
+        para[3] = QStringLiteral("交费");
+        para[4] = QString();
         openReportWindow();
     } else if (button == Qt::RightButton) {
-        if (FrmMain* main = mainForm())
-            main->showReportMenu();
+        emit reportMenuRequested(linkTags_[slot]);
     }
 }
 
 QString FrmMainFace::LoadOUTINI_MainFace()
 {
-    return readNavReportTitles(sections_, globals().NavRepNames);
+    return readNavReportTitles(sections_, wy::session::current().navRepNames);
 }
 
 void FrmMainFace::closeEvent(QCloseEvent* event)
 {
-    if (globals().NavForm == this)
-        globals().NavForm = nullptr;
+    emit closing();
     QWidget::closeEvent(event);
 }
 

@@ -53,6 +53,14 @@ public:
     bool ovalShown() const;
     int hotButton() const { return hotButton_; }
 
+signals:
+    // A button's command for the dispatcher.
+    void commandSent(const QString& command);
+    // A report button or link asks for the report context menu on its report.
+    void reportMenuRequested(int reportId);
+    // The screen is closing.
+    void closing();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

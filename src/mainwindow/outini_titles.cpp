@@ -1,5 +1,6 @@
 #include "mainwindow/outini_titles.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "services/nz_field.h"
 #include "session/ais_connection.h"
@@ -20,6 +21,12 @@ TitleReadFailure readReportTitles(const QString& sql, const std::function<void(i
         take(int(id.value().asInteger()), wy::services::NzField(example).toText());
     rs.close();
     return {};
+}
+
+wy::db::DbError deleteReportDefinition(wy::db::Connection& connection, int id)
+{
+    // The ID goes into the statement only as a number.
+    return connection.execute(QStringLiteral("DELETE FROM OUTINI WHERE ID = ") + QString::number(id));
 }
 
 void fileNavReportTitle(const std::vector<NavSection>& sections, int id, const QString& title, NavReportTable& table)

@@ -1,8 +1,8 @@
 #include "mainwindow/window_availability.h"
 
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/window_registry.h"
+#include "services/program_info.h"
 
 namespace wy::mainwindow {
 
@@ -12,7 +12,7 @@ bool targetAvailable(TargetKind kind, const QString& name, const QString& functi
                                                          : wy::ui::isWindowRegistered(name);
     if (!available)
         wy::ui::msgBox(QStringLiteral("“") + function + QStringLiteral("”功能尚未提供。"), wy::ui::MsgButtons::OK,
-                       wy::ui::MsgIcon::Information, wy::ui::globals().AppTitle);
+                       wy::ui::MsgIcon::Information, wy::services::AppTitle());
     return available;
 }
 

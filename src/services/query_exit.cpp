@@ -1,14 +1,14 @@
 #include "services/query_exit.h"
 
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
+#include "services/program_info.h"
 
 namespace wy::services {
 
 bool QueryExit()
 {
     return ui::msgBox(QStringLiteral("是否确认退出本系统？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question,
-                      ui::globals().AppTitle)
+                      AppTitle())
         != ui::vbYes;
 }
 

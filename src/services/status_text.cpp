@@ -1,7 +1,7 @@
 #include "services/status_text.h"
 
-#include "platform/ui/globals.h"
 #include "platform/ui/mouse_pointer.h"
+#include "platform/ui/program_hooks.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -12,7 +12,7 @@ void ShowStatus(const QString& text, QWidget* window, int mousePointer)
 {
     if (window)
         ui::setMousePointer(window, mousePointer);
-    const QMainWindow* main = ui::globals().MainForm;
+    const QMainWindow* main = ui::mainWindow();
     if (!main)
         return;
     if (auto* panel = main->findChild<QLabel*>(QStringLiteral("StatusText"))) {

@@ -1,75 +1,63 @@
 #include "session/ais_connection.h"
 
 #include "platform/db/connection.h"
-#include "platform/ui/globals.h"
 #include "session/database_connections.h"
+#include "session/session.h"
 
 #include <QDir>
 
 namespace wy::services {
 
-namespace {
-
-QString& lastAisFile()
-{
-    static QString file;
-    return file;
-}
-
-} // namespace
-
 db::Connection& AisConn()
 {
-    static db::Connection connection;
-    return connection;
+    return session::current().connection();
 }
 
 QString LastAisFile()
 {
-    return lastAisFile();
+    return session::current().lastAisFile;
 }
 
 QString OpenAisConn(bool showErrors)
 {
-    ui::Globals& g = ui::globals();
-    db::Connection& connection = AisConn();
-    if (g.AisFile != lastAisFile()) {
+    session::Session& s = session::current();
+    db::Connection& connection = s.connection();
+    if (s.aisFile != s.lastAisFile) {
         if (connection.isOpen())
             connection.close();
-        g.ConnRefCount = 0;
+        s.connRefCount = 0;
     }
     if (connection.state() != db::ObjectState::Closed) {
-        ++g.ConnRefCount;
+        ++s.connRefCount;
         return {};
     }
-    const QString error = OpenDB(QStringLiteral("ACCESS"), connection, QDir(g.DataPath).filePath(g.AisFile), false);
+    const QString error = OpenDB(QStringLiteral("ACCESS"), connection, QDir(s.dataPath).filePath(s.aisFile), false);
     if (!error.isEmpty()) {
         if (showErrors)
             ShowConnectionError(error, QStringLiteral("打开帐套数据库"));
         return error;
     }
-    lastAisFile() = g.AisFile;
-    g.ConnRefCount = 1;
+    s.lastAisFile = s.aisFile;
+    s.connRefCount = 1;
     return {};
 }
 
 QString CloseAisConn(bool showErrors)
 {
-    ui::Globals& g = ui::globals();
-    db::Connection& connection = AisConn();
-    if (connection.state() == db::ObjectState::Closed) {
-        g.ConnRefCount = 0;
+    session::Session& s = session::current();
+    if (s.connection().state() == db::ObjectState::Closed) {
+        s.connRefCount = 0;
         return {};
     }
-    if (--g.ConnRefCount != 0)
+    if (--s.connRefCount != 0)
         return {};
-    return CloseDB(connection, showErrors);
+    return CloseDB(s.connection(), showErrors);
 }
 
 void ResetAisConn()
 {
-    AisConn().close();
-    lastAisFile().clear();
+    session::current().connection().close();
+    session::current().lastAisFile.clear();
 }
 
 } // namespace wy::services

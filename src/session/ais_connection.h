@@ -1,5 +1,6 @@
 #pragma once
-// The one shared connection to the open account set (AisConn). Every user
+// The one shared connection to the open account set (AisConn), held by the
+// session (session.h). Every user
 // takes a hold with OpenAisConn before its work and gives it back with
 // CloseAisConn; ConnRefCount counts the holds and the last one closes the
 // connection. Opening after AisFile changed drops every hold and reopens on

@@ -1,13 +1,14 @@
 #include "session/ais_settings_cache.h"
 
+#include "session/session.h"
+
 #include <algorithm>
 
 namespace wy::services {
 
 AisSetCache& AisSetCache::instance()
 {
-    static AisSetCache cache;
-    return cache;
+    return session::current().settings;
 }
 
 void AisSetCache::replace(std::vector<AisSetColumn> columns)

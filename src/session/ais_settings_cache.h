@@ -16,6 +16,7 @@ struct AisSetColumn {
 
 class AisSetCache {
 public:
+    // The open account set's: the session's cache.
     static AisSetCache& instance();
 
     // Replaces the whole row (a load).

@@ -1,18 +1,18 @@
 #include "session/registry_values.h"
 
 #include "platform/registry/registry.h"
-#include "platform/ui/globals.h"
+#include "services/program_info.h"
 
 namespace wy::services {
 
 QString RegGetString(const QString& valueName, const QString& defaultValue)
 {
-    return registry::getString(ui::globals().RegKeyPath, valueName, defaultValue);
+    return registry::getString(RegKeyPath, valueName, defaultValue);
 }
 
 bool RegSetString(const QString& valueName, const QString& data)
 {
-    return registry::setString(ui::globals().RegKeyPath, valueName, data);
+    return registry::setString(RegKeyPath, valueName, data);
 }
 
 } // namespace wy::services

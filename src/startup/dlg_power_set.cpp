@@ -4,9 +4,9 @@
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
 #include "session/ais_connection.h"
+#include "session/session.h"
 #include "startup/has_right.h"
 #include "startup/operator_rights_store.h"
 #include <QCheckBox>
@@ -188,29 +188,29 @@ void dlgPowerSet::placeBox(int index)
 
 QString dlgPowerSet::resultSlot() const
 {
-    return ui::globals().PowerPara.value(2);
+    return session::argArray(u"PowerPara").value(2);
 }
 
 void dlgPowerSet::fail(const QString& stepText, const QString& description)
 {
     showError(stepText + CrLf + description);
-    ui::globals().PowerPara[2] = QStringLiteral("ERROR");
+    session::argArray(u"PowerPara")[2] = QStringLiteral("ERROR");
 }
 
 void dlgPowerSet::load()
 {
-    ui::Globals& g = ui::globals();
     const QString connectionError = services::OpenAisConn(false);
     if (!connectionError.isEmpty()) {
         fail(QStringLiteral("打开帐套数据库失败！") + CrLf + connectionError, QString());
         return;
     }
     holdsConnection_ = true;
-    if (!HasRight(QStringLiteral("QXSZ"), g.OperatorRights)) {
+    if (!HasRight(QStringLiteral("QXSZ"))) {
         fail(RefusalMessage(Caption), QString());
         return;
     }
-    g.PowerPara[3] = g.PowerPara.value(3).trimmed();
+    ui::ArgArray& para = session::argArray(u"PowerPara");
+    para[3] = para.value(3).trimmed();
 
     QStringList names;
     if (const db::DbError error = LoadOperatorNames(services::AisConn(), names); error.isError()) {
@@ -233,13 +233,13 @@ void dlgPowerSet::load()
     }
 
     setFieldsLocked(true);
-    int tab = int(text::val(g.PowerPara.value(3)));
+    int tab = int(text::val(para.value(3)));
     if (tab < 1 || tab > TabCount)
         tab = 1;
-    g.PowerPara[3] = QString::number(tab);
+    para[3] = QString::number(tab);
     tbsOptions_->setCurrentIndex(tab - 1);
     selectTab(tab - 1);
-    g.PowerPara[2] = QString();
+    para[2] = QString();
 }
 
 void dlgPowerSet::selectTab(int index)

@@ -3,8 +3,8 @@
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
+#include "services/program_info.h"
 #include "session/database_connections.h"
 #include "startup/oem_look.h"
 #include "startup/program_folder.h"
@@ -72,9 +72,8 @@ frmAbout::frmAbout()
 
 void frmAbout::load()
 {
-    const ui::Globals& g = ui::globals();
-    lblVersion_->setText(QStringLiteral("版本： V") + g.AppVersion);
-    lblTitle_->setText(g.AppTitle);
+    lblVersion_->setText(QStringLiteral("版本： V") + services::programLook().appVersion);
+    lblTitle_->setText(services::AppTitle());
     imgBT_->clear();
 
     db::Connection posConfig;

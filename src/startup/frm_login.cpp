@@ -2,9 +2,10 @@
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
+#include "services/program_info.h"
 #include "session/database_connections.h"
+#include "session/session.h"
 #include "startup/has_right.h"
 #include "startup/password_box.h"
 #include "startup/theme_picture.h"
@@ -98,16 +99,16 @@ frmLogin::~frmLogin()
 
 QString frmLogin::resultSlot() const
 {
-    return ui::globals().LoginPara.value(1);
+    return session::argArray(u"LoginPara").value(1);
 }
 
 void frmLogin::load()
 {
-    ui::Globals& g = ui::globals();
+    ui::ArgArray& para = session::argArray(u"LoginPara");
     for (int slot = 1; slot <= 8; ++slot)
-        g.LoginPara[slot].clear();
+        para[slot].clear();
 
-    const QString path = QDir(g.DataPath).filePath(g.AisFile);
+    const QString path = QDir(session::current().dataPath).filePath(session::current().aisFile);
     const QString openError = services::OpenDB(QStringLiteral("ACCESS"), connection_, path, false);
     if (!openError.isEmpty()) {
         fail(QStringLiteral("打开帐套数据库失败。请使用［连接数据库设置］程序重新配置！") + CrLf + CrLf +
@@ -130,8 +131,8 @@ void frmLogin::load()
 
 void frmLogin::fail(const QString& text)
 {
-    showCritical(text, ui::globals().AppTitle);
-    ui::globals().LoginPara[1] = QStringLiteral("ERROR");
+    showCritical(text, services::AppTitle());
+    session::argArray(u"LoginPara")[1] = QStringLiteral("ERROR");
     release();
 }
 
@@ -165,7 +166,7 @@ void frmLogin::confirm()
     const LoginAttempt attempt = login_.confirm(txtField_[0]->text(), txtField_[1]->text());
     switch (attempt.outcome) {
     case LoginAttempt::Outcome::LoggedIn: {
-        ui::ArgArray& para = ui::globals().LoginPara;
+        ui::ArgArray& para = session::argArray(u"LoginPara");
         para[2] = attempt.loggedIn.name;
         para[3] = attempt.loggedIn.rights;
         para[4] = attempt.loggedIn.number;
@@ -195,7 +196,7 @@ void frmLogin::confirm()
 
 void frmLogin::reject()
 {
-    ui::globals().LoginPara[1] = QStringLiteral("CANCEL");
+    session::argArray(u"LoginPara")[1] = QStringLiteral("CANCEL");
     QDialog::reject();
 }
 

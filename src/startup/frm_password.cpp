@@ -2,9 +2,9 @@
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
 #include "session/ais_connection.h"
+#include "session/session.h"
 #include "startup/password_box.h"
 #include "startup/password_check.h"
 #include "startup/password_update.h"
@@ -74,12 +74,12 @@ frmPassWord::frmPassWord()
 
 QString frmPassWord::resultSlot() const
 {
-    return ui::globals().PassWordPara.value(1);
+    return session::argArray(u"PassWordPara").value(1);
 }
 
 void frmPassWord::load()
 {
-    labBT_->setText(ui::globals().PassWordPara.value(2));
+    labBT_->setText(session::argArray(u"PassWordPara").value(2));
 }
 
 void frmPassWord::showEvent(QShowEvent* event)
@@ -125,8 +125,7 @@ void frmPassWord::refuse(const QString& stepText, int focusBox)
 
 void frmPassWord::confirm()
 {
-    ui::Globals& g = ui::globals();
-    if (!PasswordMatches(txtField_[1]->text(), g.OperatorPassword)) {
+    if (!PasswordMatches(txtField_[1]->text(), session::current().op.password)) {
         refuse(QStringLiteral("输入原密码错误！"), 1);
         return;
     }
@@ -144,7 +143,8 @@ void frmPassWord::confirm()
         showCritical(connectionError + Cr);
         return;
     }
-    const PasswordUpdate update = UpdateStoredPassword(services::AisConn(), g.OperatorKind, g.OperatorNo, stored);
+    const session::Operator& op = session::current().op;
+    const PasswordUpdate update = UpdateStoredPassword(services::AisConn(), op.kind, op.no, stored);
     services::CloseAisConn(true);
     switch (update.outcome) {
     case PasswordUpdate::Outcome::Failed:
@@ -157,15 +157,15 @@ void frmPassWord::confirm()
     case PasswordUpdate::Outcome::Updated:
         break;
     }
-    g.OperatorPassword = stored;
+    session::current().op.password = stored;
     ui::msgBox(QStringLiteral("密码更新成功！"), ui::MsgButtons::OK, ui::MsgIcon::Information, Caption);
-    g.PassWordPara[1] = QStringLiteral("OK");
+    session::argArray(u"PassWordPara")[1] = QStringLiteral("OK");
     accept();
 }
 
 void frmPassWord::reject()
 {
-    ui::globals().PassWordPara[1] = QStringLiteral("CANCEL");
+    session::argArray(u"PassWordPara")[1] = QStringLiteral("CANCEL");
     QDialog::reject();
 }
 

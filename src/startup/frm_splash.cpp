@@ -2,9 +2,9 @@
 
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
+#include "services/program_info.h"
 #include "session/database_connections.h"
 #include "startup/oem_look.h"
 #include "startup/program_folder.h"
@@ -20,12 +20,11 @@ bool applyLook(const OemLook& look)
     for (const char* column : used)
         if (!look.hasColumn(QString::fromLatin1(column)))
             return false;
-    ui::Globals& g = ui::globals();
     if (!look.stored(QStringLiteral("FProductName")).isEmpty())
-        g.AppTitle = look.text(QStringLiteral("FProductName"));
-    g.OemCorpName = look.text(QStringLiteral("FCorpName"));
+        services::setAppTitle(look.text(QStringLiteral("FProductName")));
+    services::programLook().oemCorpName = look.text(QStringLiteral("FCorpName"));
     if (!look.stored(QStringLiteral("FProductVer")).isEmpty())
-        g.AppVersion = look.text(QStringLiteral("FProductVer"));
+        services::programLook().appVersion = look.text(QStringLiteral("FProductVer"));
     return true;
 }
 
@@ -90,7 +89,6 @@ void frmSplash::paintEvent(QPaintEvent*)
     // The built-in start picture: the product's name and version on a quiet band.
     if (showsCustomPicture())
         return;
-    const ui::Globals& g = ui::globals();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect band(0, height() * 3 / 10, width(), height() * 3 / 10);
@@ -103,15 +101,15 @@ void frmSplash::paintEvent(QPaintEvent*)
     title.setPixelSize(band.height() * 2 / 5);
     painter.setFont(title);
     painter.setPen(Qt::white);
-    painter.drawText(band, Qt::AlignCenter, g.AppTitle);
+    painter.drawText(band, Qt::AlignCenter, services::AppTitle());
 
     QFont small(QStringLiteral("宋体"));
     small.setPixelSize(14);
     painter.setFont(small);
     painter.setPen(QColor(64, 64, 64));
     const QRect below(0, band.bottom() + 12, width() - 24, 24);
-    painter.drawText(below, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("V") + g.AppVersion);
-    painter.drawText(QRect(0, height() - 48, width(), 24), Qt::AlignCenter, g.OemCorpName);
+    painter.drawText(below, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("V") + services::programLook().appVersion);
+    painter.drawText(QRect(0, height() - 48, width(), 24), Qt::AlignCenter, services::programLook().oemCorpName);
 }
 
 } // namespace wy::startup

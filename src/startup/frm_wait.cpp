@@ -1,9 +1,9 @@
 #include "startup/frm_wait.h"
 
 #include "platform/ui/fonts.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
+#include "session/session.h"
 #include "startup/theme_picture.h"
 #include <QPainter>
 #include <QPointer>
@@ -38,14 +38,14 @@ FrmWait::FrmWait() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
 
 FrmWait::~FrmWait()
 {
-    ui::ArgArray& para = ui::globals().WaitPara;
+    ui::ArgArray& para = session::argArray(u"WaitPara");
     for (int slot = 1; slot <= 3; ++slot)
         para[slot].clear();
 }
 
 bool FrmWait::load()
 {
-    ui::ArgArray& para = ui::globals().WaitPara;
+    ui::ArgArray& para = session::argArray(u"WaitPara");
     for (int slot = 1; slot <= 3; ++slot)
         para[slot] = para.value(slot).trimmed();
     QFont font = lblBT_->font();

@@ -1,6 +1,7 @@
 #include "startup/has_right.h"
 
 #include "services/settings_text.h"
+#include "session/session.h"
 
 namespace wy::startup {
 namespace {
@@ -18,6 +19,11 @@ bool HasRight(const QString& key, const QString& rights)
     if (rightsEntry(rights, QStringLiteral("ALL")) == u"T")
         return true;
     return rightsEntry(rights, key) == u"T";
+}
+
+bool HasRight(const QString& key)
+{
+    return HasRight(key, session::OperatorRights());
 }
 
 QString RefusalMessage(const QString& functionName)

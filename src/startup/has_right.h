@@ -6,6 +6,8 @@
 namespace wy::startup {
 
 bool HasRight(const QString& key, const QString& rights);
+// The logged-in operator's right.
+bool HasRight(const QString& key);
 
 // The refusal message for a function: "您无“" + name + "”权限！".
 QString RefusalMessage(const QString& functionName);

@@ -1,8 +1,10 @@
 #include "startup/main_module.h"
 
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
+#include "platform/ui/program_hooks.h"
 #include "platform/ui/window_registry.h"
+#include "services/program_info.h"
+#include "session/session.h"
 #include "startup/dlg_power_set.h"
 #include "startup/frm_about.h"
 #include "startup/frm_password.h"
@@ -17,17 +19,8 @@ namespace {
 
 void setProcessValues()
 {
-    ui::Globals& g = ui::globals();
-    g.ParamSep = QString(QChar(0xFF)) + u',' + QChar(0xFF);
-    g.AppVersion = QStringLiteral("3.01");
-    g.ProductCode = QStringLiteral("WY") + g.AppVersion;
-    g.RegKeyPath = QStringLiteral("Software\\Veltrasys\\") + g.ProductCode;
-    g.AppTitle = QStringLiteral("物业管理系统");
-    g.UIVersion = QStringLiteral("2.0");
-    g.ConnRefCount = 0;
-    g.AppMajor = 4;
-    g.AppMinor = 0;
-    g.AppRevision = 0;
+    services::resetProgramLook();
+    session::current().connRefCount = 0;
 }
 
 } // namespace
@@ -36,7 +29,7 @@ StartupEnd Main()
 {
     if (!TakeInstanceLock(InstanceLockPath())) {
         ui::msgBox(QStringLiteral("本程序已经启动。"), ui::MsgButtons::OK, ui::MsgIcon::Critical,
-                   ui::globals().ProgramTitle);
+                   ui::defaultTitle());
         return StartupEnd::Ended;
     }
     setProcessValues();

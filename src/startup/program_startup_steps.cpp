@@ -2,10 +2,10 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/window_registry.h"
 #include "session/ais_settings.h"
 #include "session/database_connections.h"
+#include "session/session.h"
 #include "startup/frm_login.h"
 #include "startup/program_folder.h"
 
@@ -70,7 +70,7 @@ ConfigReading ProgramStartupSteps::readWorkstationConfig()
 QString ProgramStartupSteps::runLogin()
 {
     ui::openWindow(new frmLogin, ui::ShowAs::Modal);
-    return ui::globals().LoginPara.value(1);
+    return session::argArray(u"LoginPara").value(1);
 }
 
 DbToolOpening ProgramStartupSteps::runDbTool()

@@ -1,7 +1,9 @@
 #include "startup/startup_passes.h"
 
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
+#include "platform/ui/program_hooks.h"
+#include "services/program_info.h"
+#include "session/session.h"
 
 namespace wy::startup {
 namespace {
@@ -19,32 +21,33 @@ StartupEnd fail(const QString& stepText, const QString& description = {})
 StartupEnd endWithUnhandledError(int number, const QString& description)
 {
     ui::msgBox(QStringLiteral("实时错误 '%1':").arg(number) + CrLf + CrLf + description, ui::MsgButtons::OK,
-               ui::MsgIcon::Critical, ui::globals().ProgramTitle);
+               ui::MsgIcon::Critical, ui::defaultTitle());
     return StartupEnd::Ended;
 }
 
 void applyConfig(const WorkstationConfig& config, const QString& programFolder)
 {
-    ui::Globals& g = ui::globals();
-    g.PosNo = config.posNo;
-    g.SqlDatabase = config.sqlDatabase.trimmed();
-    g.DataPath = config.dataPath.trimmed();
-    if (g.DataPath.isEmpty())
-        g.DataPath = programFolder;
-    if (!g.SqlDatabase.isEmpty())
-        g.AisFile = g.SqlDatabase;
-    g.AisName = g.AppTitle.contains(u"物业") ? QStringLiteral("物业管理帐务") : QStringLiteral("管理帐务");
+    session::Session& s = session::current();
+    s.posNo = config.posNo;
+    s.sqlDatabase = config.sqlDatabase.trimmed();
+    s.dataPath = config.dataPath.trimmed();
+    if (s.dataPath.isEmpty())
+        s.dataPath = programFolder;
+    if (!s.sqlDatabase.isEmpty())
+        s.aisFile = s.sqlDatabase;
+    s.aisName = services::AppTitle().contains(u"物业") ? QStringLiteral("物业管理帐务") : QStringLiteral("管理帐务");
 }
 
 void takeLoggedInOperator()
 {
-    ui::Globals& g = ui::globals();
-    g.OperatorName = g.LoginPara.value(2);
+    const ui::ArgArray& login = session::argArray(u"LoginPara");
+    session::Operator& op = session::current().op;
+    op.name = login.value(2);
     // The login says which row let the operator in; a name proves nothing.
-    g.OperatorKind = g.LoginPara.value(5) == u"A" ? QStringLiteral("A") : QStringLiteral("B");
-    g.OperatorRights = g.LoginPara.value(3);
-    g.OperatorNo = g.LoginPara.value(4);
-    g.OperatorPassword = g.LoginPara.value(8);
+    op.kind = login.value(5) == u"A" ? QStringLiteral("A") : QStringLiteral("B");
+    op.rights = login.value(3);
+    op.no = login.value(4);
+    op.password = login.value(8);
 }
 
 } // namespace
@@ -56,7 +59,6 @@ QString dbToolNotAvailableText()
 
 StartupEnd RunStartupPasses(StartupSteps& steps, const QString& programFolder)
 {
-    ui::Globals& g = ui::globals();
     for (int pass = 0;; ++pass) {
         const ConfigReading reading = steps.readWorkstationConfig();
         switch (reading.outcome) {
@@ -72,8 +74,8 @@ StartupEnd RunStartupPasses(StartupSteps& steps, const QString& programFolder)
         applyConfig(reading.config, programFolder);
 
         QString toolFailure;
-        if (!g.AisFile.isEmpty()) {
-            g.LoginPara[1] = QStringLiteral("后台登录");
+        if (!session::current().aisFile.isEmpty()) {
+            session::argArray(u"LoginPara")[1] = QStringLiteral("后台登录");
             const QString answer = steps.runLogin();
             if (answer == u"CANCEL")
                 return StartupEnd::Ended;
@@ -93,11 +95,11 @@ StartupEnd RunStartupPasses(StartupSteps& steps, const QString& programFolder)
             return StartupEnd::Ended;
         // Nobody has logged in: the tool runs for the built-in administrator,
         // with the one right of the connection settings.
-        g.OperatorName = QStringLiteral("ADMIN");
-        g.OperatorKind = QStringLiteral("A");
-        g.OperatorRights = QStringLiteral("SJYSZ=T");
-        g.OperatorPassword.clear();
-        g.DBManPara[1] = QStringLiteral("连接数据库设置");
+        session::current().op.name = QStringLiteral("ADMIN");
+        session::current().op.kind = QStringLiteral("A");
+        session::current().op.rights = QStringLiteral("SJYSZ=T");
+        session::current().op.password.clear();
+        session::argArray(u"DBManPara")[1] = QStringLiteral("连接数据库设置");
         switch (steps.runDbTool()) {
         case DbToolOpening::FailedToStart:
             return fail(toolFailure);

@@ -2,11 +2,11 @@
 
 #include "accountsets/calc_all_fees.h"
 #include "accountsets/fee_calculation.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/window_registry.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
+#include "session/session.h"
 #include "startup/frm_wait.h"
 
 namespace wy::accountsets::testing {
@@ -17,12 +17,10 @@ class CalcAllFeesCommand : public FeeSetTest {
 protected:
     void SetUp() override
     {
-        ui::resetGlobals();
-        services::ResetAisConn();
         FeeSetTest::SetUp();
         makeSmallSet();
-        ui::globals().DataPath = folder.path();
-        ui::globals().AisFile = QStringLiteral("fee.ZQ");
+        wy::session::current().dataPath = folder.path();
+        wy::session::current().aisFile = QStringLiteral("fee.ZQ");
         ASSERT_TRUE(services::LoadAisSet());
         registerCalcAllFees();
     }
@@ -33,8 +31,6 @@ protected:
         EXPECT_FALSE(services::AisConn().isOpen());  // every use given back
         EXPECT_EQ(startup::openFrmWait(), nullptr);
         services::ResetAisConn();
-        services::AisSetCache::instance().clear();
-        ui::resetGlobals();
     }
 
     ui::MessageBoxRequest message(size_t index) const { return dialogs.messages().at(index); }
@@ -62,7 +58,7 @@ TEST_F(CalcAllFeesCommand, YesCalculatesAndSaysSo)
     ASSERT_TRUE(ui::runProcedure(QStringLiteral("CalcAllFees")));
     EXPECT_EQ(message(1).text, QStringLiteral("费用数据综合计算完成！"));
     EXPECT_EQ(message(1).title, QStringLiteral("费用数据管理"));
-    EXPECT_EQ(ui::globals().TransState, QStringLiteral("COMMIT"));
+    EXPECT_EQ(wy::session::current().transState, QStringLiteral("COMMIT"));
     EXPECT_EQ(value(QStringLiteral("SELECT 实缴金额 FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'")),
               QStringLiteral("123.5"));
 }
@@ -77,7 +73,7 @@ TEST_F(CalcAllFeesCommand, FailureIsShownAndUndone)
     EXPECT_TRUE(message(1).text.startsWith(QStringLiteral("计算收费项目'公摊费'出错！\r\n"))) << message(1).text.toStdString();
     EXPECT_EQ(message(1).title, QStringLiteral("费用数据重新计算"));
     EXPECT_EQ(message(1).icon, ui::MsgIcon::Information);
-    EXPECT_EQ(ui::globals().TransState, QStringLiteral("ROLL"));
+    EXPECT_EQ(wy::session::current().transState, QStringLiteral("ROLL"));
     EXPECT_EQ(feeRows(), before);
 }
 

@@ -1,7 +1,6 @@
 #include "accountsets/dlg_db_man.h"
 
 #include "db_tool_fixture.h"
-#include "platform/ui/globals.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -2,11 +2,11 @@
 
 #include "accountsets/fee_calculation.h"
 #include "platform/db/connection.h"
-#include "platform/ui/globals.h"
 #include "schema/demo_account_set.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
+#include "session/session.h"
 
 #include <QFile>
 
@@ -31,12 +31,9 @@ void BillAccountSet::SetUpTestSuite()
 void BillAccountSet::SetUp()
 {
     ASSERT_TRUE(QFile::copy(demoFolder().filePath("DEMO.ZQ"), dir.filePath("DEMO.ZQ")));
-    ui::resetGlobals();
-    services::ResetAisConn();
-    services::AisSetCache::instance().clear();
-    ui::globals().DataPath = dir.path();
-    ui::globals().AisFile = "DEMO.ZQ";
-    ui::globals().OperatorRights = "ALL=T";
+    wy::session::current().dataPath = dir.path();
+    wy::session::current().aisFile = "DEMO.ZQ";
+    wy::session::current().op.rights = "ALL=T";
     scoped = std::make_unique<ui::ScopedDialogs>(dialogs);
     ASSERT_EQ(services::OpenAisConn(false), QString());
     // One paid bill: the fees are calculated; the cashier took the payment.
@@ -49,8 +46,6 @@ void BillAccountSet::TearDown()
 {
     scoped.reset();
     services::ResetAisConn();
-    services::AisSetCache::instance().clear();
-    ui::resetGlobals();
 }
 
 db::Connection& BillAccountSet::connection() { return services::AisConn(); }

@@ -4,9 +4,9 @@
 #include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
 #include "billprint/prn_setup_fields.h"
-#include "platform/ui/globals.h"
-#include "session/ais_settings.h"
 #include "services/settings_text.h"
+#include "session/ais_settings.h"
+#include "session/session.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,7 +24,7 @@ class PrnSetupDialog : public testing::BillAccountSet {
 protected:
     DlgPrnSetup& load(const QString& block, const QString& storeKey = PaymentBillType, const QString& firstPage = {})
     {
-        ui::ArgArray& args = ui::globals().PrnSetupArgs;
+        ui::ArgArray& args = wy::session::argArray(u"PrnSetupArgs");
         args[1] = QString();
         args[2] = QString();
         args[3] = firstPage;
@@ -34,7 +34,7 @@ protected:
         dialog->load();
         return *dialog;
     }
-    static QString arg(int slot) { return ui::globals().PrnSetupArgs.value(slot); }
+    static QString arg(int slot) { return wy::session::argArray(u"PrnSetupArgs").value(slot); }
     static void type(QLineEdit* box, const QString& text)
     {
         box->setText(text);
@@ -56,7 +56,7 @@ TEST(PrnSetupFields, WritesOnlyTheFieldsThatDifferFromTheBlock)
 
 TEST_F(PrnSetupDialog, AnOperatorWithoutTheRightNeverSeesTheDialog)
 {
-    ui::globals().OperatorRights = "RP316=T";
+    wy::session::current().op.rights = "RP316=T";
     dialogs.answerMessage(ui::vbOK);
     const PrnSetupOutcome outcome = openPrnSetup({}, "DR=标准单据", PaymentBillType);
     EXPECT_EQ(outcome.result, "ERROR");

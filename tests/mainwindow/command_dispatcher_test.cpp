@@ -1,7 +1,10 @@
 #include "fake_windows.h"
 #include "mainwindow/command_dispatcher.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "services/program_info.h"
+#include "session/session.h"
 #include "startup/program_folder.h"
 #include <QApplication>
 #include <QMainWindow>
@@ -10,8 +13,6 @@
 
 using namespace wy::mainwindow;
 using namespace wy::mainwindow::testing;
-using wy::ui::globals;
-using wy::ui::Globals;
 
 namespace {
 
@@ -50,18 +51,16 @@ class Dispatcher : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        wy::ui::resetGlobals();
         main_.setCentralWidget(new QMdiArea);
         main_.show();
-        globals().MainForm = &main_;
-        globals().AppTitle = QStringLiteral("物业管理系统");
-        globals().OperatorRights = QStringLiteral("ALL=T");
+        wy::ui::setMainWindow(&main_);
+        wy::services::setAppTitle(QStringLiteral("物业管理系统"));
+        wy::session::current().op.rights = QStringLiteral("ALL=T");
     }
     void TearDown() override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(dialogs_.unusedAnswers(), 0);
-        wy::ui::resetGlobals();
     }
     QStringList messageTexts() const
     {
@@ -83,12 +82,12 @@ protected:
 
 TEST_F(Dispatcher, OpensEachWindowWithItsArgumentsAndShowMode)
 {
-    windows_.add(QStringLiteral("FrmHouseHolder"), {&Globals::HouseHolderPara, 1});
-    windows_.add(QStringLiteral("frmPassWord"), {&Globals::PassWordPara, 1});
-    windows_.add(QStringLiteral("dlgSet"), {&Globals::SetPara, 2});
-    globals().OperatorName = QStringLiteral("张三");
-    globals().HouseHolderPara[2] = QStringLiteral("旧值");
-    globals().SetPara[3] = QStringLiteral("ADD");
+    windows_.add(QStringLiteral("FrmHouseHolder"), {QStringLiteral("HouseHolderPara"), 1});
+    windows_.add(QStringLiteral("frmPassWord"), {QStringLiteral("PassWordPara"), 1});
+    windows_.add(QStringLiteral("dlgSet"), {QStringLiteral("SetPara"), 2});
+    wy::session::current().op.name = QStringLiteral("张三");
+    wy::session::argArray(u"HouseHolderPara")[2] = QStringLiteral("旧值");
+    wy::session::argArray(u"SetPara")[3] = QStringLiteral("ADD");
 
     dispatcher_.dispatch(QStringLiteral("用户管理"));
     dispatcher_.dispatch(QStringLiteral("用户注销"));
@@ -121,7 +120,7 @@ TEST_F(Dispatcher, OpensEachWindowWithItsArgumentsAndShowMode)
 
 TEST_F(Dispatcher, AWindowThatCannotStartIsNotShown)
 {
-    windows_.add(QStringLiteral("FrmJF"), {&Globals::JFPara, 1, true});
+    windows_.add(QStringLiteral("FrmJF"), {QStringLiteral("JFPara"), 1, true});
     dispatcher_.dispatch(QStringLiteral("缴费开单"));
     const auto& openings = windows_.openings(QStringLiteral("FrmJF"));
     ASSERT_EQ(openings.size(), 1u);
@@ -131,8 +130,8 @@ TEST_F(Dispatcher, AWindowThatCannotStartIsNotShown)
 
 TEST_F(Dispatcher, ModelessWindowsStayAndReportsOpenInsideTheMainWindow)
 {
-    windows_.add(QStringLiteral("dlgAisInfo"), {&Globals::AisInfoPara, 1});
-    windows_.add(QStringLiteral("FrmReport"), {&Globals::RepPara, 1});
+    windows_.add(QStringLiteral("dlgAisInfo"), {QStringLiteral("AisInfoPara"), 1});
+    windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
     dispatcher_.dispatch(QStringLiteral("帐套属性"));
     dispatcher_.dispatch(QStringLiteral("帐套属性"));
     dispatcher_.dispatch(QStringLiteral("报表402"));
@@ -153,8 +152,8 @@ TEST_F(Dispatcher, ModelessWindowsStayAndReportsOpenInsideTheMainWindow)
 
 TEST_F(Dispatcher, RefusesCommandsWithoutTheirRight)
 {
-    globals().OperatorRights = QStringLiteral("XTSZ=T,BF=F");
-    windows_.add(QStringLiteral("dlgDBMan"), {&Globals::DBManPara, 1});
+    wy::session::current().op.rights = QStringLiteral("XTSZ=T,BF=F");
+    windows_.add(QStringLiteral("dlgDBMan"), {QStringLiteral("DBManPara"), 1});
     bool calculated = false;
     wy::ui::registerProcedure(QStringLiteral("CalcAllFees"), [&] { calculated = true; });
     for (int i = 0; i < 4; ++i)
@@ -179,7 +178,7 @@ TEST_F(Dispatcher, RefusesCommandsWithoutTheirRight)
 
 TEST_F(Dispatcher, RestoreAsksThenClosesTheAccountSetBeforeTheTool)
 {
-    windows_.add(QStringLiteral("dlgDBMan"), {&Globals::DBManPara, 1});
+    windows_.add(QStringLiteral("dlgDBMan"), {QStringLiteral("DBManPara"), 1});
     dialogs_.answerMessage(wy::ui::vbNo);
     dispatcher_.dispatch(QStringLiteral("恢    复(&E)"));
     EXPECT_EQ(host_.closes, 0);
@@ -219,11 +218,11 @@ TEST_F(Dispatcher, StartingTheAccountSetReopensItOnlyWhenStarted)
     };
     for (const Case& c : cases) {
         FakeWindows windows;
-        FakeBehaviour behaviour{&Globals::AisBeginPara, 1, c.failLoad, QString::fromUtf8(c.answer)};
+        FakeBehaviour behaviour{QStringLiteral("AisBeginPara"), 1, c.failLoad, QString::fromUtf8(c.answer)};
         windows.add(QStringLiteral("dlgAisBegin"), behaviour);
         host_.reloads = host_.reopens = 0;
         host_.startedAfterReload = c.startedAfterReload;
-        globals().AisBeginPara[1] = QStringLiteral("OK");  // left by an earlier opening
+        wy::session::argArray(u"AisBeginPara")[1] = QStringLiteral("OK");  // left by an earlier opening
         dispatcher_.dispatch(QStringLiteral("启用帐套"));
         EXPECT_EQ(windows.openings(QStringLiteral("dlgAisBegin")).at(0).arguments.at(0), QString())
             << "the result slot is emptied before the load";

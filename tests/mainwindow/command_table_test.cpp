@@ -41,7 +41,7 @@ TEST(CommandTable, ReportCommandsOpenTheReportWindowOnTheirConditions)
         const CommandRow* row = findCommand(QString::fromUtf8(c.word));
         ASSERT_NE(row, nullptr) << c.word;
         EXPECT_EQ(row->target, QStringLiteral("FrmReport"));
-        EXPECT_EQ(row->arguments, &wy::ui::Globals::RepPara);
+        EXPECT_EQ(row->arguments, QStringLiteral("RepPara"));
         EXPECT_EQ(row->show, wy::ui::ShowAs::Document);
         ASSERT_EQ(row->writes.size(), 4u);
         EXPECT_EQ(row->writes[0].value, QStringLiteral("CONDITION"));

@@ -1,8 +1,8 @@
 #include "main_window_fixture.h"
 #include "mainwindow/dlg_options.h"
 #include "mainwindow/options_rules.h"
-#include "platform/ui/globals.h"
 #include "session/ais_settings.h"
+#include "session/session.h"
 #include "widgets/entry_text.h"
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +14,6 @@
 
 using namespace wy::mainwindow;
 using namespace wy::mainwindow::testing;
-using wy::ui::globals;
 
 namespace {
 
@@ -34,12 +33,12 @@ protected:
 TEST_F(OptionsDialog, ShowsTheSettingsRowOnThePageAsked)
 {
     for (const char* slot : {"", "x", "3", "2"}) {
-        globals().OptionsPara[3] = QString::fromLatin1(slot);
+        wy::session::argArray(u"OptionsPara")[3] = QString::fromLatin1(slot);
         DlgOptions dialog;
         dialog.load();
-        ASSERT_EQ(globals().OptionsPara.value(2), QString()) << slot;
+        ASSERT_EQ(wy::session::argArray(u"OptionsPara").value(2), QString()) << slot;
         const int page = QString::fromLatin1(slot) == QLatin1String("2") ? 2 : 1;
-        EXPECT_EQ(globals().OptionsPara.value(3), QString::number(page));
+        EXPECT_EQ(wy::session::argArray(u"OptionsPara").value(3), QString::number(page));
         EXPECT_EQ(dialog.tabs()->currentIndex(), page - 1);
     }
     DlgOptions dialog;
@@ -54,11 +53,11 @@ TEST_F(OptionsDialog, ShowsTheSettingsRowOnThePageAsked)
 
 TEST_F(OptionsDialog, RefusesAnOperatorWithoutTheRight)
 {
-    globals().OperatorRights = QStringLiteral("XTSZ=t");
+    wy::session::current().op.rights = QStringLiteral("XTSZ=t");
     dialogs_.answerMessage(wy::ui::vbOK);
     DlgOptions dialog;
     dialog.load();
-    EXPECT_EQ(globals().OptionsPara.value(2), QStringLiteral("ERROR"));
+    EXPECT_EQ(wy::session::argArray(u"OptionsPara").value(2), QStringLiteral("ERROR"));
     ASSERT_EQ(dialogs_.messages().size(), 1u);
     EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("您无“系统设置”权限！"));
     EXPECT_EQ(dialogs_.messages()[0].title, QStringLiteral("选项设置"));

@@ -1,7 +1,7 @@
 #include "main_window_fixture.h"
 #include "mainwindow/dlg_period_select.h"
-#include "platform/ui/globals.h"
 #include "session/ais_settings.h"
+#include "session/session.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,7 +9,6 @@
 
 using namespace wy::mainwindow;
 using namespace wy::mainwindow::testing;
-using wy::ui::globals;
 
 namespace {
 
@@ -34,10 +33,10 @@ protected:
 
 TEST_F(PeriodDialog, StartsOnTheCurrentPeriodAndReturnsTheChoice)
 {
-    globals().PeriodPara[3] = QStringLiteral("大于");
+    wy::session::argArray(u"PeriodPara")[3] = QStringLiteral("大于");
     DlgPeriodSelect dialog;
     dialog.load();
-    EXPECT_EQ(globals().PeriodPara.value(1), QStringLiteral("CANCEL"));
+    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), QStringLiteral("CANCEL"));
     EXPECT_EQ(shown(dialog), QStringLiteral("2007/2"));
     EXPECT_EQ(dialog.comparison()->currentText(), QStringLiteral("大于"));
 
@@ -55,32 +54,32 @@ TEST_F(PeriodDialog, StartsOnTheCurrentPeriodAndReturnsTheChoice)
 
     dialog.comparison()->setEditText(QStringLiteral("不等于"));
     dialog.okButton()->click();
-    EXPECT_EQ(globals().PeriodPara.value(1), QStringLiteral("OK"));
-    EXPECT_EQ(globals().PeriodPara.value(2), QStringLiteral("200701"));
-    EXPECT_EQ(globals().PeriodPara.value(3), QStringLiteral("不等于")) << "a typed word is returned as typed";
+    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), QStringLiteral("OK"));
+    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(2), QStringLiteral("200701"));
+    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(3), QStringLiteral("不等于")) << "a typed word is returned as typed";
 }
 
 TEST_F(PeriodDialog, CancelKeepsWhatTheOpenerWrote)
 {
-    globals().PeriodPara[2] = QStringLiteral("200608");
-    globals().PeriodPara[3] = QStringLiteral("等于");
+    wy::session::argArray(u"PeriodPara")[2] = QStringLiteral("200608");
+    wy::session::argArray(u"PeriodPara")[3] = QStringLiteral("等于");
     DlgPeriodSelect dialog;
     dialog.load();
     EXPECT_EQ(shown(dialog), QStringLiteral("2006/8"));
     up(dialog.yearSpin());
     dialog.cancelButton()->click();
-    EXPECT_EQ(globals().PeriodPara.value(1), QStringLiteral("CANCEL"));
-    EXPECT_EQ(globals().PeriodPara.value(2), QStringLiteral("200608"));
+    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), QStringLiteral("CANCEL"));
+    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(2), QStringLiteral("200608"));
 }
 
 TEST_F(PeriodDialog, APeriodOutsideTheAccountSetCannotStart)
 {
     for (const char* code : {"200512", "200604", "200703"}) {
-        globals().PeriodPara[2] = QString::fromLatin1(code);
+        wy::session::argArray(u"PeriodPara")[2] = QString::fromLatin1(code);
         dialogs_.answerMessage(wy::ui::vbOK);
         DlgPeriodSelect dialog;
         dialog.load();
-        EXPECT_EQ(globals().PeriodPara.value(1), QStringLiteral("ERROR")) << code;
+        EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), QStringLiteral("ERROR")) << code;
         EXPECT_EQ(dialogs_.messages().back().title, QStringLiteral("期间选择"));
         EXPECT_EQ(dialogs_.messages().back().icon, wy::ui::MsgIcon::Critical);
     }
@@ -92,10 +91,10 @@ TEST_F(PeriodDialog, AnOpenPeriodCountGoesByTheFeeRows)
     execute(QStringLiteral("UPDATE MMAisSet SET FPeriodsPerYear = -1"));
     execute(QStringLiteral("INSERT INTO IC交费 (用户编号, FPeriod) VALUES ('0001', 200614)"));
     ASSERT_TRUE(wy::services::LoadAisSet());
-    globals().PeriodPara[2] = QStringLiteral("200614");
+    wy::session::argArray(u"PeriodPara")[2] = QStringLiteral("200614");
     DlgPeriodSelect dialog;
     dialog.load();
-    EXPECT_EQ(globals().PeriodPara.value(1), QStringLiteral("CANCEL"));
+    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), QStringLiteral("CANCEL"));
     EXPECT_EQ(shown(dialog), QStringLiteral("2006/14"));
     up(dialog.periodSpin());
     EXPECT_EQ(shown(dialog), QStringLiteral("2006/14"));

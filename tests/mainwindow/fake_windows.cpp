@@ -1,5 +1,8 @@
 #include "fake_windows.h"
 
+#include "platform/ui/program_hooks.h"
+#include "session/session.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -18,8 +21,8 @@ public:
     void load() override
     {
         FakeOpening opening;
-        if (behaviour_.arguments) {
-            const wy::ui::ArgArray& array = wy::ui::globals().*behaviour_.arguments;
+        if (!behaviour_.arguments.isEmpty()) {
+            const wy::ui::ArgArray& array = args();
             for (int slot = 1; slot <= array.size(); ++slot)
                 opening.arguments.push_back(array.value(slot));
             if (behaviour_.failLoad)
@@ -31,7 +34,7 @@ public:
     }
     QString resultSlot() const override
     {
-        return behaviour_.arguments ? (wy::ui::globals().*behaviour_.arguments).value(behaviour_.resultSlot) : QString();
+        return behaviour_.arguments.isEmpty() ? QString() : args().value(behaviour_.resultSlot);
     }
 
 protected:
@@ -41,11 +44,11 @@ protected:
         FakeOpening& opening = openings_.back();
         opening.shown = true;
         opening.modal = windowModality() == Qt::ApplicationModal;
-        opening.owned = parentWidget() && parentWidget() == static_cast<QWidget*>(wy::ui::globals().MainForm.data());
+        opening.owned = parentWidget() && parentWidget() == static_cast<QWidget*>(wy::ui::mainWindow());
         opening.document = qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr;
         if (opening.modal) {
             QTimer::singleShot(0, this, [this] {
-                if (behaviour_.arguments && !behaviour_.answer.isNull())
+                if (!behaviour_.arguments.isEmpty() && !behaviour_.answer.isNull())
                     args()[behaviour_.resultSlot] = behaviour_.answer;
                 close();
             });
@@ -53,7 +56,7 @@ protected:
     }
 
 private:
-    wy::ui::ArgArray& args() { return wy::ui::globals().*behaviour_.arguments; }
+    wy::ui::ArgArray& args() const { return wy::session::argArray(behaviour_.arguments); }
 
     FakeBehaviour behaviour_;
     std::vector<FakeOpening>& openings_;

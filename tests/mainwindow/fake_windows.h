@@ -2,9 +2,9 @@
 // Windows of later parts of the program as the dispatcher sees them: each
 // registers under its window name, records the arguments it found at load and
 // how it was shown, and may refuse to start or answer in its result slot.
-#include "platform/ui/globals.h"
 #include "platform/ui/window_registry.h"
 #include <QDialog>
+#include <QString>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -21,12 +21,11 @@ struct FakeOpening {
 };
 
 struct FakeBehaviour {
-    using Arguments = wy::ui::ArgArray wy::ui::Globals::*;
-    FakeBehaviour(Arguments arguments = nullptr, int resultSlot = 1, bool failLoad = false, QString answer = {})
-        : arguments(arguments), resultSlot(resultSlot), failLoad(failLoad), answer(std::move(answer))
+    FakeBehaviour(QString arguments = {}, int resultSlot = 1, bool failLoad = false, QString answer = {})
+        : arguments(std::move(arguments)), resultSlot(resultSlot), failLoad(failLoad), answer(std::move(answer))
     {
     }
-    Arguments arguments;
+    QString arguments;  // the argument array by name; empty for none
     int resultSlot;
     bool failLoad;   // writes "ERROR" into the result slot
     QString answer;  // written into the result slot when it closes

@@ -1,9 +1,10 @@
 #include "main_window_fixture.h"
 #include "mainwindow/frm_main_face.h"
 #include "mainwindow/nav_label.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/twips.h"
+#include "services/program_info.h"
 #include "session/ais_settings.h"
+#include "session/session.h"
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,8 +14,6 @@
 
 using namespace wy::mainwindow;
 using namespace wy::mainwindow::testing;
-using wy::ui::globals;
-using wy::ui::Globals;
 
 namespace {
 
@@ -23,7 +22,7 @@ protected:
     FrmMainFace* openScreen()
     {
         openMainWindow();
-        return qobject_cast<FrmMainFace*>(globals().NavForm.data());
+        return main_->navigationScreen();
     }
     static std::vector<int> shownCells(const FrmMainFace& nav)
     {
@@ -91,8 +90,8 @@ TEST_F(NavigationScreen, ChargingSectionFollowsTheChargingModeAtEverySwitch)
 TEST_F(NavigationScreen, ButtonsSendTheirCommands)
 {
     createAccountSet();
-    windows_.add(QStringLiteral("dlgSet"), {&Globals::SetPara, 2});
-    windows_.add(QStringLiteral("FrmReport"), {&Globals::RepPara, 1});
+    windows_.add(QStringLiteral("dlgSet"), {QStringLiteral("SetPara"), 2});
+    windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
     FrmMainFace* nav = openScreen();
     ASSERT_NE(nav, nullptr);
 
@@ -105,7 +104,7 @@ TEST_F(NavigationScreen, ButtonsSendTheirCommands)
     dismissPopupWhenShown(&menuShown);
     QTest::mouseClick(nav->buttonCaption(3), Qt::RightButton);
     EXPECT_TRUE(menuShown);
-    EXPECT_EQ(globals().RepPara.value(2), QStringLiteral("323"));
+    EXPECT_EQ(wy::session::argArray(u"RepPara").value(2), QStringLiteral("323"));
     EXPECT_EQ(windows_.openings(QStringLiteral("FrmReport")).size(), 1u);
 
     // Any other button sends its caption, whichever mouse button.
@@ -127,11 +126,11 @@ TEST_F(NavigationScreen, ReportLinksCarryTheTitlesOfTheirSection)
                                QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (125, '方案', '收费汇总')"),
                                QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (105, '方案', '不属于')"),
                            });
-    windows_.add(QStringLiteral("FrmReport"), {&Globals::RepPara, 1});
+    windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
     FrmMainFace* nav = openScreen();
     ASSERT_NE(nav, nullptr);
     EXPECT_EQ(nav->reportLink(5)->text(), QStringLiteral("收费汇总"));
-    EXPECT_EQ(globals().NavRepNames[1][9], QStringLiteral("第十张")) << "kept, but no link shows it";
+    EXPECT_EQ(wy::session::current().navRepNames[1][9], QStringLiteral("第十张")) << "kept, but no link shows it";
 
     nav->ShowSection(1);
     QStringList links;
@@ -197,8 +196,8 @@ TEST_F(NavigationScreen, LayoutsSizeThePictureAreaAndPlaceTheLabels)
 TEST_F(NavigationScreen, ALongTitleShrinksToFitAndTheCompanyShowsItsAmpersand)
 {
     createAccountSet();
-    globals().AppTitle = QStringLiteral("某某市某某区某某街道物业服务中心收费管理系统");
-    globals().OemCorpName = QStringLiteral("安居&乐业物业");
+    wy::services::setAppTitle(QStringLiteral("某某市某某区某某街道物业服务中心收费管理系统"));
+    wy::services::programLook().oemCorpName = QStringLiteral("安居&乐业物业");
     FrmMainFace* nav = openScreen();
     ASSERT_NE(nav, nullptr);
     EXPECT_LE(twips(nav->titleLabel()->width()), 5600);
@@ -226,7 +225,7 @@ TEST_F(NavigationScreen, ThePictureAreaIsCentredWhenMaximisedAndFramedWhenNormal
     main->showNormal();
     main->setGeometry(0, 0, 1024, 720);
     QCoreApplication::processEvents();
-    FrmMainFace* nav = qobject_cast<FrmMainFace*>(globals().NavForm.data());
+    FrmMainFace* nav = main_->navigationScreen();
     ASSERT_NE(nav, nullptr);
     QWidget* area = nav->titleLabel()->parentWidget();
     EXPECT_EQ(area->x(), (nav->width() - area->width()) / 2);

@@ -3,8 +3,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/globals.h"
+#include "services/program_info.h"
 #include "session/ais_connection.h"
+#include "session/session.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 
 using namespace wy::mainwindow;
 using namespace wy::mainwindow::testing;
-using wy::ui::globals;
 
 namespace {
 
@@ -57,9 +57,9 @@ TEST_F(MainWindow, MenusOfAnAccountSetNotYetStarted)
     EXPECT_TRUE(main->navigationCommand()->isVisible());
     EXPECT_EQ(visibleItems(main->menuPad(0)).size(), 5);
     EXPECT_EQ(main->statusPanel(QStringLiteral("Period"))->text(), QString());
-    EXPECT_EQ(globals().AisState.value(1), QStringLiteral("Init"));
+    EXPECT_EQ(wy::session::argArray(u"AisState").value(1), QStringLiteral("Init"));
 
-    auto* nav = qobject_cast<FrmMainFace*>(globals().NavForm.data());
+    auto* nav = main_->navigationScreen();
     ASSERT_NE(nav, nullptr);
     EXPECT_EQ(nav->sectionCount(), 1);
     EXPECT_EQ(nav->sectionCaption(0), QStringLiteral("初 始 化"));
@@ -68,7 +68,7 @@ TEST_F(MainWindow, MenusOfAnAccountSetNotYetStarted)
 TEST_F(MainWindow, MenusPeriodAndCaptionOfAStartedAccountSet)
 {
     createAccountSet();
-    globals().AppVersion = QStringLiteral("5.0");
+    wy::services::programLook().appVersion = QStringLiteral("5.0");
     FrmMain* main = openMainWindow();
 
     EXPECT_EQ(main->accountSetView(), AccountSetView::Started);
@@ -78,7 +78,7 @@ TEST_F(MainWindow, MenusPeriodAndCaptionOfAStartedAccountSet)
     EXPECT_EQ(main->statusPanel(QStringLiteral("POS"))->text(), QStringLiteral("工作端:01"));
     EXPECT_EQ(main->statusPanel(QStringLiteral("用户名"))->text(), QStringLiteral("操作员:ADMIN"));
     EXPECT_EQ(main->statusPanel(QString())->text(), QStringLiteral("就绪"));
-    EXPECT_EQ(globals().AisState.value(1), QString());
+    EXPECT_EQ(wy::session::argArray(u"AisState").value(1), QString());
 
     // The base-data items serve through their own pad; the function pad of
     // the same name stays hidden.
@@ -86,7 +86,7 @@ TEST_F(MainWindow, MenusPeriodAndCaptionOfAStartedAccountSet)
     EXPECT_EQ(visibleItems(main->menuPad(2)),
               (QStringList{QStringLiteral("区域设置"), QStringLiteral("楼座设置"), QStringLiteral("用户类型及单价设置"),
                            QStringLiteral("打印样式定义"), QStringLiteral("收费项目")}));
-    auto* nav = qobject_cast<FrmMainFace*>(globals().NavForm.data());
+    auto* nav = main_->navigationScreen();
     ASSERT_NE(nav, nullptr);
     EXPECT_EQ(nav->sectionCaption(nav->currentSection()), QStringLiteral("收费管理"));
 }
@@ -99,7 +99,7 @@ TEST_F(MainWindow, ReportItemsAreNamedFromTheDefinitions)
                           QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (403, '表', '交费')"),
                           QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (429, '方案', '末张')"),
                       });
-    windows_.add(QStringLiteral("FrmReport"), {&wy::ui::Globals::RepPara, 1});
+    windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
     FrmMain* main = openMainWindow();
 
     const QList<QAction*> items = main->functionPad(2)->actions();
@@ -108,7 +108,7 @@ TEST_F(MainWindow, ReportItemsAreNamedFromTheDefinitions)
         reports << items[i]->text();
     EXPECT_EQ(reports, (QStringList{QStringLiteral("收费月报"), QStringLiteral("未定义"), QString(),
                                     QStringLiteral("未定义")}));
-    EXPECT_EQ(globals().MenuRepNames[29], QStringLiteral("末张"));
+    EXPECT_EQ(wy::session::current().menuRepNames[29], QStringLiteral("末张"));
 
     items[10]->trigger();  // an unnamed report still sends its word
     const auto& opened = windows_.openings(QStringLiteral("FrmReport"));
@@ -127,7 +127,7 @@ TEST_F(MainWindow, DeletingAReportRemovesAllItsRowsAndRenamesItsItem)
     FrmMain* main = openMainWindow();
     ASSERT_EQ(main->functionPad(2)->actions()[9]->text(), QStringLiteral("欠费表"));
 
-    globals().RepPara[2] = QStringLiteral("401");
+    wy::session::argArray(u"RepPara")[2] = QStringLiteral("401");
     dialogs_.answerMessage(wy::ui::vbNo);
     main->mnuMouseDel_Click();
     EXPECT_EQ(main->functionPad(2)->actions()[9]->text(), QStringLiteral("欠费表"));
@@ -156,12 +156,12 @@ TEST_F(MainWindow, ADocumentWindowThatRefusesToCloseKeepsTheAccountSetOpen)
     EXPECT_FALSE(main->CloseAis());
     EXPECT_EQ(main->accountSetView(), AccountSetView::Started) << "menus untouched";
     EXPECT_TRUE(padShown(*main, 1));
-    EXPECT_FALSE(main->OpenAis(globals().AisName, globals().AisFile));
+    EXPECT_FALSE(main->OpenAis(wy::session::current().aisName, wy::session::current().aisFile));
     EXPECT_EQ(main->statusPanel(QStringLiteral("Period"))->text(), QStringLiteral("期间:2007年02期"));
 
     delete stubborn;
     EXPECT_TRUE(main->CloseAis());
-    EXPECT_TRUE(globals().NavForm.isNull()) << "the navigation screen closed with the rest";
+    EXPECT_EQ(main_->navigationScreen(), nullptr) << "the navigation screen closed with the rest";
     EXPECT_FALSE(wy::services::AisConn().isOpen());
 }
 
@@ -182,7 +182,7 @@ TEST_F(MainWindow, AfterClosingNoAccountSetCommandIsOffered)
 
     dialogs_.answerMessage(wy::ui::vbOK);
     main->subGNs(QStringLiteral("业务导航"));
-    EXPECT_TRUE(globals().NavForm.isNull());
+    EXPECT_EQ(main_->navigationScreen(), nullptr);
     EXPECT_EQ(dialogs_.messages().back().text, QStringLiteral("没有打开的帐套，不能打开业务导航。"));
 }
 
@@ -190,7 +190,7 @@ TEST_F(MainWindow, BlankNamesCloseTheAccountSetWithoutAMessage)
 {
     createAccountSet();
     FrmMain* main = openMainWindow();
-    EXPECT_FALSE(main->OpenAis(QStringLiteral("   "), globals().AisFile));
+    EXPECT_FALSE(main->OpenAis(QStringLiteral("   "), wy::session::current().aisFile));
     EXPECT_EQ(main->accountSetView(), AccountSetView::Closed);
     EXPECT_TRUE(dialogs_.shown().empty());
 }
@@ -199,18 +199,18 @@ TEST_F(MainWindow, NavigationCommandFocusesTheOneScreenOrOpensANewOne)
 {
     createAccountSet();
     FrmMain* main = openMainWindow();
-    QWidget* first = globals().NavForm.data();
+    QWidget* first = main_->navigationScreen();
     ASSERT_NE(first, nullptr);
     main->subGNs(QStringLiteral("业务导航"));
-    EXPECT_EQ(globals().NavForm.data(), first);
+    EXPECT_EQ(main_->navigationScreen(), first);
     EXPECT_EQ(main->documentArea()->subWindowList().size(), 1);
 
     static_cast<FrmMainFace*>(first)->ShowSection(5);  // "关    闭"
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(globals().NavForm.isNull());
+    EXPECT_EQ(main_->navigationScreen(), nullptr);
     main->subGNs(QStringLiteral("业务导航"));
-    auto* fresh = qobject_cast<FrmMainFace*>(globals().NavForm.data());
+    auto* fresh = main_->navigationScreen();
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->sectionCaption(fresh->currentSection()), QStringLiteral("收费管理"));
 }

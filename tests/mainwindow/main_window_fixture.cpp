@@ -3,32 +3,28 @@
 #include "platform/db/connection.h"
 #include "platform/db/sql_literal.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/globals.h"
 #include "schema/pos_config.h"
 #include "session/account_set_file.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
+#include "session/session.h"
 #include "startup/program_folder.h"
 #include <QCoreApplication>
 
 namespace wy::mainwindow::testing {
 
-using wy::ui::globals;
 
 void MainWindowTest::SetUp()
 {
     ASSERT_TRUE(dir_.isValid());
-    wy::ui::resetGlobals();
-    wy::services::ResetAisConn();
-    wy::services::AisSetCache::instance().clear();
     wy::registry::setStorageFile(path(QStringLiteral("registry.ini")));
     wy::startup::setProgramFolder(dir_.path());
-    globals().DataPath = dir_.path();
-    globals().AisFile = QStringLiteral("WY.ZQ");
-    globals().AisName = QStringLiteral("物业管理帐务");
-    globals().OperatorName = QStringLiteral("ADMIN");
-    globals().OperatorRights = QStringLiteral("ALL=T");
-    globals().PosNo = QStringLiteral("01");
+    wy::session::current().dataPath = dir_.path();
+    wy::session::current().aisFile = QStringLiteral("WY.ZQ");
+    wy::session::current().aisName = QStringLiteral("物业管理帐务");
+    wy::session::current().op.name = QStringLiteral("ADMIN");
+    wy::session::current().op.rights = QStringLiteral("ALL=T");
+    wy::session::current().posNo = QStringLiteral("01");
 }
 
 void MainWindowTest::TearDown()
@@ -36,11 +32,9 @@ void MainWindowTest::TearDown()
     delete main_;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     wy::services::ResetAisConn();
-    wy::services::AisSetCache::instance().clear();
     wy::registry::setStorageFile(QString());
     wy::startup::setProgramFolder(QString());
     EXPECT_EQ(dialogs_.unusedAnswers(), 0);
-    wy::ui::resetGlobals();
 }
 
 void MainWindowTest::createAccountSet(bool started, const QStringList& further, const QString& chargingMode)
@@ -52,7 +46,7 @@ void MainWindowTest::createAccountSet(bool started, const QStringList& further, 
             .arg(QString::number(started ? -1 : 0), wy::db::apostrophesDoubled(chargingMode)),
     };
     statements += further;
-    wy::services::fixtures::createAccountSet(path(globals().AisFile), statements);
+    wy::services::fixtures::createAccountSet(path(wy::session::current().aisFile), statements);
 
     const QString posConfig = wy::schema::createPosConfig(path(QStringLiteral("POS_CONFIG.ZQ")), QString());
     ASSERT_TRUE(posConfig.isEmpty()) << qPrintable(posConfig);
@@ -61,7 +55,7 @@ void MainWindowTest::createAccountSet(bool started, const QStringList& further, 
 void MainWindowTest::execute(const QString& sql)
 {
     wy::db::Connection connection;
-    ASSERT_FALSE(connection.openFile(path(globals().AisFile)).isError());
+    ASSERT_FALSE(connection.openFile(path(wy::session::current().aisFile)).isError());
     const wy::db::DbError error = connection.execute(sql);
     ASSERT_FALSE(error.isError()) << qPrintable(sql) << ": " << qPrintable(error.description);
 }

@@ -5,8 +5,8 @@
 #include "mainwindow/frm_main_face.h"
 #include "mainwindow/nav_label.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/globals.h"
 #include "session/ais_connection.h"
+#include "session/session.h"
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -15,8 +15,6 @@
 
 using namespace wy::mainwindow;
 using namespace wy::mainwindow::testing;
-using wy::ui::globals;
-using wy::ui::Globals;
 
 namespace {
 
@@ -89,9 +87,9 @@ TEST_P(ReportContext, CommandActsOnTheReportOfItsSource)
                                QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '方案', '欠费明细')"),
                                QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '打印', 'X=1')"),
                            });
-    windows_.add(QStringLiteral("FrmReport"), {&Globals::RepPara, 1});
+    windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
     FrmMain* main = openMainWindow();
-    auto* nav = qobject_cast<FrmMainFace*>(globals().NavForm.data());
+    auto* nav = main_->navigationScreen();
     ASSERT_NE(nav, nullptr);
     QWidget* target = nullptr;
     int id = 0;
@@ -132,7 +130,7 @@ TEST_P(ReportContext, CommandActsOnTheReportOfItsSource)
     const bool linkGone = deleted && id == LinkReport;
     EXPECT_EQ(main->functionPad(2)->actions()[8]->text(),
               buttonGone ? QStringLiteral("未定义") : QStringLiteral("收费月报"));
-    EXPECT_EQ(globals().NavRepNames[1][2], linkGone ? QString() : QStringLiteral("欠费明细"));
+    EXPECT_EQ(wy::session::current().navRepNames[1][2], linkGone ? QString() : QStringLiteral("欠费明细"));
     if (c.source == Source::ReportButton)
         EXPECT_EQ(nav->buttonCaption(6)->text(), buttonGone ? QStringLiteral("未定义") : QStringLiteral("收费月报"));
     else

@@ -1,6 +1,7 @@
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
+#include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "services/program_info.h"
 #include "services/query_exit.h"
 #include "services/status_text.h"
 
@@ -19,7 +20,7 @@ TEST(ShowStatus, WritesTheStatusTextAndSetsThePointer)
     auto* text = new QLabel("就绪");
     text->setObjectName("StatusText");
     main.statusBar()->addWidget(text);
-    wy::ui::globals().MainForm = &main;
+    wy::ui::setMainWindow(&main);
     QWidget window;
 
     ShowStatus("正在生成报表数据.....", &window, 11);
@@ -31,7 +32,7 @@ TEST(ShowStatus, WritesTheStatusTextAndSetsThePointer)
     ShowStatus("无窗口", nullptr, 11);
     EXPECT_EQ(text->text(), "无窗口");
 
-    wy::ui::resetGlobals();
+    wy::ui::setMainWindow(nullptr);
     ShowStatus("没有主窗口", &window, 0);  // nothing to write into
 }
 
@@ -46,7 +47,7 @@ TEST(QueryExit, TrueUnlessTheOperatorAnswersYes)
     const auto shown = dialogs.messages();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, "是否确认退出本系统？");
-    EXPECT_EQ(shown[0].title, wy::ui::globals().AppTitle);
+    EXPECT_EQ(shown[0].title, wy::services::AppTitle());
     EXPECT_EQ(shown[0].icon, wy::ui::MsgIcon::Question);
     EXPECT_EQ(shown[0].buttons, wy::ui::MsgButtons::YesNo);
 }

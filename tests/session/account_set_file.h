@@ -3,10 +3,10 @@
 // and the export: the template's tables in a SQLite file of a temporary folder.
 #include "platform/db/connection.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/globals.h"
 #include "schema/schema_scripts.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
+#include "session/session.h"
 
 #include <QDir>
 #include <QString>
@@ -51,17 +51,12 @@ protected:
         ASSERT_TRUE(dir.isValid());
         registry::setStorageFile(dir.filePath("registry.ini"));
         createAccountSet(dir.filePath("A.ZQ"), {settingsRow("甲")});
-        ui::resetGlobals();
-        ResetAisConn();
-        AisSetCache::instance().clear();
-        ui::globals().DataPath = dir.path();
-        ui::globals().AisFile = "A.ZQ";
+        wy::session::current().dataPath = dir.path();
+        wy::session::current().aisFile = "A.ZQ";
     }
     void TearDown() override
     {
         ResetAisConn();
-        AisSetCache::instance().clear();
-        ui::resetGlobals();
         registry::setStorageFile(QString());
     }
 

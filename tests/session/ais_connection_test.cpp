@@ -1,15 +1,15 @@
 #include "platform/db/connection.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "services/program_info.h"
 #include "session/account_set_file.h"
 #include "session/ais_connection.h"
 #include "session/database_connections.h"
+#include "session/session.h"
 
 #include <gtest/gtest.h>
 
 using namespace wy::services;
-using wy::ui::globals;
 
 namespace {
 
@@ -28,25 +28,25 @@ TEST_F(SharedConnection, TwoHoldersKeepItOpenUntilTheLastCloses)
 {
     EXPECT_EQ(OpenAisConn(false), "");
     EXPECT_EQ(OpenAisConn(false), "");
-    EXPECT_EQ(globals().ConnRefCount, 2);
+    EXPECT_EQ(wy::session::current().connRefCount, 2);
     EXPECT_EQ(LastAisFile(), "A.ZQ");
     EXPECT_EQ(CloseAisConn(false), "");
     EXPECT_TRUE(isOpen());
-    EXPECT_EQ(globals().ConnRefCount, 1);
+    EXPECT_EQ(wy::session::current().connRefCount, 1);
     EXPECT_EQ(CloseAisConn(false), "");
     EXPECT_FALSE(isOpen());
-    EXPECT_EQ(globals().ConnRefCount, 0);
+    EXPECT_EQ(wy::session::current().connRefCount, 0);
 }
 
 TEST_F(SharedConnection, SwitchingTheFileWhileHeldReopensWithOneHold)
 {
     OpenAisConn(false);
     OpenAisConn(false);
-    globals().AisFile = "B.ZQ";
+    wy::session::current().aisFile = "B.ZQ";
     EXPECT_EQ(OpenAisConn(false), "");
     EXPECT_TRUE(isOpen());
     EXPECT_TRUE(AisConn().dataSource().endsWith("B.ZQ"));
-    EXPECT_EQ(globals().ConnRefCount, 1);
+    EXPECT_EQ(wy::session::current().connRefCount, 1);
     EXPECT_EQ(LastAisFile(), "B.ZQ");
     CloseAisConn(false);
     EXPECT_FALSE(isOpen());
@@ -56,12 +56,12 @@ TEST_F(SharedConnection, ForcedCloseEndsEveryHold)
 {
     for (int i = 0; i < 3; ++i)
         OpenAisConn(false);
-    globals().ConnRefCount = 1;
+    wy::session::current().connRefCount = 1;
     EXPECT_EQ(CloseAisConn(true), "");
     EXPECT_FALSE(isOpen());
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(CloseAisConn(true), "");
-        EXPECT_EQ(globals().ConnRefCount, 0);
+        EXPECT_EQ(wy::session::current().connRefCount, 0);
     }
 }
 
@@ -69,14 +69,14 @@ TEST_F(SharedConnection, AFailedOpenChangesNoHold)
 {
     OpenAisConn(false);
     CloseAisConn(false);
-    globals().AisFile = "missing.ZQ";
+    wy::session::current().aisFile = "missing.ZQ";
     wy::ui::ScriptedDialogs dialogs;
     wy::ui::ScopedDialogs scope(dialogs);
     dialogs.answerMessage(wy::ui::vbOK);
     const QString error = OpenAisConn(true);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(isOpen());
-    EXPECT_EQ(globals().ConnRefCount, 0);
+    EXPECT_EQ(wy::session::current().connRefCount, 0);
     EXPECT_EQ(LastAisFile(), "A.ZQ");
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, error);
@@ -94,7 +94,7 @@ TEST_F(SharedConnection, PrivateConnectionsOpenCloseAndReopenOnAnotherFile)
     EXPECT_TRUE(connection.dataSource().endsWith("B.ZQ"));
     EXPECT_EQ(CloseDB(connection, true), "");
     EXPECT_FALSE(connection.isOpen());
-    EXPECT_EQ(globals().ConnRefCount, 0);
+    EXPECT_EQ(wy::session::current().connRefCount, 0);
 
     wy::ui::ScriptedDialogs dialogs;
     wy::ui::ScopedDialogs scope(dialogs);
@@ -112,7 +112,7 @@ TEST_F(SharedConnection, ThePasswordOfTheConnectionStringIsASetting)
     EXPECT_TRUE(standard.startsWith("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/A.ZQ;"));
     EXPECT_TRUE(standard.contains("system.mdw"));
     EXPECT_TRUE(standard.endsWith("Jet OLEDB:Database Password=")) << standard.toStdString();  // no built-in one
-    ASSERT_TRUE(wy::registry::setString(globals().RegKeyPath, "DatabasePassword", "another"));
+    ASSERT_TRUE(wy::registry::setString(wy::services::RegKeyPath, "DatabasePassword", "another"));
     EXPECT_TRUE(ConnectionStringFor("ACCESS", "/data/A.ZQ").endsWith("Jet OLEDB:Database Password=another"));
 }
 

@@ -1,15 +1,15 @@
 #include "platform/db/recordset.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "services/program_info.h"
 #include "session/account_set_file.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
+#include "session/session.h"
 
 #include <gtest/gtest.h>
 
 using namespace wy::services;
 using wy::text::Value;
-using wy::ui::globals;
 
 namespace {
 
@@ -19,7 +19,7 @@ protected:
     Value stored(const QString& column)
     {
         wy::db::Connection connection;
-        EXPECT_FALSE(connection.openFile(dir.filePath(globals().AisFile)).isError());
+        EXPECT_FALSE(connection.openFile(dir.filePath(wy::session::current().aisFile)).isError());
         wy::db::Recordset row;
         EXPECT_FALSE(row.open("SELECT " + column + " FROM MMAisSet", connection).isError());
         return row.value(0);
@@ -38,7 +38,7 @@ TEST_F(Settings, LoadedColumnsAreFoundWithoutRegardToCase)
     EXPECT_TRUE(GetAisSet("FNoSuchColumn").isNull());
     EXPECT_TRUE(GetAisSet("FCtDate").isNull());
     EXPECT_FALSE(AisConn().isOpen());
-    EXPECT_EQ(globals().ConnRefCount, 0);
+    EXPECT_EQ(wy::session::current().connRefCount, 0);
 }
 
 TEST_F(Settings, LoadKeepsTheHoldsOfOthers)
@@ -46,19 +46,19 @@ TEST_F(Settings, LoadKeepsTheHoldsOfOthers)
     OpenAisConn(false);
     ASSERT_TRUE(LoadAisSet());
     EXPECT_TRUE(AisConn().isOpen());
-    EXPECT_EQ(globals().ConnRefCount, 1);
+    EXPECT_EQ(wy::session::current().connRefCount, 1);
 }
 
 TEST_F(Settings, LoadWithoutRowOrTableKeepsThePreviousCache)
 {
     ASSERT_TRUE(LoadAisSet());
     fixtures::createAccountSet(dir.filePath("Empty.ZQ"));
-    globals().AisFile = "Empty.ZQ";
+    wy::session::current().aisFile = "Empty.ZQ";
     dialogs.answerMessage(wy::ui::vbOK);
     EXPECT_FALSE(LoadAisSet());
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, "访问帐套信息设置表记录失败！");
-    EXPECT_EQ(dialogs.messages()[0].title, globals().AppTitle);
+    EXPECT_EQ(dialogs.messages()[0].title, wy::services::AppTitle());
     EXPECT_EQ(GetAisSet("FPrjName").toText(), "甲");
 
     ASSERT_FALSE(wy::db::Connection::createFile(dir.filePath("Bare.ZQ")).isError());
@@ -67,17 +67,17 @@ TEST_F(Settings, LoadWithoutRowOrTableKeepsThePreviousCache)
         ASSERT_FALSE(bare.openFile(dir.filePath("Bare.ZQ")).isError());
         ASSERT_FALSE(bare.execute("CREATE TABLE other (x LONG)").isError());
     }
-    globals().AisFile = "Bare.ZQ";
+    wy::session::current().aisFile = "Bare.ZQ";
     dialogs.answerMessage(wy::ui::vbOK);
     EXPECT_FALSE(LoadAisSet());
     EXPECT_EQ(dialogs.messages()[1].text, "打开帐套信息设置表失败！");
-    EXPECT_EQ(globals().ConnRefCount, 0);
+    EXPECT_EQ(wy::session::current().connRefCount, 0);
 }
 
 TEST_F(Settings, WrittenValueReachesTableAndCache)
 {
     ASSERT_TRUE(LoadAisSet());
-    EXPECT_TRUE(SetAisSet("FInitFlag", wy::ui::Globals::DBTrue));
+    EXPECT_TRUE(SetAisSet("FInitFlag", wy::services::DBTrue));
     EXPECT_EQ(stored("FInitFlag").asInteger(), -1);
     EXPECT_EQ(GetAisSet("FInitFlag"), Value(-1));
     EXPECT_TRUE(SetAisSet("fprjname", "A'B"));
@@ -85,7 +85,7 @@ TEST_F(Settings, WrittenValueReachesTableAndCache)
     EXPECT_TRUE(SetAisSet("FLateJFDate", Value::null()));
     EXPECT_TRUE(stored("FLateJFDate").isNull());
     EXPECT_TRUE(GetAisSet("FLateJFDate").isNull());
-    EXPECT_EQ(globals().ConnRefCount, 0);
+    EXPECT_EQ(wy::session::current().connRefCount, 0);
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
@@ -120,14 +120,14 @@ TEST_F(Settings, UnknownColumnOrFailingStatementChangesNothing)
     EXPECT_TRUE(dialogs.messages()[1].text.startsWith("更新帐套设置表失败！\r\n"));
     EXPECT_EQ(GetAisSet("FCurrPeriod").asInteger(), 200702);
     EXPECT_EQ(stored("FCurrPeriod").asInteger(), 200702);
-    EXPECT_EQ(globals().ConnRefCount, 0);
+    EXPECT_EQ(wy::session::current().connRefCount, 0);
     EXPECT_FALSE(AisConn().isOpen());
 }
 
 TEST_F(Settings, SetWithoutAConnectionShowsOnlyTheOpenFailure)
 {
     ASSERT_TRUE(LoadAisSet());
-    globals().AisFile = "missing.ZQ";
+    wy::session::current().aisFile = "missing.ZQ";
     dialogs.answerMessage(wy::ui::vbOK);
     EXPECT_FALSE(SetAisSet("FPrjName", "x"));
     ASSERT_EQ(dialogs.messages().size(), 1u);

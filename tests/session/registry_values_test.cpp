@@ -1,5 +1,5 @@
 #include "platform/registry/registry.h"
-#include "platform/ui/globals.h"
+#include "services/program_info.h"
 #include "session/registry_values.h"
 
 #include <QSettings>
@@ -31,7 +31,7 @@ TEST_F(RegistryValues, MissingValueGivesTheDefaultWrittenValueComesBack)
     EXPECT_EQ(RegGetString("MainLeft", "1000"), "1234");
     // Under the program's own key.
     QSettings ini(file, QSettings::IniFormat);
-    EXPECT_EQ(ini.value(wy::ui::globals().RegKeyPath + "/MainLeft").toString(), "1234");
+    EXPECT_EQ(ini.value(wy::services::RegKeyPath + "/MainLeft").toString(), "1234");
 }
 
 TEST_F(RegistryValues, UnwritableFileReportsFalse)

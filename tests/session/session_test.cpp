@@ -1,61 +1,80 @@
-#include "platform/ui/globals.h"
+#include "platform/ui/program_hooks.h"
+#include "services/program_info.h"
+#include "services/settings_text.h"
+#include "session/ais_connection.h"
+#include "session/session.h"
 #include <QMainWindow>
 #include <gtest/gtest.h>
 
-using namespace wy::ui;
+using wy::session::current;
 
-TEST(Globals, StartWithTheValuesStartUpGives)
+namespace {
+
+void resetProgram()
 {
-    resetGlobals();
-    const Globals& g = globals();
-    EXPECT_EQ(Globals::DBTrue, -1);
-    EXPECT_EQ(Globals::DBFalse, 0);
-    EXPECT_EQ(g.AppTitle, QStringLiteral("物业管理系统"));
-    EXPECT_EQ(g.AppVersion, QStringLiteral("3.01"));
-    EXPECT_EQ(g.ProductCode, QStringLiteral("WY3.01"));
-    EXPECT_EQ(g.RegKeyPath, QStringLiteral("Software\\Veltrasys\\WY3.01"));
-    EXPECT_EQ(g.UIVersion, QStringLiteral("2.0"));
-    EXPECT_EQ(g.ParamSep, QString(QChar(255)) + QLatin1Char(',') + QChar(255));
-    EXPECT_EQ(g.ConnRefCount, 0);
-    EXPECT_EQ(g.AppMajor, 4);
-    EXPECT_EQ(g.ProgramTitle, QStringLiteral("物业管理"));
-    EXPECT_TRUE(g.AisFile.isEmpty());
-    EXPECT_TRUE(g.OperatorName.isEmpty());
-    EXPECT_TRUE(g.MainForm.isNull());
+    wy::session::resetSession();
+    wy::services::resetProgramLook();
 }
 
-TEST(Globals, ResetPutsBackValuesArraysAndWindows)
+} // namespace
+
+TEST(Session, StartsWithTheValuesStartUpGives)
 {
-    QMainWindow main;
-    Globals& g = globals();
-    g.AppTitle = QStringLiteral("别的");
-    g.ConnRefCount = 3;
-    g.TransState = QStringLiteral("BEGIN");
-    g.RepPara[2] = QStringLiteral("316");
-    g.AisState[1] = QStringLiteral("Init");
-    g.MenuRepNames[29] = QStringLiteral("未定义");
-    g.NavRepNames[9][9] = QStringLiteral("月报");
-    g.MainForm = &main;
-
-    resetGlobals();
-
-    EXPECT_EQ(g.AppTitle, QStringLiteral("物业管理系统"));
-    EXPECT_EQ(g.ConnRefCount, 0);
-    EXPECT_TRUE(g.TransState.isEmpty());
-    EXPECT_EQ(g.RepPara.size(), 0);
-    EXPECT_EQ(g.AisState.value(1), QString());
-    EXPECT_TRUE(g.MenuRepNames[29].isEmpty());
-    EXPECT_TRUE(g.NavRepNames[9][9].isEmpty());
-    EXPECT_TRUE(g.MainForm.isNull());
+    resetProgram();
+    EXPECT_EQ(wy::services::DBTrue, -1);
+    EXPECT_EQ(wy::services::DBFalse, 0);
+    EXPECT_EQ(wy::services::AppTitle(), QStringLiteral("物业管理系统"));
+    EXPECT_EQ(wy::services::programLook().appVersion, QStringLiteral("3.01"));
+    EXPECT_EQ(wy::services::ProductCode, QStringLiteral("WY3.01"));
+    EXPECT_EQ(wy::services::RegKeyPath, QStringLiteral("Software\\Veltrasys\\WY3.01"));
+    EXPECT_EQ(wy::services::UIVersion, QStringLiteral("2.0"));
+    EXPECT_EQ(wy::services::ParamSep, QString(QChar(255)) + QLatin1Char(',') + QChar(255));
+    EXPECT_EQ(current().connRefCount, 0);
+    EXPECT_EQ(wy::services::AppMajor, 4);
+    EXPECT_EQ(wy::ui::defaultTitle(), QStringLiteral("物业管理"));
+    EXPECT_TRUE(current().aisFile.isEmpty());
+    EXPECT_TRUE(wy::session::OperatorName().isEmpty());
 }
 
-TEST(Globals, WindowReferencesEmptyThemselvesWhenTheWindowGoes)
+TEST(Session, ResetPutsBackValuesArraysAndTitlesButKeepsTheConnection)
 {
-    resetGlobals();
+    const wy::db::Connection* connection = &wy::services::AisConn();
+    wy::services::setAppTitle(QStringLiteral("别的"));
+    current().connRefCount = 3;
+    current().transState = QStringLiteral("BEGIN");
+    current().op.name = QStringLiteral("王丽");
+    wy::session::argArray(u"RepPara")[2] = QStringLiteral("316");
+    wy::session::argArray(u"AisState")[1] = QStringLiteral("Init");
+    current().menuRepNames[29] = QStringLiteral("未定义");
+    current().navRepNames[9][9] = QStringLiteral("月报");
+
+    resetProgram();
+
+    EXPECT_EQ(wy::services::AppTitle(), QStringLiteral("物业管理系统"));
+    EXPECT_EQ(current().connRefCount, 0);
+    EXPECT_TRUE(current().transState.isEmpty());
+    EXPECT_TRUE(wy::session::OperatorName().isEmpty());
+    EXPECT_EQ(wy::session::argArray(u"RepPara").size(), 0);
+    EXPECT_EQ(wy::session::argArray(u"AisState").value(1), QString());
+    EXPECT_TRUE(current().menuRepNames[29].isEmpty());
+    EXPECT_TRUE(current().navRepNames[9][9].isEmpty());
+    EXPECT_EQ(&wy::services::AisConn(), connection) << "references to the shared connection stay good";
+}
+
+TEST(Session, ArgumentArraysAreOwnedByNameAndKeepTheirSlots)
+{
+    wy::session::argArray(u"JFPara")[3] = QStringLiteral("三");
+    EXPECT_EQ(wy::session::argArray(QStringLiteral("JFPara")).value(3), QStringLiteral("三"));
+    EXPECT_EQ(wy::session::argArray(u"JFPara").value(1), QString());
+    EXPECT_EQ(wy::session::argArray(u"JFManPara").size(), 0) << "another name is another array";
+}
+
+TEST(Session, TheMainWindowHookEmptiesItselfWhenTheWindowGoes)
+{
     {
-        QWidget nav;
-        globals().NavForm = &nav;
-        EXPECT_EQ(globals().NavForm.data(), &nav);
+        QMainWindow main;
+        wy::ui::setMainWindow(&main);
+        EXPECT_EQ(wy::ui::mainWindow(), &main);
     }
-    EXPECT_TRUE(globals().NavForm.isNull());
+    EXPECT_EQ(wy::ui::mainWindow(), nullptr);
 }

@@ -3,12 +3,12 @@
 // a connection to it and a way to add system operators; for the windows on it,
 // the set named where the program looks and every message box answered.
 #include "platform/db/connection.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "schema/account_set_template.h"
 #include "services/text_helpers.h"
 #include "session/database_connections.h"
 #include "session/operator_password.h"
+#include "session/session.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -57,10 +57,9 @@ class AccountSetWindowTest : public AccountSetFile {
 protected:
     void SetUp() override
     {
-        ui::resetGlobals();
         AccountSetFile::SetUp();
-        ui::globals().DataPath = folder.path();
-        ui::globals().AisFile = QStringLiteral("wy.ZQ");
+        wy::session::current().dataPath = folder.path();
+        wy::session::current().aisFile = QStringLiteral("wy.ZQ");
     }
     void TearDown() override { EXPECT_EQ(dialogs.unusedAnswers(), 0); }
 

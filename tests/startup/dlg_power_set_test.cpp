@@ -1,8 +1,8 @@
 #include "startup/dlg_power_set.h"
 
 #include "account_set_fixture.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "session/session.h"
 #include "startup/operator_rights_store.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +14,6 @@
 namespace wy::startup {
 namespace {
 
-using ui::globals;
 
 int boxOf(const char* key)
 {
@@ -29,13 +28,13 @@ protected:
         addOperator(QStringLiteral("0001"), QStringLiteral("王丽"), "", QStringLiteral("SJYSZ=T,XTSZ=T,RP410=T"));
         addOperator(QStringLiteral("0002"), QStringLiteral("O'Neil"), "", QStringLiteral("ALL=T"));
         execute(QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')"));
-        globals().OperatorRights = QStringLiteral("QXSZ=T");
+        wy::session::current().op.rights = QStringLiteral("QXSZ=T");
     }
 
     void open(dlgPowerSet& window)
     {
         window.load();
-        ASSERT_EQ(globals().PowerPara.value(2), QString());
+        ASSERT_EQ(wy::session::argArray(u"PowerPara").value(2), QString());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -57,10 +56,10 @@ protected:
 
 TEST_F(RightsEditor, RefusedWithoutTheRight)
 {
-    globals().OperatorRights = QStringLiteral("XTSZ=T,qxsz=t");
+    wy::session::current().op.rights = QStringLiteral("XTSZ=T,qxsz=t");
     dialogs.answerMessage(ui::vbOK);
     EXPECT_FALSE(ui::openWindow(new dlgPowerSet, ui::ShowAs::Modal));
-    EXPECT_EQ(globals().PowerPara.value(2), QStringLiteral("ERROR"));
+    EXPECT_EQ(wy::session::argArray(u"PowerPara").value(2), QStringLiteral("ERROR"));
     EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("您无“权限设置”权限！\r\n"));
     EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("权限设置"));
 }
@@ -74,10 +73,10 @@ TEST_F(RightsEditor, TabOfSlotThree)
     } cases[] = {{"", "1", "基础资料"}, {"0", "1", "基础资料"}, {"9", "1", "基础资料"},
                  {"x", "1", "基础资料"}, {" 3 ", "3", "收费管理"}, {"4", "4", "维护"}};
     for (const Case& c : cases) {
-        globals().PowerPara[3] = QString::fromUtf8(c.slot);
+        wy::session::argArray(u"PowerPara")[3] = QString::fromUtf8(c.slot);
         dlgPowerSet window;
         open(window);
-        EXPECT_EQ(globals().PowerPara.value(3), QString::fromUtf8(c.written)) << c.slot;
+        EXPECT_EQ(wy::session::argArray(u"PowerPara").value(3), QString::fromUtf8(c.written)) << c.slot;
         ASSERT_TRUE(visibleFrame(window)) << c.slot;
         EXPECT_EQ(visibleFrame(window)->title(), QString::fromUtf8(c.frame)) << c.slot;
     }
@@ -146,7 +145,7 @@ TEST_F(RightsEditor, OperatorNameWithApostrophe)
 
 TEST_F(RightsEditor, CtrlTabCyclesTheTabs)
 {
-    globals().PowerPara[3] = QStringLiteral("4");
+    wy::session::argArray(u"PowerPara")[3] = QStringLiteral("4");
     dlgPowerSet window;
     open(window);
     QTest::keyClick(window.operatorCombo(), Qt::Key_Tab, Qt::ControlModifier);

@@ -1,9 +1,10 @@
 #include "startup/frm_login.h"
 
 #include "account_set_fixture.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/twips.h"
+#include "services/program_info.h"
+#include "session/session.h"
 #include "widgets/control_properties.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,6 @@
 namespace wy::startup {
 namespace {
 
-using ui::globals;
 
 class LoginDialog : public testing::AccountSetWindowTest {
 protected:
@@ -22,14 +22,14 @@ protected:
         AccountSetWindowTest::SetUp();
         addOperator(QStringLiteral("0001"), QStringLiteral("王丽"), "Pw1234", QStringLiteral("SERVER=T"));
         addOperator(QStringLiteral("0002"), QStringLiteral("陈明"), "abc", QStringLiteral("XTSZ=T"));
-        globals().LoginPara[1] = QStringLiteral("后台登录");
+        wy::session::argArray(u"LoginPara")[1] = QStringLiteral("后台登录");
     }
 
     // Loads and shows the dialog as the opener would, without waiting for it.
     void open()
     {
         window.load();
-        ASSERT_NE(globals().LoginPara.value(1), QStringLiteral("ERROR"));
+        ASSERT_NE(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("ERROR"));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -59,7 +59,7 @@ TEST_F(LoginDialog, LayoutOfTheBackOfficeLogin)
     EXPECT_EQ(services::MaxLength(window.txtField(1)), 12);
     EXPECT_EQ(window.txtField(1)->echoMode(), QLineEdit::Password);
     for (int slot = 1; slot <= 8; ++slot)
-        EXPECT_EQ(globals().LoginPara.value(slot), QString()) << slot;
+        EXPECT_EQ(wy::session::argArray(u"LoginPara").value(slot), QString()) << slot;
 }
 
 TEST_F(LoginDialog, WrongPasswordKeepsTheDialogOpenThenTheRightOneLogsIn)
@@ -71,25 +71,25 @@ TEST_F(LoginDialog, WrongPasswordKeepsTheDialogOpenThenTheRightOneLogsIn)
         EXPECT_EQ(lastMessage().text, QStringLiteral("密码错误，再试一次！"));
         EXPECT_EQ(lastMessage().title, QStringLiteral("登录"));
         EXPECT_TRUE(window.isVisible());
-        EXPECT_EQ(globals().LoginPara.value(1), QString());
+        EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QString());
     }
     confirmWith(QStringLiteral("0001"), QStringLiteral("Pw1234"));
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(globals().LoginPara.value(1), QStringLiteral("OK"));
-    EXPECT_EQ(globals().LoginPara.value(2), QStringLiteral("王丽"));
-    EXPECT_EQ(globals().LoginPara.value(3), QStringLiteral("SERVER=T"));
-    EXPECT_EQ(globals().LoginPara.value(4), QStringLiteral("0001"));
-    EXPECT_EQ(globals().LoginPara.value(5), QStringLiteral("B"));
-    EXPECT_TRUE(globals().LoginPara.value(8).startsWith(u"$argon2id$"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("OK"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(2), QStringLiteral("王丽"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(3), QStringLiteral("SERVER=T"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(4), QStringLiteral("0001"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(5), QStringLiteral("B"));
+    EXPECT_TRUE(wy::session::argArray(u"LoginPara").value(8).startsWith(u"$argon2id$"));
 }
 
 TEST_F(LoginDialog, AdministratorPathGivesKindA)
 {
     open();
     confirmWith(QStringLiteral("Admin"), QString());
-    EXPECT_EQ(globals().LoginPara.value(1), QStringLiteral("OK"));
-    EXPECT_EQ(globals().LoginPara.value(2), QStringLiteral("ADMIN"));
-    EXPECT_EQ(globals().LoginPara.value(5), QStringLiteral("A"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("OK"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(2), QStringLiteral("ADMIN"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(5), QStringLiteral("A"));
 }
 
 TEST_F(LoginDialog, RefusalsAndTheirTitles)
@@ -141,20 +141,20 @@ TEST_F(LoginDialog, EscapeCancels)
     open();
     QTest::keyClick(window.txtField(0), Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(globals().LoginPara.value(1), QStringLiteral("CANCEL"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("CANCEL"));
 }
 
 TEST_F(LoginDialog, MissingAccountSetFileGivesError)
 {
-    globals().AisFile = QStringLiteral("missing.ZQ");
+    wy::session::current().aisFile = QStringLiteral("missing.ZQ");
     dialogs.answerMessage(ui::vbOK);
     EXPECT_FALSE(ui::openWindow(new frmLogin, ui::ShowAs::Modal));
-    EXPECT_EQ(globals().LoginPara.value(1), QStringLiteral("ERROR"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("ERROR"));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(lastMessage().text.startsWith(
         QStringLiteral("打开帐套数据库失败。请使用［连接数据库设置］程序重新配置！\r\n\r\n错误原因：")));
     EXPECT_TRUE(lastMessage().text.endsWith(u"\r\n"));
-    EXPECT_EQ(lastMessage().title, globals().AppTitle);
+    EXPECT_EQ(lastMessage().title, wy::services::AppTitle());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "startup/frm_password.h"
 
 #include "account_set_fixture.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "session/session.h"
 #include "startup/operator_login.h"
 #include "startup/password_check.h"
 #include "widgets/control_properties.h"
@@ -14,7 +14,6 @@
 namespace wy::startup {
 namespace {
 
-using ui::globals;
 
 class PasswordDialog : public testing::AccountSetWindowTest {
 protected:
@@ -22,15 +21,14 @@ protected:
     {
         AccountSetWindowTest::SetUp();
         addOperator(QStringLiteral("0001"), QStringLiteral("王丽"), "old", QStringLiteral("SERVER=T"));
-        ui::Globals& g = globals();
-        g.OperatorName = QStringLiteral("王丽");
-        g.OperatorKind = QStringLiteral("B");
-        g.OperatorNo = QStringLiteral("0001");
+        wy::session::current().op.name = QStringLiteral("王丽");
+        wy::session::current().op.kind = QStringLiteral("B");
+        wy::session::current().op.no = QStringLiteral("0001");
         OperatorLogin login(connection);
         ASSERT_FALSE(login.loadOperators().isError());
-        g.OperatorPassword = login.confirm(QStringLiteral("0001"), QStringLiteral("old")).loggedIn.storedPassword;
-        g.PassWordPara[1] = QStringLiteral("修改操作员密码");
-        g.PassWordPara[2] = QStringLiteral("[王丽]帐户登录密码修改：");
+        wy::session::current().op.password = login.confirm(QStringLiteral("0001"), QStringLiteral("old")).loggedIn.storedPassword;
+        wy::session::argArray(u"PassWordPara")[1] = QStringLiteral("修改操作员密码");
+        wy::session::argArray(u"PassWordPara")[2] = QStringLiteral("[王丽]帐户登录密码修改：");
         window.load();
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -66,7 +64,7 @@ TEST_F(PasswordDialog, Layout)
 
 TEST_F(PasswordDialog, RefusalsLeaveThePasswordAlone)
 {
-    const QString before = globals().OperatorPassword;
+    const QString before = wy::session::current().op.password;
     confirmWith("OLD", "new", "new");  // letter case counts
     EXPECT_EQ(lastMessage().text, QStringLiteral("输入原密码错误！\r"));
     EXPECT_EQ(lastMessage().title, QStringLiteral("修改密码"));
@@ -78,7 +76,7 @@ TEST_F(PasswordDialog, RefusalsLeaveThePasswordAlone)
     EXPECT_EQ(QApplication::focusWidget(), window.txtField(2));
 
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(globals().OperatorPassword, before);
+    EXPECT_EQ(wy::session::current().op.password, before);
     EXPECT_EQ(loginWith("old"), LoginAttempt::Outcome::LoggedIn);
 }
 
@@ -87,9 +85,9 @@ TEST_F(PasswordDialog, ChangeIsStoredAndExpectedNextTime)
     confirmWith("old", "新密码12", "新密码12");
     EXPECT_EQ(lastMessage().text, QStringLiteral("密码更新成功！"));
     EXPECT_EQ(lastMessage().icon, ui::MsgIcon::Information);
-    EXPECT_EQ(globals().PassWordPara.value(1), QStringLiteral("OK"));
+    EXPECT_EQ(wy::session::argArray(u"PassWordPara").value(1), QStringLiteral("OK"));
     EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(PasswordMatches(QStringLiteral("新密码12"), globals().OperatorPassword));
+    EXPECT_TRUE(PasswordMatches(QStringLiteral("新密码12"), wy::session::current().op.password));
     EXPECT_EQ(loginWith("新密码12"), LoginAttempt::Outcome::LoggedIn);
     EXPECT_EQ(loginWith("old"), LoginAttempt::Outcome::WrongPassword);
 
@@ -105,11 +103,11 @@ TEST_F(PasswordDialog, ChangeIsStoredAndExpectedNextTime)
 TEST_F(PasswordDialog, OperatorRemovedMeanwhileIsNotReportedAsSuccess)
 {
     execute(QStringLiteral("DELETE FROM MMEmployee WHERE FNO='0001'"));
-    const QString before = globals().OperatorPassword;
+    const QString before = wy::session::current().op.password;
     confirmWith("old", "new", "new");
     EXPECT_NE(lastMessage().text, QStringLiteral("密码更新成功！"));
     EXPECT_EQ(lastMessage().icon, ui::MsgIcon::Critical);
-    EXPECT_EQ(globals().OperatorPassword, before);
+    EXPECT_EQ(wy::session::current().op.password, before);
     EXPECT_TRUE(window.isVisible());
 }
 
@@ -136,7 +134,7 @@ TEST_F(PasswordDialog, TakesTwelveBytes)
 TEST_F(PasswordDialog, EscapeCancels)
 {
     QTest::keyClick(window.txtField(1), Qt::Key_Escape);
-    EXPECT_EQ(globals().PassWordPara.value(1), QStringLiteral("CANCEL"));
+    EXPECT_EQ(wy::session::argArray(u"PassWordPara").value(1), QStringLiteral("CANCEL"));
     EXPECT_FALSE(window.isVisible());
 }
 

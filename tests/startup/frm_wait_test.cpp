@@ -8,23 +8,21 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "platform/ui/globals.h"
+#include "session/session.h"
 #include <gtest/gtest.h>
 
 namespace wy::startup {
 namespace {
 
-using ui::globals;
 
 class WaitWindow : public ::testing::Test {
 protected:
-    void SetUp() override { ui::resetGlobals(); }
     void TearDown() override { UnloadFrmWait(); }
 };
 
 TEST_F(WaitWindow, EmptySlotsShowTheDesignText)
 {
-    globals().WaitPara[1] = QStringLiteral("   ");  // blanks only count as empty
+    wy::session::argArray(QStringLiteral("WaitPara"))[1] = QStringLiteral("   ");  // blanks only count as empty
     ASSERT_TRUE(ShowFrmWait());
     FrmWait* window = openFrmWait();
     ASSERT_TRUE(window);
@@ -33,14 +31,14 @@ TEST_F(WaitWindow, EmptySlotsShowTheDesignText)
     EXPECT_EQ(window->lblBT()->font().pointSizeF(), 15);
     EXPECT_TRUE(window->lblBT()->font().bold());
     EXPECT_EQ(window->lblBT()->font().family(), QStringLiteral("宋体"));
-    EXPECT_EQ(globals().WaitPara.value(1), QString());  // trimmed in place
+    EXPECT_EQ(wy::session::argArray(QStringLiteral("WaitPara")).value(1), QString());  // trimmed in place
 }
 
 TEST_F(WaitWindow, CallerSlotsApplyAndAreEmptiedOnUnload)
 {
-    globals().WaitPara[1] = QStringLiteral(" 正在对“用户费用”数据进行计算，请稍等... ");
-    globals().WaitPara[2] = QStringLiteral("宋体");
-    globals().WaitPara[3] = QStringLiteral(" 12 ");
+    wy::session::argArray(QStringLiteral("WaitPara"))[1] = QStringLiteral(" 正在对“用户费用”数据进行计算，请稍等... ");
+    wy::session::argArray(QStringLiteral("WaitPara"))[2] = QStringLiteral("宋体");
+    wy::session::argArray(QStringLiteral("WaitPara"))[3] = QStringLiteral(" 12 ");
     ASSERT_TRUE(ShowFrmWait());
     FrmWait* window = openFrmWait();
     EXPECT_EQ(window->lblBT()->text(), QStringLiteral("正在对“用户费用”数据进行计算，请稍等..."));
@@ -50,17 +48,17 @@ TEST_F(WaitWindow, CallerSlotsApplyAndAreEmptiedOnUnload)
     UnloadFrmWait();
     EXPECT_EQ(openFrmWait(), nullptr);
     for (int slot = 1; slot <= 3; ++slot)
-        EXPECT_EQ(globals().WaitPara.value(slot), QString()) << slot;
+        EXPECT_EQ(wy::session::argArray(QStringLiteral("WaitPara")).value(slot), QString()) << slot;
 
-    globals().WaitPara[1] = QStringLiteral("正在生成报表数据，请稍等...");
+    wy::session::argArray(QStringLiteral("WaitPara"))[1] = QStringLiteral("正在生成报表数据，请稍等...");
     ASSERT_TRUE(ShowFrmWait());
     UnloadFrmWait();
-    EXPECT_EQ(globals().WaitPara.value(1), QString());  // also when the caller filled only slot 1
+    EXPECT_EQ(wy::session::argArray(QStringLiteral("WaitPara")).value(1), QString());  // also when the caller filled only slot 1
 }
 
 TEST_F(WaitWindow, SizeThatIsNoNumberFailsTheLoad)
 {
-    globals().WaitPara[3] = QStringLiteral("大");
+    wy::session::argArray(QStringLiteral("WaitPara"))[3] = QStringLiteral("大");
     EXPECT_FALSE(ShowFrmWait());
     EXPECT_EQ(openFrmWait(), nullptr);
 }

@@ -1,8 +1,8 @@
 // The splash window and the about box over the look settings of POS_CONFIG.
-#include "platform/ui/globals.h"
-#include "platform/ui/twips.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/twips.h"
 #include "pos_config_fixture.h"
+#include "services/program_info.h"
 #include "startup/frm_about.h"
 #include "startup/frm_splash.h"
 #include <QLabel>
@@ -12,7 +12,6 @@
 namespace wy::startup {
 namespace {
 
-using ui::globals;
 
 using LookWindows = testing::ProgramFolderWithPosConfig;
 
@@ -20,8 +19,8 @@ TEST_F(LookWindows, SplashWithoutLookSettings)
 {
     frmSplash splash;
     ASSERT_TRUE(splash.load());
-    EXPECT_EQ(globals().AppTitle, QStringLiteral("物业管理系统"));
-    EXPECT_EQ(globals().AppVersion, QStringLiteral("3.01"));
+    EXPECT_EQ(wy::services::AppTitle(), QStringLiteral("物业管理系统"));
+    EXPECT_EQ(wy::services::programLook().appVersion, QStringLiteral("3.01"));
     EXPECT_FALSE(splash.showsCustomPicture());
     const ui::TwipsScale scale = ui::TwipsScale::of(&splash);
     EXPECT_EQ(splash.size(), QSize(scale.toPixels(7200), scale.toPixels(4800)));
@@ -33,10 +32,10 @@ TEST_F(LookWindows, SplashTakesProductNameVersionAndCompany)
              QStringLiteral("方式=自定义图片"), testing::pngPicture(Qt::red), QString(), QByteArray(), QString()});
     frmSplash splash;
     ASSERT_TRUE(splash.load());
-    EXPECT_EQ(globals().AppTitle, QStringLiteral("阳光小区收费系统"));
-    EXPECT_EQ(globals().AppVersion, QStringLiteral("5.0"));
-    EXPECT_EQ(globals().RegKeyPath, QStringLiteral("Software\\Veltrasys\\WY3.01"));  // fixed before the look
-    EXPECT_EQ(globals().OemCorpName, QStringLiteral("阳光软件"));
+    EXPECT_EQ(wy::services::AppTitle(), QStringLiteral("阳光小区收费系统"));
+    EXPECT_EQ(wy::services::programLook().appVersion, QStringLiteral("5.0"));
+    EXPECT_EQ(wy::services::RegKeyPath, QStringLiteral("Software\\Veltrasys\\WY3.01"));  // fixed before the look
+    EXPECT_EQ(wy::services::programLook().oemCorpName, QStringLiteral("阳光软件"));
     EXPECT_TRUE(splash.showsCustomPicture());
 }
 
@@ -57,7 +56,7 @@ TEST_F(LookWindows, SplashKeepsTheBuiltInPicture)
         frmSplash splash;
         ASSERT_TRUE(splash.load());
         EXPECT_FALSE(splash.showsCustomPicture()) << c.mode;
-        EXPECT_EQ(globals().AppTitle, QStringLiteral("物业管理系统"));  // a Null name changes nothing
+        EXPECT_EQ(wy::services::AppTitle(), QStringLiteral("物业管理系统"));  // a Null name changes nothing
     }
 }
 
@@ -69,13 +68,13 @@ TEST_F(LookWindows, SplashWithoutConfigurationEndsStartUp)
     EXPECT_FALSE(splash.load());
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("打开POS设置数据库错误。\r\n")));
-    EXPECT_EQ(dialogs.messages()[0].title, globals().AppTitle);
+    EXPECT_EQ(dialogs.messages()[0].title, wy::services::AppTitle());
 }
 
 TEST_F(LookWindows, AboutBoxShowsTitleVersionAndCompany)
 {
-    globals().AppTitle = QStringLiteral("阳光小区收费系统");
-    globals().AppVersion = QStringLiteral("5.0");
+    wy::services::setAppTitle(QStringLiteral("阳光小区收费系统"));
+    wy::services::programLook().appVersion = QStringLiteral("5.0");
     setLook({QString(), QStringLiteral("阳光软件"), QString(), QString(), QByteArray(),
              QStringLiteral("方式=自定义图片"), testing::pngPicture(Qt::blue),
              QStringLiteral("地址：文一路88号\r\n电话：0571-88880000")});

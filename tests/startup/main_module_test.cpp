@@ -2,13 +2,15 @@
 // answered by hand and the message boxes through the seam.
 #include "startup/main_module.h"
 
-#include "platform/ui/globals.h"
+#include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/when_modal.h"
 #include "platform/ui/window_registry.h"
 #include "pos_config_fixture.h"
 #include "schema/account_set_template.h"
+#include "services/program_info.h"
 #include "session/ais_connection.h"
+#include "session/session.h"
 #include "startup/frm_login.h"
 #include "startup/program_startup_steps.h"
 #include <QLineEdit>
@@ -19,13 +21,12 @@
 namespace wy::startup {
 namespace {
 
-using ui::globals;
 
 // The main window as start-up meets it: registered by name, kept in MainForm.
 class MainWindow : public QMainWindow, public ui::LoadableWindow {
 public:
-    MainWindow() { globals().MainForm = this; }
-    void load() override { setWindowTitle(globals().AppTitle + QStringLiteral(" V") + globals().AppVersion); }
+    MainWindow() { wy::ui::setMainWindow(this); }
+    void load() override { setWindowTitle(wy::services::AppTitle() + QStringLiteral(" V") + wy::services::programLook().appVersion); }
     QString resultSlot() const override { return {}; }
 };
 
@@ -42,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        delete globals().MainForm.data();
+        delete wy::ui::mainWindow();
         ui::unregisterWindow(QStringLiteral("frmMain"));
         services::ResetAisConn();
         QDir::setCurrent(workingFolder);
@@ -69,15 +70,15 @@ TEST_F(StartUp, AdministratorLogsInAndTheMainWindowOpens)
         login->cmd(0)->click();
     });
     ASSERT_EQ(Main(), StartupEnd::MainWindowOpen);
-    EXPECT_EQ(globals().OperatorName, QStringLiteral("ADMIN"));
-    EXPECT_EQ(globals().OperatorKind, QStringLiteral("A"));
-    EXPECT_EQ(globals().OperatorRights, QStringLiteral("ALL=T"));
-    EXPECT_EQ(globals().PosNo, QStringLiteral("01"));
-    EXPECT_EQ(globals().DataPath, programFolder.path());
-    EXPECT_EQ(globals().AisName, QStringLiteral("物业管理帐务"));
-    ASSERT_TRUE(globals().MainForm);
-    EXPECT_EQ(globals().MainForm->windowTitle(), QStringLiteral("物业管理系统 V3.01"));
-    EXPECT_TRUE(globals().MainForm->isVisible());
+    EXPECT_EQ(wy::session::current().op.name, QStringLiteral("ADMIN"));
+    EXPECT_EQ(wy::session::current().op.kind, QStringLiteral("A"));
+    EXPECT_EQ(wy::session::current().op.rights, QStringLiteral("ALL=T"));
+    EXPECT_EQ(wy::session::current().posNo, QStringLiteral("01"));
+    EXPECT_EQ(wy::session::current().dataPath, programFolder.path());
+    EXPECT_EQ(wy::session::current().aisName, QStringLiteral("物业管理帐务"));
+    ASSERT_TRUE(wy::ui::mainWindow());
+    EXPECT_EQ(wy::ui::mainWindow()->windowTitle(), QStringLiteral("物业管理系统 V3.01"));
+    EXPECT_TRUE(wy::ui::mainWindow()->isVisible());
 }
 
 TEST_F(StartUp, CancelledLoginEnds)
@@ -85,7 +86,7 @@ TEST_F(StartUp, CancelledLoginEnds)
     makeAccountSet();
     whenModalShown([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     EXPECT_EQ(Main(), StartupEnd::Ended);
-    EXPECT_FALSE(globals().MainForm);
+    EXPECT_FALSE(wy::ui::mainWindow());
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
@@ -116,15 +117,15 @@ public:
     static inline QString saved;
     void load() override
     {
-        EXPECT_EQ(globals().DBManPara.value(1), QStringLiteral("连接数据库设置"));
-        globals().DBManPara[1].clear();
+        EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), QStringLiteral("连接数据库设置"));
+        wy::session::argArray(u"DBManPara")[1].clear();
         db::Connection posConfig;
         ASSERT_TRUE(services::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false).isEmpty());
         ASSERT_FALSE(posConfig.execute(QStringLiteral("UPDATE MMPosSet SET FSQL_Database='") + saved +
                                        QStringLiteral("'")).isError());
         QTimer::singleShot(0, this, [this] { accept(); });
     }
-    QString resultSlot() const override { return globals().DBManPara.value(1); }
+    QString resultSlot() const override { return wy::session::argArray(u"DBManPara").value(1); }
 };
 
 TEST_F(StartUp, TheDatabaseToolIsOpenedOnceThenTheLoginRunsAgain)
@@ -140,7 +141,7 @@ TEST_F(StartUp, TheDatabaseToolIsOpenedOnceThenTheLoginRunsAgain)
         login->cmd(0)->click();
     });
     EXPECT_EQ(Main(), StartupEnd::MainWindowOpen);
-    EXPECT_EQ(globals().AisFile, QStringLiteral("wy.ZQ"));
+    EXPECT_EQ(wy::session::current().aisFile, QStringLiteral("wy.ZQ"));
     ui::unregisterWindow(QStringLiteral("dlgDBMan"));
 }
 

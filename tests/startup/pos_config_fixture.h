@@ -4,7 +4,6 @@
 // fresh process-wide values and every message box answered through the seam.
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
-#include "platform/ui/globals.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "schema/pos_config.h"
 #include "services/scrambler.h"
@@ -41,7 +40,6 @@ class ProgramFolderWithPosConfig : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui::resetGlobals();
         makePosConfig(QString());
     }
     void TearDown() override

@@ -1,7 +1,8 @@
 #include "startup/startup_passes.h"
 
-#include "platform/ui/globals.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "services/program_info.h"
+#include "session/session.h"
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <deque>
@@ -9,7 +10,6 @@
 namespace wy::startup {
 namespace {
 
-using ui::globals;
 
 // Plays the steps from scripts and records what start-up asked for.
 class ScriptedSteps : public StartupSteps {
@@ -37,15 +37,15 @@ public:
     QString runLogin() override
     {
         ++logins;
-        loginModes << globals().LoginPara.value(1);
-        globals().LoginPara[1] = take(loginAnswers);
-        return globals().LoginPara.value(1);
+        loginModes << wy::session::argArray(u"LoginPara").value(1);
+        wy::session::argArray(u"LoginPara")[1] = take(loginAnswers);
+        return wy::session::argArray(u"LoginPara").value(1);
     }
     DbToolOpening runDbTool() override
     {
         ++toolRuns;
-        toolModes << globals().DBManPara.value(1);
-        toolOperators << globals().OperatorName + u'|' + globals().OperatorKind + u'|' + globals().OperatorRights;
+        toolModes << wy::session::argArray(u"DBManPara").value(1);
+        toolOperators << wy::session::current().op.name + u'|' + wy::session::current().op.kind + u'|' + wy::session::current().op.rights;
         const DbToolOpening next = toolOpenings.empty() ? DbToolOpening::Closed : toolOpenings.front();
         if (!toolOpenings.empty())
             toolOpenings.pop_front();
@@ -76,7 +76,6 @@ const QString ProgramFolder = QStringLiteral("/opt/wuye");
 
 class StartupPasses : public ::testing::Test {
 protected:
-    void SetUp() override { ui::resetGlobals(); }
     void TearDown() override { EXPECT_EQ(dialogs.unusedAnswers(), 0); }
 
     StartupEnd run() { return RunStartupPasses(steps, ProgramFolder); }
@@ -85,7 +84,7 @@ protected:
         const auto shown = dialogs.messages();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, text);
-        EXPECT_EQ(shown[0].title, globals().AppTitle);
+        EXPECT_EQ(shown[0].title, wy::services::AppTitle());
         EXPECT_EQ(shown[0].icon, ui::MsgIcon::Critical);
     }
 
@@ -97,10 +96,10 @@ protected:
 TEST_F(StartupPasses, LoginOkLoadsSettingsAndOpensTheMainWindow)
 {
     steps.configs = {configured(QStringLiteral(" wy.ZQ "), QStringLiteral("  "))};
-    globals().LoginPara[2] = QStringLiteral("admin");
-    globals().LoginPara[3] = QStringLiteral("SERVER=T");
-    globals().LoginPara[4] = QStringLiteral("0001");
-    globals().LoginPara[8] = QStringLiteral("$argon2id$…");
+    wy::session::argArray(u"LoginPara")[2] = QStringLiteral("admin");
+    wy::session::argArray(u"LoginPara")[3] = QStringLiteral("SERVER=T");
+    wy::session::argArray(u"LoginPara")[4] = QStringLiteral("0001");
+    wy::session::argArray(u"LoginPara")[8] = QStringLiteral("$argon2id$…");
     steps.loginAnswers = {QStringLiteral("OK")};
 
     EXPECT_EQ(run(), StartupEnd::MainWindowOpen);
@@ -109,45 +108,44 @@ TEST_F(StartupPasses, LoginOkLoadsSettingsAndOpensTheMainWindow)
     EXPECT_EQ(steps.toolRuns, 0);
     EXPECT_TRUE(dialogs.messages().empty());
 
-    const ui::Globals& g = globals();
-    EXPECT_EQ(g.PosNo, QStringLiteral("01 "));  // as stored
-    EXPECT_EQ(g.SqlDatabase, QStringLiteral("wy.ZQ"));
-    EXPECT_EQ(g.AisFile, QStringLiteral("wy.ZQ"));
-    EXPECT_EQ(g.DataPath, ProgramFolder);  // blanks count as empty
-    EXPECT_EQ(g.AisName, QStringLiteral("物业管理帐务"));
-    EXPECT_EQ(g.OperatorName, QStringLiteral("admin"));
-    EXPECT_EQ(g.OperatorKind, QStringLiteral("B"));
-    EXPECT_EQ(g.OperatorRights, QStringLiteral("SERVER=T"));
-    EXPECT_EQ(g.OperatorNo, QStringLiteral("0001"));
-    EXPECT_EQ(g.OperatorPassword, QStringLiteral("$argon2id$…"));
+    EXPECT_EQ(wy::session::current().posNo, QStringLiteral("01 "));  // as stored
+    EXPECT_EQ(wy::session::current().sqlDatabase, QStringLiteral("wy.ZQ"));
+    EXPECT_EQ(wy::session::current().aisFile, QStringLiteral("wy.ZQ"));
+    EXPECT_EQ(wy::session::current().dataPath, ProgramFolder);  // blanks count as empty
+    EXPECT_EQ(wy::session::current().aisName, QStringLiteral("物业管理帐务"));
+    EXPECT_EQ(wy::session::current().op.name, QStringLiteral("admin"));
+    EXPECT_EQ(wy::session::current().op.kind, QStringLiteral("B"));
+    EXPECT_EQ(wy::session::current().op.rights, QStringLiteral("SERVER=T"));
+    EXPECT_EQ(wy::session::current().op.no, QStringLiteral("0001"));
+    EXPECT_EQ(wy::session::current().op.password, QStringLiteral("$argon2id$…"));
 }
 
 TEST_F(StartupPasses, AdministratorAndAccountSetName)
 {
     steps.configs = {configured(QStringLiteral("wy.ZQ"))};
-    globals().AppTitle = QStringLiteral("小区收费系统");
-    globals().LoginPara[2] = QStringLiteral("ADMIN");
-    globals().LoginPara[5] = QStringLiteral("A");
+    wy::services::setAppTitle(QStringLiteral("小区收费系统"));
+    wy::session::argArray(u"LoginPara")[2] = QStringLiteral("ADMIN");
+    wy::session::argArray(u"LoginPara")[5] = QStringLiteral("A");
     steps.loginAnswers = {QStringLiteral("OK")};
 
     EXPECT_EQ(run(), StartupEnd::MainWindowOpen);
-    EXPECT_EQ(globals().OperatorKind, QStringLiteral("A"));
-    EXPECT_EQ(globals().AisName, QStringLiteral("管理帐务"));
-    EXPECT_EQ(globals().DataPath, QStringLiteral("/data"));
+    EXPECT_EQ(wy::session::current().op.kind, QStringLiteral("A"));
+    EXPECT_EQ(wy::session::current().aisName, QStringLiteral("管理帐务"));
+    EXPECT_EQ(wy::session::current().dataPath, QStringLiteral("/data"));
 }
 
 // An operator named ADMIN stays an operator: the kind comes from the login path.
 TEST_F(StartupPasses, OperatorNamedAdminIsNoAdministrator)
 {
     steps.configs = {configured(QStringLiteral("wy.ZQ"))};
-    globals().LoginPara[2] = QStringLiteral("ADMIN");
-    globals().LoginPara[4] = QStringLiteral("0007");
-    globals().LoginPara[5] = QStringLiteral("B");
+    wy::session::argArray(u"LoginPara")[2] = QStringLiteral("ADMIN");
+    wy::session::argArray(u"LoginPara")[4] = QStringLiteral("0007");
+    wy::session::argArray(u"LoginPara")[5] = QStringLiteral("B");
     steps.loginAnswers = {QStringLiteral("OK")};
 
     EXPECT_EQ(run(), StartupEnd::MainWindowOpen);
-    EXPECT_EQ(globals().OperatorName, QStringLiteral("ADMIN"));
-    EXPECT_EQ(globals().OperatorKind, QStringLiteral("B"));
+    EXPECT_EQ(wy::session::current().op.name, QStringLiteral("ADMIN"));
+    EXPECT_EQ(wy::session::current().op.kind, QStringLiteral("B"));
 }
 
 TEST_F(StartupPasses, CancelledLoginEndsWithoutMessage)
@@ -170,7 +168,7 @@ TEST_F(StartupPasses, FailedLoginOpensTheToolOnceThenTriesAgain)
     EXPECT_EQ(steps.logins, 2);
     EXPECT_EQ(steps.toolModes, QStringList{QStringLiteral("连接数据库设置")});
     EXPECT_EQ(steps.toolOperators, QStringList{QStringLiteral("ADMIN|A|SJYSZ=T")});
-    EXPECT_EQ(globals().AisFile, QStringLiteral("new.ZQ"));
+    EXPECT_EQ(wy::session::current().aisFile, QStringLiteral("new.ZQ"));
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
@@ -223,7 +221,8 @@ TEST_F(StartupPasses, ToolThatCannotStartEndsWithTheStepText)
          QStringLiteral("系统登录失败，程序将退出！\r\n") + dbToolNotAvailableText()},
     };
     for (const Case& c : cases) {
-        ui::resetGlobals();
+        wy::session::resetSession();
+        wy::services::resetProgramLook();
         ui::ScriptedDialogs answers;
         ui::ScopedDialogs answering(answers);
         ScriptedSteps script;

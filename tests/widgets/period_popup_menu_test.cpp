@@ -62,7 +62,6 @@ protected:
                                          {"FCurrPeriod", 200702, 3},
                                          {"FPeriodsPerYear", 12, 2}});
     }
-    void TearDown() override { AisSetCache::instance().clear(); }
 
     static void press(int key)
     {

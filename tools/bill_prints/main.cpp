@@ -10,10 +10,10 @@
 #include "billprint/standard_bill.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
-#include "platform/ui/globals.h"
 #include "schema/demo_account_set.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
+#include "session/session.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,9 +63,9 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    ui::globals().DataPath = folder.path();
-    ui::globals().AisFile = QString::fromUtf16(schema::kDemoAccountSetFile);
-    ui::globals().OperatorRights = QStringLiteral("ALL=T");
+    wy::session::current().dataPath = folder.path();
+    wy::session::current().aisFile = QString::fromUtf16(schema::kDemoAccountSetFile);
+    wy::session::current().op.rights = QStringLiteral("ALL=T");
     if (!services::OpenAisConn(true).isEmpty() || !services::LoadAisSet())
         return 1;
     FixedFileDialogs dialogs(ui::dialogs());

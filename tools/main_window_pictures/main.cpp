@@ -9,12 +9,13 @@
 #include "platform/db/recordset.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/fonts.h"
-#include "platform/ui/globals.h"
 #include "schema/pos_config.h"
 #include "schema/schema_scripts.h"
+#include "services/program_info.h"
 #include "services/scrambler.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
+#include "session/session.h"
 #include "startup/program_folder.h"
 #include <QApplication>
 #include <QBuffer>
@@ -142,7 +143,7 @@ bool dialogPictures(const QString& folder)
     bool saved = save(options, folder, QStringLiteral("options-1.png"));
     options.tabs()->setCurrentIndex(1);
     saved = save(options, folder, QStringLiteral("options-2.png")) && saved;
-    wy::ui::globals().PeriodPara[3] = QStringLiteral("等于");
+    wy::session::argArray(u"PeriodPara")[3] = QStringLiteral("等于");
     wy::mainwindow::DlgPeriodSelect period;
     period.load();
     period.show();
@@ -152,20 +153,18 @@ bool dialogPictures(const QString& folder)
 bool picture(const QString& folder, const QString& name, const QString& layout, bool started)
 {
     QTemporaryDir programFolder;
-    wy::ui::resetGlobals();
-    wy::services::ResetAisConn();
-    wy::services::AisSetCache::instance().clear();
+    wy::session::resetSession();
+    wy::services::resetProgramLook();
     wy::startup::setProgramFolder(programFolder.path());
     wy::registry::setStorageFile(QDir(programFolder.path()).filePath(QStringLiteral("registry.ini")));
-    wy::ui::Globals& g = wy::ui::globals();
-    g.DataPath = programFolder.path();
-    g.AisFile = QStringLiteral("DEMO.ZQ");
-    g.AisName = QStringLiteral("物业管理帐务");
-    g.OperatorName = QStringLiteral("ADMIN");
-    g.OperatorRights = QStringLiteral("ALL=T");
-    g.PosNo = QStringLiteral("01");
-    g.OemCorpName = QStringLiteral("示范物业服务有限公司");
-    if (!createAccountSet(QDir(programFolder.path()).filePath(g.AisFile), started)
+    wy::session::current().dataPath = programFolder.path();
+    wy::session::current().aisFile = QStringLiteral("DEMO.ZQ");
+    wy::session::current().aisName = QStringLiteral("物业管理帐务");
+    wy::session::current().op.name = QStringLiteral("ADMIN");
+    wy::session::current().op.rights = QStringLiteral("ALL=T");
+    wy::session::current().posNo = QStringLiteral("01");
+    wy::services::programLook().oemCorpName = QStringLiteral("示范物业服务有限公司");
+    if (!createAccountSet(QDir(programFolder.path()).filePath(wy::session::current().aisFile), started)
         || !createPosConfig(wy::startup::PosConfigPath(), layout))
         return false;
 

@@ -3,12 +3,12 @@
 // splash.png of the start-up windows over a fresh account set.
 #include "platform/db/connection.h"
 #include "platform/ui/fonts.h"
-#include "platform/ui/globals.h"
 #include "schema/account_set_template.h"
 #include "schema/pos_config.h"
 #include "session/ais_connection.h"
 #include "session/database_connections.h"
 #include "session/operator_password.h"
+#include "session/session.h"
 #include "startup/dlg_power_set.h"
 #include "startup/frm_about.h"
 #include "startup/frm_login.h"
@@ -81,14 +81,13 @@ int main(int argc, char** argv)
         !wy::schema::createPosConfig(QDir(work.path()).filePath(QStringLiteral("POS_CONFIG.ZQ")), QString()).isEmpty())
         return 1;
     wy::startup::setProgramFolder(work.path());
-    wy::ui::Globals& g = wy::ui::globals();
-    g.DataPath = work.path();
-    g.AisFile = QStringLiteral("wy.ZQ");
-    g.OperatorName = QStringLiteral("王丽");
-    g.OperatorRights = QStringLiteral("QXSZ=T");
+    wy::session::current().dataPath = work.path();
+    wy::session::current().aisFile = QStringLiteral("wy.ZQ");
+    wy::session::current().op.name = QStringLiteral("王丽");
+    wy::session::current().op.rights = QStringLiteral("QXSZ=T");
 
     {
-        g.LoginPara[1] = QStringLiteral("后台登录");
+        wy::session::argArray(u"LoginPara")[1] = QStringLiteral("后台登录");
         wy::startup::frmLogin login;
         login.load();
         login.txtField(0)->setText(QStringLiteral("0001"));
@@ -102,7 +101,7 @@ int main(int argc, char** argv)
         combo->setCurrentIndex(0);
         emit combo->activated(0);
         save(rights, out, "rights.png");
-        g.PowerPara[3] = QStringLiteral("3");
+        wy::session::argArray(u"PowerPara")[3] = QStringLiteral("3");
         wy::startup::dlgPowerSet charging;
         charging.load();
         charging.operatorCombo()->setCurrentIndex(0);
@@ -110,7 +109,7 @@ int main(int argc, char** argv)
         save(charging, out, "rights-charging.png");
     }
     {
-        g.PassWordPara[2] = QStringLiteral("[王丽]帐户登录密码修改：");
+        wy::session::argArray(u"PassWordPara")[2] = QStringLiteral("[王丽]帐户登录密码修改：");
         wy::startup::frmPassWord password;
         password.load();
         save(password, out, "password.png");

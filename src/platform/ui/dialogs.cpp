@@ -1,21 +1,26 @@
 #include "platform/ui/dialogs.h"
 
-#include "platform/ui/globals.h"
+#include "platform/ui/program_hooks.h"
 #include "platform/ui/qt_dialogs.h"
 
 namespace wy::ui {
 namespace {
 
-Dialogs*& current()
+QtDialogs& realDialogs()
 {
     static QtDialogs real;
-    static Dialogs* inUse = &real;
+    return real;
+}
+
+Dialogs*& current()
+{
+    static Dialogs* inUse = &realDialogs();
     return inUse;
 }
 
 QString titleOrDefault(const QString& title)
 {
-    return title.isEmpty() ? globals().ProgramTitle : title;
+    return title.isEmpty() ? defaultTitle() : title;
 }
 
 } // namespace
@@ -23,6 +28,11 @@ QString titleOrDefault(const QString& title)
 Dialogs& dialogs()
 {
     return *current();
+}
+
+void resetDialogs()
+{
+    current() = &realDialogs();
 }
 
 ScopedDialogs::ScopedDialogs(Dialogs& replacement) : previous_(current())
@@ -42,7 +52,7 @@ MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
 
 void criticalMessage(const QString& text)
 {
-    msgBox(text, MsgButtons::OK, MsgIcon::Critical, globals().AppTitle);
+    msgBox(text, MsgButtons::OK, MsgIcon::Critical, programTitle());
 }
 
 QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,

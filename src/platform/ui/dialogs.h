@@ -67,6 +67,9 @@ public:
 // The seam in use: the Qt dialogs unless a ScopedDialogs put another in place.
 Dialogs& dialogs();
 
+// Puts the Qt dialogs back in place, whatever a test left (tests).
+void resetDialogs();
+
 class ScopedDialogs {
 public:
     explicit ScopedDialogs(Dialogs& replacement);
@@ -78,11 +81,11 @@ private:
     Dialogs* previous_;
 };
 
-// The calls windows make. An empty title means the runtime's own title
-// (Globals::ProgramTitle).
+// The calls windows make. An empty title means the default title
+// (defaultTitle() of program_hooks.h).
 MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,
                  const QString& title = {});
-// The program's error message: OK only, under the program's title (Globals::AppTitle).
+// The program's error message: OK only, under the program's title (programTitle()).
 void criticalMessage(const QString& text);
 QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {},
                  std::optional<QPointF> screenFraction = {});

@@ -1,6 +1,6 @@
 #include "platform/ui/window_opener.h"
 
-#include "platform/ui/globals.h"
+#include "platform/ui/program_hooks.h"
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEventLoop>
@@ -64,7 +64,7 @@ void runModal(QWidget* widget)
 
 QMdiArea* documentArea()
 {
-    QMainWindow* main = globals().MainForm;
+    QMainWindow* main = mainWindow();
     return main ? main->findChild<QMdiArea*>() : nullptr;
 }
 
@@ -73,8 +73,8 @@ QMdiArea* documentArea()
 bool detail::openWindow(QWidget* widget, LoadableWindow* window, ShowAs how)
 {
     QPointer<QWidget> guard(widget);
-    if (how == ShowAs::ModalOwned && globals().MainForm)
-        widget->setParent(globals().MainForm, widget->windowFlags() | Qt::Window);
+    if (how == ShowAs::ModalOwned && mainWindow())
+        widget->setParent(mainWindow(), widget->windowFlags() | Qt::Window);
 
     bool closedItself = false;
     {

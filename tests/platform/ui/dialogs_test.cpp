@@ -1,5 +1,5 @@
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
+#include "platform/ui/program_hooks.h"
 #include "platform/ui/qt_dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "when_modal.h"
@@ -39,7 +39,11 @@ TEST(FileFilter, RuntimeFiltersBecomeQtFilters)
 
 class ScriptedSeam : public ::testing::Test {
 protected:
-    void SetUp() override { resetGlobals(); }
+    void SetUp() override
+    {
+        setDefaultTitle(QStringLiteral("物业管理"));
+        setProgramTitle(QStringLiteral("物业管理系统"));
+    }
     ScriptedDialogs dialogs_;
     ScopedDialogs scope_{dialogs_};
 };
@@ -51,7 +55,7 @@ TEST_F(ScriptedSeam, AnswersInOrderAndRecordsWhatWasShown)
     dialogs_.answerMessage(vbOK);
 
     EXPECT_EQ(msgBox(QStringLiteral("是否确认退出本系统？"), MsgButtons::YesNo, MsgIcon::Question,
-                     globals().AppTitle),
+                     programTitle()),
               vbYes);
     EXPECT_EQ(inputBox(QStringLiteral("\r\n 请在下面的输入框中输入注销日期。"), QStringLiteral("用户注销"),
                        QStringLiteral("2024-01-01"), QPointF(1.0 / 3, 1.0 / 3)),
@@ -68,7 +72,7 @@ TEST_F(ScriptedSeam, AnswersInOrderAndRecordsWhatWasShown)
     EXPECT_EQ(messages[0].buttons, MsgButtons::YesNo);
     // Recorded as passed; the line breaks are the real box's business.
     EXPECT_EQ(messages[1].text, QStringLiteral("第一行\r第二行"));
-    EXPECT_EQ(messages[1].title, QStringLiteral("物业管理")) << "no title: the runtime's own";
+    EXPECT_EQ(messages[1].title, QStringLiteral("物业管理")) << "no title: the default title";
     EXPECT_EQ(messages[1].icon, MsgIcon::None);
 
     const auto inputs = dialogs_.inputs();

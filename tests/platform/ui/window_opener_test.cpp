@@ -1,5 +1,6 @@
+#include "platform/ui/arg_array.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
+#include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/window_opener.h"
 #include "when_modal.h"
@@ -17,6 +18,9 @@ using namespace wy::ui;
 
 namespace {
 
+// The argument array of the windows below, as a later window has its own.
+ArgArray testArgs;
+
 // A window as later windows are built: load reads its argument array
 // (SetPara, result in slot 2) and may refuse to start.
 class ProbeWindow : public QDialog, public LoadableWindow {
@@ -28,23 +32,23 @@ public:
         ask->setObjectName(QStringLiteral("ask"));
         connect(ask, &QPushButton::clicked, this, [this] {
             if (msgBox(QStringLiteral("保存吗？"), MsgButtons::YesNo, MsgIcon::Question, windowTitle()) == vbYes)
-                globals().SetPara[2] = QStringLiteral("OK");
+                testArgs[2] = QStringLiteral("OK");
             accept();
         });
     }
 
     void load() override
     {
-        globals().SetPara[2].clear();
+        testArgs[2].clear();
         setWindowTitle(QStringLiteral("基础资料管理"));
         switch (how_) {
         case Load::Ready: break;
-        case Load::WritesError: globals().SetPara[2] = QStringLiteral("ERROR"); break;
+        case Load::WritesError: testArgs[2] = QStringLiteral("ERROR"); break;
         case Load::Closes: close(); break;
         case Load::Rejects: reject(); break;
         }
     }
-    QString resultSlot() const override { return globals().SetPara.value(2); }
+    QString resultSlot() const override { return testArgs.value(2); }
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -77,14 +81,14 @@ class WindowOpener : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetGlobals();
+        testArgs = {};
         main_.show();
-        globals().MainForm = &main_;
+        wy::ui::setMainWindow(&main_);
     }
     void TearDown() override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        resetGlobals();
+        testArgs = {};
     }
     // A real click through the window system, so that modal blocking applies.
     void clickMainWindow() { QTest::mouseClick(main_.windowHandle(), Qt::LeftButton, {}, QPoint(40, 15)); }
@@ -132,7 +136,7 @@ TEST_F(WindowOpener, AFailedLoadReleasesTheWindowUnshown)
 
 TEST_F(WindowOpener, AResultLeftFromAnEarlierOpeningDoesNotCount)
 {
-    globals().SetPara[2] = QStringLiteral("ERROR");
+    testArgs[2] = QStringLiteral("ERROR");
     auto* window = new ProbeWindow(ProbeWindow::Load::Ready, &closeEvents_);
     whenModalShown([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     EXPECT_TRUE(openWindow(window, ShowAs::Modal));
@@ -161,7 +165,7 @@ TEST_F(WindowOpener, ModalWindowsBlockTheMainWindowAndAnswerThroughTheSeam)
         EXPECT_EQ(seenParent, how == ShowAs::ModalOwned ? static_cast<QWidget*>(&main_) : nullptr);
         EXPECT_EQ(seenModality, Qt::ApplicationModal);
         EXPECT_EQ(clicksWhileOpen, 0) << "the main window is blocked";
-        EXPECT_EQ(globals().SetPara.value(2), QStringLiteral("OK"));
+        EXPECT_EQ(testArgs.value(2), QStringLiteral("OK"));
     }
     ASSERT_EQ(dialogs_.messages().size(), 2u);
     EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("保存吗？"));

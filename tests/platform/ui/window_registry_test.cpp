@@ -1,4 +1,4 @@
-#include "platform/ui/globals.h"
+#include "platform/ui/arg_array.h"
 #include "platform/ui/window_registry.h"
 #include <QApplication>
 #include <QWidget>
@@ -8,22 +8,25 @@ using namespace wy::ui;
 
 namespace {
 
+// The argument array of the windows below, as a later window has its own.
+ArgArray testArgs;
+
 // A window that a later part builds: its load reads JFPara(1).
 class LaterWindow : public QWidget, public LoadableWindow {
 public:
     LaterWindow() { ++created; }
     void load() override
     {
-        if (globals().JFPara.value(1) == QLatin1String("fail"))
-            globals().JFPara[1] = QStringLiteral("ERROR");
+        if (testArgs.value(1) == QLatin1String("fail"))
+            testArgs[1] = QStringLiteral("ERROR");
     }
-    QString resultSlot() const override { return globals().JFPara.value(1); }
+    QString resultSlot() const override { return testArgs.value(1); }
     static inline int created = 0;
 };
 
 class WindowRegistry : public ::testing::Test {
 protected:
-    void SetUp() override { resetGlobals(); }
+    void SetUp() override { testArgs = {}; }
     void TearDown() override
     {
         unregisterWindow(QStringLiteral("FrmJF"));
@@ -32,7 +35,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (dynamic_cast<LaterWindow*>(w))
                 delete w;
-        resetGlobals();
+        testArgs = {};
     }
 };
 
@@ -50,7 +53,7 @@ TEST_F(WindowRegistry, OpensANewInstanceOfARegisteredWindowEachTime)
     EXPECT_TRUE(openWindowByName(QStringLiteral("FrmJF"), ShowAs::Modeless));
     EXPECT_EQ(LaterWindow::created, 2);
 
-    globals().JFPara[1] = QStringLiteral("fail");
+    testArgs[1] = QStringLiteral("fail");
     EXPECT_FALSE(openWindowByName(QStringLiteral("FrmJF"), ShowAs::Modeless)) << "released unshown";
     EXPECT_EQ(LaterWindow::created, 3);
 }

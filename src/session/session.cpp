@@ -1,0 +1,38 @@
+#include "session/session.h"
+
+#include "platform/db/connection.h"
+
+namespace wy::session {
+
+Session::Session() : Session(std::make_unique<db::Connection>()) {}
+
+Session::Session(std::unique_ptr<db::Connection> connection) : connection_(std::move(connection)) {}
+
+Session::~Session() = default;
+Session::Session(Session&&) noexcept = default;
+Session& Session::operator=(Session&&) noexcept = default;
+
+ui::ArgArray& Session::argArray(QStringView name)
+{
+    auto found = argArrays_.find(name);
+    if (found == argArrays_.end())
+        found = argArrays_.emplace(name.toString(), ui::ArgArray{}).first;
+    return found->second;
+}
+
+Session& current()
+{
+    static Session session;
+    return session;
+}
+
+void resetSession()
+{
+    // The connection object stays, so that references to it stay good.
+    Session& session = current();
+    std::unique_ptr<db::Connection> connection = std::move(session.connection_);
+    connection->close();
+    session = Session(std::move(connection));
+}
+
+} // namespace wy::session
