@@ -79,7 +79,7 @@ void place(QWidget* box, QWidget* parent, int left, int top, int width, int heig
 
 } // namespace
 
-DlgOptions::DlgOptions()
+dlgOptions::dlgOptions()
 {
     setWindowTitle(QStringLiteral("选项"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -148,13 +148,13 @@ DlgOptions::DlgOptions()
     qApp->installEventFilter(this);
 }
 
-DlgOptions::~DlgOptions()
+dlgOptions::~dlgOptions()
 {
     if (holdsConnection_)
         wy::services::CloseAisConn(true);
 }
 
-void DlgOptions::buildGeneralPage(QWidget* page)
+void dlgOptions::buildGeneralPage(QWidget* page)
 {
     auto* decimals = new QGroupBox(QStringLiteral("小数位设置"), page);
     placeTwips(decimals, 120, 90, 3240, 1260);
@@ -192,7 +192,7 @@ void DlgOptions::buildGeneralPage(QWidget* page)
     txtField_[BoxSFOption]->hide();
 }
 
-void DlgOptions::buildLateFeePage(QWidget* page)
+void dlgOptions::buildLateFeePage(QWidget* page)
 {
     label(page, QStringLiteral("缴费起始日："), 120, 210, 1200);
     place(txtField_[BoxJFBeginDay], page, 1320, 180, 600, 315);
@@ -214,7 +214,7 @@ void DlgOptions::buildLateFeePage(QWidget* page)
     place(txtField_[BoxNoRule], rule, 120, 300, 6600, 1770);
 }
 
-void DlgOptions::setNavigationCodes()
+void dlgOptions::setNavigationCodes()
 {
     using wy::services::NoNeighbour;
     constexpr int Combo = 100;
@@ -245,19 +245,19 @@ void DlgOptions::setNavigationCodes()
     }
 }
 
-QString DlgOptions::resultSlot() const
+QString dlgOptions::resultSlot() const
 {
     return wy::session::argArray(u"OptionsPara").value(2);
 }
 
-void DlgOptions::fail(const QString& stepText, const QString& description)
+void dlgOptions::fail(const QString& stepText, const QString& description)
 {
     const QString text = description.isEmpty() ? stepText : stepText + QStringLiteral("\r") + description;
     wy::ui::msgBox(text, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Critical, Title);
     wy::session::argArray(u"OptionsPara")[2] = QStringLiteral("ERROR");
 }
 
-void DlgOptions::load()
+void dlgOptions::load()
 {
     wy::session::argArray(u"OptionsPara")[2] = QString();
     if (!wy::services::OpenAisConn(true).isEmpty())
@@ -294,7 +294,7 @@ void DlgOptions::load()
     tbsOptions_->setCurrentIndex(tab - 1);
 }
 
-QWidget* DlgOptions::companionOf(const QComboBox* combo) const
+QWidget* dlgOptions::companionOf(const QComboBox* combo) const
 {
     const QString column = wy::services::DataField(combo);
     for (QWidget* box : txtField_)
@@ -304,14 +304,14 @@ QWidget* DlgOptions::companionOf(const QComboBox* combo) const
     return nullptr;
 }
 
-void DlgOptions::selectCombo(int combo, int item)
+void dlgOptions::selectCombo(int combo, int item)
 {
     cboField_[combo]->setCurrentIndex(item);
     if (QWidget* companion = companionOf(cboField_[combo]))
         wy::services::setEntryText(companion, item < 0 ? QString() : cboField_[combo]->itemText(item));
 }
 
-void DlgOptions::SetFieldsLocked(bool locked)
+void dlgOptions::SetFieldsLocked(bool locked)
 {
     locked = locked || closingFlag_;
     for (QWidget* box : txtField_) {
@@ -324,7 +324,7 @@ void DlgOptions::SetFieldsLocked(bool locked)
         combo->setEnabled(!locked);
 }
 
-bool DlgOptions::validateField(QWidget* control)
+bool dlgOptions::validateField(QWidget* control)
 {
     const auto found = std::find(txtField_.begin(), txtField_.end(), control);
     if (found == txtField_.end())
@@ -339,7 +339,7 @@ bool DlgOptions::validateField(QWidget* control)
     return true;
 }
 
-bool DlgOptions::save()
+bool dlgOptions::save()
 {
     const QString step = QStringLiteral("程序存储帐套设置表失败。");
     wy::db::Recordset row;
@@ -366,7 +366,7 @@ bool DlgOptions::save()
     return wy::services::LoadAisSet();
 }
 
-bool DlgOptions::eventFilter(QObject* watched, QEvent* event)
+bool dlgOptions::eventFilter(QObject* watched, QEvent* event)
 {
     auto* rule = static_cast<QPlainTextEdit*>(txtField_[BoxNoRule]);
     if (event->type() == QEvent::KeyPress && (watched == rule || watched == rule->viewport())) {

@@ -16,13 +16,13 @@ class FieldNavigator;
 
 namespace wy::mainwindow {
 
-class DlgOptions : public QDialog, public wy::ui::LoadableWindow {
+class dlgOptions : public QDialog, public wy::ui::LoadableWindow {
     Q_OBJECT
 public:
     static constexpr int FieldCount = 15;  // txtField(0) … txtField(14); there is no element 3
 
-    DlgOptions();
-    ~DlgOptions() override;
+    dlgOptions();
+    ~dlgOptions() override;
 
     void load() override;
     QString resultSlot() const override;

@@ -38,7 +38,7 @@ void setSpin(QScrollBar* spin, int min, int max, int shown)
 
 } // namespace
 
-DlgPeriodSelect::DlgPeriodSelect()
+dlgPeriodSelect::dlgPeriodSelect()
 {
     setWindowTitle(QStringLiteral("汇总表"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -91,18 +91,18 @@ DlgPeriodSelect::DlgPeriodSelect()
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    connect(cmdOK_, &QPushButton::clicked, this, &DlgPeriodSelect::confirm);
+    connect(cmdOK_, &QPushButton::clicked, this, &dlgPeriodSelect::confirm);
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(vScroll2_, &QScrollBar::valueChanged, this, &DlgPeriodSelect::yearChanged);
-    connect(vScroll1_, &QScrollBar::valueChanged, this, &DlgPeriodSelect::periodChanged);
+    connect(vScroll2_, &QScrollBar::valueChanged, this, &dlgPeriodSelect::yearChanged);
+    connect(vScroll1_, &QScrollBar::valueChanged, this, &dlgPeriodSelect::periodChanged);
 }
 
-QString DlgPeriodSelect::resultSlot() const
+QString dlgPeriodSelect::resultSlot() const
 {
     return wy::session::argArray(u"PeriodPara").value(1);
 }
 
-void DlgPeriodSelect::load()
+void dlgPeriodSelect::load()
 {
     wy::session::argArray(u"PeriodPara")[1] = QStringLiteral("CANCEL");
     const std::optional<wy::services::PeriodRange> range = wy::services::loadedPeriodRange();
@@ -121,7 +121,7 @@ void DlgPeriodSelect::load()
     wy::ui::centreOnScreen(this);
 }
 
-void DlgPeriodSelect::showSelection()
+void dlgPeriodSelect::showSelection()
 {
     setSpin(vScroll2_, selection_->firstYear(), selection_->lastYear(), selection_->year());
     setSpin(vScroll1_, selection_->firstPeriod(), selection_->lastPeriod(), selection_->period());
@@ -129,19 +129,19 @@ void DlgPeriodSelect::showSelection()
     txtPeriod_->setText(QString::number(selection_->period()));
 }
 
-void DlgPeriodSelect::yearChanged(int value)
+void dlgPeriodSelect::yearChanged(int value)
 {
     selection_->setYear(vScroll2_->maximum() + vScroll2_->minimum() - value);
     showSelection();
 }
 
-void DlgPeriodSelect::periodChanged(int value)
+void dlgPeriodSelect::periodChanged(int value)
 {
     selection_->setPeriod(vScroll1_->maximum() + vScroll1_->minimum() - value);
     txtPeriod_->setText(QString::number(selection_->period()));
 }
 
-void DlgPeriodSelect::confirm()
+void dlgPeriodSelect::confirm()
 {
     wy::session::argArray(u"PeriodPara")[2] = selection_->periodCode();
     wy::session::argArray(u"PeriodPara")[3] = cbo1_->currentText();

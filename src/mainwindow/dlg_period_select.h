@@ -14,10 +14,10 @@ class QScrollBar;
 
 namespace wy::mainwindow {
 
-class DlgPeriodSelect : public QDialog, public wy::ui::LoadableWindow {
+class dlgPeriodSelect : public QDialog, public wy::ui::LoadableWindow {
     Q_OBJECT
 public:
-    DlgPeriodSelect();
+    dlgPeriodSelect();
 
     void load() override;
     QString resultSlot() const override;

@@ -52,12 +52,12 @@ int storedTwips(const QString& name, int defaultTwips)
 
 } // namespace
 
-FrmMain* mainForm()
+frmMain* mainForm()
 {
-    return qobject_cast<FrmMain*>(wy::ui::mainWindow());
+    return qobject_cast<frmMain*>(wy::ui::mainWindow());
 }
 
-FrmMain::FrmMain()
+frmMain::frmMain()
 {
     // The one main window: every part of the program reaches it through MainForm.
     wy::ui::setMainWindow(this);
@@ -77,9 +77,9 @@ FrmMain::FrmMain()
     });
 }
 
-FrmMain::~FrmMain() = default;
+frmMain::~frmMain() = default;
 
-void FrmMain::addPad(const MenuPad& pad)
+void frmMain::addPad(const MenuPad& pad)
 {
     QMenu* menu = menuBar()->addMenu(pad.caption);
     const bool windowPad = pad.caption == windowMenu().caption;
@@ -103,7 +103,7 @@ void FrmMain::addPad(const MenuPad& pad)
     pads_.push_back(menu);
 }
 
-void FrmMain::buildMenus()
+void frmMain::buildMenus()
 {
     addPad(fileMenu());
     addPad({FunctionMenuCaption, {}});
@@ -115,7 +115,7 @@ void FrmMain::buildMenus()
         windowItems_[item - 1]->setCheckable(true);
         windowItems_[item - 1]->setChecked(true);
     }
-    connect(pads_[4], &QMenu::aboutToShow, this, &FrmMain::fillWindowList);
+    connect(pads_[4], &QMenu::aboutToShow, this, &frmMain::fillWindowList);
     navigation_ = menuBar()->addAction(NavigationCommand);
     connect(navigation_, &QAction::triggered, this, [this] { subGNs(NavigationCommand); });
 
@@ -128,11 +128,11 @@ void FrmMain::buildMenus()
         }
         QAction* item = menuMouse_->addAction(caption);
         if (caption == mouseItems[0])
-            connect(item, &QAction::triggered, this, &FrmMain::mnuMouseOpen_Click);
+            connect(item, &QAction::triggered, this, &frmMain::mnuMouseOpen_Click);
         else if (caption == mouseItems[2])
-            connect(item, &QAction::triggered, this, &FrmMain::mnuMouseCreat_Click);
+            connect(item, &QAction::triggered, this, &frmMain::mnuMouseCreat_Click);
         else
-            connect(item, &QAction::triggered, this, &FrmMain::mnuMouseDel_Click);
+            connect(item, &QAction::triggered, this, &frmMain::mnuMouseDel_Click);
     }
 
     pads_[1]->menuAction()->setVisible(false);
@@ -140,17 +140,17 @@ void FrmMain::buildMenus()
     navigation_->setVisible(false);
 }
 
-QAction* FrmMain::toolBarItem() const
+QAction* frmMain::toolBarItem() const
 {
     return windowItems_.at(ToolBarItem - 1);
 }
 
-QAction* FrmMain::statusBarItem() const
+QAction* frmMain::statusBarItem() const
 {
     return windowItems_.at(StatusBarItem - 1);
 }
 
-void FrmMain::buildFunctionMenus()
+void frmMain::buildFunctionMenus()
 {
     const std::vector<MenuPad>& pads = functionPads();
     for (int i = 0; i < int(pads.size()); ++i) {
@@ -162,7 +162,7 @@ void FrmMain::buildFunctionMenus()
     functionPads_[0]->menuAction()->setVisible(false);
 }
 
-void FrmMain::addMenuItem(int padIndex, const QString& caption)
+void frmMain::addMenuItem(int padIndex, const QString& caption)
 {
     if (padIndex < 0 || padIndex >= int(functionPads_.size()))
         return;
@@ -185,7 +185,7 @@ void FrmMain::addMenuItem(int padIndex, const QString& caption)
     }
 }
 
-void FrmMain::buildToolBar()
+void frmMain::buildToolBar()
 {
     tbToolBar_ = addToolBar(QStringLiteral("tbToolBar"));
     tbToolBar_->setObjectName(QStringLiteral("tbToolBar"));
@@ -208,7 +208,7 @@ void FrmMain::buildToolBar()
     }
 }
 
-void FrmMain::buildStatusBar()
+void frmMain::buildStatusBar()
 {
     for (int i = 0; i < PanelKeys.size(); ++i) {
         auto* panel = new QLabel(this);
@@ -225,13 +225,13 @@ void FrmMain::buildStatusBar()
     }
 }
 
-QLabel* FrmMain::statusPanel(const QString& key) const
+QLabel* frmMain::statusPanel(const QString& key) const
 {
     const qsizetype index = PanelKeys.indexOf(key);
     return index < 0 ? nullptr : panels_[index];
 }
 
-void FrmMain::load()
+void frmMain::load()
 {
     setWindowTitle(wy::services::AppTitle() + QStringLiteral(" V") + QStringLiteral("3.01"));
     restorePosition();
@@ -243,7 +243,7 @@ void FrmMain::load()
     OpenAis(wy::session::current().aisName, wy::session::current().aisFile);
 }
 
-void FrmMain::restorePosition()
+void frmMain::restorePosition()
 {
     const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(this);
     const QRect twips(storedTwips(QStringLiteral("MainLeft"), 1000), storedTwips(QStringLiteral("MainTop"), 1000),
@@ -251,7 +251,7 @@ void FrmMain::restorePosition()
     setGeometry(scale.toPixels(twips));
 }
 
-void FrmMain::storePosition()
+void frmMain::storePosition()
 {
     if (isMinimized())
         return;
@@ -263,7 +263,7 @@ void FrmMain::storePosition()
     wy::services::RegSetString(QStringLiteral("MainHeight"), QString::number(int(scale.toTwips(bounds.height()))));
 }
 
-void FrmMain::closeEvent(QCloseEvent* event)
+void frmMain::closeEvent(QCloseEvent* event)
 {
     if (wy::services::QueryExit()) {
         event->ignore();
@@ -274,7 +274,7 @@ void FrmMain::closeEvent(QCloseEvent* event)
     QCoreApplication::quit();
 }
 
-void FrmMain::applyView(AccountSetView view)
+void frmMain::applyView(AccountSetView view)
 {
     view_ = view;
     const MenuVisibility visible = menuVisibility(view);
@@ -289,7 +289,7 @@ void FrmMain::applyView(AccountSetView view)
     navigation_->setVisible(visible.navigation);
 }
 
-QMdiSubWindow* FrmMain::activeDocument() const
+QMdiSubWindow* frmMain::activeDocument() const
 {
     QMdiSubWindow* current = mdiArea_->currentSubWindow();
     if (current && current->isVisible())
@@ -300,7 +300,7 @@ QMdiSubWindow* FrmMain::activeDocument() const
     return nullptr;
 }
 
-bool FrmMain::CloseAis()
+bool frmMain::CloseAis()
 {
     while (QMdiSubWindow* window = activeDocument()) {
         const QPointer<QMdiSubWindow> remembered(window);
@@ -319,13 +319,13 @@ bool FrmMain::CloseAis()
     return true;
 }
 
-QString FrmMain::forceCloseConnection(bool showErrors)
+QString frmMain::forceCloseConnection(bool showErrors)
 {
     wy::session::current().connRefCount = 1;
     return wy::services::CloseAisConn(showErrors);
 }
 
-bool FrmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
+bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
 {
     if (!CloseAis())
         return false;
@@ -358,7 +358,7 @@ bool FrmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     return true;
 }
 
-void FrmMain::LoadOUTINI_Menu()
+void frmMain::LoadOUTINI_Menu()
 {
     if (!wy::services::OpenAisConn(true).isEmpty())
         return;
@@ -387,23 +387,23 @@ void FrmMain::LoadOUTINI_Menu()
     wy::services::CloseAisConn(true);
 }
 
-void FrmMain::subGNs(const QString& commandText)
+void frmMain::subGNs(const QString& commandText)
 {
     dispatcher_.dispatch(commandText);
 }
 
-void FrmMain::showReportMenu()
+void frmMain::showReportMenu()
 {
     menuMouse_->exec(QCursor::pos());
 }
 
-void FrmMain::showReportMenu(int reportId)
+void frmMain::showReportMenu(int reportId)
 {
     wy::session::argArray(u"RepPara")[2] = QString::number(reportId);
     showReportMenu();
 }
 
-void FrmMain::mnuMouseOpen_Click()
+void frmMain::mnuMouseOpen_Click()
 {
     wy::ui::ArgArray& para = wy::session::argArray(u"RepPara");
     para[1] = QStringLiteral("PERIOD");
@@ -412,7 +412,7 @@ void FrmMain::mnuMouseOpen_Click()
     openReportWindow();
 }
 
-void FrmMain::mnuMouseCreat_Click()
+void frmMain::mnuMouseCreat_Click()
 {
     wy::ui::ArgArray& para = wy::session::argArray(u"RepPara");
     para[1] = QStringLiteral("SETUP");
@@ -421,7 +421,7 @@ void FrmMain::mnuMouseCreat_Click()
     openReportWindow();
 }
 
-void FrmMain::mnuMouseDel_Click()
+void frmMain::mnuMouseDel_Click()
 {
     if (wy::ui::msgBox(QStringLiteral("删除此报表吗？"), MsgButtons::YesNo, MsgIcon::Question, wy::services::AppTitle())
         != wy::ui::vbYes)
@@ -442,24 +442,24 @@ void FrmMain::mnuMouseDel_Click()
     }
 }
 
-bool FrmMain::accountSetOpen() const
+bool frmMain::accountSetOpen() const
 {
     return view_ == AccountSetView::NotStarted || view_ == AccountSetView::Started;
 }
 
-void FrmMain::reopenAccountSet()
+void frmMain::reopenAccountSet()
 {
     OpenAis(wy::session::current().aisName, wy::session::current().aisFile);
 }
 
-bool FrmMain::reloadSettingsStarted()
+bool frmMain::reloadSettingsStarted()
 {
     wy::services::LoadAisSet();
     const wy::text::Value initFlag = wy::services::GetAisSet(QStringLiteral("FInitFlag"));
     return !initFlag.isNull() && initFlag.asBool();
 }
 
-void FrmMain::showNavigation()
+void frmMain::showNavigation()
 {
     if (nav_) {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(nav_->parentWidget()))
@@ -470,12 +470,12 @@ void FrmMain::showNavigation()
     openNavigationScreen();
 }
 
-void FrmMain::openNavigationScreen()
+void frmMain::openNavigationScreen()
 {
     auto* nav = new FrmMainFace;
     nav_ = nav;
-    connect(nav, &FrmMainFace::commandSent, this, &FrmMain::subGNs);
-    connect(nav, &FrmMainFace::reportMenuRequested, this, qOverload<int>(&FrmMain::showReportMenu));
+    connect(nav, &FrmMainFace::commandSent, this, &frmMain::subGNs);
+    connect(nav, &FrmMainFace::reportMenuRequested, this, qOverload<int>(&frmMain::showReportMenu));
     connect(nav, &FrmMainFace::closing, this, [this, nav] {
         if (nav_ == nav)
             nav_ = nullptr;
@@ -483,40 +483,40 @@ void FrmMain::openNavigationScreen()
     wy::ui::openWindow(nav, wy::ui::ShowAs::Document);
 }
 
-void FrmMain::cascade()
+void frmMain::cascade()
 {
     mdiArea_->cascadeSubWindows();
 }
 
-void FrmMain::tileHorizontally()
+void frmMain::tileHorizontally()
 {
     tileDocuments(*mdiArea_, TileDirection::Horizontal);
 }
 
-void FrmMain::tileVertically()
+void frmMain::tileVertically()
 {
     tileDocuments(*mdiArea_, TileDirection::Vertical);
 }
 
-void FrmMain::arrangeIcons()
+void frmMain::arrangeIcons()
 {
     arrangeMinimisedDocuments(*mdiArea_);
 }
 
-void FrmMain::toggleToolBar()
+void frmMain::toggleToolBar()
 {
     toolBarItem()->setChecked(!toolBarItem()->isChecked());
     tbToolBar_->setVisible(toolBarItem()->isChecked());
 }
 
-void FrmMain::toggleStatusBar()
+void frmMain::toggleStatusBar()
 {
     statusBarItem()->setChecked(!statusBarItem()->isChecked());
     statusBar()->setVisible(statusBarItem()->isChecked());
 }
 
 // The window menu ends with the open document windows; a click activates one.
-void FrmMain::fillWindowList()
+void frmMain::fillWindowList()
 {
     for (QAction* action : windowList_) {
         pads_[4]->removeAction(action);

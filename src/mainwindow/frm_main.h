@@ -20,11 +20,11 @@ class QToolBar;
 
 namespace wy::mainwindow {
 
-class FrmMain : public QMainWindow, public wy::ui::LoadableWindow, private DispatcherHost {
+class frmMain : public QMainWindow, public wy::ui::LoadableWindow, private DispatcherHost {
     Q_OBJECT
 public:
-    FrmMain();
-    ~FrmMain() override;
+    frmMain();
+    ~frmMain() override;
 
     // Builds the menus, shows the window and opens the account set named by
     // AisName and AisFile.
@@ -113,6 +113,6 @@ private:
 };
 
 // The main window, when there is one.
-FrmMain* mainForm();
+frmMain* mainForm();
 
 } // namespace wy::mainwindow

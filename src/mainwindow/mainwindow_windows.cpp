@@ -9,9 +9,9 @@ namespace wy::mainwindow {
 
 void registerMainWindowWindows()
 {
-    wy::ui::registerWindowClass<FrmMain>(QStringLiteral("frmMain"));
-    wy::ui::registerWindowClass<DlgOptions>(QStringLiteral("dlgOptions"));
-    wy::ui::registerWindowClass<DlgPeriodSelect>(QStringLiteral("dlgPeriodSelect"));
+    wy::ui::registerWindowClass<frmMain>(QStringLiteral("frmMain"));
+    wy::ui::registerWindowClass<dlgOptions>(QStringLiteral("dlgOptions"));
+    wy::ui::registerWindowClass<dlgPeriodSelect>(QStringLiteral("dlgPeriodSelect"));
 }
 
 } // namespace wy::mainwindow

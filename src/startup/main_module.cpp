@@ -7,7 +7,7 @@
 #include "session/session.h"
 #include "startup/dlg_power_set.h"
 #include "startup/frm_about.h"
-#include "startup/frm_password.h"
+#include "startup/frm_pass_word.h"
 #include "startup/frm_splash.h"
 #include "startup/program_folder.h"
 #include "startup/program_startup_steps.h"

@@ -25,7 +25,7 @@ protected:
         createAccountSet(true, {QStringLiteral("UPDATE MMAisSet SET FCorpName = '旧公司', FLateFeeRule = '启用'")});
         ASSERT_TRUE(wy::services::LoadAisSet());
     }
-    static QString text(const DlgOptions& dialog, int box) { return wy::services::entryText(dialog.field(box)); }
+    static QString text(const dlgOptions& dialog, int box) { return wy::services::entryText(dialog.field(box)); }
 };
 
 } // namespace
@@ -34,14 +34,14 @@ TEST_F(OptionsDialog, ShowsTheSettingsRowOnThePageAsked)
 {
     for (const char* slot : {"", "x", "3", "2"}) {
         wy::session::argArray(u"OptionsPara")[3] = QString::fromLatin1(slot);
-        DlgOptions dialog;
+        dlgOptions dialog;
         dialog.load();
         ASSERT_EQ(wy::session::argArray(u"OptionsPara").value(2), QString()) << slot;
         const int page = QString::fromLatin1(slot) == QLatin1String("2") ? 2 : 1;
         EXPECT_EQ(wy::session::argArray(u"OptionsPara").value(3), QString::number(page));
         EXPECT_EQ(dialog.tabs()->currentIndex(), page - 1);
     }
-    DlgOptions dialog;
+    dlgOptions dialog;
     dialog.load();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("选项"));
     EXPECT_EQ(text(dialog, BoxDecimalSJ), QStringLiteral("2"));
@@ -55,7 +55,7 @@ TEST_F(OptionsDialog, RefusesAnOperatorWithoutTheRight)
 {
     wy::session::current().op.rights = QStringLiteral("XTSZ=t");
     dialogs_.answerMessage(wy::ui::vbOK);
-    DlgOptions dialog;
+    dlgOptions dialog;
     dialog.load();
     EXPECT_EQ(wy::session::argArray(u"OptionsPara").value(2), QStringLiteral("ERROR"));
     ASSERT_EQ(dialogs_.messages().size(), 1u);
@@ -65,7 +65,7 @@ TEST_F(OptionsDialog, RefusesAnOperatorWithoutTheRight)
 
 TEST_F(OptionsDialog, AChangedFieldIsCheckedBeforeTheFocusMoves)
 {
-    DlgOptions dialog;
+    dlgOptions dialog;
     dialog.load();
     dialog.show();
     QApplication::setActiveWindow(&dialog);
@@ -87,7 +87,7 @@ TEST_F(OptionsDialog, AChangedFieldIsCheckedBeforeTheFocusMoves)
 
 TEST_F(OptionsDialog, ApplyStoresTheRowAndReloadsTheSettings)
 {
-    DlgOptions dialog;
+    dlgOptions dialog;
     dialog.load();
     wy::services::setEntryText(dialog.field(BoxCorpName), QStringLiteral("  新公司 "));
     wy::services::setEntryText(dialog.field(BoxRefreshInterval), QStringLiteral("1500"));
@@ -107,7 +107,7 @@ TEST_F(OptionsDialog, APastYearIsShownReadOnly)
 {
     execute(QStringLiteral("UPDATE MMAisSet SET FClosingFlag = -1"));
     ASSERT_TRUE(wy::services::LoadAisSet());
-    DlgOptions dialog;
+    dlgOptions dialog;
     dialog.load();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("选项（只读）"));
     EXPECT_TRUE(static_cast<QLineEdit*>(dialog.field(BoxCorpName))->isReadOnly());
@@ -120,7 +120,7 @@ TEST_F(OptionsDialog, APastYearIsShownReadOnly)
 
 TEST_F(OptionsDialog, CtrlTabTurnsToTheNextPageAndBackToTheFirst)
 {
-    DlgOptions dialog;
+    dlgOptions dialog;
     dialog.load();
     dialog.show();
     QApplication::setActiveWindow(&dialog);

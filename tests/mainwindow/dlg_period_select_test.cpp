@@ -23,7 +23,7 @@ protected:
     // The upper arrow raises the number shown.
     static void up(QScrollBar* spin) { spin->triggerAction(QAbstractSlider::SliderSingleStepSub); }
     static void down(QScrollBar* spin) { spin->triggerAction(QAbstractSlider::SliderSingleStepAdd); }
-    static QString shown(const DlgPeriodSelect& dialog)
+    static QString shown(const dlgPeriodSelect& dialog)
     {
         return dialog.yearBox()->text() + u'/' + dialog.periodBox()->text();
     }
@@ -34,7 +34,7 @@ protected:
 TEST_F(PeriodDialog, StartsOnTheCurrentPeriodAndReturnsTheChoice)
 {
     wy::session::argArray(u"PeriodPara")[3] = QStringLiteral("大于");
-    DlgPeriodSelect dialog;
+    dlgPeriodSelect dialog;
     dialog.load();
     EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), QStringLiteral("CANCEL"));
     EXPECT_EQ(shown(dialog), QStringLiteral("2007/2"));
@@ -63,7 +63,7 @@ TEST_F(PeriodDialog, CancelKeepsWhatTheOpenerWrote)
 {
     wy::session::argArray(u"PeriodPara")[2] = QStringLiteral("200608");
     wy::session::argArray(u"PeriodPara")[3] = QStringLiteral("等于");
-    DlgPeriodSelect dialog;
+    dlgPeriodSelect dialog;
     dialog.load();
     EXPECT_EQ(shown(dialog), QStringLiteral("2006/8"));
     up(dialog.yearSpin());
@@ -77,7 +77,7 @@ TEST_F(PeriodDialog, APeriodOutsideTheAccountSetCannotStart)
     for (const char* code : {"200512", "200604", "200703"}) {
         wy::session::argArray(u"PeriodPara")[2] = QString::fromLatin1(code);
         dialogs_.answerMessage(wy::ui::vbOK);
-        DlgPeriodSelect dialog;
+        dlgPeriodSelect dialog;
         dialog.load();
         EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), QStringLiteral("ERROR")) << code;
         EXPECT_EQ(dialogs_.messages().back().title, QStringLiteral("期间选择"));
@@ -92,7 +92,7 @@ TEST_F(PeriodDialog, AnOpenPeriodCountGoesByTheFeeRows)
     execute(QStringLiteral("INSERT INTO IC交费 (用户编号, FPeriod) VALUES ('0001', 200614)"));
     ASSERT_TRUE(wy::services::LoadAisSet());
     wy::session::argArray(u"PeriodPara")[2] = QStringLiteral("200614");
-    DlgPeriodSelect dialog;
+    dlgPeriodSelect dialog;
     dialog.load();
     EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), QStringLiteral("CANCEL"));
     EXPECT_EQ(shown(dialog), QStringLiteral("2006/14"));

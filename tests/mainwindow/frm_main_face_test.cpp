@@ -221,7 +221,7 @@ TEST_F(NavigationScreen, OnlyTheLeftButtonSwitchesSections)
 TEST_F(NavigationScreen, ThePictureAreaIsCentredWhenMaximisedAndFramedWhenNormal)
 {
     createAccountSet();
-    FrmMain* main = openMainWindow();
+    frmMain* main = openMainWindow();
     main->showNormal();
     main->setGeometry(0, 0, 1024, 720);
     QCoreApplication::processEvents();

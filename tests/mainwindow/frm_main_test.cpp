@@ -21,7 +21,7 @@ using namespace wy::mainwindow::testing;
 
 namespace {
 
-bool padShown(const FrmMain& main, int pad)
+bool padShown(const frmMain& main, int pad)
 {
     return main.menuPad(pad)->menuAction()->isVisible();
 }
@@ -48,7 +48,7 @@ using MainWindow = MainWindowTest;
 TEST_F(MainWindow, MenusOfAnAccountSetNotYetStarted)
 {
     createAccountSet(false);
-    FrmMain* main = openMainWindow();
+    frmMain* main = openMainWindow();
 
     EXPECT_EQ(main->accountSetView(), AccountSetView::NotStarted);
     EXPECT_FALSE(padShown(*main, 1)) << "功能(&V)";
@@ -69,7 +69,7 @@ TEST_F(MainWindow, MenusPeriodAndCaptionOfAStartedAccountSet)
 {
     createAccountSet();
     wy::services::programLook().appVersion = QStringLiteral("5.0");
-    FrmMain* main = openMainWindow();
+    frmMain* main = openMainWindow();
 
     EXPECT_EQ(main->accountSetView(), AccountSetView::Started);
     EXPECT_TRUE(padShown(*main, 1) && padShown(*main, 2));
@@ -100,7 +100,7 @@ TEST_F(MainWindow, ReportItemsAreNamedFromTheDefinitions)
                           QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (429, '方案', '末张')"),
                       });
     windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
-    FrmMain* main = openMainWindow();
+    frmMain* main = openMainWindow();
 
     const QList<QAction*> items = main->functionPad(2)->actions();
     QStringList reports;
@@ -124,7 +124,7 @@ TEST_F(MainWindow, DeletingAReportRemovesAllItsRowsAndRenamesItsItem)
                           QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '方案', '欠费表')"),
                           QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '打印', 'X=1')"),
                       });
-    FrmMain* main = openMainWindow();
+    frmMain* main = openMainWindow();
     ASSERT_EQ(main->functionPad(2)->actions()[9]->text(), QStringLiteral("欠费表"));
 
     wy::session::argArray(u"RepPara")[2] = QStringLiteral("401");
@@ -148,7 +148,7 @@ TEST_F(MainWindow, DeletingAReportRemovesAllItsRowsAndRenamesItsItem)
 TEST_F(MainWindow, ADocumentWindowThatRefusesToCloseKeepsTheAccountSetOpen)
 {
     createAccountSet();
-    FrmMain* main = openMainWindow();
+    frmMain* main = openMainWindow();
     QMdiSubWindow* stubborn = main->documentArea()->addSubWindow(new StubbornDocument);
     stubborn->show();
     main->documentArea()->setActiveSubWindow(stubborn);
@@ -170,7 +170,7 @@ TEST_F(MainWindow, ADocumentWindowThatRefusesToCloseKeepsTheAccountSetOpen)
 TEST_F(MainWindow, AfterClosingNoAccountSetCommandIsOffered)
 {
     createAccountSet();
-    FrmMain* main = openMainWindow();
+    frmMain* main = openMainWindow();
     ASSERT_TRUE(main->CloseAis());
 
     EXPECT_EQ(main->accountSetView(), AccountSetView::Closed);
@@ -189,7 +189,7 @@ TEST_F(MainWindow, AfterClosingNoAccountSetCommandIsOffered)
 TEST_F(MainWindow, BlankNamesCloseTheAccountSetWithoutAMessage)
 {
     createAccountSet();
-    FrmMain* main = openMainWindow();
+    frmMain* main = openMainWindow();
     EXPECT_FALSE(main->OpenAis(QStringLiteral("   "), wy::session::current().aisFile));
     EXPECT_EQ(main->accountSetView(), AccountSetView::Closed);
     EXPECT_TRUE(dialogs_.shown().empty());
@@ -198,7 +198,7 @@ TEST_F(MainWindow, BlankNamesCloseTheAccountSetWithoutAMessage)
 TEST_F(MainWindow, NavigationCommandFocusesTheOneScreenOrOpensANewOne)
 {
     createAccountSet();
-    FrmMain* main = openMainWindow();
+    frmMain* main = openMainWindow();
     QWidget* first = main_->navigationScreen();
     ASSERT_NE(first, nullptr);
     main->subGNs(QStringLiteral("业务导航"));
@@ -218,7 +218,7 @@ TEST_F(MainWindow, NavigationCommandFocusesTheOneScreenOrOpensANewOne)
 TEST_F(MainWindow, ToolBarAndStatusBarFollowTheirCheckMarks)
 {
     createAccountSet();
-    FrmMain* main = openMainWindow();
+    frmMain* main = openMainWindow();
     main->toolBarItem()->trigger();
     EXPECT_FALSE(main->toolBarItem()->isChecked());
     EXPECT_FALSE(main->toolBar()->isVisible());
@@ -235,7 +235,7 @@ TEST_F(MainWindow, ClosingAsksFirstAndKeepsThePosition)
     createAccountSet();
     wy::registry::setString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QStringLiteral("MainLeft"),
                             QStringLiteral("abc"));
-    FrmMain* main = openMainWindow();
+    frmMain* main = openMainWindow();
     EXPECT_TRUE(main->isVisible()) << "a damaged position falls back to the defaults";
 
     dialogs_.answerMessage(wy::ui::vbNo);

@@ -60,9 +60,9 @@ void MainWindowTest::execute(const QString& sql)
     ASSERT_FALSE(error.isError()) << qPrintable(sql) << ": " << qPrintable(error.description);
 }
 
-FrmMain* MainWindowTest::openMainWindow()
+frmMain* MainWindowTest::openMainWindow()
 {
-    main_ = new FrmMain;
+    main_ = new frmMain;
     main_->load();
     return main_;
 }

@@ -24,14 +24,14 @@ protected:
     // Runs a statement on the account-set file outside the program.
     void execute(const QString& sql);
     // A new main window, loaded as start-up loads it.
-    FrmMain* openMainWindow();
+    frmMain* openMainWindow();
     QString path(const QString& name) const { return dir_.filePath(name); }
 
     QTemporaryDir dir_;
     wy::ui::ScriptedDialogs dialogs_;
     wy::ui::ScopedDialogs scope_{dialogs_};
     FakeWindows windows_;
-    FrmMain* main_ = nullptr;
+    frmMain* main_ = nullptr;
 };
 
 } // namespace wy::mainwindow::testing

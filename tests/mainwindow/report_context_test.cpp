@@ -88,7 +88,7 @@ TEST_P(ReportContext, CommandActsOnTheReportOfItsSource)
                                QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '打印', 'X=1')"),
                            });
     windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
-    FrmMain* main = openMainWindow();
+    frmMain* main = openMainWindow();
     auto* nav = main_->navigationScreen();
     ASSERT_NE(nav, nullptr);
     QWidget* target = nullptr;

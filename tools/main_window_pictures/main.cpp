@@ -137,14 +137,14 @@ bool save(QWidget& window, const QString& folder, const QString& name)
 // The options dialog on both pages and the period dialog, over the open account set.
 bool dialogPictures(const QString& folder)
 {
-    wy::mainwindow::DlgOptions options;
+    wy::mainwindow::dlgOptions options;
     options.load();
     options.show();
     bool saved = save(options, folder, QStringLiteral("options-1.png"));
     options.tabs()->setCurrentIndex(1);
     saved = save(options, folder, QStringLiteral("options-2.png")) && saved;
     wy::session::argArray(u"PeriodPara")[3] = QStringLiteral("等于");
-    wy::mainwindow::DlgPeriodSelect period;
+    wy::mainwindow::dlgPeriodSelect period;
     period.load();
     period.show();
     return save(period, folder, QStringLiteral("period.png")) && saved;
@@ -168,7 +168,7 @@ bool picture(const QString& folder, const QString& name, const QString& layout, 
         || !createPosConfig(wy::startup::PosConfigPath(), layout))
         return false;
 
-    auto* main = new wy::mainwindow::FrmMain;
+    auto* main = new wy::mainwindow::frmMain;
     main->load();
     main->showNormal();
     main->setGeometry(0, 0, 1024, 720);

@@ -12,7 +12,7 @@
 #include "startup/dlg_power_set.h"
 #include "startup/frm_about.h"
 #include "startup/frm_login.h"
-#include "startup/frm_password.h"
+#include "startup/frm_pass_word.h"
 #include "startup/frm_splash.h"
 #include "startup/frm_wait.h"
 #include "startup/program_folder.h"

@@ -1,4 +1,4 @@
-#include "startup/frm_password.h"
+#include "startup/frm_pass_word.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
