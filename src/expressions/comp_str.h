@@ -4,7 +4,7 @@
 // print flag that says not to print). It reads the language that CastSqlExp
 // translates, with strings also in double quotes and no "IS".
 //
-// Operators bind as in the original runtime: "*" "/", then "+" "-", then "&",
+// Operators bind in this order: "*" "/", then "+" "-", then "&",
 // then the comparisons, then AND, then OR, left to right within a level.
 // Arithmetic with a Null operand gives NULL; "&" takes Null as empty text;
 // IIF has the type of the branch it returns.

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's menus as data: the captions of the designed menus, the
+// The main window's menus as data: the captions of the fixed menus, the
 // function pads grown at load, and what is visible in each account-set state.
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // The please-wait window that long operations show while they work. Its
 // caller chooses the text and font through WaitPara: (1) text, (2) font
-// name, (3) font size; an empty slot keeps the design value.
+// name, (3) font size; an empty slot keeps the window's own.
 #include <QLabel>
 #include <QWidget>
 

@@ -19,7 +19,7 @@ enum class BoxLook { Plain, Red, Green };
 
 struct RightsBox {
     const char16_t* key;
-    const char16_t* caption;   // report boxes: the design caption, replaced by the report's title
+    const char16_t* caption;   // report boxes: a fixed caption, replaced by the report's title
     const char16_t* rowLabel;  // text at the start of the box's row, or empty
     RightsGroup group;
     int column;                // 0 left, 1 right

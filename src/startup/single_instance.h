@@ -1,6 +1,6 @@
 #pragma once
-// One running instance of the program per user: a lock file in the runtime
-// folder, held until the process ends.
+// One running instance of the program per user: a lock file in the user's runtime
+// folder (XDG_RUNTIME_DIR), held until the process ends.
 #include <QString>
 
 namespace wy::startup {

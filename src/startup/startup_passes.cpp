@@ -16,8 +16,8 @@ StartupEnd fail(const QString& stepText, const QString& description = {})
     return StartupEnd::Ended;
 }
 
-// An error start-up leaves to the runtime: its number and description, under
-// the runtime's own title.
+// An error no step handles: its number and description, under the default
+// title.
 StartupEnd endWithUnhandledError(int number, const QString& description)
 {
     ui::msgBox(QStringLiteral("实时错误 '%1':").arg(number) + CrLf + CrLf + description, ui::MsgButtons::OK,

@@ -85,7 +85,7 @@ int checkKey(QWidget* control, int key, const QString& inserted)
     return fitsByteLimit(control, inserted, true) ? key : 0;
 }
 
-// The character code a key press gives, as the runtime's KeyPress saw it:
+// The character code a key press gives, as the key rules read it:
 // Ctrl+A … Ctrl+Z give 1 … 26; keys that type nothing, and Backspace, Enter,
 // Tab and Escape, give 0 and are left alone.
 int keyCodeOf(const QKeyEvent* event)

@@ -62,7 +62,7 @@ TEST_P(CompStrTest, Evaluates)
     EXPECT_EQ(text, QString::fromUtf8(c.rest));
 }
 
-// Operators bind as in the original runtime, left to right within a level.
+// Operators bind by level, left to right within a level.
 INSTANTIATE_TEST_SUITE_P(
     Precedence, CompStrTest,
     ::testing::Values(EvaluationCase{Filled, "1+2*3", "7"}, EvaluationCase{Filled, "1+2*3=7", "True"},

@@ -195,7 +195,7 @@ TEST_F(Export, AFailureLeavesTheOldFileAndNoPartialOne)
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, "下标越界9");
     EXPECT_EQ(dialogs.messages()[0].icon, wy::ui::MsgIcon::None);
-    EXPECT_EQ(dialogs.messages()[0].title, wy::ui::defaultTitle());  // the runtime's own title
+    EXPECT_EQ(dialogs.messages()[0].title, wy::ui::defaultTitle());  // the default title
     QFile old(file);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");

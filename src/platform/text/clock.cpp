@@ -19,7 +19,7 @@ QDateTime Clock::now()
         if (fixedMoment)
             return *fixedMoment;
     }
-    // Whole seconds, as the runtime's clock gave them.
+    // Whole seconds: stored times and printed times carry no fractions.
     QDateTime moment = QDateTime::currentDateTime();
     QTime time = moment.time();
     moment.setTime(QTime(time.hour(), time.minute(), time.second()));

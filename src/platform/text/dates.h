@@ -16,7 +16,7 @@ QString dateTimeText(const QDateTime& dateTime);  // time only when it is not 00
 // "H:mm" or "H:mm:ss". Nullopt for anything else or an impossible date.
 std::optional<QDateTime> parseDateText(const QString& text);
 
-// OLE serial dates, as Jet and the runtime's Variant hold them: days since
+// OLE serial dates, as Jet and the program's values hold them: days since
 // 1899-12-30, the time of day as the fraction. Before that day the integer part
 // is negative and the fraction still counts forward: -1.25 is 1899-12-29 06:00.
 QDateTime dateOfSerial(double serial);

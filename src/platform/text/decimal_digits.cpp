@@ -30,7 +30,7 @@ DecimalDigits DecimalDigits::fromDouble(double value)
     DecimalDigits d;
     if (!std::isfinite(value) || value == 0)
         return d;
-    // "d.ddddddddddddddde±x": fifteen significant digits, as the runtime printed them.
+    // "d.ddddddddddddddde±x": fifteen significant digits, the precision of a stored double.
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
     std::string text(buf, res.ptr);

@@ -1,6 +1,6 @@
 #pragma once
-// A number as decimal digits, the form in which the original runtime rounded,
-// printed and stored numbers. Shared by the number texts, rounding, Format and
+// A number as decimal digits, the form in which the program rounds, prints
+// and stores numbers. Shared by the number texts, rounding, Format and
 // Currency so that all of them see the same digits of a double.
 #include <cstdint>
 #include <optional>
@@ -35,7 +35,7 @@ struct DecimalDigits {
     std::string integerDigits() const;
     std::string fractionDigits(int count) const;
 
-    // The runtime's standard text: plain up to fifteen digits before the point,
+    // The standard text of a number: plain up to fifteen digits before the point,
     // else "1.5E+16" / "1E-05" form; "0" for zero.
     std::string standardText() const;
     double toDouble() const;

@@ -1,7 +1,7 @@
 #pragma once
-// Code page 936 (GBK): the byte counts and character codes the original
-// runtime used. A character outside GBK counts as one byte ("?"), as the
-// ANSI conversion of the original runtime turned it into "?".
+// Code page 936 (GBK): the byte counts and character codes that stored texts
+// and printed bills count in. A character outside GBK counts as one byte
+// ("?"), as the ANSI conversion turns it into "?".
 #include <QByteArray>
 #include <QString>
 

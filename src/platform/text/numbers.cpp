@@ -125,7 +125,7 @@ private:
             digits = true;
             advance();
         }
-        // The runtime read &H literals as 16-bit, then 32-bit signed numbers.
+        // &H literals read as 16-bit, then 32-bit signed numbers.
         if (overflow)
             *value = double(magnitude);
         else if (magnitude <= 0xFFFF)
@@ -179,7 +179,7 @@ std::optional<double> numberFromText(const QString& text)
 
 QString numberText(double value)
 {
-    // The runtime's own texts for values no arithmetic of the program should produce.
+    // The standard texts for values no arithmetic of the program should produce.
     if (std::isnan(value))
         return QStringLiteral("-1.#IND");
     if (std::isinf(value))

@@ -1,6 +1,5 @@
 #pragma once
-// The number behaviours of the original runtime that stored data and printed
-// texts rely on.
+// The number behaviours that stored data and printed texts rely on.
 #include <QString>
 #include <optional>
 

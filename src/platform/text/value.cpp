@@ -132,7 +132,7 @@ QString Value::toText() const
     case Kind::Text:
         return std::get<QString>(data_);
     case Kind::Bytes: {
-        // The runtime read a byte array as UTF-16 text.
+        // A byte array reads as UTF-16 text.
         const QByteArray& bytes = std::get<QByteArray>(data_);
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     }

@@ -1,5 +1,5 @@
 #pragma once
-// A value as the original runtime's Variant held it: Empty, Null, or a typed
+// A value as fields and expressions hold it: Empty, Null, or a typed
 // value. Fields, expressions and SQL functions exchange values in this form.
 #include "platform/text/currency.h"
 #include <QByteArray>

@@ -14,7 +14,7 @@ namespace wy::ui {
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
 
-// Answers of a message box, with the runtime's numbers.
+// Answers of a message box, with the numbers the windows test.
 enum MsgResult { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
 
 struct MessageBoxRequest {

@@ -1,5 +1,5 @@
 #pragma once
-// The design names Chinese Windows fonts ("宋体", "黑体", …); they are mapped to
+// Windows and printouts name Chinese Windows fonts ("宋体", "黑体", …); they are mapped to
 // the installed CJK font. Call once at start, after the application exists.
 #include <QFont>
 #include <QString>

@@ -1,5 +1,5 @@
 #pragma once
-// Mouse pointers by the runtime's numbers, as the status helper passes them.
+// Mouse pointers by number, as the status helper passes them.
 class QWidget;
 
 namespace wy::ui {

@@ -1,5 +1,5 @@
 #pragma once
-// Colours as the design and the look settings give them: Windows colour
+// Colours as the windows' layouts and the look settings give them: Windows colour
 // numbers, blue × 65536 + green × 256 + red.
 #include <QColor>
 
