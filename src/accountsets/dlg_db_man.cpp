@@ -8,13 +8,15 @@
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
+#include "services/program_info.h"
+#include "session/session.h"
+#include "startup/has_right.h"
+#include "startup/program_folder.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
 #include "widgets/field_navigation.h"
 #include "widgets/focus_colours.h"
 #include "widgets/key_filter.h"
-#include "startup/has_right.h"
-#include "startup/program_folder.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -176,24 +178,23 @@ dlgDBMan::~dlgDBMan() = default;
 
 QString dlgDBMan::resultSlot() const
 {
-    return ui::globals().DBManPara.value(1);
+    return session::argArray(u"DBManPara").value(1);
 }
 
 void dlgDBMan::load()
 {
-    ui::Globals& g = ui::globals();
-    mode_ = g.DBManPara.value(1).trimmed();
-    g.DBManPara[1].clear();
-    g.DBManPara[2] = g.DBManPara.value(2).trimmed();
+    mode_ = session::argArray(u"DBManPara").value(1).trimmed();
+    session::argArray(u"DBManPara")[1].clear();
+    session::argArray(u"DBManPara")[2] = session::argArray(u"DBManPara").value(2).trimmed();
     labState_->clear();
 
     const ModeLayout& layout = layoutOf(mode_);
     QString failure;
     if (layout.mode.isEmpty()) {
         failure = QStringLiteral("数据库工具不认识的功能：") + mode_;
-    } else if (!startup::HasRight(layout.rightKey, g.OperatorRights)) {
+    } else if (!startup::HasRight(layout.rightKey, session::current().op.rights)) {
         ui::msgBox(startup::RefusalMessage(layout.functionName), ui::MsgButtons::OK, ui::MsgIcon::Information,
-                   g.AppTitle);
+                   services::AppTitle());
     } else {
         failure = readConnectionSettings(startup::PosConfigPath(), settings_);
         if (failure.isEmpty()) {
@@ -208,7 +209,7 @@ void dlgDBMan::load()
     }
     if (!failure.isEmpty())
         ui::criticalMessage(failure);
-    g.DBManPara[1] = QStringLiteral("ERROR");
+    session::argArray(u"DBManPara")[1] = QStringLiteral("ERROR");
 }
 
 void dlgDBMan::layOutMode()
@@ -240,11 +241,10 @@ void dlgDBMan::layOutMode()
 
 void dlgDBMan::passOnSettings()
 {
-    ui::Globals& g = ui::globals();
-    g.SqlServer = settings_.server;
-    g.SqlUser = settings_.user;
-    g.SqlPassword.clear();  // account sets carry no password; none is kept in clear
-    g.SqlDatabase = nameBox_->text();
+    session::current().sqlServer = settings_.server;
+    session::current().sqlUser = settings_.user;
+    session::current().sqlPassword.clear();  // account sets carry no password; none is kept in clear
+    session::current().sqlDatabase = nameBox_->text();
 }
 
 void dlgDBMan::click(QPushButton* button)
@@ -272,7 +272,7 @@ void dlgDBMan::click(QPushButton* button)
 
 void dlgDBMan::exitTool()
 {
-    ui::globals().DBManPara[1] = QStringLiteral("OK");
+    session::argArray(u"DBManPara")[1] = QStringLiteral("OK");
     QDialog::accept();
 }
 

@@ -4,9 +4,11 @@
 #include "accountsets/dlg_db_man.h"
 
 #include "db_tool_fixture.h"
+#include "platform/ui/program_hooks.h"
 #include "platform/ui/when_modal.h"
 #include "platform/ui/window_registry.h"
 #include "session/ais_connection.h"
+#include "session/session.h"
 #include "startup/frm_login.h"
 #include "startup/main_module.h"
 #include <QLineEdit>
@@ -17,11 +19,10 @@
 namespace wy::accountsets {
 namespace {
 
-using ui::globals;
 
 class MainWindow : public QMainWindow, public ui::LoadableWindow {
 public:
-    MainWindow() { globals().MainForm = this; }
+    MainWindow() { wy::ui::setMainWindow(this); }
     void load() override {}
     QString resultSlot() const override { return {}; }
 };
@@ -41,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        delete globals().MainForm.data();
+        delete wy::ui::mainWindow();
         ui::unregisterWindow(QStringLiteral("frmMain"));
         ui::unregisterWindow(QStringLiteral("dlgDBMan"));
         services::ResetAisConn();
@@ -62,7 +63,7 @@ TEST_F(StartUpWithDbTool, SavingAWorkingConnectionLetsTheLoginOpenTheAccountSet)
         auto* tool = dynamic_cast<dlgDBMan*>(modal);
         ASSERT_TRUE(tool);
         toolMode = tool->mode();
-        toolRights = globals().OperatorRights;
+        toolRights = wy::session::current().op.rights;
         tool->folderBox()->setPlainText(path(QStringLiteral("data")) + QStringLiteral("/\r\n"));
         tool->nameBox()->setText(QStringLiteral("wy.ZQ"));
         tool->cmd(1)->click();  // 测试连接
@@ -83,10 +84,10 @@ TEST_F(StartUpWithDbTool, SavingAWorkingConnectionLetsTheLoginOpenTheAccountSet)
     EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("测试连接成功！"));
     EXPECT_EQ(posSet(QStringLiteral("FDataPath")), path(QStringLiteral("data")));
     EXPECT_EQ(posSet(QStringLiteral("FSQL_Database")), QStringLiteral("wy.ZQ"));
-    EXPECT_EQ(globals().DataPath, path(QStringLiteral("data")));
-    EXPECT_EQ(globals().AisFile, QStringLiteral("wy.ZQ"));
-    EXPECT_EQ(globals().OperatorName, QStringLiteral("ADMIN"));
-    EXPECT_EQ(globals().OperatorRights, QStringLiteral("ALL=T"));  // the login's, not the tool's
+    EXPECT_EQ(wy::session::current().dataPath, path(QStringLiteral("data")));
+    EXPECT_EQ(wy::session::current().aisFile, QStringLiteral("wy.ZQ"));
+    EXPECT_EQ(wy::session::current().op.name, QStringLiteral("ADMIN"));
+    EXPECT_EQ(wy::session::current().op.rights, QStringLiteral("ALL=T"));  // the login's, not the tool's
 }
 
 TEST_F(StartUpWithDbTool, LeavingTheToolWithoutSavingEndsQuietly)
@@ -94,7 +95,7 @@ TEST_F(StartUpWithDbTool, LeavingTheToolWithoutSavingEndsQuietly)
     whenModalShown([](QWidget* modal) { static_cast<dlgDBMan*>(modal)->cmd(2)->click(); });
     EXPECT_EQ(startup::Main(), startup::StartupEnd::Ended);
     EXPECT_TRUE(dialogs.messages().empty());
-    EXPECT_FALSE(globals().MainForm);
+    EXPECT_FALSE(wy::ui::mainWindow());
 }
 
 } // namespace

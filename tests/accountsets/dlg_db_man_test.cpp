@@ -1,6 +1,7 @@
 #include "accountsets/dlg_db_man.h"
 
 #include "db_tool_fixture.h"
+#include "session/session.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,22 +11,21 @@
 namespace wy::accountsets {
 namespace {
 
-using ui::globals;
 
 class DbToolWindow : public testing::DbToolTest {
 protected:
     void SetUp() override
     {
         DbToolTest::SetUp();
-        globals().OperatorRights = QStringLiteral("ALL=T");
+        wy::session::current().op.rights = QStringLiteral("ALL=T");
     }
     // Loads the tool as its openers do; shown only when the load succeeded.
     void open(const QString& modeWord)
     {
-        globals().DBManPara[1] = modeWord;
+        wy::session::argArray(u"DBManPara")[1] = modeWord;
         window = std::make_unique<dlgDBMan>();
         window->load();
-        if (globals().DBManPara.value(1) == QLatin1String("ERROR"))
+        if (wy::session::argArray(u"DBManPara").value(1) == QLatin1String("ERROR"))
             return;
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -79,17 +79,17 @@ TEST_F(DbToolWindow, EachModeShowsItsPanelButtonsAndHelp)
 
 TEST_F(DbToolWindow, LoadFailuresReturnError)
 {
-    globals().OperatorRights = QStringLiteral("BF=T");
+    wy::session::current().op.rights = QStringLiteral("BF=T");
     dialogs.answerMessage(ui::vbOK);
     open(QStringLiteral("恢复"));
-    EXPECT_EQ(globals().DBManPara.value(1), QStringLiteral("ERROR"));
+    EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), QStringLiteral("ERROR"));
     EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("您无“帐套数据恢复”权限！"));
 
-    globals().OperatorRights = QStringLiteral("ALL=T");
+    wy::session::current().op.rights = QStringLiteral("ALL=T");
     execute(QStringLiteral("DELETE FROM MMPosSet"));
     dialogs.answerMessage(ui::vbOK);
     open(QStringLiteral("连接数据库设置"));
-    EXPECT_EQ(globals().DBManPara.value(1), QStringLiteral("ERROR"));
+    EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), QStringLiteral("ERROR"));
     EXPECT_TRUE(dialogs.messages().back().text.startsWith(QStringLiteral("读取工作端设置表失败。\r\n")));
     EXPECT_EQ(dialogs.messages().back().icon, ui::MsgIcon::Critical);
 }
@@ -99,7 +99,7 @@ TEST_F(DbToolWindow, SaveWritesTheFolderAndNameAsTyped)
     execute(QStringLiteral("UPDATE MMPosSet SET FDataPath='/old/', FSQL_Password='secret'"));
     open(QStringLiteral("连接数据库设置"));
     EXPECT_EQ(window->folderBox()->toPlainText(), QStringLiteral("/old"));
-    EXPECT_EQ(globals().SqlPassword, QString());
+    EXPECT_EQ(wy::session::current().sqlPassword, QString());
 
     window->nameBox()->clear();
     dialogs.answerMessage(ui::vbOK);
@@ -113,7 +113,7 @@ TEST_F(DbToolWindow, SaveWritesTheFolderAndNameAsTyped)
     EXPECT_EQ(posSet(QStringLiteral("FDataPath")), QStringLiteral("/data/o'hara"));
     EXPECT_EQ(posSet(QStringLiteral("FSQL_Database")), QStringLiteral("it's.ZQ"));
     EXPECT_EQ(posSet(QStringLiteral("FSQL_Password")), QString());
-    EXPECT_EQ(globals().SqlDatabase, QStringLiteral("it's.ZQ"));
+    EXPECT_EQ(wy::session::current().sqlDatabase, QStringLiteral("it's.ZQ"));
     EXPECT_TRUE(window->isVisible());
 }
 
@@ -135,12 +135,12 @@ TEST_F(DbToolWindow, ExitAnswersOkAndTheCloseBoxNothing)
 {
     open(QStringLiteral("备份"));
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    EXPECT_EQ(globals().DBManPara.value(1), QStringLiteral("OK"));
+    EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), QStringLiteral("OK"));
     EXPECT_FALSE(window->isVisible());
 
     open(QStringLiteral("备份"));
     window->close();
-    EXPECT_EQ(globals().DBManPara.value(1), QString());
+    EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), QString());
 }
 
 TEST_F(DbToolWindow, EnterMovesFromTheFolderToTheNameAndNoFurther)
