@@ -2,9 +2,13 @@
 // The options dialog: the operator-settable columns of the account set's
 // settings row, on two pages, read-only while the account set holds a past
 // year. OptionsPara: (2) result, (3) the page to show.
+#include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
-#include <QDialog>
 #include <array>
+
+namespace wy::db {
+class Recordset;
+}
 
 class QComboBox;
 class QPushButton;
@@ -16,7 +20,7 @@ class FieldNavigator;
 
 namespace wy::mainwindow {
 
-class dlgOptions : public QDialog, public wy::ui::LoadableWindow {
+class dlgOptions : public wy::ui::DialogBase, public wy::ui::LoadableWindow {
     Q_OBJECT
 public:
     static constexpr int FieldCount = 15;  // txtField(0) … txtField(14); there is no element 3

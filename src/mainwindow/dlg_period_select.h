@@ -3,8 +3,8 @@
 // compares its period column with it. Arguments and result in PeriodPara:
 // (1) result, (2) period code, (3) comparison word.
 #include "mainwindow/period_selection.h"
+#include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
-#include <QDialog>
 #include <optional>
 
 class QComboBox;
@@ -14,7 +14,7 @@ class QScrollBar;
 
 namespace wy::mainwindow {
 
-class dlgPeriodSelect : public QDialog, public wy::ui::LoadableWindow {
+class dlgPeriodSelect : public wy::ui::DialogBase, public wy::ui::LoadableWindow {
     Q_OBJECT
 public:
     dlgPeriodSelect();

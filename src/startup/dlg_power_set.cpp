@@ -333,7 +333,7 @@ void dlgPowerSet::cancel()
 void dlgPowerSet::keyPressEvent(QKeyEvent* event)
 {
     if (!formKey(event))
-        QDialog::keyPressEvent(event);
+        DialogBase::keyPressEvent(event);
 }
 
 bool dlgPowerSet::eventFilter(QObject* watched, QEvent* event)
@@ -363,6 +363,9 @@ bool dlgPowerSet::formKey(QKeyEvent* event)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (ui::isPressButton(focusWidget()))
+            return false;  // the dialog presses the button
+        [[fallthrough]];
     case Qt::Key_Up:
     case Qt::Key_Down:
         // The navigation codes of this window lead to no control that takes

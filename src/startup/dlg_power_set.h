@@ -2,9 +2,9 @@
 // The rights editor: choose a system operator, tick or clear that operator's
 // rights on four tabs, and store them. PowerPara: (2) result, empty after a
 // successful load or "ERROR"; (3) the tab to show, from 1.
+#include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
 #include "startup/rights_editor_model.h"
-#include <QDialog>
 #include <array>
 
 class QCheckBox;
@@ -15,7 +15,7 @@ class QTabBar;
 
 namespace wy::startup {
 
-class dlgPowerSet : public QDialog, public ui::LoadableWindow {
+class dlgPowerSet : public ui::DialogBase, public ui::LoadableWindow {
 public:
     dlgPowerSet();
     ~dlgPowerSet() override;

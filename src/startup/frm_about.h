@@ -1,8 +1,8 @@
 #pragma once
 // The about box: the program's title and version, and the company texts and
 // logo of the look settings.
+#include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
-#include <QDialog>
 
 class QLabel;
 class QPlainTextEdit;
@@ -11,7 +11,7 @@ namespace wy::startup {
 
 class OemLook;
 
-class frmAbout : public QDialog, public ui::LoadableWindow {
+class frmAbout : public ui::DialogBase, public ui::LoadableWindow {
 public:
     frmAbout();
 

@@ -5,9 +5,9 @@
 // operator kind, "A" only when the administrator's own row let him in, (8)
 // the stored password.
 #include "platform/db/connection.h"
+#include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
 #include "startup/operator_login.h"
-#include <QDialog>
 #include <array>
 #include <memory>
 
@@ -21,7 +21,7 @@ class FieldNavigator;
 
 namespace wy::startup {
 
-class frmLogin : public QDialog, public ui::LoadableWindow {
+class frmLogin : public ui::DialogBase, public ui::LoadableWindow {
 public:
     static constexpr int NumberLimit = 10;    // GBK bytes
 

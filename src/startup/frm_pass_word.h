@@ -1,8 +1,8 @@
 #pragma once
 // The logged-in operator changes his own login password. PassWordPara:
 // (1) mode "修改操作员密码" in, "OK" or "CANCEL" out; (2) the heading.
+#include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
-#include <QDialog>
 #include <array>
 
 class QLabel;
@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace wy::startup {
 
-class frmPassWord : public QDialog, public ui::LoadableWindow {
+class frmPassWord : public ui::DialogBase, public ui::LoadableWindow {
 public:
     frmPassWord();
 

@@ -1,5 +1,6 @@
 #include "widgets/field_navigation.h"
 
+#include "platform/ui/dialog_base.h"
 #include "platform/ui/dialogs.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
@@ -167,6 +168,8 @@ bool FieldNavigator::eventFilter(QObject* watched, QEvent* event)
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            if (ui::isPressButton(control))
+                return false;  // the dialog presses the button
             MoveFocus(control, MoveWord::Enter);
             return true;
         case Qt::Key_Down:

@@ -136,6 +136,30 @@ TEST_F(LoginDialog, UnknownNumberIsEmptiedOnLeavingTheBox)
     EXPECT_EQ(QApplication::focusWidget(), window.cmd(0));
 }
 
+// Enter walks the boxes to 确定 and then presses it; on 取消 it cancels.
+TEST_F(LoginDialog, EnterOnTheFocusedButtonPressesIt)
+{
+    open();
+    QTest::keyClicks(window.txtField(0), QStringLiteral("0001"));
+    QTest::keyClick(window.txtField(0), Qt::Key_Return);
+    QTest::keyClicks(window.txtField(1), QStringLiteral("Pw1234"));
+    QTest::keyClick(window.txtField(1), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), window.cmd(0));
+    QTest::keyClick(window.cmd(0), Qt::Key_Return);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(globals().LoginPara.value(1), QStringLiteral("OK"));
+    EXPECT_EQ(globals().LoginPara.value(2), QStringLiteral("王丽"));
+}
+
+TEST_F(LoginDialog, EnterOnCancelCancels)
+{
+    open();
+    window.cmd(1)->setFocus();
+    QTest::keyClick(window.cmd(1), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(globals().LoginPara.value(1), QStringLiteral("CANCEL"));
+}
+
 TEST_F(LoginDialog, EscapeCancels)
 {
     open();

@@ -124,6 +124,19 @@ TEST_F(PasswordDialog, EnterTrimsAndMovesOn)
     EXPECT_EQ(QApplication::focusWidget(), window.cmdOK());
 }
 
+TEST_F(PasswordDialog, EnterOnTheFocusedButtonConfirms)
+{
+    for (int box = 1; box <= 3; ++box) {
+        QTest::keyClicks(window.txtField(box), QString::fromLatin1(box == 1 ? "old" : "new"));
+        QTest::keyClick(window.txtField(box), Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), window.cmdOK());
+    dialogs.answerMessage(ui::vbOK);
+    QTest::keyClick(window.cmdOK(), Qt::Key_Return);
+    EXPECT_EQ(lastMessage().text, QStringLiteral("密码更新成功！"));
+    EXPECT_EQ(loginWith("new"), LoginAttempt::Outcome::LoggedIn);
+}
+
 TEST_F(PasswordDialog, TakesTwelveBytes)
 {
     window.txtField(1)->setFocus();

@@ -1,0 +1,21 @@
+#pragma once
+// What every dialog of the program shares: Enter on a focused push button
+// presses it, as Space does. Enter elsewhere stays the dialog's own (the
+// data-entry windows move to the next field with it).
+#include <QDialog>
+
+namespace wy::ui {
+
+// A button Enter and Space press (push and tool buttons); check boxes and
+// option buttons are fields, not buttons.
+bool isPressButton(const QWidget* widget);
+
+class DialogBase : public QDialog {
+public:
+    explicit DialogBase(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace wy::ui

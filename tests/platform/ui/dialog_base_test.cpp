@@ -1,0 +1,62 @@
+#include "platform/ui/dialog_base.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace wy::ui {
+namespace {
+
+// A dialog like the program's: buttons that are not the default one.
+class EnterDialog : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (QAbstractButton* button : {static_cast<QAbstractButton*>(push), static_cast<QAbstractButton*>(tool),
+                                        static_cast<QAbstractButton*>(check)})
+            QObject::connect(button, &QAbstractButton::clicked, [this, button] { pressed.push_back(button); });
+        push->setAutoDefault(false);
+        tool->setFocusPolicy(Qt::StrongFocus);
+        tool->move(0, 40);
+        check->move(0, 80);
+        box->move(0, 120);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+
+    DialogBase dialog;
+    QPushButton* push = new QPushButton(QStringLiteral("确定"), &dialog);
+    QToolButton* tool = new QToolButton(&dialog);
+    QCheckBox* check = new QCheckBox(&dialog);
+    QLineEdit* box = new QLineEdit(&dialog);
+    std::vector<QAbstractButton*> pressed;
+};
+
+TEST_F(EnterDialog, EnterPressesTheFocusedButtonOnly)
+{
+    const struct {
+        QWidget* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool presses;
+    } cases[] = {
+        {push, Qt::Key_Return, Qt::NoModifier, true},  {push, Qt::Key_Enter, Qt::KeypadModifier, true},
+        {tool, Qt::Key_Return, Qt::NoModifier, true},  {push, Qt::Key_Return, Qt::ControlModifier, false},
+        {check, Qt::Key_Return, Qt::NoModifier, false}, {box, Qt::Key_Return, Qt::NoModifier, false},
+    };
+    for (const auto& c : cases) {
+        pressed.clear();
+        c.focus->setFocus();
+        QTest::keyClick(c.focus, c.key, c.modifiers);
+        EXPECT_EQ(pressed.size(), c.presses ? 1u : 0u) << c.focus->metaObject()->className() << " " << c.key;
+        EXPECT_TRUE(dialog.isVisible());
+    }
+}
+
+} // namespace
+} // namespace wy::ui
