@@ -72,6 +72,21 @@ QString selectedEntryText(const QWidget* control)
     return {};
 }
 
+QString textAfterInsert(const QWidget* control, const QString& inserted)
+{
+    QString text = entryText(control);
+    if (auto* edit = lineEditOf(control)) {
+        const bool selected = edit->hasSelectedText();
+        const int start = selected ? edit->selectionStart() : edit->cursorPosition();
+        return text.replace(start, selected ? edit->selectedText().size() : 0, inserted);
+    }
+    if (auto* box = qobject_cast<const QPlainTextEdit*>(control)) {
+        const QTextCursor cursor = box->textCursor();
+        return text.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), inserted);
+    }
+    return text + inserted;
+}
+
 void selectEntryText(QWidget* control, int start, int length)
 {
     if (auto* edit = lineEditOf(control)) {

@@ -18,6 +18,9 @@ bool isLocked(const QWidget* control);
 QString entryText(const QWidget* control);
 void setEntryText(QWidget* control, const QString& text);
 QString selectedEntryText(const QWidget* control);
+// The text the box would hold once inserted takes the place of the selection,
+// or goes in at the caret.
+QString textAfterInsert(const QWidget* control, const QString& inserted);
 // Selects length characters from start; the caret ends after the selection.
 void selectEntryText(QWidget* control, int start, int length);
 

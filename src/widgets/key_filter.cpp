@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <algorithm>
 
 namespace wy::services {
 
@@ -76,11 +77,46 @@ bool fitsByteLimit(const QWidget* control, const QString& inserted, bool replace
     return text::gbkLength(entryText(control)) - replaced + text::gbkLength(inserted) <= limit;
 }
 
+// Whether pasted text leaves a value of the field's type: the characters of
+// the type only, at most one sign (in front) and one decimal point.
+bool pasteKeepsType(const QWidget* control, const QString& pasted)
+{
+    const std::optional<int> type = tagType(control);
+    if (!type)
+        return true;
+    const auto only = [&pasted](auto allowed) { return std::all_of(pasted.begin(), pasted.end(), allowed); };
+    const auto digit = [](QChar c) { return isDigit(c.unicode()); };
+    switch (*type) {
+    case 7:
+        return only([&](QChar c) { return digit(c) || c == u'-'; });
+    case TagTime:
+        return only([&](QChar c) { return digit(c) || c == u':'; });
+    case TagDigitsOnly:
+        return only(digit);
+    case 2: case 3: case 4: case 5: case 6: {
+        const QString result = textAfterInsert(control, pasted);
+        const bool decimals = *type >= 4;
+        return only([&](QChar c) { return digit(c) || c == u'-' || (decimals && c == u'.'); })
+            && result.count(u'.') <= 1 && result.count(u'-') <= 1 && result.lastIndexOf(u'-') <= 0;
+    }
+    default:
+        return true;
+    }
+}
+
+// Control codes other than the paste key insert nothing: Ctrl+A, Ctrl+C,
+// Ctrl+Z and the rest do what the box does with them.
+bool insertsNothing(int key)
+{
+    return key < 0x20 && key != KeyPaste;
+}
+
 int checkKey(QWidget* control, int key, const QString& inserted)
 {
-    if (key == KeyBackspace || key == KeyEnter)
+    if (key == KeyBackspace || key == KeyEnter || insertsNothing(key))
         return key;
-    if (!passesTypeRule(control, key))
+    const bool fitsType = key == KeyPaste ? pasteKeepsType(control, inserted) : passesTypeRule(control, key);
+    if (!fitsType)
         return 0;
     return fitsByteLimit(control, inserted, true) ? key : 0;
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,7 @@ TEST_P(CheckKeyPressTable, DecidesKeyAndAdjustsText)
     EXPECT_EQ(box.text(), QString::fromUtf8(c.expectedText));
 }
 
+constexpr int Ctrl_A = 1;
 constexpr int Ctrl_C = 3;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,14 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"currency_letter", "6", 0, "12", false, 'a', 0, "12"},
         KeyCase{"integer_point", "3", 0, "12", false, '.', 0, "12"},
         KeyCase{"integer_digit", "3", 0, "12", false, '7', '7', "12"},
-        KeyCase{"small_int_copy_key", "2", 0, "12", false, Ctrl_C, 0, "12"},
+        KeyCase{"small_int_copy_key", "2", 0, "12", false, Ctrl_C, Ctrl_C, "12"},
+        KeyCase{"full_box_select_all_key", "", 4, "中文", false, Ctrl_A, Ctrl_A, "中文"},
         KeyCase{"single_point", "4", 0, "1", false, '.', '.', "1"},
         KeyCase{"date_dash", "7", 0, "2007", false, '-', '-', "2007"},
         KeyCase{"date_slash", "7", 0, "2007", false, '/', 0, "2007"},
         KeyCase{"time_colon", "134", 0, "12", false, ':', ':', "12"},
         KeyCase{"time_dash", "134", 0, "12", false, '-', 0, "12"},
         KeyCase{"digits_letter", "-3", 0, "", false, 'x', 0, ""},
-        KeyCase{"digits_paste", "-3", 0, "", false, KeyPaste, 0, ""},
         KeyCase{"digits_digit", "-3", 0, "", false, '5', '5', ""},
         KeyCase{"boolean_is_free_text", "11", 0, "", false, 'x', 'x', ""},
         KeyCase{"words_tag_is_free_text", "abc", 0, "", false, '.', '.', ""},
@@ -199,13 +201,68 @@ TEST(KeyFilter, PasteKeysFollowTheByteLimitAndTheType)
     typeKey(&box, Qt::Key_V, "\x16", Qt::ControlModifier);
     EXPECT_EQ(box.text(), "中文ef");
 
-    QGuiApplication::clipboard()->setText("12");
-    QLineEdit digits;
-    setTag(&digits, "-3");
-    installKeyFilter(&digits);
-    typeKey(&digits, Qt::Key_V, "\x16", Qt::ControlModifier);
-    typeKey(&digits, Qt::Key_Insert, QString(), Qt::ShiftModifier);
-    EXPECT_EQ(digits.text(), "");
+}
+
+// A paste puts in the characters of the field's type only, and leaves at
+// most one sign (in front) and one decimal point.
+TEST(KeyFilter, PasteIntoTypedBoxesChecksWhatItInserts)
+{
+    const struct {
+        const char* tag;
+        const char* text;
+        int caret;
+        const char* clipboard;
+        const char* expected;
+    } cases[] = {
+        {"-3", "", 0, "12", "12"},          {"-3", "", 0, "1a", ""},
+        {"6", "12", 2, ".5", "12.5"},       {"6", "1.2", 3, ".5", "1.2"},
+        {"6", "12", 0, "-", "-12"},         {"6", "12", 2, "-5", "12"},
+        {"3", "12", 2, ".5", "12"},         {"7", "2007", 4, "-06-08", "2007-06-08"},
+        {"7", "2007", 4, "/06", "2007"},    {"", "ab", 2, "x.-", "abx.-"},
+    };
+    for (const auto& c : cases) {
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        QLineEdit box;
+        setTag(&box, c.tag);
+        installKeyFilter(&box);
+        box.setText(c.text);
+        box.setCursorPosition(c.caret);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box.text(), c.expected) << c.tag << " " << c.text << " + " << c.clipboard;
+    }
+}
+
+// Shortcuts and moving keys insert nothing: they reach the box whatever its
+// type or fill, so that select-all then typing replaces the value.
+TEST(KeyFilter, ShortcutsAndMovingKeysPassInTypedAndFullBoxes)
+{
+    QLineEdit number;
+    setTag(&number, "6");
+    installKeyFilter(&number);
+    number.setText("0");
+    QTest::keyClick(&number, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&number, "500");
+    EXPECT_EQ(number.text(), "500");
+
+    QLineEdit full;
+    setMaxLength(&full, 4);
+    installKeyFilter(&full);
+    full.setText("中文");
+    QTest::keyClick(&full, Qt::Key_Home);
+    EXPECT_EQ(full.cursorPosition(), 0);
+    QTest::keyClick(&full, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(full.selectedText(), "中");
+    QTest::keyClick(&full, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(full.selectedText(), "中文");
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&full, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "中文");
+    QTest::keyClick(&full, Qt::Key_End);
+    QTest::keyClick(&full, Qt::Key_Left);
+    QTest::keyClick(&full, Qt::Key_Delete);
+    EXPECT_EQ(full.text(), "中");
+    QTest::keyClick(&full, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(full.text(), "中文");
 }
 
 TEST(KeyFilter, InputMethodTextCountsCharacterByCharacter)
