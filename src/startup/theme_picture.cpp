@@ -6,10 +6,12 @@
 namespace wy::startup {
 namespace {
 
-// Without a desktop session (offscreen, a bare X server) Qt knows neither a
-// theme nor where themes lie; the set-up script installs Adwaita, which also
-// stands in for icons the desktop's own theme lacks.
-void findInstalledTheme()
+// The set-up script installs Adwaita; it has every picture the program asks for.
+const QString InstalledTheme = QStringLiteral("Adwaita");
+
+// Without a desktop session (offscreen, a bare X server) Qt may not know
+// where the themes lie.
+void addThemeFolders()
 {
     static bool done = false;
     if (done)
@@ -22,18 +24,26 @@ void findInstalledTheme()
         if (!paths.contains(folder))
             paths << folder;
     QIcon::setThemeSearchPaths(paths);
-    const QString installed = QStringLiteral("Adwaita");
-    if (QIcon::themeName().isEmpty())
-        QIcon::setThemeName(installed);
-    if (QIcon::fallbackThemeName().isEmpty())
-        QIcon::setFallbackThemeName(installed);
+}
+
+// The desktop's theme serves as long as it has the pictures asked for. A theme
+// without them (a plain X session reports "hicolor", offscreen reports none)
+// gives way to the installed one, for every picture from then on, so that the
+// pictures keep one look.
+void chooseThemeFor(const QString& iconName)
+{
+    addThemeFolders();
+    if (QIcon::themeName() != InstalledTheme && !QIcon::hasThemeIcon(iconName))
+        QIcon::setThemeName(InstalledTheme);
 }
 
 } // namespace
 
 QPixmap themePicture(const QString& iconName, int pixels)
 {
-    findInstalledTheme();
+    if (iconName.isEmpty())
+        return {};
+    chooseThemeFor(iconName);
     const QIcon icon = QIcon::fromTheme(iconName);
     return icon.isNull() ? QPixmap() : icon.pixmap(pixels, pixels);
 }

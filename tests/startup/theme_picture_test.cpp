@@ -1,0 +1,26 @@
+#include "startup/theme_picture.h"
+
+#include <QIcon>
+#include <gtest/gtest.h>
+
+namespace wy::startup {
+namespace {
+
+// A plain X session names "hicolor" as its theme and its fallback; it has
+// none of the program's pictures, which must still come from somewhere.
+TEST(ThemePicture, FoundUnderAThemeWithoutThePictures)
+{
+    for (const char* theme : {"hicolor", ""}) {
+        QIcon::setThemeName(QString::fromLatin1(theme));
+        QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+        for (const char* name : {"dialog-password", "go-home", "document-print", "appointment-soon"}) {
+            const QPixmap picture = themePicture(QString::fromLatin1(name), 32);
+            EXPECT_FALSE(picture.isNull()) << "theme '" << theme << "', icon " << name;
+        }
+    }
+    EXPECT_TRUE(themePicture(QStringLiteral("no-such-picture-anywhere"), 32).isNull());
+    EXPECT_TRUE(themePicture(QString(), 32).isNull());
+}
+
+} // namespace
+} // namespace wy::startup
