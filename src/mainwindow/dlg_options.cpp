@@ -339,12 +339,36 @@ bool dlgOptions::validateField(QWidget* control)
     return true;
 }
 
+// A value its column cannot hold is named before anything is stored; the
+// box then gets the focus, on its page.
+bool dlgOptions::valuesFitColumns(const wy::db::Recordset& row)
+{
+    for (int box = 0; box < int(txtField_.size()); ++box) {
+        const QString column = wy::services::DataField(txtField_[box]);
+        if (column.isEmpty() || row.fieldIndex(column) < 0)
+            continue;
+        const QString text = wy::services::entryText(txtField_[box]).trimmed();
+        if (const auto refusal = checkOptionsColumnRange(box, row.field(column).type(), text)) {
+            wy::ui::msgBox(*refusal, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Exclamation, windowTitle());
+            for (int page = 0; page < tbsOptions_->count(); ++page)
+                if (tbsOptions_->widget(page)->isAncestorOf(txtField_[box]))
+                    tbsOptions_->setCurrentIndex(page);
+            txtField_[box]->setFocus();
+            wy::services::selectTrimmedText(txtField_[box]);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool dlgOptions::save()
 {
     const QString step = QStringLiteral("程序存储帐套设置表失败。");
     wy::db::Recordset row;
     wy::db::DbError error = row.open(QStringLiteral("MMAisSet"), wy::services::AisConn(), wy::db::CursorType::Static,
                                      wy::db::LockType::Optimistic);
+    if (!error.isError() && !valuesFitColumns(row))
+        return false;
     for (QWidget* box : txtField_) {
         const QString column = wy::services::DataField(box);
         if (error.isError() || column.isEmpty())

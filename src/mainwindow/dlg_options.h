@@ -42,6 +42,7 @@ protected:
 private:
     void buildGeneralPage(QWidget* page);
     void buildLateFeePage(QWidget* page);
+    bool valuesFitColumns(const wy::db::Recordset& row);
     void setNavigationCodes();
     bool validateField(QWidget* control);
     void SetFieldsLocked(bool locked);

@@ -8,6 +8,27 @@ namespace wy::mainwindow {
 using wy::db::AdoType;
 using wy::text::Value;
 
+QString optionsFieldName(int box)
+{
+    switch (box) {
+    case BoxDecimalSJ: return QStringLiteral("实缴金额");
+    case BoxDecimalZNJ: return QStringLiteral("滞纳金");
+    case BoxDecimalQty: return QStringLiteral("数值项");
+    case BoxDecimalJE: return QStringLiteral("金额项");
+    case BoxCorpName: return QStringLiteral("公司名称");
+    case BoxCurrencyFormat: return QStringLiteral("货币格式");
+    case BoxLateFeeRule: return QStringLiteral("滞纳金规则");
+    case BoxLateFeeRate: return QStringLiteral("滞纳金计算比例");
+    case BoxJFBeginDay: return QStringLiteral("缴费起始日");
+    case BoxJFEndDay: return QStringLiteral("缴费截止日");
+    case BoxSFOption: return QStringLiteral("收费方式");
+    case BoxRefreshInterval: return QStringLiteral("刷新网格时间(ms)");
+    case BoxPrintInfo: return QStringLiteral("打印单据注意信息");
+    case BoxNoRule: return QStringLiteral("用户编码规则");
+    default: return QString();
+    }
+}
+
 std::optional<FieldRefusal> checkOptionsField(int box, const QString& text)
 {
     const double number = wy::text::val(text);
@@ -17,7 +38,7 @@ std::optional<FieldRefusal> checkOptionsField(int box, const QString& text)
     case BoxDecimalQty:
     case BoxDecimalJE:
         if (number > 4)
-            return FieldRefusal{QStringLiteral("单价最多可保留4位小数。"), QStringLiteral("2")};
+            return FieldRefusal{optionsFieldName(box) + QStringLiteral("最多可保留4位小数。"), QStringLiteral("2")};
         break;
     case BoxJFBeginDay:
     case BoxJFEndDay:
@@ -32,6 +53,41 @@ std::optional<FieldRefusal> checkOptionsField(int box, const QString& text)
         break;
     }
     return std::nullopt;
+}
+
+std::optional<QString> checkOptionsColumnRange(int box, AdoType type, const QString& text)
+{
+    const double number = wy::text::val(text);
+    double lowest = 0;
+    double highest = 0;
+    switch (type) {
+    case AdoType::SmallInt:
+        lowest = -32768;
+        highest = 32767;
+        break;
+    case AdoType::Integer:
+        lowest = -2147483648.0;
+        highest = 2147483647;
+        break;
+    case AdoType::Currency:
+        lowest = -922337203685477.0;
+        highest = 922337203685477.0;
+        break;
+    case AdoType::Single:
+        lowest = -3.402823e38;
+        highest = 3.402823e38;
+        break;
+    case AdoType::Double:
+        lowest = -1e300;
+        highest = 1e300;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (number >= lowest && number <= highest)
+        return std::nullopt;
+    return QStringLiteral("%1的值超出范围，应在 %2 到 %3 之间。")
+        .arg(optionsFieldName(box), QString::number(lowest, 'g', 16), QString::number(highest, 'g', 16));
 }
 
 int optionsTab(const QString& slot3)

@@ -30,8 +30,15 @@ struct FieldRefusal {
     QString resetText;  // what the box shows after the refusal
 };
 
+// The name of a box as its label shows it ("实缴金额", "刷新网格时间(ms)").
+QString optionsFieldName(int box);
+
 // The check of a changed box, on its trimmed text.
 std::optional<FieldRefusal> checkOptionsField(int box, const QString& text);
+
+// The check before saving, of every box: whether the settings column can hold
+// the box's value. Returns the message naming the box, or nothing.
+std::optional<QString> checkOptionsColumnRange(int box, wy::db::AdoType type, const QString& text);
 
 // The tab to show for the text of slot 3: 1 or 2, anything else gives 1.
 int optionsTab(const QString& slot3);

@@ -77,7 +77,7 @@ TEST_F(OptionsDialog, AChangedFieldIsCheckedBeforeTheFocusMoves)
     EXPECT_EQ(text(dialog, BoxDecimalSJ), QStringLiteral("2"));
     EXPECT_EQ(QApplication::focusWidget(), decimals);
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("单价最多可保留4位小数。"));
+    EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("实缴金额最多可保留4位小数。"));
     EXPECT_EQ(dialogs_.messages()[0].title, QStringLiteral("选项"));
 
     static_cast<QLineEdit*>(decimals)->setText(QStringLiteral("4"));
@@ -101,6 +101,32 @@ TEST_F(OptionsDialog, ApplyStoresTheRowAndReloadsTheSettings)
     EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FSF_Option")).toText(), QStringLiteral("同步开单收费"));
     EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FLateFeeRule")).toText(), QStringLiteral("启用"));
     EXPECT_EQ(dialog.result(), 0) << "应用 keeps the dialog open";
+}
+
+// A value its column cannot hold is named before anything is stored.
+TEST_F(OptionsDialog, SavingRefusesAValueTheRowCannotHold)
+{
+    DlgOptions dialog;
+    dialog.load();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.tabs()->setCurrentIndex(1);
+    wy::services::setEntryText(dialog.field(BoxCorpName), QStringLiteral("新公司"));
+    wy::services::setEntryText(dialog.field(BoxRefreshInterval), QStringLiteral("99999999999"));
+    dialogs_.answerMessage(wy::ui::vbOK);
+    dialog.button(0)->click();
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].text,
+              QStringLiteral("刷新网格时间(ms)的值超出范围，应在 -2147483648 到 2147483647 之间。"));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.tabs()->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.field(BoxRefreshInterval));
+    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("旧公司"));
+
+    wy::services::setEntryText(dialog.field(BoxRefreshInterval), QStringLiteral("2147483647"));
+    dialog.button(0)->click();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger(), 2147483647);
 }
 
 TEST_F(OptionsDialog, APastYearIsShownReadOnly)

@@ -7,7 +7,9 @@ using wy::text::Value;
 
 TEST(OptionsRules, ChangedFieldsAreCheckedByTheirRanges)
 {
-    const QString decimals = QStringLiteral("单价最多可保留4位小数。");
+    const QString paid = QStringLiteral("实缴金额最多可保留4位小数。");
+    const QString money = QStringLiteral("金额项最多可保留4位小数。");
+    const QString lateFee = QStringLiteral("滞纳金最多可保留4位小数。");
     const QString days = QStringLiteral("缴费起始日和截止日期必须设置在1 - 28范围内。");
     const QString refresh = QStringLiteral("刷新网格时间间隔取值在等于0或大于等于1000。");
     struct Case {
@@ -17,8 +19,9 @@ TEST(OptionsRules, ChangedFieldsAreCheckedByTheirRanges)
         const char* reset;
     };
     const Case cases[] = {
-        {BoxDecimalSJ, "4", {}, ""},         {BoxDecimalJE, "5", decimals, "2"},
-        {BoxDecimalQty, "", {}, ""},         {BoxDecimalZNJ, "12", decimals, "2"},
+        {BoxDecimalSJ, "4", {}, ""},         {BoxDecimalJE, "5", money, "2"},
+        {BoxDecimalQty, "", {}, ""},         {BoxDecimalZNJ, "12", lateFee, "2"},
+        {BoxDecimalSJ, "9", paid, "2"},
         {BoxRefreshInterval, "0", {}, ""},   {BoxRefreshInterval, "1000", {}, ""},
         {BoxRefreshInterval, "60000", {}, ""}, {BoxRefreshInterval, "999", refresh, "0"},
         {BoxRefreshInterval, "1", refresh, "0"}, {BoxJFBeginDay, "1", {}, ""},
@@ -35,6 +38,28 @@ TEST(OptionsRules, ChangedFieldsAreCheckedByTheirRanges)
             EXPECT_EQ(refusal->message, c.message);
             EXPECT_EQ(refusal->resetText, QString::fromUtf8(c.reset));
         }
+    }
+}
+
+TEST(OptionsRules, SavedValuesMustFitTheirColumns)
+{
+    struct Case {
+        int box;
+        AdoType type;
+        const char* text;
+        const char* message;  // empty: it fits
+    } const cases[] = {
+        {BoxRefreshInterval, AdoType::Integer, "2147483647", ""},
+        {BoxRefreshInterval, AdoType::Integer, "2147483648",
+         "刷新网格时间(ms)的值超出范围，应在 -2147483648 到 2147483647 之间。"},
+        {BoxDecimalSJ, AdoType::SmallInt, "32767", ""},
+        {BoxJFEndDay, AdoType::SmallInt, "40000", "缴费截止日的值超出范围，应在 -32768 到 32767 之间。"},
+        {BoxLateFeeRate, AdoType::Double, "0.0005", ""},
+        {BoxCorpName, AdoType::VarWChar, "99999999999999999999", ""},
+    };
+    for (const Case& c : cases) {
+        const auto refusal = checkOptionsColumnRange(c.box, c.type, QString::fromUtf8(c.text));
+        EXPECT_EQ(refusal.value_or(QString()), QString::fromUtf8(c.message)) << c.box << " " << c.text;
     }
 }
 
