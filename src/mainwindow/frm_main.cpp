@@ -5,6 +5,7 @@
 #include "mainwindow/outini_titles.h"
 #include "mainwindow/period_span.h"
 #include "mainwindow/report_opening.h"
+#include "mainwindow/window_placement.h"
 #include "mainwindow/window_tiling.h"
 #include "platform/db/connection.h"
 #include "platform/text/numbers.h"
@@ -22,10 +23,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <optional>
@@ -248,7 +251,41 @@ void frmMain::restorePosition()
     const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(this);
     const QRect twips(storedTwips(QStringLiteral("MainLeft"), 1000), storedTwips(QStringLiteral("MainTop"), 1000),
                       storedTwips(QStringLiteral("MainWidth"), 6500), storedTwips(QStringLiteral("MainHeight"), 6500));
-    setGeometry(scale.toPixels(twips));
+    QList<QRect> workAreas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        workAreas << screen->availableGeometry();
+    normalBounds_ = keptOnScreen(scale.toPixels(twips), workAreas);
+    setGeometry(normalBounds_);
+}
+
+void FrmMain::followNormalBounds()
+{
+    if (isVisible() && windowState() == Qt::WindowNoState)
+        normalBounds_ = geometry();
+}
+
+// Restoring down gives the normal bounds back, whether or not the window
+// manager remembers them.
+void FrmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || windowState() != Qt::WindowNoState)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        setGeometry(normalBounds_);
+}
+
+void FrmMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    followNormalBounds();
+}
+
+void FrmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    followNormalBounds();
 }
 
 void frmMain::storePosition()
@@ -256,7 +293,7 @@ void frmMain::storePosition()
     if (isMinimized())
         return;
     const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(this);
-    const QRect bounds = frameGeometry();
+    const QRect bounds = normalBounds_;
     wy::services::RegSetString(QStringLiteral("MainLeft"), QString::number(int(scale.toTwips(bounds.x()))));
     wy::services::RegSetString(QStringLiteral("MainTop"), QString::number(int(scale.toTwips(bounds.y()))));
     wy::services::RegSetString(QStringLiteral("MainWidth"), QString::number(int(scale.toTwips(bounds.width()))));

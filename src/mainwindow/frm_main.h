@@ -66,6 +66,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildMenus();
@@ -76,6 +79,7 @@ private:
     void buildStatusBar();
     void restorePosition();
     void storePosition();
+    void followNormalBounds();
     void applyView(AccountSetView view);
     void fillWindowList();
     QMdiSubWindow* activeDocument() const;
@@ -110,6 +114,9 @@ private:
     std::vector<QLabel*> panels_;
     AccountSetView view_ = AccountSetView::AtLoad;
     QPointer<FrmMainFace> nav_;
+    // The bounds of the normal (restored) window, client area in pixels: what
+    // the registry keeps, whatever state the window is in when it closes.
+    QRect normalBounds_;
 };
 
 // The main window, when there is one.

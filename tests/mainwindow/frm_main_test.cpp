@@ -9,11 +9,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStatusBar>
+#include <QScreen>
+#include <QTest>
 #include <QToolBar>
 
 using namespace wy::mainwindow;
@@ -253,3 +256,56 @@ TEST_F(MainWindow, ClosingAsksFirstAndKeepsThePosition)
                                          {})
                      .isEmpty());
 }
+
+namespace {
+
+QStringList storedPosition()
+{
+    QStringList values;
+    for (const char* name : {"MainLeft", "MainTop", "MainWidth", "MainHeight"})
+        values << wy::registry::getString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QString::fromLatin1(name), {});
+    return values;
+}
+
+} // namespace
+
+// The window opens maximised; its normal bounds go back to the registry as
+// they came, start after start, and restoring it down gives them back.
+TEST_F(MainWindow, TenStartsLeaveTheStoredPositionAlone)
+{
+    createAccountSet();
+    const QStringList stored = {QStringLiteral("1500"), QStringLiteral("1200"), QStringLiteral("6000"),
+                                QStringLiteral("4500")};
+    const char* names[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+    for (int i = 0; i < 4; ++i)
+        wy::registry::setString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QString::fromLatin1(names[i]),
+                                stored[i]);
+    for (int start = 0; start < 10; ++start) {
+        FrmMain* main = openMainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        EXPECT_TRUE(main->isMaximized());
+        if (start == 9) {
+            main->showNormal();
+            EXPECT_EQ(main->geometry(), QRect(100, 80, 400, 300));
+        }
+        dialogs_.answerMessage(wy::ui::vbYes);
+        ASSERT_TRUE(main->close());
+        delete main;
+        main_ = nullptr;
+        EXPECT_EQ(storedPosition(), stored) << "after start " << start + 1;
+    }
+}
+
+// A position left from a screen that is gone is brought back onto one.
+TEST_F(MainWindow, AStoredPositionOffEveryScreenComesBack)
+{
+    createAccountSet();
+    wy::registry::setString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QStringLiteral("MainLeft"),
+                            QStringLiteral("-90000"));
+    FrmMain* main = openMainWindow();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(main->normalGeometry())) << "normal bounds " << main->normalGeometry().x();
+    dialogs_.answerMessage(wy::ui::vbYes);
+    ASSERT_TRUE(main->close());
+}
+

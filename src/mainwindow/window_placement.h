@@ -1,0 +1,19 @@
+#pragma once
+// Where the main window's normal (restored) bounds may lie: on a screen the
+// operator can see, with room for the window's frame around them.
+#include <QList>
+#include <QMargins>
+#include <QRect>
+
+namespace wy::mainwindow {
+
+// Room a window manager's frame takes around the client area; the title bar
+// lies above it and must stay on the screen.
+inline constexpr QMargins FrameAllowance(8, 32, 8, 8);
+
+// The bounds (client area, in pixels) moved and shrunk as little as needed to
+// lie, frame included, inside the work area they overlap most; bounds on no
+// screen go to the first one. Without screens they stay as they are.
+QRect keptOnScreen(const QRect& bounds, const QList<QRect>& workAreas);
+
+} // namespace wy::mainwindow
