@@ -13,7 +13,7 @@ inline QString firstValue(db::Connection& connection, const QString& sql)
     db::Recordset rs;
     const db::DbError error = rs.open(sql, connection);
     if (error.isError())
-        return QStringLiteral("error: ") + error.description;
+        return QStringLiteral("error: ") + error.jetText;
     return rs.eof() ? QStringLiteral("<no row>") : rs.value(0).toText();
 }
 

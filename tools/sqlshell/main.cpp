@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     options.readOnly = readOnly;
     wy::db::Connection connection(options);
     if (const wy::db::DbError error = connection.openFile(QString::fromLocal8Bit(argv[argc - 1])); error.isError()) {
-        err << "error: " << wy::db::categoryName(error.category) << ": " << error.description << '\n';
+        err << "error: " << wy::db::categoryName(error.category) << ": " << error.jetText << '\n';
         return 1;
     }
     QTextStream in(stdin);

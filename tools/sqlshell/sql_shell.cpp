@@ -89,7 +89,7 @@ int runSqlShell(db::Connection& connection, QTextStream& in, QTextStream& out)
                 out << changed << '\n';
         }
         if (error.isError()) {
-            out << "error: " << db::categoryName(error.category) << ": " << error.description << '\n';
+            out << "error: " << db::categoryName(error.category) << ": " << error.jetText << '\n';
             ++failures;
         }
         out.flush();

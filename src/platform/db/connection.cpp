@@ -6,6 +6,7 @@
 #include "platform/db/prepared_statement_impl.h"
 #include "platform/db/sqlite_error.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +74,10 @@ DbError Connection::openFile(const QString& path)
         return openHandle(path, SQLITE_OPEN_READONLY, path);
     if (!writable(info))
         return fileError("The file '%1' is read-only; the database cannot be opened for writing.", path);
+    // Every change writes its journal beside the file.
+    if (const QFileInfo folder(info.absolutePath()); !writable(folder))
+        return fileError("The folder '%1' is read-only; the database cannot be opened for writing.",
+                         QDir::toNativeSeparators(folder.absoluteFilePath()));
     return openHandle(path, SQLITE_OPEN_READWRITE, path);
 }
 

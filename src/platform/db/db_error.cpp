@@ -1,10 +1,17 @@
 #include "platform/db/db_error.h"
 
+#include "platform/db/db_error_texts.h"
+
 namespace wy::db {
 
-DbError DbError::make(ErrorCategory category, const QString& description)
+DbError DbError::make(ErrorCategory category, const QString& jetText)
 {
-    return DbError{category, numberOf(category), description};
+    return make(category, jetText, chineseDescription(category, jetText));
+}
+
+DbError DbError::make(ErrorCategory category, const QString& jetText, const QString& description)
+{
+    return DbError{category, numberOf(category), description, jetText};
 }
 
 int DbError::numberOf(ErrorCategory category)

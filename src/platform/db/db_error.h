@@ -1,6 +1,7 @@
 #pragma once
 // Errors of the database layer: a category, the signed HRESULT-style number
-// that operators see, and a Jet-like description. No operation throws.
+// that operators see, the Chinese description they read and the Jet-like
+// English text behind it (for logs and tools). No operation throws.
 #include <QString>
 
 namespace wy::db {
@@ -22,10 +23,13 @@ enum class ErrorCategory {
 struct DbError {
     ErrorCategory category = ErrorCategory::None;
     int number = 0;
-    QString description;
+    QString description;  // in Chinese: what message boxes show
+    QString jetText;      // the Jet-like English the layer wrote
 
     bool isError() const { return category != ErrorCategory::None; }
-    static DbError make(ErrorCategory category, const QString& description);
+    // The description is the Chinese of the Jet-like text.
+    static DbError make(ErrorCategory category, const QString& jetText);
+    static DbError make(ErrorCategory category, const QString& jetText, const QString& description);
     static int numberOf(ErrorCategory category);
 };
 

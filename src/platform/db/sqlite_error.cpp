@@ -25,6 +25,27 @@ bool isOneOf(const QString& message, std::initializer_list<const char*> texts)
     return false;
 }
 
+// What a failure SQLite reports in its own words means to the operator.
+QString resultCodeText(int primary)
+{
+    switch (primary) {
+    case SQLITE_READONLY: return QStringLiteral("数据库文件或其所在的文件夹是只读的，不能保存更改。");
+    case SQLITE_CANTOPEN: return QStringLiteral("不能打开数据库文件（文件或其所在的文件夹无法访问）。");
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return QStringLiteral("没有访问数据库文件的权限。");
+    case SQLITE_IOERR: return QStringLiteral("读写数据库文件时出错（磁盘或网络故障）。");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return QStringLiteral("数据库文件已损坏或不是帐套文件。");
+    case SQLITE_FULL: return QStringLiteral("磁盘已满，不能保存更改。");
+    case SQLITE_NOMEM: return QStringLiteral("内存不足。");
+    case SQLITE_TOOBIG: return QStringLiteral("数据太长，超出了数据库的限度。");
+    case SQLITE_CONSTRAINT: return QStringLiteral("数据不符合表的规则（必填字段为空或取值不允许）。");
+    case SQLITE_INTERRUPT: return QStringLiteral("数据库操作被中断。");
+    case SQLITE_PROTOCOL: return QStringLiteral("数据库文件正被其他工作站锁定。请稍后再试。");
+    default: return QStringLiteral("数据库操作失败。");
+    }
+}
+
 } // namespace
 
 DbError errorFromMessage(int rc, const QString& message)
@@ -63,7 +84,7 @@ DbError errorFromMessage(int rc, const QString& message)
         return DbError::make(ErrorCategory::Type, message);
     if (isOneOf(message, {"Invalid procedure call or argument", "Invalid use of Null", "Division by zero", "Overflow"}))
         return DbError::make(ErrorCategory::Function, message);
-    return DbError::make(ErrorCategory::Other, message);
+    return DbError::make(ErrorCategory::Other, message, resultCodeText(primary));
 }
 
 DbError errorFromSqlite(sqlite3* db, int rc)

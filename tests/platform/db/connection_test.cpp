@@ -64,7 +64,7 @@ TEST(ConnectionOpen, RefusesFilesThatAreNoWritableDatabase)
         Connection conn;
         const DbError error = conn.openFile(c.path);
         EXPECT_TRUE(error.isError()) << c.path.toStdString();
-        EXPECT_TRUE(error.description.contains(QLatin1String(c.says))) << error.description.toStdString();
+        EXPECT_TRUE(error.jetText.contains(QLatin1String(c.says))) << error.jetText.toStdString();
         EXPECT_TRUE(error.description.contains(c.path)) << error.description.toStdString();
         EXPECT_EQ(conn.state(), ObjectState::Closed);
     }
@@ -260,7 +260,7 @@ TEST_F(ConnectionOnFile, ErrorsCarryTheirCategoryAndNumber)
         const DbError error = conn.execute(QString::fromUtf8(c.sql));
         EXPECT_EQ(error.category, c.category) << c.sql << ": " << error.description.toStdString();
         EXPECT_EQ(error.number, c.number) << c.sql;
-        EXPECT_TRUE(error.description.contains(QString::fromUtf8(c.says))) << error.description.toStdString();
+        EXPECT_TRUE(error.jetText.contains(QString::fromUtf8(c.says))) << error.jetText.toStdString();
     }
 }
 
@@ -320,7 +320,8 @@ TEST_F(ConnectionOnFile, AWriterWaitsForAnotherConnectionsLockUpToTheBusyTimeout
     const DbError locked = other.execute(QStringLiteral("INSERT INTO t VALUES ('b', 2)"));
     EXPECT_GE(timer.elapsed(), 100);
     EXPECT_EQ(locked.category, ErrorCategory::Locked);
-    EXPECT_EQ(locked.description, "Could not update; currently locked.");
+    EXPECT_EQ(locked.jetText, "Could not update; currently locked.");
+    EXPECT_EQ(locked.description, QStringLiteral("不能更新，数据正被其他用户锁定。请稍后再试。"));
     EXPECT_EQ(other.beginTrans().category, ErrorCategory::Locked);
     ASSERT_OK(conn.commitTrans());
     EXPECT_OK(other.execute(QStringLiteral("INSERT INTO t VALUES ('b', 2)")));

@@ -29,7 +29,7 @@ void checkStep(DialectDb& db, const Step& step)
         ASSERT_TRUE(outcome.error.isError()) << "no error; rows: " << outcome.rows << "\n" << outcome.translated;
         const std::string rest = expected.substr(7);
         const std::size_t colon = rest.find(": ");
-        const std::string description = outcome.error.description.toStdString();
+        const std::string description = outcome.error.jetText.toStdString();
         EXPECT_EQ(rest.substr(0, colon), categoryText(outcome.error.category)) << description;
         if (colon != std::string::npos) {
             EXPECT_NE(description.find(rest.substr(colon + 2)), std::string::npos) << description;

@@ -1,0 +1,106 @@
+#include "platform/db/db_error_texts.h"
+
+#include <QRegularExpression>
+#include <utility>
+#include <vector>
+
+namespace wy::db {
+
+namespace {
+
+struct KnownText {
+    const char* pattern;  // the Jet-like text; (.*) takes the name or path it quotes
+    const char* chinese;  // %1 stands for what the pattern took
+};
+
+// Every text the layer itself writes, in the words the operator reads.
+const KnownText KnownTexts[] = {
+    {"Could not find file '(.*)'\\.", "找不到数据库文件：\n%1"},
+    {"Unrecognized database format '(.*)'\\.", "无法识别的数据库格式（文件已损坏或不是帐套文件）：\n%1"},
+    {"Could not open file '(.*)'\\.", "不能打开数据库文件：\n%1"},
+    {"The file '(.*)' already exists\\.", "文件已经存在：\n%1"},
+    {"The file '(.*)' is read-only; the database cannot be opened for writing\\.",
+     "数据库文件是只读的，不能保存任何更改：\n%1\n请让管理员给予该文件写入权限后再打开。"},
+    {"The folder '(.*)' is read-only; the database cannot be opened for writing\\.",
+     "数据库文件所在的文件夹是只读的，不能保存任何更改：\n%1\n请让管理员给予该文件夹写入权限后再打开。"},
+    {"Could not update; currently locked\\.", "不能更新，数据正被其他用户锁定。请稍后再试。"},
+    {"The changes you requested to the table were not successful because they would create duplicate values in "
+     "the index or primary key\\.",
+     "所做的更改未能保存：索引或主键中会出现重复的值。"},
+    {"Cannot find the input table or query '(.*)'\\.", "找不到输入表或查询“%1”。"},
+    {"No value given for one or more required parameters\\.", "一个或多个必需的参数没有值（可能是列名有误）。"},
+    {"Undefined function '(.*)' in expression\\.", "表达式中的函数“%1”未定义。"},
+    {"Syntax error in criteria '(.*)'\\.", "查找条件“%1”有语法错误。"},
+    {"Syntax error in SQL statement.*", "SQL 语句有语法错误。"},
+    {"Characters found after end of SQL statement\\.", "SQL 语句结束后还有多余的字符。"},
+    {"Invalid SQL statement\\.", "无效的 SQL 语句。"},
+    {"Data type mismatch in criteria expression\\.", "条件表达式中数据类型不匹配。"},
+    {"Type mismatch", "类型不匹配。"},
+    {"Invalid procedure call or argument", "无效的过程调用或参数。"},
+    {"Invalid use of Null", "无效使用空值（Null）。"},
+    {"Division by zero", "除数为零。"},
+    {"Overflow", "数值溢出（超出字段或运算所能容纳的范围）。"},
+    {"Out of memory\\.", "内存不足。"},
+    {"Operation is not allowed when the object is closed\\.", "对象已关闭，不允许此操作。"},
+    {"The connection string names no data source\\.", "连接字符串没有指定数据源。"},
+    {"A transaction is already open on this connection\\.", "此连接上已经有一个事务。"},
+    {"You tried to commit a transaction without first beginning a transaction\\.", "没有开始事务就提交了事务。"},
+    {"A statement that changes the schema cannot be prepared\\.", "改变数据库结构的语句不能预先准备。"},
+    {"The statement is not prepared\\.", "语句尚未准备。"},
+    {"Parameter (.*) does not exist\\.", "参数 %1 不存在。"},
+    {"Either BOF or EOF is True, or the current record has been deleted\\. Requested operation requires a current "
+     "record\\.",
+     "没有当前记录（已到开头、结尾，或当前记录已被删除）。"},
+    {"Row cannot be located for updating\\. Some values may have been changed since it was last read\\.",
+     "找不到要更新的行：其中的值在读出后已被其他用户修改。"},
+    {"Item cannot be found in the collection corresponding to the requested name or ordinal\\.",
+     "找不到所要求的字段（名称或序号有误）。"},
+};
+
+// A text the layer passes on from elsewhere: what kind of failure it was.
+QString categoryText(ErrorCategory category)
+{
+    switch (category) {
+    case ErrorCategory::None: return {};
+    case ErrorCategory::Syntax: return QStringLiteral("SQL 语句有语法错误。");
+    case ErrorCategory::ObjectMissing: return QStringLiteral("找不到所需的表或查询。");
+    case ErrorCategory::Parameter: return QStringLiteral("一个或多个必需的参数没有值（可能是列名有误）。");
+    case ErrorCategory::KeyViolation: return QStringLiteral("所做的更改未能保存：索引或主键中会出现重复的值。");
+    case ErrorCategory::Type: return QStringLiteral("数据类型不匹配。");
+    case ErrorCategory::Function: return QStringLiteral("表达式中的函数调用出错。");
+    case ErrorCategory::Locked: return QStringLiteral("不能更新，数据正被其他用户锁定。请稍后再试。");
+    case ErrorCategory::RowChanged: return QStringLiteral("这一行已被其他用户修改或删除，请重新读取后再试。");
+    case ErrorCategory::Other: return QStringLiteral("数据库操作失败。");
+    }
+    return QStringLiteral("数据库操作失败。");
+}
+
+bool isChinese(const QString& text)
+{
+    for (QChar c : text)
+        if (c.script() == QChar::Script_Han)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString chineseDescription(ErrorCategory category, const QString& jetText)
+{
+    static const std::vector<std::pair<QRegularExpression, QString>> known = [] {
+        std::vector<std::pair<QRegularExpression, QString>> compiled;
+        for (const KnownText& text : KnownTexts)
+            compiled.emplace_back(QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(text.pattern)),
+                                                     QRegularExpression::DotMatchesEverythingOption),
+                                  QString::fromUtf8(text.chinese));
+        return compiled;
+    }();
+    for (const auto& [pattern, chinese] : known) {
+        const QRegularExpressionMatch match = pattern.match(jetText);
+        if (match.hasMatch())
+            return pattern.captureCount() > 0 ? chinese.arg(match.captured(1)) : chinese;
+    }
+    return jetText.isEmpty() || isChinese(jetText) ? jetText : categoryText(category);
+}
+
+} // namespace wy::db
