@@ -3,6 +3,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_registry.h"
 #include "services/program_info.h"
 #include "session/database_connections.h"
 #include "session/session.h"
@@ -111,8 +112,11 @@ void frmLogin::load()
     const QString path = QDir(session::current().dataPath).filePath(session::current().aisFile);
     const QString openError = services::OpenDB(QStringLiteral("ACCESS"), connection_, path, false);
     if (!openError.isEmpty()) {
-        fail(QStringLiteral("打开帐套数据库失败。请使用［连接数据库设置］程序重新配置！") + CrLf + CrLf +
-             QStringLiteral("错误原因：") + openError + CrLf);
+        const QString advice = ui::isWindowRegistered(QStringLiteral("dlgDBMan"))
+                                   ? QStringLiteral("请使用［连接数据库设置］程序重新配置！")
+                                   : QString();
+        fail(QStringLiteral("打开帐套数据库失败。") + advice + CrLf + CrLf + QStringLiteral("错误原因：") + openError
+             + CrLf);
         return;
     }
 

@@ -104,6 +104,10 @@ StartupEnd RunStartupPasses(StartupSteps& steps, const QString& programFolder)
         case DbToolOpening::FailedToStart:
             return fail(toolFailure);
         case DbToolOpening::NotAvailable:
+            // A login that could not open the account set has said why, in
+            // full; no second box about a login that was never tried.
+            if (!g.AisFile.isEmpty())
+                return StartupEnd::Ended;
             return fail(toolFailure, dbToolNotAvailableText());
         case DbToolOpening::Closed:
             break;

@@ -175,8 +175,8 @@ TEST_F(LoginDialog, MissingAccountSetFileGivesError)
     EXPECT_FALSE(ui::openWindow(new frmLogin, ui::ShowAs::Modal));
     EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("ERROR"));
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_TRUE(lastMessage().text.startsWith(
-        QStringLiteral("打开帐套数据库失败。请使用［连接数据库设置］程序重新配置！\r\n\r\n错误原因：")));
+    EXPECT_TRUE(lastMessage().text.startsWith(QStringLiteral("打开帐套数据库失败。\r\n\r\n错误原因：找不到数据库文件：")))
+        << lastMessage().text.toStdString();
     EXPECT_TRUE(lastMessage().text.endsWith(u"\r\n"));
     EXPECT_EQ(lastMessage().title, wy::services::AppTitle());
 }

@@ -104,11 +104,11 @@ TEST_F(StartUp, MissingAccountSetGoesToTheDatabaseTool)
 {
     makePosConfig(QStringLiteral("missing.ZQ"));
     dialogs.answerMessage(ui::vbOK);  // the login cannot open the account set
-    dialogs.answerMessage(ui::vbOK);  // no database tool here
     EXPECT_EQ(Main(), StartupEnd::Ended);
-    ASSERT_EQ(dialogs.messages().size(), 2u);
-    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("打开帐套数据库失败。")));
-    EXPECT_EQ(dialogs.messages()[1].text, QStringLiteral("系统登录失败，程序将退出！\r\n") + dbToolNotAvailableText());
+    ASSERT_EQ(dialogs.messages().size(), 1u) << "no second box when there is no database tool";
+    const QString text = dialogs.messages()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("打开帐套数据库失败。\r\n\r\n错误原因：找不到数据库文件："))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("连接数据库设置"))) << "no advice for a tool this program lacks";
 }
 
 // A database tool that saves the account set's name and is closed by the operator.

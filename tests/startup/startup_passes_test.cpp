@@ -217,8 +217,6 @@ TEST_F(StartupPasses, ToolThatCannotStartEndsWithTheStepText)
          QStringLiteral("系统登录失败，程序将退出！\r\n")},
         {QString(), QString(), DbToolOpening::NotAvailable,
          QStringLiteral("没有完成连接数据库设置，程序将退出！\r\n") + dbToolNotAvailableText()},
-        {QStringLiteral("wy.ZQ"), QStringLiteral("ERROR"), DbToolOpening::NotAvailable,
-         QStringLiteral("系统登录失败，程序将退出！\r\n") + dbToolNotAvailableText()},
     };
     for (const Case& c : cases) {
         wy::session::resetSession();
@@ -239,6 +237,19 @@ TEST_F(StartupPasses, ToolThatCannotStartEndsWithTheStepText)
         EXPECT_EQ(answers.messages()[0].text, c.message);
         EXPECT_EQ(answers.messages()[0].icon, ui::MsgIcon::Critical);
     }
+}
+
+// The login has shown why it could not open the account set; without a
+// database tool to turn to, start-up ends without a box of its own.
+TEST_F(StartupPasses, AFailedLoginWithoutTheToolEndsWithoutASecondMessage)
+{
+    steps.configs = {configured(QStringLiteral("wy.ZQ"))};
+    steps.loginAnswers = {QStringLiteral("ERROR")};
+    steps.toolOpenings = {DbToolOpening::NotAvailable};
+    EXPECT_EQ(run(), StartupEnd::Ended);
+    EXPECT_EQ(steps.logins, 1);
+    EXPECT_FALSE(steps.mainWindowOpened);
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST_F(StartupPasses, SettingsThatDoNotLoadEndStartUp)

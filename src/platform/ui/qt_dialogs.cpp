@@ -56,6 +56,20 @@ QString withLineFeeds(const QString& text)
     return result;
 }
 
+QString withBreakablePaths(const QString& text)
+{
+    constexpr QChar BreakOpportunity(0x200B);
+    QString result;
+    result.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        result += text[i];
+        const bool separator = text[i] == u'/' || text[i] == u'\\';
+        if (separator && i + 1 < text.size() && !text[i + 1].isSpace() && text[i + 1] != u'/' && text[i + 1] != u'\\')
+            result += BreakOpportunity;
+    }
+    return result;
+}
+
 QString qtFileFilter(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -72,7 +86,7 @@ QString qtFileFilter(const QString& filter)
 
 MsgResult QtDialogs::message(const MessageBoxRequest& request)
 {
-    QMessageBox box(qtIcon(request.icon), request.title, withLineFeeds(request.text), QMessageBox::NoButton,
+    QMessageBox box(qtIcon(request.icon), request.title, withBreakablePaths(withLineFeeds(request.text)), QMessageBox::NoButton,
                     QApplication::activeWindow());
     std::vector<std::pair<QAbstractButton*, MsgResult>> answers;
     for (const ButtonSpec& spec : buttonsOf(request.buttons))

@@ -17,6 +17,10 @@ public:
 // CR LF and a lone CR become "\n": Qt breaks lines only on LF.
 QString withLineFeeds(const QString& text);
 
+// A long path wraps at its folder separators, never inside a name: each
+// separator followed by a name gets a zero-width break opportunity.
+QString withBreakablePaths(const QString& text);
+
 // "数据库文件 (*.ZQ)|*.ZQ" as Qt's filter list "数据库文件 (*.ZQ)"; a description
 // that does not show its patterns gets them appended in parentheses.
 QString qtFileFilter(const QString& filter);

@@ -24,6 +24,20 @@ TEST(LineFeeds, CrLfAndLoneCrBothBreakLines)
         EXPECT_EQ(withLineFeeds(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
+TEST(BreakablePaths, LongPathsWrapAtTheirSeparatorsOnly)
+{
+    const QString zw(QChar(0x200B));
+    const struct { QString in; QString out; } cases[] = {
+        {QStringLiteral("找不到数据库文件：\n/home/用户/帐套/DEMO.ZQ"),
+         QStringLiteral("找不到数据库文件：\n/") + zw + QStringLiteral("home/") + zw + QStringLiteral("用户/") + zw
+             + QStringLiteral("帐套/") + zw + QStringLiteral("DEMO.ZQ")},
+        {QStringLiteral("C:\\数据\\WY.ZQ"), QStringLiteral("C:\\") + zw + QStringLiteral("数据\\") + zw + QStringLiteral("WY.ZQ")},
+        {QStringLiteral("1/2 与 a/ b，//"), QStringLiteral("1/") + zw + QStringLiteral("2 与 a/ b，//")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withBreakablePaths(c.in), c.out) << c.in.toStdString();
+}
+
 TEST(FileFilter, RuntimeFiltersBecomeQtFilters)
 {
     const struct { const char* in; const char* out; } cases[] = {
