@@ -191,18 +191,25 @@ void FrmMainFace::buildSections()
 
 void FrmMainFace::layoutRows()
 {
-    const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(this);
     const int columnWidth = geometry_.dividerRight - geometry_.dividerLeft;
-    for (int i = 0; i < int(sectionLabels_.size()); ++i) {
-        NavLabel* label = sectionLabels_[i];
-        const double labelWidth = scale.toTwips(label->width());
-        const double labelHeight = scale.toTwips(label->height());
-        const double left = initState_ ? geometry_.dividerLeft + (columnWidth - labelWidth) / 2 : geometry_.dividerLeft;
-        const double top = geometry_.darkY + rowPitch_ * i + (rowPitch_ - labelHeight) / 2;
-        label->move(scale.toPixels(left), scale.toPixels(top));
-    }
+    for (int i = 0; i < int(sectionLabels_.size()); ++i)
+        placeCaptionInRow(i);
     highlight_->setGeometry(twips(geometry_.dividerLeft, geometry_.lightY, columnWidth, rowPitch_ - 15));
     updateLines();
+}
+
+// A caption off the highlight lies in its row: at the column's left edge, or
+// centred across the column in the INIT state.
+void FrmMainFace::placeCaptionInRow(int index)
+{
+    const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(this);
+    NavLabel* label = sectionLabels_[index];
+    const int columnWidth = geometry_.dividerRight - geometry_.dividerLeft;
+    const double labelWidth = scale.toTwips(label->width());
+    const double labelHeight = scale.toTwips(label->height());
+    const double left = initState_ ? geometry_.dividerLeft + (columnWidth - labelWidth) / 2 : geometry_.dividerLeft;
+    const double top = geometry_.darkY + rowPitch_ * index + (rowPitch_ - labelHeight) / 2;
+    label->move(scale.toPixels(left), scale.toPixels(top));
 }
 
 void FrmMainFace::updateLines()
@@ -277,12 +284,16 @@ void FrmMainFace::ShowSection(int index)
 
 void FrmMainFace::moveHighlight(int index)
 {
-    if (curSection_ >= 0 && curSection_ < int(sectionLabels_.size()))
+    if (curSection_ >= 0 && curSection_ < int(sectionLabels_.size())) {
         setTextColour(sectionLabels_[curSection_], Qt::white);
+        placeCaptionInRow(curSection_);
+    }
     curSection_ = index;
     NavLabel* label = sectionLabels_[index];
     setTextColour(label, Qt::black);
     highlight_->move(twips(geometry_.dividerLeft, geometry_.lightY + rowPitch_ * index, 0, 0).topLeft());
+    // The selected caption lies in the box: at its left edge, vertically centred.
+    label->move(highlight_->x(), highlight_->y() + (highlight_->height() - label->height()) / 2);
     highlight_->show();
     highlight_->raise();
     label->raise();

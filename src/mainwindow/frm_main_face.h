@@ -72,6 +72,7 @@ private:
     void applyLook(const NavLookRead& read);
     void buildSections();
     void layoutRows();
+    void placeCaptionInRow(int index);
     void updateLines();
     void moveHighlight(int index);
     void placeButton(const NavButton& button);

@@ -64,6 +64,38 @@ TEST_F(NavigationScreen, InitStateOffersOnlyTheInitialisationButtons)
     EXPECT_EQ(shownCells(*nav).size(), 6u);
 }
 
+// The selected caption lies at the highlight box's left edge, centred in its
+// height; the INIT state's caption too, though its row centres it.
+static bool captionInHighlight(const FrmMainFace& nav, int section)
+{
+    const QWidget* label = nav.sectionLabel(section);
+    const QWidget* box = nav.highlightBox();
+    return label->x() == box->x() && std::abs(label->geometry().center().y() - box->geometry().center().y()) <= 1;
+}
+
+TEST_F(NavigationScreen, InitCaptionLiesAtTheHighlightsLeftEdge)
+{
+    createAccountSet(false);
+    FrmMainFace* nav = openScreen();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_TRUE(captionInHighlight(*nav, 0));
+}
+
+TEST_F(NavigationScreen, ASectionSwitchMovesTheCaptionIntoTheHighlightAndBack)
+{
+    createAccountSet();
+    FrmMainFace* nav = openScreen();
+    ASSERT_NE(nav, nullptr);
+    const int before = nav->currentSection();
+    ASSERT_NE(before, 0);
+    EXPECT_TRUE(captionInHighlight(*nav, before));
+    const QPoint rowPlace = nav->sectionLabel(0)->pos();
+    nav->ShowSection(0);
+    EXPECT_TRUE(captionInHighlight(*nav, 0));
+    nav->ShowSection(before);
+    EXPECT_EQ(nav->sectionLabel(0)->pos(), rowPlace) << "back in its row";
+}
+
 TEST_F(NavigationScreen, ChargingSectionFollowsTheChargingModeAtEverySwitch)
 {
     createAccountSet(true, {}, QStringLiteral("同步开单收费"));
