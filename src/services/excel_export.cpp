@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <sys/stat.h>
 #include <xlsxwriter.h>
 
 #include <filesystem>
@@ -24,6 +25,34 @@ struct WorkbookCloser {
     void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
 };
 using Workbook = std::unique_ptr<lxw_workbook, WorkbookCloser>;
+
+// A cell holds at most 32,767 characters; a longer text is cut there rather
+// than failing the whole export.
+QString withinCellLimit(const QString& text)
+{
+    constexpr qsizetype CellLimit = 32767;
+    if (text.size() <= CellLimit)
+        return text;
+    const QList<uint> characters = text.toUcs4();
+    return characters.size() <= CellLimit ? text : QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), CellLimit);
+}
+
+// The exported file gets the permissions of the file it replaces, or those a
+// newly created file would have; the temporary file's owner-only ones never
+// survive the rename.
+void giveUsualPermissions(const QString& partial, const QString& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const fs::path target(QFile::encodeName(path).toStdString());
+    fs::perms perms = fs::status(target, ignored).permissions();
+    if (!fs::exists(target, ignored)) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        perms = fs::perms(0666 & ~mask);
+    }
+    fs::permissions(fs::path(QFile::encodeName(partial).toStdString()), perms, ignored);
+}
 
 ExportError libraryError(lxw_error error)
 {
@@ -47,7 +76,8 @@ public:
     {
         if (text.isEmpty())
             return worksheet_write_blank(sheet_, 0, lxw_col_t(column), bold_);
-        return worksheet_write_string(sheet_, 0, lxw_col_t(column), text.toUtf8().constData(), bold_);
+        return worksheet_write_string(sheet_, 0, lxw_col_t(column), withinCellLimit(text).toUtf8().constData(),
+                                      bold_);
     }
 
     lxw_error cell(lxw_row_t row, int column, const text::Value& value)
@@ -67,7 +97,8 @@ public:
             return worksheet_write_datetime(sheet_, row, col, &cell, at.time() == QTime(0, 0) ? date_ : dateTime_);
         }
         case text::Value::Kind::Text:
-            return worksheet_write_string(sheet_, row, col, value.toText().toUtf8().constData(), nullptr);
+            return worksheet_write_string(sheet_, row, col, withinCellLimit(value.toText()).toUtf8().constData(),
+                                          nullptr);
         default:  // Null, Empty and picture data leave the cell empty
             return LXW_NO_ERROR;
         }
@@ -119,6 +150,7 @@ std::optional<ExportError> exportTo(const QString& path, const db::Recordset& re
     partial.close();
     if (auto error = writeWorkbook(partial.fileName(), recordset, columns))
         return error;
+    giveUsualPermissions(partial.fileName(), path);
     std::error_code renameError;
     std::filesystem::rename(QFile::encodeName(partial.fileName()).toStdString(),
                             QFile::encodeName(path).toStdString(), renameError);

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -203,6 +204,44 @@ TEST_F(Export, AFailureLeavesTheOldFileAndNoPartialOne)
 
     dialogs.answerMessage(wy::ui::vbOK);
     EXPECT_FALSE(ExportToExcel(dir.filePath("没有的文件夹/导出.xlsx"), rows, columns));
+}
+
+// The file is readable as any new file of the user is, or keeps the
+// permissions of the one it replaces.
+TEST_F(Export, TheFileGetsTheUsualPermissions)
+{
+    wy::db::Recordset rows;
+    ASSERT_FALSE(rows.open("SELECT * FROM 报表", connection).isError());
+    const mode_t before = ::umask(022);
+    ASSERT_TRUE(ExportToExcel(file, rows, columns));
+    EXPECT_EQ(QFile::permissions(file), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
+                                                   | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                                | QFile::ReadGroup | QFile::WriteGroup));
+    ASSERT_TRUE(ExportToExcel(file, rows, columns));
+    EXPECT_EQ(QFile::permissions(file), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
+                                                   | QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup);
+    ::umask(before);
+}
+
+// Excel's cell limit: a longer text is cut to 32,767 characters and the rest
+// of the report is exported.
+TEST_F(Export, ATextLongerThanACellHoldsIsCut)
+{
+    const QString longText = QString(32760, u'长') + QStringLiteral("尾巴超出的部分");
+    wy::db::Connection writer(wy::db::nativeSqlite());
+    ASSERT_FALSE(writer.openFile(dir.filePath("report.ZQ")).isError());
+    ASSERT_FALSE(writer.execute(QStringLiteral("CREATE TABLE 备注 (说明 MEMO, 金额 CURRENCY)")).isError());
+    ASSERT_FALSE(
+        writer.execute(QStringLiteral("INSERT INTO 备注 VALUES ('%1', 8)").arg(longText)).isError());
+    wy::db::Recordset rows;
+    ASSERT_FALSE(rows.open("SELECT * FROM 备注", connection).isError());
+    std::vector<Value> two(columns.begin(), columns.begin() + 10);
+    ASSERT_TRUE(ExportToExcel(file, rows, two));
+    const auto cells = readSheet(file);
+    ASSERT_EQ(cells.count("A2"), 1u);
+    EXPECT_EQ(cells.at("A2").value, longText.left(32767));
+    EXPECT_EQ(cells.at("B2").value, "8");
 }
 
 } // namespace
