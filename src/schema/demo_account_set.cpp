@@ -59,11 +59,13 @@ QString enable(db::Connection& connection)
 
 QString enterReadings(db::Connection& connection) { return runScript(connection, SchemaScript::DemoReadings); }
 
+QString addReports(db::Connection& connection) { return runScript(connection, SchemaScript::DemoReports); }
+
 QString fill(const QString& path)
 {
     return inTransactionOnFile(path, {}, [](db::Connection& connection) -> QString {
         using Step = QString (*)(db::Connection&);
-        for (Step step : {&addBaseData, &setPasswords, &addFeeItems, &enable, &enterReadings})
+        for (Step step : {&addBaseData, &setPasswords, &addFeeItems, &enable, &enterReadings, &addReports})
             if (QString failure = step(connection); !failure.isEmpty())
                 return failure;
         return {};

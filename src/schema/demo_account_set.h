@@ -2,7 +2,7 @@
 // The demo account set that the README's run command opens: two estates, six
 // buildings, three householder types with unit prices, 300 householders,
 // eight fee items, two operators besides ADMIN, enabled at the current month
-// with that period's fee rows and meter readings.
+// with that period's fee rows and meter readings, and four reports of its own.
 #include <QString>
 
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "schema/demo_account_set.h"
 #include "schema/pos_config.h"
+#include "schema/statement_runner.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,11 @@ QString createFirstRunFiles(const QString& folder, const DemoFinish& finishDemo)
     if (!QFileInfo::exists(dir.filePath(demo)))
         if (QString failure = createDemoAccountSet(dir.filePath(demo), finishDemo); !failure.isEmpty())
             return failure;
-    return createPosConfig(posConfig, demo);
+    if (QString failure = createPosConfig(posConfig, demo); !failure.isEmpty())
+        return failure;
+    return inTransactionOnFile(posConfig, {}, [](db::Connection& connection) {
+        return runScript(connection, SchemaScript::DemoLook);
+    });
 }
 
 } // namespace wy::schema

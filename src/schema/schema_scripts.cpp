@@ -19,6 +19,8 @@ const char* resourcePath(SchemaScript script)
     case SchemaScript::DemoBaseData: return ":/schema/demo_basedata.sql";
     case SchemaScript::DemoFeeItems: return ":/schema/demo_fee_items.sql";
     case SchemaScript::DemoReadings: return ":/schema/demo_readings.sql";
+    case SchemaScript::DemoReports: return ":/schema/demo_reports.sql";
+    case SchemaScript::DemoLook: return ":/schema/demo_look.sql";
     }
     return "";
 }

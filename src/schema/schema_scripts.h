@@ -14,6 +14,8 @@ enum class SchemaScript {
     DemoBaseData,     // areas, buildings, types, staff, householders of the demo
     DemoFeeItems,     // fee items of the demo
     DemoReadings,     // entries of the demo's current period
+    DemoReports,      // the demo's report definitions on the 收费管理 menu
+    DemoLook,         // the look settings of the demo's workstation (POS_CONFIG)
 };
 
 // The statements of one file, in order.

@@ -5,6 +5,7 @@
 #include "schema/demo_account_set.h"
 #include "schema/program_files.h"
 #include "schema/statement_runner.h"
+#include "services/scrambler.h"
 #include "session/operator_password.h"
 
 #include "platform/db/db_test_support.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <map>
 
 namespace wy::schema {
 namespace {
@@ -74,6 +76,7 @@ TEST_F(DemoAccountSet, HoldsTheOfficeItDescribes)
          "300"},
         {"SELECT count(*) FROM 用户 WHERE 期间=202406", "300"},
         {"SELECT count(*) FROM DBUser", "1"},
+        {"SELECT count(*) FROM OUTINI WHERE ID BETWEEN 400 AND 403 AND Node='方案' AND Example <> ''", "4"},
     };
     for (const auto& [sql, expected] : checks)
         EXPECT_EQ(test::firstValue(connection_, QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;
@@ -95,6 +98,33 @@ TEST_F(DemoAccountSet, FeeItemExpressionsRunOverTheFeeView)
                 ++tried;
             }
     EXPECT_EQ(tried, 5);  // four values and one carry-forward
+}
+
+// The demo's reports (menu and navigation screen) name only columns their
+// table has.
+TEST_F(DemoAccountSet, ReportsNameColumnsOfTheirTable)
+{
+    db::Recordset rows;
+    const db::DbError opened = rows.open(u"SELECT ID, Node, Example, HZField_Name FROM OUTINI WHERE ID = 110 OR ID "_s
+                                         u"BETWEEN 120 AND 121 OR ID BETWEEN 400 AND 403 ORDER BY ID"_s,
+                                         connection_);
+    ASSERT_FALSE(opened.isError()) << opened.jetText.toStdString();
+    std::map<int, QString> tables;
+    std::vector<std::pair<int, QString>> fields;
+    for (; !rows.eof(); rows.moveNext()) {
+        const int id = int(rows.value(0).asInteger());
+        if (rows.value(1).toText() == u"表"_s)
+            tables[id] = rows.value(2).toText();
+        else if (rows.value(1).toText() == u"条件"_s || rows.value(1).toText() == u"输出"_s)
+            fields.emplace_back(id, rows.value(3).toText());
+    }
+    EXPECT_EQ(tables.size(), 7u);
+    EXPECT_GT(fields.size(), 40u);
+    for (const auto& [id, field] : fields) {
+        const QString sql = u"SELECT ["_s + field + u"] FROM ["_s + tables[id] + u"]"_s;
+        db::Recordset column;
+        EXPECT_FALSE(column.open(sql, connection_).isError()) << id << ": " << sql.toStdString();
+    }
 }
 
 TEST_F(DemoAccountSet, OperatorsLogInWithTheirPasswordsAndAdminWithNone)
@@ -122,7 +152,11 @@ TEST(ProgramFiles, FirstRunCreatesPosConfigNamingTheDemoAndLaterRunsChangeNothin
                                       u"IIF(ISNULL(FDBMan_Password),'-','x') FROM MMPosSet"_s),
                   u"01|DEMO.ZQ||-"_s);
         EXPECT_EQ(test::firstValue(connection, u"SELECT count(*) FROM MMPosSet"_s), u"1"_s);
-        EXPECT_EQ(test::firstValue(connection, u"SELECT count(*) FROM MMOemSet"_s), u"0"_s);
+        // The demo's company, as the navigation screen and the about box name it.
+        EXPECT_EQ(services::UnscrambleText(test::firstValue(connection, u"SELECT FCorpName FROM MMOemSet"_s),
+                                           services::UnscramblingKey.exponent, services::UnscramblingKey.modulus),
+                  u"阳光物业管理有限公司"_s);
+        EXPECT_EQ(test::firstValue(connection, u"SELECT count(*) FROM MMOemSet WHERE FProductName Is Null"_s), u"1"_s);
     }
     const QByteArray posBefore = digest(posConfig), demoBefore = digest(demo);
     ASSERT_EQ(createFirstRunFiles(folder.path()), QString());
