@@ -84,10 +84,11 @@ std::optional<QString> checkOptionsColumnRange(int box, AdoType type, const QStr
     default:
         return std::nullopt;
     }
-    if (number >= lowest && number <= highest)
-        return std::nullopt;
-    return QStringLiteral("%1的值超出范围，应在 %2 到 %3 之间。")
-        .arg(optionsFieldName(box), QString::number(lowest, 'g', 16), QString::number(highest, 'g', 16));
+    if (number > highest)
+        return QStringLiteral("%1的值太大，最大为 %2。").arg(optionsFieldName(box), QString::number(highest, 'g', 16));
+    if (number < lowest)
+        return QStringLiteral("%1的值太小，最小为 %2。").arg(optionsFieldName(box), QString::number(lowest, 'g', 16));
+    return std::nullopt;
 }
 
 int optionsTab(const QString& slot3)

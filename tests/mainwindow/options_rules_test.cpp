@@ -51,9 +51,10 @@ TEST(OptionsRules, SavedValuesMustFitTheirColumns)
     } const cases[] = {
         {BoxRefreshInterval, AdoType::Integer, "2147483647", ""},
         {BoxRefreshInterval, AdoType::Integer, "2147483648",
-         "刷新网格时间(ms)的值超出范围，应在 -2147483648 到 2147483647 之间。"},
+         "刷新网格时间(ms)的值太大，最大为 2147483647。"},
+        {BoxLateFeeRate, AdoType::Double, "-1e301", "滞纳金计算比例的值太小，最小为 -1e+300。"},
         {BoxDecimalSJ, AdoType::SmallInt, "32767", ""},
-        {BoxJFEndDay, AdoType::SmallInt, "40000", "缴费截止日的值超出范围，应在 -32768 到 32767 之间。"},
+        {BoxJFEndDay, AdoType::SmallInt, "40000", "缴费截止日的值太大，最大为 32767。"},
         {BoxLateFeeRate, AdoType::Double, "0.0005", ""},
         {BoxCorpName, AdoType::VarWChar, "99999999999999999999", ""},
     };
