@@ -51,8 +51,6 @@ const KnownText KnownTexts[] = {
     {"Either BOF or EOF is True, or the current record has been deleted\\. Requested operation requires a current "
      "record\\.",
      "没有当前记录（已到开头、结尾，或当前记录已被删除）。"},
-    {"Row cannot be located for updating\\. Some values may have been changed since it was last read\\.",
-     "找不到要更新的行：其中的值在读出后已被其他用户修改。"},
     {"Item cannot be found in the collection corresponding to the requested name or ordinal\\.",
      "找不到所要求的字段（名称或序号有误）。"},
 };
