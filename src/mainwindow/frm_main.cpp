@@ -258,7 +258,7 @@ void frmMain::restorePosition()
     setGeometry(normalBounds_);
 }
 
-void FrmMain::followNormalBounds()
+void frmMain::followNormalBounds()
 {
     if (isVisible() && windowState() == Qt::WindowNoState)
         normalBounds_ = geometry();
@@ -266,7 +266,7 @@ void FrmMain::followNormalBounds()
 
 // Restoring down gives the normal bounds back, whether or not the window
 // manager remembers them.
-void FrmMain::changeEvent(QEvent* event)
+void frmMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || windowState() != Qt::WindowNoState)
@@ -276,13 +276,13 @@ void FrmMain::changeEvent(QEvent* event)
         setGeometry(normalBounds_);
 }
 
-void FrmMain::moveEvent(QMoveEvent* event)
+void frmMain::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     followNormalBounds();
 }
 
-void FrmMain::resizeEvent(QResizeEvent* event)
+void frmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     followNormalBounds();

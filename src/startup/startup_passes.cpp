@@ -106,7 +106,7 @@ StartupEnd RunStartupPasses(StartupSteps& steps, const QString& programFolder)
         case DbToolOpening::NotAvailable:
             // A login that could not open the account set has said why, in
             // full; no second box about a login that was never tried.
-            if (!g.AisFile.isEmpty())
+            if (!session::current().aisFile.isEmpty())
                 return StartupEnd::Ended;
             return fail(toolFailure, dbToolNotAvailableText());
         case DbToolOpening::Closed:

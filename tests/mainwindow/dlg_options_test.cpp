@@ -106,7 +106,7 @@ TEST_F(OptionsDialog, ApplyStoresTheRowAndReloadsTheSettings)
 // A value its column cannot hold is named before anything is stored.
 TEST_F(OptionsDialog, SavingRefusesAValueTheRowCannotHold)
 {
-    DlgOptions dialog;
+    dlgOptions dialog;
     dialog.load();
     dialog.show();
     QApplication::setActiveWindow(&dialog);

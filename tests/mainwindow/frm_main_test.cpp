@@ -281,7 +281,7 @@ TEST_F(MainWindow, TenStartsLeaveTheStoredPositionAlone)
         wy::registry::setString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QString::fromLatin1(names[i]),
                                 stored[i]);
     for (int start = 0; start < 10; ++start) {
-        FrmMain* main = openMainWindow();
+        frmMain* main = openMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
         EXPECT_TRUE(main->isMaximized());
         if (start == 9) {
@@ -302,7 +302,7 @@ TEST_F(MainWindow, AStoredPositionOffEveryScreenComesBack)
     createAccountSet();
     wy::registry::setString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QStringLiteral("MainLeft"),
                             QStringLiteral("-90000"));
-    FrmMain* main = openMainWindow();
+    frmMain* main = openMainWindow();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(main->normalGeometry())) << "normal bounds " << main->normalGeometry().x();
     dialogs_.answerMessage(wy::ui::vbYes);

@@ -147,8 +147,8 @@ TEST_F(LoginDialog, EnterOnTheFocusedButtonPressesIt)
     ASSERT_EQ(QApplication::focusWidget(), window.cmd(0));
     QTest::keyClick(window.cmd(0), Qt::Key_Return);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(globals().LoginPara.value(1), QStringLiteral("OK"));
-    EXPECT_EQ(globals().LoginPara.value(2), QStringLiteral("王丽"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("OK"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(2), QStringLiteral("王丽"));
 }
 
 TEST_F(LoginDialog, EnterOnCancelCancels)
@@ -157,7 +157,7 @@ TEST_F(LoginDialog, EnterOnCancelCancels)
     window.cmd(1)->setFocus();
     QTest::keyClick(window.cmd(1), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(globals().LoginPara.value(1), QStringLiteral("CANCEL"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("CANCEL"));
 }
 
 TEST_F(LoginDialog, EscapeCancels)
