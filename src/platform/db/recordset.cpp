@@ -93,11 +93,13 @@ DbError Recordset::open(const QString& source, Connection& connection, CursorTyp
     statement_ = std::move(statement);
     place_ = snapshot_->count() > 0 ? Place::On : Place::Before;
     row_ = snapshot_->count() > 0 ? snapshot_->rowAt(0) : 0;
+    emit rowsReset();
     return {};
 }
 
 void Recordset::close()
 {
+    const bool wasOpen = snapshot_ != nullptr;
     core_.reset();
     snapshot_.reset();
     statement_.reset();
@@ -105,6 +107,8 @@ void Recordset::close()
     editMode_ = EditMode::None;
     pending_.clear();
     cellsOf_ = nullptr;
+    if (wasOpen)
+        emit rowsReset();
 }
 
 ObjectState Recordset::state() const
@@ -248,6 +252,36 @@ long long Recordset::recordCount() const
     return snapshot_ ? snapshot_->count() : -1;
 }
 
+long long Recordset::currentPosition() const
+{
+    if (!snapshot_ || editMode_ == EditMode::Add || place_ != Place::On || !snapshot_->contains(row_))
+        return -1;
+    return position();
+}
+
+Value Recordset::valueAt(long long position, int index) const
+{
+    if (!snapshot_ || position < 0 || position >= snapshot_->count() || index < 0 || index >= fieldCount())
+        return {};
+    return fieldValueOfCell(cellsOf(snapshot_->rowAt(static_cast<int>(position)))[index],
+                            snapshot_->fields()[index].type.type);
+}
+
+Bookmark Recordset::bookmarkAt(long long position) const
+{
+    if (!snapshot_ || position < 0 || position >= snapshot_->count())
+        return {};
+    return Bookmark(snapshot_->rowAt(static_cast<int>(position)));
+}
+
+long long Recordset::positionOf(Bookmark bookmark) const
+{
+    if (!snapshot_ || !bookmark.isValid() || bookmark.row_ > UINT32_MAX
+        || !snapshot_->contains(static_cast<Snapshot::RowId>(bookmark.row_)))
+        return -1;
+    return snapshot_->positionOf(static_cast<Snapshot::RowId>(bookmark.row_));
+}
+
 std::unique_ptr<Recordset> Recordset::clone() const
 {
     if (!snapshot_)
@@ -276,6 +310,7 @@ DbError Recordset::requery()
     pending_.clear();
     snapshot_ = std::move(fresh);
     cellsOf_ = nullptr;
+    emit rowsReset();
     goTo(snapshot_->count() > 0 ? 0 : -1);
     return {};
 }
@@ -561,8 +596,13 @@ DbError Recordset::update()
     } else {
         snapshot_->replace(row_, encoder);
     }
+    cellsOf_ = nullptr;
     editMode_ = EditMode::None;
     pending_.clear();
+    if (adding)
+        emit rowInserted(position());
+    else
+        emit rowUpdated(position());
     return {};
 }
 
@@ -587,6 +627,8 @@ DbError Recordset::deleteCurrent()
         return rowChanged();
     const int position = this->position();
     snapshot_->remove(row_);
+    cellsOf_ = nullptr;
+    emit rowRemoved(position);
     goTo(position);
     return {};
 }

@@ -13,7 +13,8 @@
 //
 // Moving away from a row drops an edit that was not saved with update().
 // currentRowChanged() is emitted after every move, find, bookmark jump,
-// requery, addNew, cancelled addNew and delete. No operation throws.
+// requery, addNew, cancelled addNew and delete; the row signals tell views
+// which rows changed. No operation throws.
 #include "platform/db/ado_types.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -87,6 +88,12 @@ public:
     DbError setBookmark(Bookmark bookmark);
     // -1 when closed.
     long long recordCount() const;
+    // Rows by their place, 0 to recordCount() - 1, read without moving the
+    // cursor: grids read only the rows they draw.
+    long long currentPosition() const;  // -1 without a current row
+    text::Value valueAt(long long position, int index) const;  // Empty outside the rows
+    Bookmark bookmarkAt(long long position) const;
+    long long positionOf(Bookmark bookmark) const;  // -1 when it names no row
     // A second cursor over the same rows, on the first row; nullptr when closed.
     std::unique_ptr<Recordset> clone() const;
     // Reads the rows again with the same statement and goes to the first row.
@@ -119,6 +126,10 @@ public:
 
 signals:
     void currentRowChanged();
+    void rowsReset();  // opened, closed or read again
+    void rowInserted(long long position);
+    void rowRemoved(long long position);
+    void rowUpdated(long long position);
 
 private:
     friend class Field;

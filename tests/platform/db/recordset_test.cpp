@@ -132,6 +132,39 @@ TEST_F(RecordsetOnMemory, NotifiesEveryChangeOfTheCurrentRow)
     EXPECT_EQ(notified, 10) << "a saved edit leaves the current row where it is";
 }
 
+TEST_F(RecordsetOnMemory, ReadsRowsByPlaceWithoutMovingAndNamesTheRowsThatChange)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("行"), conn, CursorType::Dynamic, LockType::Optimistic));
+    ASSERT_OK(rs.moveNext());
+    EXPECT_EQ(rs.valueAt(4, 1).toText(), "e");
+    EXPECT_TRUE(rs.valueAt(5, 1).isEmpty());
+    EXPECT_TRUE(rs.valueAt(-1, 0).isEmpty());
+    EXPECT_EQ(rs.currentPosition(), 1) << "reading by place leaves the cursor";
+    EXPECT_EQ(rs.value(1).toText(), "b");
+    EXPECT_EQ(rs.positionOf(rs.bookmarkAt(3)), 3);
+    EXPECT_EQ(rs.positionOf(Bookmark()), -1);
+
+    std::vector<QString> events;
+    QObject::connect(&rs, &Recordset::rowsReset, [&] { events.push_back("reset"); });
+    QObject::connect(&rs, &Recordset::rowInserted, [&](long long p) { events.push_back("+" + QString::number(p)); });
+    QObject::connect(&rs, &Recordset::rowRemoved, [&](long long p) { events.push_back("-" + QString::number(p)); });
+    QObject::connect(&rs, &Recordset::rowUpdated, [&](long long p) { events.push_back("*" + QString::number(p)); });
+    ASSERT_OK(rs.setValue(1, Value("bb")));
+    ASSERT_OK(rs.update());
+    EXPECT_EQ(rs.valueAt(1, 1).toText(), "bb");
+    ASSERT_OK(rs.addNew());
+    ASSERT_OK(rs.setValue(0, Value(6)));
+    ASSERT_OK(rs.update());
+    EXPECT_EQ(rs.currentPosition(), 5);
+    ASSERT_OK(rs.setBookmark(rs.bookmarkAt(0)));
+    ASSERT_OK(rs.deleteCurrent());
+    ASSERT_OK(rs.requery());
+    rs.close();
+    EXPECT_EQ(events, (std::vector<QString>{"*1", "+5", "-0", "reset", "reset"}));
+    EXPECT_EQ(rs.currentPosition(), -1);
+}
+
 TEST_F(RecordsetOnMemory, ClonesShareTheRowsButNotThePosition)
 {
     Recordset rs;

@@ -1,0 +1,22 @@
+#pragma once
+// One column of a grid bound to a recordset, laid out at run time.
+#include "widgets/format_string.h"
+#include <QString>
+#include <Qt>
+#include <vector>
+
+namespace wy::widgets {
+
+struct GridColumn {
+    QString field;             // the recordset's field; empty: the field at the column's own position
+    QString caption;
+    int widthTwips = -1;       // -1: the view's default width; 0 hides the column
+    Qt::Alignment alignment;   // 0: texts left, numbers right
+    QString format;            // a Format pattern for the shown text; empty: the value's text
+    bool hidden = false;
+};
+
+// Columns bound by position, with captions, alignments and widths from a FormatString.
+std::vector<GridColumn> columnsFromFormatString(const QString& formatString, const QFont& font = QFont());
+
+} // namespace wy::widgets

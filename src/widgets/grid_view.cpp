@@ -1,0 +1,252 @@
+#include "widgets/grid_view.h"
+
+#include "platform/ui/twips.h"
+#include "widgets/grid_wheel_paging.h"
+#include "widgets/flex_grid_model.h"
+#include "widgets/grid_roles.h"
+#include "widgets/recordset_table_model.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace wy::widgets {
+
+namespace {
+
+int toPixels(const QWidget* widget, int twips)
+{
+    return wy::ui::TwipsScale::of(widget).toPixels(twips);
+}
+
+} // namespace
+
+GridView::GridView(QWidget* parent) : QTableView(parent)
+{
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    setSelectionBehavior(SelectRows);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    wy::services::installWheelPaging(this);
+}
+
+void GridView::setModel(QAbstractItemModel* model)
+{
+    if (QAbstractItemModel* old = this->model())
+        old->disconnect(this);
+    QTableView::setModel(model);
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::modelReset, this, &GridView::applyModelSizes);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation, int first, int last) {
+        for (int i = first; i <= last; ++i)
+            orientation == Qt::Horizontal ? applyColumnSize(i) : applyRowSize(i);
+        applyFlexHeaders();
+    });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        for (int i = first; i <= last; ++i)
+            applyRowSize(i);
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
+    if (auto* records = qobject_cast<RecordsetTableModel*>(model))
+        linkRecordset(records);
+    applyModelSizes();
+}
+
+void GridView::linkRecordset(RecordsetTableModel* model)
+{
+    connect(model, &RecordsetTableModel::currentRowChanged, this, [this, model](int row) {
+        if (row >= 0 && row != currentRow())
+            setCurrentRow(row);
+        (void)model;
+    });
+    connect(this, &GridView::currentRowChanged, model, [model](int row) {
+        if (model->isRecordRow(row))
+            model->setCurrentRow(row);
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this, model] {
+        if (model->currentRow() >= 0)
+            setCurrentRow(model->currentRow());
+    });
+}
+
+void GridView::setSelectionKind(SelectionKind kind)
+{
+    switch (kind) {
+    case SelectionKind::Cell: setSelectionBehavior(SelectItems); break;
+    case SelectionKind::ByRow: setSelectionBehavior(SelectRows); break;
+    case SelectionKind::ByColumn: setSelectionBehavior(SelectColumns); break;
+    }
+}
+
+void GridView::applyModelSizes()
+{
+    if (!model())
+        return;
+    for (int c = 0; c < model()->columnCount(); ++c)
+        applyColumnSize(c);
+    if (qobject_cast<FlexGridModel*>(model()))
+        for (int r = 0; r < model()->rowCount(); ++r)
+            applyRowSize(r);
+    applyFlexHeaders();
+}
+
+void GridView::applyColumnSize(int column)
+{
+    const QVariant twips = model()->headerData(column, Qt::Horizontal, SizeTwipsRole);
+    if (!twips.isValid() || twips.toInt() < 0) {
+        setColumnHidden(column, false);
+        return;
+    }
+    setColumnWidthTwips(column, twips.toInt());
+}
+
+void GridView::applyRowSize(int row)
+{
+    const QVariant twips = model()->headerData(row, Qt::Vertical, SizeTwipsRole);
+    if (!twips.isValid() || twips.toInt() < 0) {
+        setRowHidden(row, false);
+        return;
+    }
+    setRowHeightTwips(row, twips.toInt());
+}
+
+// A flex grid shows its fixed rows as the column header and its fixed
+// columns as the row header.
+void GridView::applyFlexHeaders()
+{
+    auto* flex = qobject_cast<FlexGridModel*>(model());
+    if (!flex)
+        return;
+    horizontalHeader()->setVisible(flex->fixedRows() > 0);
+    int headerTwips = 0;
+    bool defaultHeight = false;
+    for (int r = 0; r < flex->fixedRows(); ++r) {
+        const int height = flex->rowHeightTwips(r);
+        defaultHeight = defaultHeight || height < 0;
+        headerTwips += std::max(height, 0);
+    }
+    if (!defaultHeight && flex->fixedRows() > 0)
+        setHeaderHeightTwips(headerTwips);
+    const bool rowHeader = flex->fixedCols() > 0 && flex->colWidthTwips(0) != 0;
+    verticalHeader()->setVisible(rowHeader);
+    if (rowHeader && flex->colWidthTwips(0) > 0)
+        verticalHeader()->setFixedWidth(toPixels(this, flex->colWidthTwips(0)));
+}
+
+int GridView::columnWidthTwips(int column) const
+{
+    if (isColumnHidden(column))
+        return 0;
+    return int(wy::ui::TwipsScale::of(this).toTwips(columnWidth(column)));
+}
+
+void GridView::setColumnWidthTwips(int column, int twips)
+{
+    if (twips <= 0) {
+        setColumnHidden(column, true);
+        return;
+    }
+    setColumnHidden(column, false);
+    setColumnWidth(column, toPixels(this, twips));
+}
+
+void GridView::setRowHeightTwips(int row, int twips)
+{
+    if (twips <= 0) {
+        setRowHidden(row, true);
+        return;
+    }
+    setRowHidden(row, false);
+    setRowHeight(row, std::max(toPixels(this, twips), verticalHeader()->minimumSectionSize()));
+}
+
+void GridView::setMinimumRowHeightTwips(int twips)
+{
+    minimumRowHeightTwips_ = twips;
+    const int pixels = std::max(1, toPixels(this, twips));
+    verticalHeader()->setMinimumSectionSize(pixels);
+    verticalHeader()->setDefaultSectionSize(pixels);
+}
+
+void GridView::setHeaderHeightTwips(int twips)
+{
+    horizontalHeader()->setFixedHeight(std::max(1, toPixels(this, twips)));
+}
+
+int GridView::currentRow() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void GridView::setCurrentRow(int row)
+{
+    if (!model() || row < 0 || row >= model()->rowCount())
+        return;
+    int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    while (column < model()->columnCount() - 1 && isColumnHidden(column))
+        ++column;
+    const QModelIndex target = model()->index(row, column);
+    const auto command = selectionBehavior() == SelectRows
+                             ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                             : QItemSelectionModel::ClearAndSelect;
+    selectionModel()->setCurrentIndex(target, command);
+}
+
+int GridView::topRow() const
+{
+    const int row = rowAt(0);
+    return row < 0 ? 0 : row;
+}
+
+void GridView::setTopRow(int row)
+{
+    if (!model() || row < 0 || row >= model()->rowCount())
+        return;
+    scrollTo(model()->index(row, 0), PositionAtTop);
+}
+
+int GridView::visibleRowCount() const
+{
+    const int height = verticalHeader()->defaultSectionSize();
+    return height > 0 ? viewport()->height() / height : 0;
+}
+
+void GridView::keyPressEvent(QKeyEvent* event)
+{
+    const int row = currentRow();
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            emit enterPressed(row);
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Delete) {
+            emit deletePressed(row);
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+RedrawGuard::RedrawGuard(GridView* view)
+    : view_(view), flex_(qobject_cast<FlexGridModel*>(view->model())), wasEnabled_(view->updatesEnabled())
+{
+    view_->setUpdatesEnabled(false);
+    if (flex_)
+        flex_->suspendRedraw();
+}
+
+RedrawGuard::~RedrawGuard()
+{
+    if (flex_)
+        flex_->resumeRedraw();
+    view_->setUpdatesEnabled(wasEnabled_);
+}
+
+} // namespace wy::widgets

@@ -1,0 +1,73 @@
+#pragma once
+// The one grid view of the program, over a RecordsetTableModel or a
+// FlexGridModel (or any table model): column widths and row heights in
+// twips from the model, wheel paging, the selection kinds of the flex grids,
+// Enter and Delete on a row reported as signals, and the grid's current row
+// kept in step with a bound recordset's current row.
+#include <QTableView>
+
+namespace wy::widgets {
+
+class FlexGridModel;
+class RecordsetTableModel;
+
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    enum class SelectionKind { Cell, ByRow, ByColumn };
+
+    explicit GridView(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+    void setSelectionKind(SelectionKind kind);
+
+    int columnWidthTwips(int column) const;
+    void setColumnWidthTwips(int column, int twips);  // 0 hides the column
+    void setRowHeightTwips(int row, int twips);       // 0 hides the row
+    // Every row at least this high; rows keep this height unless set otherwise.
+    void setMinimumRowHeightTwips(int twips);
+    void setHeaderHeightTwips(int twips);
+
+    int currentRow() const;  // -1 when none
+    void setCurrentRow(int row);  // selects the whole row when rows are selected
+    int topRow() const;           // the first row shown
+    void setTopRow(int row);
+    int visibleRowCount() const;  // whole rows that fit the viewport
+
+    // Reapplies the sizes the model gives (done on every reset of the model).
+    void applyModelSizes();
+
+signals:
+    void currentRowChanged(int row);
+    void enterPressed(int row);
+    void deletePressed(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void applyColumnSize(int column);
+    void applyRowSize(int row);
+    void applyFlexHeaders();
+    void linkRecordset(RecordsetTableModel* model);
+
+    int minimumRowHeightTwips_ = -1;
+};
+
+// Turns a grid's drawing off for its life and back on at its end, whatever
+// path leaves the scope; a flex grid model also gathers its changes until then.
+// Guards nest.
+class RedrawGuard {
+public:
+    explicit RedrawGuard(GridView* view);
+    ~RedrawGuard();
+    RedrawGuard(const RedrawGuard&) = delete;
+    RedrawGuard& operator=(const RedrawGuard&) = delete;
+
+private:
+    GridView* view_;
+    FlexGridModel* flex_;
+    bool wasEnabled_;
+};
+
+} // namespace wy::widgets

@@ -1,0 +1,109 @@
+#include "widgets/overlay_editor_host.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+namespace wy::widgets {
+
+OverlayEditorHost::OverlayEditorHost(QAbstractItemView* view) : QObject(view), view_(view)
+{
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &OverlayEditorHost::place);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &OverlayEditorHost::place);
+    view->viewport()->installEventFilter(this);
+}
+
+void OverlayEditorHost::edit(QWidget* editor, const QModelIndex& target)
+{
+    if (editor_)
+        commit();
+    if (!editor || !target.isValid())
+        return;
+    editor_ = editor;
+    target_ = target;
+    if (editor->parentWidget() != view_->viewport())
+        editor->setParent(view_->viewport());
+    editor->installEventFilter(this);
+    place();
+    editor->show();
+    editor->raise();
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+void OverlayEditorHost::commit()
+{
+    finish(true);
+}
+
+void OverlayEditorHost::cancel()
+{
+    finish(false);
+}
+
+void OverlayEditorHost::finish(bool commit)
+{
+    if (!editor_)
+        return;
+    QWidget* editor = editor_;
+    const QModelIndex target = target_;
+    editor_ = nullptr;
+    target_ = QPersistentModelIndex();
+    editor->removeEventFilter(this);
+    const bool hadFocus = editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget());
+    editor->hide();
+    if (hadFocus)
+        view_->setFocus(Qt::OtherFocusReason);
+    if (commit)
+        emit committed(target, editor);
+    else
+        emit cancelled(target, editor);
+}
+
+void OverlayEditorHost::place()
+{
+    if (!editor_)
+        return;
+    if (!target_.isValid()) {
+        cancel();
+        return;
+    }
+    const QRect cell = view_->visualRect(target_);
+    editor_->setGeometry(cell);
+    editor_->setVisible(cell.isValid() && view_->viewport()->rect().intersects(cell));
+}
+
+bool OverlayEditorHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view_->viewport()) {
+        if (event->type() == QEvent::Resize)
+            place();
+        return false;
+    }
+    if (watched != editor_)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            cancel();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            commit();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::FocusOut:
+        // A list's own drop-down takes the focus without ending the edit.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            commit();
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace wy::widgets

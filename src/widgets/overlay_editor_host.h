@@ -1,0 +1,47 @@
+#pragma once
+// In-cell editing: a window's own editor control (a text box, a list, a date
+// box) is laid over a grid cell and follows it while the grid scrolls. Enter
+// and the editor losing the focus commit, Esc cancels; either way the editor
+// is hidden again and the window decides what the value means. The editor is
+// not owned: windows keep their editors for their life, as designed.
+#include <QModelIndex>
+#include <QObject>
+#include <QPointer>
+
+class QAbstractItemView;
+class QWidget;
+
+namespace wy::widgets {
+
+class OverlayEditorHost : public QObject {
+    Q_OBJECT
+public:
+    explicit OverlayEditorHost(QAbstractItemView* view);
+
+    // Lays the editor over the target cell, shows it and gives it the focus.
+    // A running edit is committed first.
+    void edit(QWidget* editor, const QModelIndex& target);
+    bool isEditing() const { return editor_ != nullptr; }
+    QWidget* editor() const { return editor_; }
+    QModelIndex target() const { return target_; }
+    // Ends the edit; commit() emits committed, cancel() cancelled.
+    void commit();
+    void cancel();
+
+signals:
+    void committed(const QModelIndex& target, QWidget* editor);
+    void cancelled(const QModelIndex& target, QWidget* editor);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+    void finish(bool commit);
+
+    QAbstractItemView* view_;
+    QPointer<QWidget> editor_;
+    QPersistentModelIndex target_;
+};
+
+} // namespace wy::widgets

@@ -1,0 +1,259 @@
+#include "widgets/recordset_table_model.h"
+
+#include "platform/text/format.h"
+#include "widgets/grid_roles.h"
+
+#include <algorithm>
+
+namespace wy::widgets {
+
+using text::Value;
+
+std::vector<GridColumn> columnsFromFormatString(const QString& formatString, const QFont& font)
+{
+    std::vector<GridColumn> columns;
+    for (const FormatPiece& piece : parseFormatString(formatString, font)) {
+        GridColumn column;
+        column.caption = piece.caption;
+        column.alignment = piece.alignment;
+        column.widthTwips = piece.widthTwips;
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+RecordsetTableModel::RecordsetTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RecordsetTableModel::setRecordset(db::Recordset* recordset)
+{
+    beginResetModel();
+    if (recordset_)
+        recordset_->disconnect(this);
+    recordset_ = recordset;
+    if (recordset) {
+        connect(recordset, &db::Recordset::rowsReset, this, &RecordsetTableModel::recordsetReset);
+        connect(recordset, &db::Recordset::rowInserted, this, [this](long long position) {
+            const int row = int(position);
+            const int shown = std::max(recordCount(), minimumRows_);
+            if (shown > shownRows_) {
+                beginInsertRows({}, row, row);
+                shownRows_ = shown;
+                endInsertRows();
+            } else {
+                emit dataChanged(index(row, 0), index(shownRows_ - 1, columnCount() - 1));
+            }
+        });
+        connect(recordset, &db::Recordset::rowRemoved, this, [this](long long position) {
+            const int row = int(position);
+            const int shown = std::max(recordCount(), minimumRows_);
+            if (shown < shownRows_) {
+                beginRemoveRows({}, row, row);
+                shownRows_ = shown;
+                endRemoveRows();
+            } else if (row < shownRows_) {
+                emit dataChanged(index(row, 0), index(shownRows_ - 1, columnCount() - 1));
+            }
+        });
+        connect(recordset, &db::Recordset::rowUpdated, this, [this](long long position) {
+            emit dataChanged(index(int(position), 0), index(int(position), columnCount() - 1));
+        });
+        connect(recordset, &db::Recordset::currentRowChanged, this, [this] { emit currentRowChanged(currentRow()); });
+    }
+    resolveFields();
+    shownRows_ = std::max(recordCount(), minimumRows_);
+    endResetModel();
+}
+
+void RecordsetTableModel::recordsetReset()
+{
+    beginResetModel();
+    resolveFields();
+    shownRows_ = std::max(recordCount(), minimumRows_);
+    endResetModel();
+}
+
+void RecordsetTableModel::setColumns(std::vector<GridColumn> columns)
+{
+    beginResetModel();
+    columns_ = std::move(columns);
+    resolveFields();
+    endResetModel();
+}
+
+void RecordsetTableModel::setColumnWidthTwips(int column, int twips)
+{
+    if (column < 0 || column >= int(columns_.size()))
+        return;
+    columns_[column].widthTwips = twips;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void RecordsetTableModel::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    if (column < 0 || column >= int(columns_.size()))
+        return;
+    columns_[column].alignment = alignment;
+    if (shownRows_ > 0)
+        emit dataChanged(index(0, column), index(shownRows_ - 1, column), {Qt::TextAlignmentRole});
+}
+
+void RecordsetTableModel::setMinimumRows(int rows)
+{
+    const int shown = std::max(recordCount(), rows);
+    if (shown > shownRows_) {
+        beginInsertRows({}, shownRows_, shown - 1);
+        minimumRows_ = rows;
+        shownRows_ = shown;
+        endInsertRows();
+    } else if (shown < shownRows_) {
+        beginRemoveRows({}, shown, shownRows_ - 1);
+        minimumRows_ = rows;
+        shownRows_ = shown;
+        endRemoveRows();
+    } else {
+        minimumRows_ = rows;
+    }
+}
+
+void RecordsetTableModel::resolveFields()
+{
+    fields_.clear();
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        const QString& name = columns_[c].field;
+        if (!recordset_ || !recordset_->isOpen())
+            fields_.push_back(-1);
+        else if (name.isEmpty())
+            fields_.push_back(int(c) < recordset_->fieldCount() ? int(c) : -1);
+        else
+            fields_.push_back(recordset_->fieldIndex(name));
+    }
+}
+
+int RecordsetTableModel::fieldOf(int column) const
+{
+    return column >= 0 && column < int(fields_.size()) ? fields_[column] : -1;
+}
+
+int RecordsetTableModel::recordCount() const
+{
+    return recordset_ && recordset_->isOpen() ? int(recordset_->recordCount()) : 0;
+}
+
+Value RecordsetTableModel::value(int row, int column) const
+{
+    if (!isRecordRow(row) || fieldOf(column) < 0)
+        return {};
+    return recordset_->valueAt(row, fieldOf(column));
+}
+
+QString RecordsetTableModel::text(int row, int column) const
+{
+    const Value cell = value(row, column);
+    if (cell.isNull() || cell.isEmpty())
+        return {};
+    const QString& pattern = columns_[column].format;
+    return pattern.isEmpty() ? cell.toText() : text::format(cell, pattern).toText();
+}
+
+db::Bookmark RecordsetTableModel::bookmarkAt(int row) const
+{
+    return isRecordRow(row) ? recordset_->bookmarkAt(row) : db::Bookmark();
+}
+
+int RecordsetTableModel::rowOf(db::Bookmark bookmark) const
+{
+    return recordset_ ? int(recordset_->positionOf(bookmark)) : -1;
+}
+
+int RecordsetTableModel::findRow(const std::vector<std::pair<int, QString>>& cells) const
+{
+    const int count = recordCount();
+    for (int row = 0; row < count; ++row) {
+        const bool all = std::all_of(cells.begin(), cells.end(),
+                                     [&](const auto& cell) { return text(row, cell.first) == cell.second; });
+        if (all)
+            return row;
+    }
+    return -1;
+}
+
+db::DbError RecordsetTableModel::requeryKeepingRow(const std::vector<int>& keyColumns)
+{
+    if (!recordset_ || !recordset_->isOpen())
+        return db::DbError::make(db::ErrorCategory::Other, QStringLiteral("Operation is not allowed when the object is closed."));
+    std::vector<std::pair<int, QString>> key;
+    const int current = currentRow();
+    if (current >= 0)
+        for (int column : keyColumns)
+            key.emplace_back(column, text(current, column));
+    if (db::DbError error = recordset_->requery(); error.isError())
+        return error;
+    if (!key.empty())
+        if (const int row = findRow(key); row >= 0)
+            setCurrentRow(row);
+    return {};
+}
+
+int RecordsetTableModel::currentRow() const
+{
+    return recordset_ ? int(recordset_->currentPosition()) : -1;
+}
+
+void RecordsetTableModel::setCurrentRow(int row)
+{
+    if (!isRecordRow(row) || row == currentRow())
+        return;
+    recordset_->setBookmark(recordset_->bookmarkAt(row));
+}
+
+int RecordsetTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : shownRows_;
+}
+
+int RecordsetTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant RecordsetTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= int(columns_.size()))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return text(index.row(), index.column());
+    case Qt::TextAlignmentRole: {
+        const Qt::Alignment alignment = columns_[index.column()].alignment;
+        if (alignment)
+            return QVariant::fromValue(alignment);
+        const bool number = value(index.row(), index.column()).isNumeric();
+        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant RecordsetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(columns_.size()))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const GridColumn& column = columns_[section];
+    switch (role) {
+    case Qt::DisplayRole: return captionLines(column.caption);
+    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case SizeTwipsRole: return column.hidden ? 0 : column.widthTwips;
+    default: return {};
+    }
+}
+
+Qt::ItemFlags RecordsetTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return isRecordRow(index.row()) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+} // namespace wy::widgets

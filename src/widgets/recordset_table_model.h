@@ -1,0 +1,70 @@
+#pragma once
+// A table model over a Recordset: the grid of a window bound to its rows.
+// Rows are read from the recordset's snapshot only when the view draws them,
+// so a grid over any number of rows opens at once. The model follows the
+// recordset's row signals (requery, added, changed and deleted rows) and
+// its current row, and moves the recordset when the grid's current row moves.
+#include "platform/db/recordset.h"
+#include "widgets/grid_column.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <utility>
+#include <vector>
+
+namespace wy::widgets {
+
+class RecordsetTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RecordsetTableModel(QObject* parent = nullptr);
+
+    // The recordset is not owned; nullptr unbinds.
+    void setRecordset(db::Recordset* recordset);
+    db::Recordset* recordset() const { return recordset_; }
+    void setColumns(std::vector<GridColumn> columns);
+    const std::vector<GridColumn>& columns() const { return columns_; }
+    void setColumnWidthTwips(int column, int twips);
+    void setColumnAlignment(int column, Qt::Alignment alignment);
+    // Empty rows shown below fewer records, so that a short list still fills the grid.
+    void setMinimumRows(int rows);
+
+    int recordCount() const;  // rows of the recordset; filler rows not counted
+    bool isRecordRow(int row) const { return row >= 0 && row < recordCount(); }
+    QString text(int row, int column) const;  // the text the cell shows
+    text::Value value(int row, int column) const;
+    db::Bookmark bookmarkAt(int row) const;
+    int rowOf(db::Bookmark bookmark) const;  // -1 when none
+
+    // The first record row whose cells show exactly the given texts, each
+    // column compared on its own; -1 when none.
+    int findRow(const std::vector<std::pair<int, QString>>& cells) const;
+    // Reads the rows again and makes the row with the same texts in the key
+    // columns current again (the first row when it is gone).
+    db::DbError requeryKeepingRow(const std::vector<int>& keyColumns);
+
+    int currentRow() const;  // the recordset's current row, -1 when none
+    void setCurrentRow(int row);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    void currentRowChanged(int row);
+
+private:
+    int fieldOf(int column) const;
+    void resolveFields();
+    void recordsetReset();
+
+    QPointer<db::Recordset> recordset_;
+    std::vector<GridColumn> columns_;
+    std::vector<int> fields_;
+    int minimumRows_ = 0;
+    int shownRows_ = 0;  // rowCount() as the views last learnt it
+};
+
+} // namespace wy::widgets

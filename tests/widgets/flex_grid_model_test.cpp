@@ -1,0 +1,98 @@
+#include "widgets/flex_grid_model.h"
+#include "widgets/grid_roles.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace wy::widgets;
+
+TEST(FlexGridModel, FixedRowsAndColumnsAreHeadersAndCellsKeepTheirCoordinates)
+{
+    FlexGridModel grid;
+    grid.setFormatString(QStringLiteral("|取费代码|<输入项目列表   |>数值       |^单位"));
+    grid.setFixedRows(1);
+    grid.setFixedCols(1);
+    grid.setColWidthTwips(0, 300);
+    grid.addItem(QStringLiteral("*\t01\t水费\t12.50\t吨"));
+    grid.addItem(QStringLiteral("\t02\t电费\t\t度"));
+    EXPECT_EQ(grid.rows(), 3);
+    EXPECT_EQ(grid.cols(), 5);
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.columnCount(), 4);
+    EXPECT_EQ(grid.text(2, 2), "电费");
+    EXPECT_EQ(grid.data(grid.index(0, 1)).toString(), "水费");
+    EXPECT_EQ(grid.headerData(1, Qt::Horizontal).toString(), "输入项目列表   ");
+    EXPECT_EQ(grid.headerData(0, Qt::Vertical).toString(), "*") << "the fixed column heads its row";
+    const auto alignment = grid.data(grid.index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>();
+    EXPECT_TRUE(alignment & Qt::AlignRight);
+
+    grid.setText(2, 3, QStringLiteral("3"));
+    EXPECT_EQ(grid.data(grid.index(1, 2)).toString(), "3");
+    grid.removeItem(1);
+    EXPECT_EQ(grid.text(1, 2), "电费");
+    EXPECT_EQ(grid.text(9, 9), "") << "cells outside the grid read empty";
+    grid.setText(9, 9, QStringLiteral("x"));  // and are not written
+    EXPECT_EQ(grid.rows(), 2);
+}
+
+TEST(FlexGridModel, HiddenRowsAndColumnsAreSizesOfZero)
+{
+    FlexGridModel grid;
+    grid.setCols(3);
+    grid.setRows(4);
+    grid.setFixedRows(2);
+    grid.setText(0, 0, QStringLiteral("工作"));
+    grid.setText(1, 0, QStringLiteral("FNAME"));
+    grid.setRowHeightTwips(1, 0);
+    EXPECT_EQ(grid.headerData(0, Qt::Horizontal).toString(), "工作") << "a hidden fixed row adds no header line";
+    grid.setColWidthTwips(2, 0);
+    EXPECT_EQ(grid.headerData(2, Qt::Horizontal, SizeTwipsRole).toInt(), 0);
+    EXPECT_EQ(grid.headerData(0, Qt::Vertical, SizeTwipsRole).toInt(), -1);
+}
+
+TEST(FlexGridModel, ColoursAlignmentAndBoldBelongToOneCell)
+{
+    FlexGridModel grid;
+    grid.setCols(2);
+    grid.setRows(2);
+    grid.setCellBackColor(1, 1, Qt::yellow);
+    grid.setCellForeColor(1, 1, Qt::red);
+    grid.setCellAlignment(1, 1, Qt::AlignRight);
+    grid.setCellFontBold(1, 1, true);
+    EXPECT_EQ(grid.data(grid.index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    EXPECT_EQ(grid.data(grid.index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_TRUE(grid.data(grid.index(1, 1), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(grid.data(grid.index(1, 0), Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(grid.data(grid.index(0, 1), Qt::FontRole).isValid());
+}
+
+TEST(FlexGridModel, RedrawSuspensionTellsTheViewsOnceWhenItEnds)
+{
+    FlexGridModel grid;
+    grid.setCols(2);
+    grid.setRows(1);
+    QSignalSpy resets(&grid, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&grid, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserts(&grid, &QAbstractItemModel::rowsInserted);
+
+    grid.suspendRedraw();
+    grid.setText(0, 0, QStringLiteral("a"));
+    EXPECT_EQ(changes.count(), 0);
+    grid.resumeRedraw();
+    EXPECT_EQ(changes.count(), 1) << "gathered cell changes arrive as one";
+
+    grid.suspendRedraw();
+    grid.suspendRedraw();
+    for (int i = 0; i < 100; ++i)
+        grid.addItem(QString::number(i));
+    grid.resumeRedraw();
+    EXPECT_EQ(resets.count(), 0) << "nested suspensions end with the outer one";
+    grid.resumeRedraw();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserts.count(), 0);
+    EXPECT_EQ(grid.rowCount(), 101);
+    EXPECT_EQ(grid.text(100, 0), "99");
+
+    grid.addItem(QStringLiteral("x"));
+    EXPECT_EQ(inserts.count(), 1) << "without suspension an added row is inserted, not a reset";
+}

@@ -1,0 +1,136 @@
+#include "widgets/grid_view.h"
+
+#include "platform/db/connection.h"
+#include "platform/ui/twips.h"
+#include "widgets/flex_grid_model.h"
+#include "widgets/recordset_table_model.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace wy::widgets;
+
+namespace {
+
+class GridOverRecords : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(conn.openInMemory().isError());
+        ASSERT_FALSE(conn.execute(QStringLiteral("CREATE TABLE t (n LONG, s TEXT(10))")).isError());
+        ASSERT_FALSE(conn.execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                                 "WHERE i < 200) INSERT INTO t SELECT i, 'r' || i FROM c"))
+                         .isError());
+        ASSERT_FALSE(rs.open(QStringLiteral("SELECT n, s FROM t ORDER BY n"), conn).isError());
+        std::vector<GridColumn> columns(2);
+        columns[0].widthTwips = 1500;
+        columns[1].widthTwips = 0;
+        model.setColumns(columns);
+        model.setRecordset(&rs);
+        view.setModel(&model);
+        view.setMinimumRowHeightTwips(300);
+        view.resize(400, 300);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        view.setFocus();
+    }
+
+    wy::db::Connection conn{wy::db::nativeSqlite()};
+    wy::db::Recordset rs;
+    RecordsetTableModel model;
+    GridView view;
+};
+
+TEST_F(GridOverRecords, WidthsInTwipsAndHiddenColumnsComeFromTheColumns)
+{
+    const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(&view);
+    EXPECT_EQ(view.columnWidth(0), scale.toPixels(1500));
+    EXPECT_TRUE(view.isColumnHidden(1));
+    EXPECT_EQ(view.columnWidthTwips(1), 0);
+    view.setColumnWidthTwips(1, 750);
+    EXPECT_FALSE(view.isColumnHidden(1));
+    EXPECT_EQ(view.columnWidth(1), scale.toPixels(750));
+    EXPECT_EQ(view.verticalHeader()->defaultSectionSize(), scale.toPixels(300));
+}
+
+TEST_F(GridOverRecords, TheGridsRowAndTheRecordsetsRowMoveTogether)
+{
+    view.setCurrentRow(5);
+    EXPECT_EQ(rs.value(0).toText(), "6");
+    ASSERT_FALSE(rs.moveLast().isError());
+    EXPECT_EQ(view.currentRow(), 199);
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(rs.value(0).toText(), "199");
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(198, {})) << "rows are selected whole";
+}
+
+TEST_F(GridOverRecords, EnterAndDeleteAreReportedWithTheRow)
+{
+    QSignalSpy enter(&view, &GridView::enterPressed);
+    QSignalSpy del(&view, &GridView::deletePressed);
+    view.setCurrentRow(3);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    ASSERT_EQ(enter.count(), 1);
+    EXPECT_EQ(enter.first().at(0).toInt(), 3);
+    ASSERT_EQ(del.count(), 1);
+    EXPECT_EQ(del.first().at(0).toInt(), 3);
+}
+
+TEST_F(GridOverRecords, TopRowIsKeptAcrossARequery)
+{
+    view.setTopRow(120);
+    EXPECT_EQ(view.topRow(), 120);
+    const int top = view.topRow();
+    {
+        RedrawGuard guard(&view);
+        EXPECT_FALSE(view.updatesEnabled());
+        ASSERT_FALSE(rs.requery().isError());
+        view.setTopRow(top);
+    }
+    EXPECT_TRUE(view.updatesEnabled());
+    EXPECT_EQ(view.topRow(), 120);
+}
+
+TEST_F(GridOverRecords, OneWheelNotchTurnsOnePage)
+{
+    QScrollBar* bar = view.verticalScrollBar();
+    const int before = bar->value();
+    QPointF at(10, 10);
+    QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
+    EXPECT_EQ(bar->value(), before + bar->pageStep());
+}
+
+TEST(GridOverFlexGrid, FixedRowsBecomeTheHeaderAndZeroSizesHide)
+{
+    FlexGridModel grid;
+    GridView view;
+    view.setModel(&grid);
+    {
+        RedrawGuard guard(&view);
+        grid.setFormatString(QStringLiteral("工作      |<数量  "));
+        grid.setFixedRows(1);
+        grid.addItem(QStringLiteral("收费员\t2"));
+        grid.addItem(QStringLiteral("\t"));
+        grid.addItem(QStringLiteral("合计\t2"));
+        grid.setRowHeightTwips(2, 0);
+        EXPECT_TRUE(grid.redrawSuspended());
+    }
+    EXPECT_FALSE(grid.redrawSuspended());
+    EXPECT_TRUE(view.horizontalHeader()->isVisibleTo(&view));
+    EXPECT_EQ(view.model()->headerData(0, Qt::Horizontal).toString(), "工作      ");
+    EXPECT_TRUE(view.isRowHidden(1));
+    EXPECT_FALSE(view.isRowHidden(0));
+    EXPECT_GT(view.columnWidth(1), 0);
+    grid.setColWidthTwips(2, 0);  // a column the grid does not have
+    grid.setColWidthTwips(1, 0);
+    EXPECT_TRUE(view.isColumnHidden(1));
+}
+
+} // namespace

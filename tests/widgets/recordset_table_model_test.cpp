@@ -1,0 +1,140 @@
+#include "widgets/recordset_table_model.h"
+
+#include "platform/db/connection.h"
+#include "widgets/grid_roles.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace wy::widgets;
+using wy::db::Connection;
+using wy::db::Recordset;
+
+namespace {
+
+class RecordsetModel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(conn.openInMemory().isError());
+        for (const char* sql : {"CREATE TABLE 楼座 (楼号 TEXT(4), 区号 TEXT(4), "
+                                "名称 TEXT(20), 面积 CURRENCY, 日期 DATETIME)",
+                                "INSERT INTO 楼座 VALUES ('3', '12', '甲', 1.5, '2024-01-31')",
+                                "INSERT INTO 楼座 VALUES ('23', '1', '乙', NULL, NULL)",
+                                "INSERT INTO 楼座 VALUES ('23', '2', '丙', 20, NULL)"})
+            ASSERT_FALSE(conn.execute(QString::fromUtf8(sql)).isError()) << sql;
+        open();
+        model.setRecordset(&rs);
+    }
+
+    void open()
+    {
+        ASSERT_FALSE(rs.open(QStringLiteral("SELECT 楼号, 区号, 名称, 面积, 日期 FROM 楼座 ORDER BY 区号"), conn,
+                             wy::db::CursorType::Dynamic, wy::db::LockType::Optimistic)
+                         .isError());
+        std::vector<GridColumn> columns(5);
+        columns[0].caption = QStringLiteral("楼座号");
+        columns[3].format = QStringLiteral("0.00");
+        columns[3].widthTwips = 900;
+        columns[4].hidden = true;
+        model.setColumns(columns);
+    }
+
+    Connection conn{wy::db::nativeSqlite()};
+    Recordset rs;
+    RecordsetTableModel model;
+};
+
+TEST_F(RecordsetModel, ShowsFieldsByPositionWithFormatsAndNullAsEmpty)
+{
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.columnCount(), 5);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "楼座号");
+    EXPECT_EQ(model.text(0, 0), "23");
+    EXPECT_EQ(model.text(0, 1), "1");
+    EXPECT_EQ(model.text(1, 3), "1.50");
+    EXPECT_EQ(model.text(2, 3), "20.00");
+    EXPECT_EQ(model.text(0, 3), "") << "Null shows as an empty cell";
+    EXPECT_EQ(model.headerData(3, Qt::Horizontal, SizeTwipsRole).toInt(), 900);
+    EXPECT_EQ(model.headerData(4, Qt::Horizontal, SizeTwipsRole).toInt(), 0);
+    const auto alignment = model.data(model.index(2, 3), Qt::TextAlignmentRole).value<Qt::Alignment>();
+    EXPECT_TRUE(alignment & Qt::AlignRight) << "numbers lean right without an alignment of their own";
+}
+
+TEST_F(RecordsetModel, FillerRowsAreNoRecords)
+{
+    model.setMinimumRows(10);
+    EXPECT_EQ(model.rowCount(), 10);
+    EXPECT_EQ(model.recordCount(), 3);
+    EXPECT_FALSE(model.isRecordRow(3));
+    EXPECT_FALSE(model.flags(model.index(5, 0)) & Qt::ItemIsSelectable);
+    EXPECT_EQ(model.text(5, 0), "");
+    model.setMinimumRows(0);
+    EXPECT_EQ(model.rowCount(), 3);
+}
+
+TEST_F(RecordsetModel, ComparesKeyColumnsEachOnItsOwn)
+{
+    // "23" + "1" and "2" + "31" would both join to "231".
+    EXPECT_EQ(model.findRow({{0, QStringLiteral("23")}, {1, QStringLiteral("2")}}), 2);
+    EXPECT_EQ(model.findRow({{0, QStringLiteral("3")}, {1, QStringLiteral("12")}}), 1);
+    EXPECT_EQ(model.findRow({{0, QStringLiteral("2")}, {1, QStringLiteral("31")}}), -1);
+    EXPECT_EQ(model.findRow({{0, QStringLiteral("23")}}), 0);
+}
+
+TEST_F(RecordsetModel, CurrentRowAndBookmarksFollowTheRecordset)
+{
+    QSignalSpy moved(&model, &RecordsetTableModel::currentRowChanged);
+    ASSERT_FALSE(rs.moveLast().isError());
+    EXPECT_EQ(model.currentRow(), 2);
+    ASSERT_GE(moved.count(), 1);
+    EXPECT_EQ(moved.last().at(0).toInt(), 2);
+    model.setCurrentRow(1);
+    EXPECT_EQ(rs.value(2).toText(), "甲");
+    EXPECT_EQ(model.rowOf(rs.bookmark()), 1);
+    EXPECT_EQ(model.rowOf(model.bookmarkAt(0)), 0);
+    model.setCurrentRow(7);  // no such record: the recordset stays
+    EXPECT_EQ(model.currentRow(), 1);
+}
+
+TEST_F(RecordsetModel, RequeryKeepsTheCurrentRowByKeyWhenRowsMoveAround)
+{
+    model.setCurrentRow(1);  // building 3 of area 12
+    ASSERT_FALSE(conn.execute(QStringLiteral("INSERT INTO 楼座 VALUES ('1', '0', '新', 0, NULL)")).isError());
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    ASSERT_FALSE(model.requeryKeepingRow({0, 1}).isError());
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.currentRow(), 2);
+    EXPECT_EQ(model.text(model.currentRow(), 2), "甲");
+}
+
+TEST_F(RecordsetModel, RowsWrittenThroughTheRecordsetReachTheViews)
+{
+    ASSERT_FALSE(rs.open(QStringLiteral("楼座"), conn, wy::db::CursorType::Dynamic, wy::db::LockType::Optimistic)
+                     .isError());
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const wy::db::DbError added = rs.addNew();
+    ASSERT_FALSE(added.isError()) << qPrintable(added.description);
+    ASSERT_FALSE(rs.setValue(0, wy::text::Value("9")).isError());
+    ASSERT_FALSE(rs.update().isError());
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.text(3, 0), "9");
+    ASSERT_FALSE(rs.setValue(2, wy::text::Value("改")).isError());
+    ASSERT_FALSE(rs.update().isError());
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_FALSE(rs.deleteCurrent().isError());
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(model.rowCount(), 3);
+
+    model.setMinimumRows(6);
+    ASSERT_FALSE(rs.moveFirst().isError());
+    ASSERT_FALSE(rs.deleteCurrent().isError());
+    EXPECT_EQ(model.rowCount(), 6) << "a filler row takes the place of a deleted record";
+    EXPECT_EQ(model.recordCount(), 2);
+}
+
+} // namespace
