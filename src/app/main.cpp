@@ -1,5 +1,6 @@
 #include "accountsets/calc_all_fees.h"
 #include "accountsets/dlg_db_man.h"
+#include "basedata/basedata_windows.h"
 #include "mainwindow/mainwindow_windows.h"
 #include "platform/ui/fonts.h"
 #include "startup/main_module.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     wy::mainwindow::registerMainWindowWindows();
     wy::accountsets::registerCalcAllFees();
     wy::accountsets::registerDbToolWindow();
+    wy::basedata::registerBaseDataWindows();
     if (wy::startup::Main() == wy::startup::StartupEnd::Ended)
         return 0;
     return app.exec();

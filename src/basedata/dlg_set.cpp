@@ -1,0 +1,610 @@
+#include "basedata/dlg_set.h"
+
+#include "basedata/employee_stats.h"
+#include "basedata/list_grid.h"
+#include "mainwindow/window_availability.h"
+#include "platform/db/connection.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/window_registry.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "startup/has_right.h"
+#include "widgets/flex_grid_model.h"
+#include "widgets/grid_view.h"
+#include "widgets/recordset_table_model.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTabBar>
+
+#include <climits>
+#include <cmath>
+#include <memory>
+
+namespace wy::basedata {
+
+using wy::ui::globals;
+using wy::ui::placeTwips;
+
+namespace {
+
+// Geometry of the design, in twips.
+constexpr int FrameAllowanceWidth = 120;   // the window's borders
+constexpr int FrameAllowanceHeight = 405;  // borders and title bar
+constexpr int TabLeft = 120;
+constexpr int TabTop = 120;
+constexpr int TabBarHeight = 360;
+constexpr int GridLeft = 240;
+constexpr int GridDesignTop = 840;
+constexpr int PanelLeft = 2400;
+constexpr int PanelTop = 480;
+constexpr int PanelWidth = 4800;
+constexpr int PanelHeight = 375;
+constexpr int ButtonWidth = 1095;
+constexpr int ButtonHeight = 375;
+constexpr int Frame1Width = 1215;
+constexpr int Frame1Height = 2115;
+constexpr int StatsWidth = 1815;
+constexpr int HeaderRowTwips = 500;
+constexpr int FixedRows = 2;  // the captions and the zero-high row of column names
+
+QString crlf()
+{
+    return QStringLiteral("\r\n");
+}
+
+int reportOfTable(const QString& table)
+{
+    if (table == QStringLiteral("MM区域"))
+        return 301;
+    if (table == QStringLiteral("MM楼座"))
+        return 302;
+    if (table == QStringLiteral("MM收费项目"))
+        return 304;
+    return 0;
+}
+
+} // namespace
+
+DlgSet::DlgSet(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("基础资料管理"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    build();
+    connect(&timer1_, &QTimer::timeout, this, &DlgSet::refreshList);
+}
+
+DlgSet::~DlgSet()
+{
+    timer1_.stop();
+    if (connectionHeld_)
+        services::CloseAisConn(true);
+}
+
+void DlgSet::build()
+{
+    tabBody_ = new QFrame(this);
+    tabBody_->setFrameShape(QFrame::StyledPanel);
+    tbsOptions_ = new QTabBar(this);
+    tbsOptions_->setDrawBase(false);
+    tbsOptions_->setExpanding(false);
+    tbsOptions_->addTab(QStringLiteral("常规收费项目"));
+    connect(tbsOptions_, &QTabBar::tabBarClicked, this, &DlgSet::tabClicked);
+
+    label1_ = new QLabel(QStringLiteral("项目列表："), this);
+    placeTwips(label1_, GridLeft, 540, 2100, 255);
+
+    for (QFrame*& pic : pic_) {
+        pic = new QFrame(this);
+        placeTwips(pic, PanelLeft, PanelTop, PanelWidth, PanelHeight);
+    }
+    auto* label2 = new QLabel(QStringLiteral("筛选："), pic_[0]);
+    placeTwips(label2, 0, 60, 600, 255);
+    cboSX_ = new QComboBox(pic_[0]);
+    placeTwips(cboSX_, 600, 0, 2400, 315);
+    cboSX_->addItems({QStringLiteral("< 全部项目 >"), QStringLiteral("属缴费的项目"), QStringLiteral("属输入值项目"),
+                      QStringLiteral("属计算的项目")});
+    connect(cboSX_, &QComboBox::activated, this, &DlgSet::filterChosen);
+
+    auto* label3 = new QLabel(QStringLiteral("合计后记入项目："), pic_[1]);
+    placeTwips(label3, 0, 60, 1560, 255);
+    txtSetHJ_ = new QLineEdit(pic_[1]);
+    txtSetHJ_->setReadOnly(true);
+    placeTwips(txtSetHJ_, 1560, 0, 900, 315);
+    cmdSetHJ_ = new QPushButton(QStringLiteral("重新设置"), pic_[1]);
+    placeTwips(cmdSetHJ_, 2580, 0, ButtonWidth, 330);
+    connect(cmdSetHJ_, &QPushButton::clicked, this, &DlgSet::resetChargeTo);
+
+    model_ = new widgets::RecordsetTableModel(this);
+    grid_ = new widgets::GridView(this);
+    grid_->setModel(model_);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { recordCommand(cmdEdit_->text()); });
+    connect(grid_, &widgets::GridView::enterPressed, this, [this](int row) {
+        if (model_->isRecordRow(row))
+            recordCommand(cmdEdit_->text());
+    });
+    connect(grid_, &widgets::GridView::deletePressed, this, [this](int row) {
+        if (model_->isRecordRow(row))
+            recordCommand(cmdDel_->text());
+    });
+
+    statsModel_ = new widgets::FlexGridModel(this);
+    gridTJ_ = new widgets::GridView(this);
+    gridTJ_->setModel(statsModel_);
+    gridTJ_->setFrameShape(QFrame::NoFrame);
+    gridTJ_->hide();
+
+    frame1_ = new QFrame(this);
+    auto button = [this](const QString& caption, int top) {
+        auto* b = new QPushButton(caption, frame1_);
+        placeTwips(b, 60, top, ButtonWidth, ButtonHeight);
+        return b;
+    };
+    cmdClose_ = button(QStringLiteral("关闭"), 0);
+    cmdAdd_ = button(QStringLiteral("增加..."), 480);
+    cmdEdit_ = button(QStringLiteral("修改..."), 900);
+    cmdDel_ = button(QStringLiteral("删除"), 1320);
+    cmdPrint_ = button(QStringLiteral("打印"), 1740);
+    connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdAdd_, &QPushButton::clicked, this, [this] { recordCommand(cmdAdd_->text()); });
+    connect(cmdEdit_, &QPushButton::clicked, this, [this] { recordCommand(cmdEdit_->text()); });
+    connect(cmdDel_, &QPushButton::clicked, this, [this] { recordCommand(cmdDel_->text()); });
+    connect(cmdPrint_, &QPushButton::clicked, this, &DlgSet::printList);
+
+    cmdRefresh_ = new QPushButton(QStringLiteral("刷新"), this);
+    cmdRefresh_->setToolTip(QStringLiteral("刷新网格数据"));
+    connect(cmdRefresh_, &QPushButton::clicked, this, &DlgSet::refreshList);
+}
+
+QString DlgSet::resultSlot() const
+{
+    const QString result = globals().SetPara.value(2);
+    if (staffWindow_ && result.contains(QLatin1String("ERROR")))
+        return QStringLiteral("ERROR");
+    return result;
+}
+
+int DlgSet::recCount() const
+{
+    return model_->recordCount();
+}
+
+void DlgSet::load()
+{
+    wy::ui::ArgArray& para = globals().SetPara;
+    if (!services::OpenAisConn(true).isEmpty()) {
+        para[2] = QStringLiteral("ERROR");
+        return;
+    }
+    connectionHeld_ = true;
+    para[2] = QString();
+    rowsShown_ = 9;
+
+    gridTagTwips_ = GridDesignTop;
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    resize(scale.toPixels(5580 - FrameAllowanceWidth), scale.toPixels(3870 - FrameAllowanceHeight));
+    placeTwips(grid_, GridLeft, GridDesignTop, 3720, 2595);
+    placeTwips(frame1_, 4080, GridDesignTop, Frame1Width, Frame1Height);
+    editTopOffset_ = editLeftOffset_ = 1100;
+
+    const QString table = para.value(1).toUpper();
+    para[1] = table;
+    prepareTabs(table);
+    if (table == QLatin1String("EMPLOYEE") && !loadStaffWindow())
+        return;
+
+    loadListDef();
+    if (para.value(2) == QLatin1String("ERROR"))
+        return;
+    placeTwips(cmdRefresh_, int(scale.toTwips(frame1_->x())), PanelTop, ButtonWidth, 330);
+
+    const double interval = services::GetAisSet(QStringLiteral("FRefreshInterval")).asDouble();
+    if (interval > 0) {
+        timer1_.setInterval(int(std::min<double>(interval, INT_MAX)));
+        timer1_.start();
+    }
+}
+
+void DlgSet::prepareTabs(const QString& table)
+{
+    if (table == QStringLiteral("MM收费项目"))
+        tbsOptions_->addTab(QStringLiteral("辅助收费项目"));
+    else if (table == QLatin1String("MMHOUSETYPE"))
+        tbsOptions_->addTab(QStringLiteral("单价项目设置"));
+    else if (table == QStringLiteral("MM打印样式"))
+        tbsOptions_->addTab(QStringLiteral("主体打印项目设置"));
+}
+
+bool DlgSet::loadStaffWindow()
+{
+    staffWindow_ = true;
+    wy::ui::ArgArray& para = globals().SetPara;
+    if (!startup::HasRight(QStringLiteral("EMPLOYEE-SET"), globals().OperatorRights)) {
+        ui::msgBox(startup::RefusalMessage(QStringLiteral("员工维护")) + crlf(), ui::MsgButtons::OK,
+                   ui::MsgIcon::Critical, windowTitle());
+        para[2] = QStringLiteral("ERROR");
+        return false;
+    }
+    listTitle_ = QStringLiteral("员工");
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    resize(scale.toPixels(10565 - FrameAllowanceWidth), scale.toPixels(6235 - FrameAllowanceHeight));
+    placeTwips(grid_, GridLeft, GridDesignTop, 8600, 4990);
+    placeTwips(frame1_, 9005, GridDesignTop, Frame1Width, Frame1Height);
+    rowsShown_ = 16;
+    editTopOffset_ = 600;
+    editLeftOffset_ = 800;
+    tbsOptions_->setTabText(0, QStringLiteral("全部雇员资料"));
+    tbsOptions_->addTab(QStringLiteral("系统操作员"));
+    tbsOptions_->addTab(QStringLiteral("其他人员"));
+    para[1] = QStringLiteral("MMEMPLOYEE");
+    gridTJ_->setVisible(true);
+    gridTJ_->setMinimumRowHeightTwips(255);
+    const db::DbError error = loadEmployeeStats(services::AisConn(), *statsModel_);
+    if (error.isError())
+        ui::msgBox(QStringLiteral("获取统计数字出错！") + crlf() + error.description, ui::MsgButtons::OK,
+                   ui::MsgIcon::Critical, windowTitle());
+    gridTJ_->applyModelSizes();
+    return true;
+}
+
+void DlgSet::failLoad(const QString& step, const QString& description)
+{
+    if (!step.isEmpty() || !description.isEmpty())
+        ui::msgBox(step + crlf() + description, ui::MsgButtons::OK, ui::MsgIcon::Critical, windowTitle());
+    if (isVisible())
+        close();
+    else
+        globals().SetPara[2] = QStringLiteral("ERROR");
+}
+
+void DlgSet::loadListDef()
+{
+    widgets::RedrawGuard redraw(grid_);
+    model_->setRecordset(nullptr);
+    model_->setColumns({});
+    pic_[0]->hide();
+    pic_[1]->hide();
+    wy::ui::ArgArray& para = globals().SetPara;
+    const QString table = para.value(1).toUpper();
+    para[1] = table;
+
+    std::optional<ListDefinition> found = listDefinition(table);
+    if (!found) {
+        failLoad(QStringLiteral("指定数据表不存在！"), {});
+        return;
+    }
+    ListDefinition list = std::move(*found);
+    if (!list.rightKey.isEmpty() && !startup::HasRight(list.rightKey, globals().OperatorRights)) {
+        failLoad(startup::RefusalMessage(list.refusalName), {});
+        return;
+    }
+    if (list.panel == ListPanel::Filter) {
+        filterLocked_ = true;
+        cboSX_->clear();
+        cboSX_->addItems(list.filterItems);
+        filterLocked_ = false;
+    }
+    listTitle_ = list.title;
+    if (list.unitPriceCaptions) {
+        if (db::DbError error = fillUnitPriceCaptions(services::AisConn(), list); error.isError()) {
+            failLoad(QStringLiteral("打开单价项目表失败！"), error.description);
+            return;
+        }
+    }
+    list_ = std::move(list);
+    applyListGeometry();
+    if (windowState() == Qt::WindowNoState || !list_.geometry.onlyWhenNormal) {
+        if (list_.panel == ListPanel::Filter)
+            showFilterPanel();
+        else if (list_.panel == ListPanel::ChargeTo)
+            showChargeToPanel();
+    }
+
+    setWindowTitle(listTitle_ + QStringLiteral("管理"));
+    label1_->setText(listTitle_ + QStringLiteral("列表："));
+    setTabCaptions();
+    if (list_.staff)
+        setStaffButtons();
+
+    stepText_ = QStringLiteral("打开") + listTitle_ + QStringLiteral("表失败！");
+    auto rows = std::make_unique<db::Recordset>();
+    const db::DbError error =
+        rows->open(listStatement(list_), services::AisConn(), db::CursorType::Dynamic, db::LockType::Optimistic);
+    if (error.isError()) {
+        failLoad(stepText_, error.description);
+        return;
+    }
+    listRs_ = std::move(rows);
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    const int gridHeightTwips = int(scale.toTwips(grid_->height()));
+    grid_->setMinimumRowHeightTwips(int(std::lround(double(gridHeightTwips) / (rowsShown_ + 1))));
+    model_->setRecordset(listRs_.get());
+    formatGrid();
+    layoutWindow();
+    if (model_->rowCount() > 0)
+        grid_->setCurrentRow(0);
+    stepText_.clear();
+}
+
+void DlgSet::applyListGeometry()
+{
+    const ListGeometry& g = list_.geometry;
+    if (g.onlyWhenNormal && windowState() != Qt::WindowNoState)
+        return;
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    if (g.windowWidth > 0 || g.windowHeight > 0) {
+        const int w = g.windowWidth > 0 ? scale.toPixels(g.windowWidth - FrameAllowanceWidth) : width();
+        const int h = g.windowHeight > 0 ? scale.toPixels(g.windowHeight - FrameAllowanceHeight) : height();
+        if (windowState() == Qt::WindowNoState)
+            resize(w, h);
+    }
+    if (g.gridWidth > 0)
+        grid_->resize(scale.toPixels(g.gridWidth), grid_->height());
+    if (g.gridHeight > 0)
+        grid_->resize(grid_->width(), scale.toPixels(g.gridHeight));
+    if (g.frameLeft > 0)
+        frame1_->move(scale.toPixels(g.frameLeft), frame1_->y());
+    if (g.rowsShown > 0)
+        rowsShown_ = g.rowsShown;
+    if (g.editTopOffset > 0)
+        editTopOffset_ = g.editTopOffset;
+    if (g.editLeftOffset > 0)
+        editLeftOffset_ = g.editLeftOffset;
+}
+
+void DlgSet::showFilterPanel()
+{
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    const int top = PanelTop + 400;
+    grid_->move(grid_->x(), scale.toPixels(top));
+    gridTagTwips_ = top;
+    pic_[0]->show();
+    filterLocked_ = true;
+    cboSX_->setCurrentIndex(0);
+    filterLocked_ = false;
+}
+
+// A charge-to item not set yet (Null) shows as an empty box: this list is
+// where it is set.
+void DlgSet::showChargeToPanel()
+{
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    grid_->move(grid_->x(), scale.toPixels(PanelTop + 400));
+    txtSetHJ_->setText(services::GetAisSet(QStringLiteral("FOtherHJItem")).toText());
+    pic_[1]->move(pic_[0]->pos());
+    pic_[1]->show();
+}
+
+void DlgSet::setTabCaptions()
+{
+    switch (list_.tabCaption) {
+    case TabCaption::None: break;
+    case TabCaption::First: tbsOptions_->setTabText(0, listTitle_); break;
+    case TabCaption::Second:
+        if (tbsOptions_->count() > 1)
+            tbsOptions_->setTabText(1, listTitle_);
+        break;
+    case TabCaption::Selected: tbsOptions_->setTabText(tbsOptions_->currentIndex(), listTitle_); break;
+    case TabCaption::SelectedWithList:
+        tbsOptions_->setTabText(tbsOptions_->currentIndex(), listTitle_ + QStringLiteral("列表"));
+        break;
+    }
+}
+
+void DlgSet::setStaffButtons()
+{
+    const bool everyone = list_.table == QLatin1String("MMEMPLOYEE");
+    cmdAdd_->setEnabled(!everyone);
+    cmdDel_->setEnabled(!everyone);
+    cmdEdit_->setEnabled(true);
+    cmdEdit_->setText(everyone ? QStringLiteral("查看...") : QStringLiteral("修改..."));
+}
+
+void DlgSet::formatGrid()
+{
+    const int current = grid_->currentRow();
+    model_->setColumns(listGridColumns(list_, grid_->font()));
+    grid_->setHeaderHeightTwips(HeaderRowTwips);
+    fillEmptyRows();
+    if (current >= 0)
+        grid_->setCurrentRow(current);
+}
+
+// Empty rows below a short list fill the grid, as far as they fit in it.
+void DlgSet::fillEmptyRows()
+{
+    if (model_->recordCount() >= rowsShown_) {
+        model_->setMinimumRows(0);
+        return;
+    }
+    const int rowPixels = grid_->verticalHeader()->defaultSectionSize();
+    int room = grid_->height() - 2 * grid_->frameWidth() - grid_->horizontalHeader()->height();
+    if (grid_->horizontalHeader()->length() > grid_->width() - 2 * grid_->frameWidth())
+        room -= grid_->horizontalScrollBar()->sizeHint().height();
+    const int fit = rowPixels > 0 ? room / rowPixels : rowsShown_ + 1;
+    model_->setMinimumRows(std::min(rowsShown_ + 1, fit));
+}
+
+void DlgSet::layoutWindow()
+{
+    if (isMinimized() || !grid_)
+        return;
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    auto tw = [&](int pixels) { return int(scale.toTwips(pixels)); };
+    const int innerWidth = tw(width());
+    const int innerHeight = tw(height());
+    const int tabWidth = std::max(0, innerWidth - 2 * TabLeft);
+    const int tabHeight = std::max(0, innerHeight - TabTop - 100);
+    placeTwips(tbsOptions_, TabLeft, TabTop, tabWidth, TabBarHeight);
+    placeTwips(tabBody_, TabLeft, TabTop + TabBarHeight - 15, tabWidth, std::max(0, tabHeight - TabBarHeight + 15));
+
+    int frameWidth = Frame1Width;
+    if (gridTJ_->isVisibleTo(this))
+        frameWidth = std::max(Frame1Width, StatsWidth);
+    const int frameTop = gridTagTwips_ + (tabHeight > 6000 ? 100 : 0);
+    const int frameLeft = TabLeft + tabWidth - frameWidth - 100;
+    placeTwips(frame1_, frameLeft, frameTop, frameWidth, Frame1Height);
+    const int gridTop = frameTop;
+    const int gridWidth = std::max(0, frameLeft - GridLeft - 200);
+    const int gridHeight = std::max(0, TabTop + tabHeight - 50 - gridTop);
+    placeTwips(grid_, GridLeft, gridTop, gridWidth, gridHeight);
+
+    const int rowTwips = tw(grid_->verticalHeader()->defaultSectionSize());
+    if (rowTwips > 0) {
+        rowsShown_ = gridHeight / rowTwips - FixedRows + 1;
+        fillEmptyRows();
+    }
+    if (gridTJ_->isVisibleTo(this))
+        placeTwips(gridTJ_, frameLeft, frameTop + Frame1Height + 100, frameWidth,
+                   std::max(0, gridHeight - Frame1Height - 200));
+    placeTwips(cmdRefresh_, frameLeft, PanelTop, ButtonWidth, 330);
+    tabBody_->lower();
+}
+
+void DlgSet::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    layoutWindow();
+}
+
+void DlgSet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!minimumTaken_) {
+        minimumTaken_ = true;
+        setMinimumSize(size());
+    }
+}
+
+void DlgSet::tabClicked(int index)
+{
+    if (index < 0)
+        return;
+    wy::ui::ArgArray& para = globals().SetPara;
+    const QString table = tableOfTabCaption(tbsOptions_->tabText(index));
+    if (!table.isEmpty())
+        para[1] = table;
+    if (para.value(1) == tabTag_)
+        return;
+    tabTag_ = para.value(1);
+    tbsOptions_->setCurrentIndex(index);
+    loadListDef();
+}
+
+void DlgSet::filterChosen(int index)
+{
+    if (filterLocked_ || index < 0)
+        return;
+    auto rows = std::make_unique<db::Recordset>();
+    const QString statement = listStatement(list_, filterCondition(cboSX_->itemText(index)));
+    const db::DbError error =
+        rows->open(statement, services::AisConn(), db::CursorType::Dynamic, db::LockType::Optimistic);
+    if (error.isError()) {  // the grid keeps the rows it shows
+        ui::msgBox(QStringLiteral("打开") + listTitle_ + QStringLiteral("表失败！"), ui::MsgButtons::OK,
+                   ui::MsgIcon::Critical, windowTitle());
+        return;
+    }
+    widgets::RedrawGuard redraw(grid_);
+    model_->setRecordset(rows.get());
+    listRs_ = std::move(rows);
+    formatGrid();
+    layoutWindow();
+}
+
+void DlgSet::refreshList()
+{
+    const int interval = timer1_.interval();
+    const bool running = timer1_.isActive();
+    timer1_.stop();
+    const int top = grid_->topRow();
+    {
+        widgets::RedrawGuard redraw(grid_);
+        model_->requeryKeepingRow(keyColumnsOf(list_));
+        formatGrid();
+        grid_->setTopRow(top);
+    }
+    if (running) {
+        timer1_.setInterval(interval);
+        timer1_.start();
+    }
+}
+
+int DlgSet::findGridRow(QString& code, QString& area, int areaColumn) const
+{
+    return basedata::findGridRow(*model_, code, area, areaColumn);
+}
+
+// The record editor takes the operator's time: the list must not be read
+// again under it, or the command would write a row the grid no longer shows.
+namespace {
+class TimerPause {
+public:
+    explicit TimerPause(QTimer& timer) : timer_(timer), running_(timer.isActive()) { timer_.stop(); }
+    ~TimerPause()
+    {
+        if (running_)
+            timer_.start();
+    }
+
+private:
+    QTimer& timer_;
+    bool running_;
+};
+} // namespace
+
+// Add, edit and delete work through the record editor; until it is part of
+// the program they say so.
+void DlgSet::recordCommand(const QString& function)
+{
+    TimerPause pause(timer1_);
+    mainwindow::targetAvailable(mainwindow::TargetKind::Window, QStringLiteral("dlgSet_Dlg"),
+                                QString(function).remove(QStringLiteral("...")));
+}
+
+void DlgSet::resetChargeTo()
+{
+    TimerPause pause(timer1_);
+    const QString editor = QStringLiteral("dlgSet_Dlg");
+    if (!mainwindow::targetAvailable(mainwindow::TargetKind::Window, editor, cmdSetHJ_->text()))
+        return;
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    wy::ui::ArgArray& para = globals().SetDlgPara;
+    para[1] = QStringLiteral("修改");
+    para[2] = QStringLiteral("系统设置-FOtherHJItem");
+    para[3] = QString::number(int(scale.toTwips(y())) + 1750);
+    para[4] = QString::number(int(scale.toTwips(x())) + 1900);
+    para[5] = QStringLiteral("N");
+    para[6] = QStringLiteral("N");
+    para[7] = txtSetHJ_->text();
+    ui::openWindowByName(editor, ui::ShowAs::Modal);
+    const QString result = para.value(2);
+    if (result == QLatin1String("CANCEL") || result == QLatin1String("ERROR"))
+        return;
+    if (services::SetAisSet(QStringLiteral("FOtherHJItem"), text::Value(para.value(7))))
+        txtSetHJ_->setText(para.value(7));
+}
+
+void DlgSet::printList()
+{
+    const int report = reportOfTable(globals().SetPara.value(1));
+    if (report == 0)
+        return;
+    const QString window = QStringLiteral("FrmReportClone");
+    if (!mainwindow::targetAvailable(mainwindow::TargetKind::Window, window, cmdPrint_->text()))
+        return;
+    wy::ui::ArgArray& para = globals().RepPara;
+    para[1] = QStringLiteral("BROWSER");
+    para[2] = QString::number(report);
+    ui::openWindowByName(window, ui::ShowAs::Modal);
+}
+
+} // namespace wy::basedata

@@ -1,0 +1,114 @@
+#pragma once
+// dlgSet, the base-data list window: one window for areas, buildings, fee
+// items and auxiliary fee items, householder types and unit-price names,
+// the two bill print-style tables and the staff. The opener names the table
+// in SetPara(1); a tab strip switches to the table's companions, a grid
+// shows the rows, a timer re-reads them.
+#include "basedata/list_definitions.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/window_opener.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+
+namespace wy::widgets {
+class FlexGridModel;
+class GridView;
+class RecordsetTableModel;
+}
+
+namespace wy::basedata {
+
+class DlgSet : public QDialog, public wy::ui::LoadableWindow {
+    Q_OBJECT
+public:
+    explicit DlgSet(QWidget* parent = nullptr);
+    ~DlgSet() override;
+
+    void load() override;
+    QString resultSlot() const override;
+
+    // The list shown, for the record commands and the tests.
+    const ListDefinition& list() const { return list_; }
+    QString listTitle() const { return listTitle_; }
+    int recCount() const;
+    int rowsShown() const { return rowsShown_; }
+    int editTopOffset() const { return editTopOffset_; }
+    int editLeftOffset() const { return editLeftOffset_; }
+    widgets::GridView* grid() const { return grid_; }
+    widgets::RecordsetTableModel* gridModel() const { return model_; }
+    db::Recordset* listRs() const { return listRs_.get(); }
+    QTimer& refreshTimer() { return timer1_; }
+    // FindGridRow of the record commands: a data row by code (and area), -1 when none.
+    int findGridRow(QString& code, QString& area, int areaColumn) const;
+
+    void loadListDef();
+    void formatGrid();
+    // The refresh of the timer and the button 刷新.
+    void refreshList();
+
+private:
+    void build();
+    void prepareTabs(const QString& table);
+    bool loadStaffWindow();
+    void applyListGeometry();
+    void showFilterPanel();
+    void showChargeToPanel();
+    void setTabCaptions();
+    void setStaffButtons();
+    void failLoad(const QString& step, const QString& description);
+    void layoutWindow();
+    void fillEmptyRows();
+    void tabClicked(int index);
+    void filterChosen(int index);
+    void resetChargeTo();
+    void printList();
+    void recordCommand(const QString& function);
+
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    ListDefinition list_;
+    QString listTitle_;
+    QString stepText_;
+    int rowsShown_ = 9;
+    int editTopOffset_ = 1100;
+    int editLeftOffset_ = 1100;
+    int gridTagTwips_ = 0;
+    bool staffWindow_ = false;
+    bool connectionHeld_ = false;
+    bool filterLocked_ = false;
+    bool minimumTaken_ = false;
+    QString tabTag_;
+
+    std::unique_ptr<db::Recordset> listRs_;  // replaced whole, so that a failed open keeps the rows shown
+    QTimer timer1_;
+    QTabBar* tbsOptions_ = nullptr;
+    QFrame* tabBody_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QFrame* pic_[2] = {};
+    QComboBox* cboSX_ = nullptr;
+    QLineEdit* txtSetHJ_ = nullptr;
+    QPushButton* cmdSetHJ_ = nullptr;
+    QFrame* frame1_ = nullptr;
+    QPushButton* cmdClose_ = nullptr;
+    QPushButton* cmdAdd_ = nullptr;
+    QPushButton* cmdEdit_ = nullptr;
+    QPushButton* cmdDel_ = nullptr;
+    QPushButton* cmdPrint_ = nullptr;
+    QPushButton* cmdRefresh_ = nullptr;
+    widgets::GridView* grid_ = nullptr;
+    widgets::RecordsetTableModel* model_ = nullptr;
+    widgets::GridView* gridTJ_ = nullptr;
+    widgets::FlexGridModel* statsModel_ = nullptr;
+};
+
+} // namespace wy::basedata

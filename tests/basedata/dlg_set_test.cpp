@@ -1,0 +1,331 @@
+#include "basedata/dlg_set.h"
+
+#include "platform/db/connection.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/globals.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/window_registry.h"
+#include "schema/demo_account_set.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "session/ais_settings_cache.h"
+#include "widgets/grid_view.h"
+#include "widgets/recordset_table_model.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace wy::basedata;
+using wy::ui::globals;
+
+namespace {
+
+class DlgSetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        wy::registry::setStorageFile(dir.filePath("registry.ini"));
+        ASSERT_EQ(wy::schema::createDemoAccountSet(dir.filePath("DEMO.ZQ")), "");
+        wy::ui::resetGlobals();
+        wy::services::ResetAisConn();
+        wy::services::AisSetCache::instance().clear();
+        globals().DataPath = dir.path();
+        globals().AisFile = "DEMO.ZQ";
+        globals().OperatorRights = "ALL=T";
+    }
+    void TearDown() override
+    {
+        window.reset();
+        wy::services::ResetAisConn();
+        wy::services::AisSetCache::instance().clear();
+        wy::ui::resetGlobals();
+        wy::registry::setStorageFile(QString());
+        wy::ui::unregisterWindow("dlgSet_Dlg");
+    }
+
+    // Runs a statement on the account set outside the window.
+    void execute(const QString& sql)
+    {
+        wy::db::Connection conn;
+        ASSERT_FALSE(conn.openFile(dir.filePath("DEMO.ZQ")).isError());
+        const wy::db::DbError error = conn.execute(sql);
+        ASSERT_FALSE(error.isError()) << qPrintable(error.description);
+    }
+
+    DlgSet* open(const QString& table)
+    {
+        wy::services::LoadAisSet();
+        globals().SetPara[1] = table;
+        window = std::make_unique<DlgSet>();
+        window->load();
+        return window.get();
+    }
+
+    void clickTab(const QString& caption)
+    {
+        QTabBar* tabs = window->findChild<QTabBar*>();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == caption) {
+                emit tabs->tabBarClicked(i);
+                return;
+            }
+        FAIL() << "no tab " << qPrintable(caption);
+    }
+
+    QPushButton* button(const QString& caption)
+    {
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->text() == caption)
+                return b;
+        return nullptr;
+    }
+
+    QStringList captions() const
+    {
+        QStringList result;
+        const auto* model = window->gridModel();
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (!window->grid()->isColumnHidden(c))
+                result << model->headerData(c, Qt::Horizontal).toString();
+        return result;
+    }
+
+    QTemporaryDir dir;
+    wy::ui::ScriptedDialogs dialogs;
+    wy::ui::ScopedDialogs scope{dialogs};
+    std::unique_ptr<DlgSet> window;
+};
+
+struct Opening {
+    const char* word;
+    const char* tab;  // empty: the list the window opens with
+    const char* table;
+    const char* caption;
+    const char* firstShownColumn;
+};
+
+const Opening openings[] = {
+    {"MM区域", "", "MM区域", "区域管理", "编号"},
+    {"MM楼座", "", "MM楼座", "楼座管理", "楼座号"},
+    {"MM收费项目", "", "MM收费项目", "常规收费项目管理", "取费\n代码"},
+    {"MM收费项目", "辅助收费项目", "MM辅助收费项目", "辅助收费项目管理", "取费代码"},
+    {"MMHouseType", "", "MMHOUSETYPE", "用户类型及单价设置管理", "编号"},
+    {"MMHouseType", "单价项目设置", "MM单价项目", "单价项目设置管理", "单价代码"},
+    {"MM打印样式", "", "MM打印样式", "打印样式定义管理", "行号"},
+    {"MM打印样式", "主体打印项目设置", "MM打印样式主体", "主体打印样式定义管理", "保留"},
+    {"EMPLOYEE", "", "MMEMPLOYEE", "全部人员资料管理", "编号"},
+    {"EMPLOYEE", "系统操作员", "GY_SYSTEM", "系统操作员管理", "编号"},
+    {"EMPLOYEE", "其他人员", "GY_QT", "其他人员管理", "编号"},
+};
+
+} // namespace
+
+TEST_F(DlgSetTest, EachListOpensWithItsCaptionsColumnsAndRows)
+{
+    for (const Opening& o : openings) {
+        SCOPED_TRACE(std::string(o.word) + " " + o.tab);
+        open(QString::fromUtf8(o.word));
+        ASSERT_EQ(window->resultSlot(), "");
+        if (*o.tab)
+            clickTab(QString::fromUtf8(o.tab));
+        EXPECT_EQ(globals().SetPara.value(1), QString::fromUtf8(o.table));
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(o.caption));
+        ASSERT_FALSE(captions().isEmpty());
+        EXPECT_EQ(captions().first(), QString::fromUtf8(o.firstShownColumn));
+        EXPECT_EQ(window->gridModel()->columnCount(), int(window->list().columns.size()));
+        EXPECT_GE(window->gridModel()->rowCount(), window->recCount());
+        EXPECT_TRUE(dialogs.messages().empty());
+    }
+}
+
+TEST_F(DlgSetTest, ListsShowTheDemoRowsInTheirOrder)
+{
+    open("MM楼座");
+    ASSERT_GT(window->recCount(), 1);
+    const auto* model = window->gridModel();
+    for (int r = 1; r < window->recCount(); ++r) {
+        const QString before = model->text(r - 1, 3) + "|" + model->text(r - 1, 1);
+        const QString now = model->text(r, 3) + "|" + model->text(r, 1);
+        EXPECT_LE(before, now) << "buildings by area, then number";
+    }
+    EXPECT_GT(window->gridModel()->rowCount(), window->recCount()) << "filler rows below a short list";
+}
+
+TEST_F(DlgSetTest, UnitPriceNamesHeadTheHouseholderTypesAndChangesShowOnTheNextSwitch)
+{
+    execute("UPDATE MM单价项目 SET 单价名称 = '暖气费' WHERE 单价代码 = '单价1'");
+    execute("UPDATE MM单价项目 SET 单价名称 = NULL WHERE 单价代码 = '单价7'");
+    open("MMHOUSETYPE");
+    EXPECT_EQ(window->gridModel()->headerData(3, Qt::Horizontal).toString(), "[单价1]\n暖气费");
+    EXPECT_EQ(window->gridModel()->headerData(9, Qt::Horizontal).toString(), "[单价7]");
+    clickTab("单价项目设置");
+    execute("UPDATE MM单价项目 SET 单价名称 = '热水' WHERE 单价代码 = '单价1'");
+    clickTab("用户类型及单价设置");
+    EXPECT_EQ(window->gridModel()->headerData(3, Qt::Horizontal).toString(), "[单价1]\n热水");
+}
+
+TEST_F(DlgSetTest, ARefusedRightIsShownAndTheWindowIsNotShown)
+{
+    struct Case {
+        const char* word;
+        const char* text;
+    } cases[] = {
+        {"MM区域", "您无“区域资料维护”权限！\r\n"},
+        {"MMHOUSETYPE", "您无“房间类型及单价设置”权限！\r\n"},
+        {"EMPLOYEE", "您无“员工维护”权限！\r\n"},
+        {"MM用户", "指定数据表不存在！\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        globals().OperatorRights = "LZ=T,SFXM=T";
+        dialogs.answerMessage(wy::ui::vbOK);
+        open(QString::fromUtf8(c.word));
+        EXPECT_EQ(window->resultSlot(), "ERROR");
+        const auto shown = dialogs.messages();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().text, QString::fromUtf8(c.text));
+        EXPECT_EQ(shown.back().title, "基础资料管理");
+        EXPECT_EQ(shown.back().icon, wy::ui::MsgIcon::Critical);
+    }
+}
+
+TEST_F(DlgSetTest, TheFilterListsOnlyTheChosenItemsAndAllAgain)
+{
+    open("MM收费项目");
+    const int all = window->recCount();
+    auto* combo = window->findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->currentText(), "< 全部项目 >");
+    emit combo->activated(1);  // 属缴费的项目
+    const int charged = window->recCount();
+    EXPECT_LT(charged, all);
+    EXPECT_GT(charged, 0);
+    for (int r = 0; r < charged; ++r)
+        EXPECT_EQ(window->gridModel()->text(r, 8), "Yes");
+    emit combo->activated(0);
+    EXPECT_EQ(window->recCount(), all);
+}
+
+TEST_F(DlgSetTest, TheRefreshShowsNewRowsAndKeepsTheCurrentRowByKey)
+{
+    open("MM区域");
+    const int before = window->recCount();
+    window->grid()->setCurrentRow(1);
+    const QString code = window->gridModel()->text(1, 1);
+    execute("INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('N', '00', '新区')");
+    execute("DELETE FROM MM区域 WHERE 区号 = '" + window->gridModel()->text(0, 1) + "'");
+    execute("INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('N', '99', '又一区')");
+    window->refreshList();
+    EXPECT_EQ(window->recCount(), before + 1);
+    ASSERT_GE(window->grid()->currentRow(), 0);
+    EXPECT_EQ(window->gridModel()->text(window->grid()->currentRow(), 1), code);
+    QString found = "99";
+    QString area;
+    EXPECT_GE(window->findGridRow(found, area, 3), 0) << "the lookup reaches the new rows";
+}
+
+TEST_F(DlgSetTest, ANullChargeToItemShowsEmptyAndTheAuxiliaryListOpens)
+{
+    execute("UPDATE MMAisSet SET FOtherHJItem = NULL");
+    open("MM收费项目");
+    clickTab("辅助收费项目");
+    EXPECT_EQ(window->resultSlot(), "");
+    EXPECT_EQ(window->windowTitle(), "辅助收费项目管理");
+    auto* box = window->findChild<QLineEdit*>();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisibleTo(window.get()));
+    EXPECT_EQ(box->text(), "");
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+namespace {
+
+// A record editor that answers at once and notes whether the list's timer ran meanwhile.
+class AnsweringEditor : public QWidget, public wy::ui::LoadableWindow {
+public:
+    static inline DlgSet* list = nullptr;
+    static inline bool timerRan = true;
+    void load() override
+    {
+        timerRan = list->refreshTimer().isActive();
+        globals().SetDlgPara[2] = "OK";
+        globals().SetDlgPara[7] = "03";
+    }
+    QString resultSlot() const override { return "ERROR"; }  // never shown
+};
+
+} // namespace
+
+TEST_F(DlgSetTest, TheChargeToCommandStopsTheTimerAndStoresTheChoice)
+{
+    execute("UPDATE MMAisSet SET FRefreshInterval = 60000");
+    open("MM收费项目");
+    clickTab("辅助收费项目");
+    ASSERT_TRUE(window->refreshTimer().isActive());
+    wy::ui::registerWindowClass<AnsweringEditor>("dlgSet_Dlg");
+    AnsweringEditor::list = window.get();
+    button("重新设置")->click();
+    EXPECT_FALSE(AnsweringEditor::timerRan) << "no refresh while the editor is open";
+    EXPECT_TRUE(window->refreshTimer().isActive()) << "the timer runs again afterwards";
+    EXPECT_EQ(wy::services::GetAisSet("FOtherHJItem").toText(), "03");
+    EXPECT_EQ(window->findChild<QLineEdit*>()->text(), "03");
+    EXPECT_EQ(globals().SetDlgPara.value(1), "修改");
+    EXPECT_EQ(globals().SetDlgPara.value(2), "OK");
+}
+
+TEST_F(DlgSetTest, CommandsNotYetInTheProgramSaySoAndPrintingOtherListsDoesNothing)
+{
+    open("MM区域");
+    dialogs.answerMessage(wy::ui::vbOK);
+    button("打印")->click();
+    dialogs.answerMessage(wy::ui::vbOK);
+    button("增加...")->click();
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[0].text, "“打印”功能尚未提供。");
+    EXPECT_EQ(dialogs.messages()[1].text, "“增加”功能尚未提供。");
+
+    window->grid()->setCurrentRow(window->gridModel()->rowCount() - 1);  // a filler row
+    emit window->grid()->enterPressed(window->gridModel()->rowCount() - 1);
+    emit window->grid()->deletePressed(window->gridModel()->rowCount() - 1);
+    EXPECT_EQ(dialogs.messages().size(), 2u) << "Enter and Delete do nothing below the records";
+
+    open("MM打印样式");
+    button("打印")->click();
+    EXPECT_EQ(dialogs.messages().size(), 2u) << "only areas, buildings and fee items print";
+}
+
+TEST_F(DlgSetTest, TheStaffWindowCountsStaffPerJobAndHidesThePasswords)
+{
+    open("EMPLOYEE");
+    EXPECT_EQ(window->resultSlot(), "");
+    EXPECT_FALSE(button("增加...")->isEnabled());
+    EXPECT_TRUE(button("查看...")->isEnabled());
+    const auto grids = window->findChildren<wy::widgets::GridView*>();
+    const QAbstractItemModel* stats = nullptr;
+    for (auto* grid : grids)
+        if (grid != window->grid())
+            stats = grid->model();
+    ASSERT_TRUE(stats);
+    const int rows = stats->rowCount();
+    ASSERT_GE(rows, 3);
+    EXPECT_EQ(stats->index(rows - 1, 0).data().toString(), "合计");
+    EXPECT_EQ(stats->index(rows - 1, 1).data().toString(), "4");
+
+    clickTab("系统操作员");
+    EXPECT_EQ(window->listRs()->fieldIndex("登录密码"), -1);
+    EXPECT_TRUE(button("增加...")->isEnabled());
+    EXPECT_TRUE(button("修改..."));
+}
+
+TEST_F(DlgSetTest, ClosingGivesTheConnectionBack)
+{
+    open("MM区域");
+    EXPECT_EQ(globals().ConnRefCount, 1);
+    window.reset();
+    EXPECT_EQ(globals().ConnRefCount, 0);
+}

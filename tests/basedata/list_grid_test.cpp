@@ -1,0 +1,66 @@
+#include "basedata/list_grid.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "widgets/recordset_table_model.h"
+
+#include <gtest/gtest.h>
+
+using namespace wy::basedata;
+
+TEST(ListGrid, TheFlagColumnIsHiddenExceptInTheBillItemsAndNarrowColumnsHide)
+{
+    const auto areas = listGridColumns(*listDefinition(QStringLiteral("MM区域")));
+    EXPECT_EQ(areas[0].widthTwips, 0);
+    EXPECT_EQ(areas[1].caption, "编号");
+    EXPECT_GT(areas[1].widthTwips, 100);
+    EXPECT_TRUE(areas[0].alignment & Qt::AlignHCenter) << "the FFlag column is centred";
+
+    const auto items = listGridColumns(*listDefinition(QStringLiteral("MM打印样式主体")));
+    EXPECT_GT(items[0].widthTwips, 0) << "保留 shows each row's FFlag";
+    EXPECT_EQ(items[8].widthTwips, 0) << "H高度 has an empty piece";
+    EXPECT_EQ(items[9].widthTwips, 0);
+
+    const auto buildings = listGridColumns(*listDefinition(QStringLiteral("MM楼座")));
+    ASSERT_EQ(buildings.size(), 11u);
+    EXPECT_EQ(buildings[10].widthTwips, -1) << "a column without a piece keeps the grid's default";
+    EXPECT_EQ(buildings[10].caption, "FHouseTypeNo");
+}
+
+TEST(ListGrid, FeeItemFlagsAreCentredAndTheNameLeft)
+{
+    const auto fees = listGridColumns(*listDefinition(QStringLiteral("MM收费项目")));
+    EXPECT_EQ(fees[1].caption, "取费\r代码");
+    EXPECT_TRUE(fees[1].alignment & Qt::AlignHCenter);
+    EXPECT_TRUE(fees[2].alignment & Qt::AlignLeft) << "取费名称";
+    EXPECT_TRUE(fees[8].alignment & Qt::AlignHCenter) << "应缴费否";
+    EXPECT_TRUE(fees[5].alignment & Qt::AlignLeft) << "表达式或取值 keeps its piece's alignment";
+}
+
+TEST(ListGrid, FindGridRowComparesCodeAndAreaEachOnTheirOwn)
+{
+    wy::db::Connection conn(wy::db::nativeSqlite());
+    ASSERT_FALSE(conn.openInMemory().isError());
+    ASSERT_FALSE(conn.execute(QStringLiteral("CREATE TABLE b (FFlag TEXT, 楼号 TEXT, 名称 TEXT, 区号 TEXT)")).isError());
+    ASSERT_FALSE(conn.execute(QStringLiteral("INSERT INTO b VALUES ('N', '3', '甲', '12'), ('N', '23', '乙', '1')"))
+                     .isError());
+    wy::db::Recordset rs;
+    ASSERT_FALSE(rs.open(QStringLiteral("SELECT * FROM b"), conn).isError());
+    wy::widgets::RecordsetTableModel model;
+    model.setColumns(std::vector<wy::widgets::GridColumn>(4));
+    model.setRecordset(&rs);
+
+    QString code = QStringLiteral(" 23 ");
+    QString area = QStringLiteral("1 ");
+    EXPECT_EQ(findGridRow(model, code, area, 3), 1);
+    EXPECT_EQ(code, "23") << "the trimmed texts go back to the caller";
+    EXPECT_EQ(area, "1");
+    code = QStringLiteral("2");
+    area = QStringLiteral("31");
+    EXPECT_EQ(findGridRow(model, code, area, 3), -1) << "2 + 31 is no building 23 of area 1";
+    code = QStringLiteral("3");
+    area = QStringLiteral("1");
+    EXPECT_EQ(findGridRow(model, code, area, 3), -1) << "building 3 exists in another area only";
+    area.clear();
+    EXPECT_EQ(findGridRow(model, code, area, 3), 0) << "without an area only the code counts";
+}
