@@ -5,7 +5,7 @@
 #include "mainwindow/window_availability.h"
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/globals.h"
+#include "session/session.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
 #include "session/ais_connection.h"
@@ -31,7 +31,6 @@
 
 namespace wy::basedata {
 
-using wy::ui::globals;
 using wy::ui::placeTwips;
 
 namespace {
@@ -167,7 +166,7 @@ void DlgSet::build()
 
 QString DlgSet::resultSlot() const
 {
-    const QString result = globals().SetPara.value(2);
+    const QString result = session::argArray(u"SetPara").value(2);
     if (staffWindow_ && result.contains(QLatin1String("ERROR")))
         return QStringLiteral("ERROR");
     return result;
@@ -180,7 +179,7 @@ int DlgSet::recCount() const
 
 void DlgSet::load()
 {
-    wy::ui::ArgArray& para = globals().SetPara;
+    wy::ui::ArgArray& para = session::argArray(u"SetPara");
     if (!services::OpenAisConn(true).isEmpty()) {
         para[2] = QStringLiteral("ERROR");
         return;
@@ -227,8 +226,8 @@ void DlgSet::prepareTabs(const QString& table)
 bool DlgSet::loadStaffWindow()
 {
     staffWindow_ = true;
-    wy::ui::ArgArray& para = globals().SetPara;
-    if (!startup::HasRight(QStringLiteral("EMPLOYEE-SET"), globals().OperatorRights)) {
+    wy::ui::ArgArray& para = session::argArray(u"SetPara");
+    if (!startup::HasRight(QStringLiteral("EMPLOYEE-SET"), session::OperatorRights())) {
         ui::msgBox(startup::RefusalMessage(QStringLiteral("员工维护")) + crlf(), ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, windowTitle());
         para[2] = QStringLiteral("ERROR");
@@ -263,7 +262,7 @@ void DlgSet::failLoad(const QString& step, const QString& description)
     if (isVisible())
         close();
     else
-        globals().SetPara[2] = QStringLiteral("ERROR");
+        session::argArray(u"SetPara")[2] = QStringLiteral("ERROR");
 }
 
 void DlgSet::loadListDef()
@@ -273,7 +272,7 @@ void DlgSet::loadListDef()
     model_->setColumns({});
     pic_[0]->hide();
     pic_[1]->hide();
-    wy::ui::ArgArray& para = globals().SetPara;
+    wy::ui::ArgArray& para = session::argArray(u"SetPara");
     const QString table = para.value(1).toUpper();
     para[1] = table;
 
@@ -283,7 +282,7 @@ void DlgSet::loadListDef()
         return;
     }
     ListDefinition list = std::move(*found);
-    if (!list.rightKey.isEmpty() && !startup::HasRight(list.rightKey, globals().OperatorRights)) {
+    if (!list.rightKey.isEmpty() && !startup::HasRight(list.rightKey, session::OperatorRights())) {
         failLoad(startup::RefusalMessage(list.refusalName), {});
         return;
     }
@@ -489,7 +488,7 @@ void DlgSet::tabClicked(int index)
 {
     if (index < 0)
         return;
-    wy::ui::ArgArray& para = globals().SetPara;
+    wy::ui::ArgArray& para = session::argArray(u"SetPara");
     const QString table = tableOfTabCaption(tbsOptions_->tabText(index));
     if (!table.isEmpty())
         para[1] = table;
@@ -577,7 +576,7 @@ void DlgSet::resetChargeTo()
     if (!mainwindow::targetAvailable(mainwindow::TargetKind::Window, editor, cmdSetHJ_->text()))
         return;
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
-    wy::ui::ArgArray& para = globals().SetDlgPara;
+    wy::ui::ArgArray& para = session::argArray(u"SetDlgPara");
     para[1] = QStringLiteral("修改");
     para[2] = QStringLiteral("系统设置-FOtherHJItem");
     para[3] = QString::number(int(scale.toTwips(y())) + 1750);
@@ -595,13 +594,13 @@ void DlgSet::resetChargeTo()
 
 void DlgSet::printList()
 {
-    const int report = reportOfTable(globals().SetPara.value(1));
+    const int report = reportOfTable(session::argArray(u"SetPara").value(1));
     if (report == 0)
         return;
     const QString window = QStringLiteral("FrmReportClone");
     if (!mainwindow::targetAvailable(mainwindow::TargetKind::Window, window, cmdPrint_->text()))
         return;
-    wy::ui::ArgArray& para = globals().RepPara;
+    wy::ui::ArgArray& para = session::argArray(u"RepPara");
     para[1] = QStringLiteral("BROWSER");
     para[2] = QString::number(report);
     ui::openWindowByName(window, ui::ShowAs::Modal);

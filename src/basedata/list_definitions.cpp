@@ -2,7 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/globals.h"
+#include "services/program_info.h"
 
 #include <QHash>
 
@@ -341,13 +341,13 @@ QString listStatement(const ListDefinition& list, const QString& condition)
 
 QString filterCondition(const QString& item)
 {
-    const QString truth = QString::number(ui::Globals::DBTrue);
+    const QString truth = QString::number(services::DBTrue);
     static const QHash<QString, QString> conditions = {
         {QStringLiteral("属缴费的项目"), QStringLiteral(" WHERE 缴费否=") + truth},
         {QStringLiteral("属输入值项目"), QStringLiteral(" WHERE 输入值否=") + truth},
         {QStringLiteral("属计算的项目"), QStringLiteral(" WHERE 计算否=") + truth},
         {QStringLiteral("使用记录"), QStringLiteral(" WHERE 状态=") + truth},
-        {QStringLiteral("禁用记录"), QStringLiteral(" WHERE 状态=") + QString::number(ui::Globals::DBFalse)},
+        {QStringLiteral("禁用记录"), QStringLiteral(" WHERE 状态=") + QString::number(services::DBFalse)},
     };
     return conditions.value(item);
 }

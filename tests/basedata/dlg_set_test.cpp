@@ -2,7 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/globals.h"
+#include "session/session.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/window_registry.h"
 #include "schema/demo_account_set.h"
@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 using namespace wy::basedata;
-using wy::ui::globals;
 
 namespace {
 
@@ -31,19 +30,16 @@ protected:
         ASSERT_TRUE(dir.isValid());
         wy::registry::setStorageFile(dir.filePath("registry.ini"));
         ASSERT_EQ(wy::schema::createDemoAccountSet(dir.filePath("DEMO.ZQ")), "");
-        wy::ui::resetGlobals();
-        wy::services::ResetAisConn();
+        wy::session::resetSession();
         wy::services::AisSetCache::instance().clear();
-        globals().DataPath = dir.path();
-        globals().AisFile = "DEMO.ZQ";
-        globals().OperatorRights = "ALL=T";
+        wy::session::current().dataPath = dir.path();
+        wy::session::current().aisFile = "DEMO.ZQ";
+        wy::session::current().op.rights = "ALL=T";
     }
     void TearDown() override
     {
         window.reset();
-        wy::services::ResetAisConn();
-        wy::services::AisSetCache::instance().clear();
-        wy::ui::resetGlobals();
+        wy::session::resetSession();
         wy::registry::setStorageFile(QString());
         wy::ui::unregisterWindow("dlgSet_Dlg");
     }
@@ -60,7 +56,7 @@ protected:
     DlgSet* open(const QString& table)
     {
         wy::services::LoadAisSet();
-        globals().SetPara[1] = table;
+        wy::session::argArray(u"SetPara")[1] = table;
         window = std::make_unique<DlgSet>();
         window->load();
         return window.get();
@@ -133,7 +129,7 @@ TEST_F(DlgSetTest, EachListOpensWithItsCaptionsColumnsAndRows)
         ASSERT_EQ(window->resultSlot(), "");
         if (*o.tab)
             clickTab(QString::fromUtf8(o.tab));
-        EXPECT_EQ(globals().SetPara.value(1), QString::fromUtf8(o.table));
+        EXPECT_EQ(wy::session::argArray(u"SetPara").value(1), QString::fromUtf8(o.table));
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(o.caption));
         ASSERT_FALSE(captions().isEmpty());
         EXPECT_EQ(captions().first(), QString::fromUtf8(o.firstShownColumn));
@@ -182,7 +178,7 @@ TEST_F(DlgSetTest, ARefusedRightIsShownAndTheWindowIsNotShown)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
-        globals().OperatorRights = "LZ=T,SFXM=T";
+        wy::session::current().op.rights = "LZ=T,SFXM=T";
         dialogs.answerMessage(wy::ui::vbOK);
         open(QString::fromUtf8(c.word));
         EXPECT_EQ(window->resultSlot(), "ERROR");
@@ -253,8 +249,8 @@ public:
     void load() override
     {
         timerRan = list->refreshTimer().isActive();
-        globals().SetDlgPara[2] = "OK";
-        globals().SetDlgPara[7] = "03";
+        wy::session::argArray(u"SetDlgPara")[2] = "OK";
+        wy::session::argArray(u"SetDlgPara")[7] = "03";
     }
     QString resultSlot() const override { return "ERROR"; }  // never shown
 };
@@ -274,8 +270,8 @@ TEST_F(DlgSetTest, TheChargeToCommandStopsTheTimerAndStoresTheChoice)
     EXPECT_TRUE(window->refreshTimer().isActive()) << "the timer runs again afterwards";
     EXPECT_EQ(wy::services::GetAisSet("FOtherHJItem").toText(), "03");
     EXPECT_EQ(window->findChild<QLineEdit*>()->text(), "03");
-    EXPECT_EQ(globals().SetDlgPara.value(1), "修改");
-    EXPECT_EQ(globals().SetDlgPara.value(2), "OK");
+    EXPECT_EQ(wy::session::argArray(u"SetDlgPara").value(1), "修改");
+    EXPECT_EQ(wy::session::argArray(u"SetDlgPara").value(2), "OK");
 }
 
 TEST_F(DlgSetTest, CommandsNotYetInTheProgramSaySoAndPrintingOtherListsDoesNothing)
@@ -325,7 +321,7 @@ TEST_F(DlgSetTest, TheStaffWindowCountsStaffPerJobAndHidesThePasswords)
 TEST_F(DlgSetTest, ClosingGivesTheConnectionBack)
 {
     open("MM区域");
-    EXPECT_EQ(globals().ConnRefCount, 1);
+    EXPECT_EQ(wy::session::current().connRefCount, 1);
     window.reset();
-    EXPECT_EQ(globals().ConnRefCount, 0);
+    EXPECT_EQ(wy::session::current().connRefCount, 0);
 }
