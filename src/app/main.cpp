@@ -1,3 +1,4 @@
+#include "accountsets/accountsets_windows.h"
 #include "accountsets/calc_all_fees.h"
 #include "accountsets/dlg_db_man.h"
 #include "basedata/basedata_windows.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     wy::mainwindow::registerMainWindowWindows();
     wy::accountsets::registerCalcAllFees();
     wy::accountsets::registerDbToolWindow();
+    wy::accountsets::registerAccountSetWindows();
     wy::basedata::registerBaseDataWindows();
     if (wy::startup::Main() == wy::startup::StartupEnd::Ended)
         return 0;

@@ -1,0 +1,387 @@
+// The enabling, closing, initialisation and properties windows on a copy of
+// the demo set as the program's open account set: each main path driven
+// through the window's controls, the refusals, and the dispatcher reaching
+// them by their commands. The operations themselves are tested without windows.
+#include "accountsets/accountsets_windows.h"
+#include "accountsets/dlg_ais_begin.h"
+#include "accountsets/dlg_ais_info.h"
+#include "accountsets/dlg_ais_init.h"
+#include "accountsets/dlg_end_period.h"
+#include "accountsets/period_calendar.h"
+#include "accountsets/period_end_closing.h"
+#include "closing_account_set.h"
+#include "mainwindow/command_dispatcher.h"
+#include "platform/ui/window_registry.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "session/session.h"
+#include "startup/frm_wait.h"
+#include "startup/pos_config_fixture.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace wy::accountsets {
+namespace {
+
+using test::nativeExecute;
+using test::nativeValue;
+
+class AccountSetWindows : public startup::testing::ProgramFolderWithPosConfig {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderWithPosConfig::SetUp();
+        makePosConfig(u"DEMO.ZQ"_qs);
+        path = QDir(programFolder.path()).filePath(u"DEMO.ZQ"_qs);
+        ASSERT_TRUE(QFile::copy(demo(), path));
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        session::Session& s = session::current();
+        s.dataPath = programFolder.path();
+        s.aisFile = u"DEMO.ZQ"_qs;
+        s.aisName = u"演示帐套"_qs;
+        s.op.name = u"王丽"_qs;
+        s.op.rights = u"ALL=T"_qs;
+        reload();
+    }
+    void TearDown() override
+    {
+        EXPECT_FALSE(services::AisConn().isOpen()) << "every use of the connection given back";
+        EXPECT_EQ(startup::openFrmWait(), nullptr);
+        services::ResetAisConn();
+        ProgramFolderWithPosConfig::TearDown();
+    }
+
+    static QString demo()
+    {
+        static QTemporaryDir folder;
+        static const QString file = [] {
+            const QString made = QDir(folder.path()).filePath(u"DEMO.ZQ"_qs);
+            return test::makeClosingSet(made).isEmpty() ? made : QString();
+        }();
+        return file;
+    }
+
+    void reload() { ASSERT_TRUE(services::LoadAisSet()); }
+    QString value(const QString& sql) const { return nativeValue(path, sql); }
+    void change(const QString& sql)
+    {
+        ASSERT_EQ(nativeExecute(path, sql), QString());
+        reload();
+    }
+    ui::MessageBoxRequest lastMessage() const { return dialogs.messages().back(); }
+
+    QString path;
+};
+
+// Sets an upside-down bar so that its box shows the number.
+void showNumber(QScrollBar* bar, int number)
+{
+    bar->setValue(bar->maximum() - number + bar->minimum());
+}
+
+TEST_F(AccountSetWindows, ClearingThenEnablingGoesThroughEveryPage)
+{
+    const QString householders = value(u"SELECT COUNT(*) FROM MM用户"_qs);
+    const QString buildings = value(u"SELECT COUNT(*) FROM MM楼座"_qs);
+    session::argArray(u"AisInitPara")[1] = u"增加"_qs;
+    session::argArray(u"AisInitPara")[2] = QString();  // no main window to reopen the set
+    dlgAisInit init;
+    init.load();
+    init.show();
+    EXPECT_TRUE(init.introduction()->text().contains(u"［帐务数据初始化］功能将允许您"_qs));
+    EXPECT_FALSE(init.cmd(0)->isEnabled());
+    init.cmd(1)->click();
+    dialogs.answerMessage(ui::vbOK);
+    init.cmd(1)->click();  // nothing chosen yet
+    EXPECT_EQ(lastMessage().text, u"请选择操作方式？"_qs);
+    EXPECT_EQ(init.page(), 1);
+    init.clearOption()->click();
+    EXPECT_TRUE(init.description()->text().startsWith(u"说明：本功能将删除所有的帐务数据"_qs));
+    init.cmd(1)->click();
+    EXPECT_TRUE(init.keep(0)->isChecked() && init.keep(1)->isChecked() && init.keep(2)->isChecked());
+    init.cmd(1)->click();
+    ASSERT_EQ(init.page(), 3);
+    EXPECT_EQ(init.cmd(1)->text(), u"完成(&S)"_qs);
+    init.cmd(1)->click();
+    EXPECT_EQ(init.resultSlot(), u"OK"_qs);
+    EXPECT_EQ(value(u"SELECT FInitFlag || '|' || IFNULL(FCurrPeriod, 'Null') || '|' || FDesigner FROM MMAisSet"_qs),
+              u"0|Null|王丽"_qs);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_qs), u"0"_qs);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM MM用户"_qs), householders);
+
+    reload();
+    session::argArray(u"AisBeginPara")[1] = QString();
+    dlgAisBegin begin;
+    begin.load();
+    ASSERT_EQ(begin.resultSlot(), QString());
+    begin.show();
+    begin.cmd(1)->click();
+    ASSERT_EQ(begin.page(), 1);
+    begin.opt2(2)->click();  // 固定期间数
+    showNumber(begin.vScroll1(0), 24);
+    showNumber(begin.vScroll1(2), 2030);
+    showNumber(begin.vScroll1(1), 15);
+    EXPECT_EQ(begin.txtCnt(0)->text(), u"24"_qs);
+    EXPECT_EQ(begin.txtCnt(4)->text(), u"2030-08-01"_qs) << "the first day of period 15 of 24";
+    begin.cmd(1)->click();
+    ASSERT_EQ(begin.page(), 2);
+    EXPECT_EQ(begin.cmd(1)->text(), u"完成(&S)"_qs);
+    begin.cmd(1)->click();
+    EXPECT_EQ(begin.resultSlot(), u"OK"_qs);
+    EXPECT_EQ(value(u"SELECT FInitFlag || '|' || FStartPeriod || '|' || FCurrPeriod || '|' || FPeriodsPerYear || '|' "
+                    "|| FCurrBeginDate FROM MMAisSet"_qs),
+              u"-1|203015|203015|24|2030-08-01"_qs);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = 203015"_qs), householders);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = 203015"_qs), buildings);
+    EXPECT_EQ(session::current().transState, u"COMMIT"_qs);
+}
+
+TEST_F(AccountSetWindows, EnablingWizardKeepsItsNumbersInTheScheme)
+{
+    change(u"UPDATE MMAisSet SET FInitFlag = 0"_qs);
+    dlgAisBegin begin;
+    begin.load();
+    begin.cmd(1)->click();
+    begin.opt2(2)->click();
+    showNumber(begin.vScroll1(0), 24);
+    showNumber(begin.vScroll1(1), 15);
+    EXPECT_EQ(begin.vScroll1(1)->maximum(), 24);
+    begin.opt2(0)->click();  // natural months again
+    EXPECT_EQ(begin.txtCnt(1)->text(), u"12"_qs);
+    EXPECT_EQ(begin.txtCnt(0)->text(), u"24"_qs) << "the periods a year stay as chosen";
+    EXPECT_FALSE(begin.vScroll1(0)->isEnabled());
+    showNumber(begin.vScroll1(2), 2007);
+    showNumber(begin.vScroll1(1), 6);
+    EXPECT_EQ(begin.txtCnt(4)->text(), u"2007-06-01"_qs);
+
+    const struct {
+        QString date, refusal;
+    } wrongDates[] = {{u"  "_qs, u"帐套启用起始日期不能为空！"_qs}, {u"2007-13-01"_qs, u"帐套启用起始日期无效！"_qs}};
+    for (const auto& wrong : wrongDates) {
+        begin.txtCnt(4)->setText(wrong.date);
+        dialogs.answerMessage(ui::vbOK);
+        begin.cmd(1)->click();
+        EXPECT_EQ(lastMessage().text, wrong.refusal);
+        EXPECT_EQ(lastMessage().title, u"启用帐套"_qs);
+        EXPECT_EQ(begin.page(), 1);
+    }
+    begin.cmd(2)->click();
+    EXPECT_EQ(begin.resultSlot(), u"CANCEL"_qs);
+    EXPECT_EQ(value(u"SELECT FInitFlag FROM MMAisSet"_qs), u"False"_qs);
+}
+
+TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet)
+{
+    const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt();
+    const int year = current / 100;
+    for (const int closed : {year * 100 + 6, year * 100 + 12}) {
+        SCOPED_TRACE(closed);
+        const int before = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt();
+        change(u"UPDATE IC交费 SET FPeriod = %1 WHERE FPeriod = %2; UPDATE IC分摊费用 SET FPeriod = %1 WHERE FPeriod = %2;"
+               "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %3"_qs.arg(closed).arg(before).arg(year));
+        const PeriodCode next = nextPeriod(PeriodCode::fromCode(closed), 12);
+        const bool yearEnd = next.year != year;
+        session::argArray(u"EndPeriodPara")[1] = QString();
+        dlgEndPeriod dialog;
+        dialog.load();
+        ASSERT_EQ(dialog.resultSlot(), QString());
+        dialog.show();
+        EXPECT_EQ(dialog.frame1(1)->isVisible(), yearEnd);
+        EXPECT_EQ(dialog.frame1(0)->isVisible(), !yearEnd);
+        EXPECT_EQ(dialog.txtCnt(2)->text(), QString::number(next.year));
+        EXPECT_EQ(dialog.txtCnt(1)->text(), QString::number(next.number));
+        const QString active = value(u"SELECT COUNT(*) FROM IC交费 f JOIN MM用户 u ON u.用户编号 = f.用户编号 "
+                                     "WHERE f.FPeriod = %1 AND u.注销日期 IS NULL"_qs.arg(closed));
+        dialogs.answerMessage(ui::vbOK);
+        dialog.okButton()->click();
+        EXPECT_EQ(dialog.resultSlot(), u"OK"_qs);
+        EXPECT_EQ(lastMessage().title, u"本期结帐"_qs);
+        EXPECT_TRUE(lastMessage().text.startsWith(
+            u"结帐完成，当前会计期间为%1年%2期。"_qs.arg(next.year).arg(next.number)));
+        const QString copy = yearEndCopyPath(path, year);
+        EXPECT_EQ(lastMessage().text.contains(copy), yearEnd);
+        EXPECT_EQ(QFile::exists(copy), yearEnd);
+        EXPECT_EQ(value(u"SELECT FCurrPeriod || '|' || FCurrBeginDate FROM MMAisSet"_qs),
+                  u"%1|%2"_qs.arg(next.code()).arg(periodFirstDay(next, 12).toString(u"yyyy-MM-dd"_qs)));
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = %1"_qs.arg(next.code())), active);
+        EXPECT_EQ(session::current().transState, u"COMMIT"_qs);
+        EXPECT_EQ(session::current().settings.find(u"FCurrPeriod"_qs)->value.asInteger(), next.code())
+            << "the settings are read again";
+    }
+}
+
+TEST_F(AccountSetWindows, ClosingDialogRefusesWhatCannotBeClosed)
+{
+    const struct {
+        QString rights, setting, aisName, refusal;
+    } cases[] = {
+        {u"QYZT=T"_qs, {}, u"演示帐套"_qs, u"您无“月末结帐”权限！"_qs},
+        {u"QMJZ=T"_qs, u"FClosingFlag = -1"_qs, u"演示帐套"_qs, u"本帐套为往年数据，不能进行结帐。"_qs},
+        {u"QMJZ=T"_qs, {}, {}, u"没有打开的帐套，不能进行结帐。"_qs},
+        {u"QMJZ=T"_qs, u"FInitFlag = 0"_qs, u"演示帐套"_qs, u"帐套尚未启用，不能进行结帐。"_qs},
+    };
+    const QString period = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        change(u"UPDATE MMAisSet SET FClosingFlag = 0, FInitFlag = -1"_qs);
+        if (!c.setting.isEmpty())
+            change(u"UPDATE MMAisSet SET "_qs + c.setting);
+        session::current().op.rights = c.rights;
+        session::current().aisName = c.aisName;
+        session::argArray(u"EndPeriodPara")[1] = QString();
+        dialogs.answerMessage(ui::vbOK);
+        dlgEndPeriod dialog;
+        dialog.load();
+        EXPECT_EQ(dialog.resultSlot(), u"ERROR"_qs);
+        EXPECT_EQ(lastMessage().text, c.refusal);
+        EXPECT_EQ(lastMessage().title, u"本期结帐导向"_qs);
+        EXPECT_EQ(lastMessage().icon, ui::MsgIcon::Critical);
+    }
+    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs), period);
+}
+
+TEST_F(AccountSetWindows, ClosingAnOpenEndedSchemeAsksForTheDates)
+{
+    change(u"UPDATE MMAisSet SET FPeriodsPerYear = -1"_qs);
+    const QString period = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs);
+    dlgEndPeriod dialog;
+    dialog.load();
+    dialog.show();
+    EXPECT_FALSE(dialog.frame1(0)->isVisible());
+    EXPECT_FALSE(dialog.frame1(1)->isVisible());
+    dialogs.answerMessage(ui::vbOK);
+    dialog.okButton()->click();
+    EXPECT_EQ(lastMessage().text, u"下一会计期间结束日期不能为空！"_qs);
+    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs), period);
+}
+
+TEST_F(AccountSetWindows, InitialisationRefusesWithoutRightOnANewSetAndForAnotherConfiguredFile)
+{
+    session::current().op.rights = u"ZTSX=T"_qs;
+    dialogs.answerMessage(ui::vbOK);
+    {
+        dlgAisInit init;
+        init.load();
+        EXPECT_EQ(init.resultSlot(), u"ERROR"_qs);
+        EXPECT_EQ(lastMessage().text, u"您无“帐务数据初始化”权限！"_qs);
+        EXPECT_EQ(lastMessage().title, u"帐务数据初始化"_qs);
+    }
+    session::current().op.rights = u"ZT-INIT=T"_qs;
+    change(u"UPDATE MMAisSet SET FInitFlag = 0"_qs);
+    {
+        session::argArray(u"AisInitPara")[1] = u"增加"_qs;
+        dlgAisInit init;
+        init.load();
+        EXPECT_FALSE(init.clearOption()->isEnabled()) << "a set not started has nothing to clear";
+        EXPECT_EQ(init.resultSlot(), u"增加"_qs);
+    }
+    change(u"UPDATE MMAisSet SET FInitFlag = -1"_qs);
+    execute(u"UPDATE MMPosSet SET FSQL_Database = 'OTHER.ZQ'"_qs);
+    const QString rows = value(u"SELECT COUNT(*) FROM IC交费"_qs);
+    dlgAisInit init;
+    init.load();
+    init.cmd(1)->click();
+    init.clearOption()->click();
+    init.cmd(1)->click();
+    init.cmd(1)->click();
+    dialogs.answerMessage(ui::vbOK);
+    init.cmd(1)->click();
+    EXPECT_EQ(init.resultSlot(), u"ERROR"_qs);
+    EXPECT_TRUE(lastMessage().text.startsWith(u"POS设置中的帐套数据库已改为"_qs)) << lastMessage().text.toStdString();
+    EXPECT_EQ(init.page(), 3) << "the wizard stays on its last page";
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_qs), rows);
+}
+
+TEST_F(AccountSetWindows, PropertiesShowTheSettingsRowAsStored)
+{
+    change(u"UPDATE MMAisSet SET FPrjName = '管理帐套', FPeriodsPerYear = -1, FStartYear = NULL, FStartPeriod = NULL, "
+           "FCurrYear = 2024, FCurrPeriod = 202407"_qs);
+    session::argArray(u"AisInfoPara")[1] = QString();
+    dlgAisInfo info;
+    info.load();
+    EXPECT_EQ(info.resultSlot(), QString());
+    EXPECT_EQ(info.value(u"lblPrjName"_qs)->text(), u" 管理帐套 "_qs);
+    EXPECT_EQ(info.value(u"lblPeriodNum"_qs)->text(), u"任意"_qs);
+    EXPECT_EQ(info.value(u"lblStartYear"_qs)->text(), u"0年"_qs);
+    EXPECT_EQ(info.value(u"lblStartPeriod"_qs)->text(), u"0期"_qs);
+    EXPECT_EQ(info.value(u"lblCurrYear"_qs)->text(), u"2024年"_qs);
+    EXPECT_EQ(info.value(u"lblCurrPeriod"_qs)->text(), u"202407期"_qs);
+    EXPECT_EQ(info.value(u"lblCtDate"_qs)->text(), value(u"SELECT FCtDate FROM MMAisSet"_qs));
+
+    session::current().op.rights = u"QMJZ=T"_qs;
+    dialogs.answerMessage(ui::vbOK);
+    dlgAisInfo refused;
+    refused.load();
+    EXPECT_EQ(refused.resultSlot(), u"ERROR"_qs);
+    EXPECT_EQ(lastMessage().text, u"您无查看“帐套属性”权限！"_qs);
+    EXPECT_EQ(lastMessage().title, u"帐套属性"_qs);
+}
+
+class HostWithoutMainWindow : public mainwindow::DispatcherHost {
+public:
+    bool accountSetOpen() const override { return true; }
+    bool closeAccountSet() override { return true; }
+    void reopenAccountSet() override {}
+    bool reloadSettingsStarted() override { return services::LoadAisSet(); }
+    void showNavigation() override {}
+    void cascade() override {}
+    void tileHorizontally() override {}
+    void tileVertically() override {}
+    void arrangeIcons() override {}
+    void toggleToolBar() override {}
+    void toggleStatusBar() override {}
+    void exitProgram() override {}
+};
+
+TEST_F(AccountSetWindows, CommandsOpenTheWindowsWhichCheckTheirRights)
+{
+    registerAccountSetWindows();
+    HostWithoutMainWindow host;
+    mainwindow::CommandDispatcher dispatcher(host);
+    session::current().op.rights = QString();
+    const struct {
+        QString command, refusal;
+    } commands[] = {
+        {u"启用帐套"_qs, u"您无“启用帐套”权限！"_qs},
+        {u"期末结帐"_qs, u"您无“月末结帐”权限！"_qs},
+        {u"帐务数据初始化(&I)"_qs, u"您无“帐务数据初始化”权限！"_qs},
+        {u"帐套属性"_qs, u"您无查看“帐套属性”权限！"_qs},
+    };
+    for (const auto& c : commands) {
+        dialogs.answerMessage(ui::vbOK);
+        dispatcher.dispatch(c.command);
+        EXPECT_EQ(lastMessage().text, c.refusal);
+    }
+
+    // With the right the closing dialog opens modally and closes the period.
+    session::current().op.rights = u"QMJZ=T"_qs;
+    const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt();
+    bool pressed = false;
+    QTimer::singleShot(0, [&pressed] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (auto* closing = dynamic_cast<dlgEndPeriod*>(dialog)) {
+                pressed = true;
+                closing->okButton()->click();
+            } else {
+                dialog->reject();
+            }
+        }
+    });
+    dialogs.answerMessage(ui::vbOK);
+    dispatcher.dispatch(u"期末结帐"_qs);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt(),
+              nextPeriod(PeriodCode::fromCode(current), 12).code());
+    for (const char* name : {"dlgAisBegin", "dlgEndPeriod", "dlgAisInit", "dlgAisInfo"})
+        ui::unregisterWindow(QString::fromLatin1(name));
+}
+
+} // namespace
+} // namespace wy::accountsets
