@@ -8,6 +8,7 @@
 // alternating, the median counts.
 //   bench_fee_calculation [householders]
 #include "accountsets/fee_calculation.h"
+#include "generator/child_measure.h"
 #include "generator/large_set_writer.h"
 #include "platform/db/connection.h"
 
@@ -16,15 +17,12 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,43 +31,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Result {
-    double seconds = 0;
-    long peakKilobytes = 0;  // the child's peak resident set
-    double checksum = 0;     // of the period's amounts afterwards
-    bool ok = false;
-};
-
-long peakKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
-
-template <typename Work>
-Result inChild(Work work)
-{
-    int ends[2];
-    if (pipe(ends) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ends[0]);
-        Result result = work();
-        result.peakKilobytes = peakKilobytes();
-        (void)!write(ends[1], &result, sizeof result);
-        _exit(0);
-    }
-    close(ends[1]);
-    Result result;
-    (void)!read(ends[0], &result, sizeof result);
-    close(ends[0]);
-    waitpid(child, nullptr, 0);
-    return result;
-}
+using Result = bench::ChildResult;
+using bench::inChild;
+using bench::median;
 
 bool run(sqlite3* db, const std::string& sql)
 {
@@ -179,12 +143,6 @@ Result calculateLayer(const QString& path, int period)
     sqlite3_close(db);
     result.ok = true;
     return result;
-}
-
-Result median(std::vector<Result> results)
-{
-    std::sort(results.begin(), results.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
-    return results[results.size() / 2];
 }
 
 } // namespace
