@@ -86,19 +86,18 @@ TEST_F(AccountSetCopy, BackupRefusalsAndQuestions)
 // backup and in the file restored from it.
 TEST_F(AccountSetCopy, BackupWhileAnotherProcessWritesRestoresToAConsistentSnapshot)
 {
-    const auto writer = startWorker("transfer", QStringLiteral("wy.ZQ"), 2000);
+    const auto writer = startWorker("transfer", QStringLiteral("wy.ZQ"), 120000);
     const QString backup = path(QStringLiteral("snap.bk"));
     ASSERT_EQ(BackupAccessDb(live(), backup), backup);
-    expectFinished(*writer);
+    EXPECT_TRUE(wy::test::ledgerMovesAwayFrom(live(), backup)) << "the writer made no commit after the backup";
+    writer->closeWriteChannel();
+    wy::test::expectDbWorkerFinished(*writer);
     EXPECT_TRUE(dialogs.messages().empty());
 
     const QString restored = path(QStringLiteral("restored.ZQ"));
     ASSERT_EQ(RestoreAccessDb(restored, backup), backup);
     EXPECT_FALSE(db::checkDatabaseIntegrity(restored).isError());
     EXPECT_EQ(valueIn(QStringLiteral("restored.ZQ"), LedgerSum), QStringLiteral("1000"));
-    EXPECT_NE(valueIn(QStringLiteral("restored.ZQ"), QStringLiteral("SELECT group_concat(n) FROM ledger")),
-              valueIn(QStringLiteral("wy.ZQ"), QStringLiteral("SELECT group_concat(n) FROM ledger")))
-        << "the writer made no commit after the backup";
 }
 
 TEST_F(AccountSetCopy, RestoreKeepsTheReplacedFileBesideIt)
@@ -153,7 +152,7 @@ TEST_F(AccountSetCopy, RestoreWhileAnotherWorkstationHoldsTheFileIsRefused)
                   QStringLiteral("恢复数据库失败！\r\n帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。"));
         EXPECT_EQ(bytesOf(live()), before);
         EXPECT_EQ(holder->state(), QProcess::Running) << "the holder let go before the restore gave up";
-        expectFinished(*holder);
+        wy::test::expectDbWorkerFinished(*holder);
         EXPECT_EQ(QDir(programFolder.path()).entryList({QStringLiteral("*恢复前*")}), QStringList());
     }
     EXPECT_EQ(valueIn(QStringLiteral("wy.ZQ"), Marker), QStringLiteral("101"));  // the holder's own write

@@ -5,7 +5,7 @@
 #include "platform/db/connection.h"
 #include "schema/account_set_template.h"
 #include "startup/pos_config_fixture.h"
-#include "support/first_value.h"
+#include "support/db_worker.h"
 #include <QDir>
 #include <QProcess>
 #include <memory>
@@ -34,10 +34,7 @@ protected:
     // The first value of a query on a database file of the folder.
     QString valueIn(const QString& name, const QString& sql) const
     {
-        db::Connection connection(db::nativeSqlite());
-        if (const db::DbError error = connection.openFile(path(name)); error.isError())
-            return error.description;
-        return wy::test::firstValue(connection, sql);
+        return wy::test::valueInFile(path(name), sql);
     }
 
     QString posSet(const QString& column) const
@@ -45,20 +42,10 @@ protected:
         return valueIn(QStringLiteral("POS_CONFIG.ZQ"), QStringLiteral("SELECT %1 FROM MMPosSet").arg(column));
     }
 
-    // The database layer tests' worker on a file of the folder; "ready" read.
-    std::unique_ptr<QProcess> startWorker(const char* mode, const QString& name, int number)
+    // The database layer tests' worker on a file of the folder.
+    std::unique_ptr<QProcess> startWorker(const char* mode, const QString& name, int number) const
     {
-        auto worker = std::make_unique<QProcess>();
-        worker->start(QStringLiteral(DB_TEST_WORKER), {QString::fromUtf8(mode), path(name), QString::number(number)});
-        EXPECT_TRUE(worker->waitForStarted());
-        EXPECT_TRUE(worker->waitForReadyRead(10000));
-        EXPECT_EQ(worker->readLine().trimmed(), "ready");
-        return worker;
-    }
-    static void expectFinished(QProcess& worker)
-    {
-        ASSERT_TRUE(worker.waitForFinished(60000));
-        EXPECT_EQ(worker.exitCode(), 0) << worker.readAllStandardError().toStdString();
+        return wy::test::startDbWorker(mode, path(name), number);
     }
 };
 

@@ -1,16 +1,13 @@
 // Whole-file copies of a database while another process works on it.
 #include "db_test_support.h"
 #include "platform/db/database_copy.h"
-#include "support/first_value.h"
+#include "support/db_worker.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace wy::db {
 namespace {
@@ -40,36 +37,14 @@ protected:
 
     QString file(const QString& name) const { return dir.filePath(name); }
 
-    std::unique_ptr<QProcess> startWorker(const char* mode, int number)
+    std::unique_ptr<QProcess> startWorker(const char* mode, int number) const
     {
-        auto worker = std::make_unique<QProcess>();
-        worker->start(QStringLiteral(DB_TEST_WORKER), {QString::fromUtf8(mode), path, QString::number(number)});
-        EXPECT_TRUE(worker->waitForStarted());
-        EXPECT_TRUE(worker->waitForReadyRead(10000));
-        EXPECT_EQ(worker->readLine().trimmed(), "ready");
-        return worker;
-    }
-
-    static void expectFinished(QProcess& worker)
-    {
-        ASSERT_TRUE(worker.waitForFinished(60000));
-        EXPECT_EQ(worker.exitCode(), 0) << worker.readAllStandardError().toStdString();
+        return wy::test::startDbWorker(mode, path, number);
     }
 
     static QString ledgerSum(const QString& database)
     {
-        Connection conn(nativeSqlite());
-        if (DbError error = conn.openFile(database); error.isError())
-            return error.description;
-        return wy::test::firstValue(conn, QStringLiteral("SELECT sum(n) FROM ledger"));
-    }
-
-    static QString ledgerRows(const QString& database)
-    {
-        Connection conn(nativeSqlite());
-        if (DbError error = conn.openFile(database); error.isError())
-            return error.description;
-        return wy::test::firstValue(conn, QStringLiteral("SELECT group_concat(n) FROM ledger"));
+        return wy::test::valueInFile(database, QStringLiteral("SELECT sum(n) FROM ledger"));
     }
 
     QTemporaryDir dir;
@@ -78,19 +53,21 @@ protected:
 
 TEST_F(DatabaseCopy, BackupsTakenWhileAnotherProcessWritesAreConsistentSnapshots)
 {
-    const auto writer = startWorker("transfer", 3000);
+    // The writer runs until its input closes, so that a slow machine still
+    // has it writing through every backup and the restore.
+    const auto writer = startWorker("transfer", 120000);
     for (int i = 0; i < 5; ++i) {
         const QString backup = file(QStringLiteral("b%1.bk").arg(i));
         ASSERT_OK(backupDatabaseFile(path, backup));
         EXPECT_OK(checkDatabaseIntegrity(backup));
         EXPECT_EQ(ledgerSum(backup), QString::number(LedgerTotal)) << "backup " << i;
         EXPECT_FALSE(QFile::exists(backup + QStringLiteral("-copying")));
+        ASSERT_TRUE(wy::test::ledgerMovesAwayFrom(path, backup)) << "the writer made no commit after backup " << i;
     }
-    EXPECT_NE(ledgerRows(file(QStringLiteral("b0.bk"))), ledgerRows(file(QStringLiteral("b4.bk"))))
-        << "the writer made no commit between the backups";
     // Restored while the writer still runs: the live file becomes the snapshot.
     ASSERT_OK(restoreDatabaseFile(file(QStringLiteral("b2.bk")), path, 10000));
-    expectFinished(*writer);
+    writer->closeWriteChannel();
+    wy::test::expectDbWorkerFinished(*writer);
     EXPECT_OK(checkDatabaseIntegrity(path));
     EXPECT_EQ(ledgerSum(path), QString::number(LedgerTotal));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
@@ -122,7 +99,7 @@ TEST_F(DatabaseCopy, RestoreIsRefusedWhileAnotherProcessHoldsTheFile)
         ASSERT_TRUE(live.open(QIODevice::ReadOnly));
         EXPECT_EQ(live.readAll(), before);
         live.close();
-        expectFinished(*holder);
+        wy::test::expectDbWorkerFinished(*holder);
     }
     EXPECT_EQ(ledgerSum(path), QString::number(LedgerTotal));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));

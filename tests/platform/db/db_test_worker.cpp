@@ -5,8 +5,11 @@
 //     opens a reading transaction, prints "ready", holds it, then ends it.
 //   db_test_worker transfer <file> <milliseconds>
 //     moves one unit between two rows of the table ledger, in one immediate
-//     transaction each time, until the time is up; the rows' sum never
-//     changes at a commit. Prints "ready" after the first commit.
+//     transaction each time, until its standard input closes or the time is
+//     up; the rows' sum never changes at a commit. Pauses a millisecond after
+//     each commit, as a workstation does between its writes, so that others
+//     find the file unlocked now and then. Prints "ready" after the first
+//     commit.
 //   db_test_worker increment <file> <times>
 //     reads the counter and writes it back plus one, each time in its own
 //     immediate transaction; the exit code is the number of failures.
@@ -20,6 +23,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -64,8 +68,14 @@ int read(Connection& conn, int milliseconds)
 
 int transfer(Connection& conn, int milliseconds)
 {
+    std::atomic<bool> stopped = false;
+    std::thread([&stopped] {
+        while (std::getchar() != EOF) {
+        }
+        stopped = true;
+    }).detach();
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    for (int i = 0; i == 0 || std::chrono::steady_clock::now() < end; ++i) {
+    for (int i = 0; i == 0 || (!stopped && std::chrono::steady_clock::now() < end); ++i) {
         const QString from = QString::number(i % 10), to = QString::number((i * 7 + 3) % 10);
         DbError error = conn.beginTrans();
         if (!error.isError())
@@ -82,6 +92,7 @@ int transfer(Connection& conn, int milliseconds)
             std::printf("ready\n");
             std::fflush(stdout);
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return 0;
 }

@@ -1,0 +1,61 @@
+// The database layer's second-workstation process (db_test_worker), driven
+// from a test; needs DB_TEST_WORKER defined as the worker's path.
+#pragma once
+
+#include "support/first_value.h"
+
+#include "platform/db/connection.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace wy::test {
+
+// Starts the worker on a file and reads its "ready".
+inline std::unique_ptr<QProcess> startDbWorker(const char* mode, const QString& file, int number)
+{
+    auto worker = std::make_unique<QProcess>();
+    worker->start(QStringLiteral(DB_TEST_WORKER), {QString::fromUtf8(mode), file, QString::number(number)});
+    EXPECT_TRUE(worker->waitForStarted());
+    EXPECT_TRUE(worker->waitForReadyRead(10000));
+    EXPECT_EQ(worker->readLine().trimmed(), "ready");
+    return worker;
+}
+
+inline void expectDbWorkerFinished(QProcess& worker)
+{
+    ASSERT_TRUE(worker.waitForFinished(60000));
+    EXPECT_EQ(worker.exitCode(), 0) << worker.readAllStandardError().toStdString();
+}
+
+// The first value of a statement on a file, or the error's text.
+inline QString valueInFile(const QString& file, const QString& sql)
+{
+    db::Connection connection(db::nativeSqlite());
+    if (const db::DbError error = connection.openFile(file); error.isError())
+        return error.description;
+    return firstValue(connection, sql);
+}
+
+// Whether a transferring worker commits on the live file after a snapshot of
+// it was taken: the ledger's rows move away from the snapshot's.
+inline bool ledgerMovesAwayFrom(const QString& live, const QString& snapshot)
+{
+    const QString ledgerRows = QStringLiteral("SELECT group_concat(n) FROM ledger");
+    const QString snapshotRows = valueInFile(snapshot, ledgerRows);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+        if (valueInFile(live, ledgerRows) != snapshotRows)
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+} // namespace wy::test
