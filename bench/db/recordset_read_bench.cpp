@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
+#include "generator/child_measure.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -14,14 +15,11 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,17 +44,6 @@ struct Result {
 };
 
 // A size in kilobytes from /proc/self/status: "VmRSS:" now, "VmHWM:" the peak.
-long statusKilobytes(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(key.size()));
-    }
-    return 0;
-}
-
 QString createTable(const QString& path, int rows)
 {
     db::Connection conn(db::nativeSqlite());
@@ -136,7 +123,7 @@ Result readBare(const QString& path, bool keepValues)
     std::string texts;
 
     Result result;
-    const long before = statusKilobytes("VmRSS:");
+    const long before = bench::statusKilobytes("VmRSS:");
     const auto started = Clock::now();
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -179,7 +166,7 @@ Result readBare(const QString& path, bool keepValues)
     sqlite3_finalize(st);
     sqlite3_close(db);
     result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    result.kilobytes = statusKilobytes("VmHWM:") - before;
+    result.kilobytes = bench::statusKilobytes("VmHWM:") - before;
     return result;
 }
 
@@ -187,7 +174,7 @@ Result readBare(const QString& path, bool keepValues)
 Result readLayer(const QString& path)
 {
     Result result;
-    const long before = statusKilobytes("VmRSS:");
+    const long before = bench::statusKilobytes("VmRSS:");
     const auto started = Clock::now();
     db::Connection conn;
     conn.openFile(path);
@@ -213,29 +200,7 @@ Result readLayer(const QString& path)
         }
     }
     result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    result.kilobytes = statusKilobytes("VmHWM:") - before;
-    return result;
-}
-
-// Runs one reader in a child process and returns what it measured.
-template <typename Reader>
-Result inChild(Reader reader)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        const Result result = reader();
-        (void)!write(pipeEnds[1], &result, sizeof result);
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    Result result;
-    (void)!read(pipeEnds[0], &result, sizeof result);
-    close(pipeEnds[0]);
-    waitpid(child, nullptr, 0);
+    result.kilobytes = bench::statusKilobytes("VmHWM:") - before;
     return result;
 }
 
@@ -256,16 +221,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", failure.toUtf8().constData());
         return 1;
     }
-    inChild([&] { return readBare(path, false); });  // warms the page cache of the file
+    bench::inChild([&] { return readBare(path, false); });  // warms the page cache of the file
 
     // Each reader runs five times, alternating; the median run counts, as the
     // machine may be busy with other work.
     constexpr int Runs = 5;
     std::vector<Result> bares, helds, layers;
     for (int run = 0; run < Runs; ++run) {
-        bares.push_back(inChild([&] { return readBare(path, false); }));
-        helds.push_back(inChild([&] { return readBare(path, true); }));
-        layers.push_back(inChild([&] { return readLayer(path); }));
+        bares.push_back(bench::inChild([&] { return readBare(path, false); }));
+        helds.push_back(bench::inChild([&] { return readBare(path, true); }));
+        layers.push_back(bench::inChild([&] { return readLayer(path); }));
     }
     const Result bare = median(bares);
     const Result held = median(helds);

@@ -7,6 +7,7 @@
 //   fee_view_update_bench [householders] [periods]     (default 100000, 12)
 #include "generator/large_set_writer.h"
 #include "platform/db/connection.h"
+#include "generator/exit_on_error.h"
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -17,14 +18,6 @@ namespace {
 
 using namespace wy;
 
-void check(const db::DbError& error, const QString& what)
-{
-    if (!error.isError())
-        return;
-    std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(error.description));
-    std::exit(2);
-}
-
 struct Timing {
     double best = 0;
     long long rows = 0;
@@ -34,11 +27,11 @@ Timing timed(db::Connection& connection, const QString& sql)
 {
     Timing timing{1e300, 0};
     for (int run = 0; run < 5; ++run) {
-        check(connection.beginTrans(), QStringLiteral("begin"));
+        bench::exitOnError(connection.beginTrans(), QStringLiteral("begin"));
         const auto start = std::chrono::steady_clock::now();
-        check(connection.execute(sql, &timing.rows), sql);
+        bench::exitOnError(connection.execute(sql, &timing.rows), sql);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        check(connection.rollbackTrans(), QStringLiteral("rollback"));
+        bench::exitOnError(connection.rollbackTrans(), QStringLiteral("rollback"));
         timing.best = std::min(timing.best, seconds);
     }
     return timing;
@@ -60,7 +53,7 @@ int main(int argc, char** argv)
     }
 
     db::Connection connection(db::ConnectionOptions{&db::makeAccessDialect});
-    check(connection.openFile(path), path);
+    bench::exitOnError(connection.openFile(path), path);
     const QString period = QString::number(spec.currentPeriod);
     const QString year = QString::number(spec.currentPeriod / 100);
     const Timing view = timed(connection, QStringLiteral("Update  交费 Set 滞纳金 = 本期金额 * 0.05 Where 期间=") + period);

@@ -5,6 +5,7 @@
 //   order_by_key_bench [householders]     (default 100000)
 #include "generator/large_set_writer.h"
 #include "platform/db/connection.h"
+#include "generator/exit_on_error.h"
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -15,20 +16,12 @@ namespace {
 
 using namespace wy;
 
-void check(const db::DbError& error, const QString& what)
-{
-    if (!error.isError())
-        return;
-    std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(error.description));
-    std::exit(2);
-}
-
 double best(db::Connection& connection, const QString& sql)
 {
     double fastest = 1e300;
     for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        check(connection.execute(sql), sql);
+        bench::exitOnError(connection.execute(sql), sql);
         fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return fastest;
@@ -53,14 +46,14 @@ int main(int argc, char** argv)
         QStringLiteral("SELECT 用户编号, 用户名称 FROM MM用户 ORDER BY 用户编号"),
     };
     db::Connection connection(db::ConnectionOptions{&db::makeAccessDialect});
-    check(connection.openFile(path), path);
+    bench::exitOnError(connection.openFile(path), path);
     double indexed[2], sorted[2];
     for (int i = 0; i < 2; ++i)
         indexed[i] = best(connection, queries[i]);
     {
         db::Connection native(db::nativeSqlite());
-        check(native.openFile(path), path);
-        check(native.execute(QStringLiteral("DROP INDEX MM用户_用户编号顺序")), QStringLiteral("drop"));
+        bench::exitOnError(native.openFile(path), path);
+        bench::exitOnError(native.execute(QStringLiteral("DROP INDEX MM用户_用户编号顺序")), QStringLiteral("drop"));
     }
     for (int i = 0; i < 2; ++i)
         sorted[i] = best(connection, queries[i]);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace wy::bench {
@@ -19,34 +20,44 @@ struct ChildResult {
     bool ok = false;
 };
 
-// The calling process's peak resident set so far (VmHWM), in kilobytes.
-inline long peakKilobytes()
+// A value of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:").
+inline long statusKilobytes(const std::string& key)
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
     return 0;
 }
 
-// Runs work() -> ChildResult in a child and returns its result with the
-// child's peak memory; a failed fork or a child that died gives ok false.
-template <typename Work>
-ChildResult inChild(Work work)
+// The calling process's peak resident set so far, in kilobytes.
+inline long peakKilobytes()
 {
+    return statusKilobytes("VmHWM:");
+}
+
+// Runs work() in a child and returns its result, which crosses a pipe and so
+// must be plain bytes; a result with a peakKilobytes gets the child's peak
+// memory. A failed fork or a child that died gives a default result.
+template <typename Work>
+auto inChild(Work work) -> decltype(work())
+{
+    using Result = decltype(work());
+    static_assert(std::is_trivially_copyable_v<Result>);
     int ends[2];
     if (pipe(ends) != 0)
         return {};
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
-        ChildResult result = work();
-        result.peakKilobytes = peakKilobytes();
+        Result result = work();
+        if constexpr (requires { result.peakKilobytes; })
+            result.peakKilobytes = peakKilobytes();
         (void)!write(ends[1], &result, sizeof result);
         _exit(0);
     }
     close(ends[1]);
-    ChildResult result;
+    Result result{};
     if (child < 0 || read(ends[0], &result, sizeof result) != ssize_t(sizeof result))
         result = {};
     close(ends[0]);
