@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 
 #include <QFileInfo>
 
@@ -87,16 +88,12 @@ QString run(db::Connection& connection, const DataInitRequest& request)
 
 QString clearAccountData(db::Connection& connection, const DataInitRequest& request)
 {
-    if (const db::DbError begin = connection.beginTrans(); begin.isError())
-        return u"打开帐套数据库失败！"_qs + kCrLf + begin.description;
-    QString failure = run(connection, request);
-    if (failure.isEmpty()) {
-        if (const db::DbError commit = connection.commitTrans(); commit.isError())
-            failure = kCrLf + commit.description;
-    }
-    if (!failure.isEmpty())
-        connection.rollbackTrans();
-    return failure;
+    return db::runInTransaction(
+        connection, [&] { return run(connection, request); },
+        [](db::TransactionStep step, const db::DbError& error) {
+            return (step == db::TransactionStep::Begin ? u"打开帐套数据库失败！"_qs : QString()) + kCrLf +
+                   error.description;
+        });
 }
 
 QString checkConfiguredAccountSet(const QString& posConfigPath, const QString& programFolder, const QString& openPath)

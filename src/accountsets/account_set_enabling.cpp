@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 
 namespace wy::accountsets {
 namespace {
@@ -58,16 +59,9 @@ QString run(db::Connection& connection, const EnablingRequest& request)
 
 QString enableAccountSet(db::Connection& connection, const EnablingRequest& request)
 {
-    if (const db::DbError begin = connection.beginTrans(); begin.isError())
-        return kCrLf + begin.description;
-    QString failure = run(connection, request);
-    if (failure.isEmpty()) {
-        if (const db::DbError commit = connection.commitTrans(); commit.isError())
-            failure = kCrLf + commit.description;
-    }
-    if (!failure.isEmpty())
-        connection.rollbackTrans();
-    return failure;
+    return db::runInTransaction(
+        connection, [&] { return run(connection, request); },
+        [](db::TransactionStep, const db::DbError& error) { return kCrLf + error.description; });
 }
 
 } // namespace wy::accountsets

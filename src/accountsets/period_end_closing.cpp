@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_copy.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,19 +85,11 @@ ClosingResult PeriodEndClosing::close(const ClosingRequest& request)
 {
     ClosingResult result;
     result.next = nextPeriod(request.current, request.periodsPerYear);
-    if (const db::DbError begin = connection_.beginTrans(); begin.isError()) {
-        result.error = kCrLf + begin.description;
-        return result;
-    }
-    result.error = run(request, result);
-    if (result.error.isEmpty()) {
-        if (const db::DbError commit = connection_.commitTrans(); commit.isError())
-            result.error = kCrLf + commit.description;
-    }
-    if (!result.error.isEmpty()) {
-        connection_.rollbackTrans();
+    result.error = db::runInTransaction(
+        connection_, [&] { return run(request, result); },
+        [](db::TransactionStep, const db::DbError& error) { return kCrLf + error.description; });
+    if (!result.error.isEmpty())
         result.yearEndCopy.clear();
-    }
     return result;
 }
 
