@@ -2,6 +2,7 @@
 #include "accountsets/calc_all_fees.h"
 #include "accountsets/dlg_db_man.h"
 #include "basedata/basedata_windows.h"
+#include "householders/householder_windows.h"
 #include "mainwindow/mainwindow_windows.h"
 #include "platform/ui/fonts.h"
 #include "startup/main_module.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     wy::accountsets::registerDbToolWindow();
     wy::accountsets::registerAccountSetWindows();
     wy::basedata::registerBaseDataWindows();
+    wy::householders::registerHouseholderWindows();
     if (wy::startup::Main() == wy::startup::StartupEnd::Ended)
         return 0;
     return app.exec();

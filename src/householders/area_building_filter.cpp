@@ -1,0 +1,77 @@
+#include "householders/area_building_filter.h"
+
+#include "householders/householder_pick_query.h"
+#include "householders/tool_icons.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/twips.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace wy::householders {
+
+using ui::placeTwips;
+
+AreaBuildingFilter::AreaBuildingFilter(QWidget* parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    placeTwips(this, 0, 0, 4200, 1920);
+    auto* heading = new QLabel(QStringLiteral("条件设定"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    placeTwips(heading, 120, 90, 2400, 300);
+    const QString captions[] = {QStringLiteral("选择区域："), QStringLiteral("选择楼座：")};
+    for (int i = 0; i < 2; ++i) {
+        auto* label = new QLabel(captions[i], this);
+        placeTwips(label, 120, 510 + i * 450, 1080, 315);
+        cbo_[i] = new QComboBox(this);
+        placeTwips(cbo_[i], 1200, 480 + i * 450, 2820, 315);
+    }
+    connect(cbo_[0], &QComboBox::activated, this, &AreaBuildingFilter::fillBuildings);
+
+    confirm_ = new QPushButton(toolIcon(QStringLiteral("insert")), QStringLiteral("确定"), this);
+    auto* cancel = new QPushButton(toolIcon(QStringLiteral("undo")), QStringLiteral("取消"), this);
+    placeTwips(confirm_, 1680, 1410, 1095, 375);
+    placeTwips(cancel, 2925, 1410, 1095, 375);
+    connect(confirm_, &QPushButton::clicked, this, &AreaBuildingFilter::confirmed);
+    connect(cancel, &QPushButton::clicked, this, &QWidget::hide);
+    hide();
+}
+
+QString AreaBuildingFilter::fill(db::Connection& connection)
+{
+    connection_ = &connection;
+    std::vector<CodeItem> areas;
+    if (const db::DbError error = readAreaItems(connection, areas); error.isError())
+        return error.description;
+    cbo_[0]->clear();
+    for (const CodeItem& item : areas)
+        cbo_[0]->addItem(item.text());
+    cbo_[0]->setCurrentIndex(0);
+    fillBuildings();
+    return {};
+}
+
+void AreaBuildingFilter::fillBuildings()
+{
+    std::vector<CodeItem> buildings;
+    const db::DbError error = readBuildingItems(*connection_, CodeItem::codeOf(cbo_[0]->currentText()), buildings);
+    if (error.isError())
+        ui::msgBox(QStringLiteral("打开楼座表失败！\r\n") + error.description, ui::MsgButtons::OK,
+                   ui::MsgIcon::Critical, window()->windowTitle());
+    cbo_[1]->clear();
+    for (const CodeItem& item : buildings)
+        cbo_[1]->addItem(item.text());
+    cbo_[1]->setCurrentIndex(0);
+}
+
+RegisterFilter AreaBuildingFilter::chosenFilter() const
+{
+    return areaBuildingFilter(cbo_[0]->currentText(), cbo_[1]->currentText());
+}
+
+} // namespace wy::householders

@@ -1,0 +1,312 @@
+#include "householders/dlg_wy.h"
+
+#include "householders/householder_pick_query.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/twips.h"
+#include "services/status_text.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings_cache.h"
+#include "session/session.h"
+#include "widgets/format_string.h"
+#include "widgets/grid_view.h"
+#include "widgets/recordset_table_model.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include <climits>
+#include <cmath>
+
+namespace wy::householders {
+
+using ui::placeTwips;
+
+namespace {
+
+// Geometry of the design, in twips.
+constexpr int DesignWidth = 10155;
+constexpr int DesignHeight = 5745;
+constexpr int FrameAllowanceWidth = 120;   // the window's borders
+constexpr int FrameAllowanceHeight = 405;  // borders and title bar
+constexpr int GridLeft = 120;
+constexpr int GridTop = 540;
+constexpr int BarHeight = 495;
+
+const QString PickWord = QStringLiteral("获取编码");
+
+ui::ArgArray& para()
+{
+    return session::argArray(u"WYPara");
+}
+
+} // namespace
+
+dlgWY::dlgWY()
+{
+    setWindowTitle(QStringLiteral("房间基本信息管理"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    resize(scale.toPixels(DesignWidth - FrameAllowanceWidth), scale.toPixels(DesignHeight - FrameAllowanceHeight));
+
+    pic_[0] = new QFrame(this);
+    placeTwips(pic_[0], GridLeft, 60, 8400, 420);
+    auto* areaLabel = new QLabel(QStringLiteral("区域："), pic_[0]);
+    placeTwips(areaLabel, 0, 75, 600, 255);
+    cbo_[0] = new QComboBox(pic_[0]);
+    placeTwips(cbo_[0], 600, 30, 2400, 315);
+    auto* buildingLabel = new QLabel(QStringLiteral("楼座："), pic_[0]);
+    placeTwips(buildingLabel, 3240, 75, 600, 255);
+    cbo_[1] = new QComboBox(pic_[0]);
+    placeTwips(cbo_[1], 3840, 30, 2400, 315);
+    cmdGO_ = new QPushButton(QStringLiteral("筛选>>>"), pic_[0]);
+    placeTwips(cmdGO_, 6480, 15, 1215, 345);
+    connect(cbo_[0], &QComboBox::activated, this, [this] { fillBuildings(); });
+    connect(cmdGO_, &QPushButton::clicked, this, &dlgWY::query);
+
+    cmdRefresh_ = new QPushButton(QStringLiteral("刷新"), this);
+    cmdRefresh_->setToolTip(QStringLiteral("刷新网格数据"));
+    connect(cmdRefresh_, &QPushButton::clicked, this, &dlgWY::refresh);
+
+    model_ = new widgets::RecordsetTableModel(this);
+    grid_ = new widgets::GridView(this);
+    grid_->setModel(model_);
+    grid_->setSelectionKind(widgets::GridView::SelectionKind::ByRow);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, &dlgWY::pick);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &dlgWY::pick);
+    connect(grid_, &widgets::GridView::enterPressed, this, &dlgWY::pick);
+
+    pic_[1] = new QFrame(this);
+    cmdClose_ = new QPushButton(QStringLiteral("关闭"), pic_[1]);
+    placeTwips(cmdClose_, 0, 60, 1095, 375);
+    connect(cmdClose_, &QPushButton::clicked, this, [this] {
+        para()[1] = QStringLiteral("CANCEL");
+        reject();
+    });
+    connect(&timer1_, &QTimer::timeout, this, &dlgWY::refresh);
+}
+
+dlgWY::~dlgWY()
+{
+    timer1_.stop();
+    model_->setRecordset(nullptr);
+    if (connectionHeld_)
+        services::CloseAisConn(true);
+}
+
+QString dlgWY::resultSlot() const
+{
+    return para().value(1);
+}
+
+void dlgWY::load()
+{
+    errStep_.clear();
+    if (!services::OpenAisConn(true).isEmpty()) {
+        para()[1] = QStringLiteral("ERROR");
+        return;
+    }
+    connectionHeld_ = true;
+    for (int slot = 1; slot <= 7; ++slot)
+        para()[slot] = para().value(slot).trimmed();
+    para()[1] = para().value(1).toUpper();
+    para()[2] = para().value(2).toUpper();
+
+    fillAreas();
+    const QString building = para().value(6);
+    for (int i = 1; i < cbo_[1]->count(); ++i)
+        if (CodeItem::codeOf(cbo_[1]->itemText(i)) == building) {
+            cbo_[1]->setCurrentIndex(i);
+            break;
+        }
+    if (para().value(1) == QLatin1String("ERROR"))
+        return;
+
+    if (para().value(2) != QStringLiteral("用户")) {
+        errStep_ = QStringLiteral("未指定选项");
+        ui::msgBox(errStep_, ui::MsgButtons::OK, ui::MsgIcon::Critical, windowTitle());
+        para()[1] = QStringLiteral("ERROR");
+        return;
+    }
+    setWindowTitle(QStringLiteral("交费用户基本信息"));
+    const double interval = services::GetAisSet(QStringLiteral("FRefreshInterval")).asDouble();
+    timer1_.setInterval(interval > 0 ? int(std::min<double>(interval, INT_MAX)) : 0);
+
+    query();
+    if (para().value(1) == QLatin1String("ERROR"))
+        return;
+    if (const int row = findCodeRow(para().value(3)); row >= 0)
+        grid_->setCurrentRow(row);
+    pic_[1]->setVisible(para().value(1) != PickWord);
+    if (timer1_.interval() > 0)
+        timer1_.start();
+}
+
+void dlgWY::fillAreas()
+{
+    std::vector<CodeItem> items;
+    readAreaItems(services::AisConn(), items);  // a failure leaves the item for all areas
+    cbo_[0]->clear();
+    int chosen = 0;
+    for (const CodeItem& item : items) {
+        if (!item.code.isEmpty() && item.code == para().value(5) && chosen == 0)
+            chosen = cbo_[0]->count();
+        cbo_[0]->addItem(item.text());
+    }
+    cbo_[0]->setCurrentIndex(chosen);
+    fillBuildings();
+}
+
+void dlgWY::fillBuildings()
+{
+    errStep_ = QStringLiteral("打开楼座表失败！");
+    std::vector<CodeItem> items;
+    const QString area = CodeItem::codeOf(cbo_[0]->currentText());
+    const db::DbError error = readBuildingItems(services::AisConn(), area, items);
+    if (error.isError()) {
+        ui::msgBox(errStep_ + QStringLiteral("\r\n") + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   QStringLiteral("费用数据管理"));
+        if (!isVisible())
+            para()[1] = QStringLiteral("ERROR");
+        return;
+    }
+    cbo_[1]->clear();
+    for (const CodeItem& item : items)
+        cbo_[1]->addItem(item.text());
+    cbo_[1]->setCurrentIndex(0);
+}
+
+void dlgWY::query()
+{
+    PickFilter filter;
+    filter.areaCode = CodeItem::codeOf(cbo_[0]->currentText());
+    filter.buildingCode = filter.areaCode.isEmpty() ? QString() : CodeItem::codeOf(cbo_[1]->currentText());
+    filter.namePattern = para().value(7);
+    para()[5] = filter.areaCode;
+    para()[6] = filter.buildingCode;
+    errStep_ = QStringLiteral("打开用户信息表失败！");
+
+    services::ShowStatus(QStringLiteral("正在打开数据库，请等候....."), this, 11);
+    auto rows = std::make_unique<db::Recordset>();
+    const db::DbError error = openPickList(services::AisConn(), filter, *rows);
+    if (error.isError()) {
+        services::ShowStatus(QStringLiteral("就绪"), this, 0);
+        failQuery(error.description);
+        return;
+    }
+    {
+        widgets::RedrawGuard redraw(grid_);
+        model_->setRecordset(rows.get());
+        list_ = std::move(rows);
+        formatGrid();
+    }
+    if (model_->recordCount() > 0)
+        grid_->setCurrentRow(0);
+    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+}
+
+void dlgWY::failQuery(const QString& description)
+{
+    ui::msgBox(errStep_ + QStringLiteral("\n\r") + description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+               windowTitle());
+    if (isVisible())
+        close();
+    else
+        para()[1] = QStringLiteral("ERROR");
+}
+
+void dlgWY::formatGrid()
+{
+    std::vector<widgets::GridColumn> columns;
+    const QFont font = grid_->font();
+    for (const PickColumn& column : pickColumns()) {
+        widgets::GridColumn c;
+        c.caption = QString::fromUtf16(column.heading);
+        c.widthTwips = widgets::captionWidthTwips(c.caption + QString(column.layoutBlanks, u' '), font);
+        if (c.caption == QStringLiteral("区域") || c.caption == QStringLiteral("楼座"))
+            c.alignment = Qt::AlignCenter;
+        columns.push_back(c);
+    }
+    columns[HiddenCodeColumn].widthTwips = 0;
+    model_->setColumns(std::move(columns));
+    model_->setMinimumRows(RowsKept + 1);
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    const int rowTwips = int(std::lround(scale.toTwips(grid_->height()) / (RowsKept + 1)));
+    grid_->setMinimumRowHeightTwips(rowTwips);
+}
+
+void dlgWY::refresh()
+{
+    if (!list_)
+        return;
+    const int interval = timer1_.interval();
+    const bool running = timer1_.isActive();
+    timer1_.stop();
+    const int top = grid_->topRow();
+    {
+        widgets::RedrawGuard redraw(grid_);
+        list_->requery();
+        formatGrid();
+        grid_->setTopRow(top);
+    }
+    if (running)
+        timer1_.start(interval);
+}
+
+void dlgWY::pick()
+{
+    para()[1] = QStringLiteral("OK");
+    accept();
+}
+
+int dlgWY::findCodeRow(const QString& code) const
+{
+    const QString wanted = code.trimmed();
+    if (wanted.isEmpty())
+        return -1;
+    return model_->findRow({{CodeColumn, wanted}});
+}
+
+void dlgWY::done(int result)
+{
+    if (!unloaded_) {
+        unloaded_ = true;
+        timer1_.stop();
+        const int row = grid_->currentRow();
+        const bool record = model_->isRecordRow(row);
+        para()[3] = record ? model_->text(row, CodeColumn) : QString();
+        para()[4] = record ? model_->text(row, NameColumn) : QString();
+    }
+    QDialog::done(result);
+}
+
+void dlgWY::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (isMinimized())
+        return;
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    const int innerWidth = int(scale.toTwips(width()));
+    const int innerHeight = int(scale.toTwips(height()));
+    const int barTop = pic_[1]->isVisibleTo(this) ? innerHeight - BarHeight - 50 : innerHeight;
+    placeTwips(pic_[1], GridLeft, barTop, std::max(0, innerWidth - 2 * GridLeft), BarHeight);
+    placeTwips(grid_, GridLeft, GridTop, std::max(0, innerWidth - 2 * GridLeft), std::max(0, barTop - GridTop - 100));
+    placeTwips(cmdRefresh_, std::max(0, innerWidth - GridLeft - 1095), 75, 1095, 345);
+}
+
+void dlgWY::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!minimumTaken_) {
+        minimumTaken_ = true;
+        setMinimumSize(size());
+    }
+}
+
+} // namespace wy::householders

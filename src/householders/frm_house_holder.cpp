@@ -1,0 +1,900 @@
+#include "householders/frm_house_holder.h"
+
+#include "householders/area_building_filter.h"
+#include "householders/householder_panel.h"
+#include "householders/number_check.h"
+#include "householders/register_query.h"
+#include "householders/tool_icons.h"
+#include "platform/text/clock.h"
+#include "platform/db/sql_literal.h"
+#include "platform/text/dates.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/screen_centre.h"
+#include "platform/ui/twips.h"
+#include "services/program_info.h"
+#include "services/status_text.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings_cache.h"
+#include "session/session.h"
+#include "startup/has_right.h"
+#include "widgets/control_properties.h"
+#include "widgets/field_navigation.h"
+#include "widgets/grid_view.h"
+#include "widgets/period_popup_menu.h"
+#include "widgets/recordset_table_model.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <climits>
+
+namespace wy::householders {
+
+using ui::placeTwips;
+
+namespace {
+
+const QString Browse = QStringLiteral("浏览");
+const QString Adding = QStringLiteral("增加");
+const QString Editing = QStringLiteral("修改");
+const QString Deleting = QStringLiteral("删除");
+const QString EditCaption = QStringLiteral("修改[＋]");
+const QString SaveEditCaption = QStringLiteral("更新[＋]");
+
+constexpr int DesignWidth = 12600;  // inner size, in twips
+constexpr int DesignHeight = 7650;
+constexpr int ToolBarHeight = 660;
+constexpr int PanelHeight = 1800;
+constexpr int RowStep = 390;
+constexpr int GridCode = 999;
+
+ui::ArgArray& para()
+{
+    return session::argArray(u"HouseHolderPara");
+}
+
+struct ToolSpec {
+    const char16_t* key;
+    const char16_t* caption;
+    const char16_t* tip;
+    const char16_t* image;
+    std::vector<std::pair<const char16_t*, const char16_t*>> items;  // text, key
+};
+
+const std::vector<ToolSpec>& toolSpecs()
+{
+    static const std::vector<ToolSpec> specs = {
+        {u"期间", u"  期间  ", u"调阅不同期间的用户资料", u"new", {}},
+        {u"查找", u"  查找  ", u"查找指定用户资料", u"locate",
+         {{u"按用户编号查找", u"SEEK_NO"}, {u"按用户名称查找", u"SEEK_NAME"}, {u"按联系电话查找", u"SEEK_联系电话"}}},
+        {u"排序", u"排序", u"设置显示顺序", u"sort_des",
+         {{u"按用户编号", u"SORT_NO"}, {u"按用户名称", u"SORT_NAME"}, {u"按楼座", u"SORT_LZ"}}},
+        {u"筛选", u"筛选", u"显示指定条件的用户", u"SQL", {{u"全部", u"ALL"}, {u"用户名称", u"NAME"}, {u"区域楼座", u"区域楼座"}}},
+        {u"修改", u"修改[＋]", u"修改住户资料", u"edit", {}},
+        {u"删除", u"删除", u"删除住户资料", u"del2", {{u"删除本期数据", u"DEL_PERIOD"}, {u"删除全部数据", u"DEL_ALL"}}},
+        {u"立户", u"立户", u"立户新的用户", u"insert", {}},
+        {u"注销", u"注销", u"注销用户", u"delrow", {}},
+        {u"取消", u"取消", u"取消住户修改", u"undo", {}},
+        {u"刷新", u"刷新", u"刷新网格数据", u"Refresh", {}},
+        {u"打印", u"打印", u"打印住户资料", u"printer", {}},
+        {u"关闭", u"关闭", u"关闭", u"close2", {}},
+    };
+    return specs;
+}
+
+std::vector<widgets::GridColumn> gridColumns()
+{
+    const struct {
+        const char16_t* field;
+        const char16_t* caption;
+        int width;
+    } specs[] = {
+        {u"用户编号", u"用户编号", 1300}, {u"用户名称", u"用户名称", 1200}, {u"通讯地址", u"通讯地址", 2400},
+        {u"概况", u"概况", 1000},         {u"用户类型", u"用户类型", 1000}, {u"区域名称", u"区域", 1100},
+        {u"楼座名称", u"楼座", 1000},     {u"楼层", u"楼层", 600},          {u"建筑面积", u"建筑面积", 1000},
+        {u"房型", u"房型", 1000},         {u"立户日期", u"立户日期", 1200}, {u"注销日期", u"注销日期", 1200},
+        {u"联系电话", u"联系电话", 1300}, {u"备注", u"备注", 1500},
+    };
+    std::vector<widgets::GridColumn> columns;
+    for (const auto& s : specs) {
+        widgets::GridColumn c;
+        c.field = QString::fromUtf16(s.field);
+        c.caption = QString::fromUtf16(s.caption);
+        c.widthTwips = s.width;
+        if (c.field.endsWith(QStringLiteral("日期")))
+            c.format = QStringLiteral("yyyy-mm-dd");
+        columns.push_back(c);
+    }
+    return columns;
+}
+
+QString inputPrompt(const QString& line, const QString& note)
+{
+    return QStringLiteral("\r\n") + line + QStringLiteral("\r\n\n") + note;
+}
+
+} // namespace
+
+FrmHouseHolder::FrmHouseHolder()
+{
+    setWindowTitle(QStringLiteral("用户基本信息"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    resize(ui::TwipsScale::of(this).toPixels(QRect(0, 0, DesignWidth, DesignHeight)).size());
+    buildToolBar();
+
+    model_ = new widgets::RecordsetTableModel(this);
+    grid_ = new widgets::GridView(this);
+    grid_->setModel(model_);
+    grid_->setSelectionKind(widgets::GridView::SelectionKind::ByRow);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    model_->setColumns(gridColumns());
+    connect(model_, &widgets::RecordsetTableModel::currentRowChanged, this, [this] { showHouseholder(); });
+    connect(grid_, &widgets::GridView::deletePressed, this, [this] {
+        QToolButton* del = buttons_.value(QStringLiteral("删除"));
+        if (del->isVisibleTo(this) && del->isEnabled()) {
+            menuCommand(QStringLiteral("DEL_PERIOD"));
+            refreshToolbarAndCaption();
+        }
+    });
+
+    buildPanel();
+    filterPanel_ = new AreaBuildingFilter(this);
+    connect(filterPanel_, &AreaBuildingFilter::confirmed, this, [this] {
+        const RegisterFilter filter = filterPanel_->chosenFilter();
+        filterWhere_ = filter.where;
+        filterText_ = filter.text;
+        openHouseholderQuery(shownPeriod_);
+        filterPanel_->hide();
+        showHouseholder();
+    });
+
+    navigator_ = new services::FieldNavigator(this, 800);
+    navigator_->addArray(0, panel_->boxes(), services::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(500, panel_->lists(), services::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(700, cmd_, services::FieldNavigator::ArrayKind::Other);
+    navigator_->addArray(GridCode, std::vector<QWidget*>{grid_}, services::FieldNavigator::ArrayKind::Other, 1);
+    navigator_->setFieldCheck([this](QWidget* control) { return validateField(control); });
+    setNavigationCodes();
+    qApp->installEventFilter(this);
+    connect(&timer1_, &QTimer::timeout, this, &FrmHouseHolder::reread);
+}
+
+FrmHouseHolder::~FrmHouseHolder()
+{
+    qApp->removeEventFilter(this);
+    timer1_.stop();
+    model_->setRecordset(nullptr);
+    if (connectionHeld_)
+        services::CloseAisConn(true);
+}
+
+void FrmHouseHolder::buildToolBar()
+{
+    toolBar_ = new QToolBar(this);
+    toolBar_->setIconSize(QSize(20, 20));
+    for (const ToolSpec& spec : toolSpecs()) {
+        const QString key = QString::fromUtf16(spec.key);
+        auto* button = new QToolButton(toolBar_);
+        button->setText(QString::fromUtf16(spec.caption));
+        button->setToolTip(QString::fromUtf16(spec.tip));
+        button->setIcon(toolIcon(QString::fromUtf16(spec.image)));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        if (!spec.items.empty() || key == QStringLiteral("期间")) {
+            auto* menu = new QMenu(button);
+            for (const auto& [text, itemKey] : spec.items) {
+                QAction* item = menu->addAction(QString::fromUtf16(text));
+                connect(item, &QAction::triggered, this, [this, k = QString::fromUtf16(itemKey)] {
+                    menuCommand(k);
+                    refreshToolbarAndCaption();
+                });
+            }
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+            if (key == QStringLiteral("期间"))
+                periodMenu_ = menu;
+        }
+        connect(button, &QToolButton::clicked, this, [this, key] { toolCommand(key); });
+        buttonActions_.insert(key, toolBar_->addWidget(button));
+        buttons_.insert(key, button);
+    }
+}
+
+void FrmHouseHolder::buildPanel()
+{
+    panel_ = new HouseholderPanel(PanelKind::Register, this);
+    panel_->setFrameShape(QFrame::StyledPanel);
+    const int col1[] = {BoxNumber, BoxName, BoxAddress, BoxOverview};
+    const int col2[] = {100 + ListArea, 100 + ListBuilding, 100 + ListType, BoxFloorArea};
+    for (int row = 0; row < 4; ++row) {
+        const int top = 120 + row * RowStep;
+        panel_->place(col1[row], panel_, 60, top, 1000, 2700);
+        panel_->place(col2[row], panel_, 3840, top, 1000, 2000);
+    }
+    panel_->place(BoxFloor, panel_, 6960, 120, 900, 900);
+    panel_->place(BoxUnit, panel_, 8760, 120, 700, 900);
+    panel_->place(BoxOpened, panel_, 6960, 120 + RowStep, 900, 1200);
+    panel_->place(BoxCancelledOrMaker, panel_, 9060, 120 + RowStep, 600, 1200);
+    panel_->place(BoxPhone, panel_, 6960, 120 + 2 * RowStep, 900, 2700);
+    panel_->place(BoxRemark, panel_, 6960, 120 + 3 * RowStep, 900, 3900);
+    panel_->box(BoxLayout)->hide();  // 房型 is kept as loaded and not shown here
+    panel_->label(BoxLayout)->hide();
+
+    cmd_[0] = new QPushButton(QStringLiteral("Esc"), panel_);
+    cmd_[1] = new QPushButton(QStringLiteral("Update"), panel_);
+    placeTwips(cmd_[1], 10980, 120, 1095, 375);
+    placeTwips(cmd_[0], 10980, 120 + 2 * RowStep, 1095, 375);
+    for (QPushButton* b : cmd_)
+        b->setAutoDefault(false);
+    connect(cmd_[0], &QPushButton::clicked, this, &FrmHouseHolder::reject);
+    connect(cmd_[1], &QPushButton::clicked, this, [this] {
+        if (mode_ == Adding && saveHouseholder()) {
+            endEdit();
+            beginAdd();
+            navigator_->GetControlByCode(BoxNumber);
+        } else if (mode_ == Editing && saveHouseholder()) {
+            endEdit();
+        }
+        refreshToolbarAndCaption();
+    });
+}
+
+void FrmHouseHolder::setNavigationCodes()
+{
+    using services::NoNeighbour;
+    const struct {
+        int code, next, previous;
+    } codes[] = {
+        {BoxNumber, BoxName, BoxBuilding},   {BoxName, BoxAddress, BoxNumber},       {BoxAddress, BoxOverview, BoxName},
+        {BoxOverview, 500, BoxAddress},      {500, 501, BoxOverview},                {501, 502, 500},
+        {502, BoxFloorArea, 501},            {BoxFloorArea, BoxFloor, 502},          {BoxFloor, BoxUnit, BoxFloorArea},
+        {BoxUnit, BoxOpened, BoxFloor},      {BoxOpened, BoxCancelledOrMaker, BoxUnit},
+        {BoxCancelledOrMaker, BoxPhone, BoxOpened}, {BoxPhone, BoxRemark, BoxCancelledOrMaker},
+        {BoxRemark, 701, BoxPhone},          {701, BoxBuilding, 15},                 {700, BoxNumber, BoxNumber},
+        {BoxArea, BoxCancelledOrMaker, 500}, {BoxBuilding, BoxNumber, NoNeighbour},  {BoxType, BoxLayout, BoxPhone},
+        {BoxLayout, BoxOpened, BoxFloor},
+    };
+    for (const auto& c : codes) {
+        QWidget* control = c.code >= 700   ? static_cast<QWidget*>(cmd_[c.code - 700])
+                           : c.code >= 500 ? static_cast<QWidget*>(panel_->list(c.code - 500))
+                                           : panel_->box(c.code);
+        services::setWhatsThisHelpID(control, c.next);
+        services::setHelpContextID(control, c.previous);
+    }
+    services::setWhatsThisHelpID(grid_, services::NoNeighbour);
+    services::setHelpContextID(grid_, services::NoNeighbour);
+    const QWidget* order[] = {grid_, panel_->box(BoxNumber), panel_->box(BoxName), panel_->box(BoxAddress),
+                              panel_->box(BoxOverview), panel_->list(ListArea), panel_->list(ListBuilding),
+                              panel_->list(ListType), panel_->box(BoxFloorArea), panel_->box(BoxFloor),
+                              panel_->box(BoxUnit), panel_->box(BoxOpened), panel_->box(BoxCancelledOrMaker),
+                              panel_->box(BoxPhone), panel_->box(BoxRemark), cmd_[1], cmd_[0]};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+}
+
+QString FrmHouseHolder::resultSlot() const
+{
+    return para().value(1);
+}
+
+void FrmHouseHolder::fail(const QString& text)
+{
+    // A failure without a text of its own still says which window failed.
+    ui::msgBox(text.isEmpty() ? QStringLiteral("用户基本信息窗口无法打开。") : text, ui::MsgButtons::OK,
+               ui::MsgIcon::Critical, QStringLiteral("用户基本信息录入修改"));
+    para()[1] = QStringLiteral("ERROR");
+}
+
+void FrmHouseHolder::load()
+{
+    QString failText = services::OpenAisConn(false);
+    if (!failText.isEmpty())
+        return fail(failText);
+    connectionHeld_ = true;
+    if (startup::HasRight(QStringLiteral("CLIENT-SET")))
+        access_ = QStringLiteral("更新");
+    else if (startup::HasRight(QStringLiteral("CLIENT-SEE")))
+        access_ = Browse;
+    else
+        return fail(startup::RefusalMessage(QStringLiteral("用户基本信息查询")));
+    if (access_ == Browse) {
+        for (const char16_t* key : {u"修改", u"删除", u"立户", u"注销"})
+            buttons_.value(QString::fromUtf16(key))->setEnabled(false);
+        cmd_[1]->setEnabled(false);
+    }
+    para()[1] = QString();
+    para()[2] = para().value(2).trimmed();
+    cancellationScreen_ = para().value(2) == QStringLiteral("注销");
+    readOnlyPeriod_ = false;
+    mode_ = Browse;
+
+    currentPeriod_ = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble());
+    buildPeriodMenu();
+    shownPeriod_ = currentPeriod_;
+
+    if (const QString failure = filterPanel_->fill(services::AisConn()); !failure.isEmpty())
+        return fail(QStringLiteral("打开区域表失败！\r\n") + failure);
+    if (const QString failure = panel_->prepare(services::AisConn()); !failure.isEmpty())
+        return fail(failure);
+    orderBy_ = QStringLiteral("用户编号");
+    if (!openHouseholderQuery(shownPeriod_))
+        return;
+    if (cancellationScreen_) {
+        for (const char16_t* key : {u"期间", u"修改", u"删除", u"立户", u"取消"})
+            buttonActions_.value(QString::fromUtf16(key))->setVisible(false);  // the tool bar shows its widgets by their actions
+        panel_->hide();
+        setWindowTitle(QStringLiteral("用户注销"));
+    }
+    panel_->setRule(cutNoRule(services::GetAisSet(QStringLiteral("FNoRule")).toText()));
+    const double interval = services::GetAisSet(QStringLiteral("FRefreshInterval")).asDouble();
+    refreshInterval_ = interval > 0 ? int(std::min<double>(interval, INT_MAX)) : 0;
+    loaded_ = true;
+    ui::centreOnScreen(this);
+    endEdit();
+}
+
+void FrmHouseHolder::buildPeriodMenu()
+{
+    const std::optional<services::PeriodRange> range = services::loadedPeriodRange();
+    if (!range)
+        return;
+    for (int period : registerPeriods(*range)) {
+        QAction* item = periodMenu_->addAction(QString::number(period));
+        connect(item, &QAction::triggered, this, [this, period] {
+            menuCommand(QStringLiteral("期间") + QString::number(period));
+            refreshToolbarAndCaption();
+        });
+    }
+}
+
+bool FrmHouseHolder::openHouseholderQuery(int period)
+{
+    rereading_ = true;
+    services::ShowStatus(QStringLiteral("正在打开用户资料数据库，请等候....."), this, 11);
+    auto rows = std::make_unique<db::Recordset>();
+    const db::DbError error = rows->open(registerStatement(period, filterWhere_, orderBy_), services::AisConn(),
+                                         db::CursorType::Dynamic, db::LockType::ReadOnly);
+    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+    if (error.isError()) {
+        rereading_ = false;
+        ui::msgBox(QStringLiteral("程序打开用户表失败！\n\r") + error.description, ui::MsgButtons::OK,
+                   ui::MsgIcon::Critical, QStringLiteral("用户基本信息查询"));
+        if (isVisible())
+            close();
+        else
+            para()[1] = QStringLiteral("ERROR");
+        return false;
+    }
+    {
+        widgets::RedrawGuard redraw(grid_);
+        model_->setRecordset(rows.get());
+        list_ = std::move(rows);
+    }
+    readOnlyPeriod_ = period != currentPeriod_;
+    rereading_ = false;
+    return true;
+}
+
+void FrmHouseHolder::reread()
+{
+    if (mode_ == Adding || mode_ == Editing)
+        return;
+    const QString code = hasCurrentRow() ? currentValue(QStringLiteral("用户编号")) : QString();
+    if (!openHouseholderQuery(shownPeriod_))
+        return;
+    rereading_ = true;
+    list_->moveFirst();
+    if (!code.isEmpty())
+        list_->find(QStringLiteral("用户编号"), db::FindOp::Equal, text::Value(code));
+    else if (!list_->eof()) {
+        list_->moveLast();
+        list_->moveNext();
+    }
+    rereading_ = false;
+    showHouseholder();
+}
+
+bool FrmHouseHolder::hasCurrentRow() const
+{
+    return list_ && list_->isOpen() && !list_->bof() && !list_->eof();
+}
+
+QString FrmHouseHolder::currentValue(const QString& column) const
+{
+    return hasCurrentRow() ? list_->value(column).toText() : QString();
+}
+
+void FrmHouseHolder::refreshToolbarAndCaption()
+{
+    const bool browsing = mode_ == Browse;
+    for (const char16_t* key : {u"期间", u"查找", u"打印", u"排序", u"筛选"})
+        buttons_.value(QString::fromUtf16(key))->setEnabled(browsing);
+    if (access_ == QStringLiteral("更新")) {
+        QToolButton* edit = buttons_.value(QStringLiteral("修改"));
+        edit->setText(mode_ == Editing ? SaveEditCaption : EditCaption);
+        edit->setEnabled((mode_ == Editing || browsing) && !readOnlyPeriod_);
+        buttons_.value(QStringLiteral("删除"))->setEnabled(browsing && !readOnlyPeriod_);
+        buttons_.value(QStringLiteral("取消"))->setEnabled(!browsing && !readOnlyPeriod_);
+        QToolButton* add = buttons_.value(QStringLiteral("立户"));
+        add->setText(mode_ == Adding ? QStringLiteral("更新") : QStringLiteral("立户"));
+        add->setEnabled((mode_ == Adding || browsing) && !readOnlyPeriod_);
+        QToolButton* cancel = buttons_.value(QStringLiteral("注销"));
+        cancel->setIcon(toolIcon(panel_->text(BoxCancelledOrMaker).isEmpty() ? QStringLiteral("delrow")
+                                                                            : QStringLiteral("undodelrow")));
+        cancel->setEnabled(browsing && !readOnlyPeriod_);
+    } else {
+        buttons_.value(QStringLiteral("取消"))->setEnabled(!browsing);
+    }
+    grid_->setEnabled(browsing);
+    RegisterCaption caption;
+    caption.cancellationScreen = cancellationScreen_;
+    caption.readOnlyPeriod = readOnlyPeriod_;
+    caption.period = shownPeriod_;
+    caption.records = list_ ? list_->recordCount() : 0;
+    caption.filterText = filterWhere_.isEmpty() ? QString() : filterText_;
+    setWindowTitle(registerCaption(caption));
+}
+
+void FrmHouseHolder::toolCommand(const QString& key)
+{
+    if (key == QStringLiteral("刷新")) {
+        reread();
+    } else if (key == QStringLiteral("期间")) {
+        menuCommand(QStringLiteral("期间") + QString::number(currentPeriod_));
+    } else if (key == QStringLiteral("查找")) {
+        menuCommand(QStringLiteral("SEEK_NO"));
+    } else if (key == QStringLiteral("排序")) {
+        menuCommand(QStringLiteral("SORT_NO"));
+    } else if (key == QStringLiteral("筛选")) {
+        menuCommand(QStringLiteral("区域楼座"));
+    } else if (key == QStringLiteral("删除")) {
+        menuCommand(QStringLiteral("DEL_PERIOD"));
+    } else if (key == QStringLiteral("立户")) {
+        if (mode_ != Adding) {
+            beginAdd();
+        } else if (saveHouseholder()) {
+            endEdit();
+            beginAdd();
+        }
+        if (mode_ == Adding)
+            navigator_->GetControlByCode(BoxNumber);
+    } else if (key == QStringLiteral("修改")) {
+        if (mode_ != Editing) {
+            timer1_.stop();
+            beginEdit();
+        } else if (saveHouseholder()) {
+            endEdit();
+        }
+    } else if (key == QStringLiteral("取消")) {
+        endEdit();
+    } else if (key == QStringLiteral("注销")) {
+        cancelOrUndo();
+        return;
+    } else if (key == QStringLiteral("关闭")) {
+        close();
+        return;
+    }
+    refreshToolbarAndCaption();
+}
+
+void FrmHouseHolder::menuCommand(const QString& key)
+{
+    const QPointF third(1.0 / 3, 1.0 / 3);
+    if (key.startsWith(QStringLiteral("SEEK_"))) {
+        const struct {
+            const char16_t *key, *line, *note, *kind;
+        } seeks[] = {
+            {u"SEEK_NO", u" 请在下面的输入框中输入用户编号。", u"（注意：用户编号为16位长度的字符）", u"用户编号"},
+            {u"SEEK_NAME", u" 请在下面的输入框中输入用户名称。", u"（注意：用户名称不得超过10个汉字）", u"用户名称"},
+            {u"SEEK_联系电话", u" 请在下面的输入框中输入用户联系电话。", u"（注意：用户联系电话不得超过20个数字）",
+             u"联系电话"},
+        };
+        for (const auto& s : seeks) {
+            if (key != QString::fromUtf16(s.key))
+                continue;
+            const QString answer = ui::inputBox(inputPrompt(QString::fromUtf16(s.line), QString::fromUtf16(s.note)),
+                                                QStringLiteral("查找指定用户基本信息"), {}, third)
+                                       .trimmed();
+            if (answer.isEmpty())
+                return;
+            if (!seekHouseholder(answer, QString::fromUtf16(s.kind)))
+                ui::msgBox(QStringLiteral("指定的用户不存在。"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+            else if (key == QStringLiteral("SEEK_NO"))
+                endEdit();
+        }
+        return;
+    }
+    if (key == QStringLiteral("DEL_PERIOD") || key == QStringLiteral("DEL_ALL")) {
+        deleteHouseholder(key == QStringLiteral("DEL_ALL") ? DeleteScope::AllPeriods : DeleteScope::ShownPeriod);
+        endEdit();
+        return;
+    }
+    if (key == QStringLiteral("区域楼座")) {
+        filterPanel_->move((width() - filterPanel_->width()) / 2, (height() - filterPanel_->height()) / 2);
+        filterPanel_->show();
+        filterPanel_->raise();
+        filterPanel_->areaList()->setFocus();
+        return;
+    }
+    if (key == QStringLiteral("SORT_NO"))
+        orderBy_ = QStringLiteral("用户编号");
+    else if (key == QStringLiteral("SORT_NAME"))
+        orderBy_ = QStringLiteral("用户名称, 用户编号");
+    else if (key == QStringLiteral("SORT_LZ"))
+        orderBy_ = QStringLiteral("区域号+楼座号, 用户编号");
+    else if (key == QStringLiteral("ALL"))
+        filterWhere_.clear();
+    else if (key == QStringLiteral("NAME")) {
+        const QString answer = ui::inputBox(inputPrompt(QStringLiteral(" 请在下面的输入框中输入用户名称。"),
+                                                        QStringLiteral("（注意：可以使用通配符'*','?'）")),
+                                            QStringLiteral("指定筛选用户名称"), {}, third);
+        const RegisterFilter filter = nameFilter(answer);
+        if (filter.where.isEmpty())
+            return;
+        filterWhere_ = filter.where;
+        filterText_ = filter.text;
+    } else if (key.startsWith(QStringLiteral("期间"))) {
+        const int chosen = key.mid(2).toInt();
+        if (chosen != shownPeriod_ && mode_ != Browse && !confirmDiscard())
+            return;
+        shownPeriod_ = chosen;
+    } else {
+        return;
+    }
+    openHouseholderQuery(shownPeriod_);
+    showHouseholder();
+}
+
+bool FrmHouseHolder::seekHouseholder(const QString& value, const QString& kind)
+{
+    if (!list_ || list_->recordCount() <= 0)
+        return false;
+    const bool before = list_->bof();
+    const bool after = list_->eof();
+    const db::Bookmark mark = list_->bookmark();
+    const QString word = value.toUpper();
+    if (word == QLatin1String("TOP")) {
+        list_->moveFirst();
+    } else if (word == QLatin1String("NEXT")) {
+        if (!list_->eof())
+            list_->moveNext();
+    } else if (word == QLatin1String("PREV")) {
+        if (!list_->bof())
+            list_->movePrevious();
+    } else if (word == QLatin1String("END")) {
+        list_->moveLast();
+    } else {
+        const QString k = kind.trimmed();
+        if (k != QStringLiteral("用户编号") && k != QStringLiteral("用户名称") && k != QStringLiteral("联系电话"))
+            return false;
+        list_->moveFirst();
+        if (k == QStringLiteral("联系电话"))
+            list_->find(k, db::FindOp::Like, text::Value(QStringLiteral("%") + value + u'%'));
+        else
+            list_->find(k, db::FindOp::Equal, text::Value(value));
+    }
+    if (hasCurrentRow())
+        return true;
+    if (before)
+        list_->moveFirst();
+    else if (after)
+        list_->moveLast();
+    else
+        list_->setBookmark(mark);
+    return false;
+}
+
+bool FrmHouseHolder::beginAdd()
+{
+    timer1_.stop();
+    if (list_ && list_->recordCount() > 0) {
+        list_->moveLast();
+        list_->moveNext();
+    }
+    reattach_ = false;
+    panel_->clearFields();
+    panel_->setText(BoxOpened, text::Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+    mode_ = Adding;
+    setFieldsLocked(false);
+    refreshToolbarAndCaption();
+    return true;
+}
+
+bool FrmHouseHolder::beginEdit()
+{
+    if (!hasCurrentRow())
+        return false;
+    mode_ = Editing;
+    timer1_.stop();
+    setFieldsLocked(false);
+    navigator_->GetControlByCode(BoxName);
+    refreshToolbarAndCaption();
+    return true;
+}
+
+void FrmHouseHolder::endEdit()
+{
+    if (mode_ == Adding) {
+        mode_ = Browse;
+        reread();
+        if (list_ && list_->recordCount() > 0)
+            list_->moveLast();
+    }
+    if (refreshInterval_ > 0)
+        timer1_.start(refreshInterval_);
+    else
+        timer1_.stop();
+    mode_ = Browse;
+    setFieldsLocked(true);
+    showHouseholder();
+    navigator_->GetControlByCode(GridCode);
+    refreshToolbarAndCaption();
+}
+
+void FrmHouseHolder::setFieldsLocked(bool locked)
+{
+    panel_->setFieldsLocked(locked);
+    navigator_->ClearDataChanged();
+}
+
+void FrmHouseHolder::showHouseholder()
+{
+    if (mode_ != Browse || rereading_ || !loaded_)
+        return;
+    panel_->showRow(hasCurrentRow() ? list_.get() : nullptr);
+    navigator_->ClearDataChanged();
+    refreshToolbarAndCaption();
+}
+
+bool FrmHouseHolder::validateField(QWidget* control)
+{
+    bool passed = true;
+    if (control == panel_->box(BoxNumber)) {
+        reattach_ = false;
+        const QString number = panel_->text(BoxNumber);
+        NumberUse use = NumberUse::Free;
+        if (!number.isEmpty() && !numberUse(services::AisConn(), number, shownPeriod_, use).isError()) {
+            const QString own = currentValue(QStringLiteral("用户编号"));
+            const bool taken = mode_ == Adding ? use == NumberUse::InPeriod : (use != NumberUse::Free && number != own);
+            if (taken) {
+                ui::msgBox(numberTakenMessage(), ui::MsgButtons::OK, ui::MsgIcon::Information);
+                panel_->setText(BoxNumber, mode_ == Editing ? own : QString());
+                passed = false;
+            } else if (mode_ == Adding && use == NumberUse::Stored) {
+                // A householder stored before, without a row in this period: its stored row comes back.
+                reattach_ = true;
+                db::Recordset stored;
+                stored.open(QStringLiteral("Select * From MM用户 Where 用户编号='%1'")
+                                .arg(db::apostrophesDoubled(number)),
+                            services::AisConn(), db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+                panel_->showRow(&stored);
+            }
+        }
+        panel_->applyNoRule();
+    } else if (control == panel_->box(BoxOpened) || control == panel_->box(BoxCancelledOrMaker)) {
+        passed = panel_->checkDateBox(panel_->box(BoxOpened) == control ? BoxOpened : BoxCancelledOrMaker);
+    }
+    panel_->clearDataChanged();
+    return passed;
+}
+
+bool FrmHouseHolder::saveHouseholder()
+{
+    panel_->trimAll();
+    const HouseholderFields fields = panel_->fields();
+    const FieldCheck check = checkHouseholder(fields);
+    const QString title = QStringLiteral("用户管理 ");
+    if (!check.passed()) {
+        navigator_->GetControlByCode(check.focus);
+        ui::msgBox(check.message + QStringLiteral("\n\r"), ui::MsgButtons::OK, ui::MsgIcon::Information, title);
+        return false;
+    }
+    const QString failure = mode_ == Adding
+                                ? addHouseholder(services::AisConn(), shownPeriod_, fields, reattach_)
+                                : editHouseholder(services::AisConn(), currentValue(QStringLiteral("用户编号")), fields);
+    if (!failure.isEmpty()) {
+        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, title);
+        return false;
+    }
+    // The list is read again on the householder just saved, under its new number.
+    const QString mode = mode_;
+    mode_ = Browse;
+    if (openHouseholderQuery(shownPeriod_)) {
+        rereading_ = true;
+        list_->moveFirst();
+        list_->find(QStringLiteral("用户编号"), db::FindOp::Equal, text::Value(fields.number));
+        rereading_ = false;
+    }
+    mode_ = mode;
+    return true;
+}
+
+bool FrmHouseHolder::deleteHouseholder(DeleteScope scope)
+{
+    if (mode_ != Browse || !hasCurrentRow())
+        return false;
+    const QString scopeWord = scope == DeleteScope::ShownPeriod ? QStringLiteral("本期") : QStringLiteral("全部");
+    if (ui::msgBox(QStringLiteral("删除用户“") + currentValue(QStringLiteral("用户名称")) + QStringLiteral("”") + scopeWord
+                       + QStringLiteral("的所有数据吗？"),
+                   ui::MsgButtons::YesNo, ui::MsgIcon::Question, QStringLiteral("用户基本信息"))
+        != ui::vbYes)
+        return false;
+    mode_ = Deleting;
+    timer1_.stop();
+    const QString code = currentValue(QStringLiteral("用户编号"));
+    rereading_ = true;  // the panel keeps the householder until the list is read again
+    if (!seekHouseholder(QStringLiteral("NEXT"), {}))
+        seekHouseholder(QStringLiteral("PREV"), {});
+    if (currentValue(QStringLiteral("用户编号")) == code)  // the only householder listed
+        list_->moveNext();
+    rereading_ = false;
+    const QString failure = householders::deleteHouseholder(services::AisConn(), code, shownPeriod_, scope);
+    if (!failure.isEmpty())
+        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("用户基本信息"));
+    mode_ = Browse;
+    reread();
+    return failure.isEmpty();
+}
+
+void FrmHouseHolder::cancelOrUndo()
+{
+    if (mode_ != Browse || !hasCurrentRow())
+        return;
+    const QString number = currentValue(QStringLiteral("用户编号"));
+    const QString name = currentValue(QStringLiteral("用户名称"));
+    const QString who = QStringLiteral("确认对") + number + QStringLiteral("用户“") + name;
+    std::optional<QDate> date;
+    if (!panel_->text(BoxCancelledOrMaker).isEmpty()) {
+        if (ui::msgBox(who + QStringLiteral("”作撤消注销处理吗？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question,
+                       QStringLiteral("撤消注销"))
+            != ui::vbYes)
+            return;
+    } else {
+        if (ui::msgBox(who + QStringLiteral("”作注销处理吗？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question,
+                       QStringLiteral("用户注销"))
+            != ui::vbYes)
+            return;
+        const QString answer =
+            ui::inputBox(inputPrompt(QStringLiteral(" 请在下面的输入框中输入注销日期。"),
+                                     QStringLiteral("（注意：日期格式为：YYYY-MM-DD）")),
+                         QStringLiteral("用户注销"), text::Clock::today().toString(QStringLiteral("yyyy-MM-dd")),
+                         QPointF(1.0 / 3, 1.0 / 3))
+                .trimmed();
+        if (answer.isEmpty())
+            return;
+        const auto typed = text::parseDateText(answer);
+        if (!typed) {
+            ui::msgBox(QStringLiteral("无效日期！"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+            return;
+        }
+        date = typed->date();
+    }
+    if (const QString failure = setCancellation(services::AisConn(), number, date); !failure.isEmpty())
+        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("用户管理 "));
+    else
+        reread();
+    mode_ = Browse;
+    refreshToolbarAndCaption();
+}
+
+bool FrmHouseHolder::confirmDiscard()
+{
+    if (!isVisible() || mode_ == Browse)
+        return true;
+    if (panel_->text(BoxName).isEmpty() || panel_->text(BoxBuilding).isEmpty())
+        return true;
+    return ui::msgBox(QStringLiteral("放弃保存吗？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question) == ui::vbYes;
+}
+
+void FrmHouseHolder::reject()
+{
+    if (mode_ == Adding || mode_ == Editing) {
+        endEdit();
+        return;
+    }
+    close();
+}
+
+void FrmHouseHolder::closeEvent(QCloseEvent* event)
+{
+    if (!confirmDiscard()) {
+        event->ignore();
+        return;
+    }
+    timer1_.stop();
+    event->accept();
+    QDialog::done(QDialog::Rejected);
+}
+
+void FrmHouseHolder::showHelp()
+{
+    ui::msgBox(QStringLiteral("功能快捷键定义如下：") + QString(32, u' ') + QStringLiteral("\r\n\r\n")
+                   + QStringLiteral("[／] - 用户编号查找　[＊] - 用户名称筛选　[＋] - 更新并向后一记录　　\r\n\r\n"),
+               ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("帮助"));
+}
+
+// A text box of the panel is checked as it is left, before a hot key acts.
+void FrmHouseHolder::leaveTextBox()
+{
+    if (QWidget* focus = focusWidget(); focus && panel_->isAncestorOf(focus))
+        navigator_->ValidateField(focus);
+    grid_->setFocus();
+}
+
+bool FrmHouseHolder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !isVisible())
+        return DialogBase::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return DialogBase::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool keypad = key->modifiers() & Qt::KeypadModifier;
+    if (keypad && (key->key() == Qt::Key_Asterisk || key->key() == Qt::Key_Slash)) {
+        if (mode_ == Browse) {
+            QApplication::processEvents();
+            leaveTextBox();
+            menuCommand(key->key() == Qt::Key_Asterisk ? QStringLiteral("NAME") : QStringLiteral("SEEK_NO"));
+            refreshToolbarAndCaption();
+        }
+        return true;
+    }
+    if (keypad && key->key() == Qt::Key_Plus) {
+        QToolButton* edit = buttons_.value(QStringLiteral("修改"));
+        if (edit->isVisibleTo(this) && edit->isEnabled()) {
+            QApplication::processEvents();
+            toolCommand(QStringLiteral("修改"));
+        }
+        return true;
+    }
+    if (key->key() == Qt::Key_F1) {
+        leaveTextBox();
+        showHelp();
+        return true;
+    }
+    return DialogBase::eventFilter(watched, event);
+}
+
+void FrmHouseHolder::layoutWindow()
+{
+    if (isMinimized())
+        return;
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    const int innerWidth = int(scale.toTwips(width()));
+    const int innerHeight = int(scale.toTwips(height()));
+    placeTwips(toolBar_, 0, 0, innerWidth, ToolBarHeight);
+    const int panelHeight = panel_->isVisibleTo(this) ? PanelHeight : 0;
+    const int panelTop = innerHeight - panelHeight - 100;
+    placeTwips(panel_, 90, panelTop, std::max(0, innerWidth - 180), panelHeight);
+    placeTwips(grid_, 90, ToolBarHeight + 90, std::max(0, innerWidth - 180),
+               std::max(0, panelTop - ToolBarHeight - 180));
+    filterPanel_->move((width() - filterPanel_->width()) / 2, (height() - filterPanel_->height()) / 2);
+}
+
+void FrmHouseHolder::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    layoutWindow();
+}
+
+void FrmHouseHolder::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    layoutWindow();
+    if (!minimumTaken_) {
+        minimumTaken_ = true;
+        setMinimumSize(size());
+    }
+}
+
+} // namespace wy::householders

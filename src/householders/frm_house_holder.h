@@ -1,0 +1,126 @@
+#pragma once
+// FrmHouseHolder, the householder register: the householders of one period
+// from the view 用户 in a grid, the edit panel of the current one below it,
+// and the tool bar that changes the period, finds, sorts and filters, adds,
+// edits, deletes and cancels householders. HouseHolderPara: (1) "ERROR" when
+// the window cannot start; (2) "" for the register, "注销" for the
+// cancellation screen, which only finds, sorts, filters and cancels.
+#include "householders/householder_store.h"
+#include "householders/number_rule.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialog_base.h"
+#include "platform/ui/window_opener.h"
+
+#include <QMap>
+#include <QTimer>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QPushButton;
+
+namespace wy::services {
+class FieldNavigator;
+}
+namespace wy::widgets {
+class GridView;
+class RecordsetTableModel;
+}
+
+namespace wy::householders {
+
+class AreaBuildingFilter;
+class HouseholderPanel;
+
+class FrmHouseHolder : public ui::DialogBase, public ui::LoadableWindow {
+    Q_OBJECT
+public:
+    FrmHouseHolder();
+    ~FrmHouseHolder() override;
+
+    void load() override;
+    QString resultSlot() const override;
+
+    // The tool-bar buttons by key: 期间, 查找, 排序, 筛选, 修改, 删除, 立户, 注销, 取消, 刷新, 打印, 关闭.
+    QToolButton* toolButton(const QString& key) const { return buttons_.value(key); }
+    HouseholderPanel* panel() const { return panel_; }
+    widgets::GridView* grid() const { return grid_; }
+    widgets::RecordsetTableModel* gridModel() const { return model_; }
+    AreaBuildingFilter* filterPanel() const { return filterPanel_; }
+    QPushButton* updateButton() const { return cmd_[1]; }
+    QString mode() const { return mode_; }
+    int shownPeriod() const { return shownPeriod_; }
+    QTimer& refreshTimer() { return timer1_; }
+
+    // The tool bar's commands and menu items by key ("立户", "SEEK_NO", "DEL_ALL", "期间202405" …).
+    void toolCommand(const QString& key);
+    void menuCommand(const QString& key);
+
+    bool beginAdd();
+    bool beginEdit();
+    void endEdit();
+    bool saveHouseholder();
+    void reread();
+    bool seekHouseholder(const QString& value, const QString& kind);
+    bool deleteHouseholder(DeleteScope scope);
+    void cancelOrUndo();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolBar();
+    void buildPanel();
+    void setNavigationCodes();
+    void buildPeriodMenu();
+    bool openHouseholderQuery(int period);
+    void refreshToolbarAndCaption();
+    void showHouseholder();
+    bool validateField(QWidget* control);
+    bool confirmDiscard();
+    void setFieldsLocked(bool locked);
+    void applyFilter(const QString& where, const QString& text);
+    void showHelp();
+    void leaveTextBox();
+    bool hasCurrentRow() const;
+    QString currentValue(const QString& column) const;
+    void layoutWindow();
+    void fail(const QString& text);
+
+    QString access_;
+    QString mode_ = QStringLiteral("浏览");
+    int shownPeriod_ = 0;
+    int currentPeriod_ = 0;
+    bool readOnlyPeriod_ = false;
+    bool cancellationScreen_ = false;
+    bool reattach_ = false;
+    bool rereading_ = false;
+    bool connectionHeld_ = false;
+    bool loaded_ = false;
+    bool minimumTaken_ = false;
+    int refreshInterval_ = 0;
+    QString filterWhere_;
+    QString filterText_;
+    QString orderBy_ = QStringLiteral("用户编号");
+
+    std::unique_ptr<db::Recordset> list_;
+    QTimer timer1_;
+    QToolBar* toolBar_ = nullptr;
+    QMap<QString, QToolButton*> buttons_;
+    QMap<QString, QAction*> buttonActions_;
+    QMenu* periodMenu_ = nullptr;
+    widgets::GridView* grid_ = nullptr;
+    widgets::RecordsetTableModel* model_ = nullptr;
+    HouseholderPanel* panel_ = nullptr;
+    AreaBuildingFilter* filterPanel_ = nullptr;
+    QPushButton* cmd_[2] = {};
+    services::FieldNavigator* navigator_ = nullptr;
+};
+
+} // namespace wy::householders

@@ -1,0 +1,265 @@
+#include "householders/frm_house_holder_in.h"
+
+#include "householders/householder_panel.h"
+#include "householders/number_check.h"
+#include "householders/tool_icons.h"
+#include "householders/write_steps.h"
+#include "platform/text/clock.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/screen_centre.h"
+#include "platform/ui/twips.h"
+#include "services/program_info.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings_cache.h"
+#include "session/session.h"
+#include "startup/has_right.h"
+#include "widgets/control_properties.h"
+#include "widgets/field_navigation.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace wy::householders {
+
+using ui::placeTwips;
+
+namespace {
+
+const QString Title = QStringLiteral("用户立户");
+constexpr int InnerWidth = 8025 - 120;   // the design's size less the borders
+constexpr int InnerHeight = 4830 - 405;  // and the title bar
+constexpr int RowStep = 390;
+
+ui::ArgArray& para()
+{
+    return session::argArray(u"HouseHolderInPara");
+}
+
+} // namespace
+
+FrmHouseHolderIn::FrmHouseHolderIn()
+{
+    setWindowTitle(Title);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ui::TwipsScale::of(this).toPixels(QRect(0, 0, InnerWidth, InnerHeight)).size());
+
+    toolBar_ = new QToolBar(this);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolBar_->setIconSize(QSize(20, 20));
+    placeTwips(toolBar_, 0, 0, InnerWidth, 510);
+    QAction* save = toolBar_->addAction(toolIcon(QStringLiteral("insert")), QStringLiteral(" 保存 "));
+    QAction* print = toolBar_->addAction(toolIcon(QStringLiteral("printer")), QStringLiteral("打印"));
+    QAction* close = toolBar_->addAction(toolIcon(QStringLiteral("close2")), QStringLiteral("关闭"));
+    connect(save, &QAction::triggered, this, &FrmHouseHolderIn::saveAndNew);
+    connect(print, &QAction::triggered, this, &FrmHouseHolderIn::showCaption);
+    connect(close, &QAction::triggered, this, [this] {
+        if (confirmDiscard())
+            reject();
+    });
+
+    auto* heading = new QLabel(QStringLiteral("用 户 立 户"), this);
+    QFont headingFont(QStringLiteral("黑体"));
+    headingFont.setPointSize(18);
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+    placeTwips(heading, 240, 600, 3000, 480);
+
+    panel_ = new HouseholderPanel(PanelKind::Entry, this);
+    panel_->setFrameShape(QFrame::StyledPanel);
+    placeTwips(panel_, 120, 1200, 7665, 2520);
+    panel_->place(BoxOpened, this, 4680, 720, 1100, 1800);
+    const int col1[] = {BoxNumber, BoxName, BoxAddress, 100 + ListArea, 100 + ListBuilding};
+    for (int row = 0; row < 5; ++row)
+        panel_->place(col1[row], panel_, 60, 120 + row * RowStep, 1000, 2520);
+    panel_->place(BoxFloor, panel_, 60, 120 + 5 * RowStep, 1000, 780);
+    panel_->place(BoxUnit, panel_, 1840, 120 + 5 * RowStep, 700, 1040);
+    const int col2[] = {BoxOverview, 100 + ListType, BoxFloorArea, BoxLayout, BoxPhone, BoxRemark};
+    for (int row = 0; row < 6; ++row)
+        panel_->place(col2[row], panel_, 3720, 120 + row * RowStep, 1100, 2700);
+    panel_->place(BoxCancelledOrMaker, this, 120, 3840, 700, 1500);
+
+    const QString captions[] = {QStringLiteral("取消"), QStringLiteral("确定"), QStringLiteral("保存并新增")};
+    const int lefts[] = {6600, 5400, 3960};
+    const int widths[] = {1095, 1095, 1335};
+    for (int i = 0; i < 3; ++i) {
+        cmd_[i] = new QPushButton(captions[i], this);
+        cmd_[i]->setAutoDefault(false);
+        placeTwips(cmd_[i], lefts[i], 3810, widths[i], 375);
+    }
+    cmd_[0]->setIcon(toolIcon(QStringLiteral("undo")));
+    cmd_[1]->setIcon(toolIcon(QStringLiteral("insert")));
+    connect(cmd_[0], &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmd_[1], &QPushButton::clicked, this, [this] {
+        if (saveNewHouseholder())
+            accept();
+    });
+    connect(cmd_[2], &QPushButton::clicked, this, &FrmHouseHolderIn::saveAndNew);
+
+    navigator_ = new services::FieldNavigator(this, 800);
+    navigator_->addArray(0, panel_->boxes(), services::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(500, panel_->lists(), services::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(700, cmd_, services::FieldNavigator::ArrayKind::Other);
+    navigator_->setFieldCheck([this](QWidget* control) { return validateField(control); });
+    setNavigationCodes();
+}
+
+FrmHouseHolderIn::~FrmHouseHolderIn()
+{
+    if (connectionHeld_)
+        services::CloseAisConn(true);
+}
+
+void FrmHouseHolderIn::setNavigationCodes()
+{
+    using services::NoNeighbour;
+    const struct {
+        int code, next, previous;
+    } codes[] = {
+        {BoxNumber, BoxName, NoNeighbour},   {BoxName, BoxAddress, BoxNumber},  {BoxAddress, 500, BoxName},
+        {500, 501, BoxAddress},              {501, BoxFloor, 500},              {BoxFloor, BoxUnit, 501},
+        {BoxUnit, BoxOverview, BoxFloor},    {BoxOverview, 502, BoxUnit},       {502, BoxFloorArea, BoxOverview},
+        {BoxFloorArea, BoxLayout, 502},      {BoxLayout, BoxPhone, BoxFloorArea}, {BoxPhone, BoxRemark, BoxLayout},
+        {BoxRemark, 702, BoxPhone},          {BoxOpened, BoxNumber, NoNeighbour}, {BoxCancelledOrMaker, 702, BoxRemark},
+        {702, 701, NoNeighbour},             {701, 700, NoNeighbour},           {700, NoNeighbour, 701},
+    };
+    for (const auto& c : codes) {
+        QWidget* control = c.code >= 700   ? static_cast<QWidget*>(cmd_[c.code - 700])
+                           : c.code >= 500 ? static_cast<QWidget*>(panel_->list(c.code - 500))
+                                           : panel_->box(c.code);
+        services::setWhatsThisHelpID(control, c.next);
+        services::setHelpContextID(control, c.previous);
+    }
+    const QWidget* order[] = {panel_->box(BoxNumber), panel_->box(BoxName), panel_->box(BoxAddress),
+                              panel_->list(ListArea), panel_->list(ListBuilding), panel_->box(BoxPhone),
+                              panel_->list(ListType), panel_->box(BoxLayout), panel_->box(BoxOverview),
+                              panel_->box(BoxRemark), cmd_[2], cmd_[1], cmd_[0], panel_->box(BoxOpened),
+                              panel_->box(BoxFloor), panel_->box(BoxFloorArea), panel_->box(BoxUnit)};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+}
+
+QString FrmHouseHolderIn::resultSlot() const
+{
+    return para().value(1);
+}
+
+void FrmHouseHolderIn::load()
+{
+    QString failText = services::OpenAisConn(false);
+    connectionHeld_ = failText.isEmpty();
+    if (failText.isEmpty() && !startup::HasRight(QStringLiteral("CLIENT-SET"))
+        && !startup::HasRight(QStringLiteral("CLIENT-ADD")))
+        failText = startup::RefusalMessage(Title);
+    if (failText.isEmpty()) {
+        para()[1] = QString();
+        mode_.clear();
+        period_ = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble());
+        failText = panel_->prepare(services::AisConn());
+    }
+    if (!failText.isEmpty()) {
+        ui::msgBox(failText, ui::MsgButtons::OK, ui::MsgIcon::Critical, Title);
+        para()[1] = QStringLiteral("ERROR");
+        return;
+    }
+    panel_->setRule(cutNoRule(services::GetAisSet(QStringLiteral("FNoRule")).toText()));
+    ui::centreOnScreen(this);
+    prepareNew();
+    panel_->box(BoxNumber)->setFocus();
+}
+
+void FrmHouseHolderIn::prepareNew()
+{
+    for (int box : {BoxName, BoxPhone, BoxLayout, BoxOverview, BoxRemark})
+        panel_->setText(box, {});
+    if (mode_ != QStringLiteral("增加")) {
+        panel_->clearFields();
+        panel_->setText(BoxOpened, text::Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+    }
+    panel_->setText(BoxCancelledOrMaker, session::OperatorName());
+    mode_ = QStringLiteral("增加");
+    panel_->setFieldsLocked(false);
+    navigator_->ClearDataChanged();
+    showCaption();
+}
+
+void FrmHouseHolderIn::showCaption()
+{
+    setWindowTitle(Title + QStringLiteral(" — < 第") + QString::number(period_) + QStringLiteral("期 >"));
+}
+
+bool FrmHouseHolderIn::validateField(QWidget* control)
+{
+    bool passed = true;
+    if (control == panel_->box(BoxNumber)) {
+        const QString number = panel_->text(BoxNumber).trimmed();
+        panel_->setText(BoxNumber, number);
+        NumberUse use = NumberUse::Free;
+        if (!number.isEmpty() && numberUse(services::AisConn(), number, period_, use).isError() == false
+            && use != NumberUse::Free) {
+            ui::msgBox(numberTakenMessage(), ui::MsgButtons::OK, ui::MsgIcon::Information, services::AppTitle());
+            panel_->setText(BoxNumber, {});
+            passed = false;
+        }
+        panel_->applyNoRule();
+    } else if (control == panel_->box(BoxOpened)) {
+        passed = panel_->checkDateBox(BoxOpened);
+    }
+    panel_->clearDataChanged();
+    return passed;
+}
+
+bool FrmHouseHolderIn::saveNewHouseholder()
+{
+    panel_->trimAll();
+    FieldCheck check = checkHouseholder(panel_->fields());
+    if (!check.passed()) {
+        if (check.focus == NameBox)
+            check.message = QStringLiteral("姓名不能为空。");
+        navigator_->GetControlByCode(check.focus);
+        ui::msgBox(check.message + QStringLiteral("\n\r"), ui::MsgButtons::OK, ui::MsgIcon::Information,
+                   QStringLiteral("用户管理 "));
+        return false;
+    }
+    Steps steps(services::AisConn(), QStringLiteral("更新“交费表”失败！"));
+    insertHouseholder(steps, period_, panel_->fields(), panel_->text(BoxCancelledOrMaker));
+    if (const QString failure = steps.finish(QStringLiteral("程序更新收费数据表失败，请稍后在更新！"));
+        !failure.isEmpty()) {
+        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("用户管理 "));
+        return false;
+    }
+    ui::msgBox(QStringLiteral("保存成功！"), ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("提示"));
+    return true;
+}
+
+void FrmHouseHolderIn::saveAndNew()
+{
+    if (saveNewHouseholder()) {
+        prepareNew();
+        navigator_->GetControlByCode(BoxNumber);
+    }
+    showCaption();
+}
+
+bool FrmHouseHolderIn::confirmDiscard()
+{
+    if (panel_->text(BoxName).isEmpty() || panel_->text(BoxBuilding).isEmpty())
+        return true;
+    return ui::msgBox(QStringLiteral("放弃保存吗？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question,
+                      QStringLiteral("提示"))
+           == ui::vbYes;
+}
+
+void FrmHouseHolderIn::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F3) {
+        event->accept();
+        return;
+    }
+    DialogBase::keyPressEvent(event);
+}
+
+} // namespace wy::householders

@@ -1,0 +1,259 @@
+#include "householders/frm_load_in.h"
+
+#include "householders/householder_import.h"
+#include "householders/householder_panel.h"
+#include "householders/tool_icons.h"
+#include "platform/text/clock.h"
+#include "platform/text/dates.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/screen_centre.h"
+#include "platform/ui/twips.h"
+#include "services/status_text.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings_cache.h"
+#include "session/session.h"
+#include "startup/has_right.h"
+#include "widgets/control_properties.h"
+#include "widgets/entry_text.h"
+#include "widgets/field_navigation.h"
+#include "widgets/focus_colours.h"
+#include "widgets/key_filter.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolBar>
+
+namespace wy::householders {
+
+using ui::placeTwips;
+
+namespace {
+
+const QString Title = QStringLiteral("导入用户");
+constexpr int InnerWidth = 9240;
+constexpr int InnerHeight = 5520;
+constexpr int ExpressionRowStep = 570;
+
+struct BoxPlace {
+    const char16_t* caption;
+    int left, top, labelWidth, boxWidth;
+};
+
+// Expression boxes in two columns; the run's settings below them.
+const BoxPlace Places[FrmLoadIn::BoxCount] = {
+    {u"用户编号：", 120, 720, 1000, 3300},
+    {u"用户名称：", 120, 720 + ExpressionRowStep, 1000, 3300},
+    {u"通讯地址：", 120, 720 + 2 * ExpressionRowStep, 1000, 3300},
+    {u"区域：", 120, 720 + 3 * ExpressionRowStep, 1000, 3300},
+    {u"楼座：", 120, 720 + 4 * ExpressionRowStep, 1000, 3300},
+    {u"联系电话：", 4680, 720, 1000, 3300},
+    {u"用户类型：", 4680, 720 + ExpressionRowStep, 1000, 3300},
+    {u"房型：", 4680, 720 + 2 * ExpressionRowStep, 1000, 3300},
+    {u"概况：", 4680, 720 + 3 * ExpressionRowStep, 1000, 3300},
+    {u"备注：", 4680, 720 + 4 * ExpressionRowStep, 1000, 3300},
+    {u"楼层：", 120, 720 + 5 * ExpressionRowStep, 1000, 3300},
+    {u"建筑面积：", 4680, 720 + 5 * ExpressionRowStep, 1000, 3300},
+    {u"立户日期：", 120, 4680, 1300, 1500},
+    {u"制单：", 4680, 4680, 1000, 1500},
+    {u"期间：", 4680, 4200, 1000, 1500},
+    {u"导入表名称：", 120, 4200, 1300, 2400},
+};
+constexpr int ExpressionHeight = 510;
+constexpr int BoxHeight = 315;
+
+} // namespace
+
+FrmLoadIn::FrmLoadIn()
+{
+    setWindowTitle(Title);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ui::TwipsScale::of(this).toPixels(QRect(0, 0, InnerWidth, InnerHeight)).size());
+
+    toolBar_ = new QToolBar(this);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolBar_->setIconSize(QSize(20, 20));
+    placeTwips(toolBar_, 0, 0, InnerWidth, 510);
+    QAction* run = toolBar_->addAction(toolIcon(QStringLiteral("insert")), QStringLiteral(" 导入"));
+    QAction* print = toolBar_->addAction(toolIcon(QStringLiteral("printer")), QStringLiteral("打印"));
+    QAction* close = toolBar_->addAction(toolIcon(QStringLiteral("close2")), QStringLiteral("关闭"));
+    connect(run, &QAction::triggered, this, [this] {
+        if (runImport()) {
+            resetImportForm();
+            navigator_->GetControlByCode(0);
+        }
+        showCaption();
+    });
+    connect(print, &QAction::triggered, this, &FrmLoadIn::showCaption);
+    connect(close, &QAction::triggered, this, [this] {
+        if (confirmDiscard())
+            reject();
+    });
+
+    for (int i = 0; i < BoxCount; ++i) {
+        const BoxPlace& p = Places[i];
+        const bool expression = i < BoxOpened;
+        QWidget* box = expression ? static_cast<QWidget*>(new QPlainTextEdit(this)) : new QLineEdit(this);
+        box->setObjectName(QStringLiteral("txtField%1").arg(i));
+        if (auto* multi = qobject_cast<QPlainTextEdit*>(box))
+            multi->setTabChangesFocus(true);
+        services::setTag(box, QStringLiteral("202"));
+        services::setMaxLength(box, expression ? 255 : 0);
+        services::installKeyFilter(box);
+        services::installFocusColours(box);
+        auto* label = new QLabel(QString::fromUtf16(p.caption), this);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        placeTwips(label, p.left, p.top, p.labelWidth, BoxHeight);
+        placeTwips(box, p.left + p.labelWidth, p.top, p.boxWidth, expression ? ExpressionHeight : BoxHeight);
+        txtField_[i] = box;
+    }
+    services::setTag(txtField_[BoxOpened], QStringLiteral("7"));
+    services::setMaxLength(txtField_[BoxOpened], 10);
+
+    navigator_ = new services::FieldNavigator(this, 100);
+    navigator_->addArray(0, txtField_, services::FieldNavigator::ArrayKind::Entry);
+    navigator_->setFieldCheck([this](QWidget* control) {
+        const bool passed =
+            control != txtField_[BoxOpened] || checkDateText(static_cast<QLineEdit*>(txtField_[BoxOpened]));
+        navigator_->ClearDataChanged();
+        return passed;
+    });
+    setNavigationCodes();
+}
+
+FrmLoadIn::~FrmLoadIn()
+{
+    if (connectionHeld_)
+        services::CloseAisConn(true);
+}
+
+void FrmLoadIn::setNavigationCodes()
+{
+    using services::NoNeighbour;
+    const int codes[BoxCount][2] = {
+        {1, 4}, {2, 0}, {3, 1}, {4, 2},   {12, 3}, {6, 12}, {7, 5},           {8, 13},
+        {9, 7}, {11, 8}, {5, 4}, {7, 9}, {0, NoNeighbour}, {14, 9}, {0, NoNeighbour}, {0, NoNeighbour},
+    };
+    for (int i = 0; i < BoxCount; ++i) {
+        services::setWhatsThisHelpID(txtField_[i], codes[i][0]);
+        services::setHelpContextID(txtField_[i], codes[i][1]);
+    }
+    const int order[] = {15, 14, 0, 1, 2, 3, 4, 10, 5, 6, 7, 8, 9, 11, 12, 13};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(txtField_[order[i - 1]], txtField_[order[i]]);
+}
+
+QString FrmLoadIn::text(int index) const
+{
+    return services::entryText(txtField_[index]);
+}
+
+void FrmLoadIn::setText(int index, const QString& text)
+{
+    services::setEntryText(txtField_[index], text);
+}
+
+void FrmLoadIn::refuse(const QString& text)
+{
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, Title);
+    reject();
+}
+
+// The import writes householders as the entry dialog does, so it asks for
+// the same rights.
+void FrmLoadIn::load()
+{
+    if (const QString failure = services::OpenAisConn(false); !failure.isEmpty())
+        return refuse(failure);
+    connectionHeld_ = true;
+    if (!startup::HasRight(QStringLiteral("CLIENT-SET")) && !startup::HasRight(QStringLiteral("CLIENT-ADD")))
+        return refuse(startup::RefusalMessage(Title));
+    mode_.clear();
+    currentPeriod_ = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble());
+    ui::centreOnScreen(this);
+    resetImportForm();
+}
+
+void FrmLoadIn::resetImportForm()
+{
+    for (int i = 0; i < BoxOpened; ++i)
+        setText(i, {});
+    setText(BoxMaker, session::OperatorName());
+    setText(BoxPeriod, QString::number(currentPeriod_));
+    if (mode_ != QStringLiteral("增加"))
+        setText(BoxOpened, text::Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+    mode_ = QStringLiteral("增加");
+    navigator_->ClearDataChanged();
+    showCaption();
+}
+
+void FrmLoadIn::showCaption()
+{
+    setWindowTitle(Title + QStringLiteral(" — < 第") + QString::number(currentPeriod_) + QStringLiteral("期 >"));
+}
+
+bool FrmLoadIn::runImport()
+{
+    for (int i = 0; i < BoxCount; ++i)
+        setText(i, text(i).trimmed());
+    const struct {
+        int box;
+        const char16_t* message;
+        bool failed;
+    } checks[] = {
+        {BoxTable, u"导入表名称不能为空。", text(BoxTable).isEmpty()},
+        {BoxPeriod, u"导入期间不能为空。", text(BoxPeriod).isEmpty()},
+        {ImportNumber, u"用户编号不能为空。", text(ImportNumber).isEmpty()},
+        {ImportName, u"姓名不能为空。", text(ImportName).isEmpty()},
+        {ImportType, u"用户类型必须指定！", text(ImportType).isEmpty()},
+        {BoxOpened, u"立户日期无效。", !text(BoxOpened).isEmpty() && !text::parseDateText(text(BoxOpened))},
+    };
+    for (const auto& check : checks) {
+        if (check.failed) {
+            navigator_->GetControlByCode(check.box);
+            ui::msgBox(QString::fromUtf16(check.message) + QStringLiteral("\n\r"), ui::MsgButtons::OK,
+                       ui::MsgIcon::Information, QStringLiteral("用户管理 "));
+            return false;
+        }
+    }
+    ImportSpec spec;
+    spec.table = text(BoxTable);
+    spec.period = int(text(BoxPeriod).toDouble());
+    for (int k = 0; k < ImportColumnCount; ++k)
+        spec.expressions[k] = text(k);
+    spec.opened = text(BoxOpened);
+    spec.maker = text(BoxMaker);
+
+    services::ShowStatus(QStringLiteral("正在生成报表数据....."), this, 11);
+    const ImportResult result = householders::runImport(services::AisConn(), spec);
+    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+    if (!result.failure.isEmpty()) {
+        ui::msgBox(result.failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("用户管理 "));
+        return false;
+    }
+    ui::msgBox(QStringLiteral("共导入用户［%1］个。\r\n\r\n有［%2］个用户没有导入！")
+                   .arg(QString::number(result.imported), QString::number(result.read - result.imported)),
+               ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("提示"));
+    return true;
+}
+
+bool FrmLoadIn::confirmDiscard()
+{
+    if (text(ImportName).isEmpty() || text(ImportBuilding).isEmpty())
+        return true;
+    return ui::msgBox(QStringLiteral("放弃保存吗？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question,
+                      QStringLiteral("提示"))
+           == ui::vbYes;
+}
+
+void FrmLoadIn::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 || event->key() == Qt::Key_F2) {
+        event->accept();
+        return;
+    }
+    DialogBase::keyPressEvent(event);
+}
+
+} // namespace wy::householders

@@ -1,0 +1,32 @@
+#include "householders/tool_icons.h"
+
+#include "startup/theme_picture.h"
+
+#include <map>
+
+namespace wy::householders {
+
+QIcon toolIcon(const QString& imageKey)
+{
+    static const std::map<QString, QString> themeNames = {
+        {QStringLiteral("new"), QStringLiteral("x-office-calendar")},
+        {QStringLiteral("locate"), QStringLiteral("edit-find")},
+        {QStringLiteral("sort_des"), QStringLiteral("view-sort-descending")},
+        {QStringLiteral("SQL"), QStringLiteral("system-search")},
+        {QStringLiteral("edit"), QStringLiteral("document-properties")},
+        {QStringLiteral("del2"), QStringLiteral("edit-delete")},
+        {QStringLiteral("insert"), QStringLiteral("list-add")},
+        {QStringLiteral("delrow"), QStringLiteral("list-remove")},
+        {QStringLiteral("undodelrow"), QStringLiteral("edit-redo")},
+        {QStringLiteral("undo"), QStringLiteral("edit-undo")},
+        {QStringLiteral("Refresh"), QStringLiteral("view-refresh")},
+        {QStringLiteral("printer"), QStringLiteral("document-print")},
+        {QStringLiteral("close2"), QStringLiteral("window-close")},
+    };
+    const auto found = themeNames.find(imageKey);
+    if (found == themeNames.end())
+        return {};
+    return QIcon(startup::themePicture(found->second, 24));
+}
+
+} // namespace wy::householders

@@ -1,0 +1,91 @@
+#include "householder_window_fixture.h"
+#include "householders/dlg_wy.h"
+#include "householders/householder_pick_query.h"
+#include "widgets/grid_view.h"
+#include "widgets/recordset_table_model.h"
+
+#include <QComboBox>
+
+using namespace wy::householders;
+using wy::householders::testing::HouseholderWindowTest;
+
+namespace {
+
+class PickerTest : public HouseholderWindowTest {
+protected:
+    wy::ui::ArgArray& para() { return wy::session::argArray(u"WYPara"); }
+    std::unique_ptr<dlgWY> open(const QString& namePattern, const QString& code = {})
+    {
+        para()[1] = QStringLiteral(" 获取编码 ");
+        para()[2] = QStringLiteral("用户");
+        para()[3] = code;
+        para()[7] = namePattern;
+        auto window = std::make_unique<dlgWY>();
+        window->load();
+        return window;
+    }
+};
+
+} // namespace
+
+TEST_F(PickerTest, ANamePatternNarrowsTheListAndAPickHandsBackTheCode)
+{
+    const QString count = scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户名称 Like '王%'"));
+    ASSERT_GT(count.toInt(), 0);
+    auto window = open(QStringLiteral("王%"));
+    ASSERT_EQ(window->resultSlot(), QStringLiteral("获取编码"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("交费用户基本信息"));
+    EXPECT_EQ(window->gridModel()->recordCount(), count.toInt());
+    EXPECT_EQ(window->gridModel()->rowCount(), std::max(count.toInt(), dlgWY::RowsKept + 1));
+    EXPECT_TRUE(window->grid()->isColumnHidden(HiddenCodeColumn) || window->grid()->columnWidth(HiddenCodeColumn) == 0);
+
+    window->grid()->setCurrentRow(count.toInt() - 1);
+    emit window->grid()->enterPressed(count.toInt() - 1);
+    EXPECT_EQ(para().value(1), QStringLiteral("OK"));
+    const QString code = para().value(3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 用户名称 FROM MM用户 WHERE 用户编号='%1'").arg(code)), para().value(4));
+    EXPECT_TRUE(para().value(4).startsWith(u'王'));
+
+    // The next opening makes the picked householder current again.
+    window = open(QStringLiteral("王%"), code);
+    EXPECT_EQ(window->gridModel()->text(window->grid()->currentRow(), CodeColumn), code);
+}
+
+TEST_F(PickerTest, AnAreaChoiceAndAnApostropheInThePatternReachTheQuery)
+{
+    auto window = open(QStringLiteral("欧'%"));
+    ASSERT_EQ(window->resultSlot(), QStringLiteral("获取编码"));
+    EXPECT_EQ(window->gridModel()->recordCount(), 0);
+    EXPECT_EQ(window->areaList()->itemText(0), QStringLiteral("    |全部区域"));
+
+    window = open(QString());
+    window->areaList()->setCurrentIndex(1);
+    emit window->areaList()->activated(1);
+    EXPECT_EQ(window->buildingList()->itemText(0), QStringLiteral("    |全部楼座"));
+    ASSERT_GT(window->buildingList()->count(), 1);
+    window->buildingList()->setCurrentIndex(1);
+    window->query();
+    const QString area = CodeItem::codeOf(window->areaList()->itemText(1));
+    const QString building = CodeItem::codeOf(window->buildingList()->itemText(1));
+    EXPECT_EQ(para().value(5), area);
+    EXPECT_EQ(para().value(6), building);
+    EXPECT_EQ(window->gridModel()->recordCount(),
+              scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 区号='%1' AND 楼号='%2'").arg(area, building))
+                  .toInt());
+
+    // Esc leaves no pick behind.
+    window->reject();
+    EXPECT_EQ(para().value(1), QStringLiteral("获取编码"));
+}
+
+TEST_F(PickerTest, AnUnknownKindRefusesToOpen)
+{
+    para()[1] = QStringLiteral("获取编码");
+    para()[2] = QStringLiteral("房间");
+    dialogs.answerMessage(wy::ui::vbOK);
+    dlgWY window;
+    window.load();
+    EXPECT_EQ(window.resultSlot(), QStringLiteral("ERROR"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("未指定选项"));
+}

@@ -1,0 +1,120 @@
+#include "householder_window_fixture.h"
+#include "householders/frm_house_holder_in.h"
+#include "householders/householder_panel.h"
+#include "platform/text/clock.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace wy::householders;
+using wy::householders::testing::HouseholderWindowTest;
+
+namespace {
+
+class EntryDialogTest : public HouseholderWindowTest {
+protected:
+    std::unique_ptr<FrmHouseHolderIn> open()
+    {
+        wy::session::argArray(u"HouseHolderInPara")[1] = QString();
+        auto window = std::make_unique<FrmHouseHolderIn>();
+        window->load();
+        return window;
+    }
+    // Types into a box and leaves it with Enter, as the operator does.
+    static void typeAndEnter(FrmHouseHolderIn& window, int box, const QString& text)
+    {
+        QLineEdit* edit = window.panel()->box(box);
+        edit->setFocus();
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    static void choose(FrmHouseHolderIn& window, int list, int item)
+    {
+        window.panel()->list(list)->setCurrentIndex(item);
+        emit window.panel()->list(list)->activated(item);
+    }
+};
+
+} // namespace
+
+TEST_F(EntryDialogTest, ANewHouseholderGetsItsFeeRowOfThePeriodAndTheNextEntryKeepsItsPlace)
+{
+    wy::text::Clock::setFixed(QDateTime(QDate(2024, 5, 10), QTime(9, 0)));
+    auto window = open();
+    ASSERT_EQ(window->resultSlot(), QString());
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    HouseholderPanel* panel = window->panel();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("用户立户 — < 第%1期 >").arg(currentPeriod()));
+    EXPECT_EQ(panel->text(BoxOpened), QStringLiteral("2024-05-10"));
+    EXPECT_EQ(panel->text(BoxCancelledOrMaker), QStringLiteral("王丽"));
+    EXPECT_EQ(panel->list(ListArea)->currentIndex(), -1);
+
+    // Leaving the number box cuts the number by the rule.
+    typeAndEnter(*window, BoxNumber, QStringLiteral("010220901"));
+    EXPECT_EQ(QApplication::focusWidget(), panel->box(BoxName));
+    EXPECT_EQ(panel->text(BoxArea), QStringLiteral("01"));
+    EXPECT_EQ(panel->text(BoxBuilding), QStringLiteral("02"));
+    EXPECT_EQ(panel->list(ListBuilding)->currentText().left(4).trimmed(), QStringLiteral("02"));
+    EXPECT_EQ(panel->text(BoxUnit), QStringLiteral("2"));
+    EXPECT_EQ(panel->text(BoxFloor), QStringLiteral("9"));
+    EXPECT_EQ(panel->text(BoxAddress), QStringLiteral("01区02#楼2单元0901室"));
+
+    panel->setText(BoxName, QStringLiteral("欧'阳"));
+    choose(*window, ListType, 1);
+    panel->setText(BoxFloorArea, QStringLiteral("88.5"));
+    dialogs.answerMessage(wy::ui::vbOK);
+    window->button(2)->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("保存成功！"));
+
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE 用户编号='010220901' AND FPeriod=%1")
+                         .arg(currentPeriod())),
+              QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 用户名称 & '|' & 制单人 & '|' & FHouseTypeNo & '|' & 建筑面积 & '|' & 立户日期 "
+                                    "FROM MM用户 WHERE 用户编号='010220901'")),
+              QStringLiteral("欧'阳|王丽|02|88.5|2024-05-10"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FFlag FROM MMHouseType WHERE FHouseTypeNo='02'")), QStringLiteral("Y"));
+
+    // The next entry keeps the number, the place and the type; the name starts empty.
+    EXPECT_EQ(panel->text(BoxNumber), QStringLiteral("010220901"));
+    EXPECT_EQ(panel->text(BoxName), QString());
+    EXPECT_EQ(panel->text(BoxType), QStringLiteral("02"));
+    EXPECT_EQ(QApplication::focusWidget(), panel->box(BoxNumber));
+}
+
+TEST_F(EntryDialogTest, ANumberAlreadyStoredIsRefusedWhenTheBoxIsLeft)
+{
+    auto window = open();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    const QString stored = scalar(QStringLiteral("SELECT 用户编号 FROM MM用户 ORDER BY 用户编号"));
+    dialogs.answerMessage(wy::ui::vbOK);
+    typeAndEnter(*window, BoxNumber, stored);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("用户编号已经存在！"));
+    EXPECT_EQ(window->panel()->text(BoxNumber), QString());
+    EXPECT_EQ(QApplication::focusWidget(), window->panel()->box(BoxNumber));
+
+    // A save without a name names the field and writes nothing.
+    window->panel()->setText(BoxNumber, QStringLiteral("X1"));
+    dialogs.answerMessage(wy::ui::vbOK);
+    EXPECT_FALSE(window->saveNewHouseholder());
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("姓名不能为空。\n\r"));
+    EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("用户管理 "));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='X1'")), QStringLiteral("0"));
+}
+
+TEST_F(EntryDialogTest, AnOperatorWithoutTheRightIsRefused)
+{
+    wy::session::current().op.rights = QStringLiteral("CLIENT-SEE=T");
+    dialogs.answerMessage(wy::ui::vbOK);
+    auto window = open();
+    EXPECT_EQ(window->resultSlot(), QStringLiteral("ERROR"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("您无“用户立户”权限！"));
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("用户立户"));
+}

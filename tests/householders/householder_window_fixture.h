@@ -1,0 +1,59 @@
+#pragma once
+// The householder windows over a copy of the demo account set, its settings
+// loaded, the operator holding every right, and every box answered through
+// the dialogs seam.
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "schema/demo_account_set.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "session/ais_settings_cache.h"
+#include "session/session.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace wy::householders::testing {
+
+class HouseholderWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        registry::setStorageFile(dir.filePath("registry.ini"));
+        ASSERT_EQ(schema::createDemoAccountSet(dir.filePath("DEMO.ZQ")), "");
+        session::resetSession();
+        services::AisSetCache::instance().clear();
+        session::current().dataPath = dir.path();
+        session::current().aisFile = "DEMO.ZQ";
+        session::current().op.name = "王丽";
+        session::current().op.rights = "ALL=T";
+        ASSERT_TRUE(services::LoadAisSet());
+    }
+    void TearDown() override
+    {
+        session::resetSession();
+        registry::setStorageFile(QString());
+    }
+
+    // The first column of the first row a query gives on the file, outside
+    // the windows; empty when there is none.
+    QString scalar(const QString& sql)
+    {
+        db::Connection conn;
+        EXPECT_FALSE(conn.openFile(dir.filePath("DEMO.ZQ")).isError());
+        db::Recordset rs;
+        const db::DbError error = rs.open(sql, conn);
+        EXPECT_FALSE(error.isError()) << qPrintable(error.description);
+        return error.isError() || rs.eof() ? QString() : rs.value(0).toText();
+    }
+    int currentPeriod() { return int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble()); }
+
+    QTemporaryDir dir;
+    ui::ScriptedDialogs dialogs;
+    ui::ScopedDialogs scope{dialogs};
+};
+
+} // namespace wy::householders::testing
