@@ -287,7 +287,7 @@ void dlgDBMan::keyPressEvent(QKeyEvent* event)
         exitTool();
         return;
     }
-    QDialog::keyPressEvent(event);
+    DialogBase::keyPressEvent(event);
 }
 
 void dlgDBMan::saveConnection()

@@ -3,9 +3,10 @@
 // backup or restore of the account-set file. DBManPara: (1) the mode word
 // "连接数据库设置", "备份" or "恢复" in; empty when loaded, "ERROR" when the
 // load failed, "OK" after "退出" out.
-#include "platform/ui/window_opener.h"
 #include "accountsets/connection_settings.h"
-#include <QDialog>
+#include "platform/ui/dialog_base.h"
+#include "platform/ui/window_opener.h"
+
 #include <array>
 #include <memory>
 
@@ -21,7 +22,7 @@ class FieldNavigator;
 
 namespace wy::accountsets {
 
-class dlgDBMan : public QDialog, public ui::LoadableWindow {
+class dlgDBMan : public ui::DialogBase, public ui::LoadableWindow {
 public:
     dlgDBMan();
     ~dlgDBMan() override;

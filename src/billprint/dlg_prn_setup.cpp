@@ -532,14 +532,14 @@ void DlgPrnSetup::keyPressEvent(QKeyEvent* event)
         QWidget* current = focusWidget();
         if (!current || !ValidateField(current))
             return;
-        if (qobject_cast<QPushButton*>(current) && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
-            static_cast<QPushButton*>(current)->click();
+        if (ui::isPressButton(current) && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+            DialogBase::keyPressEvent(event);  // the dialogs' rule presses the button
         else if (current == cboField_[1] && (event->key() == Qt::Key_Up || event->key() == Qt::Key_F6) &&
                  txtField_[FieldH]->isEnabled())
             txtField_[FieldH]->setFocus();
         return;
     }
-    QDialog::keyPressEvent(event);
+    DialogBase::keyPressEvent(event);
 }
 
 void DlgPrnSetup::done(int result)

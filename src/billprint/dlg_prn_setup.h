@@ -8,9 +8,9 @@
 // with its report or bill type.
 #include "billprint/paper_table.h"
 #include "billprint/prn_setup_fields.h"
+#include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
 
-#include <QDialog>
 #include <array>
 #include <vector>
 
@@ -25,7 +25,7 @@ class QTabBar;
 
 namespace wy::billprint {
 
-class DlgPrnSetup : public QDialog, public ui::LoadableWindow {
+class DlgPrnSetup : public ui::DialogBase, public ui::LoadableWindow {
     Q_OBJECT
 public:
     DlgPrnSetup();

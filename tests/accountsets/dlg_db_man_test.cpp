@@ -155,6 +155,42 @@ TEST_F(DbToolWindow, EnterMovesFromTheFolderToTheNameAndNoFurther)
     EXPECT_EQ(window->folderBox()->toPlainText().count(u'\n'), 0);
 }
 
+// Enter on a focused button presses it, as in every dialog of the program.
+TEST_F(DbToolWindow, EnterPressesTheFocusedButton)
+{
+    const struct {
+        QString mode;
+        int button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString message;  // empty: 退出, the tool closes with OK
+    } cases[] = {
+        {QStringLiteral("连接数据库设置"), 2, Qt::Key_Return, Qt::NoModifier, QString()},
+        {QStringLiteral("备份"), 1, Qt::Key_Enter, Qt::KeypadModifier, QString()},
+        {QStringLiteral("备份"), 0, Qt::Key_Return, Qt::NoModifier, QStringLiteral("备份目标文件未指定！")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode.toStdString() + " " + std::to_string(c.button));
+        open(c.mode);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->backupBox()->clear();
+        window->cmd(c.button)->setFocus();
+        if (!c.message.isEmpty())
+            dialogs.answerMessage(ui::vbOK);
+        const std::size_t messagesBefore = dialogs.messages().size();
+        QTest::keyClick(window->cmd(c.button), c.key, c.modifiers);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), QStringLiteral("OK"));
+            EXPECT_FALSE(window->isVisible());
+        } else {
+            ASSERT_EQ(dialogs.messages().size(), messagesBefore + 1);
+            EXPECT_EQ(dialogs.messages().back().text, c.message);
+            EXPECT_TRUE(window->isVisible());
+        }
+    }
+}
+
 TEST_F(DbToolWindow, BackupWritesTheBkFileAndRemembersTheBoxText)
 {
     makeAccountSet(QStringLiteral("wy.ZQ"), 7);

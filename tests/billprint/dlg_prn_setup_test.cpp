@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace wy::billprint {
@@ -147,6 +148,34 @@ TEST_F(PrnSetupDialog, AValueTheListLacksIsKeptAndEscCancels)
     QApplication::sendEvent(&d, &escape);
     EXPECT_EQ(arg(2), "CANCEL");
     EXPECT_EQ(arg(4), "DR=特定单据\r\nSCOPE=ROW");  // fields are not written
+}
+
+// Enter on a focused button presses it, as in every dialog of the program;
+// in a box it validates and presses nothing.
+TEST_F(PrnSetupDialog, EnterPressesTheFocusedButtonOnly)
+{
+    const struct {
+        int button;  // -1: the first-page box
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* result;
+    } cases[] = {
+        {0, Qt::Key_Return, Qt::NoModifier, "OK"},
+        {1, Qt::Key_Enter, Qt::KeypadModifier, "CANCEL"},
+        {-1, Qt::Key_Return, Qt::NoModifier, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        DlgPrnSetup& d = load("DR=标准单据", PaymentBillType, "1");
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QWidget* focus = c.button < 0 ? static_cast<QWidget*>(d.txtField(FieldFROM)) : d.cmd(c.button);
+        focus->setFocus();
+        QTest::keyClick(focus, c.key, c.modifiers);
+        EXPECT_EQ(arg(2), c.result);
+        EXPECT_EQ(d.isVisible(), c.button < 0);
+    }
 }
 
 TEST_F(PrnSetupDialog, CtrlTabGoesRoundThePages)
