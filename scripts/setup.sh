@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev libxlsxwriter-dev libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei adwaita-icon-theme
+  qt6-translations-l10n
   poppler-utils unzip xvfb
 )
 

@@ -5,6 +5,7 @@
 #include "householders/householder_windows.h"
 #include "mainwindow/mainwindow_windows.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/qt_translations.h"
 #include "startup/main_module.h"
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     wy::ui::installFontSubstitutions();
+    wy::ui::installQtTranslations(&app);
     wy::startup::registerStartupWindows();
     wy::mainwindow::registerMainWindowWindows();
     wy::accountsets::registerCalcAllFees();
