@@ -4,6 +4,8 @@
 #    that folder and the benchmarks that measure against SQLite's C API).
 # 2. A folder of src/ includes only folders of its own rank or lower: platform/
 #    knows nothing of the business, and a subsystem never reaches a later one.
+# 3. A header of platform/db that names SQLite's types (sqlite3, sqlite3_stmt)
+#    is internal to the layer: only platform/db and its tests include it.
 # A new folder of src/ gets its rank here.
 
 set(ranks
@@ -36,6 +38,31 @@ function(rank_of folder out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
+# Whether a header of platform/db, or one it includes, names SQLite's types.
+function(names_sqlite header out)
+  get_property(known GLOBAL PROPERTY "sqlite_in_${header}" SET)
+  if(NOT known)
+    set(found FALSE)
+    if(EXISTS ${SOURCE_DIR}/src/${header})
+      file(STRINGS ${SOURCE_DIR}/src/${header} sqlite_names REGEX "sqlite3")
+      file(STRINGS ${SOURCE_DIR}/src/${header} inner REGEX "^[ \t]*#[ \t]*include[ \t]*\"platform/db/")
+      if(sqlite_names)
+        set(found TRUE)
+      endif()
+      foreach(line ${inner})
+        string(REGEX MATCH "\"([^\"]+)\"" _ "${line}")
+        names_sqlite("${CMAKE_MATCH_1}" inner_found)
+        if(inner_found)
+          set(found TRUE)
+        endif()
+      endforeach()
+    endif()
+    set_property(GLOBAL PROPERTY "sqlite_in_${header}" ${found})
+  endif()
+  get_property(found GLOBAL PROPERTY "sqlite_in_${header}")
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 set(failures "")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp
@@ -57,6 +84,12 @@ foreach(file ${sources})
     set(header "${CMAKE_MATCH_1}")
     if(header MATCHES "(^|/)sqlite3\\.h$" AND NOT file MATCHES "^(src|tests)/platform/db/")
       list(APPEND failures "${file}: includes ${header} outside platform/db")
+    endif()
+    if(header MATCHES "^platform/db/" AND NOT file MATCHES "^(src|tests)/platform/db/")
+      names_sqlite("${header}" internal)
+      if(internal)
+        list(APPEND failures "${file}: includes ${header}, internal to platform/db (it reaches SQLite's types)")
+      endif()
     endif()
     if(own STREQUAL "" OR NOT line MATCHES "\"")
       continue()

@@ -5,7 +5,6 @@
 // workstations may share one file: writers wait up to the busy timeout for
 // each other instead of failing at once. No operation throws.
 #include "platform/db/db_error.h"
-#include "platform/db/sql_dialect.h"
 
 #include <QString>
 
@@ -16,10 +15,15 @@ namespace wy::db {
 
 class ConnectionCore;
 class PreparedStatement;
+class SqlDialect;  // the translation step, internal to the layer
 
 enum class ObjectState { Closed = 0, Open = 1 };
 
 using DialectFactory = std::unique_ptr<SqlDialect> (*)();
+// The Access (Jet 4.0) dialect, which the account sets speak.
+std::unique_ptr<SqlDialect> makeAccessDialect();
+// Hands statements on unchanged; a bare table name reads as SELECT * FROM it.
+std::unique_ptr<SqlDialect> makePassThroughDialect();
 
 struct ConnectionOptions {
     // A new dialect is made for each SQLite handle the connection opens.

@@ -1,6 +1,7 @@
 // The dialect that hands SQL on as written. Only a bare table name is
 // rewritten: it reads the whole table, with the rowid as a hidden column when
 // the recordset may write.
+#include "platform/db/connection.h"
 #include "platform/db/sql_dialect.h"
 
 #include "platform/db/dialect/sql_text.h"

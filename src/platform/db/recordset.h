@@ -36,6 +36,7 @@ namespace wy::db {
 
 class ConnectionCore;
 class Snapshot;
+struct TranslatedStatement;
 
 enum class CursorType { Unspecified = -1, ForwardOnly = 0, Keyset = 1, Dynamic = 2, Static = 3 };
 enum class LockType { Unspecified = -1, ReadOnly = 1, Pessimistic = 2, Optimistic = 3, BatchOptimistic = 4 };

@@ -2,7 +2,8 @@
 // The one translation step every statement passes through before SQLite
 // prepares it. The connection owns one dialect per SQLite handle. The Access
 // dialect (dialect/) implements it; the pass-through dialect hands SQL on as
-// written.
+// written. Internal to the layer: callers choose a dialect through
+// ConnectionOptions (connection.h), which names no SQLite type.
 #include "platform/db/ado_types.h"
 #include "platform/db/db_error.h"
 #include <memory>
@@ -56,10 +57,5 @@ public:
     // counts rows that INSTEAD OF triggers wrote, which SQLite reports as 0.
     virtual long long changes(sqlite3* db) = 0;
 };
-
-// Hands statements on unchanged; a bare table name reads as SELECT * FROM it.
-std::unique_ptr<SqlDialect> makePassThroughDialect();
-// The Access (Jet 4.0) dialect.
-std::unique_ptr<SqlDialect> makeAccessDialect();
 
 } // namespace wy::db

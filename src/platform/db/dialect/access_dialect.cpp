@@ -1,5 +1,5 @@
-// The Access (Jet 4.0) dialect: every statement parsed, translated against the
-// connection's schema and cached by its text and the schema version.
+// The Access (Jet 4.0) dialect: every statement parsed and translated against
+// the connection's schema. The connection keeps the translations by text.
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/function_catalog.h"
 #include "platform/db/dialect/money_aggregates.h"
@@ -8,10 +8,10 @@
 #include "platform/db/dialect/schema_cache.h"
 #include "platform/db/dialect/text_collation.h"
 #include "platform/db/dialect/translator.h"
+#include "platform/db/connection.h"
 #include "platform/db/sql_dialect.h"
 #include <new>
 #include <sqlite3.h>
-#include <unordered_map>
 
 namespace wy::db {
 
@@ -36,19 +36,9 @@ public:
                    TranslatedStatement& out, DbError& error) override
     {
         try {
-            ensureSchema(db);
-            const std::string key = (options.updatable ? "u" : "r") + accessSql;
-            if (const auto cached = translations_.find(key); cached != translations_.end()) {
-                out = cached->second;
-                return true;
-            }
+            schema_.refresh(db);
             const Statement statement = parseStatement(accessSql);
             out = Translator(schema_, db).translate(statement, options);
-            if (!out.changesSchema) {
-                if (translations_.size() >= MaxCachedTranslations)
-                    translations_.clear();
-                translations_.emplace(key, out);
-            }
             return true;
         } catch (const DialectError& e) {
             error = DbError::make(e.category, QString::fromStdString(e.message));
@@ -63,18 +53,7 @@ public:
     long long changes(sqlite3* db) override { return sqlite3_changes64(db); }
 
 private:
-    static constexpr std::size_t MaxCachedTranslations = 512;
-
-    // Reads the schema again after any change; cached translations belong to
-    // the old schema.
-    void ensureSchema(sqlite3* db)
-    {
-        if (schema_.refresh(db))
-            translations_.clear();
-    }
-
-    SchemaCache schema_;
-    std::unordered_map<std::string, TranslatedStatement> translations_;
+    SchemaCache schema_;  // read again after any change of the schema
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "dialect_db.h"
+#include "platform/db/connection.h"
 #include "platform/db/sqlite_error.h"
 #include "platform/text/numbers.h"
 #include <sqlite3.h>
