@@ -31,7 +31,7 @@ QString text(const Recordset& rs, const char* field)
     return rs.value(QString::fromUtf8(field)).toText();
 }
 
-void tg1(FixtureF& f)
+void findStopsAtTheFirstMatchOrAtEof(FixtureF& f)
 {
     Recordset rs;
     ASSERT_OK(rs.open(QStringLiteral("SELECT * FROM 用户 WHERE (期间= 202405)  ORDER BY 用户编号"), f.connection(),
@@ -49,7 +49,7 @@ void tg1(FixtureF& f)
     EXPECT_TRUE(rs.eof());
 }
 
-void tg2(FixtureF& f)
+void findHoldsEveryTermAndComparesNumbersAndCase(FixtureF& f)
 {
     Recordset buildings;
     ASSERT_OK(buildings.open(QStringLiteral("SELECT * FROM 分摊费用 WHERE  (期间=202405)   ORDER BY 区域号,楼座号"),
@@ -87,7 +87,7 @@ void tg2(FixtureF& f)
     EXPECT_EQ(malformed.category, ErrorCategory::Syntax);
 }
 
-void tg3(FixtureF& f)
+void feeViewGivesItsFieldsNamesTypesAndSizes(FixtureF& f)
 {
     Recordset fees;
     ASSERT_OK(fees.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), f.connection()));
@@ -120,7 +120,7 @@ void tg3(FixtureF& f)
     EXPECT_TRUE(definition.field(QStringLiteral("FSerialNum")).isValid());
 }
 
-void tg3ExpressionColumns(FixtureF& f)
+void feeViewExpressionColumnsAreDouble(FixtureF& f)
 {
     Recordset fees;
     ASSERT_OK(fees.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), f.connection()));
@@ -128,7 +128,7 @@ void tg3ExpressionColumns(FixtureF& f)
     EXPECT_EQ(fees.field(QStringLiteral("季度")).type(), AdoType::Double);
 }
 
-void tg4(FixtureF& f)
+void aRepeatedColumnKeepsBothFields(FixtureF& f)
 {
     Recordset rs;
     ASSERT_OK(rs.open(QStringLiteral("SELECT 用户编号,用户编号,用户名称 FROM MM用户"), f.connection()));
@@ -138,7 +138,7 @@ void tg4(FixtureF& f)
     EXPECT_EQ(rs.field(1).value(), rs.field(0).value());
 }
 
-void tg5(FixtureF& f)
+void valuesKeepTheirTypesAndNulls(FixtureF& f)
 {
     Recordset fee;
     ASSERT_OK(fee.open(QStringLiteral("SELECT * FROM IC交费 WHERE FPeriod=202404 AND 用户编号='0001'"), f.connection()));
@@ -163,7 +163,7 @@ void tg5(FixtureF& f)
     EXPECT_EQ(user.field(2).type(), AdoType::VarWChar);
 }
 
-void tg6(FixtureF& f)
+void dynamicRecordsetWritesThroughTheFeeView(FixtureF& f)
 {
     Recordset rs;
     ASSERT_OK(rs.open(QStringLiteral("SELECT 实缴金额,实收大写 FROM 交费 WHERE len(实收大写)=0 AND (期间=202405)"),
@@ -180,7 +180,7 @@ void tg6(FixtureF& f)
               "2024040001=,2024050001=壹佰贰拾叁元肆角陆分,2024050002=壹佰元,2024050003=NULL");
 }
 
-void tg7(FixtureF& f)
+void rolledBackPaymentLeavesTheRowAsItWas(FixtureF& f)
 {
     Connection& conn = f.connection();
     ASSERT_OK(conn.beginTrans());
@@ -207,7 +207,7 @@ void tg7(FixtureF& f)
     EXPECT_TRUE(inside.value(3).isNull());
 }
 
-void tg8(FixtureF& f)
+void addNewOnABareTableNameLeavesTheRestNull(FixtureF& f)
 {
     Recordset counter;
     ASSERT_OK(counter.open(QStringLiteral("MM单据编号"), f.connection(), CursorType::Dynamic, LockType::Pessimistic));
@@ -232,7 +232,7 @@ void tg8(FixtureF& f)
     EXPECT_TRUE(definitions.bookmark().isValid());
 }
 
-void tg9(FixtureF& f)
+void bookmarksMoveAndAClonePagesApart(FixtureF& f)
 {
     f.plainExecute(QStringLiteral("CREATE TABLE 五行 (n LONG)"));
     for (int n = 1; n <= 5; ++n)
@@ -257,7 +257,7 @@ void tg9(FixtureF& f)
     EXPECT_TRUE(rs.eof());
 }
 
-void tg10Update(FixtureF& f)
+void updateStoresTypedTextsAsTheirColumnsType(FixtureF& f)
 {
     Recordset settings;
     ASSERT_OK(settings.open(QStringLiteral("SELECT * FROM MMAisSet"), f.connection(), CursorType::Static,
@@ -270,7 +270,7 @@ void tg10Update(FixtureF& f)
               "integer 3 real 0.003");
 }
 
-void tg10Requery(FixtureF& f)
+void requerySeesAnotherConnectionsWrite(FixtureF& f)
 {
     Recordset settings;
     ASSERT_OK(settings.open(QStringLiteral("SELECT * FROM MMAisSet"), f.connection(), CursorType::Static));
@@ -283,18 +283,18 @@ void tg10Requery(FixtureF& f)
 }
 
 const AcceptanceRow Rows[] = {
-    {"TG1", tg1},
-    {"TG2", tg2},
-    {"TG3", tg3},
-    {"TG3_ExpressionColumns", tg3ExpressionColumns},
-    {"TG4", tg4},
-    {"TG5", tg5},
-    {"TG6", tg6},
-    {"TG7", tg7},
-    {"TG8", tg8},
-    {"TG9", tg9},
-    {"TG10_Update", tg10Update},
-    {"TG10_Requery", tg10Requery},
+    {"FindStopsAtTheFirstMatchOrAtEof", findStopsAtTheFirstMatchOrAtEof},
+    {"FindHoldsEveryTermAndComparesNumbersAndCase", findHoldsEveryTermAndComparesNumbersAndCase},
+    {"FeeViewGivesItsFieldsNamesTypesAndSizes", feeViewGivesItsFieldsNamesTypesAndSizes},
+    {"FeeViewExpressionColumnsAreDouble", feeViewExpressionColumnsAreDouble},
+    {"ARepeatedColumnKeepsBothFields", aRepeatedColumnKeepsBothFields},
+    {"ValuesKeepTheirTypesAndNulls", valuesKeepTheirTypesAndNulls},
+    {"DynamicRecordsetWritesThroughTheFeeView", dynamicRecordsetWritesThroughTheFeeView},
+    {"RolledBackPaymentLeavesTheRowAsItWas", rolledBackPaymentLeavesTheRowAsItWas},
+    {"AddNewOnABareTableNameLeavesTheRestNull", addNewOnABareTableNameLeavesTheRestNull},
+    {"BookmarksMoveAndAClonePagesApart", bookmarksMoveAndAClonePagesApart},
+    {"UpdateStoresTypedTextsAsTheirColumnsType", updateStoresTypedTextsAsTheirColumnsType},
+    {"RequerySeesAnotherConnectionsWrite", requerySeesAnotherConnectionsWrite},
 };
 
 class RecordsetAcceptance : public ::testing::TestWithParam<AcceptanceRow> {};
