@@ -352,6 +352,14 @@ QString filterCondition(const QString& item)
     return conditions.value(item);
 }
 
+std::vector<ListColumn> recordColumnsOf(const ListDefinition& list)
+{
+    std::vector<ListColumn> columns = list.columns;
+    if (list.table == QLatin1String("GY_SYSTEM"))
+        columns.push_back(ListColumn{QStringLiteral("登录密码"), QStringLiteral("登录密码"), {}, {}, {}});
+    return columns;
+}
+
 QString tableOfTabCaption(const QString& caption)
 {
     static const QHash<QString, QString> tables = {

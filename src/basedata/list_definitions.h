@@ -3,6 +3,7 @@
 // statement, right, titles, geometry and filter items. The list window
 // builds its grid from these; the record commands write rows through the
 // same columns.
+#include "basedata/list_column.h"
 #include "platform/db/db_error.h"
 
 #include <QString>
@@ -15,17 +16,6 @@ class Connection;
 }
 
 namespace wy::basedata {
-
-// One column of ColumnDef: rows 0 to 4.
-struct ListColumn {
-    QString caption;    // row 0; may hold a line break
-    QString field;      // row 1: the database column, named in INSERT and UPDATE
-    QString type;       // row 2: "N", "L", "D", "NOUPDATE" or empty for text
-    QString piece;      // row 3: FormatString piece, for the staff lists
-    QString selectAs;   // row 4: stands in the select list in place of row 1
-
-    QString selectItem() const { return selectAs.isEmpty() ? field : selectAs; }
-};
 
 enum class ListPanel { None, Filter, ChargeTo };
 
@@ -72,6 +62,10 @@ QString selectListOf(const ListDefinition& list);
 QString listStatement(const ListDefinition& list, const QString& condition = {});
 // The WHERE clause of a filter item; empty for the "all" items.
 QString filterCondition(const QString& item);
+
+// The columns the record commands exchange with the editor and write: the
+// list's, and for the operators the password, which no list selects.
+std::vector<ListColumn> recordColumnsOf(const ListDefinition& list);
 
 // The table that a tab caption stands for; empty for captions that name none.
 QString tableOfTabCaption(const QString& caption);

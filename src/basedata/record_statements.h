@@ -8,16 +8,6 @@
 
 namespace wy::basedata {
 
-// One column of a list: its caption, its database column and its value type
-// ("N" number, "D" date, "L" yes/no, "NOUPDATE" never written, else text).
-struct RecordColumn {
-    QString caption;
-    QString name;
-    QString type;
-};
-
-inline constexpr char16_t kNoUpdate[] = u"NOUPDATE";
-
 // The literal of value as a column of type: 12.50 as N gives 12.5, an empty
 // D gives NULL, 使用 as L gives True, O'Neil as text gives 'O''Neil'. A date
 // is rewritten in value as yyyy-mm-dd; nullopt when value is no date.

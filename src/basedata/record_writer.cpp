@@ -34,7 +34,7 @@ QString quoted(const QString& text)
 } // namespace
 
 RecordWriter::RecordWriter(db::Connection& connection, QString table, QString listTitle,
-                           QList<RecordColumn> columns, qint64 currentPeriod)
+                           std::vector<ListColumn> columns, qint64 currentPeriod)
     : connection_(connection), table_(std::move(table)), listTitle_(std::move(listTitle)),
       columns_(std::move(columns)), currentPeriod_(currentPeriod)
 {
@@ -42,23 +42,23 @@ RecordWriter::RecordWriter(db::Connection& connection, QString table, QString li
 
 QString RecordWriter::valueOf(const QStringList& values, const QString& column) const
 {
-    for (qsizetype i = 0; i < columns_.size() && i < values.size(); ++i)
-        if (columns_[i].name.compare(column, Qt::CaseInsensitive) == 0)
+    for (qsizetype i = 0; i < qsizetype(columns_.size()) && i < values.size(); ++i)
+        if (columns_[i].field.compare(column, Qt::CaseInsensitive) == 0)
             return values[i];
     return {};
 }
 
 bool RecordWriter::fieldsOf(QStringList& values, int firstColumn, QList<Field>& fields) const
 {
-    while (values.size() < columns_.size())
+    while (values.size() < qsizetype(columns_.size()))
         values << QString();
-    for (qsizetype i = firstColumn; i < columns_.size(); ++i) {
-        if (columns_[i].type == QStringView(kNoUpdate))
+    for (qsizetype i = firstColumn; i < qsizetype(columns_.size()); ++i) {
+        if (!columns_[i].written())
             continue;
         const std::optional<QString> literal = valueLiteral(columns_[i].type, values[i]);
         if (!literal)
             return false;
-        fields.push_back({columns_[i].name, *literal});
+        fields.push_back({columns_[i].field, *literal});
     }
     return true;
 }
@@ -71,8 +71,8 @@ RecordOutcome RecordWriter::operatorRules(QStringList& values, QList<Field>& fie
     // would stand in for it.
     if (valueOf(values, u"FName"_s).trimmed().toUpper() == u"ADMIN"_s)
         return {RecordOutcome::Kind::Refused, u"“ADMIN”是系统管理员的名称，不能用作人员姓名。"_s};
-    qsizetype column = columns_.size();
-    while (--column >= 0 && columns_[column].name.compare(kPasswordColumn, Qt::CaseInsensitive) != 0) {
+    qsizetype column = qsizetype(columns_.size());
+    while (--column >= 0 && columns_[column].field.compare(kPasswordColumn, Qt::CaseInsensitive) != 0) {
     }
     qsizetype field = fields.size();
     while (--field >= 0 && fields[field].name.compare(kPasswordColumn, Qt::CaseInsensitive) != 0) {
@@ -156,8 +156,8 @@ RecordOutcome RecordWriter::checkPrintStyle(const QStringList& values) const
             return {RecordOutcome::Kind::CheckFailed, head + u"\r\n"_s + translated.error + u"\n\r"_s};
         }
         QString caption = cell;
-        for (const RecordColumn& column : columns_)
-            if (column.name == cell)
+        for (const ListColumn& column : columns_)
+            if (column.field == cell)
                 caption = column.caption;
         // 打印否 is a condition, every other cell a value.
         const QString sql = cell == u"打印否"_s ? u"SELECT * FROM 交费 WHERE "_s + translated.sql
@@ -291,7 +291,7 @@ RecordOutcome RecordWriter::edit(QStringList& values, const QStringList& oldRow)
     });
 }
 
-RecordOutcome RecordWriter::remove(const QStringList& row)
+RecordOutcome RecordWriter::deleteRefusal(const QStringList& row)
 {
     command_ = Command::Delete;
     if (table_ == u"MM单价项目"_s)
@@ -308,6 +308,13 @@ RecordOutcome RecordWriter::remove(const QStringList& row)
         if (!users.isEmpty())
             return {RecordOutcome::Kind::Refused, feeItemInUseMessage(row.value(2), users)};
     }
+    return {};
+}
+
+RecordOutcome RecordWriter::remove(const QStringList& row)
+{
+    if (RecordOutcome refused = deleteRefusal(row); !refused.saved())
+        return refused;
     return run({}, [&](QString& step) {
         RecordOutcome outcome =
             execute(step, u"Delete from "_s + table_ + keyCondition(table_, row.value(1), row.value(3)), true);

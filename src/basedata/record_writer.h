@@ -4,6 +4,7 @@
 // area's flag, a print style's expressions tried over 交费, a fee item's
 // schema), all in one transaction of the connection. Asks and shows nothing:
 // the list window turns the outcome into its boxes and its grid.
+#include "basedata/list_column.h"
 #include "basedata/record_statements.h"
 #include "platform/db/connection.h"
 
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace wy::basedata {
 
@@ -36,7 +38,7 @@ public:
     // its column definitions (column 0 the row's FFlag, column 1 the key).
     // currentPeriod is the account set's current period (a new building's
     // fee row).
-    RecordWriter(db::Connection& connection, QString table, QString listTitle, QList<RecordColumn> columns,
+    RecordWriter(db::Connection& connection, QString table, QString listTitle, std::vector<ListColumn> columns,
                  qint64 currentPeriod);
 
     // values holds one text per column, as the editor returned them; a date
@@ -45,6 +47,9 @@ public:
     // oldRow is the row as the list showed it before the edit.
     RecordOutcome edit(QStringList& values, const QStringList& oldRow);
     RecordOutcome remove(const QStringList& row);
+    // Why the row may not be deleted (reserved, referenced, a fee item still
+    // used), asked before the operator confirms; Saved when nothing stands in the way.
+    RecordOutcome deleteRefusal(const QStringList& row);
 
     // "BEGIN" while a command's transaction is open, then "COMMIT" or "ROLL".
     QString transState() const { return transState_; }
@@ -69,7 +74,7 @@ private:
     db::Connection& connection_;
     QString table_;
     QString listTitle_;
-    QList<RecordColumn> columns_;
+    std::vector<ListColumn> columns_;
     qint64 currentPeriod_;
     Command command_ = Command::Add;
     QString transState_;

@@ -55,11 +55,11 @@ protected:
         makeSmallSet();
     }
 
-    static QList<RecordColumn> columns(const QStringList& names, const QStringList& types = {})
+    static std::vector<ListColumn> columns(const QStringList& names, const QStringList& types = {})
     {
-        QList<RecordColumn> list;
+        std::vector<ListColumn> list;
         for (qsizetype i = 0; i < names.size(); ++i)
-            list.push_back({names[i], names[i], types.value(i)});
+            list.push_back({names[i], names[i], types.value(i), {}, {}});
         return list;
     }
 
