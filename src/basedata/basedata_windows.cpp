@@ -1,6 +1,7 @@
 #include "basedata/basedata_windows.h"
 
 #include "basedata/dlg_set.h"
+#include "basedata/dlg_set_dlg.h"
 #include "platform/ui/window_registry.h"
 
 namespace wy::basedata {
@@ -8,6 +9,7 @@ namespace wy::basedata {
 void registerBaseDataWindows()
 {
     wy::ui::registerWindowClass<DlgSet>(QStringLiteral("dlgSet"));
+    wy::ui::registerWindowClass<DlgSetDlg>(QStringLiteral("dlgSet_Dlg"));
 }
 
 } // namespace wy::basedata

@@ -2,6 +2,7 @@
 
 #include "basedata/employee_stats.h"
 #include "basedata/list_grid.h"
+#include "basedata/timer_pause.h"
 #include "mainwindow/window_availability.h"
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
@@ -126,14 +127,14 @@ void DlgSet::build()
     model_ = new widgets::RecordsetTableModel(this);
     grid_ = new widgets::GridView(this);
     grid_->setModel(model_);
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { recordCommand(cmdEdit_->text()); });
+    connect(grid_, &QAbstractItemView::doubleClicked, this, &DlgSet::editRecord);
     connect(grid_, &widgets::GridView::enterPressed, this, [this](int row) {
         if (model_->isRecordRow(row))
-            recordCommand(cmdEdit_->text());
+            editRecord();
     });
     connect(grid_, &widgets::GridView::deletePressed, this, [this](int row) {
         if (model_->isRecordRow(row))
-            recordCommand(cmdDel_->text());
+            deleteRecord();
     });
 
     statsModel_ = new widgets::FlexGridModel(this);
@@ -154,9 +155,9 @@ void DlgSet::build()
     cmdDel_ = button(QStringLiteral("删除"), 1320);
     cmdPrint_ = button(QStringLiteral("打印"), 1740);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdAdd_, &QPushButton::clicked, this, [this] { recordCommand(cmdAdd_->text()); });
-    connect(cmdEdit_, &QPushButton::clicked, this, [this] { recordCommand(cmdEdit_->text()); });
-    connect(cmdDel_, &QPushButton::clicked, this, [this] { recordCommand(cmdDel_->text()); });
+    connect(cmdAdd_, &QPushButton::clicked, this, &DlgSet::addRecord);
+    connect(cmdEdit_, &QPushButton::clicked, this, &DlgSet::editRecord);
+    connect(cmdDel_, &QPushButton::clicked, this, &DlgSet::deleteRecord);
     connect(cmdPrint_, &QPushButton::clicked, this, &DlgSet::printList);
 
     cmdRefresh_ = new QPushButton(QStringLiteral("刷新"), this);
@@ -540,33 +541,6 @@ void DlgSet::refreshList()
 int DlgSet::findGridRow(QString& code, QString& area, int areaColumn) const
 {
     return basedata::findGridRow(*model_, code, area, areaColumn);
-}
-
-// The record editor takes the operator's time: the list must not be read
-// again under it, or the command would write a row the grid no longer shows.
-namespace {
-class TimerPause {
-public:
-    explicit TimerPause(QTimer& timer) : timer_(timer), running_(timer.isActive()) { timer_.stop(); }
-    ~TimerPause()
-    {
-        if (running_)
-            timer_.start();
-    }
-
-private:
-    QTimer& timer_;
-    bool running_;
-};
-} // namespace
-
-// Add, edit and delete work through the record editor; until it is part of
-// the program they say so.
-void DlgSet::recordCommand(const QString& function)
-{
-    TimerPause pause(timer1_);
-    mainwindow::targetAvailable(mainwindow::TargetKind::Window, QStringLiteral("dlgSet_Dlg"),
-                                QString(function).remove(QStringLiteral("...")));
 }
 
 void DlgSet::resetChargeTo()

@@ -5,6 +5,7 @@
 // in SetPara(1); a tab strip switches to the table's companions, a grid
 // shows the rows, a timer re-reads them.
 #include "basedata/list_definitions.h"
+#include "basedata/record_writer.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/window_opener.h"
 
@@ -71,7 +72,20 @@ private:
     void filterChosen(int index);
     void resetChargeTo();
     void printList();
-    void recordCommand(const QString& function);
+    // The record commands: the editor opened on a row, the row written
+    // through the record writer, the list read again.
+    void addRecord();
+    void editRecord();
+    void deleteRecord();
+    RecordWriter recordWriter() const;
+    QString runEditor(const QString& action, const QString& flag);
+    void setEditorPosition();
+    QStringList gridRow(int row) const;
+    QStringList editorValues() const;
+    void storeEditorValues(const QStringList& values);
+    int duplicateRow();
+    bool reportOutcome(const RecordOutcome& outcome, bool adding);
+    void showRecord();
 
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -1,4 +1,6 @@
 #include "basedata/dlg_set.h"
+#include "basedata/dlg_set_dlg.h"
+#include "platform/db/recordset.h"
 
 #include "platform/db/connection.h"
 #include "platform/registry/registry.h"
@@ -12,7 +14,11 @@
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QTimer>
+#include <deque>
+#include <functional>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -274,25 +280,163 @@ TEST_F(DlgSetTest, TheChargeToCommandStopsTheTimerAndStoresTheChoice)
     EXPECT_EQ(wy::session::argArray(u"SetDlgPara").value(2), "OK");
 }
 
-TEST_F(DlgSetTest, CommandsNotYetInTheProgramSaySoAndPrintingOtherListsDoesNothing)
+TEST_F(DlgSetTest, PrintingIsNotYetInTheProgramAndOtherListsDoNotPrint)
 {
     open("MM区域");
     dialogs.answerMessage(wy::ui::vbOK);
     button("打印")->click();
-    dialogs.answerMessage(wy::ui::vbOK);
-    button("增加...")->click();
-    ASSERT_EQ(dialogs.messages().size(), 2u);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, "“打印”功能尚未提供。");
-    EXPECT_EQ(dialogs.messages()[1].text, "“增加”功能尚未提供。");
-
-    window->grid()->setCurrentRow(window->gridModel()->rowCount() - 1);  // a filler row
-    emit window->grid()->enterPressed(window->gridModel()->rowCount() - 1);
-    emit window->grid()->deletePressed(window->gridModel()->rowCount() - 1);
-    EXPECT_EQ(dialogs.messages().size(), 2u) << "Enter and Delete do nothing below the records";
 
     open("MM打印样式");
     button("打印")->click();
-    EXPECT_EQ(dialogs.messages().size(), 2u) << "only areas, buildings and fee items print";
+    EXPECT_EQ(dialogs.messages().size(), 1u) << "only areas, buildings and fee items print";
+}
+
+namespace {
+
+// The real record editor, driven by one script per opening once it shows;
+// an opening without a script cancels.
+class ScriptedEditors {
+public:
+    using Script = std::function<void(DlgSetDlg&)>;
+    ScriptedEditors()
+    {
+        wy::ui::registerWindow("dlgSet_Dlg", [this] {
+            auto* editor = new DlgSetDlg;
+            Script script = scripts_.empty() ? Script([](DlgSetDlg& e) { e.button(1)->click(); }) : scripts_.front();
+            if (!scripts_.empty())
+                scripts_.pop_front();
+            ++openings_;
+            QTimer::singleShot(0, editor, [editor, script] { script(*editor); });
+            return wy::ui::CreatedWindow{editor, editor};
+        });
+    }
+    void then(Script script) { scripts_.push_back(std::move(script)); }
+    int openings() const { return openings_; }
+
+private:
+    std::deque<Script> scripts_;
+    int openings_ = 0;
+};
+
+} // namespace
+
+TEST_F(DlgSetTest, AFeeItemAddedThroughTheEditorBecomesAColumnOfTheFeeView)
+{
+    ScriptedEditors editors;
+    QString proposed;
+    editors.then([](DlgSetDlg& e) {
+        e.field(0)->setText("9");
+        e.field(1)->setText("O'热水费");
+        e.field(4)->setText("[02]*2");
+        e.check(0)->setChecked(true);
+        e.check(2)->setChecked(true);  // payable: money
+        e.check(3)->setChecked(true);
+        e.button(0)->click();
+    });
+    editors.then([&proposed](DlgSetDlg& e) {
+        proposed = e.field(0)->text();
+        e.button(1)->click();
+    });
+    open("MM收费项目");
+    const int before = window->recCount();
+    button("增加...")->click();
+    EXPECT_EQ(editors.openings(), 2) << "adding goes on until cancelled";
+    EXPECT_EQ(proposed, "10") << "the next code is proposed";
+    EXPECT_EQ(window->recCount(), before + 1);
+    EXPECT_EQ(window->gridModel()->text(window->grid()->currentRow(), 2), "O'热水费");
+
+    wy::db::Connection conn;
+    ASSERT_FALSE(conn.openFile(dir.filePath("DEMO.ZQ")).isError());
+    wy::db::Recordset rs;
+    ASSERT_FALSE(rs.open("SELECT count([09]) FROM 交费", conn).isError()) << "the view lists the new column";
+    wy::db::Recordset item;
+    ASSERT_FALSE(item.open("SELECT 数据类型, 缴费否 FROM MM收费项目 WHERE 取费代码='09'", conn).isError());
+    EXPECT_EQ(item.value(0).toText(), "货币");
+    EXPECT_TRUE(item.value(1).asBool());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(DlgSetTest, AHouseholderTypeIsChangedThroughTheEditorAndTheListShowsIt)
+{
+    ScriptedEditors editors;
+    editors.then([](DlgSetDlg& e) {
+        e.field(1)->setText("  商铺甲  ");
+        e.field(2)->setText("12.50");
+        e.button(0)->click();
+    });
+    open("MMHOUSETYPE");
+    window->grid()->setCurrentRow(0);
+    const QString code = window->gridModel()->text(0, 1);
+    button("修改...")->click();
+    EXPECT_EQ(editors.openings(), 1) << "an edit ends with its save";
+    wy::db::Connection conn;
+    ASSERT_FALSE(conn.openFile(dir.filePath("DEMO.ZQ")).isError());
+    wy::db::Recordset rs;
+    ASSERT_FALSE(rs.open("SELECT FHouseType, 原单价1 FROM MMHouseType WHERE FHouseTypeNo='" + code + "'", conn)
+                     .isError());
+    EXPECT_EQ(rs.value(0).toText(), "商铺甲");
+    EXPECT_EQ(rs.value(1).asDouble(), 12.5);
+    const int row = window->grid()->currentRow();
+    EXPECT_EQ(window->gridModel()->text(row, 2), "商铺甲");
+}
+
+TEST_F(DlgSetTest, AnAreaKeyTheListHoldsIsRefusedAndTheNextOneProposed)
+{
+    ScriptedEditors editors;
+    QString existing;
+    QString proposed;
+    open("MM区域");
+    existing = window->gridModel()->text(0, 1);
+    editors.then([&existing](DlgSetDlg& e) {
+        e.field(0)->setText(existing);
+        e.field(1)->setText("重复区");
+        e.button(0)->click();
+    });
+    editors.then([&proposed](DlgSetDlg& e) {
+        proposed = e.field(0)->text();
+        e.button(1)->click();
+    });
+    dialogs.answerMessage(wy::ui::vbOK);
+    button("增加...")->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "区域已经存在!");
+    EXPECT_NE(proposed, existing);
+}
+
+TEST_F(DlgSetTest, DeletingAUsedFeeItemIsRefusedWithItsUsersAndAnUnusedAreaGoesAfterYes)
+{
+    open("MM收费项目");
+    int row = -1;
+    for (int r = 0; r < window->recCount(); ++r)
+        if (window->gridModel()->text(r, 1) == "02")
+            row = r;
+    ASSERT_GE(row, 0);
+    window->grid()->setCurrentRow(row);
+    dialogs.answerMessage(wy::ui::vbOK);
+    const int items = window->recCount();
+    button("删除")->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("03")) << qPrintable(dialogs.messages()[0].text);
+    EXPECT_TRUE(dialogs.inputs().empty()) << "no confirmation is asked for a refused row";
+    EXPECT_EQ(window->recCount(), items);
+
+    execute("INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('N', '0099', '待删区')");
+    open("MM区域");
+    QString code = "0099";
+    QString area;
+    row = window->findGridRow(code, area, 3);
+    ASSERT_GE(row, 0);
+    window->grid()->setCurrentRow(row);
+    dialogs.answerInput("no");
+    button("删除")->click();
+    EXPECT_GE(window->findGridRow(code, area, 3), 0) << "only Yes deletes";
+    dialogs.answerInput(" yes ");
+    button("删除")->click();
+    EXPECT_LT(window->findGridRow(code, area, 3), 0);
+    ASSERT_FALSE(dialogs.inputs().empty());
+    EXPECT_TRUE(dialogs.inputs().back().prompt.endsWith("请在下面的输入框中输入“Yes”以确定您要删除此区域设置。"));
 }
 
 TEST_F(DlgSetTest, TheStaffWindowCountsStaffPerJobAndHidesThePasswords)
