@@ -8,6 +8,7 @@
 // alternating, the median counts.
 //   bench_fee_calculation [householders]
 #include "accountsets/fee_calculation.h"
+#include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/large_set_writer.h"
 #include "platform/db/connection.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,16 +34,6 @@ namespace {
 using Result = bench::ChildResult;
 using bench::inChild;
 using bench::median;
-
-bool run(sqlite3* db, const std::string& sql)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    std::fprintf(stderr, "%s\n  %s\n", message, sql.c_str());
-    sqlite3_free(message);
-    return false;
-}
 
 double checksum(sqlite3* db, int period)
 {
@@ -90,11 +80,11 @@ Result calculateBare(const std::string& path, const bench::LargeSetModel& model)
     const std::string rows = " WHERE 1=1" + unpaid;
     const std::string householder = " FROM MM用户 u WHERE u.用户编号=f.用户编号" + unpaid;
     const auto start = Clock::now();
-    bool ok = run(db, "BEGIN IMMEDIATE");
+    bool ok = bench::execBare(db, "BEGIN IMMEDIATE");
     std::string prices;
     for (int k = 1; k <= 9; ++k)
         prices += (k > 1 ? "," : "") + std::string("单价") + std::to_string(k) + "=h.原单价" + std::to_string(k);
-    ok = ok && run(db, "UPDATE IC交费 AS f SET " + prices +
+    ok = ok && bench::execBare(db, "UPDATE IC交费 AS f SET " + prices +
                            " FROM MM用户 u LEFT JOIN MMHouseType h ON h.FHouseTypeNo=u.FHouseTypeNo"
                            " WHERE u.用户编号=f.用户编号" + unpaid);
     std::string charge = "0";
@@ -105,13 +95,13 @@ Result calculateBare(const std::string& path, const bench::LargeSetModel& model)
             continue;
         const std::string value = itemValue(item, model.items());
         const bool needsHouseholder = item.kind == bench::ItemKind::AreaCharge;
-        ok = run(db, "UPDATE IC交费 AS f SET " + column(item) + "=" + value + (needsHouseholder ? householder : rows));
+        ok = bench::execBare(db, "UPDATE IC交费 AS f SET " + column(item) + "=" + value + (needsHouseholder ? householder : rows));
     }
-    ok = ok && run(db, "UPDATE IC交费 AS f SET 本期金额=" + charge + ", 滞纳金=0, 缴费期限=(SELECT FLateJFDate FROM MMAisSet)" + rows) &&
-         run(db, "UPDATE IC交费 AS f SET 应缴金额=round(期初结余+本期金额+滞纳金,2)" + rows) &&
-         run(db, "UPDATE IC交费 AS f SET 实缴金额=round(应缴金额," + std::to_string(bench::LargeSetModel::CashDecimals) +
+    ok = ok && bench::execBare(db, "UPDATE IC交费 AS f SET 本期金额=" + charge + ", 滞纳金=0, 缴费期限=(SELECT FLateJFDate FROM MMAisSet)" + rows) &&
+         bench::execBare(db, "UPDATE IC交费 AS f SET 应缴金额=round(期初结余+本期金额+滞纳金,2)" + rows) &&
+         bench::execBare(db, "UPDATE IC交费 AS f SET 实缴金额=round(应缴金额," + std::to_string(bench::LargeSetModel::CashDecimals) +
                      "), 实收大写=''" + rows) &&
-         run(db, "UPDATE IC交费 AS f SET 期末结余=应缴金额-实缴金额" + rows) && run(db, "COMMIT");
+         bench::execBare(db, "UPDATE IC交费 AS f SET 期末结余=应缴金额-实缴金额" + rows) && bench::execBare(db, "COMMIT");
     Result result;
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     result.checksum = checksum(db, period);

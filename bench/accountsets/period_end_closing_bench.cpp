@@ -9,6 +9,7 @@
 // peak memory are its own.
 //   bench_period_end_closing [benchmark options]
 #include "accountsets/period_end_closing.h"
+#include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/large_set_writer.h"
 #include "platform/db/connection.h"
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -51,16 +51,6 @@ Fixture& fixture()
 }
 
 bench::ChildResult layerResult, bareResult;
-
-bool run(sqlite3* db, const std::string& sql)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    std::fprintf(stderr, "%s\n  %s\n", message, sql.c_str());
-    sqlite3_free(message);
-    return false;
-}
 
 // The new period's rows, summed, to tell that both closings did the same.
 double checksum(const std::string& path, int period)
@@ -110,22 +100,22 @@ bench::ChildResult closeBare(const Fixture& f)
     }
     const std::string cur = std::to_string(current), nxt = std::to_string(next);
     const auto start = Clock::now();
-    bool ok = run(db, "BEGIN IMMEDIATE") &&
+    bool ok = bench::execBare(db, "BEGIN IMMEDIATE") &&
               backup(db, accountsets::yearEndCopyPath(f.copy, current / 100).toStdString()) &&
-              run(db, "INSERT INTO IC交费 (FPeriod,用户编号,期初结余,本期金额,滞纳金,应缴金额,实缴金额,期末结余,FFlag" +
+              bench::execBare(db, "INSERT INTO IC交费 (FPeriod,用户编号,期初结余,本期金额,滞纳金,应缴金额,实缴金额,期末结余,FFlag" +
                           columns + ") SELECT " + nxt + ",f.用户编号,f.期末结余,0,0,0,0,0,''" + values +
                           " FROM IC交费 f JOIN MM用户 u ON u.用户编号=f.用户编号 WHERE f.FPeriod=" + cur +
                           " AND u.注销日期 IS NULL") &&
-              run(db, "INSERT INTO IC分摊费用 (FPeriod,楼号,区号,本期金额,FFlag) SELECT " + nxt +
+              bench::execBare(db, "INSERT INTO IC分摊费用 (FPeriod,楼号,区号,本期金额,FFlag) SELECT " + nxt +
                           ",楼号,区号,0,'' FROM IC分摊费用 WHERE FPeriod=" + cur) &&
-              run(db, "UPDATE MM区域 SET FFlag='N' WHERE NOT EXISTS (SELECT 1 FROM MM楼座 b WHERE b.区号=MM区域.区号) "
+              bench::execBare(db, "UPDATE MM区域 SET FFlag='N' WHERE NOT EXISTS (SELECT 1 FROM MM楼座 b WHERE b.区号=MM区域.区号) "
                       "AND NOT EXISTS (SELECT 1 FROM MM用户 u WHERE u.区号=MM区域.区号)") &&
-              run(db, "UPDATE MM楼座 SET FFlag='N' WHERE NOT EXISTS (SELECT 1 FROM MM用户 u WHERE u.区号=MM楼座.区号 "
+              bench::execBare(db, "UPDATE MM楼座 SET FFlag='N' WHERE NOT EXISTS (SELECT 1 FROM MM用户 u WHERE u.区号=MM楼座.区号 "
                       "AND u.楼号=MM楼座.楼号)") &&
-              run(db, "UPDATE MMAisSet SET FCurrYear=" + std::to_string(next / 100) + ",FCurrPeriod=" + nxt +
+              bench::execBare(db, "UPDATE MMAisSet SET FCurrYear=" + std::to_string(next / 100) + ",FCurrPeriod=" + nxt +
                           ",FCurrBeginDate='2025-01-01',FCurrEndDate='2025-01-31',FCurrMaxDate='2025-01-01',"
                           "FLateJFDate=NULL WHERE FCurrPeriod=" + cur) &&
-              run(db, "UPDATE MM单据编号 SET FBillLastNo=0") && run(db, "COMMIT");
+              bench::execBare(db, "UPDATE MM单据编号 SET FBillLastNo=0") && bench::execBare(db, "COMMIT");
     bench::ChildResult result;
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     sqlite3_close(db);

@@ -47,10 +47,7 @@ int main(int argc, char** argv)
     const bench::LargeSetModel model(spec);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.ZQ"));
-    if (const QString failure = bench::writeLargeSet(model, path); !failure.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(failure));
-        return 2;
-    }
+    bench::exitOnFailure(bench::writeLargeSet(model, path), path);
 
     db::Connection connection(db::ConnectionOptions{&db::makeAccessDialect});
     bench::exitOnError(connection.openFile(path), path);

@@ -37,10 +37,7 @@ int main(int argc, char** argv)
     const bench::LargeSetModel model(spec);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.ZQ"));
-    if (const QString failure = bench::writeLargeSet(model, path); !failure.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(failure));
-        return 2;
-    }
+    bench::exitOnFailure(bench::writeLargeSet(model, path), path);
     const QString queries[] = {
         QStringLiteral("SELECT 用户编号, 用户名称, 本期金额 FROM 交费 WHERE 期间=%1 ORDER BY 用户编号").arg(spec.currentPeriod),
         QStringLiteral("SELECT 用户编号, 用户名称 FROM MM用户 ORDER BY 用户编号"),

@@ -8,12 +8,18 @@
 
 namespace wy::bench {
 
+inline void exitOnFailure(const QString& failure, const QString& what)
+{
+    if (failure.isEmpty())
+        return;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(failure));
+    std::exit(2);
+}
+
 inline void exitOnError(const db::DbError& error, const QString& what)
 {
-    if (!error.isError())
-        return;
-    std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(error.description));
-    std::exit(2);
+    if (error.isError())
+        exitOnFailure(error.description, what);
 }
 
 } // namespace wy::bench
