@@ -341,14 +341,15 @@ bool dlgOptions::validateField(QWidget* control)
 
 // A value its column cannot hold is named before anything is stored; the
 // box then gets the focus, on its page.
-bool dlgOptions::valuesFitColumns(const wy::db::Recordset& row)
+bool dlgOptions::valuesFitColumns()
 {
     for (int box = 0; box < int(txtField_.size()); ++box) {
-        const QString column = wy::services::DataField(txtField_[box]);
-        if (column.isEmpty() || row.fieldIndex(column) < 0)
+        const wy::services::AisSetColumn* column =
+            wy::services::AisSetCache::instance().find(wy::services::DataField(txtField_[box]));
+        if (!column)
             continue;
         const QString text = wy::services::entryText(txtField_[box]).trimmed();
-        if (const auto refusal = checkOptionsColumnRange(box, row.field(column).type(), text)) {
+        if (const auto refusal = checkOptionsColumnRange(box, wy::db::AdoType(column->type), text)) {
             wy::ui::msgBox(*refusal, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Exclamation, windowTitle());
             for (int page = 0; page < tbsOptions_->count(); ++page)
                 if (tbsOptions_->widget(page)->isAncestorOf(txtField_[box]))
@@ -361,33 +362,29 @@ bool dlgOptions::valuesFitColumns(const wy::db::Recordset& row)
     return true;
 }
 
+// The settings row is written through the session's helper, which keeps the
+// settings cache in step and refuses a write that changed no row.
 bool dlgOptions::save()
 {
-    const QString step = QStringLiteral("程序存储帐套设置表失败。");
-    wy::db::Recordset row;
-    wy::db::DbError error = row.open(QStringLiteral("MMAisSet"), wy::services::AisConn(), wy::db::CursorType::Static,
-                                     wy::db::LockType::Optimistic);
-    if (!error.isError() && !valuesFitColumns(row))
+    if (!valuesFitColumns())
         return false;
+    std::vector<std::pair<QString, wy::text::Value>> values;
     for (QWidget* box : txtField_) {
         const QString column = wy::services::DataField(box);
-        if (error.isError() || column.isEmpty())
+        if (column.isEmpty())
             continue;
         const QString text = wy::services::entryText(box).trimmed();
         wy::services::setEntryText(box, text);
-        const wy::db::Field field = row.field(column);
-        error = row.setValue(column, optionsColumnValue(field.type(), text));
+        const wy::services::AisSetColumn* cached = wy::services::AisSetCache::instance().find(column);
+        values.emplace_back(column, optionsColumnValue(wy::db::AdoType(cached ? cached->type : 0), text));
     }
-    if (!error.isError())
-        error = row.update();
-    row.close();
-    if (error.isError()) {
-        wy::ui::msgBox(step + QStringLiteral("\r") + error.description, wy::ui::MsgButtons::OK,
+    if (const wy::db::DbError error = wy::services::SetAisSetColumns(values); error.isError()) {
+        wy::ui::msgBox(QStringLiteral("程序存储帐套设置表失败。\r") + error.description, wy::ui::MsgButtons::OK,
                        wy::ui::MsgIcon::Critical, Title);
         reject();
         return false;
     }
-    return wy::services::LoadAisSet();
+    return true;
 }
 
 bool dlgOptions::eventFilter(QObject* watched, QEvent* event)

@@ -6,10 +6,6 @@
 #include "platform/ui/window_opener.h"
 #include <array>
 
-namespace wy::db {
-class Recordset;
-}
-
 class QComboBox;
 class QPushButton;
 class QTabWidget;
@@ -42,7 +38,7 @@ protected:
 private:
     void buildGeneralPage(QWidget* page);
     void buildLateFeePage(QWidget* page);
-    bool valuesFitColumns(const wy::db::Recordset& row);
+    bool valuesFitColumns();
     void setNavigationCodes();
     bool validateField(QWidget* control);
     void SetFieldsLocked(bool locked);

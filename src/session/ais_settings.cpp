@@ -1,7 +1,9 @@
 #include "session/ais_settings.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql_literal.h"
 #include "platform/ui/dialogs.h"
 #include "services/text_helpers.h"
 #include "session/ais_connection.h"
@@ -84,6 +86,35 @@ bool SetAisSet(const QString& name, const text::Value& value)
     }
     CloseAisConn(true);
     return written;
+}
+
+db::DbError SetAisSetColumns(const std::vector<std::pair<QString, text::Value>>& values)
+{
+    QStringList assignments;
+    for (const auto& [name, value] : values) {
+        if (!AisSetCache::instance().find(name))
+            return db::DbError::make(db::ErrorCategory::Parameter, QStringLiteral("Unknown setting ") + name,
+                                     QStringLiteral("帐套信息字段'") + name + QStringLiteral("'不存在！"));
+        assignments << db::bracketedName(name) + QStringLiteral("=?");
+    }
+    if (values.empty())
+        return {};
+    db::PreparedStatement update;
+    db::DbError error = AisConn().prepare(QStringLiteral("UPDATE MMAisSet SET ") + assignments.join(u','), update);
+    for (std::size_t i = 0; !error.isError() && i < values.size(); ++i)
+        error = update.bind(int(i), values[i].second);
+    long long changed = 0;
+    if (!error.isError())
+        error = update.execute(&changed);
+    update.finalize();
+    if (!error.isError() && changed == 0)
+        error = db::DbError::make(db::ErrorCategory::RowChanged, QStringLiteral("MMAisSet holds no row."),
+                                  QStringLiteral("帐套设置表中没有记录。"));
+    if (error.isError())
+        return error;
+    for (const auto& [name, value] : values)
+        AisSetCache::instance().find(name)->value = value;
+    return {};
 }
 
 } // namespace wy::services

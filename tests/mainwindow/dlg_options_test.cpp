@@ -129,6 +129,22 @@ TEST_F(OptionsDialog, SavingRefusesAValueTheRowCannotHold)
     EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger(), 2147483647);
 }
 
+// A settings row gone meanwhile (the account set was reset elsewhere) is no success.
+TEST_F(OptionsDialog, SavingWithoutTheSettingsRowIsRefused)
+{
+    dlgOptions dialog;
+    dialog.load();
+    wy::services::setEntryText(dialog.field(BoxCorpName), QStringLiteral("新公司"));
+    execute(QStringLiteral("DELETE FROM MMAisSet"));
+    dialogs_.answerMessage(wy::ui::vbOK);
+    dialog.button(0)->click();
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("程序存储帐套设置表失败。\r帐套设置表中没有记录。"));
+    EXPECT_EQ(dialogs_.messages()[0].title, QStringLiteral("选项设置"));
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("旧公司"));
+}
+
 TEST_F(OptionsDialog, APastYearIsShownReadOnly)
 {
     execute(QStringLiteral("UPDATE MMAisSet SET FClosingFlag = -1"));

@@ -124,6 +124,36 @@ TEST_F(Settings, UnknownColumnOrFailingStatementChangesNothing)
     EXPECT_FALSE(AisConn().isOpen());
 }
 
+TEST_F(Settings, ColumnsWrittenTogetherOrNotAtAll)
+{
+    ASSERT_TRUE(LoadAisSet());
+    ASSERT_EQ(OpenAisConn(true), "");
+    EXPECT_FALSE(SetAisSetColumns({{"fprjname", Value("A'B")}, {"FCurrPeriod", Value(200703)}}).isError());
+    EXPECT_EQ(stored("FPrjName").toText(), "A'B");
+    EXPECT_EQ(GetAisSet("FCurrPeriod").asInteger(), 200703);
+
+    const struct {
+        const char* column;
+        Value value;
+        wy::db::ErrorCategory error;
+    } refused[] = {
+        {"FNoSuchColumn", Value(1), wy::db::ErrorCategory::Parameter},
+        {"FCurrPeriod", Value("二月"), wy::db::ErrorCategory::Type},
+    };
+    for (const auto& r : refused) {
+        const wy::db::DbError error = SetAisSetColumns({{"FPrjName", Value("新名")}, {r.column, r.value}});
+        EXPECT_EQ(error.category, r.error) << r.column;
+        EXPECT_EQ(stored("FPrjName").toText(), "A'B") << r.column;
+        EXPECT_EQ(GetAisSet("FPrjName").toText(), "A'B") << r.column;
+    }
+
+    ASSERT_FALSE(AisConn().execute("DELETE FROM MMAisSet").isError());
+    EXPECT_EQ(SetAisSetColumns({{"FPrjName", Value("新名")}}).category, wy::db::ErrorCategory::RowChanged);
+    EXPECT_EQ(GetAisSet("FPrjName").toText(), "A'B");
+    CloseAisConn(true);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
 TEST_F(Settings, SetWithoutAConnectionShowsOnlyTheOpenFailure)
 {
     ASSERT_TRUE(LoadAisSet());
