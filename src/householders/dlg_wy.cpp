@@ -118,6 +118,7 @@ void dlgWY::load()
     para()[1] = para().value(1).toUpper();
     para()[2] = para().value(2).toUpper();
 
+    layoutWindow();
     fillAreas();
     const QString building = para().value(6);
     for (int i = 1; i < cbo_[1]->count(); ++i)
@@ -144,6 +145,7 @@ void dlgWY::load()
     if (const int row = findCodeRow(para().value(3)); row >= 0)
         grid_->setCurrentRow(row);
     pic_[1]->setVisible(para().value(1) != PickWord);
+    layoutWindow();
     if (timer1_.interval() > 0)
         timer1_.start();
 }
@@ -228,7 +230,10 @@ void dlgWY::formatGrid()
     for (const PickColumn& column : pickColumns()) {
         widgets::GridColumn c;
         c.caption = QString::fromUtf16(column.heading);
-        c.widthTwips = widgets::captionWidthTwips(c.caption + QString(column.layoutBlanks, u' '), font);
+        // The layout blanks were half a Chinese character wide in the design's font: two of them make one
+        // ideographic space here, whatever the width of a blank in this font.
+        c.widthTwips =
+            widgets::captionWidthTwips(c.caption + QString((column.layoutBlanks + 1) / 2, QChar(0x3000)), font);
         if (c.caption == QStringLiteral("区域") || c.caption == QStringLiteral("楼座"))
             c.alignment = Qt::AlignCenter;
         columns.push_back(c);
@@ -236,9 +241,16 @@ void dlgWY::formatGrid()
     columns[HiddenCodeColumn].widthTwips = 0;
     model_->setColumns(std::move(columns));
     model_->setMinimumRows(RowsKept + 1);
+    // A column the rows shown do not fit in widens to them: codes and numbers are wider here than the
+    // headings the widths were measured on.
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    for (int c = HiddenCodeColumn + 1; c < model_->columnCount(); ++c)
+        if (const int fit = static_cast<QAbstractItemView*>(grid_)->sizeHintForColumn(c); fit > grid_->columnWidth(c))
+            model_->setColumnWidthTwips(c, int(scale.toTwips(fit)));
+    // The heading and the rows kept fill the grid, as far as the font lets a row be that low.
     const int rowTwips = int(std::lround(scale.toTwips(grid_->height()) / (RowsKept + 1)));
-    grid_->setMinimumRowHeightTwips(rowTwips);
+    const int textTwips = int(scale.toTwips(grid_->fontMetrics().height() + 4));
+    grid_->setMinimumRowHeightTwips(std::max(rowTwips, textTwips));
 }
 
 void dlgWY::refresh()
@@ -289,6 +301,11 @@ void dlgWY::done(int result)
 void dlgWY::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    layoutWindow();
+}
+
+void dlgWY::layoutWindow()
+{
     if (isMinimized())
         return;
     const ui::TwipsScale scale = ui::TwipsScale::of(this);

@@ -58,6 +58,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void layoutWindow();
     void fillAreas();
     void fillBuildings();
     void formatGrid();

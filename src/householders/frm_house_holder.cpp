@@ -652,6 +652,8 @@ void FrmHouseHolder::showHouseholder()
     if (mode_ != Browse || rereading_ || !loaded_)
         return;
     panel_->showRow(hasCurrentRow() ? list_.get() : nullptr);
+    if (!hasCurrentRow())
+        grid_->clearSelection();
     navigator_->ClearDataChanged();
     refreshToolbarAndCaption();
 }
