@@ -138,6 +138,9 @@ FrmHouseHolder::FrmHouseHolder()
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     model_->setColumns(gridColumns());
+    // Rows as low as their text allows, so that the grid shows as many householders as it can.
+    grid_->setMinimumRowHeightTwips(
+        int(ui::TwipsScale::of(this).toTwips(grid_->fontMetrics().height() + 6)));
     connect(model_, &widgets::RecordsetTableModel::currentRowChanged, this, [this] { showHouseholder(); });
     connect(grid_, &widgets::GridView::deletePressed, this, [this] {
         QToolButton* del = buttons_.value(QStringLiteral("删除"));

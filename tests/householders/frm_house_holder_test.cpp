@@ -4,7 +4,9 @@
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -152,4 +154,35 @@ TEST_F(RegisterTest, RightsDecideWhatTheWindowOffers)
     window = open();
     EXPECT_EQ(window->resultSlot(), QStringLiteral("ERROR"));
     EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("您无“用户基本信息查询”权限！"));
+}
+
+TEST_F(RegisterTest, ANumberStoredWithoutARowOfThePeriodIsAttachedAgain)
+{
+    auto window = open();
+    QApplication::setActiveWindow(window.get());
+    const QString period = QString::number(currentPeriod());
+    const QString number = current(*window);
+    const QString name = window->panel()->text(BoxName);
+    dialogs.answerMessage(wy::ui::vbYes);
+    window->menuCommand(QStringLiteral("DEL_PERIOD"));
+    ASSERT_EQ(feeRows(number, period), QStringLiteral("0"));
+
+    window->toolCommand(QStringLiteral("立户"));
+    ASSERT_EQ(window->mode(), QStringLiteral("增加"));
+    QLineEdit* box = window->panel()->box(BoxNumber);
+    box->setFocus();
+    box->setText(number);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(window->panel()->text(BoxName), name);  // the stored householder comes back into the panel
+    window->toolCommand(QStringLiteral("立户"));
+    EXPECT_EQ(feeRows(number, period), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1'").arg(number)), QStringLiteral("1"));
+
+    // A number of the period is refused and the box emptied.
+    dialogs.answerMessage(wy::ui::vbOK);
+    box->setFocus();
+    box->setText(number);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("用户编号已经存在！"));
+    EXPECT_EQ(window->panel()->text(BoxNumber), QString());
 }
