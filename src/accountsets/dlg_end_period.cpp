@@ -67,7 +67,7 @@ dlgEndPeriod::dlgEndPeriod()
     setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(ui::songTi(9));
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
-    setFixedSize(scale.toPixels(6615), scale.toPixels(3300));
+    setFixedSize(scale.toPixels(7020), scale.toPixels(3300));
 
     auto* image = new QLabel(this);
     image->setObjectName(u"Image1"_s);
@@ -77,13 +77,13 @@ dlgEndPeriod::dlgEndPeriod()
 
     for (int i = 0; i < 2; ++i) {
         frame1_[i] = new QWidget(this);
-        placeTwips(frame1_[i], 1440, 120, 5055, 1320);
+        placeTwips(frame1_[i], 1440, 120, 5460, 1320);
         frame1_[i]->hide();
     }
     label(frame1_[0], u"在结帐之前，请先认真检查以下本期数据是否已经准确输入及打印。结帐之后，数据就不能在修改。"_s, 0, 120,
-          5055, 1080);
-    label(frame1_[1], u"现在会计期间已经到年末了，系统将要进行年末结帐。"_s, 0, 120, 5055, 540);
-    label(frame1_[1], u"在年末结帐后，系统将在当前帐套所在目录下生成原帐套的副本。"_s, 0, 660, 5055, 540);
+          5460, 1080);
+    label(frame1_[1], u"现在会计期间已经到年末了，系统将要进行年末结帐。"_s, 0, 120, 5460, 540);
+    label(frame1_[1], u"在年末结帐后，系统将在当前帐套所在目录下生成原帐套的副本。"_s, 0, 660, 5460, 540);
 
     label(this, u"下一计费期间："_s, 1440, 1605, 1320);
     for (int i = 1; i <= 4; ++i) {
@@ -110,11 +110,11 @@ dlgEndPeriod::dlgEndPeriod()
                             static_cast<QWidget*>(txtCnt_[3]), static_cast<QWidget*>(txtCnt_[4])})
         hidden->hide();
 
-    label(this, u"按继续按钮开始结帐，并生成下期数据。"_s, 1440, 2070, 5055);
+    label(this, u"按继续按钮开始结帐，并生成下期数据。"_s, 1440, 2070, 5460);
     okButton_ = new QPushButton(u"继续 >"_s, this);
     cancelButton_ = new QPushButton(u"取消"_s, this);
-    placeTwips(okButton_, 3960, 2640, 1215, 375);
-    placeTwips(cancelButton_, 5280, 2640, 1215, 375);
+    placeTwips(okButton_, 4365, 2640, 1215, 375);
+    placeTwips(cancelButton_, 5685, 2640, 1215, 375);
     okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, [this] { closePeriod(); });
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
@@ -159,6 +159,7 @@ void dlgEndPeriod::load()
         txtCnt_[3]->setText(periodFirstDay(next, periodsPerYear_).toString(u"yyyy-MM-dd"_s));
         txtCnt_[4]->setText(periodLastDay(next, periodsPerYear_).toString(u"yyyy-MM-dd"_s));
     }
+    okButton_->setFocus();
     if (QWidget* owner = parentWidget())
         move(owner->geometry().center() - rect().center());
     else
