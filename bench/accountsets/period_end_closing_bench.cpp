@@ -5,19 +5,23 @@
 // copy, inserts and updates through SQLite's C API, in the same run, on
 // fresh copies of the generator's default set (100,000 householders × 20 fee
 // items, twelve periods, current period 202412, so the closing is a year-end
-// one). Each closing runs in a child process, so that its wall time and its
-// peak memory are its own.
+// one with its copy of the set), and of the same set one period earlier (a
+// closing within the year). Each closing runs in a child process, so that its
+// wall time and its peak memory are its own; the median of three counts.
 //   bench_period_end_closing [benchmark options]
 #include "accountsets/period_end_closing.h"
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/large_set_writer.h"
 #include "platform/db/connection.h"
+#include "platform/db/database_copy.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -29,28 +33,47 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 struct Fixture {
-    bench::LargeSetModel model{bench::LargeSetSpec{}};
+    explicit Fixture(const bench::LargeSetSpec& spec) : model(spec) {}
+
+    bench::LargeSetModel model;
     QTemporaryDir dir;
     QString original = dir.filePath(QStringLiteral("generated.ZQ"));
     QString copy = dir.filePath(QStringLiteral("run.ZQ"));
     bool written = bench::writeLargeSet(model, original).isEmpty();
 
-    // A fresh copy of the set, and no year-end copy of an earlier run.
+    // A fresh copy of the set, and no year-end copy of an earlier run; the
+    // copy is flushed to disk first so that no run pays for the one before.
     bool fresh()
     {
         QFile::remove(copy);
         QFile::remove(accountsets::yearEndCopyPath(copy, model.spec().currentPeriod / 100));
-        return written && QFile::copy(original, copy);
+        const bool copied = written && QFile::copy(original, copy);
+        ::sync();
+        return copied;
     }
 };
 
-Fixture& fixture()
+// The generator's default set, whose current period 202412 ends its year,
+// and the same set generated one period earlier, closed without a copy.
+Fixture& yearEndFixture()
 {
-    static Fixture f;
+    static Fixture f{bench::LargeSetSpec{}};
     return f;
 }
 
-bench::ChildResult layerResult, bareResult;
+Fixture& midYearFixture()
+{
+    static Fixture f{[] {
+        bench::LargeSetSpec spec;
+        spec.currentPeriod = 202411;
+        return spec;
+    }()};
+    return f;
+}
+
+struct Pair {
+    bench::ChildResult bare, layer;
+} yearEndPair, midYearPair;
 
 // The new period's rows, summed, to tell that both closings did the same.
 double checksum(const std::string& path, int period)
@@ -70,23 +93,43 @@ double checksum(const std::string& path, int period)
     return sum;
 }
 
-bool backup(sqlite3* db, const std::string& target)
+// The year-end copy as the program makes it: SQLite's online backup from a
+// second connection (the closing's own holds the write lock), into a file
+// beside the target that is checked and then renamed. The check is SQLite's
+// integrity_check on a connection that knows the program's text collation,
+// which the set's indexes use.
+bool backup(const std::string& source, const std::string& target)
 {
-    sqlite3* copy = nullptr;
-    bool ok = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
-    sqlite3_backup* step = ok ? sqlite3_backup_init(copy, "main", db, "main") : nullptr;
+    const std::string partial = target + "-copying";
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    bool ok = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+              sqlite3_open_v2(partial.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    sqlite3_backup* step = ok ? sqlite3_backup_init(to, "main", from, "main") : nullptr;
     ok = step && sqlite3_backup_step(step, -1) == SQLITE_DONE;
     if (step)
         sqlite3_backup_finish(step);
-    sqlite3_close(copy);
-    return ok;
+    if (!ok)
+        std::fprintf(stderr, "backup: %s / %s\n", sqlite3_errmsg(from), sqlite3_errmsg(to));
+    sqlite3_close(to);
+    sqlite3_close(from);
+    if (ok && db::checkDatabaseIntegrity(QString::fromStdString(partial)).isError()) {
+        std::fprintf(stderr, "backup: the copy is damaged\n");
+        return false;
+    }
+    return ok && std::rename(partial.c_str(), target.c_str()) == 0;
 }
 
 // What the closing does, written for SQLite by hand.
 bench::ChildResult closeBare(const Fixture& f)
 {
-    const int current = f.model.spec().currentPeriod;
-    const int next = (current / 100 + 1) * 100 + 1;
+    const accountsets::PeriodCode currentPeriod = accountsets::PeriodCode::fromCode(f.model.spec().currentPeriod);
+    const accountsets::PeriodCode nextPeriod = accountsets::nextPeriod(currentPeriod, 12);
+    const int current = currentPeriod.code();
+    const int next = nextPeriod.code();
+    const bool yearEnd = nextPeriod.year != currentPeriod.year;
+    const std::string first = accountsets::periodFirstDay(nextPeriod, 12).toString(u"yyyy-MM-dd"_qs).toStdString();
+    const std::string last = accountsets::periodLastDay(nextPeriod, 12).toString(u"yyyy-MM-dd"_qs).toStdString();
     const std::string path = f.copy.toStdString();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -101,7 +144,7 @@ bench::ChildResult closeBare(const Fixture& f)
     const std::string cur = std::to_string(current), nxt = std::to_string(next);
     const auto start = Clock::now();
     bool ok = bench::execBare(db, "BEGIN IMMEDIATE") &&
-              backup(db, accountsets::yearEndCopyPath(f.copy, current / 100).toStdString()) &&
+              (!yearEnd || backup(path, accountsets::yearEndCopyPath(f.copy, current / 100).toStdString())) &&
               bench::execBare(db, "INSERT INTO IC交费 (FPeriod,用户编号,期初结余,本期金额,滞纳金,应缴金额,实缴金额,期末结余,FFlag" +
                           columns + ") SELECT " + nxt + ",f.用户编号,f.期末结余,0,0,0,0,0,''" + values +
                           " FROM IC交费 f JOIN MM用户 u ON u.用户编号=f.用户编号 WHERE f.FPeriod=" + cur +
@@ -113,8 +156,8 @@ bench::ChildResult closeBare(const Fixture& f)
               bench::execBare(db, "UPDATE MM楼座 SET FFlag='N' WHERE NOT EXISTS (SELECT 1 FROM MM用户 u WHERE u.区号=MM楼座.区号 "
                       "AND u.楼号=MM楼座.楼号)") &&
               bench::execBare(db, "UPDATE MMAisSet SET FCurrYear=" + std::to_string(next / 100) + ",FCurrPeriod=" + nxt +
-                          ",FCurrBeginDate='2025-01-01',FCurrEndDate='2025-01-31',FCurrMaxDate='2025-01-01',"
-                          "FLateJFDate=NULL WHERE FCurrPeriod=" + cur) &&
+                          ",FCurrBeginDate='" + first + "',FCurrEndDate='" + last + "',FCurrMaxDate='" + first +
+                          "',FLateJFDate=NULL WHERE FCurrPeriod=" + cur) &&
               bench::execBare(db, "UPDATE MM单据编号 SET FBillLastNo=0") && bench::execBare(db, "COMMIT");
     bench::ChildResult result;
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -148,9 +191,9 @@ bench::ChildResult closeThroughLayer(const Fixture& f)
 }
 
 template <typename Close>
-void measure(benchmark::State& state, Close close, bench::ChildResult& kept)
+void measure(benchmark::State& state, bool yearEnd, Close close, bench::ChildResult& kept)
 {
-    Fixture& f = fixture();
+    Fixture& f = yearEnd ? yearEndFixture() : midYearFixture();
     std::vector<bench::ChildResult> runs;
     for (auto _ : state) {
         if (!f.fresh()) {
@@ -170,11 +213,26 @@ void measure(benchmark::State& state, Close close, bench::ChildResult& kept)
     state.counters["checksum"] = kept.checksum;
 }
 
-void PlainSqliteClosing(benchmark::State& state) { measure(state, closeBare, bareResult); }
-void PeriodEndClosingThroughTheLayer(benchmark::State& state) { measure(state, closeThroughLayer, layerResult); }
+void YearEndPlainSqlite(benchmark::State& state) { measure(state, true, closeBare, yearEndPair.bare); }
+void YearEndThroughTheLayer(benchmark::State& state) { measure(state, true, closeThroughLayer, yearEndPair.layer); }
+void MidYearPlainSqlite(benchmark::State& state) { measure(state, false, closeBare, midYearPair.bare); }
+void MidYearThroughTheLayer(benchmark::State& state) { measure(state, false, closeThroughLayer, midYearPair.layer); }
 
-BENCHMARK(PlainSqliteClosing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(PeriodEndClosingThroughTheLayer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(YearEndPlainSqlite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(YearEndThroughTheLayer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(MidYearPlainSqlite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(MidYearThroughTheLayer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void report(const char* name, const Pair& pair)
+{
+    if (!pair.bare.ok || !pair.layer.ok)
+        return;
+    std::printf("%s: wall time plain SQLite %.3f s, layer %.3f s, %.2fx (goal <= 1.5x); peak RSS plain %.1f MB, "
+                "layer %.1f MB%s\n",
+                name, pair.bare.seconds, pair.layer.seconds, pair.layer.seconds / pair.bare.seconds,
+                pair.bare.peakKilobytes / 1024.0, pair.layer.peakKilobytes / 1024.0,
+                pair.bare.checksum == pair.layer.checksum ? "" : "; the two closings disagree");
+}
 
 } // namespace
 
@@ -183,13 +241,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (bareResult.ok && layerResult.ok) {
-        std::printf("median wall time: plain SQLite %.3f s, layer %.3f s: %.2fx (goal <= 1.5x)\n", bareResult.seconds,
-                    layerResult.seconds, layerResult.seconds / bareResult.seconds);
-        std::printf("peak RSS: plain SQLite %.1f MB, layer %.1f MB\n", bareResult.peakKilobytes / 1024.0,
-                    layerResult.peakKilobytes / 1024.0);
-        if (bareResult.checksum != layerResult.checksum)
-            std::printf("the two closings disagree: %.2f against %.2f\n", bareResult.checksum, layerResult.checksum);
-    }
+    report("year end (202412, with the copy of the set)", yearEndPair);
+    report("mid year (202411)", midYearPair);
     return 0;
 }
