@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/connection_core.h"
+#include "platform/db/page_cache.h"
 #include "platform/db/sqlite_error.h"
 
 #include <QElapsedTimer>
@@ -76,10 +77,20 @@ DbError copyPages(Connection& source, Connection& target, int busyTimeoutMs)
     return errorFromMessage(rc, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
+// A copy or a check reads each page once: the large cache that a large set
+// gets for its repeated passes would only cost fresh memory for every page.
+DbError openForOnePass(Connection& connection, const QString& path)
+{
+    DbError error = connection.openFile(path);
+    if (!error.isError())
+        sizePageCacheForOnePass(DatabaseCopyAccess::handle(connection));
+    return error;
+}
+
 DbError openNative(Connection& connection, const QString& path, int busyTimeoutMs)
 {
     connection.setBusyTimeout(busyTimeoutMs);
-    return connection.openFile(path);
+    return openForOnePass(connection, path);
 }
 
 // Builds a copy of source at a temporary path beside target, checks it and
@@ -160,7 +171,7 @@ bool isDatabaseFile(const QString& path)
 DbError checkDatabaseIntegrity(const QString& path)
 {
     Connection connection(nativeSqlite());
-    if (DbError error = connection.openFile(path); error.isError())
+    if (DbError error = openForOnePass(connection, path); error.isError())
         return error;
     sqlite3* db = DatabaseCopyAccess::handle(connection);
     sqlite3_stmt* check = nullptr;

@@ -33,11 +33,24 @@ std::int64_t pageCacheKibibytes(std::int64_t fileBytes, std::int64_t memoryBytes
     return std::max(DefaultKibibytes, std::min(wanted, allowed));
 }
 
+namespace {
+
+void setPageCache(sqlite3* db, std::int64_t kibibytes)
+{
+    const std::string pragma = "PRAGMA cache_size=-" + std::to_string(kibibytes);
+    sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
 void sizePageCache(sqlite3* db, std::int64_t fileBytes)
 {
-    const std::string pragma =
-        "PRAGMA cache_size=-" + std::to_string(pageCacheKibibytes(fileBytes, physicalMemoryBytes()));
-    sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);
+    setPageCache(db, pageCacheKibibytes(fileBytes, physicalMemoryBytes()));
+}
+
+void sizePageCacheForOnePass(sqlite3* db)
+{
+    setPageCache(db, DefaultKibibytes);
 }
 
 } // namespace wy::db

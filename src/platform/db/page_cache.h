@@ -19,4 +19,8 @@ std::int64_t pageCacheKibibytes(std::int64_t fileBytes, std::int64_t memoryBytes
 // Sets the limit on the connection for the file it opened.
 void sizePageCache(sqlite3* db, std::int64_t fileBytes);
 
+// SQLite's default limit, for a connection that reads each page once (a copy
+// or a check of the whole file), whatever the file's size.
+void sizePageCacheForOnePass(sqlite3* db);
+
 } // namespace wy::db
