@@ -53,7 +53,7 @@ void showWaitWindow()
 {
     startup::UnloadFrmWait();
     ui::ArgArray& wait = session::argArray(u"WaitPara");
-    wait[1] = Working + u"（按Esc键中止）"_s;
+    wait[1] = Working + u"（按Esc键取消）"_s;
     wait[2] = u"宋体"_s;
     wait[3] = u"12"_s;
     startup::ShowFrmWait();

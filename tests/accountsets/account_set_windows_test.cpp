@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -215,6 +216,32 @@ TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet
         EXPECT_EQ(session::current().settings.find(u"FCurrPeriod"_qs)->value.asInteger(), next.code())
             << "the settings are read again";
     }
+}
+
+TEST_F(AccountSetWindows, EscDuringTheClosingStopsItAndLeavesNothing)
+{
+    // Large enough that the closing is still running when Esc comes.
+    services::ResetAisConn();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(test::makeClosingSet(path, 40000), QString());
+    const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt();
+    const int midYear = current / 100 * 100 + 6;  // no year-end copy before the work
+    change(u"UPDATE IC交费 SET FPeriod = %1 WHERE FPeriod = %2; UPDATE IC分摊费用 SET FPeriod = %1 WHERE FPeriod = %2;"
+           "UPDATE MMAisSet SET FCurrPeriod = %1"_qs.arg(midYear).arg(current));
+    const QString rows = value(u"SELECT COUNT(*) FROM IC交费"_qs);
+    dlgEndPeriod dialog;
+    dialog.load();
+    dialog.show();
+    // Waiting in the queue, the key reaches the program only when the
+    // running statement hands it its events.
+    QCoreApplication::postEvent(dialog.okButton(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    dialogs.answerMessage(ui::vbOK);
+    dialog.okButton()->click();
+    EXPECT_EQ(dialog.resultSlot(), u"ERROR"_qs);
+    EXPECT_TRUE(lastMessage().text.contains(u"操作已被取消。"_qs)) << lastMessage().text.toStdString();
+    EXPECT_EQ(session::current().transState, u"ROLL"_qs);
+    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt(), midYear);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_qs), rows);
 }
 
 TEST_F(AccountSetWindows, ClosingDialogRefusesWhatCannotBeClosed)
