@@ -143,10 +143,12 @@ void FrmMainFace::applyLook(const NavLookRead& read)
 
     company_->setText(QStringLiteral("授权单位：") + wy::services::programLook().oemCorpName);
     company_->setFont(wy::ui::heiTi(12));
-    setTextColour(company_, wy::ui::fromWinColor(0xFF));
     company_->adjustSize();
     const int companyTop = look_.companyTopPixels ? int(scale.toTwips(*look_.companyTopPixels)) : CompanyTop;
     company_->move(scale.toPixels(CompanyLeft), scale.toPixels(companyTop));
+    const QRect behindCompany = company_->geometry().intersected(background.rect());
+    setTextColour(company_, companyLineColour(behindCompany.isEmpty() ? QImage()
+                                                                       : background.copy(behindCompany).toImage()));
     company_->setVisible(look_.companyVisible);
 
     title_->setText(wy::services::AppTitle());

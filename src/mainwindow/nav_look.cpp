@@ -2,7 +2,10 @@
 
 #include "platform/text/numbers.h"
 #include "services/settings_text.h"
+#include <QImage>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 
 namespace wy::mainwindow {
 
@@ -77,6 +80,41 @@ NavGeometry navGeometry(NavLayout layout)
     case NavLayout::None: return {};
     }
     return {};
+}
+
+namespace {
+
+double channelLight(double channel)
+{
+    return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+// Relative luminance, as contrast ratios are reckoned.
+double luminance(const QColor& colour)
+{
+    return 0.2126 * channelLight(colour.redF()) + 0.7152 * channelLight(colour.greenF())
+           + 0.0722 * channelLight(colour.blueF());
+}
+
+double contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+} // namespace
+
+QColor companyLineColour(const QImage& behind)
+{
+    const QColor red(255, 0, 0);
+    if (behind.isNull())
+        return red;
+    double sum = 0;
+    for (int y = 0; y < behind.height(); ++y)
+        for (int x = 0; x < behind.width(); ++x)
+            sum += luminance(behind.pixelColor(x, y));
+    const double background = sum / (double(behind.width()) * behind.height());
+    const QColor gold(255, 204, 102);
+    return contrast(luminance(gold), background) > contrast(luminance(red), background) ? gold : red;
 }
 
 } // namespace wy::mainwindow

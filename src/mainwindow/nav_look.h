@@ -2,10 +2,12 @@
 // The look of the navigation screen: the layout chosen by the workstation's
 // look settings, and the geometry of the picture area and the section column
 // that each layout gives. Positions are twips unless a name says pixels.
+#include <QColor>
 #include <QPoint>
 #include <QRect>
 #include <optional>
 
+class QImage;
 class QString;
 
 namespace wy::mainwindow {
@@ -51,6 +53,11 @@ struct NavGeometry {
 NavGeometry navGeometry(NavLayout layout);
 
 inline constexpr QPoint DesignedTitle{2040, 270};
+// The company line is red where red reads on the picture behind it; on a
+// dark band, where red has too little contrast, it is a light warm gold, so
+// that it still stands apart from the white title.
+QColor companyLineColour(const QImage& behind);
+
 inline constexpr int CompanyLeft = 2655;
 inline constexpr int CompanyTop = 750;
 inline constexpr int TitleMaxWidth = 5600;

@@ -236,6 +236,8 @@ TEST_F(NavigationScreen, ALongTitleShrinksToFitAndTheCompanyShowsItsAmpersand)
     EXPECT_LT(nav->titleLabel()->font().pointSize(), 20);
     EXPECT_EQ(nav->companyLabel()->text(), QStringLiteral("授权单位：安居&乐业物业"));
     EXPECT_EQ(nav->companyLabel()->textFormat(), Qt::PlainText);
+    // Red has too little contrast on the built-in dark band.
+    EXPECT_EQ(nav->companyLabel()->palette().color(QPalette::WindowText), QColor(255, 204, 102));
 }
 
 TEST_F(NavigationScreen, OnlyTheLeftButtonSwitchesSections)

@@ -1,4 +1,5 @@
 #include "mainwindow/nav_look.h"
+#include <QImage>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -83,4 +84,23 @@ TEST(NavLook, GeometryPerLayout)
         EXPECT_EQ(g.lightY, c.lightY);
         EXPECT_EQ(g.titleShift, c.shift);
     }
+}
+
+TEST(NavLook, CompanyLineKeepsRedWhereItReadsAndTurnsGoldOnADarkBand)
+{
+    const struct {
+        QColor background;
+        QColor line;
+    } cases[] = {
+        {QColor(40, 84, 144), QColor(255, 204, 102)},  // the built-in dark band
+        {Qt::black, QColor(255, 204, 102)},
+        {Qt::white, QColor(255, 0, 0)},
+        {QColor(230, 236, 245), QColor(255, 0, 0)},  // a light stored picture
+    };
+    for (const auto& c : cases) {
+        QImage behind(40, 10, QImage::Format_RGB32);
+        behind.fill(c.background);
+        EXPECT_EQ(companyLineColour(behind), c.line) << c.background.name().toStdString();
+    }
+    EXPECT_EQ(companyLineColour(QImage()), QColor(255, 0, 0));
 }
