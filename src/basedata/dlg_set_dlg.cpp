@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace wy::basedata {
 
 using namespace Qt::StringLiterals;
@@ -47,6 +49,17 @@ ui::ArgArray& para()
 int px(const QWidget* widget, double twips)
 {
     return ui::TwipsScale::of(widget).toPixels(twips);
+}
+
+// A box for a short code shows all the digits its limit allows, whatever
+// the font: the designed width was measured for a smaller one.
+int shortBoxWidth(const QLineEdit* box, int maxBytes)
+{
+    constexpr int ShortLimit = 10;
+    constexpr int Frame = 12;  // frame and text margins of both sides
+    if (maxBytes <= 0 || maxBytes > ShortLimit)
+        return 0;
+    return box->fontMetrics().horizontalAdvance(QString(maxBytes, u'0')) + Frame;
 }
 
 } // namespace
@@ -224,7 +237,7 @@ void DlgSetDlg::setupFields(const std::vector<FieldSpec>& specs)
         label->setText(spec.caption);
         label->adjustSize();
         services::setMaxLength(box, spec.maxBytes);
-        box->resize(px(this, spec.widthUnits * unit), box->height());
+        box->resize(std::max(px(this, spec.widthUnits * unit), shortBoxWidth(box, spec.maxBytes)), box->height());
         services::setTag(box, spec.tag.isEmpty() ? u"202"_s : spec.tag);
         box->setAlignment(spec.alignment | Qt::AlignVCenter);
         bool locked = false;
@@ -236,6 +249,10 @@ void DlgSetDlg::setupFields(const std::vector<FieldSpec>& specs)
         case FieldLock::Always: locked = true; break;
         }
         box->setReadOnly(locked);
+        // A long caption would run under its box: it ends where the box starts.
+        const int gap = px(this, 30);
+        if (label->geometry().right() + gap >= box->x())
+            label->move(std::max(0, box->x() - gap - label->width()), label->y());
         label->show();
         box->show();
     }
