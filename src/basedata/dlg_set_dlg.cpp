@@ -72,7 +72,10 @@ DlgSetDlg::DlgSetDlg()
     build();
 }
 
-DlgSetDlg::~DlgSetDlg() = default;
+DlgSetDlg::~DlgSetDlg()
+{
+    qApp->removeEventFilter(this);
+}
 
 void DlgSetDlg::build()
 {
