@@ -3,93 +3,106 @@
 #include "schema/fee_views.h"
 #include "schema/schema_scripts.h"
 
-#include <gtest/gtest.h>
-
-namespace wy::db::testing {
+namespace wy::db::test {
 
 namespace {
 
-const char* const Rows[] = {
-    "ALTER TABLE IC交费 ADD COLUMN [01] CURRENCY REAL",
-    "ALTER TABLE IC交费 ADD COLUMN [02] CURRENCY REAL",
-    "ALTER TABLE IC交费 ADD COLUMN [03] CURRENCY REAL",
-    "ALTER TABLE IC分摊费用 ADD COLUMN [F1] CURRENCY REAL",
-    "INSERT INTO MM区域 (区号, 名称, FFlag) VALUES ('01', '一区', 'Y')",
-    "INSERT INTO MM区域 (区号, 名称, FFlag) VALUES ('02', '二区', 'N')",
-    "INSERT INTO MM楼座 (区号, 楼号, 名称, FFlag, FHouseTypeNo) VALUES ('01', '0102', '一号楼', 'Y', 'A')",
-    "INSERT INTO MM楼座 (区号, 楼号, 名称, FFlag, FHouseTypeNo) VALUES ('02', '0201', '二号楼', 'N', 'A')",
-    "INSERT INTO MMHouseType (FHouseTypeNo, FHouseType, 原单价1) VALUES ('A', '普通', 2.5)",
-    "INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo, 联系电话, 注销日期) "
-    "VALUES ('0001', '张三', '01', '0102', 'A', '13812345678', NULL)",
-    "INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo, 联系电话, 注销日期) "
-    "VALUES ('0002', '李四', '01', '0102', 'A', '0571-8888', NULL)",
-    "INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo, 联系电话, 注销日期) "
-    "VALUES ('0003', '王小明', '02', '0201', 'A', NULL, '2024-03-01')",
-    "INSERT INTO MM收费项目 (取费代码, 取费名称, 状态, 缴费否, 计算否, 取值, 结转, 计算顺序) "
-    "VALUES ('01', '水费', -1, -1, 0, '', '01', 1)",
-    "INSERT INTO MM收费项目 (取费代码, 取费名称, 状态, 缴费否, 计算否, 取值, 计算顺序) "
-    "VALUES ('02', '污水费', -1, -1, -1, '[01]*2/3', 2)",
-    "INSERT INTO MM收费项目 (取费代码, 取费名称, 状态, 缴费否, 计算否, 计算顺序) VALUES ('03', '旧项', 0, 0, 0, 3)",
-    "INSERT INTO MM分摊收费项目 (取费代码, 计算顺序) VALUES ('F1', 1)",
-    "INSERT INTO MM辅助收费项目 (取费代码, 取费名称, 取值, 计算顺序) VALUES ('a01', '垃圾费', 5, 1)",
-    "INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 期初结余, 本期金额, [01]) VALUES (202405, '0001', '', 12.34, 100, 10)",
-    "INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 缴纳期间, 实缴金额, [01], 实收大写) "
-    "VALUES (202405, '0002', 'Y', 202405, 50, 20, '壹佰元')",
-    "INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 实收大写) VALUES (202405, '0003', NULL, NULL)",
-    "INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 缴纳期间, 缴费日期) VALUES (202404, '0001', 'Y', 202404, '2024-03-15')",
-    "INSERT INTO IC分摊费用 (FPeriod, 区号, 楼号, FFlag, FAuditing, [F1]) VALUES (202405, '01', '0102', '', NULL, 90)",
-    "INSERT INTO IC分摊费用 (FPeriod, 区号, 楼号, FFlag, FAuditing, [F1]) VALUES (202405, '02', '0201', 'Y', NULL, 30)",
-    "INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('0001', '张三', '系统操作员')",
-    "INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('0002', '赵六', '其他人员')",
-    "INSERT INTO MMAisSet (FJFEndDay, FCurrPeriod) VALUES (15, 202405)",
-    "INSERT INTO OUTINI (ID, Node, Example, Order_No, FSerialNum) VALUES (1001, '条件', 'x', '基本', 1)",
-    "INSERT INTO OUTINI (ID, Node, Example, Order_No, FSerialNum) VALUES (1001, '条件', 'y', '', 2)",
-    "INSERT INTO OUTINI (ID, Node, Example, Order_No, FSerialNum) VALUES (1001, '条件', 'z', NULL, 3)",
+using wy::schema::FeeView;
+
+const char* const FeeItemColumns[] = {
+    "Alter Table IC交费 Add [01] money NULL ",
+    "Alter Table IC交费 Add [02] money NULL ",
+    "Alter Table IC交费 Add [03] money NULL ",
+    "Alter Table IC分摊费用 Add [F1] money NULL ",
 };
 
-QStringList viewStatements()
-{
-    using schema::FeeView;
-    const QStringList items = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
-    const QStringList apportioned = {QStringLiteral("F1")};
-    QStringList statements;
-    statements << schema::createFeeViewSql(FeeView::Fee, items)
-               << schema::createFeeViewSql(FeeView::Apportioned, apportioned)
-               << schema::createFeeViewSql(FeeView::FeeWithApportioned, apportioned)
-               << schema::createFeeViewSql(FeeView::ApportionedWithResidents, {})
-               << schema::schemaStatements(schema::SchemaScript::TemplateViews);
-    return statements;
-}
+const char* const Rows[] = {
+    "Insert Into MM区域 (区号, 名称, FFlag) Values ('01', '一区', 'Y')",
+    "Insert Into MM区域 (区号, 名称, FFlag) Values ('02', '二区', 'N')",
+    "Insert Into MM楼座 (区号, 楼号, 名称, FFlag, FHouseTypeNo) Values ('01', '0102', '一号楼', 'Y', 'A')",
+    "Insert Into MM楼座 (区号, 楼号, 名称, FFlag, FHouseTypeNo) Values ('02', '0201', '二号楼', 'N', 'A')",
+    "Insert Into MMHouseType (FHouseTypeNo, FHouseType, 原单价1) Values ('A', '普通', 2.5)",
+    "Insert Into MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo, 联系电话, 注销日期) "
+    "Values ('0001', '张三', '01', '0102', 'A', '13812345678', Null)",
+    "Insert Into MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo, 联系电话, 注销日期) "
+    "Values ('0002', '李四', '01', '0102', 'A', '0571-8888', Null)",
+    "Insert Into MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo, 联系电话, 注销日期) "
+    "Values ('0003', '王小明', '02', '0201', 'A', Null, '2024-03-01')",
+    "Insert Into MM收费项目 (取费代码, 取费名称, 状态, 缴费否, 计算否, 取值, 结转, 计算顺序) "
+    "Values ('01', '水费', -1, -1, 0, '', '01', 1)",
+    "Insert Into MM收费项目 (取费代码, 取费名称, 状态, 缴费否, 计算否, 取值, 计算顺序) "
+    "Values ('02', '污水费', -1, -1, -1, '[01]*2/3', 2)",
+    "Insert Into MM收费项目 (取费代码, 取费名称, 状态, 缴费否, 计算否, 计算顺序) Values ('03', '旧项', 0, 0, 0, 3)",
+    "Insert Into MM分摊收费项目 (取费代码, 计算顺序) Values ('F1', 1)",
+    "Insert Into MM辅助收费项目 (取费代码, 取费名称, 取值, 计算顺序) Values ('a01', '垃圾费', 5, 1)",
+    "Insert Into IC交费 (FPeriod, 用户编号, FFlag, 期初结余, 本期金额, [01]) Values (202405, '0001', '', 12.34, 100, 10)",
+    "Insert Into IC交费 (FPeriod, 用户编号, FFlag, 缴纳期间, 实缴金额, [01], 实收大写) "
+    "Values (202405, '0002', 'Y', 202405, 50, 20, '壹佰元')",
+    "Insert Into IC交费 (FPeriod, 用户编号, FFlag, 实收大写) Values (202405, '0003', Null, Null)",
+    "Insert Into IC交费 (FPeriod, 用户编号, FFlag, 缴纳期间, 缴费日期) Values (202404, '0001', 'Y', 202404, '2024-03-15')",
+    "Insert Into IC分摊费用 (FPeriod, 区号, 楼号, FFlag, FAuditing, [F1]) Values (202405, '01', '0102', '', Null, 90)",
+    "Insert Into IC分摊费用 (FPeriod, 区号, 楼号, FFlag, FAuditing, [F1]) Values (202405, '02', '0201', 'Y', Null, 30)",
+    "Insert Into MMEmployee (FNo, FName, 工作) Values ('0001', '张三', '系统操作员')",
+    "Insert Into MMEmployee (FNo, FName, 工作) Values ('0002', '赵六', '其他人员')",
+    "INSERT INTO MMAisSet (FInitFlag, FClosingFlag, FJFEndDay, FCurrPeriod) VALUES (0, 0, 15, 202405)",
+    "Insert into OUTINI (ID, Node, Example, Order_No, FSerialNum) Values (1001, '条件', 'x', '基本', 1)",
+    "Insert into OUTINI (ID, Node, Example, Order_No, FSerialNum) Values (1001, '条件', 'y', '', 2)",
+    "Insert into OUTINI (ID, Node, Example, Order_No, FSerialNum) Values (1001, '条件', 'z', Null, 3)",
+};
 
 } // namespace
 
-FixtureF::FixtureF()
+std::vector<std::string> rebuildFeeViewStatements(const QStringList& feeCodes)
 {
-    path_ = dir_.filePath(QStringLiteral("fixture.ZQ"));
-    const DbError created = Connection::createFile(path_);
-    EXPECT_FALSE(created.isError()) << created.description.toStdString();
-    const DbError opened = plain_.openFile(path_);
-    EXPECT_FALSE(opened.isError()) << opened.description.toStdString();
-    EXPECT_FALSE(plain_.beginTrans().isError());
-    for (const QString& statement : schema::schemaStatements(schema::SchemaScript::TemplateTables))
-        plainExecute(statement);
-    for (const char* statement : Rows)
-        plainExecute(QString::fromUtf8(statement));
-    EXPECT_FALSE(plain_.commitTrans().isError());
-    const DbError reopened = connection_.openFile(path_);
-    EXPECT_FALSE(reopened.isError()) << reopened.description.toStdString();
-    EXPECT_FALSE(connection_.beginTrans().isError());
-    for (const QString& statement : viewStatements()) {
-        const DbError error = connection_.execute(statement);
-        EXPECT_FALSE(error.isError()) << statement.toStdString() << ": " << error.description.toStdString();
+    return {
+        "DROP VIEW 交费",
+        wy::schema::createFeeViewSql(FeeView::Fee, feeCodes).toStdString(),
+        "DROP VIEW 交费_分摊费用",
+        wy::schema::createFeeViewSql(FeeView::FeeWithApportioned, {"F1"}).toStdString(),
+    };
+}
+
+std::vector<std::string> fixtureFStatements()
+{
+    std::vector<std::string> statements(std::begin(FeeItemColumns), std::end(FeeItemColumns));
+    for (const QString& statement : wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateViews))
+        statements.push_back(statement.toStdString());
+    statements.push_back(wy::schema::createFeeViewSql(FeeView::Fee, {"01", "02", "03"}).toStdString());
+    statements.push_back(wy::schema::createFeeViewSql(FeeView::Apportioned, {"F1"}).toStdString());
+    statements.push_back(wy::schema::createFeeViewSql(FeeView::FeeWithApportioned, {"F1"}).toStdString());
+    statements.push_back(wy::schema::createFeeViewSql(FeeView::ApportionedWithResidents, {}).toStdString());
+    statements.insert(statements.end(), std::begin(Rows), std::end(Rows));
+    return statements;
+}
+
+FixtureF::FixtureF() : path_(dir_.filePath(QStringLiteral("fixture.ZQ"))), failure_(build()) {}
+
+std::string FixtureF::build()
+{
+    const auto failed = [](const std::string& step, const DbError& error) {
+        return step + " → " + error.description.toStdString();
+    };
+    if (const DbError error = Connection::createFile(path_); error.isError())
+        return failed("create", error);
+    if (const DbError error = plain_.openFile(path_); error.isError())
+        return failed("open", error);
+    static_cast<void>(plain_.beginTrans());  // one write to the disk for all the tables
+    for (const QString& statement : wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables)) {
+        if (const DbError error = plain_.execute(statement); error.isError())
+            return failed(statement.toStdString(), error);
     }
-    EXPECT_FALSE(connection_.commitTrans().isError());
+    if (const DbError error = plain_.commitTrans(); error.isError())
+        return failed("commit", error);
+    if (const DbError error = connection_.openFile(path_); error.isError())
+        return failed("open", error);
+    static_cast<void>(connection_.beginTrans());
+    for (const std::string& statement : fixtureFStatements()) {
+        if (const DbError error = connection_.execute(QString::fromStdString(statement)); error.isError())
+            return failed(statement, error);
+    }
+    if (const DbError error = connection_.commitTrans(); error.isError())
+        return failed("commit", error);
+    return {};
 }
 
-void FixtureF::plainExecute(const QString& sql)
-{
-    const DbError error = plain_.execute(sql);
-    EXPECT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
-}
-
-} // namespace wy::db::testing
+} // namespace wy::db::test

@@ -1,35 +1,50 @@
 #pragma once
-// The account-set fixture F of the recordset acceptance rows: the template's
-// tables with three fee items and one apportioned item, a few rows in each,
-// and the views the program reads. Tables and rows are written through a
-// pass-through connection; the views, as the program writes them, through the
-// Access dialect.
+// Fixture F, the account set the acceptance tables of the dialect and of the
+// recordsets run on: the template's tables, the fee items 01 02 03 (F1
+// apportioned) as columns, the template's views and the four fee views made
+// from the fee-view builder's statements, and a handful of rows.
 #include "platform/db/connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
-#include <memory>
+#include <string>
+#include <vector>
 
-namespace wy::db::testing {
+namespace wy::db::test {
 
+// The Access statements that follow the template's tables: fee-item columns,
+// views, rows.
+std::vector<std::string> fixtureFStatements();
+
+// CreateFeeViews("交费"): 交费 over the given item codes, then 交费_分摊费用.
+// DROP VIEW failures are ignored, as the builder ignores them.
+std::vector<std::string> rebuildFeeViewStatements(const QStringList& feeCodes);
+
+// Fixture F in a file: the template's tables through a connection that passes
+// SQLite's statements on, the rest through one with the Access dialect.
 class FixtureF {
 public:
     FixtureF();
 
+    // Empty when the fixture was built, else the statement that failed and why.
+    const std::string& failure() const { return failure_; }
     QString path() const { return path_; }
     // A connection as the program opens one (Access SQL).
     Connection& connection() { return connection_; }
     // A pass-through connection on the same file, for plain SQLite checks.
     Connection& plain() { return plain_; }
-    // Runs a statement on the plain connection; the test fails on an error.
-    void plainExecute(const QString& sql);
+    DbError plainExecute(const QString& sql) { return plain_.execute(sql); }
 
 private:
+    std::string build();
+
     QTemporaryDir dir_;
     QString path_;
     Connection plain_{nativeSqlite()};
     Connection connection_;
+    std::string failure_;
 };
 
-} // namespace wy::db::testing
+} // namespace wy::db::test

@@ -14,6 +14,7 @@
 namespace wy::db::testing {
 namespace {
 
+using test::FixtureF;
 using text::Value;
 
 struct AcceptanceRow {
@@ -67,14 +68,14 @@ void findHoldsEveryTermAndComparesNumbersAndCase(FixtureF& f)
     EXPECT_TRUE(buildings.eof());
 
     for (int line = 1; line <= 3; ++line)
-        f.plainExecute(QStringLiteral("INSERT INTO MM打印样式主体 (行号, 说明, 状态) VALUES (%1, '行%1', -1)").arg(line));
+        ASSERT_OK(f.plainExecute(QStringLiteral("INSERT INTO MM打印样式主体 (行号, 说明, 状态) VALUES (%1, '行%1', -1)").arg(line)));
     Recordset lines;
     ASSERT_OK(lines.open(QStringLiteral("SELECT * FROM MM打印样式主体 WHERE 状态=-1 ORDER BY 行号"), f.connection()));
     EXPECT_OK(lines.find(QStringLiteral("行号 >= 2")));
     ASSERT_FALSE(lines.eof());
     EXPECT_EQ(lines.value(QStringLiteral("行号")), Value(2));
 
-    f.plainExecute(QStringLiteral("INSERT INTO MMEmployee (FNo, FName) VALUES ('a01', '钱七')"));
+    ASSERT_OK(f.plainExecute(QStringLiteral("INSERT INTO MMEmployee (FNo, FName) VALUES ('a01', '钱七')")));
     Recordset staff;
     ASSERT_OK(staff.open(QStringLiteral("SELECT * FROM MMEmployee ORDER BY FNo"), f.connection()));
     EXPECT_OK(staff.find(QStringLiteral("FNO='A01'")));
@@ -234,9 +235,9 @@ void addNewOnABareTableNameLeavesTheRestNull(FixtureF& f)
 
 void bookmarksMoveAndAClonePagesApart(FixtureF& f)
 {
-    f.plainExecute(QStringLiteral("CREATE TABLE 五行 (n LONG)"));
+    ASSERT_OK(f.plainExecute(QStringLiteral("CREATE TABLE 五行 (n LONG)")));
     for (int n = 1; n <= 5; ++n)
-        f.plainExecute(QStringLiteral("INSERT INTO 五行 VALUES (%1)").arg(n));
+        ASSERT_OK(f.plainExecute(QStringLiteral("INSERT INTO 五行 VALUES (%1)").arg(n)));
     Recordset rs;
     ASSERT_OK(rs.open(QStringLiteral("SELECT n FROM 五行 ORDER BY n"), f.connection()));
     const Bookmark first = rs.bookmark();
@@ -302,6 +303,7 @@ class RecordsetAcceptance : public ::testing::TestWithParam<AcceptanceRow> {};
 TEST_P(RecordsetAcceptance, GivesTheJetResult)
 {
     FixtureF fixture;
+    ASSERT_EQ(fixture.failure(), "");
     GetParam().run(fixture);
 }
 

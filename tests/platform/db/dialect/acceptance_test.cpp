@@ -2,7 +2,7 @@
 // on fixture F and compares what Jet gives (the forms of the expected results
 // are in step_check.h).
 #include "dialect_db.h"
-#include "fixture_f.h"
+#include "platform/db/fixture_f.h"
 #include "step_check.h"
 
 namespace wy::db::test {

@@ -1,7 +1,10 @@
 #include "dialect_db.h"
+#include "platform/db/fixture_f.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqlite_error.h"
+#include "platform/text/clock.h"
 #include "platform/text/numbers.h"
+#include "schema/schema_scripts.h"
 #include <sqlite3.h>
 
 namespace wy::db::test {
@@ -129,6 +132,25 @@ Outcome DialectDb::execute(const std::string& sql, Outcome outcome)
     sqlite3_finalize(statement);
     outcome.rows = std::move(rows);
     return outcome;
+}
+
+std::string buildFixtureF(DialectDb& db)
+{
+    wy::text::Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(0, 30)));
+    const auto failure = [](const std::string& statement, const Outcome& outcome) {
+        return statement + " → " + categoryText(outcome.error.category) + ": " + outcome.error.description.toStdString();
+    };
+    for (const QString& statement : wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables)) {
+        const Outcome outcome = db.runSqlite(statement.toStdString());
+        if (outcome.error.isError())
+            return failure(statement.toStdString(), outcome);
+    }
+    for (const std::string& statement : fixtureFStatements()) {
+        const Outcome outcome = db.run(statement);
+        if (outcome.error.isError())
+            return failure(statement, outcome);
+    }
+    return {};
 }
 
 } // namespace wy::db::test

@@ -51,6 +51,10 @@ private:
     long long stepsUsed_ = 0;
 };
 
+// Builds fixture F (fixture_f.h) in the database and sets the clock to
+// 2024-03-15 00:30; empty on success, else the statement that failed and why.
+std::string buildFixtureF(DialectDb& db);
+
 // "syntax", "object missing", "parameter", "key violation", "type",
 // "function", "locked", "other".
 std::string categoryText(ErrorCategory category);

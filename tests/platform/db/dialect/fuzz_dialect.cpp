@@ -4,7 +4,7 @@
 // the statements themselves are expected and only counted.
 //   fuzz_dialect [statements] [seed]
 #include "dialect_db.h"
-#include "fixture_f.h"
+#include "platform/db/fixture_f.h"
 #include "statement_generator.h"
 #include <chrono>
 #include <cstdio>

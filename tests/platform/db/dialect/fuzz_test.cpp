@@ -1,7 +1,7 @@
 // A short fuzz run inside the test suite; the long run is the fuzz_dialect
 // program (a hundred thousand statements and more, under the sanitizers).
 #include "dialect_db.h"
-#include "fixture_f.h"
+#include "platform/db/fixture_f.h"
 #include "statement_generator.h"
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Lists ordered by a key code read the account set's index in the text order
 // instead of sorting every row.
 #include "dialect_db.h"
-#include "fixture_f.h"
+#include "platform/db/fixture_f.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The Access language as the dialect reads it: Jet's precedence, one
 // statement without comments, names, aliases and the errors Jet gives.
 #include "dialect_db.h"
-#include "fixture_f.h"
+#include "platform/db/fixture_f.h"
 #include "step_check.h"
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // table did not reach: text order in ranges, exact money aggregates, the date
 // patterns of Format, long conditions, a closing ";".
 #include "dialect_db.h"
-#include "fixture_f.h"
+#include "platform/db/fixture_f.h"
 #include "step_check.h"
 
 namespace wy::db::test {

@@ -1,11 +1,9 @@
 // Recordsets over the Access dialect: writes of fields through views and
 // tables, with Jet's conversions, and the types of expression columns.
-#include "fixture_f.h"
+#include "platform/db/fixture_f.h"
 #include "payment_row.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "schema/schema_scripts.h"
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace wy::db::test {
@@ -19,23 +17,9 @@ using text::Value;
         ASSERT_FALSE(error_.isError()) << #expr << ": " << error_.description.toStdString(); \
     } while (false)
 
-// Fixture F in a file: the template's tables through a connection that passes
-// SQLite statements on, the rest through one with the Access dialect.
 class AccessRecordsets : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const QString path = dir_.filePath(QStringLiteral("f.ZQ"));
-        ASSERT_OK(Connection::createFile(path));
-        ASSERT_OK(plain_.openFile(path));
-        ASSERT_OK(plain_.beginTrans());
-        for (const QString& statement : schema::schemaStatements(schema::SchemaScript::TemplateTables))
-            ASSERT_OK(plain_.execute(statement));
-        ASSERT_OK(plain_.commitTrans());
-        ASSERT_OK(access_.openFile(path));
-        for (const std::string& statement : fixtureFStatements())
-            ASSERT_OK(access_.execute(QString::fromStdString(statement)));
-    }
+    void SetUp() override { ASSERT_EQ(fixture_.failure(), ""); }
 
     // The first column of the first row, read on the Access connection.
     Value scalar(const QString& sql)
@@ -46,9 +30,9 @@ protected:
         return error.isError() || rs.eof() ? Value() : rs.value(0);
     }
 
-    QTemporaryDir dir_;
-    Connection plain_{ConnectionOptions{&makePassThroughDialect}};
-    Connection access_{ConnectionOptions{&makeAccessDialect}};
+    FixtureF fixture_;
+    Connection& plain_ = fixture_.plain();
+    Connection& access_ = fixture_.connection();
 };
 
 TEST_F(AccessRecordsets, ExpressionColumnsOfAViewHaveJetTypes)

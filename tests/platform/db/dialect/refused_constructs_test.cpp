@@ -2,7 +2,7 @@
 // syntax error Jet gives for text it cannot read, and nothing of it reaches
 // SQLite, which would run some of them with its own meaning.
 #include "dialect_db.h"
-#include "fixture_f.h"
+#include "platform/db/fixture_f.h"
 #include <gtest/gtest.h>
 
 namespace wy::db::test {

@@ -1,5 +1,5 @@
 #include "step_check.h"
-#include "fixture_f.h"
+#include "platform/db/fixture_f.h"
 
 namespace wy::db::test {
 

@@ -1,7 +1,7 @@
 // Writes through views go to the base table the view's key columns come from;
 // the view's own joins and conditions choose the rows.
 #include "dialect_db.h"
-#include "fixture_f.h"
+#include "platform/db/fixture_f.h"
 #include "step_check.h"
 
 namespace wy::db::test {
