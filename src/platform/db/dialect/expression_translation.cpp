@@ -109,7 +109,7 @@ std::string numericOperand(const Typed& t)
 // How the operands of a comparison are compared.
 enum class Domain { Native, Text, Number, Date };
 
-Domain domainOf(std::initializer_list<JetType> types)
+Domain domainOf(const std::vector<JetType>& types)
 {
     bool date = false, text = false, number = false;
     for (const JetType& t : types) {
@@ -269,6 +269,8 @@ Typed Translator::expression(const Expr& e, const Scope& scope)
         return between(e, scope);
     case ExprKind::InSelect:
         return inSelect(e, scope);
+    case ExprKind::InList:
+        return inList(e, scope);
     case ExprKind::Exists:
         return {"(EXISTS (" + select(*e.select, &scope, {}).sql + "))", {JetKind::Boolean}, true};
     case ExprKind::Call:
@@ -421,6 +423,23 @@ Typed Translator::inSelect(const Expr& e, const Scope& scope)
     return {"(" + comparedOperand(*e.args[0], x, domain) + collationOf(domain, false) + (e.negated ? " NOT IN (" : " IN (")
                 + sub.sql + "))",
             {JetKind::Boolean}, true};
+}
+
+// Every listed value is compared as the value is: one domain for them all.
+Typed Translator::inList(const Expr& e, const Scope& scope)
+{
+    std::vector<Typed> operands;
+    std::vector<JetType> types;
+    for (const ExprPtr& arg : e.args) {
+        operands.push_back(value(*arg, scope));
+        types.push_back(operands.back().type);
+    }
+    const Domain domain = domainOf(types);
+    std::string sql = "(" + comparedOperand(*e.args[0], operands[0], domain) + collationOf(domain, false)
+        + (e.negated ? " NOT IN (" : " IN (");
+    for (std::size_t i = 1; i < operands.size(); ++i)
+        sql += (i > 1 ? ", " : "") + comparedOperand(*e.args[i], operands[i], domain);
+    return {sql + "))", {JetKind::Boolean}, true};
 }
 
 Typed Translator::call(const Expr& e, const Scope& scope)

@@ -503,13 +503,18 @@ private:
                 continue;
             }
             if (acceptWord("IN")) {
-                auto e = makeExpr(ExprKind::InSelect);
+                expectSymbol("(");
+                const bool subquery = peek().isWord("SELECT");
+                auto e = makeExpr(subquery ? ExprKind::InSelect : ExprKind::InList);
                 e->negated = negated;
                 e->args.push_back(std::move(left));
-                expectSymbol("(");
-                if (!peek().isWord("SELECT"))
-                    failSyntax("IN needs a subquery");
-                e->select = select();
+                if (subquery) {
+                    e->select = select();
+                } else {
+                    do
+                        e->args.push_back(concatenation());
+                    while (acceptSymbol(","));
+                }
                 expectSymbol(")");
                 left = measured(std::move(e));
                 continue;

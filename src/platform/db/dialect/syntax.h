@@ -27,6 +27,7 @@ enum class ExprKind {
     Like,        // negated: Not Like
     Between,     // negated: Not Between; args: value, low, high
     InSelect,    // negated: Not In; args: value; select: the subquery
+    InList,      // negated: Not In; args: value, then each listed value
     Exists,      // Exists (subquery); select: the subquery
     Call,        // text: the function name as written; star: Count(*)
 };

@@ -104,6 +104,7 @@ private:
     Typed comparison(const Expr& e, const Scope& scope);
     Typed between(const Expr& e, const Scope& scope);
     Typed inSelect(const Expr& e, const Scope& scope);
+    Typed inList(const Expr& e, const Scope& scope);
     Typed call(const Expr& e, const Scope& scope);
 
     // FROM clause.

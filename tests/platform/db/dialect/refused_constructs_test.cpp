@@ -16,7 +16,6 @@ struct Refused {
 void PrintTo(const Refused& value, std::ostream* out) { *out << value.id; }
 
 const Refused cases[] = {
-    {"InList", "SELECT 1 FROM MM区域 WHERE 区号 IN ('01', '02')"},
     {"Any", "SELECT 1 FROM MM区域 WHERE 区号 = ANY (SELECT 区号 FROM MM楼座)"},
     {"All", "SELECT 1 FROM MM区域 WHERE 区号 > ALL (SELECT 区号 FROM MM楼座)"},
     {"Union", "SELECT 区号 FROM MM区域 UNION SELECT 区号 FROM MM楼座"},

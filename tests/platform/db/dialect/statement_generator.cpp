@@ -144,7 +144,8 @@ std::string StatementGenerator::operand(int depth)
     default:
         if (chance(50))
             return "(" + operand(depth + 1) + " BETWEEN " + operand(depth + 1) + " AND " + operand(depth + 1) + ")";
-        return "(" + operand(depth + 1) + (chance(50) ? " IN (" : " NOT IN (") + select(depth + 1) + "))";
+        const std::string listed = chance(50) ? select(depth + 1) : operand(depth + 1) + ", " + operand(depth + 1);
+        return "(" + operand(depth + 1) + (chance(50) ? " IN (" : " NOT IN (") + listed + "))";
     }
 }
 
