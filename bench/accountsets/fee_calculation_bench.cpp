@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -38,16 +37,21 @@ using bench::median;
 double checksum(sqlite3* db, int period)
 {
     const std::string sql = "SELECT total(本期金额) + 3*total(应缴金额) + 7*total(实缴金额) + 11*total(期末结余) + "
-                            "13*total(单价1) FROM IC交费 WHERE FPeriod=" + std::to_string(period);
+                            "13*total(单价1) FROM IC交费 WHERE FPeriod="
+        + std::to_string(period);
     sqlite3_stmt* statement = nullptr;
     double sum = 0;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
         sum = sqlite3_column_double(statement, 0);
     sqlite3_finalize(statement);
     return sum;
 }
 
-std::string column(const bench::FeeItemDef& item) { return '"' + item.code.toStdString() + '"'; }
+std::string column(const bench::FeeItemDef& item)
+{
+    return '"' + item.code.toStdString() + '"';
+}
 
 // The item's value as plain SQLite writes it over IC交费 (alias f) and the
 // householder (alias u), rounded to the amount decimals.
@@ -84,9 +88,12 @@ Result calculateBare(const std::string& path, const bench::LargeSetModel& model)
     std::string prices;
     for (int k = 1; k <= 9; ++k)
         prices += (k > 1 ? "," : "") + std::string("单价") + std::to_string(k) + "=h.原单价" + std::to_string(k);
-    ok = ok && bench::execBare(db, "UPDATE IC交费 AS f SET " + prices +
-                           " FROM MM用户 u LEFT JOIN MMHouseType h ON h.FHouseTypeNo=u.FHouseTypeNo"
-                           " WHERE u.用户编号=f.用户编号" + unpaid);
+    ok = ok
+        && bench::execBare(db,
+                           "UPDATE IC交费 AS f SET " + prices
+                               + " FROM MM用户 u LEFT JOIN MMHouseType h ON h.FHouseTypeNo=u.FHouseTypeNo"
+                                 " WHERE u.用户编号=f.用户编号"
+                               + unpaid);
     std::string charge = "0";
     for (const bench::FeeItemDef& item : model.items()) {
         if (item.payable)
@@ -95,13 +102,19 @@ Result calculateBare(const std::string& path, const bench::LargeSetModel& model)
             continue;
         const std::string value = itemValue(item, model.items());
         const bool needsHouseholder = item.kind == bench::ItemKind::AreaCharge;
-        ok = bench::execBare(db, "UPDATE IC交费 AS f SET " + column(item) + "=" + value + (needsHouseholder ? householder : rows));
+        ok = bench::execBare(
+            db, "UPDATE IC交费 AS f SET " + column(item) + "=" + value + (needsHouseholder ? householder : rows));
     }
-    ok = ok && bench::execBare(db, "UPDATE IC交费 AS f SET 本期金额=" + charge + ", 滞纳金=0, 缴费期限=(SELECT FLateJFDate FROM MMAisSet)" + rows) &&
-         bench::execBare(db, "UPDATE IC交费 AS f SET 应缴金额=round(期初结余+本期金额+滞纳金,2)" + rows) &&
-         bench::execBare(db, "UPDATE IC交费 AS f SET 实缴金额=round(应缴金额," + std::to_string(bench::LargeSetModel::CashDecimals) +
-                     "), 实收大写=''" + rows) &&
-         bench::execBare(db, "UPDATE IC交费 AS f SET 期末结余=应缴金额-实缴金额" + rows) && bench::execBare(db, "COMMIT");
+    ok = ok
+        && bench::execBare(db,
+                           "UPDATE IC交费 AS f SET 本期金额=" + charge
+                               + ", 滞纳金=0, 缴费期限=(SELECT FLateJFDate FROM MMAisSet)" + rows)
+        && bench::execBare(db, "UPDATE IC交费 AS f SET 应缴金额=round(期初结余+本期金额+滞纳金,2)" + rows)
+        && bench::execBare(db,
+                           "UPDATE IC交费 AS f SET 实缴金额=round(应缴金额,"
+                               + std::to_string(bench::LargeSetModel::CashDecimals) + "), 实收大写=''" + rows)
+        && bench::execBare(db, "UPDATE IC交费 AS f SET 期末结余=应缴金额-实缴金额" + rows)
+        && bench::execBare(db, "COMMIT");
     Result result;
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     result.checksum = checksum(db, period);

@@ -81,11 +81,12 @@ double checksum(const std::string& path, int period)
     sqlite3* db = nullptr;
     double sum = -1;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        const std::string sql = "SELECT (SELECT total(期初结余) + count(*) FROM IC交费 WHERE FPeriod=" +
-                                std::to_string(period) + ") + (SELECT count(*) FROM IC分摊费用 WHERE FPeriod=" +
-                                std::to_string(period) + ") + (SELECT FCurrPeriod FROM MMAisSet)";
+        const std::string sql = "SELECT (SELECT total(期初结余) + count(*) FROM IC交费 WHERE FPeriod="
+            + std::to_string(period) + ") + (SELECT count(*) FROM IC分摊费用 WHERE FPeriod=" + std::to_string(period)
+            + ") + (SELECT FCurrPeriod FROM MMAisSet)";
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
             sum = sqlite3_column_double(statement, 0);
         sqlite3_finalize(statement);
     }
@@ -103,8 +104,8 @@ bool backup(const std::string& source, const std::string& target)
     const std::string partial = target + "-copying";
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
-    bool ok = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-              sqlite3_open_v2(partial.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_open_v2(partial.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     sqlite3_backup* step = ok ? sqlite3_backup_init(to, "main", from, "main") : nullptr;
     ok = step && sqlite3_backup_step(step, -1) == SQLITE_DONE;
     if (step)
@@ -143,22 +144,30 @@ bench::ChildResult closeBare(const Fixture& f)
     }
     const std::string cur = std::to_string(current), nxt = std::to_string(next);
     const auto start = Clock::now();
-    bool ok = bench::execBare(db, "BEGIN IMMEDIATE") &&
-              (!yearEnd || backup(path, accountsets::yearEndCopyPath(f.copy, current / 100).toStdString())) &&
-              bench::execBare(db, "INSERT INTO IC交费 (FPeriod,用户编号,期初结余,本期金额,滞纳金,应缴金额,实缴金额,期末结余,FFlag" +
-                          columns + ") SELECT " + nxt + ",f.用户编号,f.期末结余,0,0,0,0,0,''" + values +
-                          " FROM IC交费 f JOIN MM用户 u ON u.用户编号=f.用户编号 WHERE f.FPeriod=" + cur +
-                          " AND u.注销日期 IS NULL") &&
-              bench::execBare(db, "INSERT INTO IC分摊费用 (FPeriod,楼号,区号,本期金额,FFlag) SELECT " + nxt +
-                          ",楼号,区号,0,'' FROM IC分摊费用 WHERE FPeriod=" + cur) &&
-              bench::execBare(db, "UPDATE MM区域 SET FFlag='N' WHERE NOT EXISTS (SELECT 1 FROM MM楼座 b WHERE b.区号=MM区域.区号) "
-                      "AND NOT EXISTS (SELECT 1 FROM MM用户 u WHERE u.区号=MM区域.区号)") &&
-              bench::execBare(db, "UPDATE MM楼座 SET FFlag='N' WHERE NOT EXISTS (SELECT 1 FROM MM用户 u WHERE u.区号=MM楼座.区号 "
-                      "AND u.楼号=MM楼座.楼号)") &&
-              bench::execBare(db, "UPDATE MMAisSet SET FCurrYear=" + std::to_string(next / 100) + ",FCurrPeriod=" + nxt +
-                          ",FCurrBeginDate='" + first + "',FCurrEndDate='" + last + "',FCurrMaxDate='" + first +
-                          "',FLateJFDate=NULL WHERE FCurrPeriod=" + cur) &&
-              bench::execBare(db, "UPDATE MM单据编号 SET FBillLastNo=0") && bench::execBare(db, "COMMIT");
+    bool ok = bench::execBare(db, "BEGIN IMMEDIATE")
+        && (!yearEnd || backup(path, accountsets::yearEndCopyPath(f.copy, current / 100).toStdString()))
+        && bench::execBare(
+                  db,
+                  "INSERT INTO IC交费 (FPeriod,用户编号,期初结余,本期金额,滞纳金,应缴金额,实缴金额,期末结余,FFlag"
+                      + columns + ") SELECT " + nxt + ",f.用户编号,f.期末结余,0,0,0,0,0,''" + values
+                      + " FROM IC交费 f JOIN MM用户 u ON u.用户编号=f.用户编号 WHERE f.FPeriod=" + cur
+                      + " AND u.注销日期 IS NULL")
+        && bench::execBare(db,
+                           "INSERT INTO IC分摊费用 (FPeriod,楼号,区号,本期金额,FFlag) SELECT " + nxt
+                               + ",楼号,区号,0,'' FROM IC分摊费用 WHERE FPeriod=" + cur)
+        && bench::execBare(
+                  db,
+                  "UPDATE MM区域 SET FFlag='N' WHERE NOT EXISTS (SELECT 1 FROM MM楼座 b WHERE b.区号=MM区域.区号) "
+                  "AND NOT EXISTS (SELECT 1 FROM MM用户 u WHERE u.区号=MM区域.区号)")
+        && bench::execBare(
+                  db,
+                  "UPDATE MM楼座 SET FFlag='N' WHERE NOT EXISTS (SELECT 1 FROM MM用户 u WHERE u.区号=MM楼座.区号 "
+                  "AND u.楼号=MM楼座.楼号)")
+        && bench::execBare(db,
+                           "UPDATE MMAisSet SET FCurrYear=" + std::to_string(next / 100) + ",FCurrPeriod=" + nxt
+                               + ",FCurrBeginDate='" + first + "',FCurrEndDate='" + last + "',FCurrMaxDate='" + first
+                               + "',FLateJFDate=NULL WHERE FCurrPeriod=" + cur)
+        && bench::execBare(db, "UPDATE MM单据编号 SET FBillLastNo=0") && bench::execBare(db, "COMMIT");
     bench::ChildResult result;
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     sqlite3_close(db);
@@ -213,10 +222,22 @@ void measure(benchmark::State& state, bool yearEnd, Close close, bench::ChildRes
     state.counters["checksum"] = kept.checksum;
 }
 
-void YearEndPlainSqlite(benchmark::State& state) { measure(state, true, closeBare, yearEndPair.bare); }
-void YearEndThroughTheLayer(benchmark::State& state) { measure(state, true, closeThroughLayer, yearEndPair.layer); }
-void MidYearPlainSqlite(benchmark::State& state) { measure(state, false, closeBare, midYearPair.bare); }
-void MidYearThroughTheLayer(benchmark::State& state) { measure(state, false, closeThroughLayer, midYearPair.layer); }
+void YearEndPlainSqlite(benchmark::State& state)
+{
+    measure(state, true, closeBare, yearEndPair.bare);
+}
+void YearEndThroughTheLayer(benchmark::State& state)
+{
+    measure(state, true, closeThroughLayer, yearEndPair.layer);
+}
+void MidYearPlainSqlite(benchmark::State& state)
+{
+    measure(state, false, closeBare, midYearPair.bare);
+}
+void MidYearThroughTheLayer(benchmark::State& state)
+{
+    measure(state, false, closeThroughLayer, midYearPair.layer);
+}
 
 BENCHMARK(YearEndPlainSqlite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(YearEndThroughTheLayer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

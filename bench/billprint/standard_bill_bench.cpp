@@ -65,8 +65,8 @@ void PrintThousandStandardBillsToPdf(benchmark::State& state)
     job.pdfFile = folder().filePath(QStringLiteral("bills.pdf"));
     int pages = 0;
     for (auto _ : state) {
-        const print::LayoutResult result = billprint::layOutStandardBills(
-            services::AisConn(), request, job.pageWidthTwips(), job.pageHeightTwips());
+        const print::LayoutResult result =
+            billprint::layOutStandardBills(services::AisConn(), request, job.pageWidthTwips(), job.pageHeightTwips());
         if (result.error || print::printPages(result.model, job)) {
             state.SkipWithError("printing failed");
             return;

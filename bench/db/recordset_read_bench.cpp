@@ -4,10 +4,10 @@
 // its resident memory are its own.
 //
 //   bench_db_recordset [rows]
+#include "generator/child_measure.h"
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
-#include "generator/child_measure.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -38,8 +38,8 @@ constexpr int Columns = TextColumns + MoneyColumns + LongColumns + DateColumns +
 
 struct Result {
     double seconds = 0;
-    double openSeconds = 0;  // the recordset's open alone
-    long kilobytes = 0;  // growth of the resident set while reading
+    double openSeconds = 0; // the recordset's open alone
+    long kilobytes = 0;     // growth of the resident set while reading
     double checksum = 0;
 };
 
@@ -65,7 +65,8 @@ QString createTable(const QString& path, int rows)
     add("日期", DateColumns, "DATETIME");
     add("小数", DoubleColumns, "DOUBLE");
     add("是否", YesNoColumns, "YESNO NOT NULL DEFAULT 0");
-    if (auto e = conn.execute(QStringLiteral("CREATE TABLE 宽表 (%1)").arg(columns.join(QStringLiteral(", ")))); e.isError())
+    if (auto e = conn.execute(QStringLiteral("CREATE TABLE 宽表 (%1)").arg(columns.join(QStringLiteral(", "))));
+        e.isError())
         return e.description;
     db::PreparedStatement insert;
     if (auto e = conn.prepare(QStringLiteral("INSERT INTO 宽表 VALUES (%1)").arg(marks.join(QLatin1Char(','))), insert);
@@ -221,7 +222,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", failure.toUtf8().constData());
         return 1;
     }
-    bench::inChild([&] { return readBare(path, false); });  // warms the page cache of the file
+    bench::inChild([&] { return readBare(path, false); }); // warms the page cache of the file
 
     // Each reader runs five times, alternating; the median run counts, as the
     // machine may be busy with other work.
@@ -235,8 +236,7 @@ int main(int argc, char** argv)
     const Result bare = median(bares);
     const Result held = median(helds);
     const Result layer = median(layers);
-    std::printf("%d rows x %d columns, file %.1f MB\n", rows, Columns,
-                QFileInfo(path).size() / 1048576.0);
+    std::printf("%d rows x %d columns, file %.1f MB\n", rows, Columns, QFileInfo(path).size() / 1048576.0);
     std::printf("%-40s %8s %10s\n", "reader", "seconds", "memory MB");
     std::printf("%-40s %8.3f %10.1f\n", "bare C API, values read", bare.seconds, bare.kilobytes / 1024.0);
     std::printf("%-40s %8.3f %10.1f\n", "bare C API, values read and kept", held.seconds, held.kilobytes / 1024.0);

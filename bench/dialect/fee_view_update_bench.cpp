@@ -5,9 +5,9 @@
 // joins the view in on the key, which is measured too. Each statement runs in
 // a transaction that is rolled back, five times; the best time counts.
 //   fee_view_update_bench [householders] [periods]     (default 100000, 12)
+#include "generator/exit_on_error.h"
 #include "generator/large_set_writer.h"
 #include "platform/db/connection.h"
-#include "generator/exit_on_error.h"
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -53,10 +53,13 @@ int main(int argc, char** argv)
     bench::exitOnError(connection.openFile(path), path);
     const QString period = QString::number(spec.currentPeriod);
     const QString year = QString::number(spec.currentPeriod / 100);
-    const Timing view = timed(connection, QStringLiteral("Update  交费 Set 滞纳金 = 本期金额 * 0.05 Where 期间=") + period);
-    const Timing joined = timed(connection, QStringLiteral("Update  交费 Set 滞纳金 = 本期金额 * 0.05 Where 期间=%1 And 年度=%2")
-                                                .arg(period, year));
-    const Timing table = timed(connection, QStringLiteral("Update IC交费 Set 滞纳金 = 本期金额 * 0.05 Where FPeriod=") + period);
+    const Timing view =
+        timed(connection, QStringLiteral("Update  交费 Set 滞纳金 = 本期金额 * 0.05 Where 期间=") + period);
+    const Timing joined =
+        timed(connection,
+              QStringLiteral("Update  交费 Set 滞纳金 = 本期金额 * 0.05 Where 期间=%1 And 年度=%2").arg(period, year));
+    const Timing table =
+        timed(connection, QStringLiteral("Update IC交费 Set 滞纳金 = 本期金额 * 0.05 Where FPeriod=") + period);
     std::printf("UPDATE of one money column over the %lld fee rows of one period of %d\n", table.rows, spec.periods);
     std::printf("  through the view 交费:            %8.3f s (%lld rows)\n", view.best, view.rows);
     std::printf("  through 交费, view joined in:     %8.3f s (%lld rows)\n", joined.best, joined.rows);

@@ -3,9 +3,9 @@
 // when SQLite sorts every row through the text order instead. Each
 // query runs five times through the Access dialect; the best time counts.
 //   order_by_key_bench [householders]     (default 100000)
+#include "generator/exit_on_error.h"
 #include "generator/large_set_writer.h"
 #include "platform/db/connection.h"
-#include "generator/exit_on_error.h"
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -39,7 +39,8 @@ int main(int argc, char** argv)
     const QString path = dir.filePath(QStringLiteral("bench.ZQ"));
     bench::exitOnFailure(bench::writeLargeSet(model, path), path);
     const QString queries[] = {
-        QStringLiteral("SELECT 用户编号, 用户名称, 本期金额 FROM 交费 WHERE 期间=%1 ORDER BY 用户编号").arg(spec.currentPeriod),
+        QStringLiteral("SELECT 用户编号, 用户名称, 本期金额 FROM 交费 WHERE 期间=%1 ORDER BY 用户编号")
+            .arg(spec.currentPeriod),
         QStringLiteral("SELECT 用户编号, 用户名称 FROM MM用户 ORDER BY 用户编号"),
     };
     db::Connection connection(db::ConnectionOptions{&db::makeAccessDialect});

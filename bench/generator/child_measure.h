@@ -15,8 +15,8 @@ namespace wy::bench {
 
 struct ChildResult {
     double seconds = 0;
-    long peakKilobytes = 0;  // the child's peak resident set
-    double checksum = 0;     // of the data the work left, to compare runs
+    long peakKilobytes = 0; // the child's peak resident set
+    double checksum = 0;    // of the data the work left, to compare runs
     bool ok = false;
 };
 

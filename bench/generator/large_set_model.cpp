@@ -17,7 +17,10 @@ std::uint64_t splitMix(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
-Currency money(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
+Currency money(const char* text)
+{
+    return *Currency::parse(QString::fromLatin1(text));
+}
 
 struct ItemTemplate {
     QString name;
@@ -30,23 +33,31 @@ struct ItemTemplate {
 const std::vector<std::vector<ItemTemplate>>& itemGroups()
 {
     static const std::vector<std::vector<ItemTemplate>> groups = {
-        {{QStringLiteral("上月水表"), QStringLiteral("吨"), ItemKind::MeterPrevious, 0}, {QStringLiteral("本月水表"), QStringLiteral("吨"), ItemKind::MeterCurrent, 0},
+        {{QStringLiteral("上月水表"), QStringLiteral("吨"), ItemKind::MeterPrevious, 0},
+         {QStringLiteral("本月水表"), QStringLiteral("吨"), ItemKind::MeterCurrent, 0},
          {QStringLiteral("水费"), QStringLiteral("元"), ItemKind::MeterCharge, 1}},
-        {{QStringLiteral("上月电表"), QStringLiteral("度"), ItemKind::MeterPrevious, 0}, {QStringLiteral("本月电表"), QStringLiteral("度"), ItemKind::MeterCurrent, 0},
+        {{QStringLiteral("上月电表"), QStringLiteral("度"), ItemKind::MeterPrevious, 0},
+         {QStringLiteral("本月电表"), QStringLiteral("度"), ItemKind::MeterCurrent, 0},
          {QStringLiteral("电费"), QStringLiteral("元"), ItemKind::MeterCharge, 2}},
         {{QStringLiteral("物业费"), QStringLiteral("元"), ItemKind::AreaCharge, 3}},
         {{QStringLiteral("卫生费"), QStringLiteral("元"), ItemKind::FixedCharge, 4}},
-        {{QStringLiteral("上月气表"), QStringLiteral("立方米"), ItemKind::MeterPrevious, 0}, {QStringLiteral("本月气表"), QStringLiteral("立方米"), ItemKind::MeterCurrent, 0},
+        {{QStringLiteral("上月气表"), QStringLiteral("立方米"), ItemKind::MeterPrevious, 0},
+         {QStringLiteral("本月气表"), QStringLiteral("立方米"), ItemKind::MeterCurrent, 0},
          {QStringLiteral("燃气费"), QStringLiteral("元"), ItemKind::MeterCharge, 5}},
         {{QStringLiteral("电梯费"), QStringLiteral("元"), ItemKind::AreaCharge, 6}},
         {{QStringLiteral("保安费"), QStringLiteral("元"), ItemKind::FixedCharge, 7}},
-        {{QStringLiteral("车位数"), QStringLiteral("个"), ItemKind::Count, 0}, {QStringLiteral("停车费"), QStringLiteral("元"), ItemKind::CountCharge, 8}},
-        {{QStringLiteral("有线电视"), QStringLiteral(""), ItemKind::Flag, 0}, {QStringLiteral("收视费"), QStringLiteral("元"), ItemKind::FlagCharge, 9}},
+        {{QStringLiteral("车位数"), QStringLiteral("个"), ItemKind::Count, 0},
+         {QStringLiteral("停车费"), QStringLiteral("元"), ItemKind::CountCharge, 8}},
+        {{QStringLiteral("有线电视"), QStringLiteral(""), ItemKind::Flag, 0},
+         {QStringLiteral("收视费"), QStringLiteral("元"), ItemKind::FlagCharge, 9}},
     };
     return groups;
 }
 
-QString bracket(const FeeItemDef& item) { return u'[' + item.code + u']'; }
+QString bracket(const FeeItemDef& item)
+{
+    return u'[' + item.code + u']';
+}
 
 void completeItem(FeeItemDef& item, const std::vector<FeeItemDef>& items)
 {
@@ -71,15 +82,9 @@ void completeItem(FeeItemDef& item, const std::vector<FeeItemDef>& items)
         item.valueExpression = u"("_s + bracket(current) + u'-' + bracket(previous) + u")*"_s + price;
         break;
     }
-    case ItemKind::AreaCharge:
-        item.valueExpression = QStringLiteral("[建筑面积]*") + price;
-        break;
-    case ItemKind::FixedCharge:
-        item.valueExpression = price;
-        break;
-    case ItemKind::CountCharge:
-        item.valueExpression = bracket(items[item.source]) + u'*' + price;
-        break;
+    case ItemKind::AreaCharge: item.valueExpression = QStringLiteral("[建筑面积]*") + price; break;
+    case ItemKind::FixedCharge: item.valueExpression = price; break;
+    case ItemKind::CountCharge: item.valueExpression = bracket(items[item.source]) + u'*' + price; break;
     case ItemKind::FlagCharge:
         item.valueExpression = u"IIF("_s + bracket(items[item.source]) + u"=1,"_s + price + u",0)"_s;
         break;
@@ -137,27 +142,32 @@ std::vector<FeeItemDef> largeSetFeeItems(int count)
 const std::vector<HouseholderType>& largeSetTypes()
 {
     static const std::vector<HouseholderType> types = {
-        {QStringLiteral("01"), QStringLiteral("普通住宅"),
-         {money("3.2"), money("0.56"), money("1.2"), money("10"), money("2.8"), money("0.3"), money("15"),
-          money("150"), money("25")}},
-        {QStringLiteral("02"), QStringLiteral("商铺"),
-         {money("5.5"), money("0.95"), money("3.5"), money("30"), money("3.2"), money("0.5"), money("30"),
-          money("200"), money("25")}},
-        {QStringLiteral("03"), QStringLiteral("办公"),
-         {money("4.8"), money("0.85"), money("2.8"), money("20"), money("3"), money("0.6"), money("25"),
-          money("200"), money("25")}},
+        {QStringLiteral("01"),
+         QStringLiteral("普通住宅"),
+         {money("3.2"), money("0.56"), money("1.2"), money("10"), money("2.8"), money("0.3"), money("15"), money("150"),
+          money("25")}},
+        {QStringLiteral("02"),
+         QStringLiteral("商铺"),
+         {money("5.5"), money("0.95"), money("3.5"), money("30"), money("3.2"), money("0.5"), money("30"), money("200"),
+          money("25")}},
+        {QStringLiteral("03"),
+         QStringLiteral("办公"),
+         {money("4.8"), money("0.85"), money("2.8"), money("20"), money("3"), money("0.6"), money("25"), money("200"),
+          money("25")}},
     };
     return types;
 }
 
 const std::array<const char16_t*, 9>& largeSetPriceNames()
 {
-    static const std::array<const char16_t*, 9> names = {u"水价", u"电价", u"物业费单价", u"卫生费", u"燃气价",
-                                                         u"电梯费单价", u"保安费", u"车位租金", u"收视费"};
+    static const std::array<const char16_t*, 9> names = {u"水价",       u"电价",   u"物业费单价", u"卫生费", u"燃气价",
+                                                         u"电梯费单价", u"保安费", u"车位租金",   u"收视费"};
     return names;
 }
 
-BillCounters::BillCounters(const std::vector<int>& periods) : periods_(periods), last_(periods.size(), 0) {}
+BillCounters::BillCounters(const std::vector<int>& periods) : periods_(periods), last_(periods.size(), 0)
+{
+}
 
 int BillCounters::next(int period)
 {
@@ -189,9 +199,15 @@ int LargeSetModel::buildingCount() const
     return (spec_.householders + HouseholdersPerBuilding - 1) / HouseholdersPerBuilding;
 }
 
-int LargeSetModel::areaCount() const { return (buildingCount() + BuildingsPerArea - 1) / BuildingsPerArea; }
+int LargeSetModel::areaCount() const
+{
+    return (buildingCount() + BuildingsPerArea - 1) / BuildingsPerArea;
+}
 
-QString LargeSetModel::areaCode(int area) const { return QStringLiteral("%1").arg(area + 1, 3, 10, QChar(u'0')); }
+QString LargeSetModel::areaCode(int area) const
+{
+    return QStringLiteral("%1").arg(area + 1, 3, 10, QChar(u'0'));
+}
 
 QString LargeSetModel::buildingCode(int building) const
 {
@@ -212,12 +228,25 @@ namespace {
 
 // What a draw is for, so that the draws of one householder stay independent.
 enum Purpose : std::uint64_t {
-    NameDraw = 1, TypeDraw, AreaDraw, PhoneDraw, OpenedDraw, LayoutDraw, ReadingDraw, UsageDraw, FlagDraw, CountDraw,
-    AmountDraw, PayDraw, DayDraw,
+    NameDraw = 1,
+    TypeDraw,
+    AreaDraw,
+    PhoneDraw,
+    OpenedDraw,
+    LayoutDraw,
+    ReadingDraw,
+    UsageDraw,
+    FlagDraw,
+    CountDraw,
+    AmountDraw,
+    PayDraw,
+    DayDraw,
 };
 
-const char16_t kSurnames[] = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘蒋蔡余杜叶程魏苏吕丁沈任姚卢";
-const char16_t kGiven[] = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉萍红建文辉力斌宇浩凯健俊峰鹏飞琳雪梅兰婷晨阳欣怡子涵佳琪志国海波";
+const char16_t kSurnames[] =
+    u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘蒋蔡余杜叶程魏苏吕丁沈任姚卢";
+const char16_t kGiven[] = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉萍红建文辉力斌宇浩凯健俊峰鹏飞琳雪梅兰婷"
+                          u"晨阳欣怡子涵佳琪志国海波";
 
 } // namespace
 
@@ -234,7 +263,8 @@ Householder LargeSetModel::householder(int index) const
     const int room = slot % 2 + 1;
     const QString floorRoom = QStringLiteral("%1%2").arg(hh.floor, 2, 10, QChar(u'0')).arg(room, 2, 10, QChar(u'0'));
     hh.no = hh.area + hh.building + QString::number(hh.unit) + floorRoom;
-    hh.address = hh.area + u"区"_s + hh.building + u"#楼"_s + QString::number(hh.unit) + u"单元"_s + floorRoom + u"室"_s;
+    hh.address =
+        hh.area + u"区"_s + hh.building + u"#楼"_s + QString::number(hh.unit) + u"单元"_s + floorRoom + u"室"_s;
 
     const int surnames = int(std::size(kSurnames)) - 1;
     const int given = int(std::size(kGiven)) - 1;
@@ -245,9 +275,10 @@ Householder LargeSetModel::householder(int index) const
 
     const int typeRoll = drawBetween(0, 99, h | TypeDraw);
     hh.type = typeRoll < 85 ? 0 : typeRoll < 95 ? 1 : 2;
-    static const int areaRange[3][2] = {{600, 1500}, {300, 1200}, {400, 2000}};  // tenths of m²
+    static const int areaRange[3][2] = {{600, 1500}, {300, 1200}, {400, 2000}}; // tenths of m²
     hh.floorArea = drawBetween(areaRange[hh.type][0], areaRange[hh.type][1], h | AreaDraw) / 10.0;
-    static const char16_t* const layouts[3][2] = {{u"两室一厅", u"三室两厅"}, {u"商铺", u"商铺"}, {u"写字间", u"写字间"}};
+    static const char16_t* const layouts[3][2] = {
+        {u"两室一厅", u"三室两厅"}, {u"商铺", u"商铺"}, {u"写字间", u"写字间"}};
     hh.layout = QString::fromUtf16(layouts[hh.type][hh.floorArea > 100 ? 1 : 0]);
     hh.phone = QStringLiteral("13%1%2")
                    .arg(drawBetween(0, 9, h | PhoneDraw))
@@ -281,9 +312,7 @@ std::vector<FeeRow> LargeSetModel::feeRows(int index, BillCounters& counters) co
             const FeeItemDef& item = items_[i];
             std::optional<double>& value = row.items[i];
             switch (item.kind) {
-            case ItemKind::MeterPrevious:
-                value = reading[i + 1];
-                break;
+            case ItemKind::MeterPrevious: value = reading[i + 1]; break;
             case ItemKind::MeterCurrent:
                 // The charge after the reading tells the meter: water, electricity or gas.
                 reading[i] += drawBetween(0, items_[i + 1].priceSlot == 2 ? 400 : 30, h | UsageDraw, i, p);
@@ -294,18 +323,10 @@ std::vector<FeeRow> LargeSetModel::feeRows(int index, BillCounters& counters) co
                 value = itemPrice(item).times(usage).rounded(2).toDouble();
                 break;
             }
-            case ItemKind::AreaCharge:
-                value = itemPrice(item).times(hh.floorArea).rounded(2).toDouble();
-                break;
-            case ItemKind::FixedCharge:
-                value = itemPrice(item).toDouble();
-                break;
-            case ItemKind::Flag:
-                value = drawBetween(0, 99, h | FlagDraw, i) < 60 ? 1 : 0;
-                break;
-            case ItemKind::FlagCharge:
-                value = *row.items[item.source] == 1 ? itemPrice(item).toDouble() : 0.0;
-                break;
+            case ItemKind::AreaCharge: value = itemPrice(item).times(hh.floorArea).rounded(2).toDouble(); break;
+            case ItemKind::FixedCharge: value = itemPrice(item).toDouble(); break;
+            case ItemKind::Flag: value = drawBetween(0, 99, h | FlagDraw, i) < 60 ? 1 : 0; break;
+            case ItemKind::FlagCharge: value = *row.items[item.source] == 1 ? itemPrice(item).toDouble() : 0.0; break;
             case ItemKind::Count: {
                 const int roll = drawBetween(0, 99, h | CountDraw, i);
                 value = roll < 60 ? 0 : roll < 90 ? 1 : 2;

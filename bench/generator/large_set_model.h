@@ -18,29 +18,29 @@ namespace wy::bench {
 struct LargeSetSpec {
     int householders = 100000;
     int feeItems = 20;
-    int periods = 12;           // periods of fee rows, the current one included
+    int periods = 12; // periods of fee rows, the current one included
     std::uint64_t seed = 1;
     int currentPeriod = 202412; // period code; twelve periods a year
 };
 
 enum class ItemKind {
-    MeterPrevious,  // last period's reading, carried forward from the current reading
-    MeterCurrent,   // this period's reading, entered
-    MeterCharge,    // (current - previous) × unit price
-    AreaCharge,     // floor area × unit price
-    FixedCharge,    // the unit price
-    Flag,           // yes/no entry (1 or 0)
-    FlagCharge,     // the unit price when the flag is set
-    Count,          // a number entered (parking spaces)
-    CountCharge,    // count × unit price
-    OtherAmount,    // an amount entered, payable
+    MeterPrevious, // last period's reading, carried forward from the current reading
+    MeterCurrent,  // this period's reading, entered
+    MeterCharge,   // (current - previous) × unit price
+    AreaCharge,    // floor area × unit price
+    FixedCharge,   // the unit price
+    Flag,          // yes/no entry (1 or 0)
+    FlagCharge,    // the unit price when the flag is set
+    Count,         // a number entered (parking spaces)
+    CountCharge,   // count × unit price
+    OtherAmount,   // an amount entered, payable
 };
 
 struct FeeItemDef {
-    QString code;  // two digits, also the column name in IC交费
+    QString code; // two digits, also the column name in IC交费
     QString name;
     QString unit;
-    QString dataType;  // 货币, 数量, 数值 or 是否
+    QString dataType; // 货币, 数量, 数值 or 是否
     QString valueExpression;
     QString carryExpression;
     int order = 0;
@@ -48,8 +48,8 @@ struct FeeItemDef {
     bool payable = false;
     bool calculated = false;
     ItemKind kind = ItemKind::OtherAmount;
-    int priceSlot = 0;  // 1..9 for items priced by a unit price
-    int source = -1;    // index of the item this one reads
+    int priceSlot = 0; // 1..9 for items priced by a unit price
+    int source = -1;   // index of the item this one reads
 };
 
 // count items, built from whole groups (a meter is three items) and filled
@@ -59,7 +59,7 @@ std::vector<FeeItemDef> largeSetFeeItems(int count);
 struct HouseholderType {
     QString no;
     QString name;
-    std::array<text::Currency, 9> prices;  // 原单价1..9
+    std::array<text::Currency, 9> prices; // 原单价1..9
 };
 
 const std::vector<HouseholderType>& largeSetTypes();
@@ -68,7 +68,7 @@ const std::vector<HouseholderType>& largeSetTypes();
 const std::array<const char16_t*, 9>& largeSetPriceNames();
 
 struct Householder {
-    QString no;  // 区号(3) 楼号(2) 单元(1) 楼层(2) 室号(2)
+    QString no; // 区号(3) 楼号(2) 单元(1) 楼层(2) 室号(2)
     QString name;
     QString address;
     QString area;
@@ -77,7 +77,7 @@ struct Householder {
     int floor = 0;
     double floorArea = 0;
     QString phone;
-    int type = 0;  // index into largeSetTypes()
+    int type = 0; // index into largeSetTypes()
     QString layout;
     QDate opened;
 };
@@ -93,7 +93,7 @@ struct FeeRow {
     int payingPeriod = -1;
     QDate paidOn;
     int billNo = 0;
-    std::vector<std::optional<double>> items;  // by item index; Null where empty
+    std::vector<std::optional<double>> items; // by item index; Null where empty
 };
 
 // Bill numbers restart in every paying period.
@@ -110,9 +110,9 @@ private:
 
 class LargeSetModel {
 public:
-    static constexpr int HouseholdersPerBuilding = 100;  // 5 units × 10 floors × 2 rooms
+    static constexpr int HouseholdersPerBuilding = 100; // 5 units × 10 floors × 2 rooms
     static constexpr int BuildingsPerArea = 20;
-    static constexpr int CashDecimals = 1;  // cash is paid to the jiao: the rest is carried
+    static constexpr int CashDecimals = 1; // cash is paid to the jiao: the rest is carried
 
     explicit LargeSetModel(const LargeSetSpec& spec);
 
@@ -122,7 +122,7 @@ public:
     int buildingCount() const;
     int areaCount() const;
     QString areaCode(int area) const;
-    QString buildingCode(int building) const;  // within its area
+    QString buildingCode(int building) const; // within its area
 
     Householder householder(int index) const;
     // The householder's rows of every period, oldest first; paid rows take

@@ -25,7 +25,10 @@ QString periodDate(int period, int day)
     return text::dateText(QDate(period / 100, period % 100, day));
 }
 
-QString yesNo(bool value) { return value ? u"True"_s : u"False"_s; }
+QString yesNo(bool value)
+{
+    return value ? u"True"_s : u"False"_s;
+}
 
 // Settings, householder types, unit-price names, fee items with their
 // columns and views, areas and buildings: the statements of the options
@@ -46,20 +49,22 @@ QString writeBaseData(const LargeSetModel& model, const QString& path)
         QString prices;
         for (const text::Currency& price : type.prices)
             prices += u',' + price.toString();
-        statements << u"Insert into MMHOUSETYPE (FFlag,FHouseTypeNo,FHouseType,原单价1,原单价2,原单价3,原单价4,原单价5,"_s
-                      u"原单价6,原单价7,原单价8,原单价9) Values ('Y',"_s +
-                          sqlText(type.no) + u',' + sqlText(type.name) + prices + u')';
+        statements
+            << u"Insert into MMHOUSETYPE (FFlag,FHouseTypeNo,FHouseType,原单价1,原单价2,原单价3,原单价4,原单价5,"_s
+               u"原单价6,原单价7,原单价8,原单价9) Values ('Y',"_s
+                + sqlText(type.no) + u',' + sqlText(type.name) + prices + u')';
     }
     for (int k = 1; k <= 9; ++k)
         statements << u"UPDATE MM单价项目 SET 单价名称=%1 Where 单价代码='单价%2'"_s.arg(
-                          sqlText(QString::fromUtf16(largeSetPriceNames()[k - 1])), QString::number(k));
+            sqlText(QString::fromUtf16(largeSetPriceNames()[k - 1])), QString::number(k));
     for (const FeeItemDef& item : model.items())
-        statements << u"Insert into MM收费项目 (FFlag,取费代码,取费名称,状态,单位,取值,计算顺序,输入值否,缴费否,计算否,说明,"_s
-                      u"结转,数据类型,显示,分摊项目) Values ('N',"_s +
-                          sqlText(item.code) + u',' + sqlText(item.name) + u",True,"_s + sqlText(item.unit) + u',' +
-                          sqlText(item.valueExpression) + u',' + QString::number(item.order) + u',' +
-                          yesNo(item.input) + u',' + yesNo(item.payable) + u',' + yesNo(item.calculated) + u",'',"_s +
-                          sqlText(item.carryExpression) + u',' + sqlText(item.dataType) + u",True,False)"_s;
+        statements
+            << u"Insert into MM收费项目 (FFlag,取费代码,取费名称,状态,单位,取值,计算顺序,输入值否,缴费否,计算否,说明,"_s
+               u"结转,数据类型,显示,分摊项目) Values ('N',"_s
+                + sqlText(item.code) + u',' + sqlText(item.name) + u",True,"_s + sqlText(item.unit) + u','
+                + sqlText(item.valueExpression) + u',' + QString::number(item.order) + u',' + yesNo(item.input) + u','
+                + yesNo(item.payable) + u',' + yesNo(item.calculated) + u",'',"_s + sqlText(item.carryExpression) + u','
+                + sqlText(item.dataType) + u",True,False)"_s;
     for (int area = 0; area < model.areaCount(); ++area)
         statements << u"Insert into MM区域 (FFlag,区号,名称,地址,概况,备注) Values ('Y',%1,%2,'','','')"_s.arg(
             sqlText(model.areaCode(area)), sqlText(u"第%1小区"_s.arg(area + 1)));
@@ -71,10 +76,9 @@ QString writeBaseData(const LargeSetModel& model, const QString& path)
                           sqlText(model.areaCode(building / LargeSetModel::BuildingsPerArea)));
     statements << u"UPDATE MMAisSet SET  FStartYear = %1,FStartPeriod = %2,FCurrYear = %3,FCurrPeriod = %4,"_s
                   u"FPeriodsPerYear = 12,FAcctYearBeginDate ='%5',FCurrBeginDate ='%6',FCurrEndDate ='%6',"_s
-                  u"FLateJFDate ='%7',FInitFlag = -1"_s.arg(QString::number(first / 100), QString::number(first),
-                                                            QString::number(current / 100), QString::number(current),
-                                                            periodDate(first, 1), periodDate(current, 1),
-                                                            periodDate(current, 20));
+                  u"FLateJFDate ='%7',FInitFlag = -1"_s.arg(
+                      QString::number(first / 100), QString::number(first), QString::number(current / 100),
+                      QString::number(current), periodDate(first, 1), periodDate(current, 1), periodDate(current, 20));
 
     return schema::inTransactionOnFile(path, {}, [&](db::Connection& connection) -> QString {
         if (QString failure = schema::runStatements(connection, statements); !failure.isEmpty())
@@ -102,7 +106,10 @@ QString paidInWords(const FeeRow& row)
     return row.paid ? services::AmountInCapitals(row.toPay).left(21) : QString();
 }
 
-Value orNull(const std::optional<double>& value) { return value ? Value(*value) : Value::null(); }
+Value orNull(const std::optional<double>& value)
+{
+    return value ? Value(*value) : Value::null();
+}
 
 class BulkRows {
 public:
@@ -110,15 +117,17 @@ public:
 
     QString prepare()
     {
-        QString feeColumns = u"FPeriod,用户编号,FFlag,FAuditing,期初结余,本期金额,滞纳金,应缴金额,实缴金额,期末结余,"_s
-                             u"缴纳期间,缴费日期,缴费期限,单据编号,实收大写,单价1,单价2,单价3,单价4,单价5,单价6,单价7,"_s
-                             u"单价8,单价9,数据录入人,收费操作人,审核人"_s;
+        QString feeColumns =
+            u"FPeriod,用户编号,FFlag,FAuditing,期初结余,本期金额,滞纳金,应缴金额,实缴金额,期末结余,"_s
+            u"缴纳期间,缴费日期,缴费期限,单据编号,实收大写,单价1,单价2,单价3,单价4,单价5,单价6,单价7,"_s
+            u"单价8,单价9,数据录入人,收费操作人,审核人"_s;
         for (const FeeItemDef& item : model_.items())
             feeColumns += u",["_s + item.code + u']';
         const int feeCount = 27 + int(model_.items().size());
         const QString inserts[] = {
             u"INSERT INTO MM用户 (用户编号,用户名称,通讯地址,区号,楼号,楼层,单元,建筑面积,联系电话,FHouseTypeNo,房型,"_s
-            u"概况,立户日期,备注,制单人) VALUES ("_s + placeholders(15) + u')',
+            u"概况,立户日期,备注,制单人) VALUES ("_s
+                + placeholders(15) + u')',
             u"INSERT INTO IC交费 ("_s + feeColumns + u") VALUES ("_s + placeholders(feeCount) + u')',
             u"INSERT INTO IC分摊费用 (FPeriod,区号,楼号,FAuditing,审核人) VALUES (?,?,?,?,?)"_s,
         };
@@ -149,9 +158,21 @@ public:
     {
         const Householder hh = model_.householder(index);
         const HouseholderType& type = largeSetTypes()[hh.type];
-        const Value master[] = {hh.no,          hh.name,  hh.address, hh.area,    hh.building,
-                                hh.floor,       hh.unit,  hh.floorArea, hh.phone, type.no,
-                                hh.layout,      QString(), text::dateText(hh.opened), QString(), u"ADMIN"_s};
+        const Value master[] = {hh.no,
+                                hh.name,
+                                hh.address,
+                                hh.area,
+                                hh.building,
+                                hh.floor,
+                                hh.unit,
+                                hh.floorArea,
+                                hh.phone,
+                                type.no,
+                                hh.layout,
+                                QString(),
+                                text::dateText(hh.opened),
+                                QString(),
+                                u"ADMIN"_s};
         if (QString failure = run(householders_, master); !failure.isEmpty())
             return failure;
 
@@ -169,8 +190,9 @@ public:
                            row.billNo, paidInWords(row)});
             for (const text::Currency& price : type.prices)
                 values.push_back(price);
-            values.insert(values.end(), {kEnteredBy, row.paid ? Value(kCashier) : Value::null(),
-                                         past ? Value(kEnteredBy) : Value::null()});
+            values.insert(
+                values.end(),
+                {kEnteredBy, row.paid ? Value(kCashier) : Value::null(), past ? Value(kEnteredBy) : Value::null()});
             for (const std::optional<double>& item : row.items)
                 values.push_back(orNull(item));
             if (QString failure = run(feeRows_, values); !failure.isEmpty())
@@ -205,7 +227,8 @@ QString writeRows(const LargeSetModel& model, const QString& path, const std::fu
     if (QString failure = schema::openDatabase(connection, path); !failure.isEmpty())
         return failure;
     // The file takes its place only when complete, so a crash loses nothing.
-    for (const char* pragma : {"PRAGMA synchronous = OFF", "PRAGMA journal_mode = MEMORY", "PRAGMA cache_size = -262144"})
+    for (const char* pragma :
+         {"PRAGMA synchronous = OFF", "PRAGMA journal_mode = MEMORY", "PRAGMA cache_size = -262144"})
         if (QString failure = runStatement(connection, QString::fromLatin1(pragma)); !failure.isEmpty())
             return failure;
     return schema::inTransaction(connection, [&]() -> QString {
@@ -221,8 +244,8 @@ QString writeRows(const LargeSetModel& model, const QString& path, const std::fu
             if (progress && (i + 1) % 10000 == 0)
                 progress(i + 1);
         }
-        return runStatement(connection, u"UPDATE MM单据编号 SET FBillLastNo=%1"_s.arg(
-                                            counters.last(model.periods().back())));
+        return runStatement(connection,
+                            u"UPDATE MM单据编号 SET FBillLastNo=%1"_s.arg(counters.last(model.periods().back())));
     });
 }
 

@@ -75,8 +75,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%d householders x %d fee items x %d periods (seed %llu): %lld fee rows, %.1f s, %.1f MB\n",
-                spec.householders, int(model.items().size()), spec.periods,
-                static_cast<unsigned long long>(spec.seed),
+                spec.householders, int(model.items().size()), spec.periods, static_cast<unsigned long long>(spec.seed),
                 static_cast<long long>(spec.householders) * spec.periods, timer.elapsed() / 1000.0,
                 QFileInfo(path).size() / 1e6);
     return 0;

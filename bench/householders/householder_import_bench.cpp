@@ -35,8 +35,9 @@ bool writeMaster()
         return false;
     db::Connection native(db::nativeSqlite());
     if (native.openFile(masterPath()).isError()
-        || native.execute(QStringLiteral("CREATE TABLE 来源 (用户编号 TEXT(16) PRIMARY KEY, 姓名 TEXT(20), 面积 DOUBLE, "
-                                         "楼 TEXT(2), fflag TEXT(1))"))
+        || native
+               .execute(QStringLiteral("CREATE TABLE 来源 (用户编号 TEXT(16) PRIMARY KEY, 姓名 TEXT(20), 面积 DOUBLE, "
+                                       "楼 TEXT(2), fflag TEXT(1))"))
                .isError()
         || native.execute(QStringLiteral("INSERT INTO MMHouseType (FHouseTypeNo,FHouseType) VALUES ('01','住宅')"))
                .isError()

@@ -34,13 +34,15 @@ void ShellPrintsHundredThousandRows(benchmark::State& state)
     {
         db::Connection native(db::nativeSqlite());
         native.openFile(path);
-        run(native, QStringLiteral("CREATE TABLE 行 (编号 TEXT(10) COLLATE NOCASE, 名称 TEXT(40) COLLATE NOCASE, "
-                                   "备注 MEMO COLLATE NOCASE, 金额 CURRENCY, 数量 LONG)"));
-        run(native, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ")
-                        + QString::number(Rows)
-                        + QStringLiteral(") INSERT INTO 行 SELECT printf('A%06d', i), '用户' || i || '号楼', "
-                                   "CASE WHEN i % 50 = 0 THEN '第一行' || char(9) || '第二行' || char(10) || 'c:\\' END, "
-                                         "i / 8.0, i FROM n"));
+        run(native,
+            QStringLiteral("CREATE TABLE 行 (编号 TEXT(10) COLLATE NOCASE, 名称 TEXT(40) COLLATE NOCASE, "
+                           "备注 MEMO COLLATE NOCASE, 金额 CURRENCY, 数量 LONG)"));
+        run(native,
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ")
+                + QString::number(Rows)
+                + QStringLiteral(") INSERT INTO 行 SELECT printf('A%06d', i), '用户' || i || '号楼', "
+                                 "CASE WHEN i % 50 = 0 THEN '第一行' || char(9) || '第二行' || char(10) || 'c:\\' END, "
+                                 "i / 8.0, i FROM n"));
     }
     db::Connection connection;
     connection.openFile(path);

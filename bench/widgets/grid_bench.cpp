@@ -46,12 +46,13 @@ QString largeSet()
         conn.execute(QStringLiteral(
             "CREATE TABLE 用户 (用户编号 TEXT(12), 用户名称 TEXT(30), 区域号 TEXT(4), 楼座号 TEXT(4), "
             "楼层 LONG, 建筑面积 CURRENCY, 立户日期 DATETIME, 联系电话 TEXT(20), 备注 TEXT(50), 期间 LONG)"));
-        conn.execute(QStringLiteral(
-                         "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
-                         "INSERT INTO 用户 SELECT printf('%08d', i), '住户' || i, printf('%02d', i % 17), "
-                         "printf('%03d', i % 301), i % 30, 60 + (i % 97) * 1.25, '2024-01-' || printf('%02d', 1 + i % 28), "
-                         "'1390000' || i, '备注文字' || i, 202401 FROM c")
-                         .arg(Rows));
+        conn.execute(
+            QStringLiteral(
+                "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                "INSERT INTO 用户 SELECT printf('%08d', i), '住户' || i, printf('%02d', i % 17), "
+                "printf('%03d', i % 301), i % 30, 60 + (i % 97) * 1.25, '2024-01-' || printf('%02d', 1 + i % 28), "
+                "'1390000' || i, '备注文字' || i, 202401 FROM c")
+                .arg(Rows));
         return file;
     }();
     return path;

@@ -46,12 +46,13 @@ QString resetSettingsRow(db::Connection& connection, const DataInitRequest& requ
         // FDBVersion stays as it is; the other columns of the row not named
         // here (decimals, charge-to item, payment days) are kept too.
         long long changed = 0;
-        failure = runPrepared(connection,
-                              u"UPDATE MMAisSet SET FPrjName = '管理帐套', FFileName = ?, FAisNo = 1, FProgramVersion = ?, "
-                              "FType = '管理帐套', FStartYear = NULL, FStartPeriod = NULL, FCurrYear = NULL, "
-                              "FCurrPeriod = NULL, FPeriodsPerYear = NULL, FAcctYearBeginDate = NULL, FDesigner = ?, "
-                              "FCtDate = ?, FClosingFlag = False, FInitFlag = False WHERE FInitFlag = True"_qs,
-                              {request.fileName, request.programVersion, request.operatorName, created}, &changed);
+        failure =
+            runPrepared(connection,
+                        u"UPDATE MMAisSet SET FPrjName = '管理帐套', FFileName = ?, FAisNo = 1, FProgramVersion = ?, "
+                        "FType = '管理帐套', FStartYear = NULL, FStartPeriod = NULL, FCurrYear = NULL, "
+                        "FCurrPeriod = NULL, FPeriodsPerYear = NULL, FAcctYearBeginDate = NULL, FDesigner = ?, "
+                        "FCtDate = ?, FClosingFlag = False, FInitFlag = False WHERE FInitFlag = True"_qs,
+                        {request.fileName, request.programVersion, request.operatorName, created}, &changed);
         if (failure.isEmpty() && changed == 0)
             failure = u"帐套已被其他用户初始化。"_qs;
     }
@@ -91,8 +92,8 @@ QString clearAccountData(db::Connection& connection, const DataInitRequest& requ
     return db::runInTransaction(
         connection, [&] { return run(connection, request); },
         [](db::TransactionStep step, const db::DbError& error) {
-            return (step == db::TransactionStep::Begin ? u"打开帐套数据库失败！"_qs : QString()) + kCrLf +
-                   error.description;
+            return (step == db::TransactionStep::Begin ? u"打开帐套数据库失败！"_qs : QString()) + kCrLf
+                + error.description;
         });
 }
 

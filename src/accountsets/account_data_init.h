@@ -8,18 +8,18 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::accountsets {
 
 struct DataInitRequest {
-    bool keepAreas = true;        // deleting areas deletes every building too
+    bool keepAreas = true; // deleting areas deletes every building too
     bool keepBuildings = true;
     bool keepHouseholders = true;
-    QString fileName;             // the open set's file name, written to FFileName
-    QString operatorName;         // FDesigner
-    QString programVersion;       // FProgramVersion
-    QDate today;                  // FCtDate
+    QString fileName;       // the open set's file name, written to FFileName
+    QString operatorName;   // FDesigner
+    QString programVersion; // FProgramVersion
+    QDate today;            // FCtDate
 };
 
 // Empty on success, else the failed step's text, CR LF and the reason.

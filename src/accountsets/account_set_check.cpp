@@ -30,9 +30,9 @@ AccountSetCheck checkAccountSetFile(const QString& path)
         const db::DbError error =
             connection.execute(QStringLiteral("SELECT count(*) FROM %1 WHERE 1 = 0").arg(db::bracketedName(table)));
         if (error.category == db::ErrorCategory::ObjectMissing) {
-            check = {Outcome::NotAccountSet, QStringLiteral("文件“") + shown +
-                                                 QStringLiteral("”不是帐务数据库：缺少数据表“") + table +
-                                                 QStringLiteral("”。")};
+            check = {Outcome::NotAccountSet,
+                     QStringLiteral("文件“") + shown + QStringLiteral("”不是帐务数据库：缺少数据表“") + table
+                         + QStringLiteral("”。")};
             break;
         }
         if (error.isError()) {

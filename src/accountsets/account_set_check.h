@@ -9,7 +9,7 @@ namespace wy::accountsets {
 struct AccountSetCheck {
     enum class Outcome { AccountSet, Missing, NotAccountSet, OpenFailed };
     Outcome outcome = Outcome::AccountSet;
-    QString reason;  // for the operator; empty for an account set
+    QString reason; // for the operator; empty for an account set
 };
 
 AccountSetCheck checkAccountSetFile(const QString& path);

@@ -58,8 +58,8 @@ Step prepareTarget(const QString& target, const QString& missingFolderQuestion, 
     if (!askYes(missingFolderQuestion, QStringLiteral("询问")))
         return Step::Cancel;
     if (!QDir().mkdir(folder)) {
-        failWith(QStringLiteral("建立文件夹失败！") + CrLf + QStringLiteral("无法建立文件夹“") + shown(folder) +
-                     QStringLiteral("”。"),
+        failWith(QStringLiteral("建立文件夹失败！") + CrLf + QStringLiteral("无法建立文件夹“") + shown(folder)
+                     + QStringLiteral("”。"),
                  title);
         return Step::Failed;
     }
@@ -85,8 +85,8 @@ QString backupFileName(const QString& boxText)
 QString replacedFileCopyName(const QString& dbFile, const QDateTime& moment)
 {
     const QFileInfo info(dbFile);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral("_恢复前_") +
-                               moment.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".bk"));
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("_恢复前_")
+                               + moment.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".bk"));
 }
 
 QString BackupAccessDb(const QString& dbFile, const QString& backupFile)
@@ -120,7 +120,8 @@ QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, QStrin
     Hourglass hourglass;
     const QString failed = QStringLiteral("恢复数据库失败！") + CrLf;
     // Only a sound account set may replace the account set.
-    if (const AccountSetCheck check = checkAccountSetFile(backupFile); check.outcome != AccountSetCheck::Outcome::AccountSet)
+    if (const AccountSetCheck check = checkAccountSetFile(backupFile);
+        check.outcome != AccountSetCheck::Outcome::AccountSet)
         return failWith(failed + check.reason, title);
     if (const db::DbError error = db::checkDatabaseIntegrity(backupFile); error.isError())
         return failWith(failed + error.description, title);
@@ -135,8 +136,8 @@ QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, QStrin
         if (!kept.isEmpty())
             QFile::remove(kept);
         const QString reason = error.category == db::ErrorCategory::Locked
-                                   ? QStringLiteral("帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。")
-                                   : error.description;
+            ? QStringLiteral("帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。")
+            : error.description;
         return failWith(failed + reason, title);
     }
     if (keptCopy)

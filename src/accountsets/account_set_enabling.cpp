@@ -30,8 +30,8 @@ QString run(db::Connection& connection, const EnablingRequest& request)
         u"UPDATE MMAisSet SET FStartYear = ?, FStartPeriod = ?, FCurrYear = ?, FCurrPeriod = ?, FPeriodsPerYear = ?, "
         "FAcctYearBeginDate = ?, FCurrBeginDate = ?, FCurrEndDate = ?, FInitFlag = True WHERE FInitFlag = False"_qs,
         update);
-    const text::Value values[] = {request.year, firstPeriod, request.year, firstPeriod, request.periodsPerYear,
-                                  start,        start,       start};
+    const text::Value values[] = {request.year,           firstPeriod, request.year, firstPeriod,
+                                  request.periodsPerYear, start,       start,        start};
     for (int i = 0; !error.isError() && i < int(std::size(values)); ++i)
         error = update.bind(i, values[i]);
     long long changed = 0;

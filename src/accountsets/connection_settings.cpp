@@ -3,8 +3,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
-#include "session/database_connections.h"
 #include "services/nz_field.h"
+#include "session/database_connections.h"
 
 #include <QDir>
 
@@ -45,8 +45,8 @@ QString readConnectionSettings(const QString& posConfigPath, ConnectionSettings&
     if (!opened.isEmpty())
         return QStringLiteral("打开设置数据库错误。") + CrLf + opened;
     db::Recordset row;
-    db::DbError error = row.open(QStringLiteral("MMPosSet"), posConfig, db::CursorType::ForwardOnly,
-                                 db::LockType::ReadOnly);
+    db::DbError error =
+        row.open(QStringLiteral("MMPosSet"), posConfig, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (!error.isError() && row.eof())
         error = db::DbError::make(db::ErrorCategory::Other, QStringLiteral("MMPosSet 中没有记录。"));
     QString* targets[] = {&settings.server, &settings.user, &settings.database, &settings.dataPath,

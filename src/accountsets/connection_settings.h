@@ -8,11 +8,11 @@
 namespace wy::accountsets {
 
 struct ConnectionSettings {
-    QString server;      // FSQL_Server, passed on only
-    QString user;        // FSQL_User, passed on only
-    QString database;    // FSQL_Database: the account-set file inside the data folder
-    QString dataPath;    // FDataPath: empty for the program folder
-    QString backupPath;  // FBackupPath, as the operator typed it
+    QString server;     // FSQL_Server, passed on only
+    QString user;       // FSQL_User, passed on only
+    QString database;   // FSQL_Database: the account-set file inside the data folder
+    QString dataPath;   // FDataPath: empty for the program folder
+    QString backupPath; // FBackupPath, as the operator typed it
 };
 
 // Reads the first row of MMPosSet. The password column is not read: account

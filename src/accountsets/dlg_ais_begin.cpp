@@ -34,7 +34,10 @@ constexpr int PeriodBox = 1;
 constexpr int YearBox = 2;
 constexpr int StartDateBox = 4;
 
-ui::ArgArray& para() { return session::argArray(u"AisBeginPara"); }
+ui::ArgArray& para()
+{
+    return session::argArray(u"AisBeginPara");
+}
 
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width)
 {
@@ -53,7 +56,8 @@ QDate startDate(const QString& text)
 dlgAisBegin::dlgAisBegin() : WizardDialog(u"启用帐务"_s, 3)
 {
     QWidget* welcome = pageFrame(0);
-    pageText(welcome, u"如果你已经完成了对新建帐套的初始化工作，现在就可以启用此帐套进行管理工作了。"_s, 120, 240, 4335, 900)
+    pageText(welcome, u"如果你已经完成了对新建帐套的初始化工作，现在就可以启用此帐套进行管理工作了。"_s, 120, 240, 4335,
+             900)
         ->setObjectName(u"Label2"_s);
     pageText(welcome, u"按继续按钮开始准备启用新帐套。"_s, 120, 1320, 4335, 600)->setObjectName(u"Label1"_s);
 
@@ -66,15 +70,15 @@ dlgAisBegin::dlgAisBegin() : WizardDialog(u"启用帐务"_s, 3)
         placeTwips(opt2_[i], optionLefts[i], 420, 1440, 285);
         connect(opt2_[i], &QRadioButton::clicked, this, [this] { chooseScheme(); });
     }
-    opt2_[1]->setEnabled(false);  // shown, never offered
+    opt2_[1]->setEnabled(false); // shown, never offered
     opt2_[0]->setChecked(true);
 
     auto* frame1 = new QGroupBox(scheme);
     placeTwips(frame1, 0, 840, 4575, 2040);
     const struct {
         int box, min, max, left, top, width;
-    } numbers[] = {{PeriodsBox, 1, 99, 2040, 255, 600}, {PeriodBox, 1, 12, 3360, 795, 480},
-                   {YearBox, 1980, 2100, 2040, 795, 720}};
+    } numbers[] = {
+        {PeriodsBox, 1, 99, 2040, 255, 600}, {PeriodBox, 1, 12, 3360, 795, 480}, {YearBox, 1980, 2100, 2040, 795, 720}};
     for (const auto& n : numbers) {
         auto* box = new QLineEdit(frame1);
         box->setReadOnly(true);
@@ -116,7 +120,7 @@ void dlgAisBegin::load()
     if (!startup::HasRight(u"QYZT"_s))
         refusal = startup::RefusalMessage(u"启用帐套"_s);
     else if (services::GetAisSet(u"FInitFlag"_s).asBool())
-        refusal = u"本帐套已经启用，不能再次启用。"_s;  // enabling again would rewind its current period
+        refusal = u"本帐套已经启用，不能再次启用。"_s; // enabling again would rewind its current period
     if (!refusal.isEmpty()) {
         ui::msgBox(refusal, ui::MsgButtons::OK, ui::MsgIcon::Critical, u"启用新帐套导向"_s);
         para()[1] = u"ERROR"_s;

@@ -38,7 +38,7 @@ private:
 
     QRadioButton* opt2_[3] = {};
     QLineEdit* txtCnt_[5] = {};    // 0 periods a year, 1 period, 2 year, 4 start date; 3 unused
-    QScrollBar* vScroll1_[3] = {};  // beside txtCnt 0, 1 and 2
+    QScrollBar* vScroll1_[3] = {}; // beside txtCnt 0, 1 and 2
 };
 
 } // namespace wy::accountsets

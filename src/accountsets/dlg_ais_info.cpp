@@ -23,7 +23,10 @@ namespace {
 
 const QString Caption = u"帐套属性"_s;
 
-ui::ArgArray& para() { return session::argArray(u"AisInfoPara"); }
+ui::ArgArray& para()
+{
+    return session::argArray(u"AisInfoPara");
+}
 
 // One value of the settings row: its label, its column and how it reads.
 struct Row {

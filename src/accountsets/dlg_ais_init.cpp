@@ -28,7 +28,10 @@ namespace {
 const QString Title = u"帐务数据初始化"_s;
 const QString ClearCaption = u"清理帐务数据"_s;
 
-ui::ArgArray& para() { return session::argArray(u"AisInitPara"); }
+ui::ArgArray& para()
+{
+    return session::argArray(u"AisInitPara");
+}
 
 void showCritical(const QString& text)
 {
@@ -53,7 +56,7 @@ dlgAisInit::dlgAisInit() : WizardDialog(u"帐务数据初始化 - 导向"_s, 4)
 
     pageText(pageFrame(1), u"请选择操作："_s, 120, 240, 4335, 255);
     clearOption_ = new QRadioButton(ClearCaption, pageFrame(1));
-    clearOption_->setAutoExclusive(false);  // a second click clears the choice
+    clearOption_->setAutoExclusive(false); // a second click clears the choice
     ui::placeTwips(clearOption_, 360, 660, 2400, 285);
     connect(clearOption_, &QRadioButton::toggled, this, [this] { chooseOperation(); });
     description_ = redText(pageFrame(1), {}, 1200, 1500);
@@ -81,11 +84,11 @@ void dlgAisInit::load()
         para()[1] = u"ERROR"_s;
         return;
     }
-    introduction_->setText(u"在信息化不断发展的今天，《"_s + services::AppTitle() + u"》是您理想的进行业务管理工作的好帮手。\r\n"_s
+    introduction_->setText(u"在信息化不断发展的今天，《"_s + services::AppTitle()
+                           + u"》是您理想的进行业务管理工作的好帮手。\r\n"_s
                            + u"［帐务数据初始化］功能将允许您对帐务进行重新的建立或者进行帐务数据清理。"_s);
     // Only a started set has data to clear.
-    clearOption_->setEnabled(!session::current().aisName.isEmpty()
-                             && services::GetAisSet(u"FInitFlag"_s).asBool());
+    clearOption_->setEnabled(!session::current().aisName.isEmpty() && services::GetAisSet(u"FInitFlag"_s).asBool());
     showPage(0);
     ui::centreOnScreen(this);
 }
@@ -94,8 +97,9 @@ void dlgAisInit::chooseOperation()
 {
     const bool chosen = clearOption_->isChecked();
     operation_ = chosen ? ClearCaption : QString();
-    description_->setText(chosen ? u"说明：本功能将删除所有的帐务数据及基础资料数据，并将帐务设置为‘未开帐’状态。请谨慎使用！！！！！！"_s
-                                 : QString());
+    description_->setText(
+        chosen ? u"说明：本功能将删除所有的帐务数据及基础资料数据，并将帐务设置为‘未开帐’状态。请谨慎使用！！！！！！"_s
+               : QString());
 }
 
 bool dlgAisInit::leavePage(int page)

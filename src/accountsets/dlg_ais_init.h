@@ -22,7 +22,7 @@ public:
     QLabel* introduction() const { return introduction_; }
     QRadioButton* clearOption() const { return clearOption_; }
     QLabel* description() const { return description_; }
-    QCheckBox* keep(int index) const { return keep_[std::size_t(index)]; }  // areas, buildings, householders
+    QCheckBox* keep(int index) const { return keep_[std::size_t(index)]; } // areas, buildings, householders
 
 protected:
     bool leavePage(int page) override;
@@ -37,7 +37,7 @@ private:
     QRadioButton* clearOption_ = nullptr;
     QLabel* description_ = nullptr;
     QCheckBox* keep_[3] = {};
-    QString operation_;  // the chosen option's caption; empty for none
+    QString operation_; // the chosen option's caption; empty for none
 };
 
 } // namespace wy::accountsets

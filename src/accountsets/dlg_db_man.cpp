@@ -39,25 +39,36 @@ struct ModeLayout {
     QString mode;
     QString title;
     QString rightKey;
-    QString functionName;  // in the refusal
-    QStringList captions;  // Cmd(0) … ; "退出" answers Esc
+    QString functionName; // in the refusal
+    QStringList captions; // Cmd(0) … ; "退出" answers Esc
     QString help;
 };
 
 const ModeLayout& layoutOf(const QString& mode)
 {
     static const ModeLayout layouts[] = {
-        {SettingsMode, QStringLiteral("连接数据库设置："), QStringLiteral("SJYSZ"), SettingsMode,
+        {SettingsMode,
+         QStringLiteral("连接数据库设置："),
+         QStringLiteral("SJYSZ"),
+         SettingsMode,
          {QStringLiteral("保存连接"), QStringLiteral("测试连接"), ExitCaption},
          QStringLiteral("1、［数据库所在目录］应该设置为数据库文件所在的文件夹（如 D:\\管理系统）  "
                         "2、［帐务数据库名称］应该设置为在［服务器管理］中创建的数据库名称。")},
-        {BackupMode, QStringLiteral("帐务数据库备份："), QStringLiteral("BF"), QStringLiteral("帐套数据备份"),
+        {BackupMode,
+         QStringLiteral("帐务数据库备份："),
+         QStringLiteral("BF"),
+         QStringLiteral("帐套数据备份"),
          {QStringLiteral("开始备份"), ExitCaption},
-         QStringLiteral("1、帐务数据库只能备份在数据库服务器电脑上，所以您所指定的备份目标文件所在的位置必须是服务器上的合法位置  "
-                        "2、备份数据库文件名称可以自己指定（如: 20060101.bk）。")},
-        {RestoreMode, QStringLiteral("帐务数据库恢复："), QStringLiteral("HF"), QStringLiteral("帐套数据恢复"),
+         QStringLiteral(
+             "1、帐务数据库只能备份在数据库服务器电脑上，所以您所指定的备份目标文件所在的位置必须是服务器上的合法位置  "
+             "2、备份数据库文件名称可以自己指定（如: 20060101.bk）。")},
+        {RestoreMode,
+         QStringLiteral("帐务数据库恢复："),
+         QStringLiteral("HF"),
+         QStringLiteral("帐套数据恢复"),
          {QStringLiteral("开始恢复"), ExitCaption},
-         QStringLiteral("1、数据库恢复文件必须是在数据库服务器电脑上，所以您所指定的要恢复的备份文件所在的位置必须是服务器上的合法位置  "
+         QStringLiteral("1、数据库恢复文件必须是在数据库服务器电脑上，所以您所指定的要恢复的备份文件所在的位置必须是服"
+                        "务器上的合法位置  "
                         "2、恢复数据库文件名称应该是备份过的文件名称（如: 20060101.bk）。")},
     };
     static const ModeLayout none;
@@ -105,8 +116,8 @@ QPlainTextEdit* pathBox(QWidget* parent)
 dlgDBMan::dlgDBMan()
 {
     setWindowTitle(QStringLiteral("数据库工具"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
     setFont(ui::songTi(9));
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     setFixedSize(scale.toPixels(6915), scale.toPixels(4950));
@@ -243,14 +254,14 @@ void dlgDBMan::passOnSettings()
 {
     session::current().sqlServer = settings_.server;
     session::current().sqlUser = settings_.user;
-    session::current().sqlPassword.clear();  // account sets carry no password; none is kept in clear
+    session::current().sqlPassword.clear(); // account sets carry no password; none is kept in clear
     session::current().sqlDatabase = nameBox_->text();
 }
 
 void dlgDBMan::click(QPushButton* button)
 {
-    for (QWidget* box : {static_cast<QWidget*>(nameBox_), static_cast<QWidget*>(folderBox_),
-                         static_cast<QWidget*>(backupBox_)})
+    for (QWidget* box :
+         {static_cast<QWidget*>(nameBox_), static_cast<QWidget*>(folderBox_), static_cast<QWidget*>(backupBox_)})
         services::setEntryText(box, oneLine(services::entryText(box)));
     const QString caption = button->text();
     if (caption == ExitCaption) {
@@ -315,8 +326,8 @@ void dlgDBMan::testConnection()
     const AccountSetCheck check =
         checkAccountSetFile(accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::ProgramFolder()));
     const QString text = check.outcome == AccountSetCheck::Outcome::AccountSet
-                             ? QStringLiteral("测试连接成功！")
-                             : QStringLiteral("测试连接失败！") + CrLf + CrLf + QStringLiteral("错误原因：") + check.reason;
+        ? QStringLiteral("测试连接成功！")
+        : QStringLiteral("测试连接失败！") + CrLf + CrLf + QStringLiteral("错误原因：") + check.reason;
     ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, title);
 }
 
@@ -332,16 +343,18 @@ void dlgDBMan::copyFile(bool restore)
 {
     const QString boxText = backupBox_->toPlainText();
     if (boxText.isEmpty()) {
-        ui::criticalMessage(restore ? QStringLiteral("恢复备份目标文件未指定！") : QStringLiteral("备份目标文件未指定！"));
+        ui::criticalMessage(restore ? QStringLiteral("恢复备份目标文件未指定！")
+                                    : QStringLiteral("备份目标文件未指定！"));
         return;
     }
-    showState((restore ? QStringLiteral("正在恢复数据库［") : QStringLiteral("正在备份数据库［")) + nameBox_->text() +
-              QStringLiteral("］，请稍等......"));
+    showState((restore ? QStringLiteral("正在恢复数据库［") : QStringLiteral("正在备份数据库［")) + nameBox_->text()
+              + QStringLiteral("］，请稍等......"));
     const QString backupFile = backupFileName(boxText);
     folderBox_->setPlainText(withoutTrailingSeparator(folderBox_->toPlainText().trimmed()));
     const QString dbFile = accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::ProgramFolder());
     QString keptCopy;
-    const QString result = restore ? RestoreAccessDb(dbFile, backupFile, &keptCopy) : BackupAccessDb(dbFile, backupFile);
+    const QString result =
+        restore ? RestoreAccessDb(dbFile, backupFile, &keptCopy) : BackupAccessDb(dbFile, backupFile);
     if (result == u"CANCEL" || result == u"ERROR")
         return;
     if (const QString failure = saveBackupPath(startup::PosConfigPath(), boxText); !failure.isEmpty()) {
@@ -351,8 +364,8 @@ void dlgDBMan::copyFile(bool restore)
     picState_->hide();
     QString done = restore ? QStringLiteral("恢复数据库成功！") : QStringLiteral("备份数据库成功！");
     if (!keptCopy.isEmpty())
-        done += CrLf + QStringLiteral("恢复前的帐套数据库已保存为“") + QDir::toNativeSeparators(keptCopy) +
-                QStringLiteral("”。");
+        done += CrLf + QStringLiteral("恢复前的帐套数据库已保存为“") + QDir::toNativeSeparators(keptCopy)
+            + QStringLiteral("”。");
     ui::msgBox(done, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("提示"));
 }
 

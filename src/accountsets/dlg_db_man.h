@@ -18,7 +18,7 @@ class QPushButton;
 
 namespace wy::services {
 class FieldNavigator;
-}
+} // namespace wy::services
 
 namespace wy::accountsets {
 
@@ -36,12 +36,12 @@ public:
     QLabel* lab6() const { return lab6_; }
     QPushButton* cmd(int index) const { return cmd_[std::size_t(index)]; }
     QPushButton* cmdBrowse() const { return cmdBrowse_; }
-    QLineEdit* nameBox() const { return nameBox_; }             // txtField(3)
-    QPlainTextEdit* folderBox() const { return folderBox_; }    // txtField(4)
-    QPlainTextEdit* backupBox() const { return backupBox_; }    // txtField(5)
+    QLineEdit* nameBox() const { return nameBox_; }          // txtField(3)
+    QPlainTextEdit* folderBox() const { return folderBox_; } // txtField(4)
+    QPlainTextEdit* backupBox() const { return backupBox_; } // txtField(5)
     QWidget* statePanel() const { return picState_; }
 
-    void reject() override;  // the title bar's close box: no result
+    void reject() override; // the title bar's close box: no result
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -64,8 +64,8 @@ private:
     QLabel* lab6_ = nullptr;
     QLabel* labState_ = nullptr;
     QWidget* picState_ = nullptr;
-    QGroupBox* frameSettings_ = nullptr;  // Frame(4)
-    QGroupBox* frameBackup_ = nullptr;    // Frame(2)
+    QGroupBox* frameSettings_ = nullptr; // Frame(4)
+    QGroupBox* frameBackup_ = nullptr;   // Frame(2)
     QLineEdit* nameBox_ = nullptr;
     QPlainTextEdit* folderBox_ = nullptr;
     QPlainTextEdit* backupBox_ = nullptr;

@@ -31,7 +31,10 @@ namespace {
 const QString Caption = u"本期结帐"_s;
 const QString Working = u"正在对本期数据进行结帐，请稍等..."_s;
 
-ui::ArgArray& para() { return session::argArray(u"EndPeriodPara"); }
+ui::ArgArray& para()
+{
+    return session::argArray(u"EndPeriodPara");
+}
 
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height = 255)
 {
@@ -80,8 +83,8 @@ dlgEndPeriod::dlgEndPeriod()
         placeTwips(frame1_[i], 1440, 120, 5460, 1320);
         frame1_[i]->hide();
     }
-    label(frame1_[0], u"在结帐之前，请先认真检查以下本期数据是否已经准确输入及打印。结帐之后，数据就不能在修改。"_s, 0, 120,
-          5460, 1080);
+    label(frame1_[0], u"在结帐之前，请先认真检查以下本期数据是否已经准确输入及打印。结帐之后，数据就不能在修改。"_s, 0,
+          120, 5460, 1080);
     label(frame1_[1], u"现在会计期间已经到年末了，系统将要进行年末结帐。"_s, 0, 120, 5460, 540);
     label(frame1_[1], u"在年末结帐后，系统将在当前帐套所在目录下生成原帐套的副本。"_s, 0, 660, 5460, 540);
 

@@ -31,7 +31,7 @@ QString failure(const QString& step, const QString& description)
 } // namespace
 
 struct FeeCalculation::Item {
-    QString column;  // the item's code, bracketed
+    QString column; // the item's code, bracketed
     QString name;
     QString dataType;
     QString expression;
@@ -95,8 +95,8 @@ QString FeeCalculation::run(const FeeCalculationSettings& settings)
 
 QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
 {
-    const QString rows = u" Where 期间="_s + QString::number(settings.currentPeriod) +
-                         u" AND (缴纳否<>'Y' or 缴纳否 Is Null)"_s;
+    const QString rows =
+        u" Where 期间="_s + QString::number(settings.currentPeriod) + u" AND (缴纳否<>'Y' or 缴纳否 Is Null)"_s;
     const QString maskJE = text::decimalsPattern(settings.decimalsJE);
     const QString maskSJ = text::decimalsPattern(settings.decimalsSJ);
     const QString maskQty = text::decimalsPattern(settings.decimalsQty);
@@ -131,8 +131,8 @@ QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
         if (!translated.error.isEmpty())
             return step + u"\r\n自动计算项目表达式错误：\r\n"_s + translated.error;
         const QString value = translated.sql.isEmpty() ? u"Null"_s : translated.sql;
-        const QString sql = u"Update  交费_分摊费用 Set  "_s + item.column + u"= IIF(ISNULL("_s + value +
-                            u"), Null, Format("_s + value + u", '"_s + mask + u"'))"_s + rows;
+        const QString sql = u"Update  交费_分摊费用 Set  "_s + item.column + u"= IIF(ISNULL("_s + value
+            + u"), Null, Format("_s + value + u", '"_s + mask + u"'))"_s + rows;
         if (QString error = execute(sql); !error.isEmpty())
             return failure(step, error);
     }
@@ -141,8 +141,8 @@ QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
         settings.deadline.isEmpty() ? u"Null"_s : u"'"_s + db::apostrophesDoubled(settings.deadline) + u"'"_s;
     const QString nullList = nulls.join(u',');
     const QStringList totals = {
-        u"Update  交费 Set "_s + nullList + (nullList.isEmpty() ? QString() : u","_s) + u"  本期金额="_s + sum +
-            u", 滞纳金=0, 缴费期限="_s + deadline + rows,
+        u"Update  交费 Set "_s + nullList + (nullList.isEmpty() ? QString() : u","_s) + u"  本期金额="_s + sum
+            + u", 滞纳金=0, 缴费期限="_s + deadline + rows,
         u"Update  交费 Set 应缴金额 =VAL(Format(期初结余+本期金额+滞纳金,'"_s + maskJE + u"'))"_s + rows,
         u"Update  交费 Set 实缴金额 =VAL(Format(应缴金额,'"_s + maskSJ + u"')), 实收大写=''"_s + rows,
         u"Update  交费 Set 期末结余 =应缴金额 - 实缴金额"_s + rows,
@@ -156,8 +156,8 @@ QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
 QString FeeCalculation::readItems(const QString& where, std::vector<Item>& items)
 {
     db::Recordset rows;
-    if (const db::DbError error = rows.open(u"Select * from MM收费项目 WHERE "_s + where + u" ORDER BY 计算顺序"_s,
-                                            connection_);
+    if (const db::DbError error =
+            rows.open(u"Select * from MM收费项目 WHERE "_s + where + u" ORDER BY 计算顺序"_s, connection_);
         error.isError())
         return error.description;
     for (; !rows.eof(); rows.moveNext())

@@ -14,15 +14,15 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::accountsets {
 
 // What the calculation reads of the account set's settings (MMAisSet).
 struct FeeCalculationSettings {
-    bool started = false;  // FInitFlag set and FCurrPeriod given
+    bool started = false; // FInitFlag set and FCurrPeriod given
     qint64 currentPeriod = 0;
-    QString deadline;  // FLateJFDate as text; empty when Null
+    QString deadline; // FLateJFDate as text; empty when Null
     int decimalsJE = 2;
     int decimalsSJ = 2;
     int decimalsQty = 2;

@@ -9,8 +9,8 @@
 namespace wy::accountsets {
 
 struct FeeExpressionSql {
-    QString sql;    // the translation; empty for an empty expression
-    QString error;  // why the expression is refused; empty when it is not
+    QString sql;   // the translation; empty for an empty expression
+    QString error; // why the expression is refused; empty when it is not
 };
 
 FeeExpressionSql translateFeeExpression(const QString& expression);

@@ -28,7 +28,7 @@ QString createFeeViews(db::Connection& connection, const QString& name)
     QString unreadTable;
     if (!schema::readFeeItemCodes(connection, codes, &unreadTable).isEmpty())
         return unreadTable == QString::fromUtf16(schema::kApportionedItemTable) ? u"读取分摊收费项目表失败"_s
-                                                                                  : u"读取收费项目表失败"_s;
+                                                                                : u"读取收费项目表失败"_s;
 
     // The connection itself tells whether a caller's transaction is open.
     const bool ownTransaction = !connection.inTransaction();

@@ -12,7 +12,7 @@ namespace wy::accountsets {
 
 struct PeriodCode {
     int year = 0;
-    int number = 0;  // 1 .. periods per year
+    int number = 0; // 1 .. periods per year
 
     int code() const { return year * 100 + number; }
     static PeriodCode fromCode(int code) { return {code / 100, code % 100}; }

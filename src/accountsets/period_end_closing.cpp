@@ -135,9 +135,9 @@ QString PeriodEndClosing::carryFeeRows(int current, int next)
                      "0 as 实缴金额, 0 as 期末结余, '' as FFlag"_qs.arg(next);
     if (QString error = appendCarriedItems(connection_, u"MM收费项目"_qs, columns, values); !error.isEmpty())
         return error;
-    const db::DbError error = connection_.execute(
-        u"INSERT INTO IC交费 (%1) SELECT %2 FROM 交费 WHERE 期间=%3 and [注销日期] IS NULL"_qs.arg(columns, values,
-                                                                                             QString::number(current)));
+    const db::DbError error =
+        connection_.execute(u"INSERT INTO IC交费 (%1) SELECT %2 FROM 交费 WHERE 期间=%3 and [注销日期] IS NULL"_qs.arg(
+            columns, values, QString::number(current)));
     return error.isError() ? error.description : QString();
 }
 
@@ -147,9 +147,9 @@ QString PeriodEndClosing::carryBuildingRows(int current, int next)
     QString values = u"%1 as FPeriod, 楼座号 as 楼号, 区域号 as 区号 , 0 as 本期金额 , '' as FFlag"_qs.arg(next);
     if (QString error = appendCarriedItems(connection_, u"MM分摊收费项目"_qs, columns, values); !error.isEmpty())
         return error;
-    const db::DbError error = connection_.execute(
-        u"INSERT INTO IC分摊费用 (%1) SELECT %2 FROM 分摊费用 WHERE 期间=%3"_qs.arg(columns, values,
-                                                                           QString::number(current)));
+    const db::DbError error =
+        connection_.execute(u"INSERT INTO IC分摊费用 (%1) SELECT %2 FROM 分摊费用 WHERE 期间=%3"_qs.arg(
+            columns, values, QString::number(current)));
     return error.isError() ? error.description : QString();
 }
 

@@ -13,21 +13,21 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::accountsets {
 
 struct ClosingRequest {
-    PeriodCode current;  // FCurrPeriod as the closing read it
+    PeriodCode current; // FCurrPeriod as the closing read it
     int periodsPerYear = 12;
-    QDate firstDate;     // of the next period, as the operator confirmed it
+    QDate firstDate; // of the next period, as the operator confirmed it
     QDate lastDate;
 };
 
 struct ClosingResult {
-    QString error;        // the failed step's text, CR LF, the reason; empty on success
+    QString error; // the failed step's text, CR LF, the reason; empty on success
     PeriodCode next;
-    QString yearEndCopy;  // the copy of the set made at year end; empty otherwise
+    QString yearEndCopy; // the copy of the set made at year end; empty otherwise
 };
 
 // The copy of a set closed at the end of year: beside the set, its name

@@ -100,7 +100,9 @@ void WizardDialog::showPage(int page)
     pageShown(page_);
 }
 
-void WizardDialog::pageShown(int) {}
+void WizardDialog::pageShown(int)
+{
+}
 
 // Esc is the cancel button.
 void WizardDialog::keyPressEvent(QKeyEvent* event)

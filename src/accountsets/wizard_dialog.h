@@ -16,7 +16,7 @@ class WizardDialog : public ui::DialogBase {
 public:
     WizardDialog(const QString& caption, int pageCount);
 
-    QPushButton* cmd(int index) const { return cmd_[std::size_t(index)]; }  // 0 back, 1 next/finish, 2 cancel
+    QPushButton* cmd(int index) const { return cmd_[std::size_t(index)]; } // 0 back, 1 next/finish, 2 cancel
     QWidget* pageFrame(int index) const { return pages_[std::size_t(index)]; }
     int page() const { return page_; }
     int pageCount() const { return int(pages_.size()); }

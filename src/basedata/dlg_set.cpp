@@ -6,11 +6,11 @@
 #include "mainwindow/window_availability.h"
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
-#include "session/session.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
+#include "session/session.h"
 #include "startup/has_right.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
@@ -37,8 +37,8 @@ using wy::ui::placeTwips;
 namespace {
 
 // Geometry of the design, in twips.
-constexpr int FrameAllowanceWidth = 120;   // the window's borders
-constexpr int FrameAllowanceHeight = 405;  // borders and title bar
+constexpr int FrameAllowanceWidth = 120;  // the window's borders
+constexpr int FrameAllowanceHeight = 405; // borders and title bar
 constexpr int TabLeft = 120;
 constexpr int TabTop = 120;
 constexpr int TabBarHeight = 360;
@@ -54,7 +54,7 @@ constexpr int Frame1Width = 1215;
 constexpr int Frame1Height = 2115;
 constexpr int StatsWidth = 1815;
 constexpr int HeaderRowTwips = 500;
-constexpr int FixedRows = 2;  // the captions and the zero-high row of column names
+constexpr int FixedRows = 2; // the captions and the zero-high row of column names
 
 QString crlf()
 {
@@ -508,7 +508,7 @@ void DlgSet::filterChosen(int index)
     const QString statement = listStatement(list_, filterCondition(cboSX_->itemText(index)));
     const db::DbError error =
         rows->open(statement, services::AisConn(), db::CursorType::Dynamic, db::LockType::Optimistic);
-    if (error.isError()) {  // the grid keeps the rows it shows
+    if (error.isError()) { // the grid keeps the rows it shows
         ui::msgBox(QStringLiteral("打开") + listTitle_ + QStringLiteral("表失败！"), ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, windowTitle());
         return;

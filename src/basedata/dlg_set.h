@@ -24,7 +24,7 @@ namespace wy::widgets {
 class FlexGridModel;
 class GridView;
 class RecordsetTableModel;
-}
+} // namespace wy::widgets
 
 namespace wy::basedata {
 
@@ -103,7 +103,7 @@ private:
     bool minimumTaken_ = false;
     QString tabTag_;
 
-    std::unique_ptr<db::Recordset> listRs_;  // replaced whole, so that a failed open keeps the rows shown
+    std::unique_ptr<db::Recordset> listRs_; // replaced whole, so that a failed open keeps the rows shown
     QTimer timer1_;
     QTabBar* tbsOptions_ = nullptr;
     QFrame* tabBody_ = nullptr;

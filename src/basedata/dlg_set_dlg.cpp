@@ -38,7 +38,7 @@ constexpr int kFrameHeight = 1320;
 constexpr int kButtonWidth = 1275;
 constexpr int kButtonHeight = 360;
 constexpr int kCheckHeight = 285;
-constexpr int kNoControlFrom = 600;  // codes from here name no kind of control
+constexpr int kNoControlFrom = 600; // codes from here name no kind of control
 const QColor kLockedComboText(0, 0, 0xC0);
 
 ui::ArgArray& para()
@@ -56,7 +56,7 @@ int px(const QWidget* widget, double twips)
 int shortBoxWidth(const QLineEdit* box, int maxBytes)
 {
     constexpr int ShortLimit = 10;
-    constexpr int Frame = 12;  // frame and text margins of both sides
+    constexpr int Frame = 12; // frame and text margins of both sides
     if (maxBytes <= 0 || maxBytes > ShortLimit)
         return 0;
     return box->fontMetrics().horizontalAdvance(QString(maxBytes, u'0')) + Frame;
@@ -67,8 +67,7 @@ int shortBoxWidth(const QLineEdit* box, int maxBytes)
 DlgSetDlg::DlgSetDlg()
 {
     setWindowTitle(u"基础资料设置"_s);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     build();
 }
 
@@ -197,8 +196,7 @@ void DlgSetDlg::placeButtons(int left, int top, bool sideBySide)
         cmd_[1]->move(cmd_[0]->x() + cmd_[0]->width() + px(this, 500), cmd_[0]->y());
 }
 
-void DlgSetDlg::placeHint(int index, const QString& caption, const QWidget* beside, int dx, int dy,
-                          bool fromRightEdge)
+void DlgSetDlg::placeHint(int index, const QString& caption, const QWidget* beside, int dx, int dy, bool fromRightEdge)
 {
     QLabel* label = hint(index);
     label->setText(caption);
@@ -293,8 +291,7 @@ QCheckBox* DlgSetDlg::overlayCheck(int index, int k, const QString& word)
     return box;
 }
 
-QComboBox* DlgSetDlg::overlayCombo(int index, int k, int widthUnits,
-                                   std::function<QString(const QString&)> valueOf)
+QComboBox* DlgSetDlg::overlayCombo(int index, int k, int widthUnits, std::function<QString(const QString&)> valueOf)
 {
     QComboBox* box = combo(index);
     QLineEdit* text = field(k);
@@ -470,8 +467,8 @@ void DlgSetDlg::changeEvent(QEvent* event)
 QComboBox* DlgSetDlg::comboAt(QObject* object) const
 {
     for (auto* w = qobject_cast<QWidget*>(object); w && w != this; w = w->parentWidget())
-        if (auto* box = qobject_cast<QComboBox*>(w); box && std::find(cboField_.begin(), cboField_.end(), box)
-                                                               != cboField_.end())
+        if (auto* box = qobject_cast<QComboBox*>(w);
+            box && std::find(cboField_.begin(), cboField_.end(), box) != cboField_.end())
             return box;
     return nullptr;
 }
@@ -487,8 +484,7 @@ bool DlgSetDlg::comboKey(QComboBox* combo, int key)
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Escape:
-    case Qt::Key_F4:
-        return false;
+    case Qt::Key_F4: return false;
     case Qt::Key_Left:
     case Qt::Key_Right: {
         if (combo->property("locked").toBool())
@@ -499,8 +495,7 @@ bool DlgSetDlg::comboKey(QComboBox* combo, int key)
             chooseComboItem(combo, item);
         return true;
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -535,15 +530,13 @@ bool DlgSetDlg::eventFilter(QObject* watched, QEvent* event)
             return lineNumberRefused();
         return false;
     }
-    case QEvent::Wheel:
-        return comboAt(widget) != nullptr;
+    case QEvent::Wheel: return comboAt(widget) != nullptr;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (QComboBox* box = comboAt(widget))
             return box->property("locked").toBool();
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 

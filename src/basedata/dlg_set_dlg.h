@@ -13,9 +13,8 @@
 
 #include <QString>
 #include <functional>
-#include <utility>
 #include <map>
-#include <functional>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -27,7 +26,7 @@ class QPushButton;
 
 namespace wy::services {
 class FieldNavigator;
-}
+} // namespace wy::services
 
 namespace wy::basedata {
 
@@ -50,9 +49,9 @@ struct FieldSpec {
 
     int field;
     QString caption;
-    int maxBytes;  // GBK bytes, 0: no limit
+    int maxBytes; // GBK bytes, 0: no limit
     int widthUnits;
-    QString tag;  // empty: the design's "202", any text
+    QString tag; // empty: the design's "202", any text
     Qt::Alignment alignment;
     FieldLock lock;
 };
@@ -71,7 +70,7 @@ public:
     QString action() const { return action_; }
     bool adding() const;
     bool viewing() const;
-    bool flagged() const;  // SetDlgPara(5) = "Y"
+    bool flagged() const; // SetDlgPara(5) = "Y"
     int fieldCount() const { return n_; }
     void setStepText(const QString& text) { stepText_ = text; }
 
@@ -142,7 +141,7 @@ private:
     std::vector<QCheckBox*> chkField_;
     std::vector<QLineEdit*> txtPassword_;
     std::vector<QLabel*> label_;
-    std::map<const QWidget*, int> overlaid_;  // overlay → the field it stands for
+    std::map<const QWidget*, int> overlaid_; // overlay → the field it stands for
     std::map<const QComboBox*, std::function<QString(const QString&)>> comboValue_;
     QFrame* frameButton_ = nullptr;
     QPushButton* cmd_[2] = {};

@@ -22,9 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kFlagSlot = 5;  // column i of the list travels in slot 5 + i
+constexpr int kFlagSlot = 5; // column i of the list travels in slot 5 + i
 constexpr int kKeySlot = 6;
-constexpr int kAreaSlot = 8;  // a building's area, column 3
+constexpr int kAreaSlot = 8; // a building's area, column 3
 constexpr int kAreaColumn = 3;
 constexpr int kLastSlot = 30;
 
@@ -115,11 +115,8 @@ bool DlgSet::reportOutcome(const RecordOutcome& outcome, bool adding)
     using Kind = RecordOutcome::Kind;
     ui::ArgArray& para = editorPara();
     switch (outcome.kind) {
-    case Kind::Saved:
-        return true;
-    case Kind::KeyExists:
-        ui::msgBox(outcome.message, ui::MsgButtons::OK, ui::MsgIcon::Information);
-        return true;
+    case Kind::Saved: return true;
+    case Kind::KeyExists: ui::msgBox(outcome.message, ui::MsgButtons::OK, ui::MsgIcon::Information); return true;
     case Kind::InvalidDate:
     case Kind::Refused:
         ui::msgBox(outcome.message, ui::MsgButtons::OK, ui::MsgIcon::Information,
@@ -175,7 +172,7 @@ void DlgSet::editRecord()
     const QStringList oldRow = gridRow(row);
     QStringList values = oldRow;
     while (values.size() < int(recordColumnsOf(list_).size()))
-        values << QString();  // an operator's password: empty keeps it
+        values << QString(); // an operator's password: empty keeps it
     storeEditorValues(values);
     setEditorPosition();
     const QString action = cmdEdit_->text() == u"查看..."_s ? u"浏览"_s : u"修改"_s;

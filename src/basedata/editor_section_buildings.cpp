@@ -52,9 +52,8 @@ QString buildBuildingSection(DlgSetDlg& editor)
     DlgSetDlg::setNextCode(editor.field(5), 7);
     DlgSetDlg::setNextCode(editor.field(8), kButtonCode);
 
-    QComboBox* areas = editor.overlayCombo(0, 2, 20, [](const QString& item) {
-        return item.left(kAreaCodeWidth).trimmed();
-    });
+    QComboBox* areas =
+        editor.overlayCombo(0, 2, 20, [](const QString& item) { return item.left(kAreaCodeWidth).trimmed(); });
     // The area is the other half of a building's key: a building that
     // householders refer to keeps it.
     if (editor.flagged())

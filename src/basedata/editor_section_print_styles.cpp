@@ -34,9 +34,8 @@ std::vector<FieldSpec> bodyFields()
 std::vector<FieldSpec> lineFields()
 {
     std::vector<FieldSpec> fields = {{0, u"行　　号：　"_s, 0, 6, u"6"_s}};
-    const QStringList captions = {u"编　　码："_s, u"项　　目："_s, u"上次指数："_s, u"本次指数："_s,
-                                  u"数　　量："_s, u"单　　价："_s, u"金　　额："_s, u"备　　注："_s,
-                                  u"打印否：　"_s};
+    const QStringList captions = {u"编　　码："_s, u"项　　目："_s, u"上次指数："_s, u"本次指数："_s, u"数　　量："_s,
+                                  u"单　　价："_s, u"金　　额："_s, u"备　　注："_s, u"打印否：　"_s};
     for (const QString& caption : captions)
         fields.push_back({int(fields.size()), caption, 255, 30});
     fields.push_back({int(fields.size()), u"状态："_s, 0, 2});

@@ -39,9 +39,9 @@ QString buildChargeToSection(DlgSetDlg& editor)
     DlgSetDlg::setNextCode(items, kButtonCode);
     db::Recordset rs;
     const QString truth = QString::number(services::DBTrue);
-    if (const db::DbError error = rs.open(u"SELECT * FROM MM收费项目 WHERE 缴费否=%1 and 输入值否=%1 ORDER BY 计算顺序"_s
-                                              .arg(truth),
-                                          services::AisConn());
+    if (const db::DbError error =
+            rs.open(u"SELECT * FROM MM收费项目 WHERE 缴费否=%1 and 输入值否=%1 ORDER BY 计算顺序"_s.arg(truth),
+                    services::AisConn());
         error.isError())
         return error.description;
     int chosen = -1;

@@ -21,7 +21,7 @@ std::vector<FieldSpec> staffFields(bool operators)
     std::vector<FieldSpec> fields = {{0, u"编号："_s, 4, 5, {}, Qt::AlignLeft, key}, {1, u"姓名："_s, 10, 11}};
     if (!operators)
         fields.push_back({2, u"别名："_s, 20, 20});
-    const QStringList captions = {u"分机号码："_s, u"住址："_s, u"联系电话："_s, u"聘用日期："_s,
+    const QStringList captions = {u"分机号码："_s, u"住址："_s,     u"联系电话："_s, u"聘用日期："_s,
                                   u"出生日期："_s, u"身份证号："_s, u"工作："_s};
     const int bytes[] = {20, 50, 30, 10, 10, 20, 10};
     const int widths[] = {20, 30, 30, 11, 11, 20, 10};

@@ -4,10 +4,10 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 namespace wy::widgets {
 class FlexGridModel;
-}
+} // namespace wy::widgets
 
 namespace wy::basedata {
 

@@ -5,7 +5,6 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
 
-
 namespace wy::basedata {
 
 using namespace Qt::StringLiterals;
@@ -38,8 +37,7 @@ QString quoted(const QString& text)
 }
 
 // Rows of OUTINI that belong to a report definition over 交费.
-const QString kDefinitionsOverFee =
-    u"ID IN (Select ID From OUTINI Where Node='表' and Example = '交费')"_s;
+const QString kDefinitionsOverFee = u"ID IN (Select ID From OUTINI Where Node='表' and Example = '交费')"_s;
 
 } // namespace
 
@@ -76,25 +74,27 @@ SchemaStepResult FeeItemSchemaChange::add(const FeeItemValues& item)
         result = checkExpressions(item);
     if (!result.done())
         return result;
-    return execute({}, u"Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,Field_Dec,"
-                       "Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',100+%1,%2,%3,8,0,10,%4,'',0)"_s
-                           .arg(orderDigits(item.order), quoted(code), fieldType(item), quoted(item.name)));
+    return execute({},
+                   u"Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,Field_Dec,"
+                   "Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',100+%1,%2,%3,8,0,10,%4,'',0)"_s.arg(
+                       orderDigits(item.order), quoted(code), fieldType(item), quoted(item.name)));
 }
 
-SchemaStepResult FeeItemSchemaChange::change(const FeeItemValues& item, const QString& oldCode,
-                                             const QString& oldName)
+SchemaStepResult FeeItemSchemaChange::change(const FeeItemValues& item, const QString& oldCode, const QString& oldName)
 {
     SchemaStepResult result = rebuildViews();
     if (result.done())
         result = checkExpressions(item);
     if (result.done())
-        result = execute({}, u"Update MMFieldInfo Set Field_Name=%1,HZ_XX=%2, FSerial=100+%3, Field_Type=%4 "
-                             "Where Table_Name = '交费' and Field_Name =%5"_s
-                                 .arg(quoted(item.code.trimmed()), quoted(item.name), orderDigits(item.order),
-                                      fieldType(item), quoted(oldCode.trimmed())));
+        result = execute({},
+                         u"Update MMFieldInfo Set Field_Name=%1,HZ_XX=%2, FSerial=100+%3, Field_Type=%4 "
+                         "Where Table_Name = '交费' and Field_Name =%5"_s.arg(
+                             quoted(item.code.trimmed()), quoted(item.name), orderDigits(item.order), fieldType(item),
+                             quoted(oldCode.trimmed())));
     if (result.done())
-        result = execute({}, u"Update OUTINI Set HZField_Name=%1 Where %2 and HZField_Name = %3"_s.arg(
-                                 quoted(item.name), kDefinitionsOverFee, quoted(oldName)));
+        result = execute({},
+                         u"Update OUTINI Set HZField_Name=%1 Where %2 and HZField_Name = %3"_s.arg(
+                             quoted(item.name), kDefinitionsOverFee, quoted(oldName)));
     return result;
 }
 
@@ -104,15 +104,16 @@ SchemaStepResult FeeItemSchemaChange::drop(const QString& oldCode, const QString
     // those that still compile: a report window's view over the column goes,
     // and the fee views come back from the items left.
     SchemaStepResult result = execute(u" 修改数据库结构:IC交费失败！"_s,
-                         u"Alter Table IC交费 Drop Column %1"_s.arg(db::bracketedName(oldCode.trimmed())));
+                                      u"Alter Table IC交费 Drop Column %1"_s.arg(db::bracketedName(oldCode.trimmed())));
     if (result.done())
         result = rebuildViews();
     if (result.done())
-        result = execute({}, u"Delete From MMFieldInfo Where Table_Name = '交费' and Field_Name = %1"_s.arg(
-                                 quoted(oldCode.trimmed())));
+        result = execute(
+            {},
+            u"Delete From MMFieldInfo Where Table_Name = '交费' and Field_Name = %1"_s.arg(quoted(oldCode.trimmed())));
     if (result.done())
-        result = execute({}, u"Delete From OUTINI Where %1 and HZField_Name = %2"_s.arg(kDefinitionsOverFee,
-                                                                                      quoted(oldName)));
+        result = execute(
+            {}, u"Delete From OUTINI Where %1 and HZField_Name = %2"_s.arg(kDefinitionsOverFee, quoted(oldName)));
     return result;
 }
 
@@ -125,13 +126,13 @@ SchemaStepResult FeeItemSchemaChange::checkExpression(const QString& expression,
     // here, so a saved expression always runs.
     const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(expression);
     if (!translated.error.isEmpty())
-        return {SchemaStepResult::Kind::ExpressionFailed,
-                label + u"表达式错误：\r\n"_s + translated.error + u"\n\r"_s, db::ErrorCategory::None};
+        return {SchemaStepResult::Kind::ExpressionFailed, label + u"表达式错误：\r\n"_s + translated.error + u"\n\r"_s,
+                db::ErrorCategory::None};
     db::Recordset rs;
     const QString sql = u"SELECT * FROM %1 WHERE %2=0"_s.arg(view, translated.sql);
     if (const db::DbError error = rs.open(sql, connection_); error.isError())
-        return {SchemaStepResult::Kind::ExpressionFailed,
-                label + u"表达式书写错误！\n\r"_s + error.description, error.category};
+        return {SchemaStepResult::Kind::ExpressionFailed, label + u"表达式书写错误！\n\r"_s + error.description,
+                error.category};
     return {};
 }
 

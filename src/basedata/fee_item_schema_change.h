@@ -13,21 +13,21 @@ namespace wy::basedata {
 
 // A fee item as the record editor returns it.
 struct FeeItemValues {
-    QString code;              // 取费代码, the column's name
-    QString name;              // 取费名称
-    QString valueExpression;   // 取值
-    QString order;             // 计算顺序 as typed
-    QString carryExpression;   // 结转
-    QString dataType;          // 数据类型: 货币, 数量, 数值 or 是否
-    QString apportioned;       // 分摊项目: "Yes" when set
+    QString code;            // 取费代码, the column's name
+    QString name;            // 取费名称
+    QString valueExpression; // 取值
+    QString order;           // 计算顺序 as typed
+    QString carryExpression; // 结转
+    QString dataType;        // 数据类型: 货币, 数量, 数值 or 是否
+    QString apportioned;     // 分摊项目: "Yes" when set
 };
 
 struct SchemaStepResult {
     enum class Kind {
         Done,
-        StatementFailed,   // text: the step and the database's description
-        ViewsFailed,       // text: the fee-views builder's failure
-        ExpressionFailed,  // text: the expression message; the editor opens again
+        StatementFailed,  // text: the step and the database's description
+        ViewsFailed,      // text: the fee-views builder's failure
+        ExpressionFailed, // text: the expression message; the editor opens again
     };
     Kind kind = Kind::Done;
     QString text;

@@ -54,8 +54,8 @@ QStringList feeItemUsers(db::Connection& connection, const QString& code, QStrin
                       item, users, error, styleRow))
         return {};
     const auto bodyRow = [](const QString& row, const QString&) { return u"打印样式主体第%1行"_s.arg(row); };
-    if (!collectUsers(connection, u"SELECT 行号, '', 项目, 打印否 FROM MM打印样式主体 ORDER BY 行号"_s, item,
-                      users, error, bodyRow))
+    if (!collectUsers(connection, u"SELECT 行号, '', 项目, 打印否 FROM MM打印样式主体 ORDER BY 行号"_s, item, users,
+                      error, bodyRow))
         return {};
 
     db::Recordset settings;

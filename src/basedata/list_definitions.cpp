@@ -10,7 +10,6 @@ namespace wy::basedata {
 
 namespace {
 
-
 ListColumn col(const QString& caption, const QString& field, const QString& type = {}, const QString& selectAs = {})
 {
     return ListColumn{caption, field, type, {}, selectAs};
@@ -49,8 +48,9 @@ ListDefinition feeItems()
         flag(QStringLiteral("显示否"), QStringLiteral("显示")),
         flag(QStringLiteral("分摊项目"), QStringLiteral("分摊项目")),
     };
-    list.formatString = QStringLiteral("标志|^代码  |<取费名称        |^状态|^单位|<表达式或取值                         "
-                                       "|^顺序 |^输入 |^应缴 |^计算 |说明      |结转        |数据  |^显示|^分摊项目");
+    list.formatString =
+        QStringLiteral("标志|^代码  |<取费名称        |^状态|^单位|<表达式或取值                         "
+                       "|^顺序 |^输入 |^应缴 |^计算 |说明      |结转        |数据  |^显示|^分摊项目");
     list.from = QStringLiteral(" From MM收费项目");
     list.orderBy = QStringLiteral(" ORDER BY 计算顺序");
     list.panel = ListPanel::Filter;
@@ -147,8 +147,8 @@ ListDefinition areas()
     list.title = QStringLiteral("区域");
     list.columns = {
         col(QStringLiteral("标志"), QStringLiteral("FFlag")), col(QStringLiteral("编号"), QStringLiteral("区号")),
-        col(QStringLiteral("名称"), QStringLiteral("名称")), col(QStringLiteral("地址"), QStringLiteral("地址")),
-        col(QStringLiteral("概况"), QStringLiteral("概况")), col(QStringLiteral("备注"), QStringLiteral("备注")),
+        col(QStringLiteral("名称"), QStringLiteral("名称")),  col(QStringLiteral("地址"), QStringLiteral("地址")),
+        col(QStringLiteral("概况"), QStringLiteral("概况")),  col(QStringLiteral("备注"), QStringLiteral("备注")),
     };
     list.formatString =
         QStringLiteral("标志|<编号|<名称            |<地址            |<概况            |<备注          ");
@@ -178,8 +178,9 @@ ListDefinition buildings()
         col(QStringLiteral("备注"), QStringLiteral("备注")),
         col(QStringLiteral("FHouseTypeNo"), QStringLiteral("FHouseTypeNo"), {}, QStringLiteral("MM楼座.FHouseTypeNo")),
     };
-    list.formatString = QStringLiteral("标志|<楼座号|<名称               |^所属区域|^层数|^单元数|>建筑面积|单价类型    "
-                                       "|<概况           |<备注        ");
+    list.formatString =
+        QStringLiteral("标志|<楼座号|<名称               |^所属区域|^层数|^单元数|>建筑面积|单价类型    "
+                       "|<概况           |<备注        ");
     list.from = QStringLiteral(" FROM MM楼座 LEFT JOIN MMHouseType ON MM楼座.FHouseTypeNo=MMHouseType.FHouseTypeNo");
     list.orderBy = QStringLiteral(" ORDER BY 区号,楼号");
     list.geometry = {11250, 7500, 8100, 4700, 8505, 13, 600, 800, false};
@@ -305,10 +306,14 @@ std::optional<ListDefinition> listDefinition(const QString& tableWord)
         || tableWord == QLatin1String("GY_QT"))
         return staff(tableWord);
     static const QHash<QString, ListDefinition (*)()> lists = {
-        {QStringLiteral("MM收费项目"), feeItems},      {QStringLiteral("MM辅助收费项目"), auxiliaryItems},
-        {QStringLiteral("MMHOUSETYPE"), householderTypes}, {QStringLiteral("MM单价项目"), unitPriceNames},
-        {QStringLiteral("MM区域"), areas},              {QStringLiteral("MM楼座"), buildings},
-        {QStringLiteral("MM打印样式"), billLines},      {QStringLiteral("MM打印样式主体"), billItems},
+        {QStringLiteral("MM收费项目"), feeItems},
+        {QStringLiteral("MM辅助收费项目"), auxiliaryItems},
+        {QStringLiteral("MMHOUSETYPE"), householderTypes},
+        {QStringLiteral("MM单价项目"), unitPriceNames},
+        {QStringLiteral("MM区域"), areas},
+        {QStringLiteral("MM楼座"), buildings},
+        {QStringLiteral("MM打印样式"), billLines},
+        {QStringLiteral("MM打印样式主体"), billItems},
     };
     const auto found = lists.find(tableWord);
     if (found == lists.end())

@@ -13,7 +13,7 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::basedata {
 
@@ -29,26 +29,26 @@ struct ListGeometry {
     int rowsShown = -1;
     int editTopOffset = -1;
     int editLeftOffset = -1;
-    bool onlyWhenNormal = false;  // not applied to a maximised window
+    bool onlyWhenNormal = false; // not applied to a maximised window
 };
 
 enum class TabCaption { None, First, Second, Selected, SelectedWithList };
 
 struct ListDefinition {
-    QString table;          // the upper-case table word
-    QString rightKey;       // empty: no right tested here
+    QString table;    // the upper-case table word
+    QString rightKey; // empty: no right tested here
     QString refusalName;
-    QString title;          // ListTitle
+    QString title; // ListTitle
     std::vector<ListColumn> columns;
-    QString formatString;   // empty: built from the pieces (staff lists)
-    QString from;           // the statement after the select list, without ORDER BY
-    QString orderBy;        // " ORDER BY …" or empty
+    QString formatString; // empty: built from the pieces (staff lists)
+    QString from;         // the statement after the select list, without ORDER BY
+    QString orderBy;      // " ORDER BY …" or empty
     ListPanel panel = ListPanel::None;
     QStringList filterItems;
     ListGeometry geometry;
     TabCaption tabCaption = TabCaption::None;
     bool staff = false;
-    bool unitPriceCaptions = false;  // householder types: captions from MM单价项目
+    bool unitPriceCaptions = false; // householder types: captions from MM单价项目
 };
 
 // The definition of a table word (upper case); nothing for a word no list has.

@@ -28,7 +28,7 @@ std::vector<widgets::GridColumn> listGridColumns(const ListDefinition& list, con
     for (size_t i = 0; i < list.columns.size(); ++i) {
         widgets::GridColumn column;
         if (i < pieces.size())
-            column = pieces[i];  // a column without a piece keeps the grid's default width
+            column = pieces[i]; // a column without a piece keeps the grid's default width
         const ListColumn& definition = list.columns[i];
         column.caption = definition.caption;
         if (definition.field.toUpper() == QLatin1String("FFLAG"))

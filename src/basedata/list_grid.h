@@ -10,7 +10,7 @@
 
 namespace wy::widgets {
 class RecordsetTableModel;
-}
+} // namespace wy::widgets
 
 namespace wy::basedata {
 

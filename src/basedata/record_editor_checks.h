@@ -9,14 +9,14 @@
 namespace wy::basedata {
 
 struct EditorField {
-    QString caption;   // the label's caption, for the byte-limit message
+    QString caption; // the label's caption, for the byte-limit message
     QString text;
-    int maxBytes = 0;  // GBK bytes; 0: no limit
+    int maxBytes = 0; // GBK bytes; 0: no limit
 };
 
 struct FieldRefusal {
     QString message;
-    int field = 0;  // the field that gets the focus
+    int field = 0; // the field that gets the focus
 };
 
 // ValidateFields: trims every field, formats the key (a fee item's code

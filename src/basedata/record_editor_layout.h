@@ -22,11 +22,11 @@ inline constexpr int kWidthUnit = (kBoxDesignWidth + 4) / 8;
 struct EditorHead {
     QString caption;
     int fields = 0;
-    int rows = 7;        // fields per column
-    int gap = 200;       // between the rows
-    int column = 3700;   // offset of the second column
-    QPoint labelShift;   // moves the template label, and with it every label
-    QPoint boxShift;     // moves the template box, and with it every box
+    int rows = 7;      // fields per column
+    int gap = 200;     // between the rows
+    int column = 3700; // offset of the second column
+    QPoint labelShift; // moves the template label, and with it every label
+    QPoint boxShift;   // moves the template box, and with it every box
 };
 
 // The head of a table word (exact, as the list passes it); nothing for a word

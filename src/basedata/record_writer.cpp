@@ -1,8 +1,8 @@
 #include "basedata/record_writer.h"
 
+#include "accountsets/fee_expression_sql.h"
 #include "basedata/fee_item_schema_change.h"
 #include "basedata/fee_item_users.h"
-#include "accountsets/fee_expression_sql.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
 #include "session/operator_password.h"
@@ -35,8 +35,8 @@ QString quoted(const QString& text)
 
 RecordWriter::RecordWriter(db::Connection& connection, QString table, QString listTitle,
                            std::vector<ListColumn> columns, qint64 currentPeriod)
-    : connection_(connection), table_(std::move(table)), listTitle_(std::move(listTitle)),
-      columns_(std::move(columns)), currentPeriod_(currentPeriod)
+    : connection_(connection), table_(std::move(table)), listTitle_(std::move(listTitle)), columns_(std::move(columns)),
+      currentPeriod_(currentPeriod)
 {
 }
 
@@ -100,8 +100,8 @@ RecordOutcome RecordWriter::operatorRules(QStringList& values, QList<Field>& fie
 RecordOutcome RecordWriter::failure(const QString& step, const QString& description, bool keyViolation) const
 {
     if (keyViolation && command_ == Command::Add) {
-        const QString first = table_ == u"MMEMPLOYEE"_s || table_ == u"GY_SYSTEM"_s ? u"编码或姓名已经存在!"_s
-                                                                                      : u"编码已经存在!"_s;
+        const QString first =
+            table_ == u"MMEMPLOYEE"_s || table_ == u"GY_SYSTEM"_s ? u"编码或姓名已经存在!"_s : u"编码已经存在!"_s;
         return {RecordOutcome::Kind::KeyExists, first + u"\r\n"_s + step + u"\r\n"_s + description};
     }
     const QString lineBreak = command_ == Command::Add ? u"\r\n"_s : u"\n\r"_s;
@@ -119,8 +119,7 @@ RecordOutcome RecordWriter::execute(const QString& step, const QString& sql, boo
     return {};
 }
 
-RecordOutcome RecordWriter::run(const QString& stepText,
-                                const std::function<RecordOutcome(QString& step)>& statements)
+RecordOutcome RecordWriter::run(const QString& stepText, const std::function<RecordOutcome(QString& step)>& statements)
 {
     QString step = stepText;
     if (const db::DbError begun = connection_.beginTrans(); begun.isError())
@@ -143,9 +142,9 @@ RecordOutcome RecordWriter::run(const QString& stepText,
 RecordOutcome RecordWriter::checkPrintStyle(const QStringList& values) const
 {
     const QStringList cells = table_ == kPrintStyle
-                                  ? QStringList{u"编码"_s, u"项目"_s, u"上次指数"_s, u"本次指数"_s, u"数量"_s,
-                                                u"单价"_s, u"金额"_s, u"备注"_s, u"打印否"_s}
-                                  : QStringList{u"项目"_s, u"打印否"_s};
+        ? QStringList{u"编码"_s, u"项目"_s, u"上次指数"_s, u"本次指数"_s, u"数量"_s,
+                      u"单价"_s, u"金额"_s, u"备注"_s,     u"打印否"_s}
+        : QStringList{u"项目"_s, u"打印否"_s};
     for (const QString& cell : cells) {
         const QString text = valueOf(values, cell);
         if (text.isEmpty())
@@ -179,27 +178,18 @@ RecordOutcome RecordWriter::feeItemSchema(const QStringList& values, const QStri
     FeeItemSchemaChange schema(connection_);
     SchemaStepResult result;
     switch (command_) {
-    case Command::Add:
-        result = schema.add(item);
-        break;
-    case Command::Edit:
-        result = schema.change(item, oldRow.value(1), oldRow.value(2));
-        break;
-    case Command::Delete:
-        result = schema.drop(oldRow.value(1), oldRow.value(2));
-        break;
+    case Command::Add: result = schema.add(item); break;
+    case Command::Edit: result = schema.change(item, oldRow.value(1), oldRow.value(2)); break;
+    case Command::Delete: result = schema.drop(oldRow.value(1), oldRow.value(2)); break;
     }
     switch (result.kind) {
-    case SchemaStepResult::Kind::Done:
-        return {};
-    case SchemaStepResult::Kind::ExpressionFailed:
-        return {RecordOutcome::Kind::CheckFailed, result.text};
+    case SchemaStepResult::Kind::Done: return {};
+    case SchemaStepResult::Kind::ExpressionFailed: return {RecordOutcome::Kind::CheckFailed, result.text};
     case SchemaStepResult::Kind::StatementFailed:
         if (result.category == db::ErrorCategory::KeyViolation && command_ == Command::Add)
             return failure({}, result.text, true);
         [[fallthrough]];
-    case SchemaStepResult::Kind::ViewsFailed:
-        break;
+    case SchemaStepResult::Kind::ViewsFailed: break;
     }
     return {RecordOutcome::Kind::Failed, result.text};
 }
@@ -239,8 +229,8 @@ RecordOutcome RecordWriter::add(QStringList& values)
         literals << field.literal;
     }
     return run(u"添加"_s + listTitle_ + u"信息字段失败！"_s, [&](QString& step) {
-        RecordOutcome outcome = execute(step, u"Insert into %1 (%2) Values (%3)"_s.arg(table_, names.join(u','),
-                                                                                       literals.join(u',')));
+        RecordOutcome outcome =
+            execute(step, u"Insert into %1 (%2) Values (%3)"_s.arg(table_, names.join(u','), literals.join(u',')));
         if (!outcome.saved())
             return outcome;
         if (table_ == kFeeItems)
@@ -249,12 +239,12 @@ RecordOutcome RecordWriter::add(QStringList& values)
             return checkPrintStyle(values);
         if (table_ == kBuildings) {
             step = u"更新“分摊费用表”失败！"_s;
-            outcome = execute(step, u"Insert Into IC分摊费用 (FPeriod,楼号,区号) Values ( %1,%2 ,%3)"_s.arg(
-                                        QString::number(currentPeriod_), quoted(values.value(1)),
-                                        quoted(values.value(3))));
+            outcome = execute(step,
+                              u"Insert Into IC分摊费用 (FPeriod,楼号,区号) Values ( %1,%2 ,%3)"_s.arg(
+                                  QString::number(currentPeriod_), quoted(values.value(1)), quoted(values.value(3))));
             if (outcome.saved())
-                outcome = execute(step, u"Update MM区域 Set FFlag='Y' Where 区号=%1 and FFlag = 'N'"_s.arg(
-                                            quoted(values.value(3))));
+                outcome = execute(
+                    step, u"Update MM区域 Set FFlag='Y' Where 区号=%1 and FFlag = 'N'"_s.arg(quoted(values.value(3))));
         }
         return outcome;
     });
@@ -285,8 +275,8 @@ RecordOutcome RecordWriter::edit(QStringList& values, const QStringList& oldRow)
         if (table_ == kPrintStyle || table_ == kPrintStyleBody)
             return checkPrintStyle(values);
         if (table_ == kBuildings)
-            return execute(step, u"Update MM区域 Set FFlag='Y' Where 区号=%1 and FFlag = 'N'"_s.arg(
-                                     quoted(values.value(3))));
+            return execute(step,
+                           u"Update MM区域 Set FFlag='Y' Where 区号=%1 and FFlag = 'N'"_s.arg(quoted(values.value(3))));
         return outcome;
     });
 }
@@ -297,9 +287,9 @@ RecordOutcome RecordWriter::deleteRefusal(const QStringList& row)
     if (table_ == u"MM单价项目"_s)
         return {RecordOutcome::Kind::Refused, {}};
     if (row.value(0) == u"Y"_s)
-        return {RecordOutcome::Kind::Refused, table_ == kFeeItems
-                                                  ? u"选择的［"_s + listTitle_ + u"］项是系统保留项目，不能删除！"_s
-                                                  : u"选择的"_s + listTitle_ + u"已经被引用，不能删除！"_s};
+        return {RecordOutcome::Kind::Refused,
+                table_ == kFeeItems ? u"选择的［"_s + listTitle_ + u"］项是系统保留项目，不能删除！"_s
+                                    : u"选择的"_s + listTitle_ + u"已经被引用，不能删除！"_s};
     if (table_ == kFeeItems) {
         QString error;
         const QStringList users = feeItemUsers(connection_, row.value(1), &error);
@@ -322,8 +312,9 @@ RecordOutcome RecordWriter::remove(const QStringList& row)
             return outcome;
         if (table_ == kBuildings) {
             step = u"删除“分摊费用”失败！"_s;
-            return execute(step, u"Delete From IC分摊费用  Where 楼号=%1 and 区号=%2"_s.arg(quoted(row.value(1)),
-                                                                                          quoted(row.value(3))));
+            return execute(
+                step,
+                u"Delete From IC分摊费用  Where 楼号=%1 and 区号=%2"_s.arg(quoted(row.value(1)), quoted(row.value(3))));
         }
         if (table_ == kFeeItems)
             return feeItemSchema({}, row);

@@ -20,11 +20,11 @@ namespace wy::basedata {
 struct RecordOutcome {
     enum class Kind {
         Saved,
-        InvalidDate,    // "指定日期无效！"; the editor opens again
-        KeyExists,      // a unique or primary key refused the row; the next key is proposed
-        CheckFailed,    // an expression was refused; the editor opens again on the typed values
-        Refused,        // a rule refused the row before anything was written
-        Failed,         // any other failure; nothing of the command stays
+        InvalidDate, // "指定日期无效！"; the editor opens again
+        KeyExists,   // a unique or primary key refused the row; the next key is proposed
+        CheckFailed, // an expression was refused; the editor opens again on the typed values
+        Refused,     // a rule refused the row before anything was written
+        Failed,      // any other failure; nothing of the command stays
     };
     Kind kind = Kind::Saved;
     QString message;

@@ -5,9 +5,9 @@
 namespace wy::billprint {
 
 struct BillRequest {
-    QString mode;       // contains "打印" to print, "预览" to preview; "无页码" hides page numbers
-    QString condition;  // over the columns of 交费, without WHERE; empty for every row
-    QString settings;   // the print settings block
+    QString mode;      // contains "打印" to print, "预览" to preview; "无页码" hides page numbers
+    QString condition; // over the columns of 交费, without WHERE; empty for every row
+    QString settings;  // the print settings block
     QString title;
 };
 

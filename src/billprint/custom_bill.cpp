@@ -64,15 +64,15 @@ struct BillFailure {
 
 struct PositionedItem {
     int lineNo;
-    QString note;        // 说明
-    QString expression;  // 项目
+    QString note;       // 说明
+    QString expression; // 项目
     double x;
     double y;
 };
 
 struct FeeLine {
     int lineNo;
-    QString cells[8];  // expressions of the columns, in column order
+    QString cells[8]; // expressions of the columns, in column order
     QString printFlag;
 };
 
@@ -198,11 +198,13 @@ void CustomBillDrawer::readStyles()
 {
     const QString inUse = QString::number(services::DBTrue);
     db::Recordset main;
-    check(main.open(QStringLiteral("SELECT * FROM MM打印样式主体 WHERE 状态=") + inUse + QStringLiteral(" ORDER BY 行号"),
-                    connection_, db::CursorType::Dynamic, db::LockType::ReadOnly));
+    check(
+        main.open(QStringLiteral("SELECT * FROM MM打印样式主体 WHERE 状态=") + inUse + QStringLiteral(" ORDER BY 行号"),
+                  connection_, db::CursorType::Dynamic, db::LockType::ReadOnly));
     for (; !main.eof(); main.moveNext())
         items_.push_back({int(main.value(QStringLiteral("行号")).asInteger()), textOf(main, QStringLiteral("说明")),
-                          textOf(main, QStringLiteral("项目")), services::NzField(main.field(QStringLiteral("X坐标"))).asDouble(),
+                          textOf(main, QStringLiteral("项目")),
+                          services::NzField(main.field(QStringLiteral("X坐标"))).asDouble(),
                           services::NzField(main.field(QStringLiteral("Y坐标"))).asDouble()});
     db::Recordset fees;
     check(fees.open(QStringLiteral("SELECT * FROM MM打印样式 WHERE 状态=") + inUse + QStringLiteral(" ORDER BY 行号"),
@@ -232,7 +234,10 @@ QString CustomBillDrawer::evaluate(const QString& expression)
     }
 }
 
-bool suppressed(const QString& printFlag) { return printFlag.toUpper() == QLatin1String("FALSE"); }
+bool suppressed(const QString& printFlag)
+{
+    return printFlag.toUpper() == QLatin1String("FALSE");
+}
 
 void CustomBillDrawer::printBill()
 {
@@ -314,20 +319,19 @@ void CustomBillDrawer::printPage(int page, int pages)
             QString cell = evaluate(style.cells[column]);
             const std::optional<double> number = text::numberFromText(cell.trimmed());
             switch (column) {
-            case 4:  // 数量
+            case 4: // 数量
                 if (number)
                     cell = alignRight(cell, 930);
                 break;
-            case 5:  // 单价
-            case 6:  // 金额
+            case 5: // 单价
+            case 6: // 金额
                 cell = cell.trimmed();
                 if (column == 6)
                     subtotal += text::Currency::fromDouble(text::val(cell));
                 if (number)
                     cell = alignRight(money(*number), column == 5 ? 660 : 1080);
                 break;
-            default:
-                break;
+            default: break;
             }
             if (column == 7 || cell != QLatin1String("NULL"))
                 printAt(x, y, cell);

@@ -10,10 +10,10 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 namespace wy::print {
 class PrintSurface;
-}
+} // namespace wy::print
 
 namespace wy::billprint {
 

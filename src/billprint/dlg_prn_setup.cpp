@@ -40,23 +40,35 @@ const char16_t* const BillStyles[] = {u"标准单据", u"自定义单据"};
 // Lists 3 to 8 and the field each writes.
 const int SwitchFields[] = {26, 27, 28, 29, 30, 31};
 
-ui::ArgArray& args() { return session::argArray(u"PrnSetupArgs"); }
+ui::ArgArray& args()
+{
+    return session::argArray(u"PrnSetupArgs");
+}
 
-QString fieldKey(int i) { return QString::fromUtf16(prnSetupFields()[i].key); }
+QString fieldKey(int i)
+{
+    return QString::fromUtf16(prnSetupFields()[i].key);
+}
 
-QString numberTextOf(double value) { return text::numberText(value); }
+QString numberTextOf(double value)
+{
+    return text::numberText(value);
+}
 
 } // namespace
 
 DlgPrnSetup::DlgPrnSetup()
 {
     setWindowTitle(QStringLiteral("打印参数设置"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
     build();
 }
 
-QString DlgPrnSetup::resultSlot() const { return args().value(2); }
+QString DlgPrnSetup::resultSlot() const
+{
+    return args().value(2);
+}
 
 void DlgPrnSetup::build()
 {
@@ -164,8 +176,9 @@ void DlgPrnSetup::build()
     page2Grid->addWidget(chkField_[1], 5, 0);
     page2Grid->addWidget(blankLinesLabel, 6, 0);
     page2Grid->addWidget(txtField_[FieldKHS], 6, 1);
-    pageModeControls_ = {cboField_[1], optOri_[0], optOri_[1], txtField_[FieldW], txtField_[FieldH], paperLabel,
-                         widthLabel, heightLabel, mm1, mm2, orientationLabel};
+    pageModeControls_ = {
+        cboField_[1], optOri_[0], optOri_[1], txtField_[FieldW], txtField_[FieldH], paperLabel, widthLabel,
+        heightLabel,  mm1,        mm2,        orientationLabel};
     lineModeControls_ = {txtField_[FieldKHS], blankLinesLabel};
 
     // Page 3: margins, print style, report extras, bill details.
@@ -263,8 +276,10 @@ void DlgPrnSetup::setPageMode(bool pagePrinting)
     chkField_[0]->setEnabled(pagePrinting);
     chkField_[1]->setEnabled(!pagePrinting);
     txtField_[FieldPL]->setText(pagePrinting ? QStringLiteral("P") : QStringLiteral("L"));
-    for (QWidget* w : pageModeControls_) w->setEnabled(pagePrinting);
-    for (QWidget* w : lineModeControls_) w->setEnabled(!pagePrinting);
+    for (QWidget* w : pageModeControls_)
+        w->setEnabled(pagePrinting);
+    for (QWidget* w : lineModeControls_)
+        w->setEnabled(!pagePrinting);
 }
 
 void DlgPrnSetup::chooseScope(int option)
@@ -324,8 +339,9 @@ void DlgPrnSetup::load()
     frameRange_->setEnabled(reportMode_);
     frameExtras_->setVisible(reportMode_);
     opt_[2]->setVisible(reportMode_);
-    for (const char16_t* style : reportMode_ ? std::vector<const char16_t*>(std::begin(ReportStyles), std::end(ReportStyles))
-                                             : std::vector<const char16_t*>(std::begin(BillStyles), std::end(BillStyles)))
+    for (const char16_t* style : reportMode_
+             ? std::vector<const char16_t*>(std::begin(ReportStyles), std::end(ReportStyles))
+             : std::vector<const char16_t*>(std::begin(BillStyles), std::end(BillStyles)))
         cboField_[2]->addItem(QString::fromUtf16(style));
     loadFields();
     ClearDataChanged();
@@ -461,8 +477,8 @@ bool DlgPrnSetup::ValidateField(QWidget* control)
         if (size < 50)
             refuse("纸张尺寸不能小于50毫米！");
         else
-            selectPaperRow(papers_.findPaperIndex(text::val(txtField_[FieldW]->text()),
-                                                  text::val(txtField_[FieldH]->text())));
+            selectPaperRow(
+                papers_.findPaperIndex(text::val(txtField_[FieldW]->text()), text::val(txtField_[FieldH]->text())));
     } else if (field == FieldTO) {
         if (text::val(txtField_[FieldFROM]->text()) > text::val(txtField_[FieldTO]->text()))
             refuse("打印结束页码必须大于打印开始页码！");
@@ -503,8 +519,8 @@ bool DlgPrnSetup::eventFilter(QObject* watched, QEvent* event)
         auto* combo = static_cast<QComboBox*>(watched);
         if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
             if (!fieldsLocked_)
-                combo->setCurrentIndex(std::clamp(combo->currentIndex() + (key->key() == Qt::Key_Right ? 1 : -1), 0,
-                                                  combo->count() - 1));
+                combo->setCurrentIndex(
+                    std::clamp(combo->currentIndex() + (key->key() == Qt::Key_Right ? 1 : -1), 0, combo->count() - 1));
             return true;
         }
         if (key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Delete) {
@@ -519,23 +535,24 @@ void DlgPrnSetup::keyPressEvent(QKeyEvent* event)
 {
     const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
     if (event->key() == Qt::Key_Escape) {
-        cmd_[1]->click();  // 取消 is the cancel button
+        cmd_[1]->click(); // 取消 is the cancel button
         return;
     }
     if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier) {
         showPage((tbsOptions_->currentIndex() + 1) % PageCount);
         return;
     }
-    if (plain && (event->key() == Qt::Key_F5 || event->key() == Qt::Key_Down || event->key() == Qt::Key_F6 ||
-                  event->key() == Qt::Key_Up || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (plain
+        && (event->key() == Qt::Key_F5 || event->key() == Qt::Key_Down || event->key() == Qt::Key_F6
+            || event->key() == Qt::Key_Up || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         // Moves validate the current box; its navigation codes keep the focus there.
         QWidget* current = focusWidget();
         if (!current || !ValidateField(current))
             return;
         if (ui::isPressButton(current) && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
-            DialogBase::keyPressEvent(event);  // the dialogs' rule presses the button
-        else if (current == cboField_[1] && (event->key() == Qt::Key_Up || event->key() == Qt::Key_F6) &&
-                 txtField_[FieldH]->isEnabled())
+            DialogBase::keyPressEvent(event); // the dialogs' rule presses the button
+        else if (current == cboField_[1] && (event->key() == Qt::Key_Up || event->key() == Qt::Key_F6)
+                 && txtField_[FieldH]->isEnabled())
             txtField_[FieldH]->setFocus();
         return;
     }

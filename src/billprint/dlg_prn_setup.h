@@ -48,7 +48,7 @@ public:
     void ClearDataChanged();
     bool ValidateField(QWidget* control);
     void ShowBillStyleOptions();
-    void showPage(int index);  // from 0
+    void showPage(int index); // from 0
     void done(int result) override;
 
 protected:
@@ -64,8 +64,8 @@ private:
     void save();
     void chooseFont(int row);
     void setPageMode(bool pagePrinting);
-    void chooseScope(int option);        // 全部, 页数, 从当前行开始
-    void chooseOrientation(int option);  // 纵向, 横向
+    void chooseScope(int option);       // 全部, 页数, 从当前行开始
+    void chooseOrientation(int option); // 纵向, 横向
     bool locked() const;
 
     std::array<QLineEdit*, PrnSetupFieldCount> txtField_{};
@@ -96,7 +96,7 @@ private:
 // when the load succeeded, and gives back the result and the block (which
 // "保存" may have changed even when the operator then cancels).
 struct PrnSetupOutcome {
-    QString result;  // "OK", "CANCEL", "ERROR", or empty after the close box
+    QString result; // "OK", "CANCEL", "ERROR", or empty after the close box
     QString block;
 };
 PrnSetupOutcome openPrnSetup(const QString& firstPage, const QString& block, const QString& storeKey);

@@ -36,10 +36,10 @@ double settingNumber(const QString& value)
 QString readBillSettings(db::Connection& connection, const QString& billType, QString& error)
 {
     db::Recordset rows;
-    const db::DbError opened = rows.open(
-        QStringLiteral("Select * From MMBillGroup Where FBillType= '%1' ORDER BY FOrder ")
-            .arg(services::FixQuote(billType)),
-        connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    const db::DbError opened =
+        rows.open(QStringLiteral("Select * From MMBillGroup Where FBillType= '%1' ORDER BY FOrder ")
+                      .arg(services::FixQuote(billType)),
+                  connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (opened.isError()) {
         error = opened.description;
         return {};

@@ -7,7 +7,7 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::billprint {
 
@@ -18,8 +18,8 @@ inline const QString FeeBillType = QStringLiteral("交费单");
 struct Paper {
     const char16_t* name;
     int code;
-    const char16_t* width;   // millimetres, as written into W
-    const char16_t* height;  // millimetres, as written into H
+    const char16_t* width;  // millimetres, as written into W
+    const char16_t* height; // millimetres, as written into H
 };
 
 constexpr int CustomPaperCode = 256;

@@ -29,13 +29,13 @@ struct SetupFailure {
     QString description;
 };
 
-const char* const CaptionControls[] = {"lblName", "lblWYNo", "lblWY", "lblPeriod", "lblPeriod1", "lblPeriod2",
-                                       "lblBillNo", "lblCol1", "lblCol2", "lblCol3", "lblCol4", "lblCol5",
-                                       "lblCol6", "lblCol7", "lblCol8", "lblCol9", "lblQC", "lblBQ",
-                                       "lblZNJ", "lblYJ", "lblSJ", "lblQM", "lblJFDate", "lblUser", "lblFZSF"};
-const char* const ValueControls[] = {"txtName", "txtWYNo", "txtWY", "txtPeriod", "txtPeriod1", "txtBillNo",
-                                     "txtQC", "txtBQ", "txtZNJ", "txtYJ", "txtSJ", "txtQM",
-                                     "txtJFDate", "txtUser", "txtBZ", "lblNote"};
+const char* const CaptionControls[] = {
+    "lblName", "lblWYNo", "lblWY",   "lblPeriod", "lblPeriod1", "lblPeriod2", "lblBillNo", "lblCol1", "lblCol2",
+    "lblCol3", "lblCol4", "lblCol5", "lblCol6",   "lblCol7",    "lblCol8",    "lblCol9",   "lblQC",   "lblBQ",
+    "lblZNJ",  "lblYJ",   "lblSJ",   "lblQM",     "lblJFDate",  "lblUser",    "lblFZSF"};
+const char* const ValueControls[] = {"txtName",   "txtWYNo", "txtWY",  "txtPeriod", "txtPeriod1", "txtBillNo",
+                                     "txtQC",     "txtBQ",   "txtZNJ", "txtYJ",     "txtSJ",      "txtQM",
+                                     "txtJFDate", "txtUser", "txtBZ",  "lblNote"};
 const char* const MoneyControls[] = {"txtQC", "txtBQ", "txtZNJ", "txtYJ", "txtSJ", "txtQM"};
 const char* const UnitPriceColumns[] = {"水费单价", "电费单价", "服务费单价", "供暖费单价", "收视费单价"};
 
@@ -136,9 +136,10 @@ QString BillSetup::note() const
         return value.isNull() ? QString() : text::numberText(value.asDouble());
     };
     const text::Value rate = services::GetAisSet(QStringLiteral("FLateFeeRate"));
-    const QString percent = rate.isNull() ? QString() : text::numberText(text::roundHalfEven(rate.asDouble() * 100, 10));
-    return QStringLiteral("注意：每月") + number("FJFBeginDay") + QStringLiteral("日至") + number("FJFEndDay") +
-           QStringLiteral("日为缴费时间，逾期按每日加收") + percent + QStringLiteral("%的滞纳金。");
+    const QString percent =
+        rate.isNull() ? QString() : text::numberText(text::roundHalfEven(rate.asDouble() * 100, 10));
+    return QStringLiteral("注意：每月") + number("FJFBeginDay") + QStringLiteral("日至") + number("FJFEndDay")
+        + QStringLiteral("日为缴费时间，逾期按每日加收") + percent + QStringLiteral("%的滞纳金。");
 }
 
 void BillSetup::growTable(int y)
@@ -166,8 +167,9 @@ void BillSetup::addValueItems()
 void BillSetup::addChargedItems()
 {
     db::Recordset items;
-    openItems(items, QStringLiteral("Select * from MM收费项目 WHERE 缴费否=") + QString::number(services::DBTrue) +
-                         QStringLiteral(" and 数据类型<>'是否'  ORDER BY 计算顺序"));
+    openItems(items,
+              QStringLiteral("Select * from MM收费项目 WHERE 缴费否=") + QString::number(services::DBTrue)
+                  + QStringLiteral(" and 数据类型<>'是否'  ORDER BY 计算顺序"));
     int y = control("Line3").top + 30;
     for (; !items.eof(); items.moveNext()) {
         const QString expression = services::NzField(items.field(QStringLiteral("取值"))).toText();
@@ -255,7 +257,8 @@ void BillSetup::run()
 
     quantitySources_ = {QStringLiteral("建筑面积")};
     db::Recordset quantities;
-    openItems(quantities, QStringLiteral("Select * from MM收费项目 WHERE 缴费否=0 and 数据类型='数量' ORDER BY 计算顺序"));
+    openItems(quantities,
+              QStringLiteral("Select * from MM收费项目 WHERE 缴费否=0 and 数据类型='数量' ORDER BY 计算顺序"));
     for (; !quantities.eof(); quantities.moveNext())
         quantitySources_ << services::NzField(quantities.field(QStringLiteral("取费代码"))).toText();
 
@@ -263,8 +266,8 @@ void BillSetup::run()
     addChargedItems();
 
     const int tableBottom = control("Line2").top;
-    for (const char* name : {"lblQC", "txtQC", "lblBQ", "txtBQ", "lblZNJ", "txtZNJ", "lblYJ", "txtYJ", "lblSJ", "txtSJ",
-                             "lblQM", "txtQM"})
+    for (const char* name :
+         {"lblQC", "txtQC", "lblBQ", "txtBQ", "lblZNJ", "txtZNJ", "lblYJ", "txtYJ", "lblSJ", "txtSJ", "lblQM", "txtQM"})
         control(name).top = tableBottom - 300;
     for (const char* name : {"lblJFDate", "txtJFDate", "lblUser", "txtUser"})
         control(name).top = tableBottom + 80;
@@ -309,8 +312,8 @@ print::LayoutResult layOutStandardBills(db::Connection& connection, const BillRe
     if (const QString failure = adaptStandardBill(connection, request, layout); !failure.isEmpty())
         return {{}, print::PrintError::failed(failure)};
     db::Recordset rows;
-    const db::DbError opened = rows.open(standardBillQuery(request.condition), connection,
-                                         db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    const db::DbError opened = rows.open(standardBillQuery(request.condition), connection, db::CursorType::ForwardOnly,
+                                         db::LockType::ReadOnly);
     if (opened.isError())
         return {{}, print::PrintError::failed(opened.description)};
     print::RecordsetRows layoutRows(rows);
@@ -322,8 +325,8 @@ namespace {
 void reportOutputFailure(const print::PrintError& error)
 {
     const QString text = error.kind == print::PrintError::Kind::PaperTooNarrow
-                             ? QStringLiteral("指定纸张小于实际打印尺寸！")
-                             : QStringLiteral("报表打印失败！\r\n") + error.message;
+        ? QStringLiteral("指定纸张小于实际打印尺寸！")
+        : QStringLiteral("报表打印失败！\r\n") + error.message;
     ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("报表打印"));
 }
 
@@ -335,7 +338,8 @@ void PrintStandardBill(const QString& mode, const QString& where, const QString&
     const bool previewing = mode.contains(QStringLiteral("预览"));
     const bool printing = mode.contains(QStringLiteral("打印"));
     // Only a printed job needs its printer ready; a preview shows the job's paper.
-    const std::optional<print::JobSetup> job = printing ? prepareJob(settings, title) : jobFromSettings(settings, title);
+    const std::optional<print::JobSetup> job =
+        printing ? prepareJob(settings, title) : jobFromSettings(settings, title);
     if (!job) {
         startup::UnloadFrmWait();
         return;
@@ -357,10 +361,14 @@ void PrintStandardBill(const QString& mode, const QString& where, const QString&
             print::showPreview(laidOut.model, layout.previewCaption, layout.previewWidth, layout.previewHeight);
         }
         if (printing) {
-            const bool all = services::GetItemValue(settings, QStringLiteral("SCOPE"), QStringLiteral("ALL")) ==
-                             QLatin1String("ALL");
-            const int first = all ? 1 : int(settingNumber(services::GetItemValue(settings, QStringLiteral("FROM"), QStringLiteral("1"))));
-            const int last = all ? 999999 : int(settingNumber(services::GetItemValue(settings, QStringLiteral("TO"), QStringLiteral("999"))));
+            const bool all = services::GetItemValue(settings, QStringLiteral("SCOPE"), QStringLiteral("ALL"))
+                == QLatin1String("ALL");
+            const int first = all
+                ? 1
+                : int(settingNumber(services::GetItemValue(settings, QStringLiteral("FROM"), QStringLiteral("1"))));
+            const int last = all
+                ? 999999
+                : int(settingNumber(services::GetItemValue(settings, QStringLiteral("TO"), QStringLiteral("999"))));
             if (const print::PrintError error = print::printPages(laidOut.model, *job, first, last))
                 reportOutputFailure(error);
         }

@@ -14,7 +14,7 @@ const PrintFont SongTi105{QStringLiteral("宋体"), 10.5};
 struct Fixed {
     ControlKind kind;
     const char* name;
-    const char16_t* text;  // caption of a label, column of a text box
+    const char16_t* text; // caption of a label, column of a text box
     int left, top, width, height;
     TextAlign align = TextAlign::Left;
     bool visible = true;
@@ -77,10 +77,8 @@ const Fixed DetailControls[] = {
 };
 
 const Fixed PageFooterControls[] = {
-    {L, "lblPage1", u"第", 7530, 45, 255, 195},
-    {L, "lblCurrPage", u"%p", 7845, 45, 465, 195, Centre},
-    {L, "lblPage2", u"页  共", 8370, 45, 585, 195},
-    {L, "lblTotalPage", u"%P", 8970, 45, 615, 195, Centre},
+    {L, "lblPage1", u"第", 7530, 45, 255, 195},     {L, "lblCurrPage", u"%p", 7845, 45, 465, 195, Centre},
+    {L, "lblPage2", u"页  共", 8370, 45, 585, 195}, {L, "lblTotalPage", u"%P", 8970, 45, 615, 195, Centre},
     {L, "lblPage3", u"页", 9600, 45, 255, 195},
 };
 
@@ -129,8 +127,7 @@ print::ReportLayout standardBillLayout()
     }
     detail.control(QStringLiteral("LblBT"))->font = PrintFont{QStringLiteral("黑体"), 15.75, true};
     for (int i = 1; i <= 60; ++i) {
-        ReportControl spare = controlOf({L, "", u"Label", i == 60 ? 495 : 525, 1545, 900, 225,
-                                         TextAlign::Left, false});
+        ReportControl spare = controlOf({L, "", u"Label", i == 60 ? 495 : 525, 1545, 900, 225, TextAlign::Left, false});
         spare.name = QStringLiteral("Label%1").arg(i);
         spare.font = SongTi105;
         detail.controls.push_back(spare);

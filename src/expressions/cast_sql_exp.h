@@ -16,8 +16,8 @@ class ExpressionReader;
 
 class CastSqlExp {
 public:
-    QString ErrorStr;  // the last fault found; GetExp sets it, never clears it
-    QString NewStr;    // GetExp appends the translation to it
+    QString ErrorStr; // the last fault found; GetExp sets it, never clears it
+    QString NewStr;   // GetExp appends the translation to it
 
     // Reads one expression from the front of Str1, appends its translation to
     // NewStr and returns the value text of its first operand (a literal's
@@ -26,7 +26,7 @@ public:
     QString GetExp(QString& Str1);
 
 private:
-    struct Failure {};  // caught by the innermost getExp: "表达式错误！"
+    struct Failure {}; // caught by the innermost getExp: "表达式错误！"
 
     QString getExp();
     QString ReadOperand();

@@ -19,12 +19,9 @@ TypeWord typeOfField(wy::db::AdoType type)
     case wy::db::AdoType::Integer:
     case wy::db::AdoType::Single:
     case wy::db::AdoType::Double:
-    case wy::db::AdoType::Currency:
-        return TypeWord::Number;
-    case wy::db::AdoType::Boolean:
-        return TypeWord::Boolean;
-    default:
-        return TypeWord::String;
+    case wy::db::AdoType::Currency: return TypeWord::Number;
+    case wy::db::AdoType::Boolean: return TypeWord::Boolean;
+    default: return TypeWord::String;
     }
 }
 

@@ -46,12 +46,12 @@ private:
 
     struct Argument {
         ExpressionValue value;
-        bool commaMissing;  // the character read in the comma's place stands for the argument
+        bool commaMissing; // the character read in the comma's place stands for the argument
     };
     Argument argumentAfterComma(const QString& message);
 
     ExpressionReader* in_ = nullptr;
-    TypeWord typeWord_ = TypeWord::None;  // type of the value last produced, kept across calls
+    TypeWord typeWord_ = TypeWord::None; // type of the value last produced, kept across calls
     int depth_ = 0;
 };
 

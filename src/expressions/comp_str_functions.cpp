@@ -136,7 +136,8 @@ ExpressionValue CompStr::callFunction(const QString& name)
     // A function given Null gives Null, as the operators do, never a result
     // made from the text "NULL". Its arguments are still read.
     const auto anyNull = [](std::initializer_list<const ExpressionValue*> values) {
-        return std::any_of(values.begin(), values.end(), [](const ExpressionValue* v) { return v->type == TypeWord::Null; });
+        return std::any_of(values.begin(), values.end(),
+                           [](const ExpressionValue* v) { return v->type == TypeWord::Null; });
     };
     const ExpressionValue null{QStringLiteral("NULL"), TypeWord::Null};
     if (is(u"DATE"))
@@ -220,8 +221,7 @@ ExpressionValue CompStr::callFunction(const QString& name)
             return produce(QString(), TypeWord::Number);
         if (anyNull({&text, &sought.value}))
             return produce(null);
-        return produce(QString::number(inStrRev(text.text, sought.value.text, count(start.value))),
-                       TypeWord::Number);
+        return produce(QString::number(inStrRev(text.text, sought.value.text, count(start.value))), TypeWord::Number);
     }
     // An unknown function reads no arguments; the closing check follows.
     return unchangedType(QString());

@@ -53,14 +53,10 @@ ExpressionValue arithmetic(const ExpressionValue& left, QChar op, const Expressi
     const double l = wy::text::val(left.text);
     const double r = wy::text::val(right.text);
     switch (op.unicode()) {
-    case u'+':
-        return number(l + r);
-    case u'-':
-        return number(l - r);
-    case u'*':
-        return number(l * r);
-    default:
-        return r == 0 ? ExpressionValue{QStringLiteral("0"), TypeWord::Number} : number(l / r);
+    case u'+': return number(l + r);
+    case u'-': return number(l - r);
+    case u'*': return number(l * r);
+    default: return r == 0 ? ExpressionValue{QStringLiteral("0"), TypeWord::Number} : number(l / r);
     }
 }
 

@@ -158,21 +158,17 @@ QString ExpressionReader::ReadOperator()
     case u'/':
     case u'+':
     case u'-':
-    case u'*':
-        return c;
+    case u'*': return c;
     case u'O':
-    case u'o':
-        return readWordOperator(c, u"R");
+    case u'o': return readWordOperator(c, u"R");
     case u'A':
-    case u'a':
-        return readWordOperator(c, u"ND");
+    case u'a': return readWordOperator(c, u"ND");
     case u'I':
     case u'i':
         if (dialect_ == ExpressionDialect::Translator)
             return readWordOperator(c, u"S");
         break;
-    default:
-        break;
+    default: break;
     }
     PushBack(c);
     return QString();

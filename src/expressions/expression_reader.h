@@ -10,8 +10,8 @@
 namespace wy::services {
 
 enum class ExpressionDialect {
-    Translator,  // strings in apostrophes; "IS" is an operator
-    Evaluator,   // strings in apostrophes or double quotes; names also end at a double quote; no "IS"
+    Translator, // strings in apostrophes; "IS" is an operator
+    Evaluator,  // strings in apostrophes or double quotes; names also end at a double quote; no "IS"
 };
 
 // Whether typed spells the keyword (ASCII letters, any case): names of

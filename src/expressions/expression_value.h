@@ -6,11 +6,11 @@
 namespace wy::services {
 
 enum class TypeWord {
-    None,  // no value produced yet
+    None, // no value produced yet
     Number,
     String,
-    Boolean,  // the text "True" or "False"
-    Null,     // the text "NULL"
+    Boolean, // the text "True" or "False"
+    Null,    // the text "NULL"
 };
 
 struct ExpressionValue {

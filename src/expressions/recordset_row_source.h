@@ -4,7 +4,7 @@
 
 namespace wy::db {
 class Recordset;
-}
+} // namespace wy::db
 
 namespace wy::services {
 

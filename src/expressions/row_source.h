@@ -9,7 +9,7 @@
 namespace wy::services {
 
 struct RowField {
-    wy::text::Value value;  // Null for a Null field
+    wy::text::Value value; // Null for a Null field
     wy::db::AdoType type;
 };
 

@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::householders {
 

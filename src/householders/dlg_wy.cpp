@@ -30,8 +30,8 @@ namespace {
 // Geometry of the design, in twips.
 constexpr int DesignWidth = 10155;
 constexpr int DesignHeight = 5745;
-constexpr int FrameAllowanceWidth = 120;   // the window's borders
-constexpr int FrameAllowanceHeight = 405;  // borders and title bar
+constexpr int FrameAllowanceWidth = 120;  // the window's borders
+constexpr int FrameAllowanceHeight = 405; // borders and title bar
 constexpr int GridLeft = 120;
 constexpr int GridTop = 540;
 constexpr int BarHeight = 495;
@@ -153,7 +153,7 @@ void dlgWY::load()
 void dlgWY::fillAreas()
 {
     std::vector<CodeItem> items;
-    readAreaItems(services::AisConn(), items);  // a failure leaves the item for all areas
+    readAreaItems(services::AisConn(), items); // a failure leaves the item for all areas
     cbo_[0]->clear();
     int chosen = 0;
     for (const CodeItem& item : items) {

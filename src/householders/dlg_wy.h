@@ -24,14 +24,14 @@ class QPushButton;
 namespace wy::widgets {
 class GridView;
 class RecordsetTableModel;
-}
+} // namespace wy::widgets
 
 namespace wy::householders {
 
 class dlgWY : public ui::DialogBase, public ui::LoadableWindow {
     Q_OBJECT
 public:
-    static constexpr int RowsKept = 18;  // list rows the grid shows at a time
+    static constexpr int RowsKept = 18; // list rows the grid shows at a time
 
     dlgWY();
     ~dlgWY() override;

@@ -5,8 +5,8 @@
 #include "householders/number_check.h"
 #include "householders/register_query.h"
 #include "householders/tool_icons.h"
-#include "platform/text/clock.h"
 #include "platform/db/sql_literal.h"
+#include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen_centre.h"
@@ -49,7 +49,7 @@ const QString Deleting = QStringLiteral("删除");
 const QString EditCaption = QStringLiteral("修改[＋]");
 const QString SaveEditCaption = QStringLiteral("更新[＋]");
 
-constexpr int DesignWidth = 12600;  // inner size, in twips
+constexpr int DesignWidth = 12600; // inner size, in twips
 constexpr int DesignHeight = 7650;
 constexpr int ToolBarHeight = 660;
 constexpr int PanelHeight = 1800;
@@ -66,18 +66,28 @@ struct ToolSpec {
     const char16_t* caption;
     const char16_t* tip;
     const char16_t* image;
-    std::vector<std::pair<const char16_t*, const char16_t*>> items;  // text, key
+    std::vector<std::pair<const char16_t*, const char16_t*>> items; // text, key
 };
 
 const std::vector<ToolSpec>& toolSpecs()
 {
     static const std::vector<ToolSpec> specs = {
         {u"期间", u"  期间  ", u"调阅不同期间的用户资料", u"new", {}},
-        {u"查找", u"  查找  ", u"查找指定用户资料", u"locate",
+        {u"查找",
+         u"  查找  ",
+         u"查找指定用户资料",
+         u"locate",
          {{u"按用户编号查找", u"SEEK_NO"}, {u"按用户名称查找", u"SEEK_NAME"}, {u"按联系电话查找", u"SEEK_联系电话"}}},
-        {u"排序", u"排序", u"设置显示顺序", u"sort_des",
+        {u"排序",
+         u"排序",
+         u"设置显示顺序",
+         u"sort_des",
          {{u"按用户编号", u"SORT_NO"}, {u"按用户名称", u"SORT_NAME"}, {u"按楼座", u"SORT_LZ"}}},
-        {u"筛选", u"筛选", u"显示指定条件的用户", u"SQL", {{u"全部", u"ALL"}, {u"用户名称", u"NAME"}, {u"区域楼座", u"区域楼座"}}},
+        {u"筛选",
+         u"筛选",
+         u"显示指定条件的用户",
+         u"SQL",
+         {{u"全部", u"ALL"}, {u"用户名称", u"NAME"}, {u"区域楼座", u"区域楼座"}}},
         {u"修改", u"修改[＋]", u"修改住户资料", u"edit", {}},
         {u"删除", u"删除", u"删除住户资料", u"del2", {{u"删除本期数据", u"DEL_PERIOD"}, {u"删除全部数据", u"DEL_ALL"}}},
         {u"立户", u"立户", u"立户新的用户", u"insert", {}},
@@ -139,8 +149,7 @@ FrmHouseHolder::FrmHouseHolder()
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     model_->setColumns(gridColumns());
     // Rows as low as their text allows, so that the grid shows as many householders as it can.
-    grid_->setMinimumRowHeightTwips(
-        int(ui::TwipsScale::of(this).toTwips(grid_->fontMetrics().height() + 6)));
+    grid_->setMinimumRowHeightTwips(int(ui::TwipsScale::of(this).toTwips(grid_->fontMetrics().height() + 6)));
     connect(model_, &widgets::RecordsetTableModel::currentRowChanged, this, [this] { showHouseholder(); });
     connect(grid_, &widgets::GridView::deletePressed, this, [this] {
         QToolButton* del = buttons_.value(QStringLiteral("删除"));
@@ -230,7 +239,7 @@ void FrmHouseHolder::buildPanel()
     panel_->place(BoxCancelledOrMaker, panel_, 9060, 120 + RowStep, 600, 1200);
     panel_->place(BoxPhone, panel_, 6960, 120 + 2 * RowStep, 900, 2700);
     panel_->place(BoxRemark, panel_, 6960, 120 + 3 * RowStep, 900, 3900);
-    panel_->box(BoxLayout)->hide();  // 房型 is kept as loaded and not shown here
+    panel_->box(BoxLayout)->hide(); // 房型 is kept as loaded and not shown here
     panel_->label(BoxLayout)->hide();
 
     cmd_[0] = new QPushButton(QStringLiteral("Esc"), panel_);
@@ -258,29 +267,53 @@ void FrmHouseHolder::setNavigationCodes()
     const struct {
         int code, next, previous;
     } codes[] = {
-        {BoxNumber, BoxName, BoxBuilding},   {BoxName, BoxAddress, BoxNumber},       {BoxAddress, BoxOverview, BoxName},
-        {BoxOverview, 500, BoxAddress},      {500, 501, BoxOverview},                {501, 502, 500},
-        {502, BoxFloorArea, 501},            {BoxFloorArea, BoxFloor, 502},          {BoxFloor, BoxUnit, BoxFloorArea},
-        {BoxUnit, BoxOpened, BoxFloor},      {BoxOpened, BoxCancelledOrMaker, BoxUnit},
-        {BoxCancelledOrMaker, BoxPhone, BoxOpened}, {BoxPhone, BoxRemark, BoxCancelledOrMaker},
-        {BoxRemark, 701, BoxPhone},          {701, BoxBuilding, 15},                 {700, BoxNumber, BoxNumber},
-        {BoxArea, BoxCancelledOrMaker, 500}, {BoxBuilding, BoxNumber, NoNeighbour},  {BoxType, BoxLayout, BoxPhone},
+        {BoxNumber, BoxName, BoxBuilding},
+        {BoxName, BoxAddress, BoxNumber},
+        {BoxAddress, BoxOverview, BoxName},
+        {BoxOverview, 500, BoxAddress},
+        {500, 501, BoxOverview},
+        {501, 502, 500},
+        {502, BoxFloorArea, 501},
+        {BoxFloorArea, BoxFloor, 502},
+        {BoxFloor, BoxUnit, BoxFloorArea},
+        {BoxUnit, BoxOpened, BoxFloor},
+        {BoxOpened, BoxCancelledOrMaker, BoxUnit},
+        {BoxCancelledOrMaker, BoxPhone, BoxOpened},
+        {BoxPhone, BoxRemark, BoxCancelledOrMaker},
+        {BoxRemark, 701, BoxPhone},
+        {701, BoxBuilding, 15},
+        {700, BoxNumber, BoxNumber},
+        {BoxArea, BoxCancelledOrMaker, 500},
+        {BoxBuilding, BoxNumber, NoNeighbour},
+        {BoxType, BoxLayout, BoxPhone},
         {BoxLayout, BoxOpened, BoxFloor},
     };
     for (const auto& c : codes) {
-        QWidget* control = c.code >= 700   ? static_cast<QWidget*>(cmd_[c.code - 700])
-                           : c.code >= 500 ? static_cast<QWidget*>(panel_->list(c.code - 500))
-                                           : panel_->box(c.code);
+        QWidget* control = c.code >= 700 ? static_cast<QWidget*>(cmd_[c.code - 700])
+            : c.code >= 500              ? static_cast<QWidget*>(panel_->list(c.code - 500))
+                                         : panel_->box(c.code);
         services::setWhatsThisHelpID(control, c.next);
         services::setHelpContextID(control, c.previous);
     }
     services::setWhatsThisHelpID(grid_, services::NoNeighbour);
     services::setHelpContextID(grid_, services::NoNeighbour);
-    const QWidget* order[] = {grid_, panel_->box(BoxNumber), panel_->box(BoxName), panel_->box(BoxAddress),
-                              panel_->box(BoxOverview), panel_->list(ListArea), panel_->list(ListBuilding),
-                              panel_->list(ListType), panel_->box(BoxFloorArea), panel_->box(BoxFloor),
-                              panel_->box(BoxUnit), panel_->box(BoxOpened), panel_->box(BoxCancelledOrMaker),
-                              panel_->box(BoxPhone), panel_->box(BoxRemark), cmd_[1], cmd_[0]};
+    const QWidget* order[] = {grid_,
+                              panel_->box(BoxNumber),
+                              panel_->box(BoxName),
+                              panel_->box(BoxAddress),
+                              panel_->box(BoxOverview),
+                              panel_->list(ListArea),
+                              panel_->list(ListBuilding),
+                              panel_->list(ListType),
+                              panel_->box(BoxFloorArea),
+                              panel_->box(BoxFloor),
+                              panel_->box(BoxUnit),
+                              panel_->box(BoxOpened),
+                              panel_->box(BoxCancelledOrMaker),
+                              panel_->box(BoxPhone),
+                              panel_->box(BoxRemark),
+                              cmd_[1],
+                              cmd_[0]};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
 }
@@ -334,7 +367,8 @@ void FrmHouseHolder::load()
         return;
     if (cancellationScreen_) {
         for (const char16_t* key : {u"期间", u"修改", u"删除", u"立户", u"取消"})
-            buttonActions_.value(QString::fromUtf16(key))->setVisible(false);  // the tool bar shows its widgets by their actions
+            buttonActions_.value(QString::fromUtf16(key))
+                ->setVisible(false); // the tool bar shows its widgets by their actions
         panel_->hide();
         setWindowTitle(QStringLiteral("用户注销"));
     }
@@ -433,7 +467,7 @@ void FrmHouseHolder::refreshToolbarAndCaption()
         add->setEnabled((mode_ == Adding || browsing) && !readOnlyPeriod_);
         QToolButton* cancel = buttons_.value(QStringLiteral("注销"));
         cancel->setIcon(toolIcon(panel_->text(BoxCancelledOrMaker).isEmpty() ? QStringLiteral("delrow")
-                                                                            : QStringLiteral("undodelrow")));
+                                                                             : QStringLiteral("undodelrow")));
         cancel->setEnabled(browsing && !readOnlyPeriod_);
     } else {
         buttons_.value(QStringLiteral("取消"))->setEnabled(!browsing);
@@ -679,9 +713,9 @@ bool FrmHouseHolder::validateField(QWidget* control)
                 // A householder stored before, without a row in this period: its stored row comes back.
                 reattach_ = true;
                 db::Recordset stored;
-                stored.open(QStringLiteral("Select * From MM用户 Where 用户编号='%1'")
-                                .arg(db::apostrophesDoubled(number)),
-                            services::AisConn(), db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+                stored.open(
+                    QStringLiteral("Select * From MM用户 Where 用户编号='%1'").arg(db::apostrophesDoubled(number)),
+                    services::AisConn(), db::CursorType::ForwardOnly, db::LockType::ReadOnly);
                 panel_->showRow(&stored);
             }
         }
@@ -705,8 +739,8 @@ bool FrmHouseHolder::saveHouseholder()
         return false;
     }
     const QString failure = mode_ == Adding
-                                ? addHouseholder(services::AisConn(), shownPeriod_, fields, reattach_)
-                                : editHouseholder(services::AisConn(), currentValue(QStringLiteral("用户编号")), fields);
+        ? addHouseholder(services::AisConn(), shownPeriod_, fields, reattach_)
+        : editHouseholder(services::AisConn(), currentValue(QStringLiteral("用户编号")), fields);
     if (!failure.isEmpty()) {
         ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, title);
         return false;
@@ -729,18 +763,18 @@ bool FrmHouseHolder::deleteHouseholder(DeleteScope scope)
     if (mode_ != Browse || !hasCurrentRow())
         return false;
     const QString scopeWord = scope == DeleteScope::ShownPeriod ? QStringLiteral("本期") : QStringLiteral("全部");
-    if (ui::msgBox(QStringLiteral("删除用户“") + currentValue(QStringLiteral("用户名称")) + QStringLiteral("”") + scopeWord
-                       + QStringLiteral("的所有数据吗？"),
+    if (ui::msgBox(QStringLiteral("删除用户“") + currentValue(QStringLiteral("用户名称")) + QStringLiteral("”")
+                       + scopeWord + QStringLiteral("的所有数据吗？"),
                    ui::MsgButtons::YesNo, ui::MsgIcon::Question, QStringLiteral("用户基本信息"))
         != ui::vbYes)
         return false;
     mode_ = Deleting;
     timer1_.stop();
     const QString code = currentValue(QStringLiteral("用户编号"));
-    rereading_ = true;  // the panel keeps the householder until the list is read again
+    rereading_ = true; // the panel keeps the householder until the list is read again
     if (!seekHouseholder(QStringLiteral("NEXT"), {}))
         seekHouseholder(QStringLiteral("PREV"), {});
-    if (currentValue(QStringLiteral("用户编号")) == code)  // the only householder listed
+    if (currentValue(QStringLiteral("用户编号")) == code) // the only householder listed
         list_->moveNext();
     rereading_ = false;
     const QString failure = householders::deleteHouseholder(services::AisConn(), code, shownPeriod_, scope);

@@ -23,11 +23,11 @@ class QPushButton;
 
 namespace wy::services {
 class FieldNavigator;
-}
+} // namespace wy::services
 namespace wy::widgets {
 class GridView;
 class RecordsetTableModel;
-}
+} // namespace wy::widgets
 
 namespace wy::householders {
 

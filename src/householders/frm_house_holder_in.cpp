@@ -30,8 +30,8 @@ using ui::placeTwips;
 namespace {
 
 const QString Title = QStringLiteral("用户立户");
-constexpr int InnerWidth = 8025 - 120;   // the design's size less the borders
-constexpr int InnerHeight = 4830 - 405;  // and the title bar
+constexpr int InnerWidth = 8025 - 120;  // the design's size less the borders
+constexpr int InnerHeight = 4830 - 405; // and the title bar
 constexpr int RowStep = 390;
 
 ui::ArgArray& para()
@@ -119,25 +119,49 @@ void FrmHouseHolderIn::setNavigationCodes()
     const struct {
         int code, next, previous;
     } codes[] = {
-        {BoxNumber, BoxName, NoNeighbour},   {BoxName, BoxAddress, BoxNumber},  {BoxAddress, 500, BoxName},
-        {500, 501, BoxAddress},              {501, BoxFloor, 500},              {BoxFloor, BoxUnit, 501},
-        {BoxUnit, BoxOverview, BoxFloor},    {BoxOverview, 502, BoxUnit},       {502, BoxFloorArea, BoxOverview},
-        {BoxFloorArea, BoxLayout, 502},      {BoxLayout, BoxPhone, BoxFloorArea}, {BoxPhone, BoxRemark, BoxLayout},
-        {BoxRemark, 702, BoxPhone},          {BoxOpened, BoxNumber, NoNeighbour}, {BoxCancelledOrMaker, 702, BoxRemark},
-        {702, 701, NoNeighbour},             {701, 700, NoNeighbour},           {700, NoNeighbour, 701},
+        {BoxNumber, BoxName, NoNeighbour},
+        {BoxName, BoxAddress, BoxNumber},
+        {BoxAddress, 500, BoxName},
+        {500, 501, BoxAddress},
+        {501, BoxFloor, 500},
+        {BoxFloor, BoxUnit, 501},
+        {BoxUnit, BoxOverview, BoxFloor},
+        {BoxOverview, 502, BoxUnit},
+        {502, BoxFloorArea, BoxOverview},
+        {BoxFloorArea, BoxLayout, 502},
+        {BoxLayout, BoxPhone, BoxFloorArea},
+        {BoxPhone, BoxRemark, BoxLayout},
+        {BoxRemark, 702, BoxPhone},
+        {BoxOpened, BoxNumber, NoNeighbour},
+        {BoxCancelledOrMaker, 702, BoxRemark},
+        {702, 701, NoNeighbour},
+        {701, 700, NoNeighbour},
+        {700, NoNeighbour, 701},
     };
     for (const auto& c : codes) {
-        QWidget* control = c.code >= 700   ? static_cast<QWidget*>(cmd_[c.code - 700])
-                           : c.code >= 500 ? static_cast<QWidget*>(panel_->list(c.code - 500))
-                                           : panel_->box(c.code);
+        QWidget* control = c.code >= 700 ? static_cast<QWidget*>(cmd_[c.code - 700])
+            : c.code >= 500              ? static_cast<QWidget*>(panel_->list(c.code - 500))
+                                         : panel_->box(c.code);
         services::setWhatsThisHelpID(control, c.next);
         services::setHelpContextID(control, c.previous);
     }
-    const QWidget* order[] = {panel_->box(BoxNumber), panel_->box(BoxName), panel_->box(BoxAddress),
-                              panel_->list(ListArea), panel_->list(ListBuilding), panel_->box(BoxPhone),
-                              panel_->list(ListType), panel_->box(BoxLayout), panel_->box(BoxOverview),
-                              panel_->box(BoxRemark), cmd_[2], cmd_[1], cmd_[0], panel_->box(BoxOpened),
-                              panel_->box(BoxFloor), panel_->box(BoxFloorArea), panel_->box(BoxUnit)};
+    const QWidget* order[] = {panel_->box(BoxNumber),
+                              panel_->box(BoxName),
+                              panel_->box(BoxAddress),
+                              panel_->list(ListArea),
+                              panel_->list(ListBuilding),
+                              panel_->box(BoxPhone),
+                              panel_->list(ListType),
+                              panel_->box(BoxLayout),
+                              panel_->box(BoxOverview),
+                              panel_->box(BoxRemark),
+                              cmd_[2],
+                              cmd_[1],
+                              cmd_[0],
+                              panel_->box(BoxOpened),
+                              panel_->box(BoxFloor),
+                              panel_->box(BoxFloorArea),
+                              panel_->box(BoxUnit)};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
 }
@@ -250,7 +274,7 @@ bool FrmHouseHolderIn::confirmDiscard()
         return true;
     return ui::msgBox(QStringLiteral("放弃保存吗？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question,
                       QStringLiteral("提示"))
-           == ui::vbYes;
+        == ui::vbYes;
 }
 
 void FrmHouseHolderIn::keyPressEvent(QKeyEvent* event)

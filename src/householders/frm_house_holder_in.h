@@ -13,7 +13,7 @@ class QToolBar;
 
 namespace wy::services {
 class FieldNavigator;
-}
+} // namespace wy::services
 
 namespace wy::householders {
 
@@ -29,7 +29,7 @@ public:
     QString resultSlot() const override;
 
     HouseholderPanel* panel() const { return panel_; }
-    QPushButton* button(int index) const { return cmd_[index]; }  // 0 取消, 1 确定, 2 保存并新增
+    QPushButton* button(int index) const { return cmd_[index]; } // 0 取消, 1 确定, 2 保存并新增
     QToolBar* toolBar() const { return toolBar_; }
     int period() const { return period_; }
 

@@ -132,7 +132,7 @@ void FrmLoadIn::setNavigationCodes()
 {
     using services::NoNeighbour;
     const int codes[BoxCount][2] = {
-        {1, 4}, {2, 0}, {3, 1}, {4, 2},   {12, 3}, {6, 12}, {7, 5},           {8, 13},
+        {1, 4}, {2, 0},  {3, 1}, {4, 2}, {12, 3},          {6, 12}, {7, 5},           {8, 13},
         {9, 7}, {11, 8}, {5, 4}, {7, 9}, {0, NoNeighbour}, {14, 9}, {0, NoNeighbour}, {0, NoNeighbour},
     };
     for (int i = 0; i < BoxCount; ++i) {
@@ -244,7 +244,7 @@ bool FrmLoadIn::confirmDiscard()
         return true;
     return ui::msgBox(QStringLiteral("放弃保存吗？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question,
                       QStringLiteral("提示"))
-           == ui::vbYes;
+        == ui::vbYes;
 }
 
 void FrmLoadIn::keyPressEvent(QKeyEvent* event)

@@ -13,7 +13,7 @@ class QToolBar;
 
 namespace wy::services {
 class FieldNavigator;
-}
+} // namespace wy::services
 
 namespace wy::householders {
 

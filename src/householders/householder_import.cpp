@@ -14,9 +14,10 @@ namespace wy::householders {
 const std::array<QString, ImportColumnCount>& importColumnNames()
 {
     static const std::array<QString, ImportColumnCount> names = {
-        QStringLiteral("用户编号"), QStringLiteral("用户名称"), QStringLiteral("通讯地址"), QStringLiteral("区号"),
-        QStringLiteral("楼号"),     QStringLiteral("联系电话"), QStringLiteral("FHouseTypeNo"), QStringLiteral("房型"),
-        QStringLiteral("概况"),     QStringLiteral("备注"),     QStringLiteral("楼层"),     QStringLiteral("建筑面积"),
+        QStringLiteral("用户编号"),     QStringLiteral("用户名称"), QStringLiteral("通讯地址"),
+        QStringLiteral("区号"),         QStringLiteral("楼号"),     QStringLiteral("联系电话"),
+        QStringLiteral("FHouseTypeNo"), QStringLiteral("房型"),     QStringLiteral("概况"),
+        QStringLiteral("备注"),         QStringLiteral("楼层"),     QStringLiteral("建筑面积"),
     };
     return names;
 }
@@ -90,8 +91,8 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
         for (int k = 0; k < ImportColumnCount && !steps.failed(); ++k) {
             QString error;
             if (!evaluate(evaluator, spec.expressions[k], values[k], error))
-                steps.fail(QStringLiteral("第%1行“%2”的表达式有误：").arg(QString::number(result.read + 1),
-                                                                          importColumnNames()[k]),
+                steps.fail(QStringLiteral("第%1行“%2”的表达式有误：")
+                               .arg(QString::number(result.read + 1), importColumnNames()[k]),
                            error);
         }
         if (steps.failed())

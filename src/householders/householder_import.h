@@ -10,30 +10,41 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::householders {
 
 // The expression boxes in order.
 enum ImportColumn {
-    ImportNumber, ImportName, ImportAddress, ImportArea, ImportBuilding, ImportPhone, ImportType, ImportLayout,
-    ImportOverview, ImportRemark, ImportFloor, ImportFloorArea, ImportColumnCount
+    ImportNumber,
+    ImportName,
+    ImportAddress,
+    ImportArea,
+    ImportBuilding,
+    ImportPhone,
+    ImportType,
+    ImportLayout,
+    ImportOverview,
+    ImportRemark,
+    ImportFloor,
+    ImportFloorArea,
+    ImportColumnCount
 };
 // The column names the failures name, in ImportColumn order.
 const std::array<QString, ImportColumnCount>& importColumnNames();
 
 struct ImportSpec {
-    QString table;  // must be a table of the file
+    QString table; // must be a table of the file
     int period = 0;
     std::array<QString, ImportColumnCount> expressions;
-    QString opened;  // 立户日期 of every householder: empty or a date text
-    QString maker;   // 制单人
+    QString opened; // 立户日期 of every householder: empty or a date text
+    QString maker;  // 制单人
 };
 
 struct ImportResult {
     int read = 0;
     int imported = 0;
-    QString failure;  // empty when committed
+    QString failure; // empty when committed
 };
 
 // The tables of the file, the only names a source may take.

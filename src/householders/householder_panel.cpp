@@ -23,14 +23,25 @@ namespace {
 
 struct BoxSpec {
     const char16_t* column;
-    const char16_t* caption;  // empty: a hidden code box
+    const char16_t* caption; // empty: a hidden code box
 };
 
 const BoxSpec Boxes[BoxCount] = {
-    {u"用户编号", u"用户编号："}, {u"用户名称", u"用户名称："}, {u"通讯地址", u"通讯地址："}, {u"区号", u""},
-    {u"楼号", u""},              {u"联系电话", u"联系电话："}, {u"FHouseTypeNo", u""},      {u"房型", u"房型："},
-    {u"概况", u"概况："},        {u"备注", u"备注："},         {u"立户日期", u"立户日期："}, {u"注销日期", u"注销："},
-    {u"楼层", u"楼层："},        {u"建筑面积", u"建筑面积："}, {u"单元", u"单元："},
+    {u"用户编号", u"用户编号："},
+    {u"用户名称", u"用户名称："},
+    {u"通讯地址", u"通讯地址："},
+    {u"区号", u""},
+    {u"楼号", u""},
+    {u"联系电话", u"联系电话："},
+    {u"FHouseTypeNo", u""},
+    {u"房型", u"房型："},
+    {u"概况", u"概况："},
+    {u"备注", u"备注："},
+    {u"立户日期", u"立户日期："},
+    {u"注销日期", u"注销："},
+    {u"楼层", u"楼层："},
+    {u"建筑面积", u"建筑面积："},
+    {u"单元", u"单元："},
 };
 
 constexpr int ListCodeWidth[ListCount] = {4, 4, 2};
@@ -125,7 +136,8 @@ QString HouseholderPanel::prepare(db::Connection& connection)
 {
     connection_ = &connection;
     std::vector<QWidget*> bound(boxes_.begin(), boxes_.end());
-    if (const QString failure = services::InitBoundFields(QStringLiteral("SELECT * FROM 用户"), connection, bound, false);
+    if (const QString failure =
+            services::InitBoundFields(QStringLiteral("SELECT * FROM 用户"), connection, bound, false);
         !failure.isEmpty())
         return failure;
     services::setMaxLength(boxes_[BoxUnit], 2);
@@ -146,8 +158,9 @@ QString HouseholderPanel::prepare(db::Connection& connection)
         error.isError())
         return QStringLiteral("打开用户类型表失败！\r\n") + error.description;
     lists_[ListType]->clear();
-    for (; !types.eof(); types.moveNext())  // Null shows as empty text
-        lists_[ListType]->addItem(codeListItem(types.value(0).toText(), types.value(1).toText(), ListCodeWidth[ListType]));
+    for (; !types.eof(); types.moveNext()) // Null shows as empty text
+        lists_[ListType]->addItem(
+            codeListItem(types.value(0).toText(), types.value(1).toText(), ListCodeWidth[ListType]));
     lists_[ListType]->setCurrentIndex(-1);
     return {};
 }
@@ -257,8 +270,8 @@ void HouseholderPanel::fillBuildings()
 {
     std::vector<CodeItem> buildings;
     if (const db::DbError error = readBuildingItems(*connection_, text(BoxArea), buildings); error.isError()) {
-        ui::msgBox(QStringLiteral("打开楼座表失败！\r\n") + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
-                   window()->windowTitle());
+        ui::msgBox(QStringLiteral("打开楼座表失败！\r\n") + error.description, ui::MsgButtons::OK,
+                   ui::MsgIcon::Critical, window()->windowTitle());
         return;
     }
     const QString kept = text(BoxBuilding);

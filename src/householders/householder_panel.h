@@ -19,21 +19,34 @@ class QLineEdit;
 namespace wy::db {
 class Connection;
 class Recordset;
-}
+} // namespace wy::db
 
 namespace wy::householders {
 
 // Indexes of the boxes (txtField) and lists (CboField).
 enum PanelBox {
-    BoxNumber = 0, BoxName = 1, BoxAddress = 2, BoxArea = 3, BoxBuilding = 4, BoxPhone = 5, BoxType = 6,
-    BoxLayout = 7, BoxOverview = 8, BoxRemark = 9, BoxOpened = 10, BoxCancelledOrMaker = 11, BoxFloor = 12,
-    BoxFloorArea = 13, BoxUnit = 14, BoxCount = 15
+    BoxNumber = 0,
+    BoxName = 1,
+    BoxAddress = 2,
+    BoxArea = 3,
+    BoxBuilding = 4,
+    BoxPhone = 5,
+    BoxType = 6,
+    BoxLayout = 7,
+    BoxOverview = 8,
+    BoxRemark = 9,
+    BoxOpened = 10,
+    BoxCancelledOrMaker = 11,
+    BoxFloor = 12,
+    BoxFloorArea = 13,
+    BoxUnit = 14,
+    BoxCount = 15
 };
 enum PanelList { ListArea = 0, ListBuilding = 1, ListType = 2, ListCount = 3 };
 
 enum class PanelKind {
-    Register,  // box 11 is 注销日期
-    Entry,     // box 11 is 制单人, read-only; the address takes any text
+    Register, // box 11 is 注销日期
+    Entry,    // box 11 is 制单人, read-only; the address takes any text
 };
 
 class HouseholderPanel : public QFrame {

@@ -13,8 +13,8 @@ namespace {
 constexpr int CodeWidth = 4;
 
 // Items from the rows of a code/name query after the item meaning "all".
-db::DbError readItems(db::Connection& connection, const QString& sql, const QString& codeField,
-                      const QString& allText, std::vector<CodeItem>& items)
+db::DbError readItems(db::Connection& connection, const QString& sql, const QString& codeField, const QString& allText,
+                      std::vector<CodeItem>& items)
 {
     items.clear();
     items.push_back({QString(), allText});
@@ -25,7 +25,7 @@ db::DbError readItems(db::Connection& connection, const QString& sql, const QStr
     const int code = rs.fieldIndex(codeField);
     const int name = rs.fieldIndex(QStringLiteral("名称"));
     for (; !rs.eof(); rs.moveNext())
-        items.push_back({rs.value(code).toText(), rs.value(name).toText()});  // Null is empty text
+        items.push_back({rs.value(code).toText(), rs.value(name).toText()}); // Null is empty text
     return {};
 }
 
@@ -49,7 +49,7 @@ QString CodeItem::codeOf(const QString& text)
 const std::vector<PickColumn>& pickColumns()
 {
     static const std::vector<PickColumn> columns = {
-        {u"标志", u"用户编号", 0},     {u"用户编号", u"用户编号", 2},
+        {u"标志", u"用户编号", 0},      {u"用户编号", u"用户编号", 2},
         {u"用户名称", u"用户名称", 12}, {u"用户类型", u"MMHouseType.FHouseType", 6},
         {u"建筑面积", u"建筑面积", 0},  {u"区域", u"区号", 0},
         {u"楼座", u"楼号", 0},          {u"通讯地址", u"通讯地址", 12},
@@ -61,14 +61,14 @@ const std::vector<PickColumn>& pickColumns()
 
 db::DbError readAreaItems(db::Connection& connection, std::vector<CodeItem>& items)
 {
-    return readItems(connection, QStringLiteral("SELECT 区号,名称 FROM MM区域 ORDER BY 区号"),
-                     QStringLiteral("区号"), QStringLiteral("全部区域"), items);
+    return readItems(connection, QStringLiteral("SELECT 区号,名称 FROM MM区域 ORDER BY 区号"), QStringLiteral("区号"),
+                     QStringLiteral("全部区域"), items);
 }
 
 db::DbError readBuildingItems(db::Connection& connection, const QString& areaCode, std::vector<CodeItem>& items)
 {
-    const QString sql = QStringLiteral("SELECT 楼号,名称 FROM MM楼座 WHERE 区号='%1'")
-                            .arg(db::apostrophesDoubled(areaCode));
+    const QString sql =
+        QStringLiteral("SELECT 楼号,名称 FROM MM楼座 WHERE 区号='%1'").arg(db::apostrophesDoubled(areaCode));
     return readItems(connection, sql, QStringLiteral("楼号"), QStringLiteral("全部楼座"), items);
 }
 
@@ -78,8 +78,8 @@ QString pickStatement(const PickFilter& filter)
     for (const PickColumn& column : pickColumns())
         fields << QString::fromUtf16(column.field);
     QString sql = QStringLiteral("SELECT ") + fields.join(u',')
-                  + QStringLiteral(" FROM MM用户 LEFT JOIN MMHouseType ON MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo "
-                                   "WHERE 1=1");
+        + QStringLiteral(" FROM MM用户 LEFT JOIN MMHouseType ON MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo "
+                         "WHERE 1=1");
     if (!filter.namePattern.isEmpty())
         sql += likeCondition(QStringLiteral("用户名称"), filter.namePattern);
     if (!filter.numberPattern.isEmpty())

@@ -11,7 +11,7 @@
 namespace wy::db {
 class Connection;
 class Recordset;
-}
+} // namespace wy::db
 
 namespace wy::householders {
 
@@ -26,17 +26,17 @@ struct CodeItem {
 };
 
 struct PickFilter {
-    QString areaCode;       // empty: every area
-    QString buildingCode;   // empty: every building of the area
-    QString namePattern;    // Like pattern on 用户名称 (% and _); empty: any
-    QString numberPattern;  // Like pattern on 用户编号; empty: any
+    QString areaCode;      // empty: every area
+    QString buildingCode;  // empty: every building of the area
+    QString namePattern;   // Like pattern on 用户名称 (% and _); empty: any
+    QString numberPattern; // Like pattern on 用户编号; empty: any
 };
 
 // The list's columns in grid order: the hidden code, then what is shown.
 struct PickColumn {
     const char16_t* heading;
     const char16_t* field;
-    int layoutBlanks;  // blanks after the heading that set the column's width
+    int layoutBlanks; // blanks after the heading that set the column's width
 };
 const std::vector<PickColumn>& pickColumns();
 enum PickColumnIndex { HiddenCodeColumn = 0, CodeColumn = 1, NameColumn = 2 };

@@ -24,8 +24,20 @@ Value dateValue(const QString& text)
 // The panel's columns in the order of the statements below, 注销日期 apart.
 std::vector<Value> columnValues(const HouseholderFields& f)
 {
-    return {f.number, f.name, f.address, f.phone, f.area, f.building, text::val(f.floor), text::val(f.unit),
-            text::val(f.floorArea), f.typeNo, f.layout, f.overview, dateValue(f.opened), f.remark};
+    return {f.number,
+            f.name,
+            f.address,
+            f.phone,
+            f.area,
+            f.building,
+            text::val(f.floor),
+            text::val(f.unit),
+            text::val(f.floorArea),
+            f.typeNo,
+            f.layout,
+            f.overview,
+            dateValue(f.opened),
+            f.remark};
 }
 
 const QString Assignments = QStringLiteral(
@@ -36,8 +48,8 @@ const QString Assignments = QStringLiteral(
 void markReferenced(Steps& steps, const HouseholderFields& f)
 {
     const QString notMarked = QStringLiteral(" And FFlag<>'Y'");
-    steps.run(QStringLiteral("程序更新区域表失败！"), QStringLiteral("Update MM区域 Set FFlag='Y' Where 区号=?") + notMarked,
-              {f.area});
+    steps.run(QStringLiteral("程序更新区域表失败！"),
+              QStringLiteral("Update MM区域 Set FFlag='Y' Where 区号=?") + notMarked, {f.area});
     steps.run(QStringLiteral("程序更新楼座表失败！"),
               QStringLiteral("Update MM楼座 Set FFlag='Y' Where 区号=? And 楼号=?") + notMarked, {f.area, f.building});
     steps.run(QStringLiteral("程序更新用户类型表失败！"),

@@ -29,10 +29,10 @@ db::DbError numberUse(db::Connection& connection, const QString& number, int per
         return error;
     use = NumberUse::Stored;
     bool inPeriod = false;
-    const db::DbError error = found(
-        connection,
-        QStringLiteral("Select 用户编号 From IC交费 Where 用户编号='%1' AND FPeriod=%2").arg(literal, QString::number(period)),
-        inPeriod);
+    const db::DbError error = found(connection,
+                                    QStringLiteral("Select 用户编号 From IC交费 Where 用户编号='%1' AND FPeriod=%2")
+                                        .arg(literal, QString::number(period)),
+                                    inPeriod);
     if (inPeriod)
         use = NumberUse::InPeriod;
     return error;

@@ -7,14 +7,14 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::householders {
 
 enum class NumberUse {
-    Free,      // no householder has it
-    Stored,    // a householder of MM用户 without a fee row of the period: it may be re-attached
-    InPeriod,  // a householder of the period
+    Free,     // no householder has it
+    Stored,   // a householder of MM用户 without a fee row of the period: it may be re-attached
+    InPeriod, // a householder of the period
 };
 
 // The number is quote-doubled in the statements.

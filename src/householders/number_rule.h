@@ -9,7 +9,7 @@
 namespace wy::householders {
 
 struct NoRuleItem {
-    QString name;  // upper-cased
+    QString name; // upper-cased
     int length = 0;
 };
 

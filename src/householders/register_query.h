@@ -8,13 +8,13 @@
 
 namespace wy::services {
 struct PeriodRange;
-}
+} // namespace wy::services
 
 namespace wy::householders {
 
 struct RegisterFilter {
-    QString where;  // SQL condition; empty for all householders
-    QString text;   // as the caption shows it
+    QString where; // SQL condition; empty for all householders
+    QString text;  // as the caption shows it
 };
 
 // "SELECT * FROM 用户 WHERE (期间= 202405) [and (filter)]  ORDER BY order".
@@ -32,7 +32,7 @@ struct RegisterCaption {
     bool readOnlyPeriod = false;
     int period = 0;
     long long records = 0;
-    QString filterText;  // empty: 全部
+    QString filterText; // empty: 全部
 };
 QString registerCaption(const RegisterCaption& caption);
 

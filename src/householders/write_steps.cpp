@@ -7,7 +7,7 @@ namespace wy::householders {
 
 namespace {
 const QString RowGone = QStringLiteral("该用户已被其他工作站修改或删除，请刷新后再试。");
-}
+} // namespace
 
 Steps::Steps(db::Connection& connection, const QString& beginStep) : connection_(connection)
 {

@@ -12,7 +12,7 @@ class DispatcherHost {
 public:
     virtual ~DispatcherHost() = default;
     virtual bool accountSetOpen() const = 0;
-    virtual bool closeAccountSet() = 0;  // false when a document window refused to close
+    virtual bool closeAccountSet() = 0; // false when a document window refused to close
     virtual void reopenAccountSet() = 0;
     // Reloads the settings and tells whether they now say the set is started.
     virtual bool reloadSettingsStarted() = 0;

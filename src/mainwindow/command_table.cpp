@@ -16,8 +16,7 @@ QString commandWord(const QString& commandText)
 
 namespace {
 
-CommandRow window(QStringList words, QString target, QString arguments, std::vector<ArgumentWrite> writes,
-                  ShowAs show)
+CommandRow window(QStringList words, QString target, QString arguments, std::vector<ArgumentWrite> writes, ShowAs show)
 {
     CommandRow row;
     row.words = std::move(words);
@@ -60,11 +59,12 @@ std::vector<CommandRow> buildTable()
 {
     const QString dbMan = QStringLiteral("dlgDBMan");
     std::vector<CommandRow> rows;
-    rows.push_back(window({QStringLiteral("帐务数据初始化")}, QStringLiteral("dlgAisInit"), QStringLiteral("AisInitPara"),
-                          {{1, QStringLiteral("增加")}, {2, QStringLiteral("TRUE")}}, ShowAs::Modal));
+    rows.push_back(window({QStringLiteral("帐务数据初始化")}, QStringLiteral("dlgAisInit"),
+                          QStringLiteral("AisInitPara"), {{1, QStringLiteral("增加")}, {2, QStringLiteral("TRUE")}},
+                          ShowAs::Modal));
     // The words come with four ASCII blanks or two full-width ones.
-    rows.push_back(guarded(window({QStringLiteral("备    份"), QStringLiteral("备　　份")}, dbMan, QStringLiteral("DBManPara"),
-                                  {{1, QStringLiteral("备份")}}, ShowAs::Modal),
+    rows.push_back(guarded(window({QStringLiteral("备    份"), QStringLiteral("备　　份")}, dbMan,
+                                  QStringLiteral("DBManPara"), {{1, QStringLiteral("备份")}}, ShowAs::Modal),
                            QStringLiteral("BF"), QStringLiteral("帐套数据备份")));
     CommandRow restore = guarded(window({QStringLiteral("恢    复"), QStringLiteral("恢　　复")}, dbMan,
                                         QStringLiteral("DBManPara"), {{1, QStringLiteral("恢复")}}, ShowAs::Modal),
@@ -84,40 +84,40 @@ std::vector<CommandRow> buildTable()
                           {{1, QStringLiteral("EMPLOYEE")}, {3, {}}}, ShowAs::ModalOwned));
     rows.push_back(window({QStringLiteral("用户立户")}, QStringLiteral("FrmHouseHolderIn"),
                           QStringLiteral("HouseHolderInPara"), {{1, {}}}, ShowAs::Modal));
-    rows.push_back(window({QStringLiteral("用户管理")}, QStringLiteral("FrmHouseHolder"), QStringLiteral("HouseHolderPara"),
-                          {{1, {}}, {2, {}}}, ShowAs::ModalOwned));
-    rows.push_back(window({QStringLiteral("用户注销")}, QStringLiteral("FrmHouseHolder"), QStringLiteral("HouseHolderPara"),
-                          {{1, {}}, {2, QStringLiteral("注销")}}, ShowAs::Modal));
+    rows.push_back(window({QStringLiteral("用户管理")}, QStringLiteral("FrmHouseHolder"),
+                          QStringLiteral("HouseHolderPara"), {{1, {}}, {2, {}}}, ShowAs::ModalOwned));
+    rows.push_back(window({QStringLiteral("用户注销")}, QStringLiteral("FrmHouseHolder"),
+                          QStringLiteral("HouseHolderPara"), {{1, {}}, {2, QStringLiteral("注销")}}, ShowAs::Modal));
     rows.push_back(window({QStringLiteral("导入用户")}, QStringLiteral("FrmLoadIn"), nullptr, {}, ShowAs::ModalOwned));
     rows.push_back(report({QStringLiteral("用户资料查询")}, 316, QStringLiteral("交费")));
     rows.push_back(window({QStringLiteral("用户数据录入")}, QStringLiteral("FrmDataInput"), QStringLiteral("FormArgs"),
                           {{1, {}}, {2, {}}, {3, {}}}, ShowAs::ModalOwned));
-    rows.push_back(window({QStringLiteral("分摊数据录入")}, QStringLiteral("FrmDataInputFT"), QStringLiteral("FormArgs"),
-                          {{1, {}}, {2, {}}, {3, {}}}, ShowAs::ModalOwned));
+    rows.push_back(window({QStringLiteral("分摊数据录入")}, QStringLiteral("FrmDataInputFT"),
+                          QStringLiteral("FormArgs"), {{1, {}}, {2, {}}, {3, {}}}, ShowAs::ModalOwned));
     CommandRow calculation = guarded(act({QStringLiteral("费用综合计算")}, A::RunProcedure), QStringLiteral("FYCXJS"),
                                      QStringLiteral("费用综合计算"));
     calculation.target = QStringLiteral("CalcAllFees");
     rows.push_back(calculation);
     rows.push_back(window({QStringLiteral("用户缴费开单"), QStringLiteral("缴费开单")}, QStringLiteral("FrmJF"),
                           QStringLiteral("JFPara"), {{1, {}}}, ShowAs::ModalOwned));
-    rows.push_back(window({QStringLiteral("缴费管理")}, QStringLiteral("FrmJFMan"), QStringLiteral("JFManPara"), {{1, {}}},
-                          ShowAs::ModalOwned));
+    rows.push_back(window({QStringLiteral("缴费管理")}, QStringLiteral("FrmJFMan"), QStringLiteral("JFManPara"),
+                          {{1, {}}}, ShowAs::ModalOwned));
     rows.push_back(report({QStringLiteral("打印缴费单")}, 323, QStringLiteral("交费")));
     for (int id : {400, 401, 402, 403, 410, 411, 412, 413, 414, 415, 416, 417})
         rows.push_back(report({QStringLiteral("报表") + QString::number(id)}, id, {}));
     rows.push_back(window({QStringLiteral("期末结帐")}, QStringLiteral("dlgEndPeriod"), QStringLiteral("EndPeriodPara"),
                           {{1, {}}}, ShowAs::Modal));
-    rows.push_back(window({QStringLiteral("系统设置")}, QStringLiteral("dlgOptions"), QStringLiteral("OptionsPara"), {{3, {}}},
-                          ShowAs::Modal));
-    rows.push_back(window({QStringLiteral("帐套属性")}, QStringLiteral("dlgAisInfo"), QStringLiteral("AisInfoPara"), {{1, {}}},
-                          ShowAs::Modeless));
-    rows.push_back(window({QStringLiteral("权限设置")}, QStringLiteral("dlgPowerSet"), QStringLiteral("PowerPara"), {{3, {}}},
-                          ShowAs::Modal));
+    rows.push_back(window({QStringLiteral("系统设置")}, QStringLiteral("dlgOptions"), QStringLiteral("OptionsPara"),
+                          {{3, {}}}, ShowAs::Modal));
+    rows.push_back(window({QStringLiteral("帐套属性")}, QStringLiteral("dlgAisInfo"), QStringLiteral("AisInfoPara"),
+                          {{1, {}}}, ShowAs::Modeless));
+    rows.push_back(window({QStringLiteral("权限设置")}, QStringLiteral("dlgPowerSet"), QStringLiteral("PowerPara"),
+                          {{3, {}}}, ShowAs::Modal));
     rows.push_back(window({QStringLiteral("操作员密码")}, QStringLiteral("frmPassWord"), QStringLiteral("PassWordPara"),
                           {{1, QStringLiteral("修改操作员密码")}, {2, QStringLiteral("[%1]帐户登录密码修改："), true}},
                           ShowAs::ModalOwned));
-    CommandRow start = window({QStringLiteral("启用帐套")}, QStringLiteral("dlgAisBegin"), QStringLiteral("AisBeginPara"),
-                              {{1, {}}}, ShowAs::Modal);
+    CommandRow start = window({QStringLiteral("启用帐套")}, QStringLiteral("dlgAisBegin"),
+                              QStringLiteral("AisBeginPara"), {{1, {}}}, ShowAs::Modal);
     start.action = A::StartAccountSet;
     rows.push_back(start);
     rows.push_back(act({QStringLiteral("业务导航")}, A::Navigation));

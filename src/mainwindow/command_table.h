@@ -10,11 +10,11 @@
 namespace wy::mainwindow {
 
 enum class CommandAction {
-    OpenWindow,        // write the arguments, create, load, show
-    RestoreDatabase,   // ask, close the account set, then as OpenWindow
-    StartAccountSet,   // as OpenWindow, then reopen a started account set
+    OpenWindow,      // write the arguments, create, load, show
+    RestoreDatabase, // ask, close the account set, then as OpenWindow
+    StartAccountSet, // as OpenWindow, then reopen a started account set
     ExitProgram,
-    RunProcedure,      // a procedure registered by name
+    RunProcedure, // a procedure registered by name
     Navigation,
     Cascade,
     TileHorizontally,
@@ -35,10 +35,10 @@ struct ArgumentWrite {
 struct CommandRow {
     QStringList words;
     CommandAction action = CommandAction::OpenWindow;
-    QString rightKey;  // checked by the dispatcher itself; empty for none
+    QString rightKey; // checked by the dispatcher itself; empty for none
     QString refusal;
     QString target;    // the window or procedure, by its registered name
-    QString arguments;  // the window's argument array by name; empty for none
+    QString arguments; // the window's argument array by name; empty for none
     std::vector<ArgumentWrite> writes;
     wy::ui::ShowAs show = wy::ui::ShowAs::Modal;
 };

@@ -36,7 +36,7 @@ const QString SettingsSql = QStringLiteral("SELECT * FROM MMAisSet");
 struct FieldSpec {
     int index;
     const char* column;
-    int tag;  // 0: the column's own type
+    int tag; // 0: the column's own type
     bool multiLine;
 };
 
@@ -220,23 +220,16 @@ void dlgOptions::setNavigationCodes()
     constexpr int Combo = 100;
     constexpr int OkButton = 200;
     const struct {
-        int box;  // txtField index, or Combo + CboField index
+        int box; // txtField index, or Combo + CboField index
         int next, previous;
     } codes[] = {
-        {BoxDecimalSJ, BoxDecimalQty, Combo + 1},
-        {BoxDecimalQty, BoxDecimalZNJ, BoxDecimalSJ},
-        {BoxDecimalZNJ, BoxDecimalJE, BoxDecimalQty},
-        {BoxDecimalJE, OkButton, BoxDecimalZNJ},
-        {Combo + 1, BoxDecimalSJ, BoxCurrencyFormat},
-        {BoxRefreshInterval, BoxDecimalQty, Combo + 1},
-        {BoxCurrencyFormat, Combo + 1, BoxCorpName},
-        {BoxCorpName, BoxCurrencyFormat, NoNeighbour},
-        {BoxPrintInfo, BoxCurrencyFormat, NoNeighbour},
-        {Combo + 0, BoxLateFeeRate, BoxCurrencyFormat},
-        {BoxLateFeeRate, BoxJFBeginDay, Combo + 0},
-        {BoxJFBeginDay, BoxJFEndDay, BoxLateFeeRate},
-        {BoxJFEndDay, OkButton, BoxJFBeginDay},
-        {BoxNoRule, NoNeighbour, Combo + 0},
+        {BoxDecimalSJ, BoxDecimalQty, Combo + 1},       {BoxDecimalQty, BoxDecimalZNJ, BoxDecimalSJ},
+        {BoxDecimalZNJ, BoxDecimalJE, BoxDecimalQty},   {BoxDecimalJE, OkButton, BoxDecimalZNJ},
+        {Combo + 1, BoxDecimalSJ, BoxCurrencyFormat},   {BoxRefreshInterval, BoxDecimalQty, Combo + 1},
+        {BoxCurrencyFormat, Combo + 1, BoxCorpName},    {BoxCorpName, BoxCurrencyFormat, NoNeighbour},
+        {BoxPrintInfo, BoxCurrencyFormat, NoNeighbour}, {Combo + 0, BoxLateFeeRate, BoxCurrencyFormat},
+        {BoxLateFeeRate, BoxJFBeginDay, Combo + 0},     {BoxJFBeginDay, BoxJFEndDay, BoxLateFeeRate},
+        {BoxJFEndDay, OkButton, BoxJFBeginDay},         {BoxNoRule, NoNeighbour, Combo + 0},
     };
     for (const auto& c : codes) {
         QWidget* control = c.box >= Combo ? static_cast<QWidget*>(cboField_[c.box - Combo]) : txtField_[c.box];
@@ -393,7 +386,7 @@ bool dlgOptions::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && (watched == rule || watched == rule->viewport())) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plainEnter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-                                && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+            && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
         if (plainEnter && !rule->isReadOnly()) {
             rule->insertPlainText(QStringLiteral("\n"));
             return true;

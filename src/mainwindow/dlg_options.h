@@ -12,14 +12,14 @@ class QTabWidget;
 
 namespace wy::services {
 class FieldNavigator;
-}
+} // namespace wy::services
 
 namespace wy::mainwindow {
 
 class dlgOptions : public wy::ui::DialogBase, public wy::ui::LoadableWindow {
     Q_OBJECT
 public:
-    static constexpr int FieldCount = 15;  // txtField(0) … txtField(14); there is no element 3
+    static constexpr int FieldCount = 15; // txtField(0) … txtField(14); there is no element 3
 
     dlgOptions();
     ~dlgOptions() override;

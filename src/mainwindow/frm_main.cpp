@@ -40,7 +40,7 @@ using wy::ui::MsgIcon;
 
 namespace {
 
-constexpr int AccountFileItems = 5;                    // "帐务数据初始化" to "连接数据库设置"
+constexpr int AccountFileItems = 5; // "帐务数据初始化" to "连接数据库设置"
 constexpr int ToolBarItem = 5;
 constexpr int StatusBarItem = 6;
 const QStringList PanelKeys = {QString(), QStringLiteral("Period"), QStringLiteral("POS"), QStringLiteral("用户名")};
@@ -94,7 +94,7 @@ void frmMain::addPad(const MenuPad& pad)
         QAction* item = menu->addAction(caption);
         item->setData(caption);
         if (windowPad)
-            windowItems_.push_back(item);  // without the separator: item 5 of the menu is element 4
+            windowItems_.push_back(item); // without the separator: item 5 of the menu is element 4
         connect(item, &QAction::triggered, this, [this, item] {
             // Qt toggles a check mark before the click arrives; the
             // dispatcher decides the mark itself.
@@ -198,8 +198,10 @@ void frmMain::buildToolBar()
         QString caption, key, tip, icon;
     };
     const Button buttons[] = {
-        {QStringLiteral("  设置  "), QStringLiteral("系统设置"), QStringLiteral("系统设置"), QStringLiteral("document-open")},
-        {QStringLiteral(" 关闭 "), QStringLiteral("退出系统"), QStringLiteral("关闭帐套"), QStringLiteral("application-exit")},
+        {QStringLiteral("  设置  "), QStringLiteral("系统设置"), QStringLiteral("系统设置"),
+         QStringLiteral("document-open")},
+        {QStringLiteral(" 关闭 "), QStringLiteral("退出系统"), QStringLiteral("关闭帐套"),
+         QStringLiteral("application-exit")},
     };
     for (const Button& b : buttons) {
         QAction* action = tbToolBar_->addAction(QIcon(wy::startup::themePicture(b.icon, 32)), b.caption);
@@ -348,7 +350,7 @@ bool frmMain::CloseAis()
         if (!now)
             break;
         if (remembered && now == remembered.data())
-            return false;  // it refused to close
+            return false; // it refused to close
     }
     if (!forceCloseConnection(true).isEmpty())
         return false;

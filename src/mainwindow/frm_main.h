@@ -54,8 +54,8 @@ public:
     QMenu* functionPad(int index) const { return functionPads_.at(index); }
     int padCount() const { return int(functionPads_.size()); }
     QMenu* reportMenu() const { return menuMouse_; }
-    QAction* toolBarItem() const;    // "工具条(&O)"
-    QAction* statusBarItem() const;  // "状态条(&S)"
+    QAction* toolBarItem() const;   // "工具条(&O)"
+    QAction* statusBarItem() const; // "状态条(&S)"
     QAction* settingsButton() const { return settingsButton_; }
     AccountSetView accountSetView() const { return view_; }
     // The navigation screen while it is open.

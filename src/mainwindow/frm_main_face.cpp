@@ -26,7 +26,7 @@ using wy::ui::songTi;
 
 namespace {
 
-constexpr int CaptionGap = 10;  // twips between an icon and its caption
+constexpr int CaptionGap = 10; // twips between an icon and its caption
 constexpr QRect ReportPanelTwips{2460, 5325, 6630, 1380};
 constexpr std::array<int, 3> LinkLefts = {375, 2535, 4710};
 constexpr std::array<int, 3> LinkWidths = {1995, 2055, 1815};
@@ -92,8 +92,8 @@ void FrmMainFace::buildControls()
     }
 
     reportPanel_ = new QLabel(canvas_);
-    reportPanel_->setGeometry(twips(ReportPanelTwips.x(), ReportPanelTwips.y(), ReportPanelTwips.width(),
-                                    ReportPanelTwips.height()));
+    reportPanel_->setGeometry(
+        twips(ReportPanelTwips.x(), ReportPanelTwips.y(), ReportPanelTwips.width(), ReportPanelTwips.height()));
     static_cast<QLabel*>(reportPanel_)->setPixmap(reportPanelPicture(reportPanel_->size()));
     reportPanel_->hide();
     for (int slot = 0; slot < ReportLinkCount; ++slot) {
@@ -147,8 +147,8 @@ void FrmMainFace::applyLook(const NavLookRead& read)
     const int companyTop = look_.companyTopPixels ? int(scale.toTwips(*look_.companyTopPixels)) : CompanyTop;
     company_->move(scale.toPixels(CompanyLeft), scale.toPixels(companyTop));
     const QRect behindCompany = company_->geometry().intersected(background.rect());
-    setTextColour(company_, companyLineColour(behindCompany.isEmpty() ? QImage()
-                                                                       : background.copy(behindCompany).toImage()));
+    setTextColour(company_,
+                  companyLineColour(behindCompany.isEmpty() ? QImage() : background.copy(behindCompany).toImage()));
     company_->setVisible(look_.companyVisible);
 
     title_->setText(wy::services::AppTitle());
@@ -159,9 +159,9 @@ void FrmMainFace::applyLook(const NavLookRead& read)
         if (scale.toTwips(title_->width()) <= TitleMaxWidth || points <= 1)
             break;
     }
-    const QPoint titleTwips = look_.titlePixels ? QPoint(int(scale.toTwips(look_.titlePixels->x())),
-                                                         int(scale.toTwips(look_.titlePixels->y())))
-                                                : DesignedTitle;
+    const QPoint titleTwips = look_.titlePixels
+        ? QPoint(int(scale.toTwips(look_.titlePixels->x())), int(scale.toTwips(look_.titlePixels->y())))
+        : DesignedTitle;
     title_->move(scale.toPixels(titleTwips.x() + geometry_.titleShift), scale.toPixels(titleTwips.y()));
     title_->setVisible(look_.titleVisible);
     canvas_->update();
@@ -272,8 +272,8 @@ void FrmMainFace::ShowSection(int index)
     if (charging) {
         const Oval oval = chargingOval(buttons);
         const double perPixel = wy::ui::TwipsScale::of(this).twipsPerPixel();
-        canvas_->setOval(QRectF(oval.left / perPixel, oval.top / perPixel, oval.width / perPixel,
-                                oval.height / perPixel));
+        canvas_->setOval(
+            QRectF(oval.left / perPixel, oval.top / perPixel, oval.width / perPixel, oval.height / perPixel));
     }
     if (!initState_ && section.reportBase != -1)
         fillReportLinks(index);

@@ -11,12 +11,12 @@ inline const QString MenuSeparator = QStringLiteral("-");
 
 struct MenuPad {
     QString caption;
-    QStringList items;  // "-" for a separator
+    QStringList items; // "-" for a separator
 };
 
 MenuPad fileMenu();
 MenuPad toolsMenu();
-MenuPad windowMenu();  // items 5 and 6 carry a check mark
+MenuPad windowMenu(); // items 5 and 6 carry a check mark
 MenuPad helpMenu();
 MenuPad reportContextMenu();
 inline const QString NavigationCommand = QStringLiteral("业务导航");
@@ -36,17 +36,17 @@ constexpr int ReportItemCount = 4;
 QString functionItemCommand(const QString& padCaption, int index, const QString& itemCaption);
 
 enum class AccountSetView {
-    AtLoad,      // before the first open
-    Closed,      // closed, no account set open
-    NotStarted,  // open, not yet started
-    Started,     // open and started
+    AtLoad,     // before the first open
+    Closed,     // closed, no account set open
+    NotStarted, // open, not yet started
+    Started,    // open and started
 };
 
 struct MenuVisibility {
-    bool accountFileItems;  // items 0 to 4 of "文件(&F)"
-    bool functionMenus;     // "功能(&V)" and "基础资料(&D)"
-    bool toolsAndWindow;    // "工具(&T)", "窗口(&W)" and the "  设置  " button
-    bool navigation;        // the command "业务导航"
+    bool accountFileItems; // items 0 to 4 of "文件(&F)"
+    bool functionMenus;    // "功能(&V)" and "基础资料(&D)"
+    bool toolsAndWindow;   // "工具(&T)", "窗口(&W)" and the "  设置  " button
+    bool navigation;       // the command "业务导航"
 };
 
 MenuVisibility menuVisibility(AccountSetView view);

@@ -5,7 +5,9 @@
 
 namespace wy::mainwindow {
 
-NavCanvas::NavCanvas(QWidget* parent) : QWidget(parent) {}
+NavCanvas::NavCanvas(QWidget* parent) : QWidget(parent)
+{
+}
 
 void NavCanvas::setLines(std::vector<Line> lines)
 {

@@ -42,8 +42,8 @@ NavLayout navLayoutOf(const QString& navSet)
 
 void applyDefaultLogo(NavLook& look, const QString& logoSet, bool hasLogoPicture)
 {
-    look.drawLogo = hasLogoPicture
-                    && item(logoSet, QStringLiteral("方式"), QStringLiteral("默认")) == QStringLiteral("自定义图片");
+    look.drawLogo =
+        hasLogoPicture && item(logoSet, QStringLiteral("方式"), QStringLiteral("默认")) == QStringLiteral("自定义图片");
 }
 
 void applyCustomLook(NavLook& look, const QString& navSet, bool hasNavPicture, bool hasLogoPicture)
@@ -52,15 +52,14 @@ void applyCustomLook(NavLook& look, const QString& navSet, bool hasNavPicture, b
     look.storedBackground = hasNavPicture;
     if (flag(navSet, QStringLiteral("LOGO显示否")) && hasLogoPicture) {
         look.drawLogo = true;
-        look.logoPixels = QRect(int(number(navSet, QStringLiteral("LOGOX"), zero)),
-                                int(number(navSet, QStringLiteral("LOGOY"), zero)),
-                                int(number(navSet, QStringLiteral("LOGOW"), zero)),
-                                int(number(navSet, QStringLiteral("LOGOH"), zero)));
+        look.logoPixels = QRect(
+            int(number(navSet, QStringLiteral("LOGOX"), zero)), int(number(navSet, QStringLiteral("LOGOY"), zero)),
+            int(number(navSet, QStringLiteral("LOGOW"), zero)), int(number(navSet, QStringLiteral("LOGOH"), zero)));
     }
     look.titleVisible = flag(navSet, QStringLiteral("SN显示否"));
     if (look.titleVisible) {
-        look.titlePixels = QPoint(int(number(navSet, QStringLiteral("SNX"), zero)),
-                                  int(number(navSet, QStringLiteral("SNY"), zero)));
+        look.titlePixels =
+            QPoint(int(number(navSet, QStringLiteral("SNX"), zero)), int(number(navSet, QStringLiteral("SNY"), zero)));
         look.titleColor = number(navSet, QStringLiteral("SNC"), zero);
     }
     look.companyVisible = flag(navSet, QStringLiteral("CORP显示否"));
@@ -93,7 +92,7 @@ double channelLight(double channel)
 double luminance(const QColor& colour)
 {
     return 0.2126 * channelLight(colour.redF()) + 0.7152 * channelLight(colour.greenF())
-           + 0.0722 * channelLight(colour.blueF());
+        + 0.0722 * channelLight(colour.blueF());
 }
 
 double contrast(double a, double b)

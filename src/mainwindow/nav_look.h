@@ -13,18 +13,18 @@ class QString;
 namespace wy::mainwindow {
 
 enum class NavLayout {
-    Default,        // "默认", and any value not named below
-    CustomPicture,  // "自定义图片"
-    Custom640,      // "自定义640"
-    Custom800,      // "自定义800"
-    None,           // no look settings could be read
+    Default,       // "默认", and any value not named below
+    CustomPicture, // "自定义图片"
+    Custom640,     // "自定义640"
+    Custom800,     // "自定义800"
+    None,          // no look settings could be read
 };
 
 struct NavLook {
     NavLayout layout = NavLayout::None;
-    bool storedBackground = false;  // the stored picture FNavPic replaces the built-in one
+    bool storedBackground = false; // the stored picture FNavPic replaces the built-in one
     bool drawLogo = false;
-    QRect logoPixels{27, 14, 100, 50};  // a width or height of 0 takes the picture's own
+    QRect logoPixels{27, 14, 100, 50}; // a width or height of 0 takes the picture's own
     bool titleVisible = true;
     std::optional<QPoint> titlePixels;
     qint64 titleColor = 0xFFFFFF;
@@ -48,7 +48,7 @@ struct NavGeometry {
     int dividerRight = 2050;
     int darkY = 1185;
     int lightY = 1185;
-    int titleShift = 0;  // how far the title label moves right
+    int titleShift = 0; // how far the title label moves right
 };
 NavGeometry navGeometry(NavLayout layout);
 

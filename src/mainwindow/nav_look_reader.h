@@ -10,8 +10,8 @@ namespace wy::mainwindow {
 
 struct NavLookRead {
     NavLook look;
-    QImage background;  // the stored background, when the look uses it
-    QImage logo;        // the stored logo, when the look draws it
+    QImage background; // the stored background, when the look uses it
+    QImage logo;       // the stored logo, when the look draws it
 };
 
 // From the configuration database at the path (POS_CONFIG.ZQ).

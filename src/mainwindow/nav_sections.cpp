@@ -67,7 +67,8 @@ std::vector<NavButton> chargingButtons(const QString& chargingMode, const std::a
                                                moved(8, 600, -1200)};
     for (int i = 0; i < 4; ++i) {
         const int id = 400 + i;
-        buttons.push_back({6 + i, reportNames[i], 13, reportCells[i], id, QStringLiteral("报表") + QString::number(id)});
+        buttons.push_back(
+            {6 + i, reportNames[i], 13, reportCells[i], id, QStringLiteral("报表") + QString::number(id)});
     }
     return buttons;
 }
@@ -78,10 +79,17 @@ std::vector<NavButton> sectionButtons(const QString& sectionCaption, bool initSt
                                       const std::array<QString, 4>& reportNames)
 {
     if (initState)
-        return onGrid({{u"收费项目", 66}, {u"打印样式定义", 9}, {u"用户类型及单价设置", 38}, {u"操作员管理", 2},
-                       {u"权限设置", 2}, {u"启用帐套", 32}});
+        return onGrid({{u"收费项目", 66},
+                       {u"打印样式定义", 9},
+                       {u"用户类型及单价设置", 38},
+                       {u"操作员管理", 2},
+                       {u"权限设置", 2},
+                       {u"启用帐套", 32}});
     if (sectionCaption == QStringLiteral("基础资料"))
-        return onGrid({{u"区域设置", 67}, {u"楼座设置", 53}, {u"用户类型及单价设置", 38}, {u"收费项目", 66},
+        return onGrid({{u"区域设置", 67},
+                       {u"楼座设置", 53},
+                       {u"用户类型及单价设置", 38},
+                       {u"收费项目", 66},
                        {u"打印样式定义", 9}});
     if (sectionCaption == QStringLiteral("用户管理")) {
         auto buttons = onGrid({{u"用户立户", 69}, {u"用户注销", 65}, {u"用户管理", 64}, {u"用户资料查询", 12}});
@@ -93,8 +101,13 @@ std::vector<NavButton> sectionButtons(const QString& sectionCaption, bool initSt
     if (sectionCaption == QStringLiteral("期末处理"))
         return onGrid({{u"期末结帐", 8}});
     if (sectionCaption == QStringLiteral("维    护"))
-        return onGrid({{u"系统设置", 46}, {u"帐套属性", 47}, {u"操作员管理", 2}, {u"权限设置", 6}, {u"操作员密码", 5},
-                       {u"备    份", 39}, {u"恢    复", 40}});
+        return onGrid({{u"系统设置", 46},
+                       {u"帐套属性", 47},
+                       {u"操作员管理", 2},
+                       {u"权限设置", 6},
+                       {u"操作员密码", 5},
+                       {u"备    份", 39},
+                       {u"恢    复", 40}});
     return {};
 }
 

@@ -11,7 +11,7 @@ namespace wy::mainwindow {
 
 struct NavSection {
     QString caption;
-    int reportBase = -1;  // first report ID of the section's links; -1 for none
+    int reportBase = -1; // first report ID of the section's links; -1 for none
 };
 
 inline const QString InitSection = QStringLiteral("初 始 化");
@@ -27,7 +27,7 @@ struct NavSections {
 NavSections navSections(bool initState);
 
 constexpr int ButtonCellCount = 12;
-constexpr int IconSize = 825;  // twips, icons are stretched to it
+constexpr int IconSize = 825; // twips, icons are stretched to it
 // Designed top-left corners of the twelve button cells.
 QPoint designedCell(int cell);
 
@@ -35,9 +35,9 @@ struct NavButton {
     int cell = 0;
     QString caption;
     int icon = 0;
-    QPoint topLeft;     // of the icon, twips
-    int reportId = 0;   // a report button: the report its right click offers
-    QString command;    // sent on release (for a report button: on the left button only)
+    QPoint topLeft;   // of the icon, twips
+    int reportId = 0; // a report button: the report its right click offers
+    QString command;  // sent on release (for a report button: on the left button only)
 };
 
 // The buttons of a section. The charging mode is the setting FSF_Option;

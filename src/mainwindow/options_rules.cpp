@@ -49,8 +49,7 @@ std::optional<FieldRefusal> checkOptionsField(int box, const QString& text)
         if (number != 0 && number < 1000)
             return FieldRefusal{QStringLiteral("刷新网格时间间隔取值在等于0或大于等于1000。"), QStringLiteral("0")};
         break;
-    default:
-        break;
+    default: break;
     }
     return std::nullopt;
 }
@@ -81,8 +80,7 @@ std::optional<QString> checkOptionsColumnRange(int box, AdoType type, const QStr
         lowest = -1e300;
         highest = 1e300;
         break;
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
     if (number > highest)
         return QStringLiteral("%1的值太大，最大为 %2。").arg(optionsFieldName(box), QString::number(highest, 'g', 16));
@@ -103,21 +101,16 @@ Value optionsColumnValue(AdoType type, const QString& text)
 {
     switch (type) {
     case AdoType::SmallInt:
-    case AdoType::Integer:
-        return Value(std::int64_t(wy::text::roundHalfEven(wy::text::val(text))));
+    case AdoType::Integer: return Value(std::int64_t(wy::text::roundHalfEven(wy::text::val(text))));
     case AdoType::Single:
-    case AdoType::Double:
-        return Value(wy::text::val(text));
-    case AdoType::Currency:
-        return Value(wy::text::Currency::fromDouble(wy::text::val(text)));
+    case AdoType::Double: return Value(wy::text::val(text));
+    case AdoType::Currency: return Value(wy::text::Currency::fromDouble(wy::text::val(text)));
     case AdoType::Date:
         if (const auto date = wy::text::parseDateText(text))
             return Value(*date);
         return Value::null();
-    case AdoType::Boolean:
-        return Value(text.toUpper() == QLatin1String("TRUE"));
-    default:
-        return Value(text);
+    case AdoType::Boolean: return Value(text.toUpper() == QLatin1String("TRUE"));
+    default: return Value(text);
     }
 }
 

@@ -27,7 +27,7 @@ enum OptionsBox {
 
 struct FieldRefusal {
     QString message;
-    QString resetText;  // what the box shows after the refusal
+    QString resetText; // what the box shows after the refusal
 };
 
 // The name of a box as its label shows it ("实缴金额", "刷新网格时间(ms)").

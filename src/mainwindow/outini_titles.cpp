@@ -48,9 +48,8 @@ QString readNavReportTitles(const std::vector<NavSection>& sections, NavReportTa
         return {};
     for (auto& row : table)
         row.fill(QString());
-    const TitleReadFailure failure = readReportTitles(NavReportsSql, [&](int id, const QString& title) {
-        fileNavReportTitle(sections, id, title, table);
-    });
+    const TitleReadFailure failure = readReportTitles(
+        NavReportsSql, [&](int id, const QString& title) { fileNavReportTitle(sections, id, title, table); });
     wy::services::CloseAisConn(true);
     return failure.step.isEmpty() ? QString() : failure.step + QStringLiteral("\r\n") + failure.description;
 }

@@ -10,14 +10,14 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::mainwindow {
 
 inline const QString UndefinedReport = QStringLiteral("未定义");
 
 struct TitleReadFailure {
-    QString step;  // empty when the titles were read
+    QString step; // empty when the titles were read
     QString description;
 };
 

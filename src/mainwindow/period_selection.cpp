@@ -20,7 +20,10 @@ QString PeriodSelection::start(const QString& periodCode)
     const int year = blank ? range_.currYear : int(std::trunc(code / 100));
     const int period = blank ? range_.currPeriod % 100 : periodNumberOf(wy::text::Value(code));
     if (year < range_.startYear || year > range_.currYear)
-        return QStringLiteral("年度%1不在帐套的会计年度%2至%3之内。").arg(year).arg(range_.startYear).arg(range_.currYear);
+        return QStringLiteral("年度%1不在帐套的会计年度%2至%3之内。")
+            .arg(year)
+            .arg(range_.startYear)
+            .arg(range_.currYear);
     const int first = firstPeriodOf(year);
     const int last = lastPeriodOf(year);
     if (period < first || period > last)

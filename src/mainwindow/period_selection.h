@@ -23,8 +23,8 @@ public:
     int firstPeriod() const { return firstPeriodOf(year_); }
     int lastPeriod() const { return lastPeriodOf(year_); }
 
-    void setYear(int year);  // clamped to the allowed years
-    void setPeriod(int period);  // clamped to the year's allowed periods
+    void setYear(int year);     // clamped to the allowed years
+    void setPeriod(int period); // clamped to the year's allowed periods
     QString periodCode() const { return QString::number(year_ * 100 + period_); }
 
 private:

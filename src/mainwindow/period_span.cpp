@@ -13,7 +13,7 @@ int periodNumberOf(const wy::text::Value& periodCode)
 QString periodPanelText(const wy::text::Value& currYear, const wy::text::Value& currPeriod)
 {
     return QStringLiteral("期间:") + currYear.toText() + QStringLiteral("年")
-           + wy::text::formatNumber(periodNumberOf(currPeriod), QStringLiteral("00")) + QStringLiteral("期");
+        + wy::text::formatNumber(periodNumberOf(currPeriod), QStringLiteral("00")) + QStringLiteral("期");
 }
 
 } // namespace wy::mainwindow

@@ -8,8 +8,8 @@ namespace wy::mainwindow {
 
 bool targetAvailable(TargetKind kind, const QString& name, const QString& function)
 {
-    const bool available = kind == TargetKind::Procedure ? wy::ui::isProcedureRegistered(name)
-                                                         : wy::ui::isWindowRegistered(name);
+    const bool available =
+        kind == TargetKind::Procedure ? wy::ui::isProcedureRegistered(name) : wy::ui::isWindowRegistered(name);
     if (!available)
         wy::ui::msgBox(QStringLiteral("“") + function + QStringLiteral("”功能尚未提供。"), wy::ui::MsgButtons::OK,
                        wy::ui::MsgIcon::Information, wy::services::AppTitle());

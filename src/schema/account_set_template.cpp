@@ -32,8 +32,8 @@ QString createViewsAndRows(const QString& path, const QString& fileName)
         if (QString failure = runScript(connection, SchemaScript::TemplateViews); !failure.isEmpty())
             return failure;
         // 分摊费用 first: 交费_分摊费用 reads both 交费 and 分摊费用.
-        for (FeeView view : {FeeView::Apportioned, FeeView::Fee, FeeView::FeeWithApportioned,
-                             FeeView::ApportionedWithResidents})
+        for (FeeView view :
+             {FeeView::Apportioned, FeeView::Fee, FeeView::FeeWithApportioned, FeeView::ApportionedWithResidents})
             if (QString failure = runStatement(connection, createFeeViewSql(view, {})); !failure.isEmpty())
                 return failure;
         if (QString failure = runScript(connection, SchemaScript::TemplateRows); !failure.isEmpty())
@@ -42,8 +42,8 @@ QString createViewsAndRows(const QString& path, const QString& fileName)
             connection,
             {u"UPDATE MMAisSet SET FFileName="_s + sqlText(fileName),
              u"UPDATE MMAisSet SET FCtDate="_s + sqlText(text::dateText(text::Clock::today())),
-             u"Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER)  Values ('ADMIN',"_s +
-                 sqlText(emptyPasswordMark()) + u",'A',1,'ALL=T')"_s});
+             u"Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER)  Values ('ADMIN',"_s
+                 + sqlText(emptyPasswordMark()) + u",'A',1,'ALL=T')"_s});
     });
 }
 

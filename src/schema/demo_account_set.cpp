@@ -13,7 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString addBaseData(db::Connection& connection) { return runScript(connection, SchemaScript::DemoBaseData); }
+QString addBaseData(db::Connection& connection)
+{
+    return runScript(connection, SchemaScript::DemoBaseData);
+}
 
 QString setPasswords(db::Connection& connection)
 {
@@ -22,8 +25,9 @@ QString setPasswords(db::Connection& connection)
         if (stored.isEmpty())
             return QStringLiteral("口令散列失败");
         // As the password change stores a new password.
-        if (QString failure = runStatement(connection, u"Update MMEmployee SET 登录密码="_s + sqlText(stored) +
-                                                           u" WHERE FNO="_s + sqlText(QString::fromUtf16(op.no)));
+        if (QString failure = runStatement(connection,
+                                           u"Update MMEmployee SET 登录密码="_s + sqlText(stored) + u" WHERE FNO="_s
+                                               + sqlText(QString::fromUtf16(op.no)));
             !failure.isEmpty())
             return failure;
     }
@@ -46,20 +50,27 @@ QString enable(db::Connection& connection)
     const QString year = QString::number(today.year());
     const QString period = QString::number(today.year() * 100 + today.month());
     const QString start = text::dateText(QDate(today.year(), today.month(), 1));
-    const QString settings = u"UPDATE MMAisSet SET  FStartYear = "_s + year + u",FStartPeriod = "_s + period +
-                             u",FCurrYear = "_s + year + u",FCurrPeriod = "_s + period + u",FPeriodsPerYear = 12"_s +
-                             u",FAcctYearBeginDate ='"_s + start + u"',FCurrBeginDate ='"_s + start +
-                             u"',FCurrEndDate ='"_s + start + u"',FInitFlag = -1"_s;
-    return runStatements(
-        connection,
-        {settings,
-         u"Insert Into IC交费 (FPeriod, 用户编号) SELECT "_s + period + u" AS FPeriod, 用户编号 FROM MM用户 WHERE 1=1"_s,
-         u"Insert Into IC分摊费用 (FPeriod, 区号,楼号) SELECT "_s + period + u" AS FPeriod, 区号,楼号 FROM MM楼座 WHERE 1=1"_s});
+    const QString settings = u"UPDATE MMAisSet SET  FStartYear = "_s + year + u",FStartPeriod = "_s + period
+        + u",FCurrYear = "_s + year + u",FCurrPeriod = "_s + period + u",FPeriodsPerYear = 12"_s
+        + u",FAcctYearBeginDate ='"_s + start + u"',FCurrBeginDate ='"_s + start + u"',FCurrEndDate ='"_s + start
+        + u"',FInitFlag = -1"_s;
+    return runStatements(connection,
+                         {settings,
+                          u"Insert Into IC交费 (FPeriod, 用户编号) SELECT "_s + period
+                              + u" AS FPeriod, 用户编号 FROM MM用户 WHERE 1=1"_s,
+                          u"Insert Into IC分摊费用 (FPeriod, 区号,楼号) SELECT "_s + period
+                              + u" AS FPeriod, 区号,楼号 FROM MM楼座 WHERE 1=1"_s});
 }
 
-QString enterReadings(db::Connection& connection) { return runScript(connection, SchemaScript::DemoReadings); }
+QString enterReadings(db::Connection& connection)
+{
+    return runScript(connection, SchemaScript::DemoReadings);
+}
 
-QString addReports(db::Connection& connection) { return runScript(connection, SchemaScript::DemoReports); }
+QString addReports(db::Connection& connection)
+{
+    return runScript(connection, SchemaScript::DemoReports);
+}
 
 QString fill(const QString& path)
 {

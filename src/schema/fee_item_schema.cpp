@@ -53,11 +53,12 @@ QString addPendingFeeItemSchemas(db::Connection& connection)
     if (QString failure = rebuildFeeViews(connection); !failure.isEmpty())
         return failure;
     for (const PendingItem& item : pending) {
-        const QString row = QStringLiteral("Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,"
-                                           "Field_Dec,Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',100+%1,%2,%3,8,"
-                                           "0,10,%4,'',0)")
-                                .arg(QString::number(item.order), sqlText(item.code),
-                                     QString::number(item.money ? 6 : 5), sqlText(item.name));
+        const QString row =
+            QStringLiteral("Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,"
+                           "Field_Dec,Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',100+%1,%2,%3,8,"
+                           "0,10,%4,'',0)")
+                .arg(QString::number(item.order), sqlText(item.code), QString::number(item.money ? 6 : 5),
+                     sqlText(item.name));
         if (QString failure = runStatement(connection, row); !failure.isEmpty())
             return failure;
     }

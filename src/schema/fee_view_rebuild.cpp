@@ -43,7 +43,8 @@ QString readCodes(db::Connection& connection, const QString& itemTable, QStringL
 
 QString readFeeItemCodes(db::Connection& connection, FeeItemCodes& codes, QString* failedTable)
 {
-    for (const auto& [table, list] : {std::pair{kFeeItemTable, &codes.fee}, {kApportionedItemTable, &codes.apportioned}})
+    for (const auto& [table, list] :
+         {std::pair{kFeeItemTable, &codes.fee}, {kApportionedItemTable, &codes.apportioned}})
         if (QString failure = readCodes(connection, QString::fromUtf16(table), *list); !failure.isEmpty()) {
             if (failedTable)
                 *failedTable = QString::fromUtf16(table);

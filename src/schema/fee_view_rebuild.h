@@ -15,8 +15,8 @@ inline constexpr char16_t kApportionedItemTable[] = u"MM分摊收费项目";
 
 // The item codes the views list, each in 计算顺序 order.
 struct FeeItemCodes {
-    QStringList fee;          // MM收费项目, listed by 交费
-    QStringList apportioned;  // MM分摊收费项目, listed by 分摊费用 and 交费_分摊费用
+    QStringList fee;         // MM收费项目, listed by 交费
+    QStringList apportioned; // MM分摊收费项目, listed by 分摊费用 and 交费_分摊费用
 };
 
 // Reads the codes of both fee-item tables. Empty on success, else the

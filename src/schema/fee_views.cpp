@@ -29,10 +29,8 @@ QStringList oneToNine()
 QString tailPieces(const QString& table, const QStringList& operators)
 {
     return columnPieces(table, u"单价"_s, oneToNine()) + columnPieces(u"HT"_s, u"原单价"_s, oneToNine())
-        + columnPieces(table, QString(), operators)
-        + u",Int(%1.[FPeriod]/100) AS 年度"_s.arg(table)
-        + u",%1.[FPeriod] - int(%1.[FPeriod] / 100) * 100 AS 月份"_s.arg(table)
-        + u",Int(月份/3 + 0.9) AS 季度"_s;
+        + columnPieces(table, QString(), operators) + u",Int(%1.[FPeriod]/100) AS 年度"_s.arg(table)
+        + u",%1.[FPeriod] - int(%1.[FPeriod] / 100) * 100 AS 月份"_s.arg(table) + u",Int(月份/3 + 0.9) AS 季度"_s;
 }
 
 QString feeSelect(const QStringList& codes)
@@ -86,15 +84,17 @@ QString createFeeViewSql(FeeView view, const QStringList& codes)
     switch (view) {
     case FeeView::Fee:
         select = feeSelect(codes);
-        from = u"IC交费 LEFT JOIN (((MM用户 LEFT JOIN MM楼座 ON (MM用户.楼号 = MM楼座.楼号) AND (MM用户.区号 = MM楼座.区号)) "_s
-               "LEFT JOIN MM区域 ON MM用户.区号 = MM区域.区号) LEFT JOIN MMHouseType AS HT ON MM用户.FHouseTypeNo = "
-               "HT.FHouseTypeNo) ON IC交费.用户编号 = MM用户.用户编号"_s;
+        from =
+            u"IC交费 LEFT JOIN (((MM用户 LEFT JOIN MM楼座 ON (MM用户.楼号 = MM楼座.楼号) AND (MM用户.区号 = MM楼座.区号)) "_s
+            "LEFT JOIN MM区域 ON MM用户.区号 = MM区域.区号) LEFT JOIN MMHouseType AS HT ON MM用户.FHouseTypeNo = "
+            "HT.FHouseTypeNo) ON IC交费.用户编号 = MM用户.用户编号"_s;
         break;
     case FeeView::Apportioned:
         select = apportionedSelect(codes);
-        from = u"IC分摊费用 LEFT JOIN ((MM楼座 LEFT JOIN MM区域 ON MM楼座.区号 = MM区域.区号) LEFT JOIN MMHouseType AS HT "_s
-               "ON MM楼座.FHouseTypeNo = HT.FHouseTypeNo)  ON (IC分摊费用.楼号 = MM楼座.楼号) AND (IC分摊费用.区号 = "
-               "MM楼座.区号) "_s;
+        from =
+            u"IC分摊费用 LEFT JOIN ((MM楼座 LEFT JOIN MM区域 ON MM楼座.区号 = MM区域.区号) LEFT JOIN MMHouseType AS HT "_s
+            "ON MM楼座.FHouseTypeNo = HT.FHouseTypeNo)  ON (IC分摊费用.楼号 = MM楼座.楼号) AND (IC分摊费用.区号 = "
+            "MM楼座.区号) "_s;
         break;
     case FeeView::FeeWithApportioned:
         select = u"交费.*"_s + columnPieces(u"分摊费用"_s, QString(), codes);
@@ -103,8 +103,9 @@ QString createFeeViewSql(FeeView view, const QStringList& codes)
         break;
     case FeeView::ApportionedWithResidents:
         select = residentsSelect();
-        from = u"分摊费用 LEFT JOIN 楼座单元居住户数 as 居住 ON 分摊费用.期间 = 居住.FPeriod AND 分摊费用.区域号 = 居住.区号 "_s
-               "AND 分摊费用.楼座号 = 居住.楼号"_s;
+        from =
+            u"分摊费用 LEFT JOIN 楼座单元居住户数 as 居住 ON 分摊费用.期间 = 居住.FPeriod AND 分摊费用.区域号 = 居住.区号 "_s
+            "AND 分摊费用.楼座号 = 居住.楼号"_s;
         break;
     }
     return u"CREATE VIEW "_s + feeViewName(view) + u" AS SELECT "_s + select + u" FROM "_s + from;

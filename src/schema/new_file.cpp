@@ -12,11 +12,11 @@ QString createNewDatabaseFile(const QString& path, const std::function<QString(c
     if (QFileInfo::exists(path))
         return QStringLiteral("文件已经存在：") + path;
     const QString buildPath = path + QStringLiteral(".part");
-    QFile::remove(buildPath);  // left over from an interrupted run
+    QFile::remove(buildPath); // left over from an interrupted run
     if (const db::DbError created = db::Connection::createFile(buildPath); created.isError())
         return created.description;
     QString failure = build(buildPath);
-    if (failure.isEmpty() && !QFile::rename(buildPath, path))  // rename never replaces an existing file
+    if (failure.isEmpty() && !QFile::rename(buildPath, path)) // rename never replaces an existing file
         failure = QStringLiteral("文件已经存在：") + path;
     if (!failure.isEmpty())
         QFile::remove(buildPath);

@@ -11,9 +11,9 @@ namespace {
 
 QString build(const QString& path, const QString& accountSetFile)
 {
-    if (QString failure = inTransactionOnFile(path, db::nativeSqlite(), [](db::Connection& connection) {
-            return runScript(connection, SchemaScript::PosConfigTables);
-        });
+    if (QString failure = inTransactionOnFile(
+            path, db::nativeSqlite(),
+            [](db::Connection& connection) { return runScript(connection, SchemaScript::PosConfigTables); });
         !failure.isEmpty())
         return failure;
     return inTransactionOnFile(path, {}, [&](db::Connection& connection) -> QString {
@@ -22,7 +22,8 @@ QString build(const QString& path, const QString& accountSetFile)
         if (accountSetFile.isEmpty())
             return {};
         // As the database tool saves a connection: the folder (empty: the program folder) and the file.
-        return runStatement(connection, u"UPDATE MMPosSet SET  FDataPath = '',FSQL_Database = "_s + sqlText(accountSetFile));
+        return runStatement(connection,
+                            u"UPDATE MMPosSet SET  FDataPath = '',FSQL_Database = "_s + sqlText(accountSetFile));
     });
 }
 

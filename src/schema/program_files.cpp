@@ -21,9 +21,8 @@ QString createFirstRunFiles(const QString& folder, const DemoFinish& finishDemo)
             return failure;
     if (QString failure = createPosConfig(posConfig, demo); !failure.isEmpty())
         return failure;
-    return inTransactionOnFile(posConfig, {}, [](db::Connection& connection) {
-        return runScript(connection, SchemaScript::DemoLook);
-    });
+    return inTransactionOnFile(
+        posConfig, {}, [](db::Connection& connection) { return runScript(connection, SchemaScript::DemoLook); });
 }
 
 } // namespace wy::schema

@@ -31,7 +31,7 @@ QStringList schemaStatements(SchemaScript script)
 {
     QFile file(QString::fromLatin1(resourcePath(script)));
     if (!file.open(QIODevice::ReadOnly))
-        return {};  // built in; missing only when the build is broken
+        return {}; // built in; missing only when the build is broken
     return splitSqlScript(QString::fromUtf8(file.readAll()));
 }
 

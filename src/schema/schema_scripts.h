@@ -6,16 +6,16 @@
 namespace wy::schema {
 
 enum class SchemaScript {
-    TemplateTables,   // tables and indexes (SQLite statements)
-    TemplateViews,    // saved queries other than the fee views (Access statements)
-    TemplateRows,     // rows the template starts with (Access statements)
-    PosConfigTables,  // tables of POS_CONFIG (SQLite statements)
-    PosConfigRows,    // the workstation row of POS_CONFIG (Access statements)
-    DemoBaseData,     // areas, buildings, types, staff, householders of the demo
-    DemoFeeItems,     // fee items of the demo
-    DemoReadings,     // entries of the demo's current period
-    DemoReports,      // the demo's report definitions on the 收费管理 menu
-    DemoLook,         // the look settings of the demo's workstation (POS_CONFIG)
+    TemplateTables,  // tables and indexes (SQLite statements)
+    TemplateViews,   // saved queries other than the fee views (Access statements)
+    TemplateRows,    // rows the template starts with (Access statements)
+    PosConfigTables, // tables of POS_CONFIG (SQLite statements)
+    PosConfigRows,   // the workstation row of POS_CONFIG (Access statements)
+    DemoBaseData,    // areas, buildings, types, staff, householders of the demo
+    DemoFeeItems,    // fee items of the demo
+    DemoReadings,    // entries of the demo's current period
+    DemoReports,     // the demo's report definitions on the 收费管理 menu
+    DemoLook,        // the look settings of the demo's workstation (POS_CONFIG)
 };
 
 // The statements of one file, in order.

@@ -28,13 +28,13 @@ QStringList splitSqlScript(const QString& script)
                 const qsizetype end = script.indexOf(u'\n', j);
                 if (end < 0)
                     break;
-                i = end;  // the line break itself keeps atLineStart
+                i = end; // the line break itself keeps atLineStart
                 continue;
             }
         }
         atLineStart = (c == u'\n');
         if (c == u'\'') {
-            inQuote = !inQuote;  // a doubled quote toggles twice
+            inQuote = !inQuote; // a doubled quote toggles twice
         } else if (c == u';' && !inQuote) {
             finish();
             continue;

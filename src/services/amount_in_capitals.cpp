@@ -7,9 +7,16 @@ namespace {
 
 constexpr std::int64_t Limit = 1'000'000'000;
 const QString Zero = QStringLiteral("零");
-const QString Numerals[] = {QString(), QStringLiteral("壹"), QStringLiteral("贰"), QStringLiteral("叁"),
-                            QStringLiteral("肆"), QStringLiteral("伍"), QStringLiteral("陆"), QStringLiteral("柒"),
-                            QStringLiteral("捌"), QStringLiteral("玖")};
+const QString Numerals[] = {QString(),
+                            QStringLiteral("壹"),
+                            QStringLiteral("贰"),
+                            QStringLiteral("叁"),
+                            QStringLiteral("肆"),
+                            QStringLiteral("伍"),
+                            QStringLiteral("陆"),
+                            QStringLiteral("柒"),
+                            QStringLiteral("捌"),
+                            QStringLiteral("玖")};
 // Places 1 to 9 of the integer part, from 亿 down to 元.
 const QString Places[] = {QStringLiteral("亿"), QStringLiteral("仟"), QStringLiteral("佰"),
                           QStringLiteral("拾"), QStringLiteral("万"), QStringLiteral("仟"),

@@ -34,7 +34,9 @@ QString withinCellLimit(const QString& text)
     if (text.size() <= CellLimit)
         return text;
     const QList<uint> characters = text.toUcs4();
-    return characters.size() <= CellLimit ? text : QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), CellLimit);
+    return characters.size() <= CellLimit
+        ? text
+        : QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), CellLimit);
 }
 
 // The exported file gets the permissions of the file it replaces, or those a
@@ -62,10 +64,8 @@ ExportError libraryError(lxw_error error)
 class SheetWriter {
 public:
     explicit SheetWriter(lxw_workbook* workbook)
-        : sheet_(workbook_add_worksheet(workbook, nullptr)),
-          bold_(workbook_add_format(workbook)),
-          date_(workbook_add_format(workbook)),
-          dateTime_(workbook_add_format(workbook))
+        : sheet_(workbook_add_worksheet(workbook, nullptr)), bold_(workbook_add_format(workbook)),
+          date_(workbook_add_format(workbook)), dateTime_(workbook_add_format(workbook))
     {
         format_set_bold(bold_);
         format_set_num_format(date_, "yyyy-mm-dd");
@@ -76,30 +76,27 @@ public:
     {
         if (text.isEmpty())
             return worksheet_write_blank(sheet_, 0, lxw_col_t(column), bold_);
-        return worksheet_write_string(sheet_, 0, lxw_col_t(column), withinCellLimit(text).toUtf8().constData(),
-                                      bold_);
+        return worksheet_write_string(sheet_, 0, lxw_col_t(column), withinCellLimit(text).toUtf8().constData(), bold_);
     }
 
     lxw_error cell(lxw_row_t row, int column, const text::Value& value)
     {
         const auto col = lxw_col_t(column);
         switch (value.kind()) {
-        case text::Value::Kind::Boolean:
-            return worksheet_write_boolean(sheet_, row, col, value.asBool(), nullptr);
+        case text::Value::Kind::Boolean: return worksheet_write_boolean(sheet_, row, col, value.asBool(), nullptr);
         case text::Value::Kind::Integer:
         case text::Value::Kind::Double:
-        case text::Value::Kind::Currency:
-            return worksheet_write_number(sheet_, row, col, value.asDouble(), nullptr);
+        case text::Value::Kind::Currency: return worksheet_write_number(sheet_, row, col, value.asDouble(), nullptr);
         case text::Value::Kind::Date: {
             const QDateTime at = value.asDate();
-            lxw_datetime cell{at.date().year(), at.date().month(), at.date().day(),
+            lxw_datetime cell{at.date().year(), at.date().month(),  at.date().day(),
                               at.time().hour(), at.time().minute(), double(at.time().second())};
             return worksheet_write_datetime(sheet_, row, col, &cell, at.time() == QTime(0, 0) ? date_ : dateTime_);
         }
         case text::Value::Kind::Text:
             return worksheet_write_string(sheet_, row, col, withinCellLimit(value.toText()).toUtf8().constData(),
                                           nullptr);
-        default:  // Null, Empty and picture data leave the cell empty
+        default: // Null, Empty and picture data leave the cell empty
             return LXW_NO_ERROR;
         }
     }
@@ -152,8 +149,8 @@ std::optional<ExportError> exportTo(const QString& path, const db::Recordset& re
         return error;
     giveUsualPermissions(partial.fileName(), path);
     std::error_code renameError;
-    std::filesystem::rename(QFile::encodeName(partial.fileName()).toStdString(),
-                            QFile::encodeName(path).toStdString(), renameError);
+    std::filesystem::rename(QFile::encodeName(partial.fileName()).toStdString(), QFile::encodeName(path).toStdString(),
+                            renameError);
     if (renameError)
         return ExportError{QString::fromLocal8Bit(renameError.message().c_str()), renameError.value()};
     partial.setAutoRemove(false);

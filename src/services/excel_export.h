@@ -6,7 +6,7 @@
 
 namespace wy::db {
 class Recordset;
-}
+} // namespace wy::db
 
 namespace wy::services {
 

@@ -11,18 +11,14 @@ wy::text::Value NzField(wy::db::AdoType type, const wy::text::Value& value)
         return value;
     switch (type) {
     case AdoType::Date:
-    case AdoType::VarWChar:
-        return wy::text::Value(QString());
+    case AdoType::VarWChar: return wy::text::Value(QString());
     case AdoType::SmallInt:
     case AdoType::Integer:
     case AdoType::Single:
     case AdoType::Double:
-    case AdoType::Currency:
-        return wy::text::Value(0);
-    case AdoType::Boolean:
-        return wy::text::Value(false);
-    default:
-        return wy::text::Value();
+    case AdoType::Currency: return wy::text::Value(0);
+    case AdoType::Boolean: return wy::text::Value(false);
+    default: return wy::text::Value();
     }
 }
 

@@ -6,7 +6,7 @@
 
 namespace wy::db {
 class Field;
-}
+} // namespace wy::db
 
 namespace wy::services {
 

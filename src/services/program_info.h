@@ -24,7 +24,7 @@ inline constexpr int DBFalse = 0;
 
 struct ProgramLook {
     QString appVersion = DefaultAppVersion;
-    QString oemCorpName;  // the licensee shown on the splash and the navigation screen
+    QString oemCorpName; // the licensee shown on the splash and the navigation screen
 };
 
 ProgramLook& programLook();

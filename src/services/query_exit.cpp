@@ -7,8 +7,7 @@ namespace wy::services {
 
 bool QueryExit()
 {
-    return ui::msgBox(QStringLiteral("是否确认退出本系统？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question,
-                      AppTitle())
+    return ui::msgBox(QStringLiteral("是否确认退出本系统？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question, AppTitle())
         != ui::vbYes;
 }
 

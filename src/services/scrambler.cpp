@@ -103,7 +103,8 @@ QString ScrambleText(const QString& text, int exponent, int modulus)
 {
     QByteArray numbers;
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const qsizetype width =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
         if (!numbers.isEmpty())
             numbers += '+';
         numbers += QByteArray::number(power(wy::text::gbkCode(text.mid(i, width)), exponent, modulus));

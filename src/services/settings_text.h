@@ -27,8 +27,8 @@ QString GetItemValueSep(const QString& settings, const QString& key, const QStri
 QString SetItemValue(const QString& settings, const QString& key, const QString& value);
 
 struct SettingsItem {
-    QString key;    // upper case
-    QString value;  // everything after the first "="
+    QString key;   // upper case
+    QString value; // everything after the first "="
 };
 
 // Splits a text into its entries, in order; returns their count (0 for a text

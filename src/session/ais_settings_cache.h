@@ -11,7 +11,7 @@ namespace wy::services {
 struct AisSetColumn {
     QString name;
     text::Value value;
-    int type = 0;  // ADO type code
+    int type = 0; // ADO type code
 };
 
 class AisSetCache {

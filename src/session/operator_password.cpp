@@ -11,7 +11,8 @@ QString hashPassword(const QString& password)
     const QByteArray plain = password.toUtf8();
     char hashed[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hashed, plain.constData(), static_cast<unsigned long long>(plain.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
         return {};
     return QString::fromLatin1(hashed);
 }

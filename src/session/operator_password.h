@@ -11,7 +11,10 @@ namespace wy::schema {
 // verifies against it; an empty entry matches it by equality.
 inline constexpr char16_t kEmptyPasswordMark[] = u"$empty-password$";
 
-inline QString emptyPasswordMark() { return QString::fromUtf16(kEmptyPasswordMark); }
+inline QString emptyPasswordMark()
+{
+    return QString::fromUtf16(kEmptyPasswordMark);
+}
 
 // The stored form of a non-empty password: an Argon2id hash string with a
 // fresh salt (libsodium crypto_pwhash_str, interactive limits). Empty when

@@ -4,9 +4,13 @@
 
 namespace wy::session {
 
-Session::Session() : Session(std::make_unique<db::Connection>()) {}
+Session::Session() : Session(std::make_unique<db::Connection>())
+{
+}
 
-Session::Session(std::unique_ptr<db::Connection> connection) : connection_(std::move(connection)) {}
+Session::Session(std::unique_ptr<db::Connection> connection) : connection_(std::move(connection))
+{
+}
 
 Session::~Session() = default;
 Session::Session(Session&&) noexcept = default;

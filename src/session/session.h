@@ -14,16 +14,16 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::session {
 
 struct Operator {
     QString no;
     QString name;
-    QString kind;      // the login path's kind of operator
-    QString rights;    // KEY=VALUE entries joined by ","
-    QString password;  // the stored form (hash or empty-password mark)
+    QString kind;     // the login path's kind of operator
+    QString rights;   // KEY=VALUE entries joined by ","
+    QString password; // the stored form (hash or empty-password mark)
 };
 
 class Session {
@@ -33,15 +33,15 @@ public:
     Session(Session&&) noexcept;
     Session& operator=(Session&&) noexcept;
 
-    QString dataPath;  // folder of the account-set files
-    QString aisFile;   // file name inside dataPath
-    QString aisName;   // display name
-    QString posNo;     // workstation number, as POS_CONFIG stores it
+    QString dataPath; // folder of the account-set files
+    QString aisFile;  // file name inside dataPath
+    QString aisName;  // display name
+    QString posNo;    // workstation number, as POS_CONFIG stores it
     QString sqlServer;
     QString sqlUser;
     QString sqlPassword;
     QString sqlDatabase;
-    QString transState;  // "BEGIN", "COMMIT" or "ROLL"
+    QString transState; // "BEGIN", "COMMIT" or "ROLL"
     Operator op;
 
     // The shared connection, its holds and the file it was last opened on
@@ -75,10 +75,25 @@ Session& current();
 void resetSession();
 
 // Facades over current().
-inline ui::ArgArray& argArray(QStringView name) { return current().argArray(name); }
-inline const QString& OperatorName() { return current().op.name; }
-inline const QString& OperatorNo() { return current().op.no; }
-inline const QString& OperatorKind() { return current().op.kind; }
-inline const QString& OperatorRights() { return current().op.rights; }
+inline ui::ArgArray& argArray(QStringView name)
+{
+    return current().argArray(name);
+}
+inline const QString& OperatorName()
+{
+    return current().op.name;
+}
+inline const QString& OperatorNo()
+{
+    return current().op.no;
+}
+inline const QString& OperatorKind()
+{
+    return current().op.kind;
+}
+inline const QString& OperatorRights()
+{
+    return current().op.rights;
+}
 
 } // namespace wy::session

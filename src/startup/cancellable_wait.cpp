@@ -22,10 +22,8 @@ bool isInput(QEvent::Type type)
     case QEvent::Wheel:
     case QEvent::InputMethod:
     case QEvent::TouchBegin:
-    case QEvent::Close:
-        return true;
-    default:
-        return false;
+    case QEvent::Close: return true;
+    default: return false;
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::startup {
 

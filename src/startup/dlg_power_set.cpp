@@ -152,7 +152,7 @@ void dlgPowerSet::placeBox(int index)
     QWidget* container = frame >= 0 ? static_cast<QWidget*>(frames_[std::size_t(frame)]) : operatorPanel_;
     auto* check = new QCheckBox(QString::fromUtf16(box.caption), container);
     chkField_[std::size_t(index)] = check;
-    check->setProperty("Tag", index);  // the number of its value holder
+    check->setProperty("Tag", index); // the number of its value holder
 
     if (box.group == RightsGroup::OperatorPanel) {
         ui::placeTwips(check, 360, 1740 + box.row * 450, 2040, 360);
@@ -253,7 +253,7 @@ void dlgPowerSet::setFieldsLocked(bool locked)
 {
     for (QCheckBox* check : chkField_)
         check->setEnabled(!locked);
-    cboField_->setEnabled(locked);  // an operator is chosen only while viewing
+    cboField_->setEnabled(locked); // an operator is chosen only while viewing
     for (QPushButton* button : cmdSelect_)
         button->setEnabled(!locked);
 }
@@ -272,14 +272,11 @@ void dlgPowerSet::chooseOperator()
         return;
     const OperatorRights found = ReadOperatorRights(services::AisConn(), cboField_->currentText());
     switch (found.outcome) {
-    case OperatorRights::Outcome::Found:
-        break;
+    case OperatorRights::Outcome::Found: break;
     case OperatorRights::Outcome::NotFound:
         showError(QStringLiteral("用户不存在！") + CrLf, QStringLiteral("查找用户"));
         break;
-    case OperatorRights::Outcome::Failed:
-        showError(CrLf + found.error.description, QStringLiteral("查找用户"));
-        break;
+    case OperatorRights::Outcome::Failed: showError(CrLf + found.error.description, QStringLiteral("查找用户")); break;
     }
     model_.chooseOperator(found.name, found.rights);
     showHolders();
@@ -364,15 +361,14 @@ bool dlgPowerSet::formKey(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (ui::isPressButton(focusWidget()))
-            return false;  // the dialog presses the button
+            return false; // the dialog presses the button
         [[fallthrough]];
     case Qt::Key_Up:
     case Qt::Key_Down:
         // The navigation codes of this window lead to no control that takes
         // the focus, and every choice is taken when it is made: the keys end here.
         return modifiers == Qt::NoModifier;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -393,10 +389,8 @@ bool dlgPowerSet::operatorComboKey(QKeyEvent* event)
     case Qt::Key_Delete:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-        return false;
-    default:
-        return !event->text().isEmpty();  // typed characters do not pick an operator
+    case Qt::Key_Escape: return false;
+    default: return !event->text().isEmpty(); // typed characters do not pick an operator
     }
 }
 

@@ -51,15 +51,15 @@ frmAbout::frmAbout()
     txtCorpInfo_->setPalette(palette);
     ui::placeTwips(txtCorpInfo_, 1890, 1380, 4980, 1290);
 
-    auto* line = new QFrame(this);  // an etched separator above the bottom row
+    auto* line = new QFrame(this); // an etched separator above the bottom row
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     ui::placeTwips(line, 120, 3540, 6885, 30);
 
-    auto* disclaimer = new QLabel(
-        QStringLiteral("警告：本程序受著作权法保护。未经授权，不得复制或分发本程序或其中任何部分，"
-                       "违者将依法追究法律责任。"),
-        this);
+    auto* disclaimer =
+        new QLabel(QStringLiteral("警告：本程序受著作权法保护。未经授权，不得复制或分发本程序或其中任何部分，"
+                                  "违者将依法追究法律责任。"),
+                   this);
     disclaimer->setWordWrap(true);
     disclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ui::placeTwips(disclaimer, 240, 3705, 5280, 1020);
@@ -67,7 +67,7 @@ frmAbout::frmAbout()
     auto* cmdOK = new QPushButton(QStringLiteral("确定"), this);
     cmdOK->setDefault(true);
     ui::placeTwips(cmdOK, 5745, 3810, 1260, 375);
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);  // Esc rejects, which closes as well
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept); // Esc rejects, which closes as well
 }
 
 void frmAbout::load()
@@ -84,10 +84,9 @@ void frmAbout::load()
         OemLook look;
         if (ReadOemLook(posConfig, look).isError())
             ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。"));
-        else if (look.hasRow() && !(look.hasColumn(QStringLiteral("FLogoPicSet")) &&
-                                    look.hasColumn(QStringLiteral("FLogoPic")) &&
-                                    look.hasColumn(QStringLiteral("FCorpName")) &&
-                                    look.hasColumn(QStringLiteral("FCorpInfo"))))
+        else if (look.hasRow()
+                 && !(look.hasColumn(QStringLiteral("FLogoPicSet")) && look.hasColumn(QStringLiteral("FLogoPic"))
+                      && look.hasColumn(QStringLiteral("FCorpName")) && look.hasColumn(QStringLiteral("FCorpInfo"))))
             ui::criticalMessage(QStringLiteral("读取POS设置数据库失败。"));
         else if (look.hasRow())
             applyLook(look);

@@ -113,8 +113,8 @@ void frmLogin::load()
     const QString openError = services::OpenDB(QStringLiteral("ACCESS"), connection_, path, false);
     if (!openError.isEmpty()) {
         const QString advice = ui::isWindowRegistered(QStringLiteral("dlgDBMan"))
-                                   ? QStringLiteral("请使用［连接数据库设置］程序重新配置！")
-                                   : QString();
+            ? QStringLiteral("请使用［连接数据库设置］程序重新配置！")
+            : QString();
         fail(QStringLiteral("打开帐套数据库失败。") + advice + CrLf + CrLf + QStringLiteral("错误原因：") + openError
              + CrLf);
         return;

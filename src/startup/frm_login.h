@@ -17,13 +17,13 @@ class QPushButton;
 
 namespace wy::services {
 class FieldNavigator;
-}
+} // namespace wy::services
 
 namespace wy::startup {
 
 class frmLogin : public ui::DialogBase, public ui::LoadableWindow {
 public:
-    static constexpr int NumberLimit = 10;    // GBK bytes
+    static constexpr int NumberLimit = 10; // GBK bytes
 
     frmLogin();
     ~frmLogin() override;
@@ -35,7 +35,7 @@ public:
     QLabel* lab(int index) const { return lab_[std::size_t(index)]; }
     QPushButton* cmd(int index) const { return cmd_[std::size_t(index)]; }
 
-    void reject() override;  // "取消", Esc and every other way of closing but "确定"
+    void reject() override; // "取消", Esc and every other way of closing but "确定"
 
 protected:
     void showEvent(QShowEvent* event) override;

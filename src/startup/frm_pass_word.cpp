@@ -42,7 +42,7 @@ frmPassWord::frmPassWord()
     labBT_->setFont(ui::songTi(10.5, true));
     ui::placeTwips(labBT_, 180, 135, 4200, 285);
 
-    auto* pic = new QWidget(this);  // Pic(0)
+    auto* pic = new QWidget(this); // Pic(0)
     ui::placeTwips(pic, 120, 465, 4305, 2505);
     auto* fraStep3 = new QGroupBox(pic);
     ui::placeTwips(fraStep3, 0, 0, 4215, 1875);
@@ -147,15 +147,12 @@ void frmPassWord::confirm()
     const PasswordUpdate update = UpdateStoredPassword(services::AisConn(), op.kind, op.no, stored);
     services::CloseAisConn(true);
     switch (update.outcome) {
-    case PasswordUpdate::Outcome::Failed:
-        showCritical(update.stepText + Cr + update.error.description + Cr);
-        return;
+    case PasswordUpdate::Outcome::Failed: showCritical(update.stepText + Cr + update.error.description + Cr); return;
     case PasswordUpdate::Outcome::NoSuchOperator:
         // Another workstation removed the operator meanwhile: nothing was stored.
         showCritical(QStringLiteral("操作员已不存在，密码没有更新！") + Cr);
         return;
-    case PasswordUpdate::Outcome::Updated:
-        break;
+    case PasswordUpdate::Outcome::Updated: break;
     }
     session::current().op.password = stored;
     ui::msgBox(QStringLiteral("密码更新成功！"), ui::MsgButtons::OK, ui::MsgIcon::Information, Caption);

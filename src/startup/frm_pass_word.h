@@ -23,7 +23,7 @@ public:
     QPushButton* cmdOK() const { return cmdOK_; }
     QPushButton* cmdCancel() const { return cmdCancel_; }
 
-    void reject() override;  // "取消" and Esc
+    void reject() override; // "取消" and Esc
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,7 +35,7 @@ private:
     void refuse(const QString& stepText, int focusBox);
 
     QLabel* labBT_ = nullptr;
-    std::array<QLineEdit*, 4> txtField_{};  // 1 old, 2 new, 3 confirmation
+    std::array<QLineEdit*, 4> txtField_{}; // 1 old, 2 new, 3 confirmation
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
 };

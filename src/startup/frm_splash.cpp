@@ -108,7 +108,8 @@ void frmSplash::paintEvent(QPaintEvent*)
     painter.setFont(small);
     painter.setPen(QColor(64, 64, 64));
     const QRect below(0, band.bottom() + 12, width() - 24, 24);
-    painter.drawText(below, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("V") + services::programLook().appVersion);
+    painter.drawText(below, Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("V") + services::programLook().appVersion);
     painter.drawText(QRect(0, height() - 48, width(), 24), Qt::AlignCenter, services::programLook().oemCorpName);
 }
 

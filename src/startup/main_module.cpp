@@ -28,8 +28,7 @@ void setProcessValues()
 StartupEnd Main()
 {
     if (!TakeInstanceLock(InstanceLockPath())) {
-        ui::msgBox(QStringLiteral("本程序已经启动。"), ui::MsgButtons::OK, ui::MsgIcon::Critical,
-                   ui::defaultTitle());
+        ui::msgBox(QStringLiteral("本程序已经启动。"), ui::MsgButtons::OK, ui::MsgIcon::Critical, ui::defaultTitle());
         return StartupEnd::Ended;
     }
     setProcessValues();

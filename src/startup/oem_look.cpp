@@ -26,8 +26,8 @@ QByteArray OemLook::picture(const QString& column) const
 
 bool OemLook::usesCustomPicture(const QString& settingsColumn, const QString& pictureColumn) const
 {
-    const QString mode = services::GetItemValueSep(text(settingsColumn), QStringLiteral("方式"),
-                                                   QStringLiteral("默认"), QStringLiteral(","));
+    const QString mode = services::GetItemValueSep(text(settingsColumn), QStringLiteral("方式"), QStringLiteral("默认"),
+                                                   QStringLiteral(","));
     return mode == u"自定义图片" && hasPicture(pictureColumn);
 }
 

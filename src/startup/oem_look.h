@@ -10,7 +10,7 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::startup {
 
@@ -32,7 +32,7 @@ public:
 private:
     friend db::DbError ReadOemLook(db::Connection& posConfig, OemLook& look);
     bool hasRow_ = false;
-    QMap<QString, text::Value> row_;  // by upper-case column name
+    QMap<QString, text::Value> row_; // by upper-case column name
 };
 
 // Reads the first row of MMOemSet; a table without a row is no error.

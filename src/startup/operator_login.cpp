@@ -37,7 +37,9 @@ bool IsAdministratorNumber(const QString& number)
     return number.toUpper() == u"ADMIN";
 }
 
-OperatorLogin::OperatorLogin(db::Connection& connection) : connection_(connection) {}
+OperatorLogin::OperatorLogin(db::Connection& connection) : connection_(connection)
+{
+}
 
 db::DbError OperatorLogin::loadOperators()
 {
@@ -84,9 +86,9 @@ LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)
         const QString restoreStep = QStringLiteral("系统超级管理员表记录丢失，同时恢复失败！");
         admin.close();
         error = connection_.execute(
-            QStringLiteral("Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER) ") +
-            QStringLiteral(" Values ('ADMIN','") + services::FixQuote(schema::emptyPasswordMark()) +
-            QStringLiteral("','A',1,'") + QStringLiteral("ALL=T") + QStringLiteral("')"));
+            QStringLiteral("Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER) ")
+            + QStringLiteral(" Values ('ADMIN','") + services::FixQuote(schema::emptyPasswordMark())
+            + QStringLiteral("','A',1,'") + QStringLiteral("ALL=T") + QStringLiteral("')"));
         if (!error.isError())
             error = admin.open(select, connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
         if (error.isError())

@@ -8,23 +8,23 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::startup {
 
 struct LoggedInOperator {
-    QString kind;  // "A" when the administrator's own row let the operator in, otherwise "B"
+    QString kind; // "A" when the administrator's own row let the operator in, otherwise "B"
     QString name;
     QString rights;
-    QString number;          // empty for the administrator
-    QString storedPassword;  // a hash or the empty-password mark, as stored
+    QString number;         // empty for the administrator
+    QString storedPassword; // a hash or the empty-password mark, as stored
 };
 
 struct LoginAttempt {
     enum class Outcome { LoggedIn, UnknownOperator, WrongPassword, NoLoginRight, Failed };
     Outcome outcome = Outcome::Failed;
     LoggedInOperator loggedIn;
-    QString stepText;  // Failed: the step that failed
+    QString stepText; // Failed: the step that failed
     db::DbError error;
 };
 

@@ -21,9 +21,9 @@ db::DbError LoadReportTitles(db::Connection& connection, QMap<int, QString>& tit
 {
     titles.clear();
     db::Recordset reports;
-    db::DbError error = reports.open(
-        QStringLiteral("SELECT * FROM OUTINI where ID >= 100 and ID <= 420 and node = '方案' Order by ID"), connection,
-        db::CursorType::Static, db::LockType::ReadOnly);
+    db::DbError error =
+        reports.open(QStringLiteral("SELECT * FROM OUTINI where ID >= 100 and ID <= 420 and node = '方案' Order by ID"),
+                     connection, db::CursorType::Static, db::LockType::ReadOnly);
     for (; !error.isError() && !reports.eof(); reports.moveNext()) {
         const int id = int(reports.value(QStringLiteral("ID")).asInteger());
         if (!titles.contains(id))
@@ -47,8 +47,8 @@ OperatorRights ReadOperatorRights(db::Connection& connection, const QString& nam
         return result;
     }
     db::Recordset row;
-    result.error = row.open(QStringLiteral("Select FName, 权限  From MMEmployee WHERE FName='") +
-                                services::FixQuote(trimmed) + QStringLiteral("'"),
+    result.error = row.open(QStringLiteral("Select FName, 权限  From MMEmployee WHERE FName='")
+                                + services::FixQuote(trimmed) + QStringLiteral("'"),
                             connection);
     if (result.error.isError()) {
         result.outcome = OperatorRights::Outcome::Failed;
@@ -63,8 +63,8 @@ OperatorRights ReadOperatorRights(db::Connection& connection, const QString& nam
 
 db::DbError SaveOperatorRights(db::Connection& connection, const QString& name, const QString& rights)
 {
-    return connection.execute(QStringLiteral("Update MMEmployee SET 权限='") + services::FixQuote(rights) +
-                              QStringLiteral("' WHERE FName='") + services::FixQuote(name) + QStringLiteral("'"));
+    return connection.execute(QStringLiteral("Update MMEmployee SET 权限='") + services::FixQuote(rights)
+                              + QStringLiteral("' WHERE FName='") + services::FixQuote(name) + QStringLiteral("'"));
 }
 
 } // namespace wy::startup

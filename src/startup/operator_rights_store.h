@@ -9,7 +9,7 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::startup {
 
@@ -25,8 +25,8 @@ QString ReportBoxCaption(const QMap<int, QString>& titles, int reportId);
 struct OperatorRights {
     enum class Outcome { Found, NotFound, Failed };
     Outcome outcome = Outcome::NotFound;
-    QString name;    // FName as the table holds it
-    QString rights;  // 权限, empty for Null
+    QString name;   // FName as the table holds it
+    QString rights; // 权限, empty for Null
     db::DbError error;
 };
 

@@ -13,8 +13,8 @@ bool PasswordMatches(const QString& entered, const QString& stored)
         return false;
     const QByteArray hash = stored.toLatin1();
     const QByteArray plain = entered.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), plain.constData(),
-                                    static_cast<unsigned long long>(plain.size())) == 0;
+    return crypto_pwhash_str_verify(hash.constData(), plain.constData(), static_cast<unsigned long long>(plain.size()))
+        == 0;
 }
 
 QString StoredPasswordOf(const QString& password)

@@ -6,21 +6,21 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::startup {
 
 struct PasswordUpdate {
     enum class Outcome { Updated, NoSuchOperator, Failed };
     Outcome outcome = Outcome::Failed;
-    QString stepText;  // the step under way, for a message
+    QString stepText; // the step under way, for a message
     db::DbError error;
 };
 
 // Writes the stored form (a hash or the empty-password mark) into the row
 // of the operator, found by its key: the administrator's own row for kind
 // "A", the operator number otherwise; NoSuchOperator when no row has it.
-PasswordUpdate UpdateStoredPassword(db::Connection& connection, const QString& operatorKind,
-                                    const QString& operatorNo, const QString& stored);
+PasswordUpdate UpdateStoredPassword(db::Connection& connection, const QString& operatorKind, const QString& operatorNo,
+                                    const QString& stored);
 
 } // namespace wy::startup

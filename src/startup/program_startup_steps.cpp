@@ -28,8 +28,8 @@ ConfigReading unhandled(const db::DbError& error)
 db::DbError readPosSet(db::Connection& posConfig, WorkstationConfig& config)
 {
     db::Recordset row;
-    db::DbError error = row.open(QStringLiteral("MMPosSet"), posConfig, db::CursorType::ForwardOnly,
-                                 db::LockType::ReadOnly);
+    db::DbError error =
+        row.open(QStringLiteral("MMPosSet"), posConfig, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (error.isError())
         return error;
     if (row.eof())

@@ -11,8 +11,8 @@ constexpr RightsBox box(const char16_t* key, const char16_t* caption, G group, i
     return {key, caption, u"", group, column, row, 0, false, look, false};
 }
 
-constexpr RightsBox rowBox(const char16_t* key, const char16_t* caption, const char16_t* rowLabel, G group,
-                           int row, int slot)
+constexpr RightsBox rowBox(const char16_t* key, const char16_t* caption, const char16_t* rowLabel, G group, int row,
+                           int slot)
 {
     return {key, caption, slot == 0 ? rowLabel : u"", group, 0, row, slot, false, BoxLook::Plain, false};
 }

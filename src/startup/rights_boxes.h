@@ -7,27 +7,27 @@
 namespace wy::startup {
 
 enum class RightsGroup {
-    OperatorPanel,  // beside the tabs, always visible
-    BaseData,       // 基础资料
-    Householders,   // 用户管理
-    Charging,       // 收费管理
-    ReportCentre,   // 报表中心: loaded and saved, never shown
-    Maintenance,    // 维护
+    OperatorPanel, // beside the tabs, always visible
+    BaseData,      // 基础资料
+    Householders,  // 用户管理
+    Charging,      // 收费管理
+    ReportCentre,  // 报表中心: loaded and saved, never shown
+    Maintenance,   // 维护
 };
 
 enum class BoxLook { Plain, Red, Green };
 
 struct RightsBox {
     const char16_t* key;
-    const char16_t* caption;   // report boxes: a fixed caption, replaced by the report's title
-    const char16_t* rowLabel;  // text at the start of the box's row, or empty
+    const char16_t* caption;  // report boxes: a fixed caption, replaced by the report's title
+    const char16_t* rowLabel; // text at the start of the box's row, or empty
     RightsGroup group;
-    int column;                // 0 left, 1 right
-    int row;                   // row within the column
-    int slot;                  // 0 first box of the row, 1 second
+    int column; // 0 left, 1 right
+    int row;    // row within the column
+    int slot;   // 0 first box of the row, 1 second
     bool hidden;
     BoxLook look;
-    bool large;                // 12-point 黑体
+    bool large; // 12-point 黑体
 };
 
 inline constexpr int RightsBoxCount = 74;

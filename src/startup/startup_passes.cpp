@@ -62,14 +62,11 @@ StartupEnd RunStartupPasses(StartupSteps& steps, const QString& programFolder)
     for (int pass = 0;; ++pass) {
         const ConfigReading reading = steps.readWorkstationConfig();
         switch (reading.outcome) {
-        case ConfigReading::Outcome::Ended:
-            return StartupEnd::Ended;
-        case ConfigReading::Outcome::Failed:
-            return fail(reading.stepText);
+        case ConfigReading::Outcome::Ended: return StartupEnd::Ended;
+        case ConfigReading::Outcome::Failed: return fail(reading.stepText);
         case ConfigReading::Outcome::Unhandled:
             return endWithUnhandledError(reading.errorNumber, reading.errorDescription);
-        case ConfigReading::Outcome::Read:
-            break;
+        case ConfigReading::Outcome::Read: break;
         }
         applyConfig(reading.config, programFolder);
 
@@ -101,16 +98,14 @@ StartupEnd RunStartupPasses(StartupSteps& steps, const QString& programFolder)
         session::current().op.password.clear();
         session::argArray(u"DBManPara")[1] = QStringLiteral("连接数据库设置");
         switch (steps.runDbTool()) {
-        case DbToolOpening::FailedToStart:
-            return fail(toolFailure);
+        case DbToolOpening::FailedToStart: return fail(toolFailure);
         case DbToolOpening::NotAvailable:
             // A login that could not open the account set has said why, in
             // full; no second box about a login that was never tried.
             if (!session::current().aisFile.isEmpty())
                 return StartupEnd::Ended;
             return fail(toolFailure, dbToolNotAvailableText());
-        case DbToolOpening::Closed:
-            break;
+        case DbToolOpening::Closed: break;
         }
     }
 

@@ -9,17 +9,17 @@
 namespace wy::startup {
 
 struct WorkstationConfig {
-    QString posNo;         // FPosNo as stored
-    QString sqlDatabase;   // FSQL_Database
-    QString dataPath;      // FDataPath
+    QString posNo;       // FPosNo as stored
+    QString sqlDatabase; // FSQL_Database
+    QString dataPath;    // FDataPath
 };
 
 struct ConfigReading {
     enum class Outcome {
         Read,
-        Ended,      // the configuration database did not open; the operator was told
-        Failed,     // start-up fails with stepText
-        Unhandled,  // an error start-up does not handle: number and description
+        Ended,     // the configuration database did not open; the operator was told
+        Failed,    // start-up fails with stepText
+        Unhandled, // an error start-up does not handle: number and description
     };
     Outcome outcome = Outcome::Read;
     WorkstationConfig config;
@@ -29,9 +29,9 @@ struct ConfigReading {
 };
 
 enum class DbToolOpening {
-    FailedToStart,  // its load wrote "ERROR"; it has told the operator
-    Closed,         // shown, and closed by the operator
-    NotAvailable,   // no database tool in this program
+    FailedToStart, // its load wrote "ERROR"; it has told the operator
+    Closed,        // shown, and closed by the operator
+    NotAvailable,  // no database tool in this program
 };
 
 class StartupSteps {

@@ -18,9 +18,8 @@ void addThemeFolders()
         return;
     done = true;
     QStringList paths = QIcon::themeSearchPaths();
-    for (const QString& folder :
-         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                   QStandardPaths::LocateDirectory))
+    for (const QString& folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                           QStandardPaths::LocateDirectory))
         if (!paths.contains(folder))
             paths << folder;
     QIcon::setThemeSearchPaths(paths);

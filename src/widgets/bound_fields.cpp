@@ -26,16 +26,11 @@ std::optional<db::Field> boundField(const QWidget* control, const db::Recordset&
 int byteLimitFor(const std::optional<int>& type, const db::Field& field)
 {
     switch (type.value_or(0)) {
-    case int(db::AdoType::VarWChar):
-        return field.definedSize() > LargestTextLimit ? 0 : field.definedSize();
-    case int(db::AdoType::SmallInt):
-        return 4;
-    case int(db::AdoType::Integer):
-        return 9;
-    case int(db::AdoType::Date):
-        return 10;
-    default:
-        return 0;
+    case int(db::AdoType::VarWChar): return field.definedSize() > LargestTextLimit ? 0 : field.definedSize();
+    case int(db::AdoType::SmallInt): return 4;
+    case int(db::AdoType::Integer): return 9;
+    case int(db::AdoType::Date): return 10;
+    default: return 0;
     }
 }
 
@@ -73,9 +68,10 @@ QString InitBoundFields(const QString& sql, db::Connection& connection, const st
 QString FillBoundFields(const db::Recordset& recordset, const std::vector<QWidget*>& controls, bool showErrors)
 {
     if (!recordset.isOpen() || recordset.bof() || recordset.eof())
-        return failed(QStringLiteral("获取（绑定字段）文本框字段值"),
-                      QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所需的操作要求一个当前的记录。"),
-                      showErrors);
+        return failed(
+            QStringLiteral("获取（绑定字段）文本框字段值"),
+            QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所需的操作要求一个当前的记录。"),
+            showErrors);
     for (QWidget* control : controls) {
         const std::optional<db::Field> field = boundField(control, recordset);
         if (!field)

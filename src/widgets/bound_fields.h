@@ -9,7 +9,7 @@ class QWidget;
 namespace wy::db {
 class Connection;
 class Recordset;
-}
+} // namespace wy::db
 
 namespace wy::services {
 

@@ -11,7 +11,7 @@ namespace wy::services {
 
 // Field types of Tag beside the ADO type codes.
 constexpr int TagDigitsOnly = -3;
-constexpr int TagTime = 134;  // adDBTime
+constexpr int TagTime = 134; // adDBTime
 
 // The navigation code that ends a chain.
 constexpr int NoNeighbour = -1;

@@ -169,31 +169,24 @@ bool FieldNavigator::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (ui::isPressButton(control))
-                return false;  // the dialog presses the button
+                return false; // the dialog presses the button
             MoveFocus(control, MoveWord::Enter);
             return true;
-        case Qt::Key_Down:
-            MoveFocus(control, MoveWord::Down);
-            return true;
-        case Qt::Key_Up:
-            MoveFocus(control, MoveWord::Up);
-            return true;
-        default:
-            return false;
+        case Qt::Key_Down: MoveFocus(control, MoveWord::Down); return true;
+        case Qt::Key_Up: MoveFocus(control, MoveWord::Up); return true;
+        default: return false;
         }
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (watched != window_->windowHandle())
             return false;
-        return leavingFails(clickFocusTarget(
-            window_->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())));
+        return leavingFails(clickFocusTarget(window_->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())));
     case QEvent::Shortcut: {
         auto* widget = qobject_cast<QWidget*>(watched);
         return widget && widget->window() == window_ && leavingFails(widget);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -17,8 +17,8 @@ enum class MoveWord { Enter, Down, Up };
 class FieldNavigator : public QObject {
 public:
     enum class ArrayKind {
-        Entry,  // fields the operator edits (txtField, CboField, ChkField …): checked before leaving
-        Other,  // buttons, grids: passed over by the check
+        Entry, // fields the operator edits (txtField, CboField, ChkField …): checked before leaving
+        Other, // buttons, grids: passed over by the check
     };
 
     // The window's check of a changed field: trims and checks the value, shows
@@ -52,7 +52,7 @@ public:
 
     struct Found {
         QWidget* control = nullptr;
-        bool focused = false;  // false: hidden or disabled, to be passed over
+        bool focused = false; // false: hidden or disabled, to be passed over
     };
     // The control of a code, focused (and its text selected) when it can take
     // the focus. NoNeighbour, a code past an array's end or outside every array

@@ -7,7 +7,9 @@
 
 namespace wy::widgets {
 
-FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent)
+{
+}
 
 void FlexGridModel::beginStructureChange()
 {
@@ -49,9 +51,10 @@ void FlexGridModel::sizeChanged(Qt::Orientation orientation, int index)
         return;
     }
     const int fixed = orientation == Qt::Horizontal ? fixedCols_ : fixedRows_;
-    if (index < fixed)  // a fixed row or column changes the header itself
-        emit headerDataChanged(orientation == Qt::Horizontal ? Qt::Vertical : Qt::Horizontal, 0,
-                               std::max(0, (orientation == Qt::Horizontal ? rows_ - fixedRows_ : cols_ - fixedCols_) - 1));
+    if (index < fixed) // a fixed row or column changes the header itself
+        emit headerDataChanged(
+            orientation == Qt::Horizontal ? Qt::Vertical : Qt::Horizontal, 0,
+            std::max(0, (orientation == Qt::Horizontal ? rows_ - fixedRows_ : cols_ - fixedCols_) - 1));
     else
         emit headerDataChanged(orientation, index - fixed, index - fixed);
 }

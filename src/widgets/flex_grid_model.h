@@ -28,7 +28,7 @@ public:
     void setFixedRows(int rows);
     void setFixedCols(int cols);
 
-    QString text(int row, int col) const;  // TextMatrix; empty outside the grid
+    QString text(int row, int col) const; // TextMatrix; empty outside the grid
     void setText(int row, int col, const QString& text);
     // Sets the column count, row 0's captions, the column alignments and the
     // widths as FormatString does, measured in the font.
@@ -40,7 +40,7 @@ public:
     // Empties every cell; rows, columns and their sizes stay.
     void clearTexts();
 
-    QColor cellBackColor(int row, int col) const;  // invalid: the grid's own colour
+    QColor cellBackColor(int row, int col) const; // invalid: the grid's own colour
     void setCellBackColor(int row, int col, const QColor& colour);
     QColor cellForeColor(int row, int col) const;
     void setCellForeColor(int row, int col, const QColor& colour);
@@ -50,9 +50,9 @@ public:
     bool cellFontBold(int row, int col) const;
     void setCellFontBold(int row, int col, bool bold);
 
-    int colWidthTwips(int col) const;  // -1: the view's default
+    int colWidthTwips(int col) const; // -1: the view's default
     void setColWidthTwips(int col, int twips);
-    int rowHeightTwips(int row) const;  // -1: the view's default
+    int rowHeightTwips(int row) const; // -1: the view's default
     void setRowHeightTwips(int row, int twips);
 
     // Redraw off gathers changes; the RedrawGuard of the grid view calls these.

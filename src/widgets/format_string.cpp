@@ -9,7 +9,7 @@ namespace wy::widgets {
 
 namespace {
 
-constexpr int CellMarginPixels = 5;  // each side: the view's text margin and focus frame
+constexpr int CellMarginPixels = 5; // each side: the view's text margin and focus frame
 
 Qt::Alignment alignmentMark(QChar mark)
 {
@@ -33,7 +33,7 @@ int captionWidthTwips(const QString& caption, const QFont& font)
     if (caption.isEmpty())
         return 0;
     const QFontMetrics metrics(font);
-    int widest = 0;  // a caption may hold line breaks
+    int widest = 0; // a caption may hold line breaks
     for (const QString& line : captionLines(caption).split(u'\n'))
         widest = std::max(widest, metrics.horizontalAdvance(line));
     return int(wy::ui::TwipsScale().toTwips(widest + 2 * CellMarginPixels));

@@ -11,8 +11,8 @@
 namespace wy::widgets {
 
 struct FormatPiece {
-    QString caption;           // as written, blanks kept
-    Qt::Alignment alignment;   // 0 when the piece sets none
+    QString caption;         // as written, blanks kept
+    Qt::Alignment alignment; // 0 when the piece sets none
     int widthTwips = 0;
 };
 

@@ -8,11 +8,11 @@
 namespace wy::widgets {
 
 struct GridColumn {
-    QString field;             // the recordset's field; empty: the field at the column's own position
+    QString field; // the recordset's field; empty: the field at the column's own position
     QString caption;
-    int widthTwips = -1;       // -1: the view's default width; 0 hides the column
-    Qt::Alignment alignment;   // 0: texts left, numbers right
-    QString format;            // a Format pattern for the shown text; empty: the value's text
+    int widthTwips = -1;     // -1: the view's default width; 0 hides the column
+    Qt::Alignment alignment; // 0: texts left, numbers right
+    QString format;          // a Format pattern for the shown text; empty: the value's text
     bool hidden = false;
 };
 

@@ -1,9 +1,9 @@
 #include "widgets/grid_view.h"
 
 #include "platform/ui/twips.h"
-#include "widgets/grid_wheel_paging.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_roles.h"
+#include "widgets/grid_wheel_paging.h"
 #include "widgets/recordset_table_model.h"
 
 #include <QHeaderView>
@@ -41,11 +41,12 @@ void GridView::setModel(QAbstractItemModel* model)
     if (!model)
         return;
     connect(model, &QAbstractItemModel::modelReset, this, &GridView::applyModelSizes);
-    connect(model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation, int first, int last) {
-        for (int i = first; i <= last; ++i)
-            orientation == Qt::Horizontal ? applyColumnSize(i) : applyRowSize(i);
-        applyFlexHeaders();
-    });
+    connect(model, &QAbstractItemModel::headerDataChanged, this,
+            [this](Qt::Orientation orientation, int first, int last) {
+                for (int i = first; i <= last; ++i)
+                    orientation == Qt::Horizontal ? applyColumnSize(i) : applyRowSize(i);
+                applyFlexHeaders();
+            });
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         for (int i = first; i <= last; ++i)
             applyRowSize(i);
@@ -192,8 +193,8 @@ void GridView::setCurrentRow(int row)
         ++column;
     const QModelIndex target = model()->index(row, column);
     const auto command = selectionBehavior() == SelectRows
-                             ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
-                             : QItemSelectionModel::ClearAndSelect;
+        ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+        : QItemSelectionModel::ClearAndSelect;
     selectionModel()->setCurrentIndex(target, command);
 }
 

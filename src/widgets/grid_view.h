@@ -22,17 +22,17 @@ public:
     void setSelectionKind(SelectionKind kind);
 
     int columnWidthTwips(int column) const;
-    void setColumnWidthTwips(int column, int twips);  // 0 hides the column
-    void setRowHeightTwips(int row, int twips);       // 0 hides the row
+    void setColumnWidthTwips(int column, int twips); // 0 hides the column
+    void setRowHeightTwips(int row, int twips);      // 0 hides the row
     // Every row at least this high; rows keep this height unless set otherwise.
     void setMinimumRowHeightTwips(int twips);
     void setHeaderHeightTwips(int twips);
 
-    int currentRow() const;  // -1 when none
-    void setCurrentRow(int row);  // selects the whole row when rows are selected
-    int topRow() const;           // the first row shown
+    int currentRow() const;      // -1 when none
+    void setCurrentRow(int row); // selects the whole row when rows are selected
+    int topRow() const;          // the first row shown
     void setTopRow(int row);
-    int visibleRowCount() const;  // whole rows that fit the viewport
+    int visibleRowCount() const; // whole rows that fit the viewport
 
     // Reapplies the sizes the model gives (done on every reset of the model).
     void applyModelSizes();

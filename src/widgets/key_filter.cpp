@@ -39,13 +39,15 @@ bool passesTypeRule(QWidget* control, int key)
     if (!type)
         return true;
     switch (*type) {
-    case 7:  // date
+    case 7: // date
         return isDigit(key) || key == '-';
-    case TagTime:
-        return isDigit(key) || key == ':';
-    case TagDigitsOnly:
-        return isDigit(key);
-    case 2: case 3: case 4: case 5: case 6: {  // whole numbers 2, 3; with decimals 4, 5, 6 (money)
+    case TagTime: return isDigit(key) || key == ':';
+    case TagDigitsOnly: return isDigit(key);
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6: { // whole numbers 2, 3; with decimals 4, 5, 6 (money)
         const QString text = entryText(control);
         if (isDigit(key))
             return true;
@@ -54,15 +56,14 @@ bool passesTypeRule(QWidget* control, int key)
         if (key == '-') {
             if (text.contains(u'-'))
                 return false;
-            selectEntryText(control, 0, 0);  // the sign goes in front
+            selectEntryText(control, 0, 0); // the sign goes in front
             return true;
         }
         if (key == '+' && text.contains(u'-'))
             setEntryText(control, text.mid(1));
         return false;
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -87,20 +88,20 @@ bool pasteKeepsType(const QWidget* control, const QString& pasted)
     const auto only = [&pasted](auto allowed) { return std::all_of(pasted.begin(), pasted.end(), allowed); };
     const auto digit = [](QChar c) { return isDigit(c.unicode()); };
     switch (*type) {
-    case 7:
-        return only([&](QChar c) { return digit(c) || c == u'-'; });
-    case TagTime:
-        return only([&](QChar c) { return digit(c) || c == u':'; });
-    case TagDigitsOnly:
-        return only(digit);
-    case 2: case 3: case 4: case 5: case 6: {
+    case 7: return only([&](QChar c) { return digit(c) || c == u'-'; });
+    case TagTime: return only([&](QChar c) { return digit(c) || c == u':'; });
+    case TagDigitsOnly: return only(digit);
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
         const QString result = textAfterInsert(control, pasted);
         const bool decimals = *type >= 4;
         return only([&](QChar c) { return digit(c) || c == u'-' || (decimals && c == u'.'); })
             && result.count(u'.') <= 1 && result.count(u'-') <= 1 && result.lastIndexOf(u'-') <= 0;
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -156,18 +157,13 @@ public:
         if (!control)
             return false;
         switch (event->type()) {
-        case QEvent::KeyPress:
-            return dropsKey(control, static_cast<QKeyEvent*>(event));
-        case QEvent::InputMethod:
-            filterCommit(control, static_cast<QInputMethodEvent*>(event));
-            return false;
+        case QEvent::KeyPress: return dropsKey(control, static_cast<QKeyEvent*>(event));
+        case QEvent::InputMethod: filterCommit(control, static_cast<QInputMethodEvent*>(event)); return false;
         case QEvent::ContextMenu:
             return isTextBox(control)
                 && runContextMenu(control, static_cast<QWidget*>(watched), static_cast<QContextMenuEvent*>(event));
-        case QEvent::MouseButtonRelease:
-            return dropsSelectionPaste(control, static_cast<QMouseEvent*>(event));
-        default:
-            return false;
+        case QEvent::MouseButtonRelease: return dropsSelectionPaste(control, static_cast<QMouseEvent*>(event));
+        default: return false;
         }
     }
 

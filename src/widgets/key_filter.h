@@ -9,7 +9,7 @@ namespace wy::services {
 
 constexpr int KeyBackspace = 8;
 constexpr int KeyEnter = 13;
-constexpr int KeyPaste = 22;  // Ctrl+V
+constexpr int KeyPaste = 22; // Ctrl+V
 
 // Decides one key press for the control: returns the key to let through, or 0
 // to drop it. key is a character code, a control code (Ctrl+A = 1 … Ctrl+Z =

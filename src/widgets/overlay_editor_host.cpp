@@ -101,8 +101,7 @@ bool OverlayEditorHost::eventFilter(QObject* watched, QEvent* event)
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             commit();
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -16,10 +16,10 @@ constexpr int AtCursor = -8888;
 
 struct PeriodRange {
     int startYear = 0;
-    int startPeriod = 0;  // period code
+    int startPeriod = 0; // period code
     int currYear = 0;
-    int currPeriod = 0;   // period code
-    int periodsPerYear = 0;  // -1 ("任意") leaves the count open
+    int currPeriod = 0;     // period code
+    int periodsPerYear = 0; // -1 ("任意") leaves the count open
 };
 
 // The range of FStartYear, FStartPeriod, FCurrYear, FCurrPeriod and

@@ -22,7 +22,9 @@ std::vector<GridColumn> columnsFromFormatString(const QString& formatString, con
     return columns;
 }
 
-RecordsetTableModel::RecordsetTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+RecordsetTableModel::RecordsetTableModel(QObject* parent) : QAbstractTableModel(parent)
+{
+}
 
 void RecordsetTableModel::setRecordset(db::Recordset* recordset)
 {
@@ -180,7 +182,8 @@ int RecordsetTableModel::findRow(const std::vector<std::pair<int, QString>>& cel
 db::DbError RecordsetTableModel::requeryKeepingRow(const std::vector<int>& keyColumns)
 {
     if (!recordset_ || !recordset_->isOpen())
-        return db::DbError::make(db::ErrorCategory::Other, QStringLiteral("Operation is not allowed when the object is closed."));
+        return db::DbError::make(db::ErrorCategory::Other,
+                                 QStringLiteral("Operation is not allowed when the object is closed."));
     std::vector<std::pair<int, QString>> key;
     const int current = currentRow();
     if (current >= 0)
@@ -222,8 +225,7 @@ QVariant RecordsetTableModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return text(index.row(), index.column());
+    case Qt::ToolTipRole: return text(index.row(), index.column());
     case Qt::TextAlignmentRole: {
         const Qt::Alignment alignment = columns_[index.column()].alignment;
         if (alignment)
@@ -231,8 +233,7 @@ QVariant RecordsetTableModel::data(const QModelIndex& index, int role) const
         const bool number = value(index.row(), index.column()).isNumeric();
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -29,12 +29,12 @@ public:
     // Empty rows shown below fewer records, so that a short list still fills the grid.
     void setMinimumRows(int rows);
 
-    int recordCount() const;  // rows of the recordset; filler rows not counted
+    int recordCount() const; // rows of the recordset; filler rows not counted
     bool isRecordRow(int row) const { return row >= 0 && row < recordCount(); }
-    QString text(int row, int column) const;  // the text the cell shows
+    QString text(int row, int column) const; // the text the cell shows
     text::Value value(int row, int column) const;
     db::Bookmark bookmarkAt(int row) const;
-    int rowOf(db::Bookmark bookmark) const;  // -1 when none
+    int rowOf(db::Bookmark bookmark) const; // -1 when none
 
     // The first record row whose cells show exactly the given texts, each
     // column compared on its own; -1 when none.
@@ -43,7 +43,7 @@ public:
     // columns current again (the first row when it is gone).
     db::DbError requeryKeepingRow(const std::vector<int>& keyColumns);
 
-    int currentRow() const;  // the recordset's current row, -1 when none
+    int currentRow() const; // the recordset's current row, -1 when none
     void setCurrentRow(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -64,7 +64,7 @@ private:
     std::vector<GridColumn> columns_;
     std::vector<int> fields_;
     int minimumRows_ = 0;
-    int shownRows_ = 0;  // rowCount() as the views last learnt it
+    int shownRows_ = 0; // rowCount() as the views last learnt it
 };
 
 } // namespace wy::widgets

@@ -65,10 +65,11 @@ TEST_F(AccountSetCopy, BackupRefusalsAndQuestions)
     QFile(existing).open(QIODevice::WriteOnly);
     dialogs.answerMessage(ui::vbNo);
     EXPECT_EQ(BackupAccessDb(live(), existing), QStringLiteral("CANCEL"));
-    expectMessage(2, QStringLiteral("文件“") + existing + QStringLiteral("”已经存在，是否覆盖？"), QStringLiteral("提示"));
+    expectMessage(2, QStringLiteral("文件“") + existing + QStringLiteral("”已经存在，是否覆盖？"),
+                  QStringLiteral("提示"));
     EXPECT_EQ(QFileInfo(existing).size(), 0);
 
-    dialogs.answerMessage(ui::vbYes);  // create the folder
+    dialogs.answerMessage(ui::vbYes); // create the folder
     const QString inNewFolder = path(QStringLiteral("new/a.bk"));
     EXPECT_EQ(BackupAccessDb(live(), inNewFolder), inNewFolder);
     expectMessage(3, QStringLiteral("备份数据库文件存放路径不存在，是否建立？"), QStringLiteral("询问"));
@@ -106,10 +107,11 @@ TEST_F(AccountSetCopy, RestoreKeepsTheReplacedFileBesideIt)
     const QString backup = path(QStringLiteral("two.bk"));
     ASSERT_EQ(BackupAccessDb(path(QStringLiteral("other.ZQ")), backup), backup);
 
-    dialogs.answerMessage(ui::vbYes);  // replace wy.ZQ
+    dialogs.answerMessage(ui::vbYes); // replace wy.ZQ
     QString kept;
     ASSERT_EQ(RestoreAccessDb(live(), backup, &kept), backup);
-    expectMessage(0, QStringLiteral("文件“") + live() + QStringLiteral("”已经存在，是否覆盖？"), QStringLiteral("提示"));
+    expectMessage(0, QStringLiteral("文件“") + live() + QStringLiteral("”已经存在，是否覆盖？"),
+                  QStringLiteral("提示"));
     EXPECT_EQ(kept, path(QStringLiteral("wy_恢复前_20261212193005.bk")));
     EXPECT_EQ(valueIn(QStringLiteral("wy.ZQ"), Marker), QStringLiteral("2"));
     EXPECT_EQ(valueIn(QStringLiteral("wy_恢复前_20261212193005.bk"), Marker), QStringLiteral("1"));
@@ -155,7 +157,7 @@ TEST_F(AccountSetCopy, RestoreWhileAnotherWorkstationHoldsTheFileIsRefused)
         wy::test::expectDbWorkerFinished(*holder);
         EXPECT_EQ(QDir(programFolder.path()).entryList({QStringLiteral("*恢复前*")}), QStringList());
     }
-    EXPECT_EQ(valueIn(QStringLiteral("wy.ZQ"), Marker), QStringLiteral("101"));  // the holder's own write
+    EXPECT_EQ(valueIn(QStringLiteral("wy.ZQ"), Marker), QStringLiteral("101")); // the holder's own write
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST_F(Lifecycle, AreasTakeTheirBuildingsAlong)
 
 TEST_F(Lifecycle, FailedSettingsStepLeavesEverythingAsItWas)
 {
-    init.today = QDate();  // an empty creation date breaks the settings row's date check
+    init.today = QDate(); // an empty creation date breaks the settings row's date check
     const QString rows = value(u"SELECT COUNT(*) FROM IC交费"_qs);
     const QString failure = clearAccountData(connection, init);
     EXPECT_TRUE(failure.startsWith(u"处理帐套设置表［MMAisSet］失败！\r\n"_qs)) << qPrintable(failure);
@@ -84,10 +84,12 @@ TEST_F(Lifecycle, ClearedSetIsEnabledAgainWithRowsForEveryone)
 {
     ASSERT_EQ(clearAccountData(connection, init), QString());
     ASSERT_EQ(enableAccountSet(connection, {2024, 15, 24, QDate(2024, 8, 16)}), QString());
-    EXPECT_EQ(value(u"SELECT FStartPeriod || '/' || FCurrPeriod || '/' || FPeriodsPerYear || '/' || FInitFlag || '/' || "
-                    "FCurrBeginDate FROM MMAisSet"_qs),
-              u"202415/202415/24/-1/2024-08-16"_qs);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = 202415"_qs), value(u"SELECT COUNT(*) FROM MM用户"_qs));
+    EXPECT_EQ(
+        value(u"SELECT FStartPeriod || '/' || FCurrPeriod || '/' || FPeriodsPerYear || '/' || FInitFlag || '/' || "
+              "FCurrBeginDate FROM MMAisSet"_qs),
+        u"202415/202415/24/-1/2024-08-16"_qs);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = 202415"_qs),
+              value(u"SELECT COUNT(*) FROM MM用户"_qs));
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = 202415"_qs),
               value(u"SELECT COUNT(*) FROM MM楼座"_qs));
 }

@@ -92,7 +92,7 @@ TEST_F(AccountSetWindows, ClearingThenEnablingGoesThroughEveryPage)
     const QString householders = value(u"SELECT COUNT(*) FROM MM用户"_qs);
     const QString buildings = value(u"SELECT COUNT(*) FROM MM楼座"_qs);
     session::argArray(u"AisInitPara")[1] = u"增加"_qs;
-    session::argArray(u"AisInitPara")[2] = QString();  // no main window to reopen the set
+    session::argArray(u"AisInitPara")[2] = QString(); // no main window to reopen the set
     dlgAisInit init;
     init.load();
     init.show();
@@ -100,7 +100,7 @@ TEST_F(AccountSetWindows, ClearingThenEnablingGoesThroughEveryPage)
     EXPECT_FALSE(init.cmd(0)->isEnabled());
     init.cmd(1)->click();
     dialogs.answerMessage(ui::vbOK);
-    init.cmd(1)->click();  // nothing chosen yet
+    init.cmd(1)->click(); // nothing chosen yet
     EXPECT_EQ(lastMessage().text, u"请选择操作方式？"_qs);
     EXPECT_EQ(init.page(), 1);
     init.clearOption()->click();
@@ -125,7 +125,7 @@ TEST_F(AccountSetWindows, ClearingThenEnablingGoesThroughEveryPage)
     begin.show();
     begin.cmd(1)->click();
     ASSERT_EQ(begin.page(), 1);
-    begin.opt2(2)->click();  // 固定期间数
+    begin.opt2(2)->click(); // 固定期间数
     showNumber(begin.vScroll1(0), 24);
     showNumber(begin.vScroll1(2), 2030);
     showNumber(begin.vScroll1(1), 15);
@@ -154,7 +154,7 @@ TEST_F(AccountSetWindows, EnablingWizardKeepsItsNumbersInTheScheme)
     showNumber(begin.vScroll1(0), 24);
     showNumber(begin.vScroll1(1), 15);
     EXPECT_EQ(begin.vScroll1(1)->maximum(), 24);
-    begin.opt2(0)->click();  // natural months again
+    begin.opt2(0)->click(); // natural months again
     EXPECT_EQ(begin.txtCnt(1)->text(), u"12"_qs);
     EXPECT_EQ(begin.txtCnt(0)->text(), u"24"_qs) << "the periods a year stay as chosen";
     EXPECT_FALSE(begin.vScroll1(0)->isEnabled());
@@ -185,8 +185,11 @@ TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet
     for (const int closed : {year * 100 + 6, year * 100 + 12}) {
         SCOPED_TRACE(closed);
         const int before = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt();
-        change(u"UPDATE IC交费 SET FPeriod = %1 WHERE FPeriod = %2; UPDATE IC分摊费用 SET FPeriod = %1 WHERE FPeriod = %2;"
-               "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %3"_qs.arg(closed).arg(before).arg(year));
+        change(
+            u"UPDATE IC交费 SET FPeriod = %1 WHERE FPeriod = %2; UPDATE IC分摊费用 SET FPeriod = %1 WHERE FPeriod = %2;"
+            "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %3"_qs.arg(closed)
+                .arg(before)
+                .arg(year));
         const PeriodCode next = nextPeriod(PeriodCode::fromCode(closed), 12);
         const bool yearEnd = next.year != year;
         session::argArray(u"EndPeriodPara")[1] = QString();
@@ -204,8 +207,8 @@ TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet
         dialog.okButton()->click();
         EXPECT_EQ(dialog.resultSlot(), u"OK"_qs);
         EXPECT_EQ(lastMessage().title, u"本期结帐"_qs);
-        EXPECT_TRUE(lastMessage().text.startsWith(
-            u"结帐完成，当前会计期间为%1年%2期。"_qs.arg(next.year).arg(next.number)));
+        EXPECT_TRUE(
+            lastMessage().text.startsWith(u"结帐完成，当前会计期间为%1年%2期。"_qs.arg(next.year).arg(next.number)));
         const QString copy = yearEndCopyPath(path, year);
         EXPECT_EQ(lastMessage().text.contains(copy), yearEnd);
         EXPECT_EQ(QFile::exists(copy), yearEnd);
@@ -225,9 +228,10 @@ TEST_F(AccountSetWindows, EscDuringTheClosingStopsItAndLeavesNothing)
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_EQ(test::makeClosingSet(path, 40000), QString());
     const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt();
-    const int midYear = current / 100 * 100 + 6;  // no year-end copy before the work
+    const int midYear = current / 100 * 100 + 6; // no year-end copy before the work
     change(u"UPDATE IC交费 SET FPeriod = %1 WHERE FPeriod = %2; UPDATE IC分摊费用 SET FPeriod = %1 WHERE FPeriod = %2;"
-           "UPDATE MMAisSet SET FCurrPeriod = %1"_qs.arg(midYear).arg(current));
+           "UPDATE MMAisSet SET FCurrPeriod = %1"_qs.arg(midYear)
+               .arg(current));
     const QString rows = value(u"SELECT COUNT(*) FROM IC交费"_qs);
     dlgEndPeriod dialog;
     dialog.load();

@@ -28,7 +28,7 @@ protected:
     {
         ui::unregisterProcedure(QStringLiteral("CalcAllFees"));
         EXPECT_EQ(dialogs.unusedAnswers(), 0);
-        EXPECT_FALSE(services::AisConn().isOpen());  // every use given back
+        EXPECT_FALSE(services::AisConn().isOpen()); // every use given back
         EXPECT_EQ(startup::openFrmWait(), nullptr);
         services::ResetAisConn();
     }
@@ -70,7 +70,8 @@ TEST_F(CalcAllFeesCommand, FailureIsShownAndUndone)
     dialogs.answerMessage(ui::vbYes);
     dialogs.answerMessage(ui::vbOK);
     CalcAllFees();
-    EXPECT_TRUE(message(1).text.startsWith(QStringLiteral("计算收费项目'公摊费'出错！\r\n"))) << message(1).text.toStdString();
+    EXPECT_TRUE(message(1).text.startsWith(QStringLiteral("计算收费项目'公摊费'出错！\r\n")))
+        << message(1).text.toStdString();
     EXPECT_EQ(message(1).title, QStringLiteral("费用数据重新计算"));
     EXPECT_EQ(message(1).icon, ui::MsgIcon::Information);
     EXPECT_EQ(wy::session::current().transState, QStringLiteral("ROLL"));

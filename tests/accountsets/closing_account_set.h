@@ -24,8 +24,8 @@ ClosingRequest requestFor(const QString& path);
 
 // One householder's fee row, as the closing should carry it or did.
 struct CarriedRow {
-    QString balance;        // 期初结余 of the new row / 期末结余 of the old one
-    QString previousMeter;  // [01] of the new row / [02] of the old one
+    QString balance;       // 期初结余 of the new row / 期末结余 of the old one
+    QString previousMeter; // [01] of the new row / [02] of the old one
     bool operator==(const CarriedRow&) const = default;
 };
 using CarriedRows = std::map<QString, CarriedRow>;

@@ -21,7 +21,7 @@ TEST_F(ConnectionSettingsTest, SavedSettingsAreReadBackAndThePasswordIsEmptied)
     EXPECT_EQ(settings.server, QStringLiteral("srv"));
     EXPECT_EQ(settings.user, QStringLiteral("sa"));
     EXPECT_EQ(settings.database, QStringLiteral("it's.ZQ"));
-    EXPECT_EQ(settings.dataPath, QStringLiteral("/data/o'hara"));  // one trailing separator less
+    EXPECT_EQ(settings.dataPath, QStringLiteral("/data/o'hara")); // one trailing separator less
     EXPECT_EQ(settings.backupPath, QStringLiteral("/b/20060101.BK"));
 
     ASSERT_EQ(saveBackupPath(startup::PosConfigPath(), QStringLiteral("/b/o'neil.bk")), QString());
@@ -33,13 +33,15 @@ TEST_F(ConnectionSettingsTest, FailuresNameTheStep)
 {
     execute(QStringLiteral("DELETE FROM MMPosSet"));
     ConnectionSettings settings;
-    EXPECT_TRUE(readConnectionSettings(startup::PosConfigPath(), settings).startsWith(QStringLiteral("读取工作端设置表失败。\r\n")));
+    EXPECT_TRUE(readConnectionSettings(startup::PosConfigPath(), settings)
+                    .startsWith(QStringLiteral("读取工作端设置表失败。\r\n")));
     EXPECT_TRUE(saveConnection(startup::PosConfigPath(), QString(), QStringLiteral("a.ZQ"))
                     .startsWith(QStringLiteral("更新工作端设置表失败。\r\n")));
 
     const QString missing = path(QStringLiteral("none/POS_CONFIG.ZQ"));
     EXPECT_TRUE(readConnectionSettings(missing, settings).startsWith(QStringLiteral("打开设置数据库错误。\r\n")));
-    EXPECT_TRUE(saveBackupPath(missing, QStringLiteral("x")).startsWith(QStringLiteral("打开工作端设置数据库错误。\r\n")));
+    EXPECT_TRUE(
+        saveBackupPath(missing, QStringLiteral("x")).startsWith(QStringLiteral("打开工作端设置数据库错误。\r\n")));
     EXPECT_FALSE(QFile::exists(missing));
 }
 
@@ -53,10 +55,11 @@ TEST_F(ConnectionSettingsTest, AccountSetPathOfTheSettings)
         {QStringLiteral(""), QStringLiteral("wy.ZQ"), QStringLiteral("/opt/wuye/wy.ZQ")},
         {QStringLiteral("   "), QStringLiteral("wy.ZQ"), QStringLiteral("/opt/wuye/wy.ZQ")},
         {QStringLiteral("/"), QStringLiteral("wy.ZQ"), QStringLiteral("/wy.ZQ")},
-        {QStringLiteral("/data\\"), QStringLiteral("wy"), QStringLiteral("/data/wy")},  // no extension added
+        {QStringLiteral("/data\\"), QStringLiteral("wy"), QStringLiteral("/data/wy")}, // no extension added
     };
     for (const Case& c : cases)
-        EXPECT_EQ(accountSetPath(c.dataPath, c.database, QStringLiteral("/opt/wuye")), c.expected) << c.dataPath.toStdString();
+        EXPECT_EQ(accountSetPath(c.dataPath, c.database, QStringLiteral("/opt/wuye")), c.expected)
+            << c.dataPath.toStdString();
 }
 
 } // namespace

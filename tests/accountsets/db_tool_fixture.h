@@ -24,7 +24,8 @@ protected:
         ASSERT_TRUE(created.isEmpty()) << created.toStdString();
         db::Connection connection(db::nativeSqlite());
         ASSERT_FALSE(connection.openFile(path(name)).isError());
-        ASSERT_FALSE(connection.execute(QStringLiteral("CREATE TABLE ledger (id INTEGER PRIMARY KEY, n LONG)")).isError());
+        ASSERT_FALSE(
+            connection.execute(QStringLiteral("CREATE TABLE ledger (id INTEGER PRIMARY KEY, n LONG)")).isError());
         ASSERT_FALSE(connection.execute(QStringLiteral("CREATE TABLE counter (n LONG)")).isError());
         ASSERT_FALSE(connection.execute(QStringLiteral("INSERT INTO counter VALUES (%1)").arg(marker)).isError());
         for (int id = 0; id < 10; ++id)
@@ -32,10 +33,7 @@ protected:
     }
 
     // The first value of a query on a database file of the folder.
-    QString valueIn(const QString& name, const QString& sql) const
-    {
-        return wy::test::valueInFile(path(name), sql);
-    }
+    QString valueIn(const QString& name, const QString& sql) const { return wy::test::valueInFile(path(name), sql); }
 
     QString posSet(const QString& column) const
     {

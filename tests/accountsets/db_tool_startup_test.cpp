@@ -19,7 +19,6 @@
 namespace wy::accountsets {
 namespace {
 
-
 class MainWindow : public QMainWindow, public ui::LoadableWindow {
 public:
     MainWindow() { wy::ui::setMainWindow(this); }
@@ -57,7 +56,7 @@ TEST_F(StartUpWithDbTool, SavingAWorkingConnectionLetsTheLoginOpenTheAccountSet)
 {
     QDir().mkdir(path(QStringLiteral("data")));
     makeAccountSet(QStringLiteral("data/wy.ZQ"));
-    dialogs.answerMessage(ui::vbOK);  // "测试连接成功！"
+    dialogs.answerMessage(ui::vbOK); // "测试连接成功！"
     QString toolMode, toolRights;
     whenModalShown([&](QWidget* modal) {
         auto* tool = dynamic_cast<dlgDBMan*>(modal);
@@ -66,15 +65,15 @@ TEST_F(StartUpWithDbTool, SavingAWorkingConnectionLetsTheLoginOpenTheAccountSet)
         toolRights = wy::session::current().op.rights;
         tool->folderBox()->setPlainText(path(QStringLiteral("data")) + QStringLiteral("/\r\n"));
         tool->nameBox()->setText(QStringLiteral("wy.ZQ"));
-        tool->cmd(1)->click();  // 测试连接
-        tool->cmd(0)->click();  // 保存连接
+        tool->cmd(1)->click(); // 测试连接
+        tool->cmd(0)->click(); // 保存连接
         whenModalShown([](QWidget* next) {
             auto* login = dynamic_cast<startup::frmLogin*>(next);
             ASSERT_TRUE(login);
             login->txtField(0)->setText(QStringLiteral("admin"));
             login->cmd(0)->click();
         });
-        tool->cmd(2)->click();  // 退出
+        tool->cmd(2)->click(); // 退出
     });
 
     ASSERT_EQ(startup::Main(), startup::StartupEnd::MainWindowOpen);
@@ -87,7 +86,7 @@ TEST_F(StartUpWithDbTool, SavingAWorkingConnectionLetsTheLoginOpenTheAccountSet)
     EXPECT_EQ(wy::session::current().dataPath, path(QStringLiteral("data")));
     EXPECT_EQ(wy::session::current().aisFile, QStringLiteral("wy.ZQ"));
     EXPECT_EQ(wy::session::current().op.name, QStringLiteral("ADMIN"));
-    EXPECT_EQ(wy::session::current().op.rights, QStringLiteral("ALL=T"));  // the login's, not the tool's
+    EXPECT_EQ(wy::session::current().op.rights, QStringLiteral("ALL=T")); // the login's, not the tool's
 }
 
 TEST_F(StartUpWithDbTool, LeavingTheToolWithoutSavingEndsQuietly)

@@ -11,7 +11,6 @@
 namespace wy::accountsets {
 namespace {
 
-
 class DbToolWindow : public testing::DbToolTest {
 protected:
     void SetUp() override
@@ -51,13 +50,24 @@ TEST_F(DbToolWindow, EachModeShowsItsPanelButtonsAndHelp)
         bool settingsPanel;
         QString lab6, helpStart;
     } cases[] = {
-        {QStringLiteral(" 连接数据库设置 "), QStringLiteral("连接数据库设置："),
-         {QStringLiteral("保存连接"), QStringLiteral("测试连接"), QStringLiteral("退出")}, true, QString(),
+        {QStringLiteral(" 连接数据库设置 "),
+         QStringLiteral("连接数据库设置："),
+         {QStringLiteral("保存连接"), QStringLiteral("测试连接"), QStringLiteral("退出")},
+         true,
+         QString(),
          QStringLiteral("1、［数据库所在目录］")},
-        {QStringLiteral("备份"), QStringLiteral("帐务数据库备份："), {QStringLiteral("开始备份"), QStringLiteral("退出")},
-         false, QStringLiteral("指定服务器上备份目标文件："), QStringLiteral("1、帐务数据库只能备份")},
-        {QStringLiteral("恢复 "), QStringLiteral("帐务数据库恢复："), {QStringLiteral("开始恢复"), QStringLiteral("退出")},
-         false, QStringLiteral("指定服务器上要恢复的备份文件："), QStringLiteral("1、数据库恢复文件")},
+        {QStringLiteral("备份"),
+         QStringLiteral("帐务数据库备份："),
+         {QStringLiteral("开始备份"), QStringLiteral("退出")},
+         false,
+         QStringLiteral("指定服务器上备份目标文件："),
+         QStringLiteral("1、帐务数据库只能备份")},
+        {QStringLiteral("恢复 "),
+         QStringLiteral("帐务数据库恢复："),
+         {QStringLiteral("开始恢复"), QStringLiteral("退出")},
+         false,
+         QStringLiteral("指定服务器上要恢复的备份文件："),
+         QStringLiteral("1、数据库恢复文件")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word.toStdString());
@@ -120,12 +130,13 @@ TEST_F(DbToolWindow, SaveWritesTheFolderAndNameAsTyped)
 TEST_F(DbToolWindow, TestConnectionSaysWhyItFailed)
 {
     open(QStringLiteral("连接数据库设置"));
-    window->folderBox()->clear();  // the program folder
+    window->folderBox()->clear(); // the program folder
     window->nameBox()->setText(QStringLiteral("missing.ZQ"));
     dialogs.answerMessage(ui::vbOK);
     window->cmd(1)->click();
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("测试连接失败！\r\n\r\n错误原因：文件“") +
-                                                  path(QStringLiteral("missing.ZQ")) + QStringLiteral("”不存在。"));
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("测试连接失败！\r\n\r\n错误原因：文件“") + path(QStringLiteral("missing.ZQ"))
+                  + QStringLiteral("”不存在。"));
     EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("测试连接"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing.ZQ"))));
     EXPECT_EQ(posSet(QStringLiteral("FSQL_Database")), QString()) << "the test saves nothing";
@@ -163,7 +174,7 @@ TEST_F(DbToolWindow, EnterPressesTheFocusedButton)
         int button;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        QString message;  // empty: 退出, the tool closes with OK
+        QString message; // empty: 退出, the tool closes with OK
     } cases[] = {
         {QStringLiteral("连接数据库设置"), 2, Qt::Key_Return, Qt::NoModifier, QString()},
         {QStringLiteral("备份"), 1, Qt::Key_Enter, Qt::KeypadModifier, QString()},

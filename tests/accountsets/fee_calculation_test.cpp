@@ -35,7 +35,8 @@ protected:
     }
     QString unpaid(const QString& column)
     {
-        return value(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'"));
+        return value(QStringLiteral("SELECT ") + column
+                     + QStringLiteral(" FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'"));
     }
 };
 
@@ -53,8 +54,8 @@ TEST_F(SmallSet, CalculatesTheUnpaidRowsOfTheCurrentPeriod)
         const char* column;
         const char* expected;
     } cells[] = {
-        {"单价1", "123.46"}, {"单价2", "2"},       {"[01]", "123.46"},  {"[02]", "246.92"},
-        {"[03]", "25"},       {"[04]", ""},        {"本期金额", "148.46"}, {"滞纳金", "0"},
+        {"单价1", "123.46"},    {"单价2", "2"},        {"[01]", "123.46"},     {"[02]", "246.92"},
+        {"[03]", "25"},         {"[04]", ""},          {"本期金额", "148.46"}, {"滞纳金", "0"},
         {"应缴金额", "123.46"}, {"实缴金额", "123.5"}, {"实收大写", ""},       {"缴费期限", ""},
     };
     for (const auto& cell : cells)
@@ -72,9 +73,10 @@ TEST_F(SmallSet, DeadlineAndEmptyValueExpression)
     execute(QStringLiteral("UPDATE MM收费项目 SET 取值='' WHERE 取费代码='01'"));
     ASSERT_EQ(run(), QString());
     EXPECT_EQ(unpaid(QStringLiteral("缴费期限")), QStringLiteral("2024-01-20"));
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001' AND [01] IS NULL "
-                                   "AND [02] IS NULL")),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT COUNT(*) FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001' AND [01] IS NULL "
+                             "AND [02] IS NULL")),
+        QStringLiteral("1"));
     EXPECT_EQ(unpaid(QStringLiteral("本期金额")), QStringLiteral("25"));
 }
 
@@ -97,11 +99,12 @@ TEST_F(SmallSet, FailingItemUndoesEverything)
     };
     const QString before = feeRows();
     for (const Case& c : cases) {
-        execute(QStringLiteral("UPDATE MM收费项目 SET 取值='") + QString::fromUtf8(c.expression).replace(u'\'', QStringLiteral("''")) +
-                QStringLiteral("' WHERE 取费代码='03'"));
+        execute(QStringLiteral("UPDATE MM收费项目 SET 取值='")
+                + QString::fromUtf8(c.expression).replace(u'\'', QStringLiteral("''"))
+                + QStringLiteral("' WHERE 取费代码='03'"));
         const QString message = run();
         EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.message))) << c.expression << ": " << message.toStdString();
-        EXPECT_GT(message.size(), QString::fromUtf8(c.message).size()) << c.expression;  // and why
+        EXPECT_GT(message.size(), QString::fromUtf8(c.message).size()) << c.expression; // and why
         EXPECT_EQ(transState, QStringLiteral("ROLL"));
         EXPECT_FALSE(connection.inTransaction());
         EXPECT_EQ(feeRows(), before) << c.expression;
@@ -126,10 +129,7 @@ protected:
         FeeCalculationTest::SetUp();
         copyDemoSet();
     }
-    QString count(const QString& where)
-    {
-        return value(QStringLiteral("SELECT COUNT(*) FROM 交费 WHERE ") + where);
-    }
+    QString count(const QString& where) { return value(QStringLiteral("SELECT COUNT(*) FROM 交费 WHERE ") + where); }
 };
 
 // Every unpaid row of the demo's period: the metered and area items from the
@@ -144,7 +144,9 @@ TEST_F(DemoSet, AmountsFollowTheReadingsAndPrices)
     EXPECT_GT(rows.toInt(), 0);
     EXPECT_EQ(count(current + QStringLiteral(" AND Abs([03]-Int(([02]-[01])*原单价1*100+0.5)/100)<0.00001")), rows);
     EXPECT_EQ(count(current + QStringLiteral(" AND Abs([08]-原单价4)<0.00001")), rows);
-    EXPECT_EQ(count(current + QStringLiteral(" AND Abs(本期金额-(IIF(ISNULL([03]),0,[03])+IIF(ISNULL([05]),0,[05])+[07]+[08]))<0.00001")),
+    EXPECT_EQ(count(current
+                    + QStringLiteral(
+                        " AND Abs(本期金额-(IIF(ISNULL([03]),0,[03])+IIF(ISNULL([05]),0,[05])+[07]+[08]))<0.00001")),
               rows);
     EXPECT_EQ(count(current + QStringLiteral(" AND 本期金额>0 AND 应缴金额=本期金额+期初结余")), rows);
     EXPECT_EQ(value(QStringLiteral("SELECT [03] & '|' & 本期金额 FROM 交费 WHERE 用户编号='010110101'")),
@@ -156,7 +158,8 @@ TEST_F(FeeCalculationTest, DemoSetIsMadeCalculated)
 {
     ASSERT_EQ(schema::createDemoAccountSet(path, &calculateFeesOnFile), QString());
     open();
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM IC交费 WHERE 本期金额 IS NULL OR 本期金额<=0")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM IC交费 WHERE 本期金额 IS NULL OR 本期金额<=0")),
+              QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM IC交费 WHERE 单价1=0")), QStringLiteral("0"));
 }
 

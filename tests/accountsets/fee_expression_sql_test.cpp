@@ -13,7 +13,8 @@ TEST(FeeExpressionSql, TranslatesOneExpression)
     };
     const Case cases[] = {
         {"([02]-[01])*[单价1]", "([02]-[01])*[单价1]"},
-        {"  IIF([06]=1,[建筑面积]*[单价3]*0.5,[建筑面积]*[单价3]) ", "IIF([06]=1,[建筑面积]*[单价3]*0.5,[建筑面积]*[单价3])"},
+        {"  IIF([06]=1,[建筑面积]*[单价3]*0.5,[建筑面积]*[单价3]) ",
+         "IIF([06]=1,[建筑面积]*[单价3]*0.5,[建筑面积]*[单价3])"},
         {"SUBSTRING([用户编号],1,4)", "MID([用户编号],1,4)"},
         // Inside a string or a name these characters are data.
         {"IIF([备注信息]='a;b--c/*d select e',1,0)", "IIF([备注信息]='a;b--c/*d select e',1,0)"},

@@ -78,14 +78,18 @@ protected:
         executeAll({
             QStringLiteral("Insert into MM区域 (区号,名称) Values ('01','一区')"),
             QStringLiteral("Insert into MM楼座 (楼号,名称,区号) Values ('01','1号楼','01')"),
-            QStringLiteral("Insert into MMHouseType (FHouseTypeNo,FHouseType,原单价1,原单价2) Values ('01','住宅',123.46,2)"),
-            QStringLiteral("Insert into MM用户 (用户编号,区号,楼号,FHouseTypeNo,建筑面积) Values ('0001','01','01','01',80)"),
-            QStringLiteral("Insert into MM用户 (用户编号,区号,楼号,FHouseTypeNo,建筑面积) Values ('0002','01','01','01',90)"),
+            QStringLiteral(
+                "Insert into MMHouseType (FHouseTypeNo,FHouseType,原单价1,原单价2) Values ('01','住宅',123.46,2)"),
+            QStringLiteral(
+                "Insert into MM用户 (用户编号,区号,楼号,FHouseTypeNo,建筑面积) Values ('0001','01','01','01',80)"),
+            QStringLiteral(
+                "Insert into MM用户 (用户编号,区号,楼号,FHouseTypeNo,建筑面积) Values ('0002','01','01','01',90)"),
             item + QStringLiteral("('01','基本费',True,'[单价1]',1,True,True,'货币')"),
             item + QStringLiteral("('02','双倍数',True,'[01]*2',2,False,True,'数量')"),
             item + QStringLiteral("('03','公摊费',True,'[F1]/2',3,True,True,'货币')"),
             item + QStringLiteral("('04','停用费',False,'5',4,True,True,'货币')"),
-            QStringLiteral("Insert into MM分摊收费项目 (取费代码,取费名称,状态,计算顺序,数据类型) Values ('F1','楼道灯',True,1,'货币')"),
+            QStringLiteral("Insert into MM分摊收费项目 (取费代码,取费名称,状态,计算顺序,数据类型) Values "
+                           "('F1','楼道灯',True,1,'货币')"),
             QStringLiteral("Alter Table IC分摊费用 Add [F1] money NULL"),
         });
         ASSERT_EQ(createFeeViews(connection, QStringLiteral("分摊费用")), QString());

@@ -101,8 +101,10 @@ TEST_F(FeeViewsBuilder, FailureInTheCallersTransactionIsUndoneByTheCaller)
 TEST_F(FeeViewsBuilder, LaterViewFailureNamesThatView)
 {
     execute(QStringLiteral("Insert into MM分摊收费项目 (取费代码,取费名称,状态,计算顺序) Values ('F9','无列',True,9)"));
-    EXPECT_TRUE(createFeeViews(connection, QStringLiteral("交费")).startsWith(QStringLiteral("建立“交费_分摊费用”视图失败！\n\r")));
-    EXPECT_TRUE(createFeeViews(connection, QStringLiteral("分摊费用")).startsWith(QStringLiteral("建立“分摊费用”视图失败！\n\r")));
+    EXPECT_TRUE(createFeeViews(connection, QStringLiteral("交费"))
+                    .startsWith(QStringLiteral("建立“交费_分摊费用”视图失败！\n\r")));
+    EXPECT_TRUE(createFeeViews(connection, QStringLiteral("分摊费用"))
+                    .startsWith(QStringLiteral("建立“分摊费用”视图失败！\n\r")));
     EXPECT_EQ(value(QStringLiteral("SELECT F1 FROM 交费_分摊费用 WHERE 用户编号='0001'")), QStringLiteral("50"));
 }
 
@@ -113,11 +115,12 @@ TEST_F(FeeViewsBuilder, UnreadableItemTableChangesNothing)
         const char* table;
         const char* expected;
     };
-    db::Connection sqlite(db::nativeSqlite());  // the dialect renames no tables
+    db::Connection sqlite(db::nativeSqlite()); // the dialect renames no tables
     ASSERT_FALSE(sqlite.openFile(path).isError());
-    ASSERT_FALSE(sqlite.execute(QStringLiteral("PRAGMA legacy_alter_table=ON")).isError());  // views left unread
+    ASSERT_FALSE(sqlite.execute(QStringLiteral("PRAGMA legacy_alter_table=ON")).isError()); // views left unread
     auto rename = [&](const QString& from, const QString& to) {
-        const db::DbError error = sqlite.execute(QStringLiteral("ALTER TABLE ") + from + QStringLiteral(" RENAME TO ") + to);
+        const db::DbError error =
+            sqlite.execute(QStringLiteral("ALTER TABLE ") + from + QStringLiteral(" RENAME TO ") + to);
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
     };
     for (const Case& c : {Case{"MM收费项目", "读取收费项目表失败"}, Case{"MM分摊收费项目", "读取分摊收费项目表失败"}}) {

@@ -13,10 +13,13 @@ struct PeriodCase {
     const char* first;
     const char* last;
     std::optional<int> paymentDay;
-    const char* deadline;  // "" for none
+    const char* deadline; // "" for none
 };
 
-void PrintTo(const PeriodCase& c, std::ostream* out) { *out << c.id; }
+void PrintTo(const PeriodCase& c, std::ostream* out)
+{
+    *out << c.id;
+}
 
 class PeriodCalendar : public ::testing::TestWithParam<PeriodCase> {};
 

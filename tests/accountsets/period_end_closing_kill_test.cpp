@@ -117,21 +117,23 @@ TEST_F(LargeClosing, SecondWorkstationWaitsAndNeverSeesHalfAClosing)
 
     db::Connection second;
     ASSERT_FALSE(second.openFile(path).isError());
-    ASSERT_FALSE(second.beginTrans().isError());  // waits for the closing
+    ASSERT_FALSE(second.beginTrans().isError()); // waits for the closing
     const QString seenRows = nativeValue(path, u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = %1"_qs.arg(next));
     long long changed = 0;
-    ASSERT_FALSE(second.execute(u"UPDATE IC交费 SET 实缴金额 = 12.5 WHERE FPeriod = %1 AND 用户编号 = 'X000001'"_qs
-                                    .arg(next),
-                                &changed)
-                     .isError());
+    ASSERT_FALSE(
+        second
+            .execute(u"UPDATE IC交费 SET 实缴金额 = 12.5 WHERE FPeriod = %1 AND 用户编号 = 'X000001'"_qs.arg(next),
+                     &changed)
+            .isError());
     ASSERT_FALSE(second.commitTrans().isError());
     first.join();
 
     ASSERT_EQ(closing.error, QString());
     EXPECT_EQ(seenRows, expectedRows);
     EXPECT_EQ(changed, 1);
-    EXPECT_EQ(nativeValue(path, u"SELECT 实缴金额 FROM IC交费 WHERE FPeriod = %1 AND 用户编号 = 'X000001'"_qs.arg(next)),
-              u"12.5"_qs);
+    EXPECT_EQ(
+        nativeValue(path, u"SELECT 实缴金额 FROM IC交费 WHERE FPeriod = %1 AND 用户编号 = 'X000001'"_qs.arg(next)),
+        u"12.5"_qs);
 }
 
 } // namespace

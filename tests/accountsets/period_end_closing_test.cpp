@@ -26,10 +26,12 @@ protected:
         ASSERT_EQ(makeClosingSet(path), QString());
         // Balances and readings that differ by householder, one householder
         // cancelled, one without a row this period, a bill counter in use.
-        ASSERT_EQ(nativeExecute(path, u"UPDATE IC交费 SET 期末结余 = (rowid % 97) * 3.5 - 40, [02] = rowid % 41;"
-                                      "UPDATE MM用户 SET 注销日期 = '2000-01-01' WHERE 用户编号 = (SELECT MIN(用户编号) FROM MM用户);"
-                                      "DELETE FROM IC交费 WHERE 用户编号 = (SELECT MAX(用户编号) FROM MM用户);"
-                                      "UPDATE MM单据编号 SET FBillLastNo = 57"_qs),
+        ASSERT_EQ(nativeExecute(
+                      path,
+                      u"UPDATE IC交费 SET 期末结余 = (rowid % 97) * 3.5 - 40, [02] = rowid % 41;"
+                      "UPDATE MM用户 SET 注销日期 = '2000-01-01' WHERE 用户编号 = (SELECT MIN(用户编号) FROM MM用户);"
+                      "DELETE FROM IC交费 WHERE 用户编号 = (SELECT MAX(用户编号) FROM MM用户);"
+                      "UPDATE MM单据编号 SET FBillLastNo = 57"_qs),
                   QString());
         request = requestFor(path);
     }
@@ -60,9 +62,10 @@ TEST_F(Closing, CarriesEveryBalanceAndCarriedItemOfActiveHouseholders)
     const int next = result.next.code();
     EXPECT_EQ(carriedRows(path, next), expected);
     // Everything else starts afresh; items without a carry-forward are empty.
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = %1 AND (本期金额 <> 0 OR 滞纳金 <> 0 OR 应缴金额 <> 0 "
-                    "OR 实缴金额 <> 0 OR 期末结余 <> 0 OR FFlag <> '' OR [02] IS NOT NULL OR [03] IS NOT NULL)"_qs.arg(next)),
-              u"0"_qs);
+    EXPECT_EQ(
+        value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = %1 AND (本期金额 <> 0 OR 滞纳金 <> 0 OR 应缴金额 <> 0 "
+              "OR 实缴金额 <> 0 OR 期末结余 <> 0 OR FFlag <> '' OR [02] IS NOT NULL OR [03] IS NOT NULL)"_qs.arg(next)),
+        u"0"_qs);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = %1 AND 本期金额 = 0"_qs.arg(next)), buildings);
     EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs), QString::number(next));
     EXPECT_EQ(value(u"SELECT FCurrBeginDate FROM MMAisSet"_qs), request.firstDate.toString(u"yyyy-MM-dd"));
@@ -86,10 +89,13 @@ TEST_F(Closing, ReleasesAreasAndBuildingsByBothKeysDespiteNulls)
     // Building 23 of area 1 is in use; building 3 of area 12 is not, though
     // their keys joined read alike. A householder without area or building
     // must not keep anything. Area 12 keeps its flag: it still has a building.
-    ASSERT_EQ(nativeExecute(path, u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '1', '一'), ('Y', '12', '十二'), ('Y', '77', '空');"
-                                  "INSERT INTO MM楼座 (FFlag, 区号, 楼号, 名称) VALUES ('Y', '1', '23', 'a'), ('Y', '12', '3', 'b');"
-                                  "INSERT INTO MM用户 (用户编号, 区号, 楼号) VALUES ('N1', '1', '23'), ('N2', NULL, NULL)"_qs),
-              QString());
+    ASSERT_EQ(
+        nativeExecute(
+            path,
+            u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '1', '一'), ('Y', '12', '十二'), ('Y', '77', '空');"
+            "INSERT INTO MM楼座 (FFlag, 区号, 楼号, 名称) VALUES ('Y', '1', '23', 'a'), ('Y', '12', '3', 'b');"
+            "INSERT INTO MM用户 (用户编号, 区号, 楼号) VALUES ('N1', '1', '23'), ('N2', NULL, NULL)"_qs),
+        QString());
     ASSERT_EQ(closeSet(request).error, QString());
     EXPECT_EQ(value(u"SELECT FFlag FROM MM楼座 WHERE 区号 = '1' AND 楼号 = '23'"_qs), u"Y"_qs);
     EXPECT_EQ(value(u"SELECT FFlag FROM MM楼座 WHERE 区号 = '12' AND 楼号 = '3'"_qs), u"N"_qs);
@@ -110,11 +116,12 @@ protected:
     {
         Closing::SetUp();
         const int year = request.current.year;
-        ASSERT_EQ(nativeExecute(path, u"UPDATE IC交费 SET FPeriod = %1;UPDATE IC分摊费用 SET FPeriod = %1;"
-                                      "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %2, FJFEndDay = 20"_qs
-                                          .arg(year * 100 + 12)
-                                          .arg(year)),
-                  QString());
+        ASSERT_EQ(
+            nativeExecute(path,
+                          u"UPDATE IC交费 SET FPeriod = %1;UPDATE IC分摊费用 SET FPeriod = %1;"
+                          "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %2, FJFEndDay = 20"_qs.arg(year * 100 + 12)
+                              .arg(year)),
+            QString());
         request = requestFor(path);
         copy = yearEndCopyPath(path, year);
     }
@@ -137,7 +144,7 @@ TEST_F(YearEnd, CopiesTheSetAsClosedBesideItAndSaysSo)
 
 TEST_F(YearEnd, FailedCopyStopsTheClosing)
 {
-    ASSERT_TRUE(QDir().mkpath(copy + u"/in_the_way"_qs));  // a folder where the copy goes
+    ASSERT_TRUE(QDir().mkpath(copy + u"/in_the_way"_qs)); // a folder where the copy goes
     const ClosingResult result = closeSet(request);
     EXPECT_TRUE(result.error.startsWith(u"生成原帐套的副本失败！\r\n"_qs)) << qPrintable(result.error);
     EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs), QString::number(request.current.code()));
@@ -167,7 +174,8 @@ TEST(NextPeriodDates, ChecksInTheDialogsOrder)
 {
     EXPECT_EQ(checkNextPeriodDates(u"2007-07-01"_qs, u" "_qs), u"下一会计期间结束日期不能为空！"_qs);
     EXPECT_EQ(checkNextPeriodDates(u"2007-07-01"_qs, u"2007-07-32"_qs), u"下一会计期间结束日期无效！"_qs);
-    EXPECT_EQ(checkNextPeriodDates(u"2007-07-01"_qs, u"2007-06-30"_qs), u"日期无效获下期结束日期不能小于下期开始日期！"_qs);
+    EXPECT_EQ(checkNextPeriodDates(u"2007-07-01"_qs, u"2007-06-30"_qs),
+              u"日期无效获下期结束日期不能小于下期开始日期！"_qs);
     EXPECT_EQ(checkNextPeriodDates(u"2007-07-01"_qs, u"2007-07-31"_qs), QString());
 }
 

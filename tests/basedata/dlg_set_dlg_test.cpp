@@ -99,7 +99,7 @@ struct Section {
     const char* word;
     const char* caption;
     int fields;
-    const char* firstLabel;  // the caption of the first label shown
+    const char* firstLabel; // the caption of the first label shown
 };
 
 const Section sections[] = {
@@ -246,10 +246,9 @@ TEST_F(DlgSetDlgTest, EnterWalksTheFieldsAndTheOverlaysToTheOkButton)
         press(Qt::Key_Return);
     }
     walked.push_back(QApplication::focusWidget());
-    const std::vector<QWidget*> expected = {
-        editor->field(0), editor->field(1), editor->check(0), editor->field(3), editor->field(4), editor->field(5),
-        editor->check(1), editor->check(2), editor->check(3), editor->field(9), editor->field(10),
-        editor->button(0)};
+    const std::vector<QWidget*> expected = {editor->field(0), editor->field(1), editor->check(0),  editor->field(3),
+                                            editor->field(4), editor->field(5), editor->check(1),  editor->check(2),
+                                            editor->check(3), editor->field(9), editor->field(10), editor->button(0)};
     EXPECT_EQ(walked, expected);
 }
 
@@ -258,7 +257,7 @@ TEST_F(DlgSetDlgTest, TheFeeItemsDataTypesFollowThePayableFlag)
     open(u"增加"_s, u"MM收费项目"_s);
     QComboBox* types = editor->combo(1);
     EXPECT_EQ(types->count(), 0) << "a new item has no types until a role is ticked";
-    editor->check(2)->setChecked(true);  // 属应缴费否
+    editor->check(2)->setChecked(true); // 属应缴费否
     EXPECT_EQ(editor->field(7)->text(), "Yes");
     EXPECT_EQ(types->count(), 1);
     EXPECT_EQ(editor->field(11)->text(), "货币");
@@ -280,7 +279,8 @@ TEST_F(DlgSetDlgTest, TheFeeItemsDataTypesFollowThePayableFlag)
     EXPECT_EQ(para().value(17), "数量");
 
     // A payable item stored with another type shows it; flags arrive in any case.
-    QStringList stored = {u"05"_s, u"电费"_s, u"使用"_s, {}, {}, u"5"_s, {}, u"yes"_s, {}, {}, {}, u"数量"_s, {}, u"YES"_s};
+    QStringList stored = {u"05"_s,  u"电费"_s, u"使用"_s, {}, {},        u"5"_s, {},
+                          u"yes"_s, {},        {},        {}, u"数量"_s, {},     u"YES"_s};
     open(u"修改"_s, u"MM收费项目"_s, stored, u"Y"_s);
     EXPECT_TRUE(editor->field(0)->isReadOnly());
     EXPECT_FALSE(editor->field(1)->isReadOnly()) << "a reserved item is changed like any other";
@@ -336,8 +336,8 @@ TEST_F(DlgSetDlgTest, OperatorsKeepTheirKindAndNeverSeeAStoredPassword)
     EXPECT_EQ(para().value(2), "OK");
     EXPECT_EQ(para().value(18), "secret") << "the writer hashes it; it is never stored as typed";
 
-    QStringList row = {u"0001"_s, u"王丽"_s, {}, {}, {}, {}, {}, {}, u"系统操作员"_s, u"1"_s, u"在职"_s, {},
-                       u"$argon2id$v=19$m=…"_s};
+    QStringList row = {
+        u"0001"_s, u"王丽"_s, {}, {}, {}, {}, {}, {}, u"系统操作员"_s, u"1"_s, u"在职"_s, {}, u"$argon2id$v=19$m=…"_s};
     open(u"修改"_s, u"GY_SYSTEM"_s, row);
     EXPECT_EQ(editor->password(0)->text(), "");
     EXPECT_EQ(editor->password(0)->placeholderText(), "不修改");

@@ -4,25 +4,25 @@
 
 #include "platform/db/connection.h"
 #include "platform/registry/registry.h"
-#include "session/session.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/window_registry.h"
 #include "schema/demo_account_set.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
+#include "session/session.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QTimer>
-#include <deque>
-#include <functional>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace wy::basedata;
@@ -105,7 +105,7 @@ protected:
 
 struct Opening {
     const char* word;
-    const char* tab;  // empty: the list the window opens with
+    const char* tab; // empty: the list the window opens with
     const char* table;
     const char* caption;
     const char* firstShownColumn;
@@ -203,7 +203,7 @@ TEST_F(DlgSetTest, TheFilterListsOnlyTheChosenItemsAndAllAgain)
     auto* combo = window->findChild<QComboBox*>();
     ASSERT_TRUE(combo);
     EXPECT_EQ(combo->currentText(), "< 全部项目 >");
-    emit combo->activated(1);  // 属缴费的项目
+    emit combo->activated(1); // 属缴费的项目
     const int charged = window->recCount();
     EXPECT_LT(charged, all);
     EXPECT_GT(charged, 0);
@@ -258,7 +258,7 @@ public:
         wy::session::argArray(u"SetDlgPara")[2] = "OK";
         wy::session::argArray(u"SetDlgPara")[7] = "03";
     }
-    QString resultSlot() const override { return "ERROR"; }  // never shown
+    QString resultSlot() const override { return "ERROR"; } // never shown
 };
 
 } // namespace
@@ -331,7 +331,7 @@ TEST_F(DlgSetTest, AFeeItemAddedThroughTheEditorBecomesAColumnOfTheFeeView)
         e.field(1)->setText("O'热水费");
         e.field(4)->setText("[02]*2");
         e.check(0)->setChecked(true);
-        e.check(2)->setChecked(true);  // payable: money
+        e.check(2)->setChecked(true); // payable: money
         e.check(3)->setChecked(true);
         e.button(0)->click();
     });
@@ -374,8 +374,8 @@ TEST_F(DlgSetTest, AHouseholderTypeIsChangedThroughTheEditorAndTheListShowsIt)
     wy::db::Connection conn;
     ASSERT_FALSE(conn.openFile(dir.filePath("DEMO.ZQ")).isError());
     wy::db::Recordset rs;
-    ASSERT_FALSE(rs.open("SELECT FHouseType, 原单价1 FROM MMHouseType WHERE FHouseTypeNo='" + code + "'", conn)
-                     .isError());
+    ASSERT_FALSE(
+        rs.open("SELECT FHouseType, 原单价1 FROM MMHouseType WHERE FHouseTypeNo='" + code + "'", conn).isError());
     EXPECT_EQ(rs.value(0).toText(), "商铺甲");
     EXPECT_EQ(rs.value(1).asDouble(), 12.5);
     const int row = window->grid()->currentRow();

@@ -81,9 +81,9 @@ protected:
     // Everything a failed change must leave as it was.
     QString snapshot()
     {
-        return feeRows() + u"\n"_s + rowsText(u"SELECT * FROM MM收费项目 ORDER BY 取费代码"_s) + u"\n"_s +
-               rowsText(u"SELECT * FROM MMFieldInfo ORDER BY Table_Name, Field_Name"_s) + u"\n"_s +
-               viewColumns(u"交费"_s).join(u',') + u"\n"_s + viewColumns(u"交费_分摊费用"_s).join(u',');
+        return feeRows() + u"\n"_s + rowsText(u"SELECT * FROM MM收费项目 ORDER BY 取费代码"_s) + u"\n"_s
+            + rowsText(u"SELECT * FROM MMFieldInfo ORDER BY Table_Name, Field_Name"_s) + u"\n"_s
+            + viewColumns(u"交费"_s).join(u',') + u"\n"_s + viewColumns(u"交费_分摊费用"_s).join(u',');
     }
 };
 
@@ -156,8 +156,7 @@ TEST_F(FeeItemSchema, RenamingFollowsInTheDictionaryAndTheDefinitionsOverTheFeeV
         u"Insert into OUTINI (ID,Node,Example) Values (2,'表','用户')"_s,
         u"Insert into OUTINI (ID,Node,HZField_Name) Values (2,'输出','O''水费')"_s,
     });
-    const SchemaStepResult result =
-        renameItem({u"05"_s, u"自来'水费"_s, {}, u"7"_s, {}, u"数值"_s, {}}, u"O'水费"_s);
+    const SchemaStepResult result = renameItem({u"05"_s, u"自来'水费"_s, {}, u"7"_s, {}, u"数值"_s, {}}, u"O'水费"_s);
     ASSERT_TRUE(result.done()) << result.text.toStdString();
     EXPECT_EQ(dictionaryRow(u"05"_s), u"交费|107|05|5|8|0|10|自来'水费||False"_s);
     EXPECT_EQ(rowsText(u"SELECT ID, HZField_Name FROM OUTINI WHERE Node='输出' AND ID<3 ORDER BY ID"_s),

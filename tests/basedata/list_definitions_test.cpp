@@ -28,8 +28,8 @@ const ListCase lists[] = {
      "IIF(缴费否,'Yes',''),IIF(计算否,'Yes',''),说明,结转,数据类型,IIF(显示,'Yes',''),IIF(分摊项目,'Yes','') "
      "From MM收费项目 ORDER BY 计算顺序",
      15, "SFXM", "常规收费项目"},
-    {"MM辅助收费项目", "Select FFlag,取费代码,取费名称,取值,计算顺序 From MM辅助收费项目 ORDER BY 计算顺序", 5,
-     "SFXM", "辅助收费项目"},
+    {"MM辅助收费项目", "Select FFlag,取费代码,取费名称,取值,计算顺序 From MM辅助收费项目 ORDER BY 计算顺序", 5, "SFXM",
+     "辅助收费项目"},
     {"MMHOUSETYPE",
      "Select FFlag,FHouseTypeNo,FHouseType,原单价1,原单价2,原单价3,原单价4,原单价5,原单价6,原单价7,原单价8,原单价9 "
      "From MMHOUSETYPE",
@@ -46,8 +46,9 @@ const ListCase lists[] = {
      "Select FFlag,FNo,FName,别名,分机号码,住址,联系电话,聘用日期,出生日期,身份证号,工作,状态,备注 From MMEMPLOYEE", 13,
      "", "全部人员资料"},
     // The password column is never read into the window.
-    {"GY_SYSTEM", "Select FFlag,FNo,FName,分机号码,住址,联系电话,聘用日期,出生日期,身份证号,工作,折扣,状态,备注 From GY_SYSTEM",
-     13, "", "系统操作员"},
+    {"GY_SYSTEM",
+     "Select FFlag,FNo,FName,分机号码,住址,联系电话,聘用日期,出生日期,身份证号,工作,折扣,状态,备注 From GY_SYSTEM", 13,
+     "", "系统操作员"},
     {"GY_QT", "Select FFlag,FNo,FName,别名,分机号码,住址,联系电话,聘用日期,出生日期,身份证号,工作,状态,备注 From GY_QT",
      13, "", "其他人员"},
 };

@@ -15,9 +15,14 @@ TEST(RecordCodes, TheNextCodeCountsTheTrailingDigitsUpAndPreviousUndoesIt)
         QString next;
     };
     const Case cases[] = {
-        {u"A009"_s, u"A010"_s}, {u"0099"_s, u"0100"_s}, {u"12"_s, u"13"_s},
-        {u"999"_s, u"1000"_s},  {u"L1-9"_s, u"L1-10"_s}, {u"B12C"_s, u"B12C"_s},
-        {{}, {}},               {u"A00000000000000000000009"_s, u"A00000000000000000000010"_s},
+        {u"A009"_s, u"A010"_s},
+        {u"0099"_s, u"0100"_s},
+        {u"12"_s, u"13"_s},
+        {u"999"_s, u"1000"_s},
+        {u"L1-9"_s, u"L1-10"_s},
+        {u"B12C"_s, u"B12C"_s},
+        {{}, {}},
+        {u"A00000000000000000000009"_s, u"A00000000000000000000010"_s},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(nextCode(c.code), c.next) << c.code.toStdString();

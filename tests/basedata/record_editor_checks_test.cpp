@@ -11,9 +11,9 @@ using namespace Qt::StringLiterals;
 struct CheckCase {
     QString table;
     QStringList texts;
-    QString message;       // empty: accepted
-    int field;             // the field that gets the focus
-    QStringList returned;  // the texts afterwards; empty: not looked at
+    QString message;      // empty: accepted
+    int field;            // the field that gets the focus
+    QStringList returned; // the texts afterwards; empty: not looked at
 };
 
 std::vector<EditorField> fieldsOf(const QStringList& texts, const std::map<int, int>& limits = {})
@@ -45,9 +45,15 @@ TEST(RecordEditorChecks, ValidateFieldsRefusesMissingValuesAndFormatsTheKeys)
         {u"MM辅助收费项目"_s, {u"A01"_s, u"停车"_s}, {}, 0, {u"a01"_s, u"停车"_s}},
         {u"MM收费项目"_s, feeItem(u"3"_s, {}, {}, u"货币"_s), u"取费名称不能为空。"_s, 0, {}},
         {u"MM收费项目"_s, feeItem(u"3"_s, u"水费"_s, {}, {}), u"项目数据类型没有指定。"_s, 0, {}},
-        {u"MM收费项目"_s, feeItem(u" 3 "_s, u"水费"_s, u" 本项 "_s, u"货币"_s), {}, 0,
+        {u"MM收费项目"_s,
+         feeItem(u" 3 "_s, u"水费"_s, u" 本项 "_s, u"货币"_s),
+         {},
+         0,
          feeItem(u"03"_s, u"水费"_s, u"03"_s, u"货币"_s)},
-        {u"MM收费项目"_s, feeItem(u"12"_s, u"水费"_s, u"本项目"_s, u"数量"_s), {}, 0,
+        {u"MM收费项目"_s,
+         feeItem(u"12"_s, u"水费"_s, u"本项目"_s, u"数量"_s),
+         {},
+         0,
          feeItem(u"12"_s, u"水费"_s, u"本项目"_s, u"数量"_s)},
     };
     for (const CheckCase& c : cases) {
@@ -71,8 +77,12 @@ TEST(RecordEditorChecks, TextsLongerThanTheirGbkByteLimitAreRefusedWithTheirFiel
         bool refused;
     };
     const LimitCase cases[] = {
-        {u"0001"_s, 4, false},  {u"00001"_s, 4, true}, {u"一区"_s, 4, false},
-        {u"一区a"_s, 4, true},  {u"一二三"_s, 4, true}, {u"一二三四五六七八九十"_s, 20, false},
+        {u"0001"_s, 4, false},
+        {u"00001"_s, 4, true},
+        {u"一区"_s, 4, false},
+        {u"一区a"_s, 4, true},
+        {u"一二三"_s, 4, true},
+        {u"一二三四五六七八九十"_s, 20, false},
         {u"一二三四五六七八九十a"_s, 20, true},
     };
     for (const LimitCase& c : cases) {

@@ -63,7 +63,10 @@ protected:
         return list;
     }
 
-    RecordWriter areas() { return {connection, u"MM区域"_s, u"区域"_s, columns({u"FFlag"_s, u"区号"_s, u"名称"_s}), 202401}; }
+    RecordWriter areas()
+    {
+        return {connection, u"MM区域"_s, u"区域"_s, columns({u"FFlag"_s, u"区号"_s, u"名称"_s}), 202401};
+    }
     RecordWriter buildings()
     {
         return {connection, u"MM楼座"_s, u"楼座"_s,
@@ -176,10 +179,10 @@ TEST_F(RecordWriterTest, OperatorPasswordsAreHashedNeverListedAndKeptWhenLeftEmp
 
 TEST_F(RecordWriterTest, APrintStyleWithABadExpressionIsNotSaved)
 {
-    RecordWriter writer{connection, u"MM打印样式"_s, u"打印样式"_s,
-                        columns({u"FFlag"_s, u"行号"_s, u"编码"_s, u"项目"_s, u"金额"_s, u"打印否"_s},
-                                {{}, u"N"_s, {}, {}, {}, {}}),
-                        202401};
+    RecordWriter writer{
+        connection, u"MM打印样式"_s, u"打印样式"_s,
+        columns({u"FFlag"_s, u"行号"_s, u"编码"_s, u"项目"_s, u"金额"_s, u"打印否"_s}, {{}, u"N"_s, {}, {}, {}, {}}),
+        202401};
     writer.remove({u"N"_s, u"3"_s});
     QStringList bad{u"N"_s, u"3"_s, {}, {}, u"[无此列]"_s, {}};
     const RecordOutcome refused = writer.add(bad);
@@ -193,7 +196,8 @@ TEST_F(RecordWriterTest, APrintStyleWithABadExpressionIsNotSaved)
 TEST_F(RecordWriterTest, AFeeItemAddedIsCalculatedAndDeletingItKeepsEveryOtherValue)
 {
     RecordWriter writer = feeItems();
-    QStringList item{u"N"_s, u"05"_s, u"O'水费"_s, u"使用"_s, u"[01]*3"_s, u"5"_s, u"Yes"_s, u"Yes"_s, {}, u"货币"_s, {}};
+    QStringList item{u"N"_s,   u"05"_s,  u"O'水费"_s, u"使用"_s, u"[01]*3"_s, u"5"_s,
+                     u"Yes"_s, u"Yes"_s, {},          u"货币"_s, {}};
     const RecordOutcome added = writer.add(item);
     ASSERT_EQ(added.kind, Kind::Saved) << added.message.toStdString();
     EXPECT_EQ(value(u"SELECT count([05]) FROM 交费"_s), u"0"_s);

@@ -37,8 +37,10 @@ void BillAccountSet::SetUp()
     scoped = std::make_unique<ui::ScopedDialogs>(dialogs);
     ASSERT_EQ(services::OpenAisConn(false), QString());
     // One paid bill: the fees are calculated; the cashier took the payment.
-    execute("UPDATE IC交费 SET 滞纳金=0, 实缴金额=应缴金额, 期末结余=0, 单据编号=12, 缴费日期='2026-12-12', 收费操作人='王丽', "
-            "实收大写='', 备注信息='请保留收据' WHERE 用户编号='" + PaidHouseholder + "'");
+    execute("UPDATE IC交费 SET 滞纳金=0, 实缴金额=应缴金额, 期末结余=0, 单据编号=12, 缴费日期='2026-12-12', "
+            "收费操作人='王丽', "
+            "实收大写='', 备注信息='请保留收据' WHERE 用户编号='"
+            + PaidHouseholder + "'");
     ASSERT_TRUE(services::LoadAisSet());
 }
 
@@ -48,7 +50,10 @@ void BillAccountSet::TearDown()
     services::ResetAisConn();
 }
 
-db::Connection& BillAccountSet::connection() { return services::AisConn(); }
+db::Connection& BillAccountSet::connection()
+{
+    return services::AisConn();
+}
 
 void BillAccountSet::execute(const QString& sql)
 {
@@ -56,6 +61,9 @@ void BillAccountSet::execute(const QString& sql)
     ASSERT_FALSE(error.isError()) << qPrintable(sql) << ": " << qPrintable(error.description);
 }
 
-QString BillAccountSet::condition() const { return "用户编号='" + PaidHouseholder + "'"; }
+QString BillAccountSet::condition() const
+{
+    return "用户编号='" + PaidHouseholder + "'";
+}
 
 } // namespace wy::billprint::testing

@@ -10,7 +10,7 @@
 
 namespace wy::db {
 class Connection;
-}
+} // namespace wy::db
 
 namespace wy::billprint::testing {
 
@@ -25,7 +25,7 @@ protected:
 
     db::Connection& connection();
     void execute(const QString& sql);
-    QString condition() const;  // the paid householder's fee row
+    QString condition() const; // the paid householder's fee row
 
     QTemporaryDir dir;
     ui::ScriptedDialogs dialogs;

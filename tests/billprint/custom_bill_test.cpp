@@ -1,7 +1,7 @@
 // The custom bill drawn from the print-style tables over the demo account set.
 #include "billprint/bill_account_set.h"
-#include "billprint/page_texts.h"
 #include "billprint/custom_bill.h"
+#include "billprint/page_texts.h"
 #include "platform/db/recordset.h"
 #include "platform/print/fixed_metrics.h"
 #include "platform/print/print_surface.h"
@@ -27,7 +27,7 @@ protected:
     print::PrintSurface surface{11906, 16838, metrics};
 };
 
-constexpr int Left = 57;  // the default left margin of 1 mm; the top margin is 0
+constexpr int Left = 57; // the default left margin of 1 mm; the top margin is 0
 
 TEST_F(CustomBill, PrintsTheDemoStyleAndFillsTheAmountInCapitals)
 {
@@ -70,8 +70,10 @@ TEST_F(CustomBill, NineFeeLinesTakeTwoPagesWithASubtotalAndPageNumbers)
 {
     execute("DELETE FROM MM打印样式");
     for (int line = 1; line <= 9; ++line)
-        execute(QString("INSERT INTO MM打印样式 (行号, 编码, 项目, 金额, 状态) VALUES (%1, '''%1''', '''第%1行''', '10.5', -1)")
-                    .arg(line));
+        execute(
+            QString(
+                "INSERT INTO MM打印样式 (行号, 编码, 项目, 金额, 状态) VALUES (%1, '''%1''', '''第%1行''', '10.5', -1)")
+                .arg(line));
     execute("INSERT INTO MM打印样式 (行号, 项目, 打印否, 状态) VALUES (20, '''不印''', 'False', -1)");
     ASSERT_EQ(draw("编码列=不打印\r\nL=0\r\nT=10"), QString());
     const print::PageModel model = surface.endDoc();

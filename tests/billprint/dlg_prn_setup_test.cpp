@@ -36,10 +36,7 @@ protected:
         return *dialog;
     }
     static QString arg(int slot) { return wy::session::argArray(u"PrnSetupArgs").value(slot); }
-    static void type(QLineEdit* box, const QString& text)
-    {
-        box->setText(text);
-    }
+    static void type(QLineEdit* box, const QString& text) { box->setText(text); }
 
     std::unique_ptr<DlgPrnSetup> dialog;
 };
@@ -118,13 +115,13 @@ TEST_F(PrnSetupDialog, SaveStoresTheBlockAndAddsAMissingBillRow)
 {
     execute("DELETE FROM MMBillGroup WHERE FBillType='缴纳单'");
     DlgPrnSetup& d = load("DR=标准单据");
-    d.cboField(2)->setCurrentIndex(1);  // 自定义单据
+    d.cboField(2)->setCurrentIndex(1); // 自定义单据
     d.cmd(2)->click();
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(services::GetItemValue(arg(4), "DR", "?"), "自定义单据");
     QString error;
     EXPECT_EQ(readBillSettings(connection(), PaymentBillType, error), arg(4));
-    EXPECT_EQ(arg(2), QString());  // the dialog stays open
+    EXPECT_EQ(arg(2), QString()); // the dialog stays open
 }
 
 TEST_F(PrnSetupDialog, AClosedYearIsShownReadOnlyAndCannotBeSaved)
@@ -135,7 +132,7 @@ TEST_F(PrnSetupDialog, AClosedYearIsShownReadOnlyAndCannotBeSaved)
     EXPECT_EQ(d.windowTitle(), "打印参数设置（只读）");
     EXPECT_TRUE(d.txtField(5)->isReadOnly());
     EXPECT_FALSE(d.cmd(2)->isEnabled());
-    EXPECT_EQ(d.cboField(2)->count(), 4);  // report mode
+    EXPECT_EQ(d.cboField(2)->count(), 4); // report mode
 }
 
 TEST_F(PrnSetupDialog, AValueTheListLacksIsKeptAndEscCancels)
@@ -147,7 +144,7 @@ TEST_F(PrnSetupDialog, AValueTheListLacksIsKeptAndEscCancels)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&d, &escape);
     EXPECT_EQ(arg(2), "CANCEL");
-    EXPECT_EQ(arg(4), "DR=特定单据\r\nSCOPE=ROW");  // fields are not written
+    EXPECT_EQ(arg(4), "DR=特定单据\r\nSCOPE=ROW"); // fields are not written
 }
 
 // Enter on a focused button presses it, as in every dialog of the program;
@@ -155,7 +152,7 @@ TEST_F(PrnSetupDialog, AValueTheListLacksIsKeptAndEscCancels)
 TEST_F(PrnSetupDialog, EnterPressesTheFocusedButtonOnly)
 {
     const struct {
-        int button;  // -1: the first-page box
+        int button; // -1: the first-page box
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         const char* result;

@@ -59,7 +59,7 @@ TEST(PaperTable, FindsAPaperBySizeOrMakesTheSizeTheCustomPaper)
     } cases[] = {
         {210, 297, 1, 9, "100", "100"},
         {98.6, 190.5, 10, 37, "100", "100"},
-        {297, 210, 14, 256, "297", "210"},  // sizes are not tried turned
+        {297, 210, 14, 256, "297", "210"}, // sizes are not tried turned
         {123.4, 80, 14, 256, "123.4", "80"},
     };
     for (const Case& c : cases) {
@@ -74,8 +74,7 @@ TEST(PaperTable, FindsAPaperBySizeOrMakesTheSizeTheCustomPaper)
 
 TEST(PrinterSetup, TheBlockChoosesPrinterPaperAndOrientationForTheJobOnly)
 {
-    const print::JobSetup chosen =
-        jobFromSettings("MRPRN=F\r\nPRN=pdf 文件\r\nO=2\r\nP=256\r\nW=241\r\nH=93", "收据");
+    const print::JobSetup chosen = jobFromSettings("MRPRN=F\r\nPRN=pdf 文件\r\nO=2\r\nP=256\r\nW=241\r\nH=93", "收据");
     EXPECT_EQ(chosen.printer, print::PdfPrinterName);
     EXPECT_EQ(chosen.orientation, print::Orientation::Landscape);
     EXPECT_EQ(std::make_pair(chosen.paperWidthMM, chosen.paperHeightMM), std::make_pair(241.0, 93.0));
@@ -93,7 +92,7 @@ using PrinterSetupFailure = testing::BillAccountSet;
 
 TEST_F(PrinterSetupFailure, AFailedSetUpTellsTheOperatorWhy)
 {
-    dialogs.answerFile(QString());  // no file chosen: the job stops without a message
+    dialogs.answerFile(QString()); // no file chosen: the job stops without a message
     EXPECT_FALSE(prepareJob("PRN=PDF 文件\r\nW=210\r\nH=297", "收据"));
     EXPECT_TRUE(dialogs.messages().empty());
 

@@ -1,8 +1,8 @@
 // The standard bill laid out over the demo account set, and both bills
 // printed to PDF through the PDF pseudo-printer.
 #include "billprint/bill_account_set.h"
-#include "billprint/page_texts.h"
 #include "billprint/custom_bill.h"
+#include "billprint/page_texts.h"
 #include "billprint/standard_bill.h"
 #include "billprint/standard_bill_layout.h"
 #include "platform/print/fixed_metrics.h"
@@ -82,8 +82,8 @@ TEST_F(StandardBill, BillsWithoutPageNumbersFollowEachOtherWithTheSpacing)
 {
     execute("UPDATE IC交费 SET 实缴金额=1 WHERE 用户编号='010110102'");
     const print::LayoutResult result = layOutStandardBills(
-        connection(), {"预览,无页码", "用户编号='010110101' OR 用户编号='010110102'", "YBT1=5\r\nT=0", "收据"}, 11906, 16838,
-        metrics);
+        connection(), {"预览,无页码", "用户编号='010110101' OR 用户编号='010110102'", "YBT1=5\r\nT=0", "收据"}, 11906,
+        16838, metrics);
     ASSERT_FALSE(result.error) << qPrintable(result.error.message);
     const print::Page& page = result.model.pages.at(0);
     EXPECT_FALSE(findText(page, "第"));
@@ -95,11 +95,12 @@ TEST_F(StandardBill, BillsWithoutPageNumbersFollowEachOtherWithTheSpacing)
 TEST_F(StandardBill, TooManyFeeItemsFailTheSetUp)
 {
     for (int i = 0; i < 53; ++i)
-        execute(QString("Insert into MM收费项目 (FFlag,取费代码,取费名称,状态,单位,取值,计算顺序,输入值否,缴费否,计算否,"
-                        "说明,结转,数据类型,显示,分摊项目) Values ('N','V%1','值%1',True,'','',%2,True,False,False,'','',"
-                        "'数值',True,False)")
-                    .arg(i)
-                    .arg(100 + i));
+        execute(
+            QString("Insert into MM收费项目 (FFlag,取费代码,取费名称,状态,单位,取值,计算顺序,输入值否,缴费否,计算否,"
+                    "说明,结转,数据类型,显示,分摊项目) Values ('N','V%1','值%1',True,'','',%2,True,False,False,'','',"
+                    "'数值',True,False)")
+                .arg(i)
+                .arg(100 + i));
     const print::LayoutResult result = layOut("打印");
     EXPECT_EQ(result.error.kind, print::PrintError::Kind::Failed);
     EXPECT_TRUE(result.error.message.contains("备用标签")) << qPrintable(result.error.message);
@@ -146,8 +147,7 @@ TEST_F(StandardBill, BothBillsOfTheDemoHouseholderPrintToPdf)
         EXPECT_TRUE(standard.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(standard);
     const QString custom = pdfText(dir.filePath("custom.pdf"));
     for (const char* expected : {"阳光物业管理有限公司收费收据", "户名：赵红力", "水费", "64.00", "154.32",
-                                 "合计人民币(大写)", "叁佰肆拾贰元整", "￥342.00",
-                                 "请保留"})
+                                 "合计人民币(大写)", "叁佰肆拾贰元整", "￥342.00", "请保留"})
         EXPECT_TRUE(custom.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(custom);
 }
 

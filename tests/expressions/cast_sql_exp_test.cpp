@@ -12,10 +12,13 @@ struct TranslationCase {
     const char* expression;
     const char* translated;
     const char* error;
-    const char* rest;  // what GetExp leaves unread
+    const char* rest; // what GetExp leaves unread
 };
 
-void PrintTo(const TranslationCase& c, std::ostream* os) { *os << c.expression; }
+void PrintTo(const TranslationCase& c, std::ostream* os)
+{
+    *os << c.expression;
+}
 
 class CastSqlExpTest : public ::testing::TestWithParam<TranslationCase> {};
 
@@ -32,34 +35,32 @@ TEST_P(CastSqlExpTest, Translates)
 
 INSTANTIATE_TEST_SUITE_P(
     CopiedAsWritten, CastSqlExpTest,
-    ::testing::Values(
-        TranslationCase{"[期初结余]+[本期金额]", "[期初结余]+[本期金额]", "", ""},
-        TranslationCase{"  [a] * 1.5 - -2 ", "  [a] * 1.5 - -2 ", "", ""},
-        TranslationCase{"[a]>=1 AND [b]<>'x' or [c]<=2", "[a]>=1 AND [b]<>'x' or [c]<=2", "", ""},
-        TranslationCase{"[a] IS NULL", "[a] IS NULL", "", ""}, TranslationCase{"TRUE", "TRUE", "", ""},
-        TranslationCase{"null", "null", "", ""}, TranslationCase{"(1+2)*3", "(1+2)*3", "", ""},
-        TranslationCase{"IIF([a]>0,[a],0)", "IIF([a]>0,[a],0)", "", ""},
-        TranslationCase{"ISNULL([a])", "ISNULL([a])", "", ""},
-        TranslationCase{"iif( [a] , 1 ,2 )", "iif( [a] , 1 ,2 )", "", ""},
-        TranslationCase{"LEFT([a],2)&right([b] ,3)", "LEFT([a],2)&right([b] ,3)", "", ""},
-        TranslationCase{"LEN([a])", "LEN([a])", "", ""},
-        TranslationCase{"'unterminated", "'unterminated", "", ""}));
+    ::testing::Values(TranslationCase{"[期初结余]+[本期金额]", "[期初结余]+[本期金额]", "", ""},
+                      TranslationCase{"  [a] * 1.5 - -2 ", "  [a] * 1.5 - -2 ", "", ""},
+                      TranslationCase{"[a]>=1 AND [b]<>'x' or [c]<=2", "[a]>=1 AND [b]<>'x' or [c]<=2", "", ""},
+                      TranslationCase{"[a] IS NULL", "[a] IS NULL", "", ""}, TranslationCase{"TRUE", "TRUE", "", ""},
+                      TranslationCase{"null", "null", "", ""}, TranslationCase{"(1+2)*3", "(1+2)*3", "", ""},
+                      TranslationCase{"IIF([a]>0,[a],0)", "IIF([a]>0,[a],0)", "", ""},
+                      TranslationCase{"ISNULL([a])", "ISNULL([a])", "", ""},
+                      TranslationCase{"iif( [a] , 1 ,2 )", "iif( [a] , 1 ,2 )", "", ""},
+                      TranslationCase{"LEFT([a],2)&right([b] ,3)", "LEFT([a],2)&right([b] ,3)", "", ""},
+                      TranslationCase{"LEN([a])", "LEN([a])", "", ""},
+                      TranslationCase{"'unterminated", "'unterminated", "", ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     Rewritten, CastSqlExpTest,
-    ::testing::Values(
-        TranslationCase{"SUBSTRING([用户编号],1,4)", "MID([用户编号],1,4)", "", ""},
-        TranslationCase{"substring([a],2)", "MID([a],2)", "", ""},
-        TranslationCase{"ASCII([a])", "ASC([a])", "", ""},
-        TranslationCase{"STR_([a],10,2)", "FORMAT([a],'0.00')", "", ""},
-        TranslationCase{"STR_([a],10)", "FORMAT([a],'0.')", "", ""},
-        TranslationCase{"STR_([a], 10, 2.5)", "FORMAT([a],'0.00')", "", ""},
-        TranslationCase{"STR_([a],10,'x')", "FORMAT([a],'0.')", "", ""},
-        TranslationCase{"CONVERT(money,[单价1])*[数量]", "VAL([单价1])*[数量]", "", ""},
-        TranslationCase{"convert( MONEY , [a])", "VAL( [a])", "", ""},
-        TranslationCase{"CASE(WHEN [a]>0 THEN [a] ELSE 0 END)", "IIF([a]>0 ,[a] ,0 )", "", ""},
-        TranslationCase{"CASE(WHEN,[a]>0 THEN,1 ELSE,0 END)", "IIF([a]>0 ,1 ,0 )", "", ""},
-        TranslationCase{"date()", "DATE()", "", ""}, TranslationCase{"DATE()", "DATE()", "", ""}));
+    ::testing::Values(TranslationCase{"SUBSTRING([用户编号],1,4)", "MID([用户编号],1,4)", "", ""},
+                      TranslationCase{"substring([a],2)", "MID([a],2)", "", ""},
+                      TranslationCase{"ASCII([a])", "ASC([a])", "", ""},
+                      TranslationCase{"STR_([a],10,2)", "FORMAT([a],'0.00')", "", ""},
+                      TranslationCase{"STR_([a],10)", "FORMAT([a],'0.')", "", ""},
+                      TranslationCase{"STR_([a], 10, 2.5)", "FORMAT([a],'0.00')", "", ""},
+                      TranslationCase{"STR_([a],10,'x')", "FORMAT([a],'0.')", "", ""},
+                      TranslationCase{"CONVERT(money,[单价1])*[数量]", "VAL([单价1])*[数量]", "", ""},
+                      TranslationCase{"convert( MONEY , [a])", "VAL( [a])", "", ""},
+                      TranslationCase{"CASE(WHEN [a]>0 THEN [a] ELSE 0 END)", "IIF([a]>0 ,[a] ,0 )", "", ""},
+                      TranslationCase{"CASE(WHEN,[a]>0 THEN,1 ELSE,0 END)", "IIF([a]>0 ,1 ,0 )", "", ""},
+                      TranslationCase{"date()", "DATE()", "", ""}, TranslationCase{"DATE()", "DATE()", "", ""}));
 
 // ROUND keeps its decimals: the database's Round rounds half-even to them.
 INSTANTIATE_TEST_SUITE_P(
@@ -142,8 +143,8 @@ TEST(CastSqlExp, ReturnsTheValueTextOfTheFirstOperand)
     const struct {
         const char* expression;
         const char* value;
-    } cases[] = {{"-12.5+[a]", "-12.5"}, {"'abc'&[a]", "abc"}, {"(7)*2", "7"}, {"[a]+1", ""},
-                 {"true", "True"},       {"LEFT([a],1)", ""}};
+    } cases[] = {{"-12.5+[a]", "-12.5"}, {"'abc'&[a]", "abc"}, {"(7)*2", "7"},
+                 {"[a]+1", ""},          {"true", "True"},     {"LEFT([a],1)", ""}};
     for (const auto& c : cases) {
         CastSqlExp cast;
         QString text = QString::fromUtf8(c.expression);

@@ -18,8 +18,8 @@ using wy::text::Value;
 
 namespace {
 
-constexpr int Filled = 0;  // the row with values
-constexpr int Empty = 1;   // the row of Nulls
+constexpr int Filled = 0; // the row with values
+constexpr int Empty = 1;  // the row of Nulls
 
 TestTable billRows()
 {
@@ -41,7 +41,10 @@ struct EvaluationCase {
     const char* rest = "";
 };
 
-void PrintTo(const EvaluationCase& c, std::ostream* os) { *os << c.expression << " (row " << c.row << ")"; }
+void PrintTo(const EvaluationCase& c, std::ostream* os)
+{
+    *os << c.expression << " (row " << c.row << ")";
+}
 
 class CompStrTest : public ::testing::TestWithParam<EvaluationCase> {
 protected:
@@ -70,9 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
                       EvaluationCase{Filled, "(1+2)*3", "9"}, EvaluationCase{Filled, "10-2-3", "5"},
                       EvaluationCase{Filled, "12/2/3", "2"}, EvaluationCase{Filled, "2*3-1", "5"},
                       EvaluationCase{Filled, "'a'&1+2", "a3"}, EvaluationCase{Filled, "1+2&3", "33"},
-                      EvaluationCase{Filled, "'12'=1&2", "True"}, EvaluationCase{Filled, "TRUE OR FALSE AND FALSE", "True"},
+                      EvaluationCase{Filled, "'12'=1&2", "True"},
+                      EvaluationCase{Filled, "TRUE OR FALSE AND FALSE", "True"},
                       EvaluationCase{Filled, "FALSE AND TRUE OR TRUE", "True"},
-                      EvaluationCase{Filled, "1<2 AND 2<3", "True"}, EvaluationCase{Filled, "[a]*2>4 and [n]-7=0", "True"},
+                      EvaluationCase{Filled, "1<2 AND 2<3", "True"},
+                      EvaluationCase{Filled, "[a]*2>4 and [n]-7=0", "True"},
                       EvaluationCase{Filled, "[期初结余]+[本期金额]*2", "201"}));
 
 // Arithmetic with a Null gives NULL, which callers print as nothing; "&"
@@ -80,10 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Null, CompStrTest,
     ::testing::Values(EvaluationCase{Filled, "[期初结余]+[本期金额]", "150.5"},
-                      EvaluationCase{Empty, "[期初结余]+[本期金额]", "NULL"}, EvaluationCase{Empty, "[本期金额]+[a]", "NULL"},
-                      EvaluationCase{Empty, "[a]-1", "NULL"}, EvaluationCase{Empty, "2*[a]", "NULL"},
-                      EvaluationCase{Empty, "[a]/0", "NULL"}, EvaluationCase{Empty, "1/[a]", "NULL"},
-                      EvaluationCase{Empty, "[a]+1&'元'", "元"}, EvaluationCase{Empty, "[用户编号]&'-'&[用户名称]", "0102-"},
+                      EvaluationCase{Empty, "[期初结余]+[本期金额]", "NULL"},
+                      EvaluationCase{Empty, "[本期金额]+[a]", "NULL"}, EvaluationCase{Empty, "[a]-1", "NULL"},
+                      EvaluationCase{Empty, "2*[a]", "NULL"}, EvaluationCase{Empty, "[a]/0", "NULL"},
+                      EvaluationCase{Empty, "1/[a]", "NULL"}, EvaluationCase{Empty, "[a]+1&'元'", "元"},
+                      EvaluationCase{Empty, "[用户编号]&'-'&[用户名称]", "0102-"},
                       EvaluationCase{Empty, "[01]>0", "False"}, EvaluationCase{Empty, "[01]<1", "True"},
                       EvaluationCase{Empty, "[01]=0", "False"}, EvaluationCase{Empty, "[01]<>0", "True"},
                       EvaluationCase{Empty, "[a]=NULL", "True"}, EvaluationCase{Filled, "[a]=NULL", "False"},
@@ -93,13 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
                       EvaluationCase{Filled, "'NULL'=NULL", "False"}, EvaluationCase{Filled, "NULL = NULL", "True"}));
 
 // IIF has the type of the branch it returns.
-INSTANTIATE_TEST_SUITE_P(
-    Iif, CompStrTest,
-    ::testing::Values(EvaluationCase{Filled, "IIF([a]>0,1,2)+1", "2"}, EvaluationCase{Empty, "IIF([a]>0,1,2)+1", "3"},
-                      EvaluationCase{Filled, "IIF([a]>0,'x',2)", "x"}, EvaluationCase{Filled, "IIF(FALSE,1,'b')+1", "b1"},
-                      EvaluationCase{Empty, "IIF(TRUE,[a],1)+1", "NULL"},
-                      EvaluationCase{Filled, "IIF([Flag],[a],0)*2", "5"},
-                      EvaluationCase{Filled, "IIF(1,2,3)", "3"}, EvaluationCase{Filled, "IIF('true',2,3)", "2"}));
+INSTANTIATE_TEST_SUITE_P(Iif, CompStrTest,
+                         ::testing::Values(EvaluationCase{Filled, "IIF([a]>0,1,2)+1", "2"},
+                                           EvaluationCase{Empty, "IIF([a]>0,1,2)+1", "3"},
+                                           EvaluationCase{Filled, "IIF([a]>0,'x',2)", "x"},
+                                           EvaluationCase{Filled, "IIF(FALSE,1,'b')+1", "b1"},
+                                           EvaluationCase{Empty, "IIF(TRUE,[a],1)+1", "NULL"},
+                                           EvaluationCase{Filled, "IIF([Flag],[a],0)*2", "5"},
+                                           EvaluationCase{Filled, "IIF(1,2,3)", "3"},
+                                           EvaluationCase{Filled, "IIF('true',2,3)", "2"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Values, CompStrTest,
@@ -123,36 +131,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, CompStrTest,
-    ::testing::Values(EvaluationCase{Filled, "VAL('12abc')", "12abc"}, EvaluationCase{Filled, "VAL('12abc')+1", "13"},
-                      EvaluationCase{Filled, "LEFT('abcdef',2.5)", "ab"}, EvaluationCase{Filled, "left('abc',10)", "abc"},
-                      EvaluationCase{Filled, "RIGHT('abcdef',2)", "ef"}, EvaluationCase{Filled, "MID('abcdef',2)", "bcdef"},
-                      EvaluationCase{Filled, "MID('abcdef',2,3)", "bcd"}, EvaluationCase{Filled, "MID('abc',5)", ""},
-                      EvaluationCase{Filled, "INSTR(1,'abcabc','c')", "3"}, EvaluationCase{Filled, "INSTR(4,'abcabc','c')", "6"},
-                      EvaluationCase{Filled, "INSTR(1,'abc','x')", "0"}, EvaluationCase{Filled, "INSTR(1,'abc','C')", "0"},
-                      EvaluationCase{Filled, "INSTRREV('abcabc','c',-1)", "6"},
-                      EvaluationCase{Filled, "INSTRREV('abcabc','c',5)", "3"},
-                      EvaluationCase{Filled, "INSTRREV('abcabc','bc',5)", "2"},
-                      EvaluationCase{Filled, "DATE()", "2024-03-05"},
-                      EvaluationCase{Filled, "FORMAT(1234.5,'0.00')", "1234.50"},
-                      EvaluationCase{Filled, "FORMAT([本期金额],'0.00')", "50.50"},
-                      EvaluationCase{Filled, "FORMAT('2024-3-5','yyyy-mm-dd')", "2024-03-05"},
-                      EvaluationCase{Filled, "FORMAT(1234.5,'0.00',1)", "1234.50"},
-                      EvaluationCase{Filled, "ASC('A')", "65"}, EvaluationCase{Filled, "ASC('中')", "-10544"},
-                      EvaluationCase{Filled, "CHR(65)&CHR(-10544)", "A中"}, EvaluationCase{Filled, "LEN('中文ab')", "4"},
-                      EvaluationCase{Filled, "TRIM('  a b  ')", "a b"}, EvaluationCase{Filled, "STR(1.50)", "1.50"},
-                      EvaluationCase{Filled, "CSTR(1)+1", "11"}, EvaluationCase{Filled, "INT('-2.5')", "-3"},
-                      EvaluationCase{Filled, "INT(7.9)", "7"}, EvaluationCase{Filled, "LEN([用户名称])+1", "3"},
-                      EvaluationCase{Filled, "FOO()", ""}, EvaluationCase{Filled, "Iif( TRUE , 1 , 2 ) ", "1"},
-                      EvaluationCase{Filled, "Iif (TRUE,1,2)", "", "常量不存在！", "(TRUE,1,2)"}));
+    ::testing::Values(
+        EvaluationCase{Filled, "VAL('12abc')", "12abc"}, EvaluationCase{Filled, "VAL('12abc')+1", "13"},
+        EvaluationCase{Filled, "LEFT('abcdef',2.5)", "ab"}, EvaluationCase{Filled, "left('abc',10)", "abc"},
+        EvaluationCase{Filled, "RIGHT('abcdef',2)", "ef"}, EvaluationCase{Filled, "MID('abcdef',2)", "bcdef"},
+        EvaluationCase{Filled, "MID('abcdef',2,3)", "bcd"}, EvaluationCase{Filled, "MID('abc',5)", ""},
+        EvaluationCase{Filled, "INSTR(1,'abcabc','c')", "3"}, EvaluationCase{Filled, "INSTR(4,'abcabc','c')", "6"},
+        EvaluationCase{Filled, "INSTR(1,'abc','x')", "0"}, EvaluationCase{Filled, "INSTR(1,'abc','C')", "0"},
+        EvaluationCase{Filled, "INSTRREV('abcabc','c',-1)", "6"},
+        EvaluationCase{Filled, "INSTRREV('abcabc','c',5)", "3"},
+        EvaluationCase{Filled, "INSTRREV('abcabc','bc',5)", "2"}, EvaluationCase{Filled, "DATE()", "2024-03-05"},
+        EvaluationCase{Filled, "FORMAT(1234.5,'0.00')", "1234.50"},
+        EvaluationCase{Filled, "FORMAT([本期金额],'0.00')", "50.50"},
+        EvaluationCase{Filled, "FORMAT('2024-3-5','yyyy-mm-dd')", "2024-03-05"},
+        EvaluationCase{Filled, "FORMAT(1234.5,'0.00',1)", "1234.50"}, EvaluationCase{Filled, "ASC('A')", "65"},
+        EvaluationCase{Filled, "ASC('中')", "-10544"}, EvaluationCase{Filled, "CHR(65)&CHR(-10544)", "A中"},
+        EvaluationCase{Filled, "LEN('中文ab')", "4"}, EvaluationCase{Filled, "TRIM('  a b  ')", "a b"},
+        EvaluationCase{Filled, "STR(1.50)", "1.50"}, EvaluationCase{Filled, "CSTR(1)+1", "11"},
+        EvaluationCase{Filled, "INT('-2.5')", "-3"}, EvaluationCase{Filled, "INT(7.9)", "7"},
+        EvaluationCase{Filled, "LEN([用户名称])+1", "3"}, EvaluationCase{Filled, "FOO()", ""},
+        EvaluationCase{Filled, "Iif( TRUE , 1 , 2 ) ", "1"},
+        EvaluationCase{Filled, "Iif (TRUE,1,2)", "", "常量不存在！", "(TRUE,1,2)"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CompStrTest,
     ::testing::Values(EvaluationCase{Filled, "", "", "常量不存在！"}, EvaluationCase{Filled, "abc", "", "常量不存在！"},
                       // Operator characters belong to a bare name.
                       EvaluationCase{Filled, "TRUE=TRUE", "", "常量不存在！"},
-                      EvaluationCase{Filled, "FOO(1)", "", "需要 )", ")"}, EvaluationCase{Filled, "(1+2", "3", "需要 )"},
-                      EvaluationCase{Filled, "[a", "2.5", "需要 ]"},
-                      EvaluationCase{Filled, "[nosuchfield]", "NULL", "读取字段失败！\r\n在对应所需名称或序数的集合中，未找到项目。"},
+                      EvaluationCase{Filled, "FOO(1)", "", "需要 )", ")"},
+                      EvaluationCase{Filled, "(1+2", "3", "需要 )"}, EvaluationCase{Filled, "[a", "2.5", "需要 ]"},
+                      EvaluationCase{Filled, "[nosuchfield]", "NULL",
+                                     "读取字段失败！\r\n在对应所需名称或序数的集合中，未找到项目。"},
                       EvaluationCase{Filled, "DATE(1)", "2024-03-05", "需要 )", ")"},
                       EvaluationCase{Filled, "LEFT('abc' 2)", "", "Left 参数不足需要 ，"},
                       EvaluationCase{Filled, "MID('abcdef' 2)", "bcdef", "Mid 参数不足需要 ，"},
@@ -169,35 +178,35 @@ INSTANTIATE_TEST_SUITE_P(
 // from the text "NULL"; "&" still takes Null as empty.
 INSTANTIATE_TEST_SUITE_P(
     NullArguments, CompStrTest,
-    ::testing::Values(EvaluationCase{Empty, "LEFT([用户名称],2)", "NULL"}, EvaluationCase{Empty, "RIGHT([用户名称],2)", "NULL"},
-                      EvaluationCase{Empty, "MID([用户名称],2,1)", "NULL"}, EvaluationCase{Empty, "LEN([用户名称])", "NULL"},
-                      EvaluationCase{Empty, "TRIM([用户名称])", "NULL"}, EvaluationCase{Empty, "STR([a])", "NULL"},
-                      EvaluationCase{Empty, "CSTR([a])", "NULL"}, EvaluationCase{Empty, "VAL([用户名称])", "NULL"},
-                      EvaluationCase{Empty, "INT([a])", "NULL"}, EvaluationCase{Empty, "ASC([用户名称])", "NULL"},
-                      EvaluationCase{Empty, "FORMAT([期初结余],'0.00')", "NULL"},
-                      EvaluationCase{Empty, "FORMAT([日期],'dddd',2)", "NULL"},
-                      EvaluationCase{Empty, "INSTR(1,[用户名称],'U')", "NULL"},
-                      EvaluationCase{Empty, "INSTRREV('NULL',[用户名称],-1)", "NULL"},
-                      EvaluationCase{Empty, "LEN([用户名称])+1", "NULL"},
-                      EvaluationCase{Empty, "LEFT([用户名称],2)&'元'", "元"},
-                      EvaluationCase{Empty, "ISNULL(LEFT([用户名称],2))", "True"}));
+    ::testing::Values(
+        EvaluationCase{Empty, "LEFT([用户名称],2)", "NULL"}, EvaluationCase{Empty, "RIGHT([用户名称],2)", "NULL"},
+        EvaluationCase{Empty, "MID([用户名称],2,1)", "NULL"}, EvaluationCase{Empty, "LEN([用户名称])", "NULL"},
+        EvaluationCase{Empty, "TRIM([用户名称])", "NULL"}, EvaluationCase{Empty, "STR([a])", "NULL"},
+        EvaluationCase{Empty, "CSTR([a])", "NULL"}, EvaluationCase{Empty, "VAL([用户名称])", "NULL"},
+        EvaluationCase{Empty, "INT([a])", "NULL"}, EvaluationCase{Empty, "ASC([用户名称])", "NULL"},
+        EvaluationCase{Empty, "FORMAT([期初结余],'0.00')", "NULL"},
+        EvaluationCase{Empty, "FORMAT([日期],'dddd',2)", "NULL"},
+        EvaluationCase{Empty, "INSTR(1,[用户名称],'U')", "NULL"},
+        EvaluationCase{Empty, "INSTRREV('NULL',[用户名称],-1)", "NULL"},
+        EvaluationCase{Empty, "LEN([用户名称])+1", "NULL"}, EvaluationCase{Empty, "LEFT([用户名称],2)&'元'", "元"},
+        EvaluationCase{Empty, "ISNULL(LEFT([用户名称],2))", "True"}));
 
 // Format's date patterns through the one routine the SQL Format uses.
-INSTANTIATE_TEST_SUITE_P(
-    DatePatterns, CompStrTest,
-    ::testing::Values(EvaluationCase{Filled, "FORMAT([日期],'ddd dddd')", "周二 星期二"},
-                      EvaluationCase{Filled, "FORMAT([日期],'mmm mmmm')", "3月 三月"},
-                      EvaluationCase{Filled, "FORMAT([日期],'q w ww y')", "1 3 10 65"},
-                      EvaluationCase{Filled, "FORMAT([日期],'w',2)", "2"}));
+INSTANTIATE_TEST_SUITE_P(DatePatterns, CompStrTest,
+                         ::testing::Values(EvaluationCase{Filled, "FORMAT([日期],'ddd dddd')", "周二 星期二"},
+                                           EvaluationCase{Filled, "FORMAT([日期],'mmm mmmm')", "3月 三月"},
+                                           EvaluationCase{Filled, "FORMAT([日期],'q w ww y')", "1 3 10 65"},
+                                           EvaluationCase{Filled, "FORMAT([日期],'w',2)", "2"}));
 
 // Reading stops where no operator follows; what is left is no fault.
-INSTANTIATE_TEST_SUITE_P(
-    LeftoverText, CompStrTest,
-    ::testing::Values(EvaluationCase{Filled, "[a] IS NULL", "2.5", "", "IS NULL"},
-                      EvaluationCase{Filled, "\"ab'cd\"", "ab", "", "cd\""},
-                      EvaluationCase{Filled, "'a\"b'", "a", "", "b'"}, EvaluationCase{Filled, "1 2", "1", "", "2"},
-                      EvaluationCase{Filled, "-[a]", "-", "", "[a]"}, EvaluationCase{Filled, "[a] ORDER", "False", "常量不存在！"},
-                      EvaluationCase{Filled, "[a] AN", "2.5", "", "AN"}));
+INSTANTIATE_TEST_SUITE_P(LeftoverText, CompStrTest,
+                         ::testing::Values(EvaluationCase{Filled, "[a] IS NULL", "2.5", "", "IS NULL"},
+                                           EvaluationCase{Filled, "\"ab'cd\"", "ab", "", "cd\""},
+                                           EvaluationCase{Filled, "'a\"b'", "a", "", "b'"},
+                                           EvaluationCase{Filled, "1 2", "1", "", "2"},
+                                           EvaluationCase{Filled, "-[a]", "-", "", "[a]"},
+                                           EvaluationCase{Filled, "[a] ORDER", "False", "常量不存在！"},
+                                           EvaluationCase{Filled, "[a] AN", "2.5", "", "AN"}));
 
 TEST(CompStr, ConversionFailuresReachTheCaller)
 {
@@ -205,11 +214,11 @@ TEST(CompStr, ConversionFailuresReachTheCaller)
     rows.moveTo(Empty);
     CompStr comp;
     comp.rs = &rows;
-    const char* failing[] = {"INT('x')",         "INT('')",           "INT('NULL')",        "ASC('')",
-                             "CHR(300)",         "LEFT('a',-1)",      "RIGHT('a',-1)",      "MID('abc',0)",
-                             "MID('abc',1,-1)",  "INSTR(0,'a','a')",  "INSTRREV('a','a',0)", "INSTRREV('a','a',-2)",
-                             "FORMAT(1,'0',8)",  "FORMAT(1,'0','x')", "CHR(10000000000)",   "'1E308'*10",
-                             "MID('abc' x)",     "1+(2*LEFT('a',-1))"};
+    const char* failing[] = {"INT('x')",        "INT('')",           "INT('NULL')",         "ASC('')",
+                             "CHR(300)",        "LEFT('a',-1)",      "RIGHT('a',-1)",       "MID('abc',0)",
+                             "MID('abc',1,-1)", "INSTR(0,'a','a')",  "INSTRREV('a','a',0)", "INSTRREV('a','a',-2)",
+                             "FORMAT(1,'0',8)", "FORMAT(1,'0','x')", "CHR(10000000000)",    "'1E308'*10",
+                             "MID('abc' x)",    "1+(2*LEFT('a',-1))"};
     for (const char* expression : failing) {
         QString text = QString::fromUtf8(expression);
         EXPECT_THROW(comp.GetExp(text), EvaluationFailure) << expression;

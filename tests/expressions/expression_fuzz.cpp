@@ -48,7 +48,7 @@ FuzzReport runExpressionFuzz(std::uint64_t seed, long long count)
     comp.rs = &rows;
     for (long long i = 0; i < count; ++i) {
         const QString expression = generator.next();
-        rows.moveTo(int(i % 3));  // the filled row, the Null row, no current row
+        rows.moveTo(int(i % 3)); // the filled row, the Null row, no current row
         const auto started = std::chrono::steady_clock::now();
 
         cast.ErrorStr.clear();

@@ -11,11 +11,11 @@ namespace wy::services::testing {
 
 struct FuzzReport {
     long long expressions = 0;
-    long long translationFaults = 0;   // CastSqlExp set ErrorStr
-    long long evaluationFaults = 0;    // CompStr set ErrorStr
-    long long evaluationFailures = 0;  // CompStr threw EvaluationFailure
+    long long translationFaults = 0;  // CastSqlExp set ErrorStr
+    long long evaluationFaults = 0;   // CompStr set ErrorStr
+    long long evaluationFailures = 0; // CompStr threw EvaluationFailure
     double slowestMilliseconds = 0;
-    QStringList problems;  // each with the expression that caused it
+    QStringList problems; // each with the expression that caused it
 };
 
 FuzzReport runExpressionFuzz(std::uint64_t seed, long long count);

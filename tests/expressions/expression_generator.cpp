@@ -5,23 +5,24 @@ namespace {
 
 constexpr int MaxDepth = 6;
 
-const char* const Operators[] = {"+", "-", "*", "/", "&", "=", "<>", "<", ">", "<=", ">=",
-                                 "AND", "OR", "and", "Or", "IS", " AND ", " OR ", " IS "};
+const char* const Operators[] = {
+    "+", "-", "*", "/", "&", "=", "<>", "<", ">", "<=", ">=", "AND", "OR", "and", "Or", "IS", " AND ", " OR ", " IS "};
 struct Function {
     const char* name;
-    int arguments;  // the usual count
+    int arguments; // the usual count
 };
-const Function Functions[] = {{"DATE", 0},      {"ASCII", 1}, {"STR_", 3},  {"LEFT", 2},   {"RIGHT", 2},   {"LEN", 1},
-                              {"SUBSTRING", 3}, {"ROUND", 2}, {"CASE", 3},  {"ASC", 1},    {"CHR", 1},     {"STR", 1},
-                              {"CSTR", 1},      {"FORMAT", 2}, {"MID", 3},  {"TRIM", 1},   {"VAL", 1},     {"INT", 1},
-                              {"IIF", 3},       {"ISNULL", 1}, {"INSTR", 3}, {"INSTRREV", 3}, {"FOO", 1},  {"iif", 3},
-                              {"round", 1},     {"Format", 3}, {"Mid", 2},  {"substring", 2}, {"STR_", 2}, {"CONVERT", 2}};
+const Function Functions[] = {{"DATE", 0},   {"ASCII", 1},     {"STR_", 3},      {"LEFT", 2},   {"RIGHT", 2},
+                              {"LEN", 1},    {"SUBSTRING", 3}, {"ROUND", 2},     {"CASE", 3},   {"ASC", 1},
+                              {"CHR", 1},    {"STR", 1},       {"CSTR", 1},      {"FORMAT", 2}, {"MID", 3},
+                              {"TRIM", 1},   {"VAL", 1},       {"INT", 1},       {"IIF", 3},    {"ISNULL", 1},
+                              {"INSTR", 3},  {"INSTRREV", 3},  {"FOO", 1},       {"iif", 3},    {"round", 1},
+                              {"Format", 3}, {"Mid", 2},       {"substring", 2}, {"STR_", 2},   {"CONVERT", 2}};
 const char* const Constants[] = {"TRUE", "FALSE", "NULL", "true", "null", "False"};
 const char* const NotConstants[] = {"abc", "WHEN", "END", "&H1F", "1E5", "TRUE=TRUE"};
-const char* const Fields[] = {"期初结余", "本期金额", "用户编号", "用户名称", "a", "01", "Flag", "日期", "n",
-                              "nosuchfield", "", "a b", "A", "备注"};
-const char* const Words[] = {"WHEN", "THEN", "ELSE", "END", "money", "int", "when", "IF", ",", "yyyy-mm-dd",
-                             "0.00", "'0.00'", "#", "%"};
+const char* const Fields[] = {"期初结余", "本期金额", "用户编号",    "用户名称", "a",   "01", "Flag",
+                              "日期",     "n",        "nosuchfield", "",         "a b", "A",  "备注"};
+const char* const Words[] = {"WHEN", "THEN", "ELSE",       "END",  "money",  "int", "when",
+                             "IF",   ",",    "yyyy-mm-dd", "0.00", "'0.00'", "#",   "%"};
 // Characters that mean something to the reader, for mutations.
 const char16_t Specials[] = u"'\"[](),+-*/&=<> .0123456789AaNnDdOoRrIiSsEe中\t\r\n";
 
@@ -33,7 +34,7 @@ QString ExpressionGenerator::next()
     if (chance(20))
         text = mutate(text);
     if (chance(10))
-        text += blanks() + expression(MaxDepth - 1);  // text left after the expression
+        text += blanks() + expression(MaxDepth - 1); // text left after the expression
     return text;
 }
 
@@ -50,19 +51,15 @@ QString ExpressionGenerator::operand(int depth)
 {
     const int kind = depth >= MaxDepth ? below(4) : below(7);
     switch (kind) {
-    case 0:
-        return number();
-    case 1:
-        return string();
-    case 2:
-        return field();
+    case 0: return number();
+    case 1: return string();
+    case 2: return field();
     case 3:
         // A bare name runs on into an operator unless a blank ends it.
-        return QString::fromUtf8(chance(90) ? pick(Constants) : pick(NotConstants)) + (chance(90) ? QStringLiteral(" ") : QString());
-    case 4:
-        return u'(' + expression(depth + 1) + (chance(97) ? QStringLiteral(")") : QString());
-    default:
-        return call(depth);
+        return QString::fromUtf8(chance(90) ? pick(Constants) : pick(NotConstants))
+            + (chance(90) ? QStringLiteral(" ") : QString());
+    case 4: return u'(' + expression(depth + 1) + (chance(97) ? QStringLiteral(")") : QString());
+    default: return call(depth);
     }
 }
 
@@ -73,9 +70,9 @@ QString ExpressionGenerator::call(int depth)
     if (name == u"CONVERT" && chance(90))
         return name + QStringLiteral("(money,") + expression(depth + 1) + u')';
     if (name == u"CASE" && chance(90)) {
-        return name + QStringLiteral("(WHEN ") + expression(depth + 1) + QStringLiteral(" THEN") +
-               (chance(30) ? QStringLiteral(",") : QStringLiteral(" ")) + expression(depth + 1) +
-               QStringLiteral(" ELSE ") + expression(depth + 1) + QStringLiteral(" END)");
+        return name + QStringLiteral("(WHEN ") + expression(depth + 1) + QStringLiteral(" THEN")
+            + (chance(30) ? QStringLiteral(",") : QStringLiteral(" ")) + expression(depth + 1)
+            + QStringLiteral(" ELSE ") + expression(depth + 1) + QStringLiteral(" END)");
     }
     QString text = name + u'(';
     const int arguments = chance(85) ? function.arguments : below(5);
@@ -99,15 +96,15 @@ QString ExpressionGenerator::field()
 
 QString ExpressionGenerator::number()
 {
-    static const char* const forms[] = {"0", "007", "-1", "2.5", "-0.25", "1.2.3", "-", ".5", "10",
-                                        "99999999999", "-32448", "65", "0.1", "2147483648"};
+    static const char* const forms[] = {"0",  "007", "-1",          "2.5",    "-0.25", "1.2.3", "-",
+                                        ".5", "10",  "99999999999", "-32448", "65",    "0.1",   "2147483648"};
     return QString::fromUtf8(pick(forms));
 }
 
 QString ExpressionGenerator::string()
 {
-    static const char* const contents[] = {"", "abc", "ABC", "12abc", "中文", "2024-3-5", "0.00", "yyyy-mm-dd",
-                                           "True", "NULL", "it''s", "-1", "&H10", "1E400"};
+    static const char* const contents[] = {"",           "abc",  "ABC",  "12abc", "中文", "2024-3-5", "0.00",
+                                           "yyyy-mm-dd", "True", "NULL", "it''s", "-1",   "&H10",     "1E400"};
     const QString quote = chance(90) ? QStringLiteral("'") : QStringLiteral("\"");
     return quote + QString::fromUtf8(pick(contents)) + (chance(90) ? quote : QString());
 }
@@ -124,18 +121,10 @@ QString ExpressionGenerator::mutate(QString text)
         const int at = below(int(text.size()));
         const QChar special(Specials[below(int(std::size(Specials)) - 1)]);
         switch (below(4)) {
-        case 0:
-            text.remove(at, 1);
-            break;
-        case 1:
-            text.insert(at, special);
-            break;
-        case 2:
-            text[at] = special;
-            break;
-        default:
-            text.truncate(at);
-            break;
+        case 0: text.remove(at, 1); break;
+        case 1: text.insert(at, special); break;
+        case 2: text[at] = special; break;
+        default: text.truncate(at); break;
         }
     }
     return text;

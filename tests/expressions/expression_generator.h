@@ -25,7 +25,10 @@ private:
     int below(int n) { return int(random_() % std::uint64_t(n)); }
     bool chance(int percent) { return below(100) < percent; }
     template <std::size_t N>
-    const char* pick(const char* const (&choices)[N]) { return choices[below(int(N))]; }
+    const char* pick(const char* const (&choices)[N])
+    {
+        return choices[below(int(N))];
+    }
 
     std::mt19937_64 random_;
 };

@@ -74,9 +74,10 @@ TEST_F(EntryDialogTest, ANewHouseholderGetsItsFeeRowOfThePeriodAndTheNextEntryKe
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE 用户编号='010220901' AND FPeriod=%1")
                          .arg(currentPeriod())),
               QStringLiteral("1"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 用户名称 & '|' & 制单人 & '|' & FHouseTypeNo & '|' & 建筑面积 & '|' & 立户日期 "
-                                    "FROM MM用户 WHERE 用户编号='010220901'")),
-              QStringLiteral("欧'阳|王丽|02|88.5|2024-05-10"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT 用户名称 & '|' & 制单人 & '|' & FHouseTypeNo & '|' & 建筑面积 & '|' & 立户日期 "
+                              "FROM MM用户 WHERE 用户编号='010220901'")),
+        QStringLiteral("欧'阳|王丽|02|88.5|2024-05-10"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT FFlag FROM MMHouseType WHERE FHouseTypeNo='02'")), QStringLiteral("Y"));
 
     // The next entry keeps the number, the place and the type; the name starts empty.

@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTest>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace wy::householders;
@@ -43,17 +43,20 @@ TEST_F(RegisterTest, ListsThePeriodAndShowsTheCurrentHouseholder)
     ASSERT_EQ(window->resultSlot(), QString());
     const QString period = QString::number(currentPeriod());
     const QString count = scalar(QStringLiteral("SELECT Count(*) FROM 用户 WHERE 期间=") + period);
-    EXPECT_EQ(window->windowTitle(),
-              QStringLiteral("用户基本信息 — < 第%1期 > | 记录数： %2 | 筛选：全部 | 排序：用户编号").arg(period, count));
-    const QString first = scalar(QStringLiteral("SELECT 用户编号 FROM 用户 WHERE 期间=%1 ORDER BY 用户编号").arg(period));
+    EXPECT_EQ(
+        window->windowTitle(),
+        QStringLiteral("用户基本信息 — < 第%1期 > | 记录数： %2 | 筛选：全部 | 排序：用户编号").arg(period, count));
+    const QString first =
+        scalar(QStringLiteral("SELECT 用户编号 FROM 用户 WHERE 期间=%1 ORDER BY 用户编号").arg(period));
     EXPECT_EQ(current(*window), first);
     EXPECT_EQ(window->gridModel()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("区域"));
 
     // A name pattern with the operator's wildcards narrows the list.
     dialogs.answerInput(QStringLiteral("王*"));
     window->menuCommand(QStringLiteral("NAME"));
-    EXPECT_EQ(window->gridModel()->recordCount(),
-              scalar(QStringLiteral("SELECT Count(*) FROM 用户 WHERE 期间=%1 AND 用户名称 Like '王%'").arg(period)).toInt());
+    EXPECT_EQ(
+        window->gridModel()->recordCount(),
+        scalar(QStringLiteral("SELECT Count(*) FROM 用户 WHERE 期间=%1 AND 用户名称 Like '王%'").arg(period)).toInt());
     window->toolCommand(QStringLiteral("刷新"));
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("| 筛选：王* |")));
 }
@@ -77,8 +80,9 @@ TEST_F(RegisterTest, CancellationIsWrittenAndUndoneThroughTheToolBar)
     dialogs.answerMessage(wy::ui::vbYes);
     window->toolCommand(QStringLiteral("注销"));
     EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("撤消注销"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1' AND 注销日期 Is Null").arg(number)),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1' AND 注销日期 Is Null").arg(number)),
+        QStringLiteral("1"));
 
     // A date that is no date writes nothing.
     dialogs.answerMessage(wy::ui::vbYes);
@@ -86,8 +90,9 @@ TEST_F(RegisterTest, CancellationIsWrittenAndUndoneThroughTheToolBar)
     dialogs.answerMessage(wy::ui::vbOK);
     window->toolCommand(QStringLiteral("注销"));
     EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("无效日期！"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1' AND 注销日期 Is Null").arg(number)),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1' AND 注销日期 Is Null").arg(number)),
+        QStringLiteral("1"));
 }
 
 TEST_F(RegisterTest, DeletionLeavesTheNeighbourCurrent)
@@ -107,11 +112,12 @@ TEST_F(RegisterTest, DeletionLeavesTheNeighbourCurrent)
 
     dialogs.answerMessage(wy::ui::vbYes);
     window->menuCommand(QStringLiteral("DEL_PERIOD"));
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("删除用户“%1”本期的所有数据吗？")
-                                                  .arg(scalar(QStringLiteral("SELECT 用户名称 FROM MM用户 WHERE 用户编号='%1'")
-                                                                  .arg(first))));
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("删除用户“%1”本期的所有数据吗？")
+                  .arg(scalar(QStringLiteral("SELECT 用户名称 FROM MM用户 WHERE 用户编号='%1'").arg(first))));
     EXPECT_EQ(feeRows(first, period), QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1'").arg(first)), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1'").arg(first)),
+              QStringLiteral("1"));
     EXPECT_EQ(window->gridModel()->recordCount(), listed - 1);
     EXPECT_EQ(current(*window), second);
     EXPECT_EQ(window->mode(), QStringLiteral("浏览"));
@@ -119,7 +125,8 @@ TEST_F(RegisterTest, DeletionLeavesTheNeighbourCurrent)
     dialogs.answerMessage(wy::ui::vbYes);
     window->menuCommand(QStringLiteral("DEL_ALL"));
     EXPECT_EQ(feeRows(second), QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1'").arg(second)), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1'").arg(second)),
+              QStringLiteral("0"));
     EXPECT_EQ(window->gridModel()->recordCount(), listed - 2);
 }
 
@@ -134,7 +141,8 @@ TEST_F(RegisterTest, AnEditIsSavedAndTheEditedHouseholderStaysCurrent)
     window->panel()->setText(BoxName, QStringLiteral("O'Neil"));
     window->toolCommand(QStringLiteral("修改"));
     EXPECT_EQ(window->mode(), QStringLiteral("浏览"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 用户名称 FROM MM用户 WHERE 用户编号='%1'").arg(number)), QStringLiteral("O'Neil"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 用户名称 FROM MM用户 WHERE 用户编号='%1'").arg(number)),
+              QStringLiteral("O'Neil"));
     EXPECT_EQ(current(*window), number);
     EXPECT_EQ(window->panel()->text(BoxName), QStringLiteral("O'Neil"));
 }
@@ -173,10 +181,11 @@ TEST_F(RegisterTest, ANumberStoredWithoutARowOfThePeriodIsAttachedAgain)
     box->setFocus();
     box->setText(number);
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(window->panel()->text(BoxName), name);  // the stored householder comes back into the panel
+    EXPECT_EQ(window->panel()->text(BoxName), name); // the stored householder comes back into the panel
     window->toolCommand(QStringLiteral("立户"));
     EXPECT_EQ(feeRows(number, period), QStringLiteral("1"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1'").arg(number)), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1'").arg(number)),
+              QStringLiteral("1"));
 
     // A number of the period is refused and the box emptied.
     dialogs.answerMessage(wy::ui::vbOK);

@@ -16,9 +16,9 @@ protected:
         HouseholderWindowTest::SetUp();
         wy::db::Connection native(wy::db::nativeSqlite());
         ASSERT_FALSE(native.openFile(dir.filePath("DEMO.ZQ")).isError());
-        for (const char* sql : {"CREATE TABLE 来源 (用户编号 TEXT, 姓名 TEXT, 类型 TEXT, fflag TEXT)",
-                                "INSERT INTO 来源 VALUES ('N1','欧''阳','01',NULL)",
-                                "INSERT INTO 来源 VALUES ('N2','李四',NULL,NULL)"})
+        for (const char* sql :
+             {"CREATE TABLE 来源 (用户编号 TEXT, 姓名 TEXT, 类型 TEXT, fflag TEXT)",
+              "INSERT INTO 来源 VALUES ('N1','欧''阳','01',NULL)", "INSERT INTO 来源 VALUES ('N2','李四',NULL,NULL)"})
             ASSERT_FALSE(native.execute(QString::fromUtf8(sql)).isError()) << sql;
     }
 };
@@ -56,8 +56,9 @@ TEST_F(ImportWindowTest, TheFormRunsTheImportAndStartsAgainForTheNextOne)
     EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共导入用户［1］个。\r\n\r\n有［1］个用户没有导入！"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT 用户名称 & '|' & 制单人 FROM MM用户 WHERE 用户编号='N1'")),
               QStringLiteral("欧'阳|王丽"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE 用户编号='N1' AND FPeriod=%1").arg(currentPeriod())),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE 用户编号='N1' AND FPeriod=%1").arg(currentPeriod())),
+        QStringLiteral("1"));
 
     window.resetImportForm();
     EXPECT_EQ(window.text(ImportName), QString());

@@ -27,10 +27,11 @@ protected:
         const QString created = schema::createAccountSetTemplate(path);
         ASSERT_TRUE(created.isEmpty()) << created.toStdString();
         {
-            db::Connection native(db::nativeSqlite());  // the source is a table of the operator's own making
+            db::Connection native(db::nativeSqlite()); // the source is a table of the operator's own making
             ASSERT_FALSE(native.openFile(path).isError());
-            ASSERT_FALSE(native.execute(u"CREATE TABLE 来源 (用户编号 TEXT(16) PRIMARY KEY, 姓名 TEXT(20), 类型 TEXT(2), "
-                                        "面积 DOUBLE, fflag TEXT(1))"_s)
+            ASSERT_FALSE(native
+                             .execute(u"CREATE TABLE 来源 (用户编号 TEXT(16) PRIMARY KEY, 姓名 TEXT(20), 类型 TEXT(2), "
+                                      "面积 DOUBLE, fflag TEXT(1))"_s)
                              .isError());
         }
         ASSERT_FALSE(connection.openFile(path).isError());
@@ -78,8 +79,9 @@ TEST_F(HouseholderImportTest, AdmittedRowsBecomeHouseholdersAndAreMarked)
     ASSERT_EQ(result.failure, QString());
     EXPECT_EQ(result.read, 3);
     EXPECT_EQ(result.imported, 2);
-    EXPECT_EQ(column(u"SELECT 用户编号&'/'&用户名称&'/'&建筑面积&'/'&制单人&'/'&立户日期 FROM MM用户 ORDER BY 用户编号"_s),
-              u"S1/王'五/80.5/管理员/2024-01-02,S3/赵/70/管理员/2024-01-02"_s);
+    EXPECT_EQ(
+        column(u"SELECT 用户编号&'/'&用户名称&'/'&建筑面积&'/'&制单人&'/'&立户日期 FROM MM用户 ORDER BY 用户编号"_s),
+        u"S1/王'五/80.5/管理员/2024-01-02,S3/赵/70/管理员/2024-01-02"_s);
     EXPECT_EQ(column(u"SELECT FPeriod&用户编号 FROM IC交费 ORDER BY 用户编号"_s), u"202401S1,202401S3"_s);
     EXPECT_EQ(column(u"SELECT fflag FROM 来源 ORDER BY 用户编号"_s), u"Y,Null,Y"_s);
     EXPECT_EQ(value(u"SELECT FFlag FROM MM区域"_s), u"Y"_s);
@@ -91,8 +93,8 @@ TEST_F(HouseholderImportTest, AFailingExpressionRollsEverythingBackAndNamesRowAn
         QString expression, failureStart;
     };
     const Case cases[] = {
-        {u"[无此列]"_s, u"第1行“备注”的表达式有误：\n\r读取字段失败！"_s},          // the evaluator's error text
-        {u"INT(IIF([用户编号]='S3','x','1'))"_s, u"第3行“备注”的表达式有误：\n\r"_s},  // a failed conversion
+        {u"[无此列]"_s, u"第1行“备注”的表达式有误：\n\r读取字段失败！"_s},            // the evaluator's error text
+        {u"INT(IIF([用户编号]='S3','x','1'))"_s, u"第3行“备注”的表达式有误：\n\r"_s}, // a failed conversion
     };
     for (const Case& c : cases) {
         spec.expressions[ImportRemark] = c.expression;

@@ -37,14 +37,15 @@ protected:
                  "Insert into MM楼座 (楼号,名称,区号) Values ('01','二区1号楼','02')",
                  "Insert into MM楼座 (楼号,名称,区号) Values ('9''9','撇号楼','0''A')",
                  "Insert into MMHouseType (FHouseTypeNo,FHouseType) Values ('01','住宅')",
-                 "Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo) Values ('0103','O''Neil','01','02','01')",
-                 "Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo) Values ('0101','欧''阳','01','01','01')",
+                 "Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo) Values "
+                 "('0103','O''Neil','01','02','01')",
+                 "Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo) Values "
+                 "('0101','欧''阳','01','01','01')",
                  "Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo,注销日期) "
                  "Values ('0102','欧阳','01','01','99',#2024-01-31#)",
                  "Insert into MM用户 (用户编号,用户名称,区号,楼号) Values ('0201','王','02','01')",
                  "Insert into MM用户 (用户编号,用户名称,区号,楼号) Values ('A01','撇','0''A','9''9')",
-             })
-        {
+             }) {
             const db::DbError error = connection.execute(QString::fromUtf8(sql));
             ASSERT_FALSE(error.isError()) << sql << ": " << error.description.toStdString();
         }
@@ -60,7 +61,8 @@ protected:
         QStringList rows;
         for (; !list.eof(); list.moveNext())
             rows << QStringList{list.value(CodeColumn).toText(), list.value(NameColumn).toText(),
-                                list.value(3).toText()}.join(u'|');
+                                list.value(3).toText()}
+                        .join(u'|');
         return rows;
     }
 
@@ -100,7 +102,7 @@ TEST_F(PickQueryTest, FiltersByAreaBuildingAndPatterns)
         QStringList codes;
     };
     const Case cases[] = {
-        {{}, {u"0101"_s, u"0102"_s, u"0103"_s, u"0201"_s, u"A01"_s}},  // cancelled 0102 included
+        {{}, {u"0101"_s, u"0102"_s, u"0103"_s, u"0201"_s, u"A01"_s}}, // cancelled 0102 included
         {{u"01"_s, {}, {}, {}}, {u"0101"_s, u"0102"_s, u"0103"_s}},
         {{u"01"_s, u"01"_s, {}, {}}, {u"0101"_s, u"0102"_s}},
         {{u"0'A"_s, u"9'9"_s, {}, {}}, {u"A01"_s}},
@@ -130,8 +132,9 @@ TEST_F(PickQueryTest, ListsMoreHouseholdersThanASixteenBitCount)
     constexpr int extra = 40000;
     ASSERT_FALSE(connection.beginTrans().isError());
     db::PreparedStatement insert;
-    ASSERT_FALSE(connection.prepare(u"Insert into MM用户 (用户编号,用户名称,区号,楼号) Values (?,?,'03','01')"_s, insert)
-                     .isError());
+    ASSERT_FALSE(
+        connection.prepare(u"Insert into MM用户 (用户编号,用户名称,区号,楼号) Values (?,?,'03','01')"_s, insert)
+            .isError());
     for (int i = 0; i < extra; ++i) {
         insert.bind(0, text::Value(QStringLiteral("X%1").arg(i, 6, 10, QChar(u'0'))));
         insert.bind(1, text::Value(QStringLiteral("张%1").arg(i)));

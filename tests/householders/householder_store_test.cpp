@@ -63,8 +63,8 @@ protected:
     QString feeRows() { return rows(u"SELECT FPeriod,用户编号 FROM IC交费 ORDER BY FPeriod,用户编号"_s); }
     QString flags()
     {
-        return rows(u"SELECT FFlag FROM MM区域 ORDER BY 区号"_s) + u'/' + rows(u"SELECT FFlag FROM MM楼座 ORDER BY 区号"_s)
-               + u'/' + rows(u"SELECT FFlag FROM MMHouseType"_s);
+        return rows(u"SELECT FFlag FROM MM区域 ORDER BY 区号"_s) + u'/'
+            + rows(u"SELECT FFlag FROM MM楼座 ORDER BY 区号"_s) + u'/' + rows(u"SELECT FFlag FROM MMHouseType"_s);
     }
 
     static HouseholderFields newcomer()
@@ -99,7 +99,11 @@ TEST(HouseholderChecks, FirstFailingBoxWithItsMessageAndFocus)
     };
     const Case cases[] = {
         {[](HouseholderFields& f) { f.number.clear(); }, u"用户编号不能为空。", NumberBox},
-        {[](HouseholderFields& f) { f.name.clear(); f.typeNo.clear(); }, u"用户名称不能为空。", NameBox},
+        {[](HouseholderFields& f) {
+             f.name.clear();
+             f.typeNo.clear();
+         },
+         u"用户名称不能为空。", NameBox},
         {[](HouseholderFields& f) { f.typeNo.clear(); }, u"用户类型必须指定！", TypeList},
         {[](HouseholderFields& f) { f.opened = u"2005-02-30"_s; }, u"立户日期无效。", OpenedBox},
         {[](HouseholderFields& f) { f.cancelled = u"abc"_s; }, u"注销日期无效。", CancelledBox},
@@ -122,7 +126,7 @@ TEST_F(HouseholderStoreTest, AddCreatesThePeriodsFeeRowAndMasterRowAndMarksOnlyI
     ASSERT_EQ(addHouseholder(connection, 202401, newcomer(), false), QString());
     EXPECT_EQ(feeRows(), u"202312|O'1\n202401|O'1\n202401|欧'2"_s);
     EXPECT_EQ(rows(u"SELECT 用户名称,楼层,单元,建筑面积,立户日期,注销日期 FROM MM用户 WHERE 用户编号='欧''2'"_s),
-              u"欧'阳|5|4|0|2024-01-05|Null"_s);  // 单元 holds whole numbers: 3.5 rounds to 4
+              u"欧'阳|5|4|0|2024-01-05|Null"_s); // 单元 holds whole numbers: 3.5 rounds to 4
     EXPECT_EQ(flags(), u"Y\nN/Y\nN/Y"_s);
 }
 
@@ -180,7 +184,8 @@ TEST_F(HouseholderStoreTest, DeleteFromThePeriodOrFromEveryPeriod)
     ASSERT_EQ(deleteHouseholder(connection, u"O'1"_s, 202401, DeleteScope::ShownPeriod), QString());
     EXPECT_EQ(feeRows(), u"202312|O'1"_s);
     EXPECT_EQ(value(u"SELECT Count(*) FROM MM用户"_s), u"1"_s);
-    EXPECT_TRUE(deleteHouseholder(connection, u"O'1"_s, 202401, DeleteScope::ShownPeriod).startsWith(u"删除用户失败！"_s));
+    EXPECT_TRUE(
+        deleteHouseholder(connection, u"O'1"_s, 202401, DeleteScope::ShownPeriod).startsWith(u"删除用户失败！"_s));
 
     ASSERT_EQ(deleteHouseholder(connection, u"O'1"_s, 202401, DeleteScope::AllPeriods), QString());
     EXPECT_EQ(feeRows(), QString());

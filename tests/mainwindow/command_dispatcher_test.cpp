@@ -162,10 +162,9 @@ TEST_F(Dispatcher, RefusesCommandsWithoutTheirRight)
     for (const char* command : {"备    份(&B)", "恢　　复", "连接数据库设置", "费用综合计算"})
         dispatcher_.dispatch(QString::fromUtf8(command));
 
-    EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("您无“帐套数据备份”权限！"),
-                                           QStringLiteral("您无“帐套数据恢复”权限！"),
-                                           QStringLiteral("您无“连接数据库设置”权限！"),
-                                           QStringLiteral("您无“费用综合计算”权限！")}));
+    EXPECT_EQ(messageTexts(),
+              (QStringList{QStringLiteral("您无“帐套数据备份”权限！"), QStringLiteral("您无“帐套数据恢复”权限！"),
+                           QStringLiteral("您无“连接数据库设置”权限！"), QStringLiteral("您无“费用综合计算”权限！")}));
     for (const auto& m : dialogs_.messages()) {
         EXPECT_EQ(m.icon, wy::ui::MsgIcon::Information);
         EXPECT_EQ(m.title, QStringLiteral("物业管理系统"));
@@ -213,8 +212,8 @@ TEST_F(Dispatcher, StartingTheAccountSetReopensItOnlyWhenStarted)
         int reloads, reopens;
     };
     const Case cases[] = {
-        {"OK", false, true, 1, 1},  {"OK", false, false, 1, 0}, {"CANCEL", false, true, 0, 0},
-        {"", false, true, 0, 0},    {"OK", true, true, 0, 0},
+        {"OK", false, true, 1, 1}, {"OK", false, false, 1, 0}, {"CANCEL", false, true, 0, 0},
+        {"", false, true, 0, 0},   {"OK", true, true, 0, 0},
     };
     for (const Case& c : cases) {
         FakeWindows windows;
@@ -222,7 +221,7 @@ TEST_F(Dispatcher, StartingTheAccountSetReopensItOnlyWhenStarted)
         windows.add(QStringLiteral("dlgAisBegin"), behaviour);
         host_.reloads = host_.reopens = 0;
         host_.startedAfterReload = c.startedAfterReload;
-        wy::session::argArray(u"AisBeginPara")[1] = QStringLiteral("OK");  // left by an earlier opening
+        wy::session::argArray(u"AisBeginPara")[1] = QStringLiteral("OK"); // left by an earlier opening
         dispatcher_.dispatch(QStringLiteral("启用帐套"));
         EXPECT_EQ(windows.openings(QStringLiteral("dlgAisBegin")).at(0).arguments.at(0), QString())
             << "the result slot is emptied before the load";
@@ -237,8 +236,9 @@ TEST_F(Dispatcher, TellsWhenAFunctionIsNotYetAvailable)
     dialogs_.answerMessage(wy::ui::vbOK);
     dispatcher_.dispatch(QStringLiteral("区域设置"));
     dispatcher_.dispatch(QStringLiteral("费用综合计算"));
-    EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("“区域设置”功能尚未提供。"),
-                                           QStringLiteral("“费用综合计算”功能尚未提供。")}));
+    EXPECT_EQ(
+        messageTexts(),
+        (QStringList{QStringLiteral("“区域设置”功能尚未提供。"), QStringLiteral("“费用综合计算”功能尚未提供。")}));
 }
 
 TEST_F(Dispatcher, UnknownWordsDoNothing)

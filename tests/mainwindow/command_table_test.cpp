@@ -9,8 +9,12 @@ TEST(CommandTable, TheWordIsTheTextBeforeTheFirstParenthesis)
         const char* text;
         const char* word;
     } cases[] = {
-        {"操作员密码(&C)...", "操作员密码"}, {"关于(&A) ", "关于"},   {"备    份(&B)", "备    份"},
-        {"(&X)", ""},                       {"  设置  ", "  设置  "}, {"报表400", "报表400"},
+        {"操作员密码(&C)...", "操作员密码"},
+        {"关于(&A) ", "关于"},
+        {"备    份(&B)", "备    份"},
+        {"(&X)", ""},
+        {"  设置  ", "  设置  "},
+        {"报表400", "报表400"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(commandWord(QString::fromUtf8(c.text)), QString::fromUtf8(c.word)) << c.text;
@@ -18,8 +22,8 @@ TEST(CommandTable, TheWordIsTheTextBeforeTheFirstParenthesis)
 
 TEST(CommandTable, WordsMatchExactly)
 {
-    for (const char* word : {"备份", "计算器", "商品编码", "启动帐套", "-", " 关闭 ", "  设置  ", "", "系统设置 ",
-                             "报表404", "报表418"})
+    for (const char* word :
+         {"备份", "计算器", "商品编码", "启动帐套", "-", " 关闭 ", "  设置  ", "", "系统设置 ", "报表404", "报表418"})
         EXPECT_EQ(findCommand(QString::fromUtf8(word)), nullptr) << word;
     // Backup and restore come with four ASCII blanks or two full-width ones.
     for (const char* word : {"备    份", "备　　份"})
@@ -36,7 +40,7 @@ TEST(CommandTable, ReportCommandsOpenTheReportWindowOnTheirConditions)
         const char* table;
     };
     const Case cases[] = {{"用户资料查询", "316", "交费"}, {"打印缴费单", "323", "交费"}, {"报表400", "400", ""},
-                          {"报表403", "403", ""},          {"报表410", "410", ""},         {"报表417", "417", ""}};
+                          {"报表403", "403", ""},          {"报表410", "410", ""},        {"报表417", "417", ""}};
     for (const Case& c : cases) {
         const CommandRow* row = findCommand(QString::fromUtf8(c.word));
         ASSERT_NE(row, nullptr) << c.word;

@@ -116,8 +116,7 @@ TEST_F(OptionsDialog, SavingRefusesAValueTheRowCannotHold)
     dialogs_.answerMessage(wy::ui::vbOK);
     dialog.button(0)->click();
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages()[0].text,
-              QStringLiteral("刷新网格时间(ms)的值太大，最大为 2147483647。"));
+    EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("刷新网格时间(ms)的值太大，最大为 2147483647。"));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.tabs()->currentIndex(), 0);
     EXPECT_EQ(QApplication::focusWidget(), dialog.field(BoxRefreshInterval));

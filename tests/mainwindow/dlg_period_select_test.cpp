@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        createAccountSet();  // periods 200605 to 200702, twelve a year
+        createAccountSet(); // periods 200605 to 200702, twelve a year
         ASSERT_TRUE(wy::services::LoadAisSet());
     }
     // The upper arrow raises the number shown.
@@ -56,7 +56,8 @@ TEST_F(PeriodDialog, StartsOnTheCurrentPeriodAndReturnsTheChoice)
     dialog.okButton()->click();
     EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), QStringLiteral("OK"));
     EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(2), QStringLiteral("200701"));
-    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(3), QStringLiteral("不等于")) << "a typed word is returned as typed";
+    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(3), QStringLiteral("不等于"))
+        << "a typed word is returned as typed";
 }
 
 TEST_F(PeriodDialog, CancelKeepsWhatTheOpenerWrote)

@@ -13,10 +13,10 @@
 namespace wy::mainwindow::testing {
 
 struct FakeOpening {
-    std::vector<QString> arguments;  // slots 1.. as the load found them
+    std::vector<QString> arguments; // slots 1.. as the load found them
     bool shown = false;
     bool modal = false;
-    bool owned = false;  // parent is the main window
+    bool owned = false; // parent is the main window
     bool document = false;
 };
 
@@ -25,10 +25,10 @@ struct FakeBehaviour {
         : arguments(std::move(arguments)), resultSlot(resultSlot), failLoad(failLoad), answer(std::move(answer))
     {
     }
-    QString arguments;  // the argument array by name; empty for none
+    QString arguments; // the argument array by name; empty for none
     int resultSlot;
-    bool failLoad;   // writes "ERROR" into the result slot
-    QString answer;  // written into the result slot when it closes
+    bool failLoad;  // writes "ERROR" into the result slot
+    QString answer; // written into the result slot when it closes
 };
 
 class FakeWindows {

@@ -152,12 +152,13 @@ TEST_F(NavigationScreen, ButtonsSendTheirCommands)
 
 TEST_F(NavigationScreen, ReportLinksCarryTheTitlesOfTheirSection)
 {
-    createAccountSet(true, {
-                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '方案', '欠费明细')"),
-                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (119, '方案', '第十张')"),
-                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (125, '方案', '收费汇总')"),
-                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (105, '方案', '不属于')"),
-                           });
+    createAccountSet(true,
+                     {
+                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '方案', '欠费明细')"),
+                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (119, '方案', '第十张')"),
+                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (125, '方案', '收费汇总')"),
+                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (105, '方案', '不属于')"),
+                     });
     windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
     FrmMainFace* nav = openScreen();
     ASSERT_NE(nav, nullptr);

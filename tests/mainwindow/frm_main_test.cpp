@@ -14,8 +14,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QStatusBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -96,12 +96,13 @@ TEST_F(MainWindow, MenusPeriodAndCaptionOfAStartedAccountSet)
 
 TEST_F(MainWindow, ReportItemsAreNamedFromTheDefinitions)
 {
-    createAccountSet(true, {
-                          QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '方案', '收费月报')"),
-                          QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (402, '方案', NULL)"),
-                          QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (403, '表', '交费')"),
-                          QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (429, '方案', '末张')"),
-                      });
+    createAccountSet(true,
+                     {
+                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '方案', '收费月报')"),
+                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (402, '方案', NULL)"),
+                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (403, '表', '交费')"),
+                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (429, '方案', '末张')"),
+                     });
     windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
     frmMain* main = openMainWindow();
 
@@ -109,11 +110,11 @@ TEST_F(MainWindow, ReportItemsAreNamedFromTheDefinitions)
     QStringList reports;
     for (int i = 8; i < 12; ++i)
         reports << items[i]->text();
-    EXPECT_EQ(reports, (QStringList{QStringLiteral("收费月报"), QStringLiteral("未定义"), QString(),
-                                    QStringLiteral("未定义")}));
+    EXPECT_EQ(reports,
+              (QStringList{QStringLiteral("收费月报"), QStringLiteral("未定义"), QString(), QStringLiteral("未定义")}));
     EXPECT_EQ(wy::session::current().menuRepNames[29], QStringLiteral("末张"));
 
-    items[10]->trigger();  // an unnamed report still sends its word
+    items[10]->trigger(); // an unnamed report still sends its word
     const auto& opened = windows_.openings(QStringLiteral("FrmReport"));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].arguments.at(0), QStringLiteral("CONDITION"));
@@ -123,10 +124,11 @@ TEST_F(MainWindow, ReportItemsAreNamedFromTheDefinitions)
 
 TEST_F(MainWindow, DeletingAReportRemovesAllItsRowsAndRenamesItsItem)
 {
-    createAccountSet(true, {
-                          QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '方案', '欠费表')"),
-                          QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '打印', 'X=1')"),
-                      });
+    createAccountSet(true,
+                     {
+                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '方案', '欠费表')"),
+                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '打印', 'X=1')"),
+                     });
     frmMain* main = openMainWindow();
     ASSERT_EQ(main->functionPad(2)->actions()[9]->text(), QStringLiteral("欠费表"));
 
@@ -208,7 +210,7 @@ TEST_F(MainWindow, NavigationCommandFocusesTheOneScreenOrOpensANewOne)
     EXPECT_EQ(main_->navigationScreen(), first);
     EXPECT_EQ(main->documentArea()->subWindowList().size(), 1);
 
-    static_cast<FrmMainFace*>(first)->ShowSection(5);  // "关    闭"
+    static_cast<FrmMainFace*>(first)->ShowSection(5); // "关    闭"
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(main_->navigationScreen(), nullptr);
@@ -252,8 +254,7 @@ TEST_F(MainWindow, ClosingAsksFirstAndKeepsThePosition)
     wy::registry::getString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QStringLiteral("MainLeft"), {})
         .toInt(&isNumber);
     EXPECT_TRUE(isNumber);
-    EXPECT_FALSE(wy::registry::getString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QStringLiteral("MainWidth"),
-                                         {})
+    EXPECT_FALSE(wy::registry::getString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QStringLiteral("MainWidth"), {})
                      .isEmpty());
 }
 
@@ -308,4 +309,3 @@ TEST_F(MainWindow, AStoredPositionOffEveryScreenComesBack)
     dialogs_.answerMessage(wy::ui::vbYes);
     ASSERT_TRUE(main->close());
 }
-

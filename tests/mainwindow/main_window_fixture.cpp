@@ -13,7 +13,6 @@
 
 namespace wy::mainwindow::testing {
 
-
 void MainWindowTest::SetUp()
 {
     ASSERT_TRUE(dir_.isValid());

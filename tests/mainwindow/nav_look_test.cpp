@@ -92,10 +92,10 @@ TEST(NavLook, CompanyLineKeepsRedWhereItReadsAndTurnsGoldOnADarkBand)
         QColor background;
         QColor line;
     } cases[] = {
-        {QColor(40, 84, 144), QColor(255, 204, 102)},  // the built-in dark band
+        {QColor(40, 84, 144), QColor(255, 204, 102)}, // the built-in dark band
         {Qt::black, QColor(255, 204, 102)},
         {Qt::white, QColor(255, 0, 0)},
-        {QColor(230, 236, 245), QColor(255, 0, 0)},  // a light stored picture
+        {QColor(230, 236, 245), QColor(255, 0, 0)}, // a light stored picture
     };
     for (const auto& c : cases) {
         QImage behind(40, 10, QImage::Format_RGB32);

@@ -5,8 +5,8 @@ using namespace wy::mainwindow;
 
 namespace {
 
-const std::array<QString, 4> Undefined = {QStringLiteral("未定义"), QStringLiteral("未定义"),
-                                          QStringLiteral("未定义"), QStringLiteral("未定义")};
+const std::array<QString, 4> Undefined = {QStringLiteral("未定义"), QStringLiteral("未定义"), QStringLiteral("未定义"),
+                                          QStringLiteral("未定义")};
 
 const NavButton* cell(const std::vector<NavButton>& buttons, int index)
 {
@@ -67,8 +67,10 @@ TEST(NavSections, ReportButtonsCarryTheirReportAndCommand)
         const char* command;
         QPoint at;
     };
-    const Case cases[] = {{3, 323, "打印缴费单", {7800, 2230}}, {6, 400, "报表400", {2725, 3510}},
-                          {7, 401, "报表401", {4380, 4210}},    {8, 402, "报表402", {6300, 4210}},
+    const Case cases[] = {{3, 323, "打印缴费单", {7800, 2230}},
+                          {6, 400, "报表400", {2725, 3510}},
+                          {7, 401, "报表401", {4380, 4210}},
+                          {8, 402, "报表402", {6300, 4210}},
                           {9, 403, "报表403", {7800, 3510}}};
     for (const Case& c : cases) {
         const NavButton* b = cell(buttons, c.cell);

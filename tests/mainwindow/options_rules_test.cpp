@@ -15,19 +15,27 @@ TEST(OptionsRules, ChangedFieldsAreCheckedByTheirRanges)
     struct Case {
         int box;
         const char* text;
-        QString message;  // empty: accepted
+        QString message; // empty: accepted
         const char* reset;
     };
     const Case cases[] = {
-        {BoxDecimalSJ, "4", {}, ""},         {BoxDecimalJE, "5", money, "2"},
-        {BoxDecimalQty, "", {}, ""},         {BoxDecimalZNJ, "12", lateFee, "2"},
+        {BoxDecimalSJ, "4", {}, ""},
+        {BoxDecimalJE, "5", money, "2"},
+        {BoxDecimalQty, "", {}, ""},
+        {BoxDecimalZNJ, "12", lateFee, "2"},
         {BoxDecimalSJ, "9", paid, "2"},
-        {BoxRefreshInterval, "0", {}, ""},   {BoxRefreshInterval, "1000", {}, ""},
-        {BoxRefreshInterval, "60000", {}, ""}, {BoxRefreshInterval, "999", refresh, "0"},
-        {BoxRefreshInterval, "1", refresh, "0"}, {BoxJFBeginDay, "1", {}, ""},
-        {BoxJFEndDay, "28", {}, ""},         {BoxJFBeginDay, "0", days, "1"},
-        {BoxJFEndDay, "29", days, "1"},      {BoxJFEndDay, "", days, "1"},
-        {BoxCorpName, "99999", {}, ""},      {BoxLateFeeRate, "-5", {}, ""},
+        {BoxRefreshInterval, "0", {}, ""},
+        {BoxRefreshInterval, "1000", {}, ""},
+        {BoxRefreshInterval, "60000", {}, ""},
+        {BoxRefreshInterval, "999", refresh, "0"},
+        {BoxRefreshInterval, "1", refresh, "0"},
+        {BoxJFBeginDay, "1", {}, ""},
+        {BoxJFEndDay, "28", {}, ""},
+        {BoxJFBeginDay, "0", days, "1"},
+        {BoxJFEndDay, "29", days, "1"},
+        {BoxJFEndDay, "", days, "1"},
+        {BoxCorpName, "99999", {}, ""},
+        {BoxLateFeeRate, "-5", {}, ""},
     };
     for (const Case& c : cases) {
         const auto refusal = checkOptionsField(c.box, QString::fromUtf8(c.text));
@@ -47,11 +55,10 @@ TEST(OptionsRules, SavedValuesMustFitTheirColumns)
         int box;
         AdoType type;
         const char* text;
-        const char* message;  // empty: it fits
+        const char* message; // empty: it fits
     } const cases[] = {
         {BoxRefreshInterval, AdoType::Integer, "2147483647", ""},
-        {BoxRefreshInterval, AdoType::Integer, "2147483648",
-         "刷新网格时间(ms)的值太大，最大为 2147483647。"},
+        {BoxRefreshInterval, AdoType::Integer, "2147483648", "刷新网格时间(ms)的值太大，最大为 2147483647。"},
         {BoxLateFeeRate, AdoType::Double, "-1e301", "滞纳金计算比例的值太小，最小为 -1e+300。"},
         {BoxDecimalSJ, AdoType::SmallInt, "32767", ""},
         {BoxJFEndDay, AdoType::SmallInt, "40000", "缴费截止日的值太大，最大为 32767。"},

@@ -38,13 +38,11 @@ TEST(PeriodSelection, YearStepsKeepAnAllowedPeriodElseTakeTheFirst)
         int year, period;
     };
     const Case cases[] = {
-        {200605, 200703, "200703", -1, 2006, 5},  // 3 lies before the first period 5 of 2006
-        {200605, 200703, "200605", +1, 2007, 1},  // 5 lies after the current period 3
-        {200605, 200703, "200608", +1, 2007, 1},
-        {200605, 200703, "200608", -1, 2006, 8},  // no year before the first
-        {200601, 200709, "200602", +1, 2007, 2},
-        {200601, 200709, "200611", +1, 2007, 1},
-        {200601, 200709, "200709", +1, 2007, 9},  // no year after the current
+        {200605, 200703, "200703", -1, 2006, 5}, // 3 lies before the first period 5 of 2006
+        {200605, 200703, "200605", +1, 2007, 1}, // 5 lies after the current period 3
+        {200605, 200703, "200608", +1, 2007, 1}, {200605, 200703, "200608", -1, 2006, 8}, // no year before the first
+        {200601, 200709, "200602", +1, 2007, 2}, {200601, 200709, "200611", +1, 2007, 1},
+        {200601, 200709, "200709", +1, 2007, 9}, // no year after the current
     };
     for (const Case& c : cases) {
         PeriodSelection s(bounds(c.start, c.curr), {});

@@ -81,12 +81,13 @@ protected:
 TEST_P(ReportContext, CommandActsOnTheReportOfItsSource)
 {
     const ContextCase& c = GetParam();
-    createAccountSet(true, {
-                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '方案', '收费月报')"),
-                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '打印', 'X=1')"),
-                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '方案', '欠费明细')"),
-                               QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '打印', 'X=1')"),
-                           });
+    createAccountSet(true,
+                     {
+                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '方案', '收费月报')"),
+                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '打印', 'X=1')"),
+                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '方案', '欠费明细')"),
+                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '打印', 'X=1')"),
+                     });
     windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
     frmMain* main = openMainWindow();
     auto* nav = main_->navigationScreen();
@@ -139,15 +140,22 @@ TEST_P(ReportContext, CommandActsOnTheReportOfItsSource)
 
 INSTANTIATE_TEST_SUITE_P(
     SourcesAndCommands, ReportContext,
-    ::testing::Values(
-        ContextCase{"button_open", Source::ReportButton, Command::Open,
-                    {QStringLiteral("PERIOD"), {}, QStringLiteral("用户"), QString()}},
-        ContextCase{"button_create", Source::ReportButton, Command::Create,
-                    {QStringLiteral("SETUP"), {}, QString(), QString()}},
-        ContextCase{"button_delete", Source::ReportButton, Command::Delete, {}},
-        ContextCase{"link_open", Source::ReportLink, Command::Open,
-                    {QStringLiteral("PERIOD"), {}, QStringLiteral("用户"), QString()}},
-        ContextCase{"link_create", Source::ReportLink, Command::Create,
-                    {QStringLiteral("SETUP"), {}, QString(), QString()}},
-        ContextCase{"link_delete", Source::ReportLink, Command::Delete, {}}),
+    ::testing::Values(ContextCase{"button_open",
+                                  Source::ReportButton,
+                                  Command::Open,
+                                  {QStringLiteral("PERIOD"), {}, QStringLiteral("用户"), QString()}},
+                      ContextCase{"button_create",
+                                  Source::ReportButton,
+                                  Command::Create,
+                                  {QStringLiteral("SETUP"), {}, QString(), QString()}},
+                      ContextCase{"button_delete", Source::ReportButton, Command::Delete, {}},
+                      ContextCase{"link_open",
+                                  Source::ReportLink,
+                                  Command::Open,
+                                  {QStringLiteral("PERIOD"), {}, QStringLiteral("用户"), QString()}},
+                      ContextCase{"link_create",
+                                  Source::ReportLink,
+                                  Command::Create,
+                                  {QStringLiteral("SETUP"), {}, QString(), QString()}},
+                      ContextCase{"link_delete", Source::ReportLink, Command::Delete, {}}),
     [](const ::testing::TestParamInfo<ContextCase>& info) { return std::string(info.param.name); });

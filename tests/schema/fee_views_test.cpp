@@ -29,9 +29,10 @@ TEST(FeeViews, ItemColumnsFollowTheirNeighboursInOrder)
 
 TEST(FeeViews, EachStatementCreatesItsNamedView)
 {
-    for (FeeView view : {FeeView::Fee, FeeView::Apportioned, FeeView::FeeWithApportioned,
-                         FeeView::ApportionedWithResidents})
-        EXPECT_TRUE(createFeeViewSql(view, {}).startsWith(QStringLiteral("CREATE VIEW ") + feeViewName(view) + QStringLiteral(" AS SELECT ")));
+    for (FeeView view :
+         {FeeView::Fee, FeeView::Apportioned, FeeView::FeeWithApportioned, FeeView::ApportionedWithResidents})
+        EXPECT_TRUE(createFeeViewSql(view, {}).startsWith(QStringLiteral("CREATE VIEW ") + feeViewName(view)
+                                                          + QStringLiteral(" AS SELECT ")));
 }
 
 } // namespace

@@ -93,11 +93,12 @@ TEST_F(DemoAccountSet, FeeItemExpressionsRunOverTheFeeView)
         for (int column : {0, 1})
             if (const QString expression = items.value(column).toText(); !expression.isEmpty()) {
                 db::Recordset check;
-                const db::DbError error = check.open(u"SELECT * FROM 交费 WHERE "_s + expression + u"=0"_s, connection_);
+                const db::DbError error =
+                    check.open(u"SELECT * FROM 交费 WHERE "_s + expression + u"=0"_s, connection_);
                 EXPECT_FALSE(error.isError()) << expression.toStdString() << ": " << error.description.toStdString();
                 ++tried;
             }
-    EXPECT_EQ(tried, 5);  // four values and one carry-forward
+    EXPECT_EQ(tried, 5); // four values and one carry-forward
 }
 
 // The demo's reports (menu and navigation screen) name only columns their
@@ -131,12 +132,14 @@ TEST_F(DemoAccountSet, OperatorsLogInWithTheirPasswordsAndAdminWithNone)
 {
     for (const DemoOperator& op : kDemoOperators) {
         const QByteArray stored =
-            test::firstValue(connection_, u"SELECT 登录密码 FROM GY_SYSTEM WHERE FNO="_s + sqlText(QString::fromUtf16(op.no)))
+            test::firstValue(connection_,
+                             u"SELECT 登录密码 FROM GY_SYSTEM WHERE FNO="_s + sqlText(QString::fromUtf16(op.no)))
                 .toLatin1();
         const QByteArray password = QString::fromUtf16(op.password).toUtf8();
         EXPECT_EQ(crypto_pwhash_str_verify(stored.constData(), password.constData(), password.size()), 0);
     }
-    EXPECT_EQ(test::firstValue(connection_, u"SELECT FUserPassword FROM DBUser WHERE FUserName='ADMIN'"_s), emptyPasswordMark());
+    EXPECT_EQ(test::firstValue(connection_, u"SELECT FUserPassword FROM DBUser WHERE FUserName='ADMIN'"_s),
+              emptyPasswordMark());
 }
 
 TEST(ProgramFiles, FirstRunCreatesPosConfigNamingTheDemoAndLaterRunsChangeNothing)
@@ -148,8 +151,9 @@ TEST(ProgramFiles, FirstRunCreatesPosConfigNamingTheDemoAndLaterRunsChangeNothin
     {
         db::Connection connection;
         ASSERT_EQ(openDatabase(connection, posConfig), QString());
-        EXPECT_EQ(test::firstValue(connection, u"SELECT FPosNo & '|' & FSQL_Database & '|' & FDataPath & '|' & "
-                                      u"IIF(ISNULL(FDBMan_Password),'-','x') FROM MMPosSet"_s),
+        EXPECT_EQ(test::firstValue(connection,
+                                   u"SELECT FPosNo & '|' & FSQL_Database & '|' & FDataPath & '|' & "
+                                   u"IIF(ISNULL(FDBMan_Password),'-','x') FROM MMPosSet"_s),
                   u"01|DEMO.ZQ||-"_s);
         EXPECT_EQ(test::firstValue(connection, u"SELECT count(*) FROM MMPosSet"_s), u"1"_s);
         // The demo's company, as the navigation screen and the about box name it.
@@ -177,7 +181,7 @@ TEST(ProgramFiles, AnExistingFileIsNeverReplaced)
     const QByteArray before = digest(demo);
     EXPECT_NE(createAccountSetTemplate(demo), QString());
     EXPECT_NE(createDemoAccountSet(demo), QString());
-    EXPECT_EQ(createFirstRunFiles(folder.path()), QString());  // writes POS_CONFIG.ZQ only
+    EXPECT_EQ(createFirstRunFiles(folder.path()), QString()); // writes POS_CONFIG.ZQ only
     EXPECT_EQ(digest(demo), before);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).join(u' '), u"DEMO.ZQ POS_CONFIG.ZQ"_s);
 }

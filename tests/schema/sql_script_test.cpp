@@ -28,20 +28,21 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"semicolonInText", "INSERT INTO t VALUES ('a;b');", {"INSERT INTO t VALUES ('a;b')"}},
         SplitCase{"doubledQuote", "INSERT INTO t VALUES ('it''s; ok');x", {"INSERT INTO t VALUES ('it''s; ok')", "x"}},
         SplitCase{"commentLines", "-- heading; with a semicolon\n  -- indented\nSELECT 1;", {"SELECT 1"}},
-        SplitCase{"dashesInsideText", "INSERT INTO t VALUES ('line\n-- not a comment');",
+        SplitCase{"dashesInsideText",
+                  "INSERT INTO t VALUES ('line\n-- not a comment');",
                   {"INSERT INTO t VALUES ('line\n-- not a comment')"}},
         SplitCase{"minusMinusMidLine", "SELECT 7--2;", {"SELECT 7--2"}},
-        SplitCase{"statementOverLines", "CREATE TABLE a (\n  x LONG, -- not at line start\n  y LONG\n);",
+        SplitCase{"statementOverLines",
+                  "CREATE TABLE a (\n  x LONG, -- not at line start\n  y LONG\n);",
                   {"CREATE TABLE a (\n  x LONG, -- not at line start\n  y LONG\n)"}},
-        SplitCase{"blankAndEmpty", " ;\n;\n\n", {}},
-        SplitCase{"commentAtEnd", "SELECT 1;\n-- last", {"SELECT 1"}}),
+        SplitCase{"blankAndEmpty", " ;\n;\n\n", {}}, SplitCase{"commentAtEnd", "SELECT 1;\n-- last", {"SELECT 1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SchemaStatements, EveryFileIsBuiltInAndSplits)
 {
     for (SchemaScript script : {SchemaScript::TemplateTables, SchemaScript::TemplateViews, SchemaScript::TemplateRows,
-                                SchemaScript::PosConfigTables, SchemaScript::PosConfigRows, SchemaScript::DemoBaseData, SchemaScript::DemoFeeItems,
-                                SchemaScript::DemoReadings}) {
+                                SchemaScript::PosConfigTables, SchemaScript::PosConfigRows, SchemaScript::DemoBaseData,
+                                SchemaScript::DemoFeeItems, SchemaScript::DemoReadings}) {
         const QStringList statements = schemaStatements(script);
         ASSERT_FALSE(statements.isEmpty()) << int(script);
         for (const QString& statement : statements)

@@ -15,7 +15,10 @@ struct AmountCase {
     const char* expected;
 };
 
-void PrintTo(const AmountCase& c, std::ostream* os) { *os << c.amount; }
+void PrintTo(const AmountCase& c, std::ostream* os)
+{
+    *os << c.amount;
+}
 
 class AmountInCapitalsTest : public ::testing::TestWithParam<AmountCase> {};
 
@@ -45,20 +48,20 @@ INSTANTIATE_TEST_SUITE_P(
                       AmountCase{"101000000", "壹亿零壹佰万元整"}, AmountCase{"100001000", "壹亿零壹仟元整"},
                       AmountCase{"60080.9", "陆万零捌拾元玖角整"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    RoundingAndLimits, AmountInCapitalsTest,
-    ::testing::Values(
-        // Half-even to cents.
-        AmountCase{"0.125", "壹角贰分整"}, AmountCase{"0.135", "壹角肆分整"}, AmountCase{"0.0049", "元整"},
-        AmountCase{"2.675", "贰元陆角捌分整"},
-        // The largest amount that has places: 23 characters (callers keep 21).
-        AmountCase{"999999999.99", "玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整"},
-        AmountCase{"999999999.985", "玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角捌分整"},
-        // Rounding up to ten integer digits leaves no place for them.
-        AmountCase{"999999999.995", ""}, AmountCase{"1000000000", ""}, AmountCase{"12345678901", ""},
-        // Negative amounts: the magnitude after 负.
-        AmountCase{"-1234.56", "负壹仟贰佰叁拾肆元伍角陆分整"}, AmountCase{"-0.05", "负零伍分整"},
-        AmountCase{"-0.004", "元整"}, AmountCase{"-1000000000", ""}));
+INSTANTIATE_TEST_SUITE_P(RoundingAndLimits, AmountInCapitalsTest,
+                         ::testing::Values(
+                             // Half-even to cents.
+                             AmountCase{"0.125", "壹角贰分整"}, AmountCase{"0.135", "壹角肆分整"},
+                             AmountCase{"0.0049", "元整"}, AmountCase{"2.675", "贰元陆角捌分整"},
+                             // The largest amount that has places: 23 characters (callers keep 21).
+                             AmountCase{"999999999.99", "玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整"},
+                             AmountCase{"999999999.985", "玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角捌分整"},
+                             // Rounding up to ten integer digits leaves no place for them.
+                             AmountCase{"999999999.995", ""}, AmountCase{"1000000000", ""},
+                             AmountCase{"12345678901", ""},
+                             // Negative amounts: the magnitude after 负.
+                             AmountCase{"-1234.56", "负壹仟贰佰叁拾肆元伍角陆分整"}, AmountCase{"-0.05", "负零伍分整"},
+                             AmountCase{"-0.004", "元整"}, AmountCase{"-1000000000", ""}));
 
 TEST(AmountInCapitals, TheLargestCurrencyAmountsGiveTheEmptyText)
 {

@@ -9,9 +9,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 using namespace wy::services;
 using wy::text::Value;
@@ -28,9 +28,9 @@ QByteArray part(const QString& workbook, const QString& name)
 }
 
 struct Cell {
-    QString type;   // "s" shared string, "b" boolean, "" number
+    QString type; // "s" shared string, "b" boolean, "" number
     int style = 0;
-    QString value;  // the string itself for shared strings
+    QString value; // the string itself for shared strings
 };
 
 // The first sheet's cells by reference ("A1"), with the shared strings resolved.
@@ -151,18 +151,18 @@ TEST_F(Export, WritesBoldHeadingsAndTypedCellsAndReplacesAnOldFile)
     EXPECT_FALSE(styles.at(cells.at("A2").style).bold);
 
     EXPECT_EQ(cells.at("A2").type, "s");
-    EXPECT_EQ(cells.at("A2").value, "=1+1");  // a text, never a formula
+    EXPECT_EQ(cells.at("A2").value, "=1+1"); // a text, never a formula
     EXPECT_EQ(cells.at("B2").type, "");
     EXPECT_EQ(cells.at("B2").value, "12.5");
     EXPECT_EQ(cells.at("C2").value, "3");
-    EXPECT_EQ(cells.at("D2").value, "45422");  // days since 1899-12-30
+    EXPECT_EQ(cells.at("D2").value, "45422"); // days since 1899-12-30
     EXPECT_EQ(styles.at(cells.at("D2").style).format, "yyyy-mm-dd");
     EXPECT_EQ(cells.at("E2").value.left(8), "45422.35");
     EXPECT_EQ(styles.at(cells.at("E2").style).format, "yyyy-mm-dd hh:mm:ss");
     EXPECT_EQ(cells.at("F2").type, "b");
     EXPECT_EQ(cells.at("F2").value, "1");
     EXPECT_EQ(cells.at("A3").value, "0102");
-    EXPECT_EQ(cells.count("B3"), 0u);  // Null leaves the cell empty
+    EXPECT_EQ(cells.count("B3"), 0u); // Null leaves the cell empty
     EXPECT_EQ(cells.count("A4"), 0u);
 }
 
@@ -174,7 +174,7 @@ TEST_F(Export, EmptyReportGivesTheHeadingRow)
     ASSERT_TRUE(ExportToExcel(file, rows, columns));
     const std::map<QString, Cell> cells = readSheet(file);
     EXPECT_EQ(cells.size(), 6u);
-    EXPECT_EQ(cells.at("B1").value, "");  // an empty heading, still bold
+    EXPECT_EQ(cells.at("B1").value, ""); // an empty heading, still bold
     EXPECT_TRUE(readStyles(file).at(cells.at("B1").style).bold);
 }
 
@@ -187,7 +187,7 @@ TEST_F(Export, AFailureLeavesTheOldFileAndNoPartialOne)
     }
     wy::db::Recordset rows;
     ASSERT_FALSE(rows.open("SELECT * FROM 报表", connection).isError());
-    columns.resize(10);  // headings for two of the six fields
+    columns.resize(10); // headings for two of the six fields
 
     wy::ui::ScriptedDialogs dialogs;
     wy::ui::ScopedDialogs scope(dialogs);
@@ -196,7 +196,7 @@ TEST_F(Export, AFailureLeavesTheOldFileAndNoPartialOne)
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, "下标越界9");
     EXPECT_EQ(dialogs.messages()[0].icon, wy::ui::MsgIcon::None);
-    EXPECT_EQ(dialogs.messages()[0].title, wy::ui::defaultTitle());  // the default title
+    EXPECT_EQ(dialogs.messages()[0].title, wy::ui::defaultTitle()); // the default title
     QFile old(file);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");
@@ -214,13 +214,16 @@ TEST_F(Export, TheFileGetsTheUsualPermissions)
     ASSERT_FALSE(rows.open("SELECT * FROM 报表", connection).isError());
     const mode_t before = ::umask(022);
     ASSERT_TRUE(ExportToExcel(file, rows, columns));
-    EXPECT_EQ(QFile::permissions(file), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
-                                                   | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-                                                | QFile::ReadGroup | QFile::WriteGroup));
+    EXPECT_EQ(QFile::permissions(file),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
+                  | QFile::ReadOther);
+    ASSERT_TRUE(QFile::setPermissions(file,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                          | QFile::ReadGroup | QFile::WriteGroup));
     ASSERT_TRUE(ExportToExcel(file, rows, columns));
-    EXPECT_EQ(QFile::permissions(file), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
-                                                   | QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup);
+    EXPECT_EQ(QFile::permissions(file),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
+                  | QFile::WriteGroup);
     ::umask(before);
 }
 
@@ -232,8 +235,7 @@ TEST_F(Export, ATextLongerThanACellHoldsIsCut)
     wy::db::Connection writer(wy::db::nativeSqlite());
     ASSERT_FALSE(writer.openFile(dir.filePath("report.ZQ")).isError());
     ASSERT_FALSE(writer.execute(QStringLiteral("CREATE TABLE 备注 (说明 MEMO, 金额 CURRENCY)")).isError());
-    ASSERT_FALSE(
-        writer.execute(QStringLiteral("INSERT INTO 备注 VALUES ('%1', 8)").arg(longText)).isError());
+    ASSERT_FALSE(writer.execute(QStringLiteral("INSERT INTO 备注 VALUES ('%1', 8)").arg(longText)).isError());
     wy::db::Recordset rows;
     ASSERT_FALSE(rows.open("SELECT * FROM 备注", connection).isError());
     std::vector<Value> two(columns.begin(), columns.begin() + 10);

@@ -2,8 +2,8 @@
 
 #include "platform/text/gbk.h"
 
-#include <QRegularExpression>
 #include "support/qstring_printer.h"
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -33,14 +33,17 @@ TEST(Scrambler, KeysAreFiveDigitsWithAModulusAboveEveryGbkCode)
         EXPECT_LE(key.exponent, 99999);
     }
     EXPECT_EQ(ScramblingKey.modulus, UnscramblingKey.modulus);
-    EXPECT_GT(ScramblingKey.modulus, 32448);  // |0x8140 as a signed 16-bit code|
+    EXPECT_GT(ScramblingKey.modulus, 32448); // |0x8140 as a signed 16-bit code|
     EXPECT_LE(std::int64_t(ScramblingKey.modulus) * ScramblingKey.modulus, std::int64_t(INT32_MAX));
 }
 
 TEST(Scrambler, RoundTripsTexts)
 {
-    const QString texts[] = {QStringLiteral("admin"), QStringLiteral("0123456789"), QStringLiteral("物业收费管理系统"),
-                             QStringLiteral("方式=默认,LOGO显示否=1,分割线C=16777215"), QStringLiteral(" a+b/c=d "),
+    const QString texts[] = {QStringLiteral("admin"),
+                             QStringLiteral("0123456789"),
+                             QStringLiteral("物业收费管理系统"),
+                             QStringLiteral("方式=默认,LOGO显示否=1,分割线C=16777215"),
+                             QStringLiteral(" a+b/c=d "),
                              QStringLiteral("x")};
     for (const QString& text : texts) {
         const QString scrambled = scramble(text);
@@ -77,7 +80,7 @@ TEST(Scrambler, WritesOnlyTheAlphabetWithoutPadding)
                                 QStringLiteral("The quick brown fox 跳过")}) {
         const QString scrambled = scramble(text);
         EXPECT_TRUE(alphabet.match(scrambled).hasMatch()) << scrambled.toStdString();
-        EXPECT_EQ(scrambled, scramble(text));  // deterministic
+        EXPECT_EQ(scrambled, scramble(text)); // deterministic
     }
 }
 

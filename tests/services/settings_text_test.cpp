@@ -12,7 +12,7 @@ struct GetCase {
     const char* settings;
     const char* key;
     const char* separator;
-    const char* expected;  // "<default>" when the default comes back
+    const char* expected; // "<default>" when the default comes back
 };
 
 void PrintTo(const GetCase& c, std::ostream* os)
@@ -27,37 +27,36 @@ TEST_P(GetItemValueTest, FindsWholeEntriesByTheCaseRules)
 {
     const GetCase& c = GetParam();
     const QString dflt = QStringLiteral("<default>");
-    const QString value = GetItemValueSep(QString::fromUtf8(c.settings), QString::fromUtf8(c.key), dflt,
-                                          QString::fromUtf8(c.separator));
+    const QString value =
+        GetItemValueSep(QString::fromUtf8(c.settings), QString::fromUtf8(c.key), dflt, QString::fromUtf8(c.separator));
     EXPECT_EQ(value, QString::fromUtf8(c.expected)) << c.settings << " / " << c.key;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GetItemValueTest,
-    ::testing::Values(
-        // An entry after a separator is found in any case and wins over the first line.
-        GetCase{"A=1\r\na=2", "A", "\r\n", "2"}, GetCase{"A=1\r\nB=2", "b", "\r\n", "2"},
-        // The first line needs the exact case.
-        GetCase{"a=1", "A", "\r\n", "<default>"}, GetCase{"A=1", "A", "\r\n", "1"},
-        GetCase{"TOP=10\r\nLEFT=7\r\ntop=12", "top", "\r\n", "12"},
-        GetCase{"TOP=10\r\nLEFT=7\r\ntop=12", "TOP", "\r\n", "12"},
-        // A key never matches the tail of a longer key, nor its head.
-        GetCase{"AB=1\r\nB=2", "B", "\r\n", "2"}, GetCase{"AB=1", "B", "\r\n", "<default>"},
-        GetCase{"AB=1\r\nXB=2", "B", "\r\n", "<default>"}, GetCase{"A=1", "AB", "\r\n", "<default>"},
-        GetCase{"ABC=1", "AB", "\r\n", "<default>"},
-        // Empty values are values; values are not trimmed and may hold "=".
-        GetCase{"X=\r\nY=1", "X", "\r\n", ""}, GetCase{"Y=1\r\nX=", "x", "\r\n", ""},
-        GetCase{"K= a=b \r\nZ=1", "K", "\r\n", " a=b "},
-        GetCase{"", "A", "\r\n", "<default>"},
-        // Rights strings with ",".
-        GetCase{"ALL=T,JF=T", "ALL", ",", "T"}, GetCase{"ALL=T,JF=T", "jf", ",", "T"},
-        GetCase{"ALL=T,JF=T", "all", ",", "<default>"}, GetCase{"RP316=T,RP3=T", "RP3", ",", "T"},
-        GetCase{"XRP3=T,RP31=T", "RP3", ",", "<default>"},
-        GetCase{"方式=默认,LOGOX=100", "logox", ",", "100"}));
+INSTANTIATE_TEST_SUITE_P(Cases, GetItemValueTest,
+                         ::testing::Values(
+                             // An entry after a separator is found in any case and wins over the first line.
+                             GetCase{"A=1\r\na=2", "A", "\r\n", "2"}, GetCase{"A=1\r\nB=2", "b", "\r\n", "2"},
+                             // The first line needs the exact case.
+                             GetCase{"a=1", "A", "\r\n", "<default>"}, GetCase{"A=1", "A", "\r\n", "1"},
+                             GetCase{"TOP=10\r\nLEFT=7\r\ntop=12", "top", "\r\n", "12"},
+                             GetCase{"TOP=10\r\nLEFT=7\r\ntop=12", "TOP", "\r\n", "12"},
+                             // A key never matches the tail of a longer key, nor its head.
+                             GetCase{"AB=1\r\nB=2", "B", "\r\n", "2"}, GetCase{"AB=1", "B", "\r\n", "<default>"},
+                             GetCase{"AB=1\r\nXB=2", "B", "\r\n", "<default>"},
+                             GetCase{"A=1", "AB", "\r\n", "<default>"}, GetCase{"ABC=1", "AB", "\r\n", "<default>"},
+                             // Empty values are values; values are not trimmed and may hold "=".
+                             GetCase{"X=\r\nY=1", "X", "\r\n", ""}, GetCase{"Y=1\r\nX=", "x", "\r\n", ""},
+                             GetCase{"K= a=b \r\nZ=1", "K", "\r\n", " a=b "}, GetCase{"", "A", "\r\n", "<default>"},
+                             // Rights strings with ",".
+                             GetCase{"ALL=T,JF=T", "ALL", ",", "T"}, GetCase{"ALL=T,JF=T", "jf", ",", "T"},
+                             GetCase{"ALL=T,JF=T", "all", ",", "<default>"}, GetCase{"RP316=T,RP3=T", "RP3", ",", "T"},
+                             GetCase{"XRP3=T,RP31=T", "RP3", ",", "<default>"},
+                             GetCase{"方式=默认,LOGOX=100", "logox", ",", "100"}));
 
 TEST(GetItemValueSep, ReadsParameterStringsWithParamSep)
 {
-    const QString params = QStringLiteral("A=1") + ParamSep + QStringLiteral("b=x,y") + ParamSep + QStringLiteral("C=3");
+    const QString params =
+        QStringLiteral("A=1") + ParamSep + QStringLiteral("b=x,y") + ParamSep + QStringLiteral("C=3");
     EXPECT_EQ(GetItemValueSep(params, QStringLiteral("B"), QString(), ParamSep), QStringLiteral("x,y"));
     EXPECT_EQ(GetItemValueSep(params, QStringLiteral("A"), QString(), ParamSep), QStringLiteral("1"));
     EXPECT_EQ(GetItemValueSep(params, QStringLiteral("y"), QStringLiteral("none"), ParamSep), QStringLiteral("none"));
@@ -66,7 +65,8 @@ TEST(GetItemValueSep, ReadsParameterStringsWithParamSep)
 TEST(GetItemValue, UsesCarriageReturnLineFeed)
 {
     EXPECT_EQ(GetItemValue(QStringLiteral("A=1,B=2\r\nC=3"), QStringLiteral("A"), QString()), QStringLiteral("1,B=2"));
-    EXPECT_EQ(GetItemValue(QStringLiteral("A=1,B=2\r\nC=3"), QStringLiteral("B"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(GetItemValue(QStringLiteral("A=1,B=2\r\nC=3"), QStringLiteral("B"), QStringLiteral("d")),
+              QStringLiteral("d"));
     EXPECT_EQ(GetItemValueSep(QStringLiteral("A=1\r\nB=2"), QStringLiteral("B"), QString(), SettingsLineSep),
               QStringLiteral("2"));
 }

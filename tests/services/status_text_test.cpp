@@ -33,7 +33,7 @@ TEST(ShowStatus, WritesTheStatusTextAndSetsThePointer)
     EXPECT_EQ(text->text(), "无窗口");
 
     wy::ui::setMainWindow(nullptr);
-    ShowStatus("没有主窗口", &window, 0);  // nothing to write into
+    ShowStatus("没有主窗口", &window, 0); // nothing to write into
 }
 
 TEST(QueryExit, TrueUnlessTheOperatorAnswersYes)

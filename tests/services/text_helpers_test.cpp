@@ -32,8 +32,14 @@ TEST(GbkBytes, CountAndCutByBytes)
     const struct {
         int limit;
         QString expected;
-    } cases[] = {{0, QString()},  {1, QString()},  {2, QStringLiteral("中")}, {3, QStringLiteral("中")},
-                 {4, QStringLiteral("中文")}, {5, QStringLiteral("中文A")}, {6, text}, {100, text}};
+    } cases[] = {{0, QString()},
+                 {1, QString()},
+                 {2, QStringLiteral("中")},
+                 {3, QStringLiteral("中")},
+                 {4, QStringLiteral("中文")},
+                 {5, QStringLiteral("中文A")},
+                 {6, text},
+                 {100, text}};
     for (const auto& c : cases)
         EXPECT_EQ(LeftBytes(text, c.limit), c.expected) << c.limit;
 }
@@ -64,10 +70,11 @@ TEST(NzField, GivesADefaultByTypeForNull)
     const struct {
         AdoType type;
         Value expected;
-    } cases[] = {{AdoType::SmallInt, Value(0)},    {AdoType::Integer, Value(0)},        {AdoType::Single, Value(0)},
-                 {AdoType::Double, Value(0)},      {AdoType::Currency, Value(0)},       {AdoType::Date, Value(QString())},
-                 {AdoType::VarWChar, Value(QString())}, {AdoType::Boolean, Value(false)}, {AdoType::LongVarWChar, Value()},
-                 {AdoType::Numeric, Value()},      {AdoType::UnsignedTinyInt, Value()}, {AdoType::LongVarBinary, Value()}};
+    } cases[] = {
+        {AdoType::SmallInt, Value(0)},         {AdoType::Integer, Value(0)},        {AdoType::Single, Value(0)},
+        {AdoType::Double, Value(0)},           {AdoType::Currency, Value(0)},       {AdoType::Date, Value(QString())},
+        {AdoType::VarWChar, Value(QString())}, {AdoType::Boolean, Value(false)},    {AdoType::LongVarWChar, Value()},
+        {AdoType::Numeric, Value()},           {AdoType::UnsignedTinyInt, Value()}, {AdoType::LongVarBinary, Value()}};
     for (const auto& c : cases)
         EXPECT_EQ(NzField(c.type, Value::null()), c.expected) << int(c.type);
 }

@@ -20,11 +20,11 @@ namespace wy::services::fixtures {
 inline void createAccountSet(const QString& path, const QStringList& statements = {})
 {
     ASSERT_FALSE(db::Connection::createFile(path).isError());
-    db::Connection connection(db::nativeSqlite());  // the tables are SQLite's
+    db::Connection connection(db::nativeSqlite()); // the tables are SQLite's
     ASSERT_FALSE(connection.openFile(path).isError());
     QStringList all = schema::schemaStatements(schema::SchemaScript::TemplateTables);
     all += statements;
-    ASSERT_FALSE(connection.beginTrans().isError());  // one write to the disk, not one per table
+    ASSERT_FALSE(connection.beginTrans().isError()); // one write to the disk, not one per table
     for (const QString& sql : all) {
         const db::DbError error = connection.execute(sql);
         ASSERT_FALSE(error.isError()) << qPrintable(sql) << ": " << qPrintable(error.description);

@@ -82,13 +82,13 @@ TEST_F(SharedConnection, AFailedOpenChangesNoHold)
     EXPECT_EQ(dialogs.messages()[0].text, error);
     EXPECT_EQ(dialogs.messages()[0].title, "打开帐套数据库");
     EXPECT_EQ(dialogs.messages()[0].icon, wy::ui::MsgIcon::Critical);
-    EXPECT_EQ(OpenAisConn(false), error);  // silent when not asked
+    EXPECT_EQ(OpenAisConn(false), error); // silent when not asked
 }
 
 TEST_F(SharedConnection, PrivateConnectionsOpenCloseAndReopenOnAnotherFile)
 {
     wy::db::Connection connection;
-    EXPECT_EQ(CloseDB(connection, true), "");  // closed: nothing to do
+    EXPECT_EQ(CloseDB(connection, true), ""); // closed: nothing to do
     EXPECT_EQ(OpenDB("access", connection, dir.filePath("A.ZQ"), true), "");
     EXPECT_EQ(OpenDB("ACCESS", connection, dir.filePath("B.ZQ"), true), "");
     EXPECT_TRUE(connection.dataSource().endsWith("B.ZQ"));
@@ -111,7 +111,7 @@ TEST_F(SharedConnection, ThePasswordOfTheConnectionStringIsASetting)
     const QString standard = ConnectionStringFor("ACCESS", "/data/A.ZQ");
     EXPECT_TRUE(standard.startsWith("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/A.ZQ;"));
     EXPECT_TRUE(standard.contains("system.mdw"));
-    EXPECT_TRUE(standard.endsWith("Jet OLEDB:Database Password=")) << standard.toStdString();  // no built-in one
+    EXPECT_TRUE(standard.endsWith("Jet OLEDB:Database Password=")) << standard.toStdString(); // no built-in one
     ASSERT_TRUE(wy::registry::setString(wy::services::RegKeyPath, "DatabasePassword", "another"));
     EXPECT_TRUE(ConnectionStringFor("ACCESS", "/data/A.ZQ").endsWith("Jet OLEDB:Database Password=another"));
 }

@@ -31,7 +31,7 @@ protected:
 
 TEST_F(Settings, LoadedColumnsAreFoundWithoutRegardToCase)
 {
-    EXPECT_TRUE(GetAisSet("FCurrPeriod").isNull());  // nothing loaded yet
+    EXPECT_TRUE(GetAisSet("FCurrPeriod").isNull()); // nothing loaded yet
     ASSERT_TRUE(LoadAisSet());
     EXPECT_EQ(GetAisSet("fcurrperiod").asInteger(), 200702);
     EXPECT_EQ(GetAisSet("FPRJNAME").toText(), "甲");
@@ -115,7 +115,7 @@ TEST_F(Settings, UnknownColumnOrFailingStatementChangesNothing)
     EXPECT_EQ(dialogs.messages()[0].icon, wy::ui::MsgIcon::Critical);
 
     dialogs.answerMessage(wy::ui::vbOK);
-    EXPECT_FALSE(SetAisSet("FCurrPeriod", "二月"));  // not a number
+    EXPECT_FALSE(SetAisSet("FCurrPeriod", "二月")); // not a number
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_TRUE(dialogs.messages()[1].text.startsWith("更新帐套设置表失败！\r\n"));
     EXPECT_EQ(GetAisSet("FCurrPeriod").asInteger(), 200702);
@@ -181,17 +181,17 @@ TEST_P(SetAisSetStatements, FollowTheCachedType)
 
 INSTANTIATE_TEST_SUITE_P(
     Types, SetAisSetStatements,
-    ::testing::Values(
-        StatementCase{"FInitFlag", 11, Value(-1), "UPDATE MMAisSet SET FInitFlag=-1"},
-        StatementCase{"FInitFlag", 11, Value(true), "UPDATE MMAisSet SET FInitFlag=-1"},
-        StatementCase{"FLateJFDate", 7, Value::null(), "UPDATE MMAisSet SET FLateJFDate= Null"},
-        StatementCase{"FNoRule", 202, Value("A'B"), "UPDATE MMAisSet SET FNoRule= 'A''B'"},
-        StatementCase{"FLateJFDate", 7, Value(QDateTime(QDate(2024, 5, 10), QTime(0, 0))),
-                      "UPDATE MMAisSet SET FLateJFDate= '2024-05-10'"},
-        StatementCase{"FLateFeeRate", 5, Value(0.5), "UPDATE MMAisSet SET FLateFeeRate=0.5"},
-        StatementCase{"FCurrPeriod", 3, Value(200702), "UPDATE MMAisSet SET FCurrPeriod=200702"},
-        // A text never becomes part of the statement, whatever the column's type.
-        StatementCase{"FCurrPeriod", 3, Value("1 OR 1=1"), "UPDATE MMAisSet SET FCurrPeriod= '1 OR 1=1'"},
-        StatementCase{"FLateJFDate", 7, Value("2024-05-10' --"), "UPDATE MMAisSet SET FLateJFDate= '2024-05-10'' --'"}));
+    ::testing::Values(StatementCase{"FInitFlag", 11, Value(-1), "UPDATE MMAisSet SET FInitFlag=-1"},
+                      StatementCase{"FInitFlag", 11, Value(true), "UPDATE MMAisSet SET FInitFlag=-1"},
+                      StatementCase{"FLateJFDate", 7, Value::null(), "UPDATE MMAisSet SET FLateJFDate= Null"},
+                      StatementCase{"FNoRule", 202, Value("A'B"), "UPDATE MMAisSet SET FNoRule= 'A''B'"},
+                      StatementCase{"FLateJFDate", 7, Value(QDateTime(QDate(2024, 5, 10), QTime(0, 0))),
+                                    "UPDATE MMAisSet SET FLateJFDate= '2024-05-10'"},
+                      StatementCase{"FLateFeeRate", 5, Value(0.5), "UPDATE MMAisSet SET FLateFeeRate=0.5"},
+                      StatementCase{"FCurrPeriod", 3, Value(200702), "UPDATE MMAisSet SET FCurrPeriod=200702"},
+                      // A text never becomes part of the statement, whatever the column's type.
+                      StatementCase{"FCurrPeriod", 3, Value("1 OR 1=1"), "UPDATE MMAisSet SET FCurrPeriod= '1 OR 1=1'"},
+                      StatementCase{"FLateJFDate", 7, Value("2024-05-10' --"),
+                                    "UPDATE MMAisSet SET FLateJFDate= '2024-05-10'' --'"}));
 
 } // namespace

@@ -38,7 +38,7 @@ TEST_F(RegistryValues, UnwritableFileReportsFalse)
 {
     wy::registry::setStorageFile(dir.filePath("missing-folder/registry.ini"));
     QFile blocker(dir.filePath("missing-folder"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
     EXPECT_FALSE(RegSetString("MainWidth", "6500"));
     EXPECT_EQ(RegGetString("MainWidth", "6500"), "6500");

@@ -37,18 +37,17 @@ protected:
     void addOperator(const QString& number, const QString& name, const char* password, const QString& rights)
     {
         const QString stored = !password ? QStringLiteral("Null")
-                               : *password ? QStringLiteral("'") + schema::hashPassword(QString::fromUtf8(password)) +
-                                                 QStringLiteral("'")
-                                           : QStringLiteral("'") + schema::emptyPasswordMark() + QStringLiteral("'");
-        execute(QStringLiteral("Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('") +
-                services::FixQuote(number) + QStringLiteral("','") + services::FixQuote(name) +
-                QStringLiteral("','系统操作员',") + stored + QStringLiteral(",'") + services::FixQuote(rights) +
-                QStringLiteral("')"));
+            : *password ? QStringLiteral("'") + schema::hashPassword(QString::fromUtf8(password)) + QStringLiteral("'")
+                        : QStringLiteral("'") + schema::emptyPasswordMark() + QStringLiteral("'");
+        execute(QStringLiteral("Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('")
+                + services::FixQuote(number) + QStringLiteral("','") + services::FixQuote(name)
+                + QStringLiteral("','系统操作员',") + stored + QStringLiteral(",'") + services::FixQuote(rights)
+                + QStringLiteral("')"));
     }
 
     QTemporaryDir folder;
     QString path;
-    db::Connection connection{db::nativeSqlite()};  // the tests also drop tables
+    db::Connection connection{db::nativeSqlite()}; // the tests also drop tables
 };
 
 // A window that opens the account set: fresh process-wide values, the set in

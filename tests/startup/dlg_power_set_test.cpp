@@ -14,7 +14,6 @@
 namespace wy::startup {
 namespace {
 
-
 int boxOf(const char* key)
 {
     return rightsBoxOf(QString::fromUtf8(key));
@@ -70,7 +69,7 @@ TEST_F(RightsEditor, TabOfSlotThree)
         const char* slot;
         const char* written;
         const char* frame;
-    } cases[] = {{"", "1", "基础资料"}, {"0", "1", "基础资料"}, {"9", "1", "基础资料"},
+    } cases[] = {{"", "1", "基础资料"},  {"0", "1", "基础资料"},   {"9", "1", "基础资料"},
                  {"x", "1", "基础资料"}, {" 3 ", "3", "收费管理"}, {"4", "4", "维护"}};
     for (const Case& c : cases) {
         wy::session::argArray(u"PowerPara")[3] = QString::fromUtf8(c.slot);
@@ -116,7 +115,7 @@ TEST_F(RightsEditor, EditSaveAndCancel)
     EXPECT_FALSE(window.operatorCombo()->isEnabled());
     EXPECT_TRUE(window.chkField(boxOf("SERVER"))->isEnabled());
     window.chkField(boxOf("SERVER"))->click();
-    window.cmdSelect(0)->click();  // 基础资料, its hidden box included
+    window.cmdSelect(0)->click(); // 基础资料, its hidden box included
     window.cmd(0)->click();
     EXPECT_EQ(window.cmd(0)->text(), QStringLiteral("修改"));
     EXPECT_EQ(storedRights(QStringLiteral("王丽")),
@@ -124,7 +123,7 @@ TEST_F(RightsEditor, EditSaveAndCancel)
 
     window.cmd(0)->click();
     window.chkField(boxOf("XTSZ"))->click();
-    QTest::keyClick(window.chkField(boxOf("SERVER")), Qt::Key_Escape);  // cancels the edit
+    QTest::keyClick(window.chkField(boxOf("SERVER")), Qt::Key_Escape); // cancels the edit
     EXPECT_EQ(window.cmd(0)->text(), QStringLiteral("修改"));
     EXPECT_TRUE(window.chkField(boxOf("XTSZ"))->isChecked());
     EXPECT_TRUE(window.isVisible());

@@ -14,7 +14,6 @@
 namespace wy::startup {
 namespace {
 
-
 class LoginDialog : public testing::AccountSetWindowTest {
 protected:
     void SetUp() override
@@ -132,7 +131,7 @@ TEST_F(LoginDialog, UnknownNumberIsEmptiedOnLeavingTheBox)
     QTest::keyClick(window.txtField(0), Qt::Key_Return);
     EXPECT_EQ(window.txtField(0)->text(), QStringLiteral("admin"));
     EXPECT_EQ(QApplication::focusWidget(), window.txtField(1));
-    QTest::keyClick(window.txtField(1), Qt::Key_Return);  // past the hidden amount box
+    QTest::keyClick(window.txtField(1), Qt::Key_Return); // past the hidden amount box
     EXPECT_EQ(QApplication::focusWidget(), window.cmd(0));
 }
 
@@ -175,7 +174,8 @@ TEST_F(LoginDialog, MissingAccountSetFileGivesError)
     EXPECT_FALSE(ui::openWindow(new frmLogin, ui::ShowAs::Modal));
     EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("ERROR"));
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_TRUE(lastMessage().text.startsWith(QStringLiteral("打开帐套数据库失败。\r\n\r\n错误原因：找不到数据库文件：")))
+    EXPECT_TRUE(
+        lastMessage().text.startsWith(QStringLiteral("打开帐套数据库失败。\r\n\r\n错误原因：找不到数据库文件：")))
         << lastMessage().text.toStdString();
     EXPECT_TRUE(lastMessage().text.endsWith(u"\r\n"));
     EXPECT_EQ(lastMessage().title, wy::services::AppTitle());

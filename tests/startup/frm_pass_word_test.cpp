@@ -14,7 +14,6 @@
 namespace wy::startup {
 namespace {
 
-
 class PasswordDialog : public testing::AccountSetWindowTest {
 protected:
     void SetUp() override
@@ -26,7 +25,8 @@ protected:
         wy::session::current().op.no = QStringLiteral("0001");
         OperatorLogin login(connection);
         ASSERT_FALSE(login.loadOperators().isError());
-        wy::session::current().op.password = login.confirm(QStringLiteral("0001"), QStringLiteral("old")).loggedIn.storedPassword;
+        wy::session::current().op.password =
+            login.confirm(QStringLiteral("0001"), QStringLiteral("old")).loggedIn.storedPassword;
         wy::session::argArray(u"PassWordPara")[1] = QStringLiteral("修改操作员密码");
         wy::session::argArray(u"PassWordPara")[2] = QStringLiteral("[王丽]帐户登录密码修改：");
         window.load();
@@ -57,7 +57,7 @@ TEST_F(PasswordDialog, Layout)
     EXPECT_EQ(window.labBT()->text(), QStringLiteral("[王丽]帐户登录密码修改："));
     EXPECT_EQ(QApplication::focusWidget(), window.txtField(1));
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(services::MaxLength(window.txtField(i)), 12) << i;  // as many as the login takes
+        EXPECT_EQ(services::MaxLength(window.txtField(i)), 12) << i; // as many as the login takes
         EXPECT_EQ(window.txtField(i)->echoMode(), QLineEdit::Password);
     }
 }
@@ -65,7 +65,7 @@ TEST_F(PasswordDialog, Layout)
 TEST_F(PasswordDialog, RefusalsLeaveThePasswordAlone)
 {
     const QString before = wy::session::current().op.password;
-    confirmWith("OLD", "new", "new");  // letter case counts
+    confirmWith("OLD", "new", "new"); // letter case counts
     EXPECT_EQ(lastMessage().text, QStringLiteral("输入原密码错误！\r"));
     EXPECT_EQ(lastMessage().title, QStringLiteral("修改密码"));
     EXPECT_EQ(lastMessage().icon, ui::MsgIcon::Critical);
@@ -91,13 +91,13 @@ TEST_F(PasswordDialog, ChangeIsStoredAndExpectedNextTime)
     EXPECT_EQ(loginWith("新密码12"), LoginAttempt::Outcome::LoggedIn);
     EXPECT_EQ(loginWith("old"), LoginAttempt::Outcome::WrongPassword);
 
-    frmPassWord second;  // a second change in the same run expects the new password
+    frmPassWord second; // a second change in the same run expects the new password
     second.load();
     second.txtField(1)->setText(QStringLiteral("新密码12"));
     dialogs.answerMessage(ui::vbOK);
     second.cmdOK()->click();
     EXPECT_EQ(lastMessage().text, QStringLiteral("密码更新成功！"));
-    EXPECT_EQ(loginWith(""), LoginAttempt::Outcome::LoggedIn);  // both new boxes empty: the mark
+    EXPECT_EQ(loginWith(""), LoginAttempt::Outcome::LoggedIn); // both new boxes empty: the mark
 }
 
 TEST_F(PasswordDialog, OperatorRemovedMeanwhileIsNotReportedAsSuccess)
@@ -119,7 +119,7 @@ TEST_F(PasswordDialog, EnterTrimsAndMovesOn)
     EXPECT_EQ(QApplication::focusWidget(), window.txtField(2));
     QTest::keyClicks(window.txtField(2), QStringLiteral("   "));
     QTest::keyClick(window.txtField(2), Qt::Key_Return);
-    EXPECT_EQ(window.txtField(2)->text(), QString());  // blanks only become empty
+    EXPECT_EQ(window.txtField(2)->text(), QString()); // blanks only become empty
     QTest::keyClick(window.txtField(3), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), window.cmdOK());
 }

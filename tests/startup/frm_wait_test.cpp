@@ -14,7 +14,6 @@
 namespace wy::startup {
 namespace {
 
-
 class WaitWindow : public ::testing::Test {
 protected:
     void TearDown() override { UnloadFrmWait(); }
@@ -22,7 +21,7 @@ protected:
 
 TEST_F(WaitWindow, EmptySlotsShowTheDesignText)
 {
-    wy::session::argArray(QStringLiteral("WaitPara"))[1] = QStringLiteral("   ");  // blanks only count as empty
+    wy::session::argArray(QStringLiteral("WaitPara"))[1] = QStringLiteral("   "); // blanks only count as empty
     ASSERT_TRUE(ShowFrmWait());
     FrmWait* window = openFrmWait();
     ASSERT_TRUE(window);
@@ -31,7 +30,7 @@ TEST_F(WaitWindow, EmptySlotsShowTheDesignText)
     EXPECT_EQ(window->lblBT()->font().pointSizeF(), 15);
     EXPECT_TRUE(window->lblBT()->font().bold());
     EXPECT_EQ(window->lblBT()->font().family(), QStringLiteral("宋体"));
-    EXPECT_EQ(wy::session::argArray(QStringLiteral("WaitPara")).value(1), QString());  // trimmed in place
+    EXPECT_EQ(wy::session::argArray(QStringLiteral("WaitPara")).value(1), QString()); // trimmed in place
 }
 
 TEST_F(WaitWindow, CallerSlotsApplyAndAreEmptiedOnUnload)
@@ -43,7 +42,7 @@ TEST_F(WaitWindow, CallerSlotsApplyAndAreEmptiedOnUnload)
     FrmWait* window = openFrmWait();
     EXPECT_EQ(window->lblBT()->text(), QStringLiteral("正在对“用户费用”数据进行计算，请稍等..."));
     EXPECT_EQ(window->lblBT()->font().pointSizeF(), 12);
-    EXPECT_GE(window->lblBT()->width(), window->lblBT()->sizeHint().width());  // sized to its text
+    EXPECT_GE(window->lblBT()->width(), window->lblBT()->sizeHint().width()); // sized to its text
 
     UnloadFrmWait();
     EXPECT_EQ(openFrmWait(), nullptr);
@@ -53,7 +52,8 @@ TEST_F(WaitWindow, CallerSlotsApplyAndAreEmptiedOnUnload)
     wy::session::argArray(QStringLiteral("WaitPara"))[1] = QStringLiteral("正在生成报表数据，请稍等...");
     ASSERT_TRUE(ShowFrmWait());
     UnloadFrmWait();
-    EXPECT_EQ(wy::session::argArray(QStringLiteral("WaitPara")).value(1), QString());  // also when the caller filled only slot 1
+    EXPECT_EQ(wy::session::argArray(QStringLiteral("WaitPara")).value(1),
+              QString()); // also when the caller filled only slot 1
 }
 
 TEST_F(WaitWindow, SizeThatIsNoNumberFailsTheLoad)
@@ -72,7 +72,8 @@ TEST_F(WaitWindow, EscStopsALongStatementAndHoldsOtherInputBack)
     QLineEdit other;
     other.show();
     QTimer::singleShot(200, [&other] {
-        QCoreApplication::postEvent(&other, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+        QCoreApplication::postEvent(&other,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
         QCoreApplication::postEvent(openFrmWait(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
     const QString endless = QStringLiteral(

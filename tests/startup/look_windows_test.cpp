@@ -12,7 +12,6 @@
 namespace wy::startup {
 namespace {
 
-
 using LookWindows = testing::ProgramFolderWithPosConfig;
 
 TEST_F(LookWindows, SplashWithoutLookSettings)
@@ -34,7 +33,7 @@ TEST_F(LookWindows, SplashTakesProductNameVersionAndCompany)
     ASSERT_TRUE(splash.load());
     EXPECT_EQ(wy::services::AppTitle(), QStringLiteral("阳光小区收费系统"));
     EXPECT_EQ(wy::services::programLook().appVersion, QStringLiteral("5.0"));
-    EXPECT_EQ(wy::services::RegKeyPath, QStringLiteral("Software\\Veltrasys\\WY3.01"));  // fixed before the look
+    EXPECT_EQ(wy::services::RegKeyPath, QStringLiteral("Software\\Veltrasys\\WY3.01")); // fixed before the look
     EXPECT_EQ(wy::services::programLook().oemCorpName, QStringLiteral("阳光软件"));
     EXPECT_TRUE(splash.showsCustomPicture());
 }
@@ -45,8 +44,8 @@ TEST_F(LookWindows, SplashKeepsTheBuiltInPicture)
         const char* mode;
         QByteArray picture;
     } cases[] = {
-        {"方式=自定义图片", QByteArray()},             // Null
-        {"方式=自定义图片", QByteArray("12345678")},   // 8 bytes or fewer
+        {"方式=自定义图片", QByteArray()},           // Null
+        {"方式=自定义图片", QByteArray("12345678")}, // 8 bytes or fewer
         {"方式=默认", testing::pngPicture(Qt::red)},
         {"", testing::pngPicture(Qt::red)},
     };
@@ -56,7 +55,7 @@ TEST_F(LookWindows, SplashKeepsTheBuiltInPicture)
         frmSplash splash;
         ASSERT_TRUE(splash.load());
         EXPECT_FALSE(splash.showsCustomPicture()) << c.mode;
-        EXPECT_EQ(wy::services::AppTitle(), QStringLiteral("物业管理系统"));  // a Null name changes nothing
+        EXPECT_EQ(wy::services::AppTitle(), QStringLiteral("物业管理系统")); // a Null name changes nothing
     }
 }
 
@@ -90,8 +89,8 @@ TEST_F(LookWindows, AboutBoxShowsTitleVersionAndCompany)
 TEST_F(LookWindows, AboutBoxLogoStaysBlank)
 {
     for (const char* mode : {"方式=默认", "方式=自定义图片"}) {
-        setLook({QString(), QString(), QString(), QString(), QByteArray(), QString::fromUtf8(mode),
-                 QByteArray("tiny"), QString()});
+        setLook({QString(), QString(), QString(), QString(), QByteArray(), QString::fromUtf8(mode), QByteArray("tiny"),
+                 QString()});
         frmAbout about;
         about.load();
         EXPECT_TRUE(about.imgBT()->pixmap().isNull()) << mode;

@@ -21,12 +21,14 @@
 namespace wy::startup {
 namespace {
 
-
 // The main window as start-up meets it: registered by name, kept in MainForm.
 class MainWindow : public QMainWindow, public ui::LoadableWindow {
 public:
     MainWindow() { wy::ui::setMainWindow(this); }
-    void load() override { setWindowTitle(wy::services::AppTitle() + QStringLiteral(" V") + wy::services::programLook().appVersion); }
+    void load() override
+    {
+        setWindowTitle(wy::services::AppTitle() + QStringLiteral(" V") + wy::services::programLook().appVersion);
+    }
     QString resultSlot() const override { return {}; }
 };
 
@@ -103,11 +105,12 @@ TEST_F(StartUp, WithoutTheDatabaseToolNoConfigurationEnds)
 TEST_F(StartUp, MissingAccountSetGoesToTheDatabaseTool)
 {
     makePosConfig(QStringLiteral("missing.ZQ"));
-    dialogs.answerMessage(ui::vbOK);  // the login cannot open the account set
+    dialogs.answerMessage(ui::vbOK); // the login cannot open the account set
     EXPECT_EQ(Main(), StartupEnd::Ended);
     ASSERT_EQ(dialogs.messages().size(), 1u) << "no second box when there is no database tool";
     const QString text = dialogs.messages()[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("打开帐套数据库失败。\r\n\r\n错误原因：找不到数据库文件："))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("打开帐套数据库失败。\r\n\r\n错误原因：找不到数据库文件：")))
+        << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("连接数据库设置"))) << "no advice for a tool this program lacks";
 }
 
@@ -121,8 +124,9 @@ public:
         wy::session::argArray(u"DBManPara")[1].clear();
         db::Connection posConfig;
         ASSERT_TRUE(services::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false).isEmpty());
-        ASSERT_FALSE(posConfig.execute(QStringLiteral("UPDATE MMPosSet SET FSQL_Database='") + saved +
-                                       QStringLiteral("'")).isError());
+        ASSERT_FALSE(
+            posConfig.execute(QStringLiteral("UPDATE MMPosSet SET FSQL_Database='") + saved + QStringLiteral("'"))
+                .isError());
         QTimer::singleShot(0, this, [this] { accept(); });
     }
     QString resultSlot() const override { return wy::session::argArray(u"DBManPara").value(1); }

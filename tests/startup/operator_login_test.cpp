@@ -42,18 +42,18 @@ TEST_F(OperatorLoginOnAccountSet, Attempts)
         QString number;
         const char* password;
         Outcome outcome;
-        const char* name;  // of the operator logged in
+        const char* name; // of the operator logged in
     } cases[] = {
-        {QStringLiteral("admin"), "", Outcome::LoggedIn, "ADMIN"},  // the template's administrator has no password
+        {QStringLiteral("admin"), "", Outcome::LoggedIn, "ADMIN"}, // the template's administrator has no password
         {QStringLiteral("Admin"), "", Outcome::LoggedIn, "ADMIN"},
         {QStringLiteral("ADMIN"), "x", Outcome::WrongPassword, ""},
         {QStringLiteral("0001"), "Pw1234", Outcome::LoggedIn, "王丽"},
-        {QStringLiteral("0001"), "pw1234", Outcome::WrongPassword, ""},  // letter case counts
+        {QStringLiteral("0001"), "pw1234", Outcome::WrongPassword, ""}, // letter case counts
         {QStringLiteral("0001"), "", Outcome::WrongPassword, ""},
-        {QStringLiteral("0002"), "", Outcome::LoggedIn, "陈明"},  // the empty-password mark; ALL grants SERVER
+        {QStringLiteral("0002"), "", Outcome::LoggedIn, "陈明"}, // the empty-password mark; ALL grants SERVER
         {QStringLiteral("0002"), "x", Outcome::WrongPassword, ""},
-        {QStringLiteral("0003"), "secret", Outcome::NoLoginRight, ""},  // "t" is no grant
-        {QStringLiteral("0004"), "", Outcome::WrongPassword, ""},  // a Null password matches nothing
+        {QStringLiteral("0003"), "secret", Outcome::NoLoginRight, ""}, // "t" is no grant
+        {QStringLiteral("0004"), "", Outcome::WrongPassword, ""},      // a Null password matches nothing
         {QStringLiteral("9999"), "Pw1234", Outcome::UnknownOperator, ""},
         {QString(), "", Outcome::UnknownOperator, ""},
         {QStringLiteral("O'5"), "x", Outcome::LoggedIn, "O'Neil"},
@@ -86,8 +86,8 @@ TEST_F(OperatorLoginOnAccountSet, MissingAdministratorIsRecreated)
     ASSERT_EQ(administratorColumn("FUserName"), QStringLiteral("<no row>"));
 
     const LoginAttempt result = attempt(QStringLiteral("admin"), QString());
-    ASSERT_EQ(result.outcome, Outcome::LoggedIn) << result.stepText.toStdString()
-                                                 << result.error.description.toStdString();
+    ASSERT_EQ(result.outcome, Outcome::LoggedIn)
+        << result.stepText.toStdString() << result.error.description.toStdString();
     EXPECT_EQ(result.loggedIn.name, QStringLiteral("ADMIN"));
     EXPECT_EQ(result.loggedIn.rights, QStringLiteral("ALL=T"));
     EXPECT_EQ(administratorColumn("FUserPassword"), schema::emptyPasswordMark());
@@ -98,11 +98,11 @@ TEST_F(OperatorLoginOnAccountSet, MissingAdministratorIsRecreated)
 
 TEST_F(OperatorLoginOnAccountSet, AdministratorWithAPassword)
 {
-    execute(QStringLiteral("UPDATE DBUser SET FUserPassword='") + schema::hashPassword(QStringLiteral("Root!")) +
-            QStringLiteral("', FPOWER='XTSZ=T' WHERE FUserName='ADMIN'"));
+    execute(QStringLiteral("UPDATE DBUser SET FUserPassword='") + schema::hashPassword(QStringLiteral("Root!"))
+            + QStringLiteral("', FPOWER='XTSZ=T' WHERE FUserName='ADMIN'"));
     EXPECT_EQ(attempt(QStringLiteral("admin"), QString()).outcome, Outcome::WrongPassword);
     const LoginAttempt result = attempt(QStringLiteral("admin"), QStringLiteral("Root!"));
-    EXPECT_EQ(result.outcome, Outcome::LoggedIn);  // no SERVER right needed
+    EXPECT_EQ(result.outcome, Outcome::LoggedIn); // no SERVER right needed
     EXPECT_EQ(result.loggedIn.rights, QStringLiteral("XTSZ=T"));
 }
 

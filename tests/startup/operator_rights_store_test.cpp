@@ -52,7 +52,7 @@ TEST_F(RightsStoreOnAccountSet, ReportTitlesCaptionTheReportBoxes)
     EXPECT_EQ(ReportBoxCaption(titles, 110), QStringLiteral("欠费用户清单"));
     EXPECT_EQ(ReportBoxCaption(titles, 111), QString());
     EXPECT_EQ(ReportBoxCaption(titles, 112), QStringLiteral("<未使用>"));
-    EXPECT_EQ(ReportBoxCaption(titles, 316), QStringLiteral("用户资料查询"));  // the template's
+    EXPECT_EQ(ReportBoxCaption(titles, 316), QStringLiteral("用户资料查询")); // the template's
     EXPECT_FALSE(titles.contains(500));
 }
 

@@ -15,16 +15,12 @@ TEST(PasswordCheck, EnteredPasswordAgainstStoredForms)
         QString stored;
         bool matches;
     } cases[] = {
-        {"Ab密1", hashed, true},
-        {"ab密1", hashed, false},   // letter case counts
-        {"Ab密1 ", hashed, false},  // so does every character
-        {"", hashed, false},        // an empty entry never matches a hash
-        {"", mark, true},
-        {"$empty-password$", mark, false},
-        {"x", mark, false},
-        {"", QString(), false},     // a stored empty or Null password matches nothing
-        {"x", QString(), false},
-        {"Ab密1", QStringLiteral("Ab密1"), false},  // a password in clear is no stored form
+        {"Ab密1", hashed, true},   {"ab密1", hashed, false}, // letter case counts
+        {"Ab密1 ", hashed, false},                           // so does every character
+        {"", hashed, false},                                 // an empty entry never matches a hash
+        {"", mark, true},          {"$empty-password$", mark, false},
+        {"x", mark, false},        {"", QString(), false}, // a stored empty or Null password matches nothing
+        {"x", QString(), false},   {"Ab密1", QStringLiteral("Ab密1"), false}, // a password in clear is no stored form
     };
     for (const Case& c : cases)
         EXPECT_EQ(PasswordMatches(QString::fromUtf8(c.entered), c.stored), c.matches)

@@ -26,7 +26,7 @@ TEST_F(PasswordUpdateOnAccountSet, OperatorAndAdministrator)
     ASSERT_EQ(update.outcome, PasswordUpdate::Outcome::Updated) << update.error.description.toStdString();
     EXPECT_EQ(login(QStringLiteral("0001"), QStringLiteral("new")).outcome, LoginAttempt::Outcome::LoggedIn);
     EXPECT_EQ(login(QStringLiteral("0001"), QStringLiteral("old")).outcome, LoginAttempt::Outcome::WrongPassword);
-    EXPECT_EQ(login(QStringLiteral("admin"), QString()).outcome, LoginAttempt::Outcome::LoggedIn);  // untouched
+    EXPECT_EQ(login(QStringLiteral("admin"), QString()).outcome, LoginAttempt::Outcome::LoggedIn); // untouched
 
     update = UpdateStoredPassword(connection, QStringLiteral("A"), QString(), StoredPasswordOf(QStringLiteral("root")));
     ASSERT_EQ(update.outcome, PasswordUpdate::Outcome::Updated);
@@ -71,13 +71,14 @@ TEST_F(PasswordUpdateOnAccountSet, NameAdminRefusedForOperators)
     addOperator(QStringLiteral("0001"), QStringLiteral("王丽"), "old", QStringLiteral("SERVER=T"));
     for (const char* name : {"ADMIN", "admin", " Admin "}) {
         const QString value = services::FixQuote(QString::fromUtf8(name));
-        EXPECT_TRUE(connection
-                        .execute(QStringLiteral("Insert into MMEmployee (FNo,FName,工作) Values ('0002','%1','系统操作员')")
-                                     .arg(value))
-                        .isError())
-            << name;
         EXPECT_TRUE(
-            connection.execute(QStringLiteral("Update MMEmployee SET FName='%1' WHERE FNo='0001'").arg(value)).isError())
+            connection
+                .execute(QStringLiteral("Insert into MMEmployee (FNo,FName,工作) Values ('0002','%1','系统操作员')")
+                             .arg(value))
+                .isError())
+            << name;
+        EXPECT_TRUE(connection.execute(QStringLiteral("Update MMEmployee SET FName='%1' WHERE FNo='0001'").arg(value))
+                        .isError())
             << name;
     }
     long long changed = 0;

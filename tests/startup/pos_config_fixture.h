@@ -38,10 +38,7 @@ inline QByteArray pngPicture(const QColor& colour)
 
 class ProgramFolderWithPosConfig : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        makePosConfig(QString());
-    }
+    void SetUp() override { makePosConfig(QString()); }
     void TearDown() override
     {
         EXPECT_EQ(dialogs.unusedAnswers(), 0);
@@ -72,11 +69,12 @@ protected:
         ASSERT_TRUE(services::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false).isEmpty());
         ASSERT_FALSE(posConfig.execute(QStringLiteral("DELETE FROM MMOemSet")).isError());
         db::PreparedStatement insert;
-        ASSERT_FALSE(posConfig
-                         .prepare(QStringLiteral("INSERT INTO MMOemSet (FProductName,FCorpName,FProductVer,FStartPicSet,"
-                                                 "FStartPic,FLogoPicSet,FLogoPic,FCorpInfo) VALUES (?,?,?,?,?,?,?,?)"),
-                                  insert)
-                         .isError());
+        ASSERT_FALSE(
+            posConfig
+                .prepare(QStringLiteral("INSERT INTO MMOemSet (FProductName,FCorpName,FProductVer,FStartPicSet,"
+                                        "FStartPic,FLogoPicSet,FLogoPic,FCorpInfo) VALUES (?,?,?,?,?,?,?,?)"),
+                         insert)
+                .isError());
         const auto scrambled = [](const QString& text) -> text::Value {
             if (text.isNull())
                 return text::Value::null();
@@ -85,9 +83,8 @@ protected:
         const auto picture = [](const QByteArray& bytes) {
             return bytes.isNull() ? text::Value::null() : text::Value(bytes);
         };
-        const text::Value values[] = {scrambled(look.productName), scrambled(look.corpName),
-                                      scrambled(look.productVer),  scrambled(look.startPicSet),
-                                      picture(look.startPic),      scrambled(look.logoPicSet),
+        const text::Value values[] = {scrambled(look.productName), scrambled(look.corpName), scrambled(look.productVer),
+                                      scrambled(look.startPicSet), picture(look.startPic),   scrambled(look.logoPicSet),
                                       picture(look.logoPic),       scrambled(look.corpInfo)};
         for (int i = 0; i < 8; ++i)
             ASSERT_FALSE(insert.bind(i, values[i]).isError());

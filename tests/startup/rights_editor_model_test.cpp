@@ -40,18 +40,18 @@ TEST(RightsEditorModel, ShowsAndSavesRightsStrings)
 {
     struct Case {
         const char* stored;
-        const char* saved;  // saved unchanged
+        const char* saved; // saved unchanged
     } cases[] = {
         {"ALL=T", "ALL=T"},
         {"", ""},
-        {"SERVER=T,XTSZ=T,ALL=T", "ALL=T,XTSZ=T,SERVER=T"},  // box order
-        {"SJYSZ=T,XTSZ=T", "XTSZ=T,SJYSZ=T"},                 // a key without a box is kept
-        {"XTSZ=T,SJYSZ=F,SJYSZ=T", "XTSZ=T"},                  // ... only as far as it grants
+        {"SERVER=T,XTSZ=T,ALL=T", "ALL=T,XTSZ=T,SERVER=T"}, // box order
+        {"SJYSZ=T,XTSZ=T", "XTSZ=T,SJYSZ=T"},               // a key without a box is kept
+        {"XTSZ=T,SJYSZ=F,SJYSZ=T", "XTSZ=T"},               // ... only as far as it grants
         {"XTSZ=T,SJYSZ=T,sjysz=F", "XTSZ=T,SJYSZ=T"},
-        {"XTSZ=t,QXSZ=TRUE", ""},                             // nothing granted, nothing stored
+        {"XTSZ=t,QXSZ=TRUE", ""}, // nothing granted, nothing stored
         {"XTSZ=F,qxsz=T", "QXSZ=T"},
-        {"qxsz=T", ""},                                       // the first entry needs the exact case
-        {"RP410=T,RP148=T,RP316=T", "RP316=T,RP410=T,RP148=T"},  // the hidden report group survives
+        {"qxsz=T", ""},                                         // the first entry needs the exact case
+        {"RP410=T,RP148=T,RP316=T", "RP316=T,RP410=T,RP148=T"}, // the hidden report group survives
         {"FJ-SET=T,OPEN-ZT=T,ZTSJWH=T", "FJ-SET=T,OPEN-ZT=T,ZTSJWH=T"},
         {"XQ=T,,NOEQUALS,=T,X-1=T", "XQ=T,X-1=T"},
     };
@@ -75,13 +75,13 @@ TEST(RightsEditorModel, AllShowsOnlyItsOwnBox)
     EXPECT_TRUE(model.ticked(0));
     EXPECT_FALSE(model.ticked(boxOf("XTSZ")));
     EXPECT_EQ(model.holder(boxOf("XTSZ")), QStringLiteral("F"));
-    EXPECT_EQ(model.holder(boxOf("XQ")), QStringLiteral("x"));  // whatever the entry held
+    EXPECT_EQ(model.holder(boxOf("XQ")), QStringLiteral("x")); // whatever the entry held
 }
 
 TEST(RightsEditorModel, EditCycle)
 {
     RightsEditorModel model;
-    EXPECT_FALSE(model.beginEdit());  // no operator chosen
+    EXPECT_FALSE(model.beginEdit()); // no operator chosen
     EXPECT_EQ(model.state(), RightsEditorModel::State::View);
 
     model.chooseOperator(QStringLiteral("陈明"), QStringLiteral("XTSZ=T"));
@@ -105,10 +105,10 @@ TEST(RightsEditorModel, EditCycle)
     EXPECT_EQ(model.state(), RightsEditorModel::State::View);
     model.beginEdit();
     model.setGroupTicked(RightsGroup::BaseData, false);
-    model.cancelEdit();  // back to what was saved
+    model.cancelEdit(); // back to what was saved
     EXPECT_TRUE(model.ticked(boxOf("FJ-SET")));
 
-    model.chooseOperator(QString(), QString());  // an operator that was not found
+    model.chooseOperator(QString(), QString()); // an operator that was not found
     EXPECT_FALSE(model.beginEdit());
     for (int box = 0; box < RightsBoxCount; ++box)
         EXPECT_FALSE(model.ticked(box));
@@ -124,7 +124,7 @@ TEST(RightsEditorModel, SelectAllOfMaintenanceGrantsItsHiddenBoxes)
     EXPECT_TRUE(HasRight(QStringLiteral("OPEN-ZT"), rights));
     EXPECT_TRUE(HasRight(QStringLiteral("ZTSJWH"), rights));
     EXPECT_TRUE(HasRight(QStringLiteral("QXSZ"), rights));
-    EXPECT_FALSE(HasRight(QStringLiteral("SERVER"), rights));  // the operator panel is never affected
+    EXPECT_FALSE(HasRight(QStringLiteral("SERVER"), rights)); // the operator panel is never affected
     EXPECT_FALSE(HasRight(QStringLiteral("ALL"), rights));
 }
 

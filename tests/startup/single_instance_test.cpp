@@ -13,12 +13,12 @@ TEST(SingleInstance, SecondProgramIsRefused)
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("wuye.lock"));
     {
-        QLockFile running(path);  // another program that holds the lock
+        QLockFile running(path); // another program that holds the lock
         ASSERT_TRUE(running.tryLock(0));
         EXPECT_FALSE(TakeInstanceLock(path));
     }
     EXPECT_TRUE(TakeInstanceLock(path));
-    EXPECT_TRUE(TakeInstanceLock(path));  // held for the rest of the process
+    EXPECT_TRUE(TakeInstanceLock(path)); // held for the rest of the process
     QLockFile another(path);
     EXPECT_FALSE(another.tryLock(0));
 }

@@ -4,12 +4,11 @@
 #include "services/program_info.h"
 #include "session/session.h"
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <deque>
+#include <gtest/gtest.h>
 
 namespace wy::startup {
 namespace {
-
 
 // Plays the steps from scripts and records what start-up asked for.
 class ScriptedSteps : public StartupSteps {
@@ -24,7 +23,7 @@ public:
     bool mainWindowOpened = false;
     QStringList loginModes;
     QStringList toolModes;
-    QStringList toolOperators;  // name|kind|rights while the tool runs
+    QStringList toolOperators; // name|kind|rights while the tool runs
 
     ConfigReading readWorkstationConfig() override
     {
@@ -45,7 +44,8 @@ public:
     {
         ++toolRuns;
         toolModes << wy::session::argArray(u"DBManPara").value(1);
-        toolOperators << wy::session::current().op.name + u'|' + wy::session::current().op.kind + u'|' + wy::session::current().op.rights;
+        toolOperators << wy::session::current().op.name + u'|' + wy::session::current().op.kind + u'|'
+                + wy::session::current().op.rights;
         const DbToolOpening next = toolOpenings.empty() ? DbToolOpening::Closed : toolOpenings.front();
         if (!toolOpenings.empty())
             toolOpenings.pop_front();
@@ -108,10 +108,10 @@ TEST_F(StartupPasses, LoginOkLoadsSettingsAndOpensTheMainWindow)
     EXPECT_EQ(steps.toolRuns, 0);
     EXPECT_TRUE(dialogs.messages().empty());
 
-    EXPECT_EQ(wy::session::current().posNo, QStringLiteral("01 "));  // as stored
+    EXPECT_EQ(wy::session::current().posNo, QStringLiteral("01 ")); // as stored
     EXPECT_EQ(wy::session::current().sqlDatabase, QStringLiteral("wy.ZQ"));
     EXPECT_EQ(wy::session::current().aisFile, QStringLiteral("wy.ZQ"));
-    EXPECT_EQ(wy::session::current().dataPath, ProgramFolder);  // blanks count as empty
+    EXPECT_EQ(wy::session::current().dataPath, ProgramFolder); // blanks count as empty
     EXPECT_EQ(wy::session::current().aisName, QStringLiteral("物业管理帐务"));
     EXPECT_EQ(wy::session::current().op.name, QStringLiteral("admin"));
     EXPECT_EQ(wy::session::current().op.kind, QStringLiteral("B"));
@@ -212,7 +212,8 @@ TEST_F(StartupPasses, ToolThatCannotStartEndsWithTheStepText)
         DbToolOpening opening;
         QString message;
     } cases[] = {
-        {QString(), QString(), DbToolOpening::FailedToStart, QStringLiteral("没有完成连接数据库设置，程序将退出！\r\n")},
+        {QString(), QString(), DbToolOpening::FailedToStart,
+         QStringLiteral("没有完成连接数据库设置，程序将退出！\r\n")},
         {QStringLiteral("wy.ZQ"), QStringLiteral("ERROR"), DbToolOpening::FailedToStart,
          QStringLiteral("系统登录失败，程序将退出！\r\n")},
         {QString(), QString(), DbToolOpening::NotAvailable,

@@ -77,13 +77,13 @@ TEST_F(Navigation, EnterAndDownGoForwardUpGoesBack)
 {
     press(Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), txtField[1]);
-    EXPECT_EQ(txtField[1]->selectedText(), " v");  // as long as the trimmed text, from the start
+    EXPECT_EQ(txtField[1]->selectedText(), " v"); // as long as the trimmed text, from the start
     press(Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), txtField[2]);
     press(Qt::Key_Up);
     press(Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), txtField[0]);
-    press(Qt::Key_Up);  // HelpContextID -1
+    press(Qt::Key_Up); // HelpContextID -1
     EXPECT_EQ(QApplication::focusWidget(), txtField[0]);
     press(Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), txtField[0]);
@@ -124,8 +124,8 @@ TEST_F(Navigation, CodesOutsideTheArrays)
     wy::ui::ScriptedDialogs dialogs;
     wy::ui::ScopedDialogs scope(dialogs);
     EXPECT_EQ(navigator->GetControlByCode(NoNeighbour).control, nullptr);
-    EXPECT_EQ(navigator->GetControlByCode(7).control, nullptr);     // past the array's end
-    EXPECT_EQ(navigator->GetControlByCode(150).control, nullptr);   // a gap below the message code
+    EXPECT_EQ(navigator->GetControlByCode(7).control, nullptr);   // past the array's end
+    EXPECT_EQ(navigator->GetControlByCode(150).control, nullptr); // a gap below the message code
     EXPECT_TRUE(dialogs.messages().empty());
     dialogs.answerMessage(wy::ui::vbOK);
     EXPECT_EQ(navigator->GetControlByCode(300).control, nullptr);

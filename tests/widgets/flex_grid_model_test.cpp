@@ -31,7 +31,7 @@ TEST(FlexGridModel, FixedRowsAndColumnsAreHeadersAndCellsKeepTheirCoordinates)
     grid.removeItem(1);
     EXPECT_EQ(grid.text(1, 2), "电费");
     EXPECT_EQ(grid.text(9, 9), "") << "cells outside the grid read empty";
-    grid.setText(9, 9, QStringLiteral("x"));  // and are not written
+    grid.setText(9, 9, QStringLiteral("x")); // and are not written
     EXPECT_EQ(grid.rows(), 2);
 }
 

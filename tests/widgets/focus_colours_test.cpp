@@ -10,8 +10,14 @@ using namespace wy::services;
 
 namespace {
 
-QColor back(const QWidget& w) { return w.palette().color(QPalette::Active, w.backgroundRole()); }
-QColor fore(const QWidget& w) { return w.palette().color(QPalette::Active, w.foregroundRole()); }
+QColor back(const QWidget& w)
+{
+    return w.palette().color(QPalette::Active, w.backgroundRole());
+}
+QColor fore(const QWidget& w)
+{
+    return w.palette().color(QPalette::Active, w.foregroundRole());
+}
 
 TEST(FocusColours, FocusPaintsAndSelectsUnfocusGivesBackTheSavedPair)
 {
@@ -26,7 +32,7 @@ TEST(FocusColours, FocusPaintsAndSelectsUnfocusGivesBackTheSavedPair)
     EXPECT_EQ(back(box), QColor(155, 187, 230));
     EXPECT_EQ(fore(box), QColor(Qt::darkRed));
     EXPECT_EQ(box.selectionStart(), 0);
-    EXPECT_EQ(box.selectedText(), "  ");  // the length of the trimmed text, from the start
+    EXPECT_EQ(box.selectedText(), "  "); // the length of the trimmed text, from the start
 
     UnfocusColor(&box);
     EXPECT_EQ(back(box), QColor(Qt::yellow));

@@ -101,8 +101,8 @@ TEST_F(GridOverRecords, OneWheelNotchTurnsOnePage)
     QScrollBar* bar = view.verticalScrollBar();
     const int before = bar->value();
     QPointF at(10, 10);
-    QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(view.viewport(), &wheel);
     EXPECT_EQ(bar->value(), before + bar->pageStep());
 }
@@ -128,7 +128,7 @@ TEST(GridOverFlexGrid, FixedRowsBecomeTheHeaderAndZeroSizesHide)
     EXPECT_TRUE(view.isRowHidden(1));
     EXPECT_FALSE(view.isRowHidden(0));
     EXPECT_GT(view.columnWidth(1), 0);
-    grid.setColWidthTwips(2, 0);  // a column the grid does not have
+    grid.setColWidthTwips(2, 0); // a column the grid does not have
     grid.setColWidthTwips(1, 0);
     EXPECT_TRUE(view.isColumnHidden(1));
 }

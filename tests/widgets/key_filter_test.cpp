@@ -26,10 +26,13 @@ struct KeyCase {
     bool selectAll;
     int key;
     int expectedKey;
-    const char* expectedText;  // text after the decision
+    const char* expectedText; // text after the decision
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CheckKeyPressTable : public ::testing::TestWithParam<KeyCase> {};
 
@@ -51,35 +54,34 @@ constexpr int Ctrl_C = 3;
 
 INSTANTIATE_TEST_SUITE_P(
     Types, CheckKeyPressTable,
-    ::testing::Values(
-        KeyCase{"currency_second_point", "6", 0, "12.5", false, '.', 0, "12.5"},
-        KeyCase{"currency_first_point", "6", 0, "12", false, '.', '.', "12"},
-        KeyCase{"currency_sign", "6", 0, "12.5", false, '-', '-', "12.5"},
-        KeyCase{"currency_second_sign", "6", 0, "-12.5", false, '-', 0, "-12.5"},
-        KeyCase{"currency_plus_drops_sign", "6", 0, "-12.5", false, '+', 0, "12.5"},
-        KeyCase{"currency_plus_without_sign", "6", 0, "12.5", false, '+', 0, "12.5"},
-        KeyCase{"currency_letter", "6", 0, "12", false, 'a', 0, "12"},
-        KeyCase{"integer_point", "3", 0, "12", false, '.', 0, "12"},
-        KeyCase{"integer_digit", "3", 0, "12", false, '7', '7', "12"},
-        KeyCase{"small_int_copy_key", "2", 0, "12", false, Ctrl_C, Ctrl_C, "12"},
-        KeyCase{"full_box_select_all_key", "", 4, "中文", false, Ctrl_A, Ctrl_A, "中文"},
-        KeyCase{"single_point", "4", 0, "1", false, '.', '.', "1"},
-        KeyCase{"date_dash", "7", 0, "2007", false, '-', '-', "2007"},
-        KeyCase{"date_slash", "7", 0, "2007", false, '/', 0, "2007"},
-        KeyCase{"time_colon", "134", 0, "12", false, ':', ':', "12"},
-        KeyCase{"time_dash", "134", 0, "12", false, '-', 0, "12"},
-        KeyCase{"digits_letter", "-3", 0, "", false, 'x', 0, ""},
-        KeyCase{"digits_digit", "-3", 0, "", false, '5', '5', ""},
-        KeyCase{"boolean_is_free_text", "11", 0, "", false, 'x', 'x', ""},
-        KeyCase{"words_tag_is_free_text", "abc", 0, "", false, '.', '.', ""},
-        KeyCase{"full_chinese_box_ascii", "", 4, "中文", false, 'a', 0, "中文"},
-        KeyCase{"three_bytes_ascii_fits", "", 4, "中A", false, 'b', 'b', "中A"},
-        KeyCase{"three_bytes_chinese_too_long", "", 4, "中A", false, 0x6587, 0, "中A"},
-        KeyCase{"full_box_all_selected", "", 4, "中文", true, 0x6587, 0x6587, "中文"},
-        KeyCase{"full_box_backspace", "", 4, "中文", false, KeyBackspace, KeyBackspace, "中文"},
-        KeyCase{"full_number_box_enter", "6", 2, "12", false, KeyEnter, KeyEnter, "12"},
-        KeyCase{"full_number_box_digit", "6", 2, "12", false, '3', 0, "12"},
-        KeyCase{"no_limit", "", 0, "中文中文中文", false, 0x6587, 0x6587, "中文中文中文"}),
+    ::testing::Values(KeyCase{"currency_second_point", "6", 0, "12.5", false, '.', 0, "12.5"},
+                      KeyCase{"currency_first_point", "6", 0, "12", false, '.', '.', "12"},
+                      KeyCase{"currency_sign", "6", 0, "12.5", false, '-', '-', "12.5"},
+                      KeyCase{"currency_second_sign", "6", 0, "-12.5", false, '-', 0, "-12.5"},
+                      KeyCase{"currency_plus_drops_sign", "6", 0, "-12.5", false, '+', 0, "12.5"},
+                      KeyCase{"currency_plus_without_sign", "6", 0, "12.5", false, '+', 0, "12.5"},
+                      KeyCase{"currency_letter", "6", 0, "12", false, 'a', 0, "12"},
+                      KeyCase{"integer_point", "3", 0, "12", false, '.', 0, "12"},
+                      KeyCase{"integer_digit", "3", 0, "12", false, '7', '7', "12"},
+                      KeyCase{"small_int_copy_key", "2", 0, "12", false, Ctrl_C, Ctrl_C, "12"},
+                      KeyCase{"full_box_select_all_key", "", 4, "中文", false, Ctrl_A, Ctrl_A, "中文"},
+                      KeyCase{"single_point", "4", 0, "1", false, '.', '.', "1"},
+                      KeyCase{"date_dash", "7", 0, "2007", false, '-', '-', "2007"},
+                      KeyCase{"date_slash", "7", 0, "2007", false, '/', 0, "2007"},
+                      KeyCase{"time_colon", "134", 0, "12", false, ':', ':', "12"},
+                      KeyCase{"time_dash", "134", 0, "12", false, '-', 0, "12"},
+                      KeyCase{"digits_letter", "-3", 0, "", false, 'x', 0, ""},
+                      KeyCase{"digits_digit", "-3", 0, "", false, '5', '5', ""},
+                      KeyCase{"boolean_is_free_text", "11", 0, "", false, 'x', 'x', ""},
+                      KeyCase{"words_tag_is_free_text", "abc", 0, "", false, '.', '.', ""},
+                      KeyCase{"full_chinese_box_ascii", "", 4, "中文", false, 'a', 0, "中文"},
+                      KeyCase{"three_bytes_ascii_fits", "", 4, "中A", false, 'b', 'b', "中A"},
+                      KeyCase{"three_bytes_chinese_too_long", "", 4, "中A", false, 0x6587, 0, "中A"},
+                      KeyCase{"full_box_all_selected", "", 4, "中文", true, 0x6587, 0x6587, "中文"},
+                      KeyCase{"full_box_backspace", "", 4, "中文", false, KeyBackspace, KeyBackspace, "中文"},
+                      KeyCase{"full_number_box_enter", "6", 2, "12", false, KeyEnter, KeyEnter, "12"},
+                      KeyCase{"full_number_box_digit", "6", 2, "12", false, '3', 0, "12"},
+                      KeyCase{"no_limit", "", 0, "中文中文中文", false, 0x6587, 0x6587, "中文中文中文"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST(CheckKeyPress, SignGoesInFrontOfTheText)
@@ -97,7 +99,7 @@ TEST(CheckKeyPress, PasteCountsTheClipboardAgainstTheLimit)
 {
     QLineEdit box;
     setMaxLength(&box, 10);
-    QGuiApplication::clipboard()->setText("abcd中");  // 6 bytes
+    QGuiApplication::clipboard()->setText("abcd中"); // 6 bytes
     box.setText("12345");
     EXPECT_EQ(CheckKeyPress(&box, KeyPaste), 0);
     box.setText("1234");
@@ -200,7 +202,6 @@ TEST(KeyFilter, PasteKeysFollowTheByteLimitAndTheType)
     box.setSelection(0, 4);
     typeKey(&box, Qt::Key_V, "\x16", Qt::ControlModifier);
     EXPECT_EQ(box.text(), "中文ef");
-
 }
 
 // A paste puts in the characters of the field's type only, and leaves at
@@ -214,11 +215,11 @@ TEST(KeyFilter, PasteIntoTypedBoxesChecksWhatItInserts)
         const char* clipboard;
         const char* expected;
     } cases[] = {
-        {"-3", "", 0, "12", "12"},          {"-3", "", 0, "1a", ""},
-        {"6", "12", 2, ".5", "12.5"},       {"6", "1.2", 3, ".5", "1.2"},
-        {"6", "12", 0, "-", "-12"},         {"6", "12", 2, "-5", "12"},
-        {"3", "12", 2, ".5", "12"},         {"7", "2007", 4, "-06-08", "2007-06-08"},
-        {"7", "2007", 4, "/06", "2007"},    {"", "ab", 2, "x.-", "abx.-"},
+        {"-3", "", 0, "12", "12"},       {"-3", "", 0, "1a", ""},
+        {"6", "12", 2, ".5", "12.5"},    {"6", "1.2", 3, ".5", "1.2"},
+        {"6", "12", 0, "-", "-12"},      {"6", "12", 2, "-5", "12"},
+        {"3", "12", 2, ".5", "12"},      {"7", "2007", 4, "-06-08", "2007-06-08"},
+        {"7", "2007", 4, "/06", "2007"}, {"", "ab", 2, "x.-", "abx.-"},
     };
     for (const auto& c : cases) {
         QGuiApplication::clipboard()->setText(c.clipboard);

@@ -76,12 +76,12 @@ TEST_F(PeriodPopup, PickReturnsThePeriodCodeAndTheMenuIsKept)
 {
     std::unique_ptr<QMenu> menu;
     QTimer::singleShot(0, [] {
-        press(Qt::Key_Down);    // 2005年度
-        press(Qt::Key_Down);    // 2006年度
-        press(Qt::Key_Right);   // opens it on 01期
+        press(Qt::Key_Down);  // 2005年度
+        press(Qt::Key_Down);  // 2006年度
+        press(Qt::Key_Right); // opens it on 01期
         for (int i = 0; i < 6; ++i)
             press(Qt::Key_Down);
-        press(Qt::Key_Return);  // 07期
+        press(Qt::Key_Return); // 07期
     });
     EXPECT_EQ(PeriodPopupMenu("弹出", menu, 10, 10, true), 200607);
     ASSERT_NE(menu, nullptr);

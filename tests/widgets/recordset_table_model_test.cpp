@@ -93,13 +93,13 @@ TEST_F(RecordsetModel, CurrentRowAndBookmarksFollowTheRecordset)
     EXPECT_EQ(rs.value(2).toText(), "甲");
     EXPECT_EQ(model.rowOf(rs.bookmark()), 1);
     EXPECT_EQ(model.rowOf(model.bookmarkAt(0)), 0);
-    model.setCurrentRow(7);  // no such record: the recordset stays
+    model.setCurrentRow(7); // no such record: the recordset stays
     EXPECT_EQ(model.currentRow(), 1);
 }
 
 TEST_F(RecordsetModel, RequeryKeepsTheCurrentRowByKeyWhenRowsMoveAround)
 {
-    model.setCurrentRow(1);  // building 3 of area 12
+    model.setCurrentRow(1); // building 3 of area 12
     ASSERT_FALSE(conn.execute(QStringLiteral("INSERT INTO 楼座 VALUES ('1', '0', '新', 0, NULL)")).isError());
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     ASSERT_FALSE(model.requeryKeepingRow({0, 1}).isError());
@@ -111,8 +111,8 @@ TEST_F(RecordsetModel, RequeryKeepsTheCurrentRowByKeyWhenRowsMoveAround)
 
 TEST_F(RecordsetModel, RowsWrittenThroughTheRecordsetReachTheViews)
 {
-    ASSERT_FALSE(rs.open(QStringLiteral("楼座"), conn, wy::db::CursorType::Dynamic, wy::db::LockType::Optimistic)
-                     .isError());
+    ASSERT_FALSE(
+        rs.open(QStringLiteral("楼座"), conn, wy::db::CursorType::Dynamic, wy::db::LockType::Optimistic).isError());
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);

@@ -58,7 +58,8 @@ int main(int argc, char** argv)
     const QString householder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("010110101");
     const QString demo = folder.filePath(QString::fromUtf16(schema::kDemoAccountSetFile));
     if (!QFile::exists(demo)) {
-        if (const QString failure = schema::createDemoAccountSet(demo, &accountsets::calculateFeesOnFile); !failure.isEmpty()) {
+        if (const QString failure = schema::createDemoAccountSet(demo, &accountsets::calculateFeesOnFile);
+            !failure.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(failure));
             return 1;
         }
@@ -72,8 +73,8 @@ int main(int argc, char** argv)
     ui::ScopedDialogs scoped(dialogs);
 
     QString error;
-    const QString block = billprint::readBillSettings(services::AisConn(), billprint::PaymentBillType, error) +
-                          QStringLiteral("\r\nPRN=PDF 文件\r\nP=9\r\nW=210\r\nH=297");
+    const QString block = billprint::readBillSettings(services::AisConn(), billprint::PaymentBillType, error)
+        + QStringLiteral("\r\nPRN=PDF 文件\r\nP=9\r\nW=210\r\nH=297");
     const QString condition = QStringLiteral("用户编号='%1'").arg(householder);
     const QString title = QStringLiteral("阳光物业管理有限公司收费收据");
     if (command == QLatin1String("pdf")) {

@@ -103,7 +103,7 @@ bool createPosConfig(const QString& path, const QString& layout)
     if (!wy::schema::createPosConfig(path, QString()).isEmpty())
         return false;
     if (layout.isEmpty())
-        return true;  // no look row: the screen's own layout
+        return true; // no look row: the screen's own layout
     wy::db::Connection connection(wy::db::nativeSqlite());
     if (connection.openFile(path).isError())
         return false;

@@ -17,7 +17,7 @@ bool returnsRows(const QString& statement)
     const auto blank = std::find_if(statement.begin(), statement.end(), [](QChar c) { return c.isSpace(); });
     const QString word = QStringView(statement.begin(), blank).toString().toUpper();
     return blank == statement.end() || word == QLatin1String("SELECT") || word == QLatin1String("PRAGMA")
-           || word == QLatin1String("WITH") || word == QLatin1String("VALUES");
+        || word == QLatin1String("WITH") || word == QLatin1String("VALUES");
 }
 
 bool breaksTheLine(QChar c)

@@ -77,8 +77,9 @@ int main(int argc, char** argv)
 
     QTemporaryDir work;
     const QString setPath = QDir(work.path()).filePath(QStringLiteral("wy.ZQ"));
-    if (!wy::schema::createAccountSetTemplate(setPath).isEmpty() || !fillAccountSet(setPath) ||
-        !wy::schema::createPosConfig(QDir(work.path()).filePath(QStringLiteral("POS_CONFIG.ZQ")), QString()).isEmpty())
+    if (!wy::schema::createAccountSetTemplate(setPath).isEmpty() || !fillAccountSet(setPath)
+        || !wy::schema::createPosConfig(QDir(work.path()).filePath(QStringLiteral("POS_CONFIG.ZQ")), QString())
+                .isEmpty())
         return 1;
     wy::startup::setProgramFolder(work.path());
     wy::session::current().dataPath = work.path();

@@ -7,18 +7,18 @@ namespace wy::db {
 
 enum class AdoType : int {
     Empty = 0,
-    SmallInt = 2,        // SHORT
-    Integer = 3,         // LONG, INTEGER
-    Single = 4,          // SINGLE
-    Double = 5,          // DOUBLE
-    Currency = 6,        // CURRENCY, MONEY
-    Date = 7,            // DATETIME
-    Boolean = 11,        // YESNO
-    UnsignedTinyInt = 17,// BYTE
-    Numeric = 131,       // DECIMAL
-    VarWChar = 202,      // TEXT(n)
-    LongVarWChar = 203,  // MEMO, LONGTEXT
-    LongVarBinary = 205, // LONGBINARY
+    SmallInt = 2,         // SHORT
+    Integer = 3,          // LONG, INTEGER
+    Single = 4,           // SINGLE
+    Double = 5,           // DOUBLE
+    Currency = 6,         // CURRENCY, MONEY
+    Date = 7,             // DATETIME
+    Boolean = 11,         // YESNO
+    UnsignedTinyInt = 17, // BYTE
+    Numeric = 131,        // DECIMAL
+    VarWChar = 202,       // TEXT(n)
+    LongVarWChar = 203,   // MEMO, LONGTEXT
+    LongVarBinary = 205,  // LONGBINARY
 };
 
 struct ColumnType {

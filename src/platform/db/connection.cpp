@@ -33,7 +33,9 @@ bool writable(const QFileInfo& info)
 
 } // namespace
 
-Connection::Connection(ConnectionOptions options) : options_(options) {}
+Connection::Connection(ConnectionOptions options) : options_(options)
+{
+}
 
 Connection::~Connection()
 {
@@ -106,7 +108,7 @@ DbError Connection::openHandle(const QString& path, int flags, const QString& da
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const DbError error = (rc & 0xff) == SQLITE_NOTADB ? fileError("Unrecognized database format '%1'.", path)
-                                                            : errorFromSqlite(db, rc);
+                                                           : errorFromSqlite(db, rc);
         sqlite3_close(db);
         return error;
     }
@@ -149,7 +151,8 @@ DbError Connection::useRollbackJournal(const QString& path)
     // fails or leaves the mode as it was.
     const DbError switched = journalMode("PRAGMA journal_mode=DELETE", mode);
     if (switched.isError() || mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
-        return fileError("文件“%1”处于 WAL 日志模式，另一程序正打开它，无法切换为多工作站共用所需的回滚日志模式。", path);
+        return fileError("文件“%1”处于 WAL 日志模式，另一程序正打开它，无法切换为多工作站共用所需的回滚日志模式。",
+                         path);
     }
     return {};
 }
@@ -161,7 +164,7 @@ DbError Connection::createFile(const QString& path)
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "PRAGMA user_version=0", nullptr, nullptr, nullptr);  // writes the header
+        rc = sqlite3_exec(db, "PRAGMA user_version=0", nullptr, nullptr, nullptr); // writes the header
     const DbError error = rc == SQLITE_OK ? DbError{} : fileError("Could not create file '%1'.", path);
     sqlite3_close(db);
     if (error.isError())
@@ -239,8 +242,9 @@ DbError Connection::beginTrans()
 DbError Connection::commitTrans()
 {
     if (!inTransaction()) {
-        return DbError::make(ErrorCategory::Other,
-                             QStringLiteral("You tried to commit a transaction without first beginning a transaction."));
+        return DbError::make(
+            ErrorCategory::Other,
+            QStringLiteral("You tried to commit a transaction without first beginning a transaction."));
     }
     // SQLite keeps the transaction, and its lock, when COMMIT is busy.
     QElapsedTimer waited;

@@ -15,7 +15,7 @@ namespace wy::db {
 
 class ConnectionCore;
 class PreparedStatement;
-class SqlDialect;  // the translation step, internal to the layer
+class SqlDialect; // the translation step, internal to the layer
 
 enum class ObjectState { Closed = 0, Open = 1 };
 
@@ -37,7 +37,10 @@ struct ConnectionOptions {
 
 // For the schema builders and tools that run SQLite's own statements (DDL of
 // the template, PRAGMAs) unchanged; everything else speaks Access SQL.
-inline ConnectionOptions nativeSqlite() { return {&makePassThroughDialect}; }
+inline ConnectionOptions nativeSqlite()
+{
+    return {&makePassThroughDialect};
+}
 
 class Connection {
 public:
@@ -98,7 +101,7 @@ public:
 
 private:
     friend class Recordset;
-    friend class DatabaseCopyAccess;  // the whole-file copies reach the handle
+    friend class DatabaseCopyAccess; // the whole-file copies reach the handle
     DbError openHandle(const QString& path, int flags, const QString& dataSource);
     DbError runSimple(const char* sql);
     DbError useRollbackJournal(const QString& path);

@@ -28,8 +28,7 @@ bool onlyBlanks(const char* text)
 
 } // namespace
 
-ConnectionCore::ConnectionCore(sqlite3* db, std::unique_ptr<SqlDialect> dialect)
-    : db_(db), dialect_(std::move(dialect))
+ConnectionCore::ConnectionCore(sqlite3* db, std::unique_ptr<SqlDialect> dialect) : db_(db), dialect_(std::move(dialect))
 {
 }
 

@@ -55,7 +55,7 @@ private:
     std::function<bool()> interruptCheck_;
     StatementHandle schemaVersionQuery_;
     int cachedSchemaVersion_ = -1;
-    std::unordered_map<std::string, TranslatedStatement> cache_[2];  // by TranslateOptions::updatable
+    std::unordered_map<std::string, TranslatedStatement> cache_[2]; // by TranslateOptions::updatable
 };
 
 } // namespace wy::db

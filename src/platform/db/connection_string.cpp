@@ -71,7 +71,7 @@ private:
 QString quotedWhenNeeded(const QString& value)
 {
     const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"'))
-                       && !value.contains(QLatin1Char('\'')) && value.trimmed() == value;
+        && !value.contains(QLatin1Char('\'')) && value.trimmed() == value;
     if (plain)
         return value;
     QString doubled = value;
@@ -106,9 +106,9 @@ std::optional<ConnectionString> ConnectionString::parse(const QString& text)
 QString ConnectionString::toString() const
 {
     return QStringLiteral("Provider=") + quotedWhenNeeded(provider) + QStringLiteral(";Data Source=")
-           + quotedWhenNeeded(dataSource) + QStringLiteral(";Jet OLEDB:System Database=")
-           + quotedWhenNeeded(systemDatabase)
-           + QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + quotedWhenNeeded(password);
+        + quotedWhenNeeded(dataSource) + QStringLiteral(";Jet OLEDB:System Database=")
+        + quotedWhenNeeded(systemDatabase) + QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=")
+        + quotedWhenNeeded(password);
 }
 
 } // namespace wy::db

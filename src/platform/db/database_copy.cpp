@@ -123,8 +123,9 @@ DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, in
     std::filesystem::rename(QFile::encodeName(partial.path()).toStdString(),
                             QFile::encodeName(targetPath).toStdString(), failure);
     if (failure) {
-        return DbError::make(ErrorCategory::Other, QStringLiteral("Could not write file '%1': %2")
-                                                       .arg(targetPath, QString::fromLocal8Bit(failure.message())));
+        return DbError::make(
+            ErrorCategory::Other,
+            QStringLiteral("Could not write file '%1': %2").arg(targetPath, QString::fromLocal8Bit(failure.message())));
     }
     partial.keep();
     return {};
@@ -187,7 +188,8 @@ DbError checkDatabaseIntegrity(const QString& path)
     if (error.isError())
         return error;
     if (verdict != QLatin1String("ok"))
-        return DbError::make(ErrorCategory::Other, QStringLiteral("The database '%1' is damaged: %2").arg(path, verdict));
+        return DbError::make(ErrorCategory::Other,
+                             QStringLiteral("The database '%1' is damaged: %2").arg(path, verdict));
     return {};
 }
 

@@ -8,23 +8,23 @@ namespace wy::db {
 
 enum class ErrorCategory {
     None,
-    Syntax,         // -2147217900  0x80040E14
-    ObjectMissing,  // -2147217865  0x80040E37
-    Parameter,      // -2147217904  0x80040E10 (unknown column)
-    KeyViolation,   // -2147217873  0x80040E2F
-    Type,           // -2147217913  0x80040E07
-    Function,       // -2147467259  0x80004005 (raised inside a function)
-    Locked,         // -2147467259
-    RowChanged,     // -2147217864  0x80040E38 (another workstation changed or deleted the row: optimistic lock)
-    Interrupted,    // -2147217842  0x80040E4E (the statement was stopped: interrupt check or interrupt())
-    Other,          // -2147467259
+    Syntax,        // -2147217900  0x80040E14
+    ObjectMissing, // -2147217865  0x80040E37
+    Parameter,     // -2147217904  0x80040E10 (unknown column)
+    KeyViolation,  // -2147217873  0x80040E2F
+    Type,          // -2147217913  0x80040E07
+    Function,      // -2147467259  0x80004005 (raised inside a function)
+    Locked,        // -2147467259
+    RowChanged,    // -2147217864  0x80040E38 (another workstation changed or deleted the row: optimistic lock)
+    Interrupted,   // -2147217842  0x80040E4E (the statement was stopped: interrupt check or interrupt())
+    Other,         // -2147467259
 };
 
 struct DbError {
     ErrorCategory category = ErrorCategory::None;
     int number = 0;
-    QString description;  // in Chinese: what message boxes show
-    QString jetText;      // the Jet-like English the layer wrote
+    QString description; // in Chinese: what message boxes show
+    QString jetText;     // the Jet-like English the layer wrote
 
     bool isError() const { return category != ErrorCategory::None; }
     // The description is the Chinese of the Jet-like text.

@@ -9,8 +9,8 @@ namespace wy::db {
 namespace {
 
 struct KnownText {
-    const char* pattern;  // the Jet-like text; (.*) takes the name or path it quotes
-    const char* chinese;  // %1 stands for what the pattern took
+    const char* pattern; // the Jet-like text; (.*) takes the name or path it quotes
+    const char* chinese; // %1 stands for what the pattern took
 };
 
 // Every text the layer itself writes, in the words the operator reads.
@@ -89,9 +89,10 @@ QString chineseDescription(ErrorCategory category, const QString& jetText)
     static const std::vector<std::pair<QRegularExpression, QString>> known = [] {
         std::vector<std::pair<QRegularExpression, QString>> compiled;
         for (const KnownText& text : KnownTexts)
-            compiled.emplace_back(QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(text.pattern)),
-                                                     QRegularExpression::DotMatchesEverythingOption),
-                                  QString::fromUtf8(text.chinese));
+            compiled.emplace_back(
+                QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(text.pattern)),
+                                   QRegularExpression::DotMatchesEverythingOption),
+                QString::fromUtf8(text.chinese));
         return compiled;
     }();
     for (const auto& [pattern, chinese] : known) {

@@ -62,14 +62,22 @@ public:
             pos_ += t.size();
             return true;
         };
-        if (next("<>")) op = FindOp::NotEqual;
-        else if (next("<=")) op = FindOp::LessOrEqual;
-        else if (next(">=")) op = FindOp::GreaterOrEqual;
-        else if (next("=")) op = FindOp::Equal;
-        else if (next("<")) op = FindOp::Less;
-        else if (next(">")) op = FindOp::Greater;
-        else if (readKeyword("LIKE")) op = FindOp::Like;
-        else return false;
+        if (next("<>"))
+            op = FindOp::NotEqual;
+        else if (next("<="))
+            op = FindOp::LessOrEqual;
+        else if (next(">="))
+            op = FindOp::GreaterOrEqual;
+        else if (next("="))
+            op = FindOp::Equal;
+        else if (next("<"))
+            op = FindOp::Less;
+        else if (next(">"))
+            op = FindOp::Greater;
+        else if (readKeyword("LIKE"))
+            op = FindOp::Like;
+        else
+            return false;
         return true;
     }
 
@@ -113,7 +121,7 @@ private:
     static bool isNameCharacter(QChar c)
     {
         return !c.isSpace() && c != QLatin1Char('=') && c != QLatin1Char('<') && c != QLatin1Char('>')
-               && c != QLatin1Char('\'') && c != QLatin1Char('[') && c != QLatin1Char(']');
+            && c != QLatin1Char('\'') && c != QLatin1Char('[') && c != QLatin1Char(']');
     }
 
     bool readQuoted(Value& value)
@@ -132,7 +140,7 @@ private:
                 return true;
             }
         }
-        return false;  // no closing quote
+        return false; // no closing quote
     }
 
     void skipBlanks()
@@ -226,9 +234,9 @@ DbError prepareFindTerm(FindTerm& term, AdoType fieldType)
     }
     term.value = toFieldType(term.value, fieldType);
     const bool fits = isNumericType(fieldType) ? term.value.isNumeric()
-                      : fieldType == AdoType::Date    ? term.value.kind() == Value::Kind::Date
-                      : fieldType == AdoType::Boolean ? term.value.kind() == Value::Kind::Boolean
-                                                      : true;
+        : fieldType == AdoType::Date           ? term.value.kind() == Value::Kind::Date
+        : fieldType == AdoType::Boolean        ? term.value.kind() == Value::Kind::Boolean
+                                               : true;
     if (!fits)
         return DbError::make(ErrorCategory::Type, QStringLiteral("Data type mismatch in criteria expression."));
     return {};

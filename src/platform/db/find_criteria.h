@@ -15,7 +15,7 @@ enum class FindOp { Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual,
 struct FindTerm {
     QString field;
     FindOp op = FindOp::Equal;
-    text::Value value;  // text or number; a LIKE pattern is text
+    text::Value value; // text or number; a LIKE pattern is text
 };
 
 // criterion := term { AND term }; term := name op value | name LIKE 'pattern';

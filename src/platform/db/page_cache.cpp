@@ -11,7 +11,7 @@ namespace wy::db {
 namespace {
 
 constexpr std::int64_t Kibibyte = 1024;
-constexpr std::int64_t DefaultKibibytes = 2000;  // SQLite's own default
+constexpr std::int64_t DefaultKibibytes = 2000; // SQLite's own default
 constexpr std::int64_t MostKibibytes = 1024 * 1024;
 constexpr std::int64_t LargeSetBytes = std::int64_t(128) * 1024 * 1024;
 

@@ -85,11 +85,12 @@ bool isRowidTable(sqlite3* db, const std::string& name)
         return false;
     sqlite3_bind_text(statement, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
     const bool table = sqlite3_step(statement) == SQLITE_ROW
-                       && std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "table";
+        && std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "table";
     sqlite3_finalize(statement);
     return table
-           && sqlite3_table_column_metadata(db, nullptr, name.c_str(), "rowid", nullptr, nullptr, nullptr, nullptr,
-                                            nullptr) == SQLITE_OK;
+        && sqlite3_table_column_metadata(db, nullptr, name.c_str(), "rowid", nullptr, nullptr, nullptr, nullptr,
+                                         nullptr)
+        == SQLITE_OK;
 }
 
 class PassThroughDialect final : public SqlDialect {
@@ -98,8 +99,8 @@ public:
     // built with it, and a write to their tables needs it.
     void attach(sqlite3* db) override { dialect::registerTextCollation(db); }
 
-    bool translate(sqlite3* db, const std::string& accessSql, const TranslateOptions& options,
-                   TranslatedStatement& out, DbError&) override
+    bool translate(sqlite3* db, const std::string& accessSql, const TranslateOptions& options, TranslatedStatement& out,
+                   DbError&) override
     {
         out = TranslatedStatement{};
         std::string name;
@@ -114,7 +115,7 @@ public:
         }
         out.main = accessSql;
         out.changesSchema = startsWithWord(accessSql, "CREATE") || startsWithWord(accessSql, "DROP")
-                            || startsWithWord(accessSql, "ALTER");
+            || startsWithWord(accessSql, "ALTER");
         return true;
     }
 

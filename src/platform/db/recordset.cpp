@@ -65,7 +65,9 @@ private:
     std::vector<RawCell> cells_;
 };
 
-Recordset::Recordset(QObject* parent) : QObject(parent) {}
+Recordset::Recordset(QObject* parent) : QObject(parent)
+{
+}
 
 Recordset::~Recordset() = default;
 
@@ -77,8 +79,8 @@ DbError Recordset::open(const QString& source, Connection& connection, CursorTyp
     if (!connection.isOpen())
         return ConnectionCore::closedError();
     ConnectionCore& core = *connection.core_;
-    const bool mayWrite = lockType == LockType::Pessimistic || lockType == LockType::Optimistic
-                          || lockType == LockType::BatchOptimistic;
+    const bool mayWrite =
+        lockType == LockType::Pessimistic || lockType == LockType::Optimistic || lockType == LockType::BatchOptimistic;
     auto statement = std::make_shared<TranslatedStatement>();
     if (DbError error = core.translate(source, TranslateOptions{mayWrite}, *statement); error.isError())
         return error;
@@ -350,8 +352,7 @@ DbError Recordset::findTerms(std::vector<FindTerm> terms)
         bool all = true;
         for (size_t t = 0; t < terms.size() && all; ++t) {
             const int column = columns[t];
-            all = matchesFindTerm(fieldValueOfCell(cells[column], snapshot_->fields()[column].type.type),
-                                  terms[t]);
+            all = matchesFindTerm(fieldValueOfCell(cells[column], snapshot_->fields()[column].type.type), terms[t]);
         }
         if (all) {
             goTo(position);
@@ -550,13 +551,13 @@ DbError Recordset::update()
             sql += QStringLiteral(" DEFAULT VALUES");
         else
             sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                   + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+                + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
     } else {
         // The conditions add their parameters in the order they stand in the text.
         const QString key = currentRowCondition(parameters);
         const QString unchanged = unchangedCondition(parameters);
         sql = QStringLiteral("UPDATE ") + bracketed(target.source) + QStringLiteral(" SET ")
-              + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?") + key + unchanged;
+            + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?") + key + unchanged;
     }
     long long changed = 0;
     if (DbError error = runWrite(sql, parameters.cells(), changed); error.isError())
@@ -569,7 +570,8 @@ DbError Recordset::update()
     const auto visible = static_cast<int>(fields.size());
     auto keyOf = [&](int cell) {
         const auto found = std::find(keyCells.begin(), keyCells.end(), cell);
-        return found == keyCells.end() ? QString() : QString::fromStdString(target.keyColumns[found - keyCells.begin()]);
+        return found == keyCells.end() ? QString()
+                                       : QString::fromStdString(target.keyColumns[found - keyCells.begin()]);
     };
     auto writtenField = [&](int cell) {
         const int index = cell < visible ? cell : snapshot_->fieldIndex(keyOf(cell));
@@ -618,8 +620,8 @@ DbError Recordset::deleteCurrent()
     if (place_ != Place::On || !snapshot_->contains(row_))
         return noCurrentRow();
     WriteParameters parameters;
-    const QString sql = QStringLiteral("DELETE FROM ") + bracketed(snapshot_->target()->source)
-                        + currentRowCondition(parameters);
+    const QString sql =
+        QStringLiteral("DELETE FROM ") + bracketed(snapshot_->target()->source) + currentRowCondition(parameters);
     long long changed = 0;
     if (DbError error = runWrite(sql, parameters.cells(), changed); error.isError())
         return error;

@@ -7,9 +7,9 @@
 // caller's transaction when one is open: Update writes only the fields that
 // were set, and only while they still hold the values read (optimistic lock:
 // when another workstation changed them, or deleted the row, the update
-// fails with ErrorCategory::RowChanged and the edit stays pending). A recordset opened for writing (lock type other than read-only)
-// identifies its rows by the rowid or the base key, which the dialect adds as
-// hidden columns when the statement does not select them.
+// fails with ErrorCategory::RowChanged and the edit stays pending). A recordset opened for writing (lock type other
+// than read-only) identifies its rows by the rowid or the base key, which the dialect adds as hidden columns when the
+// statement does not select them.
 //
 // Moving away from a row drops an edit that was not saved with update().
 // currentRowChanged() is emitted after every move, find, bookmark jump,
@@ -85,16 +85,16 @@ public:
     // moving past either end gives BOF or EOF.
     DbError move(long long rows);
     DbError move(long long rows, Bookmark start);
-    Bookmark bookmark() const;  // invalid when there is no current row
+    Bookmark bookmark() const; // invalid when there is no current row
     DbError setBookmark(Bookmark bookmark);
     // -1 when closed.
     long long recordCount() const;
     // Rows by their place, 0 to recordCount() - 1, read without moving the
     // cursor: grids read only the rows they draw.
-    long long currentPosition() const;  // -1 without a current row
-    text::Value valueAt(long long position, int index) const;  // Empty outside the rows
+    long long currentPosition() const;                        // -1 without a current row
+    text::Value valueAt(long long position, int index) const; // Empty outside the rows
     Bookmark bookmarkAt(long long position) const;
-    long long positionOf(Bookmark bookmark) const;  // -1 when it names no row
+    long long positionOf(Bookmark bookmark) const; // -1 when it names no row
     // A second cursor over the same rows, on the first row; nullptr when closed.
     std::unique_ptr<Recordset> clone() const;
     // Reads the rows again with the same statement and goes to the first row.
@@ -108,7 +108,7 @@ public:
 
     int fieldCount() const;
     Field field(int index) const;
-    Field field(const QString& name) const;  // first of the name, ASCII case ignored
+    Field field(const QString& name) const; // first of the name, ASCII case ignored
     int fieldIndex(const QString& name) const;
     text::Value value(int index) const;
     text::Value value(const QString& name) const;
@@ -127,7 +127,7 @@ public:
 
 signals:
     void currentRowChanged();
-    void rowsReset();  // opened, closed or read again
+    void rowsReset(); // opened, closed or read again
     void rowInserted(long long position);
     void rowRemoved(long long position);
     void rowUpdated(long long position);

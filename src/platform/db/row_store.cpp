@@ -78,7 +78,7 @@ void RowEncoder::addSized(std::uint8_t tag, const void* data, int size)
 {
     std::uint8_t length[5];
     std::size_t used = 0;
-    for (auto rest = static_cast<std::uint32_t>(size); ; rest >>= 7) {
+    for (auto rest = static_cast<std::uint32_t>(size);; rest >>= 7) {
         length[used++] = static_cast<std::uint8_t>(rest >= 0x80 ? (rest & 0x7f) | 0x80 : rest);
         if (rest < 0x80)
             break;
@@ -165,11 +165,26 @@ void RowStore::decode(const std::uint8_t* row, int cellCount, std::vector<RawCel
         cell = RawCell{};
         switch (*p++) {
         case TagNull: break;
-        case TagInt8: cell.kind = RawCell::Kind::Integer; cell.integer = readAs<std::int8_t>(p); break;
-        case TagInt16: cell.kind = RawCell::Kind::Integer; cell.integer = readAs<std::int16_t>(p); break;
-        case TagInt32: cell.kind = RawCell::Kind::Integer; cell.integer = readAs<std::int32_t>(p); break;
-        case TagInt64: cell.kind = RawCell::Kind::Integer; cell.integer = readAs<std::int64_t>(p); break;
-        case TagReal: cell.kind = RawCell::Kind::Real; cell.real = readAs<double>(p); break;
+        case TagInt8:
+            cell.kind = RawCell::Kind::Integer;
+            cell.integer = readAs<std::int8_t>(p);
+            break;
+        case TagInt16:
+            cell.kind = RawCell::Kind::Integer;
+            cell.integer = readAs<std::int16_t>(p);
+            break;
+        case TagInt32:
+            cell.kind = RawCell::Kind::Integer;
+            cell.integer = readAs<std::int32_t>(p);
+            break;
+        case TagInt64:
+            cell.kind = RawCell::Kind::Integer;
+            cell.integer = readAs<std::int64_t>(p);
+            break;
+        case TagReal:
+            cell.kind = RawCell::Kind::Real;
+            cell.real = readAs<double>(p);
+            break;
         case TagText:
         case TagBlob:
             cell.kind = p[-1] == TagText ? RawCell::Kind::Text : RawCell::Kind::Blob;

@@ -15,7 +15,7 @@ struct RawCell {
     Kind kind = Kind::Null;
     std::int64_t integer = 0;
     double real = 0;
-    const char* bytes = nullptr;  // Text (UTF-8) and Blob; valid while the row is unchanged
+    const char* bytes = nullptr; // Text (UTF-8) and Blob; valid while the row is unchanged
     int size = 0;
 };
 

@@ -55,7 +55,7 @@ private:
     std::optional<UpdateTarget> target_;
     std::vector<int> keyCells_;
     RowStore rows_;
-    std::vector<RowId> order_;  // ascending: rows keep the order they were read or added in
+    std::vector<RowId> order_; // ascending: rows keep the order they were read or added in
 };
 
 // The name folded for look-ups: ASCII letters in lower case, the rest as is.

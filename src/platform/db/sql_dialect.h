@@ -17,9 +17,9 @@ namespace wy::db {
 
 // Where writes of an updatable recordset go, and how its rows are identified.
 struct UpdateTarget {
-    std::string source;                   // table or view named in UPDATE/INSERT/DELETE
-    std::vector<std::string> keyColumns;  // "rowid" for a table; the base key columns for a view
-    int hiddenColumns = 0;                // trailing result columns added for the keys; not shown as fields
+    std::string source;                  // table or view named in UPDATE/INSERT/DELETE
+    std::vector<std::string> keyColumns; // "rowid" for a table; the base key columns for a view
+    int hiddenColumns = 0;               // trailing result columns added for the keys; not shown as fields
 };
 
 // One Access statement as SQLite runs it.
@@ -41,7 +41,7 @@ struct TranslatedStatement {
 };
 
 struct TranslateOptions {
-    bool updatable = false;  // a recordset that may write: add the hidden key columns
+    bool updatable = false; // a recordset that may write: add the hidden key columns
 };
 
 class SqlDialect {

@@ -11,15 +11,15 @@ namespace {
 
 bool holdsPageNumbers(const ReportControl& control)
 {
-    return control.kind == ControlKind::Label &&
-           (control.caption.contains(QLatin1String("%p")) || control.caption.contains(QLatin1String("%P")));
+    return control.kind == ControlKind::Label
+        && (control.caption.contains(QLatin1String("%p")) || control.caption.contains(QLatin1String("%P")));
 }
 
 // What a band prints for the current row, placed at (0, 0).
 struct BandContent {
     int height = 0;
     std::vector<DrawnItem> items;
-    std::vector<const ReportControl*> pageNumberLabels;  // filled in once the pages are counted
+    std::vector<const ReportControl*> pageNumberLabels; // filled in once the pages are counted
 };
 
 struct PageNumberLabel {
@@ -116,12 +116,12 @@ BandContent Engine::build(const ReportSection* section)
         int bottom = control.top + control.height;
         switch (control.kind) {
         case ControlKind::Line:
-            content.items.push_back(DrawnItem::line(control.left, control.top, control.left + control.width,
-                                                    control.top + control.height));
+            content.items.push_back(
+                DrawnItem::line(control.left, control.top, control.left + control.width, control.top + control.height));
             break;
         case ControlKind::Box:
-            content.items.push_back(DrawnItem::box(control.left, control.top, control.left + control.width,
-                                                   control.top + control.height));
+            content.items.push_back(
+                DrawnItem::box(control.left, control.top, control.left + control.width, control.top + control.height));
             break;
         case ControlKind::Label:
             if (holdsPageNumbers(control))
@@ -129,9 +129,7 @@ BandContent Engine::build(const ReportSection* section)
             else
                 bottom = appendText(content.items, control, control.caption);
             break;
-        case ControlKind::TextBox:
-            bottom = appendText(content.items, control, textBoxText(control));
-            break;
+        case ControlKind::TextBox: bottom = appendText(content.items, control, textBoxText(control)); break;
         }
         content.height = std::max(content.height, bottom);
     }
@@ -189,7 +187,7 @@ void Engine::finishPage()
 {
     const BandContent footer = build(layout_.section(BandRole::PageFooter));
     place(footer, int(result_.model.pages.size()) - 1,
-         result_.model.paperHeight - layout_.bottomMargin - footer.height);
+          result_.model.paperHeight - layout_.bottomMargin - footer.height);
 }
 
 std::vector<std::vector<text::Value>> Engine::groupKeys(const std::vector<const ReportSection*>& headers)
@@ -224,8 +222,7 @@ void Engine::fillPageNumbers()
 LayoutResult Engine::run()
 {
     if (layout_.width + layout_.leftMargin + layout_.rightMargin > result_.model.paperWidth) {
-        result_.error = {PrintError::Kind::PaperTooNarrow,
-                         QStringLiteral("纸张宽度容纳不下报表宽度与左右边距。")};
+        result_.error = {PrintError::Kind::PaperTooNarrow, QStringLiteral("纸张宽度容纳不下报表宽度与左右边距。")};
         return std::move(result_);
     }
     std::vector<const ReportSection*> groupHeaders;
@@ -236,8 +233,8 @@ LayoutResult Engine::run()
     for (const ReportSection* header : groupHeaders) {
         const ReportSection* footer = nullptr;
         for (const ReportSection& section : layout_.sections)
-            if (section.role == BandRole::GroupFooter &&
-                section.groupField.compare(header->groupField, Qt::CaseInsensitive) == 0)
+            if (section.role == BandRole::GroupFooter
+                && section.groupField.compare(header->groupField, Qt::CaseInsensitive) == 0)
                 footer = &section;
         groupFooters.push_back(footer);
     }

@@ -7,7 +7,7 @@
 
 namespace wy::db {
 class Recordset;
-}
+} // namespace wy::db
 
 namespace wy::print {
 

@@ -26,8 +26,8 @@ struct DrawnItem {
     int x2 = 0;
     int y2 = 0;
     QString text;
-    PrintFont font;  // text only
-    int lineWidth = 1;  // lines and boxes, in pixels of the device as the printer object draws them
+    PrintFont font;    // text only
+    int lineWidth = 1; // lines and boxes, in pixels of the device as the printer object draws them
 
     static DrawnItem textAt(int x, int y, QString text, PrintFont font)
     {
@@ -48,8 +48,8 @@ struct Page {
 };
 
 struct PageModel {
-    int paperWidth = 0;   // twips
-    int paperHeight = 0;  // twips
+    int paperWidth = 0;  // twips
+    int paperHeight = 0; // twips
     std::vector<Page> pages;
 };
 

@@ -58,7 +58,7 @@ private:
 
 namespace {
 const double Zooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
-}
+} // namespace
 
 PreviewDialog::PreviewDialog(PageModel model, const QString& caption, int clientWidth, int clientHeight,
                              QWidget* parent)
@@ -76,10 +76,10 @@ PreviewDialog::PreviewDialog(PageModel model, const QString& caption, int client
     for (double zoom : Zooms)
         zoomBox_->addItem(QStringLiteral("%1%").arg(zoom * 100), zoom);
     auto* closeButton = new QPushButton(QStringLiteral("关闭"));
-    for (QWidget* w : {static_cast<QWidget*>(firstButton_), static_cast<QWidget*>(previousButton_),
-                       static_cast<QWidget*>(nextButton_), static_cast<QWidget*>(lastButton_),
-                       static_cast<QWidget*>(pageLabel_), static_cast<QWidget*>(new QLabel(QStringLiteral("缩放："))),
-                       static_cast<QWidget*>(zoomBox_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(firstButton_), static_cast<QWidget*>(previousButton_),
+          static_cast<QWidget*>(nextButton_), static_cast<QWidget*>(lastButton_), static_cast<QWidget*>(pageLabel_),
+          static_cast<QWidget*>(new QLabel(QStringLiteral("缩放："))), static_cast<QWidget*>(zoomBox_)})
         tools->addWidget(w);
     tools->addStretch();
     tools->addWidget(closeButton);
@@ -102,7 +102,8 @@ PreviewDialog::PreviewDialog(PageModel model, const QString& caption, int client
             [this](int index) { view_->setZoom(zoomBox_->itemData(index).toDouble()); });
 
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
-    resize(scale.toPixels(clientWidth > 0 ? clientWidth : 11610), scale.toPixels(clientHeight > 0 ? clientHeight : 6315));
+    resize(scale.toPixels(clientWidth > 0 ? clientWidth : 11610),
+           scale.toPixels(clientHeight > 0 ? clientHeight : 6315));
     zoomBox_->setCurrentIndex(2);
     view_->setZoom(1.0);
     showPage(1);
@@ -115,7 +116,10 @@ void PreviewDialog::showPage(int page)
     refresh();
 }
 
-double PreviewDialog::zoom() const { return view_->zoom(); }
+double PreviewDialog::zoom() const
+{
+    return view_->zoom();
+}
 
 void PreviewDialog::setZoom(double zoom)
 {

@@ -20,11 +20,11 @@ public:
     PreviewDialog(PageModel model, const QString& caption, int clientWidth = 0, int clientHeight = 0,
                   QWidget* parent = nullptr);
 
-    int currentPage() const { return current_; }  // from 1
+    int currentPage() const { return current_; } // from 1
     int pageCount() const { return int(model_.pages.size()); }
     void showPage(int page);
     double zoom() const;
-    void setZoom(double zoom);  // 1.0 is the page at its real size
+    void setZoom(double zoom); // 1.0 is the page at its real size
 
 private:
     void refresh();

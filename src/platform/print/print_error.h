@@ -7,7 +7,7 @@ namespace wy::print {
 struct PrintError {
     enum class Kind { None, PaperTooNarrow, Failed, Cancelled };
     Kind kind = Kind::None;
-    QString message;  // the reason in the operator's words
+    QString message; // the reason in the operator's words
 
     explicit operator bool() const { return kind != Kind::None; }
     static PrintError failed(QString message) { return {Kind::Failed, std::move(message)}; }

@@ -69,9 +69,8 @@ PrinterDefaults printerDefaults(const QString& printer)
 PrintError setUpPrinter(QPrinter& printer, const JobSetup& job)
 {
     if (job.paperWidthMM <= 0 || job.paperHeightMM <= 0)
-        return PrintError::failed(QStringLiteral("纸张尺寸无效：%1 × %2 毫米。")
-                                      .arg(job.paperWidthMM)
-                                      .arg(job.paperHeightMM));
+        return PrintError::failed(
+            QStringLiteral("纸张尺寸无效：%1 × %2 毫米。").arg(job.paperWidthMM).arg(job.paperHeightMM));
     if (job.printer == PdfPrinterName) {
         if (job.pdfFile.isEmpty())
             return PrintError::failed(QStringLiteral("没有指定 PDF 文件。"));
@@ -93,7 +92,7 @@ PrintError setUpPrinter(QPrinter& printer, const JobSetup& job)
                                       .arg(job.paperWidthMM)
                                       .arg(job.paperHeightMM));
     printer.setPageOrientation(job.orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                                          : QPageLayout::Portrait);
+                                                                         : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     return {};
 }
@@ -110,7 +109,8 @@ PrintError printPages(const PageModel& model, const JobSetup& job, int first, in
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (job.printer == PdfPrinterName)
-            return PrintError::failed(QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(job.pdfFile).absoluteFilePath()));
+            return PrintError::failed(
+                QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(job.pdfFile).absoluteFilePath()));
         return PrintError::failed(QStringLiteral("打印机“%1”无法开始打印。").arg(job.printer));
     }
     const double pixelsPerTwip = printer.resolution() / 1440.0;

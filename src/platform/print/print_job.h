@@ -23,11 +23,11 @@ QString defaultPrinterName();
 enum class Orientation { Portrait = 1, Landscape = 2 };
 
 struct JobSetup {
-    QString printer;             // a name of printerNames()
-    double paperWidthMM = 210;   // the sheet as it is fed, before orientation
+    QString printer;           // a name of printerNames()
+    double paperWidthMM = 210; // the sheet as it is fed, before orientation
     double paperHeightMM = 297;
     Orientation orientation = Orientation::Portrait;
-    QString pdfFile;             // where the PDF pseudo-printer writes
+    QString pdfFile; // where the PDF pseudo-printer writes
     QString documentName;
 
     // The page as it is printed on, in twips: turned by the orientation.

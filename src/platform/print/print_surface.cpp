@@ -5,7 +5,10 @@
 namespace wy::print {
 
 namespace {
-int twips(double value) { return int(std::lround(value)); }
+int twips(double value)
+{
+    return int(std::lround(value));
+}
 } // namespace
 
 PrintSurface::PrintSurface(int paperWidth, int paperHeight, const TextMetrics& metrics) : metrics_(metrics)

@@ -21,10 +21,10 @@ struct ReportControl {
     int width = 0;
     int height = 0;
     bool visible = true;
-    QString caption;    // label; "%p" prints the page number, "%P" the page count
-    QString dataField;  // text box: the column whose value it prints
-    QString format;     // text box: a Format pattern for numbers and dates; empty for general
-    std::optional<PrintFont> font;  // none: the report's default font
+    QString caption;               // label; "%p" prints the page number, "%P" the page count
+    QString dataField;             // text box: the column whose value it prints
+    QString format;                // text box: a Format pattern for numbers and dates; empty for general
+    std::optional<PrintFont> font; // none: the report's default font
     TextAlign align = TextAlign::Left;
     // A control that grows downwards to hold all its wrapped lines; otherwise
     // the lines that do not fit its height are not printed (one always is).
@@ -41,7 +41,7 @@ struct ReportSection {
     BandRole role = BandRole::Detail;
     // Height in twips; a band lower than its visible controls need is made just high enough.
     int height = 0;
-    QString groupField;  // group bands: a new group starts where this column's value changes
+    QString groupField; // group bands: a new group starts where this column's value changes
     std::vector<ReportControl> controls;
 
     // The control of that name, compared without regard to case; nullptr when there is none.
@@ -51,16 +51,16 @@ struct ReportSection {
 
 struct ReportLayout {
     QString name;
-    int width = 0;  // twips between the left and right margins
+    int width = 0; // twips between the left and right margins
     int leftMargin = 1440;
     int rightMargin = 1440;
     int topMargin = 1440;
     int bottomMargin = 1440;
     PrintFont defaultFont;
     QString previewCaption;
-    int previewWidth = 0;   // twips of the preview window's client area
+    int previewWidth = 0; // twips of the preview window's client area
     int previewHeight = 0;
-    std::vector<ReportSection> sections;  // in page order; group bands pair outermost first
+    std::vector<ReportSection> sections; // in page order; group bands pair outermost first
 
     // The section at a position from 1; nullptr beyond the sections.
     ReportSection* section(int position);

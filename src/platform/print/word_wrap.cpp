@@ -11,13 +11,12 @@ void wrapParagraph(const QString& paragraph, int width, const PrintFont& font, c
                    QStringList& lines)
 {
     QString line;
-    int lastBlank = -1;  // index in line just after the last blank, where a break may come
+    int lastBlank = -1; // index in line just after the last blank, where a break may come
     for (const QChar ch : paragraph) {
         const QString longer = line + ch;
         const bool insideWord =
             !line.isEmpty() && ch.unicode() < 0x2E80 && !line.back().isSpace() && line.back().unicode() < 0x2E80;
-        if (!line.isEmpty() && !ch.isSpace() && metrics.width(longer, font) > width &&
-            (!insideWord || lastBlank > 0)) {
+        if (!line.isEmpty() && !ch.isSpace() && metrics.width(longer, font) > width && (!insideWord || lastBlank > 0)) {
             if (lastBlank > 0 && ch.unicode() < 0x2E80) {
                 // Break after the blank; the word begun since moves to the next line.
                 lines << line.left(lastBlank).trimmed();

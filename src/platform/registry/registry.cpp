@@ -26,7 +26,7 @@ QString storageFile()
     if (!overridePath().isEmpty())
         return overridePath();
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QLatin1String("/wuye/registry.ini");
+        + QLatin1String("/wuye/registry.ini");
 }
 
 void setStorageFile(const QString& path)

@@ -8,7 +8,7 @@ class Clock {
 public:
     static QDateTime now();
     static QDate today() { return now().date(); }
-    static void setFixed(const QDateTime& moment);  // tests only
+    static void setFixed(const QDateTime& moment); // tests only
     static void reset();
 };
 

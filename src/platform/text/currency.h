@@ -13,7 +13,12 @@ public:
     static constexpr std::int64_t Scale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromTicks(std::int64_t ticks) { Currency c; c.ticks_ = ticks; return c; }
+    static constexpr Currency fromTicks(std::int64_t ticks)
+    {
+        Currency c;
+        c.ticks_ = ticks;
+        return c;
+    }
     static Currency fromInteger(std::int64_t units);
     // Rounds half-even to four decimals, as Jet stores a Double into Currency.
     static Currency fromDouble(double value);
@@ -33,8 +38,16 @@ public:
     QString toString() const;
 
     Currency operator-() const { return fromTicks(-ticks_); }
-    Currency& operator+=(Currency o) { ticks_ += o.ticks_; return *this; }
-    Currency& operator-=(Currency o) { ticks_ -= o.ticks_; return *this; }
+    Currency& operator+=(Currency o)
+    {
+        ticks_ += o.ticks_;
+        return *this;
+    }
+    Currency& operator-=(Currency o)
+    {
+        ticks_ -= o.ticks_;
+        return *this;
+    }
     friend Currency operator+(Currency a, Currency b) { return fromTicks(a.ticks_ + b.ticks_); }
     friend Currency operator-(Currency a, Currency b) { return fromTicks(a.ticks_ - b.ticks_); }
     // Product with a quantity or a price factor, rounded half-even to four decimals.

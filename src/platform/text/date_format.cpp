@@ -25,12 +25,13 @@ int runLength(const std::vector<PatternChar>& chars, std::size_t i)
 QString weekdayName(const QDate& date, bool abbreviated)
 {
     static const char16_t* const names[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"日"};
-    return (abbreviated ? QStringLiteral("周") : QStringLiteral("星期")) + QString::fromUtf16(names[date.dayOfWeek() - 1]);
+    return (abbreviated ? QStringLiteral("周") : QStringLiteral("星期"))
+        + QString::fromUtf16(names[date.dayOfWeek() - 1]);
 }
 
 QString monthName(const QDate& date, bool abbreviated)
 {
-    static const char16_t* const names[] = {u"一月", u"二月", u"三月", u"四月", u"五月", u"六月",
+    static const char16_t* const names[] = {u"一月", u"二月", u"三月", u"四月", u"五月",   u"六月",
                                             u"七月", u"八月", u"九月", u"十月", u"十一月", u"十二月"};
     if (abbreviated)
         return QString::number(date.month()) + u'月';
@@ -65,7 +66,7 @@ QString formatDate(const QDateTime& value, const QString& pattern, int firstDayO
     const QTime time = value.time();
     const std::vector<PatternChar> chars = patternChars(resolvedPattern(pattern));
     QString text;
-    bool afterHour = false;  // "m" right after an hour token means minutes
+    bool afterHour = false; // "m" right after an hour token means minutes
     for (std::size_t i = 0; i < chars.size();) {
         const PatternChar& p = chars[i];
         char16_t letter = p.literal ? 0 : p.ch.toLower().unicode();
@@ -84,15 +85,13 @@ QString formatDate(const QDateTime& value, const QString& pattern, int firstDayO
                 text += QString::number(date.dayOfYear());
             }
             break;
-        case u'q':
-            text += QString::number((date.month() - 1) / 3 + 1);
-            break;
+        case u'q': text += QString::number((date.month() - 1) / 3 + 1); break;
         case u'w':
             used = run >= 2 ? 2 : 1;
             text += QString::number(used == 2 ? weekOfYear(date, firstDay) : weekdayNumber(date, firstDay));
             break;
         case u'd':
-            if (run >= 5) {  // ddddd: the short date, dddddd: the long date
+            if (run >= 5) { // ddddd: the short date, dddddd: the long date
                 used = run >= 6 ? 6 : 5;
                 text += formatDate(value, used == 6 ? QStringLiteral("Long Date") : QStringLiteral("Short Date"));
                 break;
@@ -132,7 +131,7 @@ QString formatDate(const QDateTime& value, const QString& pattern, int firstDayO
         default:
             text += p.ch;
             i += 1;
-            continue;  // literals leave the hour context as it was
+            continue; // literals leave the hour context as it was
         }
         afterHour = hourToken;
         i += std::size_t(used);

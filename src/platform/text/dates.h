@@ -8,8 +8,8 @@
 
 namespace wy::text {
 
-QString dateText(const QDate& date);              // "2024-05-10"
-QString dateTimeText(const QDateTime& dateTime);  // time only when it is not 00:00:00
+QString dateText(const QDate& date);             // "2024-05-10"
+QString dateTimeText(const QDateTime& dateTime); // time only when it is not 00:00:00
 
 // Reads a date as an operator or a statement writes it: "2024-5-1", "2024-05-01",
 // "2024/5/1", "2024.5.1", "20240501", each optionally followed by a time

@@ -7,7 +7,10 @@ namespace wy::text {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 } // namespace
 
@@ -100,7 +103,7 @@ DecimalDigits DecimalDigits::rounded(int decimals, Rounding mode) const
         return r;
     }
     char first = digits[keep];
-    bool rest = keep + 1 < int(digits.size());  // normalized: any further digit is non-zero
+    bool rest = keep + 1 < int(digits.size()); // normalized: any further digit is non-zero
     bool up;
     if (first != '5')
         up = first > '5';

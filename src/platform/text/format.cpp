@@ -14,14 +14,10 @@ Value format(const Value& value, const QString& pattern, int firstDayOfWeek)
         return value.toText();
     switch (value.kind()) {
     case Value::Kind::Boolean:
-    case Value::Kind::Double:
-        return formatNumber(value.asDouble(), pattern);
-    case Value::Kind::Integer:
-        return formatDigits(DecimalDigits::fromInteger(value.asInteger()), pattern);
-    case Value::Kind::Currency:
-        return formatDigits(DecimalDigits::fromTicks(value.asCurrency().ticks()), pattern);
-    case Value::Kind::Date:
-        return formatDate(value.asDate(), pattern, firstDayOfWeek);
+    case Value::Kind::Double: return formatNumber(value.asDouble(), pattern);
+    case Value::Kind::Integer: return formatDigits(DecimalDigits::fromInteger(value.asInteger()), pattern);
+    case Value::Kind::Currency: return formatDigits(DecimalDigits::fromTicks(value.asCurrency().ticks()), pattern);
+    case Value::Kind::Date: return formatDate(value.asDate(), pattern, firstDayOfWeek);
     case Value::Kind::Text: {
         const QString text = value.toText();
         if (auto number = numberFromText(text))
@@ -30,7 +26,7 @@ Value format(const Value& value, const QString& pattern, int firstDayOfWeek)
             return formatDate(*date, pattern, firstDayOfWeek);
         return text;
     }
-    default:  // Empty and Bytes
+    default: // Empty and Bytes
         return value.toText();
     }
 }

@@ -9,7 +9,7 @@ namespace wy::text {
 
 struct PatternChar {
     QChar ch;
-    bool literal;  // quoted or escaped: copied as it stands
+    bool literal; // quoted or escaped: copied as it stands
 };
 
 std::vector<PatternChar> patternChars(QStringView section);

@@ -92,7 +92,7 @@ void encode(const QString& text, Sink&& sink)
 bool decode(const char* bytes, std::size_t size, QString* result, bool strict)
 {
     iconv_t cd = converters().decoder();
-    QString out(qsizetype(size), Qt::Uninitialized);  // never more characters than bytes
+    QString out(qsizetype(size), Qt::Uninitialized); // never more characters than bytes
     char* in = const_cast<char*>(bytes);
     std::size_t inLeft = size;
     char* outStart = reinterpret_cast<char*>(out.data());
@@ -115,7 +115,10 @@ bool decode(const char* bytes, std::size_t size, QString* result, bool strict)
     return true;
 }
 
-bool isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+bool isLeadByte(unsigned char byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
 
 } // namespace
 

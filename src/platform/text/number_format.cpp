@@ -12,12 +12,12 @@ struct NumberSection {
     enum class Kind { Literal, IntegerDigit, Point, FractionDigit };
     struct Element {
         Kind kind;
-        QChar ch;  // the literal, or '0' / '#' for a digit
+        QChar ch; // the literal, or '0' / '#' for a digit
     };
     std::vector<Element> elements;
     int integerDigits = 0;
     int fractionDigits = 0;
-    int firstIntegerZero = -1;  // index among the integer digits; -1 when all are "#"
+    int firstIntegerZero = -1; // index among the integer digits; -1 when all are "#"
     int percents = 0;
     bool grouping = false;
     bool hasPoint = false;
@@ -53,8 +53,8 @@ struct NumberSection {
 
     QString format(const DecimalDigits& magnitude) const
     {
-        DecimalDigits value = magnitude.scaledByPowerOfTen(2 * percents)
-                                  .rounded(fractionDigits, Rounding::HalfAwayFromZero);
+        DecimalDigits value =
+            magnitude.scaledByPowerOfTen(2 * percents).rounded(fractionDigits, Rounding::HalfAwayFromZero);
         const std::string integer = value.integerDigits();
         const std::string fraction = shownFraction(value.fractionDigits(fractionDigits));
 
@@ -93,12 +93,8 @@ struct NumberSection {
         bool unplacedWritten = unplaced.empty();
         for (const Element& e : elements) {
             switch (e.kind) {
-            case Kind::Literal:
-                text += e.ch;
-                break;
-            case Kind::IntegerDigit:
-                writeIntegerDigits(perPlaceholder[std::size_t(placeholder++)]);
-                break;
+            case Kind::Literal: text += e.ch; break;
+            case Kind::IntegerDigit: writeIntegerDigits(perPlaceholder[std::size_t(placeholder++)]); break;
             case Kind::Point:
                 if (!unplacedWritten) {
                     writeIntegerDigits(unplaced);

@@ -12,7 +12,10 @@ namespace wy::text {
 
 namespace {
 
-bool isValBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
+bool isValBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
 
 // Reads a number from the front of a text. With blanksAnywhere (Val), blanks,
 // tabs and line feeds are skipped between any two characters; otherwise none
@@ -107,7 +110,7 @@ private:
 
     bool scanRadix(double* value)
     {
-        advance();  // '&'
+        advance(); // '&'
         QChar kind = peek().toUpper();
         int radix = kind == u'H' ? 16 : kind == u'O' ? 8 : 0;
         if (radix == 0)

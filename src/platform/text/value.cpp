@@ -34,8 +34,7 @@ bool Value::isNumeric() const
 bool Value::asBool() const
 {
     switch (kind()) {
-    case Kind::Boolean:
-        return std::get<bool>(data_);
+    case Kind::Boolean: return std::get<bool>(data_);
     case Kind::Text: {
         const QString& text = std::get<QString>(data_);
         QString word = text.trimmed();
@@ -45,66 +44,50 @@ bool Value::asBool() const
             return false;
         return asDouble() != 0;
     }
-    default:
-        return asDouble() != 0;
+    default: return asDouble() != 0;
     }
 }
 
 std::int64_t Value::asInteger() const
 {
     switch (kind()) {
-    case Kind::Integer:
-        return std::get<std::int64_t>(data_);
-    case Kind::Currency:
-        return std::get<Currency>(data_).rounded(0).ticks() / Currency::Scale;
-    default:
-        return roundedToInteger(asDouble());
+    case Kind::Integer: return std::get<std::int64_t>(data_);
+    case Kind::Currency: return std::get<Currency>(data_).rounded(0).ticks() / Currency::Scale;
+    default: return roundedToInteger(asDouble());
     }
 }
 
 double Value::asDouble() const
 {
     switch (kind()) {
-    case Kind::Boolean:
-        return std::get<bool>(data_) ? -1 : 0;
-    case Kind::Integer:
-        return double(std::get<std::int64_t>(data_));
-    case Kind::Double:
-        return std::get<double>(data_);
-    case Kind::Currency:
-        return std::get<Currency>(data_).toDouble();
+    case Kind::Boolean: return std::get<bool>(data_) ? -1 : 0;
+    case Kind::Integer: return double(std::get<std::int64_t>(data_));
+    case Kind::Double: return std::get<double>(data_);
+    case Kind::Currency: return std::get<Currency>(data_).toDouble();
     case Kind::Date: {
         const QDateTime& date = std::get<QDateTime>(data_);
         return date.isValid() ? serialOfDate(date) : 0;
     }
-    case Kind::Text:
-        return val(std::get<QString>(data_));
-    default:
-        return 0;
+    case Kind::Text: return val(std::get<QString>(data_));
+    default: return 0;
     }
 }
 
 Currency Value::asCurrency() const
 {
     switch (kind()) {
-    case Kind::Currency:
-        return std::get<Currency>(data_);
-    case Kind::Integer:
-        return Currency::fromInteger(std::get<std::int64_t>(data_));
-    default:
-        return Currency::fromDouble(asDouble());
+    case Kind::Currency: return std::get<Currency>(data_);
+    case Kind::Integer: return Currency::fromInteger(std::get<std::int64_t>(data_));
+    default: return Currency::fromDouble(asDouble());
     }
 }
 
 QDateTime Value::asDate() const
 {
     switch (kind()) {
-    case Kind::Date:
-        return std::get<QDateTime>(data_);
-    case Kind::Text:
-        return parseDateText(std::get<QString>(data_)).value_or(QDateTime());
-    default:
-        return {};
+    case Kind::Date: return std::get<QDateTime>(data_);
+    case Kind::Text: return parseDateText(std::get<QString>(data_)).value_or(QDateTime());
+    default: return {};
     }
 }
 
@@ -119,25 +102,18 @@ const QByteArray& Value::asBytes() const
 QString Value::toText() const
 {
     switch (kind()) {
-    case Kind::Boolean:
-        return std::get<bool>(data_) ? QStringLiteral("True") : QStringLiteral("False");
-    case Kind::Integer:
-        return QString::number(std::get<std::int64_t>(data_));
-    case Kind::Double:
-        return numberText(std::get<double>(data_));
-    case Kind::Currency:
-        return std::get<Currency>(data_).toString();
-    case Kind::Date:
-        return dateTimeText(std::get<QDateTime>(data_));
-    case Kind::Text:
-        return std::get<QString>(data_);
+    case Kind::Boolean: return std::get<bool>(data_) ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Integer: return QString::number(std::get<std::int64_t>(data_));
+    case Kind::Double: return numberText(std::get<double>(data_));
+    case Kind::Currency: return std::get<Currency>(data_).toString();
+    case Kind::Date: return dateTimeText(std::get<QDateTime>(data_));
+    case Kind::Text: return std::get<QString>(data_);
     case Kind::Bytes: {
         // A byte array reads as UTF-16 text.
         const QByteArray& bytes = std::get<QByteArray>(data_);
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -15,15 +15,19 @@ class Value {
 public:
     enum class Kind { Empty, Null, Boolean, Integer, Double, Currency, Date, Text, Bytes };
 
-    Value() = default;  // Empty
-    static Value null() { Value v; v.data_ = NullTag{}; return v; }
+    Value() = default; // Empty
+    static Value null()
+    {
+        Value v;
+        v.data_ = NullTag{};
+        return v;
+    }
     Value(bool b) : data_(b) {}
     Value(int i) : data_(std::int64_t(i)) {}
     // Both 64-bit integer types: std::int64_t is long here, qint64 and
     // sqlite3_int64 are long long.
     template <class T>
-        requires std::same_as<T, long> || std::same_as<T, long long>
-    Value(T i) : data_(std::int64_t(i)) {}
+    requires std::same_as<T, long> || std::same_as<T, long long> Value(T i) : data_(std::int64_t(i)) {}
     Value(double d) : data_(d) {}
     Value(Currency c) : data_(c) {}
     Value(const QDateTime& d) : data_(d) {}
@@ -34,13 +38,13 @@ public:
     Kind kind() const { return Kind(data_.index()); }
     bool isEmpty() const { return kind() == Kind::Empty; }
     bool isNull() const { return kind() == Kind::Null; }
-    bool isNumeric() const;  // Boolean, Integer, Double or Currency
+    bool isNumeric() const; // Boolean, Integer, Double or Currency
 
-    bool asBool() const;             // numbers: non-zero; texts "True"/"False" or a number
-    std::int64_t asInteger() const;  // numbers rounded half-even
-    double asDouble() const;         // texts through val(); Empty and Null give 0
+    bool asBool() const;            // numbers: non-zero; texts "True"/"False" or a number
+    std::int64_t asInteger() const; // numbers rounded half-even
+    double asDouble() const;        // texts through val(); Empty and Null give 0
     Currency asCurrency() const;
-    QDateTime asDate() const;        // invalid when not a date
+    QDateTime asDate() const; // invalid when not a date
     const QByteArray& asBytes() const;
 
     // VB CStr: "True"/"False", numberText, dateTimeText, the text itself;
@@ -50,7 +54,9 @@ public:
     friend bool operator==(const Value&, const Value&) = default;
 
 private:
-    struct NullTag { friend bool operator==(NullTag, NullTag) { return true; } };
+    struct NullTag {
+        friend bool operator==(NullTag, NullTag) { return true; }
+    };
     std::variant<std::monostate, NullTag, bool, std::int64_t, double, Currency, QDateTime, QString, QByteArray> data_;
 };
 

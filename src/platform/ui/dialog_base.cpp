@@ -11,7 +11,9 @@ bool isPressButton(const QWidget* widget)
     return qobject_cast<const QPushButton*>(widget) || qobject_cast<const QToolButton*>(widget);
 }
 
-DialogBase::DialogBase(QWidget* parent) : QDialog(parent) {}
+DialogBase::DialogBase(QWidget* parent) : QDialog(parent)
+{
+}
 
 void DialogBase::keyPressEvent(QKeyEvent* event)
 {

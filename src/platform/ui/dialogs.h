@@ -18,14 +18,14 @@ enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
 enum MsgResult { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
 
 struct MessageBoxRequest {
-    QString text;  // CR LF and a lone CR both break lines
+    QString text; // CR LF and a lone CR both break lines
     QString title;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::OK;
 };
 
 struct InputBoxRequest {
-    QString prompt;  // CR LF and a lone CR both break lines
+    QString prompt; // CR LF and a lone CR both break lines
     QString title;
     QString defaultText;
     // Top-left corner as fractions of the screen's width and height; centred when absent.
@@ -37,8 +37,8 @@ enum class FileDialogKind { Open, Save };
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
     QString title;
-    QString filter;       // "description|pattern|description|pattern…"
-    QString initialPath;  // a folder, or a file to start from
+    QString filter;      // "description|pattern|description|pattern…"
+    QString initialPath; // a folder, or a file to start from
 };
 
 struct FontDialogRequest {

@@ -9,8 +9,8 @@ namespace wy::ui {
 QString installFontSubstitutions()
 {
     static const char* const installedCandidates[] = {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "WenQuanYi Zen Hei"};
-    static const char* const windowsFamilies[] = {"宋体", "SimSun", "新宋体", "NSimSun", "黑体", "SimHei",
-                                                  "楷体_GB2312", "KaiTi_GB2312", "隶书", "LiSu"};
+    static const char* const windowsFamilies[] = {"宋体",   "SimSun",      "新宋体",       "NSimSun", "黑体",
+                                                  "SimHei", "楷体_GB2312", "KaiTi_GB2312", "隶书",    "LiSu"};
     const QStringList families = QFontDatabase::families();
     for (const char* candidate : installedCandidates) {
         const QString family = QString::fromUtf8(candidate);

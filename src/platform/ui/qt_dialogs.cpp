@@ -86,8 +86,8 @@ QString qtFileFilter(const QString& filter)
 
 MsgResult QtDialogs::message(const MessageBoxRequest& request)
 {
-    QMessageBox box(qtIcon(request.icon), request.title, withBreakablePaths(withLineFeeds(request.text)), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(qtIcon(request.icon), request.title, withBreakablePaths(withLineFeeds(request.text)),
+                    QMessageBox::NoButton, QApplication::activeWindow());
     std::vector<std::pair<QAbstractButton*, MsgResult>> answers;
     for (const ButtonSpec& spec : buttonsOf(request.buttons))
         answers.emplace_back(box.addButton(QString::fromUtf8(spec.caption), spec.role), spec.result);

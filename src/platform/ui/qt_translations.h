@@ -10,7 +10,6 @@ namespace wy::ui {
 // Installs the translation found in the folder for as long as the owner
 // lives. Without the file nothing changes (Qt keeps its English) and the
 // answer is false.
-bool installQtTranslations(QObject* owner,
-                           const QString& folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+bool installQtTranslations(QObject* owner, const QString& folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
 } // namespace wy::ui

@@ -29,11 +29,26 @@ std::vector<T> requestsOf(const std::vector<ScriptedDialogs::Request>& shown)
 
 } // namespace
 
-void ScriptedDialogs::answerMessage(MsgResult answer) { answers_.emplace_back(answer); }
-void ScriptedDialogs::answerInput(const QString& text) { answers_.emplace_back(InputAnswer{text}); }
-void ScriptedDialogs::answerFile(std::optional<QString> path) { answers_.emplace_back(FileAnswer{std::move(path)}); }
-void ScriptedDialogs::answerFont(std::optional<QFont> font) { answers_.emplace_back(FontAnswer{std::move(font)}); }
-void ScriptedDialogs::answerPrinter(bool confirmed) { answers_.emplace_back(PrinterAnswer{confirmed}); }
+void ScriptedDialogs::answerMessage(MsgResult answer)
+{
+    answers_.emplace_back(answer);
+}
+void ScriptedDialogs::answerInput(const QString& text)
+{
+    answers_.emplace_back(InputAnswer{text});
+}
+void ScriptedDialogs::answerFile(std::optional<QString> path)
+{
+    answers_.emplace_back(FileAnswer{std::move(path)});
+}
+void ScriptedDialogs::answerFont(std::optional<QFont> font)
+{
+    answers_.emplace_back(FontAnswer{std::move(font)});
+}
+void ScriptedDialogs::answerPrinter(bool confirmed)
+{
+    answers_.emplace_back(PrinterAnswer{confirmed});
+}
 
 template <class T>
 T ScriptedDialogs::next(const QString& shownText)

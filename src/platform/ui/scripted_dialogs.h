@@ -12,11 +12,11 @@ namespace wy::ui {
 
 class ScriptedDialogs : public Dialogs {
 public:
-    using Request = std::variant<MessageBoxRequest, InputBoxRequest, FileDialogRequest, FontDialogRequest,
-                                 PrinterDialogRequest>;
+    using Request =
+        std::variant<MessageBoxRequest, InputBoxRequest, FileDialogRequest, FontDialogRequest, PrinterDialogRequest>;
 
     void answerMessage(MsgResult answer);
-    void answerInput(const QString& text);  // empty: as if cancelled
+    void answerInput(const QString& text); // empty: as if cancelled
     void answerFile(std::optional<QString> path);
     void answerFont(std::optional<QFont> font);
     void answerPrinter(bool confirmed);
@@ -33,10 +33,18 @@ public:
     int unusedAnswers() const { return int(answers_.size()); }
 
 private:
-    struct InputAnswer { QString text; };
-    struct FileAnswer { std::optional<QString> path; };
-    struct FontAnswer { std::optional<QFont> font; };
-    struct PrinterAnswer { bool confirmed; };
+    struct InputAnswer {
+        QString text;
+    };
+    struct FileAnswer {
+        std::optional<QString> path;
+    };
+    struct FontAnswer {
+        std::optional<QFont> font;
+    };
+    struct PrinterAnswer {
+        bool confirmed;
+    };
     using Answer = std::variant<MsgResult, InputAnswer, FileAnswer, FontAnswer, PrinterAnswer>;
 
     template <class T>

@@ -7,7 +7,9 @@
 
 namespace wy::ui {
 
-TwipsScale::TwipsScale(double logicalDpi, double devicePixelRatio) : dpi_(logicalDpi), ratio_(devicePixelRatio) {}
+TwipsScale::TwipsScale(double logicalDpi, double devicePixelRatio) : dpi_(logicalDpi), ratio_(devicePixelRatio)
+{
+}
 
 TwipsScale TwipsScale::of(const QWidget* widget)
 {

@@ -5,7 +5,7 @@
 
 namespace wy::ui {
 
-QColor fromWinColor(qint64 number);  // only the low 24 bits count
+QColor fromWinColor(qint64 number); // only the low 24 bits count
 qint64 toWinColor(const QColor& color);
 
 } // namespace wy::ui

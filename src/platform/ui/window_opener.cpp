@@ -104,7 +104,7 @@ bool detail::openWindow(QWidget* widget, LoadableWindow* window, ShowAs how)
             area->setActiveSubWindow(frame);
             break;
         }
-        [[fallthrough]];  // no main window to hold it
+        [[fallthrough]]; // no main window to hold it
     case ShowAs::Modeless:
         widget->setAttribute(Qt::WA_DeleteOnClose);
         widget->show();

@@ -21,15 +21,15 @@ public:
 };
 
 enum class ShowAs {
-    ModalOwned,  // modal, owned by the main window
-    Modal,       // modal without owner; still blocks the main window
-    Modeless,    // a top-level window of its own
-    Document,    // a maximised document window in the main window's MDI area
+    ModalOwned, // modal, owned by the main window
+    Modal,      // modal without owner; still blocks the main window
+    Modeless,   // a top-level window of its own
+    Document,   // a maximised document window in the main window's MDI area
 };
 
 namespace detail {
 bool openWindow(QWidget* widget, LoadableWindow* window, ShowAs how);
-}
+} // namespace detail
 
 // Takes ownership of a window created without a parent, loads it, and shows
 // it unless the load failed. A failed window is closed (its closeEvent runs,

@@ -39,7 +39,7 @@ TEST(LargeSetModel, OneSeedGivesOneSetAndAnotherSeedAnother)
         EXPECT_EQ(ha.no, hb.no);
         EXPECT_EQ(ha.name, hb.name);
         EXPECT_EQ(ha.floorArea, hb.floorArea);
-        EXPECT_EQ(ha.no, hc.no);  // numbers follow the position, not the seed
+        EXPECT_EQ(ha.no, hc.no); // numbers follow the position, not the seed
         const auto ra = a.feeRows(i, ca), rb = b.feeRows(i, cb), rc = c.feeRows(i, cc);
         for (std::size_t p = 0; p < ra.size(); ++p) {
             EXPECT_EQ(ra[p].items, rb[p].items);

@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 LargeSetSpec smallSpec()
 {
     LargeSetSpec spec;
-    spec.householders = 230;  // three buildings, the last one part-filled
+    spec.householders = 230; // three buildings, the last one part-filled
     spec.feeItems = 20;
     spec.periods = 3;
     spec.currentPeriod = 202501;
@@ -81,8 +81,7 @@ TEST_F(LargeSetWriter, WritesAnEnabledSetTheProgramCanRead)
         {u"SELECT count(*) FROM 交费 WHERE Abs(应缴金额 - (期初结余 + 本期金额 + 滞纳金)) > 0.001"_s, u"0"_s},
         {u"SELECT count(*) FROM 交费 WHERE 缴纳否='Y' AND (单据编号 < 1 OR 缴纳期间 < 期间 OR 实收大写='')"_s, u"0"_s},
         {u"SELECT count(*) FROM 交费 WHERE (缴纳否<>'Y' OR 缴纳否 Is Null) AND 缴纳期间 <> -1"_s, u"0"_s},
-        {u"SELECT FBillLastNo FROM MM单据编号"_s,
-         u"SELECT count(*) FROM IC交费 WHERE 缴纳期间=202501"_s},
+        {u"SELECT FBillLastNo FROM MM单据编号"_s, u"SELECT count(*) FROM IC交费 WHERE 缴纳期间=202501"_s},
     };
     for (const auto& [sql, expected] : checks) {
         const QString want = expected.startsWith(u"SELECT") ? test::firstValue(connection, expected) : expected;

@@ -167,8 +167,7 @@ TEST(ConnectionOpen, AnyFileNameRoundTripsThroughTheConnectionString)
 {
     QTemporaryDir dir;
     ASSERT_OK(Connection::createFile(dir.filePath(QStringLiteral("a.ZQ"))));
-    for (const char* name : {"a'b.ZQ", "a\"b;c.ZQ", "a'b\";Data Source=a.ZQ", "x=y;'z'.ZQ", " blank .ZQ",
-                             "\"\"q.ZQ"}) {
+    for (const char* name : {"a'b.ZQ", "a\"b;c.ZQ", "a'b\";Data Source=a.ZQ", "x=y;'z'.ZQ", " blank .ZQ", "\"\"q.ZQ"}) {
         const QString path = dir.filePath(QString::fromUtf8(name));
         SCOPED_TRACE(name);
         ASSERT_OK(Connection::createFile(path));
@@ -251,7 +250,8 @@ TEST_F(ConnectionOnFile, ErrorsCarryTheirCategoryAndNumber)
         {"SELEC * FROM t", ErrorCategory::Syntax, -2147217900, "Syntax error"},
         {"SELECT 1; SELECT 2", ErrorCategory::Syntax, -2147217900, "Characters found after end of SQL statement."},
         {"SELECT nosuch(1)", ErrorCategory::Syntax, -2147217900, "Undefined function 'nosuch' in expression."},
-        {"SELECT * FROM 用户表", ErrorCategory::ObjectMissing, -2147217865, "Cannot find the input table or query '用户表'."},
+        {"SELECT * FROM 用户表", ErrorCategory::ObjectMissing, -2147217865,
+         "Cannot find the input table or query '用户表'."},
         {"DROP VIEW 视图", ErrorCategory::ObjectMissing, -2147217865, "Cannot find the input table or query '视图'."},
         {"SELECT FSerialNum FROM t", ErrorCategory::Parameter, -2147217904, "No value given"},
         {"INSERT INTO t VALUES ('a', 2)", ErrorCategory::KeyViolation, -2147217873, "duplicate values"},
@@ -335,7 +335,7 @@ TEST_F(ConnectionOnFile, ABusyCommitRollsBackAndReleasesTheLock)
     Connection reader(nativeSqlite());
     ASSERT_OK(reader.openFile(path));
     ASSERT_OK(reader.execute(QStringLiteral("BEGIN")));
-    ASSERT_EQ(count(reader), "0");  // holds its read lock until the transaction ends
+    ASSERT_EQ(count(reader), "0"); // holds its read lock until the transaction ends
 
     conn.setBusyTimeout(200);
     ASSERT_OK(conn.beginTrans());

@@ -30,9 +30,9 @@ protected:
         ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO counter VALUES (0)")));
         // Bulk, so that a copy spans many pages and takes a while.
         ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE filler (b BLOB)")));
-        ASSERT_OK(conn.execute(QStringLiteral(
-            "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
-            "INSERT INTO filler SELECT randomblob(1000) FROM k")));
+        ASSERT_OK(conn.execute(
+            QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+                           "INSERT INTO filler SELECT randomblob(1000) FROM k")));
     }
 
     QString file(const QString& name) const { return dir.filePath(name); }

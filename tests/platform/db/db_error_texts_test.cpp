@@ -27,7 +27,8 @@ TEST(DbErrorTexts, TheLayersOwnTextsReadInChinese)
         const char* chinese;
     } cases[] = {
         {ErrorCategory::Other, "Could not find file '/data/帐套/DEMO.ZQ'.", "找不到数据库文件：\n/data/帐套/DEMO.ZQ"},
-        {ErrorCategory::ObjectMissing, "Cannot find the input table or query '用户表'.", "找不到输入表或查询“用户表”。"},
+        {ErrorCategory::ObjectMissing, "Cannot find the input table or query '用户表'.",
+         "找不到输入表或查询“用户表”。"},
         {ErrorCategory::Function, "Overflow", "数值溢出（超出字段或运算所能容纳的范围）。"},
         {ErrorCategory::Syntax, "Syntax error in SQL statement (near \"FORM\": syntax error).", "SQL 语句有语法错误。"},
         {ErrorCategory::Syntax, "Syntax error (missing operator) in query expression 'a b'.", "SQL 语句有语法错误。"},
@@ -68,7 +69,8 @@ TEST(DbErrorTexts, FailuresOfTheLayerReachTheOperatorInChinese)
         const DbError error = conn.execute(QString::fromUtf8(c.sql));
         ASSERT_TRUE(error.isError()) << c.sql;
         EXPECT_EQ(error.number, c.number) << c.sql;
-        EXPECT_FALSE(hasEnglish(error.description, QStringLiteral("无此表"))) << c.sql << ": " << error.description.toStdString();
+        EXPECT_FALSE(hasEnglish(error.description, QStringLiteral("无此表")))
+            << c.sql << ": " << error.description.toStdString();
         EXPECT_FALSE(error.jetText.isEmpty());
     }
 
@@ -80,7 +82,8 @@ TEST(DbErrorTexts, FailuresOfTheLayerReachTheOperatorInChinese)
     broken.write(QByteArray("not a database file\n").repeated(100));
     broken.close();
     const DbError unreadable = Connection().openFile(broken.fileName());
-    EXPECT_TRUE(unreadable.description.startsWith(QStringLiteral("无法识别的数据库格式"))) << unreadable.description.toStdString();
+    EXPECT_TRUE(unreadable.description.startsWith(QStringLiteral("无法识别的数据库格式")))
+        << unreadable.description.toStdString();
     EXPECT_FALSE(hasEnglish(unreadable.description, broken.fileName()));
 }
 
@@ -96,11 +99,13 @@ TEST(DbErrorTexts, AReadOnlyFolderIsFoundAtOpening)
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser));
     Connection conn;
     const DbError error = conn.openFile(path);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
-                                      | QFile::WriteUser | QFile::ExeUser);
+    QFile::setPermissions(folder,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                              | QFile::ExeUser);
     ASSERT_TRUE(error.isError());
     EXPECT_FALSE(conn.isOpen());
-    EXPECT_TRUE(error.description.startsWith(QStringLiteral("数据库文件所在的文件夹是只读的"))) << error.description.toStdString();
+    EXPECT_TRUE(error.description.startsWith(QStringLiteral("数据库文件所在的文件夹是只读的")))
+        << error.description.toStdString();
     EXPECT_TRUE(error.description.contains(QDir::toNativeSeparators(folder)));
 }
 

@@ -34,14 +34,14 @@ inline void PrintTo(const Value& value, std::ostream* out)
 
 } // namespace wy::text
 
-#define EXPECT_OK(expression)                                                          \
-    do {                                                                               \
-        const ::wy::db::DbError error_ = (expression);                                 \
-        EXPECT_FALSE(error_.isError()) << #expression << ": " << error_.description.toStdString(); \
+#define EXPECT_OK(expression)                                                                                          \
+    do {                                                                                                               \
+        const ::wy::db::DbError error_ = (expression);                                                                 \
+        EXPECT_FALSE(error_.isError()) << #expression << ": " << error_.description.toStdString();                     \
     } while (false)
 
-#define ASSERT_OK(expression)                                                          \
-    do {                                                                               \
-        const ::wy::db::DbError error_ = (expression);                                 \
-        ASSERT_FALSE(error_.isError()) << #expression << ": " << error_.description.toStdString(); \
+#define ASSERT_OK(expression)                                                                                          \
+    do {                                                                                                               \
+        const ::wy::db::DbError error_ = (expression);                                                                 \
+        ASSERT_FALSE(error_.isError()) << #expression << ": " << error_.description.toStdString();                     \
     } while (false)

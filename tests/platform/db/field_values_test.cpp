@@ -40,17 +40,18 @@ RawCell textCell(const std::string& text)
 // conversion gives, for every storage class and type.
 TEST(FieldValues, ReadingAStoredValueIsTheGeneralConversion)
 {
-    const std::string texts[] = {"2024-03-15", "2024-02-29 08:30:05", "2023-02-29", "2024-3-5", "2024-03-15 24:00:00",
-                                 "12.5", "abc", "", "True", "用户"};
-    std::vector<RawCell> cells = {RawCell{}, integerCell(0), integerCell(-1), integerCell(202405),
-                                  realCell(12.34), realCell(0.1 + 0.2), realCell(-0.00005), realCell(2.5),
-                                  realCell(123456789012.3456), realCell(1e300)};
+    const std::string texts[] = {
+        "2024-03-15", "2024-02-29 08:30:05", "2023-02-29", "2024-3-5", "2024-03-15 24:00:00", "12.5", "abc", "", "True",
+        "用户"};
+    std::vector<RawCell> cells = {
+        RawCell{},           integerCell(0),     integerCell(-1), integerCell(202405),         realCell(12.34),
+        realCell(0.1 + 0.2), realCell(-0.00005), realCell(2.5),   realCell(123456789012.3456), realCell(1e300)};
     for (const std::string& text : texts)
         cells.push_back(textCell(text));
-    const AdoType types[] = {AdoType::Empty, AdoType::SmallInt, AdoType::Integer, AdoType::Single,
-                             AdoType::Double, AdoType::Currency, AdoType::Date, AdoType::Boolean,
-                             AdoType::UnsignedTinyInt, AdoType::Numeric, AdoType::VarWChar,
-                             AdoType::LongVarWChar, AdoType::LongVarBinary};
+    const AdoType types[] = {AdoType::Empty,           AdoType::SmallInt, AdoType::Integer,  AdoType::Single,
+                             AdoType::Double,          AdoType::Currency, AdoType::Date,     AdoType::Boolean,
+                             AdoType::UnsignedTinyInt, AdoType::Numeric,  AdoType::VarWChar, AdoType::LongVarWChar,
+                             AdoType::LongVarBinary};
     for (const RawCell& cell : cells) {
         for (AdoType type : types) {
             EXPECT_EQ(fieldValueOfCell(cell, type), toFieldType(valueOfCell(cell), type))
@@ -63,8 +64,7 @@ TEST(FieldValues, ReadingAStoredValueIsTheGeneralConversion)
 TEST(FieldValues, StoredMoneyReadsAsJetRoundsIt)
 {
     for (double real : {12.34, 0.1 + 0.2, -0.00005, 0.00015, 2.5, 99999999999.9999, 1e15, -7.123456789}) {
-        EXPECT_EQ(fieldValueOfCell(realCell(real), AdoType::Currency), Value(text::Currency::fromDouble(real)))
-            << real;
+        EXPECT_EQ(fieldValueOfCell(realCell(real), AdoType::Currency), Value(text::Currency::fromDouble(real))) << real;
     }
 }
 

@@ -12,8 +12,8 @@ using text::Value;
 TEST(FindCriteria, ReadsTermsJoinedByAnd)
 {
     std::vector<FindTerm> terms;
-    ASSERT_OK(parseFindCriteria(QStringLiteral(" [楼座号] = 'O''Neil'  and 区域号<>'01' AND 行号>=-2.5 AND 联系电话 Like '%138%'"),
-                                terms));
+    ASSERT_OK(parseFindCriteria(
+        QStringLiteral(" [楼座号] = 'O''Neil'  and 区域号<>'01' AND 行号>=-2.5 AND 联系电话 Like '%138%'"), terms));
     ASSERT_EQ(terms.size(), 4u);
     EXPECT_EQ(terms[0].field, "楼座号");
     EXPECT_EQ(terms[0].op, FindOp::Equal);
@@ -39,9 +39,9 @@ TEST(FindCriteria, ReadsBracketedNamesWithADoubledClosingBracket)
 
 TEST(FindCriteria, RefusesWhatItCannotRead)
 {
-    for (const char* criteria : {"HZ_XX = 'O'Neil'", "FNO='abc", "FNO=", "='x'", "FNO 'x'", "FNO='x' AND",
-                                 "FNO='x' OR FName='y'", "FNO LIKE 5", "[FNO='x'", "FNO='x' FName='y'", "ID=12abc",
-                                 ""}) {
+    for (const char* criteria :
+         {"HZ_XX = 'O'Neil'", "FNO='abc", "FNO=", "='x'", "FNO 'x'", "FNO='x' AND", "FNO='x' OR FName='y'",
+          "FNO LIKE 5", "[FNO='x'", "FNO='x' FName='y'", "ID=12abc", ""}) {
         std::vector<FindTerm> terms;
         const DbError error = parseFindCriteria(QString::fromUtf8(criteria), terms);
         EXPECT_EQ(error.category, ErrorCategory::Syntax) << criteria;

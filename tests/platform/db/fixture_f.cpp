@@ -35,11 +35,13 @@ const char* const Rows[] = {
     "Insert Into MM收费项目 (取费代码, 取费名称, 状态, 缴费否, 计算否, 计算顺序) Values ('03', '旧项', 0, 0, 0, 3)",
     "Insert Into MM分摊收费项目 (取费代码, 计算顺序) Values ('F1', 1)",
     "Insert Into MM辅助收费项目 (取费代码, 取费名称, 取值, 计算顺序) Values ('a01', '垃圾费', 5, 1)",
-    "Insert Into IC交费 (FPeriod, 用户编号, FFlag, 期初结余, 本期金额, [01]) Values (202405, '0001', '', 12.34, 100, 10)",
+    "Insert Into IC交费 (FPeriod, 用户编号, FFlag, 期初结余, 本期金额, [01]) Values (202405, '0001', '', 12.34, 100, "
+    "10)",
     "Insert Into IC交费 (FPeriod, 用户编号, FFlag, 缴纳期间, 实缴金额, [01], 实收大写) "
     "Values (202405, '0002', 'Y', 202405, 50, 20, '壹佰元')",
     "Insert Into IC交费 (FPeriod, 用户编号, FFlag, 实收大写) Values (202405, '0003', Null, Null)",
-    "Insert Into IC交费 (FPeriod, 用户编号, FFlag, 缴纳期间, 缴费日期) Values (202404, '0001', 'Y', 202404, '2024-03-15')",
+    "Insert Into IC交费 (FPeriod, 用户编号, FFlag, 缴纳期间, 缴费日期) Values (202404, '0001', 'Y', 202404, "
+    "'2024-03-15')",
     "Insert Into IC分摊费用 (FPeriod, 区号, 楼号, FFlag, FAuditing, [F1]) Values (202405, '01', '0102', '', Null, 90)",
     "Insert Into IC分摊费用 (FPeriod, 区号, 楼号, FFlag, FAuditing, [F1]) Values (202405, '02', '0201', 'Y', Null, 30)",
     "Insert Into MMEmployee (FNo, FName, 工作) Values ('0001', '张三', '系统操作员')",
@@ -75,7 +77,9 @@ std::vector<std::string> fixtureFStatements()
     return statements;
 }
 
-FixtureF::FixtureF() : path_(dir_.filePath(QStringLiteral("fixture.ZQ"))), failure_(build()) {}
+FixtureF::FixtureF() : path_(dir_.filePath(QStringLiteral("fixture.ZQ"))), failure_(build())
+{
+}
 
 std::string FixtureF::build()
 {
@@ -86,7 +90,7 @@ std::string FixtureF::build()
         return failed("create", error);
     if (const DbError error = plain_.openFile(path_); error.isError())
         return failed("open", error);
-    static_cast<void>(plain_.beginTrans());  // one write to the disk for all the tables
+    static_cast<void>(plain_.beginTrans()); // one write to the disk for all the tables
     for (const QString& statement : wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables)) {
         if (const DbError error = plain_.execute(statement); error.isError())
             return failed(statement.toStdString(), error);

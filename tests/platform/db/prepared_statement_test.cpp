@@ -16,8 +16,9 @@ protected:
     void SetUp() override
     {
         ASSERT_OK(conn.openInMemory());
-        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE 费 (n LONG NOT NULL PRIMARY KEY, 金额 CURRENCY REAL, 日期 DATETIME, "
-                                              "状态 YESNO NOT NULL DEFAULT 0, 名称 TEXT(10))")));
+        ASSERT_OK(conn.execute(
+            QStringLiteral("CREATE TABLE 费 (n LONG NOT NULL PRIMARY KEY, 金额 CURRENCY REAL, 日期 DATETIME, "
+                           "状态 YESNO NOT NULL DEFAULT 0, 名称 TEXT(10))")));
     }
 
     Connection conn{nativeSqlite()};
@@ -26,7 +27,8 @@ protected:
 TEST_F(PreparedOnMemory, InsertsManyRowsWithBoundValues)
 {
     PreparedStatement insert;
-    ASSERT_OK(conn.prepare(QStringLiteral("INSERT INTO 费 (n, 金额, 日期, 状态, 名称) VALUES (?, ?, ?, ?, ?)"), insert));
+    ASSERT_OK(
+        conn.prepare(QStringLiteral("INSERT INTO 费 (n, 金额, 日期, 状态, 名称) VALUES (?, ?, ?, ?, ?)"), insert));
     EXPECT_EQ(insert.parameterCount(), 5);
     ASSERT_OK(conn.beginTrans());
     for (int n = 1; n <= 1000; ++n) {
@@ -77,7 +79,8 @@ TEST_F(PreparedOnMemory, KeepsBindingsAndReportsErrors)
     EXPECT_TRUE(insert.execute().isError()) << "n may not be Null";
 
     PreparedStatement bad;
-    EXPECT_EQ(conn.prepare(QStringLiteral("INSERT INTO 无此表 VALUES (?)"), bad).category, ErrorCategory::ObjectMissing);
+    EXPECT_EQ(conn.prepare(QStringLiteral("INSERT INTO 无此表 VALUES (?)"), bad).category,
+              ErrorCategory::ObjectMissing);
     EXPECT_FALSE(bad.isPrepared());
     EXPECT_TRUE(bad.execute().isError());
     EXPECT_TRUE(conn.prepare(QStringLiteral("CREATE TABLE x (n LONG)"), bad).isError());

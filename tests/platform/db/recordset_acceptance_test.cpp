@@ -68,7 +68,8 @@ void findHoldsEveryTermAndComparesNumbersAndCase(FixtureF& f)
     EXPECT_TRUE(buildings.eof());
 
     for (int line = 1; line <= 3; ++line)
-        ASSERT_OK(f.plainExecute(QStringLiteral("INSERT INTO MM打印样式主体 (行号, 说明, 状态) VALUES (%1, '行%1', -1)").arg(line)));
+        ASSERT_OK(f.plainExecute(
+            QStringLiteral("INSERT INTO MM打印样式主体 (行号, 说明, 状态) VALUES (%1, '行%1', -1)").arg(line)));
     Recordset lines;
     ASSERT_OK(lines.open(QStringLiteral("SELECT * FROM MM打印样式主体 WHERE 状态=-1 ORDER BY 行号"), f.connection()));
     EXPECT_OK(lines.find(QStringLiteral("行号 >= 2")));
@@ -92,22 +93,30 @@ void feeViewGivesItsFieldsNamesTypesAndSizes(FixtureF& f)
 {
     Recordset fees;
     ASSERT_OK(fees.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), f.connection()));
-    const QStringList expected = QStringLiteral(
-        "缴纳否 审核 期间 用户编号 用户名称 通讯地址 用户类型 概况 建筑面积 本期金额 期初结余 滞纳金 应缴金额 实缴金额 "
-        "期末结余 缴纳期间 缴费日期 缴费期限 单据编号 实收大写 01 02 03 单价1 单价2 单价3 单价4 单价5 单价6 单价7 单价8 "
-        "单价9 原单价1 原单价2 原单价3 原单价4 原单价5 原单价6 原单价7 原单价8 原单价9 数据录入人 收费操作人 审核人 "
-        "备注信息 年度 月份 季度 区域号 区域名称 楼座号 楼座名称 楼层 单元 房型 联系电话 立户日期 注销日期 "
-        "楼座建筑面积").split(QLatin1Char(' '));
+    const QStringList expected =
+        QStringLiteral(
+            "缴纳否 审核 期间 用户编号 用户名称 通讯地址 用户类型 概况 建筑面积 本期金额 期初结余 滞纳金 应缴金额 "
+            "实缴金额 "
+            "期末结余 缴纳期间 缴费日期 缴费期限 单据编号 实收大写 01 02 03 单价1 单价2 单价3 单价4 单价5 单价6 单价7 "
+            "单价8 "
+            "单价9 原单价1 原单价2 原单价3 原单价4 原单价5 原单价6 原单价7 原单价8 原单价9 数据录入人 收费操作人 "
+            "审核人 "
+            "备注信息 年度 月份 季度 区域号 区域名称 楼座号 楼座名称 楼层 单元 房型 联系电话 立户日期 注销日期 "
+            "楼座建筑面积")
+            .split(QLatin1Char(' '));
     QStringList names;
     for (int i = 0; i < fees.fieldCount(); ++i)
         names << fees.field(i).name();
     EXPECT_EQ(names, expected);
 
-    struct Expected { const char* field; AdoType type; };
+    struct Expected {
+        const char* field;
+        AdoType type;
+    };
     // Unit prices are plain numbers; balances and item columns are money.
-    for (const Expected& e : {Expected{"期间", AdoType::Integer}, Expected{"本期金额", AdoType::Currency},
-                              Expected{"缴费日期", AdoType::Date}, Expected{"01", AdoType::Currency},
-                              Expected{"单价1", AdoType::Double}}) {
+    for (const Expected& e :
+         {Expected{"期间", AdoType::Integer}, Expected{"本期金额", AdoType::Currency},
+          Expected{"缴费日期", AdoType::Date}, Expected{"01", AdoType::Currency}, Expected{"单价1", AdoType::Double}}) {
         EXPECT_EQ(fees.field(QString::fromUtf8(e.field)).type(), e.type) << e.field;
     }
     EXPECT_EQ(fees.field(QStringLiteral("缴纳否")).type(), AdoType::VarWChar);
@@ -142,9 +151,11 @@ void aRepeatedColumnKeepsBothFields(FixtureF& f)
 void valuesKeepTheirTypesAndNulls(FixtureF& f)
 {
     Recordset fee;
-    ASSERT_OK(fee.open(QStringLiteral("SELECT * FROM IC交费 WHERE FPeriod=202404 AND 用户编号='0001'"), f.connection()));
+    ASSERT_OK(
+        fee.open(QStringLiteral("SELECT * FROM IC交费 WHERE FPeriod=202404 AND 用户编号='0001'"), f.connection()));
     EXPECT_EQ(fee.value(QStringLiteral("缴费日期")), Value(QDateTime(QDate(2024, 3, 15), QTime(0, 0))));
-    ASSERT_OK(fee.open(QStringLiteral("SELECT * FROM IC交费 WHERE FPeriod=202405 AND 用户编号='0001'"), f.connection()));
+    ASSERT_OK(
+        fee.open(QStringLiteral("SELECT * FROM IC交费 WHERE FPeriod=202405 AND 用户编号='0001'"), f.connection()));
     EXPECT_EQ(fee.value(QStringLiteral("期初结余")), Value(*text::Currency::parse(QStringLiteral("12.34"))));
 
     Recordset item;
@@ -153,10 +164,11 @@ void valuesKeepTheirTypesAndNulls(FixtureF& f)
 
     // What NzField needs: a real Null and the type that picks its default.
     Recordset user;
-    ASSERT_OK(user.open(QStringLiteral("SELECT 注销日期, 楼层, 联系电话 FROM MM用户 WHERE 用户编号='0001'"),
-                        f.connection()));
+    ASSERT_OK(
+        user.open(QStringLiteral("SELECT 注销日期, 楼层, 联系电话 FROM MM用户 WHERE 用户编号='0001'"), f.connection()));
     EXPECT_TRUE(user.value(0).isNull());
-    ASSERT_OK(f.connection().execute(QStringLiteral("UPDATE MM用户 SET 楼层=NULL, 联系电话=NULL WHERE 用户编号='0001'")));
+    ASSERT_OK(
+        f.connection().execute(QStringLiteral("UPDATE MM用户 SET 楼层=NULL, 联系电话=NULL WHERE 用户编号='0001'")));
     ASSERT_OK(user.requery());
     EXPECT_TRUE(user.value(1).isNull());
     EXPECT_EQ(user.field(1).type(), AdoType::SmallInt);
@@ -215,7 +227,8 @@ void addNewOnABareTableNameLeavesTheRestNull(FixtureF& f)
     EXPECT_TRUE(counter.eof());
     ASSERT_OK(counter.addNew());
     ASSERT_OK(counter.update());
-    EXPECT_EQ(wy::test::firstValue(f.plain(), QStringLiteral("SELECT count(*) || ':' || FBillLastNo FROM MM单据编号")), "1:0");
+    EXPECT_EQ(wy::test::firstValue(f.plain(), QStringLiteral("SELECT count(*) || ':' || FBillLastNo FROM MM单据编号")),
+              "1:0");
 
     Recordset definitions;
     ASSERT_OK(definitions.open(QStringLiteral("OUTINI"), f.connection(), CursorType::Dynamic, LockType::Optimistic));
@@ -224,11 +237,14 @@ void addNewOnABareTableNameLeavesTheRestNull(FixtureF& f)
     ASSERT_OK(definitions.setValue(QStringLiteral("Node"), Value("方案")));
     ASSERT_OK(definitions.setValue(QStringLiteral("Example"), Value("t")));
     ASSERT_OK(definitions.update());
-    EXPECT_EQ(wy::test::firstValue(f.plain(), QStringLiteral(
-                  "SELECT count(*) || ':' || Node || ':' || Example || ':' || "
-                  "(FWidth IS NULL AND Order_No IS NULL AND HZField_Name IS NULL AND Symbol IS NULL AND Logic IS NULL "
-                  "AND FSerialNum IS NULL AND Sum IS NULL AND FGroupRule IS NULL) FROM OUTINI WHERE ID=1002")),
-              "1:方案:t:1");
+    EXPECT_EQ(
+        wy::test::firstValue(
+            f.plain(),
+            QStringLiteral(
+                "SELECT count(*) || ':' || Node || ':' || Example || ':' || "
+                "(FWidth IS NULL AND Order_No IS NULL AND HZField_Name IS NULL AND Symbol IS NULL AND Logic IS NULL "
+                "AND FSerialNum IS NULL AND Sum IS NULL AND FGroupRule IS NULL) FROM OUTINI WHERE ID=1002")),
+        "1:方案:t:1");
     EXPECT_EQ(definitions.value(QStringLiteral("Node")), Value("方案"));
     EXPECT_TRUE(definitions.bookmark().isValid());
 }
@@ -266,8 +282,9 @@ void updateStoresTypedTextsAsTheirColumnsType(FixtureF& f)
     ASSERT_OK(settings.setValue(QStringLiteral("FDecimalJE"), Value("3")));
     ASSERT_OK(settings.setValue(QStringLiteral("FLateFeeRate"), Value("0.003")));
     ASSERT_OK(settings.update());
-    EXPECT_EQ(wy::test::firstValue(f.plain(), QStringLiteral("SELECT typeof(FDecimalJE) || ' ' || FDecimalJE || ' ' || "
-                                                             "typeof(FLateFeeRate) || ' ' || FLateFeeRate FROM MMAisSet")),
+    EXPECT_EQ(wy::test::firstValue(f.plain(),
+                                   QStringLiteral("SELECT typeof(FDecimalJE) || ' ' || FDecimalJE || ' ' || "
+                                                  "typeof(FLateFeeRate) || ' ' || FLateFeeRate FROM MMAisSet")),
               "integer 3 real 0.003");
 }
 

@@ -70,25 +70,67 @@ TEST_P(RecordsetMoves, EndWhereAdoEnds)
     EXPECT_EQ(where(rs), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RecordsetMoves,
-    ::testing::Values(MoveCase{"OpenOnFirst", [](Recordset&) {}, "1"},
-                      MoveCase{"NextTwice", [](Recordset& rs) { rs.moveNext(); rs.moveNext(); }, "3"},
-                      MoveCase{"LastThenNext", [](Recordset& rs) { rs.moveLast(); rs.moveNext(); }, "EOF"},
-                      MoveCase{"PastEofStays", [](Recordset& rs) { rs.moveLast(); rs.move(3); rs.moveNext(); }, "EOF"},
-                      MoveCase{"BackFromEof", [](Recordset& rs) { rs.move(9); rs.movePrevious(); }, "5"},
-                      MoveCase{"BeforeFirst", [](Recordset& rs) { rs.movePrevious(); }, "BOF"},
-                      MoveCase{"ForwardFromBof", [](Recordset& rs) { rs.movePrevious(); rs.move(2); }, "2"},
-                      MoveCase{"NegativeMove", [](Recordset& rs) { rs.moveLast(); rs.move(-3); }, "2"},
-                      MoveCase{"NegativePastStart", [](Recordset& rs) { rs.move(2); rs.move(-5); }, "BOF"},
-                      MoveCase{"FromBookmark", [](Recordset& rs) {
-                                   rs.moveNext();
-                                   const Bookmark second = rs.bookmark();
-                                   rs.moveLast();
-                                   rs.move(-1, second);
-                               }, "1"},
-                      MoveCase{"FromBookmarkPastEnd", [](Recordset& rs) { rs.move(4, rs.bookmark()); rs.move(1, rs.bookmark()); }, "EOF"}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, RecordsetMoves,
+                         ::testing::Values(MoveCase{"OpenOnFirst", [](Recordset&) {}, "1"},
+                                           MoveCase{"NextTwice",
+                                                    [](Recordset& rs) {
+                                                        rs.moveNext();
+                                                        rs.moveNext();
+                                                    },
+                                                    "3"},
+                                           MoveCase{"LastThenNext",
+                                                    [](Recordset& rs) {
+                                                        rs.moveLast();
+                                                        rs.moveNext();
+                                                    },
+                                                    "EOF"},
+                                           MoveCase{"PastEofStays",
+                                                    [](Recordset& rs) {
+                                                        rs.moveLast();
+                                                        rs.move(3);
+                                                        rs.moveNext();
+                                                    },
+                                                    "EOF"},
+                                           MoveCase{"BackFromEof",
+                                                    [](Recordset& rs) {
+                                                        rs.move(9);
+                                                        rs.movePrevious();
+                                                    },
+                                                    "5"},
+                                           MoveCase{"BeforeFirst", [](Recordset& rs) { rs.movePrevious(); }, "BOF"},
+                                           MoveCase{"ForwardFromBof",
+                                                    [](Recordset& rs) {
+                                                        rs.movePrevious();
+                                                        rs.move(2);
+                                                    },
+                                                    "2"},
+                                           MoveCase{"NegativeMove",
+                                                    [](Recordset& rs) {
+                                                        rs.moveLast();
+                                                        rs.move(-3);
+                                                    },
+                                                    "2"},
+                                           MoveCase{"NegativePastStart",
+                                                    [](Recordset& rs) {
+                                                        rs.move(2);
+                                                        rs.move(-5);
+                                                    },
+                                                    "BOF"},
+                                           MoveCase{"FromBookmark",
+                                                    [](Recordset& rs) {
+                                                        rs.moveNext();
+                                                        const Bookmark second = rs.bookmark();
+                                                        rs.moveLast();
+                                                        rs.move(-1, second);
+                                                    },
+                                                    "1"},
+                                           MoveCase{"FromBookmarkPastEnd",
+                                                    [](Recordset& rs) {
+                                                        rs.move(4, rs.bookmark());
+                                                        rs.move(1, rs.bookmark());
+                                                    },
+                                                    "EOF"}),
+                         [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
 
 TEST_F(RecordsetOnMemory, AnEmptyRecordsetIsAtBothEnds)
 {
@@ -216,7 +258,7 @@ TEST_F(RecordsetOnMemory, FieldsCarryTheDeclaredTypesAndTypedValues)
     ASSERT_OK(conn.execute(QStringLiteral("UPDATE 行 SET 图 = x'00010203040506070809' WHERE n = 1")));
     Recordset rs;
     ASSERT_OK(rs.open(QStringLiteral("SELECT n, 名称, 金额, 日期, 状态, 图, 备注 FROM 行 ORDER BY n"), conn));
-    const AdoType types[] = {AdoType::Integer, AdoType::VarWChar, AdoType::Currency, AdoType::Date,
+    const AdoType types[] = {AdoType::Integer, AdoType::VarWChar,      AdoType::Currency,    AdoType::Date,
                              AdoType::Boolean, AdoType::LongVarBinary, AdoType::LongVarWChar};
     for (int i = 0; i < rs.fieldCount(); ++i)
         EXPECT_EQ(rs.field(i).type(), types[i]) << rs.field(i).name().toStdString();
@@ -397,7 +439,8 @@ TEST(RecordsetOptimisticLock, TheSecondOfTwoConnectionsGetsTheConflict)
     {
         Connection native(nativeSqlite());
         ASSERT_OK(native.openFile(path));
-        ASSERT_OK(native.execute(QStringLiteral("CREATE TABLE 帐 (k TEXT(4) PRIMARY KEY, n LONG, memo TEXT(20), d DATETIME)")));
+        ASSERT_OK(native.execute(
+            QStringLiteral("CREATE TABLE 帐 (k TEXT(4) PRIMARY KEY, n LONG, memo TEXT(20), d DATETIME)")));
     }
     Connection first;
     Connection second;
@@ -412,7 +455,7 @@ TEST(RecordsetOptimisticLock, TheSecondOfTwoConnectionsGetsTheConflict)
     };
     const Case cases[] = {
         {"n", Value(11), Value(12)},
-        {"memo", Value("我的"), Value("别人的")},  // read as Null
+        {"memo", Value("我的"), Value("别人的")}, // read as Null
         {"d", Value(QDateTime(QDate(2024, 6, 1), QTime(0, 0))), Value(QDateTime(QDate(2024, 7, 1), QTime(0, 0)))},
     };
     for (const Case& c : cases) {

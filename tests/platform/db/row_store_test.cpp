@@ -11,11 +11,11 @@ namespace {
 TEST(RowStore, GivesBackEveryValueAsEncoded)
 {
     const std::string shortText = "用户";
-    const std::string longText(200000, 'x');  // larger than a block, length of three varint bytes
+    const std::string longText(200000, 'x'); // larger than a block, length of three varint bytes
     const std::string blob("\0\1\2", 3);
     RowStore store;
     RowEncoder row;
-    const std::int64_t integers[] = {0, -1, 127, -128, 128, 32767, -32769, 2147483647, -2147483648LL - 1,
+    const std::int64_t integers[] = {0,         -1,       127, -128, 128, 32767, -32769, 2147483647, -2147483648LL - 1,
                                      INT64_MAX, INT64_MIN};
     for (int copy = 0; copy < 200; ++copy) {
         row.clear();

@@ -56,7 +56,7 @@ ReportLayout layoutOf(std::vector<ReportSection> sections)
 }
 
 struct Drawn {
-    int page;  // from 1
+    int page; // from 1
     QString text;
     int x;
     int y;
@@ -115,19 +115,29 @@ std::vector<EngineCase> engineCases()
          {"金额", "编号", "操作员", "备注"},
          {{Value(1234.5), Value(12), Value("王丽"), Value::null()}},
          8000,
-         {{1, "名称", 1000, 500}, {1, "AB", 2800, 500}, {1, "中", 3400, 500}, {1, "1234.50", 4000, 500, 12},
-          {1, "0000000012", 5000, 500}, {1, "王丽", 6000, 500}}},
+         {{1, "名称", 1000, 500},
+          {1, "AB", 2800, 500},
+          {1, "中", 3400, 500},
+          {1, "1234.50", 4000, 500, 12},
+          {1, "0000000012", 5000, 500},
+          {1, "王丽", 6000, 500}}},
         {"word wrap inside the control's height",
-         layoutOf({band(BandRole::Detail, 750,
-                        {label("three", seven, 0, 0, 600, 750), label("two", seven, 1000, 0, 600, 500),
-                         label("latin", "ab cd ef", 2000, 0, 400, 750),
-                         label("number", "0123456789", 3000, 0, 300, 750)})}),
+         layoutOf(
+             {band(BandRole::Detail, 750,
+                   {label("three", seven, 0, 0, 600, 750), label("two", seven, 1000, 0, 600, 500),
+                    label("latin", "ab cd ef", 2000, 0, 400, 750), label("number", "0123456789", 3000, 0, 300, 750)})}),
          {},
          {{}},
          8000,
-         {{1, "一二三", 1000, 500}, {1, "四五六", 1000, 750}, {1, "七", 1000, 1000},
-          {1, "一二三", 2000, 500}, {1, "四五六", 2000, 750},
-          {1, "ab", 3000, 500}, {1, "cd", 3000, 750}, {1, "ef", 3000, 1000}, {1, "0123456789", 4000, 500}}},
+         {{1, "一二三", 1000, 500},
+          {1, "四五六", 1000, 750},
+          {1, "七", 1000, 1000},
+          {1, "一二三", 2000, 500},
+          {1, "四五六", 2000, 750},
+          {1, "ab", 3000, 500},
+          {1, "cd", 3000, 750},
+          {1, "ef", 3000, 1000},
+          {1, "0123456789", 4000, 500}}},
         {"a band is made high enough for its controls",
          layoutOf({band(BandRole::Detail, 100, {label("x", "X", 0, 200, 300, 300)})}),
          {},
@@ -146,8 +156,13 @@ std::vector<EngineCase> engineCases()
          {"名称"},
          {{Value("r1")}, {Value("r2")}, {Value("r3")}, {Value("r4")}, {Value("r5")}},
          2000,
-         {{1, "r1", 1000, 500}, {1, "r2", 1000, 800}, {1, "第1页 共3页", 1000, 1250}, {2, "r3", 1000, 500},
-          {2, "r4", 1000, 800}, {2, "第2页 共3页", 1000, 1250}, {3, "r5", 1000, 500},
+         {{1, "r1", 1000, 500},
+          {1, "r2", 1000, 800},
+          {1, "第1页 共3页", 1000, 1250},
+          {2, "r3", 1000, 500},
+          {2, "r4", 1000, 800},
+          {2, "第2页 共3页", 1000, 1250},
+          {3, "r5", 1000, 500},
           {3, "第3页 共3页", 1000, 1250}}},
         {"report, page and group bands",
          layoutOf({band(BandRole::ReportHeader, 250, {label("t", "报表", 0, 0, 1000, 250)}),
@@ -159,9 +174,16 @@ std::vector<EngineCase> engineCases()
          {"区", "名称"},
          {{Value("A"), Value("1")}, {Value("A"), Value("2")}, {Value("B"), Value("3")}},
          8000,
-         {{1, "报表", 1000, 500}, {1, "页头", 1000, 750}, {1, "A", 1000, 1000}, {1, "1", 1500, 1250},
-          {1, "2", 1500, 1500}, {1, "小计", 1000, 1750}, {1, "B", 1000, 2000}, {1, "3", 1500, 2250},
-          {1, "小计", 1000, 2500}, {1, "完", 1000, 2750}}},
+         {{1, "报表", 1000, 500},
+          {1, "页头", 1000, 750},
+          {1, "A", 1000, 1000},
+          {1, "1", 1500, 1250},
+          {1, "2", 1500, 1500},
+          {1, "小计", 1000, 1750},
+          {1, "B", 1000, 2000},
+          {1, "3", 1500, 2250},
+          {1, "小计", 1000, 2500},
+          {1, "完", 1000, 2750}}},
     };
 }
 
@@ -202,7 +224,8 @@ TEST(LayoutEngine, RefusesAPaperNarrowerThanTheLayoutAndItsMargins)
     TableRows rows({}, {{}});
     // 6000 wide with margins of 1000 and 500 needs 7500 twips.
     EXPECT_FALSE(layOutReport(layoutOf({band(BandRole::Detail, 250, {})}), rows, 7500, 8000, FixedMetrics()).error);
-    const LayoutResult narrow = layOutReport(layoutOf({band(BandRole::Detail, 250, {})}), rows, 7499, 8000, FixedMetrics());
+    const LayoutResult narrow =
+        layOutReport(layoutOf({band(BandRole::Detail, 250, {})}), rows, 7499, 8000, FixedMetrics());
     EXPECT_EQ(narrow.error.kind, PrintError::Kind::PaperTooNarrow);
     EXPECT_TRUE(narrow.model.pages.empty());
 }
@@ -210,8 +233,8 @@ TEST(LayoutEngine, RefusesAPaperNarrowerThanTheLayoutAndItsMargins)
 TEST(LayoutEngine, AFieldTheRowsLackFailsWithItsName)
 {
     TableRows rows({"名称"}, {{Value("x")}});
-    const LayoutResult result = layOutReport(layoutOf({band(BandRole::Detail, 250, {textBox("地址", 0, 0, 1000, 250)})}),
-                                             rows, 8000, 8000, FixedMetrics());
+    const LayoutResult result = layOutReport(
+        layoutOf({band(BandRole::Detail, 250, {textBox("地址", 0, 0, 1000, 250)})}), rows, 8000, 8000, FixedMetrics());
     EXPECT_EQ(result.error.kind, PrintError::Kind::Failed);
     EXPECT_TRUE(result.error.message.contains("地址"));
     EXPECT_TRUE(result.model.pages.empty());

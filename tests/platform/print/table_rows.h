@@ -9,7 +9,9 @@ namespace wy::print::testing {
 class TableRows : public LayoutRows {
 public:
     TableRows(QStringList columns, std::vector<std::vector<text::Value>> rows)
-        : columns_(std::move(columns)), rows_(std::move(rows)) {}
+        : columns_(std::move(columns)), rows_(std::move(rows))
+    {
+    }
     int rowCount() const override { return int(rows_.size()); }
     void moveTo(int row) override { row_ = row; }
     std::optional<text::Value> value(const QString& column) const override;

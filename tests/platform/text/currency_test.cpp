@@ -5,7 +5,10 @@
 namespace wy::text {
 namespace {
 
-Currency money(const char* text) { return *Currency::parse(QString::fromUtf8(text)); }
+Currency money(const char* text)
+{
+    return *Currency::parse(QString::fromUtf8(text));
+}
 
 TEST(Currency, SumsDoNotDrift)
 {
@@ -28,17 +31,26 @@ struct ParseCase {
 TEST(Currency, ParsesDecimalTexts)
 {
     const ParseCase cases[] = {
-        {"123", 1230000},  {"-1.5", -15000},  {"0.0001", 1},  {" 12.34 ", 123400}, {"+7", 70000},
-        {".5", 5000},      {"5.", 50000},     {"0.00005", 0}, {"0.00015", 2},      {"1.23456", 12346},
-        {"922337203685477.5807", INT64_MAX},  {"-922337203685477.5807", -INT64_MAX},
+        {"123", 1230000},
+        {"-1.5", -15000},
+        {"0.0001", 1},
+        {" 12.34 ", 123400},
+        {"+7", 70000},
+        {".5", 5000},
+        {"5.", 50000},
+        {"0.00005", 0},
+        {"0.00015", 2},
+        {"1.23456", 12346},
+        {"922337203685477.5807", INT64_MAX},
+        {"-922337203685477.5807", -INT64_MAX},
     };
     for (const auto& c : cases) {
         auto value = Currency::parse(QString::fromUtf8(c.text));
         ASSERT_TRUE(value.has_value()) << c.text;
         EXPECT_EQ(value->ticks(), c.ticks) << c.text;
     }
-    for (const char* text : {"", " ", "abc", "1,000", "1e3", "12abc", "-", ".", "1.2.3", "922337203685477.5808",
-                             "99999999999999999999"})
+    for (const char* text :
+         {"", " ", "abc", "1,000", "1e3", "12abc", "-", ".", "1.2.3", "922337203685477.5808", "99999999999999999999"})
         EXPECT_FALSE(Currency::parse(QString::fromUtf8(text)).has_value()) << text;
 }
 
@@ -63,9 +75,9 @@ struct RoundCase {
 TEST(Currency, RoundedAndTexts)
 {
     const RoundCase cases[] = {
-        {"2.675", 2, "2.68"},  {"0.125", 2, "0.12"},  {"0.135", 2, "0.14"}, {"2.5", 0, "2"},
-        {"3.5", 0, "4"},       {"-2.5", 0, "-2"},     {"-0.005", 2, "0.00"}, {"1.23456", 4, "1.2346"},
-        {"12", 2, "12.00"},    {"-3.25", 1, "-3.2"},  {"99.995", 2, "100.00"}, {"7", 6, "7.000000"},
+        {"2.675", 2, "2.68"}, {"0.125", 2, "0.12"}, {"0.135", 2, "0.14"},    {"2.5", 0, "2"},
+        {"3.5", 0, "4"},      {"-2.5", 0, "-2"},    {"-0.005", 2, "0.00"},   {"1.23456", 4, "1.2346"},
+        {"12", 2, "12.00"},   {"-3.25", 1, "-3.2"}, {"99.995", 2, "100.00"}, {"7", 6, "7.000000"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(money(c.amount).toString(c.decimals), QString(c.rounded)) << c.amount;
@@ -87,10 +99,10 @@ struct TimesCase {
 TEST(Currency, TimesIsExactAndRoundsHalfEven)
 {
     const TimesCase cases[] = {
-        {"1.15", 3, "3.45"},      {"0.1", 3, "0.3"},          {"19.99", 0.5, "9.995"},
-        {"0.0001", 0.5, "0"},     {"0.0003", 0.5, "0.0002"},  {"100", 1.1, "110"},
-        {"12.34", -2, "-24.68"},  {"2.5", 0.00001, "0"},      {"1.2345", 1e10, "12345000000"},
-        {"3", 1.0 / 3, "1"},      {"10", 0.333333, "3.3333"},
+        {"1.15", 3, "3.45"},     {"0.1", 3, "0.3"},          {"19.99", 0.5, "9.995"},
+        {"0.0001", 0.5, "0"},    {"0.0003", 0.5, "0.0002"},  {"100", 1.1, "110"},
+        {"12.34", -2, "-24.68"}, {"2.5", 0.00001, "0"},      {"1.2345", 1e10, "12345000000"},
+        {"3", 1.0 / 3, "1"},     {"10", 0.333333, "3.3333"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(money(c.amount).times(c.factor), money(c.product)) << c.amount << " x " << c.factor;

@@ -16,7 +16,7 @@ TEST(DateText, OneFixedForm)
 
 struct ParseCase {
     const char* text;
-    QDateTime expected;  // invalid: not a date
+    QDateTime expected; // invalid: not a date
 };
 
 TEST(DateText, ParsesWhatOperatorsWrite)
@@ -64,11 +64,9 @@ TEST(DateSerial, DaysSinceTheZeroDateWithTheTimeAsFraction)
         double serial;
         QDateTime moment;
     } cases[] = {
-        {0, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
-        {2.5, QDateTime(QDate(1900, 1, 1), QTime(12, 0))},
-        {45292.75, QDateTime(QDate(2024, 1, 1), QTime(18, 0))},
-        {-1, QDateTime(QDate(1899, 12, 29), QTime(0, 0))},
-        {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0))},  // the fraction counts forward
+        {0, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},       {2.5, QDateTime(QDate(1900, 1, 1), QTime(12, 0))},
+        {45292.75, QDateTime(QDate(2024, 1, 1), QTime(18, 0))}, {-1, QDateTime(QDate(1899, 12, 29), QTime(0, 0))},
+        {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0))}, // the fraction counts forward
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dateOfSerial(c.serial), c.moment) << c.serial;

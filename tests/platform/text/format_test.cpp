@@ -28,7 +28,7 @@ TEST(FormatNumber, Patterns)
         {123, "00", "123"},
         {0.256, "0%", "26%"},
         {0.2567, "0.0%", "25.7%"},
-        {2.5, "0", "3"},       // Format rounds halves away from zero
+        {2.5, "0", "3"}, // Format rounds halves away from zero
         {-2.5, "0", "-3"},
         {2.675, "0.00", "2.68"},
         {1.005, "0.00", "1.01"},

@@ -13,15 +13,10 @@ struct LengthCase {
 TEST(Gbk, LengthCountsTwoBytesPerChineseCharacter)
 {
     const LengthCase cases[] = {
-        {"", 0},
-        {"ABC", 3},
-        {"中文AB", 6},
-        {"物业管理", 8},
-        {"￥12.50", 7},
-        {"€", 1},          // single byte 0x80 in code page 936
-        {"😀", 1},         // outside GBK: one "?"
-        {"A😀中", 4},
-        {"한", 1},         // Hangul is outside GBK
+        {"", 0},         {"ABC", 3},     {"中文AB", 6},
+        {"物业管理", 8}, {"￥12.50", 7}, {"€", 1}, // single byte 0x80 in code page 936
+        {"😀", 1},                                  // outside GBK: one "?"
+        {"A😀中", 4},     {"한", 1},                // Hangul is outside GBK
     };
     for (const auto& c : cases)
         EXPECT_EQ(gbkLength(QString::fromUtf8(c.text)), c.bytes) << c.text;
@@ -36,9 +31,9 @@ struct LeftCase {
 TEST(Gbk, LeftNeverSplitsACharacter)
 {
     const LeftCase cases[] = {
-        {"中文AB", 3, "中"}, {"中文AB", 4, "中文"}, {"中文AB", 1, ""},   {"中文AB", 5, "中文A"},
+        {"中文AB", 3, "中"},     {"中文AB", 4, "中文"},    {"中文AB", 1, ""}, {"中文AB", 5, "中文A"},
         {"中文AB", 6, "中文AB"}, {"中文AB", 99, "中文AB"}, {"中文AB", 0, ""}, {"中文AB", -1, ""},
-        {"AB中文", 3, "AB"}, {"ABCDEF", 4, "ABCD"}, {"A😀中", 2, "A😀"}, {"A😀中", 3, "A😀"},
+        {"AB中文", 3, "AB"},     {"ABCDEF", 4, "ABCD"},    {"A😀中", 2, "A😀"}, {"A😀中", 3, "A😀"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(gbkLeft(QString::fromUtf8(c.text), c.maxBytes), QString::fromUtf8(c.left))
@@ -50,10 +45,12 @@ TEST(Gbk, RoundTripOfBytes)
     const QString text = QString::fromUtf8("收款收据 No.123 ￥45.60元");
     const QByteArray bytes = toGbk(text);
     EXPECT_EQ(bytes.size(), gbkLength(text));
-    EXPECT_EQ(bytes.left(4), QByteArray("\xCA\xD5\xBF\xEE"));  // 收款
+    EXPECT_EQ(bytes.left(4), QByteArray("\xCA\xD5\xBF\xEE")); // 收款
     EXPECT_EQ(fromGbk(bytes), text);
     EXPECT_EQ(toGbk(QString::fromUtf8("a😀b")), QByteArray("a?b"));
-    EXPECT_EQ(fromGbk(QByteArray("a\xFF" "b")), QString("a?b"));
+    EXPECT_EQ(fromGbk(QByteArray("a\xFF"
+                                 "b")),
+              QString("a?b"));
 }
 
 struct CodeCase {
@@ -64,8 +61,8 @@ struct CodeCase {
 TEST(Gbk, SignedCodesRoundTrip)
 {
     const CodeCase cases[] = {
-        {"A", 65}, {"0", 48}, {" ", 32}, {"啊", -20319}, {"中", -10544}, {"文", -12604},
-        {"￥", -23644}, {"齄", -2050}, {"€", 128},
+        {"A", 65},      {"0", 48},      {" ", 32},     {"啊", -20319}, {"中", -10544},
+        {"文", -12604}, {"￥", -23644}, {"齄", -2050}, {"€", 128},
     };
     for (const auto& c : cases) {
         const QString character = QString::fromUtf8(c.character);

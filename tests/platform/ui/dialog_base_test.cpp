@@ -45,8 +45,8 @@ TEST_F(EnterDialog, EnterPressesTheFocusedButtonOnly)
         Qt::KeyboardModifiers modifiers;
         bool presses;
     } cases[] = {
-        {push, Qt::Key_Return, Qt::NoModifier, true},  {push, Qt::Key_Enter, Qt::KeypadModifier, true},
-        {tool, Qt::Key_Return, Qt::NoModifier, true},  {push, Qt::Key_Return, Qt::ControlModifier, false},
+        {push, Qt::Key_Return, Qt::NoModifier, true},   {push, Qt::Key_Enter, Qt::KeypadModifier, true},
+        {tool, Qt::Key_Return, Qt::NoModifier, true},   {push, Qt::Key_Return, Qt::ControlModifier, false},
         {check, Qt::Key_Return, Qt::NoModifier, false}, {box, Qt::Key_Return, Qt::NoModifier, false},
     };
     for (const auto& c : cases) {

@@ -13,7 +13,10 @@ using namespace wy::ui;
 
 TEST(LineFeeds, CrLfAndLoneCrBothBreakLines)
 {
-    const struct { const char* in; const char* out; } cases[] = {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"打开数据库失败。\r\n描述", "打开数据库失败。\n描述"},
         {"第一行\r第二行", "第一行\n第二行"},
         {"\r\n 请输入。\r\n\n（注意）", "\n 请输入。\n\n（注意）"},
@@ -27,11 +30,15 @@ TEST(LineFeeds, CrLfAndLoneCrBothBreakLines)
 TEST(BreakablePaths, LongPathsWrapAtTheirSeparatorsOnly)
 {
     const QString zw(QChar(0x200B));
-    const struct { QString in; QString out; } cases[] = {
+    const struct {
+        QString in;
+        QString out;
+    } cases[] = {
         {QStringLiteral("找不到数据库文件：\n/home/用户/帐套/DEMO.ZQ"),
          QStringLiteral("找不到数据库文件：\n/") + zw + QStringLiteral("home/") + zw + QStringLiteral("用户/") + zw
              + QStringLiteral("帐套/") + zw + QStringLiteral("DEMO.ZQ")},
-        {QStringLiteral("C:\\数据\\WY.ZQ"), QStringLiteral("C:\\") + zw + QStringLiteral("数据\\") + zw + QStringLiteral("WY.ZQ")},
+        {QStringLiteral("C:\\数据\\WY.ZQ"),
+         QStringLiteral("C:\\") + zw + QStringLiteral("数据\\") + zw + QStringLiteral("WY.ZQ")},
         {QStringLiteral("1/2 与 a/ b，//"), QStringLiteral("1/") + zw + QStringLiteral("2 与 a/ b，//")},
     };
     for (const auto& c : cases)
@@ -40,7 +47,10 @@ TEST(BreakablePaths, LongPathsWrapAtTheirSeparatorsOnly)
 
 TEST(FileFilter, RuntimeFiltersBecomeQtFilters)
 {
-    const struct { const char* in; const char* out; } cases[] = {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"数据库文件 (*.ZQ)|*.ZQ", "数据库文件 (*.ZQ)"},
         {"EXCEL文件 (*.XLS)|*.XLS", "EXCEL文件 (*.XLS)"},
         {"文本|*.txt;*.csv", "文本 (*.txt *.csv)"},
@@ -68,8 +78,7 @@ TEST_F(ScriptedSeam, AnswersInOrderAndRecordsWhatWasShown)
     dialogs_.answerInput(QStringLiteral("2024-01-31"));
     dialogs_.answerMessage(vbOK);
 
-    EXPECT_EQ(msgBox(QStringLiteral("是否确认退出本系统？"), MsgButtons::YesNo, MsgIcon::Question,
-                     programTitle()),
+    EXPECT_EQ(msgBox(QStringLiteral("是否确认退出本系统？"), MsgButtons::YesNo, MsgIcon::Question, programTitle()),
               vbYes);
     EXPECT_EQ(inputBox(QStringLiteral("\r\n 请在下面的输入框中输入注销日期。"), QStringLiteral("用户注销"),
                        QStringLiteral("2024-01-01"), QPointF(1.0 / 3, 1.0 / 3)),
@@ -184,14 +193,15 @@ TEST(QtMessageBox, ShowsTheRequestAndAnswersByTheButtonPressed)
             }
         });
         QtDialogs real;
-        const MsgResult answer = real.message({QStringLiteral("失败。\r\n描述\r末行"), QStringLiteral("标题"),
-                                               MsgIcon::Critical, c.buttons});
+        const MsgResult answer = real.message(
+            {QStringLiteral("失败。\r\n描述\r末行"), QStringLiteral("标题"), MsgIcon::Critical, c.buttons});
         EXPECT_EQ(answer, c.expected) << c.press;
         EXPECT_EQ(seenText, QStringLiteral("失败。\n描述\n末行"));
         EXPECT_EQ(seenTitle, QStringLiteral("标题"));
         EXPECT_EQ(seenIcon, QMessageBox::Critical);
         EXPECT_EQ(seenButtons, c.buttonCount);
-        EXPECT_TRUE(seenDefault == QStringLiteral("确定") || seenDefault == QStringLiteral("是(&Y)")) << "first is default";
+        EXPECT_TRUE(seenDefault == QStringLiteral("确定") || seenDefault == QStringLiteral("是(&Y)"))
+            << "first is default";
     }
 }
 

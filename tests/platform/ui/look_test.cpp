@@ -9,13 +9,16 @@ using namespace wy::ui;
 
 TEST(WinColor, NumbersAreBlueGreenRed)
 {
-    const struct { qint64 number; QColor color; } cases[] = {
+    const struct {
+        qint64 number;
+        QColor color;
+    } cases[] = {
         {0, QColor(0, 0, 0)},
         {16777215, QColor(255, 255, 255)},
         {255, QColor(255, 0, 0)},
         {0x00FF00, QColor(0, 255, 0)},
         {0xFF0000, QColor(0, 0, 255)},
-        {0xE6BB9B, QColor(155, 187, 230)},  // the focus colour
+        {0xE6BB9B, QColor(155, 187, 230)}, // the focus colour
         {0x8080FF, QColor(255, 128, 128)},
         {0x808080, QColor(128, 128, 128)},
     };

@@ -10,16 +10,11 @@ TEST(Twips, ConvertAtTheScreensDpiAndPixelRatio)
         double dpi, ratio, twips;
         int pixels, devicePixels;
     } cases[] = {
-        {96, 1, 15, 1, 1},
-        {96, 1, 1440, 96, 96},
-        {96, 1, 7200, 480, 480},   // the splash window's width
-        {96, 1, 5600, 373, 373},   // 373.33
-        {96, 1, 7, 0, 0},          // under half a pixel
-        {96, 1, 8, 1, 1},
-        {96, 2, 7200, 480, 960},
-        {120, 1, 1440, 120, 120},  // 12 twips to the pixel
-        {144, 1.5, 4800, 480, 720},
-        {96, 1, -30, -2, -2},
+        {96, 1, 15, 1, 1},          {96, 1, 1440, 96, 96},   {96, 1, 7200, 480, 480},  // the splash window's width
+        {96, 1, 5600, 373, 373},                                                       // 373.33
+        {96, 1, 7, 0, 0},                                                              // under half a pixel
+        {96, 1, 8, 1, 1},           {96, 2, 7200, 480, 960}, {120, 1, 1440, 120, 120}, // 12 twips to the pixel
+        {144, 1.5, 4800, 480, 720}, {96, 1, -30, -2, -2},
     };
     for (const auto& c : cases) {
         const TwipsScale scale(c.dpi, c.ratio);

@@ -103,7 +103,10 @@ protected:
 
 TEST_F(WindowOpener, AFailedLoadReleasesTheWindowUnshown)
 {
-    const struct { ProbeWindow::Load how; const char* name; } cases[] = {
+    const struct {
+        ProbeWindow::Load how;
+        const char* name;
+    } cases[] = {
         {ProbeWindow::Load::WritesError, "writes ERROR"},
         {ProbeWindow::Load::Closes, "closes itself"},
         {ProbeWindow::Load::Rejects, "rejects itself"},

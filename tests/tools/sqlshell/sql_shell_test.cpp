@@ -32,12 +32,13 @@ TEST(SqlShell, PrintsRowsCountsAndErrorsLineByLine)
                                               "t\n"
                                               "SELECT * FROM 无此表\n"),
                                &failures);
-    EXPECT_EQ(output, QStringLiteral("0\n1\n1\n2\n"
-                                     "a\t2\t2024-03-15\t0x0aff\n"
-                                     "b\\tc\t2\tNULL\tNULL\n"
-                                     "a\t2\t2024-03-15\t0x0aff\n"
-                                     "b\\tc\t2\tNULL\tNULL\n"
-                                     "error: object missing: Cannot find the input table or query '无此表'.\n"));
+    EXPECT_EQ(output,
+              QStringLiteral("0\n1\n1\n2\n"
+                             "a\t2\t2024-03-15\t0x0aff\n"
+                             "b\\tc\t2\tNULL\tNULL\n"
+                             "a\t2\t2024-03-15\t0x0aff\n"
+                             "b\\tc\t2\tNULL\tNULL\n"
+                             "error: object missing: Cannot find the input table or query '无此表'.\n"));
     EXPECT_EQ(failures, 1);
 }
 

@@ -1,5 +1,6 @@
 // The Access (Jet 4.0) dialect: every statement parsed and translated against
 // the connection's schema. The connection keeps the translations by text.
+#include "platform/db/connection.h"
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/function_catalog.h"
 #include "platform/db/dialect/money_aggregates.h"
@@ -8,7 +9,6 @@
 #include "platform/db/dialect/schema_cache.h"
 #include "platform/db/dialect/text_collation.h"
 #include "platform/db/dialect/translator.h"
-#include "platform/db/connection.h"
 #include "platform/db/sql_dialect.h"
 #include <new>
 #include <sqlite3.h>
@@ -32,8 +32,8 @@ public:
         registerTextCollation(db);
     }
 
-    bool translate(sqlite3* db, const std::string& accessSql, const TranslateOptions& options,
-                   TranslatedStatement& out, DbError& error) override
+    bool translate(sqlite3* db, const std::string& accessSql, const TranslateOptions& options, TranslatedStatement& out,
+                   DbError& error) override
     {
         try {
             schema_.refresh(db);
@@ -53,7 +53,7 @@ public:
     long long changes(sqlite3* db) override { return sqlite3_changes64(db); }
 
 private:
-    SchemaCache schema_;  // read again after any change of the schema
+    SchemaCache schema_; // read again after any change of the schema
 };
 
 } // namespace

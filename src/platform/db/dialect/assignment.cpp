@@ -10,18 +10,15 @@ bool storesUnchanged(JetType source, JetType target)
         return target.kind != JetKind::Currency && target.kind != JetKind::Byte && target.kind != JetKind::Short;
     switch (target.kind) {
     case JetKind::Text:
-    case JetKind::Memo:
-        return source.isText();
+    case JetKind::Memo: return source.isText();
     case JetKind::Long:
         return source.kind == JetKind::Short || source.kind == JetKind::Byte || source.kind == JetKind::Boolean;
     case JetKind::Currency:
         return source.kind == JetKind::Short || source.kind == JetKind::Byte || source.kind == JetKind::Boolean;
     case JetKind::Double:
     case JetKind::Single:
-    case JetKind::Decimal:
-        return source.isNumeric();
-    default:
-        return false;
+    case JetKind::Decimal: return source.isNumeric();
+    default: return false;
     }
 }
 
@@ -31,10 +28,8 @@ int conversionCode(JetType target)
 {
     switch (target.kind) {
     case JetKind::Text:
-    case JetKind::Memo:
-        return int(AdoType::VarWChar);
-    default:
-        break;
+    case JetKind::Memo: return int(AdoType::VarWChar);
+    default: break;
     }
     if (target.kind == JetKind::Unknown || target.kind == JetKind::Binary || target.kind == JetKind::Null)
         return 0;

@@ -28,9 +28,15 @@ Value cdate(const Arguments& a)
     return QString(wy::text::dateTimeText(a.date(0)));
 }
 
-Value cdbl(const Arguments& a) { return a.number(0); }
+Value cdbl(const Arguments& a)
+{
+    return a.number(0);
+}
 
-Value csng(const Arguments& a) { return toSingle(a.number(0)); }
+Value csng(const Arguments& a)
+{
+    return toSingle(a.number(0));
+}
 
 template <long long Low, long long High>
 Value whole(const Arguments& a)
@@ -38,7 +44,10 @@ Value whole(const Arguments& a)
     return std::int64_t(toWholeNumber(a.number(0), Low, High));
 }
 
-Value ccur(const Arguments& a) { return toCurrency(a.number(0)); }
+Value ccur(const Arguments& a)
+{
+    return toCurrency(a.number(0));
+}
 
 Value cbool(const Arguments& a)
 {
@@ -50,12 +59,9 @@ Value isNumeric(const Arguments& a)
 {
     switch (sqlite3_value_type(a.raw(0))) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return std::int64_t(-1);
-    case SQLITE_TEXT:
-        return std::int64_t(parseJetNumber(textOfValue(a.raw(0))) ? -1 : 0);
-    default:
-        return std::int64_t(0);
+    case SQLITE_FLOAT: return std::int64_t(-1);
+    case SQLITE_TEXT: return std::int64_t(parseJetNumber(textOfValue(a.raw(0))) ? -1 : 0);
+    default: return std::int64_t(0);
     }
 }
 
@@ -103,6 +109,9 @@ constexpr std::array functions{
 
 } // namespace
 
-std::span<const AccessFunction> conversionFunctions() { return functions; }
+std::span<const AccessFunction> conversionFunctions()
+{
+    return functions;
+}
 
 } // namespace wy::db::dialect

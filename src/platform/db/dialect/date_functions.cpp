@@ -21,9 +21,16 @@ enum class Interval { Year, Quarter, Month, DayOfYear, Day, Weekday, Week, Hour,
 Interval intervalOf(const QString& text)
 {
     static const std::array<std::pair<const char*, Interval>, 10> names{{
-        {"yyyy", Interval::Year}, {"q", Interval::Quarter}, {"m", Interval::Month}, {"y", Interval::DayOfYear},
-        {"d", Interval::Day}, {"w", Interval::Weekday}, {"ww", Interval::Week}, {"h", Interval::Hour},
-        {"n", Interval::Minute}, {"s", Interval::Second},
+        {"yyyy", Interval::Year},
+        {"q", Interval::Quarter},
+        {"m", Interval::Month},
+        {"y", Interval::DayOfYear},
+        {"d", Interval::Day},
+        {"w", Interval::Weekday},
+        {"ww", Interval::Week},
+        {"h", Interval::Hour},
+        {"n", Interval::Minute},
+        {"s", Interval::Second},
     }};
     const std::string folded = foldName(text.trimmed().toStdString());
     for (const auto& [name, interval] : names)
@@ -40,7 +47,10 @@ QDateTime checked(const QDateTime& moment)
     return moment;
 }
 
-Value dateResult(const QDateTime& moment) { return QString(wy::text::dateTimeText(checked(moment))); }
+Value dateResult(const QDateTime& moment)
+{
+    return QString(wy::text::dateTimeText(checked(moment)));
+}
 
 // First day of the week: 1 Sunday … 7 Saturday; 0 (the system's) counts as Sunday.
 int firstDayOfWeek(const Arguments& a, int i)
@@ -55,11 +65,14 @@ int firstDayOfWeek(const Arguments& a, int i)
 
 int weekdayOf(const QDate& date, int firstDay)
 {
-    const int vbDay = date.dayOfWeek() % 7 + 1;  // Sunday 1 … Saturday 7
+    const int vbDay = date.dayOfWeek() % 7 + 1; // Sunday 1 … Saturday 7
     return (vbDay - firstDay + 7) % 7 + 1;
 }
 
-QDate startOfWeek(const QDate& date, int firstDay) { return date.addDays(1 - weekdayOf(date, firstDay)); }
+QDate startOfWeek(const QDate& date, int firstDay)
+{
+    return date.addDays(1 - weekdayOf(date, firstDay));
+}
 
 // Week 1 holds January 1 (rule 1), is the first with four days of the year
 // (rule 2), or the first whole week (rule 3).
@@ -91,7 +104,10 @@ int weekRule(const Arguments& a, int i)
     return rule == 0 ? 1 : int(rule);
 }
 
-Value today(const Arguments&) { return QString(wy::text::dateText(wy::text::Clock::today())); }
+Value today(const Arguments&)
+{
+    return QString(wy::text::dateText(wy::text::Clock::today()));
+}
 
 Value dateValue(const Arguments& a)
 {
@@ -192,7 +208,8 @@ Value dateDiff(const Arguments& a)
         return std::int64_t((to.date().year() * 4 + (to.date().month() - 1) / 3)
                             - (from.date().year() * 4 + (from.date().month() - 1) / 3));
     case Interval::Month:
-        return std::int64_t((to.date().year() * 12 + to.date().month()) - (from.date().year() * 12 + from.date().month()));
+        return std::int64_t((to.date().year() * 12 + to.date().month())
+                            - (from.date().year() * 12 + from.date().month()));
     case Interval::DayOfYear:
     case Interval::Day: return std::int64_t(from.date().daysTo(to.date()));
     case Interval::Weekday: return std::int64_t(from.date().daysTo(to.date()) / 7);
@@ -251,6 +268,9 @@ constexpr std::array functions{
 
 } // namespace
 
-std::span<const AccessFunction> dateFunctions() { return functions; }
+std::span<const AccessFunction> dateFunctions()
+{
+    return functions;
+}
 
 } // namespace wy::db::dialect

@@ -24,8 +24,7 @@ void failMissingObject(std::string_view name)
 
 void failUnknownColumn(std::string_view name)
 {
-    fail(ErrorCategory::Parameter,
-         "No value given for one or more required parameters: '" + std::string(name) + "'.");
+    fail(ErrorCategory::Parameter, "No value given for one or more required parameters: '" + std::string(name) + "'.");
 }
 
 void failTypeMismatch()

@@ -141,11 +141,9 @@ std::string comparedOperand(const Expr& ast, const Typed& t, Domain domain)
             return quoteText(*canonical);
         }
         return "acc_cv(7, " + t.sql + ")";
-    case Domain::Number:
-        return t.type.isText() ? "acc_num(" + t.sql + ")" : t.sql;
+    case Domain::Number: return t.type.isText() ? "acc_num(" + t.sql + ")" : t.sql;
     case Domain::Text:
-    case Domain::Native:
-        break;
+    case Domain::Native: break;
     }
     return t.sql;
 }
@@ -159,7 +157,10 @@ std::string collationOf(Domain domain, bool ordering)
     return ordering ? " COLLATE " + std::string(TextCollation) : std::string(" COLLATE NOCASE");
 }
 
-bool isOrdering(const std::string& op) { return op == "<" || op == ">" || op == "<=" || op == ">="; }
+bool isOrdering(const std::string& op)
+{
+    return op == "<" || op == ">" || op == "<=" || op == ">=";
+}
 
 // SQLite takes at most 127 arguments in one call and trees at most 1000 deep
 // (a flat chain of n terms is n deep): longer lists go in groups of groups.
@@ -184,7 +185,7 @@ std::string grouped(std::vector<std::string> parts, std::string_view open, std::
 JetType resultTypeOf(ResultRule rule, JetType firstArgument)
 {
     switch (rule) {
-    case ResultRule::SameAsArgument:  // Currency stays Currency; texts are read as Double
+    case ResultRule::SameAsArgument: // Currency stays Currency; texts are read as Double
         if (firstArgument.kind == JetKind::Boolean)
             return {JetKind::Long};
         if (firstArgument.isNumeric() || firstArgument.isUnknown() || firstArgument.kind == JetKind::Null)
@@ -233,48 +234,33 @@ std::string Translator::asCondition(const Typed& t)
 Typed Translator::expression(const Expr& e, const Scope& scope)
 {
     switch (e.kind) {
-    case ExprKind::Null:
-        return {"NULL", {JetKind::Null}};
-    case ExprKind::Integer:  // a negative value (&HFFFF) in brackets: "--1" would start a comment
+    case ExprKind::Null: return {"NULL", {JetKind::Null}};
+    case ExprKind::Integer: // a negative value (&HFFFF) in brackets: "--1" would start a comment
         return {e.text[0] == '-' ? "(" + e.text + ")" : e.text, integerLiteralType(e.text)};
-    case ExprKind::Real:
-        return {e.text.back() == '.' ? e.text + "0" : e.text, {JetKind::Double}};
-    case ExprKind::Text:
-        return {quoteText(e.text), {JetKind::Text, 255}};
-    case ExprKind::Date:
-        return {quoteText(e.text), {JetKind::Date}};
-    case ExprKind::Boolean:
-        return {e.integer ? "-1" : "0", {JetKind::Boolean}};
-    case ExprKind::Parameter:
-        return {"?" + std::to_string(e.integer), {JetKind::Unknown}};
+    case ExprKind::Real: return {e.text.back() == '.' ? e.text + "0" : e.text, {JetKind::Double}};
+    case ExprKind::Text: return {quoteText(e.text), {JetKind::Text, 255}};
+    case ExprKind::Date: return {quoteText(e.text), {JetKind::Date}};
+    case ExprKind::Boolean: return {e.integer ? "-1" : "0", {JetKind::Boolean}};
+    case ExprKind::Parameter: return {"?" + std::to_string(e.integer), {JetKind::Unknown}};
     case ExprKind::Column: {
         Resolved r = column(e, scope);
         return {std::move(r.sql), r.type};
     }
-    case ExprKind::Unary:
-        return unary(e, scope);
-    case ExprKind::Binary:
-        return e.op == "&" ? concatenation(e, scope) : binary(e, scope);
-    case ExprKind::Compare:
-        return comparison(e, scope);
+    case ExprKind::Unary: return unary(e, scope);
+    case ExprKind::Binary: return e.op == "&" ? concatenation(e, scope) : binary(e, scope);
+    case ExprKind::Compare: return comparison(e, scope);
     case ExprKind::IsNull:
-        return {"(" + value(*e.args[0], scope).sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"), {JetKind::Boolean},
-                true};
+        return {
+            "(" + value(*e.args[0], scope).sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"), {JetKind::Boolean}, true};
     case ExprKind::Like: {
-        const std::string call =
-            "acc_like(" + value(*e.args[0], scope).sql + ", " + value(*e.args[1], scope).sql + ")";
+        const std::string call = "acc_like(" + value(*e.args[0], scope).sql + ", " + value(*e.args[1], scope).sql + ")";
         return {e.negated ? "(NOT " + call + ")" : call, {JetKind::Boolean}, true};
     }
-    case ExprKind::Between:
-        return between(e, scope);
-    case ExprKind::InSelect:
-        return inSelect(e, scope);
-    case ExprKind::InList:
-        return inList(e, scope);
-    case ExprKind::Exists:
-        return {"(EXISTS (" + select(*e.select, &scope, {}).sql + "))", {JetKind::Boolean}, true};
-    case ExprKind::Call:
-        return call(e, scope);
+    case ExprKind::Between: return between(e, scope);
+    case ExprKind::InSelect: return inSelect(e, scope);
+    case ExprKind::InList: return inList(e, scope);
+    case ExprKind::Exists: return {"(EXISTS (" + select(*e.select, &scope, {}).sql + "))", {JetKind::Boolean}, true};
+    case ExprKind::Call: return call(e, scope);
     }
     failSyntax("unsupported expression");
 }
@@ -343,15 +329,20 @@ Typed Translator::binary(const Expr& e, const Scope& scope)
 Typed Translator::logicalChain(const Expr& e, const LogicalOperator& logical, const Scope& scope)
 {
     Typed result = expression(*e.args[0], scope);
-    std::vector<std::string> terms;  // when not empty, the truth values result joins
+    std::vector<std::string> terms; // when not empty, the truth values result joins
     const auto joinTerms = [&] {
         if (terms.empty())
             return;
         std::string sql;
         if (terms.size() == 2)
-            sql.append("(").append(logical.before).append(terms[0]).append(logical.between).append(terms[1])
-                .append(logical.after).append(")");
-        else  // only And and Or form chains
+            sql.append("(")
+                .append(logical.before)
+                .append(terms[0])
+                .append(logical.between)
+                .append(terms[1])
+                .append(logical.after)
+                .append(")");
+        else // only And and Or form chains
             sql = grouped(std::move(terms), "(", logical.between);
         result = {std::move(sql), {JetKind::Boolean}, true};
         terms.clear();
@@ -400,7 +391,8 @@ Typed Translator::comparison(const Expr& e, const Scope& scope)
     const Domain domain = domainOf({a.type, b.type});
     return {"(" + comparedOperand(*e.args[0], a, domain) + collationOf(domain, isOrdering(e.op)) + " " + e.op + " "
                 + comparedOperand(*e.args[1], b, domain) + ")",
-            {JetKind::Boolean}, true};
+            {JetKind::Boolean},
+            true};
 }
 
 Typed Translator::between(const Expr& e, const Scope& scope)
@@ -410,7 +402,8 @@ Typed Translator::between(const Expr& e, const Scope& scope)
     return {"(" + comparedOperand(*e.args[0], x, domain) + collationOf(domain, true) + (e.negated ? " NOT" : "")
                 + " BETWEEN " + comparedOperand(*e.args[1], low, domain) + " AND "
                 + comparedOperand(*e.args[2], high, domain) + ")",
-            {JetKind::Boolean}, true};
+            {JetKind::Boolean},
+            true};
 }
 
 Typed Translator::inSelect(const Expr& e, const Scope& scope)
@@ -420,9 +413,10 @@ Typed Translator::inSelect(const Expr& e, const Scope& scope)
     if (sub.columns.size() != 1)
         failSyntax("a subquery after IN must return exactly one field");
     const Domain domain = domainOf({x.type, sub.columns[0].type});
-    return {"(" + comparedOperand(*e.args[0], x, domain) + collationOf(domain, false) + (e.negated ? " NOT IN (" : " IN (")
-                + sub.sql + "))",
-            {JetKind::Boolean}, true};
+    return {"(" + comparedOperand(*e.args[0], x, domain) + collationOf(domain, false)
+                + (e.negated ? " NOT IN (" : " IN (") + sub.sql + "))",
+            {JetKind::Boolean},
+            true};
 }
 
 // Every listed value is compared as the value is: one domain for them all.
@@ -461,8 +455,7 @@ Typed Translator::call(const Expr& e, const Scope& scope)
         const Typed yes = value(*e.args[1], scope), no = value(*e.args[2], scope);
         return {"(CASE WHEN " + test + " THEN " + yes.sql + " ELSE " + no.sql + " END)", commonType(yes.type, no.type)};
     }
-    case FunctionForm::IsNull:
-        return {"(" + value(*e.args[0], scope).sql + " IS NULL)", {JetKind::Boolean}, true};
+    case FunctionForm::IsNull: return {"(" + value(*e.args[0], scope).sql + " IS NULL)", {JetKind::Boolean}, true};
     case FunctionForm::Aggregate: {
         const Typed argument = value(*e.args[0], scope);
         const std::string name(function->name);
@@ -479,8 +472,7 @@ Typed Translator::call(const Expr& e, const Scope& scope)
             return {name + "(" + argument.sql + " COLLATE " + std::string(TextCollation) + ")", argument.type};
         return {name + "(" + argument.sql + ")", argument.type.isNumeric() ? type : argument.type};
     }
-    case FunctionForm::Scalar:
-        break;
+    case FunctionForm::Scalar: break;
     }
     std::string sql = function->sqlName() + "(";
     JetType firstType{JetKind::Unknown};
@@ -516,8 +508,8 @@ std::optional<Translator::Resolved> Translator::columnIn(const Expr& e, const Sc
         const ColumnInfo& info = *source.object->column(e.text);
         if (source.base) {
             const auto shown = source.object->writes->baseColumn(*source.object->columnIndex(e.text));
-            return Resolved{quoteName(source.base->name) + "." + quoteName(source.base->columns[*shown].name), info.type,
-                            info.declared, info.name};
+            return Resolved{quoteName(source.base->name) + "." + quoteName(source.base->columns[*shown].name),
+                            info.type, info.declared, info.name};
         }
         return Resolved{quoteName(source.name) + "." + quoteName(info.name), info.type, info.declared, info.name};
     };
@@ -536,8 +528,8 @@ std::optional<Translator::Resolved> Translator::columnIn(const Expr& e, const Sc
         if (!source.object->column(e.text))
             continue;
         if (match)
-            fail(ErrorCategory::Other, "The specified field '" + e.text
-                                           + "' could refer to more than one table listed in the FROM clause.");
+            fail(ErrorCategory::Other,
+                 "The specified field '" + e.text + "' could refer to more than one table listed in the FROM clause.");
         match = &source;
     }
     if (match)

@@ -13,10 +13,10 @@ struct sqlite3;
 namespace wy::db::dialect {
 
 enum class FunctionForm {
-    Scalar,     // acc_<name>(…)
-    Iif,        // CASE WHEN … THEN … ELSE … END, only the chosen branch evaluated
-    IsNull,     // (x IS NULL)
-    Aggregate,  // SQLite's own COUNT, SUM, AVG, MIN, MAX
+    Scalar,    // acc_<name>(…)
+    Iif,       // CASE WHEN … THEN … ELSE … END, only the chosen branch evaluated
+    IsNull,    // (x IS NULL)
+    Aggregate, // SQLite's own COUNT, SUM, AVG, MIN, MAX
 };
 
 // How the Jet type of a call's result follows from its arguments.
@@ -25,15 +25,15 @@ enum class ResultRule { Text, Double, Long, Currency, Date, Boolean, Unknown, Sa
 using ScalarBody = wy::text::Value (*)(const Arguments&);
 
 struct AccessFunction {
-    std::string_view name;  // as Access spells it, upper case
+    std::string_view name; // as Access spells it, upper case
     int minArgs = 0;
     int maxArgs = 0;
     FunctionForm form = FunctionForm::Scalar;
     ResultRule result = ResultRule::Unknown;
-    ScalarBody body = nullptr;  // Scalar form only
+    ScalarBody body = nullptr; // Scalar form only
     bool deterministic = true;
 
-    std::string sqlName() const;  // "acc_format"; the SQLite name for aggregates
+    std::string sqlName() const; // "acc_format"; the SQLite name for aggregates
 };
 
 const AccessFunction* findAccessFunction(std::string_view name);

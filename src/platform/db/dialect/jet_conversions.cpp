@@ -44,12 +44,9 @@ double toSingle(double value)
 int toYesNo(sqlite3_value* value)
 {
     switch (sqlite3_value_type(value)) {
-    case SQLITE_NULL:
-        return 0;
-    case SQLITE_INTEGER:
-        return sqlite3_value_int64(value) != 0 ? -1 : 0;
-    case SQLITE_FLOAT:
-        return sqlite3_value_double(value) != 0 ? -1 : 0;
+    case SQLITE_NULL: return 0;
+    case SQLITE_INTEGER: return sqlite3_value_int64(value) != 0 ? -1 : 0;
+    case SQLITE_FLOAT: return sqlite3_value_double(value) != 0 ? -1 : 0;
     case SQLITE_TEXT: {
         const std::string text = QString::fromStdString(textOfValue(value)).trimmed().toStdString();
         for (const char* word : {"true", "yes", "on"})
@@ -62,8 +59,7 @@ int toYesNo(sqlite3_value* value)
             return *number != 0 ? -1 : 0;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     raise(raised::TypeMismatch);
 }
@@ -82,8 +78,7 @@ QDateTime toDate(sqlite3_value* value)
         if (const auto moment = wy::text::parseDateText(QString::fromStdString(textOfValue(value)).trimmed()))
             return *moment;
         break;
-    default:
-        break;
+    default: break;
     }
     raise(raised::TypeMismatch);
 }

@@ -14,8 +14,9 @@ std::optional<std::string> canonicalDateText(std::string_view text)
 
 std::optional<std::string> dateLiteralText(std::string_view text)
 {
-    static const QRegularExpression monthFirst(QStringLiteral(R"(^\s*([0-9]{1,2})/([0-9]{1,2})/([0-9]{4}|[0-9]{2})(\s.*)?$)"),
-                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression monthFirst(
+        QStringLiteral(R"(^\s*([0-9]{1,2})/([0-9]{1,2})/([0-9]{4}|[0-9]{2})(\s.*)?$)"),
+        QRegularExpression::DotMatchesEverythingOption);
     const QString literal = QString::fromUtf8(text.data(), qsizetype(text.size()));
     const QRegularExpressionMatch m = monthFirst.match(literal);
     if (!m.hasMatch())

@@ -12,10 +12,8 @@ bool JetType::isNumeric() const
     case JetKind::Single:
     case JetKind::Double:
     case JetKind::Currency:
-    case JetKind::Decimal:
-        return true;
-    default:
-        return false;
+    case JetKind::Decimal: return true;
+    default: return false;
     }
 }
 
@@ -56,8 +54,7 @@ ColumnType columnTypeOf(JetType type)
     case JetKind::Binary: return {AdoType::LongVarBinary, 2147483647};
     case JetKind::Text: return {AdoType::VarWChar, type.size > 0 ? type.size : 255};
     case JetKind::Unknown:
-    case JetKind::Null:
-        break;
+    case JetKind::Null: break;
     }
     return {AdoType::VarWChar, 255};
 }

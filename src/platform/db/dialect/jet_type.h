@@ -7,11 +7,11 @@
 namespace wy::db::dialect {
 
 enum class JetKind {
-    Unknown,   // no static type (parameters, columns of foreign views)
-    Null,      // the Null literal
+    Unknown, // no static type (parameters, columns of foreign views)
+    Null,    // the Null literal
     Text,
     Memo,
-    Boolean,   // Yes/No columns, True/False, predicates used as values
+    Boolean, // Yes/No columns, True/False, predicates used as values
     Byte,
     Short,
     Long,
@@ -25,7 +25,7 @@ enum class JetKind {
 
 struct JetType {
     JetKind kind = JetKind::Unknown;
-    int size = 0;  // characters of TEXT(n); 0 when the type has no size
+    int size = 0; // characters of TEXT(n); 0 when the type has no size
 
     bool isText() const { return kind == JetKind::Text || kind == JetKind::Memo; }
     // Numbers, Yes/No included: arithmetic applies to them without conversion.

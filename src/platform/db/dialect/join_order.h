@@ -15,9 +15,9 @@
 namespace wy::db::dialect {
 
 struct JoinStep {
-    TableRef::JoinKind kind = TableRef::JoinKind::Inner;  // unused for the first step
-    const TableRef* table = nullptr;  // a named table, or a join kept in brackets
-    const Expr* on = nullptr;         // null for the first step
+    TableRef::JoinKind kind = TableRef::JoinKind::Inner; // unused for the first step
+    const TableRef* table = nullptr;                     // a named table, or a join kept in brackets
+    const Expr* on = nullptr;                            // null for the first step
 };
 
 // Names the FROM position (named tables counted left to right) of the table a

@@ -17,12 +17,9 @@ std::vector<char32_t> folded(const QString& text)
 bool LikePattern::Element::matches(char32_t c) const
 {
     switch (kind) {
-    case Kind::Literal:
-        return c == literal;
-    case Kind::AnyOne:
-        return true;
-    case Kind::AnyRun:
-        return false;
+    case Kind::Literal: return c == literal;
+    case Kind::AnyOne: return true;
+    case Kind::AnyRun: return false;
     case Kind::Class:
         for (const Range& r : ranges)
             if (c >= r.low && c <= r.high)
@@ -49,11 +46,11 @@ LikePattern::LikePattern(const QString& pattern)
             if (close < p.size() && p[close] == U'!')
                 ++close;
             if (close < p.size())
-                ++close;  // a "]" right after "[" or "[!" is a member
+                ++close; // a "]" right after "[" or "[!" is a member
             while (close < p.size() && p[close] != U']')
                 ++close;
             if (close >= p.size()) {
-                e.literal = p[i];  // no closing bracket: an ordinary "["
+                e.literal = p[i]; // no closing bracket: an ordinary "["
             } else {
                 e.kind = Element::Kind::Class;
                 std::size_t k = i + 1;

@@ -14,7 +14,7 @@ using wy::text::Currency;
 
 struct MoneyTotal {
     std::int64_t ticks = 0;
-    std::int64_t count = 0;  // values that were not Null
+    std::int64_t count = 0; // values that were not Null
 };
 
 // Each value as Jet stores it into Currency (half-even to four decimals).

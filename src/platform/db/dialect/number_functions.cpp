@@ -142,6 +142,9 @@ constexpr std::array functions{
 
 } // namespace
 
-std::span<const AccessFunction> numberFunctions() { return functions; }
+std::span<const AccessFunction> numberFunctions()
+{
+    return functions;
+}
 
 } // namespace wy::db::dialect

@@ -125,10 +125,12 @@ struct BitwiseOperator {
     std::optional<long long> (*withNull)(long long other, bool otherIsLeft);
 };
 
-constexpr BitwiseOperator BitwiseAnd{[](long long a, long long b) { return a & b; },
-                                     [](long long other, bool) { return other == 0 ? std::optional(0LL) : std::nullopt; }};
-constexpr BitwiseOperator BitwiseOr{[](long long a, long long b) { return a | b; },
-                                    [](long long other, bool) { return other == -1 ? std::optional(-1LL) : std::nullopt; }};
+constexpr BitwiseOperator BitwiseAnd{
+    [](long long a, long long b) { return a & b; },
+    [](long long other, bool) { return other == 0 ? std::optional(0LL) : std::nullopt; }};
+constexpr BitwiseOperator BitwiseOr{
+    [](long long a, long long b) { return a | b; },
+    [](long long other, bool) { return other == -1 ? std::optional(-1LL) : std::nullopt; }};
 constexpr BitwiseOperator BitwiseXor{[](long long a, long long b) { return a ^ b; },
                                      [](long long, bool) { return std::optional<long long>(); }};
 constexpr BitwiseOperator BitwiseEqv{[](long long a, long long b) { return ~(a ^ b); },
@@ -230,9 +232,7 @@ void convert(sqlite3_context* context, int, sqlite3_value** v)
             else
                 sqlite3_result_value(context, value);
             return;
-        case 7:
-            setTextResult(context, toDateText(value));
-            return;
+        case 7: setTextResult(context, toDateText(value)); return;
         case 6:
             if (type == SQLITE_INTEGER && std::llabs(sqlite3_value_int64(value)) <= 922337203685477LL)
                 sqlite3_result_value(context, value);
@@ -240,23 +240,12 @@ void convert(sqlite3_context* context, int, sqlite3_value** v)
                 sqlite3_result_double(context, toCurrency(numberOfValue(value)));
             return;
         case 5:
-        case 131:
-            sqlite3_result_double(context, numberOfValue(value));
-            return;
-        case 4:
-            sqlite3_result_double(context, toSingle(numberOfValue(value)));
-            return;
-        case 3:
-            sqlite3_result_int64(context, toWholeNumber(numberOfValue(value), -2147483648LL, 2147483647LL));
-            return;
-        case 2:
-            sqlite3_result_int64(context, toWholeNumber(numberOfValue(value), -32768, 32767));
-            return;
-        case 17:
-            sqlite3_result_int64(context, toWholeNumber(numberOfValue(value), 0, 255));
-            return;
-        default:
-            sqlite3_result_value(context, value);
+        case 131: sqlite3_result_double(context, numberOfValue(value)); return;
+        case 4: sqlite3_result_double(context, toSingle(numberOfValue(value))); return;
+        case 3: sqlite3_result_int64(context, toWholeNumber(numberOfValue(value), -2147483648LL, 2147483647LL)); return;
+        case 2: sqlite3_result_int64(context, toWholeNumber(numberOfValue(value), -32768, 32767)); return;
+        case 17: sqlite3_result_int64(context, toWholeNumber(numberOfValue(value), 0, 255)); return;
+        default: sqlite3_result_value(context, value);
         }
     });
 }

@@ -13,11 +13,11 @@ namespace {
 
 // Words that never name a column or table unless bracketed.
 constexpr std::array reservedWords{
-    "ADD", "ALTER", "AND", "AS", "ASC", "BETWEEN", "BY", "COLUMN", "CREATE", "DEFAULT", "DELETE", "DESC",
-    "DISTINCT", "DISTINCTROW", "DROP", "EQV", "EXISTS", "FALSE", "FROM", "GROUP", "HAVING", "IMP",
-    "IN", "INNER", "INSERT", "INTO", "IS", "JOIN", "LEFT", "LIKE", "MOD", "NOT", "NULL", "ON", "OR",
-    "ORDER", "OUTER", "RIGHT", "SELECT", "SET", "TABLE", "TOP", "TRUE", "UNION", "UPDATE", "VALUES",
-    "VIEW", "WHERE", "XOR",
+    "ADD",    "ALTER", "AND",      "AS",          "ASC",    "BETWEEN", "BY",     "COLUMN", "CREATE", "DEFAULT",
+    "DELETE", "DESC",  "DISTINCT", "DISTINCTROW", "DROP",   "EQV",     "EXISTS", "FALSE",  "FROM",   "GROUP",
+    "HAVING", "IMP",   "IN",       "INNER",       "INSERT", "INTO",    "IS",     "JOIN",   "LEFT",   "LIKE",
+    "MOD",    "NOT",   "NULL",     "ON",          "OR",     "ORDER",   "OUTER",  "RIGHT",  "SELECT", "SET",
+    "TABLE",  "TOP",   "TRUE",     "UNION",       "UPDATE", "VALUES",  "VIEW",   "WHERE",  "XOR",
 };
 
 // Deep enough for any statement a person or the program writes; bounds the
@@ -69,7 +69,8 @@ public:
     Statement statement()
     {
         Statement result = [&]() -> Statement {
-            if (atName() && (peek(1).kind == TokenKind::End || (peek(1).isSymbol(";") && peek(2).kind == TokenKind::End)))
+            if (atName()
+                && (peek(1).kind == TokenKind::End || (peek(1).isSymbol(";") && peek(2).kind == TokenKind::End)))
                 return wholeTable();
             if (peek().isWord("SELECT"))
                 return std::move(*select());
@@ -87,7 +88,7 @@ public:
                 return alterTable();
             unexpected();
         }();
-        acceptSymbol(";");  // one closing ";", as Jet takes it
+        acceptSymbol(";"); // one closing ";", as Jet takes it
         if (peek().kind != TokenKind::End)
             fail(ErrorCategory::Syntax, "Characters found after end of SQL statement.");
         return result;
@@ -418,7 +419,7 @@ private:
         if (levels.empty())
             return (this->*tighter)();
         auto left = binaryLevels(levels.subspan(1), tighter);
-        Expr* chain = nullptr;  // the node a run of one associative operator grows
+        Expr* chain = nullptr; // the node a run of one associative operator grows
         while (true) {
             const std::string_view op = acceptOperator(levels.front());
             if (op.empty())
@@ -483,8 +484,8 @@ private:
                 left = measured(std::move(e));
                 continue;
             }
-            const bool negated = peek().isWord("NOT")
-                && (peek(1).isWord("LIKE") || peek(1).isWord("BETWEEN") || peek(1).isWord("IN"));
+            const bool negated =
+                peek().isWord("NOT") && (peek(1).isWord("LIKE") || peek(1).isWord("BETWEEN") || peek(1).isWord("IN"));
             if (negated)
                 advance();
             if (acceptWord("LIKE")) {
@@ -553,7 +554,7 @@ private:
         const Token& t = peek();
         switch (t.kind) {
         case TokenKind::Integer:
-        case TokenKind::Radix: {  // a radix token holds its value in decimal
+        case TokenKind::Radix: { // a radix token holds its value in decimal
             auto e = makeExpr(ExprKind::Integer);
             e->text = advance().text;
             return e;
@@ -616,10 +617,8 @@ private:
             if (peek(1).isSymbol("("))
                 return call(advance().text);
             return column();
-        case TokenKind::Bracketed:
-            return column();
-        case TokenKind::End:
-            unexpected();
+        case TokenKind::Bracketed: return column();
+        case TokenKind::End: unexpected();
         }
         unexpected();
     }
@@ -657,7 +656,7 @@ private:
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
     int depth_ = 0;
-    int parameters_ = 0;  // "?" are numbered in the order they are written
+    int parameters_ = 0; // "?" are numbered in the order they are written
 };
 
 } // namespace

@@ -79,8 +79,10 @@ void SchemaCache::load(sqlite3* db)
     objects_.clear();
     byName_.clear();
     for (const bool temp : {false, true}) {
-        StatementHandle list = prepare(db, temp ? "SELECT type, name, sql FROM sqlite_temp_master WHERE type IN ('table','view')"
-                                                : "SELECT type, name, sql FROM sqlite_master WHERE type IN ('table','view')");
+        StatementHandle list =
+            prepare(db,
+                    temp ? "SELECT type, name, sql FROM sqlite_temp_master WHERE type IN ('table','view')"
+                         : "SELECT type, name, sql FROM sqlite_master WHERE type IN ('table','view')");
         while (sqlite3_step(list.get()) == SQLITE_ROW) {
             const std::string type = columnText(list.get(), 0);
             std::string name = columnText(list.get(), 1);
@@ -98,9 +100,10 @@ void SchemaCache::load(sqlite3* db)
     for (SchemaObject& object : objects_) {
         if (object.isView)
             continue;
-        StatementHandle info = prepare(db, std::string("SELECT name, type, pk, hidden FROM pragma_table_xinfo(")
-                                               + quoteText(object.name) + ", " + (object.isTemp ? "'temp'" : "'main'")
-                                               + ")");
+        StatementHandle info =
+            prepare(db,
+                    std::string("SELECT name, type, pk, hidden FROM pragma_table_xinfo(") + quoteText(object.name)
+                        + ", " + (object.isTemp ? "'temp'" : "'main'") + ")");
         while (sqlite3_step(info.get()) == SQLITE_ROW) {
             if (sqlite3_column_int(info.get(), 3) == 1)
                 continue;
@@ -175,7 +178,8 @@ void SchemaCache::deriveWrites(SchemaObject& view) const
 {
     std::vector<std::string> candidates;
     for (const ColumnInfo& column : view.columns)
-        if (!column.originTable.empty() && std::find(candidates.begin(), candidates.end(), column.originTable) == candidates.end())
+        if (!column.originTable.empty()
+            && std::find(candidates.begin(), candidates.end(), column.originTable) == candidates.end())
             candidates.push_back(column.originTable);
     for (const std::string& candidate : candidates) {
         const SchemaObject* base = find(candidate);

@@ -19,9 +19,9 @@ namespace wy::db::dialect {
 struct ColumnInfo {
     std::string name;
     JetType type;
-    bool declared = false;      // SQLite reports a declared type (a table column or a plain reference to one)
-    int primaryKey = 0;         // tables: position in the primary key, 0 when outside it
-    std::string originTable;    // views: the table column a plain reference reads, through nested views
+    bool declared = false;   // SQLite reports a declared type (a table column or a plain reference to one)
+    int primaryKey = 0;      // tables: position in the primary key, 0 when outside it
+    std::string originTable; // views: the table column a plain reference reads, through nested views
     std::string originColumn;
 };
 
@@ -31,9 +31,9 @@ struct ColumnInfo {
 // unchanged are writable.
 struct ViewWrites {
     std::string baseTable;
-    std::vector<std::pair<std::size_t, std::size_t>> keys;      // view column → base column
-    std::vector<std::pair<std::size_t, std::size_t>> writable;  // view column → base column
-    bool singleTable = false;  // INSERT and DELETE allowed too
+    std::vector<std::pair<std::size_t, std::size_t>> keys;     // view column → base column
+    std::vector<std::pair<std::size_t, std::size_t>> writable; // view column → base column
+    bool singleTable = false;                                  // INSERT and DELETE allowed too
     // Every row of the base table shows in the view (through views that keep
     // their rows, down to the table): a condition on base columns alone picks
     // the same rows from the table as from the view.
@@ -47,14 +47,14 @@ struct SchemaObject {
     std::string name;
     bool isView = false;
     bool isTemp = false;
-    bool broken = false;        // a view SQLite cannot compile any more
-    std::string sql;            // the stored CREATE text
+    bool broken = false; // a view SQLite cannot compile any more
+    std::string sql;     // the stored CREATE text
     std::vector<ColumnInfo> columns;
     std::optional<ViewWrites> writes;
 
     std::optional<std::size_t> columnIndex(std::string_view columnName) const;
     const ColumnInfo* column(std::string_view columnName) const;
-    std::string qualifiedName() const;  // "main"."x" or "temp"."x"
+    std::string qualifiedName() const; // "main"."x" or "temp"."x"
 };
 
 struct SchemaVersion {
@@ -87,7 +87,7 @@ private:
 
     SchemaVersion version_;
     std::vector<SchemaObject> objects_;
-    std::unordered_map<std::string, std::size_t> byName_;  // "t:" / "m:" + folded name
+    std::unordered_map<std::string, std::size_t> byName_; // "t:" / "m:" + folded name
 };
 
 } // namespace wy::db::dialect

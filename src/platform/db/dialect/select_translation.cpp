@@ -43,8 +43,7 @@ void Translator::collectSources(const TableRef& ref, Scope& scope) const
 
 std::string Translator::fromClause(const TableRef& from, const Scope& scope)
 {
-    const std::vector<JoinStep> steps =
-        joinSteps(from, [&](const Expr& column) { return localSource(column, scope); });
+    const std::vector<JoinStep> steps = joinSteps(from, [&](const Expr& column) { return localSource(column, scope); });
     std::string sql;
     for (const JoinStep& step : steps) {
         if (step.on) {
@@ -80,7 +79,7 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
 
     SelectTranslation result;
     std::vector<std::string> items;
-    int unnamed = 1000;  // Jet names unnamed expressions Expr1000, Expr1001 …
+    int unnamed = 1000; // Jet names unnamed expressions Expr1000, Expr1001 …
     const auto addItem = [&](std::string sql, ResultColumn column) {
         if (options.convertTo) {
             if (result.columns.size() >= options.convertTo->size())

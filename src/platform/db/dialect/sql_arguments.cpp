@@ -26,14 +26,10 @@ std::string_view rawText(sqlite3_value* value)
 std::string textOfValue(sqlite3_value* value)
 {
     switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        return std::to_string(sqlite3_value_int64(value));
-    case SQLITE_FLOAT:
-        return wy::text::numberText(sqlite3_value_double(value)).toStdString();
-    case SQLITE_NULL:
-        return {};
-    default:
-        return std::string(rawText(value));
+    case SQLITE_INTEGER: return std::to_string(sqlite3_value_int64(value));
+    case SQLITE_FLOAT: return wy::text::numberText(sqlite3_value_double(value)).toStdString();
+    case SQLITE_NULL: return {};
+    default: return std::string(rawText(value));
     }
 }
 
@@ -41,18 +37,15 @@ wy::text::Value Arguments::value(int i) const
 {
     sqlite3_value* v = values_[i];
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return wy::text::Value(static_cast<std::int64_t>(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT:
-        return wy::text::Value(sqlite3_value_double(v));
+    case SQLITE_INTEGER: return wy::text::Value(static_cast<std::int64_t>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return wy::text::Value(sqlite3_value_double(v));
     case SQLITE_TEXT: {
         const std::string_view text = rawText(v);
         return wy::text::Value(QString::fromUtf8(text.data(), qsizetype(text.size())));
     }
     case SQLITE_BLOB:
         return wy::text::Value(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
-    default:
-        return wy::text::Value::null();
+    default: return wy::text::Value::null();
     }
 }
 
@@ -66,18 +59,14 @@ QString Arguments::text(int i) const
 double numberOfValue(sqlite3_value* value)
 {
     switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        return double(sqlite3_value_int64(value));
-    case SQLITE_FLOAT:
-        return sqlite3_value_double(value);
-    case SQLITE_NULL:
-        raise(raised::InvalidNull);
+    case SQLITE_INTEGER: return double(sqlite3_value_int64(value));
+    case SQLITE_FLOAT: return sqlite3_value_double(value);
+    case SQLITE_NULL: raise(raised::InvalidNull);
     case SQLITE_TEXT:
         if (const auto parsed = parseJetNumber(rawText(value)))
             return *parsed;
         [[fallthrough]];
-    default:
-        raise(raised::TypeMismatch);
+    default: raise(raised::TypeMismatch);
     }
 }
 
@@ -95,19 +84,17 @@ QDateTime Arguments::date(int i) const
 {
     sqlite3_value* v = values_[i];
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-        raise(raised::InvalidNull);
+    case SQLITE_NULL: raise(raised::InvalidNull);
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return dateOfSerial(sqlite3_value_double(v));
+    case SQLITE_FLOAT: return dateOfSerial(sqlite3_value_double(v));
     case SQLITE_TEXT: {
         const std::string_view text = rawText(v);
-        if (const auto moment = wy::text::parseDateText(QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed()))
+        if (const auto moment =
+                wy::text::parseDateText(QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed()))
             return *moment;
         [[fallthrough]];
     }
-    default:
-        raise(raised::TypeMismatch);
+    default: raise(raised::TypeMismatch);
     }
 }
 
@@ -127,25 +114,13 @@ void setResult(sqlite3_context* context, const wy::text::Value& value)
     using Kind = wy::text::Value::Kind;
     switch (value.kind()) {
     case Kind::Empty:
-    case Kind::Null:
-        sqlite3_result_null(context);
-        return;
-    case Kind::Boolean:
-        sqlite3_result_int(context, value.asBool() ? -1 : 0);
-        return;
-    case Kind::Integer:
-        sqlite3_result_int64(context, value.asInteger());
-        return;
+    case Kind::Null: sqlite3_result_null(context); return;
+    case Kind::Boolean: sqlite3_result_int(context, value.asBool() ? -1 : 0); return;
+    case Kind::Integer: sqlite3_result_int64(context, value.asInteger()); return;
     case Kind::Double:
-    case Kind::Currency:
-        sqlite3_result_double(context, value.asDouble());
-        return;
-    case Kind::Date:
-        setTextResult(context, wy::text::dateTimeText(value.asDate()));
-        return;
-    case Kind::Text:
-        setTextResult(context, value.toText());
-        return;
+    case Kind::Currency: sqlite3_result_double(context, value.asDouble()); return;
+    case Kind::Date: setTextResult(context, wy::text::dateTimeText(value.asDate())); return;
+    case Kind::Text: setTextResult(context, value.toText()); return;
     case Kind::Bytes: {
         const QByteArray& bytes = value.asBytes();
         sqlite3_result_blob64(context, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);

@@ -20,7 +20,13 @@ std::string quoted(std::string_view s, char quote)
 
 } // namespace
 
-std::string quoteName(std::string_view name) { return quoted(name, '"'); }
-std::string quoteText(std::string_view text) { return quoted(text, '\''); }
+std::string quoteName(std::string_view name)
+{
+    return quoted(name, '"');
+}
+std::string quoteText(std::string_view text)
+{
+    return quoted(text, '\'');
+}
 
 } // namespace wy::db::dialect

@@ -5,7 +5,7 @@
 
 namespace wy::db::dialect {
 
-std::string quoteName(std::string_view name);  // "name", inner quotes doubled
-std::string quoteText(std::string_view text);  // 'text', inner quotes doubled
+std::string quoteName(std::string_view name); // "name", inner quotes doubled
+std::string quoteText(std::string_view text); // 'text', inner quotes doubled
 
 } // namespace wy::db::dialect

@@ -10,8 +10,8 @@
 // count of changed rows is right.
 #include "platform/db/dialect/assignment.h"
 #include "platform/db/dialect/ddl_types.h"
-#include "platform/db/dialect/schema_change.h"
 #include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/schema_change.h"
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/sqlite_calls.h"
 #include "platform/db/dialect/tokenizer.h"
@@ -49,7 +49,8 @@ bool readsOnlyBaseColumns(const Expr& e, const SchemaObject& view)
         const auto index = view.columnIndex(e.text);
         return index && view.writes->baseColumn(*index);
     }
-    return std::all_of(e.args.begin(), e.args.end(), [&](const ExprPtr& arg) { return readsOnlyBaseColumns(*arg, view); });
+    return std::all_of(e.args.begin(), e.args.end(),
+                       [&](const ExprPtr& arg) { return readsOnlyBaseColumns(*arg, view); });
 }
 
 // The names SQLite gives a view's columns: a repeated name gets ":1", ":2" …
@@ -59,7 +60,8 @@ std::vector<std::string> viewColumnNames(const std::vector<ResultColumn>& column
     for (const ResultColumn& column : columns) {
         std::string name = column.name;
         const auto taken = [&](const std::string& candidate) {
-            return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return sameName(n, candidate); });
+            return std::any_of(names.begin(), names.end(),
+                               [&](const std::string& n) { return sameName(n, candidate); });
         };
         for (int suffix = 1; taken(name); ++suffix)
             name = column.name + ":" + std::to_string(suffix);
@@ -123,7 +125,8 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
     TranslatedStatement out;
     out.main = std::move(translated.sql);
     for (const ResultColumn& column : translated.columns)
-        out.columnTypes.push_back(column.declared ? std::nullopt : std::optional<ColumnType>(columnTypeOf(column.type)));
+        out.columnTypes.push_back(column.declared ? std::nullopt
+                                                  : std::optional<ColumnType>(columnTypeOf(column.type)));
     out.columnTypes.resize(out.columnTypes.size() + selectOptions.hiddenItems.size());
     out.updateTarget = std::move(target);
     return out;
@@ -218,7 +221,8 @@ std::string Translator::keptSource(const Select& select) const
         kept = kept->left.get();
     }
     const SchemaObject& keptObject = object(kept->name);
-    const std::string keptBase = keptObject.isView && keptObject.writes ? keptObject.writes->baseTable : keptObject.name;
+    const std::string keptBase =
+        keptObject.isView && keptObject.writes ? keptObject.writes->baseTable : keptObject.name;
     for (const TableRef* other : others) {
         const SchemaObject& o = object(other->name);
         if (o.isView || sameName(o.name, keptObject.name) || sameName(o.name, keptBase))

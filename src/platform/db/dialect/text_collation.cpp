@@ -29,7 +29,10 @@ char32_t nextCodePoint(std::string_view s, std::size_t& i)
     return cp;
 }
 
-char32_t foldAscii(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+char32_t foldAscii(char32_t c)
+{
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
 
 // The character's place in GBK byte order: single bytes first, then the
 // double-byte codes; a character outside GBK sorts as "?".

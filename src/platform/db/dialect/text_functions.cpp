@@ -121,7 +121,10 @@ Value chr(const Arguments& a)
     return c;
 }
 
-Value cstr(const Arguments& a) { return a.text(0); }
+Value cstr(const Arguments& a)
+{
+    return a.text(0);
+}
 
 // InStr([start, ]s1, s2[, compare]); Jet compares as text unless told otherwise.
 Value instr(const Arguments& a)
@@ -265,6 +268,9 @@ constexpr std::array functions{
 
 } // namespace
 
-std::span<const AccessFunction> textFunctions() { return functions; }
+std::span<const AccessFunction> textFunctions()
+{
+    return functions;
+}
 
 } // namespace wy::db::dialect

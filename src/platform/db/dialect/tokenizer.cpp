@@ -11,9 +11,15 @@ bool isNameStart(unsigned char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
 }
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-bool isNamePart(unsigned char c) { return isNameStart(c) || isDigit(c); }
+bool isNamePart(unsigned char c)
+{
+    return isNameStart(c) || isDigit(c);
+}
 
 // The value of a digit in base 16 or 8; -1 for any other byte.
 int digitIn(unsigned char c, int base)
@@ -33,7 +39,10 @@ bool isBlank(unsigned char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
 class Tokenizer {
 public:

@@ -9,15 +9,15 @@ namespace wy::db::dialect {
 
 enum class TokenKind {
     End,
-    Word,        // bare name or keyword: letters, digits, "_", any byte >= 0x80
-    Bracketed,   // [name]: a name, never a keyword
-    Integer,     // digits only
-    Radix,       // &H1F, &O17 (a trailing & makes a Long); text: the value in decimal
-    Date,        // #…#; text: what stands between the #
-    Real,        // digits with a decimal point or an exponent
-    Text,        // 'text' or "text", quotes undoubled
-    Parameter,   // ?
-    Symbol,      // = <> < > <= >= + - * / \ ^ & ( ) , . ;
+    Word,      // bare name or keyword: letters, digits, "_", any byte >= 0x80
+    Bracketed, // [name]: a name, never a keyword
+    Integer,   // digits only
+    Radix,     // &H1F, &O17 (a trailing & makes a Long); text: the value in decimal
+    Date,      // #…#; text: what stands between the #
+    Real,      // digits with a decimal point or an exponent
+    Text,      // 'text' or "text", quotes undoubled
+    Parameter, // ?
+    Symbol,    // = <> < > <= >= + - * / \ ^ & ( ) , . ;
 };
 
 struct Token {

@@ -24,7 +24,7 @@ struct Typed {
 };
 
 struct Source {
-    std::string name;  // how the FROM clause names it: the alias, or the object's own name
+    std::string name; // how the FROM clause names it: the alias, or the object's own name
     const SchemaObject* object = nullptr;
     // Set for a view written directly: its columns are read as the columns of
     // this base table that they show.
@@ -34,21 +34,21 @@ struct Source {
 struct Scope {
     const Scope* outer = nullptr;
     std::vector<Source> sources;
-    const std::vector<SelectItem>* aliases = nullptr;  // names a select-list item may reuse
+    const std::vector<SelectItem>* aliases = nullptr; // names a select-list item may reuse
 };
 
-struct LogicalOperator;  // And, Or, Xor, Eqv, Imp as SQLite writes them
+struct LogicalOperator; // And, Or, Xor, Eqv, Imp as SQLite writes them
 
 struct ResultColumn {
     std::string name;
     JetType type;
-    bool declared = false;  // SQLite reports the declared type itself
+    bool declared = false; // SQLite reports the declared type itself
 };
 
 struct SelectOptions {
-    bool expandStars = false;                    // list the columns of * one by one
-    const std::vector<JetType>* convertTo = nullptr;  // INSERT … SELECT: the target column types
-    std::vector<std::string> hiddenItems;        // appended after the visible columns
+    bool expandStars = false;                        // list the columns of * one by one
+    const std::vector<JetType>* convertTo = nullptr; // INSERT … SELECT: the target column types
+    std::vector<std::string> hiddenItems;            // appended after the visible columns
 };
 
 struct SelectTranslation {
@@ -113,7 +113,7 @@ private:
 
     const SchemaCache& schema_;
     sqlite3* db_;
-    std::vector<std::pair<const Scope*, std::string>> expanding_;  // select-list aliases being substituted
+    std::vector<std::pair<const Scope*, std::string>> expanding_; // select-list aliases being substituted
 };
 
 bool containsAggregate(const Expr& e);

@@ -15,12 +15,10 @@ struct KindName {
     std::string_view name;
 };
 constexpr std::array kindNames{
-    KindName{JetKind::Text, "Text"},       KindName{JetKind::Memo, "Memo"},
-    KindName{JetKind::Boolean, "Boolean"}, KindName{JetKind::Byte, "Byte"},
-    KindName{JetKind::Short, "Short"},     KindName{JetKind::Long, "Long"},
-    KindName{JetKind::Single, "Single"},   KindName{JetKind::Double, "Double"},
-    KindName{JetKind::Currency, "Currency"}, KindName{JetKind::Decimal, "Decimal"},
-    KindName{JetKind::Date, "Date"},       KindName{JetKind::Binary, "Binary"},
+    KindName{JetKind::Text, "Text"},       KindName{JetKind::Memo, "Memo"},     KindName{JetKind::Boolean, "Boolean"},
+    KindName{JetKind::Byte, "Byte"},       KindName{JetKind::Short, "Short"},   KindName{JetKind::Long, "Long"},
+    KindName{JetKind::Single, "Single"},   KindName{JetKind::Double, "Double"}, KindName{JetKind::Currency, "Currency"},
+    KindName{JetKind::Decimal, "Decimal"}, KindName{JetKind::Date, "Date"},     KindName{JetKind::Binary, "Binary"},
 };
 
 bool needsEscape(unsigned char c)

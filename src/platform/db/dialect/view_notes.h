@@ -12,12 +12,12 @@
 namespace wy::db::dialect {
 
 struct ViewNotes {
-    bool singleTable = false;  // rows may be inserted and deleted through the view
+    bool singleTable = false; // rows may be inserted and deleted through the view
     // The table or view of the FROM clause whose every row the view shows (it
     // stands first, joined only on the left, and no condition, grouping or
     // TOP drops rows); empty when there is none.
     std::string keepsRowsOf;
-    std::vector<std::pair<std::string, JetType>> columnTypes;  // by output column name
+    std::vector<std::pair<std::string, JetType>> columnTypes; // by output column name
 
     std::optional<JetType> typeOf(std::string_view column) const;
 };

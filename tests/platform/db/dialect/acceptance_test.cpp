@@ -54,11 +54,13 @@ std::vector<StepRow> rows()
         {"ComparisonStoredInAMoneyColumn",
          {{"Update  交费 Set  [03]= IIF(ISNULL([01]>5), 0,[01]>5) Where 用户编号='0001' AND 期间=202405", "ok"},
           {"sqlite:SELECT [03] FROM IC交费 WHERE 用户编号='0001' AND FPeriod=202405", "-1"}}},
-        {"IifTakesNullAsFalse", {{"SELECT IIF(Null,'a','b'), IIF(0,'a','b'), IIF(-1,'a','b'), IIF(2,'a','b')", "'b', 'b', 'a', 'a'"}}},
+        {"IifTakesNullAsFalse",
+         {{"SELECT IIF(Null,'a','b'), IIF(0,'a','b'), IIF(-1,'a','b'), IIF(2,'a','b')", "'b', 'b', 'a', 'a'"}}},
         {"AndNotAreBitwise", {{"SELECT 5 AND 3, -1 AND 0, NOT 0, NOT 1, Null AND 0", "1, 0, -1, -2, 0"}}},
 
         // Operators and precedence
-        {"DivisionIntegerDivisionAndMod", {{"SELECT 7/2, 202405/100", "3.5, 2024.05"}, {"SELECT 7\\2, 7 Mod 2, -7 Mod 2", "3, 1, -1"}}},
+        {"DivisionIntegerDivisionAndMod",
+         {{"SELECT 7/2, 202405/100", "3.5, 2024.05"}, {"SELECT 7\\2, 7 Mod 2, -7 Mod 2", "3, 1, -1"}}},
         {"PeriodSplitIntoYearMonthQuarter",
          {{"Insert Into IC交费 (FPeriod, 用户编号) Values (202413, '0001')", "ok"},
           {"SELECT 期间, 年度, 月份, 季度 FROM 交费 WHERE 用户编号='0001' ORDER BY 期间",
@@ -68,10 +70,12 @@ std::vector<StepRow> rows()
            "'0003-王小明', 'T:'"},
           {"SELECT Null & Null, Null & 'x', 'x' & 12.5, 'x' & (6*2.0), 'x' & 0.1, 'x' & (1e15*10)",
            "NULL, 'x', 'x12.5', 'x12', 'x0.1', 'x1E+16'"}}},
-        {"PlusJoinsTwoTexts", {{"SELECT '0001' + '01'", "'000101'"}, {"SELECT 区号+楼号 FROM MM楼座 ORDER BY 1", "'010102'; '020201'"}}},
+        {"PlusJoinsTwoTexts",
+         {{"SELECT '0001' + '01'", "'000101'"}, {"SELECT 区号+楼号 FROM MM楼座 ORDER BY 1", "'010102'; '020201'"}}},
         {"PlusOnTextAndNumber", {{"SELECT 1 + '2', Null + 'a'", "3, NULL"}, {"SELECT 'a' + 1", "error: type"}}},
         {"DoubleMinusIsNotAComment", {{"SELECT 7--2, 7 - -2", "9, 9"}}},
-        {"TextComparedWithoutCase", {{"SELECT 'abc' = 'ABC', 'abc' < 'ABD', '10' > '9', 'a' BETWEEN 'A' AND 'A'", "-1, -1, 0, -1"}}},
+        {"TextComparedWithoutCase",
+         {{"SELECT 'abc' = 'ABC', 'abc' < 'ABD', '10' > '9', 'a' BETWEEN 'A' AND 'A'", "-1, -1, 0, -1"}}},
         {"InListComparesAsEqualsDoes",
          {{"SELECT 'abc' IN ('x', 'ABC'), 2 IN (1, 3), '10' IN (10), Null IN (1), 2 NOT IN (1, 3), 'a' NOT IN ('A')",
            "-1, 0, -1, NULL, -1, 0"},
@@ -107,7 +111,9 @@ std::vector<StepRow> rows()
         {"ValReadsTheLeadingNumber",
          {{"SELECT VAL('12abc'), VAL(' 1 2.5'), VAL(''), VAL('&H1F'), VAL('1e3'), VAL('13.'), VAL('1,234'), VAL(12.5)",
            "12, 12.5, 0, 31, 1000, 13, 1, 12.5"}}},
-        {"IntRoundsDown", {{"SELECT Int(-2.5), Int(2.5), Int(Null), Int('12.7')", "-3, 2, NULL, 12"}, {"SELECT Int('x')", "error: type"}}},
+        {"IntRoundsDown",
+         {{"SELECT Int(-2.5), Int(2.5), Int(Null), Int('12.7')", "-3, 2, NULL, 12"},
+          {"SELECT Int('x')", "error: type"}}},
         {"MidLeftRightCountCharacters",
          {{"SELECT Mid('abcdef',2), Mid('abc',5,1), Mid('中文字',2,1), Mid(Null,1,1), Left('abcdef',2), "
            "Right('abcdef',2), Left('ab',5)",
@@ -126,7 +132,8 @@ std::vector<StepRow> rows()
          {{"SELECT DateValue('2024-7-5'), Date()", "'2024-07-05', '2024-03-15'"},
           {"SELECT DateValue('2024-7-5'), Date()", "types: 7, 7"}}},
         {"InStrAndInStrRev",
-         {{"SELECT InStr(1,'abcabc','c'), InStr(4,'abcabc','c'), InStr('abc','x'), InStrRev('abcabc','c')", "3, 6, 0, 6"}}},
+         {{"SELECT InStr(1,'abcabc','c'), InStr(4,'abcabc','c'), InStr('abc','x'), InStrRev('abcabc','c')",
+           "3, 6, 0, 6"}}},
         {"LikeWithAccessWildcards",
          {{"SELECT '张三' LIKE '张%', '王小明' LIKE '王_明%', 'ABC' LIKE 'ab%', Null LIKE 'a%'", "-1, -1, -1, NULL"},
           {"SELECT 'b' LIKE '[a-c]', 'É' LIKE 'é', 'a' LIKE '[!a]'", "-1, -1, 0"}}},
@@ -139,7 +146,9 @@ std::vector<StepRow> rows()
           {"SELECT substr('abc',1,1)", "error: syntax: Undefined function"},
           {"SELECT Log(Exp(1))", "1"},
           {"SELECT Foo(1)", "error: syntax: Undefined function"}}},
-        {"AggregatesOverNullColumns", {{"SELECT COUNT([03]), SUM([03]), SUM([01]), MAX(用户编号) FROM 交费 WHERE 期间=202405", "0, NULL, 30, '0003'"}}},
+        {"AggregatesOverNullColumns",
+         {{"SELECT COUNT([03]), SUM([03]), SUM([01]), MAX(用户编号) FROM 交费 WHERE 期间=202405",
+           "0, NULL, 30, '0003'"}}},
 
         // Dates and assignment conversion
         {"TextAssignedToADateColumn",
@@ -153,15 +162,18 @@ std::vector<StepRow> rows()
            "ok"},
           {"sqlite:SELECT FCurrBeginDate, FLateJFDate FROM MMAisSet", "'2024-01-01', '2024-07-15'"},
           {"UPDATE MMAisSet SET FJFEndDay = 30", "ok"},
-          {"Update MMAisSet SET FLateJFDate=iif(isnull(FJFEndDay) or FJFEndDay > 28, Null,'2024-7-'+Trim(Str(FJFEndDay)) )",
+          {"Update MMAisSet SET FLateJFDate=iif(isnull(FJFEndDay) or FJFEndDay > 28, "
+           "Null,'2024-7-'+Trim(Str(FJFEndDay)) )",
            "ok"},
           {"sqlite:SELECT FLateJFDate FROM MMAisSet", "NULL"},
           {"UPDATE MMAisSet SET FJFEndDay = Null", "ok"},
-          {"Update MMAisSet SET FLateJFDate=iif(isnull(FJFEndDay) or FJFEndDay > 28, Null,'2024-7-'+Trim(Str(FJFEndDay)) )",
+          {"Update MMAisSet SET FLateJFDate=iif(isnull(FJFEndDay) or FJFEndDay > 28, "
+           "Null,'2024-7-'+Trim(Str(FJFEndDay)) )",
            "ok"},
           {"sqlite:SELECT FLateJFDate FROM MMAisSet", "NULL"}}},
         {"BadDateTextRefused", {{"SELECT 用户编号 FROM 交费 WHERE [缴费日期] = '今天'", "error: type"}}},
-        {"SlashedDateStoredAsIso", {{"UPDATE MMAisSet SET FCtDate = '2024/3/5'", "ok"}, {"sqlite:SELECT FCtDate FROM MMAisSet", "'2024-03-05'"}}},
+        {"SlashedDateStoredAsIso",
+         {{"UPDATE MMAisSet SET FCtDate = '2024/3/5'", "ok"}, {"sqlite:SELECT FCtDate FROM MMAisSet", "'2024-03-05'"}}},
 
         // Money
         {"BalancesComputedExactlyAsMoney",
@@ -170,7 +182,8 @@ std::vector<StepRow> rows()
           {"Update  交费 Set 实缴金额 =VAL(Format(应缴金额,'0.0')), 实收大写='' Where " + PendingRows, "ok"},
           {"Update  交费 Set 期末结余 =应缴金额 - 实缴金额 Where " + PendingRows, "ok"},
           {"SELECT 期末结余 = -0.04 FROM 交费 WHERE 用户编号='0001' AND 期间=202405", "-1"},
-          {"sqlite:SELECT 用户编号, 应缴金额, 实缴金额, 期末结余, 实收大写 FROM IC交费 WHERE FPeriod=202405 ORDER BY 用户编号",
+          {"sqlite:SELECT 用户编号, 应缴金额, 实缴金额, 期末结余, 实收大写 FROM IC交费 WHERE FPeriod=202405 ORDER BY "
+           "用户编号",
            "'0001', 123.46, 123.5, -0.04, ''; '0002', 0, 50, 0, '壹佰元'; '0003', 0, 0, 0, ''"}}},
         {"ApportionedShareWrittenAsMoney",
          {{"Update  交费_分摊费用 Set  [02]= IIF(ISNULL([01]*2/3+[F1]/3), Null, Format([01]*2/3+[F1]/3, '0.00')) Where "
@@ -243,7 +256,8 @@ std::vector<StepRow> rows()
           {"sqlite:SELECT FFlag FROM MM区域 WHERE 区号='02'", "'Y'"}}},
         {"UnitPricesCopiedForPendingRows",
          {{"Update  交费 Set 单价1=原单价1,单价2=原单价2,单价3=原单价3,单价4=原单价4,单价5=原单价5,单价6=原单价6,"
-           "单价7=原单价7,单价8=原单价8,单价9=原单价9 Where " + PendingRows,
+           "单价7=原单价7,单价8=原单价8,单价9=原单价9 Where "
+               + PendingRows,
            "changes: 2"},
           {"sqlite:SELECT 用户编号, FPeriod, 单价1 FROM IC交费 ORDER BY FPeriod, 用户编号",
            "'0001', 202404, 0; '0001', 202405, 2.5; '0002', 202405, 0; '0003', 202405, 2.5"}}},
@@ -273,12 +287,14 @@ std::vector<StepRow> rows()
           {"sqlite:SELECT COUNT(*) FROM IC交费", "4"}}},
         {"NextPeriodRowsInsertedFromTheView",
          {{"Update IC交费 Set 期末结余=0.5 Where 用户编号='0001' AND FPeriod=202405", "ok"},
-          {"INSERT INTO IC交费 (FPeriod, 用户编号, 期初结余 , 本期金额 , 滞纳金, 应缴金额, 实缴金额, 期末结余, FFlag,[01],[02]) "
+          {"INSERT INTO IC交费 (FPeriod, 用户编号, 期初结余 , 本期金额 , 滞纳金, 应缴金额, 实缴金额, 期末结余, "
+           "FFlag,[01],[02]) "
            "SELECT 202406 as FPeriod, 用户编号, 期末结余 as 期初结余 , 0 as 本期金额 , 0 as 滞纳金, 0 as 应缴金额, "
            "0 as 实缴金额, 0 as 期末结余, '' as FFlag,([01]) as [01],([01]+1) as [02] FROM 交费 "
            "WHERE 期间=202405 and [注销日期] IS NULL",
            "changes: 2"},
-          {"sqlite:SELECT 用户编号, 期初结余, [01], [02], FFlag, 缴纳期间 FROM IC交费 WHERE FPeriod=202406 ORDER BY 用户编号",
+          {"sqlite:SELECT 用户编号, 期初结余, [01], [02], FFlag, 缴纳期间 FROM IC交费 WHERE FPeriod=202406 ORDER BY "
+           "用户编号",
            "'0001', 0.5, 10, 11, '', -1; '0002', 0, 20, 21, '', -1"}}},
         {"TopLimitsTheRows", {{"SELECT TOP 1 * FROM 交费", "count: 1"}}},
         {"ReportViewIsTemporary",
@@ -301,7 +317,10 @@ std::vector<StepRow> rows()
 
 class AcceptanceTable : public ::testing::TestWithParam<StepRow> {};
 
-TEST_P(AcceptanceTable, GivesJetsResult) { checkRowOnFixtureF(GetParam()); }
+TEST_P(AcceptanceTable, GivesJetsResult)
+{
+    checkRowOnFixtureF(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Dialect, AcceptanceTable, ::testing::ValuesIn(rows()), rowName);
 

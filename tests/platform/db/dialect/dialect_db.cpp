@@ -1,6 +1,6 @@
 #include "dialect_db.h"
-#include "platform/db/fixture_f.h"
 #include "platform/db/connection.h"
+#include "platform/db/fixture_f.h"
 #include "platform/db/sqlite_error.h"
 #include "platform/text/clock.h"
 #include "platform/text/numbers.h"
@@ -14,16 +14,12 @@ namespace {
 std::string cellText(sqlite3_stmt* statement, int column)
 {
     switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL:
-        return "NULL";
-    case SQLITE_INTEGER:
-        return std::to_string(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT:
-        return wy::text::numberText(sqlite3_column_double(statement, column)).toStdString();
+    case SQLITE_NULL: return "NULL";
+    case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT: return wy::text::numberText(sqlite3_column_double(statement, column)).toStdString();
     case SQLITE_TEXT:
         return "'" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, column))) + "'";
-    default:
-        return "<blob>";
+    default: return "<blob>";
     }
 }
 
@@ -138,7 +134,8 @@ std::string buildFixtureF(DialectDb& db)
 {
     wy::text::Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(0, 30)));
     const auto failure = [](const std::string& statement, const Outcome& outcome) {
-        return statement + " → " + categoryText(outcome.error.category) + ": " + outcome.error.description.toStdString();
+        return statement + " → " + categoryText(outcome.error.category) + ": "
+            + outcome.error.description.toStdString();
     };
     for (const QString& statement : wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables)) {
         const Outcome outcome = db.runSqlite(statement.toStdString());

@@ -15,12 +15,12 @@ namespace wy::db::test {
 
 struct Outcome {
     DbError error;
-    std::string rows;                        // "a, b; c, d"
+    std::string rows; // "a, b; c, d"
     std::size_t rowCount = 0;
-    std::vector<std::string> names;          // result column names
-    std::vector<ColumnType> types;           // the dialect's type, else the declared type
+    std::vector<std::string> names; // result column names
+    std::vector<ColumnType> types;  // the dialect's type, else the declared type
     long long changes = 0;
-    std::string translated;                  // the SQLite text of the main statement
+    std::string translated; // the SQLite text of the main statement
 };
 
 class DialectDb {

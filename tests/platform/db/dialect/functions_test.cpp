@@ -38,7 +38,10 @@ std::vector<StepRow> rows()
 
 class CatalogueFunctions : public ::testing::TestWithParam<StepRow> {};
 
-TEST_P(CatalogueFunctions, FollowVb) { checkRowOnFixtureF(GetParam()); }
+TEST_P(CatalogueFunctions, FollowVb)
+{
+    checkRowOnFixtureF(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Dialect, CatalogueFunctions, ::testing::ValuesIn(rows()), rowName);
 

@@ -39,8 +39,7 @@ int main(int argc, char** argv)
         }
         ++outcomes[outcome.error.isError() ? categoryText(outcome.error.category) : "success"];
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%lld statements (seed %llu) in %.1f s\n", count, seed, seconds);
     for (const auto& [kind, n] : outcomes)
         std::printf("  %-15s %lld\n", kind.c_str(), n);

@@ -33,7 +33,8 @@ std::vector<Case> cases()
         {"UnknownTable", {"SELECT * FROM nosuch", "error: object missing: nosuch"}},
         {"UnknownColumn", {"SELECT nosuch FROM MM区域", "error: parameter"}},
         {"AmbiguousColumn",
-         {"SELECT FFlag FROM MM楼座 LEFT JOIN MM区域 ON MM楼座.区号 = MM区域.区号", "error: other: could refer to more"}},
+         {"SELECT FFlag FROM MM楼座 LEFT JOIN MM区域 ON MM楼座.区号 = MM区域.区号",
+          "error: other: could refer to more"}},
         {"NamesIgnoreAsciiCase", {"select ffLAG from mm区域 where 区号 = '01'", "'Y'"}},
         {"QualifiedByAlias",
          {"SELECT HT.FHouseType FROM MM楼座 LEFT JOIN MMHouseType AS HT ON MM楼座.FHouseTypeNo = HT.FHouseTypeNo "
@@ -43,7 +44,8 @@ std::vector<Case> cases()
         {"SourceColumnWinsOverAlias",
          {"SELECT '9' AS 用户编号, 用户编号 & '!' FROM MM用户 WHERE 用户编号 = '0001'", "'9', '0001!'"}},
         {"CircularAlias", {"SELECT b + 1 AS a, a + 1 AS b", "error: other: Circular reference"}},
-        {"UnnamedExpressionsNamedLikeJet", {"SELECT 1 + 1, 2 + 2, 名称 FROM MM区域 WHERE 1=0", "names: Expr1000, Expr1001, 名称"}},
+        {"UnnamedExpressionsNamedLikeJet",
+         {"SELECT 1 + 1, 2 + 2, 名称 FROM MM区域 WHERE 1=0", "names: Expr1000, Expr1001, 名称"}},
         {"IsTakesOnlyNull", {"SELECT 1 FROM MM区域 WHERE 名称 IS '一区'", "error: syntax"}},
         {"EscapeIsNoJet", {"SELECT 'a' LIKE 'a' ESCAPE '!'", "error: syntax"}},
         {"GlobIsNoJet", {"SELECT 名称 FROM MM区域 WHERE 名称 GLOB '*'", "error: syntax"}},
@@ -62,22 +64,23 @@ std::vector<Case> cases()
          {"SELECT 区号 FROM MM区域 WHERE 区号 NOT IN (Select 区号 From MM用户 Where 用户编号 <> '0003') ORDER BY 区号",
           "'02'"}},
         {"CorrelatedSubquery",
-         {"SELECT 区号 FROM MM区域 WHERE 区号 IN (Select 区号 From MM楼座 Where MM楼座.FFlag = MM区域.FFlag) ORDER BY 区号",
+         {"SELECT 区号 FROM MM区域 WHERE 区号 IN (Select 区号 From MM楼座 Where MM楼座.FFlag = MM区域.FFlag) ORDER BY "
+          "区号",
           "'01'; '02'"}},
         {"NotExistsComparesColumnsApart",
          {"SELECT 区号 FROM MM区域 WHERE NOT EXISTS (Select 1 From MM用户 Where MM用户.区号 = MM区域.区号 "
           "And 用户编号 <> '0003') ORDER BY 区号",
           "'02'"}},
         {"ExistsNeedsASubquery", {"SELECT 1 FROM MM区域 WHERE EXISTS (1)", "error: syntax"}},
-        {"OrderByPositionDescending", {"SELECT 用户编号, 用户名称 FROM MM用户 ORDER BY 2 DESC", "'0001', '张三'; '0003', '王小明'; '0002', '李四'"}},
+        {"OrderByPositionDescending",
+         {"SELECT 用户编号, 用户名称 FROM MM用户 ORDER BY 2 DESC", "'0001', '张三'; '0003', '王小明'; '0002', '李四'"}},
         {"HavingWithoutGroupBy", {"SELECT SUM([01]) FROM IC交费 HAVING SUM([01]) > 10", "30"}},
         {"TopIsLimit", {"SELECT TOP 2 用户编号 FROM MM用户 ORDER BY 用户编号", "'0001'; '0002'"}},
         {"HexAndOctalLiterals",
          {"SELECT &H1F, &o17, &HFFFF, &HFFFF&, &H10000, &HFFFFFFFF, &HFFFFFFFF&, &O177777, &h7FFF",
           "31, 15, -1, 65535, 65536, -1, -1, -1, 32767"}},
         {"NegativeLiteralNegatedIsNoComment", {"SELECT -&HFFFF, 1 - &HFFFF, 1--&H8000", "1, 2, -32767"}},
-        {"AmpersandBeforeANameStillJoins",
-         {"SELECT Example&Order_No FROM OUTINI WHERE FSerialNum = 1", "'x基本'"}},
+        {"AmpersandBeforeANameStillJoins", {"SELECT Example&Order_No FROM OUTINI WHERE FSerialNum = 1", "'x基本'"}},
         {"HexDigitOutOfBase", {"SELECT &H1G", "error: syntax"}},
         {"OctalDigitOutOfBase", {"SELECT &O18", "error: syntax"}},
         {"HexBeyond32Bits", {"SELECT &H100000000", "error: syntax: overflow"}},
@@ -103,7 +106,8 @@ std::vector<Case> cases()
         {"XorOfConditions",
          {"SELECT 用户编号 FROM MM用户 WHERE 区号 = '01' Xor 用户名称 = '李四' ORDER BY 用户编号", "'0001'"}},
         {"ImpOfConditionsWithNull",
-         {"SELECT 用户编号 FROM MM用户 WHERE 联系电话 Like '138%' Imp 区号 = '01' ORDER BY 用户编号", "'0001'; '0002'"}},
+         {"SELECT 用户编号 FROM MM用户 WHERE 联系电话 Like '138%' Imp 区号 = '01' ORDER BY 用户编号",
+          "'0001'; '0002'"}},
         {"DeepNestingRefused",
          {"SELECT " + std::string(300, '(') + "1" + std::string(300, ')'), "error: syntax: nested too deeply"}},
         {"InsertWithoutColumnList", {"INSERT INTO MM单价项目 VALUES ('N', 'x', 'y', 'z')", "changes: 1"}},
@@ -114,7 +118,10 @@ std::vector<Case> cases()
     };
 }
 
-void PrintTo(const Case& value, std::ostream* out) { *out << value.id; }
+void PrintTo(const Case& value, std::ostream* out)
+{
+    *out << value.id;
+}
 
 class Language : public ::testing::TestWithParam<Case> {};
 
@@ -157,7 +164,7 @@ TEST(Parameters, AreNumberedInWrittenOrder)
     const std::size_t first = outcome.translated.find("?1");
     ASSERT_NE(std::string::npos, first);
     ASSERT_NE(std::string::npos, second);
-    EXPECT_LT(second, first) << outcome.translated;  // the outer ON moved ahead of the inner one
+    EXPECT_LT(second, first) << outcome.translated; // the outer ON moved ahead of the inner one
 }
 
 // Translating DROP COLUMN tries it under a savepoint and rolls it back; only

@@ -40,7 +40,8 @@ std::vector<StepRow> rows()
     const std::string concatenation = longConcatenation(500, concatenated);
     return {
         // Text ranges take the order of ORDER BY (GBK: 二 < 李 < 王 < 一 < 张); equality keeps ignoring case.
-        {"TextGreaterThan", {{"SELECT 用户名称 FROM MM用户 WHERE 用户名称 > '王' ORDER BY 用户名称", "'王小明'; '张三'"}}},
+        {"TextGreaterThan",
+         {{"SELECT 用户名称 FROM MM用户 WHERE 用户名称 > '王' ORDER BY 用户名称", "'王小明'; '张三'"}}},
         {"TextBetween",
          {{"SELECT 用户名称 FROM MM用户 WHERE 用户名称 BETWEEN '李' AND '张' ORDER BY 用户名称", "'李四'; '王小明'"},
           {"SELECT 用户名称 FROM MM用户 WHERE 用户名称 NOT BETWEEN '李' AND '张'", "'张三'"}}},
@@ -97,7 +98,10 @@ std::vector<StepRow> rows()
 
 class ParityTable : public ::testing::TestWithParam<StepRow> {};
 
-TEST_P(ParityTable, GivesJetsResult) { checkRowOnFixtureF(GetParam()); }
+TEST_P(ParityTable, GivesJetsResult)
+{
+    checkRowOnFixtureF(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Dialect, ParityTable, ::testing::ValuesIn(rows()), rowName);
 

@@ -22,10 +22,8 @@ inline DbError markFirstFeeRowPaid(Recordset& rows, Connection& conn)
     if (!error.isError() && rows.eof())
         error = DbError::make(ErrorCategory::Other, QStringLiteral("no fee row of 0001 to pay"));
     const std::pair<QString, Value> paid[] = {
-        {QStringLiteral("缴纳否"), Value("Y")},
-        {QStringLiteral("单据编号"), Value(7)},
-        {QStringLiteral("缴纳期间"), Value(202405)},
-        {QStringLiteral("缴费日期"), Value("2024-03-15")},
+        {QStringLiteral("缴纳否"), Value("Y")},        {QStringLiteral("单据编号"), Value(7)},
+        {QStringLiteral("缴纳期间"), Value(202405)},   {QStringLiteral("缴费日期"), Value("2024-03-15")},
         {QStringLiteral("收费操作人"), Value("张三")},
     };
     for (const auto& [field, value] : paid)

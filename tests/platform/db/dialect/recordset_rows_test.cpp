@@ -1,8 +1,8 @@
 // Recordsets over the Access dialect: writes of fields through views and
 // tables, with Jet's conversions, and the types of expression columns.
-#include "platform/db/fixture_f.h"
 #include "payment_row.h"
 #include "platform/db/connection.h"
+#include "platform/db/fixture_f.h"
 #include "platform/db/recordset.h"
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@ namespace {
 
 using text::Value;
 
-#define ASSERT_OK(expr)                                                                   \
-    do {                                                                                  \
-        const DbError error_ = (expr);                                                    \
-        ASSERT_FALSE(error_.isError()) << #expr << ": " << error_.description.toStdString(); \
+#define ASSERT_OK(expr)                                                                                                \
+    do {                                                                                                               \
+        const DbError error_ = (expr);                                                                                 \
+        ASSERT_FALSE(error_.isError()) << #expr << ": " << error_.description.toStdString();                           \
     } while (false)
 
 class AccessRecordsets : public ::testing::Test {
@@ -80,15 +80,16 @@ TEST_F(AccessRecordsets, DateFieldThroughAView)
 TEST_F(AccessRecordsets, RowsWithoutTheirKeyInTheList)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT 实缴金额,实收大写 FROM 交费 WHERE len(实收大写)=0 AND (期间=202405)"), access_,
-                      CursorType::Dynamic, LockType::Optimistic));
+    ASSERT_OK(rs.open(QStringLiteral("SELECT 实缴金额,实收大写 FROM 交费 WHERE len(实收大写)=0 AND (期间=202405)"),
+                      access_, CursorType::Dynamic, LockType::Optimistic));
     EXPECT_EQ(rs.fieldCount(), 2);
     for (; !rs.eof(); rs.moveNext()) {
         ASSERT_OK(rs.setValue(QStringLiteral("实收大写"), Value("壹佰贰拾叁元肆角陆分")));
         ASSERT_OK(rs.update());
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM IC交费 WHERE 实收大写='壹佰贰拾叁元肆角陆分'")), Value(1));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 用户编号 FROM IC交费 WHERE 实收大写='壹佰贰拾叁元肆角陆分'")), Value("0001"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 用户编号 FROM IC交费 WHERE 实收大写='壹佰贰拾叁元肆角陆分'")),
+              Value("0001"));
 }
 
 // Inside a transaction the writes show at once; the rollback takes them back.
@@ -111,14 +112,16 @@ TEST_F(AccessRecordsets, PaymentInsideATransaction)
 TEST_F(AccessRecordsets, SettingsRowTakesTextsAsNumbers)
 {
     Recordset settings;
-    ASSERT_OK(settings.open(QStringLiteral("SELECT * FROM MMAisSet"), access_, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(
+        settings.open(QStringLiteral("SELECT * FROM MMAisSet"), access_, CursorType::Static, LockType::Optimistic));
     ASSERT_OK(settings.setValue(QStringLiteral("FDecimalJE"), Value("3")));
     ASSERT_OK(settings.setValue(QStringLiteral("FLateFeeRate"), Value("0.003")));
     ASSERT_OK(settings.update());
     Recordset stored;
-    ASSERT_OK(stored.open(QStringLiteral("SELECT typeof(FDecimalJE), FDecimalJE, typeof(FLateFeeRate), FLateFeeRate FROM "
-                                         "MMAisSet"),
-                          plain_));
+    ASSERT_OK(
+        stored.open(QStringLiteral("SELECT typeof(FDecimalJE), FDecimalJE, typeof(FLateFeeRate), FLateFeeRate FROM "
+                                   "MMAisSet"),
+                    plain_));
     EXPECT_EQ(stored.value(0), Value("integer"));
     EXPECT_EQ(stored.value(1).asInteger(), 3);
     EXPECT_EQ(stored.value(2), Value("real"));

@@ -13,7 +13,10 @@ struct Refused {
     const char* sql;
 };
 
-void PrintTo(const Refused& value, std::ostream* out) { *out << value.id; }
+void PrintTo(const Refused& value, std::ostream* out)
+{
+    *out << value.id;
+}
 
 const Refused cases[] = {
     {"Any", "SELECT 1 FROM MM区域 WHERE 区号 = ANY (SELECT 区号 FROM MM楼座)"},

@@ -11,15 +11,16 @@ using dialect::findAccessFunction;
 
 namespace {
 
-const char* const Tables[] = {"MM区域", "MM楼座", "MM用户", "IC交费", "IC分摊费用", "MM收费项目", "MMEmployee",
-                              "OUTINI", "MMAisSet", "交费", "分摊费用", "交费_分摊费用", "用户", "楼座",
-                              "GY_SYSTEM", "GY_QT", "RP_01000001", "nosuch"};
+const char* const Tables[] = {"MM区域",     "MM楼座", "MM用户",    "IC交费", "IC分摊费用",  "MM收费项目",
+                              "MMEmployee", "OUTINI", "MMAisSet",  "交费",   "分摊费用",    "交费_分摊费用",
+                              "用户",       "楼座",   "GY_SYSTEM", "GY_QT",  "RP_01000001", "nosuch"};
 // Columns of the tables above, in the same order.
 const std::vector<std::vector<const char*>> OwnColumns = {
     {"区号", "名称", "FFlag", "地址"},
     {"区号", "楼号", "名称", "FFlag", "层数", "建筑面积", "FHouseTypeNo"},
     {"用户编号", "用户名称", "区号", "楼号", "建筑面积", "联系电话", "注销日期", "立户日期", "楼层"},
-    {"FPeriod", "用户编号", "FFlag", "期初结余", "本期金额", "[01]", "[02]", "[03]", "缴费日期", "缴纳期间", "实收大写"},
+    {"FPeriod", "用户编号", "FFlag", "期初结余", "本期金额", "[01]", "[02]", "[03]", "缴费日期", "缴纳期间",
+     "实收大写"},
     {"FPeriod", "区号", "楼号", "FFlag", "FAuditing", "[F1]", "本期金额"},
     {"取费代码", "取费名称", "状态", "缴费否", "计算顺序", "取值"},
     {"FNo", "FName", "工作", "折扣", "聘用日期", "状态"},
@@ -35,39 +36,97 @@ const std::vector<std::vector<const char*>> OwnColumns = {
     {"[01]", "[03]"},
     {"x"},
 };
-const char* const Columns[] = {"区号", "名称", "FFlag", "楼号", "用户编号", "用户名称", "期间", "[01]", "[02]",
-                               "[03]", "[F1]", "本期金额", "期初结余", "缴费日期", "缴费期限", "注销日期", "状态",
-                               "取费代码", "FNo", "FName", "ID", "Node", "Example", "Order_No", "FJFEndDay",
-                               "缴纳否", "年度", "季度", "实收大写", "单价1", "原单价1", "rowid", "[nosuch]",
-                               "交费.期间", "IC交费.FPeriod", "HT.FHouseType", "MM用户.区号"};
-const char* const Functions[] = {"IIF", "ISNULL", "Format", "VAL", "Int", "Fix", "DateValue", "Str", "Trim",
-                                 "LTrim", "RTrim", "Len", "Mid", "Left", "Right", "Asc", "Chr", "CStr", "InStr",
-                                 "InStrRev", "UCase", "LCase", "Space", "String", "StrComp", "Replace", "Abs",
-                                 "Sgn", "Sqr", "Exp", "Log", "Year", "Month", "Day", "Hour", "Minute", "Second",
-                                 "Weekday", "DatePart", "DateAdd", "DateDiff", "DateSerial", "TimeSerial", "CDate",
-                                 "CDbl", "CSng", "CInt", "CLng", "CCur", "CBool", "CByte", "IsNumeric", "IsDate",
-                                 "Switch", "Choose", "Round", "Hex", "Oct", "Count", "Sum", "Avg", "Min", "Max", "Date", "Nz", "substr",
-                                 "printf", "load_extension"};
-const char* const Operators[] = {"+", "-", "*", "/", "\\", " Mod ", "^", "&", "=", "<>", "<", ">", "<=", ">=",
-                                 " AND ", " OR ", " Xor ", " Eqv ", " Imp ", " Like ", " Not Like "};
-const char* const Texts[] = {"''", "'a'", "'ABC'", "'0001'", "'12.5'", "'13.'", "'1e3'", "'&H1F'", "'2024-03-15'",
-                             "'2024/3/5 14:20'", "'2024-03-15 24:00'", "'2005-02-30'", "'中文字'", "'O''Neil'",
-                             "'%张%'", "'[a-c]%'", "'[!a]'", "'_1'", "'yyyy-mm-dd'", "'0.00'", "'0.'", "'#,##0'",
-                             "'ww'", "'q'", "'abc''def'", "'é'", "'\t'", "\"dq\"", "' 15 '", "'True'"};
-const char* const Numbers[] = {"0", "1", "-1", "2", "7", "12.5", "0.1", "1e15", "1e308", "2147483648",
-                               "9223372036854775807", "99999999999999999999", "202405", "-0.04", ".5", "13.",
-                               "3.14159", "100+5", "1E-5", "&H1F", "&HFFFF", "&HFFFF&", "&h8000", "&O17",
-                               "&o177777", "&HFFFFFFFF", "&H100000000", "&O9", "&H1G"};
-const char* const Dates[] = {"#3/15/2024#", "#2024-03-05#", "#1/2/2024 14:20#", "#12/31/99#", "#2/30/2024#",
-                             "#2024-13-01#", "#abc#", "##", "# 2024/3/5 23:59:59 #"};
-const char* const Tokens[] = {"SELECT", "FROM", "WHERE", "(", ")", ",", "'", "[", "]", "\"", "*", "?", ";", "--",
-                              "/*", "*/", "AND", "OR", "NOT", "IS", "NULL", "LIKE", "BETWEEN", "IN", "JOIN", "LEFT",
-                              "ON", "AS", "TOP", "GROUP", "BY", "ORDER", "HAVING", "UPDATE", "SET", "INSERT", "INTO",
-                              "VALUES", "DELETE", "CREATE", "VIEW", "DROP", "ALTER", "TABLE", "ADD", "COLUMN", "=",
-                              "&", "+", "#", "&H", "&O", "&HF&", "Xor", "Eqv", "Imp", "PERCENT", "UNION", "DISTINCT",
-                              "EXISTS", "INTO", "!", "@", "$", "\\", "^", "Mod", "中", "\xff", "\xe4\xb8", "x", "1"};
-const char* const ColumnTypes[] = {"money", "TEXT(10)", "text(300)", "memo", "long", "yesno", "datetime",
-                                   "decimal(10,2)", "widget", "double"};
+const char* const Columns[] = {"区号",       "名称",     "FFlag",    "楼号",      "用户编号",       "用户名称",
+                               "期间",       "[01]",     "[02]",     "[03]",      "[F1]",           "本期金额",
+                               "期初结余",   "缴费日期", "缴费期限", "注销日期",  "状态",           "取费代码",
+                               "FNo",        "FName",    "ID",       "Node",      "Example",        "Order_No",
+                               "FJFEndDay",  "缴纳否",   "年度",     "季度",      "实收大写",       "单价1",
+                               "原单价1",    "rowid",    "[nosuch]", "交费.期间", "IC交费.FPeriod", "HT.FHouseType",
+                               "MM用户.区号"};
+const char* const Functions[] = {
+    "IIF",    "ISNULL",   "Format",   "VAL",     "Int",           "Fix",        "DateValue",  "Str",     "Trim",
+    "LTrim",  "RTrim",    "Len",      "Mid",     "Left",          "Right",      "Asc",        "Chr",     "CStr",
+    "InStr",  "InStrRev", "UCase",    "LCase",   "Space",         "String",     "StrComp",    "Replace", "Abs",
+    "Sgn",    "Sqr",      "Exp",      "Log",     "Year",          "Month",      "Day",        "Hour",    "Minute",
+    "Second", "Weekday",  "DatePart", "DateAdd", "DateDiff",      "DateSerial", "TimeSerial", "CDate",   "CDbl",
+    "CSng",   "CInt",     "CLng",     "CCur",    "CBool",         "CByte",      "IsNumeric",  "IsDate",  "Switch",
+    "Choose", "Round",    "Hex",      "Oct",     "Count",         "Sum",        "Avg",        "Min",     "Max",
+    "Date",   "Nz",       "substr",   "printf",  "load_extension"};
+const char* const Operators[] = {
+    "+", "-",  "*",  "/",     "\\",   " Mod ", "^",     "&",     "=",      "<>",        "<",
+    ">", "<=", ">=", " AND ", " OR ", " Xor ", " Eqv ", " Imp ", " Like ", " Not Like "};
+const char* const Texts[] = {"''",
+                             "'a'",
+                             "'ABC'",
+                             "'0001'",
+                             "'12.5'",
+                             "'13.'",
+                             "'1e3'",
+                             "'&H1F'",
+                             "'2024-03-15'",
+                             "'2024/3/5 14:20'",
+                             "'2024-03-15 24:00'",
+                             "'2005-02-30'",
+                             "'中文字'",
+                             "'O''Neil'",
+                             "'%张%'",
+                             "'[a-c]%'",
+                             "'[!a]'",
+                             "'_1'",
+                             "'yyyy-mm-dd'",
+                             "'0.00'",
+                             "'0.'",
+                             "'#,##0'",
+                             "'ww'",
+                             "'q'",
+                             "'abc''def'",
+                             "'é'",
+                             "'\t'",
+                             "\"dq\"",
+                             "' 15 '",
+                             "'True'"};
+const char* const Numbers[] = {"0",
+                               "1",
+                               "-1",
+                               "2",
+                               "7",
+                               "12.5",
+                               "0.1",
+                               "1e15",
+                               "1e308",
+                               "2147483648",
+                               "9223372036854775807",
+                               "99999999999999999999",
+                               "202405",
+                               "-0.04",
+                               ".5",
+                               "13.",
+                               "3.14159",
+                               "100+5",
+                               "1E-5",
+                               "&H1F",
+                               "&HFFFF",
+                               "&HFFFF&",
+                               "&h8000",
+                               "&O17",
+                               "&o177777",
+                               "&HFFFFFFFF",
+                               "&H100000000",
+                               "&O9",
+                               "&H1G"};
+const char* const Dates[] = {"#3/15/2024#", "#2024-03-05#", "#1/2/2024 14:20#",
+                             "#12/31/99#",  "#2/30/2024#",  "#2024-13-01#",
+                             "#abc#",       "##",           "# 2024/3/5 23:59:59 #"};
+const char* const Tokens[] = {
+    "SELECT",  "FROM",    "WHERE",  "(",        ")",      ",",      "'",      "[",     "]",    "\"",    "*",
+    "?",       ";",       "--",     "/*",       "*/",     "AND",    "OR",     "NOT",   "IS",   "NULL",  "LIKE",
+    "BETWEEN", "IN",      "JOIN",   "LEFT",     "ON",     "AS",     "TOP",    "GROUP", "BY",   "ORDER", "HAVING",
+    "UPDATE",  "SET",     "INSERT", "INTO",     "VALUES", "DELETE", "CREATE", "VIEW",  "DROP", "ALTER", "TABLE",
+    "ADD",     "COLUMN",  "=",      "&",        "+",      "#",      "&H",     "&O",    "&HF&", "Xor",   "Eqv",
+    "Imp",     "PERCENT", "UNION",  "DISTINCT", "EXISTS", "INTO",   "!",      "@",     "$",    "\\",    "^",
+    "Mod",     "中",      "\xff",   "\xe4\xb8", "x",      "1"};
+const char* const ColumnTypes[] = {"money", "TEXT(10)", "text(300)",     "memo",   "long",
+                                   "yesno", "datetime", "decimal(10,2)", "widget", "double"};
 
 } // namespace
 
@@ -117,8 +176,8 @@ std::string StatementGenerator::call(int depth)
     if (chance(5))
         return text + "*)";
     const AccessFunction* known = findAccessFunction(name);
-    const int count = known && chance(90) ? known->minArgs + below(std::min(known->maxArgs, 6) - known->minArgs + 1)
-                                          : below(5);
+    const int count =
+        known && chance(90) ? known->minArgs + below(std::min(known->maxArgs, 6) - known->minArgs + 1) : below(5);
     for (int i = 0; i < count; ++i)
         text += (i ? ", " : "") + expression(depth + 1);
     return text + ")";
@@ -165,8 +224,8 @@ std::string StatementGenerator::from(bool chooseTable)
         text += chance(50) ? " AS HT" : " t";
     const int joins = below(3);
     for (int i = 0; i < joins; ++i) {
-        const std::string right = chance(20) ? "(" + table() + " LEFT JOIN " + table() + " ON " + expression(3) + ")"
-                                             : table();
+        const std::string right =
+            chance(20) ? "(" + table() + " LEFT JOIN " + table() + " ON " + expression(3) + ")" : table();
         text = (chance(30) ? "(" + text + ")" : text) + pick({" LEFT JOIN ", " INNER JOIN ", " RIGHT JOIN "}) + right
             + " ON " + expression(3);
     }
@@ -186,7 +245,8 @@ std::string StatementGenerator::select(int depth)
         if (chance(10))
             text += chance(50) ? "*" : table() + ".*";
         else
-            text += expression(depth + 1) + (chance(40) ? " AS " + std::string(pick({"a", "b", "[Sum0]", "名称", "[x y]"})) : "");
+            text += expression(depth + 1)
+                + (chance(40) ? " AS " + std::string(pick({"a", "b", "[Sum0]", "名称", "[x y]"})) : "");
     }
     if (chance(85))
         text += " FROM " + source;
@@ -197,7 +257,8 @@ std::string StatementGenerator::select(int depth)
     if (chance(10))
         text += " HAVING " + expression(depth + 1);
     if (chance(30))
-        text += " ORDER BY " + (chance(30) ? std::to_string(below(5)) : expression(depth + 1)) + (chance(50) ? " DESC" : "");
+        text += " ORDER BY " + (chance(30) ? std::to_string(below(5)) : expression(depth + 1))
+            + (chance(50) ? " DESC" : "");
     table_ = outerTable;
     return text;
 }

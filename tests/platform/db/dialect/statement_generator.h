@@ -30,10 +30,13 @@ private:
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
     bool chance(int percent) { return below(100) < percent; }
     template <std::size_t N>
-    const char* pick(const char* const (&options)[N]) { return options[below(int(N))]; }
+    const char* pick(const char* const (&options)[N])
+    {
+        return options[below(int(N))];
+    }
 
     std::mt19937_64 random_;
-    int table_ = 0;  // the table the statement is about; most columns are its own
+    int table_ = 0; // the table the statement is about; most columns are its own
 };
 
 } // namespace wy::db::test

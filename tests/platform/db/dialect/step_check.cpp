@@ -13,7 +13,10 @@ std::string joined(const std::vector<std::string>& parts)
     return text;
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
 
 } // namespace
 
@@ -36,8 +39,9 @@ void checkStep(DialectDb& db, const Step& step)
         }
         return;
     }
-    ASSERT_FALSE(outcome.error.isError()) << categoryText(outcome.error.category) << ": "
-                                          << outcome.error.description.toStdString() << "\n" << outcome.translated;
+    ASSERT_FALSE(outcome.error.isError())
+        << categoryText(outcome.error.category) << ": " << outcome.error.description.toStdString() << "\n"
+        << outcome.translated;
     if (expected == "ok")
         return;
     if (startsWith(expected, "count: ")) {
@@ -67,8 +71,14 @@ void checkRowOnFixtureF(const StepRow& row)
     }
 }
 
-void PrintTo(const StepRow& row, std::ostream* out) { *out << row.id; }
+void PrintTo(const StepRow& row, std::ostream* out)
+{
+    *out << row.id;
+}
 
-std::string rowName(const ::testing::TestParamInfo<StepRow>& info) { return info.param.id; }
+std::string rowName(const ::testing::TestParamInfo<StepRow>& info)
+{
+    return info.param.id;
+}
 
 } // namespace wy::db::test

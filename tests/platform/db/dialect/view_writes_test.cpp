@@ -35,14 +35,16 @@ std::vector<StepRow> cases()
           {"sqlite:SELECT FBillLastNo, FID FROM MM单据编号", "0, 1"},
           {"INSERT INTO [GY_QT] DEFAULT VALUES", "error: other: NOT NULL"}}},
         {"JoinViewTakesNoInsert", {{"Insert Into 交费 (期间, 用户编号) Values (202407, '0001')", "error: other"}}},
-        {"ExpressionColumnIsReadOnly",
-         {{"UPDATE 交费 SET 年度=2025 WHERE 用户编号='0001'", "error: other: 年度"}}},
+        {"ExpressionColumnIsReadOnly", {{"UPDATE 交费 SET 年度=2025 WHERE 用户编号='0001'", "error: other: 年度"}}},
     };
 }
 
 class ViewWrites : public ::testing::TestWithParam<StepRow> {};
 
-TEST_P(ViewWrites, ReachTheBaseTable) { checkRowOnFixtureF(GetParam()); }
+TEST_P(ViewWrites, ReachTheBaseTable)
+{
+    checkRowOnFixtureF(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Dialect, ViewWrites, ::testing::ValuesIn(cases()), rowName);
 
@@ -52,7 +54,8 @@ TEST(ViewUpdate, ReadingOnlyTheBaseTableWritesTheTableDirectly)
 {
     DialectDb db;
     ASSERT_EQ("", buildFixtureF(db));
-    Outcome direct = db.run("UPDATE 交费 SET 滞纳金 = 本期金额 * 0.05 + [01] WHERE 期间=202405 AND 交费.用户编号 <> '0003'");
+    Outcome direct =
+        db.run("UPDATE 交费 SET 滞纳金 = 本期金额 * 0.05 + [01] WHERE 期间=202405 AND 交费.用户编号 <> '0003'");
     ASSERT_FALSE(direct.error.isError()) << direct.error.description.toStdString();
     EXPECT_EQ(direct.translated.find(" FROM "), std::string::npos) << direct.translated;
     EXPECT_EQ(2, direct.changes);
@@ -60,10 +63,10 @@ TEST(ViewUpdate, ReadingOnlyTheBaseTableWritesTheTableDirectly)
               db.runSqlite("SELECT 用户编号, 滞纳金 FROM IC交费 WHERE FPeriod=202405 ORDER BY 用户编号").rows);
 
     const char* const throughTheView[] = {
-        "UPDATE 交费 SET 滞纳金 = 1 WHERE 用户名称 = '张三'",           // a column of MM用户
-        "UPDATE 交费 SET 滞纳金 = 建筑面积 WHERE 用户编号 = '0001'",     // the same in SET
-        "UPDATE 交费 SET 滞纳金 = 年度 WHERE 用户编号 = '0001'",         // an expression column
-        "UPDATE GY_QT SET FName = 'x' WHERE FNO = '0001'",              // a view that leaves rows out
+        "UPDATE 交费 SET 滞纳金 = 1 WHERE 用户名称 = '张三'",        // a column of MM用户
+        "UPDATE 交费 SET 滞纳金 = 建筑面积 WHERE 用户编号 = '0001'", // the same in SET
+        "UPDATE 交费 SET 滞纳金 = 年度 WHERE 用户编号 = '0001'",     // an expression column
+        "UPDATE GY_QT SET FName = 'x' WHERE FNO = '0001'",           // a view that leaves rows out
     };
     for (const char* update : throughTheView) {
         const Outcome joined = db.run(update);
@@ -95,8 +98,8 @@ TEST(UpdatableSelect, CarriesTheKeyOfItsTableOrView)
         EXPECT_EQ((std::vector<std::string>{"rowid"}), translated.updateTarget->keyColumns);
     }
 
-    ASSERT_TRUE(db.dialect().translate(db.handle(), "SELECT COUNT(*) FROM MM用户", TranslateOptions{true}, translated,
-                                       error));
+    ASSERT_TRUE(
+        db.dialect().translate(db.handle(), "SELECT COUNT(*) FROM MM用户", TranslateOptions{true}, translated, error));
     EXPECT_FALSE(translated.updateTarget);
 }
 
