@@ -239,6 +239,11 @@ CREATE TABLE MM用户 (
 -- from such an index: its joins cost far more than the sort.)
 CREATE INDEX MM用户_用户编号顺序 ON MM用户 (用户编号 COLLATE acc_text);
 
+-- A building's householders: the period-end closing asks of every building
+-- whether any householder is left in it, which without this index reads the
+-- whole register once per building.
+CREATE INDEX MM用户_区号楼号 ON MM用户 (区号, 楼号);
+
 -- Fee rows. The fee-item columns ([取费代码], CURRENCY REAL, Null allowed, no
 -- default) are appended by ALTER TABLE when fee items are added. Rows are
 -- inserted with partial column lists, so every other column has a default.
