@@ -85,9 +85,12 @@ ClosingResult PeriodEndClosing::close(const ClosingRequest& request)
 {
     ClosingResult result;
     result.next = nextPeriod(request.current, request.periodsPerYear);
+    // The closing reads each fee row once.
+    connection_.setOnePassPageCache(true);
     result.error = db::runInTransaction(
         connection_, [&] { return run(request, result); },
         [](db::TransactionStep, const db::DbError& error) { return kCrLf + error.description; });
+    connection_.setOnePassPageCache(false);
     if (!result.error.isEmpty())
         result.yearEndCopy.clear();
     return result;

@@ -286,6 +286,16 @@ void Connection::interrupt()
         sqlite3_interrupt(core_->handle());
 }
 
+void Connection::setOnePassPageCache(bool onePass)
+{
+    if (!isOpen())
+        return;
+    if (onePass)
+        sizePageCacheForOnePass(core_->handle());
+    else
+        sizePageCache(core_->handle(), QFileInfo(dataSource_).size());
+}
+
 void Connection::setBusyTimeout(int milliseconds)
 {
     options_.busyTimeoutMs = milliseconds;

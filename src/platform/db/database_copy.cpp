@@ -2,7 +2,6 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/connection_core.h"
-#include "platform/db/page_cache.h"
 #include "platform/db/sqlite_error.h"
 
 #include <QElapsedTimer>
@@ -77,13 +76,12 @@ DbError copyPages(Connection& source, Connection& target, int busyTimeoutMs)
     return errorFromMessage(rc, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
-// A copy or a check reads each page once: the large cache that a large set
-// gets for its repeated passes would only cost fresh memory for every page.
+// A copy or a check reads each page once.
 DbError openForOnePass(Connection& connection, const QString& path)
 {
     DbError error = connection.openFile(path);
     if (!error.isError())
-        sizePageCacheForOnePass(DatabaseCopyAccess::handle(connection));
+        connection.setOnePassPageCache(true);
     return error;
 }
 
