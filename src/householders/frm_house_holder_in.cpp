@@ -44,13 +44,9 @@ ui::ArgArray& para()
 FrmHouseHolderIn::FrmHouseHolderIn()
 {
     setWindowTitle(Title);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(ui::TwipsScale::of(this).toPixels(QRect(0, 0, InnerWidth, InnerHeight)).size());
+    setFixedInnerSizeTwips(InnerWidth, InnerHeight);
 
-    toolBar_ = new QToolBar(this);
-    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolBar_->setIconSize(QSize(20, 20));
-    placeTwips(toolBar_, 0, 0, InnerWidth, 510);
+    toolBar_ = addTopToolBar(this, InnerWidth);
     QAction* save = toolBar_->addAction(toolIcon(QStringLiteral("insert")), QStringLiteral(" 保存 "));
     QAction* print = toolBar_->addAction(toolIcon(QStringLiteral("printer")), QStringLiteral("打印"));
     QAction* close = toolBar_->addAction(toolIcon(QStringLiteral("close2")), QStringLiteral("关闭"));

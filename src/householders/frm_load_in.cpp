@@ -68,13 +68,9 @@ constexpr int BoxHeight = 315;
 FrmLoadIn::FrmLoadIn()
 {
     setWindowTitle(Title);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(ui::TwipsScale::of(this).toPixels(QRect(0, 0, InnerWidth, InnerHeight)).size());
+    setFixedInnerSizeTwips(InnerWidth, InnerHeight);
 
-    toolBar_ = new QToolBar(this);
-    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolBar_->setIconSize(QSize(20, 20));
-    placeTwips(toolBar_, 0, 0, InnerWidth, 510);
+    toolBar_ = addTopToolBar(this, InnerWidth);
     QAction* run = toolBar_->addAction(toolIcon(QStringLiteral("insert")), QStringLiteral(" 导入"));
     QAction* print = toolBar_->addAction(toolIcon(QStringLiteral("printer")), QStringLiteral("打印"));
     QAction* close = toolBar_->addAction(toolIcon(QStringLiteral("close2")), QStringLiteral("关闭"));

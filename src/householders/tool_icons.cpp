@@ -1,6 +1,9 @@
 #include "householders/tool_icons.h"
 
+#include "platform/ui/twips.h"
 #include "startup/theme_picture.h"
+
+#include <QToolBar>
 
 #include <map>
 
@@ -27,6 +30,15 @@ QIcon toolIcon(const QString& imageKey)
     if (found == themeNames.end())
         return {};
     return QIcon(startup::themePicture(found->second, 24));
+}
+
+QToolBar* addTopToolBar(QWidget* dialog, int widthTwips)
+{
+    auto* toolBar = new QToolBar(dialog);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolBar->setIconSize(QSize(20, 20));
+    ui::placeTwips(toolBar, 0, 0, widthTwips, 510);
+    return toolBar;
 }
 
 } // namespace wy::householders

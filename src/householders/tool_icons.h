@@ -4,8 +4,15 @@
 #include <QIcon>
 #include <QString>
 
+class QToolBar;
+class QWidget;
+
 namespace wy::householders {
 
 QIcon toolIcon(const QString& imageKey);
+
+// The tool bar along the top of a householder dialog, captions beside the
+// pictures, as wide as the dialog's inside.
+QToolBar* addTopToolBar(QWidget* dialog, int widthTwips);
 
 } // namespace wy::householders

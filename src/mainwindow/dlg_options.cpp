@@ -82,8 +82,7 @@ void place(QWidget* box, QWidget* parent, int left, int top, int width, int heig
 dlgOptions::dlgOptions()
 {
     setWindowTitle(QStringLiteral("选项"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(wy::ui::TwipsScale::of(this).toPixels(QRect(0, 0, 7455, 4740)).size());
+    setFixedInnerSizeTwips(7455, 4740);
 
     tbsOptions_ = new QTabWidget(this);
     placeTwips(tbsOptions_, 120, 120, 7215, 3900);

@@ -41,9 +41,7 @@ void setSpin(QScrollBar* spin, int min, int max, int shown)
 dlgPeriodSelect::dlgPeriodSelect()
 {
     setWindowTitle(QStringLiteral("汇总表"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    const QSize size = wy::ui::TwipsScale::of(this).toPixels(QRect(0, 0, 5145, 2655)).size();
-    setFixedSize(size);
+    setFixedInnerSizeTwips(5145, 2655);
 
     QLabel* heading = label(this, QStringLiteral("定义报表范围："), 240, 180, 2400);
     QFont headingFont = wy::ui::songTi(9);

@@ -1,5 +1,7 @@
 #include "platform/ui/dialog_base.h"
 
+#include "platform/ui/twips.h"
+
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -13,6 +15,12 @@ bool isPressButton(const QWidget* widget)
 
 DialogBase::DialogBase(QWidget* parent) : QDialog(parent)
 {
+}
+
+void DialogBase::setFixedInnerSizeTwips(int widthTwips, int heightTwips)
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsScale::of(this).toPixels(QRect(0, 0, widthTwips, heightTwips)).size());
 }
 
 void DialogBase::keyPressEvent(QKeyEvent* event)

@@ -16,6 +16,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A fixed-size dialog with a title bar and a close box, its inside
+    // measured in twips as the windows' layouts are.
+    void setFixedInnerSizeTwips(int widthTwips, int heightTwips);
 };
 
 } // namespace wy::ui
