@@ -9,6 +9,7 @@
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "support/demo_session_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,26 +28,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DlgSetDlgTest : public ::testing::Test {
+class DlgSetDlgTest : public wy::test::DemoSessionTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        wy::registry::setStorageFile(dir.filePath("registry.ini"));
-        ASSERT_EQ(wy::schema::createDemoAccountSet(dir.filePath("DEMO.ZQ")), "");
-        wy::session::resetSession();
-        wy::services::AisSetCache::instance().clear();
-        wy::session::current().dataPath = dir.path();
-        wy::session::current().aisFile = "DEMO.ZQ";
-        wy::session::current().op.rights = "ALL=T";
+        DemoSessionTest::SetUp();
         ASSERT_EQ(wy::services::OpenAisConn(false), "");
     }
     void TearDown() override
     {
         editor.reset();
         wy::services::CloseAisConn(false);
-        wy::session::resetSession();
-        wy::registry::setStorageFile(QString());
+        DemoSessionTest::TearDown();
     }
 
     wy::ui::ArgArray& para() { return wy::session::argArray(u"SetDlgPara"); }
@@ -89,7 +82,6 @@ protected:
             press(0, QString(c));
     }
 
-    QTemporaryDir dir;
     wy::ui::ScriptedDialogs dialogs;
     wy::ui::ScopedDialogs scope{dialogs};
     std::unique_ptr<DlgSetDlg> editor;

@@ -11,6 +11,7 @@
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "support/demo_session_fixture.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 
@@ -29,24 +30,12 @@ using namespace wy::basedata;
 
 namespace {
 
-class DlgSetTest : public ::testing::Test {
+class DlgSetTest : public wy::test::DemoSessionTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        wy::registry::setStorageFile(dir.filePath("registry.ini"));
-        ASSERT_EQ(wy::schema::createDemoAccountSet(dir.filePath("DEMO.ZQ")), "");
-        wy::session::resetSession();
-        wy::services::AisSetCache::instance().clear();
-        wy::session::current().dataPath = dir.path();
-        wy::session::current().aisFile = "DEMO.ZQ";
-        wy::session::current().op.rights = "ALL=T";
-    }
     void TearDown() override
     {
         window.reset();
-        wy::session::resetSession();
-        wy::registry::setStorageFile(QString());
+        DemoSessionTest::TearDown();
         wy::ui::unregisterWindow("dlgSet_Dlg");
     }
 
@@ -97,7 +86,6 @@ protected:
         return result;
     }
 
-    QTemporaryDir dir;
     wy::ui::ScriptedDialogs dialogs;
     wy::ui::ScopedDialogs scope{dialogs};
     std::unique_ptr<DlgSet> window;

@@ -11,31 +11,20 @@
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "support/demo_session_fixture.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace wy::householders::testing {
 
-class HouseholderWindowTest : public ::testing::Test {
+class HouseholderWindowTest : public wy::test::DemoSessionTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        registry::setStorageFile(dir.filePath("registry.ini"));
-        ASSERT_EQ(schema::createDemoAccountSet(dir.filePath("DEMO.ZQ")), "");
-        session::resetSession();
-        services::AisSetCache::instance().clear();
-        session::current().dataPath = dir.path();
-        session::current().aisFile = "DEMO.ZQ";
+        DemoSessionTest::SetUp();
         session::current().op.name = "王丽";
-        session::current().op.rights = "ALL=T";
         ASSERT_TRUE(services::LoadAisSet());
-    }
-    void TearDown() override
-    {
-        session::resetSession();
-        registry::setStorageFile(QString());
     }
 
     // The first column of the first row a query gives on the file, outside
@@ -51,7 +40,6 @@ protected:
     }
     int currentPeriod() { return int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble()); }
 
-    QTemporaryDir dir;
     ui::ScriptedDialogs dialogs;
     ui::ScopedDialogs scope{dialogs};
 };
