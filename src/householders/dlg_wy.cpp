@@ -308,9 +308,9 @@ void dlgWY::layoutWindow()
 {
     if (isMinimized())
         return;
-    const ui::TwipsScale scale = ui::TwipsScale::of(this);
-    const int innerWidth = int(scale.toTwips(width()));
-    const int innerHeight = int(scale.toTwips(height()));
+    const QSize inner = ui::innerSizeTwips(this);
+    const int innerWidth = inner.width();
+    const int innerHeight = inner.height();
     const int barTop = pic_[1]->isVisibleTo(this) ? innerHeight - BarHeight - 50 : innerHeight;
     placeTwips(pic_[1], GridLeft, barTop, std::max(0, innerWidth - 2 * GridLeft), BarHeight);
     placeTwips(grid_, GridLeft, GridTop, std::max(0, innerWidth - 2 * GridLeft), std::max(0, barTop - GridTop - 100));

@@ -908,9 +908,9 @@ void FrmHouseHolder::layoutWindow()
 {
     if (isMinimized())
         return;
-    const ui::TwipsScale scale = ui::TwipsScale::of(this);
-    const int innerWidth = int(scale.toTwips(width()));
-    const int innerHeight = int(scale.toTwips(height()));
+    const QSize inner = ui::innerSizeTwips(this);
+    const int innerWidth = inner.width();
+    const int innerHeight = inner.height();
     placeTwips(toolBar_, 0, 0, innerWidth, ToolBarHeight);
     const int panelHeight = panel_->isVisibleTo(this) ? PanelHeight : 0;
     const int panelTop = innerHeight - panelHeight - 100;

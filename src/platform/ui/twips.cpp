@@ -39,4 +39,10 @@ void placeTwips(QWidget* widget, int left, int top, int width, int height)
     widget->setGeometry(TwipsScale::of(widget).toPixels(QRect(left, top, width, height)));
 }
 
+QSize innerSizeTwips(const QWidget* window)
+{
+    const TwipsScale scale = TwipsScale::of(window);
+    return QSize(int(scale.toTwips(window->width())), int(scale.toTwips(window->height())));
+}
+
 } // namespace wy::ui

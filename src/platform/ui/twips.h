@@ -30,4 +30,7 @@ private:
 // Places a widget by its designed left, top, width and height in twips.
 void placeTwips(QWidget* widget, int left, int top, int width, int height);
 
+// The inside of a window in twips, for laying it out again as it is resized.
+QSize innerSizeTwips(const QWidget* window);
+
 } // namespace wy::ui
