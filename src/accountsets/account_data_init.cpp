@@ -5,13 +5,14 @@
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
+#include "services/text_helpers.h"
 
 #include <QFileInfo>
 
 namespace wy::accountsets {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using services::CrLf;
 
 QString runPrepared(db::Connection& connection, const QString& sql, std::initializer_list<text::Value> values,
                     long long* changed = nullptr)
@@ -31,7 +32,7 @@ QString resetSettingsRow(db::Connection& connection, const DataInitRequest& requ
     const QString step = QStringLiteral("处理帐套设置表［MMAisSet］失败！");
     db::Recordset row;
     if (const db::DbError error = row.open(u"SELECT FDBVersion FROM MMAisSet"_qs, connection); error.isError())
-        return u"打开系统设置表MMAisSet失败。"_qs + kCrLf + error.description;
+        return u"打开系统设置表MMAisSet失败。"_qs + CrLf + error.description;
     const bool exists = !row.eof();
     row.close();
     const QString created = request.today.toString(u"yyyy-MM-dd"_qs);
@@ -56,7 +57,7 @@ QString resetSettingsRow(db::Connection& connection, const DataInitRequest& requ
         if (failure.isEmpty() && changed == 0)
             failure = u"帐套已被其他用户初始化。"_qs;
     }
-    return failure.isEmpty() ? QString() : step + kCrLf + failure;
+    return failure.isEmpty() ? QString() : step + CrLf + failure;
 }
 
 QString run(db::Connection& connection, const DataInitRequest& request)
@@ -80,7 +81,7 @@ QString run(db::Connection& connection, const DataInitRequest& request)
         if (!step.run)
             continue;
         if (const db::DbError error = connection.execute(QString::fromUtf16(step.sql)); error.isError())
-            return QString::fromUtf16(step.text) + kCrLf + error.description;
+            return QString::fromUtf16(step.text) + CrLf + error.description;
     }
     return resetSettingsRow(connection, request);
 }
@@ -92,7 +93,7 @@ QString clearAccountData(db::Connection& connection, const DataInitRequest& requ
     return db::runInTransaction(
         connection, [&] { return run(connection, request); },
         [](db::TransactionStep step, const db::DbError& error) {
-            return (step == db::TransactionStep::Begin ? u"打开帐套数据库失败！"_qs : QString()) + kCrLf
+            return (step == db::TransactionStep::Begin ? u"打开帐套数据库失败！"_qs : QString()) + CrLf
                 + error.description;
         });
 }
@@ -101,7 +102,7 @@ QString checkConfiguredAccountSet(const QString& posConfigPath, const QString& p
 {
     ConnectionSettings settings;
     if (const QString failure = readConnectionSettings(posConfigPath, settings); !failure.isEmpty())
-        return u"读取POS设置表失败。"_qs + kCrLf + failure;
+        return u"读取POS设置表失败。"_qs + CrLf + failure;
     if (settings.database.trimmed().isEmpty())
         return {};
     const QString configured = accountSetPath(settings.dataPath.trimmed(), settings.database.trimmed(), programFolder);

@@ -4,6 +4,7 @@
 #include "platform/db/database_copy.h"
 #include "platform/text/clock.h"
 #include "platform/ui/dialogs.h"
+#include "services/text_helpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,7 +14,7 @@
 namespace wy::accountsets {
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using services::CrLf;
 const QString Cancel = QStringLiteral("CANCEL");
 const QString Error = QStringLiteral("ERROR");
 

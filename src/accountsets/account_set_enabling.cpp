@@ -5,20 +5,21 @@
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
+#include "services/text_helpers.h"
 
 namespace wy::accountsets {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using services::CrLf;
 
 QString run(db::Connection& connection, const EnablingRequest& request)
 {
     const QString settingsStep = QStringLiteral("更新帐套设置表失败！");
     db::Recordset settings;
     if (const db::DbError error = settings.open(u"SELECT FInitFlag FROM MMAisSet"_qs, connection); error.isError())
-        return settingsStep + kCrLf + error.description;
+        return settingsStep + CrLf + error.description;
     if (settings.eof())
-        return settingsStep + kCrLf + u"帐套设置表中没有记录。"_qs;
+        return settingsStep + CrLf + u"帐套设置表中没有记录。"_qs;
     if (settings.value(0).asBool())
         return u"本帐套已经启用，不能再次启用。"_qs;
     settings.close();
@@ -38,20 +39,20 @@ QString run(db::Connection& connection, const EnablingRequest& request)
     if (!error.isError())
         error = update.execute(&changed);
     if (error.isError())
-        return settingsStep + kCrLf + error.description;
+        return settingsStep + CrLf + error.description;
     if (changed == 0)
-        return settingsStep + kCrLf + u"帐套设置已被其他用户修改。"_qs;
+        return settingsStep + CrLf + u"帐套设置已被其他用户修改。"_qs;
 
     error = connection.execute(
         u"Insert Into IC交费 (FPeriod, 用户编号) SELECT %1 AS FPeriod, 用户编号 FROM MM用户"_qs.arg(firstPeriod));
     if (error.isError())
-        return u"更新“交费表”失败！"_qs + kCrLf + error.description;
+        return u"更新“交费表”失败！"_qs + CrLf + error.description;
     error = connection.execute(
         u"Insert Into IC分摊费用 (FPeriod, 区号,楼号) SELECT %1 AS FPeriod, 区号,楼号 FROM MM楼座"_qs.arg(firstPeriod));
     if (error.isError())
-        return u"更新“分摊费用表”失败！"_qs + kCrLf + error.description;
+        return u"更新“分摊费用表”失败！"_qs + CrLf + error.description;
     if (const QString views = createFeeViews(connection, u"交费"_qs); !views.isEmpty())
-        return u"重新生成［交费］视图失败。"_qs + kCrLf + views;
+        return u"重新生成［交费］视图失败。"_qs + CrLf + views;
     return {};
 }
 
@@ -61,7 +62,7 @@ QString enableAccountSet(db::Connection& connection, const EnablingRequest& requ
 {
     return db::runInTransaction(
         connection, [&] { return run(connection, request); },
-        [](db::TransactionStep, const db::DbError& error) { return kCrLf + error.description; });
+        [](db::TransactionStep, const db::DbError& error) { return CrLf + error.description; });
 }
 
 } // namespace wy::accountsets

@@ -16,7 +16,7 @@ using ui::MsgIcon;
 
 namespace {
 
-const QString Title = u"费用综合计算"_s;
+const QString CalcTitle = u"费用综合计算"_s;
 
 void showFailure(const QString& message)
 {
@@ -40,11 +40,11 @@ void CalcAllFees()
     // Before the set is started there is no period to calculate.
     const FeeCalculationSettings settings = feeCalculationSettings(&services::GetAisSet);
     if (!settings.started) {
-        ui::msgBox(notStartedMessage(), MsgButtons::OK, MsgIcon::Information, Title);
+        ui::msgBox(notStartedMessage(), MsgButtons::OK, MsgIcon::Information, CalcTitle);
         return;
     }
     if (ui::msgBox(u"运行本功能将进行本月未缴费用户费用的综合计算，继续吗？"_s, MsgButtons::YesNo, MsgIcon::Question,
-                   Title)
+                   CalcTitle)
         != ui::vbYes)
         return;
     if (const QString opened = services::OpenAisConn(false); !opened.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
 #include "services/nz_field.h"
+#include "services/text_helpers.h"
 #include "session/database_connections.h"
 
 #include <QDir>
@@ -11,7 +12,7 @@
 namespace wy::accountsets {
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using services::CrLf;
 const QString Dialect = QStringLiteral("ACCESS");
 
 // One statement on POS_CONFIG with the values bound; the table holds one row,

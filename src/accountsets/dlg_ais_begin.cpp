@@ -28,22 +28,15 @@ using ui::placeTwips;
 
 namespace {
 
-const QString Title = u"启用帐套"_s;
+const QString BeginTitle = u"启用帐套"_s;
 constexpr int PeriodsBox = 0;
 constexpr int PeriodBox = 1;
 constexpr int YearBox = 2;
 constexpr int StartDateBox = 4;
 
-ui::ArgArray& para()
+ui::ArgArray& beginPara()
 {
     return session::argArray(u"AisBeginPara");
-}
-
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width)
-{
-    auto* l = new QLabel(text, parent);
-    placeTwips(l, left, top, width, 255);
-    return l;
 }
 
 QDate startDate(const QString& text)
@@ -62,7 +55,7 @@ dlgAisBegin::dlgAisBegin() : WizardDialog(u"启用帐务"_s, 3)
     pageText(welcome, u"按继续按钮开始准备启用新帐套。"_s, 120, 1320, 4335, 600)->setObjectName(u"Label1"_s);
 
     QWidget* scheme = pageFrame(1);
-    label(scheme, u"请定义会计期间的界定方式"_s, 120, 60, 4335);
+    ui::labelTwips(scheme, u"请定义会计期间的界定方式"_s, 120, 60, 4335);
     const char16_t* options[] = {u"自然月份", u"任意期间数", u"固定期间数"};
     const int optionLefts[] = {120, 1560, 3060};
     for (int i = 0; i < 3; ++i) {
@@ -94,11 +87,11 @@ dlgAisBegin::dlgAisBegin() : WizardDialog(u"启用帐务"_s, 3)
         connect(bar, &QScrollBar::valueChanged, this, [this, index = n.box] { scrolled(index); });
     }
     vScroll1_[PeriodsBox]->setEnabled(false);
-    label(frame1, u"会计年度期间个数："_s, 120, 300, 1860);
-    label(frame1, u"帐套启用会计期间："_s, 120, 840, 1860);
-    label(frame1, u"年"_s, 3030, 840, 300);
-    label(frame1, u"期"_s, 4110, 840, 300);
-    label(frame1, u"帐套启用起始日期："_s, 120, 1440, 1860);
+    ui::labelTwips(frame1, u"会计年度期间个数："_s, 120, 300, 1860);
+    ui::labelTwips(frame1, u"帐套启用会计期间："_s, 120, 840, 1860);
+    ui::labelTwips(frame1, u"年"_s, 3030, 840, 300);
+    ui::labelTwips(frame1, u"期"_s, 4110, 840, 300);
+    ui::labelTwips(frame1, u"帐套启用起始日期："_s, 120, 1440, 1860);
     txtCnt_[StartDateBox] = new QLineEdit(frame1);
     services::setTag(txtCnt_[StartDateBox], u"7"_s);
     services::setMaxLength(txtCnt_[StartDateBox], 10);
@@ -111,7 +104,7 @@ dlgAisBegin::dlgAisBegin() : WizardDialog(u"启用帐务"_s, 3)
 
 QString dlgAisBegin::resultSlot() const
 {
-    return para().value(1);
+    return beginPara().value(1);
 }
 
 void dlgAisBegin::load()
@@ -123,7 +116,7 @@ void dlgAisBegin::load()
         refusal = u"本帐套已经启用，不能再次启用。"_s; // enabling again would rewind its current period
     if (!refusal.isEmpty()) {
         ui::msgBox(refusal, ui::MsgButtons::OK, ui::MsgIcon::Critical, u"启用新帐套导向"_s);
-        para()[1] = u"ERROR"_s;
+        beginPara()[1] = u"ERROR"_s;
         return;
     }
     const QDate today = text::Clock::today();
@@ -204,15 +197,15 @@ bool dlgAisBegin::leavePage(int page)
         refusal = u"帐套启用起始日期无效！"_s;
     if (refusal.isEmpty())
         return true;
-    ui::msgBox(refusal, ui::MsgButtons::OK, ui::MsgIcon::Information, Title);
+    ui::msgBox(refusal, ui::MsgButtons::OK, ui::MsgIcon::Information, BeginTitle);
     return false;
 }
 
 void dlgAisBegin::finish()
 {
     if (const QString opened = services::OpenAisConn(false); !opened.isEmpty()) {
-        ui::msgBox(u"打开帐套数据库失败！\r\n"_s + opened, ui::MsgButtons::OK, ui::MsgIcon::Critical, Title);
-        para()[1] = u"ERROR"_s;
+        ui::msgBox(u"打开帐套数据库失败！\r\n"_s + opened, ui::MsgButtons::OK, ui::MsgIcon::Critical, BeginTitle);
+        beginPara()[1] = u"ERROR"_s;
         return;
     }
     EnablingRequest request;
@@ -224,20 +217,20 @@ void dlgAisBegin::finish()
     const QString failure = enableAccountSet(services::AisConn(), request);
     if (!failure.isEmpty()) {
         session::current().transState.clear();
-        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, Title);
-        para()[1] = u"ERROR"_s;
+        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, BeginTitle);
+        beginPara()[1] = u"ERROR"_s;
         services::CloseAisConn(true);
         return;
     }
     session::current().transState = u"COMMIT"_s;
-    para()[1] = u"OK"_s;
+    beginPara()[1] = u"OK"_s;
     services::CloseAisConn(true);
     accept();
 }
 
 void dlgAisBegin::cancel()
 {
-    para()[1] = u"CANCEL"_s;
+    beginPara()[1] = u"CANCEL"_s;
     reject();
 }
 

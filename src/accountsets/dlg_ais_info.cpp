@@ -21,9 +21,9 @@ using ui::placeTwips;
 
 namespace {
 
-const QString Caption = u"帐套属性"_s;
+const QString InfoCaption = u"帐套属性"_s;
 
-ui::ArgArray& para()
+ui::ArgArray& infoPara()
 {
     return session::argArray(u"AisInfoPara");
 }
@@ -51,18 +51,11 @@ const Row Rows[] = {
     {u"当前会计期间：", u"lblCurrPeriod", u"FCurrPeriod", u"", u"期"},
 };
 
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width)
-{
-    auto* l = new QLabel(text, parent);
-    placeTwips(l, left, top, width, 255);
-    return l;
-}
-
 } // namespace
 
 dlgAisInfo::dlgAisInfo()
 {
-    setWindowTitle(Caption);
+    setWindowTitle(InfoCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(ui::songTi(9));
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
@@ -102,8 +95,8 @@ dlgAisInfo::dlgAisInfo()
             captionWidth = right ? 1380 : 1020;
             valueWidth = right ? 1620 : 1920;
         }
-        label(parent, QString::fromUtf16(row.caption), left, top, captionWidth);
-        QLabel* value = label(parent, {}, left + captionWidth, top, valueWidth);
+        ui::labelTwips(parent, QString::fromUtf16(row.caption), left, top, captionWidth);
+        QLabel* value = ui::labelTwips(parent, {}, left + captionWidth, top, valueWidth);
         if (i < 2)
             value->setFont(underlined);
         values_[QString::fromUtf16(row.name)] = value;
@@ -119,7 +112,7 @@ dlgAisInfo::dlgAisInfo()
 
 QString dlgAisInfo::resultSlot() const
 {
-    return para().value(1);
+    return infoPara().value(1);
 }
 
 void dlgAisInfo::load()
@@ -128,21 +121,21 @@ void dlgAisInfo::load()
         QString text, title;
     } failure;
     if (const QString opened = services::OpenAisConn(false); !opened.isEmpty()) {
-        failure = {opened, Caption};
+        failure = {opened, InfoCaption};
     } else {
         if (!startup::HasRight(u"ZTSX"_s))
-            failure = {u"您无查看“帐套属性”权限！"_s, Caption};
+            failure = {u"您无查看“帐套属性”权限！"_s, InfoCaption};
         else if (const QString error = fill(); !error.isEmpty())
             failure = {error, u"操作帐套信息设置表失败！"_s};
         if (const QString closed = services::CloseAisConn(false); failure.text.isEmpty() && !closed.isEmpty())
-            failure = {closed, Caption};
+            failure = {closed, InfoCaption};
     }
     if (!failure.text.isEmpty()) {
         ui::msgBox(failure.text, ui::MsgButtons::OK, ui::MsgIcon::Critical, failure.title);
-        para()[1] = u"ERROR"_s;
+        infoPara()[1] = u"ERROR"_s;
         return;
     }
-    para()[1].clear();
+    infoPara()[1].clear();
     ui::centreOnScreen(this);
 }
 

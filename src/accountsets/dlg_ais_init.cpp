@@ -25,17 +25,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Title = u"帐务数据初始化"_s;
+const QString InitTitle = u"帐务数据初始化"_s;
 const QString ClearCaption = u"清理帐务数据"_s;
 
-ui::ArgArray& para()
+ui::ArgArray& initPara()
 {
     return session::argArray(u"AisInitPara");
 }
 
 void showCritical(const QString& text)
 {
-    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, Title);
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, InitTitle);
 }
 
 QLabel* redText(QWidget* page, const QString& text, int top, int height)
@@ -74,14 +74,14 @@ dlgAisInit::dlgAisInit() : WizardDialog(u"帐务数据初始化 - 导向"_s, 4)
 
 QString dlgAisInit::resultSlot() const
 {
-    return para().value(1);
+    return initPara().value(1);
 }
 
 void dlgAisInit::load()
 {
     if (!startup::HasRight(u"ZT-INIT"_s)) {
-        showCritical(startup::RefusalMessage(Title));
-        para()[1] = u"ERROR"_s;
+        showCritical(startup::RefusalMessage(InitTitle));
+        initPara()[1] = u"ERROR"_s;
         return;
     }
     introduction_->setText(u"在信息化不断发展的今天，《"_s + services::AppTitle()
@@ -105,7 +105,7 @@ void dlgAisInit::chooseOperation()
 bool dlgAisInit::leavePage(int page)
 {
     if (page == 1 && operation_.isEmpty()) {
-        ui::msgBox(u"请选择操作方式？"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, Title);
+        ui::msgBox(u"请选择操作方式？"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, InitTitle);
         return false;
     }
     return true;
@@ -120,11 +120,11 @@ void dlgAisInit::finish()
     services::ShowStatus(u"就绪"_s, this, ui::PointerDefault);
     if (!failure.isEmpty()) {
         showCritical(failure);
-        para()[1] = u"ERROR"_s;
+        initPara()[1] = u"ERROR"_s;
         return;
     }
-    para()[1] = u"OK"_s;
-    if (para().value(2) == QLatin1String("TRUE")) {
+    initPara()[1] = u"OK"_s;
+    if (initPara().value(2) == QLatin1String("TRUE")) {
         hide();
         services::LoadAisSet();
         if (mainwindow::frmMain* main = mainwindow::mainForm())
@@ -158,7 +158,7 @@ QString dlgAisInit::clear()
 
 void dlgAisInit::cancel()
 {
-    para()[1] = u"CANCEL"_s;
+    initPara()[1] = u"CANCEL"_s;
     reject();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
 #include "services/program_info.h"
+#include "services/text_helpers.h"
 #include "session/session.h"
 #include "startup/has_right.h"
 #include "startup/program_folder.h"
@@ -29,7 +30,7 @@
 namespace wy::accountsets {
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using services::CrLf;
 const QString SettingsMode = QStringLiteral("连接数据库设置");
 const QString BackupMode = QStringLiteral("备份");
 const QString RestoreMode = QStringLiteral("恢复");

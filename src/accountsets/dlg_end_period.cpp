@@ -28,15 +28,15 @@ using ui::placeTwips;
 
 namespace {
 
-const QString Caption = u"本期结帐"_s;
+const QString EndPeriodCaption = u"本期结帐"_s;
 const QString Working = u"正在对本期数据进行结帐，请稍等..."_s;
 
-ui::ArgArray& para()
+ui::ArgArray& endPeriodPara()
 {
     return session::argArray(u"EndPeriodPara");
 }
 
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height = 255)
+QLabel* periodLabel(QWidget* parent, const QString& text, int left, int top, int width, int height = 255)
 {
     auto* l = new QLabel(text, parent);
     l->setWordWrap(height > 255);
@@ -52,7 +52,7 @@ QDate dateOf(const QLineEdit* box)
 
 // The wait window with its Esc: the closing is one transaction, so a stopped
 // closing leaves nothing behind.
-void showWaitWindow()
+void showClosingWait()
 {
     startup::UnloadFrmWait();
     ui::ArgArray& wait = session::argArray(u"WaitPara");
@@ -66,7 +66,7 @@ void showWaitWindow()
 
 dlgEndPeriod::dlgEndPeriod()
 {
-    setWindowTitle(Caption);
+    setWindowTitle(EndPeriodCaption);
     setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(ui::songTi(9));
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
@@ -83,12 +83,13 @@ dlgEndPeriod::dlgEndPeriod()
         placeTwips(frame1_[i], 1440, 120, 5460, 1320);
         frame1_[i]->hide();
     }
-    label(frame1_[0], u"在结帐之前，请先认真检查以下本期数据是否已经准确输入及打印。结帐之后，数据就不能在修改。"_s, 0,
-          120, 5460, 1080);
-    label(frame1_[1], u"现在会计期间已经到年末了，系统将要进行年末结帐。"_s, 0, 120, 5460, 540);
-    label(frame1_[1], u"在年末结帐后，系统将在当前帐套所在目录下生成原帐套的副本。"_s, 0, 660, 5460, 540);
+    periodLabel(frame1_[0],
+                u"在结帐之前，请先认真检查以下本期数据是否已经准确输入及打印。结帐之后，数据就不能在修改。"_s, 0, 120,
+                5460, 1080);
+    periodLabel(frame1_[1], u"现在会计期间已经到年末了，系统将要进行年末结帐。"_s, 0, 120, 5460, 540);
+    periodLabel(frame1_[1], u"在年末结帐后，系统将在当前帐套所在目录下生成原帐套的副本。"_s, 0, 660, 5460, 540);
 
-    label(this, u"下一计费期间："_s, 1440, 1605, 1320);
+    periodLabel(this, u"下一计费期间："_s, 1440, 1605, 1320);
     for (int i = 1; i <= 4; ++i) {
         txtCnt_[i] = new QLineEdit(this);
         services::setTag(txtCnt_[i], i <= 2 ? QString::number(services::TagDigitsOnly) : u"7"_s);
@@ -98,12 +99,12 @@ dlgEndPeriod::dlgEndPeriod()
     txtCnt_[1]->setReadOnly(true);
     txtCnt_[1]->setText(u"1"_s);
     placeTwips(txtCnt_[2], 2760, 1560, 720, 300);
-    label(this, u"年"_s, 3540, 1605, 300);
+    periodLabel(this, u"年"_s, 3540, 1605, 300);
     placeTwips(txtCnt_[1], 3840, 1560, 480, 300);
-    label(this, u"期"_s, 4380, 1605, 300);
+    periodLabel(this, u"期"_s, 4380, 1605, 300);
     // The next period's dates: proposed from the period scheme, not shown.
-    QLabel* firstCaption = label(this, u"下一期间开始日期："_s, 1440, 2025, 1680);
-    QLabel* lastCaption = label(this, u"下一期间结束日期："_s, 1440, 2385, 1680);
+    QLabel* firstCaption = periodLabel(this, u"下一期间开始日期："_s, 1440, 2025, 1680);
+    QLabel* lastCaption = periodLabel(this, u"下一期间结束日期："_s, 1440, 2385, 1680);
     for (int i = 3; i <= 4; ++i)
         services::setMaxLength(txtCnt_[i], 10);
     txtCnt_[3]->setReadOnly(true);
@@ -113,7 +114,7 @@ dlgEndPeriod::dlgEndPeriod()
                             static_cast<QWidget*>(txtCnt_[3]), static_cast<QWidget*>(txtCnt_[4])})
         hidden->hide();
 
-    label(this, u"按继续按钮开始结帐，并生成下期数据。"_s, 1440, 2070, 5460);
+    periodLabel(this, u"按继续按钮开始结帐，并生成下期数据。"_s, 1440, 2070, 5460);
     okButton_ = new QPushButton(u"继续 >"_s, this);
     cancelButton_ = new QPushButton(u"取消"_s, this);
     placeTwips(okButton_, 4365, 2640, 1215, 375);
@@ -125,7 +126,7 @@ dlgEndPeriod::dlgEndPeriod()
 
 QString dlgEndPeriod::resultSlot() const
 {
-    return para().value(1);
+    return endPeriodPara().value(1);
 }
 
 QString dlgEndPeriod::refusal() const
@@ -147,7 +148,7 @@ void dlgEndPeriod::load()
 {
     if (const QString refused = refusal(); !refused.isEmpty()) {
         ui::msgBox(refused, ui::MsgButtons::OK, ui::MsgIcon::Critical, u"本期结帐导向"_s);
-        para()[1] = u"ERROR"_s;
+        endPeriodPara()[1] = u"ERROR"_s;
         return;
     }
     current_ = PeriodCode::fromCode(int(services::GetAisSet(u"FCurrPeriod"_s).asInteger()));
@@ -172,7 +173,7 @@ void dlgEndPeriod::load()
 void dlgEndPeriod::closePeriod()
 {
     if (const QString wrong = checkNextPeriodDates(txtCnt_[3]->text(), txtCnt_[4]->text()); !wrong.isEmpty()) {
-        ui::msgBox(wrong, ui::MsgButtons::OK, ui::MsgIcon::Information, Caption);
+        ui::msgBox(wrong, ui::MsgButtons::OK, ui::MsgIcon::Information, EndPeriodCaption);
         return;
     }
     if (!services::OpenAisConn(true).isEmpty())
@@ -180,7 +181,7 @@ void dlgEndPeriod::closePeriod()
     session::Session& s = session::current();
     s.transState = u"BEGIN"_s;
     services::ShowStatus(Working, this, ui::PointerHourglass);
-    showWaitWindow();
+    showClosingWait();
     ClosingResult result;
     {
         const startup::CancellableWait wait(services::AisConn());
@@ -189,15 +190,15 @@ void dlgEndPeriod::closePeriod()
     }
     startup::UnloadFrmWait();
     s.transState = result.error.isEmpty() ? u"COMMIT"_s : u"ROLL"_s;
-    para()[1] = result.error.isEmpty() ? u"OK"_s : u"ERROR"_s;
+    endPeriodPara()[1] = result.error.isEmpty() ? u"OK"_s : u"ERROR"_s;
     services::CloseAisConn(true);
     services::ShowStatus(u"就绪"_s, this, ui::PointerDefault);
     if (!result.error.isEmpty()) {
-        ui::msgBox(result.error, ui::MsgButtons::OK, ui::MsgIcon::Critical, Caption);
+        ui::msgBox(result.error, ui::MsgButtons::OK, ui::MsgIcon::Critical, EndPeriodCaption);
         return;
     }
     hide();
-    ui::msgBox(closingDoneMessage(result), ui::MsgButtons::OK, ui::MsgIcon::Information, Caption);
+    ui::msgBox(closingDoneMessage(result), ui::MsgButtons::OK, ui::MsgIcon::Information, EndPeriodCaption);
     services::LoadAisSet();
     if (mainwindow::frmMain* main = mainwindow::mainForm())
         main->OpenAis(s.aisName, s.aisFile);

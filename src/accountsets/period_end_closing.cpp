@@ -5,6 +5,7 @@
 #include "platform/db/database_copy.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
+#include "services/text_helpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,11 +14,11 @@
 namespace wy::accountsets {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using services::CrLf;
 
 QString failure(const QString& step, const db::DbError& error)
 {
-    return step + kCrLf + error.description;
+    return step + CrLf + error.description;
 }
 
 QString dateLiteral(const QDate& date)
@@ -44,7 +45,7 @@ QString appendCarriedItems(db::Connection& connection, const QString& itemTable,
         QString expression = items.value(1).toText();
         cast.GetExp(expression);
         if (!cast.ErrorStr.isEmpty())
-            return u"结转表达式错误："_qs + kCrLf + cast.ErrorStr;
+            return u"结转表达式错误："_qs + CrLf + cast.ErrorStr;
         columns += u",["_qs + code + u"]"_qs;
         values += u",("_qs + cast.NewStr + u") as ["_qs + code + u"]"_qs;
     }
@@ -63,7 +64,7 @@ QString closingDoneMessage(const ClosingResult& result)
 {
     QString message = u"结帐完成，当前会计期间为%1年%2期。"_qs.arg(result.next.year).arg(result.next.number);
     if (!result.yearEndCopy.isEmpty())
-        message += kCrLf + u"原帐套的副本已保存为：%1"_qs.arg(result.yearEndCopy);
+        message += CrLf + u"原帐套的副本已保存为：%1"_qs.arg(result.yearEndCopy);
     return message;
 }
 
@@ -89,7 +90,7 @@ ClosingResult PeriodEndClosing::close(const ClosingRequest& request)
     connection_.setOnePassPageCache(true);
     result.error = db::runInTransaction(
         connection_, [&] { return run(request, result); },
-        [](db::TransactionStep, const db::DbError& error) { return kCrLf + error.description; });
+        [](db::TransactionStep, const db::DbError& error) { return CrLf + error.description; });
     connection_.setOnePassPageCache(false);
     if (!result.error.isEmpty())
         result.yearEndCopy.clear();
@@ -107,7 +108,7 @@ QString PeriodEndClosing::run(const ClosingRequest& request, ClosingResult& resu
     if (const db::DbError error = settings.open(u"SELECT FCurrPeriod FROM MMAisSet"_qs, connection_); error.isError())
         return failure(u"更新帐套设置表失败！"_qs, error);
     if (settings.eof() || settings.value(0).asInteger() != current)
-        return u"更新帐套设置表失败！"_qs + kCrLf + u"当前会计期间已被其他用户改变，请重新打开帐套。"_qs;
+        return u"更新帐套设置表失败！"_qs + CrLf + u"当前会计期间已被其他用户改变，请重新打开帐套。"_qs;
     settings.close();
 
     // The copy is read while this transaction holds the write lock and has
@@ -119,15 +120,15 @@ QString PeriodEndClosing::run(const ClosingRequest& request, ClosingResult& resu
         result.yearEndCopy = copy;
     }
     if (QString error = carryFeeRows(current, next); !error.isEmpty())
-        return u"程序生成交费数据失败！"_qs + kCrLf + error;
+        return u"程序生成交费数据失败！"_qs + CrLf + error;
     if (QString error = carryBuildingRows(current, next); !error.isEmpty())
-        return u"程序生成分摊费用数据失败！"_qs + kCrLf + error;
+        return u"程序生成分摊费用数据失败！"_qs + CrLf + error;
     if (QString error = releaseUnusedAreas(); !error.isEmpty())
         return error;
     if (QString error = advanceSettings(request, result.next); !error.isEmpty())
-        return u"更新帐套设置表失败！"_qs + kCrLf + error;
+        return u"更新帐套设置表失败！"_qs + CrLf + error;
     if (QString error = resetBillCounter(); !error.isEmpty())
-        return u"打开单据编号清零失败！"_qs + kCrLf + error;
+        return u"打开单据编号清零失败！"_qs + CrLf + error;
     return {};
 }
 

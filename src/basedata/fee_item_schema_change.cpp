@@ -31,11 +31,6 @@ QString fieldType(const FeeItemValues& item)
     return item.dataType.trimmed() == u"货币"_s ? u"6"_s : u"5"_s;
 }
 
-QString quoted(const QString& text)
-{
-    return u"'"_s + db::apostrophesDoubled(text) + u"'"_s;
-}
-
 // Rows of OUTINI that belong to a report definition over 交费.
 const QString kDefinitionsOverFee = u"ID IN (Select ID From OUTINI Where Node='表' and Example = '交费')"_s;
 
@@ -77,7 +72,7 @@ SchemaStepResult FeeItemSchemaChange::add(const FeeItemValues& item)
     return execute({},
                    u"Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,Field_Dec,"
                    "Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',100+%1,%2,%3,8,0,10,%4,'',0)"_s.arg(
-                       orderDigits(item.order), quoted(code), fieldType(item), quoted(item.name)));
+                       orderDigits(item.order), db::quotedText(code), fieldType(item), db::quotedText(item.name)));
 }
 
 SchemaStepResult FeeItemSchemaChange::change(const FeeItemValues& item, const QString& oldCode, const QString& oldName)
@@ -89,12 +84,12 @@ SchemaStepResult FeeItemSchemaChange::change(const FeeItemValues& item, const QS
         result = execute({},
                          u"Update MMFieldInfo Set Field_Name=%1,HZ_XX=%2, FSerial=100+%3, Field_Type=%4 "
                          "Where Table_Name = '交费' and Field_Name =%5"_s.arg(
-                             quoted(item.code.trimmed()), quoted(item.name), orderDigits(item.order), fieldType(item),
-                             quoted(oldCode.trimmed())));
+                             db::quotedText(item.code.trimmed()), db::quotedText(item.name), orderDigits(item.order),
+                             fieldType(item), db::quotedText(oldCode.trimmed())));
     if (result.done())
         result = execute({},
                          u"Update OUTINI Set HZField_Name=%1 Where %2 and HZField_Name = %3"_s.arg(
-                             quoted(item.name), kDefinitionsOverFee, quoted(oldName)));
+                             db::quotedText(item.name), kDefinitionsOverFee, db::quotedText(oldName)));
     return result;
 }
 
@@ -108,12 +103,13 @@ SchemaStepResult FeeItemSchemaChange::drop(const QString& oldCode, const QString
     if (result.done())
         result = rebuildViews();
     if (result.done())
-        result = execute(
-            {},
-            u"Delete From MMFieldInfo Where Table_Name = '交费' and Field_Name = %1"_s.arg(quoted(oldCode.trimmed())));
+        result = execute({},
+                         u"Delete From MMFieldInfo Where Table_Name = '交费' and Field_Name = %1"_s.arg(
+                             db::quotedText(oldCode.trimmed())));
     if (result.done())
         result = execute(
-            {}, u"Delete From OUTINI Where %1 and HZField_Name = %2"_s.arg(kDefinitionsOverFee, quoted(oldName)));
+            {},
+            u"Delete From OUTINI Where %1 and HZField_Name = %2"_s.arg(kDefinitionsOverFee, db::quotedText(oldName)));
     return result;
 }
 

@@ -10,12 +10,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kFeeItems = u"MM收费项目"_s;
+const QString kFeeItemTable = u"MM收费项目"_s;
 const QString kEmpty = u"数据项不能为空。"_s;
 constexpr int kName = 1;
 constexpr int kArea = 2;
 constexpr int kCarry = 10;
-constexpr int kDataType = 11;
+constexpr int kItemDataType = 11;
 
 // "行　　号：　" → "行号"
 QString bareCaption(const QString& caption)
@@ -39,15 +39,15 @@ std::optional<FieldRefusal> validateRecordFields(const QString& tableWord, std::
     if (textOf(fields, 0).isEmpty())
         return FieldRefusal{kEmpty, 0};
     QString& key = fields[0].text;
-    if (tableWord == kFeeItems)
+    if (tableWord == kFeeItemTable)
         key = text::format(text::Value(key), u"00"_s).toText();
     else if (tableWord == u"MM辅助收费项目"_s)
         key = key.toLower();
 
-    if (tableWord == kFeeItems) {
+    if (tableWord == kFeeItemTable) {
         if (textOf(fields, kName).isEmpty())
             return FieldRefusal{u"取费名称不能为空。"_s, 0};
-        if (textOf(fields, kDataType).isEmpty())
+        if (textOf(fields, kItemDataType).isEmpty())
             return FieldRefusal{u"项目数据类型没有指定。"_s, 0};
     } else if (tableWord != u"MM单价项目"_s && tableWord != u"MM打印样式"_s && tableWord != u"MM打印样式主体"_s) {
         if (textOf(fields, kName).isEmpty())
@@ -55,7 +55,7 @@ std::optional<FieldRefusal> validateRecordFields(const QString& tableWord, std::
     }
     if (tableWord == u"MM楼座"_s && textOf(fields, kArea).isEmpty())
         return FieldRefusal{u"所属区域必须设置。"_s, 0};
-    if (tableWord == kFeeItems && textOf(fields, kCarry) == u"本项"_s)
+    if (tableWord == kFeeItemTable && textOf(fields, kCarry) == u"本项"_s)
         fields[kCarry].text = key;
 
     // The key filter stops typing at the limit; a proposed next code or a

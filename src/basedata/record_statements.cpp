@@ -8,15 +8,6 @@ namespace wy::basedata {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString quoted(const QString& text)
-{
-    return u"'"_s + db::apostrophesDoubled(text) + u"'"_s;
-}
-
-} // namespace
-
 QString leadingNumberText(const QString& text)
 {
     return text::numberText(text::val(text));
@@ -40,24 +31,24 @@ std::optional<QString> valueLiteral(const QString& type, QString& value)
         const bool set = word == u"YES"_s || word == u"TRUE"_s || word == u"使用"_s || word == u"是"_s;
         return set ? u"True"_s : u"False"_s;
     }
-    return quoted(value);
+    return db::quotedText(value);
 }
 
 QString keyCondition(const QString& table, const QString& key, const QString& area)
 {
     if (table == u"MM区域"_s)
-        return u" Where 区号="_s + quoted(key);
+        return u" Where 区号="_s + db::quotedText(key);
     if (table == u"MM楼座"_s)
-        return u" Where 楼号=%1 and 区号=%2"_s.arg(quoted(key), quoted(area));
+        return u" Where 楼号=%1 and 区号=%2"_s.arg(db::quotedText(key), db::quotedText(area));
     if (table == u"MM收费项目"_s || table == u"MM辅助收费项目"_s)
-        return u" Where 取费代码="_s + quoted(key);
+        return u" Where 取费代码="_s + db::quotedText(key);
     if (table == u"MMHOUSETYPE"_s)
-        return u" Where FHouseTypeNo="_s + quoted(key);
+        return u" Where FHouseTypeNo="_s + db::quotedText(key);
     if (table == u"MM单价项目"_s)
-        return u" Where 单价代码="_s + quoted(key);
+        return u" Where 单价代码="_s + db::quotedText(key);
     if (table == u"MM打印样式"_s || table == u"MM打印样式主体"_s)
         return u" Where 行号="_s + leadingNumberText(key);
-    return u" Where FNO="_s + quoted(key);
+    return u" Where FNO="_s + db::quotedText(key);
 }
 
 } // namespace wy::basedata

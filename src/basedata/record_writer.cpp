@@ -26,11 +26,6 @@ bool isStaffTable(const QString& table)
     return table == u"MMEMPLOYEE"_s || table == u"GY_SYSTEM"_s || table == u"GY_QT"_s;
 }
 
-QString quoted(const QString& text)
-{
-    return u"'"_s + db::apostrophesDoubled(text) + u"'"_s;
-}
-
 } // namespace
 
 RecordWriter::RecordWriter(db::Connection& connection, QString table, QString listTitle,
@@ -87,13 +82,13 @@ RecordOutcome RecordWriter::operatorRules(QStringList& values, QList<Field>& fie
         if (command_ == Command::Edit)
             fields.removeAt(field);
         else
-            fields[field].literal = quoted(schema::emptyPasswordMark());
+            fields[field].literal = db::quotedText(schema::emptyPasswordMark());
         return {};
     }
     const QString hash = schema::hashPassword(password);
     if (hash.isEmpty())
         return {RecordOutcome::Kind::Failed, u"密码加密失败！"_s};
-    fields[field].literal = quoted(hash);
+    fields[field].literal = db::quotedText(hash);
     return {};
 }
 
@@ -202,7 +197,7 @@ RecordOutcome RecordWriter::buildingKeyLocked(const QStringList& values, const Q
         return {};
     // Householders and fee rows name the building by this pair; a new pair
     // would leave them pointing at nothing.
-    const QString condition = u" WHERE 楼号=%1 AND 区号=%2"_s.arg(quoted(building), quoted(area));
+    const QString condition = u" WHERE 楼号=%1 AND 区号=%2"_s.arg(db::quotedText(building), db::quotedText(area));
     for (const QString& table : {u"MM用户"_s, u"IC分摊费用"_s}) {
         db::Recordset rs;
         if (const db::DbError error = rs.open(u"SELECT count(*) FROM "_s + table + condition, connection_);
@@ -239,12 +234,14 @@ RecordOutcome RecordWriter::add(QStringList& values)
             return checkPrintStyle(values);
         if (table_ == kBuildings) {
             step = u"更新“分摊费用表”失败！"_s;
-            outcome = execute(step,
-                              u"Insert Into IC分摊费用 (FPeriod,楼号,区号) Values ( %1,%2 ,%3)"_s.arg(
-                                  QString::number(currentPeriod_), quoted(values.value(1)), quoted(values.value(3))));
+            outcome = execute(
+                step,
+                u"Insert Into IC分摊费用 (FPeriod,楼号,区号) Values ( %1,%2 ,%3)"_s.arg(
+                    QString::number(currentPeriod_), db::quotedText(values.value(1)), db::quotedText(values.value(3))));
             if (outcome.saved())
-                outcome = execute(
-                    step, u"Update MM区域 Set FFlag='Y' Where 区号=%1 and FFlag = 'N'"_s.arg(quoted(values.value(3))));
+                outcome = execute(step,
+                                  u"Update MM区域 Set FFlag='Y' Where 区号=%1 and FFlag = 'N'"_s.arg(
+                                      db::quotedText(values.value(3))));
         }
         return outcome;
     });
@@ -275,8 +272,9 @@ RecordOutcome RecordWriter::edit(QStringList& values, const QStringList& oldRow)
         if (table_ == kPrintStyle || table_ == kPrintStyleBody)
             return checkPrintStyle(values);
         if (table_ == kBuildings)
-            return execute(step,
-                           u"Update MM区域 Set FFlag='Y' Where 区号=%1 and FFlag = 'N'"_s.arg(quoted(values.value(3))));
+            return execute(
+                step,
+                u"Update MM区域 Set FFlag='Y' Where 区号=%1 and FFlag = 'N'"_s.arg(db::quotedText(values.value(3))));
         return outcome;
     });
 }
@@ -312,9 +310,9 @@ RecordOutcome RecordWriter::remove(const QStringList& row)
             return outcome;
         if (table_ == kBuildings) {
             step = u"删除“分摊费用”失败！"_s;
-            return execute(
-                step,
-                u"Delete From IC分摊费用  Where 楼号=%1 and 区号=%2"_s.arg(quoted(row.value(1)), quoted(row.value(3))));
+            return execute(step,
+                           u"Delete From IC分摊费用  Where 楼号=%1 and 区号=%2"_s.arg(db::quotedText(row.value(1)),
+                                                                                      db::quotedText(row.value(3))));
         }
         if (table_ == kFeeItems)
             return feeItemSchema({}, row);

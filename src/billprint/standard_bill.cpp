@@ -39,7 +39,7 @@ const char* const ValueControls[] = {"txtName",   "txtWYNo", "txtWY",  "txtPerio
 const char* const MoneyControls[] = {"txtQC", "txtBQ", "txtZNJ", "txtYJ", "txtSJ", "txtQM"};
 const char* const UnitPriceColumns[] = {"水费单价", "电费单价", "服务费单价", "供暖费单价", "收视费单价"};
 
-struct Column {
+struct BillColumn {
     int left;
     int width;
 };
@@ -80,7 +80,7 @@ private:
     std::vector<ReportControl*> spareTexts_;
     std::size_t nextLabel_ = 0;
     std::size_t nextText_ = 0;
-    Column columns_[10] = {};
+    BillColumn columns_[10] = {};
     int rowStep_ = 0;
     QString bodyFont_;
     QString moneyFormat_;

@@ -10,7 +10,7 @@ namespace {
 
 // Deeper nesting than any print style writes; beyond it the evaluation fails
 // rather than risking the stack.
-constexpr int MaxNesting = 200;
+constexpr int MaxEvalNesting = 200;
 
 TypeWord typeOfField(wy::db::AdoType type)
 {
@@ -51,7 +51,7 @@ ExpressionValue CompStr::getExp()
         int& depth;
         ~Leave() { --depth; }
     } leave{depth_};
-    if (depth_ > MaxNesting)
+    if (depth_ > MaxEvalNesting)
         throw EvaluationFailure::tooDeep();
     const ExpressionValue first = ReadOperand();
     QString op = in_->ReadOperator();

@@ -38,7 +38,7 @@ constexpr int BarHeight = 495;
 
 const QString PickWord = QStringLiteral("获取编码");
 
-ui::ArgArray& para()
+ui::ArgArray& wyPara()
 {
     return session::argArray(u"WYPara");
 }
@@ -86,7 +86,7 @@ dlgWY::dlgWY()
     cmdClose_ = new QPushButton(QStringLiteral("关闭"), pic_[1]);
     placeTwips(cmdClose_, 0, 60, 1095, 375);
     connect(cmdClose_, &QPushButton::clicked, this, [this] {
-        para()[1] = QStringLiteral("CANCEL");
+        wyPara()[1] = QStringLiteral("CANCEL");
         reject();
     });
     connect(&timer1_, &QTimer::timeout, this, &dlgWY::refresh);
@@ -102,37 +102,37 @@ dlgWY::~dlgWY()
 
 QString dlgWY::resultSlot() const
 {
-    return para().value(1);
+    return wyPara().value(1);
 }
 
 void dlgWY::load()
 {
     errStep_.clear();
     if (!services::OpenAisConn(true).isEmpty()) {
-        para()[1] = QStringLiteral("ERROR");
+        wyPara()[1] = QStringLiteral("ERROR");
         return;
     }
     connectionHeld_ = true;
     for (int slot = 1; slot <= 7; ++slot)
-        para()[slot] = para().value(slot).trimmed();
-    para()[1] = para().value(1).toUpper();
-    para()[2] = para().value(2).toUpper();
+        wyPara()[slot] = wyPara().value(slot).trimmed();
+    wyPara()[1] = wyPara().value(1).toUpper();
+    wyPara()[2] = wyPara().value(2).toUpper();
 
     layoutWindow();
     fillAreas();
-    const QString building = para().value(6);
+    const QString building = wyPara().value(6);
     for (int i = 1; i < cbo_[1]->count(); ++i)
         if (CodeItem::codeOf(cbo_[1]->itemText(i)) == building) {
             cbo_[1]->setCurrentIndex(i);
             break;
         }
-    if (para().value(1) == QLatin1String("ERROR"))
+    if (wyPara().value(1) == QLatin1String("ERROR"))
         return;
 
-    if (para().value(2) != QStringLiteral("用户")) {
+    if (wyPara().value(2) != QStringLiteral("用户")) {
         errStep_ = QStringLiteral("未指定选项");
         ui::msgBox(errStep_, ui::MsgButtons::OK, ui::MsgIcon::Critical, windowTitle());
-        para()[1] = QStringLiteral("ERROR");
+        wyPara()[1] = QStringLiteral("ERROR");
         return;
     }
     setWindowTitle(QStringLiteral("交费用户基本信息"));
@@ -140,11 +140,11 @@ void dlgWY::load()
     timer1_.setInterval(interval > 0 ? int(std::min<double>(interval, INT_MAX)) : 0);
 
     query();
-    if (para().value(1) == QLatin1String("ERROR"))
+    if (wyPara().value(1) == QLatin1String("ERROR"))
         return;
-    if (const int row = findCodeRow(para().value(3)); row >= 0)
+    if (const int row = findCodeRow(wyPara().value(3)); row >= 0)
         grid_->setCurrentRow(row);
-    pic_[1]->setVisible(para().value(1) != PickWord);
+    pic_[1]->setVisible(wyPara().value(1) != PickWord);
     layoutWindow();
     if (timer1_.interval() > 0)
         timer1_.start();
@@ -157,7 +157,7 @@ void dlgWY::fillAreas()
     cbo_[0]->clear();
     int chosen = 0;
     for (const CodeItem& item : items) {
-        if (!item.code.isEmpty() && item.code == para().value(5) && chosen == 0)
+        if (!item.code.isEmpty() && item.code == wyPara().value(5) && chosen == 0)
             chosen = cbo_[0]->count();
         cbo_[0]->addItem(item.text());
     }
@@ -175,7 +175,7 @@ void dlgWY::fillBuildings()
         ui::msgBox(errStep_ + QStringLiteral("\r\n") + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
                    QStringLiteral("费用数据管理"));
         if (!isVisible())
-            para()[1] = QStringLiteral("ERROR");
+            wyPara()[1] = QStringLiteral("ERROR");
         return;
     }
     cbo_[1]->clear();
@@ -189,9 +189,9 @@ void dlgWY::query()
     PickFilter filter;
     filter.areaCode = CodeItem::codeOf(cbo_[0]->currentText());
     filter.buildingCode = filter.areaCode.isEmpty() ? QString() : CodeItem::codeOf(cbo_[1]->currentText());
-    filter.namePattern = para().value(7);
-    para()[5] = filter.areaCode;
-    para()[6] = filter.buildingCode;
+    filter.namePattern = wyPara().value(7);
+    wyPara()[5] = filter.areaCode;
+    wyPara()[6] = filter.buildingCode;
     errStep_ = QStringLiteral("打开用户信息表失败！");
 
     services::ShowStatus(QStringLiteral("正在打开数据库，请等候....."), this, 11);
@@ -220,7 +220,7 @@ void dlgWY::failQuery(const QString& description)
     if (isVisible())
         close();
     else
-        para()[1] = QStringLiteral("ERROR");
+        wyPara()[1] = QStringLiteral("ERROR");
 }
 
 void dlgWY::formatGrid()
@@ -273,7 +273,7 @@ void dlgWY::refresh()
 
 void dlgWY::pick()
 {
-    para()[1] = QStringLiteral("OK");
+    wyPara()[1] = QStringLiteral("OK");
     accept();
 }
 
@@ -292,8 +292,8 @@ void dlgWY::done(int result)
         timer1_.stop();
         const int row = grid_->currentRow();
         const bool record = model_->isRecordRow(row);
-        para()[3] = record ? model_->text(row, CodeColumn) : QString();
-        para()[4] = record ? model_->text(row, NameColumn) : QString();
+        wyPara()[3] = record ? model_->text(row, CodeColumn) : QString();
+        wyPara()[4] = record ? model_->text(row, NameColumn) : QString();
     }
     QDialog::done(result);
 }

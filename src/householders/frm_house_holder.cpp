@@ -49,14 +49,14 @@ const QString Deleting = QStringLiteral("删除");
 const QString EditCaption = QStringLiteral("修改[＋]");
 const QString SaveEditCaption = QStringLiteral("更新[＋]");
 
-constexpr int DesignWidth = 12600; // inner size, in twips
-constexpr int DesignHeight = 7650;
+constexpr int RegisterWidth = 12600; // inner size, in twips
+constexpr int RegisterHeight = 7650;
 constexpr int ToolBarHeight = 660;
 constexpr int PanelHeight = 1800;
-constexpr int RowStep = 390;
+constexpr int RegisterRowStep = 390;
 constexpr int GridCode = 999;
 
-ui::ArgArray& para()
+ui::ArgArray& houseHolderPara()
 {
     return session::argArray(u"HouseHolderPara");
 }
@@ -138,7 +138,7 @@ FrmHouseHolder::FrmHouseHolder()
     setWindowTitle(QStringLiteral("用户基本信息"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
-    resize(ui::TwipsScale::of(this).toPixels(QRect(0, 0, DesignWidth, DesignHeight)).size());
+    resize(ui::TwipsScale::of(this).toPixels(QRect(0, 0, RegisterWidth, RegisterHeight)).size());
     buildToolBar();
 
     model_ = new widgets::RecordsetTableModel(this);
@@ -229,23 +229,23 @@ void FrmHouseHolder::buildPanel()
     const int col1[] = {BoxNumber, BoxName, BoxAddress, BoxOverview};
     const int col2[] = {100 + ListArea, 100 + ListBuilding, 100 + ListType, BoxFloorArea};
     for (int row = 0; row < 4; ++row) {
-        const int top = 120 + row * RowStep;
+        const int top = 120 + row * RegisterRowStep;
         panel_->place(col1[row], panel_, 60, top, 1000, 2700);
         panel_->place(col2[row], panel_, 3840, top, 1000, 2000);
     }
     panel_->place(BoxFloor, panel_, 6960, 120, 900, 900);
     panel_->place(BoxUnit, panel_, 8760, 120, 700, 900);
-    panel_->place(BoxOpened, panel_, 6960, 120 + RowStep, 900, 1200);
-    panel_->place(BoxCancelledOrMaker, panel_, 9060, 120 + RowStep, 600, 1200);
-    panel_->place(BoxPhone, panel_, 6960, 120 + 2 * RowStep, 900, 2700);
-    panel_->place(BoxRemark, panel_, 6960, 120 + 3 * RowStep, 900, 3900);
+    panel_->place(BoxOpened, panel_, 6960, 120 + RegisterRowStep, 900, 1200);
+    panel_->place(BoxCancelledOrMaker, panel_, 9060, 120 + RegisterRowStep, 600, 1200);
+    panel_->place(BoxPhone, panel_, 6960, 120 + 2 * RegisterRowStep, 900, 2700);
+    panel_->place(BoxRemark, panel_, 6960, 120 + 3 * RegisterRowStep, 900, 3900);
     panel_->box(BoxLayout)->hide(); // 房型 is kept as loaded and not shown here
     panel_->label(BoxLayout)->hide();
 
     cmd_[0] = new QPushButton(QStringLiteral("Esc"), panel_);
     cmd_[1] = new QPushButton(QStringLiteral("Update"), panel_);
     placeTwips(cmd_[1], 10980, 120, 1095, 375);
-    placeTwips(cmd_[0], 10980, 120 + 2 * RowStep, 1095, 375);
+    placeTwips(cmd_[0], 10980, 120 + 2 * RegisterRowStep, 1095, 375);
     for (QPushButton* b : cmd_)
         b->setAutoDefault(false);
     connect(cmd_[0], &QPushButton::clicked, this, &FrmHouseHolder::reject);
@@ -320,7 +320,7 @@ void FrmHouseHolder::setNavigationCodes()
 
 QString FrmHouseHolder::resultSlot() const
 {
-    return para().value(1);
+    return houseHolderPara().value(1);
 }
 
 void FrmHouseHolder::fail(const QString& text)
@@ -328,7 +328,7 @@ void FrmHouseHolder::fail(const QString& text)
     // A failure without a text of its own still says which window failed.
     ui::msgBox(text.isEmpty() ? QStringLiteral("用户基本信息窗口无法打开。") : text, ui::MsgButtons::OK,
                ui::MsgIcon::Critical, QStringLiteral("用户基本信息录入修改"));
-    para()[1] = QStringLiteral("ERROR");
+    houseHolderPara()[1] = QStringLiteral("ERROR");
 }
 
 void FrmHouseHolder::load()
@@ -348,9 +348,9 @@ void FrmHouseHolder::load()
             buttons_.value(QString::fromUtf16(key))->setEnabled(false);
         cmd_[1]->setEnabled(false);
     }
-    para()[1] = QString();
-    para()[2] = para().value(2).trimmed();
-    cancellationScreen_ = para().value(2) == QStringLiteral("注销");
+    houseHolderPara()[1] = QString();
+    houseHolderPara()[2] = houseHolderPara().value(2).trimmed();
+    cancellationScreen_ = houseHolderPara().value(2) == QStringLiteral("注销");
     readOnlyPeriod_ = false;
     mode_ = Browse;
 
@@ -409,7 +409,7 @@ bool FrmHouseHolder::openHouseholderQuery(int period)
         if (isVisible())
             close();
         else
-            para()[1] = QStringLiteral("ERROR");
+            houseHolderPara()[1] = QStringLiteral("ERROR");
         return false;
     }
     {

@@ -29,12 +29,12 @@ using ui::placeTwips;
 
 namespace {
 
-const QString Title = QStringLiteral("用户立户");
+const QString HouseHolderInTitle = QStringLiteral("用户立户");
 constexpr int InnerWidth = 8025 - 120;  // the design's size less the borders
 constexpr int InnerHeight = 4830 - 405; // and the title bar
 constexpr int RowStep = 390;
 
-ui::ArgArray& para()
+ui::ArgArray& houseHolderInPara()
 {
     return session::argArray(u"HouseHolderInPara");
 }
@@ -43,7 +43,7 @@ ui::ArgArray& para()
 
 FrmHouseHolderIn::FrmHouseHolderIn()
 {
-    setWindowTitle(Title);
+    setWindowTitle(HouseHolderInTitle);
     setFixedInnerSizeTwips(InnerWidth, InnerHeight);
 
     toolBar_ = addTopToolBar(this, InnerWidth);
@@ -164,7 +164,7 @@ void FrmHouseHolderIn::setNavigationCodes()
 
 QString FrmHouseHolderIn::resultSlot() const
 {
-    return para().value(1);
+    return houseHolderInPara().value(1);
 }
 
 void FrmHouseHolderIn::load()
@@ -173,16 +173,16 @@ void FrmHouseHolderIn::load()
     connectionHeld_ = failText.isEmpty();
     if (failText.isEmpty() && !startup::HasRight(QStringLiteral("CLIENT-SET"))
         && !startup::HasRight(QStringLiteral("CLIENT-ADD")))
-        failText = startup::RefusalMessage(Title);
+        failText = startup::RefusalMessage(HouseHolderInTitle);
     if (failText.isEmpty()) {
-        para()[1] = QString();
+        houseHolderInPara()[1] = QString();
         mode_.clear();
         period_ = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble());
         failText = panel_->prepare(services::AisConn());
     }
     if (!failText.isEmpty()) {
-        ui::msgBox(failText, ui::MsgButtons::OK, ui::MsgIcon::Critical, Title);
-        para()[1] = QStringLiteral("ERROR");
+        ui::msgBox(failText, ui::MsgButtons::OK, ui::MsgIcon::Critical, HouseHolderInTitle);
+        houseHolderInPara()[1] = QStringLiteral("ERROR");
         return;
     }
     panel_->setRule(cutNoRule(services::GetAisSet(QStringLiteral("FNoRule")).toText()));
@@ -208,7 +208,7 @@ void FrmHouseHolderIn::prepareNew()
 
 void FrmHouseHolderIn::showCaption()
 {
-    setWindowTitle(Title + QStringLiteral(" — < 第") + QString::number(period_) + QStringLiteral("期 >"));
+    setWindowTitle(HouseHolderInTitle + QStringLiteral(" — < 第") + QString::number(period_) + QStringLiteral("期 >"));
 }
 
 bool FrmHouseHolderIn::validateField(QWidget* control)

@@ -31,9 +31,9 @@ using ui::placeTwips;
 
 namespace {
 
-const QString Title = QStringLiteral("导入用户");
-constexpr int InnerWidth = 9240;
-constexpr int InnerHeight = 5520;
+const QString LoadInTitle = QStringLiteral("导入用户");
+constexpr int LoadInWidth = 9240;
+constexpr int LoadInHeight = 5520;
 constexpr int ExpressionRowStep = 570;
 
 struct BoxPlace {
@@ -61,16 +61,16 @@ const BoxPlace Places[FrmLoadIn::BoxCount] = {
     {u"导入表名称：", 120, 4200, 1300, 2400},
 };
 constexpr int ExpressionHeight = 510;
-constexpr int BoxHeight = 315;
+constexpr int LoadInBoxHeight = 315;
 
 } // namespace
 
 FrmLoadIn::FrmLoadIn()
 {
-    setWindowTitle(Title);
-    setFixedInnerSizeTwips(InnerWidth, InnerHeight);
+    setWindowTitle(LoadInTitle);
+    setFixedInnerSizeTwips(LoadInWidth, LoadInHeight);
 
-    toolBar_ = addTopToolBar(this, InnerWidth);
+    toolBar_ = addTopToolBar(this, LoadInWidth);
     QAction* run = toolBar_->addAction(toolIcon(QStringLiteral("insert")), QStringLiteral(" 导入"));
     QAction* print = toolBar_->addAction(toolIcon(QStringLiteral("printer")), QStringLiteral("打印"));
     QAction* close = toolBar_->addAction(toolIcon(QStringLiteral("close2")), QStringLiteral("关闭"));
@@ -100,8 +100,8 @@ FrmLoadIn::FrmLoadIn()
         services::installFocusColours(box);
         auto* label = new QLabel(QString::fromUtf16(p.caption), this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        placeTwips(label, p.left, p.top, p.labelWidth, BoxHeight);
-        placeTwips(box, p.left + p.labelWidth, p.top, p.boxWidth, expression ? ExpressionHeight : BoxHeight);
+        placeTwips(label, p.left, p.top, p.labelWidth, LoadInBoxHeight);
+        placeTwips(box, p.left + p.labelWidth, p.top, p.boxWidth, expression ? ExpressionHeight : LoadInBoxHeight);
         txtField_[i] = box;
     }
     services::setTag(txtField_[BoxOpened], QStringLiteral("7"));
@@ -152,7 +152,7 @@ void FrmLoadIn::setText(int index, const QString& text)
 
 void FrmLoadIn::refuse(const QString& text)
 {
-    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, Title);
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, LoadInTitle);
     reject();
 }
 
@@ -164,7 +164,7 @@ void FrmLoadIn::load()
         return refuse(failure);
     connectionHeld_ = true;
     if (!startup::HasRight(QStringLiteral("CLIENT-SET")) && !startup::HasRight(QStringLiteral("CLIENT-ADD")))
-        return refuse(startup::RefusalMessage(Title));
+        return refuse(startup::RefusalMessage(LoadInTitle));
     mode_.clear();
     currentPeriod_ = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble());
     ui::centreOnScreen(this);
@@ -186,7 +186,7 @@ void FrmLoadIn::resetImportForm()
 
 void FrmLoadIn::showCaption()
 {
-    setWindowTitle(Title + QStringLiteral(" — < 第") + QString::number(currentPeriod_) + QStringLiteral("期 >"));
+    setWindowTitle(LoadInTitle + QStringLiteral(" — < 第") + QString::number(currentPeriod_) + QStringLiteral("期 >"));
 }
 
 bool FrmLoadIn::runImport()

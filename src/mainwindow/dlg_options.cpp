@@ -63,13 +63,6 @@ bool rightAligned(int tag)
     return tag == wy::services::TagDigitsOnly || tag == 6;
 }
 
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width)
-{
-    auto* l = new QLabel(text, parent);
-    placeTwips(l, left, top, width, 255);
-    return l;
-}
-
 // Puts a box of the dialog on its page, or on a frame of the page.
 void place(QWidget* box, QWidget* parent, int left, int top, int width, int height)
 {
@@ -166,25 +159,25 @@ void dlgOptions::buildGeneralPage(QWidget* page)
                         {BoxDecimalZNJ, "滞纳金：", 120, 780},
                         {BoxDecimalJE, "金额项：", 1680, 780}};
     for (const auto& d : decimalBoxes) {
-        label(decimals, QString::fromUtf8(d.caption), d.left, d.top + 30, 900);
+        ui::labelTwips(decimals, QString::fromUtf8(d.caption), d.left, d.top + 30, 900);
         place(txtField_[d.box], decimals, d.left + 900, d.top, 480, 315);
     }
 
-    label(page, QStringLiteral("收费方式："), 3600, 180, 1000);
+    ui::labelTwips(page, QStringLiteral("收费方式："), 3600, 180, 1000);
     place(cboField_[1], page, 4620, 150, 1800, 315);
-    label(page, QStringLiteral("刷新网格时间(ms)："), 3600, 630, 1800);
+    ui::labelTwips(page, QStringLiteral("刷新网格时间(ms)："), 3600, 630, 1800);
     place(txtField_[BoxRefreshInterval], page, 5400, 600, 780, 315);
-    label(page, QStringLiteral("(网络版)"), 6240, 630, 780);
+    ui::labelTwips(page, QStringLiteral("(网络版)"), 6240, 630, 780);
 
-    label(page, QStringLiteral("货币格式："), 120, 1530, 1000);
+    ui::labelTwips(page, QStringLiteral("货币格式："), 120, 1530, 1000);
     place(txtField_[BoxCurrencyFormat], page, 1140, 1500, 1500, 315);
-    label(page, QStringLiteral("例如：'￥0.00'"), 2760, 1530, 1800);
+    ui::labelTwips(page, QStringLiteral("例如：'￥0.00'"), 2760, 1530, 1800);
 
-    label(page, QStringLiteral("公司名称："), 120, 1980, 1000);
+    ui::labelTwips(page, QStringLiteral("公司名称："), 120, 1980, 1000);
     place(txtField_[BoxCorpName], page, 1140, 1950, 3900, 315);
-    label(page, QStringLiteral("（打印单据时）"), 5160, 1980, 1500);
+    ui::labelTwips(page, QStringLiteral("（打印单据时）"), 5160, 1980, 1500);
 
-    label(page, QStringLiteral("打印单据注意信息："), 120, 2430, 1800);
+    ui::labelTwips(page, QStringLiteral("打印单据注意信息："), 120, 2430, 1800);
     place(txtField_[BoxPrintInfo], page, 120, 2700, 6840, 660);
 
     txtField_[BoxSFOption]->setParent(page);
@@ -193,19 +186,19 @@ void dlgOptions::buildGeneralPage(QWidget* page)
 
 void dlgOptions::buildLateFeePage(QWidget* page)
 {
-    label(page, QStringLiteral("缴费起始日："), 120, 210, 1200);
+    ui::labelTwips(page, QStringLiteral("缴费起始日："), 120, 210, 1200);
     place(txtField_[BoxJFBeginDay], page, 1320, 180, 600, 315);
-    label(page, QStringLiteral("号 —"), 1980, 210, 600);
-    label(page, QStringLiteral("缴费截止日："), 2640, 210, 1200);
+    ui::labelTwips(page, QStringLiteral("号 —"), 1980, 210, 600);
+    ui::labelTwips(page, QStringLiteral("缴费截止日："), 2640, 210, 1200);
     place(txtField_[BoxJFEndDay], page, 3840, 180, 600, 315);
-    label(page, QStringLiteral("号"), 4500, 210, 300);
+    ui::labelTwips(page, QStringLiteral("号"), 4500, 210, 300);
 
-    label(page, QStringLiteral("滞纳金规则："), 120, 690, 1200);
+    ui::labelTwips(page, QStringLiteral("滞纳金规则："), 120, 690, 1200);
     place(cboField_[0], page, 1320, 660, 1500, 315);
     txtField_[BoxLateFeeRule]->setParent(page);
     txtField_[BoxLateFeeRule]->hide();
 
-    label(page, QStringLiteral("滞纳金计算比例："), 3120, 690, 1560);
+    ui::labelTwips(page, QStringLiteral("滞纳金计算比例："), 3120, 690, 1560);
     place(txtField_[BoxLateFeeRate], page, 4680, 660, 1200, 315);
 
     auto* rule = new QGroupBox(QStringLiteral(" 用户编码规则 "), page);

@@ -21,13 +21,6 @@ using wy::ui::placeTwips;
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width)
-{
-    auto* l = new QLabel(text, parent);
-    placeTwips(l, left, top, width, 255);
-    return l;
-}
-
 // The box shows Max + Min − Value, so that the upper arrow raises the number.
 void setSpin(QScrollBar* spin, int min, int max, int shown)
 {
@@ -43,12 +36,12 @@ dlgPeriodSelect::dlgPeriodSelect()
     setWindowTitle(QStringLiteral("汇总表"));
     setFixedInnerSizeTwips(5145, 2655);
 
-    QLabel* heading = label(this, QStringLiteral("定义报表范围："), 240, 180, 2400);
+    QLabel* heading = ui::labelTwips(this, QStringLiteral("定义报表范围："), 240, 180, 2400);
     QFont headingFont = wy::ui::songTi(9);
     headingFont.setUnderline(true);
     heading->setFont(headingFont);
 
-    label(this, QStringLiteral("指定会计期间："), 240, 660, 1500);
+    ui::labelTwips(this, QStringLiteral("指定会计期间："), 240, 660, 1500);
     cbo1_ = new QComboBox(this);
     cbo1_->setEditable(true);
     cbo1_->addItems({QStringLiteral("等于"), QStringLiteral("大于"), QStringLiteral("大于等于"), QStringLiteral("小于"),
@@ -66,10 +59,10 @@ dlgPeriodSelect::dlgPeriodSelect()
     }
     placeTwips(txtYear_, 1740, 1125, 780, 315);
     placeTwips(vScroll2_, 2520, 1125, 240, 315);
-    label(this, QStringLiteral("年度"), 2820, 1155, 480);
+    ui::labelTwips(this, QStringLiteral("年度"), 2820, 1155, 480);
     placeTwips(txtPeriod_, 3360, 1125, 480, 315);
     placeTwips(vScroll1_, 3840, 1125, 240, 315);
-    label(this, QStringLiteral("期"), 4140, 1155, 300);
+    ui::labelTwips(this, QStringLiteral("期"), 4140, 1155, 300);
 
     auto* grey = new QFrame(this);
     grey->setFrameShape(QFrame::HLine);

@@ -1,8 +1,12 @@
 #pragma once
-// Quoting for SQL text and byte-exact measuring of text in code page 936.
+// Quoting for SQL text, byte-exact measuring of text in code page 936, and the
+// line break of message texts.
 #include <QString>
 
 namespace wy::services {
+
+// The line break inside message texts.
+inline const QString CrLf = QStringLiteral("\r\n");
 
 // Doubles every single quote, so that a text value can stand inside '...' in SQL.
 QString FixQuote(const QString& text);

@@ -1,4 +1,5 @@
 #include "startup/dlg_power_set.h"
+#include "services/text_helpers.h"
 
 #include "platform/db/connection.h"
 #include "platform/text/numbers.h"
@@ -21,8 +22,8 @@
 namespace wy::startup {
 namespace {
 
-const QString Caption = QStringLiteral("权限设置");
-const QString CrLf = QStringLiteral("\r\n");
+const QString PowerSetCaption = QStringLiteral("权限设置");
+using services::CrLf;
 constexpr int TabCount = 4;
 
 // Geometry in twips.
@@ -51,7 +52,7 @@ RightsGroup groupOfFrame(int frame)
     return groups[frame];
 }
 
-void showError(const QString& text, const QString& title = Caption)
+void showError(const QString& text, const QString& title = PowerSetCaption)
 {
     ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, title);
 }
@@ -60,7 +61,7 @@ void showError(const QString& text, const QString& title = Caption)
 
 dlgPowerSet::dlgPowerSet()
 {
-    setWindowTitle(Caption);
+    setWindowTitle(PowerSetCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(ui::songTi(9));
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
@@ -206,7 +207,7 @@ void dlgPowerSet::load()
     }
     holdsConnection_ = true;
     if (!HasRight(QStringLiteral("QXSZ"))) {
-        fail(RefusalMessage(Caption), QString());
+        fail(RefusalMessage(PowerSetCaption), QString());
         return;
     }
     ui::ArgArray& para = session::argArray(u"PowerPara");

@@ -1,4 +1,5 @@
 #include "startup/frm_login.h"
+#include "services/text_helpers.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
@@ -21,7 +22,7 @@
 namespace wy::startup {
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using services::CrLf;
 const QString LoginTitle = QStringLiteral("后台登录");
 
 void showCritical(const QString& text, const QString& title)

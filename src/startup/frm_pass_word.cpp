@@ -20,19 +20,19 @@
 namespace wy::startup {
 namespace {
 
-const QString Caption = QStringLiteral("修改密码");
+const QString PasswordCaption = QStringLiteral("修改密码");
 const QString Cr = QStringLiteral("\r");
 
 void showCritical(const QString& text)
 {
-    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, Caption);
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, PasswordCaption);
 }
 
 } // namespace
 
 frmPassWord::frmPassWord()
 {
-    setWindowTitle(Caption);
+    setWindowTitle(PasswordCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(ui::songTi(9));
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
@@ -155,7 +155,7 @@ void frmPassWord::confirm()
     case PasswordUpdate::Outcome::Updated: break;
     }
     session::current().op.password = stored;
-    ui::msgBox(QStringLiteral("密码更新成功！"), ui::MsgButtons::OK, ui::MsgIcon::Information, Caption);
+    ui::msgBox(QStringLiteral("密码更新成功！"), ui::MsgButtons::OK, ui::MsgIcon::Information, PasswordCaption);
     session::argArray(u"PassWordPara")[1] = QStringLiteral("OK");
     accept();
 }

@@ -1,4 +1,5 @@
 #include "startup/startup_passes.h"
+#include "services/text_helpers.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program_hooks.h"
@@ -8,7 +9,7 @@
 namespace wy::startup {
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using services::CrLf;
 
 StartupEnd fail(const QString& stepText, const QString& description = {})
 {

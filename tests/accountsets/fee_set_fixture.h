@@ -44,7 +44,7 @@ protected:
             execute(sql);
     }
 
-    QString value(const QString& sql) { return test::firstValue(connection, sql); }
+    QString value(const QString& sql) { return wy::test::firstValue(connection, sql); }
 
     // Every row of a query as text, to tell that nothing changed.
     QString rowsText(const QString& sql)

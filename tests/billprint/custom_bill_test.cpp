@@ -27,7 +27,7 @@ protected:
     print::PrintSurface surface{11906, 16838, metrics};
 };
 
-constexpr int Left = 57; // the default left margin of 1 mm; the top margin is 0
+constexpr int CustomLeft = 57; // the default left margin of 1 mm; the top margin is 0
 
 TEST_F(CustomBill, PrintsTheDemoStyleAndFillsTheAmountInCapitals)
 {
@@ -42,23 +42,23 @@ TEST_F(CustomBill, PrintsTheDemoStyleAndFillsTheAmountInCapitals)
             title = &item;
     ASSERT_TRUE(title);
     EXPECT_EQ(title->font.points, 20);
-    EXPECT_EQ(std::make_pair(title->x, title->y), std::make_pair(Left, 0));
+    EXPECT_EQ(std::make_pair(title->x, title->y), std::make_pair(CustomLeft, 0));
     // The demo's positioned items and fee lines, evaluated over the fee row.
-    expectTextAt(page, "户名：赵红力", Left, 680);
-    expectTextAt(page, "编号：010110101", Left + 2835, 680);
-    expectTextAt(page, "水费", Left + 1050 + 75, 1497);
-    expectTextAt(page, "1250", Left + 3120 + 75, 1497);
-    expectTextAt(page, "        20", Left + 4080 + 75, 1497);
-    expectTextAt(page, "      64.00", Left + 6015 + 75, 1497);
-    expectTextAt(page, "     154.32", Left + 6015 + 75, 1497 + 2 * 298);
-    expectTextAt(page, "请保留收据", Left + 7365, 1497);
-    expectTextAt(page, "编　码", Left + 180, 1140);
+    expectTextAt(page, "户名：赵红力", CustomLeft, 680);
+    expectTextAt(page, "编号：010110101", CustomLeft + 2835, 680);
+    expectTextAt(page, "水费", CustomLeft + 1050 + 75, 1497);
+    expectTextAt(page, "1250", CustomLeft + 3120 + 75, 1497);
+    expectTextAt(page, "        20", CustomLeft + 4080 + 75, 1497);
+    expectTextAt(page, "      64.00", CustomLeft + 6015 + 75, 1497);
+    expectTextAt(page, "     154.32", CustomLeft + 6015 + 75, 1497 + 2 * 298);
+    expectTextAt(page, "请保留收据", CustomLeft + 7365, 1497);
+    expectTextAt(page, "编　码", CustomLeft + 180, 1140);
     // The bottom line (行号 999) stands on line 8.
-    expectTextAt(page, "合计", Left + 1050 + 75, 3584);
-    expectTextAt(page, "     342.00", Left + 6015 + 75, 3584);
-    expectTextAt(page, "合计人民币(大写)：", Left + 105, 3912);
-    expectTextAt(page, QString("叁佰肆拾贰元整").leftJustified(21, ' '), Left + 1965, 3912);
-    expectTextAt(page, "   ￥342.00", Left + 6135, 3912);
+    expectTextAt(page, "合计", CustomLeft + 1050 + 75, 3584);
+    expectTextAt(page, "     342.00", CustomLeft + 6015 + 75, 3584);
+    expectTextAt(page, "合计人民币(大写)：", CustomLeft + 105, 3912);
+    expectTextAt(page, QString("叁佰肆拾贰元整").leftJustified(21, ' '), CustomLeft + 1965, 3912);
+    expectTextAt(page, "   ￥342.00", CustomLeft + 6135, 3912);
     EXPECT_FALSE(findText(page, "页码：1/1"));
 
     db::Recordset row;
@@ -106,10 +106,10 @@ TEST_F(CustomBill, ARemarkContinuesOnTheNextPageOfTheBill)
     ASSERT_EQ(draw(), QString());
     const print::PageModel model = surface.endDoc();
     ASSERT_EQ(model.pages.size(), 2u);
-    expectTextAt(model.pages[0], "备注1", Left + 7365, 1497);
-    expectTextAt(model.pages[0], "备注8", Left + 7365, 3584);
-    expectTextAt(model.pages[1], "备注9", Left + 7365, 1497);
-    expectTextAt(model.pages[1], "备注10", Left + 7365, 1795);
+    expectTextAt(model.pages[0], "备注1", CustomLeft + 7365, 1497);
+    expectTextAt(model.pages[0], "备注8", CustomLeft + 7365, 3584);
+    expectTextAt(model.pages[1], "备注9", CustomLeft + 7365, 1497);
+    expectTextAt(model.pages[1], "备注10", CustomLeft + 7365, 1795);
 }
 
 TEST_F(CustomBill, WithoutStylesNothingIsPrintedAndTheOperatorIsTold)

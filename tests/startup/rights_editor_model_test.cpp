@@ -7,7 +7,7 @@
 namespace wy::startup {
 namespace {
 
-int boxOf(const char* key)
+int editorBoxOf(const char* key)
 {
     const int box = rightsBoxOf(QString::fromUtf8(key));
     EXPECT_GE(box, 0) << key;
@@ -73,9 +73,9 @@ TEST(RightsEditorModel, AllShowsOnlyItsOwnBox)
     RightsEditorModel model;
     model.chooseOperator(QStringLiteral("王丽"), QStringLiteral("ALL=T,XQ=x"));
     EXPECT_TRUE(model.ticked(0));
-    EXPECT_FALSE(model.ticked(boxOf("XTSZ")));
-    EXPECT_EQ(model.holder(boxOf("XTSZ")), QStringLiteral("F"));
-    EXPECT_EQ(model.holder(boxOf("XQ")), QStringLiteral("x")); // whatever the entry held
+    EXPECT_FALSE(model.ticked(editorBoxOf("XTSZ")));
+    EXPECT_EQ(model.holder(editorBoxOf("XTSZ")), QStringLiteral("F"));
+    EXPECT_EQ(model.holder(editorBoxOf("XQ")), QStringLiteral("x")); // whatever the entry held
 }
 
 TEST(RightsEditorModel, EditCycle)
@@ -86,13 +86,13 @@ TEST(RightsEditorModel, EditCycle)
 
     model.chooseOperator(QStringLiteral("陈明"), QStringLiteral("XTSZ=T"));
     ASSERT_TRUE(model.beginEdit());
-    model.setTicked(boxOf("XTSZ"), false);
-    model.setTicked(boxOf("SERVER"), true);
+    model.setTicked(editorBoxOf("XTSZ"), false);
+    model.setTicked(editorBoxOf("SERVER"), true);
     EXPECT_EQ(model.rightsToSave(), QStringLiteral("SERVER=T"));
     model.cancelEdit();
     EXPECT_EQ(model.state(), RightsEditorModel::State::View);
-    EXPECT_TRUE(model.ticked(boxOf("XTSZ")));
-    EXPECT_FALSE(model.ticked(boxOf("SERVER")));
+    EXPECT_TRUE(model.ticked(editorBoxOf("XTSZ")));
+    EXPECT_FALSE(model.ticked(editorBoxOf("SERVER")));
 
     ASSERT_TRUE(model.beginEdit());
     model.setGroupTicked(RightsGroup::BaseData, true);
@@ -106,7 +106,7 @@ TEST(RightsEditorModel, EditCycle)
     model.beginEdit();
     model.setGroupTicked(RightsGroup::BaseData, false);
     model.cancelEdit(); // back to what was saved
-    EXPECT_TRUE(model.ticked(boxOf("FJ-SET")));
+    EXPECT_TRUE(model.ticked(editorBoxOf("FJ-SET")));
 
     model.chooseOperator(QString(), QString()); // an operator that was not found
     EXPECT_FALSE(model.beginEdit());

@@ -8,6 +8,11 @@ QString apostrophesDoubled(const QString& text)
     return doubled.replace(u'\'', QStringLiteral("''"));
 }
 
+QString quotedText(const QString& text)
+{
+    return u'\'' + apostrophesDoubled(text) + u'\'';
+}
+
 QString bracketedName(const QString& name)
 {
     QString doubled = name;

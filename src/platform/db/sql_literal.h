@@ -8,6 +8,9 @@ namespace wy::db {
 // apostrophes: O'Neil → O''Neil.
 QString apostrophesDoubled(const QString& text);
 
+// The text as an SQL text literal: between apostrophes, its own doubled.
+QString quotedText(const QString& text);
+
 // A name in brackets with every closing bracket doubled, so that any name
 // (a fee code such as a]b) stays one name: [a]]b].
 QString bracketedName(const QString& name);

@@ -1,6 +1,7 @@
 #include "platform/ui/twips.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
@@ -37,6 +38,13 @@ QRect TwipsScale::toPixels(const QRect& twips) const
 void placeTwips(QWidget* widget, int left, int top, int width, int height)
 {
     widget->setGeometry(TwipsScale::of(widget).toPixels(QRect(left, top, width, height)));
+}
+
+QLabel* labelTwips(QWidget* parent, const QString& text, int left, int top, int width)
+{
+    auto* label = new QLabel(text, parent);
+    placeTwips(label, left, top, width, 255);
+    return label;
 }
 
 QSize innerSizeTwips(const QWidget* window)

@@ -4,6 +4,8 @@
 // pixmap needs device pixels, which the device pixel ratio gives.
 #include <QRect>
 
+class QLabel;
+class QString;
 class QWidget;
 
 namespace wy::ui {
@@ -29,6 +31,9 @@ private:
 
 // Places a widget by its designed left, top, width and height in twips.
 void placeTwips(QWidget* widget, int left, int top, int width, int height);
+
+// A one-line label placed by its designed left, top and width in twips.
+QLabel* labelTwips(QWidget* parent, const QString& text, int left, int top, int width);
 
 // The inside of a window in twips, for laying it out again as it is resized.
 QSize innerSizeTwips(const QWidget* window);

@@ -9,7 +9,7 @@ namespace {
 
 using text::Currency;
 
-LargeSetSpec smallSpec(std::uint64_t seed = 7)
+LargeSetSpec smallModelSpec(std::uint64_t seed = 7)
 {
     LargeSetSpec spec;
     spec.householders = 250;
@@ -22,7 +22,7 @@ LargeSetSpec smallSpec(std::uint64_t seed = 7)
 
 TEST(LargeSetModel, PeriodsRunBackAcrossTheYearEnd)
 {
-    const LargeSetModel model(smallSpec());
+    const LargeSetModel model(smallModelSpec());
     ASSERT_EQ(model.periods().size(), 14u);
     EXPECT_EQ(model.periods().front(), 202401);
     EXPECT_EQ(model.periods()[11], 202412);
@@ -31,7 +31,7 @@ TEST(LargeSetModel, PeriodsRunBackAcrossTheYearEnd)
 
 TEST(LargeSetModel, OneSeedGivesOneSetAndAnotherSeedAnother)
 {
-    const LargeSetModel a(smallSpec(7)), b(smallSpec(7)), c(smallSpec(8));
+    const LargeSetModel a(smallModelSpec(7)), b(smallModelSpec(7)), c(smallModelSpec(8));
     BillCounters ca(a.periods()), cb(b.periods()), cc(c.periods());
     bool differs = false;
     for (int i = 0; i < 50; ++i) {
@@ -79,7 +79,7 @@ TEST(LargeSetModel, FeeItemsAreWholeGroupsFilledUpWithAmounts)
 // payment, so that benchmarks meet data the program could have written.
 TEST(LargeSetModel, RowsKeepTheBalanceAndReadingRules)
 {
-    const LargeSetModel model(smallSpec());
+    const LargeSetModel model(smallModelSpec());
     BillCounters counters(model.periods());
     QSet<QPair<int, int>> bills;
     const auto& items = model.items();

@@ -300,7 +300,7 @@ void requerySeesAnotherConnectionsWrite(FixtureF& f)
     EXPECT_EQ(settings.value(QStringLiteral("FCorpName")), Value("新公司"));
 }
 
-const AcceptanceRow Rows[] = {
+const AcceptanceRow AcceptanceRows[] = {
     {"FindStopsAtTheFirstMatchOrAtEof", findStopsAtTheFirstMatchOrAtEof},
     {"FindHoldsEveryTermAndComparesNumbersAndCase", findHoldsEveryTermAndComparesNumbersAndCase},
     {"FeeViewGivesItsFieldsNamesTypesAndSizes", feeViewGivesItsFieldsNamesTypesAndSizes},
@@ -324,7 +324,7 @@ TEST_P(RecordsetAcceptance, GivesTheJetResult)
     GetParam().run(fixture);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RecordsetAcceptance, ::testing::ValuesIn(Rows),
+INSTANTIATE_TEST_SUITE_P(Rows, RecordsetAcceptance, ::testing::ValuesIn(AcceptanceRows),
                          [](const ::testing::TestParamInfo<AcceptanceRow>& info) { return info.param.id; });
 
 } // namespace

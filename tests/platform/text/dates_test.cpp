@@ -14,7 +14,7 @@ TEST(DateText, OneFixedForm)
     EXPECT_EQ(dateTimeText(QDateTime(QDate(2024, 5, 10), QTime(0, 0, 1))), QString("2024-05-10 00:00:01"));
 }
 
-struct ParseCase {
+struct DateParseCase {
     const char* text;
     QDateTime expected; // invalid: not a date
 };
@@ -22,7 +22,7 @@ struct ParseCase {
 TEST(DateText, ParsesWhatOperatorsWrite)
 {
     const QDate may1(2024, 5, 1);
-    const ParseCase cases[] = {
+    const DateParseCase cases[] = {
         {"2024-5-1", QDateTime(may1, QTime(0, 0))},
         {"2024-05-01", QDateTime(may1, QTime(0, 0))},
         {"2024/5/1", QDateTime(may1, QTime(0, 0))},

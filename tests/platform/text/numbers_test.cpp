@@ -36,14 +36,14 @@ TEST(NumberFromText, WholeTextMustBeANumber)
         EXPECT_FALSE(numberFromText(QString::fromUtf8(text)).has_value()) << text;
 }
 
-struct TextCase {
+struct NumberTextCase {
     double value;
     const char* text;
 };
 
 TEST(NumberText, FifteenSignificantDigitsAndExponentForms)
 {
-    const TextCase cases[] = {
+    const NumberTextCase cases[] = {
         {0, "0"},
         {-0.0, "0"},
         {10, "10"},
@@ -78,7 +78,7 @@ TEST(NumberText, StrAddsABlankBeforeNonNegativeNumbers)
     EXPECT_EQ(strText(0), QString(" 0"));
 }
 
-struct RoundCase {
+struct NumberRoundCase {
     double value;
     int decimals;
     double rounded;
@@ -86,7 +86,7 @@ struct RoundCase {
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbourOfTheDecimalForm)
 {
-    const RoundCase cases[] = {
+    const NumberRoundCase cases[] = {
         {2.5, 0, 2},          {3.5, 0, 4},      {-2.5, 0, -2},        {-3.5, 0, -4},    {0.5, 0, 0},
         {1.5, 0, 2},          {2.675, 2, 2.68}, {0.125, 2, 0.12},     {0.135, 2, 0.14}, {1.005, 2, 1.0},
         {2.4999, 0, 2},       {2.5001, 0, 3},   {-0.125, 2, -0.12},   {9.995, 2, 10.0}, {12345.6789, 4, 12345.6789},

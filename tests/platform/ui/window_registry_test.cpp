@@ -9,7 +9,7 @@ using namespace wy::ui;
 namespace {
 
 // The argument array of the windows below, as a later window has its own.
-ArgArray testArgs;
+ArgArray registryArgs;
 
 // A window that a later part builds: its load reads JFPara(1).
 class LaterWindow : public QWidget, public LoadableWindow {
@@ -17,16 +17,16 @@ public:
     LaterWindow() { ++created; }
     void load() override
     {
-        if (testArgs.value(1) == QLatin1String("fail"))
-            testArgs[1] = QStringLiteral("ERROR");
+        if (registryArgs.value(1) == QLatin1String("fail"))
+            registryArgs[1] = QStringLiteral("ERROR");
     }
-    QString resultSlot() const override { return testArgs.value(1); }
+    QString resultSlot() const override { return registryArgs.value(1); }
     static inline int created = 0;
 };
 
 class WindowRegistry : public ::testing::Test {
 protected:
-    void SetUp() override { testArgs = {}; }
+    void SetUp() override { registryArgs = {}; }
     void TearDown() override
     {
         unregisterWindow(QStringLiteral("FrmJF"));
@@ -35,7 +35,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (dynamic_cast<LaterWindow*>(w))
                 delete w;
-        testArgs = {};
+        registryArgs = {};
     }
 };
 
@@ -53,7 +53,7 @@ TEST_F(WindowRegistry, OpensANewInstanceOfARegisteredWindowEachTime)
     EXPECT_TRUE(openWindowByName(QStringLiteral("FrmJF"), ShowAs::Modeless));
     EXPECT_EQ(LaterWindow::created, 2);
 
-    testArgs[1] = QStringLiteral("fail");
+    registryArgs[1] = QStringLiteral("fail");
     EXPECT_FALSE(openWindowByName(QStringLiteral("FrmJF"), ShowAs::Modeless)) << "released unshown";
     EXPECT_EQ(LaterWindow::created, 3);
 }

@@ -92,7 +92,7 @@ Value choose(const Arguments& a)
     return a.value(int(index));
 }
 
-constexpr std::array functions{
+constexpr std::array conversionTable{
     AccessFunction{"CDATE", 1, 1, FunctionForm::Scalar, ResultRule::Date, cdate},
     AccessFunction{"CDBL", 1, 1, FunctionForm::Scalar, ResultRule::Double, cdbl},
     AccessFunction{"CSNG", 1, 1, FunctionForm::Scalar, ResultRule::Double, csng},
@@ -111,7 +111,7 @@ constexpr std::array functions{
 
 std::span<const AccessFunction> conversionFunctions()
 {
-    return functions;
+    return conversionTable;
 }
 
 } // namespace wy::db::dialect

@@ -249,7 +249,7 @@ Value timeSerial(const Arguments& a)
     return dateResult(dateOfSerial(seconds / 86400.0));
 }
 
-constexpr std::array functions{
+constexpr std::array dateTable{
     AccessFunction{"DATE", 0, 0, FunctionForm::Scalar, ResultRule::Date, today, false},
     AccessFunction{"DATEVALUE", 1, 1, FunctionForm::Scalar, ResultRule::Date, dateValue},
     AccessFunction{"YEAR", 1, 1, FunctionForm::Scalar, ResultRule::Long, datePartOf<0>},
@@ -270,7 +270,7 @@ constexpr std::array functions{
 
 std::span<const AccessFunction> dateFunctions()
 {
-    return functions;
+    return dateTable;
 }
 
 } // namespace wy::db::dialect

@@ -126,7 +126,7 @@ Value digitsInBase(const Arguments& a)
     return QString::number(bits, Base).toUpper();
 }
 
-constexpr std::array functions{
+constexpr std::array numberTable{
     AccessFunction{"VAL", 1, 1, FunctionForm::Scalar, ResultRule::Double, val},
     AccessFunction{"INT", 1, 1, FunctionForm::Scalar, ResultRule::Double, intPart},
     AccessFunction{"FIX", 1, 1, FunctionForm::Scalar, ResultRule::Double, fix},
@@ -144,7 +144,7 @@ constexpr std::array functions{
 
 std::span<const AccessFunction> numberFunctions()
 {
-    return functions;
+    return numberTable;
 }
 
 } // namespace wy::db::dialect

@@ -243,7 +243,7 @@ Value replace(const Arguments& a)
     return out + tail.mid(from);
 }
 
-constexpr std::array functions{
+constexpr std::array textTable{
     AccessFunction{"FORMAT", 1, 4, FunctionForm::Scalar, ResultRule::Text, format},
     AccessFunction{"STR", 1, 1, FunctionForm::Scalar, ResultRule::Text, str},
     AccessFunction{"TRIM", 1, 1, FunctionForm::Scalar, ResultRule::Text, trim<true, true>},
@@ -270,7 +270,7 @@ constexpr std::array functions{
 
 std::span<const AccessFunction> textFunctions()
 {
-    return functions;
+    return textTable;
 }
 
 } // namespace wy::db::dialect

@@ -33,7 +33,7 @@ const std::string FeeViewColumns =
 
 const std::string PendingRows = "期间=202405 AND (缴纳否<>'Y' or 缴纳否 Is Null)";
 
-std::vector<StepRow> rows()
+std::vector<StepRow> acceptanceRows()
 {
     return {
         // Truth values and Null
@@ -322,7 +322,7 @@ TEST_P(AcceptanceTable, GivesJetsResult)
     checkRowOnFixtureF(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialect, AcceptanceTable, ::testing::ValuesIn(rows()), rowName);
+INSTANTIATE_TEST_SUITE_P(Dialect, AcceptanceTable, ::testing::ValuesIn(acceptanceRows()), rowName);
 
 } // namespace
 } // namespace wy::db::test

@@ -6,7 +6,7 @@
 namespace wy::db::test {
 namespace {
 
-std::vector<StepRow> rows()
+std::vector<StepRow> functionRows()
 {
     return {
         {"RoundIsHalfEven",
@@ -43,7 +43,7 @@ TEST_P(CatalogueFunctions, FollowVb)
     checkRowOnFixtureF(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialect, CatalogueFunctions, ::testing::ValuesIn(rows()), rowName);
+INSTANTIATE_TEST_SUITE_P(Dialect, CatalogueFunctions, ::testing::ValuesIn(functionRows()), rowName);
 
 } // namespace
 } // namespace wy::db::test

@@ -13,7 +13,7 @@ struct Case {
     Step step;
 };
 
-std::vector<Case> cases()
+std::vector<Case> languageCases()
 {
     return {
         {"ConcatBindsBelowPlus", {"SELECT 1 + 2 & 3, 'a' & 1 + 2", "'33', 'a3'"}},
@@ -132,7 +132,7 @@ TEST_P(Language, ReadsAsJetDoes)
     checkStep(db, GetParam().step);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialect, Language, ::testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(Dialect, Language, ::testing::ValuesIn(languageCases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.id); });
 
 // The text order: ASCII case folded, Chinese by GBK code, which is pinyin

@@ -34,7 +34,7 @@ const std::string TenDimes =
     "sqlite:WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
     "INSERT INTO IC交费 (FPeriod, 用户编号, 本期金额) SELECT 202407, 'x' || (10 + i), 0.1 FROM n";
 
-std::vector<StepRow> rows()
+std::vector<StepRow> parityRows()
 {
     std::string concatenated;
     const std::string concatenation = longConcatenation(500, concatenated);
@@ -103,7 +103,7 @@ TEST_P(ParityTable, GivesJetsResult)
     checkRowOnFixtureF(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialect, ParityTable, ::testing::ValuesIn(rows()), rowName);
+INSTANTIATE_TEST_SUITE_P(Dialect, ParityTable, ::testing::ValuesIn(parityRows()), rowName);
 
 } // namespace
 } // namespace wy::db::test

@@ -18,7 +18,7 @@ void PrintTo(const Refused& value, std::ostream* out)
     *out << value.id;
 }
 
-const Refused cases[] = {
+const Refused refusedCases[] = {
     {"Any", "SELECT 1 FROM MM区域 WHERE 区号 = ANY (SELECT 区号 FROM MM楼座)"},
     {"All", "SELECT 1 FROM MM区域 WHERE 区号 > ALL (SELECT 区号 FROM MM楼座)"},
     {"Union", "SELECT 区号 FROM MM区域 UNION SELECT 区号 FROM MM楼座"},
@@ -50,7 +50,7 @@ TEST_P(RefusedConstruct, IsASyntaxErrorBeforeSqlite)
     EXPECT_EQ("", outcome.translated);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialect, RefusedConstruct, ::testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(Dialect, RefusedConstruct, ::testing::ValuesIn(refusedCases),
                          [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.id); });
 
 } // namespace

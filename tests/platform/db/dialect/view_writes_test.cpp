@@ -7,7 +7,7 @@
 namespace wy::db::test {
 namespace {
 
-std::vector<StepRow> cases()
+std::vector<StepRow> viewWriteCases()
 {
     return {
         {"KeyChangesWithTheOtherColumns",
@@ -46,7 +46,7 @@ TEST_P(ViewWrites, ReachTheBaseTable)
     checkRowOnFixtureF(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialect, ViewWrites, ::testing::ValuesIn(cases()), rowName);
+INSTANTIATE_TEST_SUITE_P(Dialect, ViewWrites, ::testing::ValuesIn(viewWriteCases()), rowName);
 
 // Through a view that shows every row of its base table, an UPDATE reading
 // only that table's columns is written on the table; any other reads the view.

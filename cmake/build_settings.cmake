@@ -1,0 +1,37 @@
+# How the project is compiled and linked. The measured costs behind the choices
+# (GCC 12, Debian 12):
+# - Parsing Qt's and the standard headers is most of a file's compile time, so
+#   files are compiled in unity batches: one parse serves a batch.
+# - GCC's precompiled headers are 150-180 MB each; loading one costs more system
+#   time than it saves, so they are off unless asked for (WY_PCH).
+# - Full debug information is two thirds of every object file and most of what
+#   the linker reads; it goes into .dwo files beside the objects (the programs
+#   stay small and start fast from a cold disk; gdb finds the .dwo files).
+#   CI builds keep line tables only (WY_DEBUG_INFO=lines).
+# - lld links in a fraction of GNU ld's time.
+
+option(WY_UNITY_BUILD "Compile each target's files in batches (unity build)" ON)
+set(WY_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
+set(CMAKE_UNITY_BUILD ${WY_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${WY_UNITY_BATCH_SIZE})
+
+set(WY_DEBUG_INFO split CACHE STRING "Debug information: split (full, in .dwo files), full, lines or none")
+set_property(CACHE WY_DEBUG_INFO PROPERTY STRINGS split full lines none)
+if(WY_DEBUG_INFO STREQUAL "split")
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gsplit-dwarf>)
+elseif(WY_DEBUG_INFO STREQUAL "lines")
+  add_compile_options(-g1)
+elseif(WY_DEBUG_INFO STREQUAL "none")
+  add_compile_options(-g0)
+elseif(NOT WY_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "WY_DEBUG_INFO must be split, full, lines or none, not ${WY_DEBUG_INFO}")
+endif()
+
+option(WY_LLD "Link with lld when the compiler accepts it" ON)
+if(WY_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld WY_HAVE_LLD)
+  if(WY_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
