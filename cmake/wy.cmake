@@ -28,18 +28,25 @@ function(wy_library target)
   wy_precompile(${target})
 endfunction()
 
-# wy_test(<target> SOURCES ... [DEPS ...]): GoogleTest cases, each a CTest test.
-# Widget tests run on Qt's offscreen platform.
+# wy_test(<target> SOURCES ... [DEPS ...]): the GoogleTest cases of one tests/
+# folder; each suite is a CTest test (cmake/test_suites.cmake), run in the
+# folder's build directory. Widget tests run on Qt's offscreen platform.
 function(wy_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} wy_test_support GTest::gtest GTest::gmock)
   wy_precompile(${target} <gtest/gtest.h>)
-  gtest_discover_tests(${target}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    DISCOVERY_TIMEOUT 60)
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXECUTABLE=$<TARGET_FILE:${target}> -DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
+            -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DCTEST_FILE=${suites} -P ${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${suites}]==])\n  include([==[${suites}]==])\nelse()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt.

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace wy::startup {
@@ -38,8 +39,9 @@ protected:
     {
         services::ResetAisConn();
         workingFolder = QDir::currentPath();
-        // The instance lock of each test lies in its own runtime folder.
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(programFolder.path()));
+        // The instance lock: one folder for this process, whose lock it keeps.
+        static const QTemporaryDir runtimeFolder;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder.path()));
         ui::registerWindowClass<MainWindow>(QStringLiteral("frmMain"));
         ProgramFolderWithPosConfig::SetUp();
     }
