@@ -9,6 +9,8 @@
 #   stay small and start fast from a cold disk; gdb finds the .dwo files).
 #   CI builds keep line tables only (WY_DEBUG_INFO=lines).
 # - lld links in a fraction of GNU ld's time.
+# - The program that runs carries no debug information: a cold start reads
+#   little more than its code (wy_debug_info_apart).
 
 option(WY_UNITY_BUILD "Compile each target's files in batches (unity build)" ON)
 set(WY_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
@@ -35,3 +37,15 @@ if(WY_LLD)
     add_link_options(-fuse-ld=lld)
   endif()
 endif()
+
+# Moves the program's debug information into <program>.debug beside it (gdb
+# finds it through the debug link); the program keeps its code and symbols.
+function(wy_debug_info_apart target)
+  find_program(WY_OBJCOPY NAMES objcopy REQUIRED)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${WY_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+    COMMAND ${WY_OBJCOPY} --strip-debug --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
+            $<TARGET_FILE:${target}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+    VERBATIM)
+endfunction()
