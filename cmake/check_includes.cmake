@@ -11,8 +11,8 @@
 set(ranks
   platform/text=0 platform/registry=1 platform/db=1 platform/ui=1 platform/print=2
   services=10 session=11 schema=12 expressions=13 widgets=14
-  startup=20 mainwindow=30 accountsets=40 basedata=50 householders=60 feeentry=70
-  payments=80 billprint=90 reports=100 app=200)
+  startup=20 billprint=25 mainwindow=30 accountsets=40 basedata=50 householders=60
+  feeentry=70 payments=80 reports=100 app=200)
 
 # The folder a path under src/ belongs to: platform/<name> or the first folder.
 function(folder_of path out)

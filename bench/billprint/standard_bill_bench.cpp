@@ -53,7 +53,7 @@ bool openAccountSet()
     }
     wy::session::current().dataPath = folder().path();
     wy::session::current().aisFile = QStringLiteral("BENCH.ZQ");
-    return services::OpenAisConn(false).isEmpty() && services::LoadAisSet();
+    return session::OpenAisConn(false).isEmpty() && session::LoadAisSet();
 }
 
 void PrintThousandStandardBillsToPdf(benchmark::State& state)
@@ -66,7 +66,7 @@ void PrintThousandStandardBillsToPdf(benchmark::State& state)
     int pages = 0;
     for (auto _ : state) {
         const print::LayoutResult result =
-            billprint::layOutStandardBills(services::AisConn(), request, job.pageWidthTwips(), job.pageHeightTwips());
+            billprint::layOutStandardBills(session::AisConn(), request, job.pageWidthTwips(), job.pageHeightTwips());
         if (result.error || print::printPages(result.model, job)) {
             state.SkipWithError("printing failed");
             return;

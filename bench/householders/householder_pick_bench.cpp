@@ -7,6 +7,7 @@
 #include "householders/householder_pick_query.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "widgets/area_building_items.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -43,9 +44,9 @@ void pick(benchmark::State& state, const householders::PickFilter& filter)
     long long listed = 0;
     for (auto _ : state) {
         db::Connection connection;
-        std::vector<householders::CodeItem> areas;
+        std::vector<widgets::CodeItem> areas;
         db::Recordset list;
-        if (connection.openFile(setPath()).isError() || householders::readAreaItems(connection, areas).isError()
+        if (connection.openFile(setPath()).isError() || widgets::readAreaItems(connection, areas).isError()
             || householders::openPickList(connection, filter, list).isError()) {
             state.SkipWithError("the list does not open");
             return;

@@ -2,9 +2,8 @@
 
 #include "accountsets/connection_settings.h"
 #include "platform/db/connection.h"
-#include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
-#include "platform/db/transaction.h"
+#include "platform/db/write_steps.h"
 #include "services/text_helpers.h"
 
 #include <QFileInfo>
@@ -14,60 +13,48 @@ namespace {
 
 using services::CrLf;
 
-QString runPrepared(db::Connection& connection, const QString& sql, std::initializer_list<text::Value> values,
-                    long long* changed = nullptr)
-{
-    db::PreparedStatement statement;
-    db::DbError error = connection.prepare(sql, statement);
-    int index = 0;
-    for (auto value = values.begin(); !error.isError() && value != values.end(); ++value)
-        error = statement.bind(index++, *value);
-    if (!error.isError())
-        error = statement.execute(changed);
-    return error.isError() ? error.description : QString();
-}
-
-QString resetSettingsRow(db::Connection& connection, const DataInitRequest& request)
+// The settings row is started afresh: inserted when missing, otherwise its
+// period and flags cleared.
+void resetSettingsRow(db::WriteSteps& steps, db::Connection& connection, const DataInitRequest& request)
 {
     const QString step = QStringLiteral("处理帐套设置表［MMAisSet］失败！");
     db::Recordset row;
-    if (const db::DbError error = row.open(u"SELECT FDBVersion FROM MMAisSet"_qs, connection); error.isError())
-        return u"打开系统设置表MMAisSet失败。"_qs + CrLf + error.description;
+    if (const db::DbError error = row.open(u"SELECT FDBVersion FROM MMAisSet"_qs, connection); error.isError()) {
+        steps.fail(u"打开系统设置表MMAisSet失败。"_qs, error);
+        return;
+    }
     const bool exists = !row.eof();
     row.close();
     const QString created = request.today.toString(u"yyyy-MM-dd"_qs);
-    QString failure;
     if (!exists) {
-        failure = runPrepared(connection,
-                              u"INSERT INTO MMAisSet (FPrjName, FFileName, FAisNo, FDBVersion, FProgramVersion, FType, "
-                              "FDesigner, FCtDate, FClosingFlag, FInitFlag) VALUES ('管理帐套', ?, 1, '1.33', ?, "
-                              "'管理帐套', 'ADMIN', ?, False, False)"_qs,
-                              {request.fileName, request.programVersion, created});
-    } else {
-        // FDBVersion stays as it is; the other columns of the row not named
-        // here (decimals, charge-to item, payment days) are kept too.
-        long long changed = 0;
-        failure =
-            runPrepared(connection,
-                        u"UPDATE MMAisSet SET FPrjName = '管理帐套', FFileName = ?, FAisNo = 1, FProgramVersion = ?, "
-                        "FType = '管理帐套', FStartYear = NULL, FStartPeriod = NULL, FCurrYear = NULL, "
-                        "FCurrPeriod = NULL, FPeriodsPerYear = NULL, FAcctYearBeginDate = NULL, FDesigner = ?, "
-                        "FCtDate = ?, FClosingFlag = False, FInitFlag = False WHERE FInitFlag = True"_qs,
-                        {request.fileName, request.programVersion, request.operatorName, created}, &changed);
-        if (failure.isEmpty() && changed == 0)
-            failure = u"帐套已被其他用户初始化。"_qs;
+        steps.run(step,
+                  u"INSERT INTO MMAisSet (FPrjName, FFileName, FAisNo, FDBVersion, FProgramVersion, FType, "
+                  "FDesigner, FCtDate, FClosingFlag, FInitFlag) VALUES ('管理帐套', ?, 1, '1.33', ?, "
+                  "'管理帐套', 'ADMIN', ?, False, False)"_qs,
+                  {request.fileName, request.programVersion, created});
+        return;
     }
-    return failure.isEmpty() ? QString() : step + CrLf + failure;
+    // FDBVersion stays as it is; the other columns of the row not named here
+    // (decimals, charge-to item, payment days) are kept too. The one row must
+    // still be started: another workstation may have initialised it first.
+    steps.run(step,
+              u"UPDATE MMAisSet SET FPrjName = '管理帐套', FFileName = ?, FAisNo = 1, FProgramVersion = ?, "
+              "FType = '管理帐套', FStartYear = NULL, FStartPeriod = NULL, FCurrYear = NULL, "
+              "FCurrPeriod = NULL, FPeriodsPerYear = NULL, FAcctYearBeginDate = NULL, FDesigner = ?, "
+              "FCtDate = ?, FClosingFlag = False, FInitFlag = False WHERE FInitFlag = True"_qs,
+              {request.fileName, request.programVersion, request.operatorName, created}, 1);
 }
 
-QString run(db::Connection& connection, const DataInitRequest& request)
+} // namespace
+
+QString clearAccountData(db::Connection& connection, const DataInitRequest& request)
 {
     struct Step {
         bool run;
         const char16_t* text;
         const char16_t* sql;
     };
-    const Step steps[] = {
+    const Step clearing[] = {
         {true, u"清除数据［交费记录］失败！", u"DELETE FROM IC交费"},
         {true, u"清除数据［分摊费用］失败！", u"DELETE FROM IC分摊费用"},
         {true, u"清除数据［单据编号］失败！", u"UPDATE MM单据编号 SET FBillLastNo=0"},
@@ -77,25 +64,13 @@ QString run(db::Connection& connection, const DataInitRequest& request)
         {request.keepBuildings && !request.keepAreas, u"清理基础资料［楼座］失败！", u"DELETE FROM MM楼座"},
         {!request.keepHouseholders, u"清理基础资料［MM用户］失败！", u"DELETE FROM MM用户"},
     };
-    for (const Step& step : steps) {
-        if (!step.run)
-            continue;
-        if (const db::DbError error = connection.execute(QString::fromUtf16(step.sql)); error.isError())
-            return QString::fromUtf16(step.text) + CrLf + error.description;
-    }
-    return resetSettingsRow(connection, request);
-}
-
-} // namespace
-
-QString clearAccountData(db::Connection& connection, const DataInitRequest& request)
-{
-    return db::runInTransaction(
-        connection, [&] { return run(connection, request); },
-        [](db::TransactionStep step, const db::DbError& error) {
-            return (step == db::TransactionStep::Begin ? u"打开帐套数据库失败！"_qs : QString()) + CrLf
-                + error.description;
-        });
+    db::WriteSteps steps(connection, u"打开帐套数据库失败！"_qs, CrLf);
+    for (const Step& step : clearing)
+        if (step.run)
+            steps.run(QString::fromUtf16(step.text), QString::fromUtf16(step.sql));
+    if (!steps.failed())
+        resetSettingsRow(steps, connection, request);
+    return steps.finish(QString());
 }
 
 QString checkConfiguredAccountSet(const QString& posConfigPath, const QString& programFolder, const QString& openPath)

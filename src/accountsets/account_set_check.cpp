@@ -22,7 +22,7 @@ AccountSetCheck checkAccountSetFile(const QString& path)
         return {Outcome::NotAccountSet, QStringLiteral("文件“") + shown + QStringLiteral("”不是数据库文件。")};
 
     db::Connection connection;
-    const QString opened = services::OpenDB(QStringLiteral("ACCESS"), connection, path, false);
+    const QString opened = session::OpenDB(QStringLiteral("ACCESS"), connection, path, false);
     if (!opened.isEmpty())
         return {Outcome::OpenFailed, opened};
     AccountSetCheck check;
@@ -40,7 +40,7 @@ AccountSetCheck checkAccountSetFile(const QString& path)
             break;
         }
     }
-    services::CloseDB(connection, false);
+    session::CloseDB(connection, false);
     return check;
 }
 

@@ -38,7 +38,7 @@ void showWaitWindow()
 void CalcAllFees()
 {
     // Before the set is started there is no period to calculate.
-    const FeeCalculationSettings settings = feeCalculationSettings(&services::GetAisSet);
+    const FeeCalculationSettings settings = feeCalculationSettings(&session::GetAisSet);
     if (!settings.started) {
         ui::msgBox(notStartedMessage(), MsgButtons::OK, MsgIcon::Information, CalcTitle);
         return;
@@ -47,18 +47,18 @@ void CalcAllFees()
                    CalcTitle)
         != ui::vbYes)
         return;
-    if (const QString opened = services::OpenAisConn(false); !opened.isEmpty()) {
+    if (const QString opened = session::OpenAisConn(false); !opened.isEmpty()) {
         showFailure(opened + u"\r\n"_s);
         return;
     }
     showWaitWindow();
-    const QString failure = FeeCalculation(services::AisConn(), &session::current().transState).run(settings);
+    const QString failure = FeeCalculation(session::AisConn(), &session::current().transState).run(settings);
     if (failure.isEmpty())
         ui::msgBox(u"费用数据综合计算完成！"_s, MsgButtons::OK, MsgIcon::Information, u"费用数据管理"_s);
     else
         showFailure(failure);
     startup::UnloadFrmWait();
-    services::CloseAisConn(true);
+    session::CloseAisConn(true);
 }
 
 void registerCalcAllFees()

@@ -1,8 +1,8 @@
 #include "accountsets/connection_settings.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
+#include "platform/db/write_steps.h"
 #include "services/nz_field.h"
 #include "services/text_helpers.h"
 #include "session/database_connections.h"
@@ -17,24 +17,21 @@ const QString Dialect = QStringLiteral("ACCESS");
 
 // One statement on POS_CONFIG with the values bound; the table holds one row,
 // so a statement that changes none failed.
-QString updatePosSet(const QString& posConfigPath, const QString& sql, const QStringList& values)
+QString updatePosSet(const QString& posConfigPath, const QString& sql, const std::vector<text::Value>& values)
 {
     db::Connection posConfig;
-    const QString opened = services::OpenDB(Dialect, posConfig, posConfigPath, false);
+    const QString opened = session::OpenDB(Dialect, posConfig, posConfigPath, false);
     if (!opened.isEmpty())
         return QStringLiteral("打开工作端设置数据库错误。") + CrLf + opened;
-    db::PreparedStatement update;
-    db::DbError error = posConfig.prepare(sql, update);
-    for (int i = 0; !error.isError() && i < values.size(); ++i)
-        error = update.bind(i, values[i]);
-    long long changed = 0;
-    if (!error.isError())
-        error = update.execute(&changed);
-    if (!error.isError() && changed == 0)
-        error = db::DbError::make(db::ErrorCategory::Other, QStringLiteral("MMPosSet 中没有记录。"));
-    update.finalize();
-    services::CloseDB(posConfig, false);
-    return error.isError() ? QStringLiteral("更新工作端设置表失败。") + CrLf + error.description : QString();
+    QString failure;
+    {
+        const QString step = QStringLiteral("更新工作端设置表失败。");
+        db::WriteSteps steps(posConfig, step, CrLf);
+        steps.run(step, sql, values, 1);
+        failure = steps.finish(step);
+    }
+    session::CloseDB(posConfig, false);
+    return failure;
 }
 
 } // namespace
@@ -42,7 +39,7 @@ QString updatePosSet(const QString& posConfigPath, const QString& sql, const QSt
 QString readConnectionSettings(const QString& posConfigPath, ConnectionSettings& settings)
 {
     db::Connection posConfig;
-    const QString opened = services::OpenDB(Dialect, posConfig, posConfigPath, false);
+    const QString opened = session::OpenDB(Dialect, posConfig, posConfigPath, false);
     if (!opened.isEmpty())
         return QStringLiteral("打开设置数据库错误。") + CrLf + opened;
     db::Recordset row;
@@ -61,7 +58,7 @@ QString readConnectionSettings(const QString& posConfigPath, ConnectionSettings&
             *targets[i] = services::NzField(row.field(column)).toText();
     }
     row.close();
-    services::CloseDB(posConfig, false);
+    session::CloseDB(posConfig, false);
     return error.isError() ? QStringLiteral("读取工作端设置表失败。") + CrLf + error.description : QString();
 }
 

@@ -76,8 +76,8 @@ dlgAisBegin::dlgAisBegin() : WizardDialog(u"启用帐务"_s, 3)
         auto* box = new QLineEdit(frame1);
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignRight);
-        services::setTag(box, QString::number(services::TagDigitsOnly));
-        services::installKeyFilter(box);
+        widgets::setTag(box, QString::number(widgets::TagDigitsOnly));
+        widgets::installKeyFilter(box);
         placeTwips(box, n.left, n.top, n.width, 300);
         auto* bar = new QScrollBar(Qt::Vertical, frame1);
         bar->setRange(n.min, n.max);
@@ -93,9 +93,9 @@ dlgAisBegin::dlgAisBegin() : WizardDialog(u"启用帐务"_s, 3)
     ui::labelTwips(frame1, u"期"_s, 4110, 840, 300);
     ui::labelTwips(frame1, u"帐套启用起始日期："_s, 120, 1440, 1860);
     txtCnt_[StartDateBox] = new QLineEdit(frame1);
-    services::setTag(txtCnt_[StartDateBox], u"7"_s);
-    services::setMaxLength(txtCnt_[StartDateBox], 10);
-    services::installKeyFilter(txtCnt_[StartDateBox]);
+    widgets::setTag(txtCnt_[StartDateBox], u"7"_s);
+    widgets::setMaxLength(txtCnt_[StartDateBox], 10);
+    widgets::installKeyFilter(txtCnt_[StartDateBox]);
     placeTwips(txtCnt_[StartDateBox], 2040, 1395, 1320, 300);
 
     pageText(pageFrame(2), u"您已经回答了启用帐套的有关问题，单击“完成”将启用新帐套。"_s, 120, 240, 4335, 900)
@@ -112,7 +112,7 @@ void dlgAisBegin::load()
     QString refusal;
     if (!startup::HasRight(u"QYZT"_s))
         refusal = startup::RefusalMessage(u"启用帐套"_s);
-    else if (services::GetAisSet(u"FInitFlag"_s).asBool())
+    else if (session::GetAisSet(u"FInitFlag"_s).asBool())
         refusal = u"本帐套已经启用，不能再次启用。"_s; // enabling again would rewind its current period
     if (!refusal.isEmpty()) {
         ui::msgBox(refusal, ui::MsgButtons::OK, ui::MsgIcon::Critical, u"启用新帐套导向"_s);
@@ -203,7 +203,7 @@ bool dlgAisBegin::leavePage(int page)
 
 void dlgAisBegin::finish()
 {
-    if (const QString opened = services::OpenAisConn(false); !opened.isEmpty()) {
+    if (const QString opened = session::OpenAisConn(false); !opened.isEmpty()) {
         ui::msgBox(u"打开帐套数据库失败！\r\n"_s + opened, ui::MsgButtons::OK, ui::MsgIcon::Critical, BeginTitle);
         beginPara()[1] = u"ERROR"_s;
         return;
@@ -214,17 +214,17 @@ void dlgAisBegin::finish()
     request.periodsPerYear = periodsPerYear();
     request.startDate = startDate(txtCnt_[StartDateBox]->text());
     session::current().transState = u"BEGIN"_s;
-    const QString failure = enableAccountSet(services::AisConn(), request);
+    const QString failure = enableAccountSet(session::AisConn(), request);
     if (!failure.isEmpty()) {
         session::current().transState.clear();
         ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, BeginTitle);
         beginPara()[1] = u"ERROR"_s;
-        services::CloseAisConn(true);
+        session::CloseAisConn(true);
         return;
     }
     session::current().transState = u"COMMIT"_s;
     beginPara()[1] = u"OK"_s;
-    services::CloseAisConn(true);
+    session::CloseAisConn(true);
     accept();
 }
 

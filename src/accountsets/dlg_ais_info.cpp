@@ -120,14 +120,14 @@ void dlgAisInfo::load()
     struct Failure {
         QString text, title;
     } failure;
-    if (const QString opened = services::OpenAisConn(false); !opened.isEmpty()) {
+    if (const QString opened = session::OpenAisConn(false); !opened.isEmpty()) {
         failure = {opened, InfoCaption};
     } else {
         if (!startup::HasRight(u"ZTSX"_s))
             failure = {u"您无查看“帐套属性”权限！"_s, InfoCaption};
         else if (const QString error = fill(); !error.isEmpty())
             failure = {error, u"操作帐套信息设置表失败！"_s};
-        if (const QString closed = services::CloseAisConn(false); failure.text.isEmpty() && !closed.isEmpty())
+        if (const QString closed = session::CloseAisConn(false); failure.text.isEmpty() && !closed.isEmpty())
             failure = {closed, InfoCaption};
     }
     if (!failure.text.isEmpty()) {
@@ -145,7 +145,7 @@ QString dlgAisInfo::fill()
 {
     labTitle_->setText(services::AppTitle());
     db::Recordset settings;
-    if (const db::DbError error = settings.open(u"SELECT * FROM MMAisSet"_qs, services::AisConn()); error.isError())
+    if (const db::DbError error = settings.open(u"SELECT * FROM MMAisSet"_qs, session::AisConn()); error.isError())
         return error.description;
     if (settings.eof())
         return u"帐套设置表中没有记录。"_s;

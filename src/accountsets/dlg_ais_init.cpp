@@ -88,7 +88,7 @@ void dlgAisInit::load()
                            + u"》是您理想的进行业务管理工作的好帮手。\r\n"_s
                            + u"［帐务数据初始化］功能将允许您对帐务进行重新的建立或者进行帐务数据清理。"_s);
     // Only a started set has data to clear.
-    clearOption_->setEnabled(!session::current().aisName.isEmpty() && services::GetAisSet(u"FInitFlag"_s).asBool());
+    clearOption_->setEnabled(!session::current().aisName.isEmpty() && session::GetAisSet(u"FInitFlag"_s).asBool());
     showPage(0);
     ui::centreOnScreen(this);
 }
@@ -126,7 +126,7 @@ void dlgAisInit::finish()
     initPara()[1] = u"OK"_s;
     if (initPara().value(2) == QLatin1String("TRUE")) {
         hide();
-        services::LoadAisSet();
+        session::LoadAisSet();
         if (mainwindow::frmMain* main = mainwindow::mainForm())
             main->OpenAis(session::current().aisName, session::current().aisFile);
     }
@@ -141,7 +141,7 @@ QString dlgAisInit::clear()
     if (QString refused = checkConfiguredAccountSet(startup::PosConfigPath(), startup::ProgramFolder(), openPath);
         !refused.isEmpty())
         return refused;
-    if (const QString opened = services::OpenAisConn(false); !opened.isEmpty())
+    if (const QString opened = session::OpenAisConn(false); !opened.isEmpty())
         return u"打开帐套数据库失败！\r\n"_s + opened;
     DataInitRequest request;
     request.keepAreas = keep_[0]->isChecked();
@@ -151,8 +151,8 @@ QString dlgAisInit::clear()
     request.operatorName = s.op.name;
     request.programVersion = u"%1.%2.%3"_s.arg(services::AppMajor).arg(services::AppMinor).arg(services::AppRevision);
     request.today = text::Clock::today();
-    const QString failure = clearAccountData(services::AisConn(), request);
-    services::CloseAisConn(true);
+    const QString failure = clearAccountData(session::AisConn(), request);
+    session::CloseAisConn(true);
     return failure;
 }
 

@@ -97,11 +97,11 @@ QLabel* label(const QString& text, QWidget* parent, int left, int top, int width
 
 void prepareBox(QWidget* box, int maxLength, int next)
 {
-    services::setMaxLength(box, maxLength);
-    services::setWhatsThisHelpID(box, next);
-    services::setHelpContextID(box, services::NoNeighbour);
-    services::installKeyFilter(box);
-    services::installFocusColours(box);
+    widgets::setMaxLength(box, maxLength);
+    widgets::setWhatsThisHelpID(box, next);
+    widgets::setHelpContextID(box, widgets::NoNeighbour);
+    widgets::installKeyFilter(box);
+    widgets::installFocusColours(box);
 }
 
 QPlainTextEdit* pathBox(QWidget* parent)
@@ -172,18 +172,18 @@ dlgDBMan::dlgDBMan()
     for (QPushButton* button : {cmd_[0], cmd_[1], cmd_[2], cmdBrowse_}) {
         button->setAutoDefault(false);
         // Enter or Down on a button goes to the name box (past the server boxes that are never shown).
-        services::setWhatsThisHelpID(button, 3);
-        services::setHelpContextID(button, services::NoNeighbour);
+        widgets::setWhatsThisHelpID(button, 3);
+        widgets::setHelpContextID(button, widgets::NoNeighbour);
     }
 
-    prepareBox(nameBox_, 50, services::NoNeighbour);
+    prepareBox(nameBox_, 50, widgets::NoNeighbour);
     prepareBox(folderBox_, 255, 3);
-    prepareBox(backupBox_, 255, services::NoNeighbour);
-    navigator_ = std::make_unique<services::FieldNavigator>(this, 600);
+    prepareBox(backupBox_, 255, widgets::NoNeighbour);
+    navigator_ = std::make_unique<widgets::FieldNavigator>(this, 600);
     navigator_->addArray(3, std::array<QWidget*, 3>{nameBox_, folderBox_, backupBox_},
-                         services::FieldNavigator::ArrayKind::Entry);
+                         widgets::FieldNavigator::ArrayKind::Entry);
     navigator_->addArray(200, std::array<QWidget*, 4>{cmd_[0], cmd_[1], cmd_[2], cmdBrowse_},
-                         services::FieldNavigator::ArrayKind::Other);
+                         widgets::FieldNavigator::ArrayKind::Other);
 }
 
 dlgDBMan::~dlgDBMan() = default;
@@ -263,7 +263,7 @@ void dlgDBMan::click(QPushButton* button)
 {
     for (QWidget* box :
          {static_cast<QWidget*>(nameBox_), static_cast<QWidget*>(folderBox_), static_cast<QWidget*>(backupBox_)})
-        services::setEntryText(box, oneLine(services::entryText(box)));
+        widgets::setEntryText(box, oneLine(widgets::entryText(box)));
     const QString caption = button->text();
     if (caption == ExitCaption) {
         exitTool();

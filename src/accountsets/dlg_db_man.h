@@ -16,9 +16,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace wy::services {
+namespace wy::widgets {
 class FieldNavigator;
-} // namespace wy::services
+} // namespace wy::widgets
 
 namespace wy::accountsets {
 
@@ -71,7 +71,7 @@ private:
     QPlainTextEdit* backupBox_ = nullptr;
     std::array<QPushButton*, 4> cmd_{};
     QPushButton* cmdBrowse_ = nullptr;
-    std::unique_ptr<services::FieldNavigator> navigator_;
+    std::unique_ptr<widgets::FieldNavigator> navigator_;
 };
 
 // Registers the tool under "dlgDBMan" for start-up and the command dispatcher.

@@ -14,9 +14,9 @@
 #include "startup/cancellable_wait.h"
 #include "startup/frm_wait.h"
 #include "startup/has_right.h"
-#include "startup/theme_picture.h"
 #include "widgets/control_properties.h"
 #include "widgets/key_filter.h"
+#include "widgets/theme_picture.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,7 +76,7 @@ dlgEndPeriod::dlgEndPeriod()
     image->setObjectName(u"Image1"_s);
     image->setAlignment(Qt::AlignCenter);
     placeTwips(image, 120, 240, 1200, 1200);
-    image->setPixmap(startup::themePicture(u"x-office-calendar"_s, scale.toPixels(960)));
+    image->setPixmap(widgets::themePicture(u"x-office-calendar"_s, scale.toPixels(960)));
 
     for (int i = 0; i < 2; ++i) {
         frame1_[i] = new QWidget(this);
@@ -92,8 +92,8 @@ dlgEndPeriod::dlgEndPeriod()
     periodLabel(this, u"下一计费期间："_s, 1440, 1605, 1320);
     for (int i = 1; i <= 4; ++i) {
         txtCnt_[i] = new QLineEdit(this);
-        services::setTag(txtCnt_[i], i <= 2 ? QString::number(services::TagDigitsOnly) : u"7"_s);
-        services::installKeyFilter(txtCnt_[i]);
+        widgets::setTag(txtCnt_[i], i <= 2 ? QString::number(widgets::TagDigitsOnly) : u"7"_s);
+        widgets::installKeyFilter(txtCnt_[i]);
     }
     txtCnt_[2]->setReadOnly(true);
     txtCnt_[1]->setReadOnly(true);
@@ -106,7 +106,7 @@ dlgEndPeriod::dlgEndPeriod()
     QLabel* firstCaption = periodLabel(this, u"下一期间开始日期："_s, 1440, 2025, 1680);
     QLabel* lastCaption = periodLabel(this, u"下一期间结束日期："_s, 1440, 2385, 1680);
     for (int i = 3; i <= 4; ++i)
-        services::setMaxLength(txtCnt_[i], 10);
+        widgets::setMaxLength(txtCnt_[i], 10);
     txtCnt_[3]->setReadOnly(true);
     placeTwips(txtCnt_[3], 3120, 1980, 1320, 300);
     placeTwips(txtCnt_[4], 3120, 2340, 1320, 300);
@@ -133,13 +133,13 @@ QString dlgEndPeriod::refusal() const
 {
     if (!startup::HasRight(u"QMJZ"_s))
         return startup::RefusalMessage(u"月末结帐"_s);
-    if (services::GetAisSet(u"FClosingFlag"_s).asBool())
+    if (session::GetAisSet(u"FClosingFlag"_s).asBool())
         return u"本帐套为往年数据，不能进行结帐。"_s;
     const session::Session& s = session::current();
     if (s.aisFile.isEmpty() || s.aisName.isEmpty())
         return u"没有打开的帐套，不能进行结帐。"_s;
     // Before enabling there is no current period to close.
-    if (!services::GetAisSet(u"FInitFlag"_s).asBool() || services::GetAisSet(u"FCurrPeriod"_s).isNull())
+    if (!session::GetAisSet(u"FInitFlag"_s).asBool() || session::GetAisSet(u"FCurrPeriod"_s).isNull())
         return u"帐套尚未启用，不能进行结帐。"_s;
     return {};
 }
@@ -151,8 +151,8 @@ void dlgEndPeriod::load()
         endPeriodPara()[1] = u"ERROR"_s;
         return;
     }
-    current_ = PeriodCode::fromCode(int(services::GetAisSet(u"FCurrPeriod"_s).asInteger()));
-    periodsPerYear_ = int(services::GetAisSet(u"FPeriodsPerYear"_s).asInteger());
+    current_ = PeriodCode::fromCode(int(session::GetAisSet(u"FCurrPeriod"_s).asInteger()));
+    periodsPerYear_ = int(session::GetAisSet(u"FPeriodsPerYear"_s).asInteger());
     // An open-ended scheme (-1) names no next period: the dates stay empty
     // and the closing asks for them.
     if (periodsPerYear_ >= 1) {
@@ -176,7 +176,7 @@ void dlgEndPeriod::closePeriod()
         ui::msgBox(wrong, ui::MsgButtons::OK, ui::MsgIcon::Information, EndPeriodCaption);
         return;
     }
-    if (!services::OpenAisConn(true).isEmpty())
+    if (!session::OpenAisConn(true).isEmpty())
         return;
     session::Session& s = session::current();
     s.transState = u"BEGIN"_s;
@@ -184,14 +184,14 @@ void dlgEndPeriod::closePeriod()
     showClosingWait();
     ClosingResult result;
     {
-        const startup::CancellableWait wait(services::AisConn());
-        result = PeriodEndClosing(services::AisConn())
+        const startup::CancellableWait wait(session::AisConn());
+        result = PeriodEndClosing(session::AisConn())
                      .close({current_, periodsPerYear_, dateOf(txtCnt_[3]), dateOf(txtCnt_[4])});
     }
     startup::UnloadFrmWait();
     s.transState = result.error.isEmpty() ? u"COMMIT"_s : u"ROLL"_s;
     endPeriodPara()[1] = result.error.isEmpty() ? u"OK"_s : u"ERROR"_s;
-    services::CloseAisConn(true);
+    session::CloseAisConn(true);
     services::ShowStatus(u"就绪"_s, this, ui::PointerDefault);
     if (!result.error.isEmpty()) {
         ui::msgBox(result.error, ui::MsgButtons::OK, ui::MsgIcon::Critical, EndPeriodCaption);
@@ -199,7 +199,7 @@ void dlgEndPeriod::closePeriod()
     }
     hide();
     ui::msgBox(closingDoneMessage(result), ui::MsgButtons::OK, ui::MsgIcon::Information, EndPeriodCaption);
-    services::LoadAisSet();
+    session::LoadAisSet();
     if (mainwindow::frmMain* main = mainwindow::mainForm())
         main->OpenAis(s.aisName, s.aisFile);
     accept();

@@ -4,7 +4,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
+#include "platform/db/write_steps.h"
 #include "platform/text/format.h"
+#include "services/text_helpers.h"
 
 #include <vector>
 
@@ -76,21 +78,18 @@ QString FeeCalculation::run(const FeeCalculationSettings& settings)
 {
     if (!settings.started)
         return notStartedMessage();
-    if (const db::DbError begun = connection_.beginTrans(); begun.isError())
-        return failure(u"开始费用计算事务失败！"_s, begun.description);
+    db::WriteSteps steps(connection_, u"开始费用计算事务失败！"_s);
+    if (steps.failed())
+        return steps.failure();
     setState(u"BEGIN");
-    QString failed = calculate(settings);
-    if (failed.isEmpty()) {
-        const db::DbError committed = connection_.commitTrans();
-        if (!committed.isError()) {
-            setState(u"COMMIT");
-            return {};
-        }
-        failed = failure(TotalsStep, committed.description);
+    // calculate() names its failing step itself.
+    steps.perform(QString(), [&] { return calculate(settings); });
+    if (const QString failed = steps.finish(TotalsStep); !failed.isEmpty()) {
+        setState(u"ROLL");
+        return failed;
     }
-    connection_.rollbackTrans();
-    setState(u"ROLL");
-    return failed;
+    setState(u"COMMIT");
+    return {};
 }
 
 QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
@@ -138,7 +137,7 @@ QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
     }
 
     const QString deadline =
-        settings.deadline.isEmpty() ? u"Null"_s : u"'"_s + db::apostrophesDoubled(settings.deadline) + u"'"_s;
+        settings.deadline.isEmpty() ? u"Null"_s : u"'"_s + services::FixQuote(settings.deadline) + u"'"_s;
     const QString nullList = nulls.join(u',');
     const QStringList totals = {
         u"Update  交费 Set "_s + nullList + (nullList.isEmpty() ? QString() : u","_s) + u"  本期金额="_s + sum

@@ -65,7 +65,7 @@ FeeExpressionSql translateFeeExpression(const QString& expression)
 {
     if (expression.trimmed().isEmpty())
         return {};
-    services::CastSqlExp cast;
+    expressions::CastSqlExp cast;
     QString rest = expression;
     cast.GetExp(rest);
     if (!cast.ErrorStr.isEmpty())

@@ -1,6 +1,7 @@
 #include "accountsets/fee_views_builder.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/write_steps.h"
 #include "schema/fee_view_rebuild.h"
 #include "session/ais_connection.h"
 
@@ -11,9 +12,16 @@ using schema::FeeView;
 
 namespace {
 
+const QString Separator = u"\n\r"_s;
+
+QString creationStep(const QString& view)
+{
+    return u"建立“"_s + view + u"”视图失败！"_s;
+}
+
 QString creationFailure(const QString& view, const QString& description)
 {
-    return u"建立“"_s + view + u"”视图失败！\n\r"_s + description;
+    return creationStep(view) + Separator + description;
 }
 
 } // namespace
@@ -30,27 +38,23 @@ QString createFeeViews(db::Connection& connection, const QString& name)
         return unreadTable == QString::fromUtf16(schema::kApportionedItemTable) ? u"读取分摊收费项目表失败"_s
                                                                                 : u"读取收费项目表失败"_s;
 
-    // The connection itself tells whether a caller's transaction is open.
-    const bool ownTransaction = !connection.inTransaction();
-    if (ownTransaction)
-        if (const db::DbError begun = connection.beginTrans(); begun.isError())
-            return creationFailure(name, begun.description);
     FeeView failedView = first;
-    const QString failure = schema::recreateFeeViews(connection, first, codes, &failedView);
-    if (!failure.isEmpty()) {
-        if (ownTransaction)
-            connection.rollbackTrans();
-        return creationFailure(schema::feeViewName(failedView), failure);
-    }
-    if (ownTransaction)
-        if (const db::DbError committed = connection.commitTrans(); committed.isError())
-            return creationFailure(name, committed.description);
-    return {};
+    auto recreate = [&]() -> QString {
+        const QString failure = schema::recreateFeeViews(connection, first, codes, &failedView);
+        return failure.isEmpty() ? QString() : creationFailure(schema::feeViewName(failedView), failure);
+    };
+    // The connection itself tells whether a caller's transaction is open:
+    // the views are then part of the caller's write.
+    if (connection.inTransaction())
+        return recreate();
+    db::WriteSteps steps(connection, creationStep(name), Separator);
+    steps.perform(QString(), recreate);
+    return steps.finish(creationStep(name));
 }
 
 QString CreateFeeViews(const QString& name)
 {
-    return createFeeViews(services::AisConn(), name);
+    return createFeeViews(session::AisConn(), name);
 }
 
 } // namespace wy::accountsets

@@ -4,7 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_copy.h"
 #include "platform/db/recordset.h"
-#include "platform/db/transaction.h"
+#include "platform/db/write_steps.h"
 #include "services/text_helpers.h"
 
 #include <QDir>
@@ -41,7 +41,7 @@ QString appendCarriedItems(db::Connection& connection, const QString& itemTable,
         const QString code = items.value(0).toText();
         if (!itemCode.match(code).hasMatch())
             return u"取费代码“%1”无效。"_qs.arg(code);
-        services::CastSqlExp cast;
+        expressions::CastSqlExp cast;
         QString expression = items.value(1).toText();
         cast.GetExp(expression);
         if (!cast.ErrorStr.isEmpty())
@@ -88,9 +88,9 @@ ClosingResult PeriodEndClosing::close(const ClosingRequest& request)
     result.next = nextPeriod(request.current, request.periodsPerYear);
     // The closing reads each fee row once.
     connection_.setOnePassPageCache(true);
-    result.error = db::runInTransaction(
-        connection_, [&] { return run(request, result); },
-        [](db::TransactionStep, const db::DbError& error) { return CrLf + error.description; });
+    db::WriteSteps steps(connection_, QString(), CrLf);
+    steps.perform(QString(), [&] { return run(request, result); });
+    result.error = steps.finish(QString());
     connection_.setOnePassPageCache(false);
     if (!result.error.isEmpty())
         result.yearEndCopy.clear();

@@ -2,7 +2,7 @@
 
 #include "platform/ui/fonts.h"
 #include "platform/ui/twips.h"
-#include "startup/theme_picture.h"
+#include "widgets/theme_picture.h"
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,7 +51,7 @@ WizardDialog::WizardDialog(const QString& caption, int pageCount)
     palette.setColor(QPalette::Window, QColor(0, 64, 128));
     image->setPalette(palette);
     ui::placeTwips(image, 0, 0, 2280, 3780);
-    image->setPixmap(startup::themePicture(u"system-software-install"_s, scale.toPixels(960)));
+    image->setPixmap(widgets::themePicture(u"system-software-install"_s, scale.toPixels(960)));
 
     for (int i = 0; i < pageCount; ++i) {
         auto* frame = new QWidget(this);

@@ -8,8 +8,8 @@ namespace wy::basedata {
 
 void registerBaseDataWindows()
 {
-    wy::ui::registerWindowClass<DlgSet>(QStringLiteral("dlgSet"));
-    wy::ui::registerWindowClass<DlgSetDlg>(QStringLiteral("dlgSet_Dlg"));
+    wy::ui::registerWindowClass<dlgSet>(QStringLiteral("dlgSet"));
+    wy::ui::registerWindowClass<dlgSet_Dlg>(QStringLiteral("dlgSet_Dlg"));
 }
 
 } // namespace wy::basedata

@@ -2,7 +2,6 @@
 
 #include "basedata/employee_stats.h"
 #include "basedata/list_grid.h"
-#include "basedata/timer_pause.h"
 #include "mainwindow/window_availability.h"
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
@@ -15,6 +14,7 @@
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
+#include "widgets/refresh_timer.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -26,7 +26,6 @@
 #include <QScrollBar>
 #include <QTabBar>
 
-#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -74,23 +73,21 @@ int reportOfTable(const QString& table)
 
 } // namespace
 
-DlgSet::DlgSet(QWidget* parent) : QDialog(parent)
+dlgSet::dlgSet(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("基础资料管理"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     build();
-    connect(&timer1_, &QTimer::timeout, this, &DlgSet::refreshList);
+    connect(&timer1_, &QTimer::timeout, this, &dlgSet::refreshList);
 }
 
-DlgSet::~DlgSet()
+dlgSet::~dlgSet()
 {
     timer1_.stop();
-    if (connectionHeld_)
-        services::CloseAisConn(true);
 }
 
-void DlgSet::build()
+void dlgSet::build()
 {
     tabBody_ = new QFrame(this);
     tabBody_->setFrameShape(QFrame::StyledPanel);
@@ -98,7 +95,7 @@ void DlgSet::build()
     tbsOptions_->setDrawBase(false);
     tbsOptions_->setExpanding(false);
     tbsOptions_->addTab(QStringLiteral("常规收费项目"));
-    connect(tbsOptions_, &QTabBar::tabBarClicked, this, &DlgSet::tabClicked);
+    connect(tbsOptions_, &QTabBar::tabBarClicked, this, &dlgSet::tabClicked);
 
     label1_ = new QLabel(QStringLiteral("项目列表："), this);
     placeTwips(label1_, GridLeft, 540, 2100, 255);
@@ -113,7 +110,7 @@ void DlgSet::build()
     placeTwips(cboSX_, 600, 0, 2400, 315);
     cboSX_->addItems({QStringLiteral("< 全部项目 >"), QStringLiteral("属缴费的项目"), QStringLiteral("属输入值项目"),
                       QStringLiteral("属计算的项目")});
-    connect(cboSX_, &QComboBox::activated, this, &DlgSet::filterChosen);
+    connect(cboSX_, &QComboBox::activated, this, &dlgSet::filterChosen);
 
     auto* label3 = new QLabel(QStringLiteral("合计后记入项目："), pic_[1]);
     placeTwips(label3, 0, 60, 1560, 255);
@@ -122,12 +119,12 @@ void DlgSet::build()
     placeTwips(txtSetHJ_, 1560, 0, 900, 315);
     cmdSetHJ_ = new QPushButton(QStringLiteral("重新设置"), pic_[1]);
     placeTwips(cmdSetHJ_, 2580, 0, ButtonWidth, 330);
-    connect(cmdSetHJ_, &QPushButton::clicked, this, &DlgSet::resetChargeTo);
+    connect(cmdSetHJ_, &QPushButton::clicked, this, &dlgSet::resetChargeTo);
 
     model_ = new widgets::RecordsetTableModel(this);
     grid_ = new widgets::GridView(this);
     grid_->setModel(model_);
-    connect(grid_, &QAbstractItemView::doubleClicked, this, &DlgSet::editRecord);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, &dlgSet::editRecord);
     connect(grid_, &widgets::GridView::enterPressed, this, [this](int row) {
         if (model_->isRecordRow(row))
             editRecord();
@@ -155,17 +152,17 @@ void DlgSet::build()
     cmdDel_ = button(QStringLiteral("删除"), 1320);
     cmdPrint_ = button(QStringLiteral("打印"), 1740);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdAdd_, &QPushButton::clicked, this, &DlgSet::addRecord);
-    connect(cmdEdit_, &QPushButton::clicked, this, &DlgSet::editRecord);
-    connect(cmdDel_, &QPushButton::clicked, this, &DlgSet::deleteRecord);
-    connect(cmdPrint_, &QPushButton::clicked, this, &DlgSet::printList);
+    connect(cmdAdd_, &QPushButton::clicked, this, &dlgSet::addRecord);
+    connect(cmdEdit_, &QPushButton::clicked, this, &dlgSet::editRecord);
+    connect(cmdDel_, &QPushButton::clicked, this, &dlgSet::deleteRecord);
+    connect(cmdPrint_, &QPushButton::clicked, this, &dlgSet::printList);
 
     cmdRefresh_ = new QPushButton(QStringLiteral("刷新"), this);
     cmdRefresh_->setToolTip(QStringLiteral("刷新网格数据"));
-    connect(cmdRefresh_, &QPushButton::clicked, this, &DlgSet::refreshList);
+    connect(cmdRefresh_, &QPushButton::clicked, this, &dlgSet::refreshList);
 }
 
-QString DlgSet::resultSlot() const
+QString dlgSet::resultSlot() const
 {
     const QString result = session::argArray(u"SetPara").value(2);
     if (staffWindow_ && result.contains(QLatin1String("ERROR")))
@@ -173,19 +170,18 @@ QString DlgSet::resultSlot() const
     return result;
 }
 
-int DlgSet::recCount() const
+int dlgSet::recCount() const
 {
     return model_->recordCount();
 }
 
-void DlgSet::load()
+void dlgSet::load()
 {
     wy::ui::ArgArray& para = session::argArray(u"SetPara");
-    if (!services::OpenAisConn(true).isEmpty()) {
+    if (!connectionHold_.take(true).isEmpty()) {
         para[2] = QStringLiteral("ERROR");
         return;
     }
-    connectionHeld_ = true;
     para[2] = QString();
     rowsShown_ = 9;
 
@@ -207,14 +203,10 @@ void DlgSet::load()
         return;
     placeTwips(cmdRefresh_, int(scale.toTwips(frame1_->x())), PanelTop, ButtonWidth, 330);
 
-    const double interval = services::GetAisSet(QStringLiteral("FRefreshInterval")).asDouble();
-    if (interval > 0) {
-        timer1_.setInterval(int(std::min<double>(interval, INT_MAX)));
-        timer1_.start();
-    }
+    widgets::startRefreshTimer(timer1_);
 }
 
-void DlgSet::prepareTabs(const QString& table)
+void dlgSet::prepareTabs(const QString& table)
 {
     if (table == QStringLiteral("MM收费项目"))
         tbsOptions_->addTab(QStringLiteral("辅助收费项目"));
@@ -224,7 +216,7 @@ void DlgSet::prepareTabs(const QString& table)
         tbsOptions_->addTab(QStringLiteral("主体打印项目设置"));
 }
 
-bool DlgSet::loadStaffWindow()
+bool dlgSet::loadStaffWindow()
 {
     staffWindow_ = true;
     wy::ui::ArgArray& para = session::argArray(u"SetPara");
@@ -248,7 +240,7 @@ bool DlgSet::loadStaffWindow()
     para[1] = QStringLiteral("MMEMPLOYEE");
     gridTJ_->setVisible(true);
     gridTJ_->setMinimumRowHeightTwips(255);
-    const db::DbError error = loadEmployeeStats(services::AisConn(), *statsModel_);
+    const db::DbError error = loadEmployeeStats(session::AisConn(), *statsModel_);
     if (error.isError())
         ui::msgBox(QStringLiteral("获取统计数字出错！") + crlf() + error.description, ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, windowTitle());
@@ -256,7 +248,7 @@ bool DlgSet::loadStaffWindow()
     return true;
 }
 
-void DlgSet::failLoad(const QString& step, const QString& description)
+void dlgSet::failLoad(const QString& step, const QString& description)
 {
     if (!step.isEmpty() || !description.isEmpty())
         ui::msgBox(step + crlf() + description, ui::MsgButtons::OK, ui::MsgIcon::Critical, windowTitle());
@@ -266,7 +258,7 @@ void DlgSet::failLoad(const QString& step, const QString& description)
         session::argArray(u"SetPara")[2] = QStringLiteral("ERROR");
 }
 
-void DlgSet::loadListDef()
+void dlgSet::loadListDef()
 {
     widgets::RedrawGuard redraw(grid_);
     model_->setRecordset(nullptr);
@@ -295,7 +287,7 @@ void DlgSet::loadListDef()
     }
     listTitle_ = list.title;
     if (list.unitPriceCaptions) {
-        if (db::DbError error = fillUnitPriceCaptions(services::AisConn(), list); error.isError()) {
+        if (db::DbError error = fillUnitPriceCaptions(session::AisConn(), list); error.isError()) {
             failLoad(QStringLiteral("打开单价项目表失败！"), error.description);
             return;
         }
@@ -318,7 +310,7 @@ void DlgSet::loadListDef()
     stepText_ = QStringLiteral("打开") + listTitle_ + QStringLiteral("表失败！");
     auto rows = std::make_unique<db::Recordset>();
     const db::DbError error =
-        rows->open(listStatement(list_), services::AisConn(), db::CursorType::Dynamic, db::LockType::Optimistic);
+        rows->open(listStatement(list_), session::AisConn(), db::CursorType::Dynamic, db::LockType::Optimistic);
     if (error.isError()) {
         failLoad(stepText_, error.description);
         return;
@@ -335,7 +327,7 @@ void DlgSet::loadListDef()
     stepText_.clear();
 }
 
-void DlgSet::applyListGeometry()
+void dlgSet::applyListGeometry()
 {
     const ListGeometry& g = list_.geometry;
     if (g.onlyWhenNormal && windowState() != Qt::WindowNoState)
@@ -361,7 +353,7 @@ void DlgSet::applyListGeometry()
         editLeftOffset_ = g.editLeftOffset;
 }
 
-void DlgSet::showFilterPanel()
+void dlgSet::showFilterPanel()
 {
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     const int top = PanelTop + 400;
@@ -375,16 +367,16 @@ void DlgSet::showFilterPanel()
 
 // A charge-to item not set yet (Null) shows as an empty box: this list is
 // where it is set.
-void DlgSet::showChargeToPanel()
+void dlgSet::showChargeToPanel()
 {
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     grid_->move(grid_->x(), scale.toPixels(PanelTop + 400));
-    txtSetHJ_->setText(services::GetAisSet(QStringLiteral("FOtherHJItem")).toText());
+    txtSetHJ_->setText(session::GetAisSet(QStringLiteral("FOtherHJItem")).toText());
     pic_[1]->move(pic_[0]->pos());
     pic_[1]->show();
 }
 
-void DlgSet::setTabCaptions()
+void dlgSet::setTabCaptions()
 {
     switch (list_.tabCaption) {
     case TabCaption::None: break;
@@ -400,7 +392,7 @@ void DlgSet::setTabCaptions()
     }
 }
 
-void DlgSet::setStaffButtons()
+void dlgSet::setStaffButtons()
 {
     const bool everyone = list_.table == QLatin1String("MMEMPLOYEE");
     cmdAdd_->setEnabled(!everyone);
@@ -409,7 +401,7 @@ void DlgSet::setStaffButtons()
     cmdEdit_->setText(everyone ? QStringLiteral("查看...") : QStringLiteral("修改..."));
 }
 
-void DlgSet::formatGrid()
+void dlgSet::formatGrid()
 {
     const int current = grid_->currentRow();
     model_->setColumns(listGridColumns(list_, grid_->font()));
@@ -420,7 +412,7 @@ void DlgSet::formatGrid()
 }
 
 // Empty rows below a short list fill the grid, as far as they fit in it.
-void DlgSet::fillEmptyRows()
+void dlgSet::fillEmptyRows()
 {
     if (model_->recordCount() >= rowsShown_) {
         model_->setMinimumRows(0);
@@ -434,7 +426,7 @@ void DlgSet::fillEmptyRows()
     model_->setMinimumRows(std::min(rowsShown_ + 1, fit));
 }
 
-void DlgSet::layoutWindow()
+void dlgSet::layoutWindow()
 {
     if (isMinimized() || !grid_)
         return;
@@ -470,13 +462,13 @@ void DlgSet::layoutWindow()
     tabBody_->lower();
 }
 
-void DlgSet::resizeEvent(QResizeEvent* event)
+void dlgSet::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     layoutWindow();
 }
 
-void DlgSet::showEvent(QShowEvent* event)
+void dlgSet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!minimumTaken_) {
@@ -485,7 +477,7 @@ void DlgSet::showEvent(QShowEvent* event)
     }
 }
 
-void DlgSet::tabClicked(int index)
+void dlgSet::tabClicked(int index)
 {
     if (index < 0)
         return;
@@ -500,14 +492,14 @@ void DlgSet::tabClicked(int index)
     loadListDef();
 }
 
-void DlgSet::filterChosen(int index)
+void dlgSet::filterChosen(int index)
 {
     if (filterLocked_ || index < 0)
         return;
     auto rows = std::make_unique<db::Recordset>();
     const QString statement = listStatement(list_, filterCondition(cboSX_->itemText(index)));
     const db::DbError error =
-        rows->open(statement, services::AisConn(), db::CursorType::Dynamic, db::LockType::Optimistic);
+        rows->open(statement, session::AisConn(), db::CursorType::Dynamic, db::LockType::Optimistic);
     if (error.isError()) { // the grid keeps the rows it shows
         ui::msgBox(QStringLiteral("打开") + listTitle_ + QStringLiteral("表失败！"), ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, windowTitle());
@@ -520,32 +512,24 @@ void DlgSet::filterChosen(int index)
     layoutWindow();
 }
 
-void DlgSet::refreshList()
+void dlgSet::refreshList()
 {
-    const int interval = timer1_.interval();
-    const bool running = timer1_.isActive();
-    timer1_.stop();
+    widgets::TimerPause pause(timer1_);
     const int top = grid_->topRow();
-    {
-        widgets::RedrawGuard redraw(grid_);
-        model_->requeryKeepingRow(keyColumnsOf(list_));
-        formatGrid();
-        grid_->setTopRow(top);
-    }
-    if (running) {
-        timer1_.setInterval(interval);
-        timer1_.start();
-    }
+    widgets::RedrawGuard redraw(grid_);
+    model_->requeryKeepingRow(keyColumnsOf(list_));
+    formatGrid();
+    grid_->setTopRow(top);
 }
 
-int DlgSet::findGridRow(QString& code, QString& area, int areaColumn) const
+int dlgSet::findGridRow(QString& code, QString& area, int areaColumn) const
 {
     return basedata::findGridRow(*model_, code, area, areaColumn);
 }
 
-void DlgSet::resetChargeTo()
+void dlgSet::resetChargeTo()
 {
-    TimerPause pause(timer1_);
+    widgets::TimerPause pause(timer1_);
     const QString editor = QStringLiteral("dlgSet_Dlg");
     if (!mainwindow::targetAvailable(mainwindow::TargetKind::Window, editor, cmdSetHJ_->text()))
         return;
@@ -562,11 +546,11 @@ void DlgSet::resetChargeTo()
     const QString result = para.value(2);
     if (result == QLatin1String("CANCEL") || result == QLatin1String("ERROR"))
         return;
-    if (services::SetAisSet(QStringLiteral("FOtherHJItem"), text::Value(para.value(7))))
+    if (session::SetAisSet(QStringLiteral("FOtherHJItem"), text::Value(para.value(7))))
         txtSetHJ_->setText(para.value(7));
 }
 
-void DlgSet::printList()
+void dlgSet::printList()
 {
     const int report = reportOfTable(session::argArray(u"SetPara").value(1));
     if (report == 0)

@@ -8,6 +8,7 @@
 #include "basedata/record_writer.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/window_opener.h"
+#include "session/ais_connection.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -28,11 +29,11 @@ class RecordsetTableModel;
 
 namespace wy::basedata {
 
-class DlgSet : public QDialog, public wy::ui::LoadableWindow {
+class dlgSet : public QDialog, public wy::ui::LoadableWindow {
     Q_OBJECT
 public:
-    explicit DlgSet(QWidget* parent = nullptr);
-    ~DlgSet() override;
+    explicit dlgSet(QWidget* parent = nullptr);
+    ~dlgSet() override;
 
     void load() override;
     QString resultSlot() const override;
@@ -98,7 +99,7 @@ private:
     int editLeftOffset_ = 1100;
     int gridTagTwips_ = 0;
     bool staffWindow_ = false;
-    bool connectionHeld_ = false;
+    session::AisConnHold connectionHold_;
     bool filterLocked_ = false;
     bool minimumTaken_ = false;
     QString tabTag_;

@@ -64,19 +64,19 @@ int shortBoxWidth(const QLineEdit* box, int maxBytes)
 
 } // namespace
 
-DlgSetDlg::DlgSetDlg()
+dlgSet_Dlg::dlgSet_Dlg()
 {
     setWindowTitle(u"基础资料设置"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     build();
 }
 
-DlgSetDlg::~DlgSetDlg()
+dlgSet_Dlg::~dlgSet_Dlg()
 {
     qApp->removeEventFilter(this);
 }
 
-void DlgSetDlg::build()
+void dlgSet_Dlg::build()
 {
     frameButton_ = new QFrame(this);
     placeTwips(frameButton_, 0, 0, kFrameWidth, kFrameHeight);
@@ -88,8 +88,8 @@ void DlgSetDlg::build()
         cmd->setAutoDefault(false);
         cmd->setDefault(false);
     }
-    connect(cmd_[0], &QPushButton::clicked, this, &DlgSetDlg::okCommand);
-    connect(cmd_[1], &QPushButton::clicked, this, &DlgSetDlg::cancelCommand);
+    connect(cmd_[0], &QPushButton::clicked, this, &dlgSet_Dlg::okCommand);
+    connect(cmd_[1], &QPushButton::clicked, this, &dlgSet_Dlg::cancelCommand);
     // The templates of the overlay arrays exist from the start, hidden.
     combo(0)->hide();
     check(0)->hide();
@@ -97,42 +97,42 @@ void DlgSetDlg::build()
     hint(0)->hide();
 }
 
-QString DlgSetDlg::resultSlot() const
+QString dlgSet_Dlg::resultSlot() const
 {
     return para().value(2);
 }
 
-bool DlgSetDlg::adding() const
+bool dlgSet_Dlg::adding() const
 {
     return action_ == u"增加"_s;
 }
 
-bool DlgSetDlg::viewing() const
+bool dlgSet_Dlg::viewing() const
 {
     return action_ == u"浏览"_s;
 }
 
-bool DlgSetDlg::flagged() const
+bool dlgSet_Dlg::flagged() const
 {
     return para().value(5) == u"Y"_s;
 }
 
-QLineEdit* DlgSetDlg::field(int k) const
+QLineEdit* dlgSet_Dlg::field(int k) const
 {
     return k >= 0 && k < int(txtField_.size()) ? txtField_[k] : nullptr;
 }
 
-QLabel* DlgSetDlg::fieldLabel(int k) const
+QLabel* dlgSet_Dlg::fieldLabel(int k) const
 {
     return k >= 0 && k < int(lblField_.size()) ? lblField_[k] : nullptr;
 }
 
-QComboBox* DlgSetDlg::combo(int index)
+QComboBox* dlgSet_Dlg::combo(int index)
 {
     while (int(cboField_.size()) <= index) {
         auto* box = new QComboBox(this);
         placeTwips(box, 1170, 870, 2025, kBoxHeight);
-        services::setTag(box, u"2"_s);
+        widgets::setTag(box, u"2"_s);
         box->installEventFilter(this);
         connect(box, &QComboBox::activated, this, [this, box](int item) { chooseComboItem(box, item); });
         box->hide();
@@ -141,7 +141,7 @@ QComboBox* DlgSetDlg::combo(int index)
     return cboField_[index];
 }
 
-QCheckBox* DlgSetDlg::check(int index)
+QCheckBox* dlgSet_Dlg::check(int index)
 {
     while (int(chkField_.size()) <= index) {
         auto* box = new QCheckBox(this);
@@ -152,7 +152,7 @@ QCheckBox* DlgSetDlg::check(int index)
     return chkField_[index];
 }
 
-QLineEdit* DlgSetDlg::password(int index)
+QLineEdit* dlgSet_Dlg::password(int index)
 {
     while (int(txtPassword_.size()) <= index) {
         auto* box = new QLineEdit(this);
@@ -164,7 +164,7 @@ QLineEdit* DlgSetDlg::password(int index)
     return txtPassword_[index];
 }
 
-QLabel* DlgSetDlg::hint(int index)
+QLabel* dlgSet_Dlg::hint(int index)
 {
     while (int(label_.size()) <= index) {
         auto* label = new QLabel(this);
@@ -174,29 +174,29 @@ QLabel* DlgSetDlg::hint(int index)
     return label_[index];
 }
 
-int DlgSetDlg::codeOf(const QWidget* control)
+int dlgSet_Dlg::codeOf(const QWidget* control)
 {
-    return services::WhatsThisHelpID(control);
+    return widgets::WhatsThisHelpID(control);
 }
 
-void DlgSetDlg::setNextCode(QWidget* control, int code)
+void dlgSet_Dlg::setNextCode(QWidget* control, int code)
 {
-    services::setWhatsThisHelpID(control, code);
+    widgets::setWhatsThisHelpID(control, code);
 }
 
-void DlgSetDlg::setWindowTwips(int width, int height)
+void dlgSet_Dlg::setWindowTwips(int width, int height)
 {
     setFixedSize(px(this, width - kBorderWidth), px(this, height - kBorderHeight));
 }
 
-void DlgSetDlg::placeButtons(int left, int top, bool sideBySide)
+void dlgSet_Dlg::placeButtons(int left, int top, bool sideBySide)
 {
     placeTwips(frameButton_, left, top, kFrameWidth, kFrameHeight);
     if (sideBySide)
         cmd_[1]->move(cmd_[0]->x() + cmd_[0]->width() + px(this, 500), cmd_[0]->y());
 }
 
-void DlgSetDlg::placeHint(int index, const QString& caption, const QWidget* beside, int dx, int dy, bool fromRightEdge)
+void dlgSet_Dlg::placeHint(int index, const QString& caption, const QWidget* beside, int dx, int dy, bool fromRightEdge)
 {
     QLabel* label = hint(index);
     label->setText(caption);
@@ -206,7 +206,7 @@ void DlgSetDlg::placeHint(int index, const QString& caption, const QWidget* besi
     label->show();
 }
 
-bool DlgSetDlg::buildFields(const EditorHead& head)
+bool dlgSet_Dlg::buildFields(const EditorHead& head)
 {
     for (int i = 0; i < n_; ++i) {
         const FieldPlace place = fieldPlace(head, i);
@@ -215,11 +215,11 @@ bool DlgSetDlg::buildFields(const EditorHead& head)
         label->adjustSize();
         auto* box = new QLineEdit(this);
         placeTwips(box, place.box.x(), place.box.y(), kBoxDesignWidth, kBoxHeight);
-        services::setTag(box, u"202"_s);
-        services::installKeyFilter(box);
+        widgets::setTag(box, u"202"_s);
+        widgets::installKeyFilter(box);
         box->setText(para().value(6 + i));
         setNextCode(box, i + 1 < n_ ? i + 1 : kButtonCode);
-        services::setHelpContextID(box, i - 1);
+        widgets::setHelpContextID(box, i - 1);
         // Field 0 is the hidden template until its section shows it.
         label->setVisible(i > 0);
         box->setVisible(i > 0);
@@ -229,7 +229,7 @@ bool DlgSetDlg::buildFields(const EditorHead& head)
     return true;
 }
 
-void DlgSetDlg::setupFields(const std::vector<FieldSpec>& specs)
+void dlgSet_Dlg::setupFields(const std::vector<FieldSpec>& specs)
 {
     const int unit = kWidthUnit;
     for (const FieldSpec& spec : specs) {
@@ -237,9 +237,9 @@ void DlgSetDlg::setupFields(const std::vector<FieldSpec>& specs)
         QLineEdit* box = field(spec.field);
         label->setText(spec.caption);
         label->adjustSize();
-        services::setMaxLength(box, spec.maxBytes);
+        widgets::setMaxLength(box, spec.maxBytes);
         box->resize(std::max(px(this, spec.widthUnits * unit), shortBoxWidth(box, spec.maxBytes)), box->height());
-        services::setTag(box, spec.tag.isEmpty() ? u"202"_s : spec.tag);
+        widgets::setTag(box, spec.tag.isEmpty() ? u"202"_s : spec.tag);
         box->setAlignment(spec.alignment | Qt::AlignVCenter);
         bool locked = false;
         switch (spec.lock) {
@@ -259,13 +259,13 @@ void DlgSetDlg::setupFields(const std::vector<FieldSpec>& specs)
     }
 }
 
-void DlgSetDlg::hideField(int k)
+void dlgSet_Dlg::hideField(int k)
 {
     fieldLabel(k)->hide();
     field(k)->hide();
 }
 
-void DlgSetDlg::moveOverlayCodes(int k, int code)
+void dlgSet_Dlg::moveOverlayCodes(int k, int code)
 {
     std::vector<QWidget*> controls(txtField_.begin(), txtField_.end());
     for (const auto& [overlay, field] : overlaid_)
@@ -275,14 +275,14 @@ void DlgSetDlg::moveOverlayCodes(int k, int code)
             setNextCode(control, code);
 }
 
-QCheckBox* DlgSetDlg::overlayCheck(int index, int k, const QString& word)
+QCheckBox* dlgSet_Dlg::overlayCheck(int index, int k, const QString& word)
 {
     QCheckBox* box = check(index);
     QLineEdit* text = field(k);
     text->hide();
     box->setGeometry(text->x(), text->y(), text->width(), px(this, kCheckHeight));
-    services::setTag(box, QString::number(k));
-    services::setHelpContextID(box, k - 1);
+    widgets::setTag(box, QString::number(k));
+    widgets::setHelpContextID(box, k - 1);
     setNextCode(box, codeOf(text));
     moveOverlayCodes(k, kCheckCode + index);
     overlaid_[box] = k;
@@ -291,13 +291,13 @@ QCheckBox* DlgSetDlg::overlayCheck(int index, int k, const QString& word)
     return box;
 }
 
-QComboBox* DlgSetDlg::overlayCombo(int index, int k, int widthUnits, std::function<QString(const QString&)> valueOf)
+QComboBox* dlgSet_Dlg::overlayCombo(int index, int k, int widthUnits, std::function<QString(const QString&)> valueOf)
 {
     QComboBox* box = combo(index);
     QLineEdit* text = field(k);
     text->hide();
     box->setGeometry(text->x(), text->y(), px(this, widthUnits * kWidthUnit), text->height());
-    services::setTag(box, QString::number(k));
+    widgets::setTag(box, QString::number(k));
     setNextCode(box, codeOf(text));
     moveOverlayCodes(k, kComboCode + index);
     overlaid_[box] = k;
@@ -306,14 +306,14 @@ QComboBox* DlgSetDlg::overlayCombo(int index, int k, int widthUnits, std::functi
     return box;
 }
 
-QLineEdit* DlgSetDlg::overlayPassword(int index, int k)
+QLineEdit* dlgSet_Dlg::overlayPassword(int index, int k)
 {
     QLineEdit* box = password(index);
     QLineEdit* text = field(k);
     text->hide();
     box->setGeometry(text->geometry());
     box->setText(text->text());
-    services::setTag(box, QString::number(k));
+    widgets::setTag(box, QString::number(k));
     setNextCode(box, codeOf(text));
     moveOverlayCodes(k, kPasswordCode + index);
     overlaid_[box] = k;
@@ -322,7 +322,7 @@ QLineEdit* DlgSetDlg::overlayPassword(int index, int k)
     return box;
 }
 
-void DlgSetDlg::lockCombo(QComboBox* combo)
+void dlgSet_Dlg::lockCombo(QComboBox* combo)
 {
     combo->setProperty("locked", true);
     QPalette palette = combo->palette();
@@ -331,7 +331,7 @@ void DlgSetDlg::lockCombo(QComboBox* combo)
     combo->setPalette(palette);
 }
 
-void DlgSetDlg::chooseComboItem(QComboBox* combo, int item)
+void dlgSet_Dlg::chooseComboItem(QComboBox* combo, int item)
 {
     combo->setCurrentIndex(item);
     const auto target = overlaid_.find(combo);
@@ -341,13 +341,13 @@ void DlgSetDlg::chooseComboItem(QComboBox* combo, int item)
     field(target->second)->setText(value->second(combo->itemText(item)));
 }
 
-void DlgSetDlg::failLoad(const QString& description)
+void dlgSet_Dlg::failLoad(const QString& description)
 {
     ui::msgBox(stepText_ + u"\r\n"_s + description, ui::MsgButtons::OK, ui::MsgIcon::Critical, windowTitle());
     para()[2] = u"ERROR"_s;
 }
 
-void DlgSetDlg::load()
+void dlgSet_Dlg::load()
 {
     action_ = para().value(1);
     table_ = para().value(2);
@@ -373,8 +373,8 @@ void DlgSetDlg::load()
         return failLoad(failure);
     setTabOrder();
 
-    navigator_ = new services::FieldNavigator(this, kNoControlFrom);
-    using Kind = services::FieldNavigator::ArrayKind;
+    navigator_ = new widgets::FieldNavigator(this, kNoControlFrom);
+    using Kind = widgets::FieldNavigator::ArrayKind;
     navigator_->addArray(0, txtField_, Kind::Entry);
     navigator_->addArray(kComboCode, cboField_, Kind::Entry);
     navigator_->addArray(kButtonCode, cmd_, Kind::Other);
@@ -385,7 +385,7 @@ void DlgSetDlg::load()
     qApp->installEventFilter(this);
 }
 
-QWidget* DlgSetDlg::shownControlOf(int k) const
+QWidget* dlgSet_Dlg::shownControlOf(int k) const
 {
     for (const auto& [overlay, field] : overlaid_)
         if (field == k && overlay->isVisibleTo(this))
@@ -394,7 +394,7 @@ QWidget* DlgSetDlg::shownControlOf(int k) const
     return box && box->isVisibleTo(this) ? box : nullptr;
 }
 
-void DlgSetDlg::setTabOrder()
+void dlgSet_Dlg::setTabOrder()
 {
     std::vector<QWidget*> order;
     for (int k = 0; k < n_; ++k)
@@ -406,11 +406,11 @@ void DlgSetDlg::setTabOrder()
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-bool DlgSetDlg::validateFields()
+bool dlgSet_Dlg::validateFields()
 {
     std::vector<EditorField> fields;
     for (int i = 0; i < n_; ++i)
-        fields.push_back({lblField_[i]->text(), txtField_[i]->text(), services::MaxLength(txtField_[i])});
+        fields.push_back({lblField_[i]->text(), txtField_[i]->text(), widgets::MaxLength(txtField_[i])});
     const std::optional<FieldRefusal> refusal = validateRecordFields(table_, fields);
     for (int i = 0; i < n_; ++i)
         txtField_[i]->setText(fields[i].text);
@@ -422,16 +422,16 @@ bool DlgSetDlg::validateFields()
     return false;
 }
 
-void DlgSetDlg::focusField(int n)
+void dlgSet_Dlg::focusField(int n)
 {
     QLineEdit* box = field(n);
     if (!box || !box->isVisibleTo(this) || !box->isEnabled())
         return;
     box->setFocus(Qt::OtherFocusReason);
-    services::selectTrimmedText(box);
+    widgets::selectTrimmedText(box);
 }
 
-void DlgSetDlg::okCommand()
+void dlgSet_Dlg::okCommand()
 {
     if (!validateFields())
         return;
@@ -441,13 +441,13 @@ void DlgSetDlg::okCommand()
     accept();
 }
 
-void DlgSetDlg::cancelCommand()
+void dlgSet_Dlg::cancelCommand()
 {
     para()[2] = u"CANCEL"_s;
     reject();
 }
 
-void DlgSetDlg::done(int result)
+void dlgSet_Dlg::done(int result)
 {
     const QString word = para().value(2);
     if (word != u"OK"_s && word != u"CANCEL"_s && word != u"ERROR"_s)
@@ -455,7 +455,7 @@ void DlgSetDlg::done(int result)
     QDialog::done(result);
 }
 
-void DlgSetDlg::changeEvent(QEvent* event)
+void dlgSet_Dlg::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
@@ -464,7 +464,7 @@ void DlgSetDlg::changeEvent(QEvent* event)
     }
 }
 
-QComboBox* DlgSetDlg::comboAt(QObject* object) const
+QComboBox* dlgSet_Dlg::comboAt(QObject* object) const
 {
     for (auto* w = qobject_cast<QWidget*>(object); w && w != this; w = w->parentWidget())
         if (auto* box = qobject_cast<QComboBox*>(w);
@@ -475,7 +475,7 @@ QComboBox* DlgSetDlg::comboAt(QObject* object) const
 
 // Combos are pick-only: Enter and Down move on, Left and Right step through
 // the items, nothing can be typed.
-bool DlgSetDlg::comboKey(QComboBox* combo, int key)
+bool dlgSet_Dlg::comboKey(QComboBox* combo, int key)
 {
     switch (key) {
     case Qt::Key_Return:
@@ -499,7 +499,7 @@ bool DlgSetDlg::comboKey(QComboBox* combo, int key)
     }
 }
 
-bool DlgSetDlg::lineNumberRefused()
+bool dlgSet_Dlg::lineNumberRefused()
 {
     const QString refusal = printStyleLineRefusal(table_, txtField_[0]->text());
     if (refusal.isEmpty())
@@ -510,7 +510,7 @@ bool DlgSetDlg::lineNumberRefused()
     return true;
 }
 
-bool DlgSetDlg::eventFilter(QObject* watched, QEvent* event)
+bool dlgSet_Dlg::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this)

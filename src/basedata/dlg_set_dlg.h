@@ -24,9 +24,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace wy::services {
+namespace wy::widgets {
 class FieldNavigator;
-} // namespace wy::services
+} // namespace wy::widgets
 
 namespace wy::basedata {
 
@@ -56,11 +56,11 @@ struct FieldSpec {
     FieldLock lock;
 };
 
-class DlgSetDlg : public wy::ui::DialogBase, public wy::ui::LoadableWindow {
+class dlgSet_Dlg : public wy::ui::DialogBase, public wy::ui::LoadableWindow {
     Q_OBJECT
 public:
-    DlgSetDlg();
-    ~DlgSetDlg() override;
+    dlgSet_Dlg();
+    ~dlgSet_Dlg() override;
 
     void load() override;
     QString resultSlot() const override;
@@ -145,7 +145,7 @@ private:
     std::map<const QComboBox*, std::function<QString(const QString&)>> comboValue_;
     QFrame* frameButton_ = nullptr;
     QPushButton* cmd_[2] = {};
-    wy::services::FieldNavigator* navigator_ = nullptr;
+    wy::widgets::FieldNavigator* navigator_ = nullptr;
 };
 
 } // namespace wy::basedata

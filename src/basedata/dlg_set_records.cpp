@@ -4,7 +4,6 @@
 #include "basedata/dlg_set.h"
 
 #include "basedata/record_codes.h"
-#include "basedata/timer_pause.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
@@ -13,6 +12,7 @@
 #include "session/session.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
+#include "widgets/refresh_timer.h"
 
 #include <QPushButton>
 
@@ -40,20 +40,20 @@ bool buildings(const QString& table)
 
 } // namespace
 
-RecordWriter DlgSet::recordWriter() const
+RecordWriter dlgSet::recordWriter() const
 {
-    return RecordWriter(services::AisConn(), list_.table, listTitle_, recordColumnsOf(list_),
-                        services::GetAisSet(u"FCurrPeriod"_s).asInteger());
+    return RecordWriter(session::AisConn(), list_.table, listTitle_, recordColumnsOf(list_),
+                        session::GetAisSet(u"FCurrPeriod"_s).asInteger());
 }
 
-void DlgSet::setEditorPosition()
+void dlgSet::setEditorPosition()
 {
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     editorPara()[3] = QString::number(int(scale.toTwips(y())) + editTopOffset_);
     editorPara()[4] = QString::number(int(scale.toTwips(x())) + editLeftOffset_);
 }
 
-QString DlgSet::runEditor(const QString& action, const QString& flag)
+QString dlgSet::runEditor(const QString& action, const QString& flag)
 {
     ui::ArgArray& para = editorPara();
     para[1] = action;
@@ -63,7 +63,7 @@ QString DlgSet::runEditor(const QString& action, const QString& flag)
     return para.value(2);
 }
 
-QStringList DlgSet::gridRow(int row) const
+QStringList dlgSet::gridRow(int row) const
 {
     QStringList cells;
     for (int c = 0; c < int(list_.columns.size()); ++c)
@@ -71,7 +71,7 @@ QStringList DlgSet::gridRow(int row) const
     return cells;
 }
 
-QStringList DlgSet::editorValues() const
+QStringList dlgSet::editorValues() const
 {
     QStringList values;
     const int columns = int(recordColumnsOf(list_).size());
@@ -80,7 +80,7 @@ QStringList DlgSet::editorValues() const
     return values;
 }
 
-void DlgSet::storeEditorValues(const QStringList& values)
+void dlgSet::storeEditorValues(const QStringList& values)
 {
     for (int i = 0; i < values.size(); ++i)
         editorPara()[kFlagSlot + i] = values[i];
@@ -88,7 +88,7 @@ void DlgSet::storeEditorValues(const QStringList& values)
 
 // FindGridRow on the key the editor returned (and a building's area); the
 // trimmed texts go back into their slots.
-int DlgSet::duplicateRow()
+int dlgSet::duplicateRow()
 {
     ui::ArgArray& para = editorPara();
     QString code = para.value(kKeySlot);
@@ -100,7 +100,7 @@ int DlgSet::duplicateRow()
     return row;
 }
 
-void DlgSet::showRecord()
+void dlgSet::showRecord()
 {
     refreshList();
     const int row = duplicateRow();
@@ -110,7 +110,7 @@ void DlgSet::showRecord()
 
 // Shows why a row was not saved. True when the editor opens again; an add
 // that failed otherwise than by its key, a date or a check ends.
-bool DlgSet::reportOutcome(const RecordOutcome& outcome, bool adding)
+bool dlgSet::reportOutcome(const RecordOutcome& outcome, bool adding)
 {
     using Kind = RecordOutcome::Kind;
     ui::ArgArray& para = editorPara();
@@ -135,11 +135,11 @@ bool DlgSet::reportOutcome(const RecordOutcome& outcome, bool adding)
     return true;
 }
 
-void DlgSet::addRecord()
+void dlgSet::addRecord()
 {
     if (!cmdAdd_->isEnabled() || list_.table == u"MM单价项目"_s)
         return;
-    TimerPause pause(timer1_);
+    widgets::TimerPause pause(timer1_);
     ui::ArgArray& para = editorPara();
     for (int slot = kKeySlot; slot <= kLastSlot; ++slot)
         para[slot].clear();
@@ -163,12 +163,12 @@ void DlgSet::addRecord()
     }
 }
 
-void DlgSet::editRecord()
+void dlgSet::editRecord()
 {
     const int row = grid_->currentRow();
     if (!cmdEdit_->isEnabled() || !model_->isRecordRow(row))
         return;
-    TimerPause pause(timer1_);
+    widgets::TimerPause pause(timer1_);
     const QStringList oldRow = gridRow(row);
     QStringList values = oldRow;
     while (values.size() < int(recordColumnsOf(list_).size()))
@@ -194,12 +194,12 @@ void DlgSet::editRecord()
     }
 }
 
-void DlgSet::deleteRecord()
+void dlgSet::deleteRecord()
 {
     const int row = grid_->currentRow();
     if (!cmdDel_->isEnabled() || !model_->isRecordRow(row) || list_.table == u"MM单价项目"_s)
         return;
-    TimerPause pause(timer1_);
+    widgets::TimerPause pause(timer1_);
     const QStringList cells = gridRow(row);
     RecordWriter writer = recordWriter();
     if (const RecordOutcome refused = writer.deleteRefusal(cells); !refused.saved()) {

@@ -26,7 +26,7 @@ QString codeListItem(const QString& code, const QString& name, int width)
 
 } // namespace
 
-QString buildBuildingSection(DlgSetDlg& editor)
+QString buildBuildingSection(dlgSet_Dlg& editor)
 {
     editor.setWindowTwips(7500, 4000);
     editor.placeButtons(4000, 3000, true);
@@ -49,8 +49,8 @@ QString buildBuildingSection(DlgSetDlg& editor)
         editor.fieldLabel(k)->move(editor.fieldLabel(k)->x(), editor.fieldLabel(k)->y() - pitch);
         editor.field(k)->move(editor.field(k)->x(), editor.field(k)->y() - pitch);
     }
-    DlgSetDlg::setNextCode(editor.field(5), 7);
-    DlgSetDlg::setNextCode(editor.field(8), kButtonCode);
+    dlgSet_Dlg::setNextCode(editor.field(5), 7);
+    dlgSet_Dlg::setNextCode(editor.field(8), kButtonCode);
 
     QComboBox* areas =
         editor.overlayCombo(0, 2, 20, [](const QString& item) { return item.left(kAreaCodeWidth).trimmed(); });
@@ -59,7 +59,7 @@ QString buildBuildingSection(DlgSetDlg& editor)
     if (editor.flagged())
         editor.lockCombo(areas);
     db::Recordset rs;
-    if (const db::DbError error = rs.open(u"MM区域"_s, services::AisConn()); error.isError())
+    if (const db::DbError error = rs.open(u"MM区域"_s, session::AisConn()); error.isError())
         return error.description;
     const QString stored = editor.field(2)->text().trimmed();
     int chosen = -1;
@@ -73,13 +73,13 @@ QString buildBuildingSection(DlgSetDlg& editor)
     return {};
 }
 
-QString buildHouseholderTypeSection(DlgSetDlg& editor)
+QString buildHouseholderTypeSection(dlgSet_Dlg& editor)
 {
     editor.setWindowTwips(7500, 4500);
     editor.placeButtons(4000, 3500, true);
     editor.setStepText(u"打开单价项目表失败！"_s);
     db::Recordset names;
-    if (const db::DbError error = names.open(u"SELECT * FROM MM单价项目 ORDER BY 单价代码"_s, services::AisConn());
+    if (const db::DbError error = names.open(u"SELECT * FROM MM单价项目 ORDER BY 单价代码"_s, session::AisConn());
         error.isError())
         return error.description;
     std::vector<FieldSpec> fields = {

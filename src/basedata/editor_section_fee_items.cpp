@@ -23,7 +23,7 @@ constexpr int kDataType = 11;
 constexpr int kApportioned = 13;
 
 // The data types a fee item may take: money only when it is payable.
-void rebuildDataTypes(DlgSetDlg& editor, QComboBox* types)
+void rebuildDataTypes(dlgSet_Dlg& editor, QComboBox* types)
 {
     QLineEdit* type = editor.field(kDataType);
     types->clear();
@@ -39,7 +39,7 @@ void rebuildDataTypes(DlgSetDlg& editor, QComboBox* types)
 
 } // namespace
 
-QString buildFeeItemSection(DlgSetDlg& editor)
+QString buildFeeItemSection(dlgSet_Dlg& editor)
 {
     editor.setWindowTwips(9000, 5500);
     editor.placeButtons(5000, 4500, true);
@@ -70,7 +70,7 @@ QString buildFeeItemSection(DlgSetDlg& editor)
     QComboBox* types = editor.overlayCombo(1, kDataType, 16, [](const QString& item) { return item; });
     types->setEditable(true);
     types->lineEdit()->setReadOnly(true);
-    DlgSetDlg::setNextCode(editor.field(10), kButtonCode);
+    dlgSet_Dlg::setNextCode(editor.field(10), kButtonCode);
 
     QCheckBox* state = editor.overlayCheck(0, kState, u"使用"_s);
     state->setChecked(editor.field(kState)->text() == u"使用"_s);
@@ -84,7 +84,7 @@ QString buildFeeItemSection(DlgSetDlg& editor)
     }
     QCheckBox* shown = editor.overlayCheck(4, 12, kYes);
     shown->setChecked(editor.field(12)->text() == kYes);
-    DlgSetDlg::setNextCode(shown, kButtonCode);
+    dlgSet_Dlg::setNextCode(shown, kButtonCode);
 
     // Loading sets the type after the flags, so a stored type stays until a flag changes.
     editor.field(kDataType)->setText(storedType);

@@ -43,7 +43,7 @@ std::vector<FieldSpec> lineFields()
 }
 
 // The state box lies over the 状态 field; a new row is in use.
-void stateCheck(DlgSetDlg& editor, int k)
+void stateCheck(dlgSet_Dlg& editor, int k)
 {
     QLineEdit* state = editor.field(k);
     if (state->text() != kInUse)
@@ -55,7 +55,7 @@ void stateCheck(DlgSetDlg& editor, int k)
 
 } // namespace
 
-QString buildPrintStyleSection(DlgSetDlg& editor)
+QString buildPrintStyleSection(dlgSet_Dlg& editor)
 {
     const bool body = editor.tableWord() == u"MM打印样式主体"_s;
     if (body) {

@@ -16,7 +16,7 @@ namespace wy::basedata {
 
 using namespace Qt::StringLiterals;
 
-QString buildUnitPriceSection(DlgSetDlg& editor)
+QString buildUnitPriceSection(dlgSet_Dlg& editor)
 {
     editor.setupFields({
         {0, u"单价代码："_s, 10, 12, {}, Qt::AlignLeft, FieldLock::Always},
@@ -26,7 +26,7 @@ QString buildUnitPriceSection(DlgSetDlg& editor)
     return {};
 }
 
-QString buildChargeToSection(DlgSetDlg& editor)
+QString buildChargeToSection(dlgSet_Dlg& editor)
 {
     QLabel* label = editor.fieldLabel(1);
     QLineEdit* box = editor.field(1);
@@ -36,12 +36,12 @@ QString buildChargeToSection(DlgSetDlg& editor)
 
     // Only an item that is charged and takes an entered value can take the total.
     QComboBox* items = editor.overlayCombo(0, 1, 18, [](const QString& item) { return item.mid(1, 2); });
-    DlgSetDlg::setNextCode(items, kButtonCode);
+    dlgSet_Dlg::setNextCode(items, kButtonCode);
     db::Recordset rs;
     const QString truth = QString::number(services::DBTrue);
     if (const db::DbError error =
             rs.open(u"SELECT * FROM MM收费项目 WHERE 缴费否=%1 and 输入值否=%1 ORDER BY 计算顺序"_s.arg(truth),
-                    services::AisConn());
+                    session::AisConn());
         error.isError())
         return error.description;
     int chosen = -1;
@@ -55,7 +55,7 @@ QString buildChargeToSection(DlgSetDlg& editor)
     return {};
 }
 
-QString buildAreaSection(DlgSetDlg& editor)
+QString buildAreaSection(dlgSet_Dlg& editor)
 {
     editor.setWindowTwips(5700, 3500);
     editor.placeButtons(4000, 300, false);
@@ -69,7 +69,7 @@ QString buildAreaSection(DlgSetDlg& editor)
     return {};
 }
 
-QString buildAuxiliarySection(DlgSetDlg& editor)
+QString buildAuxiliarySection(dlgSet_Dlg& editor)
 {
     editor.setWindowTwips(5600, 5000);
     editor.placeButtons(3800, 150, false);

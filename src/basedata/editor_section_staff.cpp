@@ -39,7 +39,7 @@ std::vector<FieldSpec> staffFields(bool operators)
 
 } // namespace
 
-QString buildStaffSection(DlgSetDlg& editor)
+QString buildStaffSection(dlgSet_Dlg& editor)
 {
     const bool operators = editor.tableWord() == u"GY_SYSTEM"_s;
     editor.setWindowTwips(kWindowWidth, kWindowHeight);

@@ -7,21 +7,21 @@
 
 namespace wy::basedata {
 
-class DlgSetDlg;
+class dlgSet_Dlg;
 
-using EditorSection = QString (*)(DlgSetDlg& editor);
+using EditorSection = QString (*)(dlgSet_Dlg& editor);
 
 // The section of a table word; nullptr for a word without one.
 EditorSection editorSectionOf(const QString& tableWord);
 
-QString buildStaffSection(DlgSetDlg& editor);
-QString buildPrintStyleSection(DlgSetDlg& editor);
-QString buildUnitPriceSection(DlgSetDlg& editor);
-QString buildChargeToSection(DlgSetDlg& editor);
-QString buildAreaSection(DlgSetDlg& editor);
-QString buildAuxiliarySection(DlgSetDlg& editor);
-QString buildBuildingSection(DlgSetDlg& editor);
-QString buildHouseholderTypeSection(DlgSetDlg& editor);
-QString buildFeeItemSection(DlgSetDlg& editor);
+QString buildStaffSection(dlgSet_Dlg& editor);
+QString buildPrintStyleSection(dlgSet_Dlg& editor);
+QString buildUnitPriceSection(dlgSet_Dlg& editor);
+QString buildChargeToSection(dlgSet_Dlg& editor);
+QString buildAreaSection(dlgSet_Dlg& editor);
+QString buildAuxiliarySection(dlgSet_Dlg& editor);
+QString buildBuildingSection(dlgSet_Dlg& editor);
+QString buildHouseholderTypeSection(dlgSet_Dlg& editor);
+QString buildFeeItemSection(dlgSet_Dlg& editor);
 
 } // namespace wy::basedata

@@ -4,6 +4,7 @@
 #include "accountsets/fee_views_builder.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
+#include "services/text_helpers.h"
 
 namespace wy::basedata {
 
@@ -69,10 +70,11 @@ SchemaStepResult FeeItemSchemaChange::add(const FeeItemValues& item)
         result = checkExpressions(item);
     if (!result.done())
         return result;
-    return execute({},
-                   u"Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,Field_Dec,"
-                   "Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',100+%1,%2,%3,8,0,10,%4,'',0)"_s.arg(
-                       orderDigits(item.order), db::quotedText(code), fieldType(item), db::quotedText(item.name)));
+    return execute(
+        {},
+        u"Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,Field_Dec,"
+        "Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',100+%1,%2,%3,8,0,10,%4,'',0)"_s.arg(
+            orderDigits(item.order), services::quotedText(code), fieldType(item), services::quotedText(item.name)));
 }
 
 SchemaStepResult FeeItemSchemaChange::change(const FeeItemValues& item, const QString& oldCode, const QString& oldName)
@@ -84,12 +86,12 @@ SchemaStepResult FeeItemSchemaChange::change(const FeeItemValues& item, const QS
         result = execute({},
                          u"Update MMFieldInfo Set Field_Name=%1,HZ_XX=%2, FSerial=100+%3, Field_Type=%4 "
                          "Where Table_Name = '交费' and Field_Name =%5"_s.arg(
-                             db::quotedText(item.code.trimmed()), db::quotedText(item.name), orderDigits(item.order),
-                             fieldType(item), db::quotedText(oldCode.trimmed())));
+                             services::quotedText(item.code.trimmed()), services::quotedText(item.name),
+                             orderDigits(item.order), fieldType(item), services::quotedText(oldCode.trimmed())));
     if (result.done())
         result = execute({},
                          u"Update OUTINI Set HZField_Name=%1 Where %2 and HZField_Name = %3"_s.arg(
-                             db::quotedText(item.name), kDefinitionsOverFee, db::quotedText(oldName)));
+                             services::quotedText(item.name), kDefinitionsOverFee, services::quotedText(oldName)));
     return result;
 }
 
@@ -105,11 +107,11 @@ SchemaStepResult FeeItemSchemaChange::drop(const QString& oldCode, const QString
     if (result.done())
         result = execute({},
                          u"Delete From MMFieldInfo Where Table_Name = '交费' and Field_Name = %1"_s.arg(
-                             db::quotedText(oldCode.trimmed())));
+                             services::quotedText(oldCode.trimmed())));
     if (result.done())
-        result = execute(
-            {},
-            u"Delete From OUTINI Where %1 and HZField_Name = %2"_s.arg(kDefinitionsOverFee, db::quotedText(oldName)));
+        result = execute({},
+                         u"Delete From OUTINI Where %1 and HZField_Name = %2"_s.arg(kDefinitionsOverFee,
+                                                                                    services::quotedText(oldName)));
     return result;
 }
 

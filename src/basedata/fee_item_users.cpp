@@ -1,7 +1,7 @@
 #include "basedata/fee_item_users.h"
 
 #include "platform/db/recordset.h"
-#include "platform/db/sql_literal.h"
+#include "services/text_helpers.h"
 
 namespace wy::basedata {
 
@@ -42,7 +42,7 @@ QStringList feeItemUsers(db::Connection& connection, const QString& code, QStrin
     const QString item = code.trimmed();
     QStringList users;
     const QString others = u"SELECT 取费代码, 取费名称, 取值, 结转 FROM MM收费项目 WHERE 取费代码 <> '%1' "
-                           "ORDER BY 取费代码"_s.arg(db::apostrophesDoubled(item));
+                           "ORDER BY 取费代码"_s.arg(services::FixQuote(item));
     if (!collectUsers(connection, others, item, users, error, [](const QString& otherCode, const QString& name) {
             return u"收费项目“%1 %2”"_s.arg(otherCode, name);
         }))

@@ -1,8 +1,8 @@
 #include "basedata/record_statements.h"
 
-#include "platform/db/sql_literal.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
+#include "services/text_helpers.h"
 
 namespace wy::basedata {
 
@@ -31,24 +31,24 @@ std::optional<QString> valueLiteral(const QString& type, QString& value)
         const bool set = word == u"YES"_s || word == u"TRUE"_s || word == u"使用"_s || word == u"是"_s;
         return set ? u"True"_s : u"False"_s;
     }
-    return db::quotedText(value);
+    return services::quotedText(value);
 }
 
 QString keyCondition(const QString& table, const QString& key, const QString& area)
 {
     if (table == u"MM区域"_s)
-        return u" Where 区号="_s + db::quotedText(key);
+        return u" Where 区号="_s + services::quotedText(key);
     if (table == u"MM楼座"_s)
-        return u" Where 楼号=%1 and 区号=%2"_s.arg(db::quotedText(key), db::quotedText(area));
+        return u" Where 楼号=%1 and 区号=%2"_s.arg(services::quotedText(key), services::quotedText(area));
     if (table == u"MM收费项目"_s || table == u"MM辅助收费项目"_s)
-        return u" Where 取费代码="_s + db::quotedText(key);
+        return u" Where 取费代码="_s + services::quotedText(key);
     if (table == u"MMHOUSETYPE"_s)
-        return u" Where FHouseTypeNo="_s + db::quotedText(key);
+        return u" Where FHouseTypeNo="_s + services::quotedText(key);
     if (table == u"MM单价项目"_s)
-        return u" Where 单价代码="_s + db::quotedText(key);
+        return u" Where 单价代码="_s + services::quotedText(key);
     if (table == u"MM打印样式"_s || table == u"MM打印样式主体"_s)
         return u" Where 行号="_s + leadingNumberText(key);
-    return u" Where FNO="_s + db::quotedText(key);
+    return u" Where FNO="_s + services::quotedText(key);
 }
 
 } // namespace wy::basedata

@@ -3,8 +3,10 @@
 #include "accountsets/fee_expression_sql.h"
 #include "basedata/fee_item_schema_change.h"
 #include "basedata/fee_item_users.h"
+#include "platform/db/db_error_texts.h"
 #include "platform/db/recordset.h"
-#include "platform/db/sql_literal.h"
+#include "platform/db/write_steps.h"
+#include "services/text_helpers.h"
 #include "session/operator_password.h"
 
 #include <utility>
@@ -82,13 +84,13 @@ RecordOutcome RecordWriter::operatorRules(QStringList& values, QList<Field>& fie
         if (command_ == Command::Edit)
             fields.removeAt(field);
         else
-            fields[field].literal = db::quotedText(schema::emptyPasswordMark());
+            fields[field].literal = services::quotedText(session::emptyPasswordMark());
         return {};
     }
-    const QString hash = schema::hashPassword(password);
+    const QString hash = session::hashPassword(password);
     if (hash.isEmpty())
         return {RecordOutcome::Kind::Failed, u"密码加密失败！"_s};
-    fields[field].literal = db::quotedText(hash);
+    fields[field].literal = services::quotedText(hash);
     return {};
 }
 
@@ -110,28 +112,26 @@ RecordOutcome RecordWriter::execute(const QString& step, const QString& sql, boo
         return failure(step, error.description, error.category == db::ErrorCategory::KeyViolation);
     // Another workstation changed or deleted the row since the list read it.
     if (oneRow && rows != 1)
-        return failure(step, u"记录已经被其他用户修改或删除，请刷新后再试。"_s, false);
+        return failure(step, db::rowChangedError().description, false);
     return {};
 }
 
 RecordOutcome RecordWriter::run(const QString& stepText, const std::function<RecordOutcome(QString& step)>& statements)
 {
     QString step = stepText;
-    if (const db::DbError begun = connection_.beginTrans(); begun.isError())
-        return failure(step, begun.description, false);
+    db::WriteSteps steps(connection_, step);
+    if (steps.failed())
+        return failure(step, steps.error().description, false);
     transState_ = u"BEGIN"_s;
     RecordOutcome outcome = statements(step);
-    if (outcome.saved()) {
-        if (const db::DbError committed = connection_.commitTrans(); !committed.isError()) {
-            transState_ = u"COMMIT"_s;
-            return outcome;
-        } else {
-            outcome = failure(step, committed.description, false);
-        }
+    if (!outcome.saved())
+        steps.fail(step, outcome.message); // rolls back below
+    if (steps.finish(step).isEmpty()) {
+        transState_ = u"COMMIT"_s;
+        return outcome;
     }
-    connection_.rollbackTrans();
     transState_ = u"ROLL"_s;
-    return outcome;
+    return outcome.saved() ? failure(step, steps.error().description, false) : outcome;
 }
 
 RecordOutcome RecordWriter::checkPrintStyle(const QStringList& values) const
@@ -197,7 +197,8 @@ RecordOutcome RecordWriter::buildingKeyLocked(const QStringList& values, const Q
         return {};
     // Householders and fee rows name the building by this pair; a new pair
     // would leave them pointing at nothing.
-    const QString condition = u" WHERE 楼号=%1 AND 区号=%2"_s.arg(db::quotedText(building), db::quotedText(area));
+    const QString condition =
+        u" WHERE 楼号=%1 AND 区号=%2"_s.arg(services::quotedText(building), services::quotedText(area));
     for (const QString& table : {u"MM用户"_s, u"IC分摊费用"_s}) {
         db::Recordset rs;
         if (const db::DbError error = rs.open(u"SELECT count(*) FROM "_s + table + condition, connection_);
@@ -234,14 +235,14 @@ RecordOutcome RecordWriter::add(QStringList& values)
             return checkPrintStyle(values);
         if (table_ == kBuildings) {
             step = u"更新“分摊费用表”失败！"_s;
-            outcome = execute(
-                step,
-                u"Insert Into IC分摊费用 (FPeriod,楼号,区号) Values ( %1,%2 ,%3)"_s.arg(
-                    QString::number(currentPeriod_), db::quotedText(values.value(1)), db::quotedText(values.value(3))));
+            outcome = execute(step,
+                              u"Insert Into IC分摊费用 (FPeriod,楼号,区号) Values ( %1,%2 ,%3)"_s.arg(
+                                  QString::number(currentPeriod_), services::quotedText(values.value(1)),
+                                  services::quotedText(values.value(3))));
             if (outcome.saved())
                 outcome = execute(step,
                                   u"Update MM区域 Set FFlag='Y' Where 区号=%1 and FFlag = 'N'"_s.arg(
-                                      db::quotedText(values.value(3))));
+                                      services::quotedText(values.value(3))));
         }
         return outcome;
     });
@@ -272,9 +273,9 @@ RecordOutcome RecordWriter::edit(QStringList& values, const QStringList& oldRow)
         if (table_ == kPrintStyle || table_ == kPrintStyleBody)
             return checkPrintStyle(values);
         if (table_ == kBuildings)
-            return execute(
-                step,
-                u"Update MM区域 Set FFlag='Y' Where 区号=%1 and FFlag = 'N'"_s.arg(db::quotedText(values.value(3))));
+            return execute(step,
+                           u"Update MM区域 Set FFlag='Y' Where 区号=%1 and FFlag = 'N'"_s.arg(
+                               services::quotedText(values.value(3))));
         return outcome;
     });
 }
@@ -311,8 +312,8 @@ RecordOutcome RecordWriter::remove(const QStringList& row)
         if (table_ == kBuildings) {
             step = u"删除“分摊费用”失败！"_s;
             return execute(step,
-                           u"Delete From IC分摊费用  Where 楼号=%1 and 区号=%2"_s.arg(db::quotedText(row.value(1)),
-                                                                                      db::quotedText(row.value(3))));
+                           u"Delete From IC分摊费用  Where 楼号=%1 and 区号=%2"_s.arg(
+                               services::quotedText(row.value(1)), services::quotedText(row.value(3))));
         }
         if (table_ == kFeeItems)
             return feeItemSchema({}, row);

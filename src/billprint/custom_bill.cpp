@@ -121,8 +121,8 @@ private:
     const BillRequest& request_;
     print::PrintSurface& surface_;
     db::Recordset fees_;
-    services::RecordsetRowSource feeRow_{fees_};
-    services::CompStr evaluator_;
+    expressions::RecordsetRowSource feeRow_{fees_};
+    expressions::CompStr evaluator_;
     std::vector<PositionedItem> items_;
     std::vector<FeeLine> lines_;
     std::size_t nextLine_ = 0;
@@ -143,7 +143,7 @@ void CustomBillDrawer::run()
 {
     titleFont_ = {setting("BT2", "宋体"), settingNumber(setting("BT3", "20"))};
     bodyFont_ = {setting("XJ2", "宋体"), 10};
-    const text::Value format = services::GetAisSet(QStringLiteral("FCurrencyFormat"));
+    const text::Value format = session::GetAisSet(QStringLiteral("FCurrencyFormat"));
     moneyFormat_ = format.isNull() ? QString() : format.toText();
     codeShown_ = setting("编码列", "打印") == QStringLiteral("打印");
 
@@ -229,7 +229,7 @@ QString CustomBillDrawer::evaluate(const QString& expression)
     QString text = expression;
     try {
         return evaluator_.GetExp(text);
-    } catch (const services::EvaluationFailure& failure) {
+    } catch (const expressions::EvaluationFailure& failure) {
         throw BillFailure{QStringLiteral("报表打印失败！\r\n") + failure.description()};
     }
 }
@@ -450,17 +450,17 @@ void PrintCustomBill(const QString& mode, const QString& condition, const QStrin
     const std::optional<print::JobSetup> job = prepareJob(settings, title);
     if (!job)
         return;
-    if (!services::OpenAisConn(true).isEmpty())
+    if (!session::OpenAisConn(true).isEmpty())
         return;
     print::PrintSurface surface(job->pageWidthTwips(), job->pageHeightTwips());
-    QString failure = drawCustomBills(services::AisConn(), {mode, condition, settings, title}, surface);
+    QString failure = drawCustomBills(session::AisConn(), {mode, condition, settings, title}, surface);
     if (failure.isEmpty()) {
         if (const print::PrintError error = print::printPages(surface.endDoc(), *job))
             failure = QStringLiteral("报表打印失败！\r\n") + error.message;
     }
     if (!failure.isEmpty())
         ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("报表"));
-    services::CloseAisConn(true);
+    session::CloseAisConn(true);
 }
 
 } // namespace wy::billprint

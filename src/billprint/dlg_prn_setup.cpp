@@ -2,6 +2,7 @@
 
 #include "billprint/print_settings.h"
 #include "platform/db/connection.h"
+#include "platform/db/write_steps.h"
 #include "platform/print/print_job.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -57,7 +58,7 @@ QString numberTextOf(double value)
 
 } // namespace
 
-DlgPrnSetup::DlgPrnSetup()
+dlgPrnSetup::dlgPrnSetup()
 {
     setWindowTitle(QStringLiteral("打印参数设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -65,12 +66,12 @@ DlgPrnSetup::DlgPrnSetup()
     build();
 }
 
-QString DlgPrnSetup::resultSlot() const
+QString dlgPrnSetup::resultSlot() const
 {
     return args().value(2);
 }
 
-void DlgPrnSetup::build()
+void dlgPrnSetup::build()
 {
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     setFixedSize(scale.toPixels(6960), scale.toPixels(4620));
@@ -87,9 +88,9 @@ void DlgPrnSetup::build()
         auto* box = new QLineEdit(picOptions_[field.page - 1]);
         box->setProperty("DataField", fieldKey(i));
         if (field.filterTag != 0) {
-            services::setTag(box, QString::number(field.filterTag));
-            services::setMaxLength(box, field.maxLength);
-            services::installKeyFilter(box);
+            widgets::setTag(box, QString::number(field.filterTag));
+            widgets::setMaxLength(box, field.maxLength);
+            widgets::installKeyFilter(box);
         }
         box->setVisible(field.shownAsBox);
         box->setText(QString::fromUtf16(field.designText));
@@ -251,7 +252,7 @@ void DlgPrnSetup::build()
             writeFields();
     });
 
-    connect(tbsOptions_, &QTabBar::currentChanged, this, &DlgPrnSetup::showPage);
+    connect(tbsOptions_, &QTabBar::currentChanged, this, &dlgPrnSetup::showPage);
     for (int option = 0; option < 3; ++option)
         connect(opt_[option], &QRadioButton::clicked, this, [this, option] { chooseScope(option); });
     for (int option = 0; option < 2; ++option)
@@ -269,7 +270,7 @@ void DlgPrnSetup::build()
     showPage(0);
 }
 
-void DlgPrnSetup::setPageMode(bool pagePrinting)
+void dlgPrnSetup::setPageMode(bool pagePrinting)
 {
     chkField_[0]->setChecked(pagePrinting);
     chkField_[1]->setChecked(!pagePrinting);
@@ -282,7 +283,7 @@ void DlgPrnSetup::setPageMode(bool pagePrinting)
         w->setEnabled(!pagePrinting);
 }
 
-void DlgPrnSetup::chooseScope(int option)
+void dlgPrnSetup::chooseScope(int option)
 {
     static const char* const scopes[] = {"ALL", "PAGE", "ROW"};
     opt_[option]->setChecked(true);
@@ -291,13 +292,13 @@ void DlgPrnSetup::chooseScope(int option)
         w->setEnabled(option == 1);
 }
 
-void DlgPrnSetup::chooseOrientation(int option)
+void dlgPrnSetup::chooseOrientation(int option)
 {
     optOri_[option]->setChecked(true);
     txtField_[FieldO]->setText(option == 1 ? QStringLiteral("2") : QStringLiteral("1"));
 }
 
-void DlgPrnSetup::showPage(int index)
+void dlgPrnSetup::showPage(int index)
 {
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     for (int i = 0; i < PageCount; ++i) {
@@ -310,12 +311,12 @@ void DlgPrnSetup::showPage(int index)
         tbsOptions_->setCurrentIndex(index);
 }
 
-bool DlgPrnSetup::locked() const
+bool dlgPrnSetup::locked() const
 {
-    return services::GetAisSet(QStringLiteral("FClosingFlag")).asBool();
+    return session::GetAisSet(QStringLiteral("FClosingFlag")).asBool();
 }
 
-void DlgPrnSetup::load()
+void dlgPrnSetup::load()
 {
     args()[2] = QString();
     if (!startup::HasRight(QStringLiteral("YMSZ"))) {
@@ -350,7 +351,7 @@ void DlgPrnSetup::load()
     loading_ = false;
 }
 
-void DlgPrnSetup::loadFields()
+void dlgPrnSetup::loadFields()
 {
     // The printer's own values stand where the block is silent.
     const print::PrinterDefaults current = print::printerDefaults(print::defaultPrinterName());
@@ -400,14 +401,14 @@ void DlgPrnSetup::loadFields()
         chooseScope(1);
 }
 
-void DlgPrnSetup::selectListText(int list)
+void dlgPrnSetup::selectListText(int list)
 {
     QComboBox* combo = cboField_[list];
     const int field = combo->property("Tag").toInt();
     combo->setCurrentIndex(combo->findText(txtField_[field]->text(), Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-void DlgPrnSetup::selectPaperRow(int row)
+void dlgPrnSetup::selectPaperRow(int row)
 {
     cboField_[1]->setCurrentIndex(row);
     txtField_[FieldP]->setText(QString::number(papers_.code(row)));
@@ -415,7 +416,7 @@ void DlgPrnSetup::selectPaperRow(int row)
     txtField_[FieldH]->setText(papers_.height(row));
 }
 
-void DlgPrnSetup::ShowBillStyleOptions()
+void dlgPrnSetup::ShowBillStyleOptions()
 {
     const QString style = cboField_[2]->currentText();
     if (style == QStringLiteral("普通报表") || style == QStringLiteral("收费条")) {
@@ -430,7 +431,7 @@ void DlgPrnSetup::ShowBillStyleOptions()
     }
 }
 
-void DlgPrnSetup::SetFieldsLocked(bool lock)
+void dlgPrnSetup::SetFieldsLocked(bool lock)
 {
     fieldsLocked_ = lock || locked();
     for (QLineEdit* box : txtField_)
@@ -447,13 +448,13 @@ void DlgPrnSetup::SetFieldsLocked(bool lock)
     cmd_[2]->setEnabled(!fieldsLocked_);
 }
 
-void DlgPrnSetup::ClearDataChanged()
+void dlgPrnSetup::ClearDataChanged()
 {
     fieldChanged_.fill(false);
     listChanged_.fill(false);
 }
 
-bool DlgPrnSetup::ValidateField(QWidget* control)
+bool dlgPrnSetup::ValidateField(QWidget* control)
 {
     int field = -1;
     for (int i = 0; i < PrnSetupFieldCount; ++i)
@@ -502,7 +503,7 @@ bool DlgPrnSetup::ValidateField(QWidget* control)
     return accepted;
 }
 
-bool DlgPrnSetup::eventFilter(QObject* watched, QEvent* event)
+bool dlgPrnSetup::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::FocusIn) {
@@ -531,7 +532,7 @@ bool DlgPrnSetup::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void DlgPrnSetup::keyPressEvent(QKeyEvent* event)
+void dlgPrnSetup::keyPressEvent(QKeyEvent* event)
 {
     const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
     if (event->key() == Qt::Key_Escape) {
@@ -559,13 +560,13 @@ void DlgPrnSetup::keyPressEvent(QKeyEvent* event)
     DialogBase::keyPressEvent(event);
 }
 
-void DlgPrnSetup::done(int result)
+void dlgPrnSetup::done(int result)
 {
     args()[1] = QString();
     QDialog::done(result);
 }
 
-void DlgPrnSetup::writeFields()
+void dlgPrnSetup::writeFields()
 {
     std::array<QString, PrnSetupFieldCount> fields;
     for (int i = 0; i < PrnSetupFieldCount; ++i)
@@ -573,44 +574,32 @@ void DlgPrnSetup::writeFields()
     args()[4] = writeFieldsIntoBlock(args().value(4), fields);
 }
 
-void DlgPrnSetup::save()
+void dlgPrnSetup::save()
 {
     writeFields();
-    const QString opened = services::OpenAisConn(false);
+    const QString opened = session::OpenAisConn(false);
     if (!opened.isEmpty()) {
         ui::msgBox(opened, ui::MsgButtons::OK, ui::MsgIcon::Critical, Title);
         reject();
         return;
     }
-    db::Connection& connection = services::AisConn();
+    db::Connection& connection = session::AisConn();
     const QString storeKey = args().value(5);
-    QString step;
-    QString failure;
-    if (const db::DbError begun = connection.beginTrans(); begun.isError()) {
-        failure = begun.description;
-    } else if (reportMode_) {
-        step = QStringLiteral("更新报表设置表失败！");
-        failure = saveReportSettings(connection, std::llround(storeKey.toDouble()), args().value(4));
-    } else {
-        step = QStringLiteral("更新单据字表失败！");
-        failure = saveBillSettings(connection, storeKey, args().value(4));
-    }
-    if (failure.isEmpty()) {
-        if (const db::DbError committed = connection.commitTrans(); committed.isError())
-            failure = committed.description;
-    }
-    if (failure.isEmpty()) {
-        services::CloseAisConn(true);
+    const QString step = reportMode_ ? QStringLiteral("更新报表设置表失败！") : QStringLiteral("更新单据字表失败！");
+    db::WriteSteps steps(connection, QString());
+    steps.perform(step, [&] {
+        return reportMode_ ? saveReportSettings(connection, std::llround(storeKey.toDouble()), args().value(4))
+                           : saveBillSettings(connection, storeKey, args().value(4));
+    });
+    const QString failure = steps.finish(step);
+    session::CloseAisConn(true);
+    if (failure.isEmpty())
         return;
-    }
-    if (connection.inTransaction())
-        connection.rollbackTrans();
-    services::CloseAisConn(true);
-    ui::msgBox(step + QStringLiteral("\r\n") + failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, Title);
+    ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, Title);
     reject();
 }
 
-void DlgPrnSetup::chooseFont(int row)
+void dlgPrnSetup::chooseFont(int row)
 {
     QFont initial(txtField_[13 + 3 * row]->text());
     const double size = text::val(txtField_[14 + 3 * row]->text());
@@ -631,7 +620,7 @@ PrnSetupOutcome openPrnSetup(const QString& firstPage, const QString& block, con
     prnArgs[3] = firstPage;
     prnArgs[4] = block;
     prnArgs[5] = storeKey;
-    ui::openWindow(new DlgPrnSetup, ui::ShowAs::Modal);
+    ui::openWindow(new dlgPrnSetup, ui::ShowAs::Modal);
     return {prnArgs.value(2), prnArgs.value(4)};
 }
 

@@ -25,10 +25,10 @@ class QTabBar;
 
 namespace wy::billprint {
 
-class DlgPrnSetup : public ui::DialogBase, public ui::LoadableWindow {
+class dlgPrnSetup : public ui::DialogBase, public ui::LoadableWindow {
     Q_OBJECT
 public:
-    DlgPrnSetup();
+    dlgPrnSetup();
 
     void load() override;
     QString resultSlot() const override;

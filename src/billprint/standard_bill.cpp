@@ -128,14 +128,14 @@ void BillSetup::openItems(db::Recordset& items, const QString& sql)
 
 QString BillSetup::note() const
 {
-    const text::Value printInfo = services::GetAisSet(QStringLiteral("FPrintInfo"));
+    const text::Value printInfo = session::GetAisSet(QStringLiteral("FPrintInfo"));
     if (!printInfo.isNull() && !printInfo.toText().isEmpty())
         return printInfo.toText();
     const auto number = [](const char* name) {
-        const text::Value value = services::GetAisSet(QString::fromLatin1(name));
+        const text::Value value = session::GetAisSet(QString::fromLatin1(name));
         return value.isNull() ? QString() : text::numberText(value.asDouble());
     };
-    const text::Value rate = services::GetAisSet(QStringLiteral("FLateFeeRate"));
+    const text::Value rate = session::GetAisSet(QStringLiteral("FLateFeeRate"));
     const QString percent =
         rate.isNull() ? QString() : text::numberText(text::roundHalfEven(rate.asDouble() * 100, 10));
     return QStringLiteral("注意：每月") + number("FJFBeginDay") + QStringLiteral("日至") + number("FJFEndDay")
@@ -211,7 +211,7 @@ void BillSetup::run()
     const QString captionFont = setting("YBT2", "宋体");
     bodyFont_ = setting("XJ2", "宋体");
     const int spacing = millimetres("YBT1", "10");
-    const text::Value format = services::GetAisSet(QStringLiteral("FCurrencyFormat"));
+    const text::Value format = session::GetAisSet(QStringLiteral("FCurrencyFormat"));
     moneyFormat_ = format.isNull() ? QString() : format.toText();
 
     layout_.leftMargin = std::max(0, millimetres("L", "1"));
@@ -344,10 +344,10 @@ void PrintStandardBill(const QString& mode, const QString& where, const QString&
         startup::UnloadFrmWait();
         return;
     }
-    if (!services::OpenAisConn(true).isEmpty())
+    if (!session::OpenAisConn(true).isEmpty())
         return;
     const print::LayoutResult laidOut =
-        layOutStandardBills(services::AisConn(), request, job->pageWidthTwips(), job->pageHeightTwips());
+        layOutStandardBills(session::AisConn(), request, job->pageWidthTwips(), job->pageHeightTwips());
     startup::UnloadFrmWait();
     if (laidOut.error.kind == print::PrintError::Kind::Failed) {
         ui::msgBox(QStringLiteral("报表打印失败！\r\n") + laidOut.error.message, ui::MsgButtons::OK,
@@ -373,7 +373,7 @@ void PrintStandardBill(const QString& mode, const QString& where, const QString&
                 reportOutputFailure(error);
         }
     }
-    services::CloseAisConn(true);
+    session::CloseAisConn(true);
 }
 
 } // namespace wy::billprint

@@ -2,7 +2,7 @@
 
 #include "expressions/expression_reader.h"
 
-namespace wy::services {
+namespace wy::expressions {
 namespace {
 
 // Deeper nesting than any operator writes; beyond it the expression is a fault
@@ -99,4 +99,4 @@ void CastSqlExp::requireComma(const QString& message)
         ErrorStr = message;
 }
 
-} // namespace wy::services
+} // namespace wy::expressions

@@ -10,7 +10,7 @@
 // expression is no fault: the callers that save expressions decide.
 #include <QString>
 
-namespace wy::services {
+namespace wy::expressions {
 
 class ExpressionReader;
 
@@ -45,4 +45,4 @@ private:
     int depth_ = 0;
 };
 
-} // namespace wy::services
+} // namespace wy::expressions

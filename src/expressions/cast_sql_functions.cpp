@@ -5,7 +5,7 @@
 #include "expressions/expression_reader.h"
 #include "platform/text/numbers.h"
 
-namespace wy::services {
+namespace wy::expressions {
 namespace {
 
 // Decimals of STR_ beyond a 16-bit count are a fault, as a negative count is.
@@ -130,4 +130,4 @@ void CastSqlExp::caseKeyword(const QString& keyword, const QString& message)
     in_->skipBlanks();
 }
 
-} // namespace wy::services
+} // namespace wy::expressions

@@ -5,7 +5,7 @@
 #include "expressions/expression_reader.h"
 #include "expressions/row_source.h"
 
-namespace wy::services {
+namespace wy::expressions {
 namespace {
 
 // Deeper nesting than any print style writes; beyond it the evaluation fails
@@ -136,4 +136,4 @@ ExpressionValue CompStr::GetFieldValue(const QString& name)
     return produce(field->value.toText(), typeOfField(field->type));
 }
 
-} // namespace wy::services
+} // namespace wy::expressions

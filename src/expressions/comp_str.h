@@ -17,7 +17,7 @@
 #include "expressions/expression_value.h"
 #include <QString>
 
-namespace wy::services {
+namespace wy::expressions {
 
 class ExpressionReader;
 class RowSource;
@@ -55,4 +55,4 @@ private:
     int depth_ = 0;
 };
 
-} // namespace wy::services
+} // namespace wy::expressions

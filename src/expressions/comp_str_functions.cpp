@@ -16,7 +16,7 @@
 #include <limits>
 #include <optional>
 
-namespace wy::services {
+namespace wy::expressions {
 namespace {
 
 // Counts are numeric values rounded half-even to a 32-bit whole number.
@@ -227,4 +227,4 @@ ExpressionValue CompStr::callFunction(const QString& name)
     return unchangedType(QString());
 }
 
-} // namespace wy::services
+} // namespace wy::expressions

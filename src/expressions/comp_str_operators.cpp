@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace wy::services {
+namespace wy::expressions {
 namespace {
 
 ExpressionValue number(double value)
@@ -105,4 +105,4 @@ ExpressionValue Calc(const ExpressionValue& left, const QString& op, const Expre
     return boolean(l >= r);
 }
 
-} // namespace wy::services
+} // namespace wy::expressions

@@ -2,7 +2,7 @@
 // The binary operators of the expression evaluator.
 #include "expressions/expression_value.h"
 
-namespace wy::services {
+namespace wy::expressions {
 
 // Binding strength of an operator as typed ("or", "*", "<>"): OR 1, AND 2,
 // comparisons 3, "&" 4, "+" "-" 5, "*" "/" 6; 0 for anything else.
@@ -15,4 +15,4 @@ int operatorLevel(const QString& op);
 // a result leaves the range of a double.
 ExpressionValue Calc(const ExpressionValue& left, const QString& op, const ExpressionValue& right);
 
-} // namespace wy::services
+} // namespace wy::expressions

@@ -5,7 +5,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace wy::services {
+namespace wy::expressions {
 
 class EvaluationFailure : public std::runtime_error {
 public:
@@ -24,4 +24,4 @@ private:
     QString description_;
 };
 
-} // namespace wy::services
+} // namespace wy::expressions

@@ -1,6 +1,6 @@
 #include "expressions/expression_reader.h"
 
-namespace wy::services {
+namespace wy::expressions {
 
 bool isKeyword(QStringView typed, QStringView keyword)
 {
@@ -186,4 +186,4 @@ void ExpressionReader::unwrite(qsizetype count)
         copy_->chop(count);
 }
 
-} // namespace wy::services
+} // namespace wy::expressions

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace wy::services {
+namespace wy::expressions {
 
 enum class ExpressionDialect {
     Translator, // strings in apostrophes; "IS" is an operator
@@ -86,4 +86,4 @@ private:
     int copyOffDepth_ = 0;
 };
 
-} // namespace wy::services
+} // namespace wy::expressions

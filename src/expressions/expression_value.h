@@ -3,7 +3,7 @@
 // what the operators do with it.
 #include <QString>
 
-namespace wy::services {
+namespace wy::expressions {
 
 enum class TypeWord {
     None, // no value produced yet
@@ -18,4 +18,4 @@ struct ExpressionValue {
     TypeWord type = TypeWord::None;
 };
 
-} // namespace wy::services
+} // namespace wy::expressions

@@ -2,7 +2,7 @@
 
 #include "platform/db/recordset.h"
 
-namespace wy::services {
+namespace wy::expressions {
 
 std::optional<RowField> RecordsetRowSource::field(const QString& name, QString& error) const
 {
@@ -18,4 +18,4 @@ std::optional<RowField> RecordsetRowSource::field(const QString& name, QString& 
     return RowField{field.value(), field.type()};
 }
 
-} // namespace wy::services
+} // namespace wy::expressions

@@ -6,7 +6,7 @@ namespace wy::db {
 class Recordset;
 } // namespace wy::db
 
-namespace wy::services {
+namespace wy::expressions {
 
 class RecordsetRowSource : public RowSource {
 public:
@@ -17,4 +17,4 @@ private:
     const db::Recordset& recordset_;
 };
 
-} // namespace wy::services
+} // namespace wy::expressions

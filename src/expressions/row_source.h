@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace wy::services {
+namespace wy::expressions {
 
 struct RowField {
     wy::text::Value value; // Null for a Null field
@@ -22,4 +22,4 @@ public:
     virtual std::optional<RowField> field(const QString& name, QString& error) const = 0;
 };
 
-} // namespace wy::services
+} // namespace wy::expressions

@@ -7,9 +7,11 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "widgets/area_building_items.h"
 #include "widgets/format_string.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
+#include "widgets/refresh_timer.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -18,7 +20,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-#include <climits>
 #include <cmath>
 
 namespace wy::householders {
@@ -96,8 +97,6 @@ dlgWY::~dlgWY()
 {
     timer1_.stop();
     model_->setRecordset(nullptr);
-    if (connectionHeld_)
-        services::CloseAisConn(true);
 }
 
 QString dlgWY::resultSlot() const
@@ -108,11 +107,10 @@ QString dlgWY::resultSlot() const
 void dlgWY::load()
 {
     errStep_.clear();
-    if (!services::OpenAisConn(true).isEmpty()) {
+    if (!connectionHold_.take(true).isEmpty()) {
         wyPara()[1] = QStringLiteral("ERROR");
         return;
     }
-    connectionHeld_ = true;
     for (int slot = 1; slot <= 7; ++slot)
         wyPara()[slot] = wyPara().value(slot).trimmed();
     wyPara()[1] = wyPara().value(1).toUpper();
@@ -122,7 +120,7 @@ void dlgWY::load()
     fillAreas();
     const QString building = wyPara().value(6);
     for (int i = 1; i < cbo_[1]->count(); ++i)
-        if (CodeItem::codeOf(cbo_[1]->itemText(i)) == building) {
+        if (widgets::CodeItem::codeOf(cbo_[1]->itemText(i)) == building) {
             cbo_[1]->setCurrentIndex(i);
             break;
         }
@@ -136,8 +134,6 @@ void dlgWY::load()
         return;
     }
     setWindowTitle(QStringLiteral("交费用户基本信息"));
-    const double interval = services::GetAisSet(QStringLiteral("FRefreshInterval")).asDouble();
-    timer1_.setInterval(interval > 0 ? int(std::min<double>(interval, INT_MAX)) : 0);
 
     query();
     if (wyPara().value(1) == QLatin1String("ERROR"))
@@ -146,17 +142,16 @@ void dlgWY::load()
         grid_->setCurrentRow(row);
     pic_[1]->setVisible(wyPara().value(1) != PickWord);
     layoutWindow();
-    if (timer1_.interval() > 0)
-        timer1_.start();
+    widgets::startRefreshTimer(timer1_);
 }
 
 void dlgWY::fillAreas()
 {
-    std::vector<CodeItem> items;
-    readAreaItems(services::AisConn(), items); // a failure leaves the item for all areas
+    std::vector<widgets::CodeItem> items;
+    widgets::readAreaItems(session::AisConn(), items); // a failure leaves the item for all areas
     cbo_[0]->clear();
     int chosen = 0;
-    for (const CodeItem& item : items) {
+    for (const widgets::CodeItem& item : items) {
         if (!item.code.isEmpty() && item.code == wyPara().value(5) && chosen == 0)
             chosen = cbo_[0]->count();
         cbo_[0]->addItem(item.text());
@@ -168,9 +163,9 @@ void dlgWY::fillAreas()
 void dlgWY::fillBuildings()
 {
     errStep_ = QStringLiteral("打开楼座表失败！");
-    std::vector<CodeItem> items;
-    const QString area = CodeItem::codeOf(cbo_[0]->currentText());
-    const db::DbError error = readBuildingItems(services::AisConn(), area, items);
+    std::vector<widgets::CodeItem> items;
+    const QString area = widgets::CodeItem::codeOf(cbo_[0]->currentText());
+    const db::DbError error = widgets::readBuildingItems(session::AisConn(), area, items);
     if (error.isError()) {
         ui::msgBox(errStep_ + QStringLiteral("\r\n") + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
                    QStringLiteral("费用数据管理"));
@@ -179,7 +174,7 @@ void dlgWY::fillBuildings()
         return;
     }
     cbo_[1]->clear();
-    for (const CodeItem& item : items)
+    for (const widgets::CodeItem& item : items)
         cbo_[1]->addItem(item.text());
     cbo_[1]->setCurrentIndex(0);
 }
@@ -187,8 +182,8 @@ void dlgWY::fillBuildings()
 void dlgWY::query()
 {
     PickFilter filter;
-    filter.areaCode = CodeItem::codeOf(cbo_[0]->currentText());
-    filter.buildingCode = filter.areaCode.isEmpty() ? QString() : CodeItem::codeOf(cbo_[1]->currentText());
+    filter.areaCode = widgets::CodeItem::codeOf(cbo_[0]->currentText());
+    filter.buildingCode = filter.areaCode.isEmpty() ? QString() : widgets::CodeItem::codeOf(cbo_[1]->currentText());
     filter.namePattern = wyPara().value(7);
     wyPara()[5] = filter.areaCode;
     wyPara()[6] = filter.buildingCode;
@@ -196,7 +191,7 @@ void dlgWY::query()
 
     services::ShowStatus(QStringLiteral("正在打开数据库，请等候....."), this, 11);
     auto rows = std::make_unique<db::Recordset>();
-    const db::DbError error = openPickList(services::AisConn(), filter, *rows);
+    const db::DbError error = openPickList(session::AisConn(), filter, *rows);
     if (error.isError()) {
         services::ShowStatus(QStringLiteral("就绪"), this, 0);
         failQuery(error.description);
@@ -257,18 +252,12 @@ void dlgWY::refresh()
 {
     if (!list_)
         return;
-    const int interval = timer1_.interval();
-    const bool running = timer1_.isActive();
-    timer1_.stop();
+    widgets::TimerPause pause(timer1_);
     const int top = grid_->topRow();
-    {
-        widgets::RedrawGuard redraw(grid_);
-        list_->requery();
-        formatGrid();
-        grid_->setTopRow(top);
-    }
-    if (running)
-        timer1_.start(interval);
+    widgets::RedrawGuard redraw(grid_);
+    list_->requery();
+    formatGrid();
+    grid_->setTopRow(top);
 }
 
 void dlgWY::pick()

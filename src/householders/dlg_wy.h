@@ -13,6 +13,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
+#include "session/ais_connection.h"
 
 #include <QTimer>
 #include <memory>
@@ -65,7 +66,7 @@ private:
     void failQuery(const QString& description);
 
     QString errStep_;
-    bool connectionHeld_ = false;
+    session::AisConnHold connectionHold_;
     bool minimumTaken_ = false;
     bool unloaded_ = false;
     std::unique_ptr<db::Recordset> list_;

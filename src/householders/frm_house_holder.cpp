@@ -1,11 +1,8 @@
 #include "householders/frm_house_holder.h"
 
-#include "householders/area_building_filter.h"
 #include "householders/householder_panel.h"
 #include "householders/number_check.h"
 #include "householders/register_query.h"
-#include "householders/tool_icons.h"
-#include "platform/db/sql_literal.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
@@ -13,15 +10,20 @@
 #include "platform/ui/twips.h"
 #include "services/program_info.h"
 #include "services/status_text.h"
+#include "services/text_helpers.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "startup/has_right.h"
+#include "widgets/area_building_filter.h"
 #include "widgets/control_properties.h"
 #include "widgets/field_navigation.h"
 #include "widgets/grid_view.h"
+#include "widgets/keyed_tool_bar.h"
 #include "widgets/period_popup_menu.h"
 #include "widgets/recordset_table_model.h"
+#include "widgets/refresh_timer.h"
+#include "widgets/tool_icons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,12 +31,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
-
-#include <climits>
 
 namespace wy::householders {
 
@@ -62,40 +60,37 @@ ui::ArgArray& houseHolderPara()
 }
 
 struct ToolSpec {
-    const char16_t* key;
-    const char16_t* caption;
-    const char16_t* tip;
-    const char16_t* image;
-    std::vector<std::pair<const char16_t*, const char16_t*>> items; // text, key
+    widgets::KeyedToolBar::Button button;
+    std::vector<widgets::KeyedToolBar::Item> items;
+    bool dropDown = false;
 };
 
 const std::vector<ToolSpec>& toolSpecs()
 {
+    using namespace Qt::StringLiterals;
     static const std::vector<ToolSpec> specs = {
-        {u"期间", u"  期间  ", u"调阅不同期间的用户资料", u"new", {}},
-        {u"查找",
-         u"  查找  ",
-         u"查找指定用户资料",
-         u"locate",
-         {{u"按用户编号查找", u"SEEK_NO"}, {u"按用户名称查找", u"SEEK_NAME"}, {u"按联系电话查找", u"SEEK_联系电话"}}},
-        {u"排序",
-         u"排序",
-         u"设置显示顺序",
-         u"sort_des",
-         {{u"按用户编号", u"SORT_NO"}, {u"按用户名称", u"SORT_NAME"}, {u"按楼座", u"SORT_LZ"}}},
-        {u"筛选",
-         u"筛选",
-         u"显示指定条件的用户",
-         u"SQL",
-         {{u"全部", u"ALL"}, {u"用户名称", u"NAME"}, {u"区域楼座", u"区域楼座"}}},
-        {u"修改", u"修改[＋]", u"修改住户资料", u"edit", {}},
-        {u"删除", u"删除", u"删除住户资料", u"del2", {{u"删除本期数据", u"DEL_PERIOD"}, {u"删除全部数据", u"DEL_ALL"}}},
-        {u"立户", u"立户", u"立户新的用户", u"insert", {}},
-        {u"注销", u"注销", u"注销用户", u"delrow", {}},
-        {u"取消", u"取消", u"取消住户修改", u"undo", {}},
-        {u"刷新", u"刷新", u"刷新网格数据", u"Refresh", {}},
-        {u"打印", u"打印", u"打印住户资料", u"printer", {}},
-        {u"关闭", u"关闭", u"关闭", u"close2", {}},
+        {{u"期间"_s, u"  期间  "_s, u"调阅不同期间的用户资料"_s, u"new"_s}, {}, true}, // periods added on load
+        {{u"查找"_s, u"  查找  "_s, u"查找指定用户资料"_s, u"locate"_s},
+         {{u"按用户编号查找"_s, u"SEEK_NO"_s},
+          {u"按用户名称查找"_s, u"SEEK_NAME"_s},
+          {u"按联系电话查找"_s, u"SEEK_联系电话"_s}},
+         true},
+        {{u"排序"_s, u"排序"_s, u"设置显示顺序"_s, u"sort_des"_s},
+         {{u"按用户编号"_s, u"SORT_NO"_s}, {u"按用户名称"_s, u"SORT_NAME"_s}, {u"按楼座"_s, u"SORT_LZ"_s}},
+         true},
+        {{u"筛选"_s, u"筛选"_s, u"显示指定条件的用户"_s, u"SQL"_s},
+         {{u"全部"_s, u"ALL"_s}, {u"用户名称"_s, u"NAME"_s}, {u"区域楼座"_s, u"区域楼座"_s}},
+         true},
+        {{u"修改"_s, u"修改[＋]"_s, u"修改住户资料"_s, u"edit"_s}},
+        {{u"删除"_s, u"删除"_s, u"删除住户资料"_s, u"del2"_s},
+         {{u"删除本期数据"_s, u"DEL_PERIOD"_s}, {u"删除全部数据"_s, u"DEL_ALL"_s}},
+         true},
+        {{u"立户"_s, u"立户"_s, u"立户新的用户"_s, u"insert"_s}},
+        {{u"注销"_s, u"注销"_s, u"注销用户"_s, u"delrow"_s}},
+        {{u"取消"_s, u"取消"_s, u"取消住户修改"_s, u"undo"_s}},
+        {{u"刷新"_s, u"刷新"_s, u"刷新网格数据"_s, u"Refresh"_s}},
+        {{u"打印"_s, u"打印"_s, u"打印住户资料"_s, u"printer"_s}},
+        {{u"关闭"_s, u"关闭"_s, u"关闭"_s, u"close2"_s}},
     };
     return specs;
 }
@@ -152,7 +147,7 @@ FrmHouseHolder::FrmHouseHolder()
     grid_->setMinimumRowHeightTwips(int(ui::TwipsScale::of(this).toTwips(grid_->fontMetrics().height() + 6)));
     connect(model_, &widgets::RecordsetTableModel::currentRowChanged, this, [this] { showHouseholder(); });
     connect(grid_, &widgets::GridView::deletePressed, this, [this] {
-        QToolButton* del = buttons_.value(QStringLiteral("删除"));
+        QToolButton* del = toolBar_->button(QStringLiteral("删除"));
         if (del->isVisibleTo(this) && del->isEnabled()) {
             menuCommand(QStringLiteral("DEL_PERIOD"));
             refreshToolbarAndCaption();
@@ -160,9 +155,9 @@ FrmHouseHolder::FrmHouseHolder()
     });
 
     buildPanel();
-    filterPanel_ = new AreaBuildingFilter(this);
-    connect(filterPanel_, &AreaBuildingFilter::confirmed, this, [this] {
-        const RegisterFilter filter = filterPanel_->chosenFilter();
+    filterPanel_ = new widgets::AreaBuildingFilter(this);
+    connect(filterPanel_, &widgets::AreaBuildingFilter::confirmed, this, [this] {
+        const RegisterFilter filter = areaBuildingFilter(filterPanel_->chosenArea(), filterPanel_->chosenBuilding());
         filterWhere_ = filter.where;
         filterText_ = filter.text;
         openHouseholderQuery(shownPeriod_);
@@ -170,11 +165,11 @@ FrmHouseHolder::FrmHouseHolder()
         showHouseholder();
     });
 
-    navigator_ = new services::FieldNavigator(this, 800);
-    navigator_->addArray(0, panel_->boxes(), services::FieldNavigator::ArrayKind::Entry);
-    navigator_->addArray(500, panel_->lists(), services::FieldNavigator::ArrayKind::Entry);
-    navigator_->addArray(700, cmd_, services::FieldNavigator::ArrayKind::Other);
-    navigator_->addArray(GridCode, std::vector<QWidget*>{grid_}, services::FieldNavigator::ArrayKind::Other, 1);
+    navigator_ = new widgets::FieldNavigator(this, 800);
+    navigator_->addArray(0, panel_->boxes(), widgets::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(500, panel_->lists(), widgets::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(700, cmd_, widgets::FieldNavigator::ArrayKind::Other);
+    navigator_->addArray(GridCode, std::vector<QWidget*>{grid_}, widgets::FieldNavigator::ArrayKind::Other, 1);
     navigator_->setFieldCheck([this](QWidget* control) { return validateField(control); });
     setNavigationCodes();
     qApp->installEventFilter(this);
@@ -186,40 +181,27 @@ FrmHouseHolder::~FrmHouseHolder()
     qApp->removeEventFilter(this);
     timer1_.stop();
     model_->setRecordset(nullptr);
-    if (connectionHeld_)
-        services::CloseAisConn(true);
+}
+
+QToolButton* FrmHouseHolder::toolButton(const QString& key) const
+{
+    return toolBar_->button(key);
 }
 
 void FrmHouseHolder::buildToolBar()
 {
-    toolBar_ = new QToolBar(this);
-    toolBar_->setIconSize(QSize(20, 20));
+    toolBar_ = new widgets::KeyedToolBar(this);
     for (const ToolSpec& spec : toolSpecs()) {
-        const QString key = QString::fromUtf16(spec.key);
-        auto* button = new QToolButton(toolBar_);
-        button->setText(QString::fromUtf16(spec.caption));
-        button->setToolTip(QString::fromUtf16(spec.tip));
-        button->setIcon(toolIcon(QString::fromUtf16(spec.image)));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
-        if (!spec.items.empty() || key == QStringLiteral("期间")) {
-            auto* menu = new QMenu(button);
-            for (const auto& [text, itemKey] : spec.items) {
-                QAction* item = menu->addAction(QString::fromUtf16(text));
-                connect(item, &QAction::triggered, this, [this, k = QString::fromUtf16(itemKey)] {
-                    menuCommand(k);
-                    refreshToolbarAndCaption();
-                });
-            }
-            button->setMenu(menu);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-            if (key == QStringLiteral("期间"))
-                periodMenu_ = menu;
-        }
-        connect(button, &QToolButton::clicked, this, [this, key] { toolCommand(key); });
-        buttonActions_.insert(key, toolBar_->addWidget(button));
-        buttons_.insert(key, button);
+        if (spec.dropDown)
+            toolBar_->addDropDown(spec.button, spec.items);
+        else
+            toolBar_->addButton(spec.button);
     }
+    connect(toolBar_, &widgets::KeyedToolBar::buttonPressed, this, &FrmHouseHolder::toolCommand);
+    connect(toolBar_, &widgets::KeyedToolBar::itemChosen, this, [this](const QString& key) {
+        menuCommand(key);
+        refreshToolbarAndCaption();
+    });
 }
 
 void FrmHouseHolder::buildPanel()
@@ -263,7 +245,7 @@ void FrmHouseHolder::buildPanel()
 
 void FrmHouseHolder::setNavigationCodes()
 {
-    using services::NoNeighbour;
+    using widgets::NoNeighbour;
     const struct {
         int code, next, previous;
     } codes[] = {
@@ -292,11 +274,11 @@ void FrmHouseHolder::setNavigationCodes()
         QWidget* control = c.code >= 700 ? static_cast<QWidget*>(cmd_[c.code - 700])
             : c.code >= 500              ? static_cast<QWidget*>(panel_->list(c.code - 500))
                                          : panel_->box(c.code);
-        services::setWhatsThisHelpID(control, c.next);
-        services::setHelpContextID(control, c.previous);
+        widgets::setWhatsThisHelpID(control, c.next);
+        widgets::setHelpContextID(control, c.previous);
     }
-    services::setWhatsThisHelpID(grid_, services::NoNeighbour);
-    services::setHelpContextID(grid_, services::NoNeighbour);
+    widgets::setWhatsThisHelpID(grid_, widgets::NoNeighbour);
+    widgets::setHelpContextID(grid_, widgets::NoNeighbour);
     const QWidget* order[] = {grid_,
                               panel_->box(BoxNumber),
                               panel_->box(BoxName),
@@ -333,10 +315,8 @@ void FrmHouseHolder::fail(const QString& text)
 
 void FrmHouseHolder::load()
 {
-    QString failText = services::OpenAisConn(false);
-    if (!failText.isEmpty())
+    if (const QString failText = connectionHold_.take(false); !failText.isEmpty())
         return fail(failText);
-    connectionHeld_ = true;
     if (startup::HasRight(QStringLiteral("CLIENT-SET")))
         access_ = QStringLiteral("更新");
     else if (startup::HasRight(QStringLiteral("CLIENT-SEE")))
@@ -345,7 +325,7 @@ void FrmHouseHolder::load()
         return fail(startup::RefusalMessage(QStringLiteral("用户基本信息查询")));
     if (access_ == Browse) {
         for (const char16_t* key : {u"修改", u"删除", u"立户", u"注销"})
-            buttons_.value(QString::fromUtf16(key))->setEnabled(false);
+            toolBar_->button(QString::fromUtf16(key))->setEnabled(false);
         cmd_[1]->setEnabled(false);
     }
     houseHolderPara()[1] = QString();
@@ -354,27 +334,25 @@ void FrmHouseHolder::load()
     readOnlyPeriod_ = false;
     mode_ = Browse;
 
-    currentPeriod_ = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble());
+    currentPeriod_ = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble());
     buildPeriodMenu();
     shownPeriod_ = currentPeriod_;
 
-    if (const QString failure = filterPanel_->fill(services::AisConn()); !failure.isEmpty())
+    if (const QString failure = filterPanel_->fill(session::AisConn()); !failure.isEmpty())
         return fail(QStringLiteral("打开区域表失败！\r\n") + failure);
-    if (const QString failure = panel_->prepare(services::AisConn()); !failure.isEmpty())
+    if (const QString failure = panel_->prepare(session::AisConn()); !failure.isEmpty())
         return fail(failure);
     orderBy_ = QStringLiteral("用户编号");
     if (!openHouseholderQuery(shownPeriod_))
         return;
     if (cancellationScreen_) {
         for (const char16_t* key : {u"期间", u"修改", u"删除", u"立户", u"取消"})
-            buttonActions_.value(QString::fromUtf16(key))
-                ->setVisible(false); // the tool bar shows its widgets by their actions
+            toolBar_->setButtonVisible(QString::fromUtf16(key), false);
         panel_->hide();
         setWindowTitle(QStringLiteral("用户注销"));
     }
-    panel_->setRule(cutNoRule(services::GetAisSet(QStringLiteral("FNoRule")).toText()));
-    const double interval = services::GetAisSet(QStringLiteral("FRefreshInterval")).asDouble();
-    refreshInterval_ = interval > 0 ? int(std::min<double>(interval, INT_MAX)) : 0;
+    panel_->setRule(cutNoRule(session::GetAisSet(QStringLiteral("FNoRule")).toText()));
+    refreshInterval_ = widgets::refreshInterval();
     loaded_ = true;
     ui::centreOnScreen(this);
     endEdit();
@@ -382,16 +360,12 @@ void FrmHouseHolder::load()
 
 void FrmHouseHolder::buildPeriodMenu()
 {
-    const std::optional<services::PeriodRange> range = services::loadedPeriodRange();
+    const std::optional<widgets::PeriodRange> range = widgets::loadedPeriodRange();
     if (!range)
         return;
-    for (int period : registerPeriods(*range)) {
-        QAction* item = periodMenu_->addAction(QString::number(period));
-        connect(item, &QAction::triggered, this, [this, period] {
-            menuCommand(QStringLiteral("期间") + QString::number(period));
-            refreshToolbarAndCaption();
-        });
-    }
+    for (int period : registerPeriods(*range))
+        toolBar_->addItem(QStringLiteral("期间"),
+                          {QString::number(period), QStringLiteral("期间") + QString::number(period)});
 }
 
 bool FrmHouseHolder::openHouseholderQuery(int period)
@@ -399,7 +373,7 @@ bool FrmHouseHolder::openHouseholderQuery(int period)
     rereading_ = true;
     services::ShowStatus(QStringLiteral("正在打开用户资料数据库，请等候....."), this, 11);
     auto rows = std::make_unique<db::Recordset>();
-    const db::DbError error = rows->open(registerStatement(period, filterWhere_, orderBy_), services::AisConn(),
+    const db::DbError error = rows->open(registerStatement(period, filterWhere_, orderBy_), session::AisConn(),
                                          db::CursorType::Dynamic, db::LockType::ReadOnly);
     services::ShowStatus(QStringLiteral("就绪"), this, 0);
     if (error.isError()) {
@@ -455,22 +429,22 @@ void FrmHouseHolder::refreshToolbarAndCaption()
 {
     const bool browsing = mode_ == Browse;
     for (const char16_t* key : {u"期间", u"查找", u"打印", u"排序", u"筛选"})
-        buttons_.value(QString::fromUtf16(key))->setEnabled(browsing);
+        toolBar_->button(QString::fromUtf16(key))->setEnabled(browsing);
     if (access_ == QStringLiteral("更新")) {
-        QToolButton* edit = buttons_.value(QStringLiteral("修改"));
+        QToolButton* edit = toolBar_->button(QStringLiteral("修改"));
         edit->setText(mode_ == Editing ? SaveEditCaption : EditCaption);
         edit->setEnabled((mode_ == Editing || browsing) && !readOnlyPeriod_);
-        buttons_.value(QStringLiteral("删除"))->setEnabled(browsing && !readOnlyPeriod_);
-        buttons_.value(QStringLiteral("取消"))->setEnabled(!browsing && !readOnlyPeriod_);
-        QToolButton* add = buttons_.value(QStringLiteral("立户"));
+        toolBar_->button(QStringLiteral("删除"))->setEnabled(browsing && !readOnlyPeriod_);
+        toolBar_->button(QStringLiteral("取消"))->setEnabled(!browsing && !readOnlyPeriod_);
+        QToolButton* add = toolBar_->button(QStringLiteral("立户"));
         add->setText(mode_ == Adding ? QStringLiteral("更新") : QStringLiteral("立户"));
         add->setEnabled((mode_ == Adding || browsing) && !readOnlyPeriod_);
-        QToolButton* cancel = buttons_.value(QStringLiteral("注销"));
-        cancel->setIcon(toolIcon(panel_->text(BoxCancelledOrMaker).isEmpty() ? QStringLiteral("delrow")
-                                                                             : QStringLiteral("undodelrow")));
+        QToolButton* cancel = toolBar_->button(QStringLiteral("注销"));
+        cancel->setIcon(widgets::toolIcon(panel_->text(BoxCancelledOrMaker).isEmpty() ? QStringLiteral("delrow")
+                                                                                      : QStringLiteral("undodelrow")));
         cancel->setEnabled(browsing && !readOnlyPeriod_);
     } else {
-        buttons_.value(QStringLiteral("取消"))->setEnabled(!browsing);
+        toolBar_->button(QStringLiteral("取消"))->setEnabled(!browsing);
     }
     grid_->setEnabled(browsing);
     RegisterCaption caption;
@@ -702,7 +676,7 @@ bool FrmHouseHolder::validateField(QWidget* control)
         reattach_ = false;
         const QString number = panel_->text(BoxNumber);
         NumberUse use = NumberUse::Free;
-        if (!number.isEmpty() && !numberUse(services::AisConn(), number, shownPeriod_, use).isError()) {
+        if (!number.isEmpty() && !numberUse(session::AisConn(), number, shownPeriod_, use).isError()) {
             const QString own = currentValue(QStringLiteral("用户编号"));
             const bool taken = mode_ == Adding ? use == NumberUse::InPeriod : (use != NumberUse::Free && number != own);
             if (taken) {
@@ -713,9 +687,8 @@ bool FrmHouseHolder::validateField(QWidget* control)
                 // A householder stored before, without a row in this period: its stored row comes back.
                 reattach_ = true;
                 db::Recordset stored;
-                stored.open(
-                    QStringLiteral("Select * From MM用户 Where 用户编号='%1'").arg(db::apostrophesDoubled(number)),
-                    services::AisConn(), db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+                stored.open(QStringLiteral("Select * From MM用户 Where 用户编号='%1'").arg(services::FixQuote(number)),
+                            session::AisConn(), db::CursorType::ForwardOnly, db::LockType::ReadOnly);
                 panel_->showRow(&stored);
             }
         }
@@ -739,8 +712,8 @@ bool FrmHouseHolder::saveHouseholder()
         return false;
     }
     const QString failure = mode_ == Adding
-        ? addHouseholder(services::AisConn(), shownPeriod_, fields, reattach_)
-        : editHouseholder(services::AisConn(), currentValue(QStringLiteral("用户编号")), fields);
+        ? addHouseholder(session::AisConn(), shownPeriod_, fields, reattach_)
+        : editHouseholder(session::AisConn(), currentValue(QStringLiteral("用户编号")), fields);
     if (!failure.isEmpty()) {
         ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, title);
         return false;
@@ -777,7 +750,7 @@ bool FrmHouseHolder::deleteHouseholder(DeleteScope scope)
     if (currentValue(QStringLiteral("用户编号")) == code) // the only householder listed
         list_->moveNext();
     rereading_ = false;
-    const QString failure = householders::deleteHouseholder(services::AisConn(), code, shownPeriod_, scope);
+    const QString failure = householders::deleteHouseholder(session::AisConn(), code, shownPeriod_, scope);
     if (!failure.isEmpty())
         ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("用户基本信息"));
     mode_ = Browse;
@@ -818,7 +791,7 @@ void FrmHouseHolder::cancelOrUndo()
         }
         date = typed->date();
     }
-    if (const QString failure = setCancellation(services::AisConn(), number, date); !failure.isEmpty())
+    if (const QString failure = setCancellation(session::AisConn(), number, date); !failure.isEmpty())
         ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("用户管理 "));
     else
         reread();
@@ -889,7 +862,7 @@ bool FrmHouseHolder::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (keypad && key->key() == Qt::Key_Plus) {
-        QToolButton* edit = buttons_.value(QStringLiteral("修改"));
+        QToolButton* edit = toolBar_->button(QStringLiteral("修改"));
         if (edit->isVisibleTo(this) && edit->isEnabled()) {
             QApplication::processEvents();
             toolCommand(QStringLiteral("修改"));

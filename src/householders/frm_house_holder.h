@@ -10,28 +10,24 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
+#include "session/ais_connection.h"
 
-#include <QMap>
 #include <QTimer>
 #include <memory>
 
-class QAction;
-class QMenu;
-class QToolBar;
 class QToolButton;
 class QPushButton;
 
-namespace wy::services {
-class FieldNavigator;
-} // namespace wy::services
 namespace wy::widgets {
+class FieldNavigator;
+class AreaBuildingFilter;
 class GridView;
+class KeyedToolBar;
 class RecordsetTableModel;
 } // namespace wy::widgets
 
 namespace wy::householders {
 
-class AreaBuildingFilter;
 class HouseholderPanel;
 
 class FrmHouseHolder : public ui::DialogBase, public ui::LoadableWindow {
@@ -44,11 +40,11 @@ public:
     QString resultSlot() const override;
 
     // The tool-bar buttons by key: 期间, 查找, 排序, 筛选, 修改, 删除, 立户, 注销, 取消, 刷新, 打印, 关闭.
-    QToolButton* toolButton(const QString& key) const { return buttons_.value(key); }
+    QToolButton* toolButton(const QString& key) const;
     HouseholderPanel* panel() const { return panel_; }
     widgets::GridView* grid() const { return grid_; }
     widgets::RecordsetTableModel* gridModel() const { return model_; }
-    AreaBuildingFilter* filterPanel() const { return filterPanel_; }
+    widgets::AreaBuildingFilter* filterPanel() const { return filterPanel_; }
     QPushButton* updateButton() const { return cmd_[1]; }
     QString mode() const { return mode_; }
     int shownPeriod() const { return shownPeriod_; }
@@ -101,7 +97,7 @@ private:
     bool cancellationScreen_ = false;
     bool reattach_ = false;
     bool rereading_ = false;
-    bool connectionHeld_ = false;
+    session::AisConnHold connectionHold_;
     bool loaded_ = false;
     bool minimumTaken_ = false;
     int refreshInterval_ = 0;
@@ -111,16 +107,13 @@ private:
 
     std::unique_ptr<db::Recordset> list_;
     QTimer timer1_;
-    QToolBar* toolBar_ = nullptr;
-    QMap<QString, QToolButton*> buttons_;
-    QMap<QString, QAction*> buttonActions_;
-    QMenu* periodMenu_ = nullptr;
+    widgets::KeyedToolBar* toolBar_ = nullptr;
     widgets::GridView* grid_ = nullptr;
     widgets::RecordsetTableModel* model_ = nullptr;
     HouseholderPanel* panel_ = nullptr;
-    AreaBuildingFilter* filterPanel_ = nullptr;
+    widgets::AreaBuildingFilter* filterPanel_ = nullptr;
     QPushButton* cmd_[2] = {};
-    services::FieldNavigator* navigator_ = nullptr;
+    widgets::FieldNavigator* navigator_ = nullptr;
 };
 
 } // namespace wy::householders

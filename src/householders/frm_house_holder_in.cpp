@@ -1,9 +1,9 @@
 #include "householders/frm_house_holder_in.h"
 
 #include "householders/householder_panel.h"
+#include "householders/householder_store.h"
 #include "householders/number_check.h"
-#include "householders/tool_icons.h"
-#include "householders/write_steps.h"
+#include "platform/db/write_steps.h"
 #include "platform/text/clock.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen_centre.h"
@@ -15,6 +15,7 @@
 #include "startup/has_right.h"
 #include "widgets/control_properties.h"
 #include "widgets/field_navigation.h"
+#include "widgets/tool_icons.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -46,10 +47,10 @@ FrmHouseHolderIn::FrmHouseHolderIn()
     setWindowTitle(HouseHolderInTitle);
     setFixedInnerSizeTwips(InnerWidth, InnerHeight);
 
-    toolBar_ = addTopToolBar(this, InnerWidth);
-    QAction* save = toolBar_->addAction(toolIcon(QStringLiteral("insert")), QStringLiteral(" 保存 "));
-    QAction* print = toolBar_->addAction(toolIcon(QStringLiteral("printer")), QStringLiteral("打印"));
-    QAction* close = toolBar_->addAction(toolIcon(QStringLiteral("close2")), QStringLiteral("关闭"));
+    toolBar_ = widgets::addTopToolBar(this, InnerWidth);
+    QAction* save = toolBar_->addAction(widgets::toolIcon(QStringLiteral("insert")), QStringLiteral(" 保存 "));
+    QAction* print = toolBar_->addAction(widgets::toolIcon(QStringLiteral("printer")), QStringLiteral("打印"));
+    QAction* close = toolBar_->addAction(widgets::toolIcon(QStringLiteral("close2")), QStringLiteral("关闭"));
     connect(save, &QAction::triggered, this, &FrmHouseHolderIn::saveAndNew);
     connect(print, &QAction::triggered, this, &FrmHouseHolderIn::showCaption);
     connect(close, &QAction::triggered, this, [this] {
@@ -86,8 +87,8 @@ FrmHouseHolderIn::FrmHouseHolderIn()
         cmd_[i]->setAutoDefault(false);
         placeTwips(cmd_[i], lefts[i], 3810, widths[i], 375);
     }
-    cmd_[0]->setIcon(toolIcon(QStringLiteral("undo")));
-    cmd_[1]->setIcon(toolIcon(QStringLiteral("insert")));
+    cmd_[0]->setIcon(widgets::toolIcon(QStringLiteral("undo")));
+    cmd_[1]->setIcon(widgets::toolIcon(QStringLiteral("insert")));
     connect(cmd_[0], &QPushButton::clicked, this, &QDialog::reject);
     connect(cmd_[1], &QPushButton::clicked, this, [this] {
         if (saveNewHouseholder())
@@ -95,23 +96,19 @@ FrmHouseHolderIn::FrmHouseHolderIn()
     });
     connect(cmd_[2], &QPushButton::clicked, this, &FrmHouseHolderIn::saveAndNew);
 
-    navigator_ = new services::FieldNavigator(this, 800);
-    navigator_->addArray(0, panel_->boxes(), services::FieldNavigator::ArrayKind::Entry);
-    navigator_->addArray(500, panel_->lists(), services::FieldNavigator::ArrayKind::Entry);
-    navigator_->addArray(700, cmd_, services::FieldNavigator::ArrayKind::Other);
+    navigator_ = new widgets::FieldNavigator(this, 800);
+    navigator_->addArray(0, panel_->boxes(), widgets::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(500, panel_->lists(), widgets::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(700, cmd_, widgets::FieldNavigator::ArrayKind::Other);
     navigator_->setFieldCheck([this](QWidget* control) { return validateField(control); });
     setNavigationCodes();
 }
 
-FrmHouseHolderIn::~FrmHouseHolderIn()
-{
-    if (connectionHeld_)
-        services::CloseAisConn(true);
-}
+FrmHouseHolderIn::~FrmHouseHolderIn() = default;
 
 void FrmHouseHolderIn::setNavigationCodes()
 {
-    using services::NoNeighbour;
+    using widgets::NoNeighbour;
     const struct {
         int code, next, previous;
     } codes[] = {
@@ -138,8 +135,8 @@ void FrmHouseHolderIn::setNavigationCodes()
         QWidget* control = c.code >= 700 ? static_cast<QWidget*>(cmd_[c.code - 700])
             : c.code >= 500              ? static_cast<QWidget*>(panel_->list(c.code - 500))
                                          : panel_->box(c.code);
-        services::setWhatsThisHelpID(control, c.next);
-        services::setHelpContextID(control, c.previous);
+        widgets::setWhatsThisHelpID(control, c.next);
+        widgets::setHelpContextID(control, c.previous);
     }
     const QWidget* order[] = {panel_->box(BoxNumber),
                               panel_->box(BoxName),
@@ -169,23 +166,22 @@ QString FrmHouseHolderIn::resultSlot() const
 
 void FrmHouseHolderIn::load()
 {
-    QString failText = services::OpenAisConn(false);
-    connectionHeld_ = failText.isEmpty();
+    QString failText = connectionHold_.take(false);
     if (failText.isEmpty() && !startup::HasRight(QStringLiteral("CLIENT-SET"))
         && !startup::HasRight(QStringLiteral("CLIENT-ADD")))
         failText = startup::RefusalMessage(HouseHolderInTitle);
     if (failText.isEmpty()) {
         houseHolderInPara()[1] = QString();
         mode_.clear();
-        period_ = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble());
-        failText = panel_->prepare(services::AisConn());
+        period_ = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble());
+        failText = panel_->prepare(session::AisConn());
     }
     if (!failText.isEmpty()) {
         ui::msgBox(failText, ui::MsgButtons::OK, ui::MsgIcon::Critical, HouseHolderInTitle);
         houseHolderInPara()[1] = QStringLiteral("ERROR");
         return;
     }
-    panel_->setRule(cutNoRule(services::GetAisSet(QStringLiteral("FNoRule")).toText()));
+    panel_->setRule(cutNoRule(session::GetAisSet(QStringLiteral("FNoRule")).toText()));
     ui::centreOnScreen(this);
     prepareNew();
     panel_->box(BoxNumber)->setFocus();
@@ -218,7 +214,7 @@ bool FrmHouseHolderIn::validateField(QWidget* control)
         const QString number = panel_->text(BoxNumber).trimmed();
         panel_->setText(BoxNumber, number);
         NumberUse use = NumberUse::Free;
-        if (!number.isEmpty() && numberUse(services::AisConn(), number, period_, use).isError() == false
+        if (!number.isEmpty() && numberUse(session::AisConn(), number, period_, use).isError() == false
             && use != NumberUse::Free) {
             ui::msgBox(numberTakenMessage(), ui::MsgButtons::OK, ui::MsgIcon::Information, services::AppTitle());
             panel_->setText(BoxNumber, {});
@@ -244,7 +240,7 @@ bool FrmHouseHolderIn::saveNewHouseholder()
                    QStringLiteral("用户管理 "));
         return false;
     }
-    Steps steps(services::AisConn(), QStringLiteral("更新“交费表”失败！"));
+    db::WriteSteps steps(session::AisConn(), QStringLiteral("更新“交费表”失败！"), StepSeparator);
     insertHouseholder(steps, period_, panel_->fields(), panel_->text(BoxCancelledOrMaker));
     if (const QString failure = steps.finish(QStringLiteral("程序更新收费数据表失败，请稍后在更新！"));
         !failure.isEmpty()) {

@@ -5,15 +5,16 @@
 // HouseHolderInPara(1) reads "ERROR" when the dialog refuses to open.
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
+#include "session/ais_connection.h"
 
 #include <array>
 
 class QPushButton;
 class QToolBar;
 
-namespace wy::services {
+namespace wy::widgets {
 class FieldNavigator;
-} // namespace wy::services
+} // namespace wy::widgets
 
 namespace wy::householders {
 
@@ -52,10 +53,10 @@ private:
     HouseholderPanel* panel_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     std::array<QPushButton*, 3> cmd_{};
-    services::FieldNavigator* navigator_ = nullptr;
+    widgets::FieldNavigator* navigator_ = nullptr;
     QString mode_;
     int period_ = 0;
-    bool connectionHeld_ = false;
+    session::AisConnHold connectionHold_;
 };
 
 } // namespace wy::householders

@@ -2,7 +2,6 @@
 
 #include "householders/householder_import.h"
 #include "householders/householder_panel.h"
-#include "householders/tool_icons.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
@@ -18,6 +17,7 @@
 #include "widgets/field_navigation.h"
 #include "widgets/focus_colours.h"
 #include "widgets/key_filter.h"
+#include "widgets/tool_icons.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -70,10 +70,10 @@ FrmLoadIn::FrmLoadIn()
     setWindowTitle(LoadInTitle);
     setFixedInnerSizeTwips(LoadInWidth, LoadInHeight);
 
-    toolBar_ = addTopToolBar(this, LoadInWidth);
-    QAction* run = toolBar_->addAction(toolIcon(QStringLiteral("insert")), QStringLiteral(" 导入"));
-    QAction* print = toolBar_->addAction(toolIcon(QStringLiteral("printer")), QStringLiteral("打印"));
-    QAction* close = toolBar_->addAction(toolIcon(QStringLiteral("close2")), QStringLiteral("关闭"));
+    toolBar_ = widgets::addTopToolBar(this, LoadInWidth);
+    QAction* run = toolBar_->addAction(widgets::toolIcon(QStringLiteral("insert")), QStringLiteral(" 导入"));
+    QAction* print = toolBar_->addAction(widgets::toolIcon(QStringLiteral("printer")), QStringLiteral("打印"));
+    QAction* close = toolBar_->addAction(widgets::toolIcon(QStringLiteral("close2")), QStringLiteral("关闭"));
     connect(run, &QAction::triggered, this, [this] {
         if (runImport()) {
             resetImportForm();
@@ -94,21 +94,21 @@ FrmLoadIn::FrmLoadIn()
         box->setObjectName(QStringLiteral("txtField%1").arg(i));
         if (auto* multi = qobject_cast<QPlainTextEdit*>(box))
             multi->setTabChangesFocus(true);
-        services::setTag(box, QStringLiteral("202"));
-        services::setMaxLength(box, expression ? 255 : 0);
-        services::installKeyFilter(box);
-        services::installFocusColours(box);
+        widgets::setTag(box, QStringLiteral("202"));
+        widgets::setMaxLength(box, expression ? 255 : 0);
+        widgets::installKeyFilter(box);
+        widgets::installFocusColours(box);
         auto* label = new QLabel(QString::fromUtf16(p.caption), this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         placeTwips(label, p.left, p.top, p.labelWidth, LoadInBoxHeight);
         placeTwips(box, p.left + p.labelWidth, p.top, p.boxWidth, expression ? ExpressionHeight : LoadInBoxHeight);
         txtField_[i] = box;
     }
-    services::setTag(txtField_[BoxOpened], QStringLiteral("7"));
-    services::setMaxLength(txtField_[BoxOpened], 10);
+    widgets::setTag(txtField_[BoxOpened], QStringLiteral("7"));
+    widgets::setMaxLength(txtField_[BoxOpened], 10);
 
-    navigator_ = new services::FieldNavigator(this, 100);
-    navigator_->addArray(0, txtField_, services::FieldNavigator::ArrayKind::Entry);
+    navigator_ = new widgets::FieldNavigator(this, 100);
+    navigator_->addArray(0, txtField_, widgets::FieldNavigator::ArrayKind::Entry);
     navigator_->setFieldCheck([this](QWidget* control) {
         const bool passed =
             control != txtField_[BoxOpened] || checkDateText(static_cast<QLineEdit*>(txtField_[BoxOpened]));
@@ -118,22 +118,18 @@ FrmLoadIn::FrmLoadIn()
     setNavigationCodes();
 }
 
-FrmLoadIn::~FrmLoadIn()
-{
-    if (connectionHeld_)
-        services::CloseAisConn(true);
-}
+FrmLoadIn::~FrmLoadIn() = default;
 
 void FrmLoadIn::setNavigationCodes()
 {
-    using services::NoNeighbour;
+    using widgets::NoNeighbour;
     const int codes[BoxCount][2] = {
         {1, 4}, {2, 0},  {3, 1}, {4, 2}, {12, 3},          {6, 12}, {7, 5},           {8, 13},
         {9, 7}, {11, 8}, {5, 4}, {7, 9}, {0, NoNeighbour}, {14, 9}, {0, NoNeighbour}, {0, NoNeighbour},
     };
     for (int i = 0; i < BoxCount; ++i) {
-        services::setWhatsThisHelpID(txtField_[i], codes[i][0]);
-        services::setHelpContextID(txtField_[i], codes[i][1]);
+        widgets::setWhatsThisHelpID(txtField_[i], codes[i][0]);
+        widgets::setHelpContextID(txtField_[i], codes[i][1]);
     }
     const int order[] = {15, 14, 0, 1, 2, 3, 4, 10, 5, 6, 7, 8, 9, 11, 12, 13};
     for (size_t i = 1; i < std::size(order); ++i)
@@ -142,12 +138,12 @@ void FrmLoadIn::setNavigationCodes()
 
 QString FrmLoadIn::text(int index) const
 {
-    return services::entryText(txtField_[index]);
+    return widgets::entryText(txtField_[index]);
 }
 
 void FrmLoadIn::setText(int index, const QString& text)
 {
-    services::setEntryText(txtField_[index], text);
+    widgets::setEntryText(txtField_[index], text);
 }
 
 void FrmLoadIn::refuse(const QString& text)
@@ -160,13 +156,12 @@ void FrmLoadIn::refuse(const QString& text)
 // the same rights.
 void FrmLoadIn::load()
 {
-    if (const QString failure = services::OpenAisConn(false); !failure.isEmpty())
+    if (const QString failure = connectionHold_.take(false); !failure.isEmpty())
         return refuse(failure);
-    connectionHeld_ = true;
     if (!startup::HasRight(QStringLiteral("CLIENT-SET")) && !startup::HasRight(QStringLiteral("CLIENT-ADD")))
         return refuse(startup::RefusalMessage(LoadInTitle));
     mode_.clear();
-    currentPeriod_ = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble());
+    currentPeriod_ = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble());
     ui::centreOnScreen(this);
     resetImportForm();
 }
@@ -222,7 +217,7 @@ bool FrmLoadIn::runImport()
     spec.maker = text(BoxMaker);
 
     services::ShowStatus(QStringLiteral("正在生成报表数据....."), this, 11);
-    const ImportResult result = householders::runImport(services::AisConn(), spec);
+    const ImportResult result = householders::runImport(session::AisConn(), spec);
     services::ShowStatus(QStringLiteral("就绪"), this, 0);
     if (!result.failure.isEmpty()) {
         ui::msgBox(result.failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("用户管理 "));

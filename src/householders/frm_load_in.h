@@ -6,14 +6,15 @@
 // closes itself when it refuses to open.
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
+#include "session/ais_connection.h"
 
 #include <array>
 
 class QToolBar;
 
-namespace wy::services {
+namespace wy::widgets {
 class FieldNavigator;
-} // namespace wy::services
+} // namespace wy::widgets
 
 namespace wy::householders {
 
@@ -49,10 +50,10 @@ private:
 
     std::array<QWidget*, BoxCount> txtField_{};
     QToolBar* toolBar_ = nullptr;
-    services::FieldNavigator* navigator_ = nullptr;
+    widgets::FieldNavigator* navigator_ = nullptr;
     QString mode_;
     int currentPeriod_ = 0;
-    bool connectionHeld_ = false;
+    session::AisConnHold connectionHold_;
 };
 
 } // namespace wy::householders

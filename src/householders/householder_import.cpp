@@ -4,10 +4,11 @@
 #include "expressions/evaluation_failure.h"
 #include "expressions/recordset_row_source.h"
 #include "householders/householder_fields.h"
-#include "householders/write_steps.h"
+#include "householders/householder_store.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
+#include "platform/db/write_steps.h"
 
 namespace wy::householders {
 
@@ -41,7 +42,7 @@ QStringList accountSetTables(db::Connection& connection)
 namespace {
 
 // The row's value of one expression; false with the failure in error.
-bool evaluate(services::CompStr& evaluator, QString expression, QString& value, QString& error)
+bool evaluate(expressions::CompStr& evaluator, QString expression, QString& value, QString& error)
 {
     expression.remove(u'\r');
     expression.remove(u'\n');
@@ -52,7 +53,7 @@ bool evaluate(services::CompStr& evaluator, QString expression, QString& value, 
     evaluator.ErrorStr.clear();
     try {
         value = evaluator.GetExp(expression);
-    } catch (const services::EvaluationFailure& failure) {
+    } catch (const expressions::EvaluationFailure& failure) {
         error = failure.description();
         return false;
     }
@@ -81,11 +82,11 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
         result.failure = QStringLiteral("打开导入表失败\n\r") + error.description;
         return result;
     }
-    services::RecordsetRowSource row(source);
-    services::CompStr evaluator;
+    expressions::RecordsetRowSource row(source);
+    expressions::CompStr evaluator;
     evaluator.rs = &row;
 
-    Steps steps(connection, QStringLiteral("程序更新收费数据表失败，请稍后在更新！"));
+    db::WriteSteps steps(connection, QStringLiteral("程序更新收费数据表失败，请稍后在更新！"), StepSeparator);
     for (; !steps.failed() && !source.eof(); source.moveNext()) {
         std::array<QString, ImportColumnCount> values;
         for (int k = 0; k < ImportColumnCount && !steps.failed(); ++k) {

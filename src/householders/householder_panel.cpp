@@ -6,6 +6,7 @@
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
+#include "widgets/area_building_items.h"
 #include "widgets/bound_fields.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
@@ -67,9 +68,9 @@ HouseholderPanel::HouseholderPanel(PanelKind kind, QWidget* parent) : QFrame(par
     for (int i = 0; i < BoxCount; ++i) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtField%1").arg(i));
-        services::setDataField(box, QString::fromUtf16(Boxes[i].column));
-        services::installKeyFilter(box);
-        services::installFocusColours(box);
+        widgets::setDataField(box, QString::fromUtf16(Boxes[i].column));
+        widgets::installKeyFilter(box);
+        widgets::installFocusColours(box);
         boxes_[i] = box;
         labels_[i] = new QLabel(QString::fromUtf16(Boxes[i].caption), this);
         if (hiddenBox(i)) {
@@ -79,7 +80,7 @@ HouseholderPanel::HouseholderPanel(PanelKind kind, QWidget* parent) : QFrame(par
             labels_[i]->hide();
         }
     }
-    services::setTag(boxes_[BoxBuilding], QStringLiteral("10"));
+    widgets::setTag(boxes_[BoxBuilding], QStringLiteral("10"));
     QFont numberFont(QStringLiteral("宋体"));
     numberFont.setPointSizeF(10.5);
     numberFont.setBold(true);
@@ -88,8 +89,8 @@ HouseholderPanel::HouseholderPanel(PanelKind kind, QWidget* parent) : QFrame(par
         boxes_[i]->setAlignment(Qt::AlignRight);
     boxes_[BoxOpened]->setReadOnly(true);
     if (kind_ == PanelKind::Entry) {
-        services::setTag(boxes_[BoxAddress], QStringLiteral("10"));
-        services::setDataField(boxes_[BoxCancelledOrMaker], QStringLiteral("制单人"));
+        widgets::setTag(boxes_[BoxAddress], QStringLiteral("10"));
+        widgets::setDataField(boxes_[BoxCancelledOrMaker], QStringLiteral("制单人"));
         labels_[BoxCancelledOrMaker]->setText(QStringLiteral("制单："));
         boxes_[BoxCancelledOrMaker]->setReadOnly(true);
         boxes_[BoxCancelledOrMaker]->setFocusPolicy(Qt::NoFocus);
@@ -137,13 +138,13 @@ QString HouseholderPanel::prepare(db::Connection& connection)
     connection_ = &connection;
     std::vector<QWidget*> bound(boxes_.begin(), boxes_.end());
     if (const QString failure =
-            services::InitBoundFields(QStringLiteral("SELECT * FROM 用户"), connection, bound, false);
+            widgets::InitBoundFields(QStringLiteral("SELECT * FROM 用户"), connection, bound, false);
         !failure.isEmpty())
         return failure;
-    services::setMaxLength(boxes_[BoxUnit], 2);
+    widgets::setMaxLength(boxes_[BoxUnit], 2);
 
-    std::vector<CodeItem> areas;
-    if (const db::DbError error = readAreaItems(connection, areas); error.isError())
+    std::vector<widgets::CodeItem> areas;
+    if (const db::DbError error = widgets::readAreaItems(connection, areas); error.isError())
         return QStringLiteral("打开区域表失败！\r\n") + error.description;
     lists_[ListArea]->clear();
     for (size_t i = 1; i < areas.size(); ++i)
@@ -168,7 +169,7 @@ QString HouseholderPanel::prepare(db::Connection& connection)
 void HouseholderPanel::showRow(const db::Recordset* row)
 {
     if (row && row->isOpen() && !row->bof() && !row->eof()) {
-        services::FillBoundFields(*row, std::vector<QWidget*>(boxes_.begin(), boxes_.end()), false);
+        widgets::FillBoundFields(*row, std::vector<QWidget*>(boxes_.begin(), boxes_.end()), false);
     } else {
         for (QLineEdit* box : boxes_)
             box->clear();
@@ -211,7 +212,7 @@ void HouseholderPanel::setFieldsLocked(bool locked)
 void HouseholderPanel::clearDataChanged()
 {
     for (QLineEdit* box : boxes_)
-        services::setDataChanged(box, false);
+        widgets::setDataChanged(box, false);
 }
 
 void HouseholderPanel::trimAll()
@@ -268,8 +269,8 @@ void HouseholderPanel::chosen(int list, int index)
 // The buildings of the chosen area; the building of the same number stays chosen.
 void HouseholderPanel::fillBuildings()
 {
-    std::vector<CodeItem> buildings;
-    if (const db::DbError error = readBuildingItems(*connection_, text(BoxArea), buildings); error.isError()) {
+    std::vector<widgets::CodeItem> buildings;
+    if (const db::DbError error = widgets::readBuildingItems(*connection_, text(BoxArea), buildings); error.isError()) {
         ui::msgBox(QStringLiteral("打开楼座表失败！\r\n") + error.description, ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, window()->windowTitle());
         return;

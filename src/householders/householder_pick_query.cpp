@@ -2,7 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "platform/db/sql_literal.h"
+#include "services/text_helpers.h"
 
 #include <QStringList>
 
@@ -10,41 +10,12 @@ namespace wy::householders {
 
 namespace {
 
-constexpr int CodeWidth = 4;
-
-// Items from the rows of a code/name query after the item meaning "all".
-db::DbError readItems(db::Connection& connection, const QString& sql, const QString& codeField, const QString& allText,
-                      std::vector<CodeItem>& items)
-{
-    items.clear();
-    items.push_back({QString(), allText});
-    db::Recordset rs;
-    if (const db::DbError error = rs.open(sql, connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
-        error.isError())
-        return error;
-    const int code = rs.fieldIndex(codeField);
-    const int name = rs.fieldIndex(QStringLiteral("名称"));
-    for (; !rs.eof(); rs.moveNext())
-        items.push_back({rs.value(code).toText(), rs.value(name).toText()}); // Null is empty text
-    return {};
-}
-
 QString likeCondition(const QString& field, const QString& pattern)
 {
-    return QStringLiteral(" AND %1 Like '%2'").arg(field, db::apostrophesDoubled(pattern));
+    return QStringLiteral(" AND %1 Like '%2'").arg(field, services::FixQuote(pattern));
 }
 
 } // namespace
-
-QString CodeItem::text() const
-{
-    return code.left(CodeWidth).leftJustified(CodeWidth, u' ') + u'|' + name;
-}
-
-QString CodeItem::codeOf(const QString& text)
-{
-    return text.left(CodeWidth).trimmed();
-}
 
 const std::vector<PickColumn>& pickColumns()
 {
@@ -57,19 +28,6 @@ const std::vector<PickColumn>& pickColumns()
         {u"概况", u"概况", 8},          {u"备注", u"备注", 8},
     };
     return columns;
-}
-
-db::DbError readAreaItems(db::Connection& connection, std::vector<CodeItem>& items)
-{
-    return readItems(connection, QStringLiteral("SELECT 区号,名称 FROM MM区域 ORDER BY 区号"), QStringLiteral("区号"),
-                     QStringLiteral("全部区域"), items);
-}
-
-db::DbError readBuildingItems(db::Connection& connection, const QString& areaCode, std::vector<CodeItem>& items)
-{
-    const QString sql =
-        QStringLiteral("SELECT 楼号,名称 FROM MM楼座 WHERE 区号='%1'").arg(db::apostrophesDoubled(areaCode));
-    return readItems(connection, sql, QStringLiteral("楼号"), QStringLiteral("全部楼座"), items);
 }
 
 QString pickStatement(const PickFilter& filter)
@@ -85,9 +43,9 @@ QString pickStatement(const PickFilter& filter)
     if (!filter.numberPattern.isEmpty())
         sql += likeCondition(QStringLiteral("用户编号"), filter.numberPattern);
     if (!filter.areaCode.isEmpty()) {
-        sql += QStringLiteral(" AND 区号='%1'").arg(db::apostrophesDoubled(filter.areaCode));
+        sql += QStringLiteral(" AND 区号='%1'").arg(services::FixQuote(filter.areaCode));
         if (!filter.buildingCode.isEmpty())
-            sql += QStringLiteral(" and 楼号='%1'").arg(db::apostrophesDoubled(filter.buildingCode));
+            sql += QStringLiteral(" and 楼号='%1'").arg(services::FixQuote(filter.buildingCode));
     }
     return sql + QStringLiteral(" Order by 用户编号");
 }

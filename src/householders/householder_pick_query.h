@@ -1,8 +1,8 @@
 #pragma once
-// What the householder picker lists: the area and building choices and the
-// householders of MM用户 with their type's name, narrowed by area, building
-// and the operator's name or number pattern. Plain queries on a connection,
-// so that the window and its tests share them.
+// What the householder picker lists: the householders of MM用户 with their
+// type's name, narrowed by area, building and the operator's name or number
+// pattern. Plain queries on a connection, so that the window and its tests
+// share them.
 #include "platform/db/db_error.h"
 
 #include <QString>
@@ -14,16 +14,6 @@ class Recordset;
 } // namespace wy::db
 
 namespace wy::householders {
-
-// One item of the area or building list: "code|name", the code in exactly
-// four characters. The item for all areas or all buildings has an empty code.
-struct CodeItem {
-    QString code;
-    QString name;
-    QString text() const;
-    // The code of an item's text: its first four characters, trimmed.
-    static QString codeOf(const QString& text);
-};
 
 struct PickFilter {
     QString areaCode;      // empty: every area
@@ -40,11 +30,6 @@ struct PickColumn {
 };
 const std::vector<PickColumn>& pickColumns();
 enum PickColumnIndex { HiddenCodeColumn = 0, CodeColumn = 1, NameColumn = 2 };
-
-// "    |全部区域" then one item per row of MM区域 by 区号; a Null name is empty text.
-db::DbError readAreaItems(db::Connection& connection, std::vector<CodeItem>& items);
-// "    |全部楼座" then the buildings of the area (none for an empty area code).
-db::DbError readBuildingItems(db::Connection& connection, const QString& areaCode, std::vector<CodeItem>& items);
 
 // The list's statement; every operator text in it is quote-doubled.
 QString pickStatement(const PickFilter& filter);

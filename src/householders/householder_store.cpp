@@ -1,8 +1,7 @@
 #include "householders/householder_store.h"
 
-#include "householders/write_steps.h"
-
 #include "platform/db/connection.h"
+#include "platform/db/write_steps.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/text/value.h"
@@ -45,7 +44,7 @@ const QString Assignments = QStringLiteral(
     "立户日期=?,备注=?");
 
 // A referenced area, building or type cannot be deleted in base-data maintenance.
-void markReferenced(Steps& steps, const HouseholderFields& f)
+void markReferenced(db::WriteSteps& steps, const HouseholderFields& f)
 {
     const QString notMarked = QStringLiteral(" And FFlag<>'Y'");
     steps.run(QStringLiteral("程序更新区域表失败！"),
@@ -58,7 +57,7 @@ void markReferenced(Steps& steps, const HouseholderFields& f)
 
 } // namespace
 
-void insertHouseholder(Steps& steps, int period, const HouseholderFields& fields, const QString& maker)
+void insertHouseholder(db::WriteSteps& steps, int period, const HouseholderFields& fields, const QString& maker)
 {
     steps.run(QStringLiteral("更新“交费”失败！"), QStringLiteral("Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"),
               {period, fields.number});
@@ -74,7 +73,7 @@ void insertHouseholder(Steps& steps, int period, const HouseholderFields& fields
 
 QString addHouseholder(db::Connection& connection, int period, const HouseholderFields& fields, bool reattach)
 {
-    Steps steps(connection, QStringLiteral("更新“交费”失败！"));
+    db::WriteSteps steps(connection, QStringLiteral("更新“交费”失败！"), StepSeparator);
     if (!reattach) {
         insertHouseholder(steps, period, fields, QString());
         return steps.finish(CommitStep);
@@ -93,7 +92,7 @@ QString addHouseholder(db::Connection& connection, int period, const Householder
 QString editHouseholder(db::Connection& connection, const QString& oldNumber, const HouseholderFields& fields)
 {
     const QString feeStep = QStringLiteral("更新“交费”失败！");
-    Steps steps(connection, feeStep);
+    db::WriteSteps steps(connection, feeStep, StepSeparator);
     if (fields.number != oldNumber)
         steps.run(feeStep, QStringLiteral("Update IC交费 Set 用户编号=? Where 用户编号=?"), {fields.number, oldNumber});
     std::vector<Value> values = columnValues(fields);
@@ -107,7 +106,7 @@ QString editHouseholder(db::Connection& connection, const QString& oldNumber, co
 QString setCancellation(db::Connection& connection, const QString& number, const std::optional<QDate>& date)
 {
     const QString step = QStringLiteral("更新用户表失败！");
-    Steps steps(connection, step);
+    db::WriteSteps steps(connection, step, StepSeparator);
     steps.run(step, QStringLiteral("Update MM用户 Set 注销日期=? Where 用户编号=?"),
               {date ? Value(QDateTime(*date, QTime(0, 0))) : Value::null(), number}, 1);
     return steps.finish(step);
@@ -116,7 +115,7 @@ QString setCancellation(db::Connection& connection, const QString& number, const
 QString deleteHouseholder(db::Connection& connection, const QString& number, int period, DeleteScope scope)
 {
     const QString step = QStringLiteral("删除用户失败！");
-    Steps steps(connection, step);
+    db::WriteSteps steps(connection, step, StepSeparator);
     if (scope == DeleteScope::ShownPeriod) {
         steps.run(step, QStringLiteral("Delete From IC交费 Where 用户编号=? and FPeriod=?"), {number, period}, 1);
     } else {

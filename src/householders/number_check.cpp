@@ -2,7 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "platform/db/sql_literal.h"
+#include "services/text_helpers.h"
 
 namespace wy::householders {
 
@@ -21,7 +21,7 @@ db::DbError found(db::Connection& connection, const QString& sql, bool& any)
 db::DbError numberUse(db::Connection& connection, const QString& number, int period, NumberUse& use)
 {
     use = NumberUse::Free;
-    const QString literal = db::apostrophesDoubled(number);
+    const QString literal = services::FixQuote(number);
     bool stored = false;
     if (const db::DbError error =
             found(connection, QStringLiteral("Select 用户编号 From MM用户 Where 用户编号='%1'").arg(literal), stored);

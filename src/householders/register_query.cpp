@@ -1,7 +1,8 @@
 #include "householders/register_query.h"
 
 #include "householders/householder_pick_query.h"
-#include "platform/db/sql_literal.h"
+#include "services/text_helpers.h"
+#include "widgets/area_building_items.h"
 #include "widgets/period_popup_menu.h"
 
 namespace wy::householders {
@@ -21,19 +22,19 @@ RegisterFilter nameFilter(const QString& typed)
         return {};
     QString pattern = shown;
     pattern.replace(u'*', u'%').replace(u'?', u'_');
-    return {QStringLiteral("用户名称 LIKE '") + db::apostrophesDoubled(pattern) + u'\'', shown};
+    return {QStringLiteral("用户名称 LIKE '") + services::FixQuote(pattern) + u'\'', shown};
 }
 
 RegisterFilter areaBuildingFilter(const QString& areaItem, const QString& buildingItem)
 {
-    const QString area = CodeItem::codeOf(areaItem);
+    const QString area = widgets::CodeItem::codeOf(areaItem);
     if (area.isEmpty())
         return {};
-    const QString building = CodeItem::codeOf(buildingItem);
-    const QString areaCondition = QStringLiteral(" 区域号='") + db::apostrophesDoubled(area) + u'\'';
+    const QString building = widgets::CodeItem::codeOf(buildingItem);
+    const QString areaCondition = QStringLiteral(" 区域号='") + services::FixQuote(area) + u'\'';
     if (building.isEmpty())
         return {areaCondition, areaItem.left(4) + QStringLiteral("区域")};
-    return {areaCondition + QStringLiteral(" and 楼座号='") + db::apostrophesDoubled(building) + u'\'',
+    return {areaCondition + QStringLiteral(" and 楼座号='") + services::FixQuote(building) + u'\'',
             areaItem.left(4) + QStringLiteral("区域") + buildingItem.left(4) + QStringLiteral("号楼")};
 }
 
@@ -46,12 +47,12 @@ QString registerCaption(const RegisterCaption& c)
         + QStringLiteral(" | 排序：用户编号");
 }
 
-std::vector<int> registerPeriods(const services::PeriodRange& range)
+std::vector<int> registerPeriods(const widgets::PeriodRange& range)
 {
     std::vector<int> periods;
     for (int year = range.startYear; year <= range.currYear; ++year) {
-        const int last = services::lastPeriodOf(range, year, [](int) { return 0; });
-        for (int p = services::firstPeriodOf(range, year); p <= last; ++p)
+        const int last = widgets::lastPeriodOf(range, year, [](int) { return 0; });
+        for (int p = widgets::firstPeriodOf(range, year); p <= last; ++p)
             periods.push_back(year * 100 + p);
     }
     return periods;

@@ -6,9 +6,9 @@
 #include <QString>
 #include <vector>
 
-namespace wy::services {
+namespace wy::widgets {
 struct PeriodRange;
-} // namespace wy::services
+} // namespace wy::widgets
 
 namespace wy::householders {
 
@@ -37,6 +37,6 @@ struct RegisterCaption {
 QString registerCaption(const RegisterCaption& caption);
 
 // The periods from the start period to the current one, in order.
-std::vector<int> registerPeriods(const services::PeriodRange& range);
+std::vector<int> registerPeriods(const widgets::PeriodRange& range);
 
 } // namespace wy::householders

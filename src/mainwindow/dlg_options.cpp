@@ -42,25 +42,25 @@ struct FieldSpec {
 
 constexpr int ColumnType = 0;
 const FieldSpec Fields[] = {
-    {0, "FDecimalSJ", wy::services::TagDigitsOnly, false},
-    {1, "FDecimalZNJ", wy::services::TagDigitsOnly, false},
-    {2, "FDecimalQty", wy::services::TagDigitsOnly, false},
-    {4, "FDecimalJE", wy::services::TagDigitsOnly, false},
+    {0, "FDecimalSJ", wy::widgets::TagDigitsOnly, false},
+    {1, "FDecimalZNJ", wy::widgets::TagDigitsOnly, false},
+    {2, "FDecimalQty", wy::widgets::TagDigitsOnly, false},
+    {4, "FDecimalJE", wy::widgets::TagDigitsOnly, false},
     {5, "FCorpName", ColumnType, false},
     {6, "FCurrencyFormat", ColumnType, false},
     {7, "FLateFeeRule", ColumnType, false},
     {8, "FLateFeeRate", 6, false},
-    {9, "FJFBeginDay", wy::services::TagDigitsOnly, false},
-    {10, "FJFEndDay", wy::services::TagDigitsOnly, false},
+    {9, "FJFBeginDay", wy::widgets::TagDigitsOnly, false},
+    {10, "FJFEndDay", wy::widgets::TagDigitsOnly, false},
     {11, "FSF_Option", ColumnType, false},
-    {12, "FRefreshInterval", wy::services::TagDigitsOnly, false},
+    {12, "FRefreshInterval", wy::widgets::TagDigitsOnly, false},
     {13, "FPrintInfo", ColumnType, true},
     {14, "FNoRule", 202, true},
 };
 
 bool rightAligned(int tag)
 {
-    return tag == wy::services::TagDigitsOnly || tag == 6;
+    return tag == wy::widgets::TagDigitsOnly || tag == 6;
 }
 
 // Puts a box of the dialog on its page, or on a frame of the page.
@@ -87,12 +87,12 @@ dlgOptions::dlgOptions()
 
     for (const FieldSpec& spec : Fields) {
         QWidget* box = spec.multiLine ? static_cast<QWidget*>(new QPlainTextEdit) : new QLineEdit;
-        wy::services::setDataField(box, QString::fromLatin1(spec.column));
+        wy::widgets::setDataField(box, QString::fromLatin1(spec.column));
         if (spec.tag != ColumnType)
-            wy::services::setTag(box, QString::number(spec.tag));
+            wy::widgets::setTag(box, QString::number(spec.tag));
         if (auto* line = qobject_cast<QLineEdit*>(box); line && rightAligned(spec.tag))
             line->setAlignment(Qt::AlignRight);
-        wy::services::installKeyFilter(box);
+        wy::widgets::installKeyFilter(box);
         txtField_[spec.index] = box;
     }
     // The array has no element 3; its place holds a box that is never shown.
@@ -107,8 +107,8 @@ dlgOptions::dlgOptions()
     }
     cboField_[0]->addItems({QStringLiteral("不启用"), QStringLiteral("启用")});
     cboField_[1]->addItems({QStringLiteral("同步开单收费"), QStringLiteral("异步开单收费")});
-    wy::services::setDataField(cboField_[0], QStringLiteral("FLateFeeRule"));
-    wy::services::setDataField(cboField_[1], QStringLiteral("FSF_Option"));
+    wy::widgets::setDataField(cboField_[0], QStringLiteral("FLateFeeRule"));
+    wy::widgets::setDataField(cboField_[1], QStringLiteral("FSF_Option"));
 
     buildGeneralPage(general);
     buildLateFeePage(lateFee);
@@ -127,10 +127,10 @@ dlgOptions::dlgOptions()
     connect(cmd_[1], &QPushButton::clicked, this, &QDialog::reject);
     connect(cmd_[2], &QPushButton::clicked, this, [this] { save(); });
 
-    navigator_ = new wy::services::FieldNavigator(this, 300);
-    navigator_->addArray(0, txtField_, wy::services::FieldNavigator::ArrayKind::Entry);
-    navigator_->addArray(100, cboField_, wy::services::FieldNavigator::ArrayKind::Entry);
-    navigator_->addArray(200, cmd_, wy::services::FieldNavigator::ArrayKind::Other);
+    navigator_ = new wy::widgets::FieldNavigator(this, 300);
+    navigator_->addArray(0, txtField_, wy::widgets::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(100, cboField_, wy::widgets::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(200, cmd_, wy::widgets::FieldNavigator::ArrayKind::Other);
     navigator_->setSingleStep(true);
     navigator_->setFieldCheck([this](QWidget* control) { return validateField(control); });
     setNavigationCodes();
@@ -140,11 +140,7 @@ dlgOptions::dlgOptions()
     qApp->installEventFilter(this);
 }
 
-dlgOptions::~dlgOptions()
-{
-    if (holdsConnection_)
-        wy::services::CloseAisConn(true);
-}
+dlgOptions::~dlgOptions() = default;
 
 void dlgOptions::buildGeneralPage(QWidget* page)
 {
@@ -208,7 +204,7 @@ void dlgOptions::buildLateFeePage(QWidget* page)
 
 void dlgOptions::setNavigationCodes()
 {
-    using wy::services::NoNeighbour;
+    using wy::widgets::NoNeighbour;
     constexpr int Combo = 100;
     constexpr int OkButton = 200;
     const struct {
@@ -225,8 +221,8 @@ void dlgOptions::setNavigationCodes()
     };
     for (const auto& c : codes) {
         QWidget* control = c.box >= Combo ? static_cast<QWidget*>(cboField_[c.box - Combo]) : txtField_[c.box];
-        wy::services::setWhatsThisHelpID(control, c.next);
-        wy::services::setHelpContextID(control, c.previous);
+        wy::widgets::setWhatsThisHelpID(control, c.next);
+        wy::widgets::setHelpContextID(control, c.previous);
     }
 }
 
@@ -245,12 +241,11 @@ void dlgOptions::fail(const QString& stepText, const QString& description)
 void dlgOptions::load()
 {
     wy::session::argArray(u"OptionsPara")[2] = QString();
-    if (!wy::services::OpenAisConn(true).isEmpty())
+    if (!connectionHold_.take(true).isEmpty())
         return fail(QStringLiteral("程序在初始化数据库时发生错误。"));
-    holdsConnection_ = true;
     if (!wy::startup::HasRight(QStringLiteral("XTSZ")))
         return fail(wy::startup::RefusalMessage(QStringLiteral("系统设置")));
-    const wy::text::Value closing = wy::services::GetAisSet(QStringLiteral("FClosingFlag"));
+    const wy::text::Value closing = wy::session::GetAisSet(QStringLiteral("FClosingFlag"));
     closingFlag_ = !closing.isNull() && closing.asBool();
     if (closingFlag_)
         setWindowTitle(windowTitle() + QStringLiteral("（只读）"));
@@ -259,20 +254,20 @@ void dlgOptions::load()
     const int tab = optionsTab(wy::session::argArray(u"OptionsPara").value(3));
     wy::session::argArray(u"OptionsPara")[3] = QString::number(tab);
 
-    if (const QString result = wy::services::InitBoundFields(SettingsSql, wy::services::AisConn(), txtField_, false);
+    if (const QString result = wy::widgets::InitBoundFields(SettingsSql, wy::session::AisConn(), txtField_, false);
         !result.isEmpty())
         return fail(result);
     wy::db::Recordset row;
-    if (const wy::db::DbError error = row.open(SettingsSql, wy::services::AisConn()); error.isError())
+    if (const wy::db::DbError error = row.open(SettingsSql, wy::session::AisConn()); error.isError())
         return fail(QStringLiteral("程序打开帐套设置表失败。"), error.description);
-    const QString filled = wy::services::FillBoundFields(row, txtField_, false);
+    const QString filled = wy::widgets::FillBoundFields(row, txtField_, false);
     row.close();
     if (!filled.isEmpty())
         return fail(filled);
 
     for (int i = 0; i < int(cboField_.size()); ++i) {
         const QWidget* companion = companionOf(cboField_[i]);
-        selectCombo(i, companion ? cboField_[i]->findText(wy::services::entryText(companion), Qt::MatchExactly) : -1);
+        selectCombo(i, companion ? cboField_[i]->findText(wy::widgets::entryText(companion), Qt::MatchExactly) : -1);
     }
     navigator_->ClearDataChanged();
     SetFieldsLocked(false);
@@ -281,10 +276,10 @@ void dlgOptions::load()
 
 QWidget* dlgOptions::companionOf(const QComboBox* combo) const
 {
-    const QString column = wy::services::DataField(combo);
+    const QString column = wy::widgets::DataField(combo);
     for (QWidget* box : txtField_)
-        if (!wy::services::DataField(box).isEmpty()
-            && wy::services::DataField(box).compare(column, Qt::CaseInsensitive) == 0)
+        if (!wy::widgets::DataField(box).isEmpty()
+            && wy::widgets::DataField(box).compare(column, Qt::CaseInsensitive) == 0)
             return box;
     return nullptr;
 }
@@ -293,7 +288,7 @@ void dlgOptions::selectCombo(int combo, int item)
 {
     cboField_[combo]->setCurrentIndex(item);
     if (QWidget* companion = companionOf(cboField_[combo]))
-        wy::services::setEntryText(companion, item < 0 ? QString() : cboField_[combo]->itemText(item));
+        wy::widgets::setEntryText(companion, item < 0 ? QString() : cboField_[combo]->itemText(item));
 }
 
 void dlgOptions::SetFieldsLocked(bool locked)
@@ -314,11 +309,11 @@ bool dlgOptions::validateField(QWidget* control)
     const auto found = std::find(txtField_.begin(), txtField_.end(), control);
     if (found == txtField_.end())
         return true;
-    const QString text = wy::services::entryText(control).trimmed();
-    wy::services::setEntryText(control, text);
+    const QString text = wy::widgets::entryText(control).trimmed();
+    wy::widgets::setEntryText(control, text);
     if (const auto refusal = checkOptionsField(int(found - txtField_.begin()), text)) {
         wy::ui::msgBox(refusal->message, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Information, windowTitle());
-        wy::services::setEntryText(control, refusal->resetText);
+        wy::widgets::setEntryText(control, refusal->resetText);
         return false;
     }
     return true;
@@ -329,18 +324,18 @@ bool dlgOptions::validateField(QWidget* control)
 bool dlgOptions::valuesFitColumns()
 {
     for (int box = 0; box < int(txtField_.size()); ++box) {
-        const wy::services::AisSetColumn* column =
-            wy::services::AisSetCache::instance().find(wy::services::DataField(txtField_[box]));
+        const wy::session::AisSetColumn* column =
+            wy::session::AisSetCache::instance().find(wy::widgets::DataField(txtField_[box]));
         if (!column)
             continue;
-        const QString text = wy::services::entryText(txtField_[box]).trimmed();
+        const QString text = wy::widgets::entryText(txtField_[box]).trimmed();
         if (const auto refusal = checkOptionsColumnRange(box, wy::db::AdoType(column->type), text)) {
             wy::ui::msgBox(*refusal, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Exclamation, windowTitle());
             for (int page = 0; page < tbsOptions_->count(); ++page)
                 if (tbsOptions_->widget(page)->isAncestorOf(txtField_[box]))
                     tbsOptions_->setCurrentIndex(page);
             txtField_[box]->setFocus();
-            wy::services::selectTrimmedText(txtField_[box]);
+            wy::widgets::selectTrimmedText(txtField_[box]);
             return false;
         }
     }
@@ -355,15 +350,15 @@ bool dlgOptions::save()
         return false;
     std::vector<std::pair<QString, wy::text::Value>> values;
     for (QWidget* box : txtField_) {
-        const QString column = wy::services::DataField(box);
+        const QString column = wy::widgets::DataField(box);
         if (column.isEmpty())
             continue;
-        const QString text = wy::services::entryText(box).trimmed();
-        wy::services::setEntryText(box, text);
-        const wy::services::AisSetColumn* cached = wy::services::AisSetCache::instance().find(column);
+        const QString text = wy::widgets::entryText(box).trimmed();
+        wy::widgets::setEntryText(box, text);
+        const wy::session::AisSetColumn* cached = wy::session::AisSetCache::instance().find(column);
         values.emplace_back(column, optionsColumnValue(wy::db::AdoType(cached ? cached->type : 0), text));
     }
-    if (const wy::db::DbError error = wy::services::SetAisSetColumns(values); error.isError()) {
+    if (const wy::db::DbError error = wy::session::SetAisSetColumns(values); error.isError()) {
         wy::ui::msgBox(QStringLiteral("程序存储帐套设置表失败。\r") + error.description, wy::ui::MsgButtons::OK,
                        wy::ui::MsgIcon::Critical, Title);
         reject();

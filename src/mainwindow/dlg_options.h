@@ -4,15 +4,16 @@
 // year. OptionsPara: (2) result, (3) the page to show.
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
+#include "session/ais_connection.h"
 #include <array>
 
 class QComboBox;
 class QPushButton;
 class QTabWidget;
 
-namespace wy::services {
+namespace wy::widgets {
 class FieldNavigator;
-} // namespace wy::services
+} // namespace wy::widgets
 
 namespace wy::mainwindow {
 
@@ -51,9 +52,9 @@ private:
     std::array<QComboBox*, 2> cboField_{};
     std::array<QPushButton*, 3> cmd_{};
     QTabWidget* tbsOptions_ = nullptr;
-    wy::services::FieldNavigator* navigator_ = nullptr;
+    wy::widgets::FieldNavigator* navigator_ = nullptr;
     bool closingFlag_ = false;
-    bool holdsConnection_ = false;
+    wy::session::AisConnHold connectionHold_;
 };
 
 } // namespace wy::mainwindow

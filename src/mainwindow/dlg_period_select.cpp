@@ -96,10 +96,10 @@ QString dlgPeriodSelect::resultSlot() const
 void dlgPeriodSelect::load()
 {
     wy::session::argArray(u"PeriodPara")[1] = QStringLiteral("CANCEL");
-    const std::optional<wy::services::PeriodRange> range = wy::services::loadedPeriodRange();
+    const std::optional<wy::widgets::PeriodRange> range = wy::widgets::loadedPeriodRange();
     QString failure = range ? QString() : QStringLiteral("帐套的会计期间设置不完整。");
     if (range) {
-        selection_.emplace(*range, &wy::services::HighestFeePeriod);
+        selection_.emplace(*range, &wy::session::HighestFeePeriod);
         failure = selection_->start(wy::session::argArray(u"PeriodPara").value(2));
     }
     if (!failure.isEmpty()) {

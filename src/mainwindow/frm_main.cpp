@@ -19,7 +19,7 @@
 #include "session/ais_settings_cache.h"
 #include "session/registry_values.h"
 #include "session/session.h"
-#include "startup/theme_picture.h"
+#include "widgets/theme_picture.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -48,7 +48,7 @@ const QStringList PanelKeys = {QString(), QStringLiteral("Period"), QStringLiter
 // A stored position that is not a number falls back to its default.
 int storedTwips(const QString& name, int defaultTwips)
 {
-    const QString stored = wy::services::RegGetString(name, QString::number(defaultTwips));
+    const QString stored = wy::session::RegGetString(name, QString::number(defaultTwips));
     const std::optional<double> number = wy::text::numberFromText(stored);
     return number ? int(*number) : defaultTwips;
 }
@@ -204,7 +204,7 @@ void frmMain::buildToolBar()
          QStringLiteral("application-exit")},
     };
     for (const Button& b : buttons) {
-        QAction* action = tbToolBar_->addAction(QIcon(wy::startup::themePicture(b.icon, 32)), b.caption);
+        QAction* action = tbToolBar_->addAction(QIcon(wy::widgets::themePicture(b.icon, 32)), b.caption);
         action->setToolTip(b.tip);
         action->setData(b.key);
         connect(action, &QAction::triggered, this, [this, key = b.key] { subGNs(key); });
@@ -296,10 +296,10 @@ void frmMain::storePosition()
         return;
     const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(this);
     const QRect bounds = normalBounds_;
-    wy::services::RegSetString(QStringLiteral("MainLeft"), QString::number(int(scale.toTwips(bounds.x()))));
-    wy::services::RegSetString(QStringLiteral("MainTop"), QString::number(int(scale.toTwips(bounds.y()))));
-    wy::services::RegSetString(QStringLiteral("MainWidth"), QString::number(int(scale.toTwips(bounds.width()))));
-    wy::services::RegSetString(QStringLiteral("MainHeight"), QString::number(int(scale.toTwips(bounds.height()))));
+    wy::session::RegSetString(QStringLiteral("MainLeft"), QString::number(int(scale.toTwips(bounds.x()))));
+    wy::session::RegSetString(QStringLiteral("MainTop"), QString::number(int(scale.toTwips(bounds.y()))));
+    wy::session::RegSetString(QStringLiteral("MainWidth"), QString::number(int(scale.toTwips(bounds.width()))));
+    wy::session::RegSetString(QStringLiteral("MainHeight"), QString::number(int(scale.toTwips(bounds.height()))));
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -361,7 +361,7 @@ bool frmMain::CloseAis()
 QString frmMain::forceCloseConnection(bool showErrors)
 {
     wy::session::current().connRefCount = 1;
-    return wy::services::CloseAisConn(showErrors);
+    return wy::session::CloseAisConn(showErrors);
 }
 
 bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
@@ -372,7 +372,7 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     wy::session::current().aisFile = sDoPrjFileName0;
     if (sDoPrjName0.trimmed().isEmpty() || sDoPrjFileName0.trimmed().isEmpty())
         return false;
-    if (!wy::services::LoadAisSet()) {
+    if (!wy::session::LoadAisSet()) {
         StepText = QStringLiteral("调入帐套设置信息失败！");
         wy::ui::criticalMessage(StepText);
         forceCloseConnection(false);
@@ -381,13 +381,13 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     setWindowTitle(wy::services::AppTitle() + QStringLiteral(" V") + wy::services::programLook().appVersion);
     LoadOUTINI_Menu();
 
-    const wy::text::Value initFlag = wy::services::GetAisSet(QStringLiteral("FInitFlag"));
+    const wy::text::Value initFlag = wy::session::GetAisSet(QStringLiteral("FInitFlag"));
     const bool started = initFlag.isNull() || initFlag.asBool();
     QLabel* period = statusPanel(QStringLiteral("Period"));
     if (started) {
         wy::session::argArray(u"AisState")[1] = QString();
-        period->setText(periodPanelText(wy::services::GetAisSet(QStringLiteral("FCurrYear")),
-                                        wy::services::GetAisSet(QStringLiteral("FCurrPeriod"))));
+        period->setText(periodPanelText(wy::session::GetAisSet(QStringLiteral("FCurrYear")),
+                                        wy::session::GetAisSet(QStringLiteral("FCurrPeriod"))));
     } else {
         wy::session::argArray(u"AisState")[1] = QStringLiteral("Init");
         period->clear();
@@ -399,7 +399,7 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
 
 void frmMain::LoadOUTINI_Menu()
 {
-    if (!wy::services::OpenAisConn(true).isEmpty())
+    if (!wy::session::OpenAisConn(true).isEmpty())
         return;
     std::array<QString, 30>& names = wy::session::current().menuRepNames;
     names.fill(UndefinedReport);
@@ -410,7 +410,7 @@ void frmMain::LoadOUTINI_Menu()
     if (!failure.step.isEmpty()) {
         StepText = failure.step;
         wy::ui::criticalMessage(StepText + QStringLiteral("\n\r") + failure.description);
-        wy::services::CloseAisConn(true);
+        wy::session::CloseAisConn(true);
         return;
     }
     for (QMenu* pad : functionPads_) {
@@ -423,7 +423,7 @@ void frmMain::LoadOUTINI_Menu()
         }
     }
     StepText.clear();
-    wy::services::CloseAisConn(true);
+    wy::session::CloseAisConn(true);
 }
 
 void frmMain::subGNs(const QString& commandText)
@@ -468,10 +468,10 @@ void frmMain::mnuMouseDel_Click()
     // The ID goes into the statement only as a number.
     bool isNumber = false;
     const int id = wy::session::argArray(u"RepPara").value(2).trimmed().toInt(&isNumber);
-    if (!isNumber || !wy::services::OpenAisConn(true).isEmpty())
+    if (!isNumber || !wy::session::OpenAisConn(true).isEmpty())
         return;
-    const wy::db::DbError error = deleteReportDefinition(wy::services::AisConn(), id);
-    wy::services::CloseAisConn(true);
+    const wy::db::DbError error = deleteReportDefinition(wy::session::AisConn(), id);
+    wy::session::CloseAisConn(true);
     if (error.isError())
         wy::ui::criticalMessage(QStringLiteral("删除报表失败！") + QStringLiteral("\r\n") + error.description);
     LoadOUTINI_Menu();
@@ -493,8 +493,8 @@ void frmMain::reopenAccountSet()
 
 bool frmMain::reloadSettingsStarted()
 {
-    wy::services::LoadAisSet();
-    const wy::text::Value initFlag = wy::services::GetAisSet(QStringLiteral("FInitFlag"));
+    wy::session::LoadAisSet();
+    const wy::text::Value initFlag = wy::session::GetAisSet(QStringLiteral("FInitFlag"));
     return !initFlag.isNull() && initFlag.asBool();
 }
 

@@ -137,8 +137,8 @@ void FrmMainFace::applyLook(const NavLookRead& read)
             background = larger;
         }
         QPainter painter(&background);
-        wy::services::TransparentBlt(painter, read.logo, Qt::black, look_.logoPixels.x(), look_.logoPixels.y(),
-                                     look_.logoPixels.width(), look_.logoPixels.height());
+        wy::widgets::TransparentBlt(painter, read.logo, Qt::black, look_.logoPixels.x(), look_.logoPixels.y(),
+                                    look_.logoPixels.width(), look_.logoPixels.height());
     }
 
     company_->setText(QStringLiteral("授权单位：") + wy::services::programLook().oemCorpName);
@@ -263,7 +263,7 @@ void FrmMainFace::ShowSection(int index)
 
     const NavSection& section = sections_[index];
     const bool charging = !initState_ && section.caption == ChargingSection;
-    const QString chargingMode = charging ? wy::services::GetAisSet(QStringLiteral("FSF_Option")).toText() : QString();
+    const QString chargingMode = charging ? wy::session::GetAisSet(QStringLiteral("FSF_Option")).toText() : QString();
     std::array<QString, 4> reportNames;
     std::copy_n(wy::session::current().menuRepNames.begin(), 4, reportNames.begin());
     const std::vector<NavButton> buttons = sectionButtons(section.caption, initState_, chargingMode, reportNames);

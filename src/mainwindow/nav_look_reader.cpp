@@ -21,7 +21,7 @@ NavLookRead readNavLook(const QString& posConfigPath)
 {
     NavLookRead read;
     wy::db::Connection posConfig;
-    const QString opened = wy::services::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath, false);
+    const QString opened = wy::session::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath, false);
     if (!opened.isEmpty()) {
         wy::ui::criticalMessage(opened + QStringLiteral("\r\n") + QStringLiteral("打开POS设置数据库错误。"));
         return read;
@@ -47,7 +47,7 @@ NavLookRead readNavLook(const QString& posConfigPath)
             wy::ui::criticalMessage(QStringLiteral("读取POS设置数据库失败。"));
         }
     }
-    wy::services::CloseDB(posConfig, false);
+    wy::session::CloseDB(posConfig, false);
     return read;
 }
 

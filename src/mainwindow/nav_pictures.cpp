@@ -1,6 +1,6 @@
 #include "mainwindow/nav_pictures.h"
 
-#include "startup/theme_picture.h"
+#include "widgets/theme_picture.h"
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -76,7 +76,7 @@ QLinearGradient blend(QPoint end, const QColor& from, const QColor& to)
 
 QPixmap navIcon(int number, int pixels)
 {
-    const QPixmap themed = wy::startup::themePicture(themeIconName(number), pixels);
+    const QPixmap themed = wy::widgets::themePicture(themeIconName(number), pixels);
     return themed.isNull() ? drawnIcon(number, pixels) : themed;
 }
 

@@ -10,7 +10,7 @@ namespace wy::mainwindow {
 TitleReadFailure readReportTitles(const QString& sql, const std::function<void(int id, const QString& title)>& take)
 {
     wy::db::Recordset rs;
-    if (const wy::db::DbError error = rs.open(sql, wy::services::AisConn(), wy::db::CursorType::ForwardOnly);
+    if (const wy::db::DbError error = rs.open(sql, wy::session::AisConn(), wy::db::CursorType::ForwardOnly);
         error.isError())
         return {QStringLiteral("打开OUTINI表失败！"), error.description};
     const wy::db::Field id = rs.field(QStringLiteral("ID"));
@@ -44,13 +44,13 @@ void fileNavReportTitle(const std::vector<NavSection>& sections, int id, const Q
 
 QString readNavReportTitles(const std::vector<NavSection>& sections, NavReportTable& table)
 {
-    if (!wy::services::OpenAisConn(true).isEmpty())
+    if (!wy::session::OpenAisConn(true).isEmpty())
         return {};
     for (auto& row : table)
         row.fill(QString());
     const TitleReadFailure failure = readReportTitles(
         NavReportsSql, [&](int id, const QString& title) { fileNavReportTitle(sections, id, title, table); });
-    wy::services::CloseAisConn(true);
+    wy::session::CloseAisConn(true);
     return failure.step.isEmpty() ? QString() : failure.step + QStringLiteral("\r\n") + failure.description;
 }
 

@@ -8,7 +8,7 @@
 
 namespace wy::mainwindow {
 
-PeriodSelection::PeriodSelection(wy::services::PeriodRange range, wy::services::FeePeriodLookup highestFeePeriod)
+PeriodSelection::PeriodSelection(wy::widgets::PeriodRange range, wy::widgets::FeePeriodLookup highestFeePeriod)
     : range_(range), highestFeePeriod_(std::move(highestFeePeriod))
 {
 }

@@ -5,6 +5,7 @@
 #include "schema/account_set_template.h"
 #include "schema/fee_item_schema.h"
 #include "schema/statement_runner.h"
+#include "services/text_helpers.h"
 #include "session/operator_password.h"
 
 namespace wy::schema {
@@ -21,13 +22,14 @@ QString addBaseData(db::Connection& connection)
 QString setPasswords(db::Connection& connection)
 {
     for (const DemoOperator& op : kDemoOperators) {
-        const QString stored = hashPassword(QString::fromUtf16(op.password));
+        const QString stored = session::hashPassword(QString::fromUtf16(op.password));
         if (stored.isEmpty())
             return QStringLiteral("口令散列失败");
         // As the password change stores a new password.
-        if (QString failure = runStatement(connection,
-                                           u"Update MMEmployee SET 登录密码="_s + sqlText(stored) + u" WHERE FNO="_s
-                                               + sqlText(QString::fromUtf16(op.no)));
+        if (QString failure =
+                runStatement(connection,
+                             u"Update MMEmployee SET 登录密码='"_s + services::FixQuote(stored) + u"' WHERE FNO="_s
+                                 + u'\'' + services::FixQuote(QString::fromUtf16(op.no)) + u'\'');
             !failure.isEmpty())
             return failure;
     }

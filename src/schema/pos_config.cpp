@@ -2,6 +2,7 @@
 
 #include "schema/new_file.h"
 #include "schema/statement_runner.h"
+#include "services/text_helpers.h"
 
 namespace wy::schema {
 
@@ -23,7 +24,8 @@ QString build(const QString& path, const QString& accountSetFile)
             return {};
         // As the database tool saves a connection: the folder (empty: the program folder) and the file.
         return runStatement(connection,
-                            u"UPDATE MMPosSet SET  FDataPath = '',FSQL_Database = "_s + sqlText(accountSetFile));
+                            u"UPDATE MMPosSet SET  FDataPath = '',FSQL_Database = '"_s
+                                + services::FixQuote(accountSetFile) + u'\'');
     });
 }
 

@@ -1,7 +1,5 @@
 #include "schema/statement_runner.h"
 
-#include "platform/db/sql_literal.h"
-
 namespace wy::schema {
 
 QString runStatement(db::Connection& connection, const QString& sql)
@@ -24,11 +22,6 @@ QString openDatabase(db::Connection& connection, const QString& path)
 {
     const db::DbError opened = connection.openFile(path);
     return opened.isError() ? opened.description : QString();
-}
-
-QString sqlText(const QString& text)
-{
-    return u'\'' + db::apostrophesDoubled(text) + u'\'';
 }
 
 } // namespace wy::schema

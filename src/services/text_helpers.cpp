@@ -1,13 +1,18 @@
 #include "services/text_helpers.h"
 
-#include "platform/db/sql_literal.h"
 #include "platform/text/gbk.h"
 
 namespace wy::services {
 
 QString FixQuote(const QString& text)
 {
-    return db::apostrophesDoubled(text);
+    QString doubled = text;
+    return doubled.replace(u'\'', QStringLiteral("''"));
+}
+
+QString quotedText(const QString& text)
+{
+    return u'\'' + FixQuote(text) + u'\'';
 }
 
 int LenBytes(const QString& text)

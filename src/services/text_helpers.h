@@ -10,6 +10,8 @@ inline const QString CrLf = QStringLiteral("\r\n");
 
 // Doubles every single quote, so that a text value can stand inside '...' in SQL.
 QString FixQuote(const QString& text);
+// The text as an SQL text literal: between apostrophes, its own doubled.
+QString quotedText(const QString& text);
 
 // Number of bytes of the text's GBK form: text boxes, columns and printed bills
 // count bytes, not characters.

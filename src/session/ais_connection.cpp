@@ -6,7 +6,7 @@
 
 #include <QDir>
 
-namespace wy::services {
+namespace wy::session {
 
 db::Connection& AisConn()
 {
@@ -60,4 +60,20 @@ void ResetAisConn()
     session::current().lastAisFile.clear();
 }
 
-} // namespace wy::services
+QString AisConnHold::take(bool showErrors)
+{
+    if (held_)
+        return {};
+    QString failure = OpenAisConn(showErrors);
+    held_ = failure.isEmpty();
+    return failure;
+}
+
+void AisConnHold::release()
+{
+    if (held_)
+        CloseAisConn(true);
+    held_ = false;
+}
+
+} // namespace wy::session

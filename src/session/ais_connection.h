@@ -11,7 +11,7 @@ namespace wy::db {
 class Connection;
 } // namespace wy::db
 
-namespace wy::services {
+namespace wy::session {
 
 db::Connection& AisConn();
 
@@ -28,4 +28,22 @@ QString CloseAisConn(bool showErrors);
 // Closes the connection and forgets its file, as at program start (tests).
 void ResetAisConn();
 
-} // namespace wy::services
+// A window's hold on the shared connection: taken when the window loads,
+// given back (CloseAisConn, errors shown) when the hold ends with the window.
+class AisConnHold {
+public:
+    AisConnHold() = default;
+    ~AisConnHold() { release(); }
+    AisConnHold(const AisConnHold&) = delete;
+    AisConnHold& operator=(const AisConnHold&) = delete;
+
+    // OpenAisConn; holds only when it succeeded. Taking a hold twice holds once.
+    QString take(bool showErrors);
+    void release();
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+};
+
+} // namespace wy::session

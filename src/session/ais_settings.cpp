@@ -1,14 +1,14 @@
 #include "session/ais_settings.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
+#include "platform/db/write_steps.h"
 #include "platform/ui/dialogs.h"
 #include "services/text_helpers.h"
 #include "session/ais_connection.h"
 
-namespace wy::services {
+namespace wy::session {
 
 namespace {
 
@@ -66,7 +66,7 @@ QString SetAisSetStatement(const QString& name, int type, const text::Value& val
     else if (isNumberType(type) && value.isNumeric())
         sql += QLatin1Char('=') + bareNumber(value);
     else
-        sql += QStringLiteral("= '") + FixQuote(value.toText()) + QLatin1Char('\'');
+        sql += QStringLiteral("= '") + services::FixQuote(value.toText()) + QLatin1Char('\'');
     return sql;
 }
 
@@ -99,22 +99,20 @@ db::DbError SetAisSetColumns(const std::vector<std::pair<QString, text::Value>>&
     }
     if (values.empty())
         return {};
-    db::PreparedStatement update;
-    db::DbError error = AisConn().prepare(QStringLiteral("UPDATE MMAisSet SET ") + assignments.join(u','), update);
-    for (std::size_t i = 0; !error.isError() && i < values.size(); ++i)
-        error = update.bind(int(i), values[i].second);
-    long long changed = 0;
-    if (!error.isError())
-        error = update.execute(&changed);
-    update.finalize();
-    if (!error.isError() && changed == 0)
-        error = db::DbError::make(db::ErrorCategory::RowChanged, QStringLiteral("MMAisSet holds no row."),
-                                  QStringLiteral("帐套设置表中没有记录。"));
-    if (error.isError())
-        return error;
+    std::vector<text::Value> bound;
+    for (const auto& entry : values)
+        bound.push_back(entry.second);
+    // The table holds one row: none changed means it is gone.
+    db::WriteSteps steps(AisConn(), QString());
+    steps.run(QString(), QStringLiteral("UPDATE MMAisSet SET ") + assignments.join(u','), bound, 1);
+    if (!steps.finish(QString()).isEmpty())
+        return steps.error().category == db::ErrorCategory::RowChanged
+            ? db::DbError::make(db::ErrorCategory::RowChanged, QStringLiteral("MMAisSet holds no row."),
+                                QStringLiteral("帐套设置表中没有记录。"))
+            : steps.error();
     for (const auto& [name, value] : values)
         AisSetCache::instance().find(name)->value = value;
     return {};
 }
 
-} // namespace wy::services
+} // namespace wy::session

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace wy::services {
+namespace wy::session {
 
 // Reads the first row of MMAisSet into the cache. False after a failure,
 // which has been shown; the previous cache then stays.
@@ -33,4 +33,4 @@ db::DbError SetAisSetColumns(const std::vector<std::pair<QString, text::Value>>&
 // written bare.
 QString SetAisSetStatement(const QString& name, int type, const text::Value& value);
 
-} // namespace wy::services
+} // namespace wy::session

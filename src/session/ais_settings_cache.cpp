@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace wy::services {
+namespace wy::session {
 
 AisSetCache& AisSetCache::instance()
 {
@@ -35,4 +35,4 @@ text::Value GetAisSet(const QString& name)
     return column ? column->value : text::Value::null();
 }
 
-} // namespace wy::services
+} // namespace wy::session

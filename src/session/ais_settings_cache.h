@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-namespace wy::services {
+namespace wy::session {
 
 struct AisSetColumn {
     QString name;
@@ -34,4 +34,4 @@ private:
 // column has that name or nothing was loaded.
 text::Value GetAisSet(const QString& name);
 
-} // namespace wy::services
+} // namespace wy::session

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-namespace wy::services {
+namespace wy::session {
 
 namespace {
 
@@ -64,4 +64,4 @@ void ShowConnectionError(const QString& description, const QString& operation)
     ui::msgBox(description, ui::MsgButtons::OK, ui::MsgIcon::Critical, operation);
 }
 
-} // namespace wy::services
+} // namespace wy::session

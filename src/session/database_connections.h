@@ -9,7 +9,7 @@ namespace wy::db {
 class Connection;
 } // namespace wy::db
 
-namespace wy::services {
+namespace wy::session {
 
 // The connection string of a database file for the dialect word ("ACCESS",
 // any letter case; the only dialect of the program). The database password it
@@ -29,4 +29,4 @@ QString CloseDB(db::Connection& connection, bool showErrors);
 // critical, titled with the operation.
 void ShowConnectionError(const QString& description, const QString& operation);
 
-} // namespace wy::services
+} // namespace wy::session

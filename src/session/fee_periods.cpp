@@ -4,7 +4,7 @@
 #include "platform/db/recordset.h"
 #include "session/ais_connection.h"
 
-namespace wy::services {
+namespace wy::session {
 
 int HighestFeePeriod(int year)
 {
@@ -21,4 +21,4 @@ int HighestFeePeriod(int year)
     return highest;
 }
 
-} // namespace wy::services
+} // namespace wy::session

@@ -1,9 +1,9 @@
 #pragma once
 // The periods that the fee rows of the account set hold.
-namespace wy::services {
+namespace wy::session {
 
 // The highest period number of the year among the fee rows (IC交费) of the
 // open account set; 0 when the year has none or the rows cannot be read.
 int HighestFeePeriod(int year);
 
-} // namespace wy::services
+} // namespace wy::session

@@ -2,7 +2,7 @@
 
 #include <sodium.h>
 
-namespace wy::schema {
+namespace wy::session {
 
 QString hashPassword(const QString& password)
 {
@@ -17,4 +17,4 @@ QString hashPassword(const QString& password)
     return QString::fromLatin1(hashed);
 }
 
-} // namespace wy::schema
+} // namespace wy::session

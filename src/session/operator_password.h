@@ -5,7 +5,7 @@
 // staff editor and the account-set template share these definitions.
 #include <QString>
 
-namespace wy::schema {
+namespace wy::session {
 
 // Stands for "no password". It is no hash string, so no typed password
 // verifies against it; an empty entry matches it by equality.
@@ -21,4 +21,4 @@ inline QString emptyPasswordMark()
 // hashing fails (out of memory).
 QString hashPassword(const QString& password);
 
-} // namespace wy::schema
+} // namespace wy::session

@@ -3,16 +3,16 @@
 #include "platform/registry/registry.h"
 #include "services/program_info.h"
 
-namespace wy::services {
+namespace wy::session {
 
 QString RegGetString(const QString& valueName, const QString& defaultValue)
 {
-    return registry::getString(RegKeyPath, valueName, defaultValue);
+    return registry::getString(services::RegKeyPath, valueName, defaultValue);
 }
 
 bool RegSetString(const QString& valueName, const QString& data)
 {
-    return registry::setString(RegKeyPath, valueName, data);
+    return registry::setString(services::RegKeyPath, valueName, data);
 }
 
-} // namespace wy::services
+} // namespace wy::session

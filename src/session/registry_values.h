@@ -4,11 +4,11 @@
 // number checks the text itself, so that a damaged value can fall back.
 #include <QString>
 
-namespace wy::services {
+namespace wy::session {
 
 // The stored text, or defaultValue when the value is missing or unreadable.
 QString RegGetString(const QString& valueName, const QString& defaultValue);
 // True when written.
 bool RegSetString(const QString& valueName, const QString& data);
 
-} // namespace wy::services
+} // namespace wy::session

@@ -50,7 +50,7 @@ public:
     int connRefCount = 0;
     QString lastAisFile;
 
-    services::AisSetCache settings;
+    session::AisSetCache settings;
 
     // Report titles as read from the set's definitions: the main window's
     // reports 400 to 429, and the navigation screen's by section and slot.

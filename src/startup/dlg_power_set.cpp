@@ -78,12 +78,7 @@ dlgPowerSet::dlgPowerSet()
         child->installEventFilter(this);
 }
 
-dlgPowerSet::~dlgPowerSet()
-{
-    // Unloading gives back the window's hold on the shared connection.
-    if (holdsConnection_)
-        services::CloseAisConn(true);
-}
+dlgPowerSet::~dlgPowerSet() = default;
 
 void dlgPowerSet::buildTabArea()
 {
@@ -200,12 +195,10 @@ void dlgPowerSet::fail(const QString& stepText, const QString& description)
 
 void dlgPowerSet::load()
 {
-    const QString connectionError = services::OpenAisConn(false);
-    if (!connectionError.isEmpty()) {
+    if (const QString connectionError = connectionHold_.take(false); !connectionError.isEmpty()) {
         fail(QStringLiteral("打开帐套数据库失败！") + CrLf + connectionError, QString());
         return;
     }
-    holdsConnection_ = true;
     if (!HasRight(QStringLiteral("QXSZ"))) {
         fail(RefusalMessage(PowerSetCaption), QString());
         return;
@@ -214,7 +207,7 @@ void dlgPowerSet::load()
     para[3] = para.value(3).trimmed();
 
     QStringList names;
-    if (const db::DbError error = LoadOperatorNames(services::AisConn(), names); error.isError()) {
+    if (const db::DbError error = LoadOperatorNames(session::AisConn(), names); error.isError()) {
         fail(QStringLiteral("程序打开系统操作员表失败"), error.description);
         return;
     }
@@ -223,7 +216,7 @@ void dlgPowerSet::load()
     cboField_->setCurrentIndex(-1);
 
     QMap<int, QString> titles;
-    if (const db::DbError error = LoadReportTitles(services::AisConn(), titles); error.isError()) {
+    if (const db::DbError error = LoadReportTitles(session::AisConn(), titles); error.isError()) {
         fail(QStringLiteral("打开OUTINI表失败！"), error.description);
         return;
     }
@@ -271,7 +264,7 @@ void dlgPowerSet::chooseOperator()
 {
     if (model_.state() != RightsEditorModel::State::View)
         return;
-    const OperatorRights found = ReadOperatorRights(services::AisConn(), cboField_->currentText());
+    const OperatorRights found = ReadOperatorRights(session::AisConn(), cboField_->currentText());
     switch (found.outcome) {
     case OperatorRights::Outcome::Found: break;
     case OperatorRights::Outcome::NotFound:
@@ -306,7 +299,7 @@ void dlgPowerSet::editOrSave()
         return;
     }
     const QString rights = model_.rightsToSave();
-    if (const db::DbError error = SaveOperatorRights(services::AisConn(), model_.operatorName(), rights);
+    if (const db::DbError error = SaveOperatorRights(session::AisConn(), model_.operatorName(), rights);
         error.isError()) {
         showError(QStringLiteral("更新用户权限失败！\r") + error.description);
         return;

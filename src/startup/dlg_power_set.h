@@ -4,6 +4,7 @@
 // successful load or "ERROR"; (3) the tab to show, from 1.
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
+#include "session/ais_connection.h"
 #include "startup/rights_editor_model.h"
 #include <array>
 
@@ -60,7 +61,7 @@ private:
     QComboBox* cboField_ = nullptr;
     QGroupBox* operatorPanel_ = nullptr;
     QTabBar* tbsOptions_ = nullptr;
-    bool holdsConnection_ = false;
+    session::AisConnHold connectionHold_;
 };
 
 } // namespace wy::startup

@@ -77,7 +77,7 @@ void frmAbout::load()
     imgBT_->clear();
 
     db::Connection posConfig;
-    const QString openError = services::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false);
+    const QString openError = session::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false);
     if (!openError.isEmpty()) {
         ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。\r\n") + openError);
     } else {
@@ -91,7 +91,7 @@ void frmAbout::load()
         else if (look.hasRow())
             applyLook(look);
     }
-    services::CloseDB(posConfig, false);
+    session::CloseDB(posConfig, false);
 }
 
 void frmAbout::applyLook(const OemLook& look)

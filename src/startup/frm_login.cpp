@@ -10,10 +10,10 @@
 #include "session/session.h"
 #include "startup/has_right.h"
 #include "startup/password_box.h"
-#include "startup/theme_picture.h"
 #include "widgets/control_properties.h"
 #include "widgets/field_navigation.h"
 #include "widgets/key_filter.h"
+#include "widgets/theme_picture.h"
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,8 +34,8 @@ void showCritical(const QString& text, const QString& title)
 // boxes, 200-299 the buttons.
 void setNeighbours(QWidget* control, int next, int previous)
 {
-    services::setWhatsThisHelpID(control, next);
-    services::setHelpContextID(control, previous);
+    widgets::setWhatsThisHelpID(control, next);
+    widgets::setHelpContextID(control, previous);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ frmLogin::frmLogin()
 
     auto* image1 = new QLabel(this);
     ui::placeTwips(image1, 375, 255, 480, 480);
-    image1->setPixmap(themePicture(QStringLiteral("dialog-password"), image1->width()));
+    image1->setPixmap(widgets::themePicture(QStringLiteral("dialog-password"), image1->width()));
 
     const char16_t* captions[] = {u"操作员号：", u"密    码：", u"备用金额："};
     const int labelTops[] = {255, 690, 1110};
@@ -60,7 +60,7 @@ frmLogin::frmLogin()
         ui::placeTwips(label, 1515, labelTops[i], 1035, 255);
         auto* box = new QLineEdit(this);
         ui::placeTwips(box, 2580, boxTops[i], 1200, 300);
-        services::installKeyFilter(box);
+        widgets::installKeyFilter(box);
         lab_[std::size_t(i)] = label;
         txtField_[std::size_t(i)] = box;
     }
@@ -87,9 +87,9 @@ frmLogin::frmLogin()
     setNeighbours(txtField_[2], 200, 1);
     setNeighbours(cmd_[0], 0, 2);
     setNeighbours(cmd_[1], 0, 0);
-    navigator_ = std::make_unique<services::FieldNavigator>(this, 300);
-    navigator_->addArray(0, txtField_, services::FieldNavigator::ArrayKind::Entry);
-    navigator_->addArray(200, cmd_, services::FieldNavigator::ArrayKind::Other);
+    navigator_ = std::make_unique<widgets::FieldNavigator>(this, 300);
+    navigator_->addArray(0, txtField_, widgets::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(200, cmd_, widgets::FieldNavigator::ArrayKind::Other);
     navigator_->setSelectsText(false);
     navigator_->setFieldCheck([this](QWidget* control) { return checkField(control); });
 }
@@ -111,7 +111,7 @@ void frmLogin::load()
         para[slot].clear();
 
     const QString path = QDir(session::current().dataPath).filePath(session::current().aisFile);
-    const QString openError = services::OpenDB(QStringLiteral("ACCESS"), connection_, path, false);
+    const QString openError = session::OpenDB(QStringLiteral("ACCESS"), connection_, path, false);
     if (!openError.isEmpty()) {
         const QString advice = ui::isWindowRegistered(QStringLiteral("dlgDBMan"))
             ? QStringLiteral("请使用［连接数据库设置］程序重新配置！")
@@ -128,7 +128,7 @@ void frmLogin::load()
     txtField_[0]->move(txtField_[0]->pos() + QPoint(0, ui::TwipsScale::of(this).toPixels(100)));
     lab_[1]->move(lab_[1]->pos() + QPoint(0, ui::TwipsScale::of(this).toPixels(200)));
     txtField_[1]->move(txtField_[1]->pos() + QPoint(0, ui::TwipsScale::of(this).toPixels(200)));
-    services::setMaxLength(txtField_[0], NumberLimit);
+    widgets::setMaxLength(txtField_[0], NumberLimit);
 
     if (const db::DbError error = login_.loadOperators(); error.isError())
         fail(QStringLiteral("程序打开操作员表失败！") + CrLf + error.description);
@@ -209,7 +209,7 @@ void frmLogin::release()
 {
     login_.closeOperators();
     if (connection_.isOpen())
-        services::CloseDB(connection_, true);
+        session::CloseDB(connection_, true);
 }
 
 } // namespace wy::startup

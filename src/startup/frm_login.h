@@ -15,9 +15,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace wy::services {
+namespace wy::widgets {
 class FieldNavigator;
-} // namespace wy::services
+} // namespace wy::widgets
 
 namespace wy::startup {
 
@@ -49,7 +49,7 @@ private:
     std::array<QLabel*, 3> lab_{};
     std::array<QLineEdit*, 3> txtField_{};
     std::array<QPushButton*, 2> cmd_{};
-    std::unique_ptr<services::FieldNavigator> navigator_;
+    std::unique_ptr<widgets::FieldNavigator> navigator_;
     db::Connection connection_;
     OperatorLogin login_{connection_};
     bool activated_ = false;

@@ -56,9 +56,9 @@ frmPassWord::frmPassWord()
         auto* box = new QLineEdit(fraStep3);
         ui::placeTwips(box, 1380, tops[i - 1], 2010, 300);
         makePasswordBox(box);
-        services::installKeyFilter(box);
+        widgets::installKeyFilter(box);
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textEdited, box, [box] { services::setDataChanged(box, true); });
+        connect(box, &QLineEdit::textEdited, box, [box] { widgets::setDataChanged(box, true); });
         txtField_[std::size_t(i)] = box;
     }
 
@@ -103,7 +103,7 @@ bool frmPassWord::eventFilter(QObject* watched, QEvent* event)
                     cmdOK_->setFocus();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut && services::DataChanged(txtField_[std::size_t(i)])) {
+        } else if (event->type() == QEvent::FocusOut && widgets::DataChanged(txtField_[std::size_t(i)])) {
             finishBox(i);
         }
     }
@@ -114,7 +114,7 @@ void frmPassWord::finishBox(int index)
 {
     QLineEdit* box = txtField_[std::size_t(index)];
     box->setText(box->text().trimmed());
-    services::setDataChanged(box, false);
+    widgets::setDataChanged(box, false);
 }
 
 void frmPassWord::refuse(const QString& stepText, int focusBox)
@@ -138,14 +138,14 @@ void frmPassWord::confirm()
         showCritical(QStringLiteral("密码加密失败！") + Cr);
         return;
     }
-    const QString connectionError = services::OpenAisConn(false);
+    const QString connectionError = session::OpenAisConn(false);
     if (!connectionError.isEmpty()) {
         showCritical(connectionError + Cr);
         return;
     }
     const session::Operator& op = session::current().op;
-    const PasswordUpdate update = UpdateStoredPassword(services::AisConn(), op.kind, op.no, stored);
-    services::CloseAisConn(true);
+    const PasswordUpdate update = UpdateStoredPassword(session::AisConn(), op.kind, op.no, stored);
+    session::CloseAisConn(true);
     switch (update.outcome) {
     case PasswordUpdate::Outcome::Failed: showCritical(update.stepText + Cr + update.error.description + Cr); return;
     case PasswordUpdate::Outcome::NoSuchOperator:

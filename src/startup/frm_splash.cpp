@@ -49,7 +49,7 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindow
 bool frmSplash::load()
 {
     db::Connection posConfig;
-    const QString openError = services::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false);
+    const QString openError = session::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false);
     if (!openError.isEmpty()) {
         ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。\r\n") + openError);
         return false;
@@ -73,10 +73,10 @@ bool frmSplash::load()
         }
     }
     if (!read) {
-        services::CloseDB(posConfig, false);
+        session::CloseDB(posConfig, false);
         return false;
     }
-    const QString closeError = services::CloseDB(posConfig, false);
+    const QString closeError = session::CloseDB(posConfig, false);
     if (!closeError.isEmpty()) {
         ui::criticalMessage(closeError);
         return false;

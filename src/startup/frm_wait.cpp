@@ -4,7 +4,7 @@
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "session/session.h"
-#include "startup/theme_picture.h"
+#include "widgets/theme_picture.h"
 #include <QPainter>
 #include <QPointer>
 
@@ -27,7 +27,7 @@ FrmWait::FrmWait() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
 
     auto* picAVI = new QLabel(this);
     ui::placeTwips(picAVI, 420, 360, 570, 525);
-    picAVI->setPixmap(themePicture(QStringLiteral("appointment-soon"), picAVI->height()));
+    picAVI->setPixmap(widgets::themePicture(QStringLiteral("appointment-soon"), picAVI->height()));
     picAVI->setAlignment(Qt::AlignCenter);
 
     lblBT_ = new QLabel(QStringLiteral("正在进行数据处理，请稍等......"), this);

@@ -87,7 +87,7 @@ LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)
         admin.close();
         error = connection_.execute(
             QStringLiteral("Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER) ")
-            + QStringLiteral(" Values ('ADMIN','") + services::FixQuote(schema::emptyPasswordMark())
+            + QStringLiteral(" Values ('ADMIN','") + services::FixQuote(session::emptyPasswordMark())
             + QStringLiteral("','A',1,'") + QStringLiteral("ALL=T") + QStringLiteral("')"));
         if (!error.isError())
             error = admin.open(select, connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly);

@@ -9,7 +9,7 @@ void makePasswordBox(QLineEdit* box)
 {
     box->setEchoMode(QLineEdit::Password);
     box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    services::setMaxLength(box, PasswordLimit);
+    widgets::setMaxLength(box, PasswordLimit);
 }
 
 } // namespace wy::startup

@@ -8,8 +8,8 @@ namespace wy::startup {
 bool PasswordMatches(const QString& entered, const QString& stored)
 {
     if (entered.isEmpty())
-        return stored == schema::emptyPasswordMark();
-    if (stored.isEmpty() || stored == schema::emptyPasswordMark() || sodium_init() < 0)
+        return stored == session::emptyPasswordMark();
+    if (stored.isEmpty() || stored == session::emptyPasswordMark() || sodium_init() < 0)
         return false;
     const QByteArray hash = stored.toLatin1();
     const QByteArray plain = entered.toUtf8();
@@ -19,7 +19,7 @@ bool PasswordMatches(const QString& entered, const QString& stored)
 
 QString StoredPasswordOf(const QString& password)
 {
-    return password.isEmpty() ? schema::emptyPasswordMark() : schema::hashPassword(password);
+    return password.isEmpty() ? session::emptyPasswordMark() : session::hashPassword(password);
 }
 
 } // namespace wy::startup

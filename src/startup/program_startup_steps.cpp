@@ -51,15 +51,15 @@ ConfigReading ProgramStartupSteps::readWorkstationConfig()
 {
     db::Connection posConfig;
     ConfigReading reading;
-    if (!services::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), true).isEmpty()) {
+    if (!session::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), true).isEmpty()) {
         reading.outcome = ConfigReading::Outcome::Ended;
         return reading;
     }
     if (const db::DbError error = readPosSet(posConfig, reading.config); error.isError()) {
-        services::CloseDB(posConfig, false);
+        session::CloseDB(posConfig, false);
         return unhandled(error);
     }
-    const QString closeError = services::CloseDB(posConfig, false);
+    const QString closeError = session::CloseDB(posConfig, false);
     if (!closeError.isEmpty()) {
         reading.outcome = ConfigReading::Outcome::Failed;
         reading.stepText = closeError;
@@ -82,7 +82,7 @@ DbToolOpening ProgramStartupSteps::runDbTool()
 
 bool ProgramStartupSteps::loadAisSet()
 {
-    return services::LoadAisSet();
+    return session::LoadAisSet();
 }
 
 void ProgramStartupSteps::openMainWindow()

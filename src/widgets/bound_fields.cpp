@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-namespace wy::services {
+namespace wy::widgets {
 
 namespace {
 
@@ -86,4 +86,4 @@ QString FillBoundFields(const db::Recordset& recordset, const std::vector<QWidge
     return {};
 }
 
-} // namespace wy::services
+} // namespace wy::widgets

@@ -11,7 +11,7 @@ class Connection;
 class Recordset;
 } // namespace wy::db
 
-namespace wy::services {
+namespace wy::widgets {
 
 // Opens sql on the connection and, for every control of the array whose
 // DataField names a column (without regard to case), sets an empty Tag to the
@@ -41,4 +41,4 @@ QString FillBoundFields(const db::Recordset& recordset, const Range& controls, b
     return FillBoundFields(recordset, std::vector<QWidget*>(std::begin(controls), std::end(controls)), showErrors);
 }
 
-} // namespace wy::services
+} // namespace wy::widgets

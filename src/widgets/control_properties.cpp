@@ -3,7 +3,7 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace wy::services {
+namespace wy::widgets {
 
 namespace {
 
@@ -86,4 +86,4 @@ void setHelpContextID(QWidget* control, int code)
     control->setProperty("HelpContextID", code);
 }
 
-} // namespace wy::services
+} // namespace wy::widgets

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace wy::services {
+namespace wy::widgets {
 
 // Field types of Tag beside the ADO type codes.
 constexpr int TagDigitsOnly = -3;
@@ -39,4 +39,4 @@ void setWhatsThisHelpID(QWidget* control, int code);
 int HelpContextID(const QWidget* control);
 void setHelpContextID(QWidget* control, int code);
 
-} // namespace wy::services
+} // namespace wy::widgets

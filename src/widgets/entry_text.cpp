@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-namespace wy::services {
+namespace wy::widgets {
 
 namespace {
 
@@ -108,4 +108,4 @@ void selectTrimmedText(QWidget* control)
         selectEntryText(control, 0, entryText(control).trimmed().size());
 }
 
-} // namespace wy::services
+} // namespace wy::widgets

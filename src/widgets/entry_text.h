@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace wy::services {
+namespace wy::widgets {
 
 // True for the controls that hold text the operator types: text boxes and
 // editable combo boxes.
@@ -28,4 +28,4 @@ void selectEntryText(QWidget* control, int start, int length);
 // the box is locked: how a field shows that it has the focus.
 void selectTrimmedText(QWidget* control);
 
-} // namespace wy::services
+} // namespace wy::widgets

@@ -14,7 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 
-namespace wy::services {
+namespace wy::widgets {
 
 namespace {
 
@@ -190,4 +190,4 @@ bool FieldNavigator::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-} // namespace wy::services
+} // namespace wy::widgets

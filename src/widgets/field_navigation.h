@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace wy::services {
+namespace wy::widgets {
 
 enum class MoveWord { Enter, Down, Up };
 
@@ -86,4 +86,4 @@ private:
     bool selectsText_ = true;
 };
 
-} // namespace wy::services
+} // namespace wy::widgets

@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace wy::services {
+namespace wy::widgets {
 
 namespace {
 
@@ -91,4 +91,4 @@ void installFocusColours(QWidget* control)
     control->installEventFilter(&FocusColourFilter::instance());
 }
 
-} // namespace wy::services
+} // namespace wy::widgets

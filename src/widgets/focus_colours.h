@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace wy::services {
+namespace wy::widgets {
 
 // Background of the field that has the focus (&HE6BB9B).
 inline const QColor FocusBackColor(155, 187, 230);
@@ -20,4 +20,4 @@ void UnfocusColor(QWidget* control);
 // loses it.
 void installFocusColours(QWidget* control);
 
-} // namespace wy::services
+} // namespace wy::widgets

@@ -30,7 +30,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    wy::services::installWheelPaging(this);
+    wy::widgets::installWheelPaging(this);
 }
 
 void GridView::setModel(QAbstractItemModel* model)

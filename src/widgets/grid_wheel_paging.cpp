@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-namespace wy::services {
+namespace wy::widgets {
 
 namespace {
 
@@ -49,4 +49,4 @@ void installWheelPaging(QAbstractScrollArea* grid)
     grid->viewport()->installEventFilter(&WheelPagingFilter::instance());
 }
 
-} // namespace wy::services
+} // namespace wy::widgets

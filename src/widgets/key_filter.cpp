@@ -16,7 +16,7 @@
 #include <QPointer>
 #include <algorithm>
 
-namespace wy::services {
+namespace wy::widgets {
 
 namespace {
 
@@ -259,4 +259,4 @@ void installKeyFilter(QWidget* control)
     }
 }
 
-} // namespace wy::services
+} // namespace wy::widgets

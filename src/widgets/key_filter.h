@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace wy::services {
+namespace wy::widgets {
 
 constexpr int KeyBackspace = 8;
 constexpr int KeyEnter = 13;
@@ -24,4 +24,4 @@ int CheckKeyPress(QWidget* control, int key);
 // Text boxes accept no dropped text.
 void installKeyFilter(QWidget* control);
 
-} // namespace wy::services
+} // namespace wy::widgets

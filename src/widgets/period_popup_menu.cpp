@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <algorithm>
 
-namespace wy::services {
+namespace wy::widgets {
 
 int firstPeriodOf(const PeriodRange& range, int year)
 {
@@ -26,9 +26,10 @@ int lastPeriodOf(const PeriodRange& range, int year, const FeePeriodLookup& high
 
 std::optional<PeriodRange> loadedPeriodRange()
 {
-    const text::Value values[] = {GetAisSet(QStringLiteral("FStartYear")), GetAisSet(QStringLiteral("FStartPeriod")),
-                                  GetAisSet(QStringLiteral("FCurrYear")), GetAisSet(QStringLiteral("FCurrPeriod")),
-                                  GetAisSet(QStringLiteral("FPeriodsPerYear"))};
+    const text::Value values[] = {
+        session::GetAisSet(QStringLiteral("FStartYear")), session::GetAisSet(QStringLiteral("FStartPeriod")),
+        session::GetAisSet(QStringLiteral("FCurrYear")), session::GetAisSet(QStringLiteral("FCurrPeriod")),
+        session::GetAisSet(QStringLiteral("FPeriodsPerYear"))};
     for (const text::Value& value : values) {
         if (value.isNull() || value.isEmpty())
             return std::nullopt;
@@ -63,7 +64,7 @@ int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int x, 
         if (!range)
             return 0;
         menu = std::make_unique<QMenu>();
-        buildPeriodMenu(*menu, *range, &HighestFeePeriod);
+        buildPeriodMenu(*menu, *range, &session::HighestFeePeriod);
     }
     QPoint position(x, y);
     if (!atXY) {
@@ -75,4 +76,4 @@ int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int x, 
     return picked ? picked->data().toInt() : 0;
 }
 
-} // namespace wy::services
+} // namespace wy::widgets

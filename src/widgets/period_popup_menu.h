@@ -9,7 +9,7 @@
 
 class QMenu;
 
-namespace wy::services {
+namespace wy::widgets {
 
 // Passed as x or y: show the menu at the mouse cursor itself.
 constexpr int AtCursor = -8888;
@@ -48,4 +48,4 @@ void buildPeriodMenu(QMenu& menu, const PeriodRange& range, const FeePeriodLooku
 // give 0.
 int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int x, int y, bool atXY);
 
-} // namespace wy::services
+} // namespace wy::widgets

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
-namespace wy::services {
+namespace wy::widgets {
 
 void TransparentBlt(QPainter& dest, const QImage& bitmap, const QColor& transparentColour, int destX, int destY,
                     int width, int height, int srcX, int srcY)
@@ -22,4 +22,4 @@ void TransparentBlt(QPainter& dest, const QImage& bitmap, const QColor& transpar
     dest.drawImage(destX, destY, area);
 }
 
-} // namespace wy::services
+} // namespace wy::widgets

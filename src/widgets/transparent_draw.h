@@ -6,7 +6,7 @@
 class QImage;
 class QPainter;
 
-namespace wy::services {
+namespace wy::widgets {
 
 // Draws the area of bitmap at (srcX, srcY) of width × height at (destX, destY)
 // of dest, skipping every pixel of transparentColour. A width or height of 0
@@ -14,4 +14,4 @@ namespace wy::services {
 void TransparentBlt(QPainter& dest, const QImage& bitmap, const QColor& transparentColour, int destX, int destY,
                     int width = 0, int height = 0, int srcX = 0, int srcY = 0);
 
-} // namespace wy::services
+} // namespace wy::widgets

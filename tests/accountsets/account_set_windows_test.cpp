@@ -53,9 +53,9 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_FALSE(services::AisConn().isOpen()) << "every use of the connection given back";
+        EXPECT_FALSE(session::AisConn().isOpen()) << "every use of the connection given back";
         EXPECT_EQ(startup::openFrmWait(), nullptr);
-        services::ResetAisConn();
+        session::ResetAisConn();
         ProgramFolderWithPosConfig::TearDown();
     }
 
@@ -69,7 +69,7 @@ protected:
         return file;
     }
 
-    void reload() { ASSERT_TRUE(services::LoadAisSet()); }
+    void reload() { ASSERT_TRUE(session::LoadAisSet()); }
     QString value(const QString& sql) const { return nativeValue(path, sql); }
     void change(const QString& sql)
     {
@@ -224,7 +224,7 @@ TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet
 TEST_F(AccountSetWindows, EscDuringTheClosingStopsItAndLeavesNothing)
 {
     // Large enough that the closing is still running when Esc comes.
-    services::ResetAisConn();
+    session::ResetAisConn();
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_EQ(test::makeClosingSet(path, 40000), QString());
     const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt();
@@ -360,7 +360,7 @@ public:
     bool accountSetOpen() const override { return true; }
     bool closeAccountSet() override { return true; }
     void reopenAccountSet() override {}
-    bool reloadSettingsStarted() override { return services::LoadAisSet(); }
+    bool reloadSettingsStarted() override { return session::LoadAisSet(); }
     void showNavigation() override {}
     void cascade() override {}
     void tileHorizontally() override {}

@@ -21,16 +21,16 @@ protected:
         makeSmallSet();
         wy::session::current().dataPath = folder.path();
         wy::session::current().aisFile = QStringLiteral("fee.ZQ");
-        ASSERT_TRUE(services::LoadAisSet());
+        ASSERT_TRUE(session::LoadAisSet());
         registerCalcAllFees();
     }
     void TearDown() override
     {
         ui::unregisterProcedure(QStringLiteral("CalcAllFees"));
         EXPECT_EQ(dialogs.unusedAnswers(), 0);
-        EXPECT_FALSE(services::AisConn().isOpen()); // every use given back
+        EXPECT_FALSE(session::AisConn().isOpen()); // every use given back
         EXPECT_EQ(startup::openFrmWait(), nullptr);
-        services::ResetAisConn();
+        session::ResetAisConn();
     }
 
     ui::MessageBoxRequest message(size_t index) const { return dialogs.messages().at(index); }
@@ -81,7 +81,7 @@ TEST_F(CalcAllFeesCommand, FailureIsShownAndUndone)
 TEST_F(CalcAllFeesCommand, RefusesBeforeTheSetIsStarted)
 {
     execute(QStringLiteral("UPDATE MMAisSet SET FInitFlag=0"));
-    ASSERT_TRUE(services::LoadAisSet());
+    ASSERT_TRUE(session::LoadAisSet());
     dialogs.answerMessage(ui::vbOK);
     CalcAllFees();
     ASSERT_EQ(dialogs.messages().size(), 1u);

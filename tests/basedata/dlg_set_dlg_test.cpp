@@ -33,19 +33,19 @@ protected:
     void SetUp() override
     {
         DemoSessionTest::SetUp();
-        ASSERT_EQ(wy::services::OpenAisConn(false), "");
+        ASSERT_EQ(wy::session::OpenAisConn(false), "");
     }
     void TearDown() override
     {
         editor.reset();
-        wy::services::CloseAisConn(false);
+        wy::session::CloseAisConn(false);
         DemoSessionTest::TearDown();
     }
 
     wy::ui::ArgArray& para() { return wy::session::argArray(u"SetDlgPara"); }
 
-    DlgSetDlg* open(const QString& action, const QString& table, const QStringList& values = {},
-                    const QString& flag = u"N"_s)
+    dlgSet_Dlg* open(const QString& action, const QString& table, const QStringList& values = {},
+                     const QString& flag = u"N"_s)
     {
         editor.reset();
         for (int slot = 1; slot <= 30; ++slot)
@@ -57,7 +57,7 @@ protected:
         para()[5] = flag;
         for (int i = 0; i < values.size(); ++i)
             para()[6 + i] = values[i];
-        editor = std::make_unique<DlgSetDlg>();
+        editor = std::make_unique<dlgSet_Dlg>();
         editor->load();
         return editor.get();
     }
@@ -84,7 +84,7 @@ protected:
 
     wy::ui::ScriptedDialogs dialogs;
     wy::ui::ScopedDialogs scope{dialogs};
-    std::unique_ptr<DlgSetDlg> editor;
+    std::unique_ptr<dlgSet_Dlg> editor;
 };
 
 struct Section {
@@ -371,7 +371,7 @@ TEST_F(DlgSetDlgTest, ChoicesComeFromTheAccountSet)
     for (const char* sql : {"UPDATE MM单价项目 SET 单价名称 = '暖气' WHERE 单价代码 = '单价2'",
                             // Only items charged and typed in take the auxiliary total.
                             "UPDATE MM收费项目 SET 缴费否 = True WHERE 取费代码 = '01' OR 取费代码 = '04'"}) {
-        const wy::db::DbError error = wy::services::AisConn().execute(QString::fromUtf8(sql));
+        const wy::db::DbError error = wy::session::AisConn().execute(QString::fromUtf8(sql));
         ASSERT_FALSE(error.isError()) << qPrintable(error.description) << sql;
     }
     open(u"修改"_s, u"MMHOUSETYPE"_s, {u"01"_s, u"住宅"_s});

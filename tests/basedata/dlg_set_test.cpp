@@ -48,11 +48,11 @@ protected:
         ASSERT_FALSE(error.isError()) << qPrintable(error.description);
     }
 
-    DlgSet* open(const QString& table)
+    dlgSet* open(const QString& table)
     {
-        wy::services::LoadAisSet();
+        wy::session::LoadAisSet();
         wy::session::argArray(u"SetPara")[1] = table;
-        window = std::make_unique<DlgSet>();
+        window = std::make_unique<dlgSet>();
         window->load();
         return window.get();
     }
@@ -88,7 +88,7 @@ protected:
 
     wy::ui::ScriptedDialogs dialogs;
     wy::ui::ScopedDialogs scope{dialogs};
-    std::unique_ptr<DlgSet> window;
+    std::unique_ptr<dlgSet> window;
 };
 
 struct Opening {
@@ -238,7 +238,7 @@ namespace {
 // A record editor that answers at once and notes whether the list's timer ran meanwhile.
 class AnsweringEditor : public QWidget, public wy::ui::LoadableWindow {
 public:
-    static inline DlgSet* list = nullptr;
+    static inline dlgSet* list = nullptr;
     static inline bool timerRan = true;
     void load() override
     {
@@ -262,7 +262,7 @@ TEST_F(DlgSetTest, TheChargeToCommandStopsTheTimerAndStoresTheChoice)
     button("重新设置")->click();
     EXPECT_FALSE(AnsweringEditor::timerRan) << "no refresh while the editor is open";
     EXPECT_TRUE(window->refreshTimer().isActive()) << "the timer runs again afterwards";
-    EXPECT_EQ(wy::services::GetAisSet("FOtherHJItem").toText(), "03");
+    EXPECT_EQ(wy::session::GetAisSet("FOtherHJItem").toText(), "03");
     EXPECT_EQ(window->findChild<QLineEdit*>()->text(), "03");
     EXPECT_EQ(wy::session::argArray(u"SetDlgPara").value(1), "修改");
     EXPECT_EQ(wy::session::argArray(u"SetDlgPara").value(2), "OK");
@@ -287,12 +287,12 @@ namespace {
 // an opening without a script cancels.
 class ScriptedEditors {
 public:
-    using Script = std::function<void(DlgSetDlg&)>;
+    using Script = std::function<void(dlgSet_Dlg&)>;
     ScriptedEditors()
     {
         wy::ui::registerWindow("dlgSet_Dlg", [this] {
-            auto* editor = new DlgSetDlg;
-            Script script = scripts_.empty() ? Script([](DlgSetDlg& e) { e.button(1)->click(); }) : scripts_.front();
+            auto* editor = new dlgSet_Dlg;
+            Script script = scripts_.empty() ? Script([](dlgSet_Dlg& e) { e.button(1)->click(); }) : scripts_.front();
             if (!scripts_.empty())
                 scripts_.pop_front();
             ++openings_;
@@ -314,7 +314,7 @@ TEST_F(DlgSetTest, AFeeItemAddedThroughTheEditorBecomesAColumnOfTheFeeView)
 {
     ScriptedEditors editors;
     QString proposed;
-    editors.then([](DlgSetDlg& e) {
+    editors.then([](dlgSet_Dlg& e) {
         e.field(0)->setText("9");
         e.field(1)->setText("O'热水费");
         e.field(4)->setText("[02]*2");
@@ -323,7 +323,7 @@ TEST_F(DlgSetTest, AFeeItemAddedThroughTheEditorBecomesAColumnOfTheFeeView)
         e.check(3)->setChecked(true);
         e.button(0)->click();
     });
-    editors.then([&proposed](DlgSetDlg& e) {
+    editors.then([&proposed](dlgSet_Dlg& e) {
         proposed = e.field(0)->text();
         e.button(1)->click();
     });
@@ -349,7 +349,7 @@ TEST_F(DlgSetTest, AFeeItemAddedThroughTheEditorBecomesAColumnOfTheFeeView)
 TEST_F(DlgSetTest, AHouseholderTypeIsChangedThroughTheEditorAndTheListShowsIt)
 {
     ScriptedEditors editors;
-    editors.then([](DlgSetDlg& e) {
+    editors.then([](dlgSet_Dlg& e) {
         e.field(1)->setText("  商铺甲  ");
         e.field(2)->setText("12.50");
         e.button(0)->click();
@@ -377,12 +377,12 @@ TEST_F(DlgSetTest, AnAreaKeyTheListHoldsIsRefusedAndTheNextOneProposed)
     QString proposed;
     open("MM区域");
     existing = window->gridModel()->text(0, 1);
-    editors.then([&existing](DlgSetDlg& e) {
+    editors.then([&existing](dlgSet_Dlg& e) {
         e.field(0)->setText(existing);
         e.field(1)->setText("重复区");
         e.button(0)->click();
     });
-    editors.then([&proposed](DlgSetDlg& e) {
+    editors.then([&proposed](dlgSet_Dlg& e) {
         proposed = e.field(0)->text();
         e.button(1)->click();
     });

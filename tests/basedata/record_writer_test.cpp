@@ -169,7 +169,7 @@ TEST_F(RecordWriterTest, OperatorPasswordsAreHashedNeverListedAndKeptWhenLeftEmp
 
     QStringList none{u"N"_s, u"0010"_s, u"周"_s, {}, u"系统操作员"_s, {}};
     ASSERT_EQ(writer.add(none).kind, Kind::Saved);
-    EXPECT_EQ(value(u"SELECT 登录密码 FROM MMEmployee WHERE FNo='0010'"_s), schema::emptyPasswordMark());
+    EXPECT_EQ(value(u"SELECT 登录密码 FROM MMEmployee WHERE FNo='0010'"_s), session::emptyPasswordMark());
     // A unique name is a key violation too.
     QStringList sameName{u"N"_s, u"0011"_s, u"周"_s, {}, u"系统操作员"_s, {}};
     const RecordOutcome duplicate = writer.add(sameName);

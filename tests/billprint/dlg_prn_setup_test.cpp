@@ -23,7 +23,7 @@ namespace {
 
 class PrnSetupDialog : public testing::BillAccountSet {
 protected:
-    DlgPrnSetup& load(const QString& block, const QString& storeKey = PaymentBillType, const QString& firstPage = {})
+    dlgPrnSetup& load(const QString& block, const QString& storeKey = PaymentBillType, const QString& firstPage = {})
     {
         ui::ArgArray& args = wy::session::argArray(u"PrnSetupArgs");
         args[1] = QString();
@@ -31,14 +31,14 @@ protected:
         args[3] = firstPage;
         args[4] = block;
         args[5] = storeKey;
-        dialog = std::make_unique<DlgPrnSetup>();
+        dialog = std::make_unique<dlgPrnSetup>();
         dialog->load();
         return *dialog;
     }
     static QString arg(int slot) { return wy::session::argArray(u"PrnSetupArgs").value(slot); }
     static void type(QLineEdit* box, const QString& text) { box->setText(text); }
 
-    std::unique_ptr<DlgPrnSetup> dialog;
+    std::unique_ptr<dlgPrnSetup> dialog;
 };
 
 TEST(PrnSetupFields, WritesOnlyTheFieldsThatDifferFromTheBlock)
@@ -66,7 +66,7 @@ TEST_F(PrnSetupDialog, AnOperatorWithoutTheRightNeverSeesTheDialog)
 
 TEST_F(PrnSetupDialog, ABlockShowsItsPaperAndOKWritesTheFields)
 {
-    DlgPrnSetup& d = load("P=9\r\nW=200\r\nDR=自定义单据", PaymentBillType, "3");
+    dlgPrnSetup& d = load("P=9\r\nW=200\r\nDR=自定义单据", PaymentBillType, "3");
     EXPECT_EQ(d.windowTitle(), "打印参数设置");
     EXPECT_EQ(d.txtField(FieldW)->text(), "210");
     EXPECT_EQ(d.txtField(FieldH)->text(), "297");
@@ -86,7 +86,7 @@ TEST_F(PrnSetupDialog, ABlockShowsItsPaperAndOKWritesTheFields)
 
 TEST_F(PrnSetupDialog, SizesChooseThePaperAndAreChecked)
 {
-    DlgPrnSetup& d = load("P=9\r\nW=210\r\nH=297");
+    dlgPrnSetup& d = load("P=9\r\nW=210\r\nH=297");
     d.showPage(1);
     type(d.txtField(FieldW), "297");
     type(d.txtField(FieldH), "210");
@@ -114,7 +114,7 @@ TEST_F(PrnSetupDialog, SizesChooseThePaperAndAreChecked)
 TEST_F(PrnSetupDialog, SaveStoresTheBlockAndAddsAMissingBillRow)
 {
     execute("DELETE FROM MMBillGroup WHERE FBillType='缴纳单'");
-    DlgPrnSetup& d = load("DR=标准单据");
+    dlgPrnSetup& d = load("DR=标准单据");
     d.cboField(2)->setCurrentIndex(1); // 自定义单据
     d.cmd(2)->click();
     EXPECT_TRUE(dialogs.messages().empty());
@@ -127,8 +127,8 @@ TEST_F(PrnSetupDialog, SaveStoresTheBlockAndAddsAMissingBillRow)
 TEST_F(PrnSetupDialog, AClosedYearIsShownReadOnlyAndCannotBeSaved)
 {
     execute("UPDATE MMAisSet SET FClosingFlag=-1");
-    ASSERT_TRUE(services::LoadAisSet());
-    DlgPrnSetup& d = load("DR=标准单据", "316");
+    ASSERT_TRUE(session::LoadAisSet());
+    dlgPrnSetup& d = load("DR=标准单据", "316");
     EXPECT_EQ(d.windowTitle(), "打印参数设置（只读）");
     EXPECT_TRUE(d.txtField(5)->isReadOnly());
     EXPECT_FALSE(d.cmd(2)->isEnabled());
@@ -137,7 +137,7 @@ TEST_F(PrnSetupDialog, AClosedYearIsShownReadOnlyAndCannotBeSaved)
 
 TEST_F(PrnSetupDialog, AValueTheListLacksIsKeptAndEscCancels)
 {
-    DlgPrnSetup& d = load("DR=特定单据\r\nSCOPE=ROW");
+    dlgPrnSetup& d = load("DR=特定单据\r\nSCOPE=ROW");
     EXPECT_EQ(d.cboField(2)->currentIndex(), -1);
     EXPECT_EQ(d.txtField(FieldDR)->text(), "特定单据");
     EXPECT_EQ(d.txtField(FieldSCOPE)->text(), "ROW");
@@ -163,7 +163,7 @@ TEST_F(PrnSetupDialog, EnterPressesTheFocusedButtonOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        DlgPrnSetup& d = load("DR=标准单据", PaymentBillType, "1");
+        dlgPrnSetup& d = load("DR=标准单据", PaymentBillType, "1");
         d.show();
         d.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
@@ -177,7 +177,7 @@ TEST_F(PrnSetupDialog, EnterPressesTheFocusedButtonOnly)
 
 TEST_F(PrnSetupDialog, CtrlTabGoesRoundThePages)
 {
-    DlgPrnSetup& d = load({}, PaymentBillType, "4");
+    dlgPrnSetup& d = load({}, PaymentBillType, "4");
     EXPECT_EQ(d.tbsOptions()->currentIndex(), 3);
     QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
     QApplication::sendEvent(&d, &ctrlTab);

@@ -1,6 +1,6 @@
 #include "expressions/bill_columns.h"
 
-namespace wy::services::testing {
+namespace wy::expressions::testing {
 
 std::vector<TestColumn> billColumns()
 {
@@ -12,4 +12,4 @@ std::vector<TestColumn> billColumns()
             {QStringLiteral("n"), AdoType::Integer}};
 }
 
-} // namespace wy::services::testing
+} // namespace wy::expressions::testing

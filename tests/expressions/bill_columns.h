@@ -6,8 +6,8 @@
 
 #include <vector>
 
-namespace wy::services::testing {
+namespace wy::expressions::testing {
 
 std::vector<TestColumn> billColumns();
 
-} // namespace wy::services::testing
+} // namespace wy::expressions::testing

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace wy::services;
+using namespace wy::expressions;
 
 namespace {
 

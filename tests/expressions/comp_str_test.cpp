@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace wy::services;
+using namespace wy::expressions;
 using wy::db::AdoType;
-using wy::services::testing::billColumns;
-using wy::services::testing::TestTable;
+using wy::expressions::testing::billColumns;
+using wy::expressions::testing::TestTable;
 using wy::text::Currency;
 using wy::text::Value;
 

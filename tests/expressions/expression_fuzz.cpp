@@ -10,7 +10,7 @@
 #include <chrono>
 #include <exception>
 
-namespace wy::services::testing {
+namespace wy::expressions::testing {
 namespace {
 
 // One expression taking this long counts as a hang.
@@ -83,4 +83,4 @@ FuzzReport runExpressionFuzz(std::uint64_t seed, long long count)
     return report;
 }
 
-} // namespace wy::services::testing
+} // namespace wy::expressions::testing

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 
-namespace wy::services::testing {
+namespace wy::expressions::testing {
 
 struct FuzzReport {
     long long expressions = 0;
@@ -20,4 +20,4 @@ struct FuzzReport {
 
 FuzzReport runExpressionFuzz(std::uint64_t seed, long long count);
 
-} // namespace wy::services::testing
+} // namespace wy::expressions::testing

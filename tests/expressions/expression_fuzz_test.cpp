@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace wy::services::testing;
+using namespace wy::expressions::testing;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "expressions/expression_generator.h"
 
-namespace wy::services::testing {
+namespace wy::expressions::testing {
 namespace {
 
 constexpr int MaxDepth = 6;
@@ -130,4 +130,4 @@ QString ExpressionGenerator::mutate(QString text)
     return text;
 }
 
-} // namespace wy::services::testing
+} // namespace wy::expressions::testing

@@ -5,7 +5,7 @@
 #include <QString>
 #include <random>
 
-namespace wy::services::testing {
+namespace wy::expressions::testing {
 
 class ExpressionGenerator {
 public:
@@ -33,4 +33,4 @@ private:
     std::mt19937_64 random_;
 };
 
-} // namespace wy::services::testing
+} // namespace wy::expressions::testing

@@ -13,7 +13,7 @@ int main(int argc, char** argv)
 {
     const long long count = argc > 1 ? std::atoll(argv[1]) : 1'000'000;
     const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
-    const auto report = wy::services::testing::runExpressionFuzz(seed, count);
+    const auto report = wy::expressions::testing::runExpressionFuzz(seed, count);
     std::printf("expressions %lld, translation faults %lld, evaluation faults %lld, evaluation failures %lld, "
                 "slowest %.2f ms, problems %lld\n",
                 report.expressions, report.translationFaults, report.evaluationFaults, report.evaluationFailures,

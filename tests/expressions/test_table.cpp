@@ -1,6 +1,6 @@
 #include "expressions/test_table.h"
 
-namespace wy::services::testing {
+namespace wy::expressions::testing {
 
 const QString TestTable::NoSuchField = QStringLiteral("在对应所需名称或序数的集合中，未找到项目。");
 const QString TestTable::NoCurrentRow =
@@ -26,4 +26,4 @@ std::optional<RowField> TestTable::field(const QString& name, QString& error) co
     return std::nullopt;
 }
 
-} // namespace wy::services::testing
+} // namespace wy::expressions::testing

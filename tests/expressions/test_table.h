@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-namespace wy::services::testing {
+namespace wy::expressions::testing {
 
 struct TestColumn {
     QString name;
@@ -29,4 +29,4 @@ private:
     int current_ = 0;
 };
 
-} // namespace wy::services::testing
+} // namespace wy::expressions::testing

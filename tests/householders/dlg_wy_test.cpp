@@ -1,6 +1,7 @@
 #include "householder_window_fixture.h"
 #include "householders/dlg_wy.h"
 #include "householders/householder_pick_query.h"
+#include "widgets/area_building_items.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 
@@ -65,8 +66,8 @@ TEST_F(PickerTest, AnAreaChoiceAndAnApostropheInThePatternReachTheQuery)
     ASSERT_GT(window->buildingList()->count(), 1);
     window->buildingList()->setCurrentIndex(1);
     window->query();
-    const QString area = CodeItem::codeOf(window->areaList()->itemText(1));
-    const QString building = CodeItem::codeOf(window->buildingList()->itemText(1));
+    const QString area = wy::widgets::CodeItem::codeOf(window->areaList()->itemText(1));
+    const QString building = wy::widgets::CodeItem::codeOf(window->buildingList()->itemText(1));
     EXPECT_EQ(para().value(5), area);
     EXPECT_EQ(para().value(6), building);
     EXPECT_EQ(window->gridModel()->recordCount(),

@@ -1,6 +1,6 @@
-// The picker's lists and query on an account-set file: area and building
-// items (an empty name keeps its bar), filters by area, building, name and number pattern (apostrophes
-// included), and a register larger than a 16-bit count.
+// The picker's query on an account-set file: filters by area, building, name
+// and number pattern (apostrophes included), and a register larger than a
+// 16-bit count.
 #include "householders/householder_pick_query.h"
 
 #include "platform/db/connection.h"
@@ -69,31 +69,6 @@ protected:
     QTemporaryDir folder;
     db::Connection connection;
 };
-
-QStringList texts(const std::vector<CodeItem>& items)
-{
-    QStringList result;
-    for (const CodeItem& item : items)
-        result << item.text();
-    return result;
-}
-
-TEST_F(PickQueryTest, AreaAndBuildingItemsKeepEmptyNamesAndApostrophes)
-{
-    std::vector<CodeItem> items;
-    ASSERT_FALSE(readAreaItems(connection, items).isError());
-    EXPECT_EQ(texts(items), (QStringList{u"    |全部区域"_s, u"0'A |撇号区"_s, u"01  |"_s, u"02  |二区"_s}));
-    EXPECT_EQ(CodeItem::codeOf(items[1].text()), u"0'A"_s);
-    EXPECT_EQ(CodeItem::codeOf(items[0].text()), QString());
-
-    ASSERT_FALSE(readBuildingItems(connection, u"01"_s, items).isError());
-    EXPECT_EQ(texts(items).size(), 3);
-    EXPECT_TRUE(texts(items).contains(u"02  |"_s));
-    ASSERT_FALSE(readBuildingItems(connection, u"0'A"_s, items).isError());
-    EXPECT_EQ(texts(items), (QStringList{u"    |全部楼座"_s, u"9'9 |撇号楼"_s}));
-    ASSERT_FALSE(readBuildingItems(connection, QString(), items).isError());
-    EXPECT_EQ(texts(items), (QStringList{u"    |全部楼座"_s}));
-}
 
 TEST_F(PickQueryTest, FiltersByAreaBuildingAndPatterns)
 {

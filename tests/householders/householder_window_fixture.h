@@ -24,7 +24,7 @@ protected:
     {
         DemoSessionTest::SetUp();
         session::current().op.name = "王丽";
-        ASSERT_TRUE(services::LoadAisSet());
+        ASSERT_TRUE(session::LoadAisSet());
     }
 
     // The first column of the first row a query gives on the file, outside
@@ -38,7 +38,7 @@ protected:
         EXPECT_FALSE(error.isError()) << qPrintable(error.description);
         return error.isError() || rs.eof() ? QString() : rs.value(0).toText();
     }
-    int currentPeriod() { return int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble()); }
+    int currentPeriod() { return int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble()); }
 
     ui::ScriptedDialogs dialogs;
     ui::ScopedDialogs scope{dialogs};

@@ -23,9 +23,9 @@ protected:
     {
         MainWindowTest::SetUp();
         createAccountSet(true, {QStringLiteral("UPDATE MMAisSet SET FCorpName = '旧公司', FLateFeeRule = '启用'")});
-        ASSERT_TRUE(wy::services::LoadAisSet());
+        ASSERT_TRUE(wy::session::LoadAisSet());
     }
-    static QString text(const dlgOptions& dialog, int box) { return wy::services::entryText(dialog.field(box)); }
+    static QString text(const dlgOptions& dialog, int box) { return wy::widgets::entryText(dialog.field(box)); }
 };
 
 } // namespace
@@ -89,17 +89,17 @@ TEST_F(OptionsDialog, ApplyStoresTheRowAndReloadsTheSettings)
 {
     dlgOptions dialog;
     dialog.load();
-    wy::services::setEntryText(dialog.field(BoxCorpName), QStringLiteral("  新公司 "));
-    wy::services::setEntryText(dialog.field(BoxRefreshInterval), QStringLiteral("1500"));
+    wy::widgets::setEntryText(dialog.field(BoxCorpName), QStringLiteral("  新公司 "));
+    wy::widgets::setEntryText(dialog.field(BoxRefreshInterval), QStringLiteral("1500"));
     dialog.combo(1)->setCurrentIndex(0);
     emit dialog.combo(1)->activated(0);
     dialog.button(2)->click();
 
     EXPECT_EQ(text(dialog, BoxCorpName), QStringLiteral("新公司"));
-    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("新公司"));
-    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger(), 1500);
-    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FSF_Option")).toText(), QStringLiteral("同步开单收费"));
-    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FLateFeeRule")).toText(), QStringLiteral("启用"));
+    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("新公司"));
+    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger(), 1500);
+    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FSF_Option")).toText(), QStringLiteral("同步开单收费"));
+    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FLateFeeRule")).toText(), QStringLiteral("启用"));
     EXPECT_EQ(dialog.result(), 0) << "应用 keeps the dialog open";
 }
 
@@ -111,8 +111,8 @@ TEST_F(OptionsDialog, SavingRefusesAValueTheRowCannotHold)
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     dialog.tabs()->setCurrentIndex(1);
-    wy::services::setEntryText(dialog.field(BoxCorpName), QStringLiteral("新公司"));
-    wy::services::setEntryText(dialog.field(BoxRefreshInterval), QStringLiteral("99999999999"));
+    wy::widgets::setEntryText(dialog.field(BoxCorpName), QStringLiteral("新公司"));
+    wy::widgets::setEntryText(dialog.field(BoxRefreshInterval), QStringLiteral("99999999999"));
     dialogs_.answerMessage(wy::ui::vbOK);
     dialog.button(0)->click();
     ASSERT_EQ(dialogs_.messages().size(), 1u);
@@ -120,12 +120,12 @@ TEST_F(OptionsDialog, SavingRefusesAValueTheRowCannotHold)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.tabs()->currentIndex(), 0);
     EXPECT_EQ(QApplication::focusWidget(), dialog.field(BoxRefreshInterval));
-    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("旧公司"));
+    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("旧公司"));
 
-    wy::services::setEntryText(dialog.field(BoxRefreshInterval), QStringLiteral("2147483647"));
+    wy::widgets::setEntryText(dialog.field(BoxRefreshInterval), QStringLiteral("2147483647"));
     dialog.button(0)->click();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
-    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger(), 2147483647);
+    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger(), 2147483647);
 }
 
 // A settings row gone meanwhile (the account set was reset elsewhere) is no success.
@@ -133,7 +133,7 @@ TEST_F(OptionsDialog, SavingWithoutTheSettingsRowIsRefused)
 {
     dlgOptions dialog;
     dialog.load();
-    wy::services::setEntryText(dialog.field(BoxCorpName), QStringLiteral("新公司"));
+    wy::widgets::setEntryText(dialog.field(BoxCorpName), QStringLiteral("新公司"));
     execute(QStringLiteral("DELETE FROM MMAisSet"));
     dialogs_.answerMessage(wy::ui::vbOK);
     dialog.button(0)->click();
@@ -141,13 +141,13 @@ TEST_F(OptionsDialog, SavingWithoutTheSettingsRowIsRefused)
     EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("程序存储帐套设置表失败。\r帐套设置表中没有记录。"));
     EXPECT_EQ(dialogs_.messages()[0].title, QStringLiteral("选项设置"));
     EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
-    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("旧公司"));
+    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("旧公司"));
 }
 
 TEST_F(OptionsDialog, APastYearIsShownReadOnly)
 {
     execute(QStringLiteral("UPDATE MMAisSet SET FClosingFlag = -1"));
-    ASSERT_TRUE(wy::services::LoadAisSet());
+    ASSERT_TRUE(wy::session::LoadAisSet());
     dlgOptions dialog;
     dialog.load();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("选项（只读）"));
@@ -156,7 +156,7 @@ TEST_F(OptionsDialog, APastYearIsShownReadOnly)
     EXPECT_FALSE(dialog.combo(1)->isEnabled());
     dialog.button(0)->click();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted)) << "确定 still stores the loaded values";
-    EXPECT_EQ(wy::services::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("旧公司"));
+    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("旧公司"));
 }
 
 TEST_F(OptionsDialog, CtrlTabTurnsToTheNextPageAndBackToTheFirst)

@@ -18,7 +18,7 @@ protected:
     {
         MainWindowTest::SetUp();
         createAccountSet(); // periods 200605 to 200702, twelve a year
-        ASSERT_TRUE(wy::services::LoadAisSet());
+        ASSERT_TRUE(wy::session::LoadAisSet());
     }
     // The upper arrow raises the number shown.
     static void up(QScrollBar* spin) { spin->triggerAction(QAbstractSlider::SliderSingleStepSub); }
@@ -91,7 +91,7 @@ TEST_F(PeriodDialog, AnOpenPeriodCountGoesByTheFeeRows)
 {
     execute(QStringLiteral("UPDATE MMAisSet SET FPeriodsPerYear = -1"));
     execute(QStringLiteral("INSERT INTO IC交费 (用户编号, FPeriod) VALUES ('0001', 200614)"));
-    ASSERT_TRUE(wy::services::LoadAisSet());
+    ASSERT_TRUE(wy::session::LoadAisSet());
     wy::session::argArray(u"PeriodPara")[2] = QStringLiteral("200614");
     dlgPeriodSelect dialog;
     dialog.load();

@@ -108,7 +108,7 @@ TEST_F(NavigationScreen, ChargingSectionFollowsTheChargingModeAtEverySwitch)
     EXPECT_TRUE(nav->reportPanel()->isVisibleTo(nav));
     EXPECT_EQ(nav->buttonCaption(6)->text(), QStringLiteral("未定义"));
 
-    ASSERT_TRUE(wy::services::SetAisSet(QStringLiteral("FSF_Option"), QStringLiteral("异步开单收费")));
+    ASSERT_TRUE(wy::session::SetAisSet(QStringLiteral("FSF_Option"), QStringLiteral("异步开单收费")));
     nav->DefRefresh();
     EXPECT_EQ(nav->buttonCaption(4)->text(), QStringLiteral("缴费开单"));
     EXPECT_EQ(nav->buttonCaption(5)->text(), QStringLiteral("缴费管理"));

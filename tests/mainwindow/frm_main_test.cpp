@@ -142,12 +142,12 @@ TEST_F(MainWindow, DeletingAReportRemovesAllItsRowsAndRenamesItsItem)
     EXPECT_EQ(main->functionPad(2)->actions()[9]->text(), QStringLiteral("未定义"));
     EXPECT_EQ(dialogs_.messages().back().text, QStringLiteral("删除此报表吗？"));
 
-    ASSERT_TRUE(wy::services::OpenAisConn(false).isEmpty());
+    ASSERT_TRUE(wy::session::OpenAisConn(false).isEmpty());
     wy::db::Recordset rest;
-    ASSERT_FALSE(rest.open(QStringLiteral("SELECT * FROM OUTINI WHERE ID = 401"), wy::services::AisConn()).isError());
+    ASSERT_FALSE(rest.open(QStringLiteral("SELECT * FROM OUTINI WHERE ID = 401"), wy::session::AisConn()).isError());
     EXPECT_TRUE(rest.eof());
     rest.close();
-    wy::services::CloseAisConn(false);
+    wy::session::CloseAisConn(false);
 }
 
 TEST_F(MainWindow, ADocumentWindowThatRefusesToCloseKeepsTheAccountSetOpen)
@@ -167,7 +167,7 @@ TEST_F(MainWindow, ADocumentWindowThatRefusesToCloseKeepsTheAccountSetOpen)
     delete stubborn;
     EXPECT_TRUE(main->CloseAis());
     EXPECT_EQ(main_->navigationScreen(), nullptr) << "the navigation screen closed with the rest";
-    EXPECT_FALSE(wy::services::AisConn().isOpen());
+    EXPECT_FALSE(wy::session::AisConn().isOpen());
 }
 
 // A restore closes the account set: nothing may reach its settings any more,

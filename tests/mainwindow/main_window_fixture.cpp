@@ -1,9 +1,9 @@
 #include "main_window_fixture.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/sql_literal.h"
 #include "platform/registry/registry.h"
 #include "schema/pos_config.h"
+#include "services/text_helpers.h"
 #include "session/account_set_file.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
@@ -30,7 +30,7 @@ void MainWindowTest::TearDown()
 {
     delete main_;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    wy::services::ResetAisConn();
+    wy::session::ResetAisConn();
     wy::registry::setStorageFile(QString());
     wy::startup::setProgramFolder(QString());
     EXPECT_EQ(dialogs_.unusedAnswers(), 0);
@@ -42,10 +42,10 @@ void MainWindowTest::createAccountSet(bool started, const QStringList& further, 
         QStringLiteral("INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
                        "FPeriodsPerYear, FInitFlag, FSF_Option) VALUES ('测试帐套', 2006, 200605, 2007, 200702, 12, "
                        "%1, '%2')")
-            .arg(QString::number(started ? -1 : 0), wy::db::apostrophesDoubled(chargingMode)),
+            .arg(QString::number(started ? -1 : 0), wy::services::FixQuote(chargingMode)),
     };
     statements += further;
-    wy::services::fixtures::createAccountSet(path(wy::session::current().aisFile), statements);
+    wy::session::fixtures::createAccountSet(path(wy::session::current().aisFile), statements);
 
     const QString posConfig = wy::schema::createPosConfig(path(QStringLiteral("POS_CONFIG.ZQ")), QString());
     ASSERT_TRUE(posConfig.isEmpty()) << qPrintable(posConfig);

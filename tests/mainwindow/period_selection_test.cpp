@@ -6,9 +6,9 @@ using namespace wy::mainwindow;
 
 namespace {
 
-wy::services::PeriodRange bounds(int startCode, int currCode, int periodsPerYear = 12)
+wy::widgets::PeriodRange bounds(int startCode, int currCode, int periodsPerYear = 12)
 {
-    return wy::services::PeriodRange{startCode / 100, startCode, currCode / 100, currCode, periodsPerYear};
+    return wy::widgets::PeriodRange{startCode / 100, startCode, currCode / 100, currCode, periodsPerYear};
 }
 
 } // namespace

@@ -63,15 +63,15 @@ class ReportContext : public MainWindowTest, public ::testing::WithParamInterfac
 protected:
     int countRows(int id)
     {
-        EXPECT_TRUE(wy::services::OpenAisConn(false).isEmpty());
+        EXPECT_TRUE(wy::session::OpenAisConn(false).isEmpty());
         wy::db::Recordset rows;
         EXPECT_FALSE(
-            rows.open(QStringLiteral("SELECT * FROM OUTINI WHERE ID = %1").arg(id), wy::services::AisConn()).isError());
+            rows.open(QStringLiteral("SELECT * FROM OUTINI WHERE ID = %1").arg(id), wy::session::AisConn()).isError());
         int count = 0;
         for (; !rows.eof(); rows.moveNext())
             ++count;
         rows.close();
-        wy::services::CloseAisConn(false);
+        wy::session::CloseAisConn(false);
         return count;
     }
 };

@@ -9,6 +9,7 @@
 #include "session/operator_password.h"
 
 #include "platform/db/db_test_support.h"
+#include "services/text_helpers.h"
 #include "support/first_value.h"
 
 #include <gtest/gtest.h>
@@ -131,15 +132,15 @@ TEST_F(DemoAccountSet, ReportsNameColumnsOfTheirTable)
 TEST_F(DemoAccountSet, OperatorsLogInWithTheirPasswordsAndAdminWithNone)
 {
     for (const DemoOperator& op : kDemoOperators) {
-        const QByteArray stored =
-            test::firstValue(connection_,
-                             u"SELECT 登录密码 FROM GY_SYSTEM WHERE FNO="_s + sqlText(QString::fromUtf16(op.no)))
-                .toLatin1();
+        const QByteArray stored = test::firstValue(connection_,
+                                                   u"SELECT 登录密码 FROM GY_SYSTEM WHERE FNO='"_s
+                                                       + services::FixQuote(QString::fromUtf16(op.no)) + u'\'')
+                                      .toLatin1();
         const QByteArray password = QString::fromUtf16(op.password).toUtf8();
         EXPECT_EQ(crypto_pwhash_str_verify(stored.constData(), password.constData(), password.size()), 0);
     }
     EXPECT_EQ(test::firstValue(connection_, u"SELECT FUserPassword FROM DBUser WHERE FUserName='ADMIN'"_s),
-              emptyPasswordMark());
+              session::emptyPasswordMark());
 }
 
 TEST(ProgramFiles, FirstRunCreatesPosConfigNamingTheDemoAndLaterRunsChangeNothing)

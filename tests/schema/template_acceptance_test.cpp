@@ -9,6 +9,7 @@
 #include "schema/statement_runner.h"
 
 #include "platform/db/db_test_support.h"
+#include "services/text_helpers.h"
 #include "support/first_value.h"
 
 #include <gtest/gtest.h>
@@ -448,8 +449,8 @@ void TemplateAcceptance::build(int reportId)
         const QString display = outputs.value(QStringLiteral("HZField_Name")).toText();
         db::Recordset field;
         ASSERT_FALSE(field
-                         .open(u"SELECT * FROM MMFieldInfo where Table_Name = "_s + sqlText(word)
-                                   + u" and NoUsed = 0 and HZ_XX = "_s + sqlText(display),
+                         .open(u"SELECT * FROM MMFieldInfo where Table_Name = '"_s + services::FixQuote(word) + u'\''
+                                   + u" and NoUsed = 0 and HZ_XX = '"_s + services::FixQuote(display) + u'\'',
                                connection_)
                          .isError());
         ASSERT_FALSE(field.eof()) << "not in the dictionary of " << word.toStdString() << ": " << display.toStdString();

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace wy::services::fixtures {
+namespace wy::session::fixtures {
 
 // Creates path with the template's tables and runs the further statements.
 inline void createAccountSet(const QString& path, const QStringList& statements = {})
@@ -63,4 +63,4 @@ protected:
     QTemporaryDir dir;
 };
 
-} // namespace wy::services::fixtures
+} // namespace wy::session::fixtures

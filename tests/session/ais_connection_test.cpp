@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace wy::services;
+using namespace wy::session;
 
 namespace {
 
@@ -83,6 +83,33 @@ TEST_F(SharedConnection, AFailedOpenChangesNoHold)
     EXPECT_EQ(dialogs.messages()[0].title, "打开帐套数据库");
     EXPECT_EQ(dialogs.messages()[0].icon, wy::ui::MsgIcon::Critical);
     EXPECT_EQ(OpenAisConn(false), error); // silent when not asked
+}
+
+// A window's hold: taken once however often asked, given back when it ends;
+// a hold that failed to open gives nothing back.
+TEST_F(SharedConnection, HoldObjectGivesItsHoldBackWhenItEnds)
+{
+    AisConnHold outer;
+    EXPECT_EQ(outer.take(false), "");
+    {
+        AisConnHold window;
+        EXPECT_EQ(window.take(false), "");
+        EXPECT_EQ(window.take(false), "");
+        EXPECT_TRUE(window.held());
+        EXPECT_EQ(wy::session::current().connRefCount, 2);
+    }
+    EXPECT_EQ(wy::session::current().connRefCount, 1);
+    outer.release();
+    outer.release();
+    EXPECT_FALSE(isOpen());
+
+    wy::session::current().aisFile = "missing.ZQ";
+    {
+        AisConnHold failed;
+        EXPECT_NE(failed.take(false), "");
+        EXPECT_FALSE(failed.held());
+    }
+    EXPECT_EQ(wy::session::current().connRefCount, 0);
 }
 
 TEST_F(SharedConnection, PrivateConnectionsOpenCloseAndReopenOnAnotherFile)

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace wy::services;
+using namespace wy::session;
 using wy::text::Value;
 
 namespace {

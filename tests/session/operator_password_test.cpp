@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace wy::schema {
+namespace wy::session {
 
 using namespace Qt::StringLiterals;
 namespace {
@@ -31,4 +31,4 @@ TEST(OperatorPassword, NoTypedPasswordVerifiesAgainstTheEmptyMark)
 }
 
 } // namespace
-} // namespace wy::schema
+} // namespace wy::session

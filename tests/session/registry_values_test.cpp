@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace wy::services;
+using namespace wy::session;
 
 namespace {
 

@@ -38,7 +38,7 @@ TEST(Session, StartsWithTheValuesStartUpGives)
 
 TEST(Session, ResetPutsBackValuesArraysAndTitlesButKeepsTheConnection)
 {
-    const wy::db::Connection* connection = &wy::services::AisConn();
+    const wy::db::Connection* connection = &wy::session::AisConn();
     wy::services::setAppTitle(QStringLiteral("别的"));
     current().connRefCount = 3;
     current().transState = QStringLiteral("BEGIN");
@@ -58,7 +58,7 @@ TEST(Session, ResetPutsBackValuesArraysAndTitlesButKeepsTheConnection)
     EXPECT_EQ(wy::session::argArray(u"AisState").value(1), QString());
     EXPECT_TRUE(current().menuRepNames[29].isEmpty());
     EXPECT_TRUE(current().navRepNames[9][9].isEmpty());
-    EXPECT_EQ(&wy::services::AisConn(), connection) << "references to the shared connection stay good";
+    EXPECT_EQ(&wy::session::AisConn(), connection) << "references to the shared connection stay good";
 }
 
 TEST(Session, ArgumentArraysAreOwnedByNameAndKeepTheirSlots)

@@ -23,7 +23,7 @@ protected:
         path = QDir(folder.path()).filePath(QStringLiteral("wy.ZQ"));
         const QString created = schema::createAccountSetTemplate(path);
         ASSERT_TRUE(created.isEmpty()) << created.toStdString();
-        const QString opened = services::OpenDB(QStringLiteral("ACCESS"), connection, path, false);
+        const QString opened = session::OpenDB(QStringLiteral("ACCESS"), connection, path, false);
         ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
     }
 
@@ -37,8 +37,8 @@ protected:
     void addOperator(const QString& number, const QString& name, const char* password, const QString& rights)
     {
         const QString stored = !password ? QStringLiteral("Null")
-            : *password ? QStringLiteral("'") + schema::hashPassword(QString::fromUtf8(password)) + QStringLiteral("'")
-                        : QStringLiteral("'") + schema::emptyPasswordMark() + QStringLiteral("'");
+            : *password ? QStringLiteral("'") + session::hashPassword(QString::fromUtf8(password)) + QStringLiteral("'")
+                        : QStringLiteral("'") + session::emptyPasswordMark() + QStringLiteral("'");
         execute(QStringLiteral("Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('")
                 + services::FixQuote(number) + QStringLiteral("','") + services::FixQuote(name)
                 + QStringLiteral("','系统操作员',") + stored + QStringLiteral(",'") + services::FixQuote(rights)

@@ -36,8 +36,8 @@ protected:
     {
         window.txtField(0)->setText(number);
         window.txtField(1)->setText(password);
-        services::setDataChanged(window.txtField(0), false);
-        services::setDataChanged(window.txtField(1), false);
+        widgets::setDataChanged(window.txtField(0), false);
+        widgets::setDataChanged(window.txtField(1), false);
         window.cmd(0)->click();
     }
 
@@ -54,8 +54,8 @@ TEST_F(LoginDialog, LayoutOfTheBackOfficeLogin)
     EXPECT_EQ(window.txtField(0)->geometry(), scale.toPixels(QRect(2580, 295, 1200, 300)));
     EXPECT_EQ(window.txtField(1)->geometry(), scale.toPixels(QRect(2580, 815, 1200, 300)));
     EXPECT_EQ(window.lab(1)->y(), scale.toPixels(890));
-    EXPECT_EQ(services::MaxLength(window.txtField(0)), 10);
-    EXPECT_EQ(services::MaxLength(window.txtField(1)), 12);
+    EXPECT_EQ(widgets::MaxLength(window.txtField(0)), 10);
+    EXPECT_EQ(widgets::MaxLength(window.txtField(1)), 12);
     EXPECT_EQ(window.txtField(1)->echoMode(), QLineEdit::Password);
     for (int slot = 1; slot <= 8; ++slot)
         EXPECT_EQ(wy::session::argArray(u"LoginPara").value(slot), QString()) << slot;

@@ -57,7 +57,7 @@ TEST_F(PasswordDialog, Layout)
     EXPECT_EQ(window.labBT()->text(), QStringLiteral("[王丽]帐户登录密码修改："));
     EXPECT_EQ(QApplication::focusWidget(), window.txtField(1));
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(services::MaxLength(window.txtField(i)), 12) << i; // as many as the login takes
+        EXPECT_EQ(widgets::MaxLength(window.txtField(i)), 12) << i; // as many as the login takes
         EXPECT_EQ(window.txtField(i)->echoMode(), QLineEdit::Password);
     }
 }

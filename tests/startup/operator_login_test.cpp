@@ -72,7 +72,7 @@ TEST_F(OperatorLoginOnAccountSet, ValuesHandedBack)
     const LoginAttempt admin = attempt(QStringLiteral("admin"), QString());
     EXPECT_EQ(admin.loggedIn.rights, QStringLiteral("ALL=T"));
     EXPECT_EQ(admin.loggedIn.number, QString());
-    EXPECT_EQ(admin.loggedIn.storedPassword, schema::emptyPasswordMark());
+    EXPECT_EQ(admin.loggedIn.storedPassword, session::emptyPasswordMark());
 
     const LoginAttempt wang = attempt(QStringLiteral("0001"), QStringLiteral("Pw1234"));
     EXPECT_EQ(wang.loggedIn.rights, QStringLiteral("SERVER=T,XTSZ=T"));
@@ -90,7 +90,7 @@ TEST_F(OperatorLoginOnAccountSet, MissingAdministratorIsRecreated)
         << result.stepText.toStdString() << result.error.description.toStdString();
     EXPECT_EQ(result.loggedIn.name, QStringLiteral("ADMIN"));
     EXPECT_EQ(result.loggedIn.rights, QStringLiteral("ALL=T"));
-    EXPECT_EQ(administratorColumn("FUserPassword"), schema::emptyPasswordMark());
+    EXPECT_EQ(administratorColumn("FUserPassword"), session::emptyPasswordMark());
     EXPECT_EQ(administratorColumn("FUserLevel"), QStringLiteral("A"));
     EXPECT_EQ(administratorColumn("FAttrib"), QStringLiteral("1"));
     EXPECT_EQ(administratorColumn("FPOWER"), QStringLiteral("ALL=T"));
@@ -98,7 +98,7 @@ TEST_F(OperatorLoginOnAccountSet, MissingAdministratorIsRecreated)
 
 TEST_F(OperatorLoginOnAccountSet, AdministratorWithAPassword)
 {
-    execute(QStringLiteral("UPDATE DBUser SET FUserPassword='") + schema::hashPassword(QStringLiteral("Root!"))
+    execute(QStringLiteral("UPDATE DBUser SET FUserPassword='") + session::hashPassword(QStringLiteral("Root!"))
             + QStringLiteral("', FPOWER='XTSZ=T' WHERE FUserName='ADMIN'"));
     EXPECT_EQ(attempt(QStringLiteral("admin"), QString()).outcome, Outcome::WrongPassword);
     const LoginAttempt result = attempt(QStringLiteral("admin"), QStringLiteral("Root!"));

@@ -8,8 +8,8 @@ namespace {
 
 TEST(PasswordCheck, EnteredPasswordAgainstStoredForms)
 {
-    const QString hashed = schema::hashPassword(QStringLiteral("Ab密1"));
-    const QString mark = schema::emptyPasswordMark();
+    const QString hashed = session::hashPassword(QStringLiteral("Ab密1"));
+    const QString mark = session::emptyPasswordMark();
     struct Case {
         const char* entered;
         QString stored;
@@ -29,7 +29,7 @@ TEST(PasswordCheck, EnteredPasswordAgainstStoredForms)
 
 TEST(PasswordCheck, StoredFormOfANewPassword)
 {
-    EXPECT_EQ(StoredPasswordOf(QString()), schema::emptyPasswordMark());
+    EXPECT_EQ(StoredPasswordOf(QString()), session::emptyPasswordMark());
     const QString stored = StoredPasswordOf(QStringLiteral("123456789012"));
     EXPECT_TRUE(stored.startsWith(u"$argon2id$"));
     EXPECT_TRUE(PasswordMatches(QStringLiteral("123456789012"), stored));

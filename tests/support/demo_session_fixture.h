@@ -20,7 +20,7 @@ protected:
         registry::setStorageFile(dir.filePath("registry.ini"));
         ASSERT_EQ(schema::createDemoAccountSet(demoFile()), "");
         session::resetSession();
-        services::AisSetCache::instance().clear();
+        session::AisSetCache::instance().clear();
         session::current().dataPath = dir.path();
         session::current().aisFile = "DEMO.ZQ";
         session::current().op.rights = "ALL=T";

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace wy::services;
+using namespace wy::widgets;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-using namespace wy::services;
+using namespace wy::widgets;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-using namespace wy::services;
+using namespace wy::widgets;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using namespace wy::services;
+using namespace wy::widgets;
 
 namespace {
 
@@ -56,11 +56,11 @@ class PeriodPopup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AisSetCache::instance().replace({{"FStartYear", 2005, 2},
-                                         {"FStartPeriod", 200503, 3},
-                                         {"FCurrYear", 2007, 2},
-                                         {"FCurrPeriod", 200702, 3},
-                                         {"FPeriodsPerYear", 12, 2}});
+        wy::session::AisSetCache::instance().replace({{"FStartYear", 2005, 2},
+                                                      {"FStartPeriod", 200503, 3},
+                                                      {"FCurrYear", 2007, 2},
+                                                      {"FCurrPeriod", 200702, 3},
+                                                      {"FPeriodsPerYear", 12, 2}});
     }
 
     static void press(int key)
@@ -102,7 +102,7 @@ TEST_F(PeriodPopup, NoMenuWithoutPeriodSettingsOrForAnotherAction)
     std::unique_ptr<QMenu> menu;
     EXPECT_EQ(PeriodPopupMenu("显示", menu, 0, 0, true), 0);
     EXPECT_EQ(menu, nullptr);
-    AisSetCache::instance().find("FCurrYear")->value = wy::text::Value::null();
+    wy::session::AisSetCache::instance().find("FCurrYear")->value = wy::text::Value::null();
     EXPECT_EQ(PeriodPopupMenu("弹出", menu, 0, 0, true), 0);
     EXPECT_EQ(menu, nullptr);
 }

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-using namespace wy::services;
+using namespace wy::widgets;
 
 namespace {
 

@@ -67,13 +67,13 @@ int main(int argc, char** argv)
     wy::session::current().dataPath = folder.path();
     wy::session::current().aisFile = QString::fromUtf16(schema::kDemoAccountSetFile);
     wy::session::current().op.rights = QStringLiteral("ALL=T");
-    if (!services::OpenAisConn(true).isEmpty() || !services::LoadAisSet())
+    if (!session::OpenAisConn(true).isEmpty() || !session::LoadAisSet())
         return 1;
     FixedFileDialogs dialogs(ui::dialogs());
     ui::ScopedDialogs scoped(dialogs);
 
     QString error;
-    const QString block = billprint::readBillSettings(services::AisConn(), billprint::PaymentBillType, error)
+    const QString block = billprint::readBillSettings(session::AisConn(), billprint::PaymentBillType, error)
         + QStringLiteral("\r\nPRN=PDF 文件\r\nP=9\r\nW=210\r\nH=297");
     const QString condition = QStringLiteral("用户编号='%1'").arg(householder);
     const QString title = QStringLiteral("阳光物业管理有限公司收费收据");
@@ -88,6 +88,6 @@ int main(int argc, char** argv)
         const billprint::PrnSetupOutcome outcome = billprint::openPrnSetup({}, block, billprint::PaymentBillType);
         std::printf("%s\n%s\n", qPrintable(outcome.result), qPrintable(outcome.block));
     }
-    services::CloseAisConn(true);
+    session::CloseAisConn(true);
     return 0;
 }

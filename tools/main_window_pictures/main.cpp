@@ -176,7 +176,7 @@ bool picture(const QString& folder, const QString& name, const QString& layout, 
     bool saved = save(*main, folder, name);
     if (name == QLatin1String("nav-default.png"))
         saved = dialogPictures(folder) && saved;
-    wy::services::ResetAisConn();
+    wy::session::ResetAisConn();
     delete main;
     return saved;
 }

@@ -29,9 +29,9 @@ namespace {
 bool fillAccountSet(const QString& path)
 {
     wy::db::Connection connection;
-    if (!wy::services::OpenDB(QStringLiteral("ACCESS"), connection, path, true).isEmpty())
+    if (!wy::session::OpenDB(QStringLiteral("ACCESS"), connection, path, true).isEmpty())
         return false;
-    const QString mark = wy::schema::emptyPasswordMark();
+    const QString mark = wy::session::emptyPasswordMark();
     const QStringList statements = {
         QStringLiteral("Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values "
                        "('0001','王丽','系统操作员','%1','SERVER=T,XTSZ=T,QXSZ=T,RP110=T,DATA-SET=T,JFD-SET=T')")
@@ -50,7 +50,7 @@ bool fillAccountSet(const QString& path)
             return false;
         }
     }
-    return wy::services::CloseDB(connection, true).isEmpty();
+    return wy::session::CloseDB(connection, true).isEmpty();
 }
 
 void save(QWidget& window, const QString& folder, const char* name)
@@ -130,6 +130,6 @@ int main(int argc, char** argv)
         splash.load();
         save(splash, out, "splash.png");
     }
-    wy::services::ResetAisConn();
+    wy::session::ResetAisConn();
     return 0;
 }

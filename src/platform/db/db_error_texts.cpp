@@ -67,7 +67,7 @@ QString categoryText(ErrorCategory category)
     case ErrorCategory::Type: return QStringLiteral("数据类型不匹配。");
     case ErrorCategory::Function: return QStringLiteral("表达式中的函数调用出错。");
     case ErrorCategory::Locked: return QStringLiteral("不能更新，数据正被其他用户锁定。请稍后再试。");
-    case ErrorCategory::RowChanged: return QStringLiteral("这一行已被其他用户修改或删除，请重新读取后再试。");
+    case ErrorCategory::RowChanged: return QStringLiteral("记录已被其他用户修改或删除，请刷新后再试。");
     case ErrorCategory::Interrupted: return QStringLiteral("操作已被取消。");
     case ErrorCategory::Other: return QStringLiteral("数据库操作失败。");
     }
@@ -83,6 +83,13 @@ bool isChinese(const QString& text)
 }
 
 } // namespace
+
+DbError rowChangedError()
+{
+    return DbError::make(ErrorCategory::RowChanged,
+                         QStringLiteral("Row cannot be located for updating. Some values may have been changed "
+                                        "since it was last read."));
+}
 
 QString chineseDescription(ErrorCategory category, const QString& jetText)
 {

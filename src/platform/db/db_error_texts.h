@@ -9,4 +9,8 @@ namespace wy::db {
 // Texts already in Chinese pass unchanged.
 QString chineseDescription(ErrorCategory category, const QString& jetText);
 
+// Another workstation changed or deleted the row a write expected to find:
+// the one error of this kind, wherever a write notices it.
+DbError rowChangedError();
+
 } // namespace wy::db

@@ -1,6 +1,7 @@
 #include "platform/db/recordset.h"
 
 #include "platform/db/connection_core.h"
+#include "platform/db/db_error_texts.h"
 #include "platform/db/field_values.h"
 #include "platform/db/snapshot.h"
 #include "platform/db/sql_literal.h"
@@ -25,13 +26,6 @@ DbError noCurrentRow()
 {
     return otherError("Either BOF or EOF is True, or the current record has been deleted. "
                       "Requested operation requires a current record.");
-}
-
-// The optimistic lock's answer when the row no longer holds what was read.
-DbError rowChanged()
-{
-    return DbError::make(ErrorCategory::RowChanged,
-                         QStringLiteral("记录已被其他用户修改或删除，无法更新。请重新读取后再试。"));
 }
 
 DbError noSuchField()
@@ -563,7 +557,7 @@ DbError Recordset::update()
     if (DbError error = runWrite(sql, parameters.cells(), changed); error.isError())
         return error;
     if (changed == 0)
-        return rowChanged();
+        return rowChangedError(); // the row no longer holds what was read
 
     // The snapshot row takes the values as written, each in its field's form.
     // A hidden key cell follows the visible field of the same name.
@@ -626,7 +620,7 @@ DbError Recordset::deleteCurrent()
     if (DbError error = runWrite(sql, parameters.cells(), changed); error.isError())
         return error;
     if (changed == 0)
-        return rowChanged();
+        return rowChangedError(); // the row no longer holds what was read
     const int position = this->position();
     snapshot_->remove(row_);
     cellsOf_ = nullptr;

@@ -2,17 +2,6 @@
 
 namespace wy::db {
 
-QString apostrophesDoubled(const QString& text)
-{
-    QString doubled = text;
-    return doubled.replace(u'\'', QStringLiteral("''"));
-}
-
-QString quotedText(const QString& text)
-{
-    return u'\'' + apostrophesDoubled(text) + u'\'';
-}
-
 QString bracketedName(const QString& name)
 {
     QString doubled = name;

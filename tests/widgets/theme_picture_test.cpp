@@ -1,9 +1,9 @@
-#include "startup/theme_picture.h"
+#include "widgets/theme_picture.h"
 
 #include <QIcon>
 #include <gtest/gtest.h>
 
-namespace wy::startup {
+namespace wy::widgets {
 namespace {
 
 // A plain X session names "hicolor" as its theme and its fallback; it has
@@ -23,4 +23,4 @@ TEST(ThemePicture, FoundUnderAThemeWithoutThePictures)
 }
 
 } // namespace
-} // namespace wy::startup
+} // namespace wy::widgets

@@ -3,10 +3,10 @@
 #include <QPixmap>
 #include <QString>
 
-namespace wy::startup {
+namespace wy::widgets {
 
 // The theme's icon of that name at the given size in pixels; a null pixmap
 // when the theme lacks it.
 QPixmap themePicture(const QString& iconName, int pixels);
 
-} // namespace wy::startup
+} // namespace wy::widgets

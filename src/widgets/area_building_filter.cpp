@@ -1,15 +1,15 @@
-#include "householders/area_building_filter.h"
+#include "widgets/area_building_filter.h"
 
-#include "householders/householder_pick_query.h"
-#include "householders/tool_icons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
+#include "widgets/area_building_items.h"
+#include "widgets/tool_icons.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
-namespace wy::householders {
+namespace wy::widgets {
 
 using ui::placeTwips;
 
@@ -69,9 +69,14 @@ void AreaBuildingFilter::fillBuildings()
     cbo_[1]->setCurrentIndex(0);
 }
 
-RegisterFilter AreaBuildingFilter::chosenFilter() const
+QString AreaBuildingFilter::chosenArea() const
 {
-    return areaBuildingFilter(cbo_[0]->currentText(), cbo_[1]->currentText());
+    return cbo_[0]->currentText();
 }
 
-} // namespace wy::householders
+QString AreaBuildingFilter::chosenBuilding() const
+{
+    return cbo_[1]->currentText();
+}
+
+} // namespace wy::widgets

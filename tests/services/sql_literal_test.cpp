@@ -1,19 +1,18 @@
-#include "platform/db/sql_literal.h"
+#include "services/text_helpers.h"
 
-#include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "support/first_value.h"
 
 #include <gtest/gtest.h>
 
-namespace wy::db {
+namespace wy::services {
 namespace {
 
 // A text written as a literal reads back as itself, whatever apostrophes it holds.
-TEST(SqlLiteral, QuotedTextsReadBackUnchanged)
+TEST(QuotedText, ReadsBackUnchanged)
 {
-    Connection conn{nativeSqlite()};
-    ASSERT_OK(conn.openInMemory());
+    db::Connection conn{db::nativeSqlite()};
+    ASSERT_FALSE(conn.openInMemory().isError());
     for (const QString& text : {QString(), QStringLiteral("O'Neil"), QStringLiteral("''"),
                                 QStringLiteral("' OR '1'='1"), QStringLiteral("王'丽")}) {
         SCOPED_TRACE(text.toStdString());
@@ -22,4 +21,4 @@ TEST(SqlLiteral, QuotedTextsReadBackUnchanged)
 }
 
 } // namespace
-} // namespace wy::db
+} // namespace wy::services

@@ -1,9 +1,9 @@
 #pragma once
-// The register's filter panel (条件设定): an area list with "全部区域" and
-// the buildings of the chosen area with "全部楼座", confirmed or dropped.
-#include "householders/register_query.h"
-
+// The list windows' filter panel (条件设定): an area list with "全部区域"
+// and the buildings of the chosen area with "全部楼座", confirmed or dropped.
+// The window turns the chosen items into its own condition.
 #include <QFrame>
+#include <QString>
 
 class QComboBox;
 class QPushButton;
@@ -12,7 +12,7 @@ namespace wy::db {
 class Connection;
 } // namespace wy::db
 
-namespace wy::householders {
+namespace wy::widgets {
 
 class AreaBuildingFilter : public QFrame {
     Q_OBJECT
@@ -21,7 +21,9 @@ public:
 
     // Fills the area list; a failure's description, or empty.
     QString fill(db::Connection& connection);
-    RegisterFilter chosenFilter() const;
+    // The chosen items' texts ("code|name"; CodeItem::codeOf reads the code).
+    QString chosenArea() const;
+    QString chosenBuilding() const;
     QComboBox* areaList() const { return cbo_[0]; }
     QComboBox* buildingList() const { return cbo_[1]; }
     QPushButton* confirmButton() const { return confirm_; }
@@ -37,4 +39,4 @@ private:
     QPushButton* confirm_ = nullptr;
 };
 
-} // namespace wy::householders
+} // namespace wy::widgets

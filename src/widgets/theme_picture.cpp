@@ -1,9 +1,9 @@
-#include "startup/theme_picture.h"
+#include "widgets/theme_picture.h"
 
 #include <QIcon>
 #include <QStandardPaths>
 
-namespace wy::startup {
+namespace wy::widgets {
 namespace {
 
 // The set-up script installs Adwaita; it has every picture the program asks for.
@@ -47,4 +47,4 @@ QPixmap themePicture(const QString& iconName, int pixels)
     return icon.isNull() ? QPixmap() : icon.pixmap(pixels, pixels);
 }
 
-} // namespace wy::startup
+} // namespace wy::widgets

@@ -1,13 +1,13 @@
-#include "householders/tool_icons.h"
+#include "widgets/tool_icons.h"
 
 #include "platform/ui/twips.h"
-#include "startup/theme_picture.h"
+#include "widgets/theme_picture.h"
 
 #include <QToolBar>
 
 #include <map>
 
-namespace wy::householders {
+namespace wy::widgets {
 
 QIcon toolIcon(const QString& imageKey)
 {
@@ -29,7 +29,7 @@ QIcon toolIcon(const QString& imageKey)
     const auto found = themeNames.find(imageKey);
     if (found == themeNames.end())
         return {};
-    return QIcon(startup::themePicture(found->second, 24));
+    return QIcon(themePicture(found->second, 24));
 }
 
 QToolBar* addTopToolBar(QWidget* dialog, int widthTwips)
@@ -41,4 +41,4 @@ QToolBar* addTopToolBar(QWidget* dialog, int widthTwips)
     return toolBar;
 }
 
-} // namespace wy::householders
+} // namespace wy::widgets

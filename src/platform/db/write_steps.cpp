@@ -1,0 +1,84 @@
+#include "platform/db/write_steps.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error_texts.h"
+#include "platform/db/prepared_statement.h"
+
+namespace wy::db {
+
+WriteSteps::WriteSteps(Connection& connection, const QString& beginStep, QString lineSeparator)
+    : connection_(connection), separator_(std::move(lineSeparator))
+{
+    if (const DbError begun = connection_.beginTrans(); begun.isError())
+        fail(beginStep, begun);
+    else
+        open_ = true;
+}
+
+WriteSteps::~WriteSteps()
+{
+    if (open_ && connection_.inTransaction())
+        connection_.rollbackTrans();
+}
+
+bool WriteSteps::run(const QString& step, const QString& sql, const std::vector<text::Value>& values,
+                     long long expectedRows)
+{
+    if (failed())
+        return false;
+    PreparedStatement statement;
+    DbError error = connection_.prepare(sql, statement);
+    for (int i = 0; !error.isError() && i < int(values.size()); ++i)
+        error = statement.bind(i, values[i]);
+    long long changed = 0;
+    if (!error.isError())
+        error = statement.execute(&changed);
+    if (!error.isError() && expectedRows != AnyRows && changed != expectedRows)
+        error = rowChangedError();
+    if (error.isError())
+        fail(step, error);
+    return !failed();
+}
+
+bool WriteSteps::perform(const QString& step, const std::function<QString()>& work)
+{
+    if (failed())
+        return false;
+    if (const QString description = work(); !description.isEmpty())
+        fail(step, description);
+    return !failed();
+}
+
+void WriteSteps::fail(const QString& step, const QString& description)
+{
+    fail(step, DbError{ErrorCategory::Other, DbError::numberOf(ErrorCategory::Other), description, description});
+}
+
+void WriteSteps::fail(const QString& step, const DbError& error)
+{
+    if (failed())
+        return;
+    failedStep_ = step.isNull() ? QStringLiteral("") : step;
+    error_ = error;
+}
+
+QString WriteSteps::failure() const
+{
+    if (!failed())
+        return {};
+    return failedStep_.isEmpty() ? error_.description : failedStep_ + separator_ + error_.description;
+}
+
+QString WriteSteps::finish(const QString& commitStep)
+{
+    if (open_ && !failed()) {
+        if (const DbError committed = connection_.commitTrans(); committed.isError())
+            fail(commitStep, committed);
+    }
+    if (open_ && connection_.inTransaction())
+        connection_.rollbackTrans();
+    open_ = false;
+    return failure();
+}
+
+} // namespace wy::db

@@ -1,0 +1,76 @@
+#pragma once
+// One write as one immediate transaction of named steps: every write of the
+// program that changes more than a single statement's worth goes through it.
+//
+//     db::WriteSteps steps(connection, u"更新“交费”失败！"_s);    // BEGIN IMMEDIATE
+//     steps.run(u"更新“交费”失败！"_s, u"Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"_s,
+//               {period, number});
+//     // The row must still be there: any other count is the "row changed" error.
+//     steps.run(u"程序更新用户表失败！"_s, u"Update MM用户 Set 注销日期=Null Where 用户编号=?"_s,
+//               {number}, 1);
+//     steps.perform(u"重新生成视图失败！"_s, [&] { return createFeeViews(connection, name); });
+//     if (const QString failure = steps.finish(u"程序更新收费数据表失败！"_s); !failure.isEmpty())
+//         ui::msgBox(failure, ...); // "<step><separator><description>"; nothing was written
+//
+// After the first failure the later steps do nothing; finish() then rolls
+// back. A runner that ends without finish() rolls back too, so that no path
+// leaves a transaction open. Values are always bound, never spliced into the
+// SQL. The separator between the failing step and the database's description
+// is the caller's: windows differ ("\r\n", "\n\r", "\n").
+#include "platform/db/db_error.h"
+#include "platform/text/value.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace wy::db {
+
+class Connection;
+
+class WriteSteps {
+public:
+    static constexpr long long AnyRows = -1;
+
+    // Begins the transaction; a failed begin is reported under beginStep.
+    WriteSteps(Connection& connection, const QString& beginStep, QString lineSeparator = QStringLiteral("\r\n"));
+    ~WriteSteps();
+    WriteSteps(const WriteSteps&) = delete;
+    WriteSteps& operator=(const WriteSteps&) = delete;
+
+    // Runs one statement with values bound in order to its "?" marks. With
+    // expectedRows >= 0 another number of changed rows means another
+    // workstation changed or deleted the row first (rowChangedError() of
+    // db_error_texts.h).
+    // False when this or an earlier step failed.
+    bool run(const QString& step, const QString& sql, const std::vector<text::Value>& values = {},
+             long long expectedRows = AnyRows);
+    // A step that is more than one statement: work returns its failure's
+    // description, empty on success. Not called after a failure.
+    bool perform(const QString& step, const std::function<QString()>& work);
+    // Records a failure the caller found itself (a check, a bad value).
+    void fail(const QString& step, const QString& description);
+    void fail(const QString& step, const DbError& error);
+
+    bool failed() const { return !failedStep_.isNull(); }
+    const QString& failedStep() const { return failedStep_; }
+    // The failing step's error; RowChanged when a row count did not match.
+    const DbError& error() const { return error_; }
+    // The failing step and the description, joined by the line separator;
+    // the description alone when the step has no text.
+    QString failure() const;
+
+    // Commits, or rolls back after a failure (a failed commit included):
+    // empty when committed, otherwise failure().
+    QString finish(const QString& commitStep);
+
+private:
+    Connection& connection_;
+    QString separator_;
+    QString failedStep_;
+    DbError error_;
+    bool open_ = false;
+};
+
+} // namespace wy::db

@@ -1,0 +1,55 @@
+#include "widgets/area_building_items.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "services/text_helpers.h"
+
+namespace wy::widgets {
+
+namespace {
+
+constexpr int CodeWidth = 4;
+
+// Items from the rows of a code/name query after the item meaning "all".
+db::DbError readItems(db::Connection& connection, const QString& sql, const QString& codeField, const QString& allText,
+                      std::vector<CodeItem>& items)
+{
+    items.clear();
+    items.push_back({QString(), allText});
+    db::Recordset rs;
+    if (const db::DbError error = rs.open(sql, connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+        error.isError())
+        return error;
+    const int code = rs.fieldIndex(codeField);
+    const int name = rs.fieldIndex(QStringLiteral("名称"));
+    for (; !rs.eof(); rs.moveNext())
+        items.push_back({rs.value(code).toText(), rs.value(name).toText()}); // Null is empty text
+    return {};
+}
+
+} // namespace
+
+QString CodeItem::text() const
+{
+    return code.left(CodeWidth).leftJustified(CodeWidth, u' ') + u'|' + name;
+}
+
+QString CodeItem::codeOf(const QString& text)
+{
+    return text.left(CodeWidth).trimmed();
+}
+
+db::DbError readAreaItems(db::Connection& connection, std::vector<CodeItem>& items)
+{
+    return readItems(connection, QStringLiteral("SELECT 区号,名称 FROM MM区域 ORDER BY 区号"), QStringLiteral("区号"),
+                     QStringLiteral("全部区域"), items);
+}
+
+db::DbError readBuildingItems(db::Connection& connection, const QString& areaCode, std::vector<CodeItem>& items)
+{
+    const QString sql =
+        QStringLiteral("SELECT 楼号,名称 FROM MM楼座 WHERE 区号='%1'").arg(services::FixQuote(areaCode));
+    return readItems(connection, sql, QStringLiteral("楼号"), QStringLiteral("全部楼座"), items);
+}
+
+} // namespace wy::widgets

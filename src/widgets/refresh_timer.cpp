@@ -1,0 +1,25 @@
+#include "widgets/refresh_timer.h"
+
+#include "session/ais_settings_cache.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace wy::widgets {
+
+int refreshInterval()
+{
+    const double interval = session::GetAisSet(QStringLiteral("FRefreshInterval")).asDouble();
+    return interval > 0 ? int(std::min<double>(interval, INT_MAX)) : 0;
+}
+
+void startRefreshTimer(QTimer& timer)
+{
+    const int interval = refreshInterval();
+    if (interval <= 0)
+        return;
+    timer.setInterval(interval);
+    timer.start();
+}
+
+} // namespace wy::widgets

@@ -1,0 +1,59 @@
+// The area and building items on an account-set file: the item for all
+// first, an empty name keeps its bar, apostrophes in codes.
+#include "widgets/area_building_items.h"
+
+#include "platform/db/connection.h"
+#include "schema/account_set_template.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace wy;
+using namespace wy::widgets;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList texts(const std::vector<CodeItem>& items)
+{
+    QStringList result;
+    for (const CodeItem& item : items)
+        result << item.text();
+    return result;
+}
+
+TEST(AreaBuildingItems, KeepEmptyNamesAndApostrophes)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(u"items.ZQ"_s);
+    ASSERT_EQ(schema::createAccountSetTemplate(path), QString());
+    db::Connection connection;
+    ASSERT_FALSE(connection.openFile(path).isError());
+    for (const QString& sql : {
+             u"Insert into MM区域 (区号,名称) Values ('02','二区')"_s,
+             u"Insert into MM区域 (区号,名称) Values ('01','')"_s,
+             u"Insert into MM区域 (区号,名称) Values ('0''A','撇号区')"_s,
+             u"Insert into MM楼座 (楼号,名称,区号) Values ('01','1号楼','01')"_s,
+             u"Insert into MM楼座 (楼号,名称,区号) Values ('02','','01')"_s,
+             u"Insert into MM楼座 (楼号,名称,区号) Values ('9''9','撇号楼','0''A')"_s,
+         })
+        ASSERT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
+
+    std::vector<CodeItem> items;
+    ASSERT_FALSE(readAreaItems(connection, items).isError());
+    EXPECT_EQ(texts(items), (QStringList{u"    |全部区域"_s, u"0'A |撇号区"_s, u"01  |"_s, u"02  |二区"_s}));
+    EXPECT_EQ(CodeItem::codeOf(items[1].text()), u"0'A"_s);
+    EXPECT_EQ(CodeItem::codeOf(items[0].text()), QString());
+
+    ASSERT_FALSE(readBuildingItems(connection, u"01"_s, items).isError());
+    EXPECT_EQ(texts(items).size(), 3);
+    EXPECT_TRUE(texts(items).contains(u"02  |"_s));
+    ASSERT_FALSE(readBuildingItems(connection, u"0'A"_s, items).isError());
+    EXPECT_EQ(texts(items), (QStringList{u"    |全部楼座"_s, u"9'9 |撇号楼"_s}));
+    ASSERT_FALSE(readBuildingItems(connection, QString(), items).isError());
+    EXPECT_EQ(texts(items), (QStringList{u"    |全部楼座"_s}));
+}
+
+} // namespace
