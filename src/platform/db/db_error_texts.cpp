@@ -9,31 +9,47 @@ namespace wy::db {
 namespace {
 
 struct KnownText {
-    const char* pattern; // the Jet-like text; (.*) takes the name or path it quotes
-    const char* chinese; // %1 stands for what the pattern took
+    const char* pattern; // the Jet-like text; each (.*) takes a name, path or detail it quotes
+    const char* chinese; // %1, %2 … stand for what the pattern took, in order
 };
 
-// Every text the layer itself writes, in the words the operator reads.
+// Every text the layer itself writes, in the words the operator reads. A name
+// may be in any script: the patterns match the English around it.
 const KnownText KnownTexts[] = {
     {"Could not find file '(.*)'\\.", "找不到数据库文件：\n%1"},
     {"Unrecognized database format '(.*)'\\.", "无法识别的数据库格式（文件已损坏或不是帐套文件）：\n%1"},
     {"Could not open file '(.*)'\\.", "不能打开数据库文件：\n%1"},
+    {"Could not create file '(.*)'\\.", "不能建立数据库文件：\n%1"},
+    {"Could not write file '(.*)'\\.", "不能写入文件：\n%1"},
+    {"Could not write file '(.*)': (.*)", "不能写入文件：\n%1\n（%2）"},
     {"The file '(.*)' already exists\\.", "文件已经存在：\n%1"},
     {"The file '(.*)' is read-only; the database cannot be opened for writing\\.",
      "数据库文件是只读的，不能保存任何更改：\n%1\n请让管理员给予该文件写入权限后再打开。"},
     {"The folder '(.*)' is read-only; the database cannot be opened for writing\\.",
      "数据库文件所在的文件夹是只读的，不能保存任何更改：\n%1\n请让管理员给予该文件夹写入权限后再打开。"},
+    {"The database '(.*)' is damaged: (.*)", "数据库文件已损坏（部分数据页无法读取）：\n%1"},
     {"Could not update; currently locked\\.", "不能更新，数据正被其他用户锁定。请稍后再试。"},
     {"The changes you requested to the table were not successful because they would create duplicate values in "
      "the index or primary key\\.",
      "所做的更改未能保存：索引或主键中会出现重复的值。"},
     {"Cannot find the input table or query '(.*)'\\.", "找不到输入表或查询“%1”。"},
+    {"No value given for one or more required parameters: '(.*)'\\.", "找不到字段“%1”（一个或多个必需的参数没有值）。"},
     {"No value given for one or more required parameters\\.", "一个或多个必需的参数没有值（可能是列名有误）。"},
     {"Undefined function '(.*)' in expression\\.", "表达式中的函数“%1”未定义。"},
     {"Syntax error in criteria '(.*)'\\.", "查找条件“%1”有语法错误。"},
     {"Syntax error in SQL statement.*", "SQL 语句有语法错误。"},
     {"Characters found after end of SQL statement\\.", "SQL 语句结束后还有多余的字符。"},
     {"Invalid SQL statement\\.", "无效的 SQL 语句。"},
+    {"Cannot update '(.*)'; field not updateable\\.", "不能更新字段“%1”：该字段不可更新。"},
+    {"Operation must use an updateable query\\.", "操作必须使用可更新的查询。"},
+    {"Could not delete from specified tables\\.", "不能从指定的表中删除。"},
+    {"Table '(.*)' already exists\\.", "表“%1”已经存在。"},
+    {"Field '(.*)' doesn't exist in table '(.*)'\\.", "表“%2”中没有字段“%1”。"},
+    {"The query '(.*)' cannot be run: its definition is no longer valid\\.", "查询“%1”的定义已失效，不能运行。"},
+    {"The specified field '(.*)' could refer to more than one table listed in the FROM clause\\.",
+     "字段“%1”可能引用 FROM 子句中的多个表。"},
+    {"Circular reference caused by alias '(.*)' in query definition's SELECT list\\.",
+     "查询的选择列表中别名“%1”造成循环引用。"},
     {"Data type mismatch in criteria expression\\.", "条件表达式中数据类型不匹配。"},
     {"Type mismatch", "类型不匹配。"},
     {"Invalid procedure call or argument", "无效的过程调用或参数。"},
@@ -47,6 +63,10 @@ const KnownText KnownTexts[] = {
     {"You tried to commit a transaction without first beginning a transaction\\.", "没有开始事务就提交了事务。"},
     {"A statement that changes the schema cannot be prepared\\.", "改变数据库结构的语句不能预先准备。"},
     {"The statement is not prepared\\.", "语句尚未准备。"},
+    {"The dialect did not keep the parameters of a recordset write\\.", "记录集的写入语句缺少参数。"},
+    {"The statement of the recordset no longer returns rows\\.", "记录集的查询语句已不再返回记录。"},
+    {"The bookmark does not name a row of this recordset\\.", "书签不指向此记录集中的记录。"},
+    {"Current Recordset does not support updating\\..*", "当前记录集不支持更新（只读的查询或锁定方式）。"},
     {"Parameter (.*) does not exist\\.", "参数 %1 不存在。"},
     {"Either BOF or EOF is True, or the current record has been deleted\\. Requested operation requires a current "
      "record\\.",
@@ -74,12 +94,31 @@ QString categoryText(ErrorCategory category)
     return QStringLiteral("数据库操作失败。");
 }
 
-bool isChinese(const QString& text)
+// Chinese words outside the names an English text quotes: a Han name in
+// 'quotes' leaves the text English.
+bool isChinese(QString text)
 {
+    static const QRegularExpression quotedName(QStringLiteral("'[^']*'"));
+    text.remove(quotedName);
     for (QChar c : text)
         if (c.script() == QChar::Script_Han)
             return true;
     return false;
+}
+
+// The Chinese text with %n replaced by the pattern's n-th capture, in one pass
+// so that a captured name holding "%2" stays as it is.
+QString withCaptures(const QString& chinese, const QRegularExpressionMatch& match)
+{
+    QString text;
+    for (qsizetype i = 0; i < chinese.size(); ++i) {
+        if (chinese[i] == u'%' && i + 1 < chinese.size() && chinese[i + 1].isDigit()) {
+            text += match.captured(chinese[++i].digitValue());
+            continue;
+        }
+        text += chinese[i];
+    }
+    return text;
 }
 
 } // namespace
@@ -103,9 +142,8 @@ QString chineseDescription(ErrorCategory category, const QString& jetText)
         return compiled;
     }();
     for (const auto& [pattern, chinese] : known) {
-        const QRegularExpressionMatch match = pattern.match(jetText);
-        if (match.hasMatch())
-            return pattern.captureCount() > 0 ? chinese.arg(match.captured(1)) : chinese;
+        if (const QRegularExpressionMatch match = pattern.match(jetText); match.hasMatch())
+            return withCaptures(chinese, match);
     }
     return jetText.isEmpty() || isChinese(jetText) ? jetText : categoryText(category);
 }
