@@ -241,7 +241,7 @@ bool FrmHouseHolderIn::saveNewHouseholder()
         return false;
     }
     db::WriteSteps steps(session::AisConn(), QStringLiteral("更新“交费表”失败！"), StepSeparator);
-    insertHouseholder(steps, period_, panel_->fields(), panel_->text(BoxCancelledOrMaker));
+    insertHouseholder(steps, period_, panel_->fields(), panel_->text(BoxCancelledOrMaker), InsertWords::NewEntry);
     if (const QString failure = steps.finish(QStringLiteral("程序更新收费数据表失败，请稍后在更新！"));
         !failure.isEmpty()) {
         ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("用户管理 "));

@@ -115,7 +115,7 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
         f.floor = values[ImportFloor];
         f.floorArea = values[ImportFloorArea];
         f.opened = spec.opened;
-        insertHouseholder(steps, spec.period, f, spec.maker);
+        insertHouseholder(steps, spec.period, f, spec.maker, InsertWords::NewEntry);
         if (steps.failed())
             break;
         db::DbError marked = source.setValue(QStringLiteral("fflag"), text::Value(QStringLiteral("Y")));

@@ -13,6 +13,8 @@ namespace {
 using text::Value;
 
 const QString CommitStep = QStringLiteral("程序更新收费数据表失败，请稍后在更新！");
+const QString RegisterFeeStep = QStringLiteral("更新“交费”失败！");
+const QString MasterStep = QStringLiteral("程序更新用户表失败！");
 
 Value dateValue(const QString& text)
 {
@@ -57,13 +59,15 @@ void markReferenced(db::WriteSteps& steps, const HouseholderFields& f)
 
 } // namespace
 
-void insertHouseholder(db::WriteSteps& steps, int period, const HouseholderFields& fields, const QString& maker)
+void insertHouseholder(db::WriteSteps& steps, int period, const HouseholderFields& fields, const QString& maker,
+                       InsertWords words)
 {
-    steps.run(QStringLiteral("更新“交费”失败！"), QStringLiteral("Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"),
-              {period, fields.number});
+    const bool byRegister = words == InsertWords::Register;
+    steps.run(byRegister ? RegisterFeeStep : QStringLiteral("更新“交费表”失败！"),
+              QStringLiteral("Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"), {period, fields.number});
     std::vector<Value> values = columnValues(fields);
     values.push_back(maker.isEmpty() ? Value::null() : Value(maker));
-    steps.run(QStringLiteral("该用户正在编辑当中，请稍后在更新！"),
+    steps.run(byRegister ? QStringLiteral("该用户正在编辑当中，请稍后在更新！") : MasterStep,
               QStringLiteral("Insert Into MM用户 (用户编号,用户名称,通讯地址,联系电话,区号,楼号,楼层,单元,建筑面积,"
                              "FHouseTypeNo,房型,概况,立户日期,备注,制单人,注销日期) "
                              "Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,Null)"),
@@ -73,16 +77,16 @@ void insertHouseholder(db::WriteSteps& steps, int period, const HouseholderField
 
 QString addHouseholder(db::Connection& connection, int period, const HouseholderFields& fields, bool reattach)
 {
-    db::WriteSteps steps(connection, QStringLiteral("更新“交费”失败！"), StepSeparator);
+    db::WriteSteps steps(connection, RegisterFeeStep, StepSeparator);
     if (!reattach) {
-        insertHouseholder(steps, period, fields, QString());
+        insertHouseholder(steps, period, fields, QString(), InsertWords::Register);
         return steps.finish(CommitStep);
     }
-    steps.run(QStringLiteral("更新“交费”失败！"), QStringLiteral("Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"),
+    steps.run(RegisterFeeStep, QStringLiteral("Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"),
               {period, fields.number});
     std::vector<Value> values = columnValues(fields);
     values.push_back(fields.number);
-    steps.run(QStringLiteral("程序更新用户表失败！"),
+    steps.run(MasterStep,
               QStringLiteral("Update MM用户 Set ") + Assignments + QStringLiteral(",注销日期=Null Where 用户编号=?"),
               values, 1);
     markReferenced(steps, fields);
@@ -91,14 +95,14 @@ QString addHouseholder(db::Connection& connection, int period, const Householder
 
 QString editHouseholder(db::Connection& connection, const QString& oldNumber, const HouseholderFields& fields)
 {
-    const QString feeStep = QStringLiteral("更新“交费”失败！");
-    db::WriteSteps steps(connection, feeStep, StepSeparator);
+    db::WriteSteps steps(connection, RegisterFeeStep, StepSeparator);
     if (fields.number != oldNumber)
-        steps.run(feeStep, QStringLiteral("Update IC交费 Set 用户编号=? Where 用户编号=?"), {fields.number, oldNumber});
+        steps.run(RegisterFeeStep, QStringLiteral("Update IC交费 Set 用户编号=? Where 用户编号=?"),
+                  {fields.number, oldNumber});
     std::vector<Value> values = columnValues(fields);
     values.push_back(oldNumber);
-    steps.run(QStringLiteral("程序更新用户表失败！"),
-              QStringLiteral("Update MM用户 Set ") + Assignments + QStringLiteral(" Where 用户编号=?"), values, 1);
+    steps.run(MasterStep, QStringLiteral("Update MM用户 Set ") + Assignments + QStringLiteral(" Where 用户编号=?"),
+              values, 1);
     markReferenced(steps, fields);
     return steps.finish(CommitStep);
 }

@@ -19,10 +19,15 @@ namespace wy::householders {
 // The separator between a householder write's failing step and its error.
 inline const QString StepSeparator = QStringLiteral("\n\r");
 
+// Who writes a new householder: the register names the two inserts' steps in
+// its own words, the entry dialog and the import in theirs.
+enum class InsertWords { Register, NewEntry };
+
 // A new householder's fee row of the period and master row (制单人 the
 // maker, Null when empty), and the referenced marks of its area, building
 // and type, as steps of the caller's write.
-void insertHouseholder(db::WriteSteps& steps, int period, const HouseholderFields& fields, const QString& maker);
+void insertHouseholder(db::WriteSteps& steps, int period, const HouseholderFields& fields, const QString& maker,
+                       InsertWords words);
 
 // Puts the householder into the period: its fee row of the period (number
 // and period only, the rest the table's defaults) and its master row. A

@@ -3,6 +3,7 @@
 // apostrophes in numbers and names.
 #include "householders/householder_fields.h"
 #include "householders/householder_store.h"
+#include "householders/write_steps.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -151,6 +152,34 @@ TEST_F(HouseholderStoreTest, AddOfATakenNumberRollsEverythingBack)
     EXPECT_GT(failure.size(), QString(u"更新“交费”失败！\n\r"_s).size());
     EXPECT_EQ(flags(), u"N\nN/N\nN/N"_s);
     EXPECT_FALSE(connection.inTransaction());
+}
+
+// The register names the failing insert in its words, the entry dialog and
+// the import in theirs; either way nothing stays written.
+TEST_F(HouseholderStoreTest, AFailedInsertNamesItsStepInTheWordsOfItsWindow)
+{
+    const struct {
+        InsertWords words;
+        int period; // 202401 holds the fee row already; 202402 takes it, and the master row fails
+        const char16_t* step;
+    } cases[] = {
+        {InsertWords::Register, 202401, u"更新“交费”失败！"},
+        {InsertWords::NewEntry, 202401, u"更新“交费表”失败！"},
+        {InsertWords::Register, 202402, u"该用户正在编辑当中，请稍后在更新！"},
+        {InsertWords::NewEntry, 202402, u"程序更新用户表失败！"},
+    };
+    for (const auto& c : cases) {
+        HouseholderFields f = newcomer();
+        f.number = u"O'1"_s;
+        Steps steps(connection, u"开始"_s);
+        insertHouseholder(steps, c.period, f, u"王丽"_s, c.words);
+        const QString failure = steps.finish(u"提交"_s);
+        const QString step = QString::fromUtf16(c.step) + u"\n\r"_s;
+        EXPECT_TRUE(failure.startsWith(step)) << failure.toStdString();
+        EXPECT_GT(failure.size(), step.size());
+        EXPECT_EQ(feeRows(), u"202312|O'1\n202401|O'1"_s);
+        EXPECT_EQ(flags(), u"N\nN/N\nN/N"_s);
+    }
 }
 
 TEST_F(HouseholderStoreTest, RenameCarriesTheFeeRowsOfEveryPeriodAndKeepsTheCancellation)
