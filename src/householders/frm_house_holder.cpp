@@ -687,9 +687,11 @@ bool FrmHouseHolder::validateField(QWidget* control)
                 // A householder stored before, without a row in this period: its stored row comes back.
                 reattach_ = true;
                 db::Recordset stored;
-                stored.open(QStringLiteral("Select * From MM用户 Where 用户编号='%1'").arg(services::FixQuote(number)),
-                            session::AisConn(), db::CursorType::ForwardOnly, db::LockType::ReadOnly);
-                panel_->showRow(&stored);
+                if (const QString failure = readStoredHouseholder(session::AisConn(), number, stored);
+                    failure.isEmpty())
+                    panel_->showRow(&stored);
+                else
+                    ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, QStringLiteral("用户管理"));
             }
         }
         panel_->applyNoRule();

@@ -38,6 +38,14 @@ db::DbError numberUse(db::Connection& connection, const QString& number, int per
     return error;
 }
 
+QString readStoredHouseholder(db::Connection& connection, const QString& number, db::Recordset& stored)
+{
+    const db::DbError error =
+        stored.open(QStringLiteral("Select * From MM用户 Where 用户编号='%1'").arg(db::apostrophesDoubled(number)),
+                    connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    return error.isError() ? QStringLiteral("读取用户表信息失败！\n\r") + error.description : QString();
+}
+
 QString numberTakenMessage()
 {
     return QStringLiteral("用户编号已经存在！");

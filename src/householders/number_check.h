@@ -7,6 +7,7 @@
 
 namespace wy::db {
 class Connection;
+class Recordset;
 } // namespace wy::db
 
 namespace wy::householders {
@@ -19,6 +20,11 @@ enum class NumberUse {
 
 // The number is quote-doubled in the statements.
 db::DbError numberUse(db::Connection& connection, const QString& number, int period, NumberUse& use);
+
+// Opens the stored master row of the number (to re-attach it). A failure
+// gives the register's message: "读取用户表信息失败！", a line feed, a
+// carriage return and the error; empty when read.
+QString readStoredHouseholder(db::Connection& connection, const QString& number, db::Recordset& stored);
 
 // The message a number already taken shows.
 QString numberTakenMessage();

@@ -3,6 +3,7 @@
 // apostrophes in numbers and names.
 #include "householders/householder_fields.h"
 #include "householders/householder_store.h"
+#include "householders/number_check.h"
 #include "householders/write_steps.h"
 
 #include "platform/db/connection.h"
@@ -180,6 +181,17 @@ TEST_F(HouseholderStoreTest, AFailedInsertNamesItsStepInTheWordsOfItsWindow)
         EXPECT_EQ(feeRows(), u"202312|O'1\n202401|O'1"_s);
         EXPECT_EQ(flags(), u"N\nN/N\nN/N"_s);
     }
+}
+
+TEST_F(HouseholderStoreTest, TheStoredRowToReattachIsReadOrItsFailureNamed)
+{
+    db::Recordset stored;
+    ASSERT_EQ(readStoredHouseholder(connection, u"O'1"_s, stored), QString());
+    EXPECT_EQ(stored.value(u"用户名称"_s).toText(), u"O'Neil"_s);
+
+    db::Connection closed;
+    const QString failure = readStoredHouseholder(closed, u"O'1"_s, stored);
+    EXPECT_TRUE(failure.startsWith(u"读取用户表信息失败！\n\r对象已关闭"_s)) << failure.toStdString();
 }
 
 TEST_F(HouseholderStoreTest, RenameCarriesTheFeeRowsOfEveryPeriodAndKeepsTheCancellation)
