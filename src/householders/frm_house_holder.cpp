@@ -573,16 +573,17 @@ bool FrmHouseHolder::seekHouseholder(const QString& value, const QString& kind)
     const bool before = list_->bof();
     const bool after = list_->eof();
     const db::Bookmark mark = list_->bookmark();
-    const QString word = value.toUpper();
-    if (word == QLatin1String("TOP")) {
+    // The move words are the callers' own, in capitals: a householder named
+    // "top" or "next" is searched like any other name.
+    if (value == QLatin1String("TOP")) {
         list_->moveFirst();
-    } else if (word == QLatin1String("NEXT")) {
+    } else if (value == QLatin1String("NEXT")) {
         if (!list_->eof())
             list_->moveNext();
-    } else if (word == QLatin1String("PREV")) {
+    } else if (value == QLatin1String("PREV")) {
         if (!list_->bof())
             list_->movePrevious();
-    } else if (word == QLatin1String("END")) {
+    } else if (value == QLatin1String("END")) {
         list_->moveLast();
     } else {
         const QString k = kind.trimmed();

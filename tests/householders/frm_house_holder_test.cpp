@@ -195,3 +195,35 @@ TEST_F(RegisterTest, ANumberStoredWithoutARowOfThePeriodIsAttachedAgain)
     EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("用户编号已经存在！"));
     EXPECT_EQ(window->panel()->text(BoxNumber), QString());
 }
+
+// Names that read like the move words are found by name.
+TEST_F(RegisterTest, AHouseholderNamedLikeAMoveWordIsFoundByName)
+{
+    const QStringList names = {QStringLiteral("end"), QStringLiteral("top"), QStringLiteral("prev"),
+                               QStringLiteral("next")};
+    QStringList numbers;
+    {
+        wy::db::Connection conn;
+        ASSERT_FALSE(conn.openFile(demoFile()).isError());
+        wy::db::Recordset rs;
+        ASSERT_FALSE(
+            rs.open(QStringLiteral("SELECT 用户编号 FROM 用户 WHERE 期间=%1 ORDER BY 用户编号").arg(currentPeriod()),
+                    conn)
+                .isError());
+        for (rs.moveNext(); !rs.eof() && numbers.size() < names.size(); rs.moveNext())
+            numbers << rs.value(0).toText(); // the first householder stays as it is
+        ASSERT_EQ(numbers.size(), names.size());
+        for (int i = 0; i < names.size(); ++i)
+            ASSERT_FALSE(
+                conn.execute(
+                        QStringLiteral("UPDATE MM用户 SET 用户名称='%1' WHERE 用户编号='%2'").arg(names[i], numbers[i]))
+                    .isError());
+    }
+    auto window = open();
+    for (int i = 0; i < names.size(); ++i) {
+        dialogs.answerInput(names[i]);
+        window->menuCommand(QStringLiteral("SEEK_NAME"));
+        EXPECT_EQ(current(*window), numbers[i]) << names[i].toStdString();
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
