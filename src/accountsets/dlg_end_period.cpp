@@ -147,7 +147,9 @@ QString dlgEndPeriod::refusal() const
 void dlgEndPeriod::load()
 {
     if (const QString refused = refusal(); !refused.isEmpty()) {
-        ui::msgBox(refused, ui::MsgButtons::OK, ui::MsgIcon::Critical, u"本期结帐导向"_s);
+        // The box's form leaves room for an error's description after the
+        // line break; a refusal has none.
+        ui::msgBox(refused + u"\r\n"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical, u"本期结帐导向"_s);
         endPeriodPara()[1] = u"ERROR"_s;
         return;
     }

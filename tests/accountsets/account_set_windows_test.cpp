@@ -271,7 +271,7 @@ TEST_F(AccountSetWindows, ClosingDialogRefusesWhatCannotBeClosed)
         dlgEndPeriod dialog;
         dialog.load();
         EXPECT_EQ(dialog.resultSlot(), u"ERROR"_qs);
-        EXPECT_EQ(lastMessage().text, c.refusal);
+        EXPECT_EQ(lastMessage().text, c.refusal + u"\r\n"_qs);
         EXPECT_EQ(lastMessage().title, u"本期结帐导向"_qs);
         EXPECT_EQ(lastMessage().icon, ui::MsgIcon::Critical);
     }
@@ -381,7 +381,7 @@ TEST_F(AccountSetWindows, CommandsOpenTheWindowsWhichCheckTheirRights)
         QString command, refusal;
     } commands[] = {
         {u"启用帐套"_qs, u"您无“启用帐套”权限！"_qs},
-        {u"期末结帐"_qs, u"您无“月末结帐”权限！"_qs},
+        {u"期末结帐"_qs, u"您无“月末结帐”权限！\r\n"_qs},
         {u"帐务数据初始化(&I)"_qs, u"您无“帐务数据初始化”权限！"_qs},
         {u"帐套属性"_qs, u"您无查看“帐套属性”权限！"_qs},
     };
