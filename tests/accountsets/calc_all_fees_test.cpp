@@ -9,6 +9,8 @@
 #include "session/session.h"
 #include "startup/frm_wait.h"
 
+#include <QFile>
+
 namespace wy::accountsets::testing {
 namespace {
 
@@ -76,6 +78,22 @@ TEST_F(CalcAllFeesCommand, FailureIsShownAndUndone)
     EXPECT_EQ(message(1).icon, ui::MsgIcon::Information);
     EXPECT_EQ(wy::session::current().transState, QStringLiteral("ROLL"));
     EXPECT_EQ(feeRows(), before);
+}
+
+// A hold counted on a connection that was lost is given back when the file
+// cannot be opened again.
+TEST_F(CalcAllFeesCommand, AFileThatCannotBeOpenedIsReportedAndLeavesNoHold)
+{
+    ASSERT_EQ(services::OpenAisConn(false), QString());
+    services::AisConn().close();
+    ASSERT_TRUE(QFile::rename(folder.filePath(QStringLiteral("fee.ZQ")), folder.filePath(QStringLiteral("gone.ZQ"))));
+    dialogs.answerMessage(ui::vbYes);
+    dialogs.answerMessage(ui::vbOK);
+    CalcAllFees();
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_TRUE(message(1).text.startsWith(QStringLiteral("找不到数据库文件"))) << message(1).text.toStdString();
+    EXPECT_EQ(message(1).title, QStringLiteral("费用数据重新计算"));
+    EXPECT_EQ(wy::session::current().connRefCount, 0);
 }
 
 TEST_F(CalcAllFeesCommand, RefusesBeforeTheSetIsStarted)
