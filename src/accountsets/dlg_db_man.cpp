@@ -382,9 +382,11 @@ void dlgDBMan::browse()
         nameBox_->setText(file.fileName());
         return;
     }
-    const std::optional<QString> chosen =
-        ui::openFileDialog(mode_ == BackupMode ? QStringLiteral("指定目标备份文件") : QStringLiteral("选择恢复文件"),
-                           QStringLiteral("数据库备份文件 (*.BK)|*.BK"), backupBox_->toPlainText());
+    // A backup names a file to be written, a restore one to be read.
+    const QString filter = QStringLiteral("数据库备份文件 (*.BK)|*.BK");
+    const std::optional<QString> chosen = mode_ == BackupMode
+        ? ui::saveFileDialog(QStringLiteral("指定目标备份文件"), filter, backupBox_->toPlainText())
+        : ui::openFileDialog(QStringLiteral("选择恢复文件"), filter, backupBox_->toPlainText());
     if (!chosen || chosen->isEmpty())
         return;
     backupBox_->setPlainText(*chosen);

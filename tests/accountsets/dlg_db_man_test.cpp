@@ -212,6 +212,7 @@ TEST_F(DbToolWindow, BackupWritesTheBkFileAndRemembersTheBoxText)
     window->cmdBrowse()->click();
     const auto* request = std::get_if<ui::FileDialogRequest>(&dialogs.shown().back());
     ASSERT_TRUE(request);
+    EXPECT_EQ(request->kind, ui::FileDialogKind::Save);
     EXPECT_EQ(request->title, QStringLiteral("指定目标备份文件"));
     EXPECT_EQ(request->filter, QStringLiteral("数据库备份文件 (*.BK)|*.BK"));
     EXPECT_EQ(window->backupBox()->toPlainText(), path(QStringLiteral("20060101.BK")));
