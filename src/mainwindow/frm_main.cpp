@@ -241,7 +241,6 @@ void frmMain::load()
     setWindowTitle(wy::services::AppTitle() + QStringLiteral(" V") + QStringLiteral("3.01"));
     restorePosition();
     statusPanel(QStringLiteral("POS"))->setText(QStringLiteral("工作端:") + wy::session::current().posNo);
-    statusPanel(QStringLiteral("用户名"))->setText(QStringLiteral("操作员:") + wy::session::current().op.name);
     if (wy::services::UIVersion == QLatin1String("2.0"))
         buildFunctionMenus();
     showMaximized();
@@ -355,6 +354,9 @@ bool frmMain::CloseAis()
     if (!forceCloseConnection(true).isEmpty())
         return false;
     applyView(AccountSetView::Closed);
+    // The period and the operator belong to the account set just closed.
+    statusPanel(QStringLiteral("Period"))->clear();
+    statusPanel(QStringLiteral("用户名"))->clear();
     return true;
 }
 
@@ -379,6 +381,7 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
         return false;
     }
     setWindowTitle(wy::services::AppTitle() + QStringLiteral(" V") + wy::services::programLook().appVersion);
+    statusPanel(QStringLiteral("用户名"))->setText(QStringLiteral("操作员:") + wy::session::current().op.name);
     LoadOUTINI_Menu();
 
     const wy::text::Value initFlag = wy::session::GetAisSet(QStringLiteral("FInitFlag"));

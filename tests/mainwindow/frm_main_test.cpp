@@ -184,6 +184,9 @@ TEST_F(MainWindow, AfterClosingNoAccountSetCommandIsOffered)
     EXPECT_FALSE(main->settingsButton()->isVisible());
     EXPECT_EQ(visibleItems(main->menuPad(0)), QStringList{QStringLiteral("退出系统(&X)")});
     EXPECT_TRUE(main->menuPad(5)->menuAction()->isVisible());
+    EXPECT_EQ(main->statusPanel(QStringLiteral("Period"))->text(), QString());
+    EXPECT_EQ(main->statusPanel(QStringLiteral("用户名"))->text(), QString());
+    EXPECT_EQ(main->statusPanel(QStringLiteral("POS"))->text(), QStringLiteral("工作端:01"));
 
     dialogs_.answerMessage(wy::ui::vbOK);
     main->subGNs(QStringLiteral("业务导航"));
