@@ -114,6 +114,11 @@ QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, QStrin
     const QString target = QFileInfo(dbFile).absoluteFilePath();
     if (QFileInfo(backupFile).isDir())
         return failWith(QStringLiteral("未指定目标备份数据库文件名，请指定一文件名。"), title);
+    if (const QString same = QFileInfo(backupFile).canonicalFilePath();
+        !same.isEmpty() && same == QFileInfo(target).canonicalFilePath())
+        return failWith(QStringLiteral("恢复数据库失败！") + CrLf
+                            + QStringLiteral("所选的备份文件就是帐套数据库文件本身，请选择一个备份文件。"),
+                        title);
     if (const Step step = prepareTarget(target, QStringLiteral("目标数据库文件存放路径不存在，是否建立？"), title);
         step != Step::Go)
         return stepResult(step);

@@ -160,5 +160,37 @@ TEST_F(AccountSetCopy, RestoreWhileAnotherWorkstationHoldsTheFileIsRefused)
     EXPECT_EQ(valueIn(QStringLiteral("wy.ZQ"), Marker), QStringLiteral("101")); // the holder's own write
 }
 
+TEST_F(AccountSetCopy, RestoringTheAccountSetOntoItselfIsRefusedAsSuch)
+{
+    const QByteArray before = bytesOf(live());
+    dialogs.answerMessage(ui::vbOK);
+    EXPECT_EQ(RestoreAccessDb(live(), path(QStringLiteral("./wy.ZQ"))), QStringLiteral("ERROR"));
+    expectMessage(0, QStringLiteral("恢复数据库失败！\r\n所选的备份文件就是帐套数据库文件本身，请选择一个备份文件。"),
+                  QStringLiteral("恢复数据库"));
+    EXPECT_EQ(bytesOf(live()), before);
+    EXPECT_EQ(QDir(programFolder.path()).entryList({QStringLiteral("*恢复前*")}), QStringList());
+}
+
+// A damaged page is copied as it is; the check of the copy names the account
+// set as damaged, and no backup file is left.
+TEST_F(AccountSetCopy, BackupOfADamagedAccountSetSaysItIsDamaged)
+{
+    const QString rootPage = valueIn(QStringLiteral("wy.ZQ"),
+                                     QStringLiteral("SELECT rootpage FROM sqlite_master "
+                                                    "WHERE name='ledger'"));
+    ASSERT_FALSE(rootPage.isEmpty());
+    {
+        QFile file(live());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek((rootPage.toLongLong() - 1) * 4096 + 8));
+        file.write(QByteArray(64, '\xff'));
+    }
+    dialogs.answerMessage(ui::vbOK);
+    EXPECT_EQ(BackupAccessDb(live(), path(QStringLiteral("a.bk"))), QStringLiteral("ERROR"));
+    expectMessage(0, QStringLiteral("备份数据库失败！\r\n数据库文件已损坏（部分数据页无法读取）：\n") + live(),
+                  QStringLiteral("备份数据库"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.bk"))));
+}
+
 } // namespace
 } // namespace wy::accountsets

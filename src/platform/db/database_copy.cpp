@@ -91,6 +91,34 @@ DbError openNative(Connection& connection, const QString& path, int busyTimeoutM
     return openForOnePass(connection, path);
 }
 
+// SQLite's own check of every page of the file at path; a damaged file is
+// reported under the name the operator knows it by.
+DbError integrityOf(const QString& path, const QString& named)
+{
+    Connection connection(nativeSqlite());
+    if (DbError error = openForOnePass(connection, path); error.isError())
+        return error;
+    sqlite3* db = DatabaseCopyAccess::handle(connection);
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    QString verdict;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW)
+            verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+    }
+    const int primary = sqlite3_extended_errcode(db) & 0xff;
+    const DbError error = rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError{} : errorFromSqlite(db, rc);
+    sqlite3_finalize(check);
+    if (error.isError() && primary != SQLITE_CORRUPT)
+        return error;
+    if (error.isError() || verdict != QLatin1String("ok"))
+        return DbError::make(
+            ErrorCategory::Other,
+            QStringLiteral("The database '%1' is damaged: %2").arg(named, error.isError() ? error.jetText : verdict));
+    return {};
+}
+
 // Builds a copy of source at a temporary path beside target, checks it and
 // moves it over target. A journal of an earlier file at target would be taken
 // for the new file's own, so it goes first.
@@ -112,8 +140,10 @@ DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, in
             return error;
     }
     source.close();
+    // The copy holds the source's pages as they are: damage found in it is
+    // the source's.
     if (checked) {
-        if (DbError error = checkDatabaseIntegrity(partial.path()); error.isError())
+        if (DbError error = integrityOf(partial.path(), sourcePath); error.isError())
             return error;
     }
     QFile::remove(journalOf(targetPath));
@@ -169,26 +199,7 @@ bool isDatabaseFile(const QString& path)
 
 DbError checkDatabaseIntegrity(const QString& path)
 {
-    Connection connection(nativeSqlite());
-    if (DbError error = openForOnePass(connection, path); error.isError())
-        return error;
-    sqlite3* db = DatabaseCopyAccess::handle(connection);
-    sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-    QString verdict;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(check);
-        if (rc == SQLITE_ROW)
-            verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
-    }
-    const DbError error = rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError{} : errorFromSqlite(db, rc);
-    sqlite3_finalize(check);
-    if (error.isError())
-        return error;
-    if (verdict != QLatin1String("ok"))
-        return DbError::make(ErrorCategory::Other,
-                             QStringLiteral("The database '%1' is damaged: %2").arg(path, verdict));
-    return {};
+    return integrityOf(path, path);
 }
 
 } // namespace wy::db
