@@ -138,23 +138,25 @@ void FrmHouseHolderIn::setNavigationCodes()
         widgets::setWhatsThisHelpID(control, c.next);
         widgets::setHelpContextID(control, c.previous);
     }
+    // Tab follows the layout as the Enter walk does: down the left column,
+    // down the right one, the buttons, and the date above the panel last.
     const QWidget* order[] = {panel_->box(BoxNumber),
                               panel_->box(BoxName),
                               panel_->box(BoxAddress),
                               panel_->list(ListArea),
                               panel_->list(ListBuilding),
-                              panel_->box(BoxPhone),
-                              panel_->list(ListType),
-                              panel_->box(BoxLayout),
+                              panel_->box(BoxFloor),
+                              panel_->box(BoxUnit),
                               panel_->box(BoxOverview),
+                              panel_->list(ListType),
+                              panel_->box(BoxFloorArea),
+                              panel_->box(BoxLayout),
+                              panel_->box(BoxPhone),
                               panel_->box(BoxRemark),
                               cmd_[2],
                               cmd_[1],
                               cmd_[0],
-                              panel_->box(BoxOpened),
-                              panel_->box(BoxFloor),
-                              panel_->box(BoxFloorArea),
-                              panel_->box(BoxUnit)};
+                              panel_->box(BoxOpened)};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
 }

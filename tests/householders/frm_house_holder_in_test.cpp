@@ -119,3 +119,40 @@ TEST_F(EntryDialogTest, AnOperatorWithoutTheRightIsRefused)
     EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("您无“用户立户”权限！"));
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("用户立户"));
 }
+
+TEST_F(EntryDialogTest, TabFollowsTheLayout)
+{
+    auto window = open();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    HouseholderPanel* panel = window->panel();
+    const auto button = [&window](const QString& caption) -> QWidget* {
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->text() == caption)
+                return b;
+        return nullptr;
+    };
+    const QWidget* expected[] = {panel->box(BoxNumber),
+                                 panel->box(BoxName),
+                                 panel->box(BoxAddress),
+                                 panel->list(ListArea),
+                                 panel->list(ListBuilding),
+                                 panel->box(BoxFloor),
+                                 panel->box(BoxUnit),
+                                 panel->box(BoxOverview),
+                                 panel->list(ListType),
+                                 panel->box(BoxFloorArea),
+                                 panel->box(BoxLayout),
+                                 panel->box(BoxPhone),
+                                 panel->box(BoxRemark),
+                                 button(QStringLiteral("保存并新增")),
+                                 button(QStringLiteral("确定")),
+                                 button(QStringLiteral("取消")),
+                                 panel->box(BoxOpened),
+                                 panel->box(BoxNumber)};
+    panel->box(BoxNumber)->setFocus();
+    for (size_t i = 1; i < std::size(expected); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected[i]) << "step " << i;
+    }
+}
