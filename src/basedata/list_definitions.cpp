@@ -176,7 +176,7 @@ ListDefinition buildings()
         col(QStringLiteral("单价类型"), QStringLiteral("MMHouseType.FHouseType"), QStringLiteral("NOUPDATE")),
         col(QStringLiteral("概况"), QStringLiteral("概况")),
         col(QStringLiteral("备注"), QStringLiteral("备注")),
-        col(QStringLiteral("FHouseTypeNo"), QStringLiteral("FHouseTypeNo"), {}, QStringLiteral("MM楼座.FHouseTypeNo")),
+        col(QStringLiteral("单价类型代码"), QStringLiteral("FHouseTypeNo"), {}, QStringLiteral("MM楼座.FHouseTypeNo")),
     };
     list.formatString =
         QStringLiteral("标志|<楼座号|<名称               |^所属区域|^层数|^单元数|>建筑面积|单价类型    "

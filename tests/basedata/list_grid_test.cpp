@@ -4,6 +4,7 @@
 #include "platform/db/recordset.h"
 #include "widgets/recordset_table_model.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace wy::basedata;
@@ -24,7 +25,23 @@ TEST(ListGrid, TheFlagColumnIsHiddenExceptInTheBillItemsAndNarrowColumnsHide)
     const auto buildings = listGridColumns(*listDefinition(QStringLiteral("MM楼座")));
     ASSERT_EQ(buildings.size(), 11u);
     EXPECT_EQ(buildings[10].widthTwips, -1) << "a column without a piece keeps the grid's default";
-    EXPECT_EQ(buildings[10].caption, "FHouseTypeNo");
+    EXPECT_EQ(buildings[10].caption, "单价类型代码");
+}
+
+// Unit-price captions are read from the account set when the list opens;
+// every other shown column has its caption in words, not a column's name.
+TEST(ListGrid, NoShownColumnIsHeadedByAFieldName)
+{
+    const QRegularExpression fieldName(QStringLiteral("^[A-Za-z_0-9]+$"));
+    for (const char* table : {"MM收费项目", "MM辅助收费项目", "MMHOUSETYPE", "MM单价项目", "MM区域", "MM楼座",
+                              "MM打印样式", "MM打印样式主体", "MMEMPLOYEE", "GY_SYSTEM", "GY_QT"}) {
+        const auto list = listDefinition(QString::fromUtf8(table));
+        ASSERT_TRUE(list) << table;
+        for (const auto& column : listGridColumns(*list))
+            if (column.widthTwips != 0)
+                EXPECT_FALSE(fieldName.match(column.caption).hasMatch())
+                    << table << ": " << column.caption.toStdString();
+    }
 }
 
 TEST(ListGrid, FeeItemFlagsAreCentredAndTheNameLeft)

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace wy::ui {
 namespace {
 
@@ -56,16 +58,47 @@ QString withLineFeeds(const QString& text)
     return result;
 }
 
+namespace {
+
+bool isSeparator(QChar c)
+{
+    return c == u'/' || c == u'\\';
+}
+
+// Where a path in a message ends: a blank, or the quotes and punctuation
+// that stand around a path in the program's texts.
+bool endsPath(QChar c)
+{
+    return c.isSpace() || QStringView(u"“”‘’\"'「」（），。：；！？、").contains(c);
+}
+
+} // namespace
+
 QString withBreakablePaths(const QString& text)
 {
     constexpr QChar BreakOpportunity(0x200B);
+    constexpr QChar WordJoiner(0x2060);
     QString result;
     result.reserve(text.size() + 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        result += text[i];
-        const bool separator = text[i] == u'/' || text[i] == u'\\';
-        if (separator && i + 1 < text.size() && !text[i + 1].isSpace() && text[i + 1] != u'/' && text[i + 1] != u'\\')
-            result += BreakOpportunity;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && !endsPath(text[end]))
+            ++end;
+        const QStringView token = QStringView(text).mid(start, end - start);
+        const bool path = std::any_of(token.begin(), token.end(), isSeparator);
+        for (qsizetype i = 0; i < token.size(); ++i) {
+            result += token[i];
+            if (!path || i + 1 == token.size())
+                continue;
+            if (isSeparator(token[i]) && !isSeparator(token[i + 1]))
+                result += BreakOpportunity;
+            else if (!isSeparator(token[i]) && !isSeparator(token[i + 1])
+                     && (token[i].unicode() > 0xff || token[i + 1].unicode() > 0xff))
+                result += WordJoiner; // Han characters would let a name break between them
+        }
+        if (end < text.size())
+            result += text[end];
+        start = end + 1;
     }
     return result;
 }

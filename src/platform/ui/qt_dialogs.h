@@ -18,7 +18,8 @@ public:
 QString withLineFeeds(const QString& text);
 
 // A long path wraps at its folder separators, never inside a name: each
-// separator followed by a name gets a zero-width break opportunity.
+// separator followed by a name gets a zero-width break opportunity, and the
+// characters of a name that could break between them (Han ones) are joined.
 QString withBreakablePaths(const QString& text);
 
 // "数据库文件 (*.ZQ)|*.ZQ" as Qt's filter list "数据库文件 (*.ZQ)"; a description

@@ -30,15 +30,23 @@ TEST(LineFeeds, CrLfAndLoneCrBothBreakLines)
 TEST(BreakablePaths, LongPathsWrapAtTheirSeparatorsOnly)
 {
     const QString zw(QChar(0x200B));
+    const QString wj(QChar(0x2060));
     const struct {
         QString in;
         QString out;
     } cases[] = {
         {QStringLiteral("找不到数据库文件：\n/home/用户/帐套/DEMO.ZQ"),
-         QStringLiteral("找不到数据库文件：\n/") + zw + QStringLiteral("home/") + zw + QStringLiteral("用户/") + zw
-             + QStringLiteral("帐套/") + zw + QStringLiteral("DEMO.ZQ")},
+         QStringLiteral("找不到数据库文件：\n/") + zw + QStringLiteral("home/") + zw + QStringLiteral("用") + wj
+             + QStringLiteral("户/") + zw + QStringLiteral("帐") + wj + QStringLiteral("套/") + zw
+             + QStringLiteral("DEMO.ZQ")},
         {QStringLiteral("C:\\数据\\WY.ZQ"),
-         QStringLiteral("C:\\") + zw + QStringLiteral("数据\\") + zw + QStringLiteral("WY.ZQ")},
+         QStringLiteral("C:\\") + zw + QStringLiteral("数") + wj + QStringLiteral("据\\") + zw
+             + QStringLiteral("WY.ZQ")},
+        // The kept copy of a restore: its name does not break at 恢复前.
+        {QStringLiteral("已保存为“/帐套/wy_恢复前_1.bk”。"),
+         QStringLiteral("已保存为“/") + zw + QStringLiteral("帐") + wj + QStringLiteral("套/") + zw
+             + QStringLiteral("wy_") + wj + QStringLiteral("恢") + wj + QStringLiteral("复") + wj + QStringLiteral("前")
+             + wj + QStringLiteral("_1.bk”。")},
         {QStringLiteral("1/2 与 a/ b，//"), QStringLiteral("1/") + zw + QStringLiteral("2 与 a/ b，//")},
     };
     for (const auto& c : cases)
