@@ -2,8 +2,10 @@
 
 #include "platform/ui/twips.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace wy::ui {
@@ -13,8 +15,46 @@ bool isPressButton(const QWidget* widget)
     return qobject_cast<const QPushButton*>(widget) || qobject_cast<const QToolButton*>(widget);
 }
 
+namespace {
+
+// Sets a flag while a key press meant for a widget of the dialog is handled,
+// from the moment the application sees it until control is back in the event
+// loop. A filter of its own: dialogs filter their controls' events themselves.
+class KeyPressWatch : public QObject {
+public:
+    KeyPressWatch(QDialog* dialog, bool& flag) : QObject(dialog), dialog_(dialog), flag_(flag)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && !flag_ && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == dialog_) {
+            flag_ = true;
+            QTimer::singleShot(0, this, [this] { flag_ = false; });
+        }
+        return false;
+    }
+
+private:
+    QDialog* dialog_;
+    bool& flag_;
+};
+
+} // namespace
+
+// Qt draws focus frames only in a window marked as driven by the keyboard,
+// and marks it only when Tab or a shortcut moves the focus. The dialogs'
+// own walks (Enter to the next field) set the focus from a key's handler, so
+// a focus change while one of this dialog's key presses is handled marks it.
 DialogBase::DialogBase(QWidget* parent) : QDialog(parent)
 {
+    new KeyPressWatch(this, inKeyPress_);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (inKeyPress_ && now && now->window() == this)
+            setAttribute(Qt::WA_KeyboardFocusChange);
+    });
 }
 
 void DialogBase::setFixedInnerSizeTwips(int widthTwips, int heightTwips)

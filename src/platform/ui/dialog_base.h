@@ -1,7 +1,8 @@
 #pragma once
 // What every dialog of the program shares: Enter on a focused push button
 // presses it, as Space does. Enter elsewhere stays the dialog's own (the
-// data-entry windows move to the next field with it).
+// data-entry windows move to the next field with it). A focus moved by any
+// key is drawn as after Tab, with its focus frame.
 #include <QDialog>
 
 namespace wy::ui {
@@ -19,6 +20,9 @@ protected:
     // A fixed-size dialog with a title bar and a close box, its inside
     // measured in twips as the windows' layouts are.
     void setFixedInnerSizeTwips(int widthTwips, int heightTwips);
+
+private:
+    bool inKeyPress_ = false; // one of this dialog's key presses is being handled
 };
 
 } // namespace wy::ui

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -56,6 +58,36 @@ TEST_F(EnterDialog, EnterPressesTheFocusedButtonOnly)
         EXPECT_EQ(pressed.size(), c.presses ? 1u : 0u) << c.focus->metaObject()->className() << " " << c.key;
         EXPECT_TRUE(dialog.isVisible());
     }
+}
+
+// A field walk that moves the focus from a key's handler, as the data-entry
+// dialogs do with Enter: the focus it reaches gets its frame as after Tab.
+TEST_F(EnterDialog, AFocusMovedByAKeyIsDrawnWithItsFrame)
+{
+    struct Walk : QObject {
+        QWidget* to = nullptr;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Return)
+                return false;
+            to->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    } walk;
+    walk.to = push;
+    box->installEventFilter(&walk);
+
+    box->setFocus(Qt::OtherFocusReason); // a focus set without a key leaves the window unmarked
+    push->setFocus(Qt::OtherFocusReason);
+    EXPECT_FALSE(dialog.testAttribute(Qt::WA_KeyboardFocusChange));
+    box->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), push);
+    EXPECT_TRUE(dialog.testAttribute(Qt::WA_KeyboardFocusChange));
+    QStyleOptionButton option;
+    option.initFrom(push);
+    EXPECT_TRUE(option.state & QStyle::State_KeyboardFocusChange);
+    EXPECT_TRUE(option.state & QStyle::State_HasFocus);
 }
 
 } // namespace
