@@ -57,6 +57,19 @@ DialogBase::DialogBase(QWidget* parent) : QDialog(parent)
     });
 }
 
+void DialogBase::setVisible(bool visible)
+{
+    // Without the customize hint a window manager decorates a dialog as it
+    // likes, with buttons to minimise and maximise it.
+    const bool fixed = minimumSize() == maximumSize();
+    const Qt::WindowFlags flags = windowFlags();
+    if (visible && isWindow() && fixed && !(flags & Qt::CustomizeWindowHint)) {
+        setWindowFlags((flags & ~Qt::WindowMinMaxButtonsHint) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    }
+    QDialog::setVisible(visible);
+}
+
 void DialogBase::setFixedInnerSizeTwips(int widthTwips, int heightTwips)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -2,7 +2,8 @@
 // What every dialog of the program shares: Enter on a focused push button
 // presses it, as Space does. Enter elsewhere stays the dialog's own (the
 // data-entry windows move to the next field with it). A focus moved by any
-// key is drawn as after Tab, with its focus frame.
+// key is drawn as after Tab, with its focus frame. A dialog of fixed size
+// offers no minimise or maximise button.
 #include <QDialog>
 
 namespace wy::ui {
@@ -14,6 +15,7 @@ bool isPressButton(const QWidget* widget);
 class DialogBase : public QDialog {
 public:
     explicit DialogBase(QWidget* parent = nullptr);
+    void setVisible(bool visible) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

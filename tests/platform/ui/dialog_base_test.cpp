@@ -90,5 +90,38 @@ TEST_F(EnterDialog, AFocusMovedByAKeyIsDrawnWithItsFrame)
     EXPECT_TRUE(option.state & QStyle::State_HasFocus);
 }
 
+TEST(FixedDialog, OffersNoMinimiseOrMaximise)
+{
+    const struct {
+        Qt::WindowFlags flags;
+        bool fixed, customized;
+    } cases[] = {
+        {Qt::Dialog, true, true},
+        {Qt::Dialog | Qt::WindowMinMaxButtonsHint, true, true},
+        {Qt::Tool, true, true},
+        // A dialog that chose its own decorations keeps them; a resizable one too.
+        {Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint, true, false},
+        {Qt::Dialog | Qt::WindowMaximizeButtonHint, false, false},
+    };
+    for (const auto& c : cases) {
+        DialogBase dialog;
+        dialog.setWindowFlags(c.flags);
+        if (c.fixed)
+            dialog.setFixedSize(200, 100);
+        const Qt::WindowFlags before = dialog.windowFlags();
+        dialog.show();
+        const Qt::WindowFlags shown = dialog.windowFlags();
+        if (!c.customized) {
+            EXPECT_EQ(shown, before) << c.flags.toInt();
+            continue;
+        }
+        EXPECT_EQ(shown & Qt::WindowType_Mask, c.flags & Qt::WindowType_Mask);
+        EXPECT_EQ(shown & (Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+                  Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+            << c.flags.toInt();
+        EXPECT_FALSE(shown & Qt::WindowMinMaxButtonsHint) << c.flags.toInt();
+    }
+}
+
 } // namespace
 } // namespace wy::ui
