@@ -30,6 +30,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    setTabKeyNavigation(false);
     wy::widgets::installWheelPaging(this);
 }
 

@@ -3,7 +3,8 @@
 // FlexGridModel (or any table model): column widths and row heights in
 // twips from the model, wheel paging, the selection kinds of the flex grids,
 // Enter and Delete on a row reported as signals, and the grid's current row
-// kept in step with a bound recordset's current row.
+// kept in step with a bound recordset's current row. Tab leaves the grid for
+// the next control.
 #include <QTableView>
 
 namespace wy::widgets {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -55,6 +56,25 @@ TEST_F(GridOverRecords, WidthsInTwipsAndHiddenColumnsComeFromTheColumns)
     EXPECT_FALSE(view.isColumnHidden(1));
     EXPECT_EQ(view.columnWidth(1), scale.toPixels(750));
     EXPECT_EQ(view.verticalHeader()->defaultSectionSize(), scale.toPixels(300));
+}
+
+TEST(GridTab, TabLeavesTheGridForTheNextControl)
+{
+    QWidget window;
+    auto* grid = new GridView(&window);
+    auto* after = new QPushButton(QStringLiteral("增加"), &window);
+    after->move(0, 200);
+    FlexGridModel model;
+    model.setRows(3);
+    model.setCols(3);
+    grid->setModel(&model);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    grid->setFocus(Qt::TabFocusReason);
+    grid->setCurrentIndex(model.index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(grid->currentIndex(), model.index(0, 0));
 }
 
 TEST_F(GridOverRecords, TheGridsRowAndTheRecordsetsRowMoveTogether)
