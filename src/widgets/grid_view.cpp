@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 namespace wy::widgets {
 
@@ -31,13 +32,26 @@ GridView::GridView(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     setTabKeyNavigation(false);
+    // Widths set by the program pass under applyingSizes_; any other change
+    // is the operator's, by dragging or double-clicking the header.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (!applyingSizes_ && size > 0 && model())
+            operatorWidths_[columnKey(column)] = size;
+    });
     wy::widgets::installWheelPaging(this);
+}
+
+// A column is the same column while its place and caption are.
+QString GridView::columnKey(int column) const
+{
+    return QString::number(column) + u'\x1f' + model()->headerData(column, Qt::Horizontal).toString();
 }
 
 void GridView::setModel(QAbstractItemModel* model)
 {
     if (QAbstractItemModel* old = this->model())
         old->disconnect(this);
+    operatorWidths_.clear();
     QTableView::setModel(model);
     if (!model)
         return;
@@ -99,12 +113,18 @@ void GridView::applyModelSizes()
 
 void GridView::applyColumnSize(int column)
 {
+    const QScopedValueRollback applying(applyingSizes_, true);
     const QVariant twips = model()->headerData(column, Qt::Horizontal, SizeTwipsRole);
-    if (!twips.isValid() || twips.toInt() < 0) {
-        setColumnHidden(column, false);
+    const bool defaultWidth = !twips.isValid() || twips.toInt() < 0;
+    if (!defaultWidth && twips.toInt() == 0) {
+        setColumnHidden(column, true);
         return;
     }
-    setColumnWidthTwips(column, twips.toInt());
+    setColumnHidden(column, false);
+    if (const auto kept = operatorWidths_.find(columnKey(column)); kept != operatorWidths_.end())
+        setColumnWidth(column, kept->second);
+    else if (!defaultWidth)
+        setColumnWidth(column, toPixels(this, twips.toInt()));
 }
 
 void GridView::applyRowSize(int row)
@@ -149,6 +169,7 @@ int GridView::columnWidthTwips(int column) const
 
 void GridView::setColumnWidthTwips(int column, int twips)
 {
+    const QScopedValueRollback applying(applyingSizes_, true);
     if (twips <= 0) {
         setColumnHidden(column, true);
         return;

@@ -4,8 +4,10 @@
 // twips from the model, wheel paging, the selection kinds of the flex grids,
 // Enter and Delete on a row reported as signals, and the grid's current row
 // kept in step with a bound recordset's current row. Tab leaves the grid for
-// the next control.
+// the next control; a width the operator gives a column lasts while the grid
+// shows that column, through every requery and reformatting.
 #include <QTableView>
+#include <map>
 
 namespace wy::widgets {
 
@@ -51,8 +53,11 @@ private:
     void applyRowSize(int row);
     void applyFlexHeaders();
     void linkRecordset(RecordsetTableModel* model);
+    QString columnKey(int column) const;
 
     int minimumRowHeightTwips_ = -1;
+    bool applyingSizes_ = false;
+    std::map<QString, int> operatorWidths_; // pixels, by columnKey
 };
 
 // Turns a grid's drawing off for its life and back on at its end, whatever

@@ -58,6 +58,31 @@ TEST_F(GridOverRecords, WidthsInTwipsAndHiddenColumnsComeFromTheColumns)
     EXPECT_EQ(view.verticalHeader()->defaultSectionSize(), scale.toPixels(300));
 }
 
+// The register's refresh sets the recordset again, the lists' refresh sets
+// the columns again: neither undoes a width the operator dragged.
+TEST_F(GridOverRecords, AWidthTheOperatorGaveLastsThroughRefreshes)
+{
+    const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(&view);
+    std::vector<GridColumn> columns(2);
+    columns[0].caption = QStringLiteral("编号");
+    columns[0].widthTwips = 3000;
+    columns[1].widthTwips = 0;
+    model.setColumns(columns);
+    EXPECT_EQ(view.columnWidth(0), scale.toPixels(3000)) << "the program's widths are not the operator's";
+
+    view.horizontalHeader()->resizeSection(0, 171);
+    ASSERT_FALSE(rs.requery().isError());
+    model.setRecordset(&rs);
+    EXPECT_EQ(view.columnWidth(0), 171);
+    model.setColumns(columns);
+    EXPECT_EQ(view.columnWidth(0), 171);
+    EXPECT_TRUE(view.isColumnHidden(1));
+
+    columns[0].caption = QStringLiteral("名称"); // another column at that place
+    model.setColumns(columns);
+    EXPECT_EQ(view.columnWidth(0), scale.toPixels(3000));
+}
+
 TEST(GridTab, TabLeavesTheGridForTheNextControl)
 {
     QWidget window;
