@@ -9,6 +9,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QStyleOptionViewItem>
+
+#include <algorithm>
 
 namespace wy::widgets {
 
@@ -123,8 +126,28 @@ void GridView::applyColumnSize(int column)
     setColumnHidden(column, false);
     if (const auto kept = operatorWidths_.find(columnKey(column)); kept != operatorWidths_.end())
         setColumnWidth(column, kept->second);
-    else if (!defaultWidth)
-        setColumnWidth(column, toPixels(this, twips.toInt()));
+    else
+        setColumnWidth(column, fittedWidth(column, defaultWidth ? columnWidth(column) : toPixels(this, twips.toInt())));
+}
+
+// The rows looked at are a screenful from the top: the width does not cost
+// a read of the whole list.
+int GridView::fittedWidth(int column, int designed) const
+{
+    if (!qobject_cast<RecordsetTableModel*>(model()))
+        return designed;
+    constexpr int SampledRows = 30;
+    int values = 0;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int top = topRow();
+    for (int row = top; row < std::min(model()->rowCount(), top + SampledRows); ++row) {
+        const QModelIndex index = model()->index(row, column);
+        values = std::max(values, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    if (showGrid())
+        ++values;
+    return std::max({designed, horizontalHeader()->sectionSizeHint(column), std::min(values, designed + designed / 2)});
 }
 
 void GridView::applyRowSize(int row)

@@ -5,7 +5,9 @@
 // Enter and Delete on a row reported as signals, and the grid's current row
 // kept in step with a bound recordset's current row. Tab leaves the grid for
 // the next control; a width the operator gives a column lasts while the grid
-// shows that column, through every requery and reformatting.
+// shows that column, through every requery and reformatting. A bound list's
+// column is never narrower than its caption, and grows (by half at most) to
+// show the values in its first rows whole.
 #include <QTableView>
 #include <map>
 
@@ -54,6 +56,7 @@ private:
     void applyFlexHeaders();
     void linkRecordset(RecordsetTableModel* model);
     QString columnKey(int column) const;
+    int fittedWidth(int column, int designed) const;
 
     int minimumRowHeightTwips_ = -1;
     bool applyingSizes_ = false;

@@ -83,6 +83,25 @@ TEST_F(GridOverRecords, AWidthTheOperatorGaveLastsThroughRefreshes)
     EXPECT_EQ(view.columnWidth(0), scale.toPixels(3000));
 }
 
+TEST_F(GridOverRecords, ABoundColumnShowsItsCaptionWholeAndGrowsForItsValues)
+{
+    ASSERT_FALSE(conn.execute(QStringLiteral("CREATE TABLE p (d TEXT(10), s TEXT(10))")).isError());
+    ASSERT_FALSE(conn.execute(QStringLiteral("INSERT INTO p VALUES ('2018-01-01', '')")).isError());
+    wy::db::Recordset dates;
+    ASSERT_FALSE(dates.open(QStringLiteral("SELECT d, s FROM p"), conn).isError());
+    std::vector<GridColumn> columns(2);
+    columns[0].widthTwips = 450;
+    columns[1].caption = QStringLiteral("物业费单价");
+    columns[1].widthTwips = 150;
+    model.setColumns(columns);
+    model.setRecordset(&dates);
+    const int designed = wy::ui::TwipsScale::of(&view).toPixels(450);
+    EXPECT_GT(view.columnWidth(0), designed) << "a date needs more";
+    EXPECT_LE(view.columnWidth(0), designed + designed / 2) << "by half at most";
+    EXPECT_GE(view.columnWidth(1), view.horizontalHeader()->sectionSizeHint(1));
+    EXPECT_GT(view.columnWidth(1), wy::ui::TwipsScale::of(&view).toPixels(150));
+}
+
 TEST(GridTab, TabLeavesTheGridForTheNextControl)
 {
     QWidget window;
