@@ -22,10 +22,7 @@ namespace {
 // loop. A filter of its own: dialogs filter their controls' events themselves.
 class KeyPressWatch : public QObject {
 public:
-    KeyPressWatch(QDialog* dialog, bool& flag) : QObject(dialog), dialog_(dialog), flag_(flag)
-    {
-        qApp->installEventFilter(this);
-    }
+    KeyPressWatch(QDialog* dialog, bool& flag) : QObject(dialog), dialog_(dialog), flag_(flag) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -50,7 +47,7 @@ private:
 // a focus change while one of this dialog's key presses is handled marks it.
 DialogBase::DialogBase(QWidget* parent) : QDialog(parent)
 {
-    new KeyPressWatch(this, inKeyPress_);
+    keyPressWatch_ = new KeyPressWatch(this, inKeyPress_);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (inKeyPress_ && now && now->window() == this)
             setAttribute(Qt::WA_KeyboardFocusChange);
@@ -67,6 +64,10 @@ void DialogBase::setVisible(bool visible)
         setWindowFlags((flags & ~Qt::WindowMinMaxButtonsHint) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     }
+    // The newest application filter sees a key first: the watch goes in
+    // after the dialog's own walks, which take the keys they handle.
+    if (visible)
+        qApp->installEventFilter(keyPressWatch_);
     QDialog::setVisible(visible);
 }
 

@@ -25,6 +25,7 @@ protected:
 
 private:
     bool inKeyPress_ = false; // one of this dialog's key presses is being handled
+    QObject* keyPressWatch_ = nullptr;
 };
 
 } // namespace wy::ui

@@ -61,21 +61,32 @@ TEST_F(EnterDialog, EnterPressesTheFocusedButtonOnly)
 }
 
 // A field walk that moves the focus from a key's handler, as the data-entry
-// dialogs do with Enter: the focus it reaches gets its frame as after Tab.
-TEST_F(EnterDialog, AFocusMovedByAKeyIsDrawnWithItsFrame)
+// dialogs do with Enter: it filters the application's keys from the dialog's
+// construction on and takes the key. The focus it reaches gets its frame as
+// after Tab.
+TEST(KeyFocusFrame, AFocusMovedByAKeyIsDrawnWithItsFrame)
 {
+    DialogBase dialog;
+    auto* box = new QLineEdit(&dialog);
+    auto* push = new QPushButton(QStringLiteral("确定"), &dialog);
+    push->move(0, 40);
     struct Walk : QObject {
-        QWidget* to = nullptr;
-        bool eventFilter(QObject*, QEvent* event) override
+        QWidget *from = nullptr, *to = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Return)
+            if (watched != from || event->type() != QEvent::KeyPress
+                || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Return)
                 return false;
             to->setFocus(Qt::OtherFocusReason);
             return true;
         }
     } walk;
+    walk.from = box;
     walk.to = push;
-    box->installEventFilter(&walk);
+    qApp->installEventFilter(&walk);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
 
     box->setFocus(Qt::OtherFocusReason); // a focus set without a key leaves the window unmarked
     push->setFocus(Qt::OtherFocusReason);
