@@ -49,7 +49,7 @@ void CalcAllFees()
         return;
     if (const QString opened = session::OpenAisConn(false); !opened.isEmpty()) {
         showFailure(opened + u"\r\n"_s);
-        services::CloseAisConn(true); // gives back whatever the failed opening left counted
+        session::CloseAisConn(true); // gives back whatever the failed opening left counted
         return;
     }
     showWaitWindow();

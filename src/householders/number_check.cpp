@@ -41,8 +41,8 @@ db::DbError numberUse(db::Connection& connection, const QString& number, int per
 QString readStoredHouseholder(db::Connection& connection, const QString& number, db::Recordset& stored)
 {
     const db::DbError error =
-        stored.open(QStringLiteral("Select * From MM用户 Where 用户编号='%1'").arg(db::apostrophesDoubled(number)),
-                    connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+        stored.open(QStringLiteral("Select * From MM用户 Where 用户编号=") + services::quotedText(number), connection,
+                    db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     return error.isError() ? QStringLiteral("读取用户表信息失败！\n\r") + error.description : QString();
 }
 

@@ -84,8 +84,8 @@ TEST_F(CalcAllFeesCommand, FailureIsShownAndUndone)
 // cannot be opened again.
 TEST_F(CalcAllFeesCommand, AFileThatCannotBeOpenedIsReportedAndLeavesNoHold)
 {
-    ASSERT_EQ(services::OpenAisConn(false), QString());
-    services::AisConn().close();
+    ASSERT_EQ(session::OpenAisConn(false), QString());
+    session::AisConn().close();
     ASSERT_TRUE(QFile::rename(folder.filePath(QStringLiteral("fee.ZQ")), folder.filePath(QStringLiteral("gone.ZQ"))));
     dialogs.answerMessage(ui::vbYes);
     dialogs.answerMessage(ui::vbOK);

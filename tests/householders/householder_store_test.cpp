@@ -4,7 +4,7 @@
 #include "householders/householder_fields.h"
 #include "householders/householder_store.h"
 #include "householders/number_check.h"
-#include "householders/write_steps.h"
+#include "platform/db/write_steps.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -172,7 +172,7 @@ TEST_F(HouseholderStoreTest, AFailedInsertNamesItsStepInTheWordsOfItsWindow)
     for (const auto& c : cases) {
         HouseholderFields f = newcomer();
         f.number = u"O'1"_s;
-        Steps steps(connection, u"开始"_s);
+        db::WriteSteps steps(connection, u"开始"_s, StepSeparator);
         insertHouseholder(steps, c.period, f, u"王丽"_s, c.words);
         const QString failure = steps.finish(u"提交"_s);
         const QString step = QString::fromUtf16(c.step) + u"\n\r"_s;
