@@ -25,6 +25,15 @@ DbError fileError(const char* text, const QString& path)
     return DbError::make(ErrorCategory::Other, QString::fromUtf8(text).arg(path));
 }
 
+// The absolute path: SQLite would read a name beginning with "file:" as a URI,
+// whose parameters (nolock, mode, vfs) change how the file is opened.
+QByteArray sqlitePath(const QString& path)
+{
+    if (path == QLatin1String(":memory:"))
+        return path.toUtf8();
+    return QFileInfo(path).absoluteFilePath().toUtf8();
+}
+
 bool writable(const QFileInfo& info)
 {
     const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
@@ -92,7 +101,7 @@ DbError Connection::openInMemory()
 DbError Connection::openHandle(const QString& path, int flags, const QString& dataSource)
 {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(sqlitePath(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         return fileError("Could not open file '%1'.", path);
@@ -162,7 +171,7 @@ DbError Connection::createFile(const QString& path)
     if (QFileInfo::exists(path))
         return fileError("The file '%1' already exists.", path);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(sqlitePath(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA user_version=0", nullptr, nullptr, nullptr); // writes the header
     const DbError error = rc == SQLITE_OK ? DbError{} : fileError("Could not create file '%1'.", path);

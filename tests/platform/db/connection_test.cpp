@@ -5,6 +5,7 @@
 #include "platform/db/recordset.h"
 #include "support/first_value.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -186,6 +187,33 @@ TEST(ConnectionOpen, AnyFileNameRoundTripsThroughTheConnectionString)
         ASSERT_OK(again.open(conn.connectionString()));
         EXPECT_EQ(wy::test::firstValue(again, QStringLiteral("SELECT count(*) FROM mine")), "0");
     }
+}
+
+// A name that begins with "file:" is a file like any other, never a URI
+// whose parameters (nolock, mode, vfs) would change how the file is opened.
+TEST(ConnectionOpen, ANameBeginningWithFileIsAFileNotAUri)
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const struct {
+        const char* name;
+        const char* uriTarget;
+    } cases[] = {{"file:x.ZQ?nolock=1", "x.ZQ"}, {"file:y.ZQ", "y.ZQ"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        ASSERT_OK(Connection::createFile(QString::fromUtf8(c.uriTarget)));
+        ASSERT_OK(Connection::createFile(name));
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << "the file is created under its own name";
+        Connection conn(nativeSqlite());
+        ASSERT_OK(conn.openFile(name));
+        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE mine (n LONG)")));
+        Connection other(nativeSqlite());
+        ASSERT_OK(other.openFile(dir.filePath(QString::fromUtf8(c.uriTarget))));
+        EXPECT_EQ(wy::test::firstValue(other, QStringLiteral("SELECT count(*) FROM sqlite_schema")), "0");
+    }
+    QDir::setCurrent(previous);
 }
 
 TEST(ConnectionStringText, IsParsedByKeyWithoutRegardToCase)
