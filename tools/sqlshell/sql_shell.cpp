@@ -10,14 +10,35 @@ namespace {
 
 using db::DbError;
 
-// Statements that return rows: queries, and a table named alone. Any blank
-// (a tab too) separates words, so "DELETE<tab>FROM t" is a statement.
+bool isNameCharacter(QChar c)
+{
+    return c.unicode() >= 0x80 || c.isLetterOrNumber() || c == u'_';
+}
+
+// One table name alone: an identifier, or a name in brackets with "]]" for "]".
+bool isTableName(const QString& statement)
+{
+    if (statement.size() >= 3 && statement.front() == u'[' && statement.back() == u']') {
+        for (qsizetype i = 1; i < statement.size() - 1; ++i) {
+            if (statement[i] == u']' && (i + 2 == statement.size() || statement[++i] != u']'))
+                return false;
+        }
+        return true;
+    }
+    return std::all_of(statement.begin(), statement.end(), isNameCharacter);
+}
+
+// Statements that return rows: queries, and a table named alone. The first
+// word ends at any character that is no part of a name, so that
+// "UPDATE[t]SET[n]=1" runs as the statement it is.
 bool returnsRows(const QString& statement)
 {
-    const auto blank = std::find_if(statement.begin(), statement.end(), [](QChar c) { return c.isSpace(); });
-    const QString word = QStringView(statement.begin(), blank).toString().toUpper();
-    return blank == statement.end() || word == QLatin1String("SELECT") || word == QLatin1String("PRAGMA")
-        || word == QLatin1String("WITH") || word == QLatin1String("VALUES");
+    if (isTableName(statement))
+        return true;
+    const auto end = std::find_if_not(statement.begin(), statement.end(), isNameCharacter);
+    const QString word = QStringView(statement.begin(), end).toString().toUpper();
+    return word == QLatin1String("SELECT") || word == QLatin1String("PRAGMA") || word == QLatin1String("WITH")
+        || word == QLatin1String("VALUES");
 }
 
 bool breaksTheLine(QChar c)

@@ -42,21 +42,25 @@ TEST(SqlShell, PrintsRowsCountsAndErrorsLineByLine)
     EXPECT_EQ(failures, 1);
 }
 
-// Tabs separate words as blanks do: the statement runs and reports its count
-// instead of being taken for a table name.
-TEST(SqlShell, AnyBlankSeparatesWords)
+// Tabs separate words as blanks do, and a statement without blanks is still
+// a statement: each runs and reports its count instead of being taken for a
+// table name. Only a name alone reads a table.
+TEST(SqlShell, OnlyANameAloneIsATable)
 {
     db::Connection connection(db::nativeSqlite());
     ASSERT_FALSE(connection.openInMemory().isError());
     int failures = 0;
     const QString output = run(connection,
-                               QStringLiteral("CREATE TABLE t (n LONG)\n"
-                                              "INSERT INTO t VALUES (1)\n"
-                                              "INSERT INTO t VALUES (2)\n"
-                                              "DELETE\tFROM\tt\tWHERE n = 1\n"
-                                              "SELECT\tn FROM t\n"),
+                               QStringLiteral("CREATE TABLE [t]]x] (n LONG)\n"
+                                              "INSERT INTO [t]]x] VALUES (1)\n"
+                                              "INSERT INTO [t]]x] VALUES (2)\n"
+                                              "DELETE\tFROM\t[t]]x]\tWHERE n = 1\n"
+                                              "SELECT\tn FROM [t]]x]\n"
+                                              "UPDATE[t]]x]SET[n]=99\n"
+                                              "[t]]x]\n"
+                                              "SELECT*FROM[t]]x]\n"),
                                &failures);
-    EXPECT_EQ(output, QStringLiteral("0\n1\n1\n1\n2\n"));
+    EXPECT_EQ(output, QStringLiteral("0\n1\n1\n1\n2\n1\n99\n99\n"));
     EXPECT_EQ(failures, 0);
 }
 
