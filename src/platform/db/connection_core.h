@@ -38,6 +38,7 @@ public:
     // Call after running a statement that changed the schema.
     void schemaChanged();
     long long changes();
+    const SqlDialect& dialect() const { return *dialect_; }
 
     DbError errorOf(int rc) const;
     static DbError closedError();

@@ -120,6 +120,11 @@ public:
     }
 
     long long changes(sqlite3* db) override { return sqlite3_changes64(db); }
+
+    std::string exactTextCondition(const std::string& quotedColumn) const override
+    {
+        return quotedColumn + " = ? COLLATE BINARY";
+    }
 };
 
 } // namespace

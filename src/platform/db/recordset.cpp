@@ -474,24 +474,56 @@ QString Recordset::currentRowCondition(WriteParameters& parameters) const
     return QStringLiteral(" WHERE ") + keys.join(QStringLiteral(" AND "));
 }
 
-QString Recordset::unchangedCondition(WriteParameters& parameters) const
+namespace {
+
+bool isTextType(AdoType type)
 {
-    // Each column being written must still hold the value this recordset read;
-    // otherwise another workstation changed it meanwhile and writing over it
-    // would lose that change.
+    return type == AdoType::VarWChar || type == AdoType::LongVarWChar || type == AdoType::Empty;
+}
+
+} // namespace
+
+QString Recordset::unchangedCondition(const std::vector<int>& fields, WriteParameters& parameters) const
+{
+    // Each column must still hold the value this recordset read; otherwise
+    // another workstation changed it meanwhile and writing over it would lose
+    // that change.
     QString condition;
     const std::vector<RawCell>& read = cellsOf(row_);
-    for (const auto& entry : pending_) {
-        const int index = entry.first;
+    for (const int index : fields) {
         const QString name = bracketed(snapshot_->fields()[index].name);
         if (read[index].kind == RawCell::Kind::Null) {
             condition += QStringLiteral(" AND ") + name + QStringLiteral(" Is Null");
+        } else if (read[index].kind == RawCell::Kind::Text && isTextType(snapshot_->fields()[index].type.type)) {
+            condition += QStringLiteral(" AND ")
+                + QString::fromStdString(core_->dialect().exactTextCondition(name.toStdString()));
+            parameters.add(read[index]);
         } else {
             condition += QStringLiteral(" AND ") + name + QStringLiteral(" = ?");
             parameters.add(read[index]);
         }
     }
     return condition;
+}
+
+DbError Recordset::targetColumnFields(std::vector<int>& fields) const
+{
+    fields.clear();
+    StatementHandle columns;
+    const std::string source = snapshot_->target()->source;
+    std::string quoted;
+    for (const char c : source)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    if (DbError error = core_->prepare("PRAGMA table_info(\"" + quoted + "\")", columns); error.isError())
+        return error;
+    QStringList names;
+    while (sqlite3_step(columns.get()) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1)));
+    for (int i = 0; i < static_cast<int>(snapshot_->fields().size()); ++i) {
+        if (names.contains(snapshot_->fields()[i].name, Qt::CaseInsensitive))
+            fields.push_back(i);
+    }
+    return {};
 }
 
 DbError Recordset::runWrite(const QString& sql, const std::vector<RawCell>& parameters, long long& changed)
@@ -549,7 +581,10 @@ DbError Recordset::update()
     } else {
         // The conditions add their parameters in the order they stand in the text.
         const QString key = currentRowCondition(parameters);
-        const QString unchanged = unchangedCondition(parameters);
+        std::vector<int> written;
+        for (const auto& entry : pending_)
+            written.push_back(entry.first);
+        const QString unchanged = unchangedCondition(written, parameters);
         sql = QStringLiteral("UPDATE ") + bracketed(target.source) + QStringLiteral(" SET ")
             + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?") + key + unchanged;
     }
@@ -613,9 +648,15 @@ DbError Recordset::deleteCurrent()
     dropEdit();
     if (place_ != Place::On || !snapshot_->contains(row_))
         return noCurrentRow();
+    // A row another workstation changed since it was read is not deleted
+    // unseen: every column must still hold what was read, as for an update.
+    std::vector<int> columns;
+    if (DbError error = targetColumnFields(columns); error.isError())
+        return error;
     WriteParameters parameters;
-    const QString sql =
-        QStringLiteral("DELETE FROM ") + bracketed(snapshot_->target()->source) + currentRowCondition(parameters);
+    const QString key = currentRowCondition(parameters);
+    const QString sql = QStringLiteral("DELETE FROM ") + bracketed(snapshot_->target()->source) + key
+        + unchangedCondition(columns, parameters);
     long long changed = 0;
     if (DbError error = runWrite(sql, parameters.cells(), changed); error.isError())
         return error;

@@ -146,8 +146,11 @@ private:
     DbError writable() const;
     // " WHERE <key> = ? AND …" naming the current row; its key values join parameters.
     QString currentRowCondition(WriteParameters& parameters) const;
-    // " AND <column> = ? …": the columns being written still hold the values read.
-    QString unchangedCondition(WriteParameters& parameters) const;
+    // " AND <column> = ? …": the fields still hold the values read, texts
+    // compared exactly.
+    QString unchangedCondition(const std::vector<int>& fields, WriteParameters& parameters) const;
+    // The fields that are columns of the target, all of which a delete checks.
+    DbError targetColumnFields(std::vector<int>& fields) const;
     DbError runWrite(const QString& sql, const std::vector<RawCell>& parameters, long long& changed);
 
     std::shared_ptr<ConnectionCore> core_;

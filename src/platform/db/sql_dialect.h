@@ -56,6 +56,10 @@ public:
     // Rows changed by the last main statement run on db; the Access dialect
     // counts rows that INSTEAD OF triggers wrote, which SQLite reports as 0.
     virtual long long changes(sqlite3* db) = 0;
+    // A condition with one "?" that holds when the text column equals the
+    // parameter exactly, letter case included (a column's NOCASE collation
+    // would take "abc" for "ABC").
+    virtual std::string exactTextCondition(const std::string& quotedColumn) const = 0;
 };
 
 } // namespace wy::db

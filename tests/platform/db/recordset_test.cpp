@@ -3,6 +3,7 @@
 #include "db_test_support.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/text/currency.h"
+#include "support/first_value.h"
 
 #include <QTemporaryDir>
 
@@ -440,13 +441,14 @@ TEST(RecordsetOptimisticLock, TheSecondOfTwoConnectionsGetsTheConflict)
         Connection native(nativeSqlite());
         ASSERT_OK(native.openFile(path));
         ASSERT_OK(native.execute(
-            QStringLiteral("CREATE TABLE 帐 (k TEXT(4) PRIMARY KEY, n LONG, memo TEXT(20), d DATETIME)")));
+            QStringLiteral("CREATE TABLE 帐 (k TEXT(4) PRIMARY KEY, n LONG, memo TEXT(20), d DATETIME, t TEXT(9) "
+                           "COLLATE NOCASE)")));
     }
     Connection first;
     Connection second;
     ASSERT_OK(first.openFile(path));
     ASSERT_OK(second.openFile(path));
-    ASSERT_OK(first.execute(QStringLiteral("INSERT INTO 帐 VALUES ('a', 10, Null, #2024-05-01#)")));
+    ASSERT_OK(first.execute(QStringLiteral("INSERT INTO 帐 VALUES ('a', 10, Null, #2024-05-01#, 'abc')")));
 
     struct Case {
         const char* column;
@@ -457,6 +459,7 @@ TEST(RecordsetOptimisticLock, TheSecondOfTwoConnectionsGetsTheConflict)
         {"n", Value(11), Value(12)},
         {"memo", Value("我的"), Value("别人的")}, // read as Null
         {"d", Value(QDateTime(QDate(2024, 6, 1), QTime(0, 0))), Value(QDateTime(QDate(2024, 7, 1), QTime(0, 0)))},
+        {"t", Value("mine"), Value("ABC")}, // only the letter case changed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
@@ -494,6 +497,37 @@ TEST(RecordsetOptimisticLock, TheSecondOfTwoConnectionsGetsTheConflict)
     Recordset check;
     ASSERT_OK(check.open(QStringLiteral("SELECT n & memo FROM 帐"), second));
     EXPECT_EQ(check.value(0), Value("99x"));
+}
+
+// A delete checks the row as an update does: a row another workstation
+// changed meanwhile, if only in the letter case of a text, is not deleted.
+TEST(RecordsetOptimisticLock, ADeleteOfARowChangedMeanwhileIsAConflict)
+{
+    for (const bool access : {true, false}) {
+        SCOPED_TRACE(access ? "Access SQL" : "SQLite SQL");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shared.ZQ"));
+        ASSERT_OK(Connection::createFile(path));
+        {
+            Connection native(nativeSqlite());
+            ASSERT_OK(native.openFile(path));
+            ASSERT_OK(native.execute(QStringLiteral("CREATE TABLE 帐 (k LONG PRIMARY KEY, t TEXT(9) COLLATE NOCASE)")));
+            ASSERT_OK(native.execute(QStringLiteral("INSERT INTO 帐 VALUES (1, 'abc')")));
+        }
+        const ConnectionOptions options = access ? ConnectionOptions{} : nativeSqlite();
+        Connection first(options);
+        Connection second(options);
+        ASSERT_OK(first.openFile(path));
+        ASSERT_OK(second.openFile(path));
+        Recordset mine;
+        ASSERT_OK(mine.open(QStringLiteral("帐"), first, CursorType::Keyset, LockType::Optimistic));
+        ASSERT_OK(second.execute(QStringLiteral("UPDATE 帐 SET t = 'ABC'")));
+        EXPECT_EQ(mine.deleteCurrent().category, ErrorCategory::RowChanged);
+        EXPECT_EQ(wy::test::firstValue(second, QStringLiteral("SELECT t FROM 帐")), "ABC");
+        ASSERT_OK(mine.requery());
+        ASSERT_OK(mine.deleteCurrent());
+        EXPECT_EQ(wy::test::firstValue(second, QStringLiteral("SELECT count(*) FROM 帐")), "0");
+    }
 }
 
 TEST_F(RecordsetOnMemory, DeleteRemovesTheRowAndMovesToTheNext)
@@ -623,6 +657,10 @@ public:
         return true;
     }
     long long changes(sqlite3* db) override { return passThrough_->changes(db); }
+    std::string exactTextCondition(const std::string& quotedColumn) const override
+    {
+        return passThrough_->exactTextCondition(quotedColumn);
+    }
 
 private:
     std::unique_ptr<SqlDialect> passThrough_ = makePassThroughDialect();

@@ -52,6 +52,13 @@ public:
     // so SQLite's own count is right.
     long long changes(sqlite3* db) override { return sqlite3_changes64(db); }
 
+    // Equality of texts ignores letter case in Access SQL; StrComp's binary
+    // mode does not.
+    std::string exactTextCondition(const std::string& quotedColumn) const override
+    {
+        return "StrComp(" + quotedColumn + ", ?, 0) = 0";
+    }
+
 private:
     SchemaCache schema_; // read again after any change of the schema
 };
