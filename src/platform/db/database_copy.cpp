@@ -4,6 +4,7 @@
 #include "platform/db/connection_core.h"
 #include "platform/db/sqlite_error.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,8 @@ QString journalOf(const QString& path)
 {
     return path + QStringLiteral("-journal");
 }
+
+const QString PartialSuffix = QStringLiteral("-copying");
 
 // A file of the database and its journal, removed unless kept.
 class PartialFile {
@@ -91,11 +94,20 @@ DbError openNative(Connection& connection, const QString& path, int busyTimeoutM
     return openForOnePass(connection, path);
 }
 
-// SQLite's own check of every page of the file at path; a damaged file is
-// reported under the name the operator knows it by.
-DbError integrityOf(const QString& path, const QString& named)
+// A file that is only read is opened read-only: a write-protected backup can
+// be restored, and a file in WAL mode keeps its mode.
+ConnectionOptions readingOnly()
 {
-    Connection connection(nativeSqlite());
+    ConnectionOptions options = nativeSqlite();
+    options.readOnly = true;
+    return options;
+}
+
+// SQLite's own check of every page of the file at path, on a connection
+// with the given options; extended gets SQLite's extended result code.
+DbError integrityWith(const ConnectionOptions& options, const QString& path, const QString& named, int& extended)
+{
+    Connection connection(options);
     if (DbError error = openForOnePass(connection, path); error.isError())
         return error;
     sqlite3* db = DatabaseCopyAccess::handle(connection);
@@ -107,10 +119,10 @@ DbError integrityOf(const QString& path, const QString& named)
         if (rc == SQLITE_ROW)
             verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
     }
-    const int primary = sqlite3_extended_errcode(db) & 0xff;
+    extended = sqlite3_extended_errcode(db);
     const DbError error = rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError{} : errorFromSqlite(db, rc);
     sqlite3_finalize(check);
-    if (error.isError() && primary != SQLITE_CORRUPT)
+    if (error.isError() && (extended & 0xff) != SQLITE_CORRUPT)
         return error;
     if (error.isError() || verdict != QLatin1String("ok"))
         return DbError::make(
@@ -119,15 +131,26 @@ DbError integrityOf(const QString& path, const QString& named)
     return {};
 }
 
+// The check reads the file only, unless a journal that a killed writer left
+// must first be rolled back, which only a writer can do.
+DbError integrityOf(const QString& path, const QString& named)
+{
+    int extended = SQLITE_OK;
+    const DbError readOnly = integrityWith(readingOnly(), path, named, extended);
+    if (!readOnly.isError() || extended != SQLITE_READONLY_ROLLBACK)
+        return readOnly;
+    return integrityWith(nativeSqlite(), path, named, extended);
+}
+
 // Builds a copy of source at a temporary path beside target, checks it and
 // moves it over target. A journal of an earlier file at target would be taken
 // for the new file's own, so it goes first.
 DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, bool checked)
 {
-    Connection source(nativeSqlite());
+    Connection source(readingOnly());
     if (DbError error = openNative(source, sourcePath, busyTimeoutMs); error.isError())
         return error;
-    PartialFile partial(targetPath + QStringLiteral("-copying"));
+    PartialFile partial(targetPath + PartialSuffix);
     if (DbError error = Connection::createFile(partial.path()); error.isError())
         return error;
     {
@@ -170,7 +193,7 @@ DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath
 {
     if (!QFileInfo::exists(targetPath) || !isDatabaseFile(targetPath))
         return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs, true);
-    Connection source(nativeSqlite());
+    Connection source(readingOnly());
     if (DbError error = openNative(source, sourcePath, busyTimeoutMs); error.isError())
         return error;
     Connection target(nativeSqlite());
@@ -189,6 +212,27 @@ DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyT
     if (!QFile::copy(path, copyPath))
         return DbError::make(ErrorCategory::Other, QStringLiteral("Could not write file '%1'.").arg(copyPath));
     return {};
+}
+
+void removeAbandonedCopies(const QString& folder)
+{
+    const QFileInfoList partials =
+        QDir(folder).entryInfoList({QStringLiteral("*") + PartialSuffix}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& partial : partials) {
+        // The copying connection holds its lock until the copy is complete.
+        {
+            Connection probe(nativeSqlite());
+            probe.setBusyTimeout(0);
+            if (isDatabaseFile(partial.filePath())) {
+                if (probe.openFile(partial.filePath()).isError()
+                    || probe.execute(QStringLiteral("BEGIN EXCLUSIVE")).isError())
+                    continue;
+                probe.execute(QStringLiteral("ROLLBACK"));
+            }
+        }
+        QFile::remove(journalOf(partial.filePath()));
+        QFile::remove(partial.filePath());
+    }
 }
 
 bool isDatabaseFile(const QString& path)

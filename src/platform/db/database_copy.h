@@ -31,6 +31,11 @@ DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath
 // damaged database is kept as it is); any other file byte for byte.
 DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyTimeoutMs = 10000);
 
+// Removes the partial copies ("…-copying") in folder that a copy broken off
+// (the program killed) left behind, with their journals; a copy still being
+// written holds its file locked and stays.
+void removeAbandonedCopies(const QString& folder);
+
 // Whether the file begins with SQLite's header. A file that does not (a
 // damaged header, an empty file) no connection can hold open.
 bool isDatabaseFile(const QString& path);

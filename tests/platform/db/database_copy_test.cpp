@@ -2,7 +2,9 @@
 #include "db_test_support.h"
 #include "platform/db/database_copy.h"
 #include "support/db_worker.h"
+#include "support/first_value.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -144,6 +146,67 @@ TEST_F(DatabaseCopy, RestoreOverAFileThatIsNoDatabaseIgnoresItsStaleJournal)
     EXPECT_FALSE(QFile::exists(target + QStringLiteral("-journal")));
     EXPECT_OK(checkDatabaseIntegrity(target));
     EXPECT_EQ(ledgerSum(target), QString::number(LedgerTotal));
+}
+
+// The file copied from is only read: a write-protected backup restores, and
+// a backup in WAL mode keeps its bytes and its journal mode.
+TEST_F(DatabaseCopy, TheSourceOfACopyIsOnlyRead)
+{
+    const QString walBackup = file(QStringLiteral("wal.bk"));
+    const QString lockedBackup = file(QStringLiteral("locked.bk"));
+    ASSERT_OK(backupDatabaseFile(path, walBackup));
+    ASSERT_OK(backupDatabaseFile(path, lockedBackup));
+    {
+        Connection wal(nativeSqlite());
+        ASSERT_OK(wal.openFile(walBackup));
+        ASSERT_OK(wal.execute(QStringLiteral("PRAGMA journal_mode=WAL")));
+    }
+    ASSERT_TRUE(QFile::setPermissions(lockedBackup, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const auto md5 = [](const QString& name) {
+        QFile bytes(name);
+        return bytes.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(bytes.readAll(), QCryptographicHash::Md5)
+                                               : QByteArray();
+    };
+    for (const QString& backup : {walBackup, lockedBackup}) {
+        SCOPED_TRACE(backup.toStdString());
+        const QByteArray before = md5(backup);
+        EXPECT_OK(checkDatabaseIntegrity(backup));
+        const QString target = file(QStringLiteral("restored.ZQ"));
+        EXPECT_OK(restoreDatabaseFile(backup, target));
+        EXPECT_OK(restoreDatabaseFile(backup, path));
+        EXPECT_OK(backupDatabaseFile(backup, file(QStringLiteral("again.bk"))));
+        EXPECT_EQ(ledgerSum(target), QString::number(LedgerTotal));
+        EXPECT_EQ(md5(backup), before);
+        QFile::remove(target);
+    }
+    Connection reader({&makePassThroughDialect, 10000, true});
+    ASSERT_OK(reader.openFile(walBackup));
+    EXPECT_EQ(wy::test::firstValue(reader, QStringLiteral("PRAGMA journal_mode")), "wal");
+}
+
+// A copy broken off leaves its partial file; the next cleaning removes it,
+// but never the partial file of a copy still being written.
+TEST_F(DatabaseCopy, AbandonedPartialCopiesAreRemovedAndRunningOnesStay)
+{
+    const QString abandoned = file(QStringLiteral("live_2026.ZQ-copying"));
+    const QString running = file(QStringLiteral("other.bk-copying"));
+    const QString junk = file(QStringLiteral("junk.ZQ-copying"));
+    for (const QString& partial : {abandoned, running})
+        ASSERT_OK(backupDatabaseFile(path, partial));
+    QFile(junk).open(QIODevice::WriteOnly);
+    QFile(abandoned + QStringLiteral("-journal")).open(QIODevice::WriteOnly);
+    Connection writer(nativeSqlite());
+    ASSERT_OK(writer.openFile(running));
+    ASSERT_OK(writer.beginTrans());
+    ASSERT_OK(writer.execute(QStringLiteral("DELETE FROM ledger")));
+
+    removeAbandonedCopies(dir.path());
+    EXPECT_FALSE(QFile::exists(abandoned));
+    EXPECT_FALSE(QFile::exists(abandoned + QStringLiteral("-journal")));
+    EXPECT_FALSE(QFile::exists(junk));
+    EXPECT_TRUE(QFile::exists(running));
+    EXPECT_TRUE(QFile::exists(path));
+    ASSERT_OK(writer.rollbackTrans());
 }
 
 } // namespace
