@@ -2,18 +2,94 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/database_copy.h"
+#include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
 #include "schema/account_set_template.h"
+#include "schema/fee_views.h"
+#include "schema/statement_runner.h"
 #include "session/database_connections.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace wy::accountsets {
+namespace {
+
+using Outcome = AccountSetCheck::Outcome;
+
+// The columns of a table or view; an error when it cannot be read.
+db::DbError readColumns(db::Connection& connection, const QString& table, QStringList& columns)
+{
+    db::Recordset empty;
+    const db::DbError error = empty.open(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(db::bracketedName(table)),
+                                         connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    columns.clear();
+    for (int i = 0; !error.isError() && i < empty.fieldCount(); ++i)
+        columns << empty.field(i).name();
+    return error;
+}
+
+// The template's tables with their columns, built once in memory.
+const QList<std::pair<QString, QStringList>>& templateColumns()
+{
+    static const QList<std::pair<QString, QStringList>> tables = [] {
+        QList<std::pair<QString, QStringList>> read;
+        db::Connection memory(db::nativeSqlite());
+        if (memory.openInMemory().isError()
+            || !schema::runScript(memory, schema::SchemaScript::TemplateTables).isEmpty())
+            return read;
+        for (const QString& table : schema::templateTableNames()) {
+            QStringList columns;
+            readColumns(memory, table, columns);
+            read.append({table, columns});
+        }
+        return read;
+    }();
+    return tables;
+}
+
+// What the program needs of an account set: every template table with at
+// least the template's columns, the fee views that compile, the settings row.
+AccountSetCheck checkContent(db::Connection& connection, const QString& shown)
+{
+    const QString file = QStringLiteral("文件“") + shown + QStringLiteral("”");
+    for (const auto& [table, expected] : templateColumns()) {
+        QStringList columns;
+        const db::DbError error = readColumns(connection, table, columns);
+        if (error.category == db::ErrorCategory::ObjectMissing)
+            return {Outcome::NotAccountSet,
+                    file + QStringLiteral("不是帐务数据库：缺少数据表“") + table + QStringLiteral("”。")};
+        if (error.isError())
+            return {Outcome::OpenFailed, error.description};
+        for (const QString& column : expected)
+            if (!columns.contains(column, Qt::CaseInsensitive)) // SQLite ignores the case of names
+                return {Outcome::NotAccountSet,
+                        file + QStringLiteral("不是完整的帐务数据库：数据表“") + table + QStringLiteral("”缺少列“")
+                            + column + QStringLiteral("”。")};
+    }
+    for (schema::FeeView view : {schema::FeeView::Fee, schema::FeeView::Apportioned,
+                                 schema::FeeView::FeeWithApportioned, schema::FeeView::ApportionedWithResidents}) {
+        QStringList columns;
+        if (const db::DbError error = readColumns(connection, schema::feeViewName(view), columns); error.isError())
+            return {Outcome::NotAccountSet,
+                    file + QStringLiteral("不是完整的帐务数据库：视图“") + schema::feeViewName(view)
+                        + QStringLiteral("”无法使用。") + QStringLiteral("\r\n") + error.description};
+    }
+    db::Recordset settings;
+    const db::DbError error = settings.open(QStringLiteral("SELECT count(*) FROM MMAisSet"), connection,
+                                            db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    if (error.isError())
+        return {Outcome::OpenFailed, error.description};
+    if (settings.value(0).asInteger() < 1)
+        return {Outcome::NotAccountSet,
+                file + QStringLiteral("不是完整的帐务数据库：帐套设置表（MMAisSet）中没有记录。")};
+    return {};
+}
+
+} // namespace
 
 AccountSetCheck checkAccountSetFile(const QString& path)
 {
-    using Outcome = AccountSetCheck::Outcome;
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (!info.exists())
@@ -21,25 +97,15 @@ AccountSetCheck checkAccountSetFile(const QString& path)
     if (!info.isFile() || !db::isDatabaseFile(path))
         return {Outcome::NotAccountSet, QStringLiteral("文件“") + shown + QStringLiteral("”不是数据库文件。")};
 
-    db::Connection connection;
+    // The file is only read: a write-protected backup passes, a file in WAL
+    // mode keeps its mode.
+    db::ConnectionOptions readOnly;
+    readOnly.readOnly = true;
+    db::Connection connection(readOnly);
     const QString opened = session::OpenDB(QStringLiteral("ACCESS"), connection, path, false);
     if (!opened.isEmpty())
         return {Outcome::OpenFailed, opened};
-    AccountSetCheck check;
-    for (const QString& table : schema::templateTableNames()) {
-        const db::DbError error =
-            connection.execute(QStringLiteral("SELECT count(*) FROM %1 WHERE 1 = 0").arg(db::bracketedName(table)));
-        if (error.category == db::ErrorCategory::ObjectMissing) {
-            check = {Outcome::NotAccountSet,
-                     QStringLiteral("文件“") + shown + QStringLiteral("”不是帐务数据库：缺少数据表“") + table
-                         + QStringLiteral("”。")};
-            break;
-        }
-        if (error.isError()) {
-            check = {Outcome::OpenFailed, error.description};
-            break;
-        }
-    }
+    const AccountSetCheck check = checkContent(connection, shown);
     session::CloseDB(connection, false);
     return check;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Whether a file is an account set this program can open, and if not, why:
-// the file is missing, it is not an account set (no database, or a database
-// without the template's tables), or it cannot be opened. Never creates a file.
+// the file is missing, it is not an account set (no database, a database
+// without the template's tables or columns, fee views that do not compile, no
+// settings row), or it cannot be opened. The file is only read; never created.
 #include <QString>
 
 namespace wy::accountsets {

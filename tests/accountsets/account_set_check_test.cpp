@@ -38,5 +38,60 @@ TEST_F(AccountSetCheckTest, TellsAMissingFileFromOneThatIsNoAccountSet)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing.ZQ")))) << "the check created the file";
 }
 
+// A set damaged where the program needs it is no account set, with the reason.
+TEST_F(AccountSetCheckTest, ADamagedSetIsRefusedWithTheReason)
+{
+    const struct {
+        const char* name;
+        QStringList damage;
+        QString reasonPart;
+    } cases[] = {
+        {"noview.ZQ", {QStringLiteral("DROP VIEW 交费")}, QStringLiteral("视图“交费”无法使用")},
+        {"retyped.ZQ",
+         {QStringLiteral("DROP TABLE IC交费"), QStringLiteral("CREATE TABLE IC交费 (x INTEGER)")},
+         QStringLiteral("数据表“IC交费”缺少列“FPeriod”")},
+        {"nosettings.ZQ", {QStringLiteral("DELETE FROM MMAisSet")}, QStringLiteral("MMAisSet）中没有记录")},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        makeAccountSet(name);
+        {
+            db::Connection connection(db::nativeSqlite());
+            ASSERT_FALSE(connection.openFile(path(name)).isError());
+            for (const QString& sql : c.damage)
+                ASSERT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
+        }
+        const AccountSetCheck check = checkAccountSetFile(path(name));
+        EXPECT_EQ(check.outcome, Outcome::NotAccountSet);
+        EXPECT_TRUE(check.reason.contains(c.reasonPart)) << check.reason.toStdString();
+    }
+}
+
+// The check only reads: a write-protected set passes, a set in WAL mode keeps
+// its bytes and its mode.
+TEST_F(AccountSetCheckTest, OnlyReadsTheFile)
+{
+    makeAccountSet(QStringLiteral("locked.ZQ"));
+    makeAccountSet(QStringLiteral("wal.ZQ"));
+    {
+        db::Connection connection(db::nativeSqlite());
+        ASSERT_FALSE(connection.openFile(path(QStringLiteral("wal.ZQ"))).isError());
+        ASSERT_FALSE(connection.execute(QStringLiteral("PRAGMA journal_mode=WAL")).isError());
+    }
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("locked.ZQ")), QFileDevice::ReadOwner));
+    for (const QString name : {QStringLiteral("locked.ZQ"), QStringLiteral("wal.ZQ")}) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const AccountSetCheck check = checkAccountSetFile(path(name));
+        EXPECT_EQ(check.outcome, Outcome::AccountSet) << check.reason.toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+    }
+}
+
 } // namespace
 } // namespace wy::accountsets
