@@ -86,8 +86,12 @@ QString backupFileName(const QString& boxText)
 QString replacedFileCopyName(const QString& dbFile, const QDateTime& moment)
 {
     const QFileInfo info(dbFile);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral("_恢复前_")
-                               + moment.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".bk"));
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral("_恢复前_")
+                                             + moment.toString(QStringLiteral("yyyyMMddHHmmss")));
+    QString name = stem + QStringLiteral(".bk");
+    for (int next = 2; QFileInfo::exists(name); ++next)
+        name = stem + QStringLiteral("_%1.bk").arg(next);
+    return name;
 }
 
 QString BackupAccessDb(const QString& dbFile, const QString& backupFile)

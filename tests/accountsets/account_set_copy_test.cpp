@@ -122,6 +122,30 @@ TEST_F(AccountSetCopy, RestoreKeepsTheReplacedFileBesideIt)
     EXPECT_EQ(valueIn(QStringLiteral("wy.ZQ"), Marker), QStringLiteral("2"));
 }
 
+// Two restores within one second keep both replaced files; a write-protected
+// backup restores as well.
+TEST_F(AccountSetCopy, RestoresInOneSecondKeepEveryReplacedFile)
+{
+    for (int marker : {2, 3})
+        makeAccountSet(QStringLiteral("set%1.ZQ").arg(marker), marker);
+    QStringList kept;
+    for (int marker : {2, 3}) {
+        const QString backup = path(QStringLiteral("b%1.bk").arg(marker));
+        ASSERT_EQ(BackupAccessDb(path(QStringLiteral("set%1.ZQ").arg(marker)), backup), backup);
+        ASSERT_TRUE(QFile::setPermissions(backup, QFileDevice::ReadOwner));
+        dialogs.answerMessage(ui::vbYes);
+        QString copy;
+        ASSERT_EQ(RestoreAccessDb(live(), backup, &copy), backup);
+        kept << QFileInfo(copy).fileName();
+        EXPECT_EQ(valueIn(QStringLiteral("wy.ZQ"), Marker), QString::number(marker));
+    }
+    EXPECT_EQ(
+        kept,
+        (QStringList{QStringLiteral("wy_恢复前_20261212193005.bk"), QStringLiteral("wy_恢复前_20261212193005_2.bk")}));
+    EXPECT_EQ(valueIn(kept[0], Marker), QStringLiteral("1"));
+    EXPECT_EQ(valueIn(kept[1], Marker), QStringLiteral("2"));
+}
+
 TEST_F(AccountSetCopy, RestoreFromAFileThatIsNoSoundAccountSetChangesNothing)
 {
     ASSERT_FALSE(db::Connection::createFile(path(QStringLiteral("empty.bk"))).isError());
