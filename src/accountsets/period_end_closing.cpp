@@ -1,6 +1,6 @@
 #include "accountsets/period_end_closing.h"
 
-#include "expressions/cast_sql_exp.h"
+#include "accountsets/fee_expression_sql.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_copy.h"
 #include "platform/db/recordset.h"
@@ -8,6 +8,7 @@
 #include "services/text_helpers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -41,13 +42,13 @@ QString appendCarriedItems(db::Connection& connection, const QString& itemTable,
         const QString code = items.value(0).toText();
         if (!itemCode.match(code).hasMatch())
             return u"取费代码“%1”无效。"_qs.arg(code);
-        expressions::CastSqlExp cast;
-        QString expression = items.value(1).toText();
-        cast.GetExp(expression);
-        if (!cast.ErrorStr.isEmpty())
-            return u"结转表达式错误："_qs + CrLf + cast.ErrorStr;
+        // The same checked translation as the fee calculation's: text the
+        // translator leaves unread is refused, never dropped.
+        const FeeExpressionSql translated = translateFeeExpression(items.value(1).toText());
+        if (!translated.error.isEmpty())
+            return u"结转表达式错误："_qs + CrLf + translated.error;
         columns += u",["_qs + code + u"]"_qs;
-        values += u",("_qs + cast.NewStr + u") as ["_qs + code + u"]"_qs;
+        values += u",("_qs + (translated.sql.isEmpty() ? u"Null"_qs : translated.sql) + u") as ["_qs + code + u"]"_qs;
     }
     return {};
 }

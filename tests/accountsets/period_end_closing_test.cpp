@@ -161,13 +161,23 @@ TEST_F(Closing, PeriodClosedMeanwhileElsewhereIsRefusedAndLeavesNothing)
     EXPECT_EQ(value(u"SELECT FBillLastNo FROM MM单据编号"_qs), u"57"_qs);
 }
 
+// An expression that does not translate, or leaves text unread, is refused,
+// never cut short.
 TEST_F(Closing, BadCarryForwardExpressionRollsEverythingBack)
 {
-    ASSERT_EQ(nativeExecute(path, u"UPDATE MM收费项目 SET 结转 = '([02]+' WHERE 取费代码 = '01'"_qs), QString());
-    const ClosingResult result = closeSet(request);
-    EXPECT_TRUE(result.error.startsWith(u"程序生成交费数据失败！\r\n结转表达式错误："_qs)) << qPrintable(result.error);
-    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs), QString::number(request.current.code()));
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod <> %1"_qs.arg(request.current.code())), u"0"_qs);
+    for (const char* expression : {"([02]+", "[02] [03]", "[02]--1"}) {
+        SCOPED_TRACE(expression);
+        ASSERT_EQ(
+            nativeExecute(
+                path, u"UPDATE MM收费项目 SET 结转 = '%1' WHERE 取费代码 = '01'"_qs.arg(QString::fromUtf8(expression))),
+            QString());
+        const ClosingResult result = closeSet(request);
+        EXPECT_TRUE(result.error.startsWith(u"程序生成交费数据失败！\r\n结转表达式错误："_qs))
+            << qPrintable(result.error);
+        EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs), QString::number(request.current.code()));
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod <> %1"_qs.arg(request.current.code())),
+                  u"0"_qs);
+    }
 }
 
 TEST(NextPeriodDates, ChecksInTheDialogsOrder)
