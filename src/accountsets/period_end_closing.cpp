@@ -58,7 +58,11 @@ QString appendCarriedItems(db::Connection& connection, const QString& itemTable,
 QString yearEndCopyPath(const QString& accountSetPath, int closedYear)
 {
     const QFileInfo set(accountSetPath);
-    return set.dir().filePath(u"%1_%2.%3"_qs.arg(set.completeBaseName()).arg(closedYear).arg(set.suffix()));
+    const QString stem = set.dir().filePath(u"%1_%2"_qs.arg(set.completeBaseName()).arg(closedYear));
+    QString path = stem + u"."_qs + set.suffix();
+    for (int next = 2; QFileInfo::exists(path); ++next)
+        path = u"%1_%2.%3"_qs.arg(stem).arg(next).arg(set.suffix());
+    return path;
 }
 
 QString closingDoneMessage(const ClosingResult& result)
@@ -93,8 +97,10 @@ ClosingResult PeriodEndClosing::close(const ClosingRequest& request)
     steps.perform(QString(), [&] { return run(request, result); });
     result.error = steps.finish(QString());
     connection_.setOnePassPageCache(false);
-    if (!result.error.isEmpty())
+    if (!result.error.isEmpty() && !result.yearEndCopy.isEmpty()) {
+        QFile::remove(result.yearEndCopy);
         result.yearEndCopy.clear();
+    }
     return result;
 }
 

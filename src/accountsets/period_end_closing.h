@@ -31,7 +31,8 @@ struct ClosingResult {
 };
 
 // The copy of a set closed at the end of year: beside the set, its name
-// followed by "_" and the year, e.g. DEMO_2024.ZQ.
+// followed by "_" and the year, e.g. DEMO_2024.ZQ; never a file that exists
+// (then DEMO_2024_2.ZQ, DEMO_2024_3.ZQ …).
 QString yearEndCopyPath(const QString& accountSetPath, int closedYear);
 
 // The message after a successful closing.

@@ -8,6 +8,7 @@
 #include "mainwindow/window_placement.h"
 #include "mainwindow/window_tiling.h"
 #include "platform/db/connection.h"
+#include "platform/db/database_copy.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program_hooks.h"
@@ -23,6 +24,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -380,6 +383,10 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
         forceCloseConnection(false);
         return false;
     }
+    // A copy of the set broken off (a year-end closing killed) is never
+    // finished: its partial file goes.
+    const wy::session::Session& session = wy::session::current();
+    wy::db::removeAbandonedCopies(QFileInfo(QDir(session.dataPath).filePath(session.aisFile)).absolutePath());
     setWindowTitle(wy::services::AppTitle() + QStringLiteral(" V") + wy::services::programLook().appVersion);
     statusPanel(QStringLiteral("用户名"))->setText(QStringLiteral("操作员:") + wy::session::current().op.name);
     LoadOUTINI_Menu();

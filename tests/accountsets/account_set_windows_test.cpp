@@ -203,13 +203,14 @@ TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet
         EXPECT_EQ(dialog.txtCnt(1)->text(), QString::number(next.number));
         const QString active = value(u"SELECT COUNT(*) FROM IC交费 f JOIN MM用户 u ON u.用户编号 = f.用户编号 "
                                      "WHERE f.FPeriod = %1 AND u.注销日期 IS NULL"_qs.arg(closed));
+        // The copy's name: the first free one, chosen before the copy exists.
+        const QString copy = yearEndCopyPath(path, year);
         dialogs.answerMessage(ui::vbOK);
         dialog.okButton()->click();
         EXPECT_EQ(dialog.resultSlot(), u"OK"_qs);
         EXPECT_EQ(lastMessage().title, u"本期结帐"_qs);
         EXPECT_TRUE(
             lastMessage().text.startsWith(u"结帐完成，当前会计期间为%1年%2期。"_qs.arg(next.year).arg(next.number)));
-        const QString copy = yearEndCopyPath(path, year);
         EXPECT_EQ(lastMessage().text.contains(copy), yearEnd);
         EXPECT_EQ(QFile::exists(copy), yearEnd);
         EXPECT_EQ(value(u"SELECT FCurrPeriod || '|' || FCurrBeginDate FROM MMAisSet"_qs),

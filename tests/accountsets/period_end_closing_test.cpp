@@ -144,11 +144,35 @@ TEST_F(YearEnd, CopiesTheSetAsClosedBesideItAndSaysSo)
 
 TEST_F(YearEnd, FailedCopyStopsTheClosing)
 {
-    ASSERT_TRUE(QDir().mkpath(copy + u"/in_the_way"_qs)); // a folder where the copy goes
+    ASSERT_TRUE(QDir().mkpath(copy + u"-copying/in_the_way"_qs)); // a folder where the copy is built
     const ClosingResult result = closeSet(request);
     EXPECT_TRUE(result.error.startsWith(u"生成原帐套的副本失败！\r\n"_qs)) << qPrintable(result.error);
     EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs), QString::number(request.current.code()));
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod > %1"_qs.arg(request.current.code())), u"0"_qs);
+}
+
+// A file of the copy's name is never overwritten: the copy takes the next
+// free name. A closing that fails after the copy leaves no copy behind.
+TEST_F(YearEnd, TheCopyNeverOverwritesAndGoesWhenTheClosingFails)
+{
+    QFile earlier(copy);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an office's own file");
+    earlier.close();
+    const QString second = dir.filePath(u"DEMO_%1_2.ZQ"_qs.arg(request.current.year));
+    ASSERT_EQ(yearEndCopyPath(path, request.current.year), second);
+
+    ASSERT_EQ(nativeExecute(path, u"UPDATE MM收费项目 SET 结转 = '[02]+' WHERE 取费代码 = '01'"_qs), QString());
+    EXPECT_NE(closeSet(request).error, QString());
+    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_FALSE(QFile::exists(second + u"-copying"_qs));
+
+    ASSERT_EQ(nativeExecute(path, u"UPDATE MM收费项目 SET 结转 = '[02]' WHERE 取费代码 = '01'"_qs), QString());
+    const ClosingResult result = closeSet(request);
+    ASSERT_EQ(result.error, QString());
+    EXPECT_EQ(result.yearEndCopy, second);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("an office's own file"));
 }
 
 TEST_F(Closing, PeriodClosedMeanwhileElsewhereIsRefusedAndLeavesNothing)

@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 #include "mainwindow/frm_main_face.h"
 #include "platform/db/connection.h"
+#include "platform/db/database_copy.h"
 #include "platform/db/recordset.h"
 #include "platform/registry/registry.h"
 #include "services/program_info.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -192,6 +194,15 @@ TEST_F(MainWindow, AfterClosingNoAccountSetCommandIsOffered)
     main->subGNs(QStringLiteral("业务导航"));
     EXPECT_EQ(main_->navigationScreen(), nullptr);
     EXPECT_EQ(dialogs_.messages().back().text, QStringLiteral("没有打开的帐套，不能打开业务导航。"));
+}
+
+TEST_F(MainWindow, OpeningTheSetRemovesTheCopyABrokenOffClosingLeft)
+{
+    createAccountSet();
+    const QString partial = path(QStringLiteral("WY_2006.ZQ-copying"));
+    ASSERT_FALSE(wy::db::backupDatabaseFile(path(wy::session::current().aisFile), partial).isError());
+    openMainWindow();
+    EXPECT_FALSE(QFileInfo::exists(partial));
 }
 
 TEST_F(MainWindow, BlankNamesCloseTheAccountSetWithoutAMessage)
