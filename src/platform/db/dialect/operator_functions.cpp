@@ -5,6 +5,8 @@
 #include "platform/db/dialect/like_pattern.h"
 #include "platform/db/dialect/sql_arguments.h"
 #include "platform/text/dates.h"
+#include "platform/text/text_limits.h"
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -176,11 +178,17 @@ void concatenate(sqlite3_context* context, int count, sqlite3_value** v)
     guarded(context, [&] {
         std::string text;
         bool allNull = true;
+        long long characters = 0;
         for (int i = 0; i < count; ++i) {
             if (sqlite3_value_type(v[i]) == SQLITE_NULL)
                 continue;
             allNull = false;
-            text += textOfValue(v[i]);
+            const std::string part = textOfValue(v[i]);
+            // UTF-8: every byte but a continuation byte begins a character.
+            characters += std::count_if(part.begin(), part.end(), [](char c) { return (c & 0xC0) != 0x80; });
+            if (characters > wy::text::LongestBuiltText)
+                raise(raised::InvalidCall);
+            text += part;
         }
         if (allNull)
             sqlite3_result_null(context);

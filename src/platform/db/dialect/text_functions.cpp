@@ -7,6 +7,7 @@
 #include "platform/text/format.h"
 #include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
+#include "platform/text/text_limits.h"
 #include <array>
 
 namespace wy::db::dialect {
@@ -15,9 +16,7 @@ namespace {
 
 using wy::text::Value;
 
-// Texts an expression builds (Space, String, Replace) longer than a memo's
-// 65,535 characters are refused: a typing slip must not cost minutes or memory.
-constexpr long long MaxBuiltLength = 65'535;
+constexpr long long MaxBuiltLength = wy::text::LongestBuiltText;
 
 long long lengthArgument(const Arguments& a, int i)
 {

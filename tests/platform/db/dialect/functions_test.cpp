@@ -32,7 +32,10 @@ std::vector<StepRow> functionRows()
           {"SELECT Space(65536)", "error: function: Invalid procedure call"},
           {"SELECT Len(Replace(String(40000, 'x'), 'x', 'yy'))", "error: function: Invalid procedure call"},
           {"SELECT Format(1, String(256, '0'))", "error: function: Invalid procedure call"},
-          {"SELECT Format(1, String(11000, '%'))", "error: function: Invalid procedure call"}}},
+          {"SELECT Format(1, String(11000, '%'))", "error: function: Invalid procedure call"},
+          {"SELECT Len(String(65534, 'x') & '汉'), Len(Null & String(65535, 'x') & Null)", "65535, 65535"},
+          {"SELECT Len(String(40000, 'x') & String(40000, 'y'))", "error: function: Invalid procedure call"},
+          {"SELECT Len(String(65535, 'x') & '汉')", "error: function: Invalid procedure call"}}},
     };
 }
 
