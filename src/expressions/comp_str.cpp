@@ -69,7 +69,7 @@ ExpressionValue CompStr::combine(ExpressionValue left, QString& op, int minLevel
         op = in_->ReadOperator();
         while (!op.isEmpty() && operatorLevel(op) > level)
             right = combine(right, op, level + 1);
-        left = produce(Calc(left, current, right));
+        left = produce(Calc(left, current, right, arithmetic));
     }
     return left;
 }

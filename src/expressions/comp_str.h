@@ -14,6 +14,7 @@
 // on; failures of conversions (INT of a text that is no number, a count out of
 // range, an overflow) throw EvaluationFailure, after which the object can be
 // used again at once.
+#include "expressions/comp_str_operators.h"
 #include "expressions/expression_value.h"
 #include <QString>
 
@@ -26,10 +27,15 @@ class CompStr {
 public:
     QString ErrorStr;              // the last fault found; GetExp only sets it
     const RowSource* rs = nullptr; // owned by the caller; only its current row is read
+    // The import stores what it computes: there a division by 0 or
+    // arithmetic on a text that is no number fails instead of giving 0.
+    ArithmeticRule arithmetic = ArithmeticRule::Lenient;
 
     // Evaluates one expression read from the front of Str1 and returns its
     // value text; Str1 keeps what was not read.
     QString GetExp(QString& Str1);
+    // Whether the value GetExp gave last is Null ("NULL" as text is no Null).
+    bool lastWasNull() const { return typeWord_ == TypeWord::Null; }
 
 private:
     ExpressionValue getExp();

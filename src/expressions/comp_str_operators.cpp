@@ -3,6 +3,7 @@
 #include "expressions/evaluation_failure.h"
 #include "expressions/expression_reader.h"
 #include "platform/text/numbers.h"
+#include "platform/text/text_limits.h"
 
 #include <cmath>
 
@@ -44,19 +45,42 @@ QString joinedText(const ExpressionValue& value)
     return value.type == TypeWord::Null ? QString() : value.text;
 }
 
-ExpressionValue arithmetic(const ExpressionValue& left, QChar op, const ExpressionValue& right)
+ExpressionValue joined(const QString& left, const QString& right)
+{
+    if (left.size() + right.size() > wy::text::LongestBuiltText)
+        throw EvaluationFailure::invalidArgument();
+    return {left + right, TypeWord::String};
+}
+
+// The numeric value of an operand; under the strict rule a text must be
+// wholly a number.
+double operand(const ExpressionValue& value, ArithmeticRule rule)
+{
+    if (rule == ArithmeticRule::Strict && value.type != TypeWord::Number) {
+        bool number = false;
+        value.text.trimmed().toDouble(&number);
+        if (!number)
+            throw EvaluationFailure::typeMismatch();
+    }
+    return wy::text::val(value.text);
+}
+
+ExpressionValue arithmetic(const ExpressionValue& left, QChar op, const ExpressionValue& right, ArithmeticRule rule)
 {
     if (left.type == TypeWord::Null || right.type == TypeWord::Null)
         return {QStringLiteral("NULL"), TypeWord::Null};
     if (op == u'+' && !(left.type == TypeWord::Number && right.type == TypeWord::Number))
-        return {left.text + right.text, TypeWord::String};
-    const double l = wy::text::val(left.text);
-    const double r = wy::text::val(right.text);
+        return joined(left.text, right.text);
+    const double l = operand(left, rule);
+    const double r = operand(right, rule);
     switch (op.unicode()) {
     case u'+': return number(l + r);
     case u'-': return number(l - r);
     case u'*': return number(l * r);
-    default: return r == 0 ? ExpressionValue{QStringLiteral("0"), TypeWord::Number} : number(l / r);
+    default:
+        if (r == 0 && rule == ArithmeticRule::Strict)
+            throw EvaluationFailure::divisionByZero();
+        return r == 0 ? ExpressionValue{QStringLiteral("0"), TypeWord::Number} : number(l / r);
     }
 }
 
@@ -79,12 +103,12 @@ int operatorLevel(const QString& op)
     return 0;
 }
 
-ExpressionValue Calc(const ExpressionValue& left, const QString& op, const ExpressionValue& right)
+ExpressionValue Calc(const ExpressionValue& left, const QString& op, const ExpressionValue& right, ArithmeticRule rule)
 {
     if (op == u"+" || op == u"-" || op == u"*" || op == u"/")
-        return arithmetic(left, op[0], right);
+        return arithmetic(left, op[0], right, rule);
     if (op == u"&")
-        return {joinedText(left) + joinedText(right), TypeWord::String};
+        return joined(joinedText(left), joinedText(right));
     if (op == u"=")
         return boolean(equal(left, right));
     if (op == u"<>")

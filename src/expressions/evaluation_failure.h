@@ -18,6 +18,7 @@ public:
     static EvaluationFailure invalidArgument() { return EvaluationFailure(QStringLiteral("无效的过程调用或参数")); }
     static EvaluationFailure overflow() { return EvaluationFailure(QStringLiteral("溢出")); }
     static EvaluationFailure typeMismatch() { return EvaluationFailure(QStringLiteral("类型不匹配")); }
+    static EvaluationFailure divisionByZero() { return EvaluationFailure(QStringLiteral("除数为零")); }
     static EvaluationFailure tooDeep() { return EvaluationFailure(QStringLiteral("堆栈空间不足")); }
 
 private:

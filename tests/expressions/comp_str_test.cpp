@@ -234,6 +234,54 @@ TEST(CompStr, ConversionFailuresReachTheCaller)
     EXPECT_EQ(comp.GetExp(text), QStringLiteral("301"));
 }
 
+// Joined texts stop where the longest built text ends, for "&" and for "+"
+// of texts alike.
+TEST(CompStr, JoinedTextsAreCapped)
+{
+    TestTable rows = billRows();
+    CompStr comp;
+    comp.rs = &rows;
+    const QString half = QStringLiteral("'") + QString(32768, u'x') + QStringLiteral("'");
+    for (const QString& op : {QStringLiteral("&"), QStringLiteral("+")}) {
+        QString tooLong = half + op + half;
+        EXPECT_THROW(comp.GetExp(tooLong), EvaluationFailure) << op.toStdString();
+        QString longest = half + op + QStringLiteral("'") + QString(32767, u'x') + QStringLiteral("'");
+        EXPECT_EQ(comp.GetExp(longest).size(), 65535);
+    }
+}
+
+// The import's strict arithmetic: a division by 0 or arithmetic on a text
+// that is no number fails; the lenient rule keeps giving 0 for bills.
+TEST(CompStr, StrictArithmeticFailsWhereTheLenientGivesZero)
+{
+    TestTable rows = billRows();
+    rows.moveTo(Filled);
+    CompStr comp;
+    comp.rs = &rows;
+    const struct {
+        const char* expression;
+        const char* lenient;
+    } failing[] = {{"1/0", "0"},     {"[a]/0", "0"},         {"VAL('abc')/VAL('0')", "0"},
+                   {"'abc'*2", "0"}, {"[用户名称]-1", "-1"}, {"''*2", "0"}};
+    for (const auto& c : failing) {
+        QString text = QString::fromUtf8(c.expression);
+        comp.arithmetic = ArithmeticRule::Lenient;
+        EXPECT_EQ(comp.GetExp(text), QString::fromUtf8(c.lenient)) << c.expression;
+        text = QString::fromUtf8(c.expression);
+        comp.arithmetic = ArithmeticRule::Strict;
+        EXPECT_THROW(comp.GetExp(text), EvaluationFailure) << c.expression;
+    }
+    const struct {
+        const char* expression;
+        const char* value;
+    } passing[] = {{"' 12.5 '*2", "25"}, {"[a]/2", "1.25"}, {"7/2", "3.5"}, {"'a'+1", "a1"}};
+    comp.arithmetic = ArithmeticRule::Strict;
+    for (const auto& c : passing) {
+        QString text = QString::fromUtf8(c.expression);
+        EXPECT_EQ(comp.GetExp(text), QString::fromUtf8(c.value)) << c.expression;
+    }
+}
+
 TEST(CompStr, ReportsFieldsThatCannotBeRead)
 {
     TestTable rows = billRows();
