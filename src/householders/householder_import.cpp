@@ -8,7 +8,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
-#include "platform/db/write_steps.h"
+#include "services/text_helpers.h"
+
+#include <map>
 
 namespace wy::householders {
 
@@ -41,8 +43,9 @@ QStringList accountSetTables(db::Connection& connection)
 
 namespace {
 
-// The row's value of one expression; false with the failure in error.
-bool evaluate(expressions::CompStr& evaluator, QString expression, QString& value, QString& error)
+// The row's value of one expression; false with the failure in error. A Null
+// gives the empty value; a text reading "NULL" is that text.
+bool evaluate(services::CompStr& evaluator, QString expression, QString& value, QString& error)
 {
     expression.remove(u'\r');
     expression.remove(u'\n');
@@ -61,9 +64,92 @@ bool evaluate(expressions::CompStr& evaluator, QString expression, QString& valu
         error = evaluator.ErrorStr;
         return false;
     }
-    value = value == u"NULL" ? QString() : value.trimmed();
+    value = evaluator.lastWasNull() ? QString() : value.trimmed();
     return true;
 }
+
+// What the edit panel would refuse in a householder's values: the boxes'
+// byte limits (the columns' sizes in GBK bytes), characters that stand for
+// bytes no text holds, values taken from a binary column, numbers that are
+// none, a householder type the set does not know.
+class RowCheck {
+public:
+    RowCheck(db::Connection& connection, const ImportSpec& spec, const db::Recordset& source)
+        : connection_(connection), spec_(spec), source_(source)
+    {
+        db::Recordset columns;
+        if (!columns
+                 .open(QStringLiteral("SELECT * FROM MM用户 WHERE 1 = 0"), connection, db::CursorType::ForwardOnly,
+                       db::LockType::ReadOnly)
+                 .isError()) {
+            for (int k = 0; k < ImportColumnCount; ++k) {
+                const db::Field field = columns.field(importColumnNames()[k]);
+                if (field.isValid()
+                    && (field.type() == db::AdoType::VarWChar || field.type() == db::AdoType::LongVarWChar))
+                    bytes_[k] = field.definedSize();
+            }
+        }
+    }
+
+    // Why the row is refused; empty when it may be stored.
+    QString refusal(const std::array<QString, ImportColumnCount>& values)
+    {
+        for (int k = 0; k < ImportColumnCount; ++k) {
+            const QString& column = importColumnNames()[k];
+            if (const QString binary = binarySource(k); !binary.isEmpty())
+                return QStringLiteral("“%1”取自二进制数据列“%2”").arg(column, binary);
+            if (values[k].contains(QChar::ReplacementCharacter))
+                return QStringLiteral("“%1”含有无效的字符").arg(column);
+            if (bytes_[k] > 0 && services::LenBytes(values[k]) > bytes_[k])
+                return QStringLiteral("“%1”超过%2个字节").arg(column).arg(bytes_[k]);
+        }
+        for (int k : {ImportFloor, ImportFloorArea}) {
+            bool number = values[k].isEmpty();
+            if (!number)
+                values[k].toDouble(&number);
+            if (!number)
+                return QStringLiteral("“%1”不是数值：%2").arg(importColumnNames()[k], values[k]);
+        }
+        if (!knownType(values[ImportType]))
+            return QStringLiteral("用户类型“%1”不存在").arg(values[ImportType]);
+        return {};
+    }
+
+private:
+    // The binary column of the current source row that expression k names.
+    QString binarySource(int k) const
+    {
+        for (int i = 0; i < source_.fieldCount(); ++i) {
+            const db::Field field = source_.field(i);
+            if (field.value().kind() == text::Value::Kind::Bytes
+                && spec_.expressions[k].contains(QStringLiteral("[") + field.name() + QStringLiteral("]"),
+                                                 Qt::CaseInsensitive))
+                return field.name();
+        }
+        return {};
+    }
+
+    bool knownType(const QString& type)
+    {
+        if (const auto known = types_.find(type); known != types_.end())
+            return known->second;
+        db::Recordset found;
+        const bool exists = !found
+                                 .open(QStringLiteral("SELECT 1 FROM MMHouseType WHERE FHouseTypeNo = '")
+                                           + db::apostrophesDoubled(type) + u'\'',
+                                       connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly)
+                                 .isError()
+            && !found.eof();
+        types_[type] = exists;
+        return exists;
+    }
+
+    db::Connection& connection_;
+    const ImportSpec& spec_;
+    const db::Recordset& source_;
+    std::array<int, ImportColumnCount> bytes_{};
+    std::map<QString, bool> types_;
+};
 
 } // namespace
 
@@ -85,6 +171,10 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
     expressions::RecordsetRowSource row(source);
     expressions::CompStr evaluator;
     evaluator.rs = &row;
+    // What is stored must be what the expression means: no 0 for a failure.
+    evaluator.arithmetic = services::ArithmeticRule::Strict;
+    RowCheck check(connection, spec, source);
+    QStringList refused;
 
     db::WriteSteps steps(connection, QStringLiteral("程序更新收费数据表失败，请稍后在更新！"), StepSeparator);
     for (; !steps.failed() && !source.eof(); source.moveNext()) {
@@ -100,6 +190,14 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
             break;
         ++result.read;
         if (values[ImportNumber].isEmpty() || values[ImportName].isEmpty() || values[ImportType].isEmpty())
+            continue;
+        // Every row is checked, so that the operator sees every refused row at once.
+        if (const QString reason = check.refusal(values); !reason.isEmpty()) {
+            refused << QStringLiteral("第%1行（用户编号 %2）：%3")
+                           .arg(QString::number(result.read), values[ImportNumber], reason);
+            continue;
+        }
+        if (!refused.isEmpty())
             continue;
         HouseholderFields f;
         f.number = values[ImportNumber];
@@ -126,6 +224,9 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
         else
             ++result.imported;
     }
+    if (!steps.failed() && !refused.isEmpty())
+        steps.fail(QStringLiteral("有［%1］个用户的数据不能导入，没有导入任何用户：").arg(refused.size()),
+                   refused.join(u'\n'));
     result.failure = steps.finish(QStringLiteral("程序更新收费数据表失败，请稍后在更新！"));
     if (!result.failure.isEmpty())
         result.imported = 0;

@@ -90,14 +90,22 @@ TEST_F(HouseholderImportTest, AdmittedRowsBecomeHouseholdersAndAreMarked)
 TEST_F(HouseholderImportTest, AFailingExpressionRollsEverythingBackAndNamesRowAndColumn)
 {
     struct Case {
+        ImportColumn column;
         QString expression, failureStart;
     };
     const Case cases[] = {
-        {u"[无此列]"_s, u"第1行“备注”的表达式有误：\n\r读取字段失败！"_s},            // the evaluator's error text
-        {u"INT(IIF([用户编号]='S3','x','1'))"_s, u"第3行“备注”的表达式有误：\n\r"_s}, // a failed conversion
+        {ImportRemark, u"[无此列]"_s, u"第1行“备注”的表达式有误：\n\r读取字段失败！"_s}, // the evaluator's error text
+        {ImportRemark, u"INT(IIF([用户编号]='S3','x','1'))"_s, u"第3行“备注”的表达式有误：\n\r"_s}, // a conversion
+        // Arithmetic that means nothing is no 0.
+        {ImportFloorArea, u"1/0"_s, u"第1行“建筑面积”的表达式有误：\n\r除数为零"_s},
+        {ImportFloorArea, u"Val([面积])/Val(IIF([用户编号]='S3',0,1))"_s,
+         u"第3行“建筑面积”的表达式有误：\n\r除数为零"_s},
+        {ImportFloorArea, u"[姓名]*2"_s, u"第1行“建筑面积”的表达式有误：\n\r类型不匹配"_s},
     };
+    const ImportSpec original = spec;
     for (const Case& c : cases) {
-        spec.expressions[ImportRemark] = c.expression;
+        spec = original;
+        spec.expressions[c.column] = c.expression;
         const ImportResult result = runImport(connection, spec);
         EXPECT_TRUE(result.failure.startsWith(c.failureStart)) << result.failure.toStdString();
         EXPECT_EQ(result.imported, 0);
@@ -107,6 +115,46 @@ TEST_F(HouseholderImportTest, AFailingExpressionRollsEverythingBackAndNamesRowAn
         EXPECT_EQ(value(u"SELECT FFlag FROM MM区域"_s), u"N"_s);
         EXPECT_FALSE(connection.inTransaction());
     }
+}
+
+// Each row is checked as the edit panel would check it; every refused row is
+// reported with its reason and nothing is stored.
+TEST_F(HouseholderImportTest, ValuesThePanelWouldRefuseAreReportedRowByRow)
+{
+    {
+        db::Connection native(db::nativeSqlite());
+        ASSERT_FALSE(native.openFile(connection.dataSource()).isError());
+        for (
+            const QString& sql : {
+                u"ALTER TABLE 来源 ADD COLUMN 照片 LONGBINARY"_s,
+                u"INSERT INTO 来源 (用户编号,姓名,类型,面积) VALUES ('S4','一二三四五六七八九十一二三四五六七','01',1)"_s,
+                u"INSERT INTO 来源 (用户编号,姓名,类型,面积) VALUES ('S5','孙','99',1)"_s,
+                u"INSERT INTO 来源 (用户编号,姓名,类型,面积) VALUES ('S6','钱','01','abc')"_s,
+                u"INSERT INTO 来源 (用户编号,姓名,类型,面积) VALUES ('S7',CAST(x'e5ad99ff' AS TEXT),'01',1)"_s,
+                u"INSERT INTO 来源 (用户编号,姓名,类型,面积,照片) VALUES ('S8','李','01',1,x'00410042')"_s,
+            })
+            ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+    }
+    spec.expressions[ImportRemark] = u"IIF([用户编号]='S8',[照片],'')"_s;
+    const ImportResult result = runImport(connection, spec);
+    for (const QString& line :
+         {u"第4行（用户编号 S4）：“用户名称”超过32个字节"_s, u"第5行（用户编号 S5）：用户类型“99”不存在"_s,
+          u"第6行（用户编号 S6）：“建筑面积”不是数值：abc"_s, u"第7行（用户编号 S7）：“用户名称”含有无效的字符"_s,
+          u"第8行（用户编号 S8）：“备注”取自二进制数据列“照片”"_s})
+        EXPECT_TRUE(result.failure.contains(line)) << line.toStdString() << "\n" << result.failure.toStdString();
+    EXPECT_TRUE(result.failure.startsWith(u"有［5］个用户的数据不能导入"_s)) << result.failure.toStdString();
+    EXPECT_EQ(result.imported, 0);
+    EXPECT_EQ(value(u"SELECT Count(*) FROM MM用户"_s), u"0"_s);
+    EXPECT_FALSE(connection.inTransaction());
+
+    // A name that reads "NULL" is a name like any other.
+    ASSERT_FALSE(connection.execute(u"Delete From 来源 Where 用户编号 > 'S3'"_s).isError());
+    ASSERT_FALSE(connection.execute(u"Update 来源 Set 姓名 = 'NULL' Where 用户编号 = 'S2'"_s).isError());
+    spec.expressions[ImportRemark].clear();
+    const ImportResult again = runImport(connection, spec);
+    ASSERT_EQ(again.failure, QString());
+    EXPECT_EQ(again.imported, 3);
+    EXPECT_EQ(value(u"SELECT 用户名称 FROM MM用户 WHERE 用户编号 = 'S2'"_s), u"NULL"_s);
 }
 
 TEST_F(HouseholderImportTest, SourceMustBeATableOfTheFile)
