@@ -72,10 +72,13 @@ CREATE TABLE DBUser (
   FPOWER MEMO TEXT COLLATE NOCASE
 );
 
+-- No person may be named as the administrator: the name is compared without
+-- invisible characters, white space around it, full-width letters and the
+-- Cyrillic and Greek letters drawn as Latin ones.
 CREATE TABLE MMEmployee (
   FFlag TEXT(1) COLLATE NOCASE NOT NULL DEFAULT 'N',
   FNo TEXT(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
-  FName TEXT(10) COLLATE NOCASE NOT NULL UNIQUE CONSTRAINT 操作员姓名不能是ADMIN CHECK (upper(trim(FName)) <> 'ADMIN'),
+  FName TEXT(10) COLLATE NOCASE NOT NULL UNIQUE CONSTRAINT 操作员姓名不能是ADMIN CHECK (trim(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(FName,char(8203),''),char(8204),''),char(8205),''),char(8206),''),char(8207),''),char(8288),''),char(65279),''),char(173),''),char(6158),''),char(847),''),char(769),''),char(32,9,10,11,12,13,160,5760,8192,8193,8194,8195,8196,8197,8198,8199,8200,8201,8202,8232,8233,8239,8287,12288,12644)) NOT GLOB '[AaＡａАаΑα][DdＤｄ][MmＭｍМмΜ][IiＩｉІіӀΙιıl][NnＮｎΝ]'),
   别名 TEXT(20) COLLATE NOCASE,
   分机号码 TEXT(20) COLLATE NOCASE,
   住址 TEXT(50) COLLATE NOCASE,

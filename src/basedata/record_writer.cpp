@@ -5,8 +5,8 @@
 #include "basedata/fee_item_users.h"
 #include "platform/db/db_error_texts.h"
 #include "platform/db/recordset.h"
-#include "platform/db/write_steps.h"
-#include "services/text_helpers.h"
+#include "platform/db/sql_literal.h"
+#include "services/administrator_name.h"
 #include "session/operator_password.h"
 
 #include <utility>
@@ -66,7 +66,7 @@ RecordOutcome RecordWriter::operatorRules(QStringList& values, QList<Field>& fie
         return {};
     // The administrator logs in by this name; an operator of the same name
     // would stand in for it.
-    if (valueOf(values, u"FName"_s).trimmed().toUpper() == u"ADMIN"_s)
+    if (services::looksLikeAdministratorName(valueOf(values, u"FName"_s)))
         return {RecordOutcome::Kind::Refused, u"“ADMIN”是系统管理员的名称，不能用作人员姓名。"_s};
     qsizetype column = qsizetype(columns_.size());
     while (--column >= 0 && columns_[column].field.compare(kPasswordColumn, Qt::CaseInsensitive) != 0) {

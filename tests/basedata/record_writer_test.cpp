@@ -149,7 +149,8 @@ TEST_F(RecordWriterTest, ABuildingCarriesItsFeeRowAndItsKeyIsLockedWhileUsed)
 TEST_F(RecordWriterTest, OperatorPasswordsAreHashedNeverListedAndKeptWhenLeftEmpty)
 {
     RecordWriter writer = operators();
-    for (const QString& name : {u"ADMIN"_s, u"admin"_s, u" Admin "_s}) {
+    for (const QString& name :
+         {u"ADMIN"_s, u"admin"_s, u" Admin "_s, u"ＡＤＭＩＮ"_s, u"ADMIN\u200b"_s, u"\u0410DMIN"_s, u"ADMIN\t"_s}) {
         QStringList admin{u"N"_s, u"0009"_s, name, {}, u"系统操作员"_s, {}};
         EXPECT_EQ(writer.add(admin).kind, Kind::Refused) << name.toStdString();
     }

@@ -265,6 +265,15 @@ const std::vector<AcceptanceCase>& acceptanceCases()
           {Op::Exec, "Delete from GY_QT Where FNO='0010'"},
           {Op::Value, "SELECT count(*) FROM MMEmployee", "1"}}},
 
+        {"NoPersonIsNamedAsTheAdministrator",
+         {{Op::ExecFails, "Insert into MMEmployee (FNo,FName) Values ('0001','ＡＤＭＩＮ')"},
+          {Op::ExecFails, "Insert into MMEmployee (FNo,FName) Values ('0002','ADMIN\u200b')"},
+          {Op::ExecFails, "Insert into MMEmployee (FNo,FName) Values ('0003','АDMIN')"},
+          {Op::ExecFails, "Insert into MMEmployee (FNo,FName) Values ('0004','ADMIN\t')"},
+          {Op::ExecFails, "Insert into MMEmployee (FNo,FName) Values ('0005','\u3000admin')"},
+          {Op::Exec, "Insert into MMEmployee (FNo,FName) Values ('0006','ADMINS')"},
+          {Op::Value, "SELECT count(*) FROM MMEmployee", "1"}}},
+
         {"CancellationThroughTheRegister",
          enabledSetThen({{Op::Write, "SELECT * FROM 用户 WHERE (期间=202405) ORDER BY 区域号+楼座号, 用户编号",
                           "注销日期=2024-6-30"},
