@@ -2,6 +2,7 @@
 // operators with their discount and password, and the other staff.
 #include "basedata/dlg_set_dlg.h"
 #include "basedata/editor_sections.h"
+#include "session/operator_password.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,6 +12,13 @@ namespace wy::basedata {
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A stored form (a hash string or the empty-password mark), not a password
+// as typed.
+bool isStoredPassword(const QString& text)
+{
+    return text == schema::emptyPasswordMark() || text.startsWith(u"$argon2"_s);
+}
 
 constexpr int kWindowWidth = 9500;
 constexpr int kWindowHeight = 5000;
@@ -65,10 +73,12 @@ QString buildStaffSection(dlgSet_Dlg& editor)
     editor.chooseComboItem(kind, kind->findText(stored, Qt::MatchExactly));
 
     if (operators) {
-        // The stored password is a hash and never comes here: an empty box
-        // keeps it, a typed one replaces it.
+        // The stored password never shows: an empty box keeps it, a typed one
+        // replaces it. A password typed before a check error comes back with
+        // the other fields.
         QLineEdit* password = editor.overlayPassword(0, 12);
-        password->clear();
+        if (isStoredPassword(password->text()))
+            password->clear();
         if (!editor.adding())
             password->setPlaceholderText(u"不修改"_s);
     }

@@ -77,8 +77,6 @@ RecordOutcome RecordWriter::operatorRules(QStringList& values, QList<Field>& fie
     if (column < 0 || field < 0)
         return {};
     const QString password = values[column].trimmed();
-    // The list never holds a password, not even the one just typed.
-    values[column].clear();
     if (password.isEmpty()) {
         // An empty box keeps the stored password; a new operator has none.
         if (command_ == Command::Edit)
@@ -210,7 +208,29 @@ RecordOutcome RecordWriter::buildingKeyLocked(const QStringList& values, const Q
     return {};
 }
 
+// The list never holds a password once it is saved; until then the editor
+// keeps the typed one, so that a check error does not drop it.
+RecordOutcome RecordWriter::forgetPasswordWhenSaved(QStringList& values, RecordOutcome outcome) const
+{
+    if (outcome.saved() && isStaffTable(table_)) {
+        for (qsizetype i = 0; i < qsizetype(columns_.size()) && i < values.size(); ++i)
+            if (columns_[i].field.compare(kPasswordColumn, Qt::CaseInsensitive) == 0)
+                values[i].clear();
+    }
+    return outcome;
+}
+
 RecordOutcome RecordWriter::add(QStringList& values)
+{
+    return forgetPasswordWhenSaved(values, insert(values));
+}
+
+RecordOutcome RecordWriter::edit(QStringList& values, const QStringList& oldRow)
+{
+    return forgetPasswordWhenSaved(values, update(values, oldRow));
+}
+
+RecordOutcome RecordWriter::insert(QStringList& values)
 {
     command_ = Command::Add;
     QList<Field> fields;
@@ -248,7 +268,7 @@ RecordOutcome RecordWriter::add(QStringList& values)
     });
 }
 
-RecordOutcome RecordWriter::edit(QStringList& values, const QStringList& oldRow)
+RecordOutcome RecordWriter::update(QStringList& values, const QStringList& oldRow)
 {
     command_ = Command::Edit;
     QList<Field> fields;

@@ -42,7 +42,8 @@ public:
                  qint64 currentPeriod);
 
     // values holds one text per column, as the editor returned them; a date
-    // is rewritten as yyyy-mm-dd, a password is replaced by an empty text.
+    // is rewritten as yyyy-mm-dd, a password is replaced by an empty text
+    // once the row is saved (kept for the editor after a check error).
     RecordOutcome add(QStringList& values);
     // oldRow is the row as the list showed it before the edit.
     RecordOutcome edit(QStringList& values, const QStringList& oldRow);
@@ -63,6 +64,9 @@ private:
 
     bool fieldsOf(QStringList& values, int firstColumn, QList<Field>& fields) const;
     RecordOutcome operatorRules(QStringList& values, QList<Field>& fields) const;
+    RecordOutcome insert(QStringList& values);
+    RecordOutcome update(QStringList& values, const QStringList& oldRow);
+    RecordOutcome forgetPasswordWhenSaved(QStringList& values, RecordOutcome outcome) const;
     RecordOutcome run(const QString& stepText, const std::function<RecordOutcome(QString& step)>& statements);
     RecordOutcome execute(const QString& step, const QString& sql, bool oneRow = false);
     RecordOutcome failure(const QString& step, const QString& description, bool keyViolation) const;

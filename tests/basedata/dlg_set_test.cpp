@@ -450,6 +450,39 @@ TEST_F(DlgSetTest, TheStaffWindowCountsStaffPerJobAndHidesThePasswords)
     EXPECT_TRUE(button("修改..."));
 }
 
+// A check error brings the editor back with the password as typed: the
+// operator is never saved without it.
+TEST_F(DlgSetTest, ATypedPasswordSurvivesACheckError)
+{
+    ScriptedEditors editors;
+    QString passwordShown;
+    editors.then([](DlgSetDlg& e) {
+        e.field(0)->setText("0095");
+        e.field(1)->setText("王五");
+        e.field(5)->setText("2007-02-30");
+        e.password(0)->setText("9999");
+        e.button(0)->click();
+    });
+    editors.then([&passwordShown](DlgSetDlg& e) {
+        passwordShown = e.password(0)->text();
+        e.field(5)->setText("2007-02-28");
+        e.button(0)->click();
+    });
+    open("EMPLOYEE");
+    clickTab("系统操作员");
+    dialogs.answerMessage(wy::ui::vbOK);
+    button("增加...")->click();
+    EXPECT_EQ(passwordShown, "9999");
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().front().text, "指定日期无效！");
+    wy::db::Connection conn;
+    ASSERT_FALSE(conn.openFile(dir.filePath("DEMO.ZQ")).isError());
+    wy::db::Recordset rs;
+    ASSERT_FALSE(rs.open("SELECT 登录密码 FROM MMEmployee WHERE FNo='0095'", conn).isError());
+    ASSERT_FALSE(rs.eof());
+    EXPECT_TRUE(rs.value(0).toText().startsWith("$argon2id$")) << rs.value(0).toText().toStdString();
+}
+
 TEST_F(DlgSetTest, ClosingGivesTheConnectionBack)
 {
     open("MM区域");

@@ -151,11 +151,13 @@ TEST_F(RecordWriterTest, OperatorPasswordsAreHashedNeverListedAndKeptWhenLeftEmp
     RecordWriter writer = operators();
     for (const QString& name :
          {u"ADMIN"_s, u"admin"_s, u" Admin "_s, u"ＡＤＭＩＮ"_s, u"ADMIN\u200b"_s, u"\u0410DMIN"_s, u"ADMIN\t"_s}) {
-        QStringList admin{u"N"_s, u"0009"_s, name, {}, u"系统操作员"_s, {}};
+        QStringList admin{u"N"_s, u"0009"_s, name, {}, u"系统操作员"_s, u"9999"_s};
         EXPECT_EQ(writer.add(admin).kind, Kind::Refused) << name.toStdString();
+        EXPECT_EQ(admin[5], u"9999"_s) << "the editor shows the typed password again";
     }
-    QStringList badDate{u"N"_s, u"0009"_s, u"李"_s, u"2007-02-30"_s, u"系统操作员"_s, {}};
+    QStringList badDate{u"N"_s, u"0009"_s, u"李"_s, u"2007-02-30"_s, u"系统操作员"_s, u"9999"_s};
     EXPECT_EQ(writer.add(badDate).kind, Kind::InvalidDate);
+    EXPECT_EQ(badDate[5], u"9999"_s);
 
     QStringList row{u"N"_s, u"0009"_s, u"李"_s, u"2007/6/8"_s, u"系统操作员"_s, u" secret "_s};
     ASSERT_EQ(writer.add(row).kind, Kind::Saved);
