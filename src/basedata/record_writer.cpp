@@ -28,6 +28,23 @@ bool isStaffTable(const QString& table)
     return table == u"MMEMPLOYEE"_s || table == u"GY_SYSTEM"_s || table == u"GY_QT"_s;
 }
 
+// What still refers to a row, whatever its in-use flag says: householders
+// and buildings name their area and type, householders their building.
+// Empty for tables nothing refers to by key.
+QString inUseCondition(const QString& table, const QString& key, const QString& area)
+{
+    if (table == kBuildings)
+        return u"EXISTS (SELECT 1 FROM MM用户 WHERE 楼号=%1 AND 区号=%2)"_s.arg(db::quotedText(key),
+                                                                                db::quotedText(area));
+    if (table == u"MM区域"_s)
+        return u"(EXISTS (SELECT 1 FROM MM楼座 WHERE 区号=%1) OR EXISTS (SELECT 1 FROM MM用户 WHERE 区号=%1))"_s.arg(
+            db::quotedText(key));
+    if (table == u"MMHOUSETYPE"_s)
+        return u"(EXISTS (SELECT 1 FROM MM用户 WHERE FHouseTypeNo=%1) OR EXISTS (SELECT 1 FROM MM楼座 WHERE "
+               "FHouseTypeNo=%1))"_s.arg(db::quotedText(key));
+    return {};
+}
+
 } // namespace
 
 RecordWriter::RecordWriter(db::Connection& connection, QString table, QString listTitle,
@@ -305,7 +322,19 @@ RecordOutcome RecordWriter::deleteRefusal(const QStringList& row)
     command_ = Command::Delete;
     if (table_ == u"MM单价项目"_s)
         return {RecordOutcome::Kind::Refused, {}};
-    if (row.value(0) == u"Y"_s)
+    const QString inUse = inUseCondition(table_, row.value(1), row.value(3));
+    bool referenced = row.value(0) == u"Y"_s;
+    if (!referenced && !inUse.isEmpty()) {
+        db::Recordset rs;
+        if (const db::DbError error =
+                rs.open(u"SELECT count(*) FROM "_s + table_ + keyCondition(table_, row.value(1), row.value(3))
+                            + u" AND "_s + inUse,
+                        connection_);
+            error.isError())
+            return {RecordOutcome::Kind::Failed, error.description};
+        referenced = rs.value(0).asInteger() > 0;
+    }
+    if (referenced)
         return {RecordOutcome::Kind::Refused,
                 table_ == kFeeItems ? u"选择的［"_s + listTitle_ + u"］项是系统保留项目，不能删除！"_s
                                     : u"选择的"_s + listTitle_ + u"已经被引用，不能删除！"_s};
@@ -325,8 +354,12 @@ RecordOutcome RecordWriter::remove(const QStringList& row)
     if (RecordOutcome refused = deleteRefusal(row); !refused.saved())
         return refused;
     return run({}, [&](QString& step) {
-        RecordOutcome outcome =
-            execute(step, u"Delete from "_s + table_ + keyCondition(table_, row.value(1), row.value(3)), true);
+        // A reference another workstation adds meanwhile keeps the row.
+        const QString inUse = inUseCondition(table_, row.value(1), row.value(3));
+        RecordOutcome outcome = execute(step,
+                                        u"Delete from "_s + table_ + keyCondition(table_, row.value(1), row.value(3))
+                                            + (inUse.isEmpty() ? QString() : u" AND NOT "_s + inUse),
+                                        true);
         if (!outcome.saved())
             return outcome;
         if (table_ == kBuildings) {

@@ -141,6 +141,15 @@ TEST_F(RecordWriterTest, ABuildingCarriesItsFeeRowAndItsKeyIsLockedWhileUsed)
     EXPECT_EQ(writer.edit(renamed, row).kind, Kind::Saved);
 
     execute(u"Insert Into IC分摊费用 (FPeriod,楼号,区号) Values (202312,'01','0002')"_s);
+    // A householder still names the building and its area, whatever their
+    // in-use flags say: neither is deleted.
+    execute(u"Insert Into MM用户 (用户编号,区号,楼号) Values ('H1','0002','01')"_s);
+    const RecordOutcome used = writer.remove(renamed);
+    EXPECT_EQ(used.kind, Kind::Refused);
+    EXPECT_EQ(used.message, u"选择的楼座已经被引用，不能删除！"_s);
+    EXPECT_EQ(areas().remove({u"N"_s, u"0002"_s, u"二区"_s}).kind, Kind::Refused);
+    EXPECT_EQ(value(u"SELECT count(*) FROM IC分摊费用 WHERE 区号='0002'"_s), u"2"_s);
+    execute(u"Delete From MM用户 Where 用户编号='H1'"_s);
     ASSERT_EQ(writer.remove(renamed).kind, Kind::Saved);
     EXPECT_EQ(value(u"SELECT count(*) FROM IC分摊费用 WHERE 区号='0002'"_s), u"0"_s);
     EXPECT_EQ(value(u"SELECT count(*) FROM IC分摊费用 WHERE 区号='01'"_s), u"1"_s);
