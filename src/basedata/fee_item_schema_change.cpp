@@ -97,13 +97,14 @@ SchemaStepResult FeeItemSchemaChange::change(const FeeItemValues& item, const QS
 
 SchemaStepResult FeeItemSchemaChange::drop(const QString& oldCode, const QString& oldName)
 {
-    // The data layer drops every view before the column and creates again
-    // those that still compile: a report window's view over the column goes,
-    // and the fee views come back from the items left.
-    SchemaStepResult result = execute(u" 修改数据库结构:IC交费失败！"_s,
-                                      u"Alter Table IC交费 Drop Column %1"_s.arg(db::bracketedName(oldCode.trimmed())));
+    // The fee views are built from the items left before the column goes, so
+    // that the views over them still compile. The data layer drops every view
+    // before the column and creates them again: a report window's own view
+    // over the column goes; a stored view over it keeps the column, named.
+    SchemaStepResult result = rebuildViews();
     if (result.done())
-        result = rebuildViews();
+        result = execute(u" 修改数据库结构:IC交费失败！"_s,
+                         u"Alter Table IC交费 Drop Column %1"_s.arg(db::bracketedName(oldCode.trimmed())));
     if (result.done())
         result = execute({},
                          u"Delete From MMFieldInfo Where Table_Name = '交费' and Field_Name = %1"_s.arg(

@@ -185,6 +185,30 @@ TEST_F(FeeItemSchema, DroppingRemovesTheColumnAndKeepsEveryOtherValue)
     EXPECT_EQ(rowsText(u"SELECT HZField_Name FROM OUTINI WHERE ID=1 AND Node<>'表'"_s), u"基本费"_s);
 }
 
+// An office's own view over the column is never dropped unannounced: the
+// drop is refused naming it. Its views over the fee view that do not use the
+// column stay as they were.
+TEST_F(FeeItemSchema, AStoredViewOverTheColumnKeepsItAndIsNamed)
+{
+    ASSERT_TRUE(addItem({u"05"_s, u"水费"_s, {}, u"5"_s, {}, u"货币"_s, {}}).done());
+    execute(u"UPDATE IC交费 SET [05]=3"_s);
+    db::Connection native(db::nativeSqlite());
+    ASSERT_FALSE(native.openFile(connection.dataSource()).isError());
+    ASSERT_FALSE(native.execute(u"CREATE VIEW 水费汇总 AS SELECT 用户编号, [05] FROM 交费"_s).isError());
+    ASSERT_FALSE(native.execute(u"CREATE VIEW 欠费 AS SELECT 用户编号, [01] FROM 交费"_s).isError());
+    native.close();
+
+    const SchemaStepResult refused = dropItem(u"05"_s, u"水费"_s);
+    EXPECT_EQ(refused.kind, SchemaStepResult::Kind::StatementFailed);
+    EXPECT_TRUE(refused.text.contains(u"“水费汇总”"_s)) << refused.text.toStdString();
+    EXPECT_FALSE(refused.text.contains(u"“欠费”"_s)) << refused.text.toStdString();
+    EXPECT_EQ(value(u"SELECT Sum([05]) FROM 水费汇总"_s), u"9"_s);
+
+    execute(u"DROP VIEW 水费汇总"_s);
+    ASSERT_TRUE(dropItem(u"05"_s, u"水费"_s).done());
+    EXPECT_FALSE(value(u"SELECT count(*) FROM 欠费"_s).startsWith(u"error"_s));
+}
+
 TEST_F(FeeItemSchema, AFailedDropLeavesTheColumnAndItsValues)
 {
     ASSERT_TRUE(addItem({u"05"_s, u"水费"_s, {}, u"5"_s, {}, u"货币"_s, {}}).done());

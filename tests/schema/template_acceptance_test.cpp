@@ -205,8 +205,10 @@ const std::vector<AcceptanceCase>& acceptanceCases()
               {Op::Value, "SELECT HZ_XX & '|' & FSerial & '|' & Field_Type FROM MMFieldInfo WHERE Field_Name='05'",
                "水费|105|6"},
               {Op::Exec, "Delete from MM收费项目 Where 取费代码='05'"},
-              {Op::Exec, "Alter Table IC交费 Drop Column [05]"},
+              // The fee views leave the column first: a stored view over it keeps it.
+              {Op::ExecFails, "Alter Table IC交费 Drop Column [05]"},
               {Op::RebuildViews, ""},
+              {Op::Exec, "Alter Table IC交费 Drop Column [05]"},
               {Op::Exec, "Delete From MMFieldInfo Where Table_Name = '交费' and Field_Name = '05'"},
               {Op::ExecFails, "SELECT [05] FROM IC交费"},
               {Op::Opens, "SELECT * FROM 交费"},

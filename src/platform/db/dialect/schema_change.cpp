@@ -10,6 +10,8 @@ namespace {
 struct SavedView {
     std::string qualifiedName;
     std::string createSql;
+    std::string name;
+    bool temp = false;
 };
 
 constexpr std::string_view StoredPrefix = "CREATE VIEW ";
@@ -25,14 +27,15 @@ std::vector<SavedView> savedViews(const SchemaCache& schema)
         // SQLite stores a TEMP view's text without the word TEMP.
         if (object.isTemp && sql.compare(0, StoredPrefix.size(), StoredPrefix) == 0)
             sql = "CREATE TEMP VIEW " + sql.substr(StoredPrefix.size());
-        views.push_back({object.qualifiedName(), std::move(sql)});
+        views.push_back({object.qualifiedName(), std::move(sql), object.name, object.isTemp});
     }
     return views;
 }
 
 // Creates what still compiles, retrying while any succeeds (a view may need
-// another one first). Returns the statements that succeeded, in order.
-std::vector<std::string> recreate(sqlite3* db, std::vector<SavedView> pending)
+// another one first). Returns the statements that succeeded, in order;
+// pending keeps the views that did not compile.
+std::vector<std::string> recreate(sqlite3* db, std::vector<SavedView>& pending)
 {
     std::vector<std::string> created;
     for (bool progress = true; progress && !pending.empty();) {
@@ -77,10 +80,11 @@ std::vector<std::string> dropColumnSteps(sqlite3* db, const SchemaCache& schema,
 
     execute(db, "SAVEPOINT acc_trial");
     std::vector<std::string> created;
+    std::vector<SavedView> broken = views;
     try {
         for (std::size_t i = 1; i < steps.size(); ++i)
             execute(db, steps[i]);
-        created = recreate(db, views);
+        created = recreate(db, broken);
     } catch (const DialectError&) {
         execute(db, "ROLLBACK TO acc_trial");
         execute(db, "RELEASE acc_trial");
@@ -88,6 +92,17 @@ std::vector<std::string> dropColumnSteps(sqlite3* db, const SchemaCache& schema,
     }
     execute(db, "ROLLBACK TO acc_trial");
     execute(db, "RELEASE acc_trial");
+
+    // A report window's own TEMP view is built again when the window runs; a
+    // stored view is the office's: the column stays rather than lose it.
+    std::string users;
+    for (const SavedView& view : broken) {
+        if (!view.temp)
+            users += (users.empty() ? "“" : "、“") + view.name + "”";
+    }
+    if (!users.empty())
+        fail(ErrorCategory::Other,
+             "列“" + column->name + "”被视图" + users + "使用，删除它们或改写它们之后才能删除该列。");
 
     steps.insert(steps.end(), created.begin(), created.end());
     steps.push_back("RELEASE acc_drop_column");

@@ -168,23 +168,28 @@ TEST(Parameters, AreNumberedInWrittenOrder)
 }
 
 // Translating DROP COLUMN tries it under a savepoint and rolls it back; only
-// running the steps drops the column.
+// running the steps drops the column. A column a stored view reads is
+// refused, naming the views, and nothing changes.
 TEST(DropColumn, TranslatingChangesNothing)
 {
     DialectDb db;
     ASSERT_EQ("", buildFixtureF(db));
     TranslatedStatement translated;
     DbError error;
-    ASSERT_TRUE(db.dialect().translate(db.handle(), "Alter Table IC交费 Drop Column [03]", {}, translated, error))
+    EXPECT_FALSE(db.dialect().translate(db.handle(), "Alter Table IC交费 Drop Column [03]", {}, translated, error));
+    EXPECT_TRUE(error.jetText.contains(QStringLiteral("“交费”"))) << error.jetText.toStdString();
+    checkStep(db, {"SELECT [03] FROM 交费 WHERE 1=0", "names: 03"});
+
+    checkStep(db, {"sqlite:ALTER TABLE IC交费 ADD COLUMN X9 REAL", "ok"});
+    ASSERT_TRUE(db.dialect().translate(db.handle(), "Alter Table IC交费 Drop Column [X9]", {}, translated, error))
         << error.description.toStdString();
     EXPECT_TRUE(translated.changesSchema);
     EXPECT_TRUE(translated.main.empty());
-    checkStep(db, {"sqlite:SELECT COUNT([03]) FROM IC交费", "0"});
-    checkStep(db, {"SELECT [03] FROM 交费 WHERE 1=0", "names: 03"});
+    checkStep(db, {"sqlite:SELECT COUNT([X9]) FROM IC交费", "0"});
     for (const std::string& step : translated.setup)
         checkStep(db, {"sqlite:" + step, "ok"});
-    checkStep(db, {"sqlite:SELECT [03] FROM IC交费", "error: parameter"});
-    checkStep(db, {"SELECT [01] FROM 交费_分摊费用 WHERE 1=0", "error: object missing"});
+    checkStep(db, {"sqlite:SELECT [X9] FROM IC交费", "error: parameter"});
+    checkStep(db, {"SELECT [03] FROM 交费 WHERE 1=0", "names: 03"});
     checkStep(db, {"SELECT COUNT(*) FROM 分摊费用", "2"});
 }
 
