@@ -17,7 +17,7 @@ namespace {
 // as typed.
 bool isStoredPassword(const QString& text)
 {
-    return text == schema::emptyPasswordMark() || text.startsWith(u"$argon2"_s);
+    return text == session::emptyPasswordMark() || text.startsWith(u"$argon2"_s);
 }
 
 constexpr int kWindowWidth = 9500;

@@ -6,7 +6,9 @@
 #include "platform/db/db_error_texts.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
+#include "platform/db/write_steps.h"
 #include "services/administrator_name.h"
+#include "services/text_helpers.h"
 #include "session/operator_password.h"
 
 #include <utility>
@@ -34,14 +36,14 @@ bool isStaffTable(const QString& table)
 QString inUseCondition(const QString& table, const QString& key, const QString& area)
 {
     if (table == kBuildings)
-        return u"EXISTS (SELECT 1 FROM MM用户 WHERE 楼号=%1 AND 区号=%2)"_s.arg(db::quotedText(key),
-                                                                                db::quotedText(area));
+        return u"EXISTS (SELECT 1 FROM MM用户 WHERE 楼号=%1 AND 区号=%2)"_s.arg(services::quotedText(key),
+                                                                                services::quotedText(area));
     if (table == u"MM区域"_s)
         return u"(EXISTS (SELECT 1 FROM MM楼座 WHERE 区号=%1) OR EXISTS (SELECT 1 FROM MM用户 WHERE 区号=%1))"_s.arg(
-            db::quotedText(key));
+            services::quotedText(key));
     if (table == u"MMHOUSETYPE"_s)
         return u"(EXISTS (SELECT 1 FROM MM用户 WHERE FHouseTypeNo=%1) OR EXISTS (SELECT 1 FROM MM楼座 WHERE "
-               "FHouseTypeNo=%1))"_s.arg(db::quotedText(key));
+               "FHouseTypeNo=%1))"_s.arg(services::quotedText(key));
     return {};
 }
 

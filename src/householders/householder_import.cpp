@@ -45,7 +45,7 @@ namespace {
 
 // The row's value of one expression; false with the failure in error. A Null
 // gives the empty value; a text reading "NULL" is that text.
-bool evaluate(services::CompStr& evaluator, QString expression, QString& value, QString& error)
+bool evaluate(expressions::CompStr& evaluator, QString expression, QString& value, QString& error)
 {
     expression.remove(u'\r');
     expression.remove(u'\n');
@@ -134,11 +134,11 @@ private:
         if (const auto known = types_.find(type); known != types_.end())
             return known->second;
         db::Recordset found;
-        const bool exists = !found
-                                 .open(QStringLiteral("SELECT 1 FROM MMHouseType WHERE FHouseTypeNo = '")
-                                           + db::apostrophesDoubled(type) + u'\'',
-                                       connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly)
-                                 .isError()
+        const bool exists =
+            !found
+                 .open(QStringLiteral("SELECT 1 FROM MMHouseType WHERE FHouseTypeNo = ") + services::quotedText(type),
+                       connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly)
+                 .isError()
             && !found.eof();
         types_[type] = exists;
         return exists;
@@ -172,7 +172,7 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
     expressions::CompStr evaluator;
     evaluator.rs = &row;
     // What is stored must be what the expression means: no 0 for a failure.
-    evaluator.arithmetic = services::ArithmeticRule::Strict;
+    evaluator.arithmetic = expressions::ArithmeticRule::Strict;
     RowCheck check(connection, spec, source);
     QStringList refused;
 

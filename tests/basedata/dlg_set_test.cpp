@@ -456,14 +456,14 @@ TEST_F(DlgSetTest, ATypedPasswordSurvivesACheckError)
 {
     ScriptedEditors editors;
     QString passwordShown;
-    editors.then([](DlgSetDlg& e) {
+    editors.then([](dlgSet_Dlg& e) {
         e.field(0)->setText("0095");
         e.field(1)->setText("王五");
         e.field(5)->setText("2007-02-30");
         e.password(0)->setText("9999");
         e.button(0)->click();
     });
-    editors.then([&passwordShown](DlgSetDlg& e) {
+    editors.then([&passwordShown](dlgSet_Dlg& e) {
         passwordShown = e.password(0)->text();
         e.field(5)->setText("2007-02-28");
         e.button(0)->click();

@@ -104,9 +104,10 @@ ConnectionOptions readingOnly()
 }
 
 // SQLite's own check of every page of the file at path, on a connection
-// with the given options; extended gets SQLite's extended result code.
-DbError integrityWith(const ConnectionOptions& options, const QString& path, const QString& named, int& extended)
+// with the given options; damaged tells a damaged file from one not read.
+DbError integrityWith(const ConnectionOptions& options, const QString& path, const QString& named, bool& damaged)
 {
+    damaged = false;
     Connection connection(options);
     if (DbError error = openForOnePass(connection, path); error.isError())
         return error;
@@ -119,27 +120,29 @@ DbError integrityWith(const ConnectionOptions& options, const QString& path, con
         if (rc == SQLITE_ROW)
             verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
     }
-    extended = sqlite3_extended_errcode(db);
+    const int primary = sqlite3_extended_errcode(db) & 0xff;
     const DbError error = rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError{} : errorFromSqlite(db, rc);
     sqlite3_finalize(check);
-    if (error.isError() && (extended & 0xff) != SQLITE_CORRUPT)
+    if (error.isError() && primary != SQLITE_CORRUPT)
         return error;
-    if (error.isError() || verdict != QLatin1String("ok"))
+    damaged = error.isError() || verdict != QLatin1String("ok");
+    if (damaged)
         return DbError::make(
             ErrorCategory::Other,
             QStringLiteral("The database '%1' is damaged: %2").arg(named, error.isError() ? error.jetText : verdict));
     return {};
 }
 
-// The check reads the file only, unless a journal that a killed writer left
-// must first be rolled back, which only a writer can do.
+// The check reads the file only. A file that cannot be read so (a journal
+// that a killed writer left must first be rolled back, which only a writer
+// can do) is checked again by a writer.
 DbError integrityOf(const QString& path, const QString& named)
 {
-    int extended = SQLITE_OK;
-    const DbError readOnly = integrityWith(readingOnly(), path, named, extended);
-    if (!readOnly.isError() || extended != SQLITE_READONLY_ROLLBACK)
+    bool damaged = false;
+    const DbError readOnly = integrityWith(readingOnly(), path, named, damaged);
+    if (!readOnly.isError() || damaged)
         return readOnly;
-    return integrityWith(nativeSqlite(), path, named, extended);
+    return integrityWith(nativeSqlite(), path, named, damaged);
 }
 
 // Builds a copy of source at a temporary path beside target, checks it and

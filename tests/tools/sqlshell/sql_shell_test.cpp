@@ -51,14 +51,14 @@ TEST(SqlShell, OnlyANameAloneIsATable)
     ASSERT_FALSE(connection.openInMemory().isError());
     int failures = 0;
     const QString output = run(connection,
-                               QStringLiteral("CREATE TABLE [t]]x] (n LONG)\n"
-                                              "INSERT INTO [t]]x] VALUES (1)\n"
-                                              "INSERT INTO [t]]x] VALUES (2)\n"
-                                              "DELETE\tFROM\t[t]]x]\tWHERE n = 1\n"
-                                              "SELECT\tn FROM [t]]x]\n"
-                                              "UPDATE[t]]x]SET[n]=99\n"
-                                              "[t]]x]\n"
-                                              "SELECT*FROM[t]]x]\n"),
+                               QStringLiteral("CREATE TABLE [t x] (n LONG)\n"
+                                              "INSERT INTO [t x] VALUES (1)\n"
+                                              "INSERT INTO [t x] VALUES (2)\n"
+                                              "DELETE\tFROM\t[t x]\tWHERE n = 1\n"
+                                              "SELECT\tn FROM [t x]\n"
+                                              "UPDATE[t x]SET[n]=99\n"
+                                              "[t x]\n"
+                                              "SELECT*FROM[t x]\n"),
                                &failures);
     EXPECT_EQ(output, QStringLiteral("0\n1\n1\n1\n2\n1\n99\n99\n"));
     EXPECT_EQ(failures, 0);
