@@ -4,6 +4,7 @@
 #include "basedata/basedata_windows.h"
 #include "householders/householder_windows.h"
 #include "mainwindow/mainwindow_windows.h"
+#include "payments/payments_windows.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/qt_translations.h"
 #include "startup/main_module.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     wy::accountsets::registerAccountSetWindows();
     wy::basedata::registerBaseDataWindows();
     wy::householders::registerHouseholderWindows();
+    wy::payments::registerPaymentWindows();
     if (wy::startup::Main() == wy::startup::StartupEnd::Ended)
         return 0;
     return app.exec();

@@ -1,7 +1,9 @@
 #include "platform/text/currency.h"
 
+#include "platform/text/currency_rounding.h"
 #include "platform/text/decimal_digits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -41,6 +43,22 @@ Int128 dividedHalfEven(Int128 value, Int128 divisor)
     if (twice > divisor || (twice == divisor && quotient % 2 != 0))
         quotient += value < 0 ? -1 : 1;
     return quotient;
+}
+
+// value / divisor, halves away from zero.
+Int128 dividedHalfAway(Int128 value, Int128 divisor)
+{
+    Int128 quotient = value / divisor;
+    Int128 remainder = value % divisor;
+    Int128 twice = remainder < 0 ? -2 * remainder : 2 * remainder;
+    if (twice >= divisor)
+        quotient += value < 0 ? -1 : 1;
+    return quotient;
+}
+
+Int128 divided(Int128 value, Int128 divisor, Rounding mode)
+{
+    return mode == Rounding::HalfEven ? dividedHalfEven(value, divisor) : dividedHalfAway(value, divisor);
 }
 
 } // namespace
@@ -88,10 +106,15 @@ double Currency::toDouble() const
 
 Currency Currency::rounded(int decimals) const
 {
+    return text::rounded(*this, decimals, Rounding::HalfEven);
+}
+
+Currency rounded(Currency amount, int decimals, Rounding mode)
+{
     if (decimals >= 4)
-        return *this;
+        return amount;
     Int128 unit = powerOfTen(4 - std::max(decimals, 0));
-    return fromTicks(clamped(dividedHalfEven(ticks_, unit) * unit));
+    return Currency::fromTicks(clamped(divided(amount.ticks(), unit, mode) * unit));
 }
 
 QString Currency::toString(int decimals) const
@@ -116,26 +139,34 @@ QString Currency::toString() const
 
 Currency Currency::times(double factor) const
 {
+    return text::times(*this, factor, 4, Rounding::HalfEven);
+}
+
+Currency times(Currency amount, double factor, int decimals, Rounding mode)
+{
+    const std::int64_t ticks = amount.ticks();
+    decimals = std::clamp(decimals, 0, 4);
+    const Int128 unit = powerOfTen(4 - decimals);
     if (std::isnan(factor))
         return {};
     DecimalDigits f = DecimalDigits::fromDouble(factor);
-    if (f.isZero() || ticks_ == 0)
+    if (f.isZero() || ticks == 0)
         return {};
     if (std::isinf(factor))
-        return fromTicks((ticks_ > 0) == (factor > 0) ? Max : -Max);
+        return Currency::fromTicks((ticks > 0) == (factor > 0) ? Max : -Max);
     // factor = mantissa × 10^exponent exactly, with at most fifteen digits.
     Int128 mantissa = 0;
     for (char digit : f.digits)
         mantissa = mantissa * 10 + (digit - '0');
     int exponent = f.point - int(f.digits.size());
-    Int128 product = Int128(ticks_) * (f.negative ? -mantissa : mantissa);
+    Int128 product = Int128(ticks) * (f.negative ? -mantissa : mantissa);
     for (; exponent > 0 && product <= Max && product >= -Max; --exponent)
         product *= 10;
-    if (exponent >= 0)
-        return fromTicks(clamped(product));
+    if (exponent > 0)
+        return Currency::fromTicks(clamped(product));
     if (exponent < -36)
         return {};
-    return fromTicks(clamped(dividedHalfEven(product, powerOfTen(-exponent))));
+    return Currency::fromTicks(clamped(divided(product, powerOfTen(-exponent) * unit, mode) * unit));
 }
 
 } // namespace wy::text

@@ -1,4 +1,5 @@
 #include "platform/text/currency.h"
+#include "platform/text/currency_rounding.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,44 @@ TEST(Currency, TimesIsExactAndRoundsHalfEven)
     for (const auto& c : cases)
         EXPECT_EQ(money(c.amount).times(c.factor), money(c.product)) << c.amount << " x " << c.factor;
     EXPECT_EQ(money("2.5").times(std::int64_t(4)), money("10"));
+}
+
+struct RoundingCase {
+    const char* amount;
+    double factor;
+    int decimals;
+    const char* halfEven;
+    const char* halfAway;
+};
+
+// Halves go to the even neighbour or away from zero; anything else rounds to
+// the nearer neighbour either way, and the product is rounded only once.
+TEST(Currency, RoundsInEitherMode)
+{
+    const RoundingCase cases[] = {
+        {"0.125", 1, 2, "0.12", "0.13"},
+        {"-0.125", 1, 2, "-0.12", "-0.13"},
+        {"2.5", 1, 0, "2", "3"},
+        {"3.5", 1, 0, "4", "4"},
+        {"0.1249", 1, 2, "0.12", "0.12"},
+        {"1.5", 0.003, 3, "0.004", "0.005"},
+        {"0.0495", 0.1, 2, "0", "0"},
+        {"100", 0.0045, 1, "0.4", "0.5"},
+        {"200", 0.009, 2, "1.8", "1.8"},
+        {"-100", 0.0045, 1, "-0.4", "-0.5"},
+        {"12.345", 1, 4, "12.345", "12.345"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::times(money(c.amount), c.factor, c.decimals, text::Rounding::HalfEven), money(c.halfEven))
+            << c.amount << " x " << c.factor;
+        EXPECT_EQ(text::times(money(c.amount), c.factor, c.decimals, text::Rounding::HalfAwayFromZero),
+                  money(c.halfAway))
+            << c.amount << " x " << c.factor;
+        if (c.factor == 1) {
+            EXPECT_EQ(text::rounded(money(c.amount), c.decimals, text::Rounding::HalfAwayFromZero), money(c.halfAway))
+                << c.amount;
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,135 @@
+// The payment list paying every listed row at once ("缴纳全部记录") on a
+// generated account set (default 100,000 householders, one period): the
+// program's settlement (one transaction, the listed rows' condition bound)
+// against the same UPDATE by hand through SQLite's C API, each in a child
+// process on a fresh copy, three runs each, the median counts; then reopening
+// them all, which computes every row's amounts in the fixed-point type.
+// Prints seconds, peak memory and checksums (a mismatch fails).
+//   bench_payment_list [householders=100000]
+#include "generator/bare_sqlite.h"
+#include "generator/child_measure.h"
+#include "generator/large_set_writer.h"
+#include "payments/list_settlement.h"
+#include "platform/db/connection.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+using namespace wy;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double checksum(sqlite3* db)
+{
+    sqlite3_stmt* statement = nullptr;
+    double sum = -1;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT count(*) + 3*total(缴纳期间) + 7*total(实缴金额) + 11*total(期末结余) + "
+                           "13*total(length(缴费日期)) FROM IC交费 WHERE FFlag='Y'",
+                           -1, &statement, nullptr)
+            == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        sum = sqlite3_column_double(statement, 0);
+    sqlite3_finalize(statement);
+    return sum;
+}
+
+bench::ChildResult payBare(const std::string& file, int period)
+{
+    bench::ChildResult result;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+        return result;
+    sqlite3_busy_timeout(db, 10000);
+    const auto start = Clock::now();
+    const std::string p = std::to_string(period);
+    result.ok = bench::execBare(db, "BEGIN IMMEDIATE")
+        && bench::execBare(db,
+                           "UPDATE IC交费 SET FFlag='Y', 缴纳期间=" + p
+                               + ", 缴费日期='2024-12-20', 滞纳金=0, 实收大写='', 收费操作人='收银' "
+                                 "WHERE (FFlag<>'Y' OR FFlag IS NULL) AND ((FFlag<>'Y' OR FFlag IS NULL) "
+                                 "OR 缴纳期间="
+                               + p + ")")
+        && bench::execBare(db, "COMMIT");
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.checksum = checksum(db);
+    sqlite3_close(db);
+    return result;
+}
+
+bench::ChildResult settle(const QString& file, int period, payments::ListAction action)
+{
+    bench::ChildResult result;
+    db::Connection connection;
+    if (connection.openFile(file).isError())
+        return result;
+    payments::SettleRequest request{action, QStringLiteral("2024-12-20"), QStringLiteral("收银"), {}};
+    request.settings.currPeriod = period;
+    payments::ListScope scope;
+    scope.currPeriod = period;
+    const auto start = Clock::now();
+    const payments::SettleResult settled = payments::settleListed(connection, request, scope);
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.ok = !settled.error.isError();
+    connection.close();
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.toStdString().c_str(), &db) == SQLITE_OK)
+        result.checksum = checksum(db);
+    sqlite3_close(db);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    bench::LargeSetSpec spec;
+    spec.periods = 1;
+    if (argc > 1)
+        spec.householders = std::atoi(argv[1]);
+    QTemporaryDir dir;
+    const QString original = dir.filePath(QStringLiteral("generated.ZQ"));
+    if (const QString failure = bench::writeLargeSet(bench::LargeSetModel(spec), original); !failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return 2;
+    }
+    const QString copy = dir.filePath(QStringLiteral("run.ZQ"));
+    auto fresh = [&] {
+        QFile::remove(copy);
+        return QFile::copy(original, copy);
+    };
+    std::vector<bench::ChildResult> bares, layers, reopens;
+    for (int k = 0; k < 3; ++k) {
+        if (!fresh())
+            return 2;
+        bares.push_back(bench::inChild([&] { return payBare(copy.toStdString(), spec.currentPeriod); }));
+        if (!fresh())
+            return 2;
+        layers.push_back(bench::inChild([&] { return settle(copy, spec.currentPeriod, payments::ListAction::Pay); }));
+        reopens.push_back(
+            bench::inChild([&] { return settle(copy, spec.currentPeriod, payments::ListAction::Reopen); }));
+    }
+    const bench::ChildResult bare = bench::median(bares);
+    const bench::ChildResult layer = bench::median(layers);
+    const bench::ChildResult reopen = bench::median(reopens);
+    std::printf("pay all listed rows: %d householders, period %d\n", spec.householders, spec.currentPeriod);
+    std::printf("%-40s %8s %10s %16s\n", "", "seconds", "peak MB", "checksum");
+    std::printf("%-40s %8.3f %10.1f %16.2f\n", "plain SQLite UPDATE (C API)", bare.seconds, bare.peakKilobytes / 1024.0,
+                bare.checksum);
+    std::printf("%-40s %8.3f %10.1f %16.2f\n", "settleListed pay through the layer", layer.seconds,
+                layer.peakKilobytes / 1024.0, layer.checksum);
+    std::printf("%-40s %8.3f %10.1f %16.2f\n", "settleListed reopen (row by row)", reopen.seconds,
+                reopen.peakKilobytes / 1024.0, reopen.checksum);
+    const bool ok = bare.ok && layer.ok && reopen.ok && std::abs(bare.checksum - layer.checksum) < 0.01;
+    if (!ok)
+        std::printf("FAILED or CHECKSUM MISMATCH\n");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,199 @@
+#pragma once
+// Cashiers on several workstations taking payments on one account-set file at
+// once, each in a process of its own. Row i of the race belongs to cashier
+// i mod P; every cashier walks its own rows interleaved with its neighbour's,
+// reads each row as the cashier window does and pays it when it reads unpaid,
+// so that every row is raced by two cashiers. Each cashier logs the rows it
+// paid with their bill numbers and the time of each save; the report checks
+// the numbers (distinct, gap-free), the rows (none paid twice) and the file
+// (every row holds the number its payer was given; the counter holds the last).
+#include "payments/bill_row.h"
+#include "payments/payment_save.h"
+#include "payments/row_state.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sql_literal.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace wy::bench {
+
+struct RaceRows {
+    QString file;
+    int period = 0;
+    std::vector<QString> codes; // one row of the period per code
+};
+
+struct RaceReport {
+    long long payments = 0; // committed saves that paid a row
+    long long distinct = 0; // distinct bill numbers among them
+    long long duplicates = 0;
+    long long gaps = 0;      // numbers missing between 1 and the highest
+    long long paidTwice = 0; // rows two cashiers both paid
+    long long lost = 0;      // rows whose stored number is not their payer's, and a counter off the highest
+    long long refused = 0;   // saves refused because the row had changed
+    long long failed = 0;    // saves that failed otherwise
+    double medianMs = 0;
+    double p99Ms = 0;
+    bool sound() const { return duplicates == 0 && gaps == 0 && paidTwice == 0 && lost == 0 && failed == 0; }
+};
+
+namespace detail {
+
+inline QString readRowSql(const RaceRows& rows, int index)
+{
+    return QStringLiteral("SELECT * FROM 交费 WHERE 期间=") + QString::number(rows.period)
+        + QStringLiteral(" AND 用户编号='") + db::apostrophesDoubled(rows.codes[index]) + u'\'';
+}
+
+} // namespace detail
+
+// The rows cashier self visits: its own (i mod processes = self), each
+// followed by the matching row of its neighbour.
+inline std::vector<int> walkOrder(int count, int processes, int self)
+{
+    std::vector<int> order;
+    const int neighbour = (self + 1) % processes;
+    for (int i = 0; i < count; ++i) {
+        if (i % processes != self)
+            continue;
+        order.push_back(i);
+        const int j = i - self + neighbour;
+        if (processes > 1 && j >= 0 && j < count)
+            order.push_back(j);
+    }
+    return order;
+}
+
+namespace detail {
+
+// One cashier: log lines "paid <row> <number> <ms>", "refused", "failed <text>".
+inline int cashier(const RaceRows& rows, int processes, int self, const QString& logFile)
+{
+    db::Connection connection;
+    if (connection.openFile(rows.file).isError())
+        return 1;
+    payments::PaymentSettings settings;
+    settings.currPeriod = rows.period;
+    QFile log(logFile);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Text))
+        return 1;
+    for (int index : walkOrder(int(rows.codes.size()), processes, self)) {
+        db::Recordset bill;
+        if (bill.open(readRowSql(rows, index), connection).isError() || bill.eof())
+            return 1;
+        const payments::BillRow row = payments::billRowOf(bill);
+        if (row.isPaid())
+            continue;
+        QElapsedTimer timer;
+        timer.start();
+        const payments::PaymentOutcome outcome = payments::savePayment(
+            connection, {{{row, true}}, QStringLiteral("2024-12-20"), QStringLiteral("收银"), settings});
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        QByteArray line;
+        if (outcome.committed())
+            line = "paid " + QByteArray::number(index) + ' ' + QByteArray::number(outcome.billNumbers.front()) + ' '
+                + QByteArray::number(ms, 'f', 4);
+        else if (outcome.error.contains(payments::rowChangedError().description))
+            line = "refused";
+        else
+            line = "failed " + outcome.error.simplified().toUtf8();
+        log.write(line + '\n');
+    }
+    return 0;
+}
+
+} // namespace detail
+
+using Cashier = int (*)(const RaceRows& rows, int processes, int self, const QString& logFile);
+
+// Runs the race with the given cashier in processes forked from this one;
+// false when a cashier could not run.
+inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report, Cashier cashier)
+{
+    std::vector<pid_t> children;
+    auto logOf = [&](int k) { return rows.file + QStringLiteral(".cashier") + QString::number(k); };
+    for (int k = 0; k < processes; ++k) {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(cashier(rows, processes, k, logOf(k)));
+        if (child < 0)
+            return false;
+        children.push_back(child);
+    }
+    bool ok = true;
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    std::map<int, std::vector<long long>> numbersOfRow;
+    std::vector<long long> numbers;
+    std::vector<double> times;
+    for (int k = 0; k < processes; ++k) {
+        QFile log(logOf(k));
+        if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
+            return false;
+        while (!log.atEnd()) {
+            const QList<QByteArray> words = log.readLine().trimmed().split(' ');
+            if (words[0] == "paid") {
+                numbersOfRow[words[1].toInt()].push_back(words[2].toLongLong());
+                numbers.push_back(words[2].toLongLong());
+                times.push_back(words[3].toDouble());
+            } else if (words[0] == "refused") {
+                ++report.refused;
+            } else {
+                ++report.failed;
+            }
+        }
+        QFile::remove(logOf(k));
+    }
+    report.payments = (long long)numbers.size();
+    const std::set<long long> unique(numbers.begin(), numbers.end());
+    report.distinct = (long long)unique.size();
+    report.duplicates = report.payments - report.distinct;
+    const long long highest = unique.empty() ? 0 : *unique.rbegin();
+    report.gaps = highest - report.distinct;
+    for (const auto& [row, paid] : numbersOfRow)
+        report.paidTwice += paid.size() > 1 ? 1 : 0;
+
+    db::Connection connection;
+    if (connection.openFile(rows.file).isError())
+        return false;
+    db::Recordset stored;
+    if (stored.open(QStringLiteral("SELECT FBillLastNo FROM MM单据编号"), connection).isError())
+        return false;
+    report.lost += stored.value(0).asInteger() == highest ? 0 : 1;
+    for (const auto& [row, paid] : numbersOfRow) {
+        db::Recordset bill;
+        if (bill.open(detail::readRowSql(rows, row), connection).isError() || bill.eof())
+            return false;
+        report.lost += bill.value(QStringLiteral("单据编号")).asInteger() == paid.back() ? 0 : 1;
+    }
+    report.lost += (long long)(rows.codes.size() - numbersOfRow.size()); // rows nobody paid
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) {
+        report.medianMs = times[times.size() / 2];
+        report.p99Ms = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.99))];
+    }
+    return ok;
+}
+
+// The race with the program's cashier save.
+inline bool runRace(const RaceRows& rows, int processes, RaceReport& report)
+{
+    return runRaceWith(rows, processes, report, &detail::cashier);
+}
+
+} // namespace wy::bench

@@ -1,0 +1,208 @@
+// Cashiers taking payments at once on one generated account set (default
+// 100,000 householders), each in a process of its own, every row raced by two
+// cashiers (see payment_race.h): the cashier's save through the program's
+// statements against the same reads and writes by hand through SQLite's C API
+// (BEGIN IMMEDIATE, counter incremented then read, the row's update with its
+// state in the WHERE, COMMIT), on two copies of the set, with the same busy
+// timeout and journal. Prints the bill numbers' distinct, duplicate and
+// missing counts, rows paid twice, the save's median and 99th percentile, and
+// the checksums of both runs (a mismatch fails).
+//   bench_payments [processes=4] [payments per process=2500] [householders=100000]
+#include "generator/bare_sqlite.h"
+#include "generator/child_measure.h"
+#include "generator/large_set_writer.h"
+#include "payments/payment_race.h"
+#include "platform/text/currency_rounding.h"
+#include "services/amount_in_capitals.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+using namespace wy;
+
+namespace {
+
+std::vector<QString> raceCodes(const QString& file, int period, int count)
+{
+    db::Connection connection;
+    db::Recordset rows;
+    std::vector<QString> codes;
+    if (connection.openFile(file).isError()
+        || rows.open(QStringLiteral("SELECT 用户编号 FROM IC交费 WHERE FPeriod=") + QString::number(period)
+                         + QStringLiteral(" ORDER BY 用户编号"),
+                     connection)
+               .isError())
+        return codes;
+    for (; !rows.eof() && int(codes.size()) < count; rows.moveNext())
+        codes.push_back(rows.value(0).toText());
+    return codes;
+}
+
+double checksum(const std::string& file, int period)
+{
+    sqlite3* db = nullptr;
+    double sum = -1;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+        const std::string sql = "SELECT total(单据编号) + 3*total(实缴金额) + 7*count(*) + 11*total(期末结余) FROM "
+                                "IC交费 WHERE FFlag='Y' AND FPeriod="
+            + std::to_string(period);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
+            sum = sqlite3_column_double(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return sum;
+}
+
+// The same cashier by hand: the row read by its key, then one immediate
+// transaction taking a number and paying the row while it is still unpaid.
+struct BareCashier {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* take = nullptr;
+    sqlite3_stmt* last = nullptr;
+    sqlite3_stmt* pay = nullptr;
+
+    bool open(const std::string& file)
+    {
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_busy_timeout(db, 10000);
+        return sqlite3_prepare_v2(
+                   db, "SELECT FFlag, 期初结余, 本期金额, 期末结余 FROM IC交费 WHERE FPeriod=? AND 用户编号=?", -1,
+                   &read, nullptr)
+            == SQLITE_OK
+            && sqlite3_prepare_v2(db, "UPDATE MM单据编号 SET FBillLastNo=FBillLastNo+1 WHERE FID=1", -1, &take, nullptr)
+            == SQLITE_OK
+            && sqlite3_prepare_v2(db, "SELECT FBillLastNo FROM MM单据编号 WHERE FID=1", -1, &last, nullptr) == SQLITE_OK
+            && sqlite3_prepare_v2(db,
+                                  "UPDATE IC交费 SET FFlag='Y', 单据编号=?, 缴纳期间=?, 缴费日期='2024-12-20', "
+                                  "收费操作人='收银', 滞纳金=0, 应缴金额=?, 实缴金额=?, 期末结余=?, 实收大写=? "
+                                  "WHERE FPeriod=? AND 用户编号=? AND (FFlag<>'Y' OR FFlag IS NULL)",
+                                  -1, &pay, nullptr)
+            == SQLITE_OK;
+    }
+    ~BareCashier()
+    {
+        for (sqlite3_stmt* s : {read, take, last, pay})
+            sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+};
+
+int bareCashier(const bench::RaceRows& rows, int processes, int self, const QString& logFile)
+{
+    BareCashier c;
+    QFile log(logFile);
+    if (!c.open(rows.file.toStdString()) || !log.open(QIODevice::WriteOnly | QIODevice::Text))
+        return 1;
+    for (int index : bench::walkOrder(int(rows.codes.size()), processes, self)) {
+        const QByteArray code = rows.codes[index].toUtf8();
+        sqlite3_reset(c.read);
+        sqlite3_bind_int(c.read, 1, rows.period);
+        sqlite3_bind_text(c.read, 2, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(c.read) != SQLITE_ROW)
+            return 1;
+        if (std::string(reinterpret_cast<const char*>(sqlite3_column_text(c.read, 0))) == "Y")
+            continue;
+        const text::Currency due = text::Currency::fromDouble(sqlite3_column_double(c.read, 1))
+            + text::Currency::fromDouble(sqlite3_column_double(c.read, 2));
+        const text::Currency paid = text::rounded(due, 2, text::Rounding::HalfAwayFromZero);
+        const QByteArray capitals = services::AmountInCapitals(paid).left(21).toUtf8();
+        const auto start = std::chrono::steady_clock::now();
+        bool ok = bench::execBare(c.db, "BEGIN IMMEDIATE");
+        sqlite3_reset(c.take);
+        sqlite3_reset(c.last);
+        ok = ok && sqlite3_step(c.take) == SQLITE_DONE && sqlite3_step(c.last) == SQLITE_ROW;
+        const long long number = ok ? sqlite3_column_int64(c.last, 0) : 0;
+        sqlite3_reset(c.pay);
+        sqlite3_bind_int64(c.pay, 1, number);
+        sqlite3_bind_int(c.pay, 2, rows.period);
+        sqlite3_bind_double(c.pay, 3, due.toDouble());
+        sqlite3_bind_double(c.pay, 4, paid.toDouble());
+        sqlite3_bind_double(c.pay, 5, (due - paid).toDouble());
+        sqlite3_bind_text(c.pay, 6, capitals.constData(), int(capitals.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(c.pay, 7, rows.period);
+        sqlite3_bind_text(c.pay, 8, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        ok = ok && sqlite3_step(c.pay) == SQLITE_DONE;
+        const bool changed = ok && sqlite3_changes(c.db) == 1;
+        sqlite3_reset(c.last);
+        ok = ok && bench::execBare(c.db, changed ? "COMMIT" : "ROLLBACK");
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (!ok) {
+            bench::execBare(c.db, "ROLLBACK");
+            log.write("failed\n");
+        } else if (!changed) {
+            log.write("refused\n");
+        } else {
+            log.write("paid " + QByteArray::number(index) + ' ' + QByteArray::number(number) + ' '
+                      + QByteArray::number(ms, 'f', 4) + '\n');
+        }
+    }
+    return 0;
+}
+
+void print(const char* what, const bench::RaceReport& r, double sum)
+{
+    std::printf("%-34s %9lld %9lld %6lld %6lld %6lld %6lld %8lld %8.3f %8.3f %16.2f\n", what, r.payments, r.distinct,
+                r.duplicates, r.gaps, r.paidTwice, r.lost, r.refused, r.medianMs, r.p99Ms, sum);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int processes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
+    const int payments = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2500;
+    bench::LargeSetSpec spec;
+    spec.periods = 1;
+    if (argc > 3)
+        spec.householders = std::atoi(argv[3]);
+    spec.householders = std::max(spec.householders, processes * payments);
+    QTemporaryDir dir;
+    const QString original = dir.filePath(QStringLiteral("generated.ZQ"));
+    if (const QString failure = bench::writeLargeSet(bench::LargeSetModel(spec), original); !failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return 2;
+    }
+    const std::vector<QString> codes = raceCodes(original, spec.currentPeriod, processes * payments);
+    const QString layerFile = dir.filePath(QStringLiteral("layer.ZQ"));
+    const QString bareFile = dir.filePath(QStringLiteral("bare.ZQ"));
+    if (int(codes.size()) != processes * payments || !QFile::copy(original, layerFile)
+        || !QFile::copy(original, bareFile))
+        return 2;
+
+    bench::RaceReport layer;
+    const long peakBefore = bench::peakKilobytes();
+    if (!bench::runRace({layerFile, spec.currentPeriod, codes}, processes, layer))
+        return 2;
+    bench::RaceReport bare;
+    const bench::RaceRows bareRows{bareFile, spec.currentPeriod, codes};
+    if (!bench::runRaceWith(bareRows, processes, bare, bareCashier))
+        return 2;
+    const double layerSum = checksum(layerFile.toStdString(), spec.currentPeriod);
+    const double bareSum = checksum(bareFile.toStdString(), spec.currentPeriod);
+
+    std::printf("%d cashiers x %d payments on %d householders (period %d), every row raced by two cashiers\n",
+                processes, payments, spec.householders, spec.currentPeriod);
+    std::printf("%-34s %9s %9s %6s %6s %6s %6s %8s %8s %8s %16s\n", "", "payments", "distinct", "dupl", "gaps", "twice",
+                "lost", "refused", "med ms", "p99 ms", "checksum");
+    print("plain SQLite (C API)", bare, bareSum);
+    print("savePayment through the layer", layer, layerSum);
+    std::printf("peak memory of this process: %.1f MB (before the race %.1f MB)\n", bench::peakKilobytes() / 1024.0,
+                peakBefore / 1024.0);
+    if (std::abs(layerSum - bareSum) > 0.01) {
+        std::printf("CHECKSUM MISMATCH\n");
+        return 1;
+    }
+    return layer.sound() && bare.sound() && layer.payments == processes * payments ? 0 : 1;
+}

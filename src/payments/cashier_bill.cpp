@@ -1,0 +1,86 @@
+#include "payments/cashier_bill.h"
+
+#include "platform/db/sql_literal.h"
+
+namespace wy::payments {
+
+namespace {
+
+QString codeCondition(const QString& code)
+{
+    return QStringLiteral("用户编号='") + db::apostrophesDoubled(code) + u'\'';
+}
+
+} // namespace
+
+QString CashierBill::openRowsQuery(const QString& code, int currPeriod)
+{
+    return QStringLiteral("SELECT * FROM 交费 WHERE ") + codeCondition(code)
+        + QStringLiteral(" and ( (缴纳否<>'Y' OR 缴纳否 Is Null) OR 缴纳期间=") + QString::number(currPeriod)
+        + QStringLiteral(")  ORDER BY 期间");
+}
+
+QString CashierBill::pastRowsQuery(const QString& code, int currPeriod)
+{
+    return QStringLiteral("SELECT * FROM 交费 WHERE ") + codeCondition(code)
+        + QStringLiteral(" and (缴纳否='Y' AND NOT 缴纳否 Is Null AND 缴纳期间<>") + QString::number(currPeriod)
+        + QStringLiteral(") ORDER BY 期间");
+}
+
+QString CashierBill::printCondition(const QString& code, const std::vector<int>& periods)
+{
+    QStringList each;
+    for (int period : periods)
+        each << QStringLiteral("期间=") + QString::number(period);
+    return u'(' + each.join(QStringLiteral(" or ")) + QStringLiteral(") and ") + codeCondition(code);
+}
+
+QString CashierBill::rowCondition(const QString& code, int period)
+{
+    return QStringLiteral("期间=") + QString::number(period) + QStringLiteral(" and ") + codeCondition(code);
+}
+
+db::DbError CashierBill::load(db::Connection& connection, const QString& code, int currPeriod)
+{
+    clear();
+    const db::DbError error =
+        rows_.open(openRowsQuery(code, currPeriod), connection, db::CursorType::Static, db::LockType::ReadOnly);
+    if (error.isError())
+        return error;
+    for (rows_.moveFirst(); !rows_.eof(); rows_.moveNext()) {
+        bill_.push_back(billRowOf(rows_));
+        flags_.push_back(bill_.back().isPaid());
+    }
+    rows_.moveFirst();
+    return {};
+}
+
+void CashierBill::clear()
+{
+    rows_.close();
+    bill_.clear();
+    flags_.clear();
+}
+
+void CashierBill::toggle(int i)
+{
+    flags_[size_t(i)] = !flags_[size_t(i)];
+}
+
+void CashierBill::markUnpaid()
+{
+    for (int i = 0; i < count(); ++i)
+        if (!bill_[size_t(i)].isPaid())
+            flags_[size_t(i)] = true;
+}
+
+std::vector<MarkedRow> CashierBill::marked() const
+{
+    std::vector<MarkedRow> marked;
+    for (int i = 0; i < count(); ++i)
+        if (changed(i))
+            marked.push_back({bill_[size_t(i)], flags_[size_t(i)]});
+    return marked;
+}
+
+} // namespace wy::payments

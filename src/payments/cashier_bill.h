@@ -1,0 +1,48 @@
+#pragma once
+// The bill the cashier works on: one householder's fee rows that are still
+// unpaid, of any period, and those paid in the current period, oldest period
+// first; the pay flag of each as the cashier set it; and the rows marked "※"
+// because their flag now differs from the stored one. A new householder
+// replaces the bill; marks are dropped without a question.
+#include "payments/payment_amounts.h"
+#include "platform/db/recordset.h"
+
+#include <QString>
+#include <vector>
+
+namespace wy::payments {
+
+class CashierBill {
+public:
+    // The statements of the upper and the lower grid; the code is quote-doubled.
+    static QString openRowsQuery(const QString& code, int currPeriod);
+    static QString pastRowsQuery(const QString& code, int currPeriod);
+    // "(期间=… or 期间=…) and 用户编号='…'": the rows a save paid, for the bill printer.
+    static QString printCondition(const QString& code, const std::vector<int>& periods);
+    // "期间=… and 用户编号='…'": one row.
+    static QString rowCondition(const QString& code, int period);
+
+    // Reads the householder's rows; an empty code gives an empty bill.
+    db::DbError load(db::Connection& connection, const QString& code, int currPeriod);
+    void clear();
+
+    db::Recordset& rows() { return rows_; }
+    int count() const { return int(bill_.size()); }
+    const BillRow& row(int i) const { return bill_[size_t(i)]; }
+    bool payFlag(int i) const { return flags_[size_t(i)]; }
+    bool changed(int i) const { return flags_[size_t(i)] != bill_[size_t(i)].isPaid(); }
+
+    // Flips the cashier's flag of row i.
+    void toggle(int i);
+    // Marks every unpaid row for payment, as loading a householder does.
+    void markUnpaid();
+    // The rows whose flag changed, in bill order.
+    std::vector<MarkedRow> marked() const;
+
+private:
+    db::Recordset rows_;
+    std::vector<BillRow> bill_;
+    std::vector<bool> flags_;
+};
+
+} // namespace wy::payments

@@ -1,0 +1,730 @@
+#include "payments/frm_jf.h"
+
+#include "billprint/bill_style.h"
+#include "billprint/dlg_prn_setup.h"
+#include "billprint/print_settings.h"
+#include "householders/tool_icons.h"
+#include "payments/bill_columns.h"
+#include "payments/payment_deadline.h"
+#include "payments/payment_prompts.h"
+#include "payments/payment_save.h"
+#include "platform/text/clock.h"
+#include "platform/text/dates.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/window_registry.h"
+#include "services/text_helpers.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings_cache.h"
+#include "session/session.h"
+#include "startup/has_right.h"
+#include "widgets/control_properties.h"
+#include "widgets/field_navigation.h"
+#include "widgets/flex_grid_model.h"
+#include "widgets/grid_view.h"
+#include "widgets/key_filter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace wy::payments {
+
+using ui::placeTwips;
+
+namespace {
+
+const QString CashierTitle = QStringLiteral("缴费单开单");
+const QString Mark = QStringLiteral("※");
+const QString Yes = QStringLiteral("Y");
+constexpr int PanelTop = 700;
+constexpr int PanelWidth = 3300;
+
+enum Box {
+    Code = 0,
+    Name = 1,
+    Address = 2,
+    Due = 3,
+    Received = 4,
+    Type = 5,
+    Overview = 6,
+    Phone = 7,
+    PayDate = 8,
+    LateFee = 9
+};
+
+struct BoxSpec {
+    int index;
+    const char16_t* label;
+    const char16_t* field; // bound column; empty for the totals
+    int enterTo;
+    int upTo;
+};
+
+// The panel's boxes top to bottom, with their keyboard neighbours.
+constexpr BoxSpec PanelBoxes[] = {
+    {Code, u"编  号／：", u"用户编号", -1, -1},
+    {Name, u"名  称＊：", u"用户名称", -1, 0},
+    {Address, u"通讯地址：", u"通讯地址", 5, 1},
+    {Type, u"用户类型：", u"用户类型", 6, 2},
+    {Overview, u"概    况：", u"概况", 7, 5},
+    {Phone, u"联系电话：", u"联系电话", 3, 6},
+    {Due, u"应缴金额：", u"", 9, 7},
+    {LateFee, u"（其中）违约金：", u"", 4, 3},
+    {Received, u"实收金额：", u"", 0, 9},
+};
+
+struct CashierTool {
+    const char16_t* caption;
+    const char16_t* key;
+    const char16_t* tip;
+    const char16_t* image;
+};
+
+constexpr CashierTool CashierToolButtons[] = {
+    {u" 缴纳 ", u"缴纳", u"缴纳/取消缴纳", u"edit"}, {u"保存", u"保存", u"保存交费", u"save"},
+    {u"打印", u"打印", u"打印交费单", u"printer"},   {u"查找", u"查找", u"", u"locate"},
+    {u"往期", u"往期", u"显示往期缴款记录", u"SQL"}, {u"修改F2", u"修改", u"费用数据查看修改(F2)", u"add"},
+    {u"关闭", u"关闭", u"关闭", u"close2"},
+};
+
+QString billCellText(const text::Value& value)
+{
+    if (value.kind() == text::Value::Kind::Date)
+        return text::dateText(value.asDate().date());
+    return value.toText();
+}
+
+} // namespace
+
+FrmJF::FrmJF()
+{
+    setWindowTitle(QStringLiteral("缴费开单"));
+    build();
+}
+
+FrmJF::~FrmJF() = default;
+
+QString FrmJF::resultSlot() const
+{
+    return session::argArray(u"JFPara").value(1);
+}
+
+void FrmJF::build()
+{
+    buildToolBar();
+    buildPanel();
+    for (int g = 0; g < 2; ++g) {
+        model_[size_t(g)] = new widgets::FlexGridModel(this);
+        hfg_[size_t(g)] = new widgets::GridView(this);
+        hfg_[size_t(g)]->setModel(model_[size_t(g)]);
+        hfg_[size_t(g)]->installEventFilter(this);
+    }
+    // The views count rows below the heading row: view row r is grid row r + 1.
+    connect(hfg_[0], &widgets::GridView::currentRowChanged, this, [this](int row) {
+        if (row >= 0) {
+            rowPeriod_ = model_[0]->text(row + 1, 3);
+            setPayButton();
+        }
+    });
+    connect(hfg_[1], &widgets::GridView::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            rowPeriod_ = model_[1]->text(row + 1, 3);
+    });
+    connect(hfg_[0], &QAbstractItemView::doubleClicked, this, [this] { toolCommand(QStringLiteral("缴纳")); });
+    hfg_[1]->hide();
+    ui::placeTwips(this, 0, 0, 15000, 9000);
+}
+
+void FrmJF::buildToolBar()
+{
+    toolBar_ = new QToolBar(this);
+    toolBar_->setIconSize(QSize(20, 20));
+    for (const CashierTool& spec : CashierToolButtons) {
+        const QString key = QString::fromUtf16(spec.key);
+        auto* button = new QToolButton(toolBar_);
+        button->setText(QString::fromUtf16(spec.caption));
+        button->setToolTip(QString::fromUtf16(spec.tip));
+        button->setIcon(householders::toolIcon(QString::fromUtf16(spec.image)));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        if (key == QStringLiteral("打印")) {
+            auto* menu = new QMenu(button);
+            for (const auto& [text, itemKey] : {std::pair{u"打印(&Y)", u"打印"}, std::pair{u"打印预览(&Z)", u"预览"},
+                                                std::pair{u"打印设置(&S)", u"页面"}})
+                connect(menu->addAction(QString::fromUtf16(text)), &QAction::triggered, this,
+                        [this, k = QString::fromUtf16(itemKey)] { menuCommand(k); });
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        if (key == QStringLiteral("往期"))
+            button->setCheckable(true);
+        connect(button, &QToolButton::clicked, this, [this, key] { toolCommand(key); });
+        toolBar_->addWidget(button);
+        buttons_.insert(key, button);
+    }
+    toolBar_->addSeparator();
+    cmdLateJFDate_ = new QPushButton(toolBar_);
+    cmdLateJFDate_->setFocusPolicy(Qt::NoFocus);
+    toolBar_->addWidget(cmdLateJFDate_);
+    connect(cmdLateJFDate_, &QPushButton::clicked, this, &FrmJF::setDeadline);
+    toolBar_->addWidget(new QLabel(QStringLiteral("  缴费日期："), toolBar_));
+    txtField_[PayDate] = new QLineEdit(toolBar_);
+    txtField_[PayDate]->setFixedWidth(ui::TwipsScale::of(this).toPixels(1300));
+    toolBar_->addWidget(txtField_[PayDate]);
+}
+
+void FrmJF::buildPanel()
+{
+    pic1_ = new QFrame(this);
+    pic1_->setFrameShape(QFrame::StyledPanel);
+    int top = 120;
+    for (const BoxSpec& spec : PanelBoxes) {
+        const bool total = QString::fromUtf16(spec.field).isEmpty();
+        const bool multiLine = spec.index == Address || spec.index == Phone;
+        auto* label = new QLabel(QString::fromUtf16(spec.label), pic1_);
+        auto* box = new QLineEdit(pic1_);
+        txtField_[size_t(spec.index)] = box;
+        services::setDataField(box, QString::fromUtf16(spec.field));
+        services::setWhatsThisHelpID(box, spec.enterTo);
+        services::setHelpContextID(box, spec.upTo);
+        services::setTag(box, spec.index <= Name ? QStringLiteral("202") : QStringLiteral("10"));
+        box->setReadOnly(spec.index > Name);
+        if (total) {
+            QFont bold(QStringLiteral("Arial"));
+            bold.setBold(true);
+            box->setFont(bold);
+            box->setAlignment(Qt::AlignRight);
+        }
+        const int height = multiLine ? 600 : 330;
+        placeTwips(label, 60, top + 30, 1300, 300);
+        placeTwips(box, 1380, top, spec.index == LateFee ? 1300 : 1800, height);
+        top += height + 90;
+        if (spec.index == LateFee) {
+            chkZNJ_ = new QCheckBox(pic1_);
+            chkZNJ_->setToolTip(QStringLiteral("设置是否缴纳滞纳金"));
+            placeTwips(chkZNJ_, 2760, top - height - 90, 400, 330);
+            connect(chkZNJ_, &QCheckBox::toggled, this, &FrmJF::calcTotals);
+        }
+    }
+    txtField_[Name]->setToolTip(QStringLiteral("通配符'*'-任意多文字，'?'-任意一个文字"));
+    services::setMaxLength(txtField_[Name], 10);
+    services::setTag(txtField_[PayDate], QStringLiteral("8"));
+    services::setWhatsThisHelpID(txtField_[PayDate], 0);
+    services::setHelpContextID(txtField_[PayDate], 0);
+    cmd_[0] = new QPushButton(QStringLiteral("保存打印＋"), pic1_);
+    cmd_[1] = new QPushButton(QStringLiteral("保存－"), pic1_);
+    placeTwips(cmd_[0], 120, top + 120, 1400, 450);
+    placeTwips(cmd_[1], 1700, top + 120, 1400, 450);
+    connect(cmd_[0], &QPushButton::clicked, this, [this] {
+        if (saveJF(true))
+            resetBill();
+    });
+    connect(cmd_[1], &QPushButton::clicked, this, [this] {
+        if (saveJF(false))
+            resetBill();
+    });
+    for (QLineEdit* box : txtField_) {
+        services::installKeyFilter(box);
+        box->installEventFilter(this);
+    }
+    navigator_ = new services::FieldNavigator(this, 800);
+    navigator_->addArray(0, txtField_, services::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(700, cmd_, services::FieldNavigator::ArrayKind::Other);
+    navigator_->setFieldCheck([this](QWidget* control) { return validateField(control); });
+}
+
+void FrmJF::fail(const QString& text)
+{
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, CashierTitle);
+    session::argArray(u"JFPara")[1] = QStringLiteral("ERROR");
+}
+
+void FrmJF::load()
+{
+    ui::ArgArray& para = session::argArray(u"JFPara");
+    if (const QString error = services::OpenAisConn(false); !error.isEmpty())
+        return fail(error);
+    connectionHeld_ = true;
+    if (startup::HasRight(QStringLiteral("JFD-SET")))
+        accessMode_ = QStringLiteral("更新");
+    else if (startup::HasRight(QStringLiteral("JFD-SEE")))
+        accessMode_ = QStringLiteral("浏览");
+    else
+        return fail(QStringLiteral("您无“缴费单查询”权限！"));
+    const bool update = accessMode_ == QStringLiteral("更新");
+    setWindowTitle(update ? QStringLiteral("缴费开单") : QStringLiteral("缴费单查看"));
+    for (const char16_t* key : {u"缴纳", u"保存", u"打印"})
+        buttons_.value(QString::fromUtf16(key))->setEnabled(update);
+    for (QPushButton* b : cmd_)
+        b->setEnabled(update);
+    chkZNJ_->setEnabled(update);
+    para[1].clear();
+    ui::ArgArray& picker = session::argArray(u"WYPara");
+    picker[5].clear();
+    picker[6].clear();
+    picker[7].clear();
+    settings_ = PaymentSettings::fromCache();
+    db::Connection& connection = services::AisConn();
+    QString error;
+    billPrnSetup_ = billprint::readBillSettings(connection, billprint::PaymentBillType, error);
+    if (error.isEmpty())
+        error = ensureBillCounter(connection);
+    if (!error.isEmpty())
+        return fail(QStringLiteral("打开单据编号设置表失败！") + QStringLiteral("\n\r") + error);
+    if (!initGrids())
+        return;
+    showPastRows(false);
+    txtField_[PayDate]->setText(text::dateText(text::Clock::today()));
+    showDeadlineCaption();
+    resetBill();
+    navigator_->ClearDataChanged();
+    loading_ = false;
+    minimumSize_ = size();
+    setWindowState(Qt::WindowMaximized);
+}
+
+bool FrmJF::initGrids()
+{
+    std::vector<FeeItemColumn> items;
+    db::Recordset view;
+    db::DbError error = readFeeItemColumns(services::AisConn(), items);
+    if (!error.isError())
+        error = view.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), services::AisConn());
+    if (error.isError()) {
+        fail(QStringLiteral("程序打开交费表失败！") + QStringLiteral("\n\r") + error.description);
+        return false;
+    }
+    QStringList fields;
+    for (int i = 0; i < view.fieldCount(); ++i)
+        fields << view.field(i).name();
+    columns_ = billColumns(fields, items);
+    for (int g = 0; g < 2; ++g) {
+        widgets::FlexGridModel* model = model_[size_t(g)];
+        model->setCols(int(columns_.size()) + 1);
+        model->setRows(2);
+        model->setFixedRows(1);
+        model->setFixedCols(1);
+        model->setColWidthTwips(0, 500);
+        model->setColAlignment(0, Qt::AlignHCenter);
+        for (int c = 0; c < int(columns_.size()); ++c) {
+            const BillColumn& column = columns_[size_t(c)];
+            model->setText(0, c + 1, column.heading);
+            model->setColWidthTwips(c + 1, column.widthTwips);
+            if (column.alignment)
+                model->setColAlignment(c + 1, column.alignment | Qt::AlignVCenter);
+        }
+        hfg_[size_t(g)]->applyModelSizes();
+    }
+    return true;
+}
+
+void FrmJF::showGridRows(int grid, db::Recordset& rows)
+{
+    widgets::FlexGridModel* model = model_[size_t(grid)];
+    model->suspendRedraw();
+    const long long count = rows.recordCount();
+    model->setRows(int(std::max<long long>(count, 1)) + 1);
+    for (int c = 0; c < model->cols(); ++c)
+        model->setText(1, c, QString());
+    for (long long r = 0; r < count; ++r)
+        for (int c = 0; c < int(columns_.size()); ++c) {
+            const int field = rows.fieldIndex(columns_[size_t(c)].field);
+            model->setText(int(r) + 1, c + 1, field < 0 ? QString() : billCellText(rows.valueAt(r, field)));
+        }
+    model->resumeRedraw();
+}
+
+bool FrmJF::loadRows(int grid, const QString& code)
+{
+    db::DbError error;
+    if (grid == 0) {
+        error = bill_.load(services::AisConn(), code, settings_.currPeriod);
+        if (!error.isError()) {
+            showGridRows(0, bill_.rows());
+            for (int i = 0; i < bill_.count(); ++i)
+                showRowMarks(i);
+            showUserInfo();
+        }
+    } else {
+        error = pastRows_.open(CashierBill::pastRowsQuery(code, settings_.currPeriod), services::AisConn(),
+                               db::CursorType::Static, db::LockType::ReadOnly);
+        if (!error.isError())
+            showGridRows(1, pastRows_);
+    }
+    for (int box : {Due, LateFee, Received})
+        txtField_[size_t(box)]->clear();
+    if (error.isError()) {
+        ui::msgBox(QStringLiteral("程序打开交费表失败！") + QStringLiteral("\n\r") + error.description,
+                   ui::MsgButtons::OK, ui::MsgIcon::Critical, CashierTitle);
+        if (loading_)
+            session::argArray(u"JFPara")[1] = QStringLiteral("ERROR");
+        else
+            close();
+        return false;
+    }
+    if (grid == 0 && buttons_.value(QStringLiteral("往期"))->isChecked())
+        return loadRows(1, code);
+    return true;
+}
+
+void FrmJF::showRowMarks(int i)
+{
+    model_[0]->setText(i + 1, 0, bill_.changed(i) ? Mark : QString());
+    model_[0]->setText(i + 1, 1, bill_.payFlag(i) ? Yes : QString());
+}
+
+void FrmJF::showUserInfo()
+{
+    db::Recordset& rows = bill_.rows();
+    const bool onRow = rows.isOpen() && !rows.eof() && !rows.bof();
+    for (QLineEdit* box : txtField_) {
+        const QString field = services::DataField(box);
+        if (!field.isEmpty())
+            box->setText(onRow ? rows.value(field).toText() : QString());
+    }
+    navigator_->ClearDataChanged();
+}
+
+int FrmJF::currentBillRow() const
+{
+    const int row = hfg_[0]->currentRow();
+    return row >= 0 && row < bill_.count() ? row : -1;
+}
+
+void FrmJF::setPayButton()
+{
+    QToolButton* pay = buttons_.value(QStringLiteral("缴纳"));
+    const int row = currentBillRow();
+    pay->setIcon(
+        householders::toolIcon(row >= 0 && bill_.payFlag(row) ? QStringLiteral("del") : QStringLiteral("edit")));
+    pay->setEnabled(accessMode_ == QStringLiteral("更新") && row >= 0);
+}
+
+void FrmJF::resetBill()
+{
+    txtField_[Code]->clear();
+    for (int box : {Due, LateFee, Received})
+        txtField_[size_t(box)]->clear();
+    {
+        const QSignalBlocker quiet(chkZNJ_);
+        chkZNJ_->setChecked(false);
+    }
+    chkZNJ_->setEnabled(false);
+    householderCode_.clear();
+    loadRows(0, QString());
+    setPayButton();
+    txtField_[Code]->setFocus();
+}
+
+void FrmJF::loadHouseholder(const QString& code)
+{
+    householderCode_ = code;
+    rowPeriod_ = QString::number(settings_.currPeriod);
+    if (!loadRows(0, code))
+        return;
+    if (bill_.count() == 0) {
+        chkZNJ_->setEnabled(false);
+        setPayButton();
+        return;
+    }
+    chkZNJ_->setEnabled(true);
+    {
+        const QSignalBlocker quiet(chkZNJ_);
+        chkZNJ_->setChecked(true);
+    }
+    hfg_[0]->setCurrentRow(0);
+    if (accessMode_ == QStringLiteral("更新")) {
+        bill_.markUnpaid();
+        for (int i = 0; i < bill_.count(); ++i)
+            showRowMarks(i);
+    }
+    calcTotals();
+    setPayButton();
+}
+
+bool FrmJF::validateField(QWidget* control)
+{
+    if (!services::DataChanged(control))
+        return true;
+    bool result = true;
+    if (control == txtField_[Code]) {
+        loadHouseholder(txtField_[Code]->text().trimmed());
+    } else if (control == txtField_[Name]) {
+        QString pattern = txtField_[Name]->text().trimmed();
+        pattern.replace(u'*', u'%').replace(u'?', u'_');
+        txtField_[Code]->setText(pickUserByName(u'%' + pattern + u'%'));
+        loadHouseholder(txtField_[Code]->text().trimmed());
+        result = false;
+    } else if (control == txtField_[PayDate]) {
+        result = checkPayDateBox(txtField_[PayDate]);
+        calcTotals();
+    }
+    navigator_->ClearDataChanged();
+    return result;
+}
+
+QString FrmJF::pickUserByName(const QString& pattern)
+{
+    ui::ArgArray& para = session::argArray(u"WYPara");
+    para[1] = QStringLiteral("获取编码");
+    para[2] = QStringLiteral("用户");
+    para[7] = pattern;
+    ui::openWindowByName(QStringLiteral("dlgWY"), ui::ShowAs::ModalOwned);
+    return para.value(1) == QStringLiteral("OK") ? para.value(3) : QString();
+}
+
+void FrmJF::calcTotals()
+{
+    PaymentSettings settings = settings_;
+    settings.lateFee.enabled = settings.lateFee.enabled && chkZNJ_->isChecked();
+    const BillTotals totals = totalsOf(bill_.marked(), txtField_[PayDate]->text().trimmed(), settings);
+    txtField_[Due]->setText(totals.due.toString());
+    txtField_[LateFee]->setText(totals.lateFee.toString());
+    txtField_[Received]->setText(totals.paid.toString());
+}
+
+bool FrmJF::saveJF(bool print)
+{
+    if (bill_.count() == 0)
+        return false;
+    // A tool-bar click does not move the focus: the date is checked here.
+    if (!checkPayDateBox(txtField_[PayDate])) {
+        calcTotals();
+        return false;
+    }
+    calcTotals();
+    PaymentSettings settings = PaymentSettings::fromCache();
+    settings.lateFee.enabled = settings.lateFee.enabled && chkZNJ_->isChecked();
+    const QString code = bill_.row(0).code;
+    const PaymentOutcome outcome = savePayment(
+        services::AisConn(), {bill_.marked(), txtField_[PayDate]->text(), session::OperatorName(), settings});
+    if (!outcome.committed()) {
+        ui::msgBox(outcome.error, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("缴费单 "));
+        return false;
+    }
+    if (print && !outcome.paidPeriods.empty()) {
+        resetBill();
+        printBill(QStringLiteral("打印"), CashierBill::printCondition(code, outcome.paidPeriods));
+    }
+    return true;
+}
+
+void FrmJF::printBill(const QString& mode, const QString& condition)
+{
+    billprint::PrintBillByStyle(mode, condition, billPrnSetup_, this);
+}
+
+void FrmJF::showDeadlineCaption()
+{
+    const text::Value deadline = services::GetAisSet(QStringLiteral("FLateJFDate"));
+    cmdLateJFDate_->setText(QStringLiteral("本期缴费期限 ")
+                            + (deadline.isNull() || deadline.isEmpty() ? QStringLiteral("<未设置>")
+                                                                       : text::dateText(deadline.asDate().date())));
+}
+
+void FrmJF::setDeadline()
+{
+    if (!startup::HasRight(QStringLiteral("JFD-SET"))) {
+        ui::msgBox(QStringLiteral("您无“设置本期缴费期限”权限！"), ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   QStringLiteral("缴费开单"));
+        return;
+    }
+    const DeadlineAnswer read = askDeadline(QStringLiteral(" 请在下面的输入框中输入<本期费用缴费期限>。"),
+                                            QStringLiteral("指定本期费用缴费期限"));
+    if (read.kind == DeadlineAnswer::Nothing || read.kind == DeadlineAnswer::Invalid)
+        return;
+    const std::optional<QDate> deadline =
+        read.kind == DeadlineAnswer::Date ? std::optional<QDate>(read.date) : std::nullopt;
+    if (const db::DbError error = setPeriodDeadline(services::AisConn(), deadline, settings_.currPeriod);
+        error.isError()) {
+        ui::msgBox(QStringLiteral("设置本期缴费期限失败！\n\r") + error.description, ui::MsgButtons::OK,
+                   ui::MsgIcon::Critical, QStringLiteral("缴费开单"));
+        return;
+    }
+    showDeadlineCaption();
+    if (read.kind == DeadlineAnswer::Date) {
+        services::setDataChanged(txtField_[Code], true);
+        validateField(txtField_[Code]);
+    }
+}
+
+void FrmJF::toolCommand(const QString& key)
+{
+    if (key == QStringLiteral("缴纳")) {
+        const int row = currentBillRow();
+        if (row < 0 || !buttons_.value(key)->isEnabled())
+            return;
+        bill_.toggle(row);
+        showRowMarks(row);
+        calcTotals();
+        setPayButton();
+    } else if (key == QStringLiteral("保存")) {
+        if (saveJF(false))
+            resetBill();
+    } else if (key == QStringLiteral("打印")) {
+        menuCommand(QStringLiteral("打印"));
+    } else if (key == QStringLiteral("查找")) {
+        ui::ArgArray& para = session::argArray(u"WYPara");
+        para[1] = QStringLiteral("获取编码");
+        para[2] = QStringLiteral("用户");
+        para[7].clear();
+        ui::openWindowByName(QStringLiteral("dlgWY"), ui::ShowAs::ModalOwned);
+        if (para.value(1) == QStringLiteral("OK") && !para.value(3).isEmpty()) {
+            txtField_[Code]->setText(para.value(3));
+            services::setDataChanged(txtField_[Code], true);
+            validateField(txtField_[Code]);
+        }
+    } else if (key == QStringLiteral("往期")) {
+        showPastRows(buttons_.value(key)->isChecked());
+    } else if (key == QStringLiteral("修改")) {
+        editFees();
+    } else if (key == QStringLiteral("关闭")) {
+        close();
+    }
+}
+
+void FrmJF::menuCommand(const QString& key)
+{
+    if (key == QStringLiteral("打印") || key == QStringLiteral("预览")) {
+        const int row = currentBillRow();
+        if (row >= 0)
+            printBill(key, CashierBill::rowCondition(bill_.row(row).code, bill_.row(row).period));
+    } else if (key == QStringLiteral("页面")) {
+        billPrnSetup_ = billprint::openPrnSetup(QString(), billPrnSetup_, billprint::PaymentBillType).block;
+    }
+}
+
+void FrmJF::editFees()
+{
+    ui::ArgArray& args = session::argArray(u"FormArgs");
+    args[1].clear();
+    args[2] = rowPeriod_;
+    args[3] = householderCode_.isEmpty() ? QString()
+                                         : QStringLiteral("用户编号='") + services::FixQuote(householderCode_) + u'\'';
+    ui::openWindowByName(QStringLiteral("FrmDataInput"), ui::ShowAs::ModalOwned);
+    services::setDataChanged(txtField_[Code], true);
+    validateField(txtField_[Code]);
+}
+
+void FrmJF::showPastRows(bool shown)
+{
+    hfg_[1]->setVisible(shown);
+    if (shown)
+        loadRows(1, txtField_[Code]->text().trimmed());
+    else
+        for (int box : {Due, LateFee, Received})
+            txtField_[size_t(box)]->clear();
+    layoutWindow();
+}
+
+void FrmJF::layoutWindow()
+{
+    const QSize inner = ui::innerSizeTwips(this);
+    const int toolHeight = int(ui::TwipsScale::of(this).toTwips(toolBar_->sizeHint().height()));
+    toolBar_->setGeometry(0, 0, width(), toolBar_->sizeHint().height());
+    const int top = std::max(PanelTop, toolHeight + 60);
+    const int panelHeight = std::max(inner.height() - top - 200, 1000);
+    placeTwips(pic1_, 45, top, PanelWidth, panelHeight);
+    const int left = 45 + PanelWidth + 60;
+    const int width = std::max(inner.width() - left - 70, 1000);
+    if (hfg_[1]->isVisible()) {
+        const int h = (panelHeight - 90) / 2;
+        placeTwips(hfg_[0], left, top, width, h);
+        placeTwips(hfg_[1], left, top + h + 45, width, h);
+    } else {
+        placeTwips(hfg_[0], left, top, width, panelHeight - 45);
+    }
+}
+
+void FrmJF::showHelp()
+{
+    const QString crlf2 = QStringLiteral("\r\n\r\n");
+    ui::msgBox(QStringLiteral("功能快捷键定义如下：                                ") + crlf2
+                   + QStringLiteral("[／] - 用户编号查找　　　　　[＊] - 用户名称筛选　　　　　") + crlf2
+                   + QStringLiteral("[＋] - 保存并打印单据　　　　[－] - 保存单据") + crlf2
+                   + QStringLiteral("[F2] - 费用数据修改　　　　　[ESC]- 关闭") + crlf2,
+               ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("帮助"));
+}
+
+bool FrmJF::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool keypad = key->modifiers() & Qt::KeypadModifier;
+        if (keypad
+            && (key->key() == Qt::Key_Asterisk || key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus
+                || key->key() == Qt::Key_Slash)) {
+            keyPressEvent(key);
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F1 || key->key() == Qt::Key_F2) {
+            keyPressEvent(key);
+            return true;
+        }
+        if (key->key() == Qt::Key_Space && (watched == hfg_[0] || watched == hfg_[1])) {
+            if (watched == hfg_[0])
+                toolCommand(QStringLiteral("缴纳"));
+            return true;
+        }
+    }
+    return ui::DialogBase::eventFilter(watched, event);
+}
+
+void FrmJF::keyPressEvent(QKeyEvent* event)
+{
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    auto clickIfEnabled = [](QPushButton* button) {
+        QApplication::processEvents();
+        if (button->isEnabled())
+            button->click();
+    };
+    switch (event->key()) {
+    case Qt::Key_Escape: toolCommand(QStringLiteral("关闭")); return;
+    case Qt::Key_F1: showHelp(); return;
+    case Qt::Key_F2:
+        if (buttons_.value(QStringLiteral("修改"))->isEnabled())
+            toolCommand(QStringLiteral("修改"));
+        return;
+    default: break;
+    }
+    if (keypad) {
+        switch (event->key()) {
+        case Qt::Key_Asterisk: txtField_[Name]->setFocus(); return;
+        case Qt::Key_Plus: clickIfEnabled(cmd_[0]); return;
+        case Qt::Key_Minus: clickIfEnabled(cmd_[1]); return;
+        case Qt::Key_Slash: txtField_[Code]->setFocus(); return;
+        default: break;
+        }
+    }
+    ui::DialogBase::keyPressEvent(event);
+}
+
+void FrmJF::resizeEvent(QResizeEvent* event)
+{
+    ui::DialogBase::resizeEvent(event);
+    if (!isMinimized())
+        layoutWindow();
+}
+
+void FrmJF::closeEvent(QCloseEvent* event)
+{
+    bill_.clear();
+    pastRows_.close();
+    if (connectionHeld_) {
+        connectionHeld_ = false;
+        services::CloseAisConn(true);
+    }
+    ui::DialogBase::closeEvent(event);
+}
+
+} // namespace wy::payments

@@ -1,0 +1,121 @@
+#pragma once
+// FrmJF, the cashier's window: one householder's open bill in the upper grid
+// (unpaid rows of any period and rows paid in the current period), past
+// payments in the lower grid on request, the householder's particulars and
+// the bill's totals on the left. The cashier marks periods paid or unpaid,
+// saves them with bill numbers and prints the bill. JFPara (1): "ERROR" when
+// the window cannot start. JFD-SET takes payments; JFD-SEE only looks.
+#include "payments/cashier_bill.h"
+#include "payments/payment_settings.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialog_base.h"
+#include "platform/ui/window_opener.h"
+
+#include <QMap>
+#include <array>
+
+class QCheckBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+
+namespace wy::services {
+class FieldNavigator;
+} // namespace wy::services
+namespace wy::widgets {
+class FlexGridModel;
+class GridView;
+} // namespace wy::widgets
+
+namespace wy::payments {
+
+struct BillColumn;
+
+class FrmJF : public ui::DialogBase, public ui::LoadableWindow {
+    Q_OBJECT
+public:
+    FrmJF();
+    ~FrmJF() override;
+
+    void load() override;
+    QString resultSlot() const override;
+
+    QString accessMode() const { return accessMode_; }
+    QLineEdit* txtField(int i) const { return txtField_[size_t(i)]; }
+    QCheckBox* chkZNJ() const { return chkZNJ_; }
+    QPushButton* cmd(int i) const { return cmd_[size_t(i)]; }
+    QPushButton* lateDateButton() const { return cmdLateJFDate_; }
+    // The tool buttons by key: 缴纳, 保存, 打印, 查找, 往期, 修改, 关闭.
+    QToolButton* toolButton(const QString& key) const { return buttons_.value(key); }
+    widgets::GridView* grid(int i) const { return hfg_[size_t(i)]; }
+    widgets::FlexGridModel* gridModel(int i) const { return model_[size_t(i)]; }
+    const CashierBill& bill() const { return bill_; }
+    QString billPrnSetup() const { return billPrnSetup_; }
+
+    // The tool bar's buttons and the print menu's items by key.
+    void toolCommand(const QString& key);
+    void menuCommand(const QString& key);
+    // Validates a changed box: the code loads the householder, the name picks
+    // one, the payment date is checked; false keeps the focus in the box.
+    bool validateField(QWidget* control);
+    // Saves the marked rows, printing the paid ones when asked; true when committed.
+    bool saveJF(bool print);
+    void resetBill();
+    // Shows the totals of the rows being paid at the date in the box.
+    void calcTotals();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void buildToolBar();
+    void buildPanel();
+    bool initGrids();
+    bool loadRows(int grid, const QString& code);
+    void showUserInfo();
+    void setPayButton();
+    void showGridRows(int grid, db::Recordset& rows);
+    void showRowMarks(int row);
+    void loadHouseholder(const QString& code);
+    QString pickUserByName(const QString& pattern);
+    void setDeadline();
+    void showDeadlineCaption();
+    void printBill(const QString& mode, const QString& condition);
+    void editFees();
+    void showPastRows(bool shown);
+    void layoutWindow();
+    void showHelp();
+    int currentBillRow() const; // the bill row of the upper grid's current row, -1 when none
+    void fail(const QString& text);
+
+    QString accessMode_;
+    QString billPrnSetup_;
+    QString householderCode_;
+    QString rowPeriod_;
+    PaymentSettings settings_;
+    bool connectionHeld_ = false;
+    bool loading_ = true;
+    QSize minimumSize_;
+    CashierBill bill_;
+    db::Recordset pastRows_;
+    std::vector<BillColumn> columns_;
+
+    QToolBar* toolBar_ = nullptr;
+    QMap<QString, QToolButton*> buttons_;
+    QPushButton* cmdLateJFDate_ = nullptr;
+    QFrame* pic1_ = nullptr;
+    std::array<QLineEdit*, 10> txtField_{};
+    QCheckBox* chkZNJ_ = nullptr;
+    std::array<QPushButton*, 2> cmd_{};
+    std::array<widgets::GridView*, 2> hfg_{};
+    std::array<widgets::FlexGridModel*, 2> model_{};
+    services::FieldNavigator* navigator_ = nullptr;
+};
+
+} // namespace wy::payments

@@ -1,0 +1,770 @@
+#include "payments/frm_jf_man.h"
+
+#include "billprint/bill_style.h"
+#include "billprint/dlg_prn_setup.h"
+#include "billprint/print_settings.h"
+#include "householders/register_query.h"
+#include "householders/tool_icons.h"
+#include "payments/bill_columns.h"
+#include "payments/cashier_bill.h"
+#include "payments/payment_deadline.h"
+#include "payments/payment_prompts.h"
+#include "payments/row_state.h"
+#include "platform/db/sql_literal.h"
+#include "platform/text/clock.h"
+#include "platform/text/dates.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/twips.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings_cache.h"
+#include "session/session.h"
+#include "startup/has_right.h"
+#include "widgets/grid_view.h"
+#include "widgets/period_popup_menu.h"
+#include "widgets/recordset_table_model.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace wy::payments {
+
+using ui::placeTwips;
+
+namespace {
+
+const QString ListTitle = QStringLiteral("费用缴纳管理");
+const QString ListLfCr = QStringLiteral("\n\r");
+
+using ListMenuItems = std::vector<std::pair<QString, QString>>; // menu text, key; an empty key is a separator
+
+struct ListTool {
+    const char16_t* caption;
+    const char16_t* key;
+    const char16_t* tip;
+    const char16_t* image;
+};
+
+constexpr ListTool ListToolButtons[] = {
+    {u" 缴纳 ", u"缴纳", u"", u"edit"},
+    {u"选择", u"选择", u"记录选择", u"add"},
+    {u"浏览", u"修改", u"点击按钮进入修改状态", u"newstop"},
+    {u"当期", u"当期", u"本期间缴费情况记录：全部期间的未缴记录和本期已缴记录", u"new"},
+    {u"全部", u"全部", u"全部期间缴费情况记录：当前期间的全部记录", u"all"},
+    {u"期间", u"期间", u"期间选择", u"copy"},
+    {u"查找", u"查找", u"", u"locate"},
+    {u"排序", u"排序", u"排序", u"sort_des"},
+    {u"筛选", u"筛选", u"", u"SQL"},
+    {u"刷新", u"刷新", u"刷新网格数据记录", u"Refresh"},
+    {u"打印", u"打印", u"打印交费单", u"printer"},
+    {u"关闭", u"关闭", u"关闭", u"close2"},
+};
+
+QString s(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
+
+std::vector<widgets::GridColumn> listColumns(const QStringList& fields, const std::vector<FeeItemColumn>& items,
+                                             const QString& currencyFormat)
+{
+    std::vector<widgets::GridColumn> columns;
+    for (const QString& field : fields) {
+        widgets::GridColumn c;
+        c.field = field;
+        c.caption = field;
+        for (const FeeItemColumn& item : items) {
+            if (item.code != field)
+                continue;
+            c.caption = item.name;
+            if (item.dataType == QStringLiteral("货币"))
+                c.format = currencyFormat;
+            c.hidden = !item.shown;
+            break;
+        }
+        auto is = [&](std::initializer_list<const char16_t*> names) {
+            for (const char16_t* n : names)
+                if (field == s(n))
+                    return true;
+            return false;
+        };
+        if (is({u"缴纳否"}))
+            c.widthTwips = 600, c.alignment = Qt::AlignHCenter;
+        else if (is({u"审核", u"实收大写", u"备注信息"}) || field.startsWith(s(u"单价"))
+                 || field.startsWith(s(u"原单价")))
+            c.hidden = true;
+        else if (is({u"单据编号"}))
+            c.format = QStringLiteral("0000000000");
+        else if (is({u"期间"}))
+            c.widthTwips = 680, c.alignment = Qt::AlignHCenter;
+        else if (is({u"缴纳期间"}))
+            c.widthTwips = 960, c.alignment = Qt::AlignHCenter;
+        else if (is({u"用户编号"}))
+            c.widthTwips = 960;
+        else if (is({u"用户名称", u"用户类型", u"通讯地址"}))
+            c.widthTwips = 1440;
+        else if (is({u"滞纳金"}))
+            c.caption = QStringLiteral("违约金"), c.widthTwips = 900, c.format = currencyFormat;
+        else if (is({u"期初结余", u"本期金额", u"应缴金额", u"实缴金额", u"期末结余"}))
+            c.widthTwips = 900, c.format = currencyFormat;
+        else if (is({u"缴费日期", u"缴费期限", u"立户日期", u"注销日期"}))
+            c.format = QStringLiteral("yyyy-mm-dd");
+        else if (is({u"建筑面积"}))
+            c.widthTwips = 800;
+        columns.push_back(c);
+    }
+    return columns;
+}
+
+} // namespace
+
+FrmJFMan::FrmJFMan()
+{
+    setWindowTitle(QStringLiteral("缴费管理"));
+    buildToolBar();
+    grid_ = new widgets::GridView(this);
+    grid_->setSelectionKind(widgets::GridView::SelectionKind::ByRow);
+    model_ = new widgets::RecordsetTableModel(this);
+    grid_->setModel(model_);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { toolCommand(QStringLiteral("选择")); });
+    connect(grid_, &widgets::GridView::currentRowChanged, this, [this] {
+        if (!busy_)
+            refreshStatus();
+    });
+    buildPanels();
+    connect(&timer1_, &QTimer::timeout, this, &FrmJFMan::refreshList);
+    placeTwips(this, 0, 0, 11880, 7950);
+}
+
+FrmJFMan::~FrmJFMan() = default;
+
+QString FrmJFMan::resultSlot() const
+{
+    return session::argArray(u"JFManPara").value(1);
+}
+
+void FrmJFMan::addMenu(QToolButton* button, const ListMenuItems& items)
+{
+    auto* menu = new QMenu(button);
+    for (const auto& [text, key] : items) {
+        if (key.isEmpty()) {
+            menu->addSeparator();
+            continue;
+        }
+        connect(menu->addAction(text), &QAction::triggered, this, [this, k = key] { menuCommand(k); });
+    }
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    if (button == buttons_.value(QStringLiteral("期间")))
+        periodMenu_ = menu;
+}
+
+void FrmJFMan::buildToolBar()
+{
+    toolBar_ = new QToolBar(this);
+    toolBar_->setIconSize(QSize(20, 20));
+    for (const ListTool& spec : ListToolButtons) {
+        const QString key = s(spec.key);
+        auto* button = new QToolButton(toolBar_);
+        button->setText(s(spec.caption));
+        button->setToolTip(s(spec.tip));
+        button->setIcon(householders::toolIcon(s(spec.image)));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCheckable(key == QStringLiteral("当期") || key == QStringLiteral("全部"));
+        connect(button, &QToolButton::clicked, this, [this, key] { toolCommand(key); });
+        buttons_.insert(key, button);
+        toolBar_->addWidget(button);
+        if (key == QStringLiteral("修改") || key == QStringLiteral("期间") || key == QStringLiteral("筛选"))
+            toolBar_->addSeparator();
+    }
+    buttons_.value(QStringLiteral("当期"))->setChecked(true);
+    addMenu(buttons_.value(QStringLiteral("缴纳")),
+            {{s(u"缴纳当前记录"), s(u"JF-CURR")},
+             {s(u"取消缴纳当前记录"), s(u"JF-NOCURR")},
+             {{}, {}},
+             {s(u"缴纳选择记录"), s(u"JF-SLT")},
+             {s(u"取消缴纳选择记录"), s(u"JF-NOSLT")},
+             {{}, {}},
+             {s(u"缴纳全部记录"), s(u"JF-ALL")},
+             {s(u"取消缴纳全部记录"), s(u"JF-NOALL")},
+             {{}, {}},
+             {s(u"结转全部未缴纳记录"), s(u"JF-JZ")},
+             {s(u"取消结转全部结转记录"), s(u"JF-NOJZ")},
+             {{}, {}},
+             {s(u"缴费期限设置"), s(u"缴费期限设置")}});
+    addMenu(buttons_.value(QStringLiteral("选择")),
+            {{s(u"选择当前记录"), s(u"SLT-CURR")},
+             {s(u"取消选择当前记录"), s(u"CANCEL-CURR")},
+             {{}, {}},
+             {s(u"选择全部未缴纳记录"), s(u"SLT-ALL-NOJF")},
+             {s(u"选择全部已缴纳记录"), s(u"SLT-ALL-JF")},
+             {s(u"取消全部记录选择"), s(u"CANCEL-ALL")},
+             {{}, {}},
+             {s(u"反向选择全部记录"), s(u"SLT-FX")}});
+    addMenu(buttons_.value(QStringLiteral("期间")), {{s(u"全部期间"), s(u"PERIOD-ALL")}});
+    addMenu(buttons_.value(QStringLiteral("查找")),
+            {{s(u"按用户名称"), s(u"SEEK_NAME")},
+             {s(u"按用户编号"), s(u"SEEK_NO")},
+             {s(u"按联系电话"), s(u"SEEK_联系电话")}});
+    addMenu(
+        buttons_.value(QStringLiteral("排序")),
+        {{s(u"按用户编号"), s(u"SORT_NO")}, {s(u"按用户名称"), s(u"SORT_NAME")}, {s(u"按区域楼座"), s(u"SORT_LZ")}});
+    addMenu(buttons_.value(QStringLiteral("筛选")),
+            {{s(u"全部"), s(u"ALL")}, {s(u"用户名称"), s(u"NAME")}, {s(u"区域楼座"), s(u"区域楼座")}});
+    addMenu(buttons_.value(QStringLiteral("打印")),
+            {{s(u"打印(&Y)"), s(u"打印")}, {s(u"打印预览(&Z)"), s(u"预览")}, {s(u"打印设置(&S)"), s(u"页面")}});
+    toolBar_->addWidget(new QLabel(QStringLiteral("  缴费日期："), toolBar_));
+    payDate_ = new QLineEdit(toolBar_);
+    payDate_->setStyleSheet(QStringLiteral("color: blue"));
+    payDate_->setFixedWidth(ui::TwipsScale::of(this).toPixels(1300));
+    toolBar_->addWidget(payDate_);
+    connect(payDate_, &QLineEdit::editingFinished, this, [this] {
+        if (payDate_->isModified())
+            checkPayDateBox(payDate_);
+        payDate_->setModified(false);
+    });
+}
+
+void FrmJFMan::buildPanels()
+{
+    picCondition_ = new QFrame(this);
+    picCondition_->setFrameShape(QFrame::Panel);
+    picCondition_->setAutoFillBackground(true);
+    placeTwips(picCondition_, 0, 0, 4200, 1900);
+    auto* title = new QLabel(QStringLiteral("条件设定"), picCondition_);
+    placeTwips(title, 120, 60, 2000, 300);
+    const char16_t* labels[] = {u"选择小区：", u"选择楼座："};
+    for (int i = 0; i < 2; ++i) {
+        placeTwips(new QLabel(s(labels[i]), picCondition_), 120, 480 + i * 450, 1100, 300);
+        cbo_[i] = new QComboBox(picCondition_);
+        placeTwips(cbo_[i], 1260, 450 + i * 450, 2700, 330);
+    }
+    connect(cbo_[0], &QComboBox::currentIndexChanged, this, &FrmJFMan::fillBuildings);
+    auto* ok = new QPushButton(QStringLiteral("确定"), picCondition_);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), picCondition_);
+    placeTwips(ok, 1500, 1400, 1100, 375);
+    placeTwips(cancel, 2800, 1400, 1100, 375);
+    connect(ok, &QPushButton::clicked, this, &FrmJFMan::confirmCondition);
+    connect(cancel, &QPushButton::clicked, picCondition_, &QWidget::hide);
+    picCondition_->hide();
+
+    picMsgbox_ = new QFrame(this);
+    picMsgbox_->setFrameShape(QFrame::Panel);
+    picMsgbox_->setAutoFillBackground(true);
+    placeTwips(picMsgbox_, 0, 0, 4800, 1400);
+    for (int i = 0; i < 2; ++i) {
+        lblMsgbox_[i] = new QLabel(picMsgbox_);
+        placeTwips(lblMsgbox_[i], 150, 100 + i * 400, 4500, 330);
+    }
+    progress_ = new QProgressBar(picMsgbox_);
+    placeTwips(progress_, 150, 900, 4500, 300);
+    picMsgbox_->hide();
+}
+
+void FrmJFMan::fail(const QString& text)
+{
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, ListTitle);
+    session::argArray(u"JFManPara")[1] = QStringLiteral("ERROR");
+}
+
+void FrmJFMan::load()
+{
+    if (const QString error = services::OpenAisConn(false); !error.isEmpty())
+        return fail(error);
+    connectionHeld_ = true;
+    if (!startup::HasRight(QStringLiteral("JNGL")))
+        return fail(QStringLiteral("您无“缴纳管理”权限！"));
+    session::argArray(u"JFManPara")[1].clear();
+    setWindowTitle(ListTitle);
+    scope_.currPeriod = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+    if (const std::optional<services::PeriodRange> range = services::loadedPeriodRange())
+        for (int code : householders::registerPeriods(*range))
+            connect(periodMenu_->addAction(QString::number(code)), &QAction::triggered, this,
+                    [this, code] { menuCommand(QStringLiteral("期间") + QString::number(code)); });
+    QString error;
+    billPrnSetup_ = billprint::readBillSettings(services::AisConn(), billprint::PaymentBillType, error);
+    fillAreas();
+    if (!initGridColumns())
+        return;
+    toolCommand(QStringLiteral("当期"));
+    payDate_->setText(text::dateText(text::Clock::today()));
+    timer1_.setInterval(int(services::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger()));
+    if (timer1_.interval() > 0)
+        timer1_.start();
+    loading_ = false;
+}
+
+bool FrmJFMan::initGridColumns()
+{
+    std::vector<FeeItemColumn> items;
+    db::Recordset view;
+    db::DbError error = readFeeItemColumns(services::AisConn(), items);
+    if (!error.isError())
+        error = view.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), services::AisConn());
+    if (error.isError()) {
+        fail(QStringLiteral("程序打开交费表失败！") + ListLfCr + error.description);
+        return false;
+    }
+    QStringList fields;
+    for (int i = 0; i < view.fieldCount(); ++i)
+        fields << view.field(i).name();
+    model_->setColumns(listColumns(fields, items, services::GetAisSet(QStringLiteral("FCurrencyFormat")).toText()));
+    grid_->applyModelSizes();
+    return true;
+}
+
+void FrmJFMan::fillAreas()
+{
+    cbo_[0]->clear();
+    cbo_[0]->addItem(QStringLiteral("    |全部区域"));
+    db::Recordset areas;
+    areas.open(QStringLiteral("SELECT * FROM MM区域 ORDER BY 区号"), services::AisConn(), db::CursorType::ForwardOnly);
+    for (; areas.isOpen() && !areas.eof(); areas.moveNext())
+        cbo_[0]->addItem(areas.value(QStringLiteral("区号")).toText().leftJustified(4, u' ', true) + u'|'
+                         + areas.value(QStringLiteral("名称")).toText());
+    cbo_[0]->setCurrentIndex(0);
+    fillBuildings();
+}
+
+void FrmJFMan::fillBuildings()
+{
+    cbo_[1]->clear();
+    cbo_[1]->addItem(QStringLiteral("    |全部楼座"));
+    const QString area = cbo_[0]->currentText().left(4).trimmed();
+    if (!area.isEmpty()) {
+        db::Recordset buildings;
+        buildings.open(QStringLiteral("SELECT * FROM MM楼座 WHERE 区号='") + db::apostrophesDoubled(area) + u'\'',
+                       services::AisConn(), db::CursorType::ForwardOnly);
+        for (; buildings.isOpen() && !buildings.eof(); buildings.moveNext())
+            cbo_[1]->addItem(buildings.value(QStringLiteral("楼号")).toText().leftJustified(4, u' ', true) + u'|'
+                             + buildings.value(QStringLiteral("名称")).toText());
+    }
+    cbo_[1]->setCurrentIndex(0);
+}
+
+void FrmJFMan::confirmCondition()
+{
+    const QString area = cbo_[0]->currentText().left(4).trimmed();
+    const QString building = cbo_[1]->currentIndex() > 0 ? cbo_[1]->currentText().left(4).trimmed() : QString();
+    if (cbo_[0]->currentIndex() <= 0)
+        scope_.filter = {ListFilter::None, {}, {}, {}, QStringLiteral("全部")};
+    else if (building.isEmpty())
+        scope_.filter = {ListFilter::Area, area, {}, {}, QStringLiteral("区域")};
+    else
+        scope_.filter = {ListFilter::Building, area, building, {}, QStringLiteral("楼座")};
+    openList();
+    picCondition_->hide();
+}
+
+bool FrmJFMan::openList()
+{
+    busy_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    model_->setRecordset(nullptr);
+    selection_.clear();
+    const db::DbError error =
+        list_.open(listQuery(scope_, order_), services::AisConn(), db::CursorType::Static, db::LockType::ReadOnly);
+    model_->setRecordset(&list_);
+    QApplication::restoreOverrideCursor();
+    busy_ = false;
+    if (error.isError()) {
+        ui::msgBox(QStringLiteral("程序打开交费表失败！") + ListLfCr + error.description, ui::MsgButtons::OK,
+                   ui::MsgIcon::Critical, ListTitle);
+        if (loading_)
+            session::argArray(u"JFManPara")[1] = QStringLiteral("ERROR");
+        else
+            close();
+        return false;
+    }
+    refreshStatus();
+    return true;
+}
+
+void FrmJFMan::refreshList()
+{
+    QString code;
+    int period = 0;
+    if (list_.isOpen() && !list_.eof() && !list_.bof()) {
+        code = list_.value(QStringLiteral("用户编号")).toText();
+        period = int(list_.value(QStringLiteral("期间")).asInteger());
+    }
+    if (!openList())
+        return;
+    busy_ = true;
+    list_.find(QStringLiteral("期间"), db::FindOp::Equal, period);
+    if (!list_.eof())
+        list_.find(QStringLiteral("用户编号"), db::FindOp::Equal, code);
+    busy_ = false;
+    refreshStatus();
+}
+
+void FrmJFMan::refreshStatus()
+{
+    BillRow row;
+    const bool onRow = currentRow(row);
+    QToolButton* pay = buttons_.value(QStringLiteral("缴纳"));
+    pay->setEnabled(onRow && editState_ != QStringLiteral("浏览")
+                    && (row.paidPeriod <= 0 || row.paidPeriod == scope_.currPeriod));
+    pay->setIcon(householders::toolIcon(onRow && row.isPaid() ? QStringLiteral("del") : QStringLiteral("edit")));
+    QToolButton* edit = buttons_.value(QStringLiteral("修改"));
+    const bool editing = editState_ == QStringLiteral("修改");
+    edit->setIcon(householders::toolIcon(editing ? QStringLiteral("newcont") : QStringLiteral("newstop")));
+    edit->setToolTip(editing ? QStringLiteral("点击按钮进入浏览状态") : QStringLiteral("点击按钮进入修改状态"));
+    setWindowTitle(ListTitle + QStringLiteral(" - <") + listedRowsText(scope_) + QStringLiteral("> |记录数：")
+                   + QString::number(std::max<long long>(list_.recordCount(), 0)) + QStringLiteral(" |状态：")
+                   + editState_ + QStringLiteral(" |排序：") + sortLabel_ + QStringLiteral(" |筛选：")
+                   + scope_.filter.label);
+}
+
+bool FrmJFMan::currentRow(BillRow& row) const
+{
+    if (!list_.isOpen() || list_.eof() || list_.bof())
+        return false;
+    row = billRowOf(list_);
+    return true;
+}
+
+void FrmJFMan::showProgress(bool shown)
+{
+    if (shown) {
+        lblMsgbox_[0]->setText(QStringLiteral("保存费用数据"));
+        lblMsgbox_[1]->setText(QStringLiteral("正在更新费用缴纳记录，请稍等......"));
+        progress_->setRange(0, 0);
+        layoutWindow();
+        picMsgbox_->show();
+        picMsgbox_->raise();
+        QApplication::processEvents();
+    } else {
+        picMsgbox_->hide();
+    }
+}
+
+void FrmJFMan::settle(ListAction action, bool all)
+{
+    if (!list_.isOpen() || list_.recordCount() <= 0)
+        return;
+    // A tool-bar click does not move the focus: the date is checked at the moment of use.
+    if (action == ListAction::Pay && !checkPayDateBox(payDate_))
+        return;
+    std::vector<BillRow> rows;
+    if (!all) {
+        const db::Bookmark here = list_.bookmark();
+        for (const db::Bookmark& b : selection_)
+            if (list_.setBookmark(b).isError() == false && !list_.eof())
+                rows.push_back(billRowOf(list_));
+        if (here.isValid())
+            list_.setBookmark(here);
+    }
+    showProgress(true);
+    const SettleRequest request{action, payDate_->text(), session::OperatorName(), PaymentSettings::fromCache()};
+    const Progress progress = [this](long long done, long long total) {
+        progress_->setRange(0, int(std::min<long long>(total, 1 << 30)));
+        progress_->setValue(int(done));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    const SettleResult result = all ? settleListed(services::AisConn(), request, scope_, progress)
+                                    : settleRows(services::AisConn(), request, rows, progress);
+    showProgress(false);
+    if (result.error.isError()) {
+        ui::msgBox(QStringLiteral("程序更新用户交费表失败！") + ListLfCr + result.error.description, ui::MsgButtons::OK,
+                   ui::MsgIcon::Information, ListTitle);
+        return;
+    }
+    refreshList();
+    if (result.asked > result.written)
+        ui::msgBox(settleReport(result), ui::MsgButtons::OK, ui::MsgIcon::Information, ListTitle);
+}
+
+void FrmJFMan::settleCurrent(ListAction action)
+{
+    BillRow row;
+    if (editState_ != QStringLiteral("修改") || !currentRow(row))
+        return;
+    if (row.paidPeriod != scope_.currPeriod && row.paidPeriod != -1)
+        return;
+    if (action == ListAction::Pay && !checkPayDateBox(payDate_))
+        return;
+    const SettleResult result = settleRows(
+        services::AisConn(), {action, payDate_->text(), session::OperatorName(), PaymentSettings::fromCache()}, {row});
+    if (result.error.isError() || result.asked > result.written) {
+        const QString description =
+            result.error.isError() ? result.error.description : payments::rowChangedError().description;
+        ui::msgBox(QStringLiteral("程序更新用户交费表失败！") + ListLfCr + description, ui::MsgButtons::OK,
+                   ui::MsgIcon::Information, QStringLiteral("费用数据管理 "));
+    }
+    refreshList();
+}
+
+void FrmJFMan::setListDeadline()
+{
+    const DeadlineAnswer answer =
+        askDeadline(QStringLiteral(" 请在下面的输入框中输入<费用缴费期限>。"), QStringLiteral("指定费用缴费期限"));
+    if (answer.kind == DeadlineAnswer::Nothing || answer.kind == DeadlineAnswer::Invalid)
+        return;
+    showProgress(true);
+    lblMsgbox_[1]->setText(QStringLiteral("正在更新缴纳期限，请稍等......"));
+    const db::DbError error = setRowsDeadline(
+        services::AisConn(), answer.kind == DeadlineAnswer::Date ? std::optional<QDate>(answer.date) : std::nullopt,
+        listedRows(scope_));
+    showProgress(false);
+    if (error.isError()) {
+        ui::msgBox(QStringLiteral("设置缴费期限失败！") + ListLfCr + error.description, ui::MsgButtons::OK,
+                   ui::MsgIcon::Information, ListTitle);
+        return;
+    }
+    refreshList();
+}
+
+void FrmJFMan::printCurrent(const QString& mode)
+{
+    BillRow row;
+    if (!currentRow(row))
+        return;
+    billprint::PrintBillByStyle(mode, CashierBill::rowCondition(row.code, row.period), billPrnSetup_, this);
+}
+
+bool FrmJFMan::seekRecord(const QString& value, const QString& field)
+{
+    if (!list_.isOpen() || list_.recordCount() <= 0)
+        return false;
+    if (value == QStringLiteral("TOP"))
+        return !list_.moveFirst().isError();
+    if (value == QStringLiteral("END"))
+        return !list_.moveLast().isError();
+    if (value == QStringLiteral("NEXT"))
+        return list_.eof() || !list_.moveNext().isError();
+    if (value == QStringLiteral("PREV"))
+        return list_.bof() || !list_.movePrevious().isError();
+    const db::Bookmark here = list_.bookmark();
+    list_.moveFirst();
+    if (field == QStringLiteral("联系电话"))
+        list_.find(field, db::FindOp::Like, u'%' + value + u'%');
+    else
+        list_.find(field, db::FindOp::Equal, value);
+    if (!list_.eof())
+        return true;
+    if (here.isValid())
+        list_.setBookmark(here);
+    else
+        list_.moveLast();
+    return false;
+}
+
+void FrmJFMan::toolCommand(const QString& key)
+{
+    if (key == QStringLiteral("刷新")) {
+        refreshList();
+    } else if (key == QStringLiteral("缴纳")) {
+        BillRow row;
+        if (!currentRow(row) || editState_ != QStringLiteral("修改"))
+            return;
+        settleCurrent(row.isPaid() ? ListAction::Reopen : ListAction::Pay);
+    } else if (key == QStringLiteral("选择")) {
+        if (!list_.isOpen() || list_.eof() || list_.bof())
+            return;
+        const db::Bookmark b = list_.bookmark();
+        const auto found = std::find(selection_.begin(), selection_.end(), b);
+        if (found != selection_.end())
+            selection_.erase(found);
+        else
+            selection_.push_back(b);
+    } else if (key == QStringLiteral("期间")) {
+        menuCommand(QStringLiteral("期间") + QString::number(scope_.currPeriod));
+    } else if (key == QStringLiteral("查找")) {
+        menuCommand(QStringLiteral("SEEK_NO"));
+    } else if (key == QStringLiteral("排序")) {
+        menuCommand(QStringLiteral("SORT_NO"));
+    } else if (key == QStringLiteral("筛选")) {
+        menuCommand(QStringLiteral("ALL"));
+    } else if (key == QStringLiteral("打印")) {
+        menuCommand(QStringLiteral("打印"));
+    } else if (key == QStringLiteral("当期") || key == QStringLiteral("全部")) {
+        const bool due = key == QStringLiteral("当期");
+        buttons_.value(QStringLiteral("当期"))->setChecked(due);
+        buttons_.value(QStringLiteral("全部"))->setChecked(!due);
+        scope_.dueOnly = due;
+        scope_.shownPeriod = due ? -1 : scope_.currPeriod;
+        openList();
+    } else if (key == QStringLiteral("修改")) {
+        QToolButton* edit = buttons_.value(key);
+        if (edit->text() != QStringLiteral("修改")) {
+            editState_ = QStringLiteral("修改");
+            timer1_.stop();
+            edit->setText(QStringLiteral("修改"));
+        } else {
+            editState_ = QStringLiteral("浏览");
+            timer1_.setInterval(int(services::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger()));
+            if (timer1_.interval() > 0)
+                timer1_.start();
+            edit->setText(QStringLiteral("浏览"));
+        }
+    } else if (key == QStringLiteral("关闭")) {
+        close();
+        return;
+    }
+    refreshStatus();
+}
+
+void FrmJFMan::menuCommand(const QString& key)
+{
+    const auto ask = [](const char16_t* line, const char16_t* note, const char16_t* title) {
+        return ui::inputBox(QStringLiteral("\r\n") + s(line) + QStringLiteral("\r\n\n") + s(note), s(title), QString(),
+                            QPointF(1.0 / 3, 1.0 / 3))
+            .trimmed();
+    };
+    bool reopen = false;
+    if (key == QStringLiteral("SEEK_NO") || key == QStringLiteral("SEEK_NAME")
+        || key == QStringLiteral("SEEK_联系电话")) {
+        QString answer;
+        QString field;
+        if (key == QStringLiteral("SEEK_NO")) {
+            answer = ask(u" 请在下面的输入框中输入用户编号。", u"（注意：用户编号为8位长度的字符）", u"查找指定用户");
+            field = QStringLiteral("用户编号");
+        } else if (key == QStringLiteral("SEEK_NAME")) {
+            answer =
+                ask(u" 请在下面的输入框中输入用户名称。", u"（注意：用户名称不得超过16个汉字）", u"查找指定用户信息");
+            field = QStringLiteral("用户名称");
+        } else {
+            answer = ask(u" 请在下面的输入框中输入用户联系电话。", u"（注意：用户联系电话不得超过20个数字）",
+                         u"查找指定用户");
+            field = QStringLiteral("联系电话");
+        }
+        if (!answer.isEmpty() && !seekRecord(answer, field))
+            ui::msgBox(QStringLiteral("指定的用户不存在。"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+    } else if (key.startsWith(QStringLiteral("SORT_"))) {
+        if (key == QStringLiteral("SORT_NO"))
+            order_ = sortLabel_ = QStringLiteral("用户编号");
+        else if (key == QStringLiteral("SORT_NAME"))
+            order_ = QStringLiteral("用户名称, 用户编号"), sortLabel_ = QStringLiteral("用户名称");
+        else
+            order_ = QStringLiteral("区域号+楼座号, 用户编号"), sortLabel_ = QStringLiteral("区域楼座");
+        reopen = true;
+    } else if (key == QStringLiteral("ALL")) {
+        scope_.filter = {ListFilter::None, {}, {}, {}, QStringLiteral("全部")};
+        reopen = true;
+    } else if (key == QStringLiteral("NAME")) {
+        QString answer =
+            ask(u" 请在下面的输入框中输入用户名称。", u"（注意：可以使用通配符'*','?'）", u"指定筛选用户名称");
+        if (answer.isEmpty())
+            return;
+        scope_.filter = {
+            ListFilter::Name, {}, {}, answer.replace(u'*', u'%').replace(u'?', u'_'), QStringLiteral("用户名称")};
+        reopen = true;
+    } else if (key == QStringLiteral("区域楼座")) {
+        layoutWindow();
+        picCondition_->show();
+        picCondition_->raise();
+        cbo_[0]->setFocus();
+        return;
+    } else if (key == QStringLiteral("SLT-CURR") || key == QStringLiteral("CANCEL-CURR")) {
+        if (!list_.isOpen() || list_.eof() || list_.bof())
+            return;
+        const auto found = std::find(selection_.begin(), selection_.end(), list_.bookmark());
+        if (key == QStringLiteral("SLT-CURR") && found == selection_.end())
+            selection_.push_back(list_.bookmark());
+        else if (key == QStringLiteral("CANCEL-CURR") && found != selection_.end())
+            selection_.erase(found);
+    } else if (key == QStringLiteral("SLT-ALL-NOJF") || key == QStringLiteral("SLT-ALL-JF")
+               || key == QStringLiteral("SLT-FX")) {
+        std::vector<db::Bookmark> chosen;
+        for (long long r = 0; r < list_.recordCount(); ++r) {
+            const db::Bookmark b = list_.bookmarkAt(r);
+            const bool paid =
+                list_.valueAt(r, list_.fieldIndex(QStringLiteral("缴纳否"))).toText() == QStringLiteral("Y");
+            const bool selected = std::find(selection_.begin(), selection_.end(), b) != selection_.end();
+            const bool take =
+                key == QStringLiteral("SLT-FX") ? !selected : selected || paid == (key == QStringLiteral("SLT-ALL-JF"));
+            if (take)
+                chosen.push_back(b);
+        }
+        selection_ = std::move(chosen);
+    } else if (key == QStringLiteral("CANCEL-ALL")) {
+        selection_.clear();
+    } else if (key == QStringLiteral("JF-CURR") || key == QStringLiteral("JF-NOCURR")) {
+        BillRow row;
+        if (currentRow(row) && row.isPaid() == (key == QStringLiteral("JF-NOCURR")))
+            settleCurrent(row.isPaid() ? ListAction::Reopen : ListAction::Pay);
+    } else if (key == QStringLiteral("JF-SLT") || key == QStringLiteral("JF-NOSLT")) {
+        settle(key == QStringLiteral("JF-SLT") ? ListAction::Pay : ListAction::Reopen, false);
+    } else if (key == QStringLiteral("JF-ALL") || key == QStringLiteral("JF-NOALL")) {
+        settle(key == QStringLiteral("JF-ALL") ? ListAction::Pay : ListAction::Reopen, true);
+    } else if (key == QStringLiteral("JF-JZ") || key == QStringLiteral("JF-NOJZ")) {
+        if (scope_.shownPeriod != scope_.currPeriod)
+            return;
+        settle(key == QStringLiteral("JF-JZ") ? ListAction::CarryForward : ListAction::UndoCarryForward, true);
+    } else if (key == QStringLiteral("打印") || key == QStringLiteral("预览")) {
+        printCurrent(key);
+    } else if (key == QStringLiteral("页面")) {
+        billPrnSetup_ = billprint::openPrnSetup(QString(), billPrnSetup_, billprint::PaymentBillType).block;
+    } else if (key == QStringLiteral("PERIOD-ALL")) {
+        scope_.shownPeriod = -1;
+        reopen = true;
+    } else if (key == QStringLiteral("缴费期限设置")) {
+        setListDeadline();
+    } else if (key.startsWith(QStringLiteral("期间"))) {
+        const int period = key.mid(2).toInt();
+        if (period == scope_.shownPeriod)
+            return;
+        scope_.shownPeriod = period;
+        reopen = true;
+    }
+    if (reopen)
+        openList();
+    refreshStatus();
+}
+
+void FrmJFMan::layoutWindow()
+{
+    const QSize inner = ui::innerSizeTwips(this);
+    toolBar_->setGeometry(0, 0, width(), toolBar_->sizeHint().height());
+    const int top = int(ui::TwipsScale::of(this).toTwips(toolBar_->sizeHint().height())) + 60;
+    placeTwips(grid_, 45, top, std::max(inner.width() - 45 - 70, 1000), std::max(inner.height() - top - 100, 1000));
+    for (QFrame* panel : {picCondition_, picMsgbox_}) {
+        const QSize size(int(ui::TwipsScale::of(this).toTwips(panel->width())),
+                         int(ui::TwipsScale::of(this).toTwips(panel->height())));
+        placeTwips(panel, (inner.width() - size.width()) / 2, (inner.height() - size.height()) / 2, size.width(),
+                   size.height());
+    }
+}
+
+void FrmJFMan::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        toolCommand(QStringLiteral("关闭"));
+        return;
+    }
+    if (event->key() == Qt::Key_F1)
+        return;
+    ui::DialogBase::keyPressEvent(event);
+}
+
+void FrmJFMan::resizeEvent(QResizeEvent* event)
+{
+    ui::DialogBase::resizeEvent(event);
+    if (!isMinimized())
+        layoutWindow();
+}
+
+void FrmJFMan::closeEvent(QCloseEvent* event)
+{
+    timer1_.stop();
+    model_->setRecordset(nullptr);
+    list_.close();
+    if (connectionHeld_) {
+        connectionHeld_ = false;
+        services::CloseAisConn(true);
+    }
+    ui::DialogBase::closeEvent(event);
+}
+
+} // namespace wy::payments

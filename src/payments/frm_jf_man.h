@@ -1,0 +1,112 @@
+#pragma once
+// FrmJFMan, the payment list: fee rows of 交费 with their payment state, for
+// one period or all, either what is still due plus what was paid in the
+// current period ("当期") or every row ("全部"), narrowed by area, building or
+// name. In the editing state the operator pays or reopens the current row,
+// the selected rows or all listed rows, carries the current period's unpaid
+// rows forward and back, and sets the deadline of the listed unpaid rows; each
+// command is one transaction. The caption says which rows are listed.
+// JFManPara (1): "ERROR" when the window cannot start. Right JNGL.
+#include "payments/list_scope.h"
+#include "payments/list_settlement.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialog_base.h"
+#include "platform/ui/window_opener.h"
+
+#include <QMap>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class QToolButton;
+
+namespace wy::widgets {
+class GridView;
+class RecordsetTableModel;
+} // namespace wy::widgets
+
+namespace wy::payments {
+
+class FrmJFMan : public ui::DialogBase, public ui::LoadableWindow {
+    Q_OBJECT
+public:
+    FrmJFMan();
+    ~FrmJFMan() override;
+
+    void load() override;
+    QString resultSlot() const override;
+
+    // Buttons by key: 缴纳, 选择, 修改, 当期, 全部, 期间, 查找, 排序, 筛选, 刷新, 打印, 关闭.
+    QToolButton* toolButton(const QString& key) const { return buttons_.value(key); }
+    QLineEdit* payDateBox() const { return payDate_; }
+    widgets::GridView* grid() const { return grid_; }
+    db::Recordset& list() { return list_; }
+    const ListScope& scope() const { return scope_; }
+    QString editState() const { return editState_; }
+    const std::vector<db::Bookmark>& selection() const { return selection_; }
+    QFrame* conditionPanel() const { return picCondition_; }
+    QComboBox* areaList() const { return cbo_[0]; }
+    QComboBox* buildingList() const { return cbo_[1]; }
+
+    void toolCommand(const QString& key);
+    void menuCommand(const QString& key);
+    bool openList();
+    void refreshList();
+    void refreshStatus();
+    bool seekRecord(const QString& value, const QString& field);
+    void confirmCondition();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolBar();
+    void buildPanels();
+    void addMenu(QToolButton* button, const std::vector<std::pair<QString, QString>>& items);
+    bool initGridColumns();
+    void fillAreas();
+    void fillBuildings();
+    bool currentRow(BillRow& row) const;
+    void settle(ListAction action, bool all);
+    void settleCurrent(ListAction action);
+    void setListDeadline();
+    void printCurrent(const QString& mode);
+    void showProgress(bool shown);
+    void layoutWindow();
+    void fail(const QString& text);
+
+    QString editState_ = QStringLiteral("浏览");
+    ListScope scope_;
+    QString order_ = QStringLiteral("用户编号");
+    QString sortLabel_ = QStringLiteral("用户编号");
+    QString billPrnSetup_;
+    bool connectionHeld_ = false;
+    bool loading_ = true;
+    bool busy_ = false;
+    db::Recordset list_;
+    std::vector<db::Bookmark> selection_;
+
+    QToolBar* toolBar_ = nullptr;
+    QMap<QString, QToolButton*> buttons_;
+    QMenu* periodMenu_ = nullptr;
+    QLineEdit* payDate_ = nullptr;
+    widgets::GridView* grid_ = nullptr;
+    widgets::RecordsetTableModel* model_ = nullptr;
+    QFrame* picCondition_ = nullptr;
+    QComboBox* cbo_[2] = {};
+    QFrame* picMsgbox_ = nullptr;
+    QLabel* lblMsgbox_[2] = {};
+    QProgressBar* progress_ = nullptr;
+    QTimer timer1_;
+};
+
+} // namespace wy::payments

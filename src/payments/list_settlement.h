@@ -1,0 +1,55 @@
+#pragma once
+// The payment list's settlement: rows marked paid (without bill number, late
+// fee or amount in words), reopened, carried forward or taken back from
+// carrying forward, each command in one transaction: all of its rows or none.
+// Every row's write states the row's state as the list read it (or, over the
+// listed rows, the state the command expects), so a row another workstation
+// changed meanwhile is left alone and counted, never written twice. Money is
+// computed here in the fixed-point type; reopening clears the bill number.
+#include "payments/bill_row.h"
+#include "payments/list_scope.h"
+#include "payments/payment_settings.h"
+
+#include <functional>
+#include <vector>
+
+namespace wy::db {
+class Connection;
+} // namespace wy::db
+
+namespace wy::payments {
+
+enum class ListAction { Pay, Reopen, CarryForward, UndoCarryForward };
+
+struct SettleRequest {
+    ListAction action = ListAction::Pay;
+    QString payDate; // validated, "yyyy-MM-dd"
+    QString operatorName;
+    PaymentSettings settings;
+};
+
+struct SettleResult {
+    db::DbError error;     // the command was rolled back
+    long long asked = 0;   // rows the command meant to write
+    long long written = 0; // rows written; asked - written changed meanwhile
+};
+
+// Told of rows written so far out of the total, between rows.
+using Progress = std::function<void(long long done, long long total)>;
+
+// Every listed row the action applies to: unpaid rows (pay), rows paid in the
+// current period (reopen), unpaid rows of the current period (carry forward),
+// carried rows of the current period (take back).
+SettleResult settleListed(db::Connection& connection, const SettleRequest& request, const ListScope& scope,
+                          const Progress& progress = {});
+
+// The rows as the list read them; rows the action does not apply to (a paid
+// row to pay, a row paid in an earlier period to reopen) are passed over.
+SettleResult settleRows(db::Connection& connection, const SettleRequest& request, const std::vector<BillRow>& rows,
+                        const Progress& progress = {});
+
+// What the operator reads after a bulk command: how many rows, and how many
+// were left because another workstation changed them.
+QString settleReport(const SettleResult& result);
+
+} // namespace wy::payments

@@ -1,0 +1,69 @@
+#include "payments/payment_deadline.h"
+
+#include "payments/payment_transaction.h"
+#include "platform/db/bound_statement.h"
+#include "platform/db/connection.h"
+#include "platform/text/dates.h"
+#include "session/ais_settings_cache.h"
+
+namespace wy::payments {
+
+namespace {
+
+text::Value deadlineValue(const std::optional<QDate>& deadline)
+{
+    return deadline ? text::Value(text::dateText(*deadline)) : text::Value::null();
+}
+
+db::DbError updateUnpaid(db::Connection& connection, const std::optional<QDate>& deadline, const RowCondition& rows,
+                         long long* written)
+{
+    std::vector<text::Value> values{deadlineValue(deadline)};
+    values.insert(values.end(), rows.values.begin(), rows.values.end());
+    QString sql = QStringLiteral("UPDATE IC交费 SET 缴费期限=? WHERE (FFlag<>'Y' OR FFlag IS NULL)");
+    if (!rows.sql.isEmpty())
+        sql += QStringLiteral(" AND (") + rows.sql + u')';
+    return db::executeBound(connection, sql, values, written);
+}
+
+} // namespace
+
+DeadlineAnswer readDeadlineAnswer(const QString& answer)
+{
+    const QString text = answer.trimmed();
+    if (text.isEmpty())
+        return {};
+    if (text.compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0)
+        return {DeadlineAnswer::Clear, {}};
+    if (const auto date = text::parseDateText(text))
+        return {DeadlineAnswer::Date, date->date()};
+    return {DeadlineAnswer::Invalid, {}};
+}
+
+db::DbError setPeriodDeadline(db::Connection& connection, const std::optional<QDate>& deadline, int period)
+{
+    const db::DbError error = inOneTransaction(connection, [&] {
+        long long changed = 0;
+        db::DbError e = db::executeBound(connection, QStringLiteral("UPDATE MMAisSet SET FLateJFDate=?"),
+                                         {deadlineValue(deadline)}, &changed);
+        if (!e.isError() && changed == 0)
+            e = db::DbError::make(db::ErrorCategory::RowChanged, QStringLiteral("MMAisSet holds no row."),
+                                  QStringLiteral("帐套设置表中没有记录。"));
+        if (!e.isError())
+            e = updateUnpaid(connection, deadline, {QStringLiteral("FPeriod=?"), {period}}, nullptr);
+        return e;
+    });
+    if (!error.isError()) {
+        if (auto* column = services::AisSetCache::instance().find(QStringLiteral("FLateJFDate")))
+            column->value = deadline ? text::Value(QDateTime(*deadline, QTime())) : text::Value::null();
+    }
+    return error;
+}
+
+db::DbError setRowsDeadline(db::Connection& connection, const std::optional<QDate>& deadline, const RowCondition& rows,
+                            long long* written)
+{
+    return inOneTransaction(connection, [&] { return updateUnpaid(connection, deadline, rows, written); });
+}
+
+} // namespace wy::payments

@@ -1,0 +1,35 @@
+#include "payments/payment_prompts.h"
+
+#include "platform/text/clock.h"
+#include "platform/text/dates.h"
+#include "platform/ui/dialogs.h"
+#include "session/ais_settings_cache.h"
+
+#include <QLineEdit>
+
+namespace wy::payments {
+
+bool checkPayDateBox(QLineEdit* box)
+{
+    if (const auto date = text::parseDateText(box->text().trimmed())) {
+        box->setText(text::dateText(date->date()));
+        return true;
+    }
+    ui::msgBox(QStringLiteral("输入日期无效。"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+    box->setText(text::dateText(text::Clock::today()));
+    return false;
+}
+
+DeadlineAnswer askDeadline(const QString& line, const QString& title)
+{
+    const text::Value current = services::GetAisSet(QStringLiteral("FLateJFDate"));
+    const DeadlineAnswer answer = readDeadlineAnswer(
+        ui::inputBox(QStringLiteral("\r\n") + line + QStringLiteral("\r\n\n（格式：2004-12-01,输入NULL表示取消期限）"),
+                     title, current.isNull() || current.isEmpty() ? QString() : text::dateText(current.asDate().date()),
+                     QPointF(1.0 / 3, 1.0 / 3)));
+    if (answer.kind == DeadlineAnswer::Invalid)
+        ui::msgBox(QStringLiteral("指定的日期无效。"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+    return answer;
+}
+
+} // namespace wy::payments

@@ -1,0 +1,113 @@
+#include "payments/payment_save.h"
+
+#include "payments/payment_transaction.h"
+#include "payments/row_state.h"
+#include "platform/db/bound_statement.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+namespace wy::payments {
+
+const QString SaveStep = QStringLiteral("程序更新用户费用缴纳表失败！");
+const QString LockedLine = QStringLiteral("记录被其他用户锁定，请稍后再保存！");
+
+namespace {
+
+const QString SaveLfCr = QStringLiteral("\n\r");
+
+QString saveFailure(const db::DbError& error)
+{
+    if (error.category == db::ErrorCategory::Locked)
+        return SaveStep + QStringLiteral("\r\n") + LockedLine + SaveLfCr + error.description;
+    return SaveStep + SaveLfCr + error.description;
+}
+
+// Takes count numbers at once: the counter goes up by count and the numbers
+// are the count values up to the new one.
+db::DbError takeBillNumbers(db::Connection& connection, int count, long long& first)
+{
+    long long changed = 0;
+    db::DbError error = db::executeBound(
+        connection, QStringLiteral("UPDATE MM单据编号 SET FBillLastNo = FBillLastNo + ? WHERE FID = 1"), {count},
+        &changed);
+    if (!error.isError() && changed != 1)
+        return db::DbError::make(db::ErrorCategory::ObjectMissing, QStringLiteral("MM单据编号 holds no row."),
+                                 QStringLiteral("单据编号设置表中没有记录。"));
+    db::Recordset counter;
+    if (!error.isError())
+        error = counter.open(QStringLiteral("SELECT FBillLastNo FROM MM单据编号 WHERE FID = 1"), connection,
+                             db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    if (!error.isError())
+        first = counter.value(0).asInteger() - count + 1;
+    return error;
+}
+
+db::DbError writePaymentRow(db::Connection& connection, const MarkedRow& m, long long billNo,
+                            const PaymentRequest& request)
+{
+    const BillRow& row = m.row;
+    const text::Currency fee =
+        m.pay ? lateFee(request.settings.lateFee, row.amount, row.deadline, request.payDate) : text::Currency();
+    const RowAmounts a = amountsOf(row, fee, request.settings);
+    std::vector<text::Value> values;
+    QString sql;
+    if (m.pay) {
+        sql = QStringLiteral("UPDATE IC交费 SET FFlag='Y', 单据编号=?, 缴纳期间=?, 缴费日期=?, 收费操作人=?, 滞纳金=?, "
+                             "应缴金额=?, 实缴金额=?, 期末结余=?, 实收大写=?");
+        values = {billNo, request.settings.currPeriod, request.payDate, request.operatorName};
+    } else {
+        sql = QStringLiteral("UPDATE IC交费 SET FFlag='', 单据编号=0, 缴纳期间=-1, 缴费日期=NULL, 收费操作人=?, "
+                             "滞纳金=?, 应缴金额=?, 实缴金额=?, 期末结余=?, 实收大写=?");
+        values = {request.operatorName};
+    }
+    values.insert(values.end(), {a.lateFee, a.due, a.paid, a.closing, a.capitals});
+    sql += asRead(row, values);
+    long long changed = 0;
+    db::DbError error = db::executeBound(connection, sql, values, &changed);
+    if (!error.isError() && changed != 1)
+        error = rowChangedError();
+    return error;
+}
+
+} // namespace
+
+PaymentOutcome savePayment(db::Connection& connection, const PaymentRequest& request)
+{
+    PaymentOutcome outcome;
+    int paying = 0;
+    for (const MarkedRow& m : request.marked)
+        paying += m.pay ? 1 : 0;
+    const db::DbError error = inOneTransaction(connection, [&] {
+        long long next = 0;
+        db::DbError e = paying > 0 ? takeBillNumbers(connection, paying, next) : db::DbError();
+        for (auto m = request.marked.begin(); !e.isError() && m != request.marked.end(); ++m) {
+            const long long billNo = m->pay ? next++ : 0;
+            e = writePaymentRow(connection, *m, billNo, request);
+            if (m->pay) {
+                outcome.billNumbers.push_back(billNo);
+                outcome.paidPeriods.push_back(m->row.period);
+            }
+        }
+        return e;
+    });
+    if (error.isError()) {
+        outcome = {};
+        outcome.error = saveFailure(error);
+    }
+    return outcome;
+}
+
+QString ensureBillCounter(db::Connection& connection)
+{
+    db::Recordset counter;
+    db::DbError error = counter.open(QStringLiteral("SELECT FID FROM MM单据编号"), connection,
+                                     db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    if (!error.isError() && counter.eof()) {
+        error = connection.execute(QStringLiteral("INSERT INTO MM单据编号 (FID) VALUES (1)"));
+        if (error.category == db::ErrorCategory::KeyViolation)
+            error = {};
+    }
+    return error.isError() ? error.description : QString();
+}
+
+} // namespace wy::payments

@@ -1,0 +1,18 @@
+#pragma once
+// The account-set settings that taking and settling payments read: the current
+// period, the decimals of amounts, paid amounts and late fees, and the late-fee
+// rule. Read from the settings cache at the moment of use.
+#include "payments/late_fee.h"
+
+namespace wy::payments {
+
+struct PaymentSettings {
+    int currPeriod = 0;
+    int decimalsJE = 2;  // amounts due
+    int decimalsSJ = 2;  // amounts paid
+    LateFeeRule lateFee; // rate, decimals and whether the rule is on
+
+    static PaymentSettings fromCache();
+};
+
+} // namespace wy::payments

@@ -1,0 +1,24 @@
+#include "payments/row_state.h"
+
+namespace wy::payments {
+
+QString asRead(const BillRow& row, std::vector<text::Value>& values)
+{
+    // Money is stored as a real number; a read amount equals the stored one
+    // to within a ten-thousandth.
+    values.insert(values.end(),
+                  {row.period, row.code, row.paidPeriod, row.billNo, row.opening, row.amount, row.closing});
+    QString sql = QStringLiteral(
+        " WHERE FPeriod=? AND 用户编号=? AND IIf(缴纳期间 IS NULL,-1,缴纳期间)=? AND IIf(单据编号 IS NULL,0,单据编号)=?"
+        " AND Abs(IIf(期初结余 IS NULL,0,期初结余)-?)<0.00005 AND Abs(IIf(本期金额 IS NULL,0,本期金额)-?)<0.00005"
+        " AND Abs(IIf(期末结余 IS NULL,0,期末结余)-?)<0.00005");
+    sql += row.isPaid() ? QStringLiteral(" AND FFlag='Y'") : QStringLiteral(" AND (FFlag<>'Y' OR FFlag IS NULL)");
+    return sql;
+}
+
+db::DbError rowChangedError()
+{
+    return db::DbError::make(db::ErrorCategory::RowChanged, QStringLiteral("The row was changed by another user."));
+}
+
+} // namespace wy::payments

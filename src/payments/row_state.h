@@ -1,0 +1,20 @@
+#pragma once
+// The state a payment window read a fee row in, as the WHERE of a write to
+// IC交费: the key, the paid flag, the paying period, the bill number and the
+// amounts the write computes from. A write that changes no row met a row that
+// another workstation paid, reopened or re-entered since it was read.
+#include "payments/bill_row.h"
+#include "platform/db/db_error.h"
+#include "platform/text/value.h"
+
+#include <vector>
+
+namespace wy::payments {
+
+// " WHERE FPeriod=? AND 用户编号=? AND …", its values appended to values.
+QString asRead(const BillRow& row, std::vector<text::Value>& values);
+
+// The one answer to a row that changed under the window.
+db::DbError rowChangedError();
+
+} // namespace wy::payments

@@ -1,0 +1,16 @@
+#pragma once
+// Currency rounded in a chosen mode: half-even as Jet stores values and VB's
+// Round works, or half away from zero as a Format mask rounds ("0.00" of
+// 0.125 is 0.13; a late fee or a paid amount is rounded so).
+#include "platform/text/currency.h"
+#include "platform/text/decimal_digits.h"
+
+namespace wy::text {
+
+// Rounds to 0..4 decimals.
+Currency rounded(Currency amount, int decimals, Rounding mode);
+
+// The exact product of the amount and the factor, rounded once to 0..4 decimals.
+Currency times(Currency amount, double factor, int decimals, Rounding mode);
+
+} // namespace wy::text

@@ -1,0 +1,198 @@
+// The cashier's window offscreen on a copy of the demo account set: a payment
+// taken with the keyboard alone and its bill printed to PDF, the view-only and
+// refused operators, the name search through the picker, and the deadline.
+#include "payments/frm_jf.h"
+
+#include "payment_window_fixture.h"
+#include "platform/db/bound_statement.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/text/clock.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/window_opener.h"
+#include "platform/ui/window_registry.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "session/ais_settings_cache.h"
+#include "session/session.h"
+#include "widgets/flex_grid_model.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace wy;
+using namespace wy::payments;
+
+namespace {
+
+const QString Householder = QStringLiteral("010110101");
+
+class FrmJFTest : public test::PaymentWindowTest<FrmJF> {
+protected:
+    void SetUp() override
+    {
+        PaymentWindowTest::SetUp();
+        const QString settings = QStringLiteral("PRN=PDF 文件\r\nDR=自定义单据\r\nP=9\r\nW=210\r\nH=297");
+        ASSERT_FALSE(db::executeBound(services::AisConn(),
+                                      QStringLiteral("UPDATE MMBillGroup SET FPrnSetup=? WHERE FBillType='缴纳单'"),
+                                      {settings})
+                         .isError());
+    }
+    int currentPeriod() const { return period; }
+
+    static void type(QWidget* box, const QString& text)
+    {
+        box->setFocus();
+        static_cast<QLineEdit*>(box)->setText(text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+};
+
+QString pdfText(const QString& file)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(FrmJFTest, CashierTakesAPaymentByKeyboardAndPrintsTheBill)
+{
+    ASSERT_FALSE(db::executeBound(services::AisConn(),
+                                  QStringLiteral("UPDATE IC交费 SET 期初结余=12.5, 本期金额=329.5, 应缴金额=342 "
+                                                 "WHERE 用户编号=? AND FPeriod=?"),
+                                  {Householder, currentPeriod()})
+                     .isError());
+    FrmJF& w = open();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("缴费开单"));
+    EXPECT_EQ(w.txtField(8)->text(), QStringLiteral("2026-12-20"));
+    type(w.txtField(0), Householder);
+    ASSERT_GT(w.bill().count(), 0);
+    EXPECT_EQ(w.txtField(1)->text(), QStringLiteral("赵红力"));
+    EXPECT_TRUE(w.chkZNJ()->isChecked());
+    EXPECT_EQ(w.gridModel(0)->text(1, 0), QStringLiteral("※"));
+    EXPECT_EQ(w.gridModel(0)->text(1, 1), QStringLiteral("Y"));
+    const QString due = w.txtField(3)->text();
+    ASSERT_FALSE(due.isEmpty());
+    EXPECT_EQ(w.txtField(4)->text(), due);
+    ASSERT_TRUE(w.toolButton(QStringLiteral("缴纳"))->isEnabled());
+    w.toolCommand(QStringLiteral("缴纳"));
+    EXPECT_EQ(w.gridModel(0)->text(1, 0), QString()) << "toggled back: no longer marked";
+    EXPECT_EQ(w.txtField(3)->text(), QStringLiteral("0"));
+    w.toolCommand(QStringLiteral("缴纳"));
+    EXPECT_EQ(w.gridModel(0)->text(1, 0), QStringLiteral("※"));
+
+    const QString pdf = dir.filePath(QStringLiteral("bill.pdf"));
+    dialogs.answerFile(pdf);
+    QTest::keyClick(w.txtField(0), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_TRUE(dialogs.messages().empty()) << qPrintable(dialogs.messages().at(0).text);
+    EXPECT_EQ(w.txtField(0)->text(), QString()) << "the bill is emptied for the next householder";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 缴纳否 & '|' & 单据编号 & '|' & 缴费日期 & '|' & 收费操作人 FROM 交费 "
+                                    "WHERE 用户编号='010110101' AND 期间=")
+                     + QString::number(currentPeriod())),
+              QStringLiteral("Y|1|2026-12-20|王丽"));
+    const QString text = pdfText(pdf);
+    EXPECT_EQ(due, QStringLiteral("342"));
+    for (const QString& expected : {QStringLiteral("阳光物业管理有限公司收费收据"), QStringLiteral("赵红力"),
+                                    QStringLiteral("342.00"), QStringLiteral("叁佰肆拾贰元整")})
+        EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
+}
+
+TEST_F(FrmJFTest, ViewOnlyOperatorLooksButCannotMarkOrSave)
+{
+    session::current().op.rights = QStringLiteral("JFD-SEE=T");
+    FrmJF& w = open();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("缴费单查看"));
+    type(w.txtField(0), Householder);
+    ASSERT_GT(w.bill().count(), 0);
+    EXPECT_EQ(w.gridModel(0)->text(1, 0), QString()) << "no row is marked";
+    EXPECT_FALSE(w.cmd(0)->isEnabled());
+    EXPECT_FALSE(w.toolButton(QStringLiteral("缴纳"))->isEnabled());
+    QTest::keyClick(w.txtField(0), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(w.txtField(0)->text(), Householder) << "the + never reaches the box";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM 交费 WHERE 缴纳否='Y'")), QStringLiteral("0"));
+
+    dialogs.answerMessage(ui::vbOK);
+    w.lateDateButton()->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("您无“设置本期缴费期限”权限！"));
+}
+
+TEST_F(FrmJFTest, OperatorWithoutEitherRightIsRefused)
+{
+    session::current().op.rights = QStringLiteral("JNGL=T");
+    dialogs.answerMessage(ui::vbOK);
+    FrmJF w;
+    w.load();
+    EXPECT_EQ(w.resultSlot(), QStringLiteral("ERROR"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("您无“缴费单查询”权限！"));
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("缴费单开单"));
+}
+
+// A picker that takes the first householder whose name the pattern matches
+// and remembers the pattern it was given.
+QString pickerPattern;
+
+class StubPicker : public QWidget, public ui::LoadableWindow {
+public:
+    void load() override
+    {
+        ui::ArgArray& para = session::argArray(u"WYPara");
+        pickerPattern = para.value(7);
+        para[1] = QStringLiteral("OK");
+        para[3] = Householder;
+        close();
+    }
+    QString resultSlot() const override { return session::argArray(u"WYPara").value(1); }
+};
+
+TEST_F(FrmJFTest, NamePatternGoesToThePickerAsAPatternNotSql)
+{
+    ui::registerWindowClass<StubPicker>(QStringLiteral("dlgWY"));
+    FrmJF& w = open();
+    type(w.txtField(1), QStringLiteral("赵*' OR '1"));
+    ui::unregisterWindow(QStringLiteral("dlgWY"));
+    EXPECT_EQ(pickerPattern, QStringLiteral("%赵%' OR '1%"));
+    EXPECT_EQ(w.txtField(0)->text(), Householder);
+    EXPECT_GT(w.bill().count(), 0);
+}
+
+TEST_F(FrmJFTest, DeadlineIsStoredCanonicalWithTheUnpaidRowsOfThePeriod)
+{
+    ASSERT_FALSE(services::AisConn()
+                     .execute(QStringLiteral("UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.003"))
+                     .isError());
+    ASSERT_FALSE(db::executeBound(services::AisConn(),
+                                  QStringLiteral("UPDATE IC交费 SET 本期金额=200 WHERE 用户编号=? AND FPeriod=?"),
+                                  {Householder, currentPeriod()})
+                     .isError());
+    ASSERT_TRUE(services::LoadAisSet());
+    FrmJF& w = open();
+    dialogs.answerInput(QStringLiteral("2026-12-1"));
+    w.lateDateButton()->click();
+    EXPECT_EQ(w.lateDateButton()->text(), QStringLiteral("本期缴费期限 2026-12-01"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FLateJFDate FROM MMAisSet")), QStringLiteral("2026-12-01"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE 缴费期限='2026-12-01' AND FPeriod=")
+                     + QString::number(currentPeriod())),
+              scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FPeriod=") + QString::number(currentPeriod())));
+
+    type(w.txtField(0), Householder);
+    EXPECT_EQ(w.txtField(9)->text(), QStringLiteral("11.4")) << "200 x 0.003 x 19 days after the deadline";
+
+    dialogs.answerInput(QStringLiteral("null"));
+    w.lateDateButton()->click();
+    EXPECT_EQ(w.lateDateButton()->text(), QStringLiteral("本期缴费期限 <未设置>"));
+    EXPECT_TRUE(services::GetAisSet(QStringLiteral("FLateJFDate")).isNull());
+
+    dialogs.answerInput(QStringLiteral("2026-13-01"));
+    dialogs.answerMessage(ui::vbOK);
+    w.lateDateButton()->click();
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("指定的日期无效。"));
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// The payment list's settlement on an account-set file: pay, reopen, carry
+// forward and take back, over all listed rows or the rows read, each with a
+// name filter holding an apostrophe; stale rows left and counted; and the
+// deadline over exactly the listed rows.
+#include "payment_set_fixture.h"
+#include "payments/list_settlement.h"
+#include "payments/payment_deadline.h"
+
+using namespace wy;
+using namespace wy::payments;
+
+namespace {
+
+class ListSettlementTest : public test::PaymentSetTest {
+protected:
+    void SetUp() override
+    {
+        PaymentSetTest::SetUp();
+        addHouseholder(QStringLiteral("B1"), QStringLiteral("Bob"));
+        addRow(Code, Earlier, "0", "100");
+        addRow(Code, Current, "0.05", "100");
+        addRow(QStringLiteral("B1"), Current, "0", "80");
+        settings.decimalsSJ = 1;
+        settings.decimalsJE = 2;
+        scope.currPeriod = Current;
+        scope.filter = {ListFilter::Name, {}, {}, QStringLiteral("O'N%"), QStringLiteral("用户名称")};
+    }
+    SettleRequest request(ListAction action)
+    {
+        return {action, QStringLiteral("2024-12-20"), QStringLiteral("O'Hara"), settings};
+    }
+    QString row(const QString& code, int period, const char* columns)
+    {
+        return value(QStringLiteral("SELECT ") + QString::fromUtf8(columns)
+                     + QStringLiteral(" FROM IC交费 WHERE FPeriod=") + QString::number(period)
+                     + QStringLiteral(" AND 用户编号='") + db::apostrophesDoubled(code) + u'\'');
+    }
+
+    ListScope scope;
+};
+
+TEST_F(ListSettlementTest, PayAndReopenAllListedRowsTouchOnlyTheFilteredRows)
+{
+    SettleResult paid = settleListed(connection, request(ListAction::Pay), scope);
+    ASSERT_FALSE(paid.error.isError()) << paid.error.description.toStdString();
+    EXPECT_EQ(paid.written, 2);
+    EXPECT_EQ(row(Code, Earlier, "FFlag & '|' & 缴纳期间 & '|' & 缴费日期 & '|' & 收费操作人 & '|' & 单据编号"),
+              QStringLiteral("Y|202412|2024-12-20|O'Hara|0"));
+    EXPECT_EQ(row(QStringLiteral("B1"), Current, "FFlag"), QString()) << "outside the filter";
+
+    exec(QStringLiteral("UPDATE IC交费 SET 单据编号=9, 滞纳金=3, 应缴金额=103.05 WHERE FPeriod=202412"));
+    SettleResult reopened = settleListed(connection, request(ListAction::Reopen), scope);
+    ASSERT_FALSE(reopened.error.isError()) << reopened.error.description.toStdString();
+    EXPECT_EQ(reopened.written, 2);
+    EXPECT_EQ(row(Code, Current,
+                  "FFlag & '|' & 缴纳期间 & '|' & 单据编号 & '|' & 滞纳金 & '|' & 应缴金额 & '|' & "
+                  "实缴金额 & '|' & 期末结余"),
+              QStringLiteral("|-1|0|0|100.05|100.1|-0.05"));
+    EXPECT_EQ(row(Code, Earlier, "实缴金额 & '|' & 期末结余"), QStringLiteral("100|0"));
+}
+
+TEST_F(ListSettlementTest, CarryForwardAndTakeBack)
+{
+    scope.shownPeriod = Current;
+    SettleResult carried = settleListed(connection, request(ListAction::CarryForward), scope);
+    ASSERT_FALSE(carried.error.isError());
+    EXPECT_EQ(carried.written, 1) << "the current period's row of the filtered householder";
+    EXPECT_EQ(row(Code, Current, "FFlag & '|' & 实缴金额 & '|' & 期末结余"), QStringLiteral("Y|0|100.05"));
+    EXPECT_EQ(row(Code, Earlier, "FFlag"), QString());
+
+    SettleResult back = settleListed(connection, request(ListAction::UndoCarryForward), scope);
+    ASSERT_FALSE(back.error.isError()) << back.error.description.toStdString();
+    EXPECT_EQ(back.written, 1);
+    EXPECT_EQ(row(Code, Current, "FFlag & '|' & 缴纳期间 & '|' & 实缴金额 & '|' & 期末结余"),
+              QStringLiteral("|-1|100.1|-0.05"));
+}
+
+// Rows the list read are written only while they still are as read: a row
+// another workstation paid meanwhile is left and counted, never paid twice.
+TEST_F(ListSettlementTest, SelectedRowsChangedMeanwhileAreLeftAndCounted)
+{
+    const std::vector<BillRow> selected{read(Code, Earlier), read(Code, Current), read(QStringLiteral("B1"), Current)};
+    exec(QStringLiteral(
+        "UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412, 单据编号=5, 收费操作人='收银' WHERE 用户编号='B1'"));
+    const SettleResult paid = settleRows(connection, request(ListAction::Pay), selected);
+    ASSERT_FALSE(paid.error.isError());
+    EXPECT_EQ(paid.asked, 3);
+    EXPECT_EQ(paid.written, 2);
+    EXPECT_EQ(row(QStringLiteral("B1"), Current, "收费操作人 & '|' & 单据编号"), QStringLiteral("收银|5"));
+    EXPECT_TRUE(settleReport(paid).contains(QStringLiteral("1 条记录已被其他用户修改")));
+
+    const std::vector<BillRow> again{read(Code, Earlier), read(QStringLiteral("B1"), Current)};
+    const SettleResult reopened = settleRows(connection, request(ListAction::Reopen), again);
+    EXPECT_EQ(reopened.written, 2);
+    EXPECT_EQ(row(QStringLiteral("B1"), Current, "FFlag & '|' & 单据编号"), QStringLiteral("|0"));
+}
+
+TEST_F(ListSettlementTest, AFailingRowUndoesTheWholeCommand)
+{
+    db::Connection native(db::nativeSqlite());
+    ASSERT_FALSE(native.openFile(path).isError());
+    ASSERT_FALSE(native
+                     .execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON IC交费 WHEN NEW.用户编号='B1' "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+                     .isError());
+    native.close();
+    const std::vector<BillRow> selected{read(Code, Earlier), read(QStringLiteral("B1"), Current)};
+    const SettleResult paid = settleRows(connection, request(ListAction::Pay), selected);
+    EXPECT_TRUE(paid.error.isError());
+    EXPECT_EQ(paid.written, 0);
+    EXPECT_EQ(row(Code, Earlier, "FFlag"), QString()) << "rows before the failing one are not left paid";
+}
+
+TEST_F(ListSettlementTest, DeadlineReachesExactlyTheListedUnpaidRows)
+{
+    scope.shownPeriod = Current;
+    exec(QStringLiteral("UPDATE IC交费 SET FFlag='Y', 缴纳期间=202411 WHERE FPeriod=202411"));
+    long long written = 0;
+    ASSERT_FALSE(setRowsDeadline(connection, QDate(2024, 12, 1), listedRows(scope), &written).isError());
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(row(Code, Current, "缴费期限"), QStringLiteral("2024-12-01"));
+    EXPECT_EQ(row(QStringLiteral("B1"), Current, "IIf(缴费期限 IS NULL,'none',缴费期限)"), QStringLiteral("none"))
+        << "filtered out";
+    EXPECT_EQ(row(Code, Earlier, "IIf(缴费期限 IS NULL,'none',缴费期限)"), QStringLiteral("none")) << "another period";
+}
+
+TEST(ListScope, CaptionSaysWhichRowsAreListed)
+{
+    ListScope scope;
+    EXPECT_EQ(listedRowsText(scope), QStringLiteral("全部期间 未缴及本期已缴"));
+    scope.shownPeriod = 202412;
+    scope.dueOnly = false;
+    EXPECT_EQ(listedRowsText(scope), QStringLiteral(" 第202412期 全部记录"));
+}
+
+} // namespace

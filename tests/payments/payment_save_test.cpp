@@ -1,0 +1,127 @@
+// The cashier's save on an account-set file: bill numbers taken inside the
+// save's transaction, the columns written for paid and reopened rows, stale
+// rows refused with nothing saved, and a counter held by another workstation.
+#include "payment_set_fixture.h"
+#include "payments/payment_save.h"
+#include "payments/row_state.h"
+
+#include "platform/db/db_error.h"
+
+using namespace wy;
+using namespace wy::payments;
+
+namespace {
+
+class PaymentSaveTest : public test::PaymentSetTest {
+protected:
+    PaymentRequest request(std::vector<MarkedRow> marked)
+    {
+        return {std::move(marked), QStringLiteral("2004-12-03"), QStringLiteral("王丽"), settings};
+    }
+    QString counter() { return value(QStringLiteral("SELECT FBillLastNo FROM MM单据编号")); }
+    QString columns(int period, const char* list)
+    {
+        db::Recordset rs;
+        rs.open(QStringLiteral("SELECT ") + QString::fromUtf8(list) + QStringLiteral(" FROM IC交费 WHERE FPeriod=")
+                    + QString::number(period),
+                connection);
+        QStringList cells;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            cells << (rs.value(i).isNull() ? QStringLiteral("Null") : rs.value(i).toText());
+        return cells.join(u'|');
+    }
+};
+
+TEST_F(PaymentSaveTest, PaysPeriodsWithConsecutiveNumbersInPeriodOrder)
+{
+    exec(QStringLiteral("UPDATE MM单据编号 SET FBillLastNo=41"));
+    addRow(Code, Earlier, "0", "200", "0", "2004-11-30");
+    addRow(Code, Current, "12.34", "100", "0", "2004-12-31");
+    const PaymentOutcome outcome =
+        savePayment(connection, request({{read(Code, Earlier), true}, {read(Code, Current), true}}));
+    ASSERT_TRUE(outcome.committed()) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.billNumbers, (std::vector<long long>{42, 43}));
+    EXPECT_EQ(outcome.paidPeriods, (std::vector<int>{Earlier, Current}));
+    EXPECT_EQ(counter(), QStringLiteral("43"));
+    EXPECT_EQ(columns(Earlier, "FFlag,单据编号,缴纳期间,缴费日期,收费操作人,滞纳金,应缴金额,实缴金额,期末结余"),
+              QStringLiteral("Y|42|202412|2004-12-03|王丽|1.8|201.8|201.8|0"));
+    EXPECT_EQ(columns(Current, "FFlag,单据编号,滞纳金,应缴金额,实缴金额,期末结余,实收大写"),
+              QStringLiteral("Y|43|0|112.34|112|0.34|壹佰壹拾贰元整"));
+}
+
+TEST_F(PaymentSaveTest, ReopenClearsTheNumberAndTheLateFee)
+{
+    addRow(Code, Current, "0", "200", "0", "2004-11-30");
+    ASSERT_TRUE(savePayment(connection, request({{read(Code, Current), true}})).committed());
+    const PaymentOutcome outcome = savePayment(connection, request({{read(Code, Current), false}}));
+    ASSERT_TRUE(outcome.committed()) << outcome.error.toStdString();
+    EXPECT_TRUE(outcome.billNumbers.empty());
+    EXPECT_EQ(columns(Current, "FFlag,单据编号,缴纳期间,缴费日期,收费操作人,滞纳金,应缴金额,实缴金额"),
+              QStringLiteral("|0|-1|Null|王丽|0|200|200"));
+    EXPECT_EQ(counter(), QStringLiteral("1")) << "a reopened row's number is not given back";
+}
+
+TEST_F(PaymentSaveTest, NothingMarkedCommitsAnEmptySave)
+{
+    const PaymentOutcome outcome = savePayment(connection, request({}));
+    EXPECT_TRUE(outcome.committed());
+    EXPECT_EQ(counter(), QStringLiteral("0"));
+}
+
+// A row read before another workstation paid or changed it is refused with
+// the one row-changed message; the whole save is undone and its numbers
+// given back, so no row is paid twice and no number is lost.
+TEST_F(PaymentSaveTest, StaleRowsFailTheWholeSave)
+{
+    struct Case {
+        const char* what;
+        const char* elsewhere;
+    };
+    const Case cases[] = {
+        {"paid elsewhere", "UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412, 单据编号=7"},
+        {"charges re-entered", "UPDATE IC交费 SET 本期金额=150"},
+        {"carried forward elsewhere", "UPDATE IC交费 SET 期末结余=200"},
+    };
+    for (const Case& c : cases) {
+        exec(QStringLiteral("DELETE FROM IC交费"));
+        exec(QStringLiteral("UPDATE MM单据编号 SET FBillLastNo=5"));
+        addRow(Code, Earlier, "0", "100");
+        addRow(Code, Current, "0", "200");
+        const BillRow earlier = read(Code, Earlier);
+        const BillRow current = read(Code, Current);
+        exec(QString::fromUtf8(c.elsewhere) + QStringLiteral(" WHERE FPeriod=") + QString::number(Current));
+        const PaymentOutcome outcome = savePayment(connection, request({{earlier, true}, {current, true}}));
+        EXPECT_FALSE(outcome.committed()) << c.what;
+        EXPECT_TRUE(outcome.error.startsWith(SaveStep + QStringLiteral("\n\r"))) << c.what;
+        EXPECT_TRUE(outcome.error.endsWith(payments::rowChangedError().description)) << c.what;
+        EXPECT_EQ(counter(), QStringLiteral("5")) << c.what;
+        EXPECT_EQ(columns(Earlier, "FFlag,单据编号"), QStringLiteral("|0")) << c.what;
+    }
+}
+
+TEST_F(PaymentSaveTest, CounterHeldElsewhereGivesTheLockMessageAndSavesNothing)
+{
+    addRow(Code, Current, "0", "200");
+    db::Connection other;
+    ASSERT_FALSE(other.openFile(path).isError());
+    ASSERT_FALSE(other.beginTrans().isError());
+    ASSERT_FALSE(other.execute(QStringLiteral("UPDATE MM单据编号 SET FBillLastNo=FBillLastNo+1")).isError());
+    connection.setBusyTimeout(200);
+    const PaymentOutcome outcome = savePayment(connection, request({{read(Code, Current), true}}));
+    EXPECT_FALSE(outcome.committed());
+    EXPECT_TRUE(outcome.error.startsWith(SaveStep + QStringLiteral("\r\n") + LockedLine + QStringLiteral("\n\r")))
+        << outcome.error.toStdString();
+    ASSERT_FALSE(other.rollbackTrans().isError());
+    EXPECT_EQ(counter(), QStringLiteral("0"));
+    EXPECT_EQ(columns(Current, "FFlag"), QString());
+}
+
+TEST_F(PaymentSaveTest, CounterRowIsAddedOnceWhenMissing)
+{
+    exec(QStringLiteral("DELETE FROM MM单据编号"));
+    EXPECT_EQ(ensureBillCounter(connection), QString());
+    EXPECT_EQ(ensureBillCounter(connection), QString());
+    EXPECT_EQ(value(QStringLiteral("SELECT Count(*) & '/' & Max(FBillLastNo) FROM MM单据编号")), QStringLiteral("1/0"));
+}
+
+} // namespace

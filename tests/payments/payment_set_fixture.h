@@ -1,0 +1,93 @@
+#pragma once
+// A small account set for the payment statements: the template with one
+// householder whose number and name hold an apostrophe, and fee rows of an
+// earlier and the current period, unpaid or paid as each test needs.
+#include "payments/bill_row.h"
+#include "payments/payment_settings.h"
+#include "platform/db/bound_statement.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sql_literal.h"
+#include "schema/account_set_template.h"
+#include "support/first_value.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace wy::test {
+
+class PaymentSetTest : public ::testing::Test {
+protected:
+    static constexpr int Current = 202412;
+    static constexpr int Earlier = 202411;
+    static inline const QString Code = QStringLiteral("O'1");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        path = QDir(folder.path()).filePath(QStringLiteral("pay.ZQ"));
+        const QString created = schema::createAccountSetTemplate(path);
+        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
+        ASSERT_FALSE(connection.openFile(path).isError());
+        exec(QStringLiteral("Insert into MM区域 (区号,名称) Values ('A1','甲区')"));
+        exec(QStringLiteral("Insert into MM楼座 (楼号,名称,区号) Values ('01','甲1','A1')"));
+        exec(QStringLiteral("Insert into MMHouseType (FHouseTypeNo,FHouseType) Values ('01','住宅')"));
+        addHouseholder(Code, QStringLiteral("O'Neil"));
+        settings.currPeriod = Current;
+        settings.decimalsSJ = 0;
+        settings.lateFee = {true, 0.003, 2};
+    }
+
+    void exec(const QString& sql)
+    {
+        const db::DbError error = connection.execute(sql);
+        ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
+    }
+
+    void execBound(const QString& sql, const std::vector<text::Value>& values)
+    {
+        const db::DbError error = db::executeBound(connection, sql, values);
+        ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
+    }
+
+    void addHouseholder(const QString& code, const QString& name)
+    {
+        execBound(
+            QStringLiteral("Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo) Values (?,?,'A1','01','01')"),
+            {code, name});
+    }
+
+    static text::Currency money(const char* amount) { return *text::Currency::parse(QString::fromLatin1(amount)); }
+
+    // An unpaid row: opening balance, charges, closing balance and deadline.
+    void addRow(const QString& code, int period, const char* opening, const char* amount, const char* closing = "0",
+                const char* deadline = nullptr)
+    {
+        execBound(QStringLiteral("Insert Into IC交费 (FPeriod,用户编号,期初结余,本期金额,应缴金额,期末结余,缴费期限) "
+                                 "Values (?,?,?,?,?,?,?)"),
+                  {period, code, money(opening), money(amount), money(opening) + money(amount), money(closing),
+                   deadline ? text::Value(QString::fromLatin1(deadline)) : text::Value::null()});
+    }
+
+    payments::BillRow read(const QString& code, int period)
+    {
+        db::Recordset rows;
+        const db::DbError error =
+            rows.open(QStringLiteral("SELECT * FROM 交费 WHERE 期间=") + QString::number(period)
+                          + QStringLiteral(" AND 用户编号='") + db::apostrophesDoubled(code) + u'\'',
+                      connection);
+        EXPECT_FALSE(error.isError()) << error.description.toStdString();
+        EXPECT_FALSE(rows.eof());
+        return payments::billRowOf(rows);
+    }
+
+    QString value(const QString& sql) { return firstValue(connection, sql); }
+
+    QTemporaryDir folder;
+    QString path;
+    db::Connection connection;
+    payments::PaymentSettings settings;
+};
+
+} // namespace wy::test

@@ -1,0 +1,58 @@
+#pragma once
+// The payment windows offscreen on a copy of the demo account set: its
+// settings loaded, the shared connection held, the clock fixed, every box
+// answered through the dialogs seam.
+#include "platform/db/recordset.h"
+#include "platform/text/clock.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "session/ais_settings_cache.h"
+#include "session/session.h"
+#include "support/demo_session_fixture.h"
+
+#include <memory>
+
+namespace wy::test {
+
+template <class Window>
+class PaymentWindowTest : public DemoSessionTest {
+protected:
+    void SetUp() override
+    {
+        DemoSessionTest::SetUp();
+        text::Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+        session::current().op.name = QStringLiteral("王丽");
+        ASSERT_EQ(services::OpenAisConn(false), QString());
+        ASSERT_TRUE(services::LoadAisSet());
+        period = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        services::CloseAisConn(false);
+        text::Clock::reset();
+        DemoSessionTest::TearDown();
+    }
+
+    Window& open()
+    {
+        window = std::make_unique<Window>();
+        window->load();
+        window->show();
+        return *window;
+    }
+    QString scalar(const QString& sql)
+    {
+        db::Recordset rs;
+        rs.open(sql, services::AisConn());
+        return rs.eof() ? QString() : rs.value(0).toText();
+    }
+
+    ui::ScriptedDialogs dialogs;
+    ui::ScopedDialogs scope{dialogs};
+    std::unique_ptr<Window> window;
+    int period = 0;
+};
+
+} // namespace wy::test
