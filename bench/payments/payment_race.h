@@ -13,6 +13,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
+#include "services/text_helpers.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,7 +55,7 @@ namespace detail {
 inline QString readRowSql(const RaceRows& rows, int index)
 {
     return QStringLiteral("SELECT * FROM 交费 WHERE 期间=") + QString::number(rows.period)
-        + QStringLiteral(" AND 用户编号='") + db::apostrophesDoubled(rows.codes[index]) + u'\'';
+        + QStringLiteral(" AND 用户编号='") + services::FixQuote(rows.codes[index]) + u'\'';
 }
 
 } // namespace detail

@@ -33,9 +33,11 @@ std::vector<QString> raceCodes(const QString& file, int period, int count)
     db::Connection connection;
     db::Recordset rows;
     std::vector<QString> codes;
+    // The race counts bill numbers from 1 over rows nobody has paid yet.
     if (connection.openFile(file).isError()
+        || connection.execute(QStringLiteral("UPDATE MM单据编号 SET FBillLastNo=0 WHERE FID=1")).isError()
         || rows.open(QStringLiteral("SELECT 用户编号 FROM IC交费 WHERE FPeriod=") + QString::number(period)
-                         + QStringLiteral(" ORDER BY 用户编号"),
+                         + QStringLiteral(" AND (FFlag Is Null OR FFlag<>'Y') ORDER BY 用户编号"),
                      connection)
                .isError())
         return codes;

@@ -12,7 +12,7 @@ namespace wy::billprint {
 
 QString billTitle()
 {
-    return services::GetAisSet(QStringLiteral("FCorpName")).toText().trimmed() + QStringLiteral("收费收据");
+    return session::GetAisSet(QStringLiteral("FCorpName")).toText().trimmed() + QStringLiteral("收费收据");
 }
 
 void PrintBillByStyle(const QString& mode, const QString& condition, const QString& settings, QWidget* window)

@@ -1,4 +1,5 @@
 #include "payments/cashier_bill.h"
+#include "services/text_helpers.h"
 
 #include "platform/db/sql_literal.h"
 
@@ -8,7 +9,7 @@ namespace {
 
 QString codeCondition(const QString& code)
 {
-    return QStringLiteral("用户编号='") + db::apostrophesDoubled(code) + u'\'';
+    return QStringLiteral("用户编号='") + services::FixQuote(code) + u'\'';
 }
 
 } // namespace

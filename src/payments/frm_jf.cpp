@@ -3,7 +3,6 @@
 #include "billprint/bill_style.h"
 #include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
-#include "householders/tool_icons.h"
 #include "payments/bill_columns.h"
 #include "payments/payment_deadline.h"
 #include "payments/payment_prompts.h"
@@ -23,6 +22,7 @@
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 #include "widgets/key_filter.h"
+#include "widgets/tool_icons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -153,7 +153,7 @@ void FrmJF::buildToolBar()
         auto* button = new QToolButton(toolBar_);
         button->setText(QString::fromUtf16(spec.caption));
         button->setToolTip(QString::fromUtf16(spec.tip));
-        button->setIcon(householders::toolIcon(QString::fromUtf16(spec.image)));
+        button->setIcon(widgets::toolIcon(QString::fromUtf16(spec.image)));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
@@ -194,10 +194,10 @@ void FrmJF::buildPanel()
         auto* label = new QLabel(QString::fromUtf16(spec.label), pic1_);
         auto* box = new QLineEdit(pic1_);
         txtField_[size_t(spec.index)] = box;
-        services::setDataField(box, QString::fromUtf16(spec.field));
-        services::setWhatsThisHelpID(box, spec.enterTo);
-        services::setHelpContextID(box, spec.upTo);
-        services::setTag(box, spec.index <= Name ? QStringLiteral("202") : QStringLiteral("10"));
+        widgets::setDataField(box, QString::fromUtf16(spec.field));
+        widgets::setWhatsThisHelpID(box, spec.enterTo);
+        widgets::setHelpContextID(box, spec.upTo);
+        widgets::setTag(box, spec.index <= Name ? QStringLiteral("202") : QStringLiteral("10"));
         box->setReadOnly(spec.index > Name);
         if (total) {
             QFont bold(QStringLiteral("Arial"));
@@ -217,10 +217,10 @@ void FrmJF::buildPanel()
         }
     }
     txtField_[Name]->setToolTip(QStringLiteral("通配符'*'-任意多文字，'?'-任意一个文字"));
-    services::setMaxLength(txtField_[Name], 10);
-    services::setTag(txtField_[PayDate], QStringLiteral("8"));
-    services::setWhatsThisHelpID(txtField_[PayDate], 0);
-    services::setHelpContextID(txtField_[PayDate], 0);
+    widgets::setMaxLength(txtField_[Name], 10);
+    widgets::setTag(txtField_[PayDate], QStringLiteral("8"));
+    widgets::setWhatsThisHelpID(txtField_[PayDate], 0);
+    widgets::setHelpContextID(txtField_[PayDate], 0);
     cmd_[0] = new QPushButton(QStringLiteral("保存打印＋"), pic1_);
     cmd_[1] = new QPushButton(QStringLiteral("保存－"), pic1_);
     placeTwips(cmd_[0], 120, top + 120, 1400, 450);
@@ -234,12 +234,12 @@ void FrmJF::buildPanel()
             resetBill();
     });
     for (QLineEdit* box : txtField_) {
-        services::installKeyFilter(box);
+        widgets::installKeyFilter(box);
         box->installEventFilter(this);
     }
-    navigator_ = new services::FieldNavigator(this, 800);
-    navigator_->addArray(0, txtField_, services::FieldNavigator::ArrayKind::Entry);
-    navigator_->addArray(700, cmd_, services::FieldNavigator::ArrayKind::Other);
+    navigator_ = new widgets::FieldNavigator(this, 800);
+    navigator_->addArray(0, txtField_, widgets::FieldNavigator::ArrayKind::Entry);
+    navigator_->addArray(700, cmd_, widgets::FieldNavigator::ArrayKind::Other);
     navigator_->setFieldCheck([this](QWidget* control) { return validateField(control); });
 }
 
@@ -252,7 +252,7 @@ void FrmJF::fail(const QString& text)
 void FrmJF::load()
 {
     ui::ArgArray& para = session::argArray(u"JFPara");
-    if (const QString error = services::OpenAisConn(false); !error.isEmpty())
+    if (const QString error = session::OpenAisConn(false); !error.isEmpty())
         return fail(error);
     connectionHeld_ = true;
     if (startup::HasRight(QStringLiteral("JFD-SET")))
@@ -274,7 +274,7 @@ void FrmJF::load()
     picker[6].clear();
     picker[7].clear();
     settings_ = PaymentSettings::fromCache();
-    db::Connection& connection = services::AisConn();
+    db::Connection& connection = session::AisConn();
     QString error;
     billPrnSetup_ = billprint::readBillSettings(connection, billprint::PaymentBillType, error);
     if (error.isEmpty())
@@ -297,9 +297,9 @@ bool FrmJF::initGrids()
 {
     std::vector<FeeItemColumn> items;
     db::Recordset view;
-    db::DbError error = readFeeItemColumns(services::AisConn(), items);
+    db::DbError error = readFeeItemColumns(session::AisConn(), items);
     if (!error.isError())
-        error = view.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), services::AisConn());
+        error = view.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), session::AisConn());
     if (error.isError()) {
         fail(QStringLiteral("程序打开交费表失败！") + QStringLiteral("\n\r") + error.description);
         return false;
@@ -348,7 +348,7 @@ bool FrmJF::loadRows(int grid, const QString& code)
 {
     db::DbError error;
     if (grid == 0) {
-        error = bill_.load(services::AisConn(), code, settings_.currPeriod);
+        error = bill_.load(session::AisConn(), code, settings_.currPeriod);
         if (!error.isError()) {
             showGridRows(0, bill_.rows());
             for (int i = 0; i < bill_.count(); ++i)
@@ -356,7 +356,7 @@ bool FrmJF::loadRows(int grid, const QString& code)
             showUserInfo();
         }
     } else {
-        error = pastRows_.open(CashierBill::pastRowsQuery(code, settings_.currPeriod), services::AisConn(),
+        error = pastRows_.open(CashierBill::pastRowsQuery(code, settings_.currPeriod), session::AisConn(),
                                db::CursorType::Static, db::LockType::ReadOnly);
         if (!error.isError())
             showGridRows(1, pastRows_);
@@ -388,7 +388,7 @@ void FrmJF::showUserInfo()
     db::Recordset& rows = bill_.rows();
     const bool onRow = rows.isOpen() && !rows.eof() && !rows.bof();
     for (QLineEdit* box : txtField_) {
-        const QString field = services::DataField(box);
+        const QString field = widgets::DataField(box);
         if (!field.isEmpty())
             box->setText(onRow ? rows.value(field).toText() : QString());
     }
@@ -405,8 +405,7 @@ void FrmJF::setPayButton()
 {
     QToolButton* pay = buttons_.value(QStringLiteral("缴纳"));
     const int row = currentBillRow();
-    pay->setIcon(
-        householders::toolIcon(row >= 0 && bill_.payFlag(row) ? QStringLiteral("del") : QStringLiteral("edit")));
+    pay->setIcon(widgets::toolIcon(row >= 0 && bill_.payFlag(row) ? QStringLiteral("del") : QStringLiteral("edit")));
     pay->setEnabled(accessMode_ == QStringLiteral("更新") && row >= 0);
 }
 
@@ -454,7 +453,7 @@ void FrmJF::loadHouseholder(const QString& code)
 
 bool FrmJF::validateField(QWidget* control)
 {
-    if (!services::DataChanged(control))
+    if (!widgets::DataChanged(control))
         return true;
     bool result = true;
     if (control == txtField_[Code]) {
@@ -507,7 +506,7 @@ bool FrmJF::saveJF(bool print)
     settings.lateFee.enabled = settings.lateFee.enabled && chkZNJ_->isChecked();
     const QString code = bill_.row(0).code;
     const PaymentOutcome outcome = savePayment(
-        services::AisConn(), {bill_.marked(), txtField_[PayDate]->text(), session::OperatorName(), settings});
+        session::AisConn(), {bill_.marked(), txtField_[PayDate]->text(), session::OperatorName(), settings});
     if (!outcome.committed()) {
         ui::msgBox(outcome.error, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("缴费单 "));
         return false;
@@ -526,7 +525,7 @@ void FrmJF::printBill(const QString& mode, const QString& condition)
 
 void FrmJF::showDeadlineCaption()
 {
-    const text::Value deadline = services::GetAisSet(QStringLiteral("FLateJFDate"));
+    const text::Value deadline = session::GetAisSet(QStringLiteral("FLateJFDate"));
     cmdLateJFDate_->setText(QStringLiteral("本期缴费期限 ")
                             + (deadline.isNull() || deadline.isEmpty() ? QStringLiteral("<未设置>")
                                                                        : text::dateText(deadline.asDate().date())));
@@ -545,7 +544,7 @@ void FrmJF::setDeadline()
         return;
     const std::optional<QDate> deadline =
         read.kind == DeadlineAnswer::Date ? std::optional<QDate>(read.date) : std::nullopt;
-    if (const db::DbError error = setPeriodDeadline(services::AisConn(), deadline, settings_.currPeriod);
+    if (const db::DbError error = setPeriodDeadline(session::AisConn(), deadline, settings_.currPeriod);
         error.isError()) {
         ui::msgBox(QStringLiteral("设置本期缴费期限失败！\n\r") + error.description, ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, QStringLiteral("缴费开单"));
@@ -553,7 +552,7 @@ void FrmJF::setDeadline()
     }
     showDeadlineCaption();
     if (read.kind == DeadlineAnswer::Date) {
-        services::setDataChanged(txtField_[Code], true);
+        widgets::setDataChanged(txtField_[Code], true);
         validateField(txtField_[Code]);
     }
 }
@@ -581,7 +580,7 @@ void FrmJF::toolCommand(const QString& key)
         ui::openWindowByName(QStringLiteral("dlgWY"), ui::ShowAs::ModalOwned);
         if (para.value(1) == QStringLiteral("OK") && !para.value(3).isEmpty()) {
             txtField_[Code]->setText(para.value(3));
-            services::setDataChanged(txtField_[Code], true);
+            widgets::setDataChanged(txtField_[Code], true);
             validateField(txtField_[Code]);
         }
     } else if (key == QStringLiteral("往期")) {
@@ -612,7 +611,7 @@ void FrmJF::editFees()
     args[3] = householderCode_.isEmpty() ? QString()
                                          : QStringLiteral("用户编号='") + services::FixQuote(householderCode_) + u'\'';
     ui::openWindowByName(QStringLiteral("FrmDataInput"), ui::ShowAs::ModalOwned);
-    services::setDataChanged(txtField_[Code], true);
+    widgets::setDataChanged(txtField_[Code], true);
     validateField(txtField_[Code]);
 }
 
@@ -722,7 +721,7 @@ void FrmJF::closeEvent(QCloseEvent* event)
     pastRows_.close();
     if (connectionHeld_) {
         connectionHeld_ = false;
-        services::CloseAisConn(true);
+        session::CloseAisConn(true);
     }
     ui::DialogBase::closeEvent(event);
 }

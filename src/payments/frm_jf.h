@@ -21,10 +21,8 @@ class QPushButton;
 class QToolBar;
 class QToolButton;
 
-namespace wy::services {
-class FieldNavigator;
-} // namespace wy::services
 namespace wy::widgets {
+class FieldNavigator;
 class FlexGridModel;
 class GridView;
 } // namespace wy::widgets
@@ -115,7 +113,7 @@ private:
     std::array<QPushButton*, 2> cmd_{};
     std::array<widgets::GridView*, 2> hfg_{};
     std::array<widgets::FlexGridModel*, 2> model_{};
-    services::FieldNavigator* navigator_ = nullptr;
+    widgets::FieldNavigator* navigator_ = nullptr;
 };
 
 } // namespace wy::payments

@@ -1,10 +1,10 @@
 #include "payments/frm_jf_man.h"
+#include "services/text_helpers.h"
 
 #include "billprint/bill_style.h"
 #include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
 #include "householders/register_query.h"
-#include "householders/tool_icons.h"
 #include "payments/bill_columns.h"
 #include "payments/cashier_bill.h"
 #include "payments/payment_deadline.h"
@@ -22,6 +22,7 @@
 #include "widgets/grid_view.h"
 #include "widgets/period_popup_menu.h"
 #include "widgets/recordset_table_model.h"
+#include "widgets/tool_icons.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -176,7 +177,7 @@ void FrmJFMan::buildToolBar()
         auto* button = new QToolButton(toolBar_);
         button->setText(s(spec.caption));
         button->setToolTip(s(spec.tip));
-        button->setIcon(householders::toolIcon(s(spec.image)));
+        button->setIcon(widgets::toolIcon(s(spec.image)));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
@@ -279,26 +280,26 @@ void FrmJFMan::fail(const QString& text)
 
 void FrmJFMan::load()
 {
-    if (const QString error = services::OpenAisConn(false); !error.isEmpty())
+    if (const QString error = session::OpenAisConn(false); !error.isEmpty())
         return fail(error);
     connectionHeld_ = true;
     if (!startup::HasRight(QStringLiteral("JNGL")))
         return fail(QStringLiteral("您无“缴纳管理”权限！"));
     session::argArray(u"JFManPara")[1].clear();
     setWindowTitle(ListTitle);
-    scope_.currPeriod = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
-    if (const std::optional<services::PeriodRange> range = services::loadedPeriodRange())
+    scope_.currPeriod = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+    if (const std::optional<widgets::PeriodRange> range = widgets::loadedPeriodRange())
         for (int code : householders::registerPeriods(*range))
             connect(periodMenu_->addAction(QString::number(code)), &QAction::triggered, this,
                     [this, code] { menuCommand(QStringLiteral("期间") + QString::number(code)); });
     QString error;
-    billPrnSetup_ = billprint::readBillSettings(services::AisConn(), billprint::PaymentBillType, error);
+    billPrnSetup_ = billprint::readBillSettings(session::AisConn(), billprint::PaymentBillType, error);
     fillAreas();
     if (!initGridColumns())
         return;
     toolCommand(QStringLiteral("当期"));
     payDate_->setText(text::dateText(text::Clock::today()));
-    timer1_.setInterval(int(services::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger()));
+    timer1_.setInterval(int(session::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger()));
     if (timer1_.interval() > 0)
         timer1_.start();
     loading_ = false;
@@ -308,9 +309,9 @@ bool FrmJFMan::initGridColumns()
 {
     std::vector<FeeItemColumn> items;
     db::Recordset view;
-    db::DbError error = readFeeItemColumns(services::AisConn(), items);
+    db::DbError error = readFeeItemColumns(session::AisConn(), items);
     if (!error.isError())
-        error = view.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), services::AisConn());
+        error = view.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), session::AisConn());
     if (error.isError()) {
         fail(QStringLiteral("程序打开交费表失败！") + ListLfCr + error.description);
         return false;
@@ -318,7 +319,7 @@ bool FrmJFMan::initGridColumns()
     QStringList fields;
     for (int i = 0; i < view.fieldCount(); ++i)
         fields << view.field(i).name();
-    model_->setColumns(listColumns(fields, items, services::GetAisSet(QStringLiteral("FCurrencyFormat")).toText()));
+    model_->setColumns(listColumns(fields, items, session::GetAisSet(QStringLiteral("FCurrencyFormat")).toText()));
     grid_->applyModelSizes();
     return true;
 }
@@ -328,7 +329,7 @@ void FrmJFMan::fillAreas()
     cbo_[0]->clear();
     cbo_[0]->addItem(QStringLiteral("    |全部区域"));
     db::Recordset areas;
-    areas.open(QStringLiteral("SELECT * FROM MM区域 ORDER BY 区号"), services::AisConn(), db::CursorType::ForwardOnly);
+    areas.open(QStringLiteral("SELECT * FROM MM区域 ORDER BY 区号"), session::AisConn(), db::CursorType::ForwardOnly);
     for (; areas.isOpen() && !areas.eof(); areas.moveNext())
         cbo_[0]->addItem(areas.value(QStringLiteral("区号")).toText().leftJustified(4, u' ', true) + u'|'
                          + areas.value(QStringLiteral("名称")).toText());
@@ -343,8 +344,8 @@ void FrmJFMan::fillBuildings()
     const QString area = cbo_[0]->currentText().left(4).trimmed();
     if (!area.isEmpty()) {
         db::Recordset buildings;
-        buildings.open(QStringLiteral("SELECT * FROM MM楼座 WHERE 区号='") + db::apostrophesDoubled(area) + u'\'',
-                       services::AisConn(), db::CursorType::ForwardOnly);
+        buildings.open(QStringLiteral("SELECT * FROM MM楼座 WHERE 区号='") + services::FixQuote(area) + u'\'',
+                       session::AisConn(), db::CursorType::ForwardOnly);
         for (; buildings.isOpen() && !buildings.eof(); buildings.moveNext())
             cbo_[1]->addItem(buildings.value(QStringLiteral("楼号")).toText().leftJustified(4, u' ', true) + u'|'
                              + buildings.value(QStringLiteral("名称")).toText());
@@ -373,7 +374,7 @@ bool FrmJFMan::openList()
     model_->setRecordset(nullptr);
     selection_.clear();
     const db::DbError error =
-        list_.open(listQuery(scope_, order_), services::AisConn(), db::CursorType::Static, db::LockType::ReadOnly);
+        list_.open(listQuery(scope_, order_), session::AisConn(), db::CursorType::Static, db::LockType::ReadOnly);
     model_->setRecordset(&list_);
     QApplication::restoreOverrideCursor();
     busy_ = false;
@@ -415,10 +416,10 @@ void FrmJFMan::refreshStatus()
     QToolButton* pay = buttons_.value(QStringLiteral("缴纳"));
     pay->setEnabled(onRow && editState_ != QStringLiteral("浏览")
                     && (row.paidPeriod <= 0 || row.paidPeriod == scope_.currPeriod));
-    pay->setIcon(householders::toolIcon(onRow && row.isPaid() ? QStringLiteral("del") : QStringLiteral("edit")));
+    pay->setIcon(widgets::toolIcon(onRow && row.isPaid() ? QStringLiteral("del") : QStringLiteral("edit")));
     QToolButton* edit = buttons_.value(QStringLiteral("修改"));
     const bool editing = editState_ == QStringLiteral("修改");
-    edit->setIcon(householders::toolIcon(editing ? QStringLiteral("newcont") : QStringLiteral("newstop")));
+    edit->setIcon(widgets::toolIcon(editing ? QStringLiteral("newcont") : QStringLiteral("newstop")));
     edit->setToolTip(editing ? QStringLiteral("点击按钮进入浏览状态") : QStringLiteral("点击按钮进入修改状态"));
     setWindowTitle(ListTitle + QStringLiteral(" - <") + listedRowsText(scope_) + QStringLiteral("> |记录数：")
                    + QString::number(std::max<long long>(list_.recordCount(), 0)) + QStringLiteral(" |状态：")
@@ -472,8 +473,8 @@ void FrmJFMan::settle(ListAction action, bool all)
         progress_->setValue(int(done));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    const SettleResult result = all ? settleListed(services::AisConn(), request, scope_, progress)
-                                    : settleRows(services::AisConn(), request, rows, progress);
+    const SettleResult result = all ? settleListed(session::AisConn(), request, scope_, progress)
+                                    : settleRows(session::AisConn(), request, rows, progress);
     showProgress(false);
     if (result.error.isError()) {
         ui::msgBox(QStringLiteral("程序更新用户交费表失败！") + ListLfCr + result.error.description, ui::MsgButtons::OK,
@@ -495,7 +496,7 @@ void FrmJFMan::settleCurrent(ListAction action)
     if (action == ListAction::Pay && !checkPayDateBox(payDate_))
         return;
     const SettleResult result = settleRows(
-        services::AisConn(), {action, payDate_->text(), session::OperatorName(), PaymentSettings::fromCache()}, {row});
+        session::AisConn(), {action, payDate_->text(), session::OperatorName(), PaymentSettings::fromCache()}, {row});
     if (result.error.isError() || result.asked > result.written) {
         const QString description =
             result.error.isError() ? result.error.description : payments::rowChangedError().description;
@@ -514,7 +515,7 @@ void FrmJFMan::setListDeadline()
     showProgress(true);
     lblMsgbox_[1]->setText(QStringLiteral("正在更新缴纳期限，请稍等......"));
     const db::DbError error = setRowsDeadline(
-        services::AisConn(), answer.kind == DeadlineAnswer::Date ? std::optional<QDate>(answer.date) : std::nullopt,
+        session::AisConn(), answer.kind == DeadlineAnswer::Date ? std::optional<QDate>(answer.date) : std::nullopt,
         listedRows(scope_));
     showProgress(false);
     if (error.isError()) {
@@ -603,7 +604,7 @@ void FrmJFMan::toolCommand(const QString& key)
             edit->setText(QStringLiteral("修改"));
         } else {
             editState_ = QStringLiteral("浏览");
-            timer1_.setInterval(int(services::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger()));
+            timer1_.setInterval(int(session::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger()));
             if (timer1_.interval() > 0)
                 timer1_.start();
             edit->setText(QStringLiteral("浏览"));
@@ -762,7 +763,7 @@ void FrmJFMan::closeEvent(QCloseEvent* event)
     list_.close();
     if (connectionHeld_) {
         connectionHeld_ = false;
-        services::CloseAisConn(true);
+        session::CloseAisConn(true);
     }
     ui::DialogBase::closeEvent(event);
 }

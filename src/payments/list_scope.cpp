@@ -1,4 +1,5 @@
 #include "payments/list_scope.h"
+#include "services/text_helpers.h"
 
 #include "platform/db/sql_literal.h"
 
@@ -8,7 +9,7 @@ namespace {
 
 QString literal(const QString& text)
 {
-    return u'\'' + db::apostrophesDoubled(text) + u'\'';
+    return u'\'' + services::FixQuote(text) + u'\'';
 }
 
 } // namespace

@@ -54,7 +54,7 @@ db::DbError setPeriodDeadline(db::Connection& connection, const std::optional<QD
         return e;
     });
     if (!error.isError()) {
-        if (auto* column = services::AisSetCache::instance().find(QStringLiteral("FLateJFDate")))
+        if (auto* column = session::AisSetCache::instance().find(QStringLiteral("FLateJFDate")))
             column->value = deadline ? text::Value(QDateTime(*deadline, QTime())) : text::Value::null();
     }
     return error;

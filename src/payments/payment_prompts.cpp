@@ -22,7 +22,7 @@ bool checkPayDateBox(QLineEdit* box)
 
 DeadlineAnswer askDeadline(const QString& line, const QString& title)
 {
-    const text::Value current = services::GetAisSet(QStringLiteral("FLateJFDate"));
+    const text::Value current = session::GetAisSet(QStringLiteral("FLateJFDate"));
     const DeadlineAnswer answer = readDeadlineAnswer(
         ui::inputBox(QStringLiteral("\r\n") + line + QStringLiteral("\r\n\n（格式：2004-12-01,输入NULL表示取消期限）"),
                      title, current.isNull() || current.isEmpty() ? QString() : text::dateText(current.asDate().date()),

@@ -10,7 +10,7 @@ namespace {
 
 int decimals(const char* name)
 {
-    return int(std::clamp<std::int64_t>(services::GetAisSet(QString::fromLatin1(name)).asInteger(), 0, 4));
+    return int(std::clamp<std::int64_t>(session::GetAisSet(QString::fromLatin1(name)).asInteger(), 0, 4));
 }
 
 } // namespace
@@ -18,11 +18,11 @@ int decimals(const char* name)
 PaymentSettings PaymentSettings::fromCache()
 {
     PaymentSettings s;
-    s.currPeriod = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+    s.currPeriod = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
     s.decimalsJE = decimals("FDecimalJE");
     s.decimalsSJ = decimals("FDecimalSJ");
-    s.lateFee.enabled = services::GetAisSet(QStringLiteral("FLateFeeRule")).toText() == QStringLiteral("启用");
-    s.lateFee.rate = services::GetAisSet(QStringLiteral("FLateFeeRate")).asDouble();
+    s.lateFee.enabled = session::GetAisSet(QStringLiteral("FLateFeeRule")).toText() == QStringLiteral("启用");
+    s.lateFee.rate = session::GetAisSet(QStringLiteral("FLateFeeRate")).asDouble();
     s.lateFee.decimals = decimals("FDecimalZNJ");
     return s;
 }

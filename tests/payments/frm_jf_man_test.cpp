@@ -88,7 +88,7 @@ TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedWithoutItsNumber)
     EXPECT_EQ(scalar(QStringLiteral("SELECT FFlag & '|' & 缴费日期 & '|' & 收费操作人") + where),
               QStringLiteral("Y|2026-12-03|王丽"));
     // A row changed elsewhere since the list read it is refused; read again, it is reopened.
-    ASSERT_FALSE(services::AisConn().execute(QStringLiteral("UPDATE IC交费 SET 单据编号=12") + key).isError());
+    ASSERT_FALSE(session::AisConn().execute(QStringLiteral("UPDATE IC交费 SET 单据编号=12") + key).isError());
     dialogs.answerMessage(ui::vbOK);
     w.toolCommand(QStringLiteral("缴纳"));
     EXPECT_TRUE(dialogs.messages().back().text.endsWith(rowChangedError().description));

@@ -37,7 +37,7 @@ protected:
     {
         PaymentWindowTest::SetUp();
         const QString settings = QStringLiteral("PRN=PDF 文件\r\nDR=自定义单据\r\nP=9\r\nW=210\r\nH=297");
-        ASSERT_FALSE(db::executeBound(services::AisConn(),
+        ASSERT_FALSE(db::executeBound(session::AisConn(),
                                       QStringLiteral("UPDATE MMBillGroup SET FPrnSetup=? WHERE FBillType='缴纳单'"),
                                       {settings})
                          .isError());
@@ -62,7 +62,7 @@ QString pdfText(const QString& file)
 
 TEST_F(FrmJFTest, CashierTakesAPaymentByKeyboardAndPrintsTheBill)
 {
-    ASSERT_FALSE(db::executeBound(services::AisConn(),
+    ASSERT_FALSE(db::executeBound(session::AisConn(),
                                   QStringLiteral("UPDATE IC交费 SET 期初结余=12.5, 本期金额=329.5, 应缴金额=342 "
                                                  "WHERE 用户编号=? AND FPeriod=?"),
                                   {Householder, currentPeriod()})
@@ -164,14 +164,14 @@ TEST_F(FrmJFTest, NamePatternGoesToThePickerAsAPatternNotSql)
 
 TEST_F(FrmJFTest, DeadlineIsStoredCanonicalWithTheUnpaidRowsOfThePeriod)
 {
-    ASSERT_FALSE(services::AisConn()
+    ASSERT_FALSE(session::AisConn()
                      .execute(QStringLiteral("UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.003"))
                      .isError());
-    ASSERT_FALSE(db::executeBound(services::AisConn(),
+    ASSERT_FALSE(db::executeBound(session::AisConn(),
                                   QStringLiteral("UPDATE IC交费 SET 本期金额=200 WHERE 用户编号=? AND FPeriod=?"),
                                   {Householder, currentPeriod()})
                      .isError());
-    ASSERT_TRUE(services::LoadAisSet());
+    ASSERT_TRUE(session::LoadAisSet());
     FrmJF& w = open();
     dialogs.answerInput(QStringLiteral("2026-12-1"));
     w.lateDateButton()->click();
@@ -187,7 +187,7 @@ TEST_F(FrmJFTest, DeadlineIsStoredCanonicalWithTheUnpaidRowsOfThePeriod)
     dialogs.answerInput(QStringLiteral("null"));
     w.lateDateButton()->click();
     EXPECT_EQ(w.lateDateButton()->text(), QStringLiteral("本期缴费期限 <未设置>"));
-    EXPECT_TRUE(services::GetAisSet(QStringLiteral("FLateJFDate")).isNull());
+    EXPECT_TRUE(session::GetAisSet(QStringLiteral("FLateJFDate")).isNull());
 
     dialogs.answerInput(QStringLiteral("2026-13-01"));
     dialogs.answerMessage(ui::vbOK);

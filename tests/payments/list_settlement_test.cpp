@@ -5,6 +5,7 @@
 #include "payment_set_fixture.h"
 #include "payments/list_settlement.h"
 #include "payments/payment_deadline.h"
+#include "services/text_helpers.h"
 
 using namespace wy;
 using namespace wy::payments;
@@ -33,7 +34,7 @@ protected:
     {
         return value(QStringLiteral("SELECT ") + QString::fromUtf8(columns)
                      + QStringLiteral(" FROM IC交费 WHERE FPeriod=") + QString::number(period)
-                     + QStringLiteral(" AND 用户编号='") + db::apostrophesDoubled(code) + u'\'');
+                     + QStringLiteral(" AND 用户编号='") + services::FixQuote(code) + u'\'');
     }
 
     ListScope scope;

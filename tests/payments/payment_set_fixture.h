@@ -9,6 +9,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
 #include "schema/account_set_template.h"
+#include "services/text_helpers.h"
 #include "support/first_value.h"
 
 #include <QDir>
@@ -73,10 +74,9 @@ protected:
     payments::BillRow read(const QString& code, int period)
     {
         db::Recordset rows;
-        const db::DbError error =
-            rows.open(QStringLiteral("SELECT * FROM 交费 WHERE 期间=") + QString::number(period)
-                          + QStringLiteral(" AND 用户编号='") + db::apostrophesDoubled(code) + u'\'',
-                      connection);
+        const db::DbError error = rows.open(QStringLiteral("SELECT * FROM 交费 WHERE 期间=") + QString::number(period)
+                                                + QStringLiteral(" AND 用户编号='") + services::FixQuote(code) + u'\'',
+                                            connection);
         EXPECT_FALSE(error.isError()) << error.description.toStdString();
         EXPECT_FALSE(rows.eof());
         return payments::billRowOf(rows);

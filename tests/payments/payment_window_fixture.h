@@ -23,14 +23,14 @@ protected:
         DemoSessionTest::SetUp();
         text::Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
         session::current().op.name = QStringLiteral("王丽");
-        ASSERT_EQ(services::OpenAisConn(false), QString());
-        ASSERT_TRUE(services::LoadAisSet());
-        period = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+        ASSERT_EQ(session::OpenAisConn(false), QString());
+        ASSERT_TRUE(session::LoadAisSet());
+        period = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
     }
     void TearDown() override
     {
         window.reset();
-        services::CloseAisConn(false);
+        session::CloseAisConn(false);
         text::Clock::reset();
         DemoSessionTest::TearDown();
     }
@@ -45,7 +45,7 @@ protected:
     QString scalar(const QString& sql)
     {
         db::Recordset rs;
-        rs.open(sql, services::AisConn());
+        rs.open(sql, session::AisConn());
         return rs.eof() ? QString() : rs.value(0).toText();
     }
 
