@@ -21,6 +21,7 @@
 #include "widgets/grid_view.h"
 #include "widgets/keyed_tool_bar.h"
 #include "widgets/period_popup_menu.h"
+#include "widgets/record_seek.h"
 #include "widgets/recordset_table_model.h"
 #include "widgets/refresh_timer.h"
 #include "widgets/tool_icons.h"
@@ -568,42 +569,9 @@ void FrmHouseHolder::menuCommand(const QString& key)
 
 bool FrmHouseHolder::seekHouseholder(const QString& value, const QString& kind)
 {
-    if (!list_ || list_->recordCount() <= 0)
-        return false;
-    const bool before = list_->bof();
-    const bool after = list_->eof();
-    const db::Bookmark mark = list_->bookmark();
-    // The move words are the callers' own, in capitals: a householder named
-    // "top" or "next" is searched like any other name.
-    if (value == QLatin1String("TOP")) {
-        list_->moveFirst();
-    } else if (value == QLatin1String("NEXT")) {
-        if (!list_->eof())
-            list_->moveNext();
-    } else if (value == QLatin1String("PREV")) {
-        if (!list_->bof())
-            list_->movePrevious();
-    } else if (value == QLatin1String("END")) {
-        list_->moveLast();
-    } else {
-        const QString k = kind.trimmed();
-        if (k != QStringLiteral("用户编号") && k != QStringLiteral("用户名称") && k != QStringLiteral("联系电话"))
-            return false;
-        list_->moveFirst();
-        if (k == QStringLiteral("联系电话"))
-            list_->find(k, db::FindOp::Like, text::Value(QStringLiteral("%") + value + u'%'));
-        else
-            list_->find(k, db::FindOp::Equal, text::Value(value));
-    }
-    if (hasCurrentRow())
-        return true;
-    if (before)
-        list_->moveFirst();
-    else if (after)
-        list_->moveLast();
-    else
-        list_->setBookmark(mark);
-    return false;
+    return list_
+        && widgets::seekRecord(*list_, value, kind,
+                               {QStringLiteral("用户编号"), QStringLiteral("用户名称"), QStringLiteral("联系电话")});
 }
 
 bool FrmHouseHolder::beginAdd()

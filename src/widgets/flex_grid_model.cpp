@@ -138,10 +138,31 @@ QString FlexGridModel::text(int row, int col) const
 
 void FlexGridModel::setText(int row, int col, const QString& text)
 {
-    if (!inGrid(row, col) || cell(row, col).text == text)
+    if (!inGrid(row, col))
+        return;
+    cell(row, col).value = {};
+    if (cell(row, col).text == text)
         return;
     cell(row, col).text = text;
     cellChanged(row, col, {Qt::DisplayRole});
+}
+
+void FlexGridModel::setValue(int row, int col, const text::Value& value, const QString& shown)
+{
+    if (!inGrid(row, col))
+        return;
+    setText(row, col, shown);
+    cell(row, col).value = value;
+}
+
+text::Value FlexGridModel::value(int row, int col) const
+{
+    if (!inGrid(row, col))
+        return {};
+    const Cell& c = cell(row, col);
+    if (!c.value.isEmpty())
+        return c.value;
+    return c.text.isEmpty() ? text::Value() : text::Value(c.text);
 }
 
 void FlexGridModel::setFormatString(const QString& formatString, const QFont& font)
@@ -199,8 +220,10 @@ void FlexGridModel::removeItem(int row)
 
 void FlexGridModel::clearTexts()
 {
-    for (Cell& each : cells_)
+    for (Cell& each : cells_) {
         each.text.clear();
+        each.value = {};
+    }
     if (suspended_ > 0) {
         dataPending_ = true;
         return;

@@ -5,7 +5,11 @@
 // fixed columns as its row header, so they stay in place while the grid
 // scrolls; the other cells are the model's items. A row height or column
 // width of 0 twips hides it. While redraw is off (RedrawGuard) changes are
-// gathered and the views learn them once, when it is on again.
+// gathered and the views learn them once, when it is on again. A cell may
+// hold a value beside its text (a money value shown as "￥100.00"), so that
+// arithmetic on the cell never reads the shown text back.
+#include "platform/text/value.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
@@ -30,6 +34,11 @@ public:
 
     QString text(int row, int col) const; // TextMatrix; empty outside the grid
     void setText(int row, int col, const QString& text);
+    // The cell's value and the text that shows it; setText drops the value.
+    void setValue(int row, int col, const text::Value& value, const QString& shown);
+    // The value set with setValue, else the cell's text as a text value
+    // (what an operator typed); Empty for an empty cell.
+    text::Value value(int row, int col) const;
     // Sets the column count, row 0's captions, the column alignments and the
     // widths as FormatString does, measured in the font.
     void setFormatString(const QString& formatString, const QFont& font = QFont());
@@ -69,6 +78,7 @@ public:
 private:
     struct Cell {
         QString text;
+        text::Value value;
         QColor back;
         QColor fore;
         Qt::Alignment alignment;

@@ -96,3 +96,20 @@ TEST(FlexGridModel, RedrawSuspensionTellsTheViewsOnceWhenItEnds)
     grid.addItem(QStringLiteral("x"));
     EXPECT_EQ(inserts.count(), 1) << "without suspension an added row is inserted, not a reset";
 }
+
+TEST(FlexGridModel, ACellKeepsItsValueBesideTheTextThatShowsIt)
+{
+    FlexGridModel grid;
+    grid.setCols(4);
+    grid.setRows(2);
+    grid.setValue(1, 3, wy::text::Value(wy::text::Currency::fromInteger(100)), QStringLiteral("￥100.00"));
+    EXPECT_EQ(grid.text(1, 3), "￥100.00");
+    EXPECT_EQ(grid.value(1, 3).asCurrency(), wy::text::Currency::fromInteger(100))
+        << "arithmetic reads the value, not the shown text";
+    grid.setText(1, 3, QStringLiteral("25.5")); // typed over
+    EXPECT_EQ(grid.value(1, 3).toText(), "25.5");
+    EXPECT_TRUE(grid.value(1, 2).isEmpty()) << "an empty cell has no value";
+    grid.setValue(1, 2, wy::text::Value(7), QStringLiteral("7"));
+    grid.clearTexts();
+    EXPECT_TRUE(grid.value(1, 2).isEmpty());
+}

@@ -1,0 +1,46 @@
+#include "widgets/record_seek.h"
+
+namespace wy::widgets {
+
+bool seekRecord(db::Recordset& rows, const QString& value, const QString& column, const QStringList& seekable)
+{
+    if (!rows.isOpen() || rows.recordCount() <= 0)
+        return false;
+    const bool before = rows.bof();
+    const bool after = rows.eof();
+    const db::Bookmark mark = rows.bookmark();
+    // The move words are the callers' own, in capitals: a householder named
+    // "top" or "next" is searched like any other name.
+    const QString& word = value;
+    if (word == QLatin1String("TOP")) {
+        rows.moveFirst();
+    } else if (word == QLatin1String("NEXT")) {
+        if (!rows.eof())
+            rows.moveNext();
+    } else if (word == QLatin1String("PREV")) {
+        if (!rows.bof())
+            rows.movePrevious();
+    } else if (word == QLatin1String("END")) {
+        rows.moveLast();
+    } else {
+        const QString field = column.trimmed();
+        if (!seekable.contains(field))
+            return false;
+        rows.moveFirst();
+        if (field == QStringLiteral("联系电话"))
+            rows.find(field, db::FindOp::Like, text::Value(QStringLiteral("%") + value + u'%'));
+        else
+            rows.find(field, db::FindOp::Equal, text::Value(value));
+    }
+    if (!rows.bof() && !rows.eof())
+        return true;
+    if (before)
+        rows.moveFirst();
+    else if (after)
+        rows.moveLast();
+    else
+        rows.setBookmark(mark);
+    return false;
+}
+
+} // namespace wy::widgets

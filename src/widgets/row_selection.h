@@ -1,0 +1,55 @@
+#pragma once
+// The rows an operator marked in a grid bound to a recordset, held as the
+// recordset's bookmarks so that they name the same rows wherever the grid
+// scrolls. A window may refuse a change of the marks (for example while a
+// row is being edited): the grid then shows the marks as they were. Reading
+// the rows again drops the marks, since a requery's rows are new rows.
+#include "platform/db/recordset.h"
+
+#include <QObject>
+#include <functional>
+#include <vector>
+
+class QItemSelection;
+
+namespace wy::widgets {
+
+class GridView;
+class RecordsetTableModel;
+
+class RowSelection : public QObject {
+    Q_OBJECT
+public:
+    // The view is set to show the model (when it does not yet); its selection
+    // becomes whole rows, several at a time.
+    RowSelection(GridView* view, RecordsetTableModel* model);
+
+    // Asked before the marks change, with the marks they would become; false keeps the old ones.
+    using Guard = std::function<bool(const std::vector<db::Bookmark>& next)>;
+    void setGuard(Guard guard) { guard_ = std::move(guard); }
+
+    // In the order of the rows.
+    const std::vector<db::Bookmark>& bookmarks() const { return marks_; }
+    bool isSelected(db::Bookmark bookmark) const;
+    int count() const { return int(marks_.size()); }
+
+    // Marks exactly these rows (the guard is asked); false when refused.
+    bool select(const std::vector<db::Bookmark>& bookmarks);
+    bool clear() { return select({}); }
+
+signals:
+    void changed();
+
+private:
+    void viewSelectionChanged();
+    void showMarks();
+    std::vector<db::Bookmark> marksOfView() const;
+
+    GridView* view_;
+    RecordsetTableModel* model_;
+    Guard guard_;
+    std::vector<db::Bookmark> marks_;
+    bool showing_ = false;
+};
+
+} // namespace wy::widgets
