@@ -8,6 +8,7 @@
 // alternating, the median counts.
 //   bench_fee_calculation [householders]
 #include "accountsets/fee_calculation.h"
+#include "generator/bare_fee_sql.h"
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/large_set_writer.h"
@@ -48,30 +49,6 @@ double checksum(sqlite3* db, int period)
     return sum;
 }
 
-std::string column(const bench::FeeItemDef& item)
-{
-    return '"' + item.code.toStdString() + '"';
-}
-
-// The item's value as plain SQLite writes it over IC交费 (alias f) and the
-// householder (alias u), rounded to the amount decimals.
-std::string itemValue(const bench::FeeItemDef& item, const std::vector<bench::FeeItemDef>& items)
-{
-    const std::string price = "f.单价" + std::to_string(item.priceSlot);
-    std::string value;
-    switch (item.kind) {
-    case bench::ItemKind::MeterCharge:
-        value = "(f." + column(items[item.source]) + "-f." + column(items[item.source - 1]) + ")*" + price;
-        break;
-    case bench::ItemKind::AreaCharge: value = "u.建筑面积*" + price; break;
-    case bench::ItemKind::FixedCharge: value = price; break;
-    case bench::ItemKind::CountCharge: value = "f." + column(items[item.source]) + "*" + price; break;
-    case bench::ItemKind::FlagCharge: value = "iif(f." + column(items[item.source]) + "=1," + price + ",0)"; break;
-    default: return {};
-    }
-    return "round(" + value + ",2)";
-}
-
 // The same updates as the calculation, written for SQLite by hand: the
 // householder joined where a statement needs it, one transaction.
 Result calculateBare(const std::string& path, const bench::LargeSetModel& model)
@@ -97,13 +74,14 @@ Result calculateBare(const std::string& path, const bench::LargeSetModel& model)
     std::string charge = "0";
     for (const bench::FeeItemDef& item : model.items()) {
         if (item.payable)
-            charge += "+coalesce(" + column(item) + ",0)";
+            charge += "+coalesce(" + bench::bareColumn(item) + ",0)";
         if (!item.calculated || !ok)
             continue;
-        const std::string value = itemValue(item, model.items());
+        const std::string value = bench::bareItemValue(item, model.items());
         const bool needsHouseholder = item.kind == bench::ItemKind::AreaCharge;
-        ok = bench::execBare(
-            db, "UPDATE IC交费 AS f SET " + column(item) + "=" + value + (needsHouseholder ? householder : rows));
+        ok = bench::execBare(db,
+                             "UPDATE IC交费 AS f SET " + bench::bareColumn(item) + "=" + value
+                                 + (needsHouseholder ? householder : rows));
     }
     ok = ok
         && bench::execBare(db,

@@ -33,6 +33,7 @@ QString failure(const QString& step, const QString& description)
 } // namespace
 
 struct FeeCalculation::Item {
+    QString code;
     QString column; // the item's code, bracketed
     QString name;
     QString dataType;
@@ -112,7 +113,7 @@ QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
         nulls << item.column + u"=Null"_s;
     QString sum = u"0"_s;
     for (const Item& item : payable)
-        sum += u"+IIF(ISNULL("_s + item.column + u"),0,"_s + item.column + u')';
+        sum += u"+"_s + payableTermSql(item.code);
 
     QString prices;
     for (int k = 1; k <= 9; ++k)
@@ -130,8 +131,8 @@ QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
         if (!translated.error.isEmpty())
             return step + u"\r\n自动计算项目表达式错误：\r\n"_s + translated.error;
         const QString value = translated.sql.isEmpty() ? u"Null"_s : translated.sql;
-        const QString sql = u"Update  交费_分摊费用 Set  "_s + item.column + u"= IIF(ISNULL("_s + value
-            + u"), Null, Format("_s + value + u", '"_s + mask + u"'))"_s + rows;
+        const QString sql =
+            u"Update  交费_分摊费用 Set  "_s + item.column + u"= "_s + roundedFeeValueSql(value, mask) + rows;
         if (QString error = execute(sql); !error.isEmpty())
             return failure(step, error);
     }
@@ -139,13 +140,10 @@ QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
     const QString deadline =
         settings.deadline.isEmpty() ? u"Null"_s : u"'"_s + services::FixQuote(settings.deadline) + u"'"_s;
     const QString nullList = nulls.join(u',');
-    const QStringList totals = {
-        u"Update  交费 Set "_s + nullList + (nullList.isEmpty() ? QString() : u","_s) + u"  本期金额="_s + sum
-            + u", 滞纳金=0, 缴费期限="_s + deadline + rows,
-        u"Update  交费 Set 应缴金额 =VAL(Format(期初结余+本期金额+滞纳金,'"_s + maskJE + u"'))"_s + rows,
-        u"Update  交费 Set 实缴金额 =VAL(Format(应缴金额,'"_s + maskSJ + u"')), 实收大写=''"_s + rows,
-        u"Update  交费 Set 期末结余 =应缴金额 - 实缴金额"_s + rows,
-    };
+    QStringList totals = {u"Update  交费 Set "_s + nullList + (nullList.isEmpty() ? QString() : u","_s)
+                          + u"  本期金额="_s + sum + u", 滞纳金=0, 缴费期限="_s + deadline + rows};
+    for (const QString& assignment : balanceAssignments(maskJE, maskSJ))
+        totals << u"Update  交费 Set "_s + assignment + rows;
     for (const QString& sql : totals)
         if (QString error = execute(sql); !error.isEmpty())
             return failure(TotalsStep, error);
@@ -160,8 +158,9 @@ QString FeeCalculation::readItems(const QString& where, std::vector<Item>& items
         error.isError())
         return error.description;
     for (; !rows.eof(); rows.moveNext())
-        items.push_back({db::bracketedName(rows.value(u"取费代码"_s).toText()), rows.value(u"取费名称"_s).toText(),
-                         rows.value(u"数据类型"_s).toText(), rows.value(u"取值"_s).toText()});
+        items.push_back({rows.value(u"取费代码"_s).toText(), db::bracketedName(rows.value(u"取费代码"_s).toText()),
+                         rows.value(u"取费名称"_s).toText(), rows.value(u"数据类型"_s).toText(),
+                         rows.value(u"取值"_s).toText()});
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "accountsets/fee_expression_sql.h"
 
 #include "expressions/cast_sql_exp.h"
+#include "platform/db/sql_literal.h"
 
 namespace wy::accountsets {
 
@@ -75,6 +76,23 @@ FeeExpressionSql translateFeeExpression(const QString& expression)
     if (QString fault = structuralFault(cast.NewStr); !fault.isEmpty())
         return {{}, fault};
     return {cast.NewStr.trimmed(), {}};
+}
+
+QString roundedFeeValueSql(const QString& value, const QString& mask)
+{
+    return u"IIF(ISNULL("_s + value + u"), Null, Format("_s + value + u", '"_s + mask + u"'))"_s;
+}
+
+QString payableTermSql(const QString& code)
+{
+    const QString column = db::bracketedName(code);
+    return u"IIF(ISNULL("_s + column + u"),0,"_s + column + u')';
+}
+
+QStringList balanceAssignments(const QString& maskJE, const QString& maskSJ)
+{
+    return {u"应缴金额 =VAL(Format(期初结余+本期金额+滞纳金,'"_s + maskJE + u"'))"_s,
+            u"实缴金额 =VAL(Format(应缴金额,'"_s + maskSJ + u"')), 实收大写=''"_s, u"期末结余 =应缴金额 - 实缴金额"_s};
 }
 
 } // namespace wy::accountsets

@@ -9,6 +9,9 @@ struct BillRequest {
     QString condition; // over the columns of 交费, without WHERE; empty for every row
     QString settings;  // the print settings block
     QString title;
+    // False for an operator who may only read: the bill works the amount in
+    // capitals out for itself and nothing is written.
+    bool storesCapitals = true;
 };
 
 } // namespace wy::billprint

@@ -57,6 +57,12 @@ const Column Columns[] = {
     {u"备注", 7320, 7320, u"备　注", 225, 45},
 };
 
+// The paid amount in capitals as 实收大写 holds it.
+QString capitalsOf(text::Currency paid)
+{
+    return services::AmountInCapitals(paid).left(CapitalsLength).leftJustified(CapitalsLength, u' ');
+}
+
 // A failure that ends the job with the operator's message.
 struct BillFailure {
     QString message;
@@ -147,7 +153,8 @@ void CustomBillDrawer::run()
     moneyFormat_ = format.isNull() ? QString() : format.toText();
     codeShown_ = setting("编码列", "打印") == QStringLiteral("打印");
 
-    fillAmountsInCapitals();
+    if (request_.storesCapitals)
+        fillAmountsInCapitals();
     QString sql = QStringLiteral("SELECT * FROM 交费 ");
     if (!request_.condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + request_.condition;
@@ -187,9 +194,7 @@ void CustomBillDrawer::fillAmountsInCapitals()
         const text::Value paid = rows.value(QStringLiteral("实缴金额"));
         if (paid.isNull())
             throw BillFailure{QStringLiteral("报表打印失败！\r\n无效使用 Null")};
-        QString capitals = services::AmountInCapitals(paid.asCurrency()).left(CapitalsLength);
-        capitals = capitals.leftJustified(CapitalsLength, u' ');
-        check(rows.setValue(QStringLiteral("实收大写"), capitals));
+        check(rows.setValue(QStringLiteral("实收大写"), capitalsOf(paid.asCurrency())));
         check(rows.update());
     }
 }
@@ -394,7 +399,10 @@ void CustomBillDrawer::printFoot(int page, int pages, text::Currency subtotal)
         return;
     }
     printAt(105, FootY, QStringLiteral("合计人民币(大写)："));
-    printAt(1965, FootY, textOf(fees_, QStringLiteral("实收大写")));
+    QString capitals = textOf(fees_, QStringLiteral("实收大写"));
+    if (capitals.isEmpty())
+        capitals = capitalsOf(services::NzField(fees_.field(QStringLiteral("实缴金额"))).asCurrency());
+    printAt(1965, FootY, capitals);
     const double paid = services::NzField(fees_.field(QStringLiteral("实缴金额"))).asDouble();
     printAt(6135, FootY, alignRight(money(paid, QStringLiteral("￥")), 1080));
     if (pages >= 2)
@@ -440,7 +448,8 @@ QString drawCustomBills(db::Connection& connection, const BillRequest& request, 
     }
 }
 
-void PrintCustomBill(const QString& mode, const QString& condition, const QString& settings, const QString& title)
+void PrintCustomBill(const QString& mode, const QString& condition, const QString& settings, const QString& title,
+                     bool storesCapitals)
 {
     if (mode.contains(QStringLiteral("预览"))) {
         ui::msgBox(QStringLiteral("［自定义单据］不支持打印预览功能！"), ui::MsgButtons::OK, ui::MsgIcon::Information,
@@ -453,7 +462,7 @@ void PrintCustomBill(const QString& mode, const QString& condition, const QStrin
     if (!session::OpenAisConn(true).isEmpty())
         return;
     print::PrintSurface surface(job->pageWidthTwips(), job->pageHeightTwips());
-    QString failure = drawCustomBills(session::AisConn(), {mode, condition, settings, title}, surface);
+    QString failure = drawCustomBills(session::AisConn(), {mode, condition, settings, title, storesCapitals}, surface);
     if (failure.isEmpty()) {
         if (const print::PrintError error = print::printPages(surface.endDoc(), *job))
             failure = QStringLiteral("报表打印失败！\r\n") + error.message;

@@ -4,7 +4,8 @@
 // remark and freely placed items; MM打印样式 gives the fee lines, eight to a
 // ruled page. Every cell is an expression evaluated over the fee row. Before
 // drawing, the paid amount in capitals is written into 实收大写 of every
-// selected row where it is empty. Printing only; no preview.
+// selected row where it is empty, unless the request stores nothing: then
+// the bill prints it from the paid amount. Printing only; no preview.
 #include "billprint/bill_request.h"
 #include <QString>
 
@@ -24,6 +25,7 @@ QString drawCustomBills(db::Connection& connection, const BillRequest& request, 
 
 // The whole job on the shared connection and the chosen printer, with every
 // failure shown to the operator.
-void PrintCustomBill(const QString& mode, const QString& condition, const QString& settings, const QString& title);
+void PrintCustomBill(const QString& mode, const QString& condition, const QString& settings, const QString& title,
+                     bool storesCapitals = true);
 
 } // namespace wy::billprint

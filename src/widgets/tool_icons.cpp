@@ -25,6 +25,8 @@ QIcon toolIcon(const QString& imageKey)
         {QStringLiteral("Refresh"), QStringLiteral("view-refresh")},
         {QStringLiteral("printer"), QStringLiteral("document-print")},
         {QStringLiteral("close2"), QStringLiteral("window-close")},
+        {QStringLiteral("copy"), QStringLiteral("edit-copy")},
+        {QStringLiteral("calc"), QStringLiteral("accessories-calculator")},
     };
     const auto found = themeNames.find(imageKey);
     if (found == themeNames.end())

@@ -18,9 +18,10 @@ using testing::findText;
 class CustomBill : public testing::BillAccountSet {
 protected:
     // Draws the paid householder's bills; the failure message, empty on success.
-    QString draw(const QString& settings = {})
+    QString draw(const QString& settings = {}, bool storesCapitals = true)
     {
-        return drawCustomBills(connection(), {"打印", condition(), settings, "阳光物业管理有限公司收费收据"}, surface);
+        return drawCustomBills(
+            connection(), {"打印", condition(), settings, "阳光物业管理有限公司收费收据", storesCapitals}, surface);
     }
 
     print::testing::FixedMetrics metrics;
@@ -64,6 +65,17 @@ TEST_F(CustomBill, PrintsTheDemoStyleAndFillsTheAmountInCapitals)
     db::Recordset row;
     ASSERT_FALSE(row.open("SELECT 实收大写 FROM IC交费 WHERE " + condition(), connection()).isError());
     EXPECT_EQ(row.value(0).toText(), QString("叁佰肆拾贰元整").leftJustified(21, ' '));
+}
+
+TEST_F(CustomBill, AReadersBillWorksTheCapitalsOutAndWritesNothing)
+{
+    ASSERT_EQ(draw({}, false), QString());
+    const print::PageModel model = surface.endDoc();
+    ASSERT_EQ(model.pages.size(), 1u);
+    expectTextAt(model.pages[0], QString("叁佰肆拾贰元整").leftJustified(21, ' '), Left + 1965, 3912);
+    db::Recordset row;
+    ASSERT_FALSE(row.open("SELECT 实收大写 FROM IC交费 WHERE " + condition(), connection()).isError());
+    EXPECT_EQ(row.value(0).toText(), QString());
 }
 
 TEST_F(CustomBill, NineFeeLinesTakeTwoPagesWithASubtotalAndPageNumbers)
