@@ -2,6 +2,7 @@
 #include "accountsets/calc_all_fees.h"
 #include "accountsets/dlg_db_man.h"
 #include "basedata/basedata_windows.h"
+#include "feeentry/feeentry_windows.h"
 #include "householders/householder_windows.h"
 #include "mainwindow/mainwindow_windows.h"
 #include "payments/payments_windows.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     wy::accountsets::registerAccountSetWindows();
     wy::basedata::registerBaseDataWindows();
     wy::householders::registerHouseholderWindows();
+    wy::feeentry::registerFeeEntryWindows();
     wy::payments::registerPaymentWindows();
     if (wy::startup::Main() == wy::startup::StartupEnd::Ended)
         return 0;

@@ -90,10 +90,16 @@ std::vector<CommandRow> buildTable()
                           QStringLiteral("HouseHolderPara"), {{1, {}}, {2, QStringLiteral("注销")}}, ShowAs::Modal));
     rows.push_back(window({QStringLiteral("导入用户")}, QStringLiteral("FrmLoadIn"), nullptr, {}, ShowAs::ModalOwned));
     rows.push_back(report({QStringLiteral("用户资料查询")}, 316, QStringLiteral("交费")));
-    rows.push_back(window({QStringLiteral("用户数据录入")}, QStringLiteral("FrmDataInput"), QStringLiteral("FormArgs"),
-                          {{1, {}}, {2, {}}, {3, {}}}, ShowAs::ModalOwned));
+    rows.push_back(window({QStringLiteral("用户数据录入"), QStringLiteral("数据录入修改")},
+                          QStringLiteral("FrmDataInput"), QStringLiteral("FormArgs"), {{1, {}}, {2, {}}, {3, {}}},
+                          ShowAs::ModalOwned));
+    rows.push_back(window({QStringLiteral("审　　核")}, QStringLiteral("FrmDataInput"), QStringLiteral("FormArgs"),
+                          {{1, QStringLiteral("审核")}, {2, {}}, {3, {}}}, ShowAs::ModalOwned));
     rows.push_back(window({QStringLiteral("分摊数据录入")}, QStringLiteral("FrmDataInputFT"),
                           QStringLiteral("FormArgs"), {{1, {}}, {2, {}}, {3, {}}}, ShowAs::ModalOwned));
+    rows.push_back(window({QStringLiteral("分摊数据审核")}, QStringLiteral("FrmDataInputFT"),
+                          QStringLiteral("FormArgs"), {{1, QStringLiteral("审核")}, {2, {}}, {3, {}}},
+                          ShowAs::ModalOwned));
     CommandRow calculation = guarded(act({QStringLiteral("费用综合计算")}, A::RunProcedure), QStringLiteral("FYCXJS"),
                                      QStringLiteral("费用综合计算"));
     calculation.target = QStringLiteral("CalcAllFees");

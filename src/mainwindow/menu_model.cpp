@@ -46,7 +46,8 @@ const std::vector<MenuPad>& functionPads()
          {QStringLiteral("用户立户"), QStringLiteral("用户注销"), MenuSeparator, QStringLiteral("用户管理"),
           QStringLiteral("用户资料查询")}},
         {ChargingPad,
-         {QStringLiteral("用户数据录入"), MenuSeparator, QStringLiteral("费用综合计算"), MenuSeparator,
+         {QStringLiteral("用户数据录入"), QStringLiteral("审　　核"), QStringLiteral("分摊数据录入"),
+          QStringLiteral("分摊数据审核"), MenuSeparator, QStringLiteral("费用综合计算"), MenuSeparator,
           QStringLiteral("用户缴费开单"), QStringLiteral("缴费管理"), QStringLiteral("打印缴费单"), MenuSeparator,
           QStringLiteral("报表"), QStringLiteral("报表"), QStringLiteral("报表"), QStringLiteral("报表")}},
         {QStringLiteral("期末处理"), {QStringLiteral("期末结帐")}},
@@ -60,7 +61,7 @@ const std::vector<MenuPad>& functionPads()
 QString functionItemCommand(const QString& padCaption, int index, const QString& itemCaption)
 {
     if (padCaption == ChargingPad && index >= FirstReportItem && index < FirstReportItem + ReportItemCount)
-        return QStringLiteral("报表") + QString::number(index + 392);
+        return QStringLiteral("报表") + QString::number(index + 400 - FirstReportItem);
     return itemCaption;
 }
 

@@ -28,8 +28,8 @@ inline const QString BaseDataPad = QStringLiteral("基础资料");
 inline const QString ChargingPad = QStringLiteral("收费管理");
 inline const QString FunctionMenuCaption = QStringLiteral("功能(&V)");
 inline const QString BaseDataMenuCaption = QStringLiteral("基础资料(&D)");
-// Items 8 to 11 of "收费管理" name the reports 400 to 403.
-constexpr int FirstReportItem = 8;
+// Items 11 to 14 of "收费管理" name the reports 400 to 403.
+constexpr int FirstReportItem = 11;
 constexpr int ReportItemCount = 4;
 
 // The command a click on item `index` of the function pad sends.

@@ -1,0 +1,39 @@
+#pragma once
+// What a fee entry window allows for the row it shows: whether the row's
+// editors take input, which tool-bar buttons and the save-and-next button
+// are enabled, and the caption that is also the window's status line.
+#include "feeentry/fee_entry_variant.h"
+
+#include <QMap>
+#include <QString>
+
+namespace wy::feeentry {
+
+inline const QString Browsing = QStringLiteral("浏览");
+inline const QString Editing = QStringLiteral("修改");
+
+struct EditInputs {
+    bool auditMode = false;
+    bool updateRight = false; // the variant's set right
+    QString editState = Browsing;
+    bool periodReadOnly = false;
+    int shownPeriod = 0;
+    long long records = 0;
+    bool hasRow = false;
+    bool paid = false; // 'Y' exactly; the variant says whether it locks the row
+    bool audited = false;
+};
+
+struct EditView {
+    bool editable = false;       // the row's editors, remark, charge and input check boxes
+    bool updateButton = false;   // the save-and-next button
+    QMap<QString, bool> buttons; // the tool-bar buttons this state decides, by key
+    QString caption;
+};
+
+EditView editView(const FeeEntryVariant& variant, const EditInputs& in);
+
+// Auditing writes: it needs the set right, a row and the current period.
+bool mayAudit(const EditInputs& in);
+
+} // namespace wy::feeentry

@@ -1,0 +1,199 @@
+#include "feeentry/fee_row_writer.h"
+
+#include "accountsets/fee_expression_sql.h"
+#include "householders/write_steps.h"
+#include "platform/db/sql_literal.h"
+#include "platform/text/currency.h"
+#include "platform/text/dates.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
+
+namespace wy::feeentry {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString BeginStep = u"程序更新用户交费表失败！"_s;
+const QString InputsStep = u"保存取值项出错！"_s;
+const QString PricesStep = u"保存单价项出错！"_s;
+const QString TotalsStep = u"保存交费表金额字段出错！"_s;
+
+// The row as the window read it: unpaid, and audited or not as given.
+QString rowCondition(bool audited)
+{
+    return u" Where 用户编号=? AND 期间=? AND (缴纳否<>'Y' or 缴纳否 Is Null) AND "_s
+        + (audited ? u"审核='Y'"_s : u"(审核<>'Y' or 审核 Is Null)"_s);
+}
+
+std::vector<text::Value> withKey(std::vector<text::Value> values, const QString& householder, int period)
+{
+    values.emplace_back(householder);
+    values.emplace_back(period);
+    return values;
+}
+
+} // namespace
+
+FeeEntrySettings feeEntrySettings(const std::function<text::Value(const QString&)>& setting)
+{
+    FeeEntrySettings settings;
+    settings.currentPeriod = int(setting(u"FCurrPeriod"_s).asInteger());
+    const text::Value late = setting(u"FLateJFDate"_s);
+    if (late.kind() == text::Value::Kind::Date)
+        settings.lateDate = text::dateTimeText(late.asDate());
+    else if (const auto date = text::parseDateText(late.toText().trimmed()))
+        settings.lateDate = text::dateTimeText(*date);
+    settings.decimalsJE = int(setting(u"FDecimalJE"_s).asInteger());
+    settings.decimalsSJ = int(setting(u"FDecimalSJ"_s).asInteger());
+    settings.decimalsQty = int(setting(u"FDecimalQty"_s).asInteger());
+    return settings;
+}
+
+QString storedInputText(const QString& typed, bool payable, int decimalsJE)
+{
+    const QString trimmed = typed.trimmed();
+    if (!payable || trimmed.isEmpty())
+        return trimmed;
+    return text::Currency::fromDouble(text::val(trimmed)).toString(decimalsJE);
+}
+
+FeeRowWriter::FeeRowWriter(db::Connection& connection, const FeeItemLists& items, const FeeEntrySettings& settings,
+                           QString operatorName)
+    : connection_(connection), items_(items), settings_(settings), operatorName_(std::move(operatorName))
+{
+}
+
+QString FeeRowWriter::save(const QString& householder, int period, const RowEdits& edits)
+{
+    const QString where = rowCondition(false);
+    const QString maskJE = text::decimalsPattern(settings_.decimalsJE);
+    householders::Steps steps(connection_, BeginStep);
+
+    // The changed inputs, each bound: a payable item as money, any other as the number typed.
+    QStringList assignments;
+    std::vector<text::Value> values;
+    for (const auto& [code, typed] : edits.inputs) {
+        const FeeItem* item = nullptr;
+        for (const FeeItem& each : items_.inputs)
+            if (each.code == code)
+                item = &each;
+        const QString stored = storedInputText(typed, item && item->payable, settings_.decimalsJE);
+        assignments << db::bracketedName(code) + u"=?"_s;
+        if (stored.isEmpty()) {
+            values.push_back(text::Value::null());
+        } else if (const auto number = text::numberFromText(stored)) {
+            values.emplace_back(item && item->payable ? text::Value(text::Currency::fromDouble(*number))
+                                                      : text::Value(*number));
+        } else {
+            steps.fail(InputsStep, u"数据类型不匹配。"_s);
+        }
+    }
+    for (const auto& [code, ticked] : edits.yesNo) {
+        assignments << db::bracketedName(code) + u"=?"_s;
+        values.emplace_back(ticked);
+    }
+    if (!assignments.isEmpty())
+        steps.run(InputsStep, u"Update  交费 Set "_s + assignments.join(u',') + where,
+                  withKey(values, householder, period), 1);
+
+    QString prices;
+    for (int k = 1; k <= 9; ++k)
+        prices += (k > 1 ? u","_s : QString()) + u"单价%1=原单价%1"_s.arg(k);
+    steps.run(PricesStep, u"Update  交费 Set "_s + prices + u", 备注信息=?"_s + where,
+              withKey({text::Value(edits.remark)}, householder, period), 1);
+
+    QStringList payable;
+    for (const FeeItem& item : items_.inputs)
+        if (item.payable)
+            payable << accountsets::payableTermSql(item.code);
+    for (const FeeItem& item : items_.calculated) {
+        if (item.payable)
+            payable << accountsets::payableTermSql(item.code);
+        if (item.expression.trimmed().isEmpty())
+            continue;
+        const QString step = u"计算收费项目'"_s + item.name + u"'出错！"_s;
+        const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(item.expression);
+        if (!translated.error.isEmpty()) {
+            steps.fail(u"自动计算项目表达式错误：\r\n"_s + translated.error, {});
+            break;
+        }
+        const QString value = translated.sql.isEmpty() ? u"Null"_s : translated.sql;
+        const QString mask = item.payable ? maskJE : text::decimalsPattern(settings_.decimalsQty);
+        steps.run(step,
+                  u"Update  交费 Set  "_s + db::bracketedName(item.code) + u"= "_s
+                      + accountsets::roundedFeeValueSql(value, mask) + where,
+                  withKey({}, householder, period), 1);
+    }
+    for (const FeeItem& item : items_.yesNo) {
+        if (!item.calculated)
+            continue;
+        const QString step = u"计算“是否”项目'"_s + item.name + u"'出错！"_s;
+        QString value = u"0"_s;
+        if (!item.expression.trimmed().isEmpty()) {
+            const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(item.expression);
+            if (!translated.error.isEmpty()) {
+                steps.fail(u"自动计算“是否”项目表达式错误：\r\n"_s + translated.error, {});
+                break;
+            }
+            value = translated.sql.isEmpty() ? u"Null"_s : translated.sql;
+        }
+        steps.run(step,
+                  u"Update  交费 Set  "_s + db::bracketedName(item.code) + u"= IIF(ISNULL("_s + value + u"), 0,"_s
+                      + value + u")"_s + where,
+                  withKey({}, householder, period), 1);
+    }
+    for (const FeeItem& item : items_.apportioned)
+        if (item.payable)
+            payable << accountsets::payableTermSql(item.code);
+
+    QStringList totals;
+    for (const QString& code : items_.inactiveCodes)
+        totals << db::bracketedName(code) + u"=Null"_s;
+    totals << u" 本期金额=0"_s + (payable.isEmpty() ? QString() : u"+"_s + payable.join(u'+'))
+            + u", 滞纳金=0, 缴费期限=?, 数据录入人=?"_s;
+    const text::Value deadline = settings_.lateDate.isEmpty() ? text::Value::null() : text::Value(settings_.lateDate);
+    steps.run(TotalsStep, u"Update  交费 Set "_s + totals.join(u',') + where,
+              withKey({deadline, text::Value(operatorName_)}, householder, period), 1);
+    for (const QString& assignment :
+         accountsets::balanceAssignments(maskJE, text::decimalsPattern(settings_.decimalsSJ)))
+        steps.run(TotalsStep, u"Update  交费 Set "_s + assignment + where, withKey({}, householder, period), 1);
+    return steps.finish(TotalsStep);
+}
+
+QString FeeRowWriter::audit(const QString& householder, int period, AuditAction action)
+{
+    householders::Steps steps(connection_, BeginStep);
+    const bool setting = action == AuditAction::Set;
+    steps.run(BeginStep, u"Update  交费 Set 审核=?, 审核人=?"_s + rowCondition(!setting),
+              withKey({text::Value(setting ? u"Y"_s : QString()), text::Value(setting ? operatorName_ : QString())},
+                      householder, period),
+              1);
+    return steps.finish(BeginStep);
+}
+
+QString FeeRowWriter::auditAll(const FeeEntryVariant& variant, int period, const FeeFilter& filter, AuditAction action,
+                               long long& rows)
+{
+    rows = 0;
+    const bool setting = action == AuditAction::Set;
+    const QString step = u"审核费用数据失败！"_s;
+    const QString paid = variant.paidColumn;
+    QString sql = u"Update  "_s + variant.view + u" Set 审核=?, 审核人=? WHERE 期间=? AND ("_s + paid + u"<>'Y' OR "_s
+        + paid + u" Is Null) AND "_s + (setting ? u"(审核<>'Y' OR 审核 Is Null)"_s : u"(审核='Y')"_s);
+    std::vector<text::Value> values = {text::Value(setting ? u"Y"_s : QString()),
+                                       text::Value(setting ? operatorName_ : QString()), text::Value(period)};
+    const BoundCondition narrowed = boundFilterCondition(variant, filter);
+    if (!narrowed.sql.isEmpty()) {
+        sql += u" and ("_s + narrowed.sql + u")"_s;
+        values.insert(values.end(), narrowed.values.begin(), narrowed.values.end());
+    }
+    householders::Steps steps(connection_, step);
+    rows = steps.run(step, sql, values);
+    const QString failure = steps.finish(step);
+    if (!failure.isEmpty())
+        rows = 0;
+    return failure;
+}
+
+} // namespace wy::feeentry

@@ -1,0 +1,598 @@
+#include "feeentry/frm_data_input.h"
+
+#include "feeentry/fee_grid_columns.h"
+#include "householders/area_building_filter.h"
+#include "householders/tool_icons.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/screen_centre.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/win_color.h"
+#include "services/status_text.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings_cache.h"
+#include "session/session.h"
+#include "startup/has_right.h"
+#include "widgets/control_properties.h"
+#include "widgets/flex_grid_model.h"
+#include "widgets/focus_colours.h"
+#include "widgets/grid_view.h"
+#include "widgets/key_filter.h"
+#include "widgets/overlay_editor_host.h"
+#include "widgets/period_popup_menu.h"
+#include "widgets/recordset_table_model.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <climits>
+#include <cmath>
+
+namespace wy::feeentry {
+
+using namespace Qt::StringLiterals;
+using ui::placeTwips;
+
+namespace {
+
+constexpr int DesignWidth = 11760; // inside, twips
+constexpr int DesignHeight = 7500;
+constexpr int ToolBarHeight = 630;
+constexpr int Pic2Height = 990;
+constexpr int Pic1Left = 3420;
+constexpr int Pic1Height = 3045;
+constexpr int CnrTop = 240;
+constexpr int Pic3Height = 390;
+constexpr int CheckHeight = 250;
+constexpr int ChkLeft = 80;
+constexpr int ScrollWidth = 225;
+
+struct ToolSpec {
+    const char16_t* key;
+    const char16_t* caption;
+    const char16_t* tip;
+    const char16_t* image;
+    std::vector<std::pair<const char16_t*, const char16_t*>> items; // text, key ("-": separator)
+    bool checkable = false;
+};
+
+std::vector<ToolSpec> toolSpecs(const FeeEntryVariant& variant)
+{
+    std::vector<ToolSpec> specs;
+    specs.push_back({u"审核",
+                     u" 审核[＋] ",
+                     u"",
+                     u"edit",
+                     {{u"√当前记录", u"√当前记录"},
+                      {u"×当前记录", u"×当前记录"},
+                      {u"-", u"-"},
+                      {u"√全部记录", u"√全部记录"},
+                      {u"×全部记录", u"×全部记录"}}});
+    specs.push_back({u"期间", u"   期间   ", u"", u"new", {}});
+    if (variant.hasSeekPrintRecalc)
+        specs.push_back({u"查找",
+                         u"查找",
+                         u"",
+                         u"locate",
+                         {{u"按用户名称查找", u"SEEK_NAME"},
+                          {u"按用户编号查找", u"SEEK_NO"},
+                          {u"按联系电话查找", u"SEEK_联系电话"}}});
+    ToolSpec sort{u"排序", u"排序", u"排序", u"sort_des", {}};
+    for (const SortChoice& choice : variant.sorts)
+        sort.items.emplace_back(reinterpret_cast<const char16_t*>(choice.text.utf16()),
+                                reinterpret_cast<const char16_t*>(choice.key.utf16()));
+    specs.push_back(sort);
+    specs.push_back({u"筛选",
+                     u"筛选",
+                     u"",
+                     u"SQL",
+                     {{u"全部", u"ALL"},
+                      {variant.hasSeekPrintRecalc ? u"用户名称" : u"楼座名称", u"NAME"},
+                      {u"区域楼座", u"区域楼座"}}});
+    if (variant.hasSeekPrintRecalc)
+        specs.push_back({u"未缴费", u"未缴费", u"", u"SQL", {}, true});
+    specs.push_back({u"修改", u"修改[＋]", u"编辑/更新［+］", u"edit", {}});
+    specs.push_back({u"结转项", u"结转项", u"设置结转项是否可以修改", u"copy", {}, true});
+    specs.push_back({u"取消", u"取消", u"取消编辑", u"undo", {}});
+    if (variant.hasSeekPrintRecalc)
+        specs.push_back({u"重新计算", u"重计算", u"重新计算各项费用", u"calc", {}});
+    specs.push_back({u"刷新", u"刷新", u"刷新网格数据记录", u"Refresh", {}});
+    if (variant.hasSeekPrintRecalc)
+        specs.push_back({u"打印",
+                         u"打印",
+                         u"打印交费单",
+                         u"printer",
+                         {{u"打印(&Y)", u"打印"}, {u"打印预览(&Z)", u"预览"}, {u"打印设置(&S)", u"页面"}}});
+    specs.push_back({u"关闭", u"关闭", u"关闭", u"close2", {}});
+    return specs;
+}
+
+} // namespace
+
+FrmDataInput::FrmDataInput(const FeeEntryVariant& variant) : variant_(variant)
+{
+    setWindowTitle(variant_.entryCaption);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    resize(ui::TwipsScale::of(this).toPixels(QRect(0, 0, DesignWidth, DesignHeight)).size());
+    buildToolBar();
+
+    model_ = new widgets::RecordsetTableModel(this);
+    grid_ = new widgets::GridView(this);
+    grid_->setModel(model_);
+    grid_->setSelectionKind(widgets::GridView::SelectionKind::ByRow);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setMinimumRowHeightTwips(int(ui::TwipsScale::of(this).toTwips(grid_->fontMetrics().height() + 6)));
+    connect(model_, &widgets::RecordsetTableModel::currentRowChanged, this, [this] { showCurrentRecord(); });
+    connect(grid_, &widgets::GridView::enterPressed, this, [this] { focusFirstItem(); });
+
+    buildHeaderPanel();
+    buildLowerPanel();
+    conditionPanel_ = new householders::AreaBuildingFilter(this);
+    connect(conditionPanel_, &householders::AreaBuildingFilter::confirmed, this, [this] { applyCondition(); });
+    buildMessagePanel();
+    qApp->installEventFilter(this);
+    connect(&timer1_, &QTimer::timeout, this, [this] { refreshFeeList(); });
+}
+
+FrmDataInput::~FrmDataInput()
+{
+    qApp->removeEventFilter(this);
+    timer1_.stop();
+    model_->setRecordset(nullptr);
+    if (periodMenu_)
+        services::PeriodPopupMenu(u"释放"_s, periodMenu_, services::AtCursor, services::AtCursor, false);
+    if (connectionHeld_)
+        services::CloseAisConn(true);
+}
+
+void FrmDataInput::buildToolBar()
+{
+    toolBar_ = new QToolBar(this);
+    toolBar_->setIconSize(QSize(20, 20));
+    for (const ToolSpec& spec : toolSpecs(variant_)) {
+        const QString key = QString::fromUtf16(spec.key);
+        auto* button = new QToolButton(toolBar_);
+        button->setText(QString::fromUtf16(spec.caption));
+        button->setToolTip(QString::fromUtf16(spec.tip));
+        button->setIcon(householders::toolIcon(QString::fromUtf16(spec.image)));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setCheckable(spec.checkable);
+        if (!spec.items.empty()) {
+            auto* menu = new QMenu(button);
+            for (const auto& [text, itemKey] : spec.items) {
+                if (QString::fromUtf16(text) == u"-"_s) {
+                    menu->addSeparator();
+                    continue;
+                }
+                QAction* item = menu->addAction(QString::fromUtf16(text));
+                connect(item, &QAction::triggered, this, [this, k = QString::fromUtf16(itemKey)] { menuCommand(k); });
+            }
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        connect(button, &QToolButton::clicked, this, [this, key] { toolCommand(key); });
+        buttonActions_.insert(key, toolBar_->addWidget(button));
+        buttons_.insert(key, button);
+        if (key == u"审核"_s)
+            toolBar_->addSeparator()->setObjectName(u"sep1"_s);
+        if (key == u"刷新"_s)
+            buttonActions_.insert(u"sep2"_s, toolBar_->insertSeparator(buttonActions_.value(key)));
+    }
+    buttonActions_.insert(u"sep1"_s, toolBar_->findChild<QAction*>(u"sep1"_s));
+    // Entry mode as designed: the audit button and its separator hidden.
+    buttonActions_.value(u"审核"_s)->setVisible(false);
+    if (QAction* sep1 = buttonActions_.value(u"sep1"_s))
+        sep1->setVisible(false);
+}
+
+void FrmDataInput::buildHeaderPanel()
+{
+    pic2_ = new QFrame(this);
+    pic2_->setFrameShape(QFrame::StyledPanel);
+    for (int i = 0; i < int(variant_.headerBoxes.size()); ++i) {
+        const HeaderBox& spec = variant_.headerBoxes[size_t(i)];
+        if (i == variant_.remarkBox)
+            continue;
+        auto* label = new QLabel(spec.label, pic2_);
+        placeTwips(label, spec.labelLeft, spec.top + 60, spec.left - spec.labelLeft - 30, 270);
+        auto* box = new QLineEdit(pic2_);
+        placeTwips(box, spec.left, spec.top, spec.width, 315);
+        box->setReadOnly(spec.locked);
+        services::setDataField(box, spec.column);
+        services::setTag(box, u"202"_s);
+        if (spec.maxBytes > 0)
+            services::setMaxLength(box, spec.maxBytes);
+        services::installKeyFilter(box);
+        services::installFocusColours(box);
+        connect(box, &QLineEdit::returnPressed, this, [this, i] { headerEnter(i); });
+        boxes_.insert(i, box);
+    }
+}
+
+void FrmDataInput::buildLowerPanel()
+{
+    calcModel_ = new widgets::FlexGridModel(this);
+    calcGrid_ = new widgets::GridView(this);
+    calcGrid_->setModel(calcModel_);
+    calcGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    pic1_ = new QFrame(this);
+    inputModel_ = new widgets::FlexGridModel(this);
+    inputGrid_ = new widgets::GridView(pic1_);
+    inputGrid_->setModel(inputModel_);
+    inputGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    inputGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    placeTwips(inputGrid_, 0, 0, 3300, Pic1Height);
+    connect(inputGrid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                // The value column is the third shown one (columns 2, 3, 4 of the grid with its fixed column).
+                if (current.isValid() && current.column() == 2 && !busy_)
+                    openEditor(current.row());
+            });
+    connect(inputGrid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeEditor(); });
+
+    valueEditor_ = new QLineEdit(pic1_);
+    valueEditor_->setAlignment(Qt::AlignRight);
+    valueEditor_->hide();
+    services::setTag(valueEditor_, u"6"_s);
+    services::installKeyFilter(valueEditor_);
+    valueEditor_->installEventFilter(this);
+    editorHost_ = new widgets::OverlayEditorHost(inputGrid_);
+    connect(editorHost_, &widgets::OverlayEditorHost::committed, this, [this] {
+        if (editorItem_ < 0)
+            return;
+        const int row = itemRowOf(editorItem_);
+        const QString typed = valueEditor_->text().trimmed();
+        if (typed != inputModel_->text(row, 3)) {
+            inputModel_->setText(row, 3, typed);
+            inputModel_->setText(row, 0, u"TRUE"_s);
+        }
+        editorItem_ = -1;
+    });
+    connect(editorHost_, &widgets::OverlayEditorHost::cancelled, this, [this] { editorItem_ = -1; });
+
+    cnrLabel_ = new QLabel(variant_.itemsLabel, pic1_);
+    placeTwips(cnrLabel_, 3345, 30, 2400, 210);
+    cnr_ = new QFrame(pic1_);
+    cnr_->setFrameShape(QFrame::StyledPanel);
+    placeTwips(cnr_, 3345, CnrTop, 2430, Pic1Height - CnrTop - 10);
+    cnrScroll_ = new QScrollBar(Qt::Vertical, cnr_);
+    cnrScroll_->setRange(0, 0);
+    cnrScroll_->setEnabled(false);
+    connect(cnrScroll_, &QScrollBar::valueChanged, this, &FrmDataInput::scrollCheckBoxes);
+
+    remarkLabel_ = new QLabel(u"费用备注信息："_s, pic1_);
+    placeTwips(remarkLabel_, 5880, 15, 2355, 210);
+    remark_ = new QPlainTextEdit(pic1_);
+    services::setDataField(remark_, u"备注信息"_s);
+
+    pic3_ = new QFrame(pic1_);
+    placeTwips(pic3_, 5880, 1905, 2430, Pic3Height);
+    chargeList_ = new QComboBox(pic3_);
+    chargeList_->setEditable(true);
+    placeTwips(chargeList_, 30, 30, 1470, 300);
+    connect(chargeList_, &QComboBox::activated, this, [this] { lookUpCharge(); });
+    chargeList_->lineEdit()->installEventFilter(this);
+    chargeAmount_ = new QLineEdit(pic3_);
+    chargeAmount_->setAlignment(Qt::AlignRight);
+    placeTwips(chargeAmount_, 1515, 30, 630, 285);
+    services::setTag(chargeAmount_, u"6"_s);
+    services::installKeyFilter(chargeAmount_);
+    connect(chargeAmount_, &QLineEdit::returnPressed, this, [this] { confirmCharge(); });
+    auto* yuan = new QLabel(u"元"_s, pic3_);
+    placeTwips(yuan, 2160, 60, 240, 240);
+
+    cmdUpdate_ = new QPushButton(u"Update"_s, this);
+    cmdEsc_ = new QPushButton(u"Esc"_s, this);
+    for (QPushButton* button : {cmdUpdate_, cmdEsc_})
+        button->setAutoDefault(false);
+    connect(cmdUpdate_, &QPushButton::clicked, this, [this] {
+        saveAndNext();
+        refreshEditState();
+    });
+    connect(cmdEsc_, &QPushButton::clicked, this, &FrmDataInput::reject);
+}
+
+void FrmDataInput::buildMessagePanel()
+{
+    msgPanel_ = new QFrame(this);
+    msgPanel_->setFrameShape(QFrame::Panel);
+    msgPanel_->setFrameShadow(QFrame::Raised);
+    msgPanel_->setAutoFillBackground(true);
+    placeTwips(msgPanel_, 0, 0, 4680, 1695);
+    msgTitle_ = new QLabel(msgPanel_);
+    placeTwips(msgTitle_, 120, 120, 4400, 300);
+    msgText_ = new QLabel(msgPanel_);
+    msgText_->setWordWrap(true);
+    placeTwips(msgText_, 120, 600, 4400, 900);
+    msgPanel_->hide();
+}
+
+QString FrmDataInput::resultSlot() const
+{
+    return session::argArray(u"FormArgs").value(1);
+}
+
+void FrmDataInput::fail(const QString& text)
+{
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, variant_.errorTitle);
+    session::argArray(u"FormArgs")[1] = u"ERROR"_s;
+}
+
+void FrmDataInput::load()
+{
+    ui::ArgArray& args = session::argArray(u"FormArgs");
+    if (const QString failure = services::OpenAisConn(false); !failure.isEmpty())
+        return fail(failure + u"\r\n"_s);
+    connectionHeld_ = true;
+    if (startup::HasRight(variant_.setRight))
+        accessMode_ = u"更新"_s;
+    else if (startup::HasRight(variant_.seeRight))
+        accessMode_ = Browsing;
+    else
+        return fail(startup::RefusalMessage(variant_.refusedFunction) + u"\r\n"_s);
+    setWindowTitle(accessMode_ == Browsing ? variant_.viewCaption : variant_.updateCaption);
+    if (accessMode_ == Browsing) {
+        buttons_.value(u"修改"_s)->setEnabled(false);
+        cmdUpdate_->setEnabled(false);
+    }
+    auditMode_ = args.value(1).trimmed() == u"审核"_s;
+    args[2] = args.value(2).trimmed();
+    args[3] = args.value(3).trimmed();
+    args[1] = QString();
+    editState_ = Browsing;
+    periodReadOnly_ = false;
+
+    const auto setting = [](const QString& name) { return services::GetAisSet(name); };
+    for (const char16_t* name : {u"FCurrPeriod", u"FDecimalJE", u"FDecimalSJ", u"FDecimalQty"})
+        if (setting(QString::fromUtf16(name)).isNull())
+            return fail(u"\r\n"_s + u"无效使用 Null"_s);
+    settings_ = feeEntrySettings(setting);
+    currPeriod_ = shownPeriod_ = settings_.currentPeriod;
+    const text::Value format = setting(u"FCurrencyFormat"_s);
+    currencyFormat_ = format.isNull() ? QString() : format.toText();
+    const double interval = setting(u"FRefreshInterval"_s).asDouble();
+    refreshInterval_ = interval > 0 ? int(std::min<double>(interval, INT_MAX)) : 0;
+
+    if (auditMode_) {
+        pic3_->hide();
+        for (const char16_t* key : {u"修改", u"结转项", u"取消", u"sep2"})
+            if (QAction* action = buttonActions_.value(QString::fromUtf16(key)))
+                action->setVisible(false);
+        for (const char16_t* key : {u"审核", u"sep1"})
+            if (QAction* action = buttonActions_.value(QString::fromUtf16(key)))
+                action->setVisible(true);
+        cnrRows_ = 6;
+    }
+    {
+        // The check boxes share the panel's height; too many rows for it leave no gap.
+        const int cnrHeight = Pic1Height - CnrTop - 10 + (auditMode_ ? Pic3Height : 0) - 130;
+        chkHeight_ = CheckHeight;
+        chkGap_ = int(std::nearbyint(double(cnrHeight - cnrRows_ * chkHeight_) / (cnrRows_ - 1)));
+        if (chkGap_ < 0) {
+            chkHeight_ = int(std::nearbyint(double(cnrHeight) / cnrRows_));
+            chkGap_ = 0;
+        }
+    }
+    if (!buildItemGrids())
+        return;
+    if (const QString failure = readAuxCharges(services::AisConn(), charges_); !failure.isEmpty())
+        return fail(u"\r\n"_s + failure);
+    chargeList_->clear();
+    for (const AuxCharge& charge : charges_)
+        chargeList_->addItem(charge.name);
+    chargeList_->setCurrentText(QString());
+    if (const QString failure = conditionPanel_->fill(services::AisConn()); !failure.isEmpty())
+        return fail(u"打开区域表失败！\r\n"_s + failure);
+    if (!buildGridColumns())
+        return;
+    order_ = variant_.defaultOrder;
+    if (!args.value(2).isEmpty() || !args.value(3).isEmpty()) {
+        shownPeriod_ = int(std::lround(text::val(args.value(2))));
+        if (const db::DbError error = parseOpenerFilter(args.value(3), filter_); error.isError())
+            return fail(variant_.openFailure + u"\n\r"_s + error.description);
+        openFeeQuery();
+    } else {
+        menuCommand(u"ALL"_s);
+    }
+    if (args.value(1) == u"ERROR"_s)
+        return;
+    timer1_.setInterval(refreshInterval_);
+    if (refreshInterval_ > 0)
+        timer1_.start();
+    loaded_ = true;
+    layOut();
+    setMinimumSize(size()); // the window never shrinks below its starting size
+    ui::centreOnScreen(this);
+}
+
+bool FrmDataInput::buildItemGrids()
+{
+    if (const QString failure = readFeeItemLists(services::AisConn(), variant_, items_); !failure.isEmpty()) {
+        fail(u"\r\n"_s + failure);
+        return false;
+    }
+    const QString otherItem =
+        services::GetAisSet(u"FOtherHJItem"_s).isNull() ? QString() : services::GetAisSet(u"FOtherHJItem"_s).toText();
+    const QColor buttonFace = palette().color(QPalette::Button);
+    const QColor carried = ui::fromWinColor(0xC0FFFF);
+    const struct {
+        widgets::FlexGridModel* model;
+        widgets::GridView* view;
+        const std::vector<FeeItem>* items;
+        QString format;
+    } grids[] = {
+        {inputModel_, inputGrid_, &items_.inputs,
+         u"|取费代码|<输入项目列表   |>数值       |^单位|计算否|表达式|结转"_s},
+        {calcModel_, calcGrid_, &items_.calculated, u"|取费代码|计算项目列表   |>数值       |^单位|缴费否|表达式"_s},
+    };
+    for (const auto& g : grids) {
+        g.model->setRows(1);
+        g.model->setFormatString(g.format, font());
+        g.model->setFixedRows(1);
+        g.model->setFixedCols(1);
+        for (int c : {0, 1, 5, 6, 7})
+            if (c < g.model->cols())
+                g.model->setColWidthTwips(c, 0);
+        for (int c = 0; c < g.model->cols(); ++c)
+            g.model->setCellBackColor(0, c, buttonFace);
+        for (const FeeItem& item : *g.items) {
+            QString cells = u"\t"_s + item.code + u"\t"_s + item.name + u"\t\t"_s + item.unit + u"\t"_s
+                + (item.payable ? u"TRUE"_s : u"FALSE"_s) + u"\t"_s + item.expression;
+            if (g.model == inputModel_)
+                cells += u"\t"_s + item.carryForward;
+            g.model->addItem(cells);
+            const int row = g.model->rows() - 1;
+            if (g.model == inputModel_ && item.code == otherItem)
+                otherHJItem_ = row - 1;
+            if (g.model == inputModel_ && item.carried())
+                for (int c = 0; c < g.model->cols(); ++c)
+                    g.model->setCellBackColor(row, c, carried);
+            if (g.model == calcModel_ && !item.shown)
+                g.model->setRowHeightTwips(row, 0);
+        }
+        g.view->setMinimumRowHeightTwips(285);
+        g.view->applyModelSizes();
+    }
+    for (const FeeItem& item : items_.yesNo)
+        addCheckBox(item);
+    return true;
+}
+
+void FrmDataInput::addCheckBox(const FeeItem& item)
+{
+    auto* box = new QCheckBox(item.name, cnr_);
+    const int count = int(checks_.size());
+    placeTwips(box, ChkLeft, chkGap_ + (chkGap_ + chkHeight_) * count, 2430 - ChkLeft - ScrollWidth - 160, chkHeight_);
+    services::setDataField(box, item.code);
+    box->setEnabled(item.input);
+    box->show();
+    const int index = count;
+    connect(box, &QCheckBox::clicked, this, [this, index] { checkChanged_[size_t(index)] = true; });
+    checks_.push_back(box);
+    checkChanged_.push_back(false);
+    const int maximum = int(checks_.size()) > cnrRows_ ? int(checks_.size()) - cnrRows_ : 0;
+    cnrScroll_->setMaximum(maximum);
+    if (maximum > 0)
+        cnrScroll_->setEnabled(true);
+}
+
+void FrmDataInput::scrollCheckBoxes(int top)
+{
+    for (int i = 0; i < int(checks_.size()); ++i) {
+        const QRect at = ui::TwipsScale::of(this).toPixels(QRect(ChkLeft, chkGap_ + (chkGap_ + chkHeight_) * (i - top),
+                                                                 2430 - ChkLeft - ScrollWidth - 160, chkHeight_));
+        checks_[size_t(i)]->move(at.topLeft());
+    }
+}
+
+bool FrmDataInput::buildGridColumns()
+{
+    db::Recordset shape;
+    if (const db::DbError error = shape.open(u"SELECT * FROM "_s + variant_.view + u" WHERE 1=0"_s, services::AisConn(),
+                                             db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+        error.isError()) {
+        ui::msgBox(variant_.openFailure + u"\n\r"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   variant_.columnsTitle);
+        session::argArray(u"FormArgs")[1] = u"ERROR"_s;
+        return false;
+    }
+    std::vector<ViewColumn> view;
+    for (int i = 0; i < shape.fieldCount(); ++i)
+        view.push_back({shape.field(i).name(), shape.field(i).type()});
+    std::vector<ItemCaption> captions;
+    for (const auto* list : {&items_.inputs, &items_.calculated, &items_.yesNo, &items_.apportioned})
+        for (const FeeItem& item : *list)
+            captions.push_back({item.code, item.name, item.dataType});
+    model_->setColumns(feeGridColumns(variant_, view, captions, items_.hiddenCodes, currencyFormat_));
+    return true;
+}
+
+void FrmDataInput::closeEvent(QCloseEvent* event)
+{
+    if (!confirmDiscardEdit()) {
+        event->ignore();
+        return;
+    }
+    timer1_.stop();
+    event->accept();
+    QDialog::closeEvent(event);
+}
+
+void FrmDataInput::reject()
+{
+    closeEditor();
+    if (editState_ == Editing)
+        toolCommand(u"取消"_s);
+    else
+        close();
+}
+
+bool FrmDataInput::confirmDiscardEdit()
+{
+    if (!isVisible() || editState_ == Browsing)
+        return true;
+    return ui::msgBox(u"正处于修改数据状态，放弃保存吗？"_s, ui::MsgButtons::YesNo, ui::MsgIcon::Question, u"提示"_s)
+        == ui::vbYes;
+}
+
+void FrmDataInput::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    layOut();
+}
+
+void FrmDataInput::layOut()
+{
+    if (isMinimized())
+        return;
+    const QSize inner = ui::innerSizeTwips(this);
+    const int pic3Height = auditMode_ ? 0 : Pic3Height;
+    int h = int(std::nearbyint(std::nearbyint((inner.height() - ToolBarHeight - Pic2Height - 70) / 2.0) * 0.8));
+    h = std::max(h, Pic1Height);
+    const int pic1Top = inner.height() - h - 70;
+    const int pic1Width = std::max(inner.width() - Pic1Left - 50, 8400);
+    placeTwips(toolBar_, 0, 0, inner.width(), ToolBarHeight);
+    placeTwips(pic1_, Pic1Left, pic1Top, pic1Width, h);
+    placeTwips(inputGrid_, 0, 0, 3300, h - 35);
+    placeTwips(cmdUpdate_, 5775, pic1Top + 500, 945, 255);
+    placeTwips(cmdEsc_, 6855, pic1Top + 500, 705, 255);
+    cmdUpdate_->lower();
+    cmdEsc_->lower();
+    const int cnrHeight = h - CnrTop - 10 + (auditMode_ ? Pic3Height : 0);
+    placeTwips(cnr_, 3345, CnrTop, 2430, cnrHeight);
+    placeTwips(cnrScroll_, 2430 - ScrollWidth - 30, 15, ScrollWidth, cnrHeight - 50);
+    const int pic3Top = h - pic3Height - 70;
+    placeTwips(pic3_, 5880, pic3Top, pic1Width - 5880 - 30, Pic3Height);
+    placeTwips(remark_, 5880, 225, pic1Width - 5880 - 30, pic3Top - 225);
+    placeTwips(calcGrid_, 105, pic1Top, 3240, h - 35);
+    const int pic2Top = pic1Top - Pic2Height - 45;
+    placeTwips(pic2_, 105, pic2Top, inner.width() - 105 - 70, Pic2Height);
+    placeTwips(grid_, 90, 675, inner.width() - 90 - 70, pic2Top - 675 - 45);
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    const int conditionWidth = int(scale.toTwips(conditionPanel_->width()));
+    const int conditionHeight = int(scale.toTwips(conditionPanel_->height()));
+    placeTwips(conditionPanel_, (inner.width() - conditionWidth) / 2, (inner.height() - conditionHeight) / 2,
+               conditionWidth, conditionHeight);
+    placeTwips(msgPanel_, (inner.width() - 4680) / 2, (inner.height() - 1695) / 2, 4680, 1695);
+}
+
+FrmDataInputFT::FrmDataInputFT() : FrmDataInput(buildingVariant())
+{
+}
+
+} // namespace wy::feeentry

@@ -1,0 +1,215 @@
+#pragma once
+// FrmDataInput, fee data entry and audit: the fee rows of one period in a
+// list, the current row below it (header boxes, the input items with their
+// value editor, the calculated items, the yes/no items as check boxes, the
+// remark and the auxiliary charge), and the tool bar and keys that edit,
+// save, audit, find, sort, filter and print. FrmDataInputFT is the same
+// window over the per-building rows; a FeeEntryVariant tells them apart.
+// FormArgs: (1) "审核" for audit mode in, "ERROR" out when the window cannot
+// start; (2) a period code; (3) a condition on the view ("用户编号='0101'").
+#include "feeentry/fee_edit_state.h"
+#include "feeentry/fee_entry_variant.h"
+#include "feeentry/fee_items.h"
+#include "feeentry/fee_list_query.h"
+#include "feeentry/fee_row_writer.h"
+#include "feeentry/item_moves.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialog_base.h"
+#include "platform/ui/window_opener.h"
+
+#include <QMap>
+#include <QTimer>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QToolBar;
+class QToolButton;
+
+namespace wy::widgets {
+class FlexGridModel;
+class GridView;
+class OverlayEditorHost;
+class RecordsetTableModel;
+} // namespace wy::widgets
+namespace wy::householders {
+class AreaBuildingFilter;
+} // namespace wy::householders
+
+namespace wy::feeentry {
+
+class FrmDataInput : public ui::DialogBase, public ui::LoadableWindow {
+    Q_OBJECT
+public:
+    explicit FrmDataInput(const FeeEntryVariant& variant = householderVariant());
+    ~FrmDataInput() override;
+
+    void load() override;
+    QString resultSlot() const override;
+
+    const FeeEntryVariant& variant() const { return variant_; }
+    bool auditMode() const { return auditMode_; }
+    QString editState() const { return editState_; }
+    int shownPeriod() const { return shownPeriod_; }
+    const FeeFilter& filter() const { return filter_; }
+    QString order() const { return order_; }
+    db::Recordset* list() const { return list_.get(); }
+    bool hasCurrentRow() const;
+    QString currentValue(const QString& column) const;
+    // The list's caption: the current row's key columns ("01-0102"), for the per-building window.
+    QString listCaption() const;
+
+    QToolButton* toolButton(const QString& key) const { return buttons_.value(key); }
+    widgets::GridView* grid() const { return grid_; }
+    widgets::FlexGridModel* inputItems() const { return inputModel_; }
+    widgets::GridView* inputGrid() const { return inputGrid_; }
+    widgets::FlexGridModel* calculatedItems() const { return calcModel_; }
+    QLineEdit* valueEditor() const { return valueEditor_; }
+    QLineEdit* headerBox(int index) const { return boxes_.value(index); }
+    QPlainTextEdit* remarkBox() const { return remark_; }
+    const std::vector<QCheckBox*>& checkBoxes() const { return checks_; }
+    QComboBox* chargeList() const { return chargeList_; }
+    QLineEdit* chargeAmount() const { return chargeAmount_; }
+    QPushButton* updateButton() const { return cmdUpdate_; }
+    householders::AreaBuildingFilter* conditionPanel() const { return conditionPanel_; }
+    QTimer& refreshTimer() { return timer1_; }
+
+    // The tool bar's buttons and menu items by key ("修改", "√全部记录", "SORT_NAME" …).
+    void toolCommand(const QString& key);
+    void menuCommand(const QString& key);
+    // Save and next: saves an editable row of the edit state, then goes to the next row.
+    void saveAndNext();
+    // One row's save or audit mark ("", "审核√", "审核×"); true after a commit.
+    bool saveFeeRecord(const QString& action);
+    bool seekRecord(const QString& value, const QString& column);
+    void refreshFeeList();
+    void openFeeQuery();
+    void showCurrentRecord();
+    void refreshEditState();
+    // The value editor on an input item (index among the items), and its moves.
+    void openEditor(int item);
+    void closeEditor();
+    void moveEditor(MoveKey key);
+    void confirmCharge();
+    void lookUpCharge();
+    // A window-level key, as the keyboard sends it before the focused control.
+    bool hotKey(int key);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolBar();
+    void buildLowerPanel();
+    void buildHeaderPanel();
+    void buildMessagePanel();
+    bool buildItemGrids();
+    void addCheckBox(const FeeItem& item);
+    void scrollCheckBoxes(int top);
+    bool buildGridColumns();
+    EditInputs editInputs() const;
+    bool confirmDiscardEdit();
+    void startEdit();
+    void cancelEdit();
+    void auditAll(AuditAction action);
+    void auditCurrent(AuditAction action);
+    void stepOn();
+    void focusFirstItem();
+    void applyFilter(FeeFilter filter);
+    void toggleUnpaid();
+    void applyCondition();
+    void askName();
+    void askSeek(const QString& key);
+    void printBill(const QString& mode);
+    void printSettings();
+    void showHelp();
+    void headerEnter(int index);
+    void layOut();
+    void fail(const QString& text);
+    QString rowFlag(const QString& column) const;
+    RowEdits rowEdits() const;
+    QString remarkText() const;
+    int itemRowOf(int item) const { return item + 1; }
+
+    const FeeEntryVariant& variant_;
+    QString accessMode_;
+    bool auditMode_ = false;
+    QString editState_ = Browsing;
+    int currPeriod_ = 0;
+    int shownPeriod_ = 0;
+    FeeFilter filter_;
+    QString order_;
+    bool periodReadOnly_ = false;
+    bool busy_ = false;
+    bool connectionHeld_ = false;
+    bool loaded_ = false;
+    bool editable_ = false;
+    int refreshInterval_ = 0;
+    QString currencyFormat_;
+    QString billPrnSetup_;
+    FeeEntrySettings settings_;
+    FeeItemLists items_;
+    std::vector<AuxCharge> charges_;
+    int otherHJItem_ = -1;
+    int editorItem_ = -1;
+    int cnrRows_ = 8;
+    int chkHeight_ = 250;
+    int chkGap_ = 0;
+    QSize minimumSize_;
+    int recordedPic1Height_ = 0;
+    int recordedCnrHeight_ = 0;
+
+    std::unique_ptr<db::Recordset> list_;
+    QTimer timer1_;
+    QToolBar* toolBar_ = nullptr;
+    QMap<QString, QToolButton*> buttons_;
+    QMap<QString, QAction*> buttonActions_;
+    std::unique_ptr<QMenu> periodMenu_;
+    widgets::GridView* grid_ = nullptr;
+    widgets::RecordsetTableModel* model_ = nullptr;
+    QFrame* pic2_ = nullptr;
+    QFrame* pic1_ = nullptr;
+    QFrame* cnr_ = nullptr;
+    QFrame* pic3_ = nullptr;
+    QScrollBar* cnrScroll_ = nullptr;
+    QLabel* cnrLabel_ = nullptr;
+    QLabel* remarkLabel_ = nullptr;
+    QMap<int, QLineEdit*> boxes_;
+    QPlainTextEdit* remark_ = nullptr;
+    widgets::FlexGridModel* inputModel_ = nullptr;
+    widgets::GridView* inputGrid_ = nullptr;
+    widgets::FlexGridModel* calcModel_ = nullptr;
+    widgets::GridView* calcGrid_ = nullptr;
+    QLineEdit* valueEditor_ = nullptr;
+    widgets::OverlayEditorHost* editorHost_ = nullptr;
+    std::vector<QCheckBox*> checks_;
+    std::vector<bool> checkChanged_;
+    QComboBox* chargeList_ = nullptr;
+    QLineEdit* chargeAmount_ = nullptr;
+    QPushButton* cmdUpdate_ = nullptr;
+    QPushButton* cmdEsc_ = nullptr;
+    householders::AreaBuildingFilter* conditionPanel_ = nullptr;
+    QFrame* msgPanel_ = nullptr;
+    QLabel* msgTitle_ = nullptr;
+    QLabel* msgText_ = nullptr;
+};
+
+// The per-building twin: the same window over 分摊费用, whose own rows are
+// never saved one by one.
+class FrmDataInputFT : public FrmDataInput {
+    Q_OBJECT
+public:
+    FrmDataInputFT();
+};
+
+} // namespace wy::feeentry

@@ -1,0 +1,43 @@
+#pragma once
+// A copy of the demo account set (one current period of about 300
+// householders, fee items 01 to 08), its settings loaded, and the first
+// value of a query read through a connection of its own.
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "session/ais_settings.h"
+#include "session/ais_settings_cache.h"
+#include "session/session.h"
+#include "support/demo_session_fixture.h"
+
+namespace wy::feeentry::testing {
+
+class FeeEntryTest : public wy::test::DemoSessionTest {
+protected:
+    void SetUp() override
+    {
+        DemoSessionTest::SetUp();
+        session::current().op.name = "王'丽";
+        ASSERT_TRUE(services::LoadAisSet());
+        ASSERT_FALSE(conn.openFile(demoFile()).isError());
+        period = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+    }
+
+    QString scalar(const QString& sql)
+    {
+        db::Recordset rs;
+        const db::DbError error = rs.open(sql, conn);
+        EXPECT_FALSE(error.isError()) << qPrintable(error.description) << qPrintable(sql);
+        return error.isError() || rs.eof() || rs.value(0).isNull() ? QString() : rs.value(0).toText();
+    }
+    QString rowValue(const QString& householder, const QString& column)
+    {
+        return scalar(QStringLiteral("SELECT [") + column + QStringLiteral("] FROM 交费 WHERE 用户编号='") + householder
+                      + QStringLiteral("' AND 期间=") + QString::number(period));
+    }
+    void execute(const QString& sql) { ASSERT_FALSE(conn.execute(sql).isError()) << qPrintable(sql); }
+
+    db::Connection conn;
+    int period = 0;
+};
+
+} // namespace wy::feeentry::testing

@@ -1,0 +1,64 @@
+#include "feeentry/fee_list_query.h"
+
+#include <gtest/gtest.h>
+
+namespace wy::feeentry {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+TEST(FeeListQuery, StatementsForPeriodFilterAndOrder)
+{
+    const FeeEntryVariant& fee = householderVariant();
+    const FeeFilter name{false, nameTerms(fee, u"O'Neil"_s, true)};
+    const FeeFilter unpaidArea{true, areaBuildingTerms(u"0'1"_s, u"02"_s)};
+    const struct {
+        const FeeEntryVariant* variant;
+        int period;
+        FeeFilter filter;
+        const char16_t* order;
+        const char16_t* sql;
+    } cases[] = {
+        {&fee, 202405, {}, u"用户编号", u"SELECT * FROM 交费 WHERE  (期间=202405)   ORDER BY 用户编号"},
+        {&fee, -1, {}, u"", u"SELECT * FROM 交费 "},
+        {&fee, -1, name, u"用户编号", u"SELECT * FROM 交费 WHERE [用户名称] LIKE '%O''Neil%'  ORDER BY 用户编号"},
+        {&fee, 202405, unpaidArea, u"用户编号",
+         u"SELECT * FROM 交费 WHERE  (期间=202405)  and ((缴纳否<>'Y' or 缴纳否 Is Null) and [区域号]='0''1' and "
+         u"[楼座号]='02')  ORDER BY 用户编号"},
+        {&buildingVariant(), 202405, FeeFilter{true, {}}, u"区域号,楼座号",
+         u"SELECT * FROM 分摊费用 WHERE  (期间=202405)  and ((FFlag<>'Y' or FFlag Is Null))  ORDER BY 区域号,楼座号"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(feeListStatement(*c.variant, c.period, c.filter, QString::fromUtf16(c.order)),
+                  QString::fromUtf16(c.sql));
+}
+
+TEST(FeeListQuery, WritesBindTheFilterValues)
+{
+    const FeeFilter filter{true, nameTerms(householderVariant(), u"x' OR 用户名称 LIKE '%"_s, false)};
+    const BoundCondition bound = boundFilterCondition(householderVariant(), filter);
+    EXPECT_EQ(bound.sql, "(缴纳否<>'Y' or 缴纳否 Is Null) and [用户名称] LIKE ?");
+    ASSERT_EQ(bound.values.size(), 1u);
+    EXPECT_EQ(bound.values[0].toText(), "x' OR 用户名称 LIKE '%");
+}
+
+TEST(FeeListQuery, NamePatternsAreOnlyWildcardsAndTheOpenersConditionBecomesTerms)
+{
+    const FeeEntryVariant& fee = householderVariant();
+    EXPECT_TRUE(nameTerms(fee, u"  "_s, true).empty());
+    EXPECT_EQ(nameTerms(fee, u"张*?"_s, false).front().value.toText(), "张%_");
+    EXPECT_EQ(nameTerms(buildingVariant(), u"1号"_s, true).front().field, "楼座名称");
+    EXPECT_TRUE(areaBuildingTerms({}, u"01"_s).empty()) << "全部区域";
+    EXPECT_EQ(areaBuildingTerms(u"01"_s, {}).size(), 1u);
+
+    FeeFilter opener;
+    ASSERT_FALSE(parseOpenerFilter(u"用户编号='01''01'"_s, opener).isError());
+    ASSERT_EQ(opener.terms.size(), 1u);
+    EXPECT_EQ(opener.terms[0].value.toText(), "01'01");
+    EXPECT_TRUE(parseOpenerFilter(u"1=1; DROP TABLE IC交费"_s, opener).isError());
+    EXPECT_FALSE(parseOpenerFilter({}, opener).isError());
+    EXPECT_TRUE(opener.isEmpty());
+}
+
+} // namespace
+} // namespace wy::feeentry

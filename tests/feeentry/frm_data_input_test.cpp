@@ -1,0 +1,168 @@
+// The fee entry windows over the demo set, offscreen: the wiring of entry
+// by keyboard, auditing, filtering and the per-building twin.
+#include "feeentry/frm_data_input.h"
+
+#include "fee_entry_fixture.h"
+#include "householders/area_building_filter.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "widgets/flex_grid_model.h"
+#include "widgets/grid_view.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace wy::feeentry::testing {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class FeeEntryWindowTest : public FeeEntryTest {
+protected:
+    template <class Window = FrmDataInput>
+    std::unique_ptr<Window> open(const QString& mode = {})
+    {
+        auto& args = session::argArray(u"FormArgs");
+        args[1] = mode;
+        args[2] = QString();
+        args[3] = QString();
+        auto window = std::make_unique<Window>();
+        window->load();
+        if (window->resultSlot() != u"ERROR"_s)
+            window->show();
+        return window;
+    }
+    int count(const QString& where)
+    {
+        return scalar(u"SELECT COUNT(*) FROM 交费 WHERE 期间="_s + QString::number(period) + where).toInt();
+    }
+
+    ui::ScriptedDialogs dialogs;
+    ui::ScopedDialogs scope{dialogs};
+};
+
+TEST_F(FeeEntryWindowTest, ValuesAreEnteredAndSavedFromTheKeyboardAlone)
+{
+    auto window = open();
+    ASSERT_EQ(window->resultSlot(), "");
+    EXPECT_EQ(window->windowTitle(),
+              u"费用数据管理 — < 第"_s + QString::number(period) + u"期 > | 记录数： "_s + QString::number(count({}))
+                  + u"\t | 状态：浏览"_s);
+    const QString first = window->currentValue(u"用户编号"_s);
+    QLineEdit* editor = window->valueEditor();
+
+    QTest::keyClick(window->grid(), Qt::Key_Plus, Qt::KeypadModifier); // edit
+    ASSERT_EQ(window->editState(), Editing);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->isReadOnly()) << "上月水表 is carried forward and locked";
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(editor->isReadOnly());
+    editor->selectAll();
+    QTest::keyClicks(editor, u"1300"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    editor->selectAll();
+    QTest::keyClicks(editor, u"150"_s);                        // still open in the editor
+    QTest::keyClick(editor, Qt::Key_Plus, Qt::KeypadModifier); // save and next
+
+    EXPECT_EQ(rowValue(first, u"02"_s), "1300");
+    EXPECT_EQ(rowValue(first, u"04"_s), "150") << "the text still open in the editor is saved";
+    EXPECT_EQ(rowValue(first, u"05"_s), "84");
+    EXPECT_NE(window->currentValue(u"用户编号"_s), first) << "the next householder";
+    EXPECT_EQ(window->editState(), Editing);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(FeeEntryWindowTest, AnAuxiliaryChargeAddsToTheItemsValueAndReachesTheRemark)
+{
+    execute(u"INSERT INTO MM辅助收费项目 (取费代码,取费名称,取值,计算顺序) VALUES ('tc','停车费',25.5,1)"_s);
+    execute(u"UPDATE MMAisSet SET FOtherHJItem='04'"_s);
+    ASSERT_TRUE(services::LoadAisSet());
+    auto window = open();
+    const QString first = window->currentValue(u"用户编号"_s);
+    window->toolCommand(u"修改"_s);
+    window->chargeList()->setCurrentText(u"TC"_s);
+    QTest::keyClick(window->chargeList()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(window->chargeList()->currentText(), "停车费");
+    QTest::keyClick(window->chargeAmount(), Qt::Key_Return);
+    EXPECT_EQ(window->inputItems()->text(3, 3), "228.5") << "203 and the charge";
+    window->saveAndNext();
+    EXPECT_EQ(rowValue(first, u"04"_s).toDouble(), 203 + 25.5);
+    EXPECT_EQ(rowValue(first, u"备注信息"_s), "停车费\r\n  = 25.5元");
+}
+
+TEST_F(FeeEntryWindowTest, AuditModeNeedsTheSetRightAndAuditsAllListedRows)
+{
+    session::current().op.rights = u"DATA-SEE=T"_s;
+    auto viewer = open(u" 审核 "_s);
+    ASSERT_TRUE(viewer->auditMode());
+    EXPECT_EQ(viewer->windowTitle().left(6), "费用数据审核");
+    EXPECT_FALSE(viewer->toolButton(u"审核"_s)->isEnabled());
+    EXPECT_TRUE(viewer->toolButton(u"打印"_s)->isEnabled()) << "printing only reads";
+    viewer->menuCommand(u"√全部记录"_s);
+    QTest::keyClick(viewer->grid(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(count(u" AND 审核='Y'"_s), 0);
+    viewer.reset();
+
+    session::current().op.rights = u"DATA-SET=T"_s;
+    auto auditor = open(u"审核"_s);
+    execute(u"UPDATE IC交费 SET FFlag='Y' WHERE 用户编号='010110102'"_s);
+    auditor->menuCommand(u"√全部记录"_s);
+    EXPECT_EQ(count(u" AND 审核='Y'"_s), count({}) - 1) << "the row paid meanwhile is left alone";
+    const QString first = auditor->currentValue(u"用户编号"_s);
+    QTest::keyClick(auditor->grid(), Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(rowValue(first, u"审核"_s), "");
+    EXPECT_NE(auditor->currentValue(u"用户编号"_s), first);
+}
+
+TEST_F(FeeEntryWindowTest, FiltersTakeApostrophesAsText)
+{
+    execute(u"UPDATE MM用户 SET 用户名称='O''Neil' WHERE 用户编号='010110102'"_s);
+    auto window = open();
+    QLineEdit* name = window->headerBox(1);
+    name->setText(u"'Nei"_s);
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(window->list()->recordCount(), 1);
+    EXPECT_EQ(window->currentValue(u"用户编号"_s), "010110102");
+
+    dialogs.answerInput(u"x' OR 用户名称 LIKE '%"_s);
+    window->menuCommand(u"NAME"_s);
+    EXPECT_EQ(window->list()->recordCount(), 0);
+
+    window->conditionPanel()->areaList()->setCurrentIndex(1);
+    window->conditionPanel()->confirmButton()->click();
+    EXPECT_EQ(window->list()->recordCount(), count(u" AND 区域号='"_s + window->currentValue(u"区域号"_s) + u"'"_s));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(FeeEntryWindowTest, TheTwinRefusesSavesKeepsTheEditsAndAuditsAllBuildings)
+{
+    auto window = open<FrmDataInputFT>();
+    ASSERT_EQ(window->resultSlot(), "");
+    EXPECT_TRUE(window->windowTitle().startsWith(u"分摊费用数据管理 — < 第"_s));
+    EXPECT_EQ(window->listCaption(), window->currentValue(u"区域号"_s) + u"-"_s + window->currentValue(u"楼座号"_s));
+    EXPECT_EQ(window->toolButton(u"打印"_s), nullptr);
+    window->toolCommand(u"修改"_s);
+    window->remarkBox()->setPlainText(u"改过的备注"_s);
+    dialogs.answerMessage(ui::vbOK);
+    window->updateButton()->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "当前数据库版本不支持本项功能！\n\r");
+    EXPECT_EQ(window->remarkBox()->toPlainText(), "改过的备注") << "the edits stay on screen";
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM IC分摊费用 WHERE 备注信息 IS NOT NULL"_s), "0");
+
+    window->menuCommand(u"SORT_NAME"_s);
+    EXPECT_EQ(window->order(), "楼座名称");
+    window.reset();
+
+    auto audit = open<FrmDataInputFT>(u"审核"_s);
+    audit->menuCommand(u"√全部记录"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FAuditing='Y'"_s),
+              scalar(u"SELECT COUNT(*) FROM IC分摊费用"_s));
+    EXPECT_EQ(scalar(u"SELECT 审核人 FROM 分摊费用"_s), "王'丽");
+}
+
+} // namespace
+} // namespace wy::feeentry::testing
