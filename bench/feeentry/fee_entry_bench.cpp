@@ -4,7 +4,7 @@
 // paint, and the save of one row (its inputs, unit prices, calculated items
 // and amounts, one transaction). Each is measured in a child process on a
 // fresh copy of the set, beside hand-written SQLite through the C API doing
-// the same work: reading the first page of the view 交费, reading the next
+// the same work: reading the first page of the rows 交费 shows, reading the next
 // page, and the same updates of one row on IC交费. The checksums of both must
 // agree. Goals: open and first paint 300 ms, a page down 20 ms, a save 10 ms
 // (medians).
@@ -123,8 +123,13 @@ Measure barePages(const std::string& path, int period, int top, int rows)
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return result;
     sqlite3_busy_timeout(db, 10000);
+    // The view's rows joined by hand (the view itself calls the dialect's functions).
     const std::string sql =
-        "SELECT * FROM 交费 WHERE 期间=" + std::to_string(period) + " ORDER BY 用户编号 LIMIT ? OFFSET ?";
+        "SELECT f.*, u.*, h.FHouseType AS 用户类型, a.名称 AS 区域名称, b.名称 AS 楼座名称 FROM IC交费 f "
+        "LEFT JOIN MM用户 u ON u.用户编号=f.用户编号 LEFT JOIN MM楼座 b ON b.区号=u.区号 AND b.楼号=u.楼号 "
+        "LEFT JOIN MM区域 a ON a.区号=u.区号 LEFT JOIN MMHouseType h ON h.FHouseTypeNo=u.FHouseTypeNo "
+        "WHERE f.FPeriod="
+        + std::to_string(period) + " ORDER BY f.用户编号 LIMIT ? OFFSET ?";
     sqlite3_stmt* page = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &page, nullptr) != SQLITE_OK)
         return result;
@@ -165,10 +170,9 @@ std::vector<QString> rowsToSave(const QString& path, int period)
     if (connection.openFile(path).isError())
         return codes;
     db::Recordset rows;
-    rows.open(QStringLiteral("SELECT TOP %1 用户编号 FROM IC交费 WHERE FPeriod=%2 AND FFlag<>'Y' AND FAuditing<>'Y' "
-                             "ORDER BY 用户编号")
-                  .arg(Saves)
-                  .arg(period),
+    rows.open(QStringLiteral("SELECT TOP ") + QString::number(Saves)
+                  + QStringLiteral(" 用户编号 FROM IC交费 WHERE FPeriod=") + QString::number(period)
+                  + QStringLiteral(" AND FFlag<>'Y' AND FAuditing<>'Y' ORDER BY 用户编号"),
               connection);
     for (; !rows.eof(); rows.moveNext())
         codes.push_back(rows.value(0).toText());

@@ -8,24 +8,24 @@ namespace {
 
 std::vector<HeaderBox> householderBoxes()
 {
-    // Row one: who; row two: the amounts, six boxes of 1930 twips each.
+    // Row one: who; row two: the amounts, six boxes of 1900 twips each.
     std::vector<HeaderBox> boxes = {
-        {u"用户编号"_s, u"用户编号(／)"_s, 90, 1050, 75, 1300, false, 16},
-        {u"用户名称"_s, u"用户名称(＊)"_s, 2460, 3420, 75, 1500, false, 32},
-        {u"通讯地址"_s, u"通讯地址"_s, 5040, 5820, 75, 2700, true, 0},
+        {u"用户编号"_s, u"用户编号(／)"_s, 90, 1200, 75, 1300, false, 16},
+        {u"用户名称"_s, u"用户名称(＊)"_s, 2600, 3710, 75, 1500, false, 32},
+        {u"通讯地址"_s, u"通讯地址"_s, 5320, 6100, 75, 2700, true, 0},
     };
     const char16_t* amounts[][2] = {
         {u"滞纳金", u"违约金"}, {u"实缴金额", u"实缴金额"}, {u"本期金额", u"本期金额"}, {u"期末结余", u"期末结余"}};
     const int amountPlace[] = {2, 4, 1, 5}; // their places in row two
     for (int i = 0; i < 4; ++i) {
-        const int x = 90 + amountPlace[i] * 1930;
+        const int x = 90 + amountPlace[i] * 1900;
         boxes.push_back(
-            {QString::fromUtf16(amounts[i][0]), QString::fromUtf16(amounts[i][1]), x, x + 780, 555, 1080, true, 0});
+            {QString::fromUtf16(amounts[i][0]), QString::fromUtf16(amounts[i][1]), x, x + 780, 555, 1050, true, 0});
     }
     boxes.push_back({u"备注信息"_s, u"费用备注信息："_s, 0, 0, 0, 0, false, 0});
-    boxes.push_back({u"期初结余"_s, u"期初结余"_s, 90, 870, 555, 1080, true, 0});
-    boxes.push_back({u"应缴金额"_s, u"应缴金额"_s, 90 + 3 * 1930, 870 + 3 * 1930, 555, 1080, true, 0});
-    boxes.push_back({u"联系电话"_s, u"联系电话"_s, 8700, 9480, 75, 2100, true, 0});
+    boxes.push_back({u"期初结余"_s, u"期初结余"_s, 90, 870, 555, 1050, true, 0});
+    boxes.push_back({u"应缴金额"_s, u"应缴金额"_s, 90 + 3 * 1900, 870 + 3 * 1900, 555, 1050, true, 0});
+    boxes.push_back({u"联系电话"_s, u"联系电话"_s, 8900, 9680, 75, 1850, true, 0});
     return boxes;
 }
 

@@ -161,7 +161,7 @@ FrmDataInput::~FrmDataInput()
 void FrmDataInput::buildToolBar()
 {
     toolBar_ = new QToolBar(this);
-    toolBar_->setIconSize(QSize(20, 20));
+    toolBar_->setIconSize(QSize(16, 16));
     for (const ToolSpec& spec : toolSpecs(variant_)) {
         const QString key = QString::fromUtf16(spec.key);
         auto* button = new QToolButton(toolBar_);
@@ -231,6 +231,7 @@ void FrmDataInput::buildLowerPanel()
     calcGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     pic1_ = new QFrame(this);
+    pic1_->setAutoFillBackground(true); // the keyboard's buttons lie under it
     inputModel_ = new widgets::FlexGridModel(this);
     inputGrid_ = new widgets::GridView(pic1_);
     inputGrid_->setModel(inputModel_);
@@ -565,8 +566,11 @@ void FrmDataInput::layOut()
     int h = int(std::nearbyint(std::nearbyint((inner.height() - ToolBarHeight - Pic2Height - 70) / 2.0) * 0.8));
     h = std::max(h, Pic1Height);
     const int pic1Top = inner.height() - h - 70;
-    const int pic1Width = std::max(inner.width() - Pic1Left - 50, 8400);
-    placeTwips(toolBar_, 0, 0, inner.width(), ToolBarHeight);
+    const int pic1Width = inner.width() - Pic1Left - 50;
+    // The bar is as high as its captions need, at least as designed.
+    const int toolBarHeight =
+        std::max(ToolBarHeight, int(ui::TwipsScale::of(this).toTwips(toolBar_->sizeHint().height())));
+    placeTwips(toolBar_, 0, 0, inner.width(), toolBarHeight);
     placeTwips(pic1_, Pic1Left, pic1Top, pic1Width, h);
     placeTwips(inputGrid_, 0, 0, 3300, h - 35);
     placeTwips(cmdUpdate_, 5775, pic1Top + 500, 945, 255);
@@ -582,7 +586,7 @@ void FrmDataInput::layOut()
     placeTwips(calcGrid_, 105, pic1Top, 3240, h - 35);
     const int pic2Top = pic1Top - Pic2Height - 45;
     placeTwips(pic2_, 105, pic2Top, inner.width() - 105 - 70, Pic2Height);
-    placeTwips(grid_, 90, 675, inner.width() - 90 - 70, pic2Top - 675 - 45);
+    placeTwips(grid_, 90, toolBarHeight + 45, inner.width() - 90 - 70, pic2Top - toolBarHeight - 90);
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     const int conditionWidth = int(scale.toTwips(conditionPanel_->width()));
     const int conditionHeight = int(scale.toTwips(conditionPanel_->height()));

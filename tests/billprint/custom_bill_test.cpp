@@ -72,7 +72,7 @@ TEST_F(CustomBill, AReadersBillWorksTheCapitalsOutAndWritesNothing)
     ASSERT_EQ(draw({}, false), QString());
     const print::PageModel model = surface.endDoc();
     ASSERT_EQ(model.pages.size(), 1u);
-    expectTextAt(model.pages[0], QString("叁佰肆拾贰元整").leftJustified(21, ' '), Left + 1965, 3912);
+    expectTextAt(model.pages[0], QString("叁佰肆拾贰元整").leftJustified(21, ' '), CustomLeft + 1965, 3912);
     db::Recordset row;
     ASSERT_FALSE(row.open("SELECT 实收大写 FROM IC交费 WHERE " + condition(), connection()).isError());
     EXPECT_EQ(row.value(0).toText(), QString());
