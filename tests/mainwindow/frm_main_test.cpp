@@ -110,13 +110,13 @@ TEST_F(MainWindow, ReportItemsAreNamedFromTheDefinitions)
 
     const QList<QAction*> items = main->functionPad(2)->actions();
     QStringList reports;
-    for (int i = 8; i < 12; ++i)
+    for (int i = 11; i < 15; ++i)
         reports << items[i]->text();
     EXPECT_EQ(reports,
               (QStringList{QStringLiteral("收费月报"), QStringLiteral("未定义"), QString(), QStringLiteral("未定义")}));
     EXPECT_EQ(wy::session::current().menuRepNames[29], QStringLiteral("末张"));
 
-    items[10]->trigger(); // an unnamed report still sends its word
+    items[13]->trigger(); // an unnamed report still sends its word
     const auto& opened = windows_.openings(QStringLiteral("FrmReport"));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].arguments.at(0), QStringLiteral("CONDITION"));
@@ -132,16 +132,16 @@ TEST_F(MainWindow, DeletingAReportRemovesAllItsRowsAndRenamesItsItem)
                          QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '打印', 'X=1')"),
                      });
     frmMain* main = openMainWindow();
-    ASSERT_EQ(main->functionPad(2)->actions()[9]->text(), QStringLiteral("欠费表"));
+    ASSERT_EQ(main->functionPad(2)->actions()[12]->text(), QStringLiteral("欠费表"));
 
     wy::session::argArray(u"RepPara")[2] = QStringLiteral("401");
     dialogs_.answerMessage(wy::ui::vbNo);
     main->mnuMouseDel_Click();
-    EXPECT_EQ(main->functionPad(2)->actions()[9]->text(), QStringLiteral("欠费表"));
+    EXPECT_EQ(main->functionPad(2)->actions()[12]->text(), QStringLiteral("欠费表"));
 
     dialogs_.answerMessage(wy::ui::vbYes);
     main->mnuMouseDel_Click();
-    EXPECT_EQ(main->functionPad(2)->actions()[9]->text(), QStringLiteral("未定义"));
+    EXPECT_EQ(main->functionPad(2)->actions()[12]->text(), QStringLiteral("未定义"));
     EXPECT_EQ(dialogs_.messages().back().text, QStringLiteral("删除此报表吗？"));
 
     ASSERT_TRUE(wy::session::OpenAisConn(false).isEmpty());

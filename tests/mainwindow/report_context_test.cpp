@@ -129,7 +129,7 @@ TEST_P(ReportContext, CommandActsOnTheReportOfItsSource)
     // The menu item and the navigation button of report 400, and the link of 112.
     const bool buttonGone = deleted && id == ButtonReport;
     const bool linkGone = deleted && id == LinkReport;
-    EXPECT_EQ(main->functionPad(2)->actions()[8]->text(),
+    EXPECT_EQ(main->functionPad(2)->actions()[11]->text(),
               buttonGone ? QStringLiteral("未定义") : QStringLiteral("收费月报"));
     EXPECT_EQ(wy::session::current().navRepNames[1][2], linkGone ? QString() : QStringLiteral("欠费明细"));
     if (c.source == Source::ReportButton)
