@@ -86,7 +86,7 @@ Measure windowRun(const QString& path, int period)
     session::current().op.name = QStringLiteral("bench");
     Measure result;
     const auto start = Clock::now();
-    if (!services::LoadAisSet())
+    if (!session::LoadAisSet())
         return result;
     feeentry::FrmDataInput window;
     window.load();

@@ -1,4 +1,5 @@
 #include "feeentry/fee_list_query.h"
+#include "services/text_helpers.h"
 
 #include "platform/db/sql_literal.h"
 
@@ -26,7 +27,7 @@ QString literal(const text::Value& value)
 {
     if (value.isNumeric())
         return value.toText();
-    return u"'"_s + db::apostrophesDoubled(value.toText()) + u"'"_s;
+    return u"'"_s + services::FixQuote(value.toText()) + u"'"_s;
 }
 
 QString unpaidGroup(const FeeEntryVariant& variant)

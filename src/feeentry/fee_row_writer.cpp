@@ -1,8 +1,8 @@
 #include "feeentry/fee_row_writer.h"
 
 #include "accountsets/fee_expression_sql.h"
-#include "householders/write_steps.h"
 #include "platform/db/sql_literal.h"
+#include "platform/db/write_steps.h"
 #include "platform/text/currency.h"
 #include "platform/text/dates.h"
 #include "platform/text/format.h"
@@ -14,6 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString StepSeparator = u"\n\r"_s;
 const QString BeginStep = u"程序更新用户交费表失败！"_s;
 const QString InputsStep = u"保存取值项出错！"_s;
 const QString PricesStep = u"保存单价项出错！"_s;
@@ -68,7 +69,7 @@ QString FeeRowWriter::save(const QString& householder, int period, const RowEdit
 {
     const QString where = rowCondition(false);
     const QString maskJE = text::decimalsPattern(settings_.decimalsJE);
-    householders::Steps steps(connection_, BeginStep);
+    db::WriteSteps steps(connection_, BeginStep, StepSeparator);
 
     // The changed inputs, each bound: a payable item as money, any other as the number typed.
     QStringList assignments;
@@ -115,7 +116,7 @@ QString FeeRowWriter::save(const QString& householder, int period, const RowEdit
         const QString step = u"计算收费项目'"_s + item.name + u"'出错！"_s;
         const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(item.expression);
         if (!translated.error.isEmpty()) {
-            steps.fail(u"自动计算项目表达式错误：\r\n"_s + translated.error, {});
+            steps.fail(u"自动计算项目表达式错误：\r\n"_s + translated.error, QString());
             break;
         }
         const QString value = translated.sql.isEmpty() ? u"Null"_s : translated.sql;
@@ -133,7 +134,7 @@ QString FeeRowWriter::save(const QString& householder, int period, const RowEdit
         if (!item.expression.trimmed().isEmpty()) {
             const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(item.expression);
             if (!translated.error.isEmpty()) {
-                steps.fail(u"自动计算“是否”项目表达式错误：\r\n"_s + translated.error, {});
+                steps.fail(u"自动计算“是否”项目表达式错误：\r\n"_s + translated.error, QString());
                 break;
             }
             value = translated.sql.isEmpty() ? u"Null"_s : translated.sql;
@@ -163,7 +164,7 @@ QString FeeRowWriter::save(const QString& householder, int period, const RowEdit
 
 QString FeeRowWriter::audit(const QString& householder, int period, AuditAction action)
 {
-    householders::Steps steps(connection_, BeginStep);
+    db::WriteSteps steps(connection_, BeginStep, StepSeparator);
     const bool setting = action == AuditAction::Set;
     steps.run(BeginStep, u"Update  交费 Set 审核=?, 审核人=?"_s + rowCondition(!setting),
               withKey({text::Value(setting ? u"Y"_s : QString()), text::Value(setting ? operatorName_ : QString())},
@@ -188,8 +189,9 @@ QString FeeRowWriter::auditAll(const FeeEntryVariant& variant, int period, const
         sql += u" and ("_s + narrowed.sql + u")"_s;
         values.insert(values.end(), narrowed.values.begin(), narrowed.values.end());
     }
-    householders::Steps steps(connection_, step);
-    rows = steps.run(step, sql, values);
+    db::WriteSteps steps(connection_, step, StepSeparator);
+    steps.run(step, sql, values);
+    rows = steps.lastRowsChanged();
     const QString failure = steps.finish(step);
     if (!failure.isEmpty())
         rows = 0;

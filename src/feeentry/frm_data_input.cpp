@@ -1,8 +1,6 @@
 #include "feeentry/frm_data_input.h"
 
 #include "feeentry/fee_grid_columns.h"
-#include "householders/area_building_filter.h"
-#include "householders/tool_icons.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen_centre.h"
@@ -13,6 +11,7 @@
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "startup/has_right.h"
+#include "widgets/area_building_filter.h"
 #include "widgets/control_properties.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/focus_colours.h"
@@ -21,6 +20,7 @@
 #include "widgets/overlay_editor_host.h"
 #include "widgets/period_popup_menu.h"
 #include "widgets/recordset_table_model.h"
+#include "widgets/tool_icons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -140,8 +140,8 @@ FrmDataInput::FrmDataInput(const FeeEntryVariant& variant) : variant_(variant)
 
     buildHeaderPanel();
     buildLowerPanel();
-    conditionPanel_ = new householders::AreaBuildingFilter(this);
-    connect(conditionPanel_, &householders::AreaBuildingFilter::confirmed, this, [this] { applyCondition(); });
+    conditionPanel_ = new widgets::AreaBuildingFilter(this);
+    connect(conditionPanel_, &widgets::AreaBuildingFilter::confirmed, this, [this] { applyCondition(); });
     buildMessagePanel();
     qApp->installEventFilter(this);
     connect(&timer1_, &QTimer::timeout, this, [this] { refreshFeeList(); });
@@ -153,9 +153,9 @@ FrmDataInput::~FrmDataInput()
     timer1_.stop();
     model_->setRecordset(nullptr);
     if (periodMenu_)
-        services::PeriodPopupMenu(u"释放"_s, periodMenu_, services::AtCursor, services::AtCursor, false);
+        widgets::PeriodPopupMenu(u"释放"_s, periodMenu_, widgets::AtCursor, widgets::AtCursor, false);
     if (connectionHeld_)
-        services::CloseAisConn(true);
+        session::CloseAisConn(true);
 }
 
 void FrmDataInput::buildToolBar()
@@ -167,7 +167,7 @@ void FrmDataInput::buildToolBar()
         auto* button = new QToolButton(toolBar_);
         button->setText(QString::fromUtf16(spec.caption));
         button->setToolTip(QString::fromUtf16(spec.tip));
-        button->setIcon(householders::toolIcon(QString::fromUtf16(spec.image)));
+        button->setIcon(widgets::toolIcon(QString::fromUtf16(spec.image)));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setCheckable(spec.checkable);
@@ -212,12 +212,12 @@ void FrmDataInput::buildHeaderPanel()
         auto* box = new QLineEdit(pic2_);
         placeTwips(box, spec.left, spec.top, spec.width, 315);
         box->setReadOnly(spec.locked);
-        services::setDataField(box, spec.column);
-        services::setTag(box, u"202"_s);
+        widgets::setDataField(box, spec.column);
+        widgets::setTag(box, u"202"_s);
         if (spec.maxBytes > 0)
-            services::setMaxLength(box, spec.maxBytes);
-        services::installKeyFilter(box);
-        services::installFocusColours(box);
+            widgets::setMaxLength(box, spec.maxBytes);
+        widgets::installKeyFilter(box);
+        widgets::installFocusColours(box);
         connect(box, &QLineEdit::returnPressed, this, [this, i] { headerEnter(i); });
         boxes_.insert(i, box);
     }
@@ -249,8 +249,8 @@ void FrmDataInput::buildLowerPanel()
     valueEditor_ = new QLineEdit(pic1_);
     valueEditor_->setAlignment(Qt::AlignRight);
     valueEditor_->hide();
-    services::setTag(valueEditor_, u"6"_s);
-    services::installKeyFilter(valueEditor_);
+    widgets::setTag(valueEditor_, u"6"_s);
+    widgets::installKeyFilter(valueEditor_);
     valueEditor_->installEventFilter(this);
     editorHost_ = new widgets::OverlayEditorHost(inputGrid_);
     connect(editorHost_, &widgets::OverlayEditorHost::committed, this, [this] {
@@ -279,7 +279,7 @@ void FrmDataInput::buildLowerPanel()
     remarkLabel_ = new QLabel(u"费用备注信息："_s, pic1_);
     placeTwips(remarkLabel_, 5880, 15, 2355, 210);
     remark_ = new QPlainTextEdit(pic1_);
-    services::setDataField(remark_, u"备注信息"_s);
+    widgets::setDataField(remark_, u"备注信息"_s);
 
     pic3_ = new QFrame(pic1_);
     placeTwips(pic3_, 5880, 1905, 2430, Pic3Height);
@@ -291,8 +291,8 @@ void FrmDataInput::buildLowerPanel()
     chargeAmount_ = new QLineEdit(pic3_);
     chargeAmount_->setAlignment(Qt::AlignRight);
     placeTwips(chargeAmount_, 1515, 30, 630, 285);
-    services::setTag(chargeAmount_, u"6"_s);
-    services::installKeyFilter(chargeAmount_);
+    widgets::setTag(chargeAmount_, u"6"_s);
+    widgets::installKeyFilter(chargeAmount_);
     connect(chargeAmount_, &QLineEdit::returnPressed, this, [this] { confirmCharge(); });
     auto* yuan = new QLabel(u"元"_s, pic3_);
     placeTwips(yuan, 2160, 60, 240, 240);
@@ -337,7 +337,7 @@ void FrmDataInput::fail(const QString& text)
 void FrmDataInput::load()
 {
     ui::ArgArray& args = session::argArray(u"FormArgs");
-    if (const QString failure = services::OpenAisConn(false); !failure.isEmpty())
+    if (const QString failure = session::OpenAisConn(false); !failure.isEmpty())
         return fail(failure + u"\r\n"_s);
     connectionHeld_ = true;
     if (startup::HasRight(variant_.setRight))
@@ -358,7 +358,7 @@ void FrmDataInput::load()
     editState_ = Browsing;
     periodReadOnly_ = false;
 
-    const auto setting = [](const QString& name) { return services::GetAisSet(name); };
+    const auto setting = [](const QString& name) { return session::GetAisSet(name); };
     for (const char16_t* name : {u"FCurrPeriod", u"FDecimalJE", u"FDecimalSJ", u"FDecimalQty"})
         if (setting(QString::fromUtf16(name)).isNull())
             return fail(u"\r\n"_s + u"无效使用 Null"_s);
@@ -391,13 +391,13 @@ void FrmDataInput::load()
     }
     if (!buildItemGrids())
         return;
-    if (const QString failure = readAuxCharges(services::AisConn(), charges_); !failure.isEmpty())
+    if (const QString failure = readAuxCharges(session::AisConn(), charges_); !failure.isEmpty())
         return fail(u"\r\n"_s + failure);
     chargeList_->clear();
     for (const AuxCharge& charge : charges_)
         chargeList_->addItem(charge.name);
     chargeList_->setCurrentText(QString());
-    if (const QString failure = conditionPanel_->fill(services::AisConn()); !failure.isEmpty())
+    if (const QString failure = conditionPanel_->fill(session::AisConn()); !failure.isEmpty())
         return fail(u"打开区域表失败！\r\n"_s + failure);
     if (!buildGridColumns())
         return;
@@ -423,12 +423,12 @@ void FrmDataInput::load()
 
 bool FrmDataInput::buildItemGrids()
 {
-    if (const QString failure = readFeeItemLists(services::AisConn(), variant_, items_); !failure.isEmpty()) {
+    if (const QString failure = readFeeItemLists(session::AisConn(), variant_, items_); !failure.isEmpty()) {
         fail(u"\r\n"_s + failure);
         return false;
     }
     const QString otherItem =
-        services::GetAisSet(u"FOtherHJItem"_s).isNull() ? QString() : services::GetAisSet(u"FOtherHJItem"_s).toText();
+        session::GetAisSet(u"FOtherHJItem"_s).isNull() ? QString() : session::GetAisSet(u"FOtherHJItem"_s).toText();
     const QColor buttonFace = palette().color(QPalette::Button);
     const QColor carried = ui::fromWinColor(0xC0FFFF);
     const struct {
@@ -479,7 +479,7 @@ void FrmDataInput::addCheckBox(const FeeItem& item)
     auto* box = new QCheckBox(item.name, cnr_);
     const int count = int(checks_.size());
     placeTwips(box, ChkLeft, chkGap_ + (chkGap_ + chkHeight_) * count, 2430 - ChkLeft - ScrollWidth - 160, chkHeight_);
-    services::setDataField(box, item.code);
+    widgets::setDataField(box, item.code);
     box->setEnabled(item.input);
     box->show();
     const int index = count;
@@ -504,7 +504,7 @@ void FrmDataInput::scrollCheckBoxes(int top)
 bool FrmDataInput::buildGridColumns()
 {
     db::Recordset shape;
-    if (const db::DbError error = shape.open(u"SELECT * FROM "_s + variant_.view + u" WHERE 1=0"_s, services::AisConn(),
+    if (const db::DbError error = shape.open(u"SELECT * FROM "_s + variant_.view + u" WHERE 1=0"_s, session::AisConn(),
                                              db::CursorType::ForwardOnly, db::LockType::ReadOnly);
         error.isError()) {
         ui::msgBox(variant_.openFailure + u"\n\r"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,

@@ -39,9 +39,9 @@ class GridView;
 class OverlayEditorHost;
 class RecordsetTableModel;
 } // namespace wy::widgets
-namespace wy::householders {
+namespace wy::widgets {
 class AreaBuildingFilter;
-} // namespace wy::householders
+} // namespace wy::widgets
 
 namespace wy::feeentry {
 
@@ -78,7 +78,7 @@ public:
     QComboBox* chargeList() const { return chargeList_; }
     QLineEdit* chargeAmount() const { return chargeAmount_; }
     QPushButton* updateButton() const { return cmdUpdate_; }
-    householders::AreaBuildingFilter* conditionPanel() const { return conditionPanel_; }
+    widgets::AreaBuildingFilter* conditionPanel() const { return conditionPanel_; }
     QTimer& refreshTimer() { return timer1_; }
 
     // The tool bar's buttons and menu items by key ("修改", "√全部记录", "SORT_NAME" …).
@@ -198,7 +198,7 @@ private:
     QLineEdit* chargeAmount_ = nullptr;
     QPushButton* cmdUpdate_ = nullptr;
     QPushButton* cmdEsc_ = nullptr;
-    householders::AreaBuildingFilter* conditionPanel_ = nullptr;
+    widgets::AreaBuildingFilter* conditionPanel_ = nullptr;
     QFrame* msgPanel_ = nullptr;
     QLabel* msgTitle_ = nullptr;
     QLabel* msgText_ = nullptr;

@@ -2,13 +2,13 @@
 // audit of rows, seeking, sorting and filtering.
 #include "feeentry/frm_data_input.h"
 
-#include "householders/area_building_filter.h"
-#include "householders/householder_pick_query.h"
 #include "platform/ui/dialogs.h"
 #include "services/status_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "widgets/area_building_filter.h"
+#include "widgets/area_building_items.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 #include "widgets/period_popup_menu.h"
@@ -51,7 +51,7 @@ void FrmDataInput::toolCommand(const QString& key)
         refreshFeeList();
     } else if (key == u"期间"_s) {
         const QPoint at = toolBar_->mapToGlobal(QPoint(8, toolBar_->height()));
-        const int chosen = services::PeriodPopupMenu(u"弹出"_s, periodMenu_, at.x(), at.y(), true);
+        const int chosen = widgets::PeriodPopupMenu(u"弹出"_s, periodMenu_, at.x(), at.y(), true);
         if (chosen < 1 || chosen == shownPeriod_)
             return;
         shownPeriod_ = chosen;
@@ -198,8 +198,8 @@ void FrmDataInput::headerEnter(int index)
 
 void FrmDataInput::applyCondition()
 {
-    const QString area = householders::CodeItem::codeOf(conditionPanel_->areaList()->currentText());
-    const QString building = householders::CodeItem::codeOf(conditionPanel_->buildingList()->currentText());
+    const QString area = widgets::CodeItem::codeOf(conditionPanel_->areaList()->currentText());
+    const QString building = widgets::CodeItem::codeOf(conditionPanel_->buildingList()->currentText());
     const QToolButton* unpaid = buttons_.value(u"未缴费"_s);
     filter_ = {unpaid && unpaid->isChecked(), areaBuildingTerms(area, building)};
     openFeeQuery();
@@ -229,7 +229,7 @@ bool FrmDataInput::saveFeeRecord(const QString& action)
                    variant_.errorTitle + u" "_s);
         return false;
     }
-    FeeRowWriter writer(services::AisConn(), items_, settings_, session::OperatorName());
+    FeeRowWriter writer(session::AisConn(), items_, settings_, session::OperatorName());
     const QString householder = currentValue(u"用户编号"_s);
     QString failure;
     if (action.isEmpty()) {
@@ -276,7 +276,7 @@ void FrmDataInput::auditAll(AuditAction action)
     qApp->processEvents();
     services::ShowStatus(u"正在进行用户费用审核处理，请等候....."_s, this, 11);
     long long changed = 0;
-    const QString failure = FeeRowWriter(services::AisConn(), items_, settings_, session::OperatorName())
+    const QString failure = FeeRowWriter(session::AisConn(), items_, settings_, session::OperatorName())
                                 .auditAll(variant_, currPeriod_, filter_, action, changed);
     services::ShowStatus(u"就绪"_s, this, 0);
     msgPanel_->hide();

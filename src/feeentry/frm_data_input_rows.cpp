@@ -1,10 +1,9 @@
 // The list of a fee entry window and its current row: the query, the
 // refresh, the row's display, its edit state, the value editor and the keys.
 #include "feeentry/frm_data_input.h"
+#include "services/text_helpers.h"
 
 #include "feeentry/auxiliary_charge.h"
-#include "householders/area_building_filter.h"
-#include "householders/householder_pick_query.h"
 #include "platform/db/sql_literal.h"
 #include "platform/text/format.h"
 #include "platform/ui/dialogs.h"
@@ -13,6 +12,8 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "widgets/area_building_filter.h"
+#include "widgets/area_building_items.h"
 #include "widgets/control_properties.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
@@ -63,7 +64,7 @@ void FrmDataInput::openFeeQuery()
     busy_ = true;
     closeEditor();
     auto rows = std::make_unique<db::Recordset>();
-    const db::DbError error = rows->open(feeListStatement(variant_, shownPeriod_, filter_, order_), services::AisConn(),
+    const db::DbError error = rows->open(feeListStatement(variant_, shownPeriod_, filter_, order_), session::AisConn(),
                                          db::CursorType::Static, db::LockType::ReadOnly);
     if (error.isError()) {
         ui::msgBox(variant_.openFailure + u"\n\r"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
@@ -83,7 +84,7 @@ void FrmDataInput::openFeeQuery()
         model_->setRecordset(rows.get());
         list_ = std::move(rows);
     }
-    periodReadOnly_ = services::GetAisSet(u"FCurrPeriod"_s).asInteger() != shownPeriod_;
+    periodReadOnly_ = session::GetAisSet(u"FCurrPeriod"_s).asInteger() != shownPeriod_;
     services::ShowStatus(u"就绪"_s, this, 0);
     busy_ = false;
     showCurrentRecord();
@@ -107,7 +108,7 @@ void FrmDataInput::refreshFeeList()
     if (found) {
         QStringList criteria;
         for (const auto& [column, value] : key)
-            criteria << column + u"='"_s + db::apostrophesDoubled(value) + u"'"_s;
+            criteria << column + u"='"_s + services::FixQuote(value) + u"'"_s;
         list_->moveFirst();
         found = !list_->find(criteria.join(u" AND "_s)).isError() && !list_->eof();
     }
@@ -138,7 +139,7 @@ void FrmDataInput::showCurrentRecord()
     for (auto it = boxes_.begin(); it != boxes_.end(); ++it) {
         QString shown;
         if (row) {
-            const db::Field field = list_->field(services::DataField(it.value()));
+            const db::Field field = list_->field(widgets::DataField(it.value()));
             const text::Value value = services::NzField(field);
             shown = field.type() == db::AdoType::Currency && !currencyFormat_.isEmpty()
                 ? text::format(value, currencyFormat_).toText()

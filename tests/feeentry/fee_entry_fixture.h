@@ -17,9 +17,9 @@ protected:
     {
         DemoSessionTest::SetUp();
         session::current().op.name = "王'丽";
-        ASSERT_TRUE(services::LoadAisSet());
+        ASSERT_TRUE(session::LoadAisSet());
         ASSERT_FALSE(conn.openFile(demoFile()).isError());
-        period = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+        period = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
     }
 
     QString scalar(const QString& sql)

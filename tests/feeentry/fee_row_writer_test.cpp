@@ -17,7 +17,7 @@ protected:
     {
         FeeEntryTest::SetUp();
         ASSERT_EQ(readFeeItemLists(conn, householderVariant(), items), "");
-        settings = feeEntrySettings([](const QString& name) { return services::GetAisSet(name); });
+        settings = feeEntrySettings([](const QString& name) { return session::GetAisSet(name); });
     }
     FeeRowWriter writer() { return FeeRowWriter(conn, items, settings, session::OperatorName()); }
 
@@ -74,7 +74,7 @@ TEST_F(FeeRowWriterTest, PaidOrAuditedRowsAreRefusedAndKeepEveryValue)
         execute(u"UPDATE IC交费 SET FFlag='', FAuditing='', [02]=1250, 本期金额=5 WHERE 用户编号='"_s + Zhao + u"'"_s);
         execute(u"UPDATE IC交费 SET "_s + QString::fromUtf16(c.change) + u" WHERE 用户编号='"_s + Zhao + u"'"_s);
         const QString failure = writer().save(Zhao, period, {{{u"02"_s, u"9999"_s}}, {}, u"迟到的修改"_s});
-        EXPECT_TRUE(failure.contains(u"其他工作站"_s)) << qPrintable(failure);
+        EXPECT_TRUE(failure.contains(u"其他用户"_s)) << qPrintable(failure);
         EXPECT_EQ(rowValue(Zhao, u"02"_s), "1250") << qPrintable(QString::fromUtf16(c.flag));
         EXPECT_EQ(rowValue(Zhao, u"本期金额"_s), "5");
         EXPECT_EQ(rowValue(Zhao, u"备注信息"_s), "");

@@ -3,8 +3,8 @@
 #include "feeentry/frm_data_input.h"
 
 #include "fee_entry_fixture.h"
-#include "householders/area_building_filter.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "widgets/area_building_filter.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 
@@ -79,7 +79,7 @@ TEST_F(FeeEntryWindowTest, AnAuxiliaryChargeAddsToTheItemsValueAndReachesTheRema
 {
     execute(u"INSERT INTO MM辅助收费项目 (取费代码,取费名称,取值,计算顺序) VALUES ('tc','停车费',25.5,1)"_s);
     execute(u"UPDATE MMAisSet SET FOtherHJItem='04'"_s);
-    ASSERT_TRUE(services::LoadAisSet());
+    ASSERT_TRUE(session::LoadAisSet());
     auto window = open();
     const QString first = window->currentValue(u"用户编号"_s);
     window->toolCommand(u"修改"_s);

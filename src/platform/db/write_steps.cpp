@@ -33,6 +33,7 @@ bool WriteSteps::run(const QString& step, const QString& sql, const std::vector<
     long long changed = 0;
     if (!error.isError())
         error = statement.execute(&changed);
+    lastRows_ = changed;
     if (!error.isError() && expectedRows != AnyRows && changed != expectedRows)
         error = rowChangedError();
     if (error.isError())

@@ -54,6 +54,8 @@ public:
     void fail(const QString& step, const DbError& error);
 
     bool failed() const { return !failedStep_.isNull(); }
+    // The rows the last statement run changed.
+    long long lastRowsChanged() const { return lastRows_; }
     const QString& failedStep() const { return failedStep_; }
     // The failing step's error; RowChanged when a row count did not match.
     const DbError& error() const { return error_; }
@@ -71,6 +73,7 @@ private:
     QString failedStep_;
     DbError error_;
     bool open_ = false;
+    long long lastRows_ = 0;
 };
 
 } // namespace wy::db
