@@ -8,6 +8,7 @@
 #include "payments/payments_windows.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/qt_translations.h"
+#include "reports/reports_windows.h"
 #include "startup/main_module.h"
 #include <QApplication>
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     wy::householders::registerHouseholderWindows();
     wy::feeentry::registerFeeEntryWindows();
     wy::payments::registerPaymentWindows();
+    wy::reports::registerReportWindows();
     if (wy::startup::Main() == wy::startup::StartupEnd::Ended)
         return 0;
     return app.exec();

@@ -4,6 +4,7 @@
 #include "platform/db/recordset.h"
 #include "platform/text/numbers.h"
 #include "services/text_helpers.h"
+#include "session/report_definitions.h"
 
 namespace wy::billprint {
 
@@ -69,12 +70,7 @@ QString saveBillSettings(db::Connection& connection, const QString& billType, co
 
 QString saveReportSettings(db::Connection& connection, long long reportId, const QString& block)
 {
-    const QString id = QString::number(reportId);
-    db::DbError error = connection.execute(QStringLiteral("DELETE FROM OUTINI WHERE Node='打印' and ID = ") + id);
-    if (!error.isError())
-        error = connection.execute(QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (%1, '打印', '%2')")
-                                       .arg(id, services::FixQuote(block)));
-    return error.description;
+    return session::saveReportPrintSettings(connection, int(reportId), block).description;
 }
 
 } // namespace wy::billprint

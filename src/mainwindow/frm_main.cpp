@@ -413,7 +413,7 @@ void frmMain::LoadOUTINI_Menu()
         return;
     std::array<QString, 30>& names = wy::session::current().menuRepNames;
     names.fill(UndefinedReport);
-    const TitleReadFailure failure = readReportTitles(MenuReportsSql, [&names](int id, const QString& title) {
+    const TitleReadFailure failure = readReportTitles(MenuReports, [&names](int id, const QString& title) {
         if (id >= 400 && id < 400 + int(names.size()))
             names[id - 400] = title;
     });

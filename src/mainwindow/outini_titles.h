@@ -21,14 +21,16 @@ struct TitleReadFailure {
     QString description;
 };
 
-inline const QString MenuReportsSql =
-    QStringLiteral("SELECT * FROM OUTINI where ID >= 400 and ID <= 429 and node = '方案' Order by ID");
-inline const QString NavReportsSql =
-    QStringLiteral("SELECT * FROM OUTINI where ID >= 100 and ID < 300 and node = '方案' Order by ID");
+struct ReportIdRange {
+    int first;
+    int last;
+};
+inline constexpr ReportIdRange MenuReports{400, 429};
+inline constexpr ReportIdRange NavReports{100, 299};
 
-// Reads the '方案' rows that the statement selects on the shared connection,
+// Reads the titles of the reports in the range on the shared connection,
 // which the caller holds, in ascending ID. A Null title reads as "".
-TitleReadFailure readReportTitles(const QString& sql, const std::function<void(int id, const QString& title)>& take);
+TitleReadFailure readReportTitles(ReportIdRange range, const std::function<void(int id, const QString& title)>& take);
 
 using NavReportTable = std::array<std::array<QString, 10>, 10>;
 

@@ -1,10 +1,12 @@
 #include "session/ais_connection.h"
 
 #include "platform/db/connection.h"
+#include "session/connection_holders.h"
 #include "session/database_connections.h"
 #include "session/session.h"
 
 #include <QDir>
+#include <map>
 
 namespace wy::session {
 
@@ -18,11 +20,50 @@ QString LastAisFile()
     return session::current().lastAisFile;
 }
 
+namespace {
+
+std::map<int, std::function<void()>>& holders()
+{
+    static std::map<int, std::function<void()>> registered;
+    return registered;
+}
+
+} // namespace
+
+int addConnectionHolder(std::function<void()> release)
+{
+    static int lastToken = 0;
+    holders().emplace(++lastToken, std::move(release));
+    return lastToken;
+}
+
+void removeConnectionHolder(int token)
+{
+    holders().erase(token);
+}
+
+void releaseConnectionHolders()
+{
+    // Each release closes a window, which would remove its entry.
+    while (!holders().empty()) {
+        const auto first = holders().begin();
+        const std::function<void()> release = std::move(first->second);
+        holders().erase(first);
+        release();
+    }
+}
+
+void forgetConnectionHolders()
+{
+    holders().clear();
+}
+
 QString OpenAisConn(bool showErrors)
 {
     session::Session& s = session::current();
     db::Connection& connection = s.connection();
     if (s.aisFile != s.lastAisFile) {
+        releaseConnectionHolders();
         if (connection.isOpen())
             connection.close();
         s.connRefCount = 0;

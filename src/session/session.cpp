@@ -1,6 +1,8 @@
 #include "session/session.h"
 
 #include "platform/db/connection.h"
+#include "session/connection_holders.h"
+#include "session/report_definitions.h"
 
 namespace wy::session {
 
@@ -37,6 +39,8 @@ void resetSession()
     std::unique_ptr<db::Connection> connection = std::move(session.connection_);
     connection->close();
     session = Session(std::move(connection));
+    services::forgetConnectionHolders();
+    forgetWorkingCopies();
 }
 
 } // namespace wy::session

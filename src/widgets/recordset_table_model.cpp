@@ -36,7 +36,7 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
         connect(recordset, &db::Recordset::rowsReset, this, &RecordsetTableModel::recordsetReset);
         connect(recordset, &db::Recordset::rowInserted, this, [this](long long position) {
             const int row = int(position);
-            const int shown = std::max(recordCount(), minimumRows_);
+            const int shown = rowsToShow();
             if (shown > shownRows_) {
                 beginInsertRows({}, row, row);
                 shownRows_ = shown;
@@ -47,7 +47,7 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
         });
         connect(recordset, &db::Recordset::rowRemoved, this, [this](long long position) {
             const int row = int(position);
-            const int shown = std::max(recordCount(), minimumRows_);
+            const int shown = rowsToShow();
             if (shown < shownRows_) {
                 beginRemoveRows({}, row, row);
                 shownRows_ = shown;
@@ -62,7 +62,7 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
         connect(recordset, &db::Recordset::currentRowChanged, this, [this] { emit currentRowChanged(currentRow()); });
     }
     resolveFields();
-    shownRows_ = std::max(recordCount(), minimumRows_);
+    shownRows_ = rowsToShow();
     endResetModel();
 }
 
@@ -70,8 +70,41 @@ void RecordsetTableModel::recordsetReset()
 {
     beginResetModel();
     resolveFields();
-    shownRows_ = std::max(recordCount(), minimumRows_);
+    shownRows_ = rowsToShow();
     endResetModel();
+}
+
+int RecordsetTableModel::rowsBeforeTrailing() const
+{
+    return std::max(recordCount(), minimumRows_);
+}
+
+int RecordsetTableModel::rowsToShow() const
+{
+    return rowsBeforeTrailing() + int(trailing_.size());
+}
+
+void RecordsetTableModel::setTrailingRows(std::vector<TrailingRow> rows)
+{
+    const int first = rowsBeforeTrailing();
+    if (!trailing_.empty()) {
+        beginRemoveRows({}, first, first + int(trailing_.size()) - 1);
+        trailing_.clear();
+        shownRows_ = first;
+        endRemoveRows();
+    }
+    if (!rows.empty()) {
+        beginInsertRows({}, first, first + int(rows.size()) - 1);
+        trailing_ = std::move(rows);
+        shownRows_ = rowsToShow();
+        endInsertRows();
+    }
+}
+
+const TrailingRow* RecordsetTableModel::trailingRowAt(int row) const
+{
+    const int k = row - rowsBeforeTrailing();
+    return k >= 0 && k < int(trailing_.size()) && row < shownRows_ ? &trailing_[k] : nullptr;
 }
 
 void RecordsetTableModel::setColumns(std::vector<GridColumn> columns)
@@ -101,14 +134,16 @@ void RecordsetTableModel::setColumnAlignment(int column, Qt::Alignment alignment
 
 void RecordsetTableModel::setMinimumRows(int rows)
 {
-    const int shown = std::max(recordCount(), rows);
+    // Filler rows come and go just above the trailing rows.
+    const int before = rowsBeforeTrailing();
+    const int shown = std::max(recordCount(), rows) + int(trailing_.size());
     if (shown > shownRows_) {
-        beginInsertRows({}, shownRows_, shown - 1);
+        beginInsertRows({}, before, before + shown - shownRows_ - 1);
         minimumRows_ = rows;
         shownRows_ = shown;
         endInsertRows();
     } else if (shown < shownRows_) {
-        beginRemoveRows({}, shown, shownRows_ - 1);
+        beginRemoveRows({}, before - (shownRows_ - shown), before - 1);
         minimumRows_ = rows;
         shownRows_ = shown;
         endRemoveRows();
@@ -143,6 +178,8 @@ int RecordsetTableModel::recordCount() const
 
 Value RecordsetTableModel::value(int row, int column) const
 {
+    if (const TrailingRow* trailing = trailingRowAt(row))
+        return column >= 0 && column < int(trailing->texts.size()) ? Value(trailing->texts[column]) : Value();
     if (!isRecordRow(row) || fieldOf(column) < 0)
         return {};
     return recordset_->valueAt(row, fieldOf(column));
@@ -153,6 +190,8 @@ QString RecordsetTableModel::text(int row, int column) const
     const Value cell = value(row, column);
     if (cell.isNull() || cell.isEmpty())
         return {};
+    if (trailingRowAt(row))
+        return cell.toText();
     const QString& pattern = columns_[column].format;
     return pattern.isEmpty() ? cell.toText() : text::format(cell, pattern).toText();
 }
@@ -226,7 +265,14 @@ QVariant RecordsetTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: return text(index.row(), index.column());
+    case Qt::BackgroundRole: {
+        const TrailingRow* trailing = trailingRowAt(index.row());
+        return trailing && trailing->background.isValid() ? QVariant(trailing->background) : QVariant();
+    }
     case Qt::TextAlignmentRole: {
+        if (const TrailingRow* trailing = trailingRowAt(index.row());
+            trailing && index.column() < int(trailing->alignments.size()) && trailing->alignments[index.column()])
+            return QVariant::fromValue(trailing->alignments[index.column()]);
         const Qt::Alignment alignment = columns_[index.column()].alignment;
         if (alignment)
             return QVariant::fromValue(alignment);
@@ -254,7 +300,9 @@ Qt::ItemFlags RecordsetTableModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return isRecordRow(index.row()) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (isRecordRow(index.row()))
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return trailingRowAt(index.row()) ? Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
 } // namespace wy::widgets

@@ -8,11 +8,21 @@
 #include "widgets/grid_column.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QPointer>
 #include <utility>
 #include <vector>
 
 namespace wy::widgets {
+
+// A row shown below the records, such as a report's separator and totals row:
+// its texts by column (missing ones empty), a background colour (invalid: the
+// grid's own) and alignments by column (missing or 0: the column's own).
+struct TrailingRow {
+    std::vector<QString> texts;
+    QColor background;
+    std::vector<Qt::Alignment> alignments;
+};
 
 class RecordsetTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -28,6 +38,12 @@ public:
     void setColumnAlignment(int column, Qt::Alignment alignment);
     // Empty rows shown below fewer records, so that a short list still fills the grid.
     void setMinimumRows(int rows);
+    // Rows shown after the records (and after the filler rows), replacing
+    // those set before; they follow the records as these are read again.
+    void setTrailingRows(std::vector<TrailingRow> rows);
+    const std::vector<TrailingRow>& trailingRows() const { return trailing_; }
+    // The trailing row shown at a grid row; nullptr for any other row.
+    const TrailingRow* trailingRowAt(int row) const;
 
     int recordCount() const; // rows of the recordset; filler rows not counted
     bool isRecordRow(int row) const { return row >= 0 && row < recordCount(); }
@@ -57,6 +73,9 @@ signals:
 
 private:
     int fieldOf(int column) const;
+    int rowsBeforeTrailing() const; // records and filler rows
+    int rowsToShow() const;
+    void resizeShownRows();
     void resolveFields();
     void recordsetReset();
 
@@ -64,6 +83,7 @@ private:
     std::vector<GridColumn> columns_;
     std::vector<int> fields_;
     int minimumRows_ = 0;
+    std::vector<TrailingRow> trailing_;
     int shownRows_ = 0; // rowCount() as the views last learnt it
 };
 

@@ -73,6 +73,35 @@ TEST_F(RecordsetModel, FillerRowsAreNoRecords)
     EXPECT_EQ(model.rowCount(), 3);
 }
 
+// A report closes its records with a separator and a coloured totals row,
+// which stay below the records when these are read again or grow.
+TEST_F(RecordsetModel, TrailingRowsFollowTheRecordsWithTheirOwnTextsAndColours)
+{
+    const QColor blue(219, 223, 253);
+    model.setTrailingRows({{}, {{QStringLiteral("合计"), {}, {}, QStringLiteral("21.50")}, blue, {Qt::AlignCenter}}});
+    ASSERT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(model.recordCount(), 3);
+    EXPECT_EQ(model.text(4, 0), "合计");
+    EXPECT_EQ(model.text(4, 3), "21.50") << "trailing texts are shown as given, not formatted again";
+    EXPECT_EQ(model.text(3, 0), "");
+    EXPECT_EQ(model.data(model.index(4, 2), Qt::BackgroundRole).value<QColor>(), blue);
+    EXPECT_FALSE(model.data(model.index(3, 2), Qt::BackgroundRole).isValid());
+    EXPECT_EQ(model.data(model.index(4, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+    EXPECT_FALSE(model.flags(model.index(4, 0)) & Qt::ItemIsSelectable);
+
+    ASSERT_FALSE(conn.execute(QStringLiteral("INSERT INTO 楼座 VALUES ('9', '9', '丁', 1, NULL)")).isError());
+    ASSERT_FALSE(rs.requery().isError());
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(model.text(3, 2), "丁");
+    EXPECT_EQ(model.text(5, 0), "合计");
+
+    model.setMinimumRows(8);
+    EXPECT_EQ(model.rowCount(), 10);
+    EXPECT_EQ(model.text(9, 0), "合计") << "filler rows come before the trailing rows";
+    model.setTrailingRows({});
+    EXPECT_EQ(model.rowCount(), 8);
+}
+
 TEST_F(RecordsetModel, ComparesKeyColumnsEachOnItsOwn)
 {
     // "23" + "1" and "2" + "31" would both join to "231".

@@ -31,6 +31,12 @@ int PreparedStatement::parameterCount() const
     return isPrepared() ? sqlite3_bind_parameter_count(impl_->statement.get()) : 0;
 }
 
+bool PreparedStatement::onlyReads() const
+{
+    return isPrepared() && sqlite3_column_count(impl_->statement.get()) > 0
+        && sqlite3_stmt_readonly(impl_->statement.get()) != 0;
+}
+
 DbError PreparedStatement::bind(int index, const text::Value& value)
 {
     if (!isPrepared())

@@ -18,6 +18,8 @@ public:
 
     bool isPrepared() const;
     int parameterCount() const;
+    // True for a statement that returns rows and writes nothing (a SELECT).
+    bool onlyReads() const;
     // Parameters are numbered from 0 in the order of their "?" marks. Values
     // are stored as the layer stores them (Yes/No -1/0, dates as text).
     DbError bind(int index, const text::Value& value);

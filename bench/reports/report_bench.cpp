@@ -1,0 +1,255 @@
+// Reports on a generated account set (by default 100,000 householders × 12
+// periods of fee rows):
+// - an aggregate report over every fee row (sums by area, all periods) built
+//   and run through the report core, against the same SELECT through the bare
+//   SQLite C API; the goal is at most 1.2 times the C API's time;
+// - a detail report of the current period (one row per householder) opened in
+//   the report window and painted; the goal is 500 ms. Its baseline is the
+//   same rows read through the C API.
+// Each piece runs in a child process of its own (time and memory peak its
+// own); the checksums of the two sides must agree.
+//
+//   bench_reports [householders] [periods]
+#include "generator/child_measure.h"
+#include "generator/large_set_writer.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/window_opener.h"
+#include "reports/frm_report.h"
+#include "reports/report_build.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "session/report_definitions.h"
+#include "session/session.h"
+#include "widgets/grid_view.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace wy;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int AggregateId = 9001;
+constexpr int DetailId = 9002;
+
+session::ReportRow row(const char* node, const char* field, const char* example, const char* symbol = "",
+                       const char* order = "", const char* sum = "", int serial = 0)
+{
+    session::ReportRow r;
+    r.node = QString::fromUtf8(node);
+    r.fieldName = QString::fromUtf8(field);
+    r.example = QString::fromUtf8(example);
+    r.symbol = QString::fromUtf8(symbol);
+    r.orderNo = QString::fromUtf8(order);
+    r.sum = QString::fromUtf8(sum);
+    r.logic = QStringLiteral("Yes");
+    r.width = 1300;
+    r.serial = serial;
+    return r;
+}
+
+QString writeDefinitions(const QString& path)
+{
+    db::Connection connection;
+    if (db::DbError e = connection.openFile(path); e.isError())
+        return e.description;
+    const session::ReportRows aggregate{
+        row("方案", "", "区域收费汇总"),
+        row("表", "", "交费"),
+        row("设置", "", "FORMAT-CURRENCY=T"),
+        row("条件", "期间", "<全部>", "="),
+        row("输出", "区域名称", "区域名称", "GROUP", "升序", "", 1),
+        row("输出", "本期金额", "本期金额", "求和", "", "合计", 2),
+        row("输出", "实缴金额", "实缴金额", "求和", "", "合计", 3),
+        row("输出", "用户编号", "户次", "计数", "", "合计", 4),
+    };
+    const session::ReportRows detail{
+        row("方案", "", "本期明细"),
+        row("表", "", "交费"),
+        row("设置", "", "FORMAT-CURRENCY=T"),
+        row("输出", "用户编号", "用户编号", "", "升序", "", 1),
+        row("输出", "用户名称", "用户名称", "", "", "", 2),
+        row("输出", "区域名称", "区域名称", "", "", "", 3),
+        row("输出", "楼座名称", "楼座名称", "", "", "", 4),
+        row("输出", "本期金额", "本期金额", "", "", "合计", 5),
+        row("输出", "应缴金额", "应缴金额", "", "", "合计", 6),
+        row("输出", "实缴金额", "实缴金额", "", "", "合计", 7),
+    };
+    for (const auto& [id, rows] : {std::pair{AggregateId, aggregate}, std::pair{DetailId, detail}})
+        if (db::DbError e = session::writeReportDefinition(connection, id, rows); e.isError())
+            return e.description;
+    return {};
+}
+
+void openSession(const QString& folder)
+{
+    session::current().dataPath = folder;
+    session::current().aisFile = QStringLiteral("REPORTS.ZQ");
+    session::current().op.rights = QStringLiteral("ALL=T");
+    if (!services::OpenAisConn(false).isEmpty() || !services::LoadAisSet())
+        std::exit(3);
+}
+
+double elapsed(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// The checksum of a report's rows: the number in every cell of the columns
+// from `first` on, money read back from its text.
+double rowsChecksum(const db::Recordset& rows, int first)
+{
+    double sum = 0;
+    for (long long r = 0; r < rows.recordCount(); ++r)
+        for (int c = first; c < rows.fieldCount(); ++c)
+            sum += rows.valueAt(r, c).asDouble();
+    return sum;
+}
+
+bench::ChildResult aggregateThroughCore(const QString& folder)
+{
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    bench::ChildResult result;
+    const auto started = Clock::now();
+    openSession(folder);
+    reports::ReportState state;
+    reports::ReportBuild build = reports::buildReport(services::AisConn(), AggregateId,
+                                                      state.buildContext(reports::ReportWindowVariant), "0.00");
+    if (build.result != reports::QueryBuild::Result::Built) {
+        std::fprintf(stderr, "%s\n", qPrintable(build.message));
+        return result;
+    }
+    result.seconds = elapsed(started);
+    result.checksum = rowsChecksum(*build.rows, 1);
+    result.ok = build.totals.made;
+    return result;
+}
+
+bench::ChildResult bareSelect(const QString& file, const char* sql, int firstSummed)
+{
+    bench::ChildResult result;
+    const auto started = Clock::now();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        return result;
+    }
+    const int columns = sqlite3_column_count(st);
+    double sum = 0;
+    std::vector<std::string> texts(columns);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            const unsigned char* text = sqlite3_column_text(st, c);
+            texts[c] = text ? reinterpret_cast<const char*>(text) : "";
+            if (c >= firstSummed)
+                sum += std::atof(texts[c].c_str());
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    result.seconds = elapsed(started);
+    result.checksum = sum;
+    result.ok = true;
+    return result;
+}
+
+bench::ChildResult detailInWindow(const QString& folder, int period)
+{
+    int argc = 0;
+    QApplication app(argc, nullptr);
+    bench::ChildResult result;
+    openSession(folder);
+    services::CloseAisConn(false);
+    const auto started = Clock::now();
+    ui::ArgArray& para = session::argArray(u"RepPara");
+    para[1] = QStringLiteral("BROWSER");
+    para[2] = QString::number(DetailId);
+    auto* window = new reports::FrmReport;
+    window->resize(1200, 800);
+    if (!ui::openWindow(window, ui::ShowAs::Modeless))
+        return result;
+    window->grab(); // paints the window with its grid
+    result.seconds = elapsed(started);
+    result.checksum = rowsChecksum(*window->state().rows(), 4);
+    result.ok = window->state().dataRows() > 0 && window->state().totals().made && window->state().period == period;
+    window->close();
+    return result;
+}
+
+void print(const char* what, const bench::ChildResult& r)
+{
+    std::printf("%-44s %8.1f ms  peak %7ld kB  checksum %.2f\n", what, r.seconds * 1000, r.peakKilobytes, r.checksum);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::LargeSetSpec spec;
+    if (argc > 1)
+        spec.householders = std::atoi(argv[1]);
+    if (argc > 2)
+        spec.periods = std::atoi(argv[2]);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("REPORTS.ZQ"));
+    const auto writing = Clock::now();
+    if (const QString failure = bench::writeLargeSet(bench::LargeSetModel(spec), file); !failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return 2;
+    }
+    if (const QString failure = writeDefinitions(file); !failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return 2;
+    }
+    std::printf("%d householders × %d periods written in %.1f s\n", spec.householders, spec.periods, elapsed(writing));
+
+    // The C API reads the base tables: the view 交费 calls the layer's own functions.
+    const QByteArray aggregateSql =
+        QStringLiteral("SELECT a.名称, printf('%.2f', SUM(c.本期金额)), printf('%.2f', SUM(c.实缴金额)), "
+                       "COUNT(c.用户编号) FROM IC交费 c JOIN MM用户 u ON u.用户编号 = c.用户编号 "
+                       "JOIN MM区域 a ON a.区号 = u.区号 GROUP BY a.名称 ORDER BY 1")
+            .toUtf8();
+    const QByteArray detailSql =
+        QStringLiteral("SELECT c.用户编号, u.用户名称, a.名称, b.名称, printf('%.2f', c.本期金额), "
+                       "printf('%.2f', c.应缴金额), printf('%.2f', c.实缴金额) FROM IC交费 c "
+                       "JOIN MM用户 u ON u.用户编号 = c.用户编号 JOIN MM区域 a ON a.区号 = u.区号 "
+                       "JOIN MM楼座 b ON b.区号 = u.区号 AND b.楼号 = u.楼号 WHERE c.FPeriod = %1 ORDER BY 1")
+            .arg(spec.currentPeriod)
+            .toUtf8();
+    std::vector<bench::ChildResult> core, bare, window, bareDetail;
+    for (int run = 0; run < 3; ++run) {
+        core.push_back(bench::inChild([&] { return aggregateThroughCore(folder.path()); }));
+        bare.push_back(bench::inChild([&] { return bareSelect(file, aggregateSql.constData(), 1); }));
+        window.push_back(bench::inChild([&] { return detailInWindow(folder.path(), spec.currentPeriod); }));
+        bareDetail.push_back(bench::inChild([&] { return bareSelect(file, detailSql.constData(), 4); }));
+    }
+    const bench::ChildResult c = bench::median(core), b = bench::median(bare), w = bench::median(window),
+                             d = bench::median(bareDetail);
+    print("aggregate report through the report core", c);
+    print("the same SELECT through the C API", b);
+    print("detail report opened and painted", w);
+    print("the same rows through the C API", d);
+    std::printf("aggregate: %.2f × the C API (goal ≤ 1.2); detail: %.0f ms (goal ≤ 500)\n", c.seconds / b.seconds,
+                w.seconds * 1000);
+    bool ok = c.ok && b.ok && w.ok && d.ok;
+    if (std::fabs(c.checksum - b.checksum) > 0.01 || std::fabs(w.checksum - d.checksum) > 0.01) {
+        std::fprintf(stderr, "checksums differ\n");
+        ok = false;
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,73 @@
+#include "platform/db/query_only.h"
+
+#include "platform/db/prepared_statement.h"
+#include "platform/db/sql_literal.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+
+namespace wy::db {
+
+namespace {
+
+DbError notAQuery()
+{
+    return DbError::make(ErrorCategory::Syntax, QStringLiteral("Only one SELECT statement that reads data is allowed."),
+                         QStringLiteral("只能运行一条只读取数据的查询语句（SELECT），该语句已被拒绝。"));
+}
+
+QString literal(const text::Value& value)
+{
+    switch (value.kind()) {
+    case text::Value::Kind::Empty:
+    case text::Value::Kind::Null: return QStringLiteral("NULL");
+    case text::Value::Kind::Boolean: return value.asInteger() ? QStringLiteral("-1") : QStringLiteral("0");
+    case text::Value::Kind::Integer: return QString::number(value.asInteger());
+    case text::Value::Kind::Double:
+    case text::Value::Kind::Currency: return text::numberText(value.asDouble());
+    case text::Value::Kind::Date: return u'\'' + text::dateTimeText(value.asDate()) + u'\'';
+    default: return u'\'' + apostrophesDoubled(value.toText()) + u'\'';
+    }
+}
+
+} // namespace
+
+QString withLiterals(const QString& sql, const std::vector<text::Value>& values)
+{
+    QString out;
+    std::size_t next = 0;
+    QChar closing; // the end of the quoted text or bracketed name we are in
+    for (const QChar c : sql) {
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            closing = c;
+        } else if (c == u'[') {
+            closing = u']';
+        } else if (c == u'?' && next < values.size()) {
+            out += literal(values[next++]);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+DbError openQuery(Recordset& rows, const QString& sql, const std::vector<text::Value>& values, Connection& connection)
+{
+    rows.close();
+    PreparedStatement statement;
+    if (DbError error = connection.prepare(sql, statement); error.isError())
+        return error.category == ErrorCategory::Other ? notAQuery() : error;
+    if (!statement.onlyReads())
+        return notAQuery();
+    if (statement.parameterCount() != int(values.size()))
+        return DbError::make(ErrorCategory::Parameter,
+                             QStringLiteral("The statement has %1 parameters, %2 values were given.")
+                                 .arg(statement.parameterCount())
+                                 .arg(values.size()));
+    statement.finalize();
+    return rows.open(withLiterals(sql, values), connection, CursorType::ForwardOnly, LockType::ReadOnly);
+}
+
+} // namespace wy::db

@@ -1,0 +1,20 @@
+#pragma once
+// Statements made partly of stored definitions and operator input (reports)
+// run only when they are exactly one SELECT that writes nothing; anything
+// else is refused unrun with a clear message. The values of the statement's
+// "?" marks never change what it does: the layer writes each in as a literal
+// of its kind (texts between apostrophes, theirs doubled).
+#include "platform/db/recordset.h"
+#include "platform/text/value.h"
+
+#include <vector>
+
+namespace wy::db {
+
+DbError openQuery(Recordset& rows, const QString& sql, const std::vector<text::Value>& values, Connection& connection);
+
+// The statement with each "?" outside quotes and brackets replaced by the next
+// value as a literal; marks without a value stay.
+QString withLiterals(const QString& sql, const std::vector<text::Value>& values);
+
+} // namespace wy::db

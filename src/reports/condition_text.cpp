@@ -1,0 +1,207 @@
+#include "reports/condition_text.h"
+
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+
+#include <cmath>
+#include <optional>
+
+namespace wy::reports {
+
+namespace {
+
+using text::Value;
+
+// The yes/no fields of stored-value cards, which hold '★' for "允许".
+bool isStarField(const QString& displayName)
+{
+    static const QStringList names{QStringLiteral("充值"), QStringLiteral("积分"), QStringLiteral("折扣"),
+                                   QStringLiteral("减值"), QStringLiteral("计次"), QStringLiteral("消费储值")};
+    return names.contains(displayName);
+}
+
+bool meansYes(const QString& value)
+{
+    const QString upper = value.toUpper();
+    return value == QStringLiteral("是") || value == QStringLiteral("有") || value == QStringLiteral("允许")
+        || upper == QStringLiteral("TRUE") || upper == QStringLiteral("YES");
+}
+
+// The number the text begins with, 0 when none.
+Value numberValue(const QString& text)
+{
+    const double number = text::val(text);
+    if (std::trunc(number) == number && std::fabs(number) < 9.0e15)
+        return Value(static_cast<long long>(number));
+    return Value(number);
+}
+
+std::optional<QDate> dayWord(const QString& value, const QDate& today)
+{
+    if (value == QStringLiteral("今天") || value.toUpper() == QStringLiteral("DATE()"))
+        return today;
+    if (value == QStringLiteral("昨天"))
+        return today.addDays(-1);
+    return std::nullopt;
+}
+
+QString dateForm(const QString& value)
+{
+    const std::optional<QDateTime> moment = text::parseDateText(value);
+    return moment ? text::dateText(moment->date()) : value;
+}
+
+QString timeForm(const QString& value)
+{
+    for (const QString& pattern : {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")}) {
+        const QTime time = QTime::fromString(value, pattern);
+        if (time.isValid())
+            return time.toString(QStringLiteral("HH:mm"));
+    }
+    return value;
+}
+
+// The stored form: the date, with the time when it is not midnight.
+QString dateTimeForm(const QString& value)
+{
+    const std::optional<QDateTime> moment = text::parseDateText(value);
+    return moment ? text::dateTimeText(*moment) : value;
+}
+
+SqlFragment comparison(const QString& field, const QString& op, const Value& value)
+{
+    SqlFragment term{field + u' ' + op + u' '};
+    return term.bind(value);
+}
+
+SqlFragment between(const QString& field, const Value& lower, const Value& upper)
+{
+    SqlFragment term{field + QStringLiteral(" BETWEEN ")};
+    term.bind(lower);
+    term += QStringLiteral(" AND ");
+    return term.bind(upper);
+}
+
+// A whole stored day on a date-and-time field, as the header explains.
+SqlFragment dayTerm(const QString& field, const QString& op, const QDate& day)
+{
+    const Value start(text::dateText(day));
+    const Value next(text::dateText(day.addDays(1)));
+    if (op == QStringLiteral("=") || op == RangeOperator) {
+        SqlFragment term = comparison(field, QStringLiteral(">="), start);
+        term += QStringLiteral(" AND ");
+        return term += comparison(field, QStringLiteral("<"), next);
+    }
+    if (op == QStringLiteral(">"))
+        return comparison(field, QStringLiteral(">="), next);
+    if (op == QStringLiteral("<="))
+        return comparison(field, QStringLiteral("<"), next);
+    return comparison(field, op, start); // ">=", "<" and any other start at the day
+}
+
+} // namespace
+
+const QStringList& conditionOperators()
+{
+    static const QStringList operators{QStringLiteral("NOT LIKE"), QStringLiteral("LIKE"), QStringLiteral("="),
+                                       QStringLiteral(">"),        QStringLiteral(">="),   QStringLiteral("<"),
+                                       QStringLiteral("<="),       QStringLiteral("<>"),   RangeOperator};
+    return operators;
+}
+
+QString normalOperator(const QString& stored)
+{
+    const QString op = stored.simplified().toUpper();
+    return conditionOperators().contains(op) ? op : QString();
+}
+
+ValueKind valueKindOf(int fieldType)
+{
+    switch (fieldType) {
+    case 11: return ValueKind::YesNo;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 17:
+    case 20:
+    case 131: return ValueKind::Number;
+    case 129:
+    case 130:
+    case 200:
+    case 201:
+    case 202:
+    case 203: return ValueKind::Text;
+    case 7: return ValueKind::Date;
+    case 134: return ValueKind::Time;
+    case 135:
+    case 141: return ValueKind::DateTime;
+    default: return ValueKind::None;
+    }
+}
+
+RangeText splitRange(const QString& value)
+{
+    const qsizetype at = value.indexOf(RangeSeparator);
+    if (at < 0)
+        return {value, value};
+    return {value.left(at), value.mid(at + RangeSeparator.size())};
+}
+
+SqlFragment conditionTerm(const QString& fieldSql, int fieldType, const QString& displayName, const QString& op,
+                          const QString& valueText, const ConditionWords& words)
+{
+    QString value = valueText.trimmed();
+    const ValueKind kind = valueKindOf(fieldType);
+    if (value == AllValues || kind == ValueKind::None)
+        return {};
+    if (value.toUpper() == QStringLiteral("NULL") || value == EmptyValue)
+        return {QStringLiteral("ISNULL(") + fieldSql + QStringLiteral(") = True")};
+    if (value == QStringLiteral("当前期间"))
+        value = words.currentPeriod;
+    else if (value == QStringLiteral("当前年度"))
+        value = words.currentYear;
+    else if (value == QStringLiteral("当前操作员"))
+        value = words.operatorName;
+    if (op.contains(QStringLiteral("LIKE"))) {
+        value.replace(u'*', u'%');
+        value.replace(u'?', u'_');
+        value.replace(u'#', u'_');
+    }
+    const bool range = op == RangeOperator;
+    RangeText bounds{value, value};
+    if (range) {
+        // Split before trimming, so that " 至 " gives two empty bounds; a
+        // replaced word is both bounds.
+        bounds = splitRange(value == valueText.trimmed() ? valueText : value);
+        bounds = {bounds.lower.trimmed(), bounds.upper.trimmed()};
+    }
+
+    // Each kind writes its bounds in its own form.
+    const auto term = [&](auto form) {
+        const Value lower = form(bounds.lower);
+        return range ? between(fieldSql, lower, form(bounds.upper)) : comparison(fieldSql, op, lower);
+    };
+    switch (kind) {
+    case ValueKind::YesNo:
+        if (isStarField(displayName))
+            return {fieldSql + (value == QStringLiteral("允许") ? QStringLiteral(" = '★'") : QStringLiteral(" = ''"))};
+        return {fieldSql + (meansYes(value) ? QStringLiteral(" = -1") : QStringLiteral(" = 0"))};
+    case ValueKind::Number: return term([](const QString& x) { return numberValue(x); });
+    case ValueKind::Text: return term([](const QString& x) { return Value(x); });
+    case ValueKind::Date:
+        if (const std::optional<QDate> day = dayWord(value, words.today))
+            return term([&](const QString&) { return Value(text::dateText(*day)); });
+        return term([](const QString& x) { return Value(dateForm(x)); });
+    case ValueKind::Time: return term([](const QString& x) { return Value(timeForm(x)); });
+    case ValueKind::DateTime:
+        if (const std::optional<QDate> day = dayWord(value, words.today))
+            return dayTerm(fieldSql, op, *day);
+        return term([](const QString& x) { return Value(dateTimeForm(x)); });
+    case ValueKind::None: break;
+    }
+    return {};
+}
+
+} // namespace wy::reports

@@ -1,0 +1,357 @@
+#include "reports/frm_report.h"
+
+#include "mainwindow/frm_main.h"
+#include "platform/db/recordset.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/program_hooks.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/window_registry.h"
+#include "reports/report_grid.h"
+#include "reports/report_slots.h"
+#include "services/status_text.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings_cache.h"
+#include "session/connection_holders.h"
+#include "session/report_definitions.h"
+#include "session/session.h"
+#include "startup/cancellable_wait.h"
+#include "startup/frm_wait.h"
+#include "startup/has_right.h"
+#include "widgets/grid_view.h"
+#include "widgets/recordset_table_model.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShortcut>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace wy::reports {
+
+namespace {
+
+const QString LoadTitle = QStringLiteral("数据报表");
+const QString BuildTitle = QStringLiteral("查询导向");
+
+ui::ArgArray& repPara()
+{
+    return session::argArray(u"RepPara");
+}
+
+struct ToolButton {
+    const char16_t* caption;
+    const char16_t* key;
+    const char16_t* tip;
+};
+
+// The tool bar as it shows, left to right; an empty key is a separator.
+constexpr ToolButton ToolButtons[] = {
+    {u"", u"", u""},
+    {u"  期间 ", u"期间", u"报表设置"},
+    {u" 条件", u"条件", u""},
+    {u" 打印 ", u"打印", u"打印报表"},
+    {u"预览", u"预览", u"打印预览报表"},
+    {u"页面", u"打印设置", u"打印页面设置"},
+    {u"", u"", u""},
+    {u"导出", u"导出", u"导出到EXCEL"},
+    {u"", u"", u""},
+    {u"调阅", u"调阅", u"查看原始单据"},
+    {u"设置", u"设置", u""},
+    {u"刷新", u"刷新", u"刷新报表"},
+    {u"", u"", u""},
+    {u"关闭", u"关闭", u"关闭"},
+};
+
+int px(int twips)
+{
+    return ui::TwipsScale::of().toPixels(twips);
+}
+
+} // namespace
+
+FrmReport::FrmReport(const ReportVariant& variant) : variant_(variant)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(variant_.caption);
+    buildControls();
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+FrmReport::~FrmReport()
+{
+    releaseHolds();
+}
+
+void FrmReport::buildControls()
+{
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    setPalette(grey);
+
+    toolBar_ = new QToolBar(this);
+    toolBar_->setFixedHeight(px(630));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const ToolButton& button : ToolButtons) {
+        if (button.key[0] == 0) {
+            toolBar_->addSeparator();
+            continue;
+        }
+        QAction* action = toolBar_->addAction(QString::fromUtf16(button.caption));
+        action->setData(QString::fromUtf16(button.key));
+        action->setToolTip(QString::fromUtf16(button.tip));
+        connect(action, &QAction::triggered, this, [this, action] { runCommand(action->data().toString()); });
+    }
+
+    auto* strip = new QWidget(this);
+    strip->setFixedHeight(px(720));
+    strip->setAutoFillBackground(true);
+    QPalette light = strip->palette();
+    light.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+    strip->setPalette(light);
+    lblBT_ = new QLabel(QStringLiteral("综合报表"), strip);
+    QFont titleFont(QStringLiteral("宋体"), 18, QFont::Bold);
+    titleFont.setUnderline(true);
+    lblBT_->setFont(titleFont);
+    lblBT_->move(px(225), px(150));
+    lblBT_->adjustSize();
+
+    model_ = new widgets::RecordsetTableModel(this);
+    grid_ = new widgets::GridView(this);
+    grid_->setModel(model_);
+    grid_->setSelectionKind(widgets::GridView::SelectionKind::ByRow);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar_);
+    layout->addWidget(strip);
+    auto* gridBox = new QHBoxLayout;
+    gridBox->setContentsMargins(px(30), px(20), 0, px(400));
+    gridBox->addWidget(grid_);
+    layout->addLayout(gridBox, 1);
+}
+
+QString FrmReport::resultSlot() const
+{
+    return repPara().value(1);
+}
+
+void FrmReport::load()
+{
+    QString errorText;
+    // A load that ends cancelled is released as a failed one: openers look for "ERROR" only.
+    if (loadSteps(errorText) && repPara().value(1) != QStringLiteral("CANCEL"))
+        return;
+    if (!errorText.isEmpty())
+        ui::msgBox(errorText, ui::MsgButtons::OK, ui::MsgIcon::Critical, LoadTitle);
+    repPara()[1] = QStringLiteral("ERROR");
+}
+
+// True when the window opens; false with the text of the box to show, or an
+// empty text for a start the operator cancelled.
+bool FrmReport::loadSteps(QString& errorText)
+{
+    if (const QString failure = services::OpenAisConn(false); !failure.isEmpty()) {
+        errorText = QStringLiteral("打开帐套数据库失败！\r\n") + failure;
+        return false;
+    }
+    holdsConnection_ = true;
+    holderToken_ = services::addConnectionHolder([this] {
+        releaseHolds();
+        close();
+    });
+    ui::ArgArray& para = repPara();
+    para[1] = para.value(1).trimmed().toUpper();
+    para[2] = para.value(2).trimmed();
+    state_.baseRepId = state_.repId = int(std::llround(text::val(para.value(2))));
+    const bool asksRight = variant_.rightForEveryReport || state_.baseRepId == 8888 || state_.baseRepId == 9999;
+    if (asksRight && !startup::HasRight(QStringLiteral("RP") + QString::number(state_.baseRepId))) {
+        errorText = QStringLiteral("您无“使用本报表”权限！");
+        return false;
+    }
+    state_.repNo = reportSlots().take();
+    if (state_.repNo == -1) {
+        errorText = QStringLiteral("没有足够的资源再运行报表程序。");
+        return false;
+    }
+    state_.period = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+    state_.periodOp = QStringLiteral("等于");
+
+    if (para.value(1) == QStringLiteral("PERIOD")) {
+        if (periodDialog() == DialogOutcome::Refused)
+            return false;
+        para[1] = QStringLiteral("BROWSER");
+    } else if (para.value(1) == QStringLiteral("CONDITION")) {
+        if (designerDialog(state_.baseRepId, true) == DialogOutcome::Refused)
+            return false;
+        para[1] = QStringLiteral("BROWSER");
+    }
+    if (para.value(1) == QStringLiteral("SETUP")) {
+        if (designerDialog(state_.baseRepId, false) == DialogOutcome::Refused)
+            return false;
+        RepRefresh();
+    } else if (para.value(1) == QStringLiteral("BROWSER")) {
+        for (RepRefresh(); !state_.hasReport(); RepRefresh())
+            if (designerDialog(state_.repId, false) == DialogOutcome::Refused)
+                return false;
+    }
+    return true;
+}
+
+FrmReport::DialogOutcome FrmReport::periodDialog()
+{
+    ui::ArgArray& period = session::argArray(u"PeriodPara");
+    period[1] = QString();
+    period[2] = QString::number(state_.period);
+    period[3] = state_.periodOp;
+    if (!ui::openWindowByName(QStringLiteral("dlgPeriodSelect"), ui::ShowAs::Modal)
+        || period.value(1) != QStringLiteral("OK"))
+        return DialogOutcome::Refused;
+    state_.period = int(std::llround(text::val(period.value(2))));
+    state_.periodOp = period.value(3);
+    return DialogOutcome::Confirmed;
+}
+
+FrmReport::DialogOutcome FrmReport::designerDialog(int sourceId, bool conditionsOnly)
+{
+    ui::ArgArray& sql = session::argArray(u"SqlPara");
+    sql[1] = QString::number(sourceId);
+    sql[2] = QString::number(state_.repNo);
+    sql[3] = QString::number(state_.baseRepId);
+    sql[4] = repPara().value(3);
+    sql[5] = QStringLiteral("ERROR"); // stays so when no designer answers
+    if (conditionsOnly)
+        sql[7] = QStringLiteral("Condition");
+    ui::openWindowByName(QStringLiteral("dlgCtSQL"), ui::ShowAs::Modal);
+    const QString outcome = sql.value(5);
+    if (outcome == QStringLiteral("CANCEL") || outcome == QStringLiteral("ERROR"))
+        return DialogOutcome::Refused;
+    state_.repId = state_.repNo;
+    return DialogOutcome::Confirmed;
+}
+
+QString FrmReport::moneyFormat() const
+{
+    const text::Value format = services::GetAisSet(QStringLiteral("FCurrencyFormat"));
+    return format.isNull() || format.isEmpty() ? QString() : format.toText();
+}
+
+void FrmReport::RepRefresh()
+{
+    services::ShowStatus(QStringLiteral("正在生成报表数据....."), this, 11);
+    if (variant_.documentWindow) {
+        startup::UnloadFrmWait();
+        session::argArray(u"WaitPara")[1] = QStringLiteral("正在生成报表数据，请稍等...");
+        startup::ShowFrmWait();
+    }
+    db::Connection& connection = services::AisConn();
+    if (db::DbError error = session::readReportPrintSettings(connection, state_.baseRepId, state_.printSettings);
+        error.isError())
+        state_.printSettings.clear();
+    ReportBuild build;
+    {
+        const startup::CancellableWait wait(connection);
+        build = buildReport(connection, state_.repId, state_.buildContext(variant_), moneyFormat());
+    }
+    startup::UnloadFrmWait();
+    if (build.result == QueryBuild::Result::Built) {
+        state_.commit(std::move(build));
+        const QString title = state_.query().title;
+        lblBT_->setText(title.isEmpty() ? QStringLiteral("综合查询") : title);
+        lblBT_->adjustSize();
+        setWindowTitle(lblBT_->text());
+        showReport();
+        grid_->setCurrentRow(0);
+    } else if (build.result == QueryBuild::Result::Failed) {
+        ui::msgBox(build.message, ui::MsgButtons::OK, ui::MsgIcon::Information, BuildTitle);
+    }
+    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+}
+
+void FrmReport::RepRequery()
+{
+    services::ShowStatus(QStringLiteral("正在生成报表数据....."), this, 11);
+    const int current = grid_->currentRow();
+    db::DbError error;
+    {
+        const startup::CancellableWait wait(services::AisConn());
+        error = state_.requery(moneyFormat());
+    }
+    if (error.isError()) {
+        ui::msgBox(QStringLiteral("程序在执行刷新过程中发生错误！\r\n") + error.description, ui::MsgButtons::OK,
+                   ui::MsgIcon::Information, BuildTitle);
+    } else {
+        showReport();
+        grid_->setCurrentRow(current >= 0 && current < state_.dataRows() ? current : 0);
+    }
+    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+}
+
+void FrmReport::showReport()
+{
+    const widgets::RedrawGuard redraw(grid_);
+    bindReport(state_, *model_);
+    if (state_.query().headerTwips && *state_.query().headerTwips > 0)
+        grid_->setHeaderHeightTwips(*state_.query().headerTwips);
+    grid_->applyModelSizes();
+}
+
+void FrmReport::runCommand(const QString& key)
+{
+    if (key == QStringLiteral("期间")) {
+        if (periodDialog() == DialogOutcome::Confirmed)
+            RepRefresh();
+    } else if (key == QStringLiteral("条件") || key == QStringLiteral("设置")) {
+        if (designerDialog(state_.repId, key == QStringLiteral("条件")) == DialogOutcome::Confirmed)
+            RepRefresh();
+    } else if (key == QStringLiteral("刷新")) {
+        RepRequery();
+    } else if (key == QStringLiteral("关闭")) {
+        close();
+    }
+}
+
+bool FrmReport::event(QEvent* event)
+{
+    // An active report window hides the main window's tool bar.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
+        if (auto* main = qobject_cast<mainwindow::frmMain*>(ui::mainWindow()); main && main->toolBar())
+            main->toolBar()->setVisible(false);
+    return QWidget::event(event);
+}
+
+void FrmReport::closeEvent(QCloseEvent* event)
+{
+    releaseHolds();
+    event->accept();
+}
+
+// Gives back what the load took: the rows, the slot, this window's working
+// copy and its hold of the shared connection. Runs once.
+void FrmReport::releaseHolds()
+{
+    if (holderToken_) {
+        services::removeConnectionHolder(holderToken_);
+        holderToken_ = 0;
+    }
+    model_->setTrailingRows({});
+    model_->setRecordset(nullptr);
+    state_.commit(ReportBuild{});
+    if (session::isWorkingCopyId(state_.repNo)) {
+        session::deleteReportDefinition(services::AisConn(), state_.repNo);
+        reportSlots().release(state_.repNo);
+        state_.repNo = 0;
+    }
+    if (holdsConnection_) {
+        holdsConnection_ = false;
+        services::CloseAisConn(true);
+    }
+}
+
+} // namespace wy::reports

@@ -1,0 +1,68 @@
+#pragma once
+// The report window: a document window of the main window that runs one
+// stored report definition and shows its rows with a totals row. Openers fill
+// RepPara ((1) mode "PERIOD", "CONDITION", "SETUP" or "BROWSER", (2) report
+// ID, (3) query table for the designer) and open it by name; a load that
+// fails writes "ERROR" into RepPara(1).
+#include "platform/ui/window_opener.h"
+#include "reports/report_state.h"
+#include "reports/report_variant.h"
+#include <QWidget>
+
+class QLabel;
+class QToolBar;
+
+namespace wy::widgets {
+class GridView;
+class RecordsetTableModel;
+} // namespace wy::widgets
+
+namespace wy::reports {
+
+class FrmReport : public QWidget, public ui::LoadableWindow {
+    Q_OBJECT
+public:
+    explicit FrmReport(const ReportVariant& variant = ReportWindowVariant);
+    ~FrmReport() override;
+
+    void load() override;
+    QString resultSlot() const override;
+
+    // The tool bar's commands by key ("期间", "条件", "设置", "刷新", "关闭").
+    void runCommand(const QString& key);
+    // Builds the report of RepID anew; a failed build changes nothing shown.
+    void RepRefresh();
+    // Reads the rows again with the same statement and totals them again.
+    void RepRequery();
+
+    const ReportState& state() const { return state_; }
+    widgets::GridView* FlexGrid1() const { return grid_; }
+    widgets::RecordsetTableModel* gridModel() const { return model_; }
+    QLabel* lblBT() const { return lblBT_; }
+    QToolBar* ToolBar() const { return toolBar_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    enum class DialogOutcome { Confirmed, Refused };
+    void buildControls();
+    bool loadSteps(QString& errorText);
+    DialogOutcome periodDialog();
+    DialogOutcome designerDialog(int sourceId, bool conditionsOnly);
+    void showReport();
+    void releaseHolds();
+    QString moneyFormat() const;
+
+    const ReportVariant& variant_;
+    ReportState state_;
+    QToolBar* toolBar_ = nullptr;
+    QLabel* lblBT_ = nullptr;
+    widgets::GridView* grid_ = nullptr;
+    widgets::RecordsetTableModel* model_ = nullptr;
+    bool holdsConnection_ = false;
+    int holderToken_ = 0;
+};
+
+} // namespace wy::reports

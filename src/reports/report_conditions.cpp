@@ -1,0 +1,159 @@
+#include "reports/report_conditions.h"
+
+#include "expressions/cast_sql_exp.h"
+#include "platform/db/sql_literal.h"
+#include "reports/table_catalog.h"
+
+#include <algorithm>
+
+namespace wy::reports {
+
+namespace {
+
+bool isPeriodField(const QString& displayName)
+{
+    const QString upper = displayName.trimmed().toUpper();
+    return upper == QStringLiteral("FPERIOD") || upper == QStringLiteral("期间");
+}
+
+// One set of condition rows, in FSerialNum order.
+struct ConditionSet {
+    SqlFragment text;
+    bool groupOpen = false;
+    bool hasTerm = false;
+    QString previousLogic;
+
+    void add(const SqlFragment& term, const QString& logic)
+    {
+        if (previousLogic == QStringLiteral("OR")) {
+            text += groupOpen ? QStringLiteral(") OR (") : QStringLiteral(" OR (");
+            groupOpen = true;
+        } else if (hasTerm) {
+            text += QStringLiteral(" and ");
+        }
+        text += term;
+        hasTerm = true;
+        previousLogic = logic.trimmed().toUpper();
+    }
+    SqlFragment finished()
+    {
+        if (groupOpen)
+            text += QStringLiteral(")");
+        return text;
+    }
+};
+
+SqlFragment joinedWithAnd(const SqlFragment& first, const SqlFragment& second)
+{
+    if (first.isEmpty())
+        return second;
+    if (second.isEmpty())
+        return first;
+    SqlFragment both{QStringLiteral("(")};
+    both += first;
+    both += QStringLiteral(") and (");
+    both += second;
+    both += QStringLiteral(")");
+    return both;
+}
+
+} // namespace
+
+QString periodOperator(const QString& word)
+{
+    if (word == QStringLiteral("大于"))
+        return QStringLiteral(">");
+    if (word == QStringLiteral("大于等于"))
+        return QStringLiteral(">=");
+    if (word == QStringLiteral("小于"))
+        return QStringLiteral("<");
+    if (word == QStringLiteral("小于等于"))
+        return QStringLiteral("<=");
+    return QStringLiteral("=");
+}
+
+bool translateExpression(const QString& expression, QString& sql, QString& error)
+{
+    services::CastSqlExp cast;
+    QString rest = expression;
+    cast.GetExp(rest);
+    if (!cast.ErrorStr.isEmpty()) {
+        error = QStringLiteral("字段输出表达式错误：\r\n") + cast.ErrorStr;
+        return false;
+    }
+    sql = cast.NewStr;
+    return true;
+}
+
+bool fieldSql(const DictionaryField& field, QString& sql, QString& error)
+{
+    if (field.expression.isEmpty()) {
+        sql = db::bracketedName(field.fieldName);
+        return true;
+    }
+    return translateExpression(field.expression, sql, error);
+}
+
+ConditionOutcome buildConditions(const session::ReportRows& definition, const FieldDictionary& dictionary,
+                                 const ConditionSettings& settings)
+{
+    std::vector<const session::ReportRow*> fixedRows;
+    std::vector<const session::ReportRow*> adHocRows;
+    for (const session::ReportRow& row : definition) {
+        if (row.node != QStringLiteral("条件"))
+            continue;
+        if (row.orderNo == QStringLiteral("基本"))
+            fixedRows.push_back(&row);
+        else if (row.orderNo.isEmpty())
+            adHocRows.push_back(&row);
+    }
+    bool periodCondition = false;
+    ConditionOutcome outcome;
+    const auto buildSet = [&](std::vector<const session::ReportRow*>& rows) {
+        std::stable_sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
+        ConditionSet set;
+        for (const session::ReportRow* row : rows) {
+            periodCondition = periodCondition || isPeriodField(row->fieldName);
+            const DictionaryField* field = dictionary.find(row->fieldName.trimmed());
+            if (row->example.trimmed() == AllValues || !field)
+                continue;
+            const QString op = normalOperator(row->symbol);
+            if (op.isEmpty()) {
+                outcome.error = QStringLiteral("条件“") + row->fieldName.trimmed() + QStringLiteral("”的比较关系“")
+                    + row->symbol.trimmed() + QStringLiteral("”无效，请重新设置查询条件。");
+                return SqlFragment{};
+            }
+            QString sql;
+            if (!fieldSql(*field, sql, outcome.error))
+                return SqlFragment{};
+            const SqlFragment term =
+                conditionTerm(sql, field->type, field->displayName, op, row->example, settings.words);
+            if (!term.isEmpty())
+                set.add(term, row->logic);
+        }
+        return set.finished();
+    };
+    const SqlFragment fixedText = buildSet(fixedRows);
+    if (!outcome.error.isEmpty())
+        return outcome;
+    const SqlFragment adHocText = buildSet(adHocRows);
+    if (!outcome.error.isEmpty())
+        return outcome;
+
+    SqlFragment where = joinedWithAnd(fixedText, adHocText);
+    where = joinedWithAnd(where, settings.extra);
+    if (isPeriodTable(settings.table) && !periodCondition) {
+        SqlFragment period{settings.table + QStringLiteral(".期间 ") + periodOperator(settings.periodOp)
+                           + QString::number(settings.period)};
+        if (!where.isEmpty()) {
+            period += QStringLiteral(" and (");
+            period += where;
+            period += QStringLiteral(")");
+        }
+        where = period;
+    }
+    outcome.where = where;
+    return outcome;
+}
+
+} // namespace wy::reports

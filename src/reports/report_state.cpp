@@ -1,0 +1,56 @@
+#include "reports/report_state.h"
+
+#include "platform/db/recordset.h"
+#include "platform/text/clock.h"
+#include "session/ais_settings_cache.h"
+#include "session/session.h"
+
+namespace wy::reports {
+
+ReportState::ReportState() = default;
+ReportState::~ReportState() = default;
+
+int ReportState::dataRows() const
+{
+    return rows_ && rows_->isOpen() ? int(rows_->recordCount()) : 0;
+}
+
+QueryContext ReportState::buildContext(const ReportVariant& variant) const
+{
+    QueryContext context;
+    ConditionWords& words = context.conditions.words;
+    const auto settingText = [](const char16_t* name) {
+        const text::Value value = services::GetAisSet(QString::fromUtf16(name));
+        return value.isNull() || value.isEmpty() ? QString() : value.toText();
+    };
+    words.currentPeriod = settingText(u"FCurrPeriod");
+    words.currentYear = settingText(u"FCurrYear");
+    words.operatorName = session::OperatorName();
+    words.today = text::Clock::today();
+    context.conditions.period = period;
+    context.conditions.periodOp = periodOp;
+    context.conditions.extra = extraCondition;
+    context.setting = [](const QString& name) { return services::GetAisSet(name); };
+    context.variant = &variant;
+    return context;
+}
+
+void ReportState::commit(ReportBuild&& build)
+{
+    query_ = std::move(build.query);
+    rows_ = std::move(build.rows);
+    totals_ = std::move(build.totals);
+}
+
+db::DbError ReportState::requery(const QString& moneyFormat)
+{
+    if (!rows_)
+        return db::DbError::make(db::ErrorCategory::Other,
+                                 QStringLiteral("Operation is not allowed when the object is closed."));
+    if (db::DbError error = rows_->requery(); error.isError())
+        return error;
+    totals_ = computeTotals(*rows_, query_.columns, moneyFormat);
+    return {};
+}
+
+} // namespace wy::reports

@@ -1,0 +1,43 @@
+#pragma once
+// The state of one report window (the report window and the list print
+// window alike): which definition it runs under which working ID, its period,
+// and the report of its last successful build, which a build replaces whole
+// or not at all.
+#include "reports/report_build.h"
+
+namespace wy::reports {
+
+class ReportState {
+public:
+    ReportState();
+    ~ReportState();
+
+    int baseRepId = 0; // the report the window was opened on
+    int repId = 0;     // the definition it runs: baseRepId, or repNo once redesigned
+    int repNo = 0;     // its working ID 1001 to 1010; -1 when none was free, 0 before asking
+    int period = 0;    // year × 100 + period number of the period condition
+    QString periodOp = QStringLiteral("等于");
+    QString printSettings; // the print settings block of baseRepId
+    SqlFragment extraCondition;
+
+    // The last successful build.
+    const ReportQuery& query() const { return query_; }
+    db::Recordset* rows() const { return rows_.get(); }
+    const ReportTotals& totals() const { return totals_; }
+    bool hasReport() const { return rows_ != nullptr; }
+    int dataRows() const;
+
+    // The context of a build of this window's report on the account set now open.
+    QueryContext buildContext(const ReportVariant& variant) const;
+    // Takes every member of a successful build at once.
+    void commit(ReportBuild&& build);
+    // Reads the rows again with the same statement and totals the same columns.
+    db::DbError requery(const QString& moneyFormat);
+
+private:
+    ReportQuery query_;
+    std::unique_ptr<db::Recordset> rows_;
+    ReportTotals totals_;
+};
+
+} // namespace wy::reports

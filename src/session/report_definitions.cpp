@@ -1,0 +1,182 @@
+#include "session/report_definitions.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/prepared_statement.h"
+#include "platform/db/query_only.h"
+#include "platform/db/recordset.h"
+
+namespace wy::session {
+
+namespace {
+
+using text::Value;
+
+QString textOf(const db::Recordset& rows, int index)
+{
+    if (index < 0)
+        return {};
+    const Value value = rows.value(index);
+    return value.isNull() || value.isEmpty() ? QString() : value.toText();
+}
+
+long long numberOf(const db::Recordset& rows, int index)
+{
+    return index < 0 ? 0 : rows.value(index).asInteger();
+}
+
+ReportWorkingCopies& workingCopies()
+{
+    static ReportWorkingCopies copies;
+    return copies;
+}
+
+// Runs the steps in one transaction; the first failure rolls it back.
+db::DbError inOneTransaction(db::Connection& connection, const std::function<db::DbError()>& steps)
+{
+    if (db::DbError error = connection.beginTrans(); error.isError())
+        return error;
+    db::DbError error = steps();
+    if (!error.isError())
+        return connection.commitTrans();
+    connection.rollbackTrans();
+    return error;
+}
+
+db::DbError insertRows(db::Connection& connection, int id, const ReportRows& rows)
+{
+    db::PreparedStatement insert;
+    if (db::DbError error = connection.prepare(
+            QStringLiteral("INSERT INTO OUTINI (ID, Node, Example, FWidth, Order_No, HZField_Name, Symbol, Logic, "
+                           "FSerialNum, Sum, FGroupRule) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            insert);
+        error.isError())
+        return error;
+    for (const ReportRow& row : rows) {
+        const Value values[] = {Value(id),          Value(row.node),      Value(row.example),  Value(row.width),
+                                Value(row.orderNo), Value(row.fieldName), Value(row.symbol),   Value(row.logic),
+                                Value(row.serial),  Value(row.sum),       Value(row.groupRule)};
+        for (int i = 0; i < int(std::size(values)); ++i)
+            if (db::DbError error = insert.bind(i, values[i]); error.isError())
+                return error;
+        if (db::DbError error = insert.execute(); error.isError())
+            return error;
+    }
+    return {};
+}
+
+} // namespace
+
+void forgetWorkingCopies()
+{
+    workingCopies().clear();
+}
+
+bool hasWorkingCopy(int id)
+{
+    return workingCopies().count(id) > 0;
+}
+
+bool isWorkingCopyId(int id)
+{
+    return id >= FirstWorkingCopyId && id <= LastWorkingCopyId;
+}
+
+db::DbError readReportDefinition(db::Connection& connection, int id, ReportRows& rows)
+{
+    rows.clear();
+    if (isWorkingCopyId(id)) {
+        const auto found = workingCopies().find(id);
+        if (found != workingCopies().end())
+            rows = found->second;
+        return {};
+    }
+    db::Recordset stored;
+    if (db::DbError error =
+            db::openQuery(stored, QStringLiteral("SELECT * FROM OUTINI WHERE ID = ?"), {Value(id)}, connection);
+        error.isError())
+        return error;
+    const int node = stored.fieldIndex(QStringLiteral("Node"));
+    const int example = stored.fieldIndex(QStringLiteral("Example"));
+    const int width = stored.fieldIndex(QStringLiteral("FWidth"));
+    const int orderNo = stored.fieldIndex(QStringLiteral("Order_No"));
+    const int fieldName = stored.fieldIndex(QStringLiteral("HZField_Name"));
+    const int symbol = stored.fieldIndex(QStringLiteral("Symbol"));
+    const int logic = stored.fieldIndex(QStringLiteral("Logic"));
+    const int serial = stored.fieldIndex(QStringLiteral("FSerialNum"));
+    const int sum = stored.fieldIndex(QStringLiteral("Sum"));
+    const int groupRule = stored.fieldIndex(QStringLiteral("FGroupRule"));
+    for (; !stored.eof(); stored.moveNext()) {
+        rows.push_back({textOf(stored, node), textOf(stored, example), numberOf(stored, width), textOf(stored, orderNo),
+                        textOf(stored, fieldName), textOf(stored, symbol), textOf(stored, logic),
+                        int(numberOf(stored, serial)), textOf(stored, sum), textOf(stored, groupRule)});
+    }
+    return {};
+}
+
+db::DbError writeReportDefinition(db::Connection& connection, int id, const ReportRows& rows)
+{
+    if (isWorkingCopyId(id)) {
+        workingCopies()[id] = rows;
+        return {};
+    }
+    return inOneTransaction(connection, [&] {
+        if (db::DbError error =
+                connection.execute(QStringLiteral("DELETE FROM OUTINI WHERE ID = ") + QString::number(id));
+            error.isError())
+            return error;
+        return insertRows(connection, id, rows);
+    });
+}
+
+db::DbError deleteReportDefinition(db::Connection& connection, int id)
+{
+    if (isWorkingCopyId(id)) {
+        workingCopies().erase(id);
+        return {};
+    }
+    // The ID goes into the statement only as a number.
+    return connection.execute(QStringLiteral("DELETE FROM OUTINI WHERE ID = ") + QString::number(id));
+}
+
+db::DbError readReportTitles(db::Connection& connection, int firstId, int lastId,
+                             const std::function<void(int id, const QString& title)>& take)
+{
+    db::Recordset titles;
+    if (db::DbError error = db::openQuery(
+            titles,
+            QStringLiteral("SELECT ID, Example FROM OUTINI WHERE ID >= ? AND ID <= ? AND Node = '方案' ORDER BY ID"),
+            {Value(firstId), Value(lastId)}, connection);
+        error.isError())
+        return error;
+    for (; !titles.eof(); titles.moveNext())
+        take(int(titles.value(0).asInteger()), textOf(titles, 1));
+    return {};
+}
+
+db::DbError readReportPrintSettings(db::Connection& connection, int id, QString& block)
+{
+    block.clear();
+    db::Recordset print;
+    if (db::DbError error =
+            db::openQuery(print, QStringLiteral("SELECT Example FROM OUTINI WHERE Node = '打印' AND ID = ?"),
+                          {Value(id)}, connection);
+        error.isError())
+        return error;
+    if (!print.eof())
+        block = textOf(print, 0);
+    return {};
+}
+
+db::DbError saveReportPrintSettings(db::Connection& connection, int id, const QString& block)
+{
+    if (db::DbError error =
+            connection.execute(QStringLiteral("DELETE FROM OUTINI WHERE Node='打印' and ID = ") + QString::number(id));
+        error.isError())
+        return error;
+    ReportRow print;
+    print.node = QStringLiteral("打印");
+    print.example = block;
+    return insertRows(connection, id, {print});
+}
+
+} // namespace wy::session

@@ -1,0 +1,87 @@
+#include "reports/condition_text.h"
+
+#include <gtest/gtest.h>
+
+namespace wy::reports {
+namespace {
+
+using text::Value;
+
+struct TermCase {
+    const char* name;
+    int type;
+    const char* op;
+    const char* value;
+    const char* sql;
+    std::vector<Value> values;
+};
+
+// The value text read by the field's type, with the values bound.
+TEST(ConditionText, ReadsTheValueByTheFieldsType)
+{
+    ConditionWords words{QStringLiteral("202403"), QStringLiteral("2024"), QStringLiteral("张三"), QDate(2024, 3, 15)};
+    const std::vector<TermCase> cases{
+        {"number", 6, ">", "100", "[f] > ?", {Value(100)}},
+        {"number that starts a text", 3, "=", "12.5元", "[f] = ?", {Value(12.5)}},
+        {"no number reads 0", 2, "=", "abc", "[f] = ?", {Value(0)}},
+        {"number range", 5, "范围", "10 至 20", "[f] BETWEEN ? AND ?", {Value(10), Value(20)}},
+        {"range without separator", 3, "范围", "5", "[f] BETWEEN ? AND ?", {Value(5), Value(5)}},
+        {"byte, big integer and decimal are numbers", 131, "<", "7", "[f] < ?", {Value(7)}},
+        {"text with an apostrophe", 202, "=", "O'Neil", "[f] = ?", {Value("O'Neil")}},
+        {"wildcards of LIKE", 202, "LIKE", "*楼?#", "[f] LIKE ?", {Value("%楼__")}},
+        {"text range", 202, "范围", " 至 ", "[f] BETWEEN ? AND ?", {Value(""), Value("")}},
+        {"yes", 11, "=", "是", "[f] = -1", {}},
+        {"no", 11, "<>", "No", "[f] = 0", {}},
+        {"empty value", 7, ">", "<空值>", "ISNULL([f]) = True", {}},
+        {"NULL in any case", 202, "范围", "null", "ISNULL([f]) = True", {}},
+        {"current period", 3, "=", "当前期间", "[f] = ?", {Value(202403)}},
+        {"current year", 3, ">=", "当前年度", "[f] >= ?", {Value(2024)}},
+        {"current operator", 202, "=", "当前操作员", "[f] = ?", {Value("张三")}},
+        {"date rewritten", 7, "=", "2024/3/5", "[f] = ?", {Value("2024-03-05")}},
+        {"today", 7, "<", "今天", "[f] < ?", {Value("2024-03-15")}},
+        {"yesterday as a range", 7, "范围", "昨天", "[f] BETWEEN ? AND ?", {Value("2024-03-14"), Value("2024-03-14")}},
+        {"time", 134, "=", "8:05", "[f] = ?", {Value("08:05")}},
+        {"date and time as stored", 135, ">=", "2024-03-05 08:30", "[f] >= ?", {Value("2024-03-05 08:30:00")}},
+        {"today on date and time is the whole day",
+         141,
+         "=",
+         "DATE()",
+         "[f] >= ? AND [f] < ?",
+         {Value("2024-03-15"), Value("2024-03-16")}},
+        {"after today", 135, ">", "今天", "[f] >= ?", {Value("2024-03-16")}},
+        {"until the end of yesterday", 141, "<=", "昨天", "[f] < ?", {Value("2024-03-15")}},
+        {"before today", 141, "<", "今天", "[f] < ?", {Value("2024-03-15")}},
+        {"all", 202, "=", " <全部> ", "", {}},
+        {"a type without a value kind", 72, "=", "x", "", {}},
+    };
+    for (const TermCase& c : cases) {
+        const SqlFragment term = conditionTerm(QStringLiteral("[f]"), c.type, QStringLiteral("字段"),
+                                               QString::fromUtf8(c.op), QString::fromUtf8(c.value), words);
+        EXPECT_EQ(term.text, QString::fromUtf8(c.sql)) << c.name;
+        ASSERT_EQ(term.values.size(), c.values.size()) << c.name;
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_EQ(term.values[i].toText(), c.values[i].toText()) << c.name << " value " << i;
+    }
+}
+
+TEST(ConditionText, CardFieldsCompareWithTheStarAndOperatorsComeFromTheFixedList)
+{
+    EXPECT_EQ(conditionTerm("[f]", 11, "积分", "=", "允许", {}).text, "[f] = '★'");
+    EXPECT_EQ(conditionTerm("[f]", 11, "积分", "=", "是", {}).text, "[f] = ''");
+    EXPECT_EQ(normalOperator(" not like "), "NOT LIKE");
+    EXPECT_EQ(normalOperator("范围"), "范围");
+    for (const char* bad : {"= 1 OR 1", ";", "IN", ""})
+        EXPECT_EQ(normalOperator(QString::fromUtf8(bad)), "") << bad;
+}
+
+TEST(ConditionText, LiteralsAreWrittenInForReadersOfConditionTexts)
+{
+    SqlFragment term{QStringLiteral("[a] = ")};
+    term.bind(Value("it's"));
+    term += QStringLiteral(" and [b] LIKE '?x' and [c] > ");
+    term.bind(Value(2.5));
+    EXPECT_EQ(term.withLiterals(), "[a] = 'it''s' and [b] LIKE '?x' and [c] > 2.5");
+}
+
+} // namespace
+} // namespace wy::reports

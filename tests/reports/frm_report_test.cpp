@@ -1,0 +1,211 @@
+// The report window's wiring on the demo set: opening protocol, grid with its
+// totals row, refresh, the working copy of a confirmed designer, refusals and
+// the release of everything it holds.
+#include "reports/frm_report.h"
+
+#include "platform/db/recordset.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/window_registry.h"
+#include "reports/report_slots.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "session/report_definitions.h"
+#include "support/demo_session_fixture.h"
+#include "support/first_value.h"
+#include "widgets/grid_view.h"
+#include "widgets/recordset_table_model.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+
+namespace wy::reports {
+namespace {
+
+// The designer as the window sees it: confirms by writing the base
+// definition with one more condition under the working ID, or cancels.
+class FakeDesigner : public QDialog, public ui::LoadableWindow {
+public:
+    static inline QString answer;
+    static inline QString householder;
+    static inline QString groupRule; // written on every output row when not empty
+    void load() override
+    {
+        ui::ArgArray& sql = session::argArray(u"SqlPara");
+        sql[5] = answer;
+        if (answer != QStringLiteral("OK"))
+            return;
+        session::ReportRows rows;
+        session::readReportDefinition(services::AisConn(), sql.value(1).toInt(), rows);
+        session::ReportRow own;
+        own.node = QStringLiteral("条件");
+        own.fieldName = QStringLiteral("用户编号");
+        own.symbol = QStringLiteral("=");
+        own.example = householder;
+        rows.push_back(own);
+        for (session::ReportRow& row : rows)
+            if (!groupRule.isEmpty() && row.node == QStringLiteral("输出")) {
+                row.symbol = QStringLiteral("GROUP");
+                row.groupRule = groupRule;
+            }
+        session::writeReportDefinition(services::AisConn(), sql.value(2).toInt(), rows);
+    }
+    QString resultSlot() const override { return {}; }
+    void showEvent(QShowEvent*) override { QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection); }
+};
+
+class ReportWindow : public test::DemoSessionTest {
+protected:
+    void SetUp() override
+    {
+        DemoSessionTest::SetUp();
+        ASSERT_EQ(services::OpenAisConn(false), "");
+        ASSERT_TRUE(services::LoadAisSet());
+        services::CloseAisConn(false);
+        ui::registerWindowClass<FakeDesigner>(QStringLiteral("dlgCtSQL"));
+        FakeDesigner::answer = QStringLiteral("CANCEL");
+        FakeDesigner::groupRule.clear();
+    }
+    void TearDown() override
+    {
+        for (QPointer<FrmReport>& window : windows)
+            if (window)
+                window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::unregisterWindow(QStringLiteral("dlgCtSQL"));
+        EXPECT_EQ(dialogs.unusedAnswers(), 0);
+        DemoSessionTest::TearDown();
+    }
+
+    // Opens a window as the openers do; the window when it was shown.
+    FrmReport* open(const QString& mode, const QString& id, const QString& table = {})
+    {
+        ui::ArgArray& para = session::argArray(u"RepPara");
+        para[1] = mode;
+        para[2] = id;
+        para[3] = table;
+        auto* window = new FrmReport;
+        QPointer<FrmReport> guard(window);
+        const bool shown = ui::openWindow(window, ui::ShowAs::Modeless);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!shown || !guard)
+            return nullptr;
+        windows.push_back(guard);
+        return window;
+    }
+    static QString cell(FrmReport* window, int row, int column) { return window->gridModel()->text(row, column); }
+
+    ui::ScriptedDialogs dialogs;
+    ui::ScopedDialogs scope{dialogs};
+    std::vector<QPointer<FrmReport>> windows;
+};
+
+TEST_F(ReportWindow, ShowsTheRowsWithASeparatorAndATotalsRowThatRefreshKeeps)
+{
+    FrmReport* window = open(QStringLiteral(" browser "), QStringLiteral(" 400 "), QStringLiteral("交费"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(session::argArray(u"RepPara").value(1), "BROWSER");
+    EXPECT_EQ(window->windowTitle(), "本期收费明细表");
+    EXPECT_EQ(window->lblBT()->text(), "本期收费明细表");
+    widgets::RecordsetTableModel* model = window->gridModel();
+    const int rows = window->state().dataRows();
+    ASSERT_GT(rows, 0);
+    ASSERT_EQ(model->rowCount(), rows + 2);
+    EXPECT_EQ(cell(window, rows, 0), "");
+    EXPECT_EQ(cell(window, rows + 1, 0), "合计");
+    const QString total = cell(window, rows + 1, 4);
+    EXPECT_FALSE(total.isEmpty());
+    EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), "本期金额");
+
+    window->runCommand(QStringLiteral("刷新"));
+    ASSERT_EQ(model->rowCount(), rows + 2);
+    EXPECT_EQ(cell(window, rows + 1, 4), total) << "a refresh totals the same columns again";
+}
+
+TEST_F(ReportWindow, AConfirmedDesignerRunsAWorkingCopyThatClosingDeletes)
+{
+    FakeDesigner::answer = QStringLiteral("OK");
+    ASSERT_EQ(services::OpenAisConn(false), "");
+    FakeDesigner::householder = test::firstValue(services::AisConn(), "SELECT MIN(用户编号) FROM 交费");
+    services::CloseAisConn(false);
+
+    FrmReport* window = open(QStringLiteral("CONDITION"), QStringLiteral("400"));
+    ASSERT_NE(window, nullptr);
+    const int workingId = window->state().repNo;
+    EXPECT_EQ(window->state().repId, workingId);
+    EXPECT_EQ(window->state().dataRows(), 1);
+    EXPECT_EQ(cell(window, 0, 0), FakeDesigner::householder);
+    EXPECT_EQ(session::hasWorkingCopy(workingId), true);
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(session::hasWorkingCopy(workingId), false);
+    EXPECT_FALSE(reportSlots().inUse(workingId));
+    EXPECT_EQ(session::current().connRefCount, 0);
+}
+
+TEST_F(ReportWindow, AFailedRebuildLeavesTheReportAsItWas)
+{
+    FrmReport* window = open(QStringLiteral("BROWSER"), QStringLiteral("400"));
+    ASSERT_NE(window, nullptr);
+    const int rows = window->gridModel()->rowCount();
+    const QString first = cell(window, 0, 0);
+
+    FakeDesigner::answer = QStringLiteral("OK");
+    FakeDesigner::groupRule = QStringLiteral("1=1 OR 1");
+    dialogs.answerMessage(ui::vbOK);
+    window->runCommand(QStringLiteral("设置"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("分组条件")));
+    EXPECT_EQ(dialogs.messages()[0].title, "查询导向");
+    EXPECT_EQ(window->gridModel()->rowCount(), rows);
+    EXPECT_EQ(cell(window, 0, 0), first);
+    EXPECT_EQ(window->windowTitle(), "本期收费明细表");
+    EXPECT_TRUE(window->FlexGrid1()->updatesEnabled());
+}
+
+TEST_F(ReportWindow, RefusalsAndCancelsReleaseWhatTheLoadTook)
+{
+    // A cancelled designer closes the attempt silently.
+    EXPECT_EQ(open(QStringLiteral("CONDITION"), QStringLiteral("400")), nullptr);
+    EXPECT_EQ(session::argArray(u"RepPara").value(1), "ERROR");
+
+    session::current().op.rights = QStringLiteral("RP401=T");
+    dialogs.answerMessage(ui::vbOK);
+    EXPECT_EQ(open(QStringLiteral("BROWSER"), QStringLiteral("400")), nullptr);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "您无“使用本报表”权限！");
+    EXPECT_EQ(dialogs.messages()[0].title, "数据报表");
+
+    session::current().op.rights = QStringLiteral("ALL=T");
+    for (int n = 0; n < 10; ++n)
+        ASSERT_NE(open(QStringLiteral("BROWSER"), QStringLiteral("414")), nullptr) << n;
+    dialogs.answerMessage(ui::vbOK);
+    EXPECT_EQ(open(QStringLiteral("BROWSER"), QStringLiteral("414")), nullptr);
+    EXPECT_EQ(dialogs.messages().back().text, "没有足够的资源再运行报表程序。");
+    windows[1]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FrmReport* again = open(QStringLiteral("BROWSER"), QStringLiteral("414"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->state().repNo, 1002);
+    EXPECT_EQ(session::current().connRefCount, 10);
+}
+
+TEST_F(ReportWindow, AnotherAccountSetClosesTheReportWindowsFirst)
+{
+    FrmReport* window = open(QStringLiteral("BROWSER"), QStringLiteral("400"));
+    ASSERT_NE(window, nullptr);
+    QPointer<FrmReport> guard(window);
+    ASSERT_TRUE(QFile::copy(demoFile(), dir.filePath("OTHER.ZQ")));
+    session::current().aisFile = QStringLiteral("OTHER.ZQ");
+    ASSERT_EQ(services::OpenAisConn(false), "");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(session::current().connRefCount, 1);
+    services::CloseAisConn(false);
+}
+
+} // namespace
+} // namespace wy::reports

@@ -1,0 +1,150 @@
+// The reports of the demo set as the menus and the navigation screen offer them.
+#include "platform/db/recordset.h"
+#include "reports/report_build.h"
+#include "reports/report_state.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "session/report_definitions.h"
+#include "support/demo_session_fixture.h"
+#include "support/first_value.h"
+
+#include <QProcess>
+#include <algorithm>
+
+namespace wy::reports {
+namespace {
+
+class DemoReports : public test::DemoSessionTest {
+protected:
+    void SetUp() override
+    {
+        DemoSessionTest::SetUp();
+        ASSERT_EQ(services::OpenAisConn(false), "");
+        ASSERT_TRUE(services::LoadAisSet());
+        state.period = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+    }
+    void TearDown() override
+    {
+        services::CloseAisConn(false);
+        DemoSessionTest::TearDown();
+    }
+
+    ReportBuild run(int id)
+    {
+        state.repId = id;
+        return buildReport(services::AisConn(), id, state.buildContext(ReportWindowVariant), QStringLiteral("0.00"));
+    }
+    QString column(db::Recordset& rows, int index)
+    {
+        QStringList values;
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+            values << rows.value(index).toText();
+        return values.join(u',');
+    }
+
+    ReportState state;
+};
+
+TEST_F(DemoReports, EveryReportOfTheMenusAndTheNavigationShowsRowsAndTotals)
+{
+    for (int id : {316, 323, 400, 401, 402, 403, 410, 411, 412, 413, 414, 415, 416, 417, 110, 120, 121}) {
+        ReportBuild build = run(id);
+        ASSERT_EQ(build.result, QueryBuild::Result::Built) << id << ": " << build.message.toStdString();
+        EXPECT_GT(build.rows->recordCount(), 0) << id << ": " << build.query.statement.text.toStdString();
+        const bool totalled = std::any_of(build.query.columns.begin(), build.query.columns.end(),
+                                          [](const ReportColumn& c) { return c.totalled; });
+        EXPECT_EQ(build.totals.made, totalled) << id;
+        for (std::size_t c = 0; c < build.query.columns.size(); ++c) {
+            if (build.query.columns[c].totalled) {
+                EXPECT_FALSE(build.totals.texts[c].isEmpty()) << id << " column " << c;
+            }
+        }
+    }
+}
+
+TEST_F(DemoReports, TotalsCountExactlyTheGroupsTheReportShows)
+{
+    // 412 keeps the householders whose floor area adds up to more than 120.
+    ReportBuild build = run(412);
+    ASSERT_EQ(build.result, QueryBuild::Result::Built) << build.message.toStdString();
+    double shown = 0;
+    for (; !build.rows->eof(); build.rows->moveNext()) {
+        EXPECT_GT(build.rows->value(2).asDouble(), 120);
+        shown += build.rows->value(2).asDouble();
+    }
+    EXPECT_NEAR(build.totals.texts[2].toDouble(), shown, 1e-6);
+    EXPECT_EQ(build.totals.texts[0], "合计");
+    const double all = test::firstValue(services::AisConn(), "SELECT SUM(建筑面积) FROM 交费").toDouble();
+    EXPECT_LT(shown, all) << "groups left out by the rule are not counted";
+}
+
+TEST_F(DemoReports, WorkingCopiesStayInThisProgram)
+{
+    db::Connection& connection = services::AisConn();
+    session::ReportRows rows;
+    ASSERT_FALSE(session::readReportDefinition(connection, 400, rows).isError());
+    session::ReportRow own;
+    own.node = QStringLiteral("条件");
+    own.fieldName = QStringLiteral("用户编号");
+    own.symbol = QStringLiteral("=");
+    own.example = test::firstValue(connection, "SELECT MIN(用户编号) FROM 交费");
+    rows.push_back(own);
+    ASSERT_FALSE(session::writeReportDefinition(connection, 1003, rows).isError());
+    EXPECT_EQ(test::firstValue(connection, "SELECT COUNT(*) FROM OUTINI WHERE ID > 1000"), "0");
+
+    ReportBuild build = run(1003);
+    ASSERT_EQ(build.result, QueryBuild::Result::Built) << build.message.toStdString();
+    EXPECT_EQ(build.rows->recordCount(), 1);
+
+    ASSERT_FALSE(session::deleteReportDefinition(connection, 1003).isError());
+    EXPECT_EQ(run(1003).result, QueryBuild::Result::NothingToRun);
+    EXPECT_NE(test::firstValue(connection, "SELECT COUNT(*) FROM OUTINI WHERE ID = 400"), "0");
+}
+
+TEST_F(DemoReports, TwoProgramsRunTheSameReportEachWithItsOwnConditions)
+{
+    db::Connection& connection = services::AisConn();
+    const QString first = test::firstValue(connection, "SELECT MIN(用户编号) FROM 交费");
+    const QString last = test::firstValue(connection, "SELECT MAX(用户编号) FROM 交费");
+    services::CloseAisConn(false);
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (const QString& householder : {first, last}) {
+        auto& worker = workers.emplace_back(std::make_unique<QProcess>());
+        worker->start(QStringLiteral(REPORT_TEST_WORKER), {demoFile(), householder});
+        ASSERT_TRUE(worker->waitForReadyRead(20000)) << worker->readAllStandardError().toStdString();
+        ASSERT_EQ(worker->readLine().trimmed(), "ready");
+    }
+    // Both working copies are written before either report runs.
+    for (const auto& worker : workers)
+        worker->write("go\n");
+    std::vector<QString> seen;
+    for (const auto& worker : workers) {
+        ASSERT_TRUE(worker->waitForFinished(30000));
+        EXPECT_EQ(worker->exitCode(), 0) << worker->readAllStandardError().toStdString();
+        seen.push_back(QString::fromUtf8(worker->readAll()).trimmed());
+    }
+    EXPECT_EQ(seen[0], first);
+    EXPECT_EQ(seen[1], last);
+    ASSERT_EQ(services::OpenAisConn(false), "");
+    EXPECT_EQ(test::firstValue(services::AisConn(), "SELECT COUNT(*) FROM OUTINI WHERE ID > 1000"), "0");
+}
+
+TEST_F(DemoReports, PrintSettingsAndDeletionGoThroughTheStore)
+{
+    db::Connection& connection = services::AisConn();
+    ASSERT_FALSE(connection.beginTrans().isError());
+    ASSERT_FALSE(session::saveReportPrintSettings(connection, 400, "DR=收费条").isError());
+    ASSERT_FALSE(connection.commitTrans().isError());
+    QString block;
+    ASSERT_FALSE(session::readReportPrintSettings(connection, 400, block).isError());
+    EXPECT_EQ(block, "DR=收费条");
+    std::vector<int> ids;
+    ASSERT_FALSE(
+        session::readReportTitles(connection, 400, 429, [&](int id, const QString&) { ids.push_back(id); }).isError());
+    EXPECT_EQ(ids, (std::vector<int>{400, 401, 402, 403, 410, 411, 412, 413, 414, 415, 416, 417}));
+    ASSERT_FALSE(session::deleteReportDefinition(connection, 400).isError());
+    EXPECT_EQ(test::firstValue(connection, "SELECT COUNT(*) FROM OUTINI WHERE ID = 400"), "0");
+}
+
+} // namespace
+} // namespace wy::reports

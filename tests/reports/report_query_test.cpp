@@ -1,0 +1,194 @@
+#include "reports/report_query.h"
+
+#include <gtest/gtest.h>
+
+namespace wy::reports {
+namespace {
+
+using session::ReportRow;
+using session::ReportRows;
+using text::Value;
+
+ReportRow output(const QString& field, const QString& symbol = {}, const QString& order = {}, const QString& sum = {},
+                 const QString& rule = {}, const QString& logic = QStringLiteral("Yes"))
+{
+    ReportRow row;
+    row.node = QStringLiteral("输出");
+    row.fieldName = field;
+    row.symbol = symbol;
+    row.orderNo = order;
+    row.sum = sum;
+    row.groupRule = rule;
+    row.logic = logic;
+    row.width = 1000;
+    return row;
+}
+
+ReportRow condition(const QString& field, const QString& op, const QString& value, const QString& logic,
+                    const QString& mark = {})
+{
+    ReportRow row;
+    row.node = QStringLiteral("条件");
+    row.fieldName = field;
+    row.symbol = op;
+    row.example = value;
+    row.logic = logic;
+    row.orderNo = mark;
+    return row;
+}
+
+ReportRow node(const QString& name, const QString& example)
+{
+    ReportRow row;
+    row.node = name;
+    row.example = example;
+    return row;
+}
+
+class ReportQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dictionary.fields = {
+            {"区域名称", "区域名称", 202, 12, {}},
+            {"本期金额", "本期金额", 6, 10, {}},
+            {"缴费日期", "缴费日期", 7, 10, {}},
+            {"抄表时间", "抄表时间", 134, 5, {}},
+            {"录入时间", "录入时间", 135, 16, {}},
+            {"用户编号", "用户编号", 202, 10, {}},
+            {"期间", "期间", 3, 8, {}},
+            {"建筑面积", "建筑面积", 5, 10, {}},
+        };
+        context.conditions.period = 202403;
+        context.conditions.periodOp = QStringLiteral("等于");
+        context.setting = [](const QString& name) {
+            return name == QStringLiteral("FDecimalJE") ? Value(2) : Value::null();
+        };
+    }
+
+    QueryBuild build(ReportRows rows, const QString& table = QStringLiteral("交费"))
+    {
+        rows.insert(rows.begin(), node(QStringLiteral("表"), table));
+        return buildReportQuery(rows, dictionary, context);
+    }
+
+    FieldDictionary dictionary;
+    QueryContext context;
+};
+
+TEST_F(ReportQueryTest, MoneyIsFormattedSummedAndSortedByItsNumber)
+{
+    const QueryBuild built = build({output("本期金额", "求和", "降序", "合计"), output("区域名称", "GROUP", "升序")});
+    ASSERT_EQ(built.result, QueryBuild::Result::Built) << built.message.toStdString();
+    EXPECT_EQ(built.query.statement.text,
+              "SELECT Format(SUM([本期金额]),'0.00') AS [Sum0],[区域名称] FROM 交费 WHERE 交费.期间 =202403 "
+              "GROUP BY [区域名称] ORDER BY VAL(Format(SUM([本期金额]),'0.00')) DESC,2");
+    ASSERT_EQ(built.query.columns.size(), 2u);
+    EXPECT_EQ(built.query.columns[0].name, "Sum0");
+    EXPECT_EQ(built.query.columns[0].type, 6);
+    EXPECT_TRUE(built.query.columns[0].totalled);
+}
+
+TEST_F(ReportQueryTest, DatesAndTimesAreShownInTheirOwnForms)
+{
+    const QueryBuild built =
+        build({output("缴费日期", {}, "升序"), output("抄表时间"), output("录入时间")}, QStringLiteral("MM区域"));
+    ASSERT_EQ(built.result, QueryBuild::Result::Built) << built.message.toStdString();
+    EXPECT_EQ(built.query.statement.text,
+              "SELECT (Format([缴费日期],'yyyy-mm-dd')) AS [缴费日期],(Format([抄表时间],'hh:mm')) AS [抄表时间],"
+              "(Format([录入时间],'yyyy-mm-dd hh:mm')) AS [录入时间] FROM MM区域 ORDER BY 1")
+        << "a table that is no period view gets no period condition";
+}
+
+TEST_F(ReportQueryTest, ConditionSetsJoinWithTheirConnectivesAndThePeriod)
+{
+    ReportRows rows{output("区域名称"), condition("区域名称", "=", "一区", "OR", "基本"),
+                    condition("区域名称", "=", "二区", "AND", "基本"), condition("本期金额", ">", "100", "", "基本"),
+                    condition("用户编号", "LIKE", "01*", "")};
+    const QueryBuild built = build(rows);
+    ASSERT_EQ(built.result, QueryBuild::Result::Built) << built.message.toStdString();
+    EXPECT_EQ(built.query.where.text,
+              "交费.期间 =202403 and (([区域名称] = ? OR ([区域名称] = ? and [本期金额] > ?)) "
+              "and ([用户编号] LIKE ?))");
+    EXPECT_EQ(built.query.where.withLiterals(),
+              "交费.期间 =202403 and (([区域名称] = '一区' OR ([区域名称] = '二区' and [本期金额] > 100)) "
+              "and ([用户编号] LIKE '01%'))");
+}
+
+TEST_F(ReportQueryTest, APeriodConditionOfItsOwnReplacesTheWindowsPeriod)
+{
+    for (const char* value : {"<全部>", "当前期间"}) {
+        context.conditions.words.currentPeriod = QStringLiteral("202402");
+        const QueryBuild built = build({output("区域名称"), condition("期间", "=", QString::fromUtf8(value), "")});
+        EXPECT_FALSE(built.query.where.text.contains(QStringLiteral("交费.期间"))) << value;
+    }
+    context.conditions.periodOp = QStringLiteral("小于等于");
+    EXPECT_EQ(build({output("区域名称")}).query.where.text, "交费.期间 <=202403");
+}
+
+TEST_F(ReportQueryTest, ConditionsThatGiveNoTermWriteNoConnective)
+{
+    dictionary.fields.push_back({"备注", "备注", 72, 10, {}});
+    const QueryBuild built = build({output("区域名称"), condition("备注", "=", "x", "AND"),
+                                    condition("区域名称", "=", "一区", "AND"), condition("无此字段", "=", "y", "")},
+                                   QStringLiteral("楼座"));
+    EXPECT_EQ(built.query.where.text, "[区域名称] = ?");
+}
+
+TEST_F(ReportQueryTest, GroupRulesTakeAComparisonAndALiteralOnly)
+{
+    struct RuleCase {
+        const char* rule;
+        const char* having; // empty: refused
+    };
+    for (const RuleCase& c : std::vector<RuleCase>{
+             {">1000", " HAVING ((SUM([本期金额])) > ?)"},
+             {"1000", " HAVING ((SUM([本期金额])) = ?)"},
+             {"<> '一区'", " HAVING ((SUM([本期金额])) <> ?)"},
+             {"like '1%'", " HAVING ((SUM([本期金额])) LIKE ?)"},
+             {"SUM([本期金额])>1000", ""},
+             {"> (SELECT MAX(x) FROM MMOperator)", ""},
+             {"1 OR 1=1", ""},
+         }) {
+        const QueryBuild built =
+            build({output("区域名称", "GROUP"), output("本期金额", "求和", {}, {}, QString::fromUtf8(c.rule))});
+        if (*c.having == 0) {
+            EXPECT_EQ(built.result, QueryBuild::Result::Failed) << c.rule;
+            EXPECT_TRUE(built.message.startsWith(QStringLiteral("分组条件"))) << c.rule;
+        } else {
+            ASSERT_EQ(built.result, QueryBuild::Result::Built) << c.rule;
+            EXPECT_TRUE(built.query.statement.text.endsWith(QString::fromUtf8(c.having)))
+                << c.rule << ": " << built.query.statement.text.toStdString();
+        }
+    }
+}
+
+TEST_F(ReportQueryTest, RefusesWhatCannotRun)
+{
+    for (const char* table : {"CAGATHERING", "空置物业", "MMOperator"}) {
+        const QueryBuild built = build({output("区域名称")}, QString::fromUtf8(table));
+        EXPECT_EQ(built.result, QueryBuild::Result::Failed) << table;
+        EXPECT_TRUE(built.message.contains(QString::fromUtf8(table))) << table;
+    }
+    EXPECT_EQ(build({output("无此字段")}).message, "查询方案未指定输出字段。");
+    EXPECT_EQ(build({output("区域名称"), condition("区域名称", "= '' OR ''=", "x", "")}).result,
+              QueryBuild::Result::Failed);
+    EXPECT_EQ(buildReportQuery({output("区域名称")}, dictionary, context).result, QueryBuild::Result::NothingToRun)
+        << "no table row";
+}
+
+TEST_F(ReportQueryTest, SkippedAndHiddenColumnsKeepTheNumbering)
+{
+    const QueryBuild built =
+        build({output("无此字段"), output("建筑面积", {}, {}, "合计", {}, "NO"), output("本期金额", "计数", "升序")});
+    ASSERT_EQ(built.result, QueryBuild::Result::Built);
+    ASSERT_EQ(built.query.columns.size(), 2u);
+    EXPECT_EQ(built.query.columns[0].widthTwips, 0);
+    EXPECT_TRUE(built.query.columns[0].totalled);
+    EXPECT_EQ(built.query.columns[1].name, "Cnt1");
+    EXPECT_EQ(built.query.columns[1].type, 3);
+    EXPECT_TRUE(built.query.statement.text.endsWith(" ORDER BY 2"));
+}
+
+} // namespace
+} // namespace wy::reports
