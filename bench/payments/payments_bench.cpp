@@ -113,10 +113,15 @@ int bareCashier(const bench::RaceRows& rows, int processes, int self, const QStr
         sqlite3_bind_text(c.read, 2, code.constData(), int(code.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(c.read) != SQLITE_ROW)
             return 1;
-        if (std::string(reinterpret_cast<const char*>(sqlite3_column_text(c.read, 0))) == "Y")
-            continue;
+        const unsigned char* flag = sqlite3_column_text(c.read, 0);
+        const bool paidBefore = flag && std::string(reinterpret_cast<const char*>(flag)) == "Y";
         const text::Currency due = text::Currency::fromDouble(sqlite3_column_double(c.read, 1))
             + text::Currency::fromDouble(sqlite3_column_double(c.read, 2));
+        // A read left open would keep its shared lock into the write below and
+        // deadlock with another cashier's commit.
+        sqlite3_reset(c.read);
+        if (paidBefore)
+            continue;
         const text::Currency paid = text::rounded(due, 2, text::Rounding::HalfAwayFromZero);
         const QByteArray capitals = services::AmountInCapitals(paid).left(21).toUtf8();
         const auto start = std::chrono::steady_clock::now();

@@ -95,7 +95,7 @@ void openSession(const QString& folder)
     session::current().dataPath = folder;
     session::current().aisFile = QStringLiteral("REPORTS.ZQ");
     session::current().op.rights = QStringLiteral("ALL=T");
-    if (!services::OpenAisConn(false).isEmpty() || !services::LoadAisSet())
+    if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
         std::exit(3);
 }
 
@@ -123,8 +123,8 @@ bench::ChildResult aggregateThroughCore(const QString& folder)
     const auto started = Clock::now();
     openSession(folder);
     reports::ReportState state;
-    reports::ReportBuild build = reports::buildReport(services::AisConn(), AggregateId,
-                                                      state.buildContext(reports::ReportWindowVariant), "0.00");
+    reports::ReportBuild build =
+        reports::buildReport(session::AisConn(), AggregateId, state.buildContext(reports::ReportWindowVariant), "0.00");
     if (build.result != reports::QueryBuild::Result::Built) {
         std::fprintf(stderr, "%s\n", qPrintable(build.message));
         return result;
@@ -172,7 +172,7 @@ bench::ChildResult detailInWindow(const QString& folder, int period)
     QApplication app(argc, nullptr);
     bench::ChildResult result;
     openSession(folder);
-    services::CloseAisConn(false);
+    session::CloseAisConn(false);
     const auto started = Clock::now();
     ui::ArgArray& para = session::argArray(u"RepPara");
     para[1] = QStringLiteral("BROWSER");

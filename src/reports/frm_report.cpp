@@ -157,12 +157,12 @@ void FrmReport::load()
 // empty text for a start the operator cancelled.
 bool FrmReport::loadSteps(QString& errorText)
 {
-    if (const QString failure = services::OpenAisConn(false); !failure.isEmpty()) {
+    if (const QString failure = session::OpenAisConn(false); !failure.isEmpty()) {
         errorText = QStringLiteral("打开帐套数据库失败！\r\n") + failure;
         return false;
     }
     holdsConnection_ = true;
-    holderToken_ = services::addConnectionHolder([this] {
+    holderToken_ = session::addConnectionHolder([this] {
         releaseHolds();
         close();
     });
@@ -180,7 +180,7 @@ bool FrmReport::loadSteps(QString& errorText)
         errorText = QStringLiteral("没有足够的资源再运行报表程序。");
         return false;
     }
-    state_.period = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+    state_.period = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
     state_.periodOp = QStringLiteral("等于");
 
     if (para.value(1) == QStringLiteral("PERIOD")) {
@@ -238,7 +238,7 @@ FrmReport::DialogOutcome FrmReport::designerDialog(int sourceId, bool conditions
 
 QString FrmReport::moneyFormat() const
 {
-    const text::Value format = services::GetAisSet(QStringLiteral("FCurrencyFormat"));
+    const text::Value format = session::GetAisSet(QStringLiteral("FCurrencyFormat"));
     return format.isNull() || format.isEmpty() ? QString() : format.toText();
 }
 
@@ -250,7 +250,7 @@ void FrmReport::RepRefresh()
         session::argArray(u"WaitPara")[1] = QStringLiteral("正在生成报表数据，请稍等...");
         startup::ShowFrmWait();
     }
-    db::Connection& connection = services::AisConn();
+    db::Connection& connection = session::AisConn();
     if (db::DbError error = session::readReportPrintSettings(connection, state_.baseRepId, state_.printSettings);
         error.isError())
         state_.printSettings.clear();
@@ -280,7 +280,7 @@ void FrmReport::RepRequery()
     const int current = grid_->currentRow();
     db::DbError error;
     {
-        const startup::CancellableWait wait(services::AisConn());
+        const startup::CancellableWait wait(session::AisConn());
         error = state_.requery(moneyFormat());
     }
     if (error.isError()) {
@@ -337,20 +337,20 @@ void FrmReport::closeEvent(QCloseEvent* event)
 void FrmReport::releaseHolds()
 {
     if (holderToken_) {
-        services::removeConnectionHolder(holderToken_);
+        session::removeConnectionHolder(holderToken_);
         holderToken_ = 0;
     }
     model_->setTrailingRows({});
     model_->setRecordset(nullptr);
     state_.commit(ReportBuild{});
     if (session::isWorkingCopyId(state_.repNo)) {
-        session::deleteReportDefinition(services::AisConn(), state_.repNo);
+        session::deleteReportDefinition(session::AisConn(), state_.repNo);
         reportSlots().release(state_.repNo);
         state_.repNo = 0;
     }
     if (holdsConnection_) {
         holdsConnection_ = false;
-        services::CloseAisConn(true);
+        session::CloseAisConn(true);
     }
 }
 

@@ -74,7 +74,7 @@ QString periodOperator(const QString& word)
 
 bool translateExpression(const QString& expression, QString& sql, QString& error)
 {
-    services::CastSqlExp cast;
+    expressions::CastSqlExp cast;
     QString rest = expression;
     cast.GetExp(rest);
     if (!cast.ErrorStr.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "reports/report_query.h"
+#include "services/text_helpers.h"
 
 #include "platform/db/sql_literal.h"
 #include "reports/table_catalog.h"
@@ -201,7 +202,7 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
         if (row->fieldName.startsWith(QStringLiteral("Exp:"))) {
             QString text = row->fieldName.mid(4);
             if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\''))
-                text = u'\'' + db::apostrophesDoubled(text.mid(1, text.size() - 2)) + u'\'';
+                text = u'\'' + services::FixQuote(text.mid(1, text.size() - 2)) + u'\'';
             else
                 text = withColumnNames(text, dictionary);
             if (!translateExpression(text, expression, build.message))

@@ -20,7 +20,7 @@ QueryContext ReportState::buildContext(const ReportVariant& variant) const
     QueryContext context;
     ConditionWords& words = context.conditions.words;
     const auto settingText = [](const char16_t* name) {
-        const text::Value value = services::GetAisSet(QString::fromUtf16(name));
+        const text::Value value = session::GetAisSet(QString::fromUtf16(name));
         return value.isNull() || value.isEmpty() ? QString() : value.toText();
     };
     words.currentPeriod = settingText(u"FCurrPeriod");
@@ -30,7 +30,7 @@ QueryContext ReportState::buildContext(const ReportVariant& variant) const
     context.conditions.period = period;
     context.conditions.periodOp = periodOp;
     context.conditions.extra = extraCondition;
-    context.setting = [](const QString& name) { return services::GetAisSet(name); };
+    context.setting = [](const QString& name) { return session::GetAisSet(name); };
     context.variant = &variant;
     return context;
 }

@@ -5,7 +5,7 @@
 // closes, giving its hold back), so that none is left on a closed connection.
 #include <functional>
 
-namespace wy::services {
+namespace wy::session {
 
 // Returns the token that removes the entry again.
 int addConnectionHolder(std::function<void()> release);
@@ -16,4 +16,4 @@ void releaseConnectionHolders();
 // Forgets every holder unreleased (a new session).
 void forgetConnectionHolders();
 
-} // namespace wy::services
+} // namespace wy::session

@@ -39,7 +39,7 @@ void resetSession()
     std::unique_ptr<db::Connection> connection = std::move(session.connection_);
     connection->close();
     session = Session(std::move(connection));
-    services::forgetConnectionHolders();
+    session::forgetConnectionHolders();
     forgetWorkingCopies();
 }
 

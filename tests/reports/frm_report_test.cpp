@@ -38,7 +38,7 @@ public:
         if (answer != QStringLiteral("OK"))
             return;
         session::ReportRows rows;
-        session::readReportDefinition(services::AisConn(), sql.value(1).toInt(), rows);
+        session::readReportDefinition(session::AisConn(), sql.value(1).toInt(), rows);
         session::ReportRow own;
         own.node = QStringLiteral("条件");
         own.fieldName = QStringLiteral("用户编号");
@@ -50,7 +50,7 @@ public:
                 row.symbol = QStringLiteral("GROUP");
                 row.groupRule = groupRule;
             }
-        session::writeReportDefinition(services::AisConn(), sql.value(2).toInt(), rows);
+        session::writeReportDefinition(session::AisConn(), sql.value(2).toInt(), rows);
     }
     QString resultSlot() const override { return {}; }
     void showEvent(QShowEvent*) override { QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection); }
@@ -61,9 +61,9 @@ protected:
     void SetUp() override
     {
         DemoSessionTest::SetUp();
-        ASSERT_EQ(services::OpenAisConn(false), "");
-        ASSERT_TRUE(services::LoadAisSet());
-        services::CloseAisConn(false);
+        ASSERT_EQ(session::OpenAisConn(false), "");
+        ASSERT_TRUE(session::LoadAisSet());
+        session::CloseAisConn(false);
         ui::registerWindowClass<FakeDesigner>(QStringLiteral("dlgCtSQL"));
         FakeDesigner::answer = QStringLiteral("CANCEL");
         FakeDesigner::groupRule.clear();
@@ -127,9 +127,9 @@ TEST_F(ReportWindow, ShowsTheRowsWithASeparatorAndATotalsRowThatRefreshKeeps)
 TEST_F(ReportWindow, AConfirmedDesignerRunsAWorkingCopyThatClosingDeletes)
 {
     FakeDesigner::answer = QStringLiteral("OK");
-    ASSERT_EQ(services::OpenAisConn(false), "");
-    FakeDesigner::householder = test::firstValue(services::AisConn(), "SELECT MIN(用户编号) FROM 交费");
-    services::CloseAisConn(false);
+    ASSERT_EQ(session::OpenAisConn(false), "");
+    FakeDesigner::householder = test::firstValue(session::AisConn(), "SELECT MIN(用户编号) FROM 交费");
+    session::CloseAisConn(false);
 
     FrmReport* window = open(QStringLiteral("CONDITION"), QStringLiteral("400"));
     ASSERT_NE(window, nullptr);
@@ -200,11 +200,11 @@ TEST_F(ReportWindow, AnotherAccountSetClosesTheReportWindowsFirst)
     QPointer<FrmReport> guard(window);
     ASSERT_TRUE(QFile::copy(demoFile(), dir.filePath("OTHER.ZQ")));
     session::current().aisFile = QStringLiteral("OTHER.ZQ");
-    ASSERT_EQ(services::OpenAisConn(false), "");
+    ASSERT_EQ(session::OpenAisConn(false), "");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(session::current().connRefCount, 1);
-    services::CloseAisConn(false);
+    session::CloseAisConn(false);
 }
 
 } // namespace

@@ -19,20 +19,20 @@ protected:
     void SetUp() override
     {
         DemoSessionTest::SetUp();
-        ASSERT_EQ(services::OpenAisConn(false), "");
-        ASSERT_TRUE(services::LoadAisSet());
-        state.period = int(services::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+        ASSERT_EQ(session::OpenAisConn(false), "");
+        ASSERT_TRUE(session::LoadAisSet());
+        state.period = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
     }
     void TearDown() override
     {
-        services::CloseAisConn(false);
+        session::CloseAisConn(false);
         DemoSessionTest::TearDown();
     }
 
     ReportBuild run(int id)
     {
         state.repId = id;
-        return buildReport(services::AisConn(), id, state.buildContext(ReportWindowVariant), QStringLiteral("0.00"));
+        return buildReport(session::AisConn(), id, state.buildContext(ReportWindowVariant), QStringLiteral("0.00"));
     }
     QString column(db::Recordset& rows, int index)
     {
@@ -74,13 +74,13 @@ TEST_F(DemoReports, TotalsCountExactlyTheGroupsTheReportShows)
     }
     EXPECT_NEAR(build.totals.texts[2].toDouble(), shown, 1e-6);
     EXPECT_EQ(build.totals.texts[0], "合计");
-    const double all = test::firstValue(services::AisConn(), "SELECT SUM(建筑面积) FROM 交费").toDouble();
+    const double all = test::firstValue(session::AisConn(), "SELECT SUM(建筑面积) FROM 交费").toDouble();
     EXPECT_LT(shown, all) << "groups left out by the rule are not counted";
 }
 
 TEST_F(DemoReports, WorkingCopiesStayInThisProgram)
 {
-    db::Connection& connection = services::AisConn();
+    db::Connection& connection = session::AisConn();
     session::ReportRows rows;
     ASSERT_FALSE(session::readReportDefinition(connection, 400, rows).isError());
     session::ReportRow own;
@@ -103,10 +103,10 @@ TEST_F(DemoReports, WorkingCopiesStayInThisProgram)
 
 TEST_F(DemoReports, TwoProgramsRunTheSameReportEachWithItsOwnConditions)
 {
-    db::Connection& connection = services::AisConn();
+    db::Connection& connection = session::AisConn();
     const QString first = test::firstValue(connection, "SELECT MIN(用户编号) FROM 交费");
     const QString last = test::firstValue(connection, "SELECT MAX(用户编号) FROM 交费");
-    services::CloseAisConn(false);
+    session::CloseAisConn(false);
     std::vector<std::unique_ptr<QProcess>> workers;
     for (const QString& householder : {first, last}) {
         auto& worker = workers.emplace_back(std::make_unique<QProcess>());
@@ -125,13 +125,13 @@ TEST_F(DemoReports, TwoProgramsRunTheSameReportEachWithItsOwnConditions)
     }
     EXPECT_EQ(seen[0], first);
     EXPECT_EQ(seen[1], last);
-    ASSERT_EQ(services::OpenAisConn(false), "");
-    EXPECT_EQ(test::firstValue(services::AisConn(), "SELECT COUNT(*) FROM OUTINI WHERE ID > 1000"), "0");
+    ASSERT_EQ(session::OpenAisConn(false), "");
+    EXPECT_EQ(test::firstValue(session::AisConn(), "SELECT COUNT(*) FROM OUTINI WHERE ID > 1000"), "0");
 }
 
 TEST_F(DemoReports, PrintSettingsAndDeletionGoThroughTheStore)
 {
-    db::Connection& connection = services::AisConn();
+    db::Connection& connection = session::AisConn();
     ASSERT_FALSE(connection.beginTrans().isError());
     ASSERT_FALSE(session::saveReportPrintSettings(connection, 400, "DR=收费条").isError());
     ASSERT_FALSE(connection.commitTrans().isError());

@@ -25,9 +25,9 @@ int main(int argc, char** argv)
     const QFileInfo file(QString::fromLocal8Bit(argv[1]));
     wy::session::current().dataPath = file.absolutePath();
     wy::session::current().aisFile = file.fileName();
-    if (!wy::services::OpenAisConn(false).isEmpty() || !wy::services::LoadAisSet())
+    if (!wy::session::OpenAisConn(false).isEmpty() || !wy::session::LoadAisSet())
         return 1;
-    wy::db::Connection& connection = wy::services::AisConn();
+    wy::db::Connection& connection = wy::session::AisConn();
     wy::session::ReportRows rows;
     wy::session::readReportDefinition(connection, 400, rows);
     wy::session::ReportRow own;
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
 
     wy::reports::ReportState state;
     state.repId = 1001;
-    state.period = int(wy::services::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+    state.period = int(wy::session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
     wy::reports::ReportBuild build =
         wy::reports::buildReport(connection, 1001, state.buildContext(wy::reports::ReportWindowVariant), {});
     if (build.result != wy::reports::QueryBuild::Result::Built)

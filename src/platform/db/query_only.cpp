@@ -25,7 +25,7 @@ QString literal(const text::Value& value)
     case text::Value::Kind::Double:
     case text::Value::Kind::Currency: return text::numberText(value.asDouble());
     case text::Value::Kind::Date: return u'\'' + text::dateTimeText(value.asDate()) + u'\'';
-    default: return u'\'' + apostrophesDoubled(value.toText()) + u'\'';
+    default: return u'\'' + QString(value.toText()).replace(u'\'', QStringLiteral("''")) + u'\'';
     }
 }
 
