@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 
 namespace wy::billprint {
@@ -29,6 +30,8 @@ print::JobSetup jobFromSettings(const QString& block, const QString& documentNam
 {
     print::JobSetup job;
     job.documentName = documentName;
+    job.copies =
+        std::max(1, int(settingNumber(services::GetItemValue(block, QStringLiteral("COPIES"), QStringLiteral("1")))));
     job.printer = print::defaultPrinterName();
     print::PrinterDefaults defaults = print::printerDefaults(job.printer);
     if (services::GetItemValue(block, QStringLiteral("MRPRN"), QStringLiteral("F")) == QLatin1String("F")) {

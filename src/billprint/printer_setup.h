@@ -3,7 +3,8 @@
 // unless MRPRN keeps the system's settings ("F" applies them), the block's
 // printer (PRN), orientation (O) and paper size (W and H, millimetres) are
 // taken, with the default printer's own values where a key is absent. The
-// choice holds for the job alone; no system setting changes.
+// number of copies (COPIES, at least 1) holds in every case. The choice holds
+// for the job alone; no system setting changes.
 #include "platform/print/print_job.h"
 #include <QString>
 #include <optional>

@@ -15,51 +15,122 @@ bool holdsPageNumbers(const ReportControl& control)
         && (control.caption.contains(QLatin1String("%p")) || control.caption.contains(QLatin1String("%P")));
 }
 
-// What a band prints for the current row, placed at (0, 0).
-struct BandContent {
-    int height = 0;
-    std::vector<DrawnItem> items;
-    std::vector<const ReportControl*> pageNumberLabels; // filled in once the pages are counted
-};
+bool showsPageCount(const ReportLayout& layout)
+{
+    for (const ReportSection& section : layout.sections)
+        for (const ReportControl& control : section.controls)
+            if (control.visible && control.kind == ControlKind::Label && control.caption.contains(QLatin1String("%P")))
+                return true;
+    return false;
+}
 
-struct PageNumberLabel {
-    int page;
-    int x;
-    int y;
-    const ReportControl* control;
-};
+// The values one row gives the layout: one per field that a text box or a
+// group names, in the order of fields(). A field the rows lack stays nullopt.
+using RowValues = std::vector<std::optional<text::Value>>;
 
 class Engine {
 public:
-    Engine(const ReportLayout& layout, LayoutRows& rows, int paperWidth, int paperHeight, const TextMetrics& metrics)
-        : layout_(layout), rows_(rows), metrics_(metrics)
+    Engine(const ReportLayout& layout, LayoutRows& rows, int paperWidth, int paperHeight, PageSink& sink,
+           const TextMetrics& metrics, int pageCount)
+        : layout_(layout), rows_(rows), sink_(sink), metrics_(metrics), paperWidth_(paperWidth),
+          paperHeight_(paperHeight), pageCount_(pageCount)
     {
-        result_.model.paperWidth = paperWidth;
-        result_.model.paperHeight = paperHeight;
+        collectFields();
     }
 
-    LayoutResult run();
+    StreamedLayout run();
 
 private:
-    BandContent build(const ReportSection* section);
+    void collectFields();
+    int fieldIndex(const QString& field) const;
+    RowValues readRow() const;
+    std::vector<text::Value> groupKeys(const RowValues& row) const;
+
+    int build(const ReportSection* section, std::vector<DrawnItem>& items);
     int appendText(std::vector<DrawnItem>& items, const ReportControl& control, const QString& text) const;
     QString textBoxText(const ReportControl& control);
-    void place(const BandContent& content, int page, int top);
+    void place(const std::vector<DrawnItem>& items, int top);
     void flow(const ReportSection* section);
     void startPage(bool first);
     void finishPage();
-    std::vector<std::vector<text::Value>> groupKeys(const std::vector<const ReportSection*>& headers);
-    void fillPageNumbers();
+    void fail(PrintError error)
+    {
+        if (!error_)
+            error_ = std::move(error);
+    }
 
     const ReportLayout& layout_;
     LayoutRows& rows_;
+    PageSink& sink_;
     const TextMetrics& metrics_;
-    LayoutResult result_;
-    std::vector<PageNumberLabel> pageNumberLabels_;
+    const int paperWidth_;
+    const int paperHeight_;
+    const int pageCount_; // 0 while it is being counted
+
+    QStringList fields_;
+    std::vector<const ReportSection*> groupHeaders_;
+    std::vector<const ReportSection*> groupFooters_;
+    std::vector<int> groupFieldIndex_;
+    const RowValues* row_ = nullptr; // the row the bands print; none before the first
+
+    PrintError error_;
+    Page page_;
+    int pagesDone_ = 0;
     int y_ = 0;
     int bodyTop_ = 0;
     int footerHeight_ = 0;
 };
+
+void Engine::collectFields()
+{
+    const auto add = [&](const QString& field) {
+        if (!field.isEmpty() && fieldIndex(field) < 0)
+            fields_ << field;
+    };
+    for (const ReportSection& section : layout_.sections) {
+        for (const ReportControl& control : section.controls)
+            if (control.visible && control.kind == ControlKind::TextBox)
+                add(control.dataField);
+        if (section.role == BandRole::GroupHeader) {
+            add(section.groupField);
+            groupHeaders_.push_back(&section);
+        }
+    }
+    for (const ReportSection* header : groupHeaders_) {
+        groupFieldIndex_.push_back(fieldIndex(header->groupField));
+        const ReportSection* footer = nullptr;
+        for (const ReportSection& section : layout_.sections)
+            if (section.role == BandRole::GroupFooter
+                && section.groupField.compare(header->groupField, Qt::CaseInsensitive) == 0)
+                footer = &section;
+        groupFooters_.push_back(footer);
+    }
+}
+
+int Engine::fieldIndex(const QString& field) const
+{
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+RowValues Engine::readRow() const
+{
+    RowValues values;
+    values.reserve(fields_.size());
+    for (const QString& field : fields_)
+        values.push_back(rows_.value(field));
+    return values;
+}
+
+std::vector<text::Value> Engine::groupKeys(const RowValues& row) const
+{
+    std::vector<text::Value> keys;
+    for (int index : groupFieldIndex_)
+        keys.push_back(index >= 0 ? row[index].value_or(text::Value::null()) : text::Value::null());
+    return keys;
+}
 
 PrintFont fontOf(const ReportLayout& layout, const ReportControl& control)
 {
@@ -89,12 +160,11 @@ int Engine::appendText(std::vector<DrawnItem>& items, const ReportControl& contr
 
 QString Engine::textBoxText(const ReportControl& control)
 {
-    if (control.dataField.isEmpty())
+    if (control.dataField.isEmpty() || !row_)
         return {};
-    const std::optional<text::Value> value = rows_.value(control.dataField);
+    const std::optional<text::Value>& value = (*row_)[fieldIndex(control.dataField)];
     if (!value) {
-        if (!result_.error)
-            result_.error = PrintError::failed(QStringLiteral("数据字段“%1”不存在。").arg(control.dataField));
+        fail(PrintError::failed(QStringLiteral("数据字段“%1”不存在。").arg(control.dataField)));
         return {};
     }
     if (value->isNull() || value->isEmpty())
@@ -104,178 +174,174 @@ QString Engine::textBoxText(const ReportControl& control)
     return text::format(*value, control.format).toText();
 }
 
-BandContent Engine::build(const ReportSection* section)
+// What the band prints for the current row, placed at (0, 0); its height.
+int Engine::build(const ReportSection* section, std::vector<DrawnItem>& items)
 {
-    BandContent content;
     if (!section)
-        return content;
-    content.height = section->height;
+        return 0;
+    int height = section->height;
     for (const ReportControl& control : section->controls) {
         if (!control.visible)
             continue;
         int bottom = control.top + control.height;
         switch (control.kind) {
         case ControlKind::Line:
-            content.items.push_back(
+            items.push_back(
                 DrawnItem::line(control.left, control.top, control.left + control.width, control.top + control.height));
             break;
         case ControlKind::Box:
-            content.items.push_back(
+            items.push_back(
                 DrawnItem::box(control.left, control.top, control.left + control.width, control.top + control.height));
             break;
         case ControlKind::Label:
-            if (holdsPageNumbers(control))
-                content.pageNumberLabels.push_back(&control);
-            else
-                bottom = appendText(content.items, control, control.caption);
+            if (holdsPageNumbers(control)) {
+                QString caption = control.caption;
+                caption.replace(QLatin1String("%P"), QString::number(pageCount_))
+                    .replace(QLatin1String("%p"), QString::number(pagesDone_ + 1));
+                // A page number does not grow its band.
+                appendText(items, control, caption);
+            } else {
+                bottom = appendText(items, control, control.caption);
+            }
             break;
-        case ControlKind::TextBox: bottom = appendText(content.items, control, textBoxText(control)); break;
+        case ControlKind::TextBox: bottom = appendText(items, control, textBoxText(control)); break;
         }
-        content.height = std::max(content.height, bottom);
+        height = std::max(height, bottom);
     }
-    return content;
+    return height;
 }
 
-void Engine::place(const BandContent& content, int page, int top)
+void Engine::place(const std::vector<DrawnItem>& items, int top)
 {
-    std::vector<DrawnItem>& items = result_.model.pages[page].items;
     const int left = layout_.leftMargin;
-    for (DrawnItem item : content.items) {
+    for (DrawnItem item : items) {
         item.x += left;
         item.y += top;
         if (item.kind != DrawnItem::Kind::Text) {
             item.x2 += left;
             item.y2 += top;
         }
-        items.push_back(std::move(item));
+        page_.items.push_back(std::move(item));
     }
-    for (const ReportControl* control : content.pageNumberLabels)
-        pageNumberLabels_.push_back({page, left, top, control});
 }
 
 void Engine::flow(const ReportSection* section)
 {
-    if (!section)
+    if (!section || error_)
         return;
-    const BandContent content = build(section);
-    const int limit = result_.model.paperHeight - layout_.bottomMargin - footerHeight_;
-    if (y_ + content.height > limit && y_ > bodyTop_) {
+    std::vector<DrawnItem> items;
+    const int height = build(section, items);
+    const int limit = paperHeight_ - layout_.bottomMargin - footerHeight_;
+    if (y_ + height > limit && y_ > bodyTop_) {
         finishPage();
         startPage(false);
     }
-    place(content, int(result_.model.pages.size()) - 1, y_);
-    y_ += content.height;
+    place(items, y_);
+    y_ += height;
 }
 
 void Engine::startPage(bool first)
 {
-    result_.model.pages.emplace_back();
+    page_ = Page();
     y_ = layout_.topMargin;
-    footerHeight_ = build(layout_.section(BandRole::PageFooter)).height;
+    std::vector<DrawnItem> measured;
+    footerHeight_ = build(layout_.section(BandRole::PageFooter), measured);
+    std::vector<DrawnItem> items;
     if (first) {
-        const BandContent header = build(layout_.section(BandRole::ReportHeader));
-        place(header, 0, y_);
-        y_ += header.height;
+        y_ += build(layout_.section(BandRole::ReportHeader), items);
+        place(items, layout_.topMargin);
+        items.clear();
     }
-    const BandContent pageHeader = build(layout_.section(BandRole::PageHeader));
-    place(pageHeader, int(result_.model.pages.size()) - 1, y_);
-    y_ += pageHeader.height;
+    const int top = y_;
+    y_ += build(layout_.section(BandRole::PageHeader), items);
+    place(items, top);
     bodyTop_ = y_;
 }
 
 void Engine::finishPage()
 {
-    const BandContent footer = build(layout_.section(BandRole::PageFooter));
-    place(footer, int(result_.model.pages.size()) - 1,
-          result_.model.paperHeight - layout_.bottomMargin - footer.height);
+    std::vector<DrawnItem> items;
+    const int height = build(layout_.section(BandRole::PageFooter), items);
+    place(items, paperHeight_ - layout_.bottomMargin - height);
+    if (!error_)
+        fail(sink_.take(std::move(page_)));
+    ++pagesDone_;
 }
 
-std::vector<std::vector<text::Value>> Engine::groupKeys(const std::vector<const ReportSection*>& headers)
+StreamedLayout Engine::run()
 {
-    std::vector<std::vector<text::Value>> keys(rows_.rowCount());
-    for (int row = 0; row < int(keys.size()); ++row) {
-        rows_.moveTo(row);
-        for (const ReportSection* header : headers)
-            keys[row].push_back(rows_.value(header->groupField).value_or(text::Value::null()));
-    }
-    return keys;
-}
-
-void Engine::fillPageNumbers()
-{
-    const QString count = QString::number(result_.model.pages.size());
-    for (const PageNumberLabel& label : pageNumberLabels_) {
-        QString caption = label.control->caption;
-        caption.replace(QLatin1String("%P"), count).replace(QLatin1String("%p"), QString::number(label.page + 1));
-        BandContent content;
-        appendText(content.items, *label.control, caption);
-        const int top = label.y;
-        std::vector<DrawnItem>& items = result_.model.pages[label.page].items;
-        for (DrawnItem item : content.items) {
-            item.x += label.x;
-            item.y += top;
-            items.push_back(std::move(item));
-        }
-    }
-}
-
-LayoutResult Engine::run()
-{
-    if (layout_.width + layout_.leftMargin + layout_.rightMargin > result_.model.paperWidth) {
-        result_.error = {PrintError::Kind::PaperTooNarrow, QStringLiteral("纸张宽度容纳不下报表宽度与左右边距。")};
-        return std::move(result_);
-    }
-    std::vector<const ReportSection*> groupHeaders;
-    for (const ReportSection& section : layout_.sections)
-        if (section.role == BandRole::GroupHeader)
-            groupHeaders.push_back(&section);
-    std::vector<const ReportSection*> groupFooters;
-    for (const ReportSection* header : groupHeaders) {
-        const ReportSection* footer = nullptr;
-        for (const ReportSection& section : layout_.sections)
-            if (section.role == BandRole::GroupFooter
-                && section.groupField.compare(header->groupField, Qt::CaseInsensitive) == 0)
-                footer = &section;
-        groupFooters.push_back(footer);
-    }
-    const std::vector<std::vector<text::Value>> keys = groupKeys(groupHeaders);
+    if (layout_.width + layout_.leftMargin + layout_.rightMargin > paperWidth_)
+        return {{PrintError::Kind::PaperTooNarrow, QStringLiteral("纸张宽度容纳不下报表宽度与左右边距。")}, 0};
     // The outermost group level whose key differs between two rows; the level count when none does.
-    const auto changedLevel = [&](int a, int b) {
-        const auto mismatch = std::mismatch(keys[a].begin(), keys[a].end(), keys[b].begin());
-        return int(mismatch.first - keys[a].begin());
+    const auto changedLevel = [](const std::vector<text::Value>& a, const std::vector<text::Value>& b) {
+        return int(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
     };
 
-    const int rowCount = rows_.rowCount();
-    if (rowCount > 0)
-        rows_.moveTo(0);
+    RowValues current;
+    bool have = rows_.next();
+    if (have) {
+        current = readRow();
+        row_ = &current;
+    }
     startPage(true);
     const ReportSection* detail = layout_.section(BandRole::Detail);
-    for (int row = 0; row < rowCount && !result_.error; ++row) {
-        rows_.moveTo(row);
-        const int opened = row == 0 ? 0 : changedLevel(row - 1, row);
-        for (int level = opened; level < int(groupHeaders.size()); ++level)
-            flow(groupHeaders[level]);
+    std::vector<text::Value> previousKeys;
+    bool first = true;
+    while (have && !error_) {
+        const std::vector<text::Value> keys = groupKeys(current);
+        for (int level = first ? 0 : changedLevel(previousKeys, keys); level < int(groupHeaders_.size()); ++level)
+            flow(groupHeaders_[level]);
         flow(detail);
-        const int closed = row + 1 < rowCount ? changedLevel(row, row + 1) : 0;
-        for (int level = int(groupFooters.size()) - 1; level >= closed; --level)
-            flow(groupFooters[level]);
+        // The next row decides which groups close; their footers still print this row's values.
+        RowValues following;
+        const bool haveNext = rows_.next();
+        if (haveNext)
+            following = readRow();
+        const int closed = haveNext ? changedLevel(keys, groupKeys(following)) : 0;
+        for (int level = int(groupFooters_.size()) - 1; level >= closed; --level)
+            flow(groupFooters_[level]);
+        if (haveNext)
+            current = std::move(following);
+        previousKeys = keys;
+        have = haveNext;
+        first = false;
     }
+    if (!rows_.error().isEmpty())
+        fail(PrintError::failed(rows_.error()));
     flow(layout_.section(BandRole::ReportFooter));
     finishPage();
-    if (result_.error) {
-        result_.model.pages.clear();
-        return std::move(result_);
-    }
-    fillPageNumbers();
-    return std::move(result_);
+    return {error_, pagesDone_};
 }
 
 } // namespace
 
+StreamedLayout layOutReport(const ReportLayout& layout, LayoutRows& rows, int paperWidth, int paperHeight,
+                            PageSink& sink, const TextMetrics& metrics)
+{
+    int pageCount = 0;
+    if (showsPageCount(layout)) {
+        PageCounter counter;
+        const StreamedLayout counted = Engine(layout, rows, paperWidth, paperHeight, counter, metrics, 0).run();
+        if (counted.error)
+            return counted;
+        if (!rows.rewind())
+            return {PrintError::failed(rows.error()), 0};
+        pageCount = counter.pages();
+    }
+    return Engine(layout, rows, paperWidth, paperHeight, sink, metrics, pageCount).run();
+}
+
 LayoutResult layOutReport(const ReportLayout& layout, LayoutRows& rows, int paperWidth, int paperHeight,
                           const TextMetrics& metrics)
 {
-    return Engine(layout, rows, paperWidth, paperHeight, metrics).run();
+    LayoutResult result;
+    result.model.paperWidth = paperWidth;
+    result.model.paperHeight = paperHeight;
+    PageCollector collector(result.model);
+    result.error = layOutReport(layout, rows, paperWidth, paperHeight, collector, metrics).error;
+    if (result.error)
+        result.model.pages.clear();
+    return result;
 }
 
 } // namespace wy::print

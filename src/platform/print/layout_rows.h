@@ -1,6 +1,8 @@
 #pragma once
-// The rows a layout is printed over: a recordset of the database layer, or a
-// table of a test. Rows are numbered from 0.
+// The rows a layout is printed over, read forward: a recordset of the
+// database layer, a forward-only reader, or a table of a test. A layout with
+// a page count ("%P") reads its rows twice: once to count the pages, once to
+// print them.
 #include "platform/text/value.h"
 #include <QString>
 #include <optional>
@@ -14,23 +16,29 @@ namespace wy::print {
 class LayoutRows {
 public:
     virtual ~LayoutRows() = default;
-    virtual int rowCount() const = 0;
-    virtual void moveTo(int row) = 0;
+    // Moves to the next row (the first after a rewind); false past the last
+    // row, or on a failure that error() then describes.
+    virtual bool next() = 0;
+    // Back before the first row; false, with error(), when the rows cannot be read again.
+    virtual bool rewind() = 0;
     // The value of the column in the current row; nullopt when there is no such column.
     virtual std::optional<text::Value> value(const QString& column) const = 0;
+    virtual QString error() const { return {}; }
 };
 
 // The rows of an open recordset; its position moves as the layout reads it.
 class RecordsetRows : public LayoutRows {
 public:
     explicit RecordsetRows(db::Recordset& recordset) : recordset_(recordset) {}
-    int rowCount() const override;
-    void moveTo(int row) override;
+    bool next() override;
+    bool rewind() override;
     std::optional<text::Value> value(const QString& column) const override;
+    QString error() const override { return error_; }
 
 private:
     db::Recordset& recordset_;
-    int row_ = -1;
+    bool started_ = false;
+    QString error_;
 };
 
 } // namespace wy::print

@@ -97,33 +97,74 @@ PrintError setUpPrinter(QPrinter& printer, const JobSetup& job)
     return {};
 }
 
+struct PrinterSink::Device {
+    QPrinter printer{QPrinter::HighResolution};
+    QPainter painter;
+};
+
+PrinterSink::PrinterSink(const JobSetup& job, int first, int last) : job_(job), first_(std::max(first, 1)), last_(last)
+{
+}
+
+PrinterSink::~PrinterSink()
+{
+    if (device_ && device_->painter.isActive()) {
+        device_->printer.abort();
+        device_->painter.end();
+    }
+}
+
+PrintError PrinterSink::open()
+{
+    device_ = std::make_unique<Device>();
+    if (PrintError error = setUpPrinter(device_->printer, job_))
+        return error;
+    if (!device_->painter.begin(&device_->printer)) {
+        if (job_.printer == PdfPrinterName)
+            return PrintError::failed(
+                QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(job_.pdfFile).absoluteFilePath()));
+        return PrintError::failed(QStringLiteral("打印机“%1”无法开始打印。").arg(job_.printer));
+    }
+    return {};
+}
+
+PrintError PrinterSink::take(Page&& page)
+{
+    ++number_;
+    if (number_ < first_ || number_ > last_)
+        return {};
+    if (!device_ || !device_->painter.isActive())
+        return PrintError::failed(QStringLiteral("打印作业没有开始。"));
+    if (printed_ && !device_->printer.newPage())
+        return PrintError::failed(QStringLiteral("打印机无法开始新的一页。"));
+    paintPage(device_->painter, page, device_->printer.resolution() / 1440.0);
+    printed_ = true;
+    return {};
+}
+
+PrintError PrinterSink::close()
+{
+    if (!device_ || !device_->painter.isActive())
+        return PrintError::failed(QStringLiteral("打印作业没有开始。"));
+    if (!device_->painter.end())
+        return PrintError::failed(QStringLiteral("打印作业没有完成。"));
+    return {};
+}
+
 PrintError printPages(const PageModel& model, const JobSetup& job, int first, int last)
 {
     first = std::max(first, 1);
     last = std::min(last, int(model.pages.size()));
     if (first > last)
         return {};
-    QPrinter printer(QPrinter::HighResolution);
-    if (PrintError error = setUpPrinter(printer, job))
+    PrinterSink sink(job);
+    if (PrintError error = sink.open())
         return error;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (job.printer == PdfPrinterName)
-            return PrintError::failed(
-                QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(job.pdfFile).absoluteFilePath()));
-        return PrintError::failed(QStringLiteral("打印机“%1”无法开始打印。").arg(job.printer));
-    }
-    const double pixelsPerTwip = printer.resolution() / 1440.0;
-    for (int page = first; page <= last; ++page) {
-        if (page > first && !printer.newPage()) {
-            painter.end();
-            return PrintError::failed(QStringLiteral("打印机无法开始新的一页。"));
-        }
-        paintPage(painter, model.pages[page - 1], pixelsPerTwip);
-    }
-    if (!painter.end())
-        return PrintError::failed(QStringLiteral("打印作业没有完成。"));
-    return {};
+    for (int copy = 0; copy < std::max(job.copies, 1); ++copy)
+        for (int page = first; page <= last; ++page)
+            if (PrintError error = sink.take(Page(model.pages[page - 1])))
+                return error;
+    return sink.close();
 }
 
 } // namespace wy::print

@@ -5,9 +5,11 @@
 // printers one pseudo-printer writes PDF files, so that a machine without a
 // printer can still print.
 #include "platform/print/page_model.h"
+#include "platform/print/page_sink.h"
 #include "platform/print/print_error.h"
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QPrinter;
 
@@ -29,6 +31,7 @@ struct JobSetup {
     Orientation orientation = Orientation::Portrait;
     QString pdfFile; // where the PDF pseudo-printer writes
     QString documentName;
+    int copies = 1; // the pages of the range printed this many times, one copy after the other
 
     // The page as it is printed on, in twips: turned by the orientation.
     int pageWidthTwips() const;
@@ -52,8 +55,35 @@ PrinterDefaults printerDefaults(const QString& printer);
 // job without a file.
 PrintError setUpPrinter(QPrinter& printer, const JobSetup& job);
 
+// Paints pages onto the job's printer as they come, as one job: of each copy,
+// only the pages numbered from first to last (from 1).
+class PrinterSink : public PageSink {
+public:
+    PrinterSink(const JobSetup& job, int first = 1, int last = 999999);
+    ~PrinterSink() override;
+    PrinterSink(const PrinterSink&) = delete;
+    PrinterSink& operator=(const PrinterSink&) = delete;
+
+    // Sets up the printer and starts the job.
+    PrintError open();
+    // The next page taken is page 1 of the next copy.
+    void startCopy() { number_ = 0; }
+    PrintError take(Page&& page) override;
+    // Ends the job; a job that is not closed is abandoned.
+    PrintError close();
+
+private:
+    struct Device;
+    const JobSetup job_;
+    const int first_;
+    const int last_;
+    int number_ = 0;
+    bool printed_ = false;
+    std::unique_ptr<Device> device_;
+};
+
 // Prints the pages numbered from first to last (from 1, clamped to the pages
-// there are) as one job.
+// there are) as one job, the job's copies one after the other.
 PrintError printPages(const PageModel& model, const JobSetup& job, int first = 1, int last = 999999);
 
 } // namespace wy::print

@@ -3,18 +3,23 @@
 
 namespace wy::print {
 
-int RecordsetRows::rowCount() const
+bool RecordsetRows::next()
 {
-    return recordset_.isOpen() ? int(recordset_.recordCount()) : 0;
+    if (!recordset_.isOpen())
+        return false;
+    const db::DbError moved = started_ ? recordset_.moveNext() : recordset_.moveFirst();
+    started_ = true;
+    if (moved.isError()) {
+        error_ = moved.description;
+        return false;
+    }
+    return !recordset_.eof();
 }
 
-void RecordsetRows::moveTo(int row)
+bool RecordsetRows::rewind()
 {
-    if (row == row_ + 1 && row_ >= 0)
-        recordset_.moveNext();
-    else if (!recordset_.moveFirst().isError())
-        recordset_.move(row);
-    row_ = row;
+    started_ = false;
+    return true;
 }
 
 std::optional<text::Value> RecordsetRows::value(const QString& column) const

@@ -56,8 +56,8 @@ public:
     virtual MsgResult message(const MessageBoxRequest& request) = 0;
     // The typed text; empty when cancelled.
     virtual QString input(const InputBoxRequest& request) = 0;
-    // Open and save ask for nothing more: no existence check, no question
-    // before replacing, no extension added. Nothing when cancelled.
+    // Open asks for nothing more (no existence check); save asks before it
+    // replaces an existing file. Neither adds an extension. Nothing when cancelled.
     virtual std::optional<QString> file(const FileDialogRequest& request) = 0;
     virtual std::optional<QFont> font(const FontDialogRequest& request) = 0;
     // True when the operator confirmed; the printer then holds the choice.

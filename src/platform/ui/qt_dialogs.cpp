@@ -156,7 +156,8 @@ std::optional<QString> QtDialogs::file(const FileDialogRequest& request)
     QFileDialog box(QApplication::activeWindow(), request.title, request.initialPath, qtFileFilter(request.filter));
     box.setAcceptMode(request.kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::AnyFile);
-    box.setOption(QFileDialog::DontConfirmOverwrite);
+    // A save asks before it replaces a file; an open asks nothing.
+    box.setOption(QFileDialog::DontConfirmOverwrite, request.kind != FileDialogKind::Save);
     // Patterns match names as Windows does, without regard to case: "*.BK" shows x.bk too.
     box.setFilter(box.filter() & ~QDir::CaseSensitive);
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())

@@ -230,6 +230,65 @@ TEST(LayoutEngine, RefusesAPaperNarrowerThanTheLayoutAndItsMargins)
     EXPECT_TRUE(narrow.model.pages.empty());
 }
 
+// Hands each page on as it is finished and reads each row once, or twice when
+// the layout shows the page count, which the first pass counts.
+TEST(LayoutEngine, StreamsPagesReadingTheRowsOncePerPass)
+{
+    class RecordingSink : public PageSink {
+    public:
+        PrintError take(Page&& page) override
+        {
+            ++pages;
+            texts.push_back(page.items.empty() ? QString() : page.items.back().text);
+            return {};
+        }
+        int pages = 0;
+        QStringList texts;
+    };
+    std::vector<std::vector<Value>> table;
+    for (int i = 1; i <= 100; ++i)
+        table.push_back({Value(QString::number(i))});
+    for (const bool counted : {false, true}) {
+        SCOPED_TRACE(counted);
+        const ReportLayout layout = layoutOf({
+            band(BandRole::Detail, 1000, {textBox("n", 0, 0, 1000, 250)}),
+            band(BandRole::PageFooter, 250, {label("no", counted ? "%p/%P" : "%p", 0, 0, 2000, 250)}),
+        });
+        TableRows rows({"n"}, table);
+        RecordingSink sink;
+        // 8000 high: 500 top, 500 bottom, 250 footer leaves room for 6 rows a page.
+        const StreamedLayout result = layOutReport(layout, rows, 8000, 8000, sink, FixedMetrics());
+        ASSERT_FALSE(result.error) << result.error.message.toStdString();
+        EXPECT_EQ(result.pages, 17);
+        EXPECT_EQ(sink.pages, 17);
+        EXPECT_EQ(sink.texts.front(), counted ? "1/17" : "1");
+        EXPECT_EQ(sink.texts.back(), counted ? "17/17" : "17");
+        EXPECT_EQ(rows.reads(), counted ? 202 : 101);
+    }
+}
+
+TEST(LayoutEngine, AFailingSinkStopsTheLayout)
+{
+    class FailingSink : public PageSink {
+    public:
+        PrintError take(Page&&) override
+        {
+            ++pages;
+            return PrintError::failed(QStringLiteral("打印机脱机。"));
+        }
+        int pages = 0;
+    };
+    std::vector<std::vector<Value>> table(50, {Value("x")});
+    TableRows rows({"n"}, table);
+    FailingSink sink;
+    const StreamedLayout result =
+        layOutReport(layoutOf({band(BandRole::Detail, 1000, {textBox("n", 0, 0, 1000, 250)})}), rows, 8000, 8000, sink,
+                     FixedMetrics());
+    EXPECT_EQ(result.error.message, QStringLiteral("打印机脱机。"));
+    EXPECT_EQ(sink.pages, 1);
+    EXPECT_LT(rows.reads(), 10);
+}
+
 TEST(LayoutEngine, AFieldTheRowsLackFailsWithItsName)
 {
     TableRows rows({"名称"}, {{Value("x")}});

@@ -51,6 +51,21 @@ TEST(PrintJob, PrintsTheChosenPagesToAPdfFile)
     EXPECT_EQ(text.count('\f'), 2);
 }
 
+TEST(PrintJob, EveryCopyPrintsTheChosenPagesAgain)
+{
+    QTemporaryDir dir;
+    JobSetup job;
+    job.printer = PdfPrinterName;
+    job.pdfFile = dir.filePath("copies.pdf");
+    job.copies = 2;
+    ASSERT_FALSE(printPages(threePages(), job, 2, 3));
+    const QString text = pdfText(job.pdfFile);
+    EXPECT_EQ(text.count("第二页内容"), 2);
+    EXPECT_EQ(text.count("第三页内容"), 2);
+    EXPECT_FALSE(text.contains("第一页内容"));
+    EXPECT_EQ(text.count('\f'), 4);
+}
+
 TEST(PrintJob, FailuresSayWhy)
 {
     JobSetup job;

@@ -12,14 +12,25 @@ public:
         : columns_(std::move(columns)), rows_(std::move(rows))
     {
     }
-    int rowCount() const override { return int(rows_.size()); }
-    void moveTo(int row) override { row_ = row; }
+    bool next() override
+    {
+        ++reads_;
+        return ++row_ < int(rows_.size());
+    }
+    bool rewind() override
+    {
+        row_ = -1;
+        return true;
+    }
     std::optional<text::Value> value(const QString& column) const override;
+    // How many times a row was asked for: a pass reads each row once.
+    int reads() const { return reads_; }
 
 private:
     QStringList columns_;
     std::vector<std::vector<text::Value>> rows_;
-    int row_ = 0;
+    int row_ = -1;
+    int reads_ = 0;
 };
 
 } // namespace wy::print::testing
