@@ -1,7 +1,7 @@
 # Helpers shared by every folder: one library per src/ folder, one test
 # executable per tests/ folder.
 
-option(WY_PCH "Precompile the Qt and standard headers every file uses" OFF)
+# WY_PCH (precompiled headers) is declared at the top, beside the ccache launcher that depends on it.
 
 # Precompiles the headers most files of a target include: Qt Core's and the
 # standard library's, Qt Widgets' when the target uses them, GoogleTest's for
