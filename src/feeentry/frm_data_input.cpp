@@ -131,9 +131,7 @@ FrmDataInput::FrmDataInput(const FeeEntryVariant& variant) : variant_(variant)
     model_ = new widgets::RecordsetTableModel(this);
     grid_ = new widgets::GridView(this);
     grid_->setModel(model_);
-    grid_->setSelectionKind(widgets::GridView::SelectionKind::ByRow);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->makeReadOnlyRowList();
     grid_->setMinimumRowHeightTwips(int(ui::TwipsScale::of(this).toTwips(grid_->fontMetrics().height() + 6)));
     connect(model_, &widgets::RecordsetTableModel::currentRowChanged, this, [this] { showCurrentRecord(); });
     connect(grid_, &widgets::GridView::enterPressed, this, [this] { focusFirstItem(); });

@@ -76,9 +76,7 @@ dlgWY::dlgWY()
     model_ = new widgets::RecordsetTableModel(this);
     grid_ = new widgets::GridView(this);
     grid_->setModel(model_);
-    grid_->setSelectionKind(widgets::GridView::SelectionKind::ByRow);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->makeReadOnlyRowList();
     connect(grid_, &QAbstractItemView::doubleClicked, this, &dlgWY::pick);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &dlgWY::pick);
     connect(grid_, &widgets::GridView::enterPressed, this, &dlgWY::pick);

@@ -140,9 +140,7 @@ FrmHouseHolder::FrmHouseHolder()
     model_ = new widgets::RecordsetTableModel(this);
     grid_ = new widgets::GridView(this);
     grid_->setModel(model_);
-    grid_->setSelectionKind(widgets::GridView::SelectionKind::ByRow);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->makeReadOnlyRowList();
     model_->setColumns(gridColumns());
     // Rows as low as their text allows, so that the grid shows as many householders as it can.
     grid_->setMinimumRowHeightTwips(int(ui::TwipsScale::of(this).toTwips(grid_->fontMetrics().height() + 6)));

@@ -93,6 +93,13 @@ void GridView::linkRecordset(RecordsetTableModel* model)
     });
 }
 
+void GridView::makeReadOnlyRowList()
+{
+    setSelectionKind(SelectionKind::ByRow);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
 void GridView::setSelectionKind(SelectionKind kind)
 {
     switch (kind) {

@@ -25,6 +25,8 @@ public:
 
     void setModel(QAbstractItemModel* model) override;
     void setSelectionKind(SelectionKind kind);
+    // A list that is read, not edited: one whole row selected at a time.
+    void makeReadOnlyRowList();
 
     int columnWidthTwips(int column) const;
     void setColumnWidthTwips(int column, int twips); // 0 hides the column
