@@ -58,10 +58,11 @@ QString appendCarriedItems(db::Connection& connection, const QString& itemTable,
 QString yearEndCopyPath(const QString& accountSetPath, int closedYear)
 {
     const QFileInfo set(accountSetPath);
-    const QString stem = set.dir().filePath(u"%1_%2"_qs.arg(set.completeBaseName()).arg(closedYear));
-    QString path = stem + u"."_qs + set.suffix();
+    // Joined, not substituted: a "%1" in the file's name is part of the name.
+    const QString stem = set.dir().filePath(set.completeBaseName() + u'_' + QString::number(closedYear));
+    QString path = stem + u'.' + set.suffix();
     for (int next = 2; QFileInfo::exists(path); ++next)
-        path = u"%1_%2.%3"_qs.arg(stem).arg(next).arg(set.suffix());
+        path = stem + u'_' + QString::number(next) + u'.' + set.suffix();
     return path;
 }
 

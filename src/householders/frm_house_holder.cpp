@@ -643,7 +643,11 @@ bool FrmHouseHolder::validateField(QWidget* control)
         reattach_ = false;
         const QString number = panel_->text(BoxNumber);
         NumberUse use = NumberUse::Free;
-        if (!number.isEmpty() && !numberUse(session::AisConn(), number, shownPeriod_, use).isError()) {
+        const QString failure = number.isEmpty() ? QString() : numberUse(session::AisConn(), number, shownPeriod_, use);
+        if (!failure.isEmpty()) {
+            ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, QStringLiteral("用户管理"));
+            passed = false;
+        } else if (!number.isEmpty()) {
             const QString own = currentValue(QStringLiteral("用户编号"));
             const bool taken = mode_ == Adding ? use == NumberUse::InPeriod : (use != NumberUse::Free && number != own);
             if (taken) {
@@ -654,11 +658,11 @@ bool FrmHouseHolder::validateField(QWidget* control)
                 // A householder stored before, without a row in this period: its stored row comes back.
                 reattach_ = true;
                 db::Recordset stored;
-                if (const QString failure = readStoredHouseholder(session::AisConn(), number, stored);
-                    failure.isEmpty())
+                if (const QString readError = readStoredHouseholder(session::AisConn(), number, stored);
+                    readError.isEmpty())
                     panel_->showRow(&stored);
                 else
-                    ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, QStringLiteral("用户管理"));
+                    ui::msgBox(readError, ui::MsgButtons::OK, ui::MsgIcon::Critical, QStringLiteral("用户管理"));
             }
         }
         panel_->applyNoRule();

@@ -216,8 +216,11 @@ bool FrmHouseHolderIn::validateField(QWidget* control)
         const QString number = panel_->text(BoxNumber).trimmed();
         panel_->setText(BoxNumber, number);
         NumberUse use = NumberUse::Free;
-        if (!number.isEmpty() && numberUse(session::AisConn(), number, period_, use).isError() == false
-            && use != NumberUse::Free) {
+        const QString failure = number.isEmpty() ? QString() : numberUse(session::AisConn(), number, period_, use);
+        if (!failure.isEmpty()) {
+            ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, services::AppTitle());
+            passed = false;
+        } else if (use != NumberUse::Free) {
             ui::msgBox(numberTakenMessage(), ui::MsgButtons::OK, ui::MsgIcon::Information, services::AppTitle());
             panel_->setText(BoxNumber, {});
             passed = false;

@@ -4,6 +4,8 @@
 #include "platform/db/recordset.h"
 #include "services/text_helpers.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::householders {
 
 namespace {
@@ -16,34 +18,41 @@ db::DbError found(db::Connection& connection, const QString& sql, bool& any)
     return error;
 }
 
+QString readFailure(const db::DbError& error)
+{
+    return u"读取用户表信息失败！\n\r"_s + error.description;
+}
+
 } // namespace
 
-db::DbError numberUse(db::Connection& connection, const QString& number, int period, NumberUse& use)
+QString numberUse(db::Connection& connection, const QString& number, int period, NumberUse& use)
 {
     use = NumberUse::Free;
-    const QString literal = services::FixQuote(number);
+    const QString literal = services::quotedText(number);
     bool stored = false;
-    if (const db::DbError error =
-            found(connection, QStringLiteral("Select 用户编号 From MM用户 Where 用户编号='%1'").arg(literal), stored);
-        error.isError() || !stored)
-        return error;
+    if (const db::DbError error = found(connection, u"Select 用户编号 From MM用户 Where 用户编号="_s + literal, stored);
+        error.isError())
+        return readFailure(error);
+    if (!stored)
+        return {};
     use = NumberUse::Stored;
     bool inPeriod = false;
-    const db::DbError error = found(connection,
-                                    QStringLiteral("Select 用户编号 From IC交费 Where 用户编号='%1' AND FPeriod=%2")
-                                        .arg(literal, QString::number(period)),
-                                    inPeriod);
+    const db::DbError error =
+        found(connection,
+              u"Select 用户编号 From IC交费 Where 用户编号="_s + literal + u" AND FPeriod="_s + QString::number(period),
+              inPeriod);
+    if (error.isError())
+        return readFailure(error);
     if (inPeriod)
         use = NumberUse::InPeriod;
-    return error;
+    return {};
 }
 
 QString readStoredHouseholder(db::Connection& connection, const QString& number, db::Recordset& stored)
 {
-    const db::DbError error =
-        stored.open(QStringLiteral("Select * From MM用户 Where 用户编号=") + services::quotedText(number), connection,
-                    db::CursorType::ForwardOnly, db::LockType::ReadOnly);
-    return error.isError() ? QStringLiteral("读取用户表信息失败！\n\r") + error.description : QString();
+    const db::DbError error = stored.open(u"Select * From MM用户 Where 用户编号="_s + services::quotedText(number),
+                                          connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    return error.isError() ? readFailure(error) : QString();
 }
 
 QString numberTakenMessage()

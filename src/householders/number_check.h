@@ -1,8 +1,6 @@
 #pragma once
 // Whether a typed householder number is free: the windows check it when the
 // number box is left, before anything is written.
-#include "platform/db/db_error.h"
-
 #include <QString>
 
 namespace wy::db {
@@ -18,8 +16,9 @@ enum class NumberUse {
     InPeriod, // a householder of the period
 };
 
-// The number is quote-doubled in the statements.
-db::DbError numberUse(db::Connection& connection, const QString& number, int period, NumberUse& use);
+// The number is quote-doubled in the statements. A failed read gives the
+// message readStoredHouseholder gives; empty when read.
+QString numberUse(db::Connection& connection, const QString& number, int period, NumberUse& use);
 
 // Opens the stored master row of the number (to re-attach it). A failure
 // gives the register's message: "读取用户表信息失败！", a line feed, a

@@ -41,10 +41,10 @@ QString createViewsAndRows(const QString& path, const QString& fileName)
             return failure;
         return runStatements(
             connection,
-            {u"UPDATE MMAisSet SET FFileName='"_s + services::FixQuote(fileName) + u'\'',
-             u"UPDATE MMAisSet SET FCtDate='"_s + services::FixQuote(text::dateText(text::Clock::today())) + u'\'',
-             u"Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER)  Values ('ADMIN','"_s
-                 + services::FixQuote(session::emptyPasswordMark()) + u"','A',1,'ALL=T')"_s});
+            {u"UPDATE MMAisSet SET FFileName="_s + services::quotedText(fileName),
+             u"UPDATE MMAisSet SET FCtDate="_s + services::quotedText(text::dateText(text::Clock::today())),
+             u"Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER)  Values ('ADMIN',"_s
+                 + services::quotedText(session::emptyPasswordMark()) + u",'A',1,'ALL=T')"_s});
     });
 }
 

@@ -26,10 +26,9 @@ QString setPasswords(db::Connection& connection)
         if (stored.isEmpty())
             return QStringLiteral("口令散列失败");
         // As the password change stores a new password.
-        if (QString failure =
-                runStatement(connection,
-                             u"Update MMEmployee SET 登录密码='"_s + services::FixQuote(stored) + u"' WHERE FNO="_s
-                                 + u'\'' + services::FixQuote(QString::fromUtf16(op.no)) + u'\'');
+        if (QString failure = runStatement(connection,
+                                           u"Update MMEmployee SET 登录密码="_s + services::quotedText(stored)
+                                               + u" WHERE FNO="_s + services::quotedText(QString::fromUtf16(op.no)));
             !failure.isEmpty())
             return failure;
     }

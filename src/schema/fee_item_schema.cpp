@@ -58,8 +58,8 @@ QString addPendingFeeItemSchemas(db::Connection& connection)
             QStringLiteral("Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,"
                            "Field_Dec,Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',100+%1,%2,%3,8,"
                            "0,10,%4,'',0)")
-                .arg(QString::number(item.order), u'\'' + services::FixQuote(item.code) + u'\'',
-                     QString::number(item.money ? 6 : 5), u'\'' + services::FixQuote(item.name) + u'\'');
+                .arg(QString::number(item.order), services::quotedText(item.code), QString::number(item.money ? 6 : 5),
+                     services::quotedText(item.name));
         if (QString failure = runStatement(connection, row); !failure.isEmpty())
             return failure;
     }

@@ -24,8 +24,8 @@ QString build(const QString& path, const QString& accountSetFile)
             return {};
         // As the database tool saves a connection: the folder (empty: the program folder) and the file.
         return runStatement(connection,
-                            u"UPDATE MMPosSet SET  FDataPath = '',FSQL_Database = '"_s
-                                + services::FixQuote(accountSetFile) + u'\'');
+                            u"UPDATE MMPosSet SET  FDataPath = '',FSQL_Database = "_s
+                                + services::quotedText(accountSetFile));
     });
 }
 

@@ -175,6 +175,31 @@ TEST_F(YearEnd, TheCopyNeverOverwritesAndGoesWhenTheClosingFails)
     EXPECT_EQ(earlier.readAll(), QByteArray("an office's own file"));
 }
 
+// The set's own name is kept as it stands, placeholders and all.
+TEST(YearEndCopyName, KeepsTheSetsNameAndTakesTheNextFreeNumber)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir dir(folder.path());
+    const struct {
+        const char16_t* set;
+        const char16_t* taken; // an existing file, or none
+        const char16_t* copy;
+    } cases[] = {
+        {u"帐套.ZQ", nullptr, u"帐套_2024.ZQ"},
+        {u"帐套%1.ZQ", nullptr, u"帐套%1_2024.ZQ"},
+        {u"%2%1.ZQ", u"%2%1_2024.ZQ", u"%2%1_2024_2.ZQ"},
+    };
+    for (const auto& c : cases) {
+        if (c.taken) {
+            QFile taken(dir.filePath(QString::fromUtf16(c.taken)));
+            ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(yearEndCopyPath(dir.filePath(QString::fromUtf16(c.set)), 2024),
+                  dir.filePath(QString::fromUtf16(c.copy)));
+    }
+}
+
 TEST_F(Closing, PeriodClosedMeanwhileElsewhereIsRefusedAndLeavesNothing)
 {
     ClosingRequest stale = request;

@@ -194,6 +194,30 @@ TEST_F(HouseholderStoreTest, TheStoredRowToReattachIsReadOrItsFailureNamed)
     EXPECT_TRUE(failure.startsWith(u"读取用户表信息失败！\n\r对象已关闭"_s)) << failure.toStdString();
 }
 
+// A failed read must not pass the number as free: the windows show the failure and keep the box.
+TEST_F(HouseholderStoreTest, ANumberIsFreeStoredOrOfThePeriodOrItsReadFailureNamed)
+{
+    const struct {
+        const char16_t* number;
+        int period;
+        NumberUse use;
+    } cases[] = {
+        {u"O'1", 202401, NumberUse::InPeriod},
+        {u"O'1", 202402, NumberUse::Stored},
+        {u"O'", 202401, NumberUse::Free},
+    };
+    for (const auto& c : cases) {
+        NumberUse use = NumberUse::Free;
+        EXPECT_EQ(numberUse(connection, QString::fromUtf16(c.number), c.period, use), QString());
+        EXPECT_EQ(use, c.use) << QString::fromUtf16(c.number).toStdString() << ' ' << c.period;
+    }
+
+    db::Connection closed;
+    NumberUse use = NumberUse::Free;
+    const QString failure = numberUse(closed, u"O'1"_s, 202401, use);
+    EXPECT_TRUE(failure.startsWith(u"读取用户表信息失败！\n\r"_s)) << failure.toStdString();
+}
+
 TEST_F(HouseholderStoreTest, RenameCarriesTheFeeRowsOfEveryPeriodAndKeepsTheCancellation)
 {
     HouseholderFields f = newcomer();
