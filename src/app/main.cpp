@@ -1,14 +1,6 @@
-#include "accountsets/accountsets_windows.h"
-#include "accountsets/calc_all_fees.h"
-#include "accountsets/dlg_db_man.h"
-#include "basedata/basedata_windows.h"
-#include "feeentry/feeentry_windows.h"
-#include "householders/householder_windows.h"
-#include "mainwindow/mainwindow_windows.h"
-#include "payments/payments_windows.h"
+#include "app/program_windows.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/qt_translations.h"
-#include "reports/reports_windows.h"
 #include "startup/main_module.h"
 #include <QApplication>
 
@@ -17,16 +9,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     wy::ui::installFontSubstitutions();
     wy::ui::installQtTranslations(&app);
-    wy::startup::registerStartupWindows();
-    wy::mainwindow::registerMainWindowWindows();
-    wy::accountsets::registerCalcAllFees();
-    wy::accountsets::registerDbToolWindow();
-    wy::accountsets::registerAccountSetWindows();
-    wy::basedata::registerBaseDataWindows();
-    wy::householders::registerHouseholderWindows();
-    wy::feeentry::registerFeeEntryWindows();
-    wy::payments::registerPaymentWindows();
-    wy::reports::registerReportWindows();
+    wy::app::registerProgramWindows();
     if (wy::startup::Main() == wy::startup::StartupEnd::Ended)
         return 0;
     return app.exec();

@@ -1,0 +1,30 @@
+#include "app/program_windows.h"
+
+#include "accountsets/accountsets_windows.h"
+#include "accountsets/calc_all_fees.h"
+#include "accountsets/dlg_db_man.h"
+#include "basedata/basedata_windows.h"
+#include "feeentry/feeentry_windows.h"
+#include "householders/householder_windows.h"
+#include "mainwindow/mainwindow_windows.h"
+#include "payments/payments_windows.h"
+#include "reports/reports_windows.h"
+#include "startup/main_module.h"
+
+namespace wy::app {
+
+void registerProgramWindows()
+{
+    wy::startup::registerStartupWindows();
+    wy::mainwindow::registerMainWindowWindows();
+    wy::accountsets::registerCalcAllFees();
+    wy::accountsets::registerDbToolWindow();
+    wy::accountsets::registerAccountSetWindows();
+    wy::basedata::registerBaseDataWindows();
+    wy::householders::registerHouseholderWindows();
+    wy::feeentry::registerFeeEntryWindows();
+    wy::payments::registerPaymentWindows();
+    wy::reports::registerReportWindows();
+}
+
+} // namespace wy::app

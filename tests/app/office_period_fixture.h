@@ -1,0 +1,95 @@
+#pragma once
+// A whole period of office work on a fresh copy of an account set: the real
+// windows opened as their commands open them, driven through their public
+// slots and keys, every box answered through the dialogs seam, and the stored
+// rows read through a connection of the test's own.
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/registry/registry.h"
+#include "platform/text/clock.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "session/ais_settings_cache.h"
+#include "session/session.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace wy::app::testing {
+
+class OfficePeriodTest : public ::testing::Test {
+protected:
+    // The office works on the 25th of November 2026; an account set made
+    // that day starts in period 202611.
+    OfficePeriodTest() { text::Clock::setFixed(QDateTime(QDate(2026, 11, 25), QTime(9, 0))); }
+
+    // Points the session at the set in the folder, logged in as the administrator.
+    void openSession(const QString& fileName)
+    {
+        registry::setStorageFile(dir.filePath(QStringLiteral("registry.ini")));
+        session::resetSession();
+        session::AisSetCache::instance().clear();
+        session::current().dataPath = dir.path();
+        session::current().aisFile = fileName;
+        session::current().aisName = QStringLiteral("演示帐套");
+        session::current().op.name = QStringLiteral("ADMIN");
+        session::current().op.rights = QStringLiteral("ALL=T");
+        ASSERT_EQ(session::OpenAisConn(false), QString());
+        ASSERT_TRUE(session::LoadAisSet());
+        ASSERT_FALSE(reader.openFile(dir.filePath(fileName)).isError());
+    }
+    void TearDown() override
+    {
+        session::CloseAisConn(false);
+        session::resetSession();
+        registry::setStorageFile(QString());
+    }
+
+    // The first column of the first row, read outside the windows; empty for none or Null.
+    QString scalar(const QString& sql)
+    {
+        db::Recordset rs;
+        const db::DbError error = rs.open(sql, reader);
+        EXPECT_FALSE(error.isError()) << qPrintable(error.description) << qPrintable(sql);
+        return error.isError() || rs.eof() || rs.value(0).isNull() ? QString() : rs.value(0).toText();
+    }
+    // Columns of one fee row joined by "|", each as the stored text.
+    QString feeRow(const QString& householder, int period, const QStringList& columns)
+    {
+        QStringList parts;
+        for (const QString& column : columns)
+            parts << QStringLiteral("IIf([%1] IS NULL,'',[%1])").arg(column);
+        return scalar(QStringLiteral("SELECT ") + parts.join(QStringLiteral(" & '|' & "))
+                      + QStringLiteral(" FROM 交费 WHERE 用户编号='") + householder + QStringLiteral("' AND 期间=")
+                      + QString::number(period));
+    }
+    int currentPeriod() { return scalar(QStringLiteral("SELECT FCurrPeriod FROM MMAisSet")).toInt(); }
+
+    // Types a text into a box as the operator does: focus, text, Enter.
+    static void type(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        box->setText(text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    static QString pdfText(const QString& file)
+    {
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    QTemporaryDir dir;
+    db::Connection reader;
+    ui::ScriptedDialogs dialogs;
+    ui::ScopedDialogs scope{dialogs};
+};
+
+} // namespace wy::app::testing

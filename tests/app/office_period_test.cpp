@@ -1,0 +1,368 @@
+// A whole period of the demo office, end to end, through the real windows: a
+// householder opened in the register, readings entered and audited, the fees
+// calculated, payments at the cashier's window with printed bills (one with a
+// late fee), two more settled in the payment list, the arrears and the
+// collection reports, the unpaid rows carried forward, the period closed and
+// the next one checked. Every amount is worked out by hand in the table below.
+#include "office_period_fixture.h"
+#include "support/qstring_printer.h"
+
+#include "accountsets/calc_all_fees.h"
+#include "accountsets/dlg_end_period.h"
+#include "feeentry/frm_data_input.h"
+#include "householders/frm_house_holder.h"
+#include "householders/householder_panel.h"
+#include "payments/frm_jf.h"
+#include "payments/frm_jf_man.h"
+#include "platform/db/bound_statement.h"
+#include "reports/frm_report.h"
+#include "schema/demo_account_set.h"
+#include "widgets/recordset_table_model.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace wy::app::testing {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+constexpr int Period = 202611;
+constexpr int NextPeriod = 202612;
+
+// The demo office's prices for 普通住宅 (type 01): water 3.2 a ton, power 0.56
+// a kWh, upkeep 1.2 a square metre, sanitation 10 a household.
+// 本期金额 = (本月水表 - 上月水表) × 3.2 + 用电度数 × 0.56 + 建筑面积 × 1.2 + 10.
+struct Household {
+    const char16_t* number;
+    const char16_t* name;
+    const char16_t* how; // 开单 cashier, 缴费管理 payment list, 欠费 left unpaid
+    const char16_t* payDate;
+    const char16_t* charges;    // 本期金额
+    const char16_t* lateFee;    // 滞纳金
+    const char16_t* due;        // 应缴金额
+    const char16_t* inCapitals; // on the bill; empty when not printed
+};
+
+// The deadline is 2026-11-20; the late fee is 0.3 % of the charges a day.
+const Household Households[] = {
+    // 128.6 m²; 1250-1230 t, 203 kWh: 64 + 113.68 + 154.32 + 10.
+    {u"010110101", u"赵红力", u"开单", u"2026-11-18", u"342", u"0", u"342", u"叁佰肆拾贰元整"},
+    // 96.4 m²; 1203-1190 t, the reading corrected to 190 kWh: 41.6 + 106.4 + 115.68 + 10.
+    {u"010110102", u"马凯玉", u"开单", u"2026-11-20", u"273.68", u"0", u"273.68", u"贰佰柒拾叁元陆角捌分"},
+    // 96.4 m²; 235-217 t, 175 kWh: 57.6 + 98 + 115.68 + 10; paid five days late:
+    // 281.28 × 0.003 × 5 = 4.2192, 4.22.
+    {u"010110103", u"潘桂敏", u"开单", u"2026-11-25", u"281.28", u"4.22", u"285.5", u"贰佰捌拾伍元伍角整"},
+    // 128.6 m²; 2044-2026 t, 312 kWh: 57.6 + 174.72 + 154.32 + 10.
+    {u"010110104", u"肖峰婷", u"缴费管理", u"2026-11-19", u"396.64", u"0", u"396.64", u""},
+    // 128.6 m²; 349-342 t, 252 kWh: 22.4 + 141.12 + 154.32 + 10.
+    {u"010110201", u"韩俊海", u"缴费管理", u"2026-11-19", u"327.84", u"0", u"327.84", u""},
+    // 96.4 m²; 2146-2128 t, 107 kWh: 57.6 + 59.92 + 115.68 + 10.
+    {u"010110202", u"彭平娟", u"欠费", u"", u"243.2", u"0", u"243.2", u""},
+    // Opened this period, 100 m²; first readings 515-500 t, 120 kWh: 48 + 67.2 + 120 + 10.
+    {u"010220105", u"欧阳明", u"欠费", u"", u"245.2", u"0", u"245.2", u""},
+};
+
+const Household& household(QStringView number)
+{
+    for (const Household& h : Households)
+        if (number == h.number)
+            return h;
+    return Households[0];
+}
+
+QString s(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
+
+class DemoOfficePeriodTest : public OfficePeriodTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(schema::createDemoAccountSet(dir.filePath(u"DEMO.ZQ"_s)), QString());
+        // The office's standing settings: a late fee of 0.3 % a day, and
+        // bills printed to PDF files.
+        db::Connection setup;
+        ASSERT_FALSE(setup.openFile(dir.filePath(u"DEMO.ZQ"_s)).isError());
+        ASSERT_FALSE(setup.execute(u"UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.003"_s).isError());
+        ASSERT_FALSE(db::executeBound(setup, u"UPDATE MMBillGroup SET FPrnSetup=? WHERE FBillType='缴纳单'"_s,
+                                      {u"PRN=PDF 文件\r\nDR=自定义单据\r\nP=9\r\nW=210\r\nH=297"_s})
+                         .isError());
+        setup.close();
+        openSession(u"DEMO.ZQ"_s);
+    }
+
+public:
+    // The steps of the period, in the office's order.
+
+    void openHouseholderInRegister()
+    {
+        session::argArray(u"HouseHolderPara")[1] = QString();
+        session::argArray(u"HouseHolderPara")[2] = QString();
+        householders::FrmHouseHolder window;
+        window.load();
+        ASSERT_EQ(window.resultSlot(), QString());
+        window.show();
+        window.toolCommand(u"立户"_s);
+        ASSERT_EQ(window.mode(), u"增加"_s);
+        householders::HouseholderPanel* panel = window.panel();
+        type(panel->box(householders::BoxNumber), u"010220105"_s);
+        EXPECT_EQ(panel->text(householders::BoxAddress), u"01区02#楼2单元0105室"_s);
+        panel->setText(householders::BoxName, u"欧阳明"_s);
+        QComboBox* types = panel->list(householders::ListType);
+        types->setCurrentIndex(types->findText(u"01"_s, Qt::MatchStartsWith));
+        emit types->activated(types->currentIndex());
+        panel->setText(householders::BoxFloorArea, u"100"_s);
+        window.toolCommand(u"立户"_s); // saves, then starts the next one
+        window.toolCommand(u"取消"_s);
+        window.close();
+        EXPECT_EQ(scalar(u"SELECT 用户名称 & '|' & FHouseTypeNo & '|' & 建筑面积 & '|' & 立户日期 FROM MM用户 "
+                         "WHERE 用户编号='010220105'"_s),
+                  u"欧阳明|01|100|2026-11-25"_s);
+        EXPECT_EQ(feeRow(u"010220105"_s, Period, {u"用户编号"_s}), u"010220105"_s);
+    }
+
+    // Opens the row in the entry window and types the values from the item
+    // the editor starts on, Enter after each; keypad + saves.
+    static void enterValues(feeentry::FrmDataInput& window, const QString& number, const QStringList& values)
+    {
+        type(window.headerBox(0), number);
+        ASSERT_EQ(window.currentValue(u"用户编号"_s), number);
+        window.toolCommand(u"修改"_s);
+        QLineEdit* editor = window.valueEditor();
+        ASSERT_TRUE(editor->isVisible());
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            editor->selectAll();
+            QTest::keyClicks(editor, values[i]);
+            if (i + 1 < values.size())
+                QTest::keyClick(editor, Qt::Key_Return);
+        }
+        QTest::keyClick(editor, Qt::Key_Plus, Qt::KeypadModifier); // saves and goes on to the next row
+        window.toolCommand(u"取消"_s);
+    }
+
+    void enterAndAuditReadings()
+    {
+        {
+            session::argArray(u"FormArgs")[1] = QString();
+            session::argArray(u"FormArgs")[2] = QString();
+            session::argArray(u"FormArgs")[3] = QString();
+            feeentry::FrmDataInput window;
+            window.load();
+            ASSERT_EQ(window.resultSlot(), QString());
+            window.show();
+            // A new householder's first reading is a carried item: the
+            // button 结转项 opens it.
+            window.toolButton(u"结转项"_s)->click();
+            enterValues(window, u"010220105"_s, {u"500"_s, u"515"_s, u"120"_s});
+            window.toolButton(u"结转项"_s)->click();
+            // The corrected power reading; the carried item shows locked again.
+            enterValues(window, u"010110102"_s, {u"1190"_s, u"1203"_s, u"190"_s});
+            window.close();
+        }
+        EXPECT_EQ(feeRow(u"010220105"_s, Period, {u"01"_s, u"02"_s, u"04"_s}), u"500|515|120"_s);
+        EXPECT_EQ(feeRow(u"010110102"_s, Period, {u"01"_s, u"02"_s, u"04"_s}), u"1190|1203|190"_s);
+
+        session::argArray(u"FormArgs")[1] = u"审核"_s;
+        feeentry::FrmDataInput auditor;
+        auditor.load();
+        ASSERT_TRUE(auditor.auditMode());
+        auditor.show();
+        auditor.menuCommand(u"√全部记录"_s);
+        EXPECT_EQ(scalar(u"SELECT Count(*) FROM 交费 WHERE 期间=%1 AND 审核<>'Y'"_s.arg(Period)), u"0"_s);
+        auditor.close();
+    }
+
+    void calculateFees()
+    {
+        dialogs.answerMessage(ui::vbYes);
+        dialogs.answerMessage(ui::vbOK);
+        accountsets::CalcAllFees();
+        ASSERT_EQ(dialogs.messages().back().text, u"费用数据综合计算完成！"_s);
+        for (const Household& h : Households)
+            EXPECT_EQ(feeRow(s(h.number), Period, {u"期初结余"_s, u"本期金额"_s, u"应缴金额"_s, u"缴纳否"_s}),
+                      u"0|"_s + s(h.charges) + u"|"_s + s(h.charges) + u"|"_s)
+                << qPrintable(s(h.number));
+    }
+
+    void takePaymentsAtTheCashier()
+    {
+        session::argArray(u"JFPara")[1] = QString();
+        payments::FrmJF window;
+        window.load();
+        ASSERT_EQ(window.resultSlot(), QString());
+        window.show();
+        dialogs.answerInput(u"2026-11-20"_s);
+        window.lateDateButton()->click();
+        EXPECT_EQ(window.lateDateButton()->text(), u"本期缴费期限 2026-11-20"_s);
+
+        int bill = 0;
+        for (const Household& h : Households) {
+            if (s(h.how) != u"开单"_s)
+                continue;
+            type(window.txtField(8), s(h.payDate));
+            type(window.txtField(0), s(h.number));
+            ASSERT_EQ(window.txtField(1)->text(), s(h.name));
+            EXPECT_EQ(window.txtField(9)->text(), s(h.lateFee)) << qPrintable(s(h.number));
+            EXPECT_EQ(window.txtField(3)->text(), s(h.due)) << qPrintable(s(h.number));
+            const QString pdf = dir.filePath(s(h.number) + u".pdf"_s);
+            dialogs.answerFile(pdf);
+            QTest::keyClick(window.txtField(0), Qt::Key_Plus, Qt::KeypadModifier);
+            ASSERT_EQ(window.txtField(0)->text(), QString()) << "saved, the bill emptied for the next";
+            ++bill;
+            EXPECT_EQ(feeRow(s(h.number), Period,
+                             {u"缴纳否"_s, u"单据编号"_s, u"缴费日期"_s, u"滞纳金"_s, u"应缴金额"_s, u"实缴金额"_s,
+                              u"期末结余"_s, u"收费操作人"_s}),
+                      QStringList({u"Y"_s, QString::number(bill), s(h.payDate), s(h.lateFee), s(h.due), s(h.due),
+                                   u"0"_s, u"ADMIN"_s})
+                          .join(u'|'));
+            const QString text = pdfText(pdf);
+            for (const QString& expected : {s(h.name), s(h.number), s(h.inCapitals)})
+                EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
+        }
+        window.close();
+        EXPECT_TRUE(dialogs.messages().size() == 2u) << qPrintable(dialogs.messages().back().text);
+    }
+
+    void settleInThePaymentList()
+    {
+        session::argArray(u"JFManPara")[1] = QString();
+        payments::FrmJFMan window;
+        window.load();
+        ASSERT_EQ(window.resultSlot(), QString());
+        window.show();
+        window.toolCommand(u"修改"_s);
+        for (const Household& h : Households) {
+            if (s(h.how) != u"缴费管理"_s)
+                continue;
+            window.payDateBox()->setText(s(h.payDate));
+            ASSERT_TRUE(window.seekRecord(s(h.number), u"用户编号"_s));
+            window.toolCommand(u"缴纳"_s);
+            EXPECT_EQ(feeRow(s(h.number), Period,
+                             {u"缴纳否"_s, u"缴费日期"_s, u"滞纳金"_s, u"应缴金额"_s, u"实缴金额"_s, u"期末结余"_s}),
+                      QStringList({u"Y"_s, s(h.payDate), u"0"_s, s(h.due), s(h.due), u"0"_s}).join(u'|'));
+        }
+        window.close();
+    }
+
+    // The report's cell of a householder's row in the named column.
+    static QString reportCell(reports::FrmReport& window, const QString& number, const QString& column)
+    {
+        widgets::RecordsetTableModel* model = window.gridModel();
+        int numberColumn = -1;
+        int wanted = -1;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString caption = model->headerData(c, Qt::Horizontal).toString().trimmed();
+            if (caption == u"用户编号"_s)
+                numberColumn = c;
+            if (caption == column)
+                wanted = c;
+        }
+        for (int r = 0; r < model->recordCount(); ++r)
+            if (numberColumn >= 0 && wanted >= 0 && model->text(r, numberColumn) == number)
+                return model->text(r, wanted).trimmed();
+        return u"<none>"_s;
+    }
+
+    void runReports()
+    {
+        for (const auto& [id, column] : {std::pair{401, u"缴纳否"_s}, std::pair{402, u"实缴金额"_s}}) {
+            auto& para = session::argArray(u"RepPara");
+            para[1] = u"BROWSER"_s;
+            para[2] = QString::number(id);
+            para[3] = QString();
+            para[4] = QString();
+            reports::FrmReport window;
+            window.load();
+            ASSERT_EQ(window.resultSlot(), u"BROWSER"_s);
+            window.show();
+            for (const Household& h : Households) {
+                const bool paid = s(h.how) != u"欠费"_s;
+                const QString shown = reportCell(window, s(h.number), column);
+                if (id == 401)
+                    EXPECT_EQ(shown, paid ? u"Y"_s : QString()) << id << qPrintable(s(h.number));
+                else
+                    EXPECT_EQ(shown.toDouble(), s(h.due).toDouble()) << id << qPrintable(s(h.number));
+            }
+            window.close();
+        }
+    }
+
+    void carryTheUnpaidForward()
+    {
+        session::argArray(u"JFManPara")[1] = QString();
+        payments::FrmJFMan window;
+        window.load();
+        window.show();
+        window.menuCommand(u"期间"_s + QString::number(Period)); // carrying forward works on one period
+        window.toolCommand(u"修改"_s);
+        window.menuCommand(u"JF-JZ"_s);
+        window.close();
+        for (const Household& h : Households) {
+            if (s(h.how) == u"欠费"_s)
+                EXPECT_EQ(feeRow(s(h.number), Period, {u"缴纳否"_s, u"实缴金额"_s, u"期末结余"_s}),
+                          u"Y|0|"_s + s(h.due))
+                    << qPrintable(s(h.number));
+        }
+    }
+
+    void closeThePeriod()
+    {
+        session::argArray(u"EndPeriodPara")[1] = QString();
+        accountsets::dlgEndPeriod window;
+        window.load();
+        ASSERT_EQ(window.resultSlot(), QString());
+        window.show();
+        dialogs.answerMessage(ui::vbOK);
+        window.okButton()->click();
+        EXPECT_EQ(window.resultSlot(), u"OK"_s) << qPrintable(dialogs.messages().back().text);
+        EXPECT_EQ(currentPeriod(), NextPeriod);
+    }
+
+    // The next period opens on the closing balances and the carried readings.
+    void checkTheNextPeriod()
+    {
+        for (const Household& h : Households) {
+            const bool carried = s(h.how) == u"欠费"_s;
+            EXPECT_EQ(feeRow(s(h.number), NextPeriod, {u"期初结余"_s, u"本期金额"_s, u"缴纳否"_s}),
+                      (carried ? s(h.due) : u"0"_s) + u"|0|"_s)
+                << qPrintable(s(h.number));
+        }
+        EXPECT_EQ(feeRow(u"010220105"_s, NextPeriod, {u"01"_s}), u"515"_s);
+        EXPECT_EQ(feeRow(u"010110101"_s, NextPeriod, {u"01"_s}), u"1250"_s);
+
+        // The cashier sees the arrears as the new period's opening balance.
+        session::AisSetCache::instance().clear();
+        ASSERT_TRUE(session::LoadAisSet());
+        session::argArray(u"JFPara")[1] = QString();
+        payments::FrmJF window;
+        window.load();
+        window.show();
+        type(window.txtField(0), u"010110202"_s);
+        EXPECT_EQ(window.bill().count(), 1);
+        EXPECT_EQ(window.txtField(3)->text(), s(household(u"010110202").due));
+        window.close();
+    }
+};
+
+TEST_F(DemoOfficePeriodTest, AWholePeriodOfOfficeWork)
+{
+    ASSERT_EQ(currentPeriod(), Period);
+    using Step = void (DemoOfficePeriodTest::*)();
+    for (Step step : {&DemoOfficePeriodTest::openHouseholderInRegister, &DemoOfficePeriodTest::enterAndAuditReadings,
+                      &DemoOfficePeriodTest::calculateFees, &DemoOfficePeriodTest::takePaymentsAtTheCashier,
+                      &DemoOfficePeriodTest::settleInThePaymentList, &DemoOfficePeriodTest::runReports,
+                      &DemoOfficePeriodTest::carryTheUnpaidForward, &DemoOfficePeriodTest::closeThePeriod,
+                      &DemoOfficePeriodTest::checkTheNextPeriod}) {
+        (this->*step)();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_EQ(dialogs.unusedAnswers(), 0);
+}
+
+} // namespace
+} // namespace wy::app::testing
