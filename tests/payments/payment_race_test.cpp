@@ -1,29 +1,64 @@
-// Four cashiers on four workstations (processes) paying on one account set at
+// Cashiers on several workstations (processes) paying on one account set at
 // once, every row raced by two of them: distinct gap-free bill numbers, no row
-// paid twice, and every stored number the one its payer was given.
+// paid twice, and every stored number the one its payer was given. The payment
+// list's bulk pay racing the cashiers pays no row a cashier paid.
 #include "payment_set_fixture.h"
+#include "payments/list_settlement.h"
 #include "payments/payment_race.h"
+
+#include <chrono>
+#include <thread>
 
 using namespace wy;
 
 namespace {
 
-class PaymentRaceTest : public test::PaymentSetTest {};
+class PaymentRaceTest : public test::PaymentSetTest {
+protected:
+    bench::RaceRows addRaceRows(int count)
+    {
+        bench::RaceRows rows{path, Current, {}};
+        EXPECT_FALSE(connection.beginTrans().isError());
+        for (int i = 0; i < count; ++i) {
+            const QString code = QStringLiteral("R'%1").arg(i, 4, 10, QChar(u'0'));
+            addHouseholder(code, code);
+            addRow(code, Current, "1.5", "100");
+            rows.codes.push_back(code);
+        }
+        EXPECT_FALSE(connection.commitTrans().isError());
+        EXPECT_FALSE(connection.close().isError());
+        return rows;
+    }
+};
+
+constexpr int BulkCashiers = 3;
+const QString SettlerName = QStringLiteral("结算");
+
+// The last process pays every listed row of the period from the payment list
+// a moment after the cashiers start; the others are cashiers walking the rows.
+int cashierOrSettler(const bench::RaceRows& rows, int processes, int self, const QString& logFile)
+{
+    if (self < BulkCashiers)
+        return bench::detail::cashier(rows, BulkCashiers, self, logFile);
+    QFile(logFile).open(QIODevice::WriteOnly); // the settler pays without bill numbers: nothing to log
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    db::Connection connection;
+    if (connection.openFile(rows.file).isError())
+        return 1;
+    payments::SettleRequest request{payments::ListAction::Pay, QStringLiteral("2024-12-20"), SettlerName, {}};
+    request.settings.currPeriod = rows.period;
+    payments::ListScope scope;
+    scope.currPeriod = rows.period;
+    const payments::SettleResult settled = payments::settleListed(connection, request, scope);
+    (void)processes;
+    return settled.error.isError() ? 1 : 0;
+}
 
 TEST_F(PaymentRaceTest, FourCashiersShareOneCounter)
 {
     constexpr int Processes = 4;
     constexpr int PerProcess = 25;
-    bench::RaceRows rows{path, Current, {}};
-    ASSERT_FALSE(connection.beginTrans().isError());
-    for (int i = 0; i < Processes * PerProcess; ++i) {
-        const QString code = QStringLiteral("R'%1").arg(i, 4, 10, QChar(u'0'));
-        addHouseholder(code, code);
-        addRow(code, Current, "1.5", "100");
-        rows.codes.push_back(code);
-    }
-    ASSERT_FALSE(connection.commitTrans().isError());
-    ASSERT_FALSE(connection.close().isError());
+    const bench::RaceRows rows = addRaceRows(Processes * PerProcess);
 
     bench::RaceReport report;
     ASSERT_TRUE(bench::runRace(rows, Processes, report));
@@ -34,6 +69,30 @@ TEST_F(PaymentRaceTest, FourCashiersShareOneCounter)
     EXPECT_EQ(report.paidTwice, 0);
     EXPECT_EQ(report.lost, 0);
     EXPECT_EQ(report.failed, 0);
+}
+
+// Every row ends paid once: by a cashier (its bill number, the cashier's name)
+// or by the list (no bill number, the list operator's name), never both.
+TEST_F(PaymentRaceTest, BulkPayRacingCashiersPaysNoRowTwice)
+{
+    constexpr int Rows = 240;
+    const bench::RaceRows rows = addRaceRows(Rows);
+
+    bench::RaceReport report;
+    ASSERT_TRUE(bench::runRaceWith(rows, BulkCashiers + 1, report, &cashierOrSettler));
+    ASSERT_FALSE(connection.openFile(path).isError());
+    const long long settledRows = value(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag='Y' AND 单据编号=0 "
+                                                       "AND 收费操作人='结算'"))
+                                      .toLongLong();
+    EXPECT_EQ(report.duplicates, 0);
+    EXPECT_EQ(report.gaps, 0);
+    EXPECT_EQ(report.paidTwice, 0);
+    EXPECT_EQ(report.failed, 0);
+    EXPECT_EQ(report.lost, settledRows); // the rows no cashier paid are the list's, and only those
+    EXPECT_EQ(report.payments + settledRows, Rows);
+    EXPECT_EQ(value(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag='Y' AND 单据编号>0 AND 收费操作人='收银'")),
+              QString::number(report.payments));
+    EXPECT_EQ(value(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag<>'Y' OR FFlag IS NULL")), u"0"_qs);
 }
 
 } // namespace
