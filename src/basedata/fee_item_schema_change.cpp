@@ -5,6 +5,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
 #include "services/text_helpers.h"
+#include "session/report_definitions.h"
 
 namespace wy::basedata {
 
@@ -32,9 +33,6 @@ QString fieldType(const FeeItemValues& item)
     return item.dataType.trimmed() == u"货币"_s ? u"6"_s : u"5"_s;
 }
 
-// Rows of OUTINI that belong to a report definition over 交费.
-const QString kDefinitionsOverFee = u"ID IN (Select ID From OUTINI Where Node='表' and Example = '交费')"_s;
-
 } // namespace
 
 FeeItemSchemaChange::FeeItemSchemaChange(db::Connection& connection) : connection_(connection)
@@ -43,7 +41,12 @@ FeeItemSchemaChange::FeeItemSchemaChange(db::Connection& connection) : connectio
 
 SchemaStepResult FeeItemSchemaChange::execute(const QString& stepText, const QString& sql)
 {
-    if (const db::DbError error = connection_.execute(sql); error.isError()) {
+    return stepResult(stepText, connection_.execute(sql));
+}
+
+SchemaStepResult FeeItemSchemaChange::stepResult(const QString& stepText, const db::DbError& error)
+{
+    if (error.isError()) {
         QString text = stepText;
         if (!text.isEmpty())
             text += u"\r\n"_s;
@@ -89,9 +92,7 @@ SchemaStepResult FeeItemSchemaChange::change(const FeeItemValues& item, const QS
                              services::quotedText(item.code.trimmed()), services::quotedText(item.name),
                              orderDigits(item.order), fieldType(item), services::quotedText(oldCode.trimmed())));
     if (result.done())
-        result = execute({},
-                         u"Update OUTINI Set HZField_Name=%1 Where %2 and HZField_Name = %3"_s.arg(
-                             services::quotedText(item.name), kDefinitionsOverFee, services::quotedText(oldName)));
+        result = stepResult({}, session::renameReportField(connection_, kFeeView, oldName, item.name));
     return result;
 }
 
@@ -110,9 +111,7 @@ SchemaStepResult FeeItemSchemaChange::drop(const QString& oldCode, const QString
                          u"Delete From MMFieldInfo Where Table_Name = '交费' and Field_Name = %1"_s.arg(
                              services::quotedText(oldCode.trimmed())));
     if (result.done())
-        result = execute({},
-                         u"Delete From OUTINI Where %1 and HZField_Name = %2"_s.arg(kDefinitionsOverFee,
-                                                                                    services::quotedText(oldName)));
+        result = stepResult({}, session::removeReportField(connection_, kFeeView, oldName));
     return result;
 }
 

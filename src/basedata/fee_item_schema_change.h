@@ -55,6 +55,7 @@ public:
 
 private:
     SchemaStepResult execute(const QString& stepText, const QString& sql);
+    static SchemaStepResult stepResult(const QString& stepText, const db::DbError& error);
     SchemaStepResult rebuildViews();
     SchemaStepResult checkExpression(const QString& expression, const QString& label, const QString& view);
 

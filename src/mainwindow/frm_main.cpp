@@ -20,6 +20,7 @@
 #include "session/ais_settings_cache.h"
 #include "session/registry_values.h"
 #include "session/session.h"
+#include "startup/has_right.h"
 #include "widgets/theme_picture.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -472,6 +473,12 @@ void frmMain::mnuMouseCreat_Click()
 
 void frmMain::mnuMouseDel_Click()
 {
+    // Deleting a report is designing it: the designer's own right.
+    if (!wy::startup::HasRight(QStringLiteral("SJBB"))) {
+        wy::ui::msgBox(wy::startup::RefusalMessage(QStringLiteral("设计报表")), MsgButtons::OK, MsgIcon::Information,
+                       wy::services::AppTitle());
+        return;
+    }
     if (wy::ui::msgBox(QStringLiteral("删除此报表吗？"), MsgButtons::YesNo, MsgIcon::Question, wy::services::AppTitle())
         != wy::ui::vbYes)
         return;

@@ -2,6 +2,7 @@
 #include "services/text_helpers.h"
 
 #include "platform/db/sql_literal.h"
+#include "reports/group_rule.h"
 #include "reports/table_catalog.h"
 #include "services/settings_text.h"
 
@@ -100,48 +101,15 @@ QString withColumnNames(QString text, const FieldDictionary& dictionary)
     return text;
 }
 
-bool literalValue(const QString& text, Value& value)
-{
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (number.match(text).hasMatch()) {
-        value = text.contains(u'.') ? Value(text.toDouble()) : Value(text.toLongLong());
-        return true;
-    }
-    if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\'')) {
-        QString inner = text.mid(1, text.size() - 2);
-        if (inner.remove(QStringLiteral("''")).contains(u'\''))
-            return false;
-        value = Value(text.mid(1, text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")));
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 bool groupRuleTerm(const QString& rule, const QString& expression, SqlFragment& term, QString& error)
 {
-    static const QStringList comparisons{QStringLiteral("NOT LIKE "), QStringLiteral("LIKE "), QStringLiteral(">="),
-                                         QStringLiteral("<="),        QStringLiteral("<>"),    QStringLiteral("="),
-                                         QStringLiteral(">"),         QStringLiteral("<")};
-    const QString trimmed = rule.trimmed();
-    QString op = QStringLiteral("=");
-    QString literal = trimmed;
-    for (const QString& comparison : comparisons) {
-        if (trimmed.startsWith(comparison, Qt::CaseInsensitive)) {
-            op = comparison.trimmed();
-            literal = trimmed.mid(comparison.size()).trimmed();
-            break;
-        }
-    }
-    Value value;
-    if (!literalValue(literal, value)) {
-        error = QStringLiteral("分组条件“") + trimmed
-            + QStringLiteral("”无效：只能是比较符号后跟数字或单引号内的文字（如 >1000），或者只写数字或文字。");
+    GroupRule parsed;
+    if (!parseGroupRule(rule, parsed, error))
         return false;
-    }
-    term = SqlFragment{QStringLiteral("(") + expression + QStringLiteral(") ") + op + u' '};
-    term.bind(value);
+    term = SqlFragment{QStringLiteral("(") + expression + QStringLiteral(") ") + parsed.op + u' '};
+    term.bind(parsed.value);
     return true;
 }
 

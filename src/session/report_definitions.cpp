@@ -1,9 +1,12 @@
 #include "session/report_definitions.h"
 
+#include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
+
+#include <algorithm>
 
 namespace wy::session {
 
@@ -42,6 +45,23 @@ db::DbError inOneTransaction(db::Connection& connection, const std::function<db:
     return error;
 }
 
+// The columns each node uses; the others stay Null, as every writer of the
+// table leaves them.
+struct NodeColumns {
+    bool width, orderNo, fieldName, symbol, logic, serial, sum, groupRule;
+};
+
+NodeColumns columnsOf(const QString& node)
+{
+    if (node == QStringLiteral("方案"))
+        return {true, false, false, false, false, false, false, false};
+    if (node == QStringLiteral("条件"))
+        return {false, true, true, true, true, true, false, false};
+    if (node == QStringLiteral("输出"))
+        return {true, true, true, true, true, true, true, true};
+    return {};
+}
+
 db::DbError insertRows(db::Connection& connection, int id, const ReportRows& rows)
 {
     db::PreparedStatement insert;
@@ -52,9 +72,19 @@ db::DbError insertRows(db::Connection& connection, int id, const ReportRows& row
         error.isError())
         return error;
     for (const ReportRow& row : rows) {
-        const Value values[] = {Value(id),          Value(row.node),      Value(row.example),  Value(row.width),
-                                Value(row.orderNo), Value(row.fieldName), Value(row.symbol),   Value(row.logic),
-                                Value(row.serial),  Value(row.sum),       Value(row.groupRule)};
+        const NodeColumns used = columnsOf(row.node);
+        const auto text = [](bool isUsed, const QString& value) { return isUsed ? Value(value) : Value::null(); };
+        const Value values[] = {Value(id),
+                                Value(row.node),
+                                Value(row.example),
+                                used.width ? Value(row.width) : Value::null(),
+                                text(used.orderNo, row.orderNo),
+                                text(used.fieldName, row.fieldName),
+                                text(used.symbol, row.symbol),
+                                text(used.logic, row.logic),
+                                used.serial ? Value(row.serial) : Value::null(),
+                                text(used.sum, row.sum),
+                                text(used.groupRule, row.groupRule)};
         for (int i = 0; i < int(std::size(values)); ++i)
             if (db::DbError error = insert.bind(i, values[i]); error.isError())
                 return error;
@@ -113,19 +143,71 @@ db::DbError readReportDefinition(db::Connection& connection, int id, ReportRows&
     return {};
 }
 
-db::DbError writeReportDefinition(db::Connection& connection, int id, const ReportRows& rows)
+db::DbError writeReportDefinition(db::Connection& connection, int id, const ReportRows& rows, StoredPrintSettings print)
 {
     if (isWorkingCopyId(id)) {
         workingCopies()[id] = rows;
         return {};
     }
     return inOneTransaction(connection, [&] {
+        ReportRows written = rows;
+        if (print == StoredPrintSettings::Keep) {
+            db::Recordset stored;
+            if (db::DbError error =
+                    db::openQuery(stored, QStringLiteral("SELECT Example FROM OUTINI WHERE Node = '打印' AND ID = ?"),
+                                  {Value(id)}, connection);
+                error.isError())
+                return error;
+            if (!stored.eof())
+                for (ReportRow& row : written)
+                    if (row.node == QStringLiteral("打印"))
+                        row.example = textOf(stored, 0);
+        }
         if (db::DbError error =
-                connection.execute(QStringLiteral("DELETE FROM OUTINI WHERE ID = ") + QString::number(id));
+                db::executeBound(connection, QStringLiteral("DELETE FROM OUTINI WHERE ID = ?"), {Value(id)});
             error.isError())
             return error;
-        return insertRows(connection, id, rows);
+        return insertRows(connection, id, written);
     });
+}
+
+db::DbError reportDefinitionExists(db::Connection& connection, int id, bool& exists)
+{
+    if (isWorkingCopyId(id)) {
+        const auto copy = workingCopies().find(id);
+        exists = copy != workingCopies().end()
+            && std::any_of(copy->second.begin(), copy->second.end(),
+                           [](const ReportRow& row) { return row.node == QStringLiteral("方案"); });
+        return {};
+    }
+    db::Recordset title;
+    if (db::DbError error = db::openQuery(title, QStringLiteral("SELECT ID FROM OUTINI WHERE ID = ? AND Node = '方案'"),
+                                          {Value(id)}, connection);
+        error.isError())
+        return error;
+    exists = !title.eof();
+    return {};
+}
+
+namespace {
+
+const QString DefinitionsOverTable =
+    QStringLiteral("ID IN (SELECT ID FROM OUTINI WHERE Node = '表' AND Example = ?) AND HZField_Name = ?");
+
+} // namespace
+
+db::DbError renameReportField(db::Connection& connection, const QString& queryTable, const QString& oldName,
+                              const QString& newName)
+{
+    return db::executeBound(connection,
+                            QStringLiteral("UPDATE OUTINI SET HZField_Name = ? WHERE ") + DefinitionsOverTable,
+                            {Value(newName), Value(queryTable), Value(oldName)});
+}
+
+db::DbError removeReportField(db::Connection& connection, const QString& queryTable, const QString& name)
+{
+    return db::executeBound(connection, QStringLiteral("DELETE FROM OUTINI WHERE ") + DefinitionsOverTable,
+                            {Value(queryTable), Value(name)});
 }
 
 db::DbError deleteReportDefinition(db::Connection& connection, int id)

@@ -27,11 +27,29 @@ void forgetWorkingCopies();
 
 // The rows of a definition in the order they were stored; none when it does not exist.
 db::DbError readReportDefinition(db::Connection& connection, int id, ReportRows& rows);
+// What a replacing write does with the print settings stored under the ID:
+// the print settings dialog writes them on their own, so a definition edited
+// since they were read must not put its older copy back.
+enum class StoredPrintSettings { Replace, Keep };
 // Replaces every row of the definition with the rows given, in one transaction
-// for a stored definition.
-db::DbError writeReportDefinition(db::Connection& connection, int id, const ReportRows& rows);
+// for a stored definition (a reader never meets half of it, a failure leaves
+// the old one whole). With Keep, the '打印' row stored under the ID at the
+// moment of writing is written back in place of the given one.
+db::DbError writeReportDefinition(db::Connection& connection, int id, const ReportRows& rows,
+                                  StoredPrintSettings print = StoredPrintSettings::Replace);
 // Deletes every row of the definition, its print settings included.
 db::DbError deleteReportDefinition(db::Connection& connection, int id);
+
+// Whether a definition has a title row ('方案'), as the designer's import asks.
+db::DbError reportDefinitionExists(db::Connection& connection, int id, bool& exists);
+
+// Fee-item maintenance keeps the definitions over a fee view in step with its
+// items: the conditions and plain output columns that name the item by its
+// old name take the new one, or go with the item. Expression columns keep
+// the name they spell.
+db::DbError renameReportField(db::Connection& connection, const QString& queryTable, const QString& oldName,
+                              const QString& newName);
+db::DbError removeReportField(db::Connection& connection, const QString& queryTable, const QString& name);
 
 // The titles (the '方案' rows) of the definitions from firstId to lastId, in ascending ID.
 db::DbError readReportTitles(db::Connection& connection, int firstId, int lastId,

@@ -135,6 +135,13 @@ TEST_F(MainWindow, DeletingAReportRemovesAllItsRowsAndRenamesItsItem)
     ASSERT_EQ(main->functionPad(2)->actions()[12]->text(), QStringLiteral("欠费表"));
 
     wy::session::argArray(u"RepPara")[2] = QStringLiteral("401");
+    wy::session::current().op.rights = QStringLiteral("RP401=T");
+    dialogs_.answerMessage(wy::ui::vbOK);
+    main->mnuMouseDel_Click(); // deleting a report needs the right to design reports
+    EXPECT_EQ(dialogs_.messages().back().text, QStringLiteral("您无“设计报表”权限！"));
+    EXPECT_EQ(main->functionPad(2)->actions()[12]->text(), QStringLiteral("欠费表"));
+
+    wy::session::current().op.rights = QStringLiteral("SJBB=T");
     dialogs_.answerMessage(wy::ui::vbNo);
     main->mnuMouseDel_Click();
     EXPECT_EQ(main->functionPad(2)->actions()[12]->text(), QStringLiteral("欠费表"));

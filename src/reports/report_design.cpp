@@ -1,0 +1,242 @@
+#include "reports/report_design.h"
+
+#include "reports/group_rule.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <limits>
+
+namespace wy::reports {
+
+namespace {
+
+using session::ReportRow;
+using session::ReportRows;
+
+const QString BasicMark = QStringLiteral("基本");
+const QString TitleNode = QStringLiteral("方案");
+const QString TableNode = QStringLiteral("表");
+const QString PrintNode = QStringLiteral("打印");
+const QString OptionsNode = QStringLiteral("设置");
+const QString ConditionNode = QStringLiteral("条件");
+const QString OutputNode = QStringLiteral("输出");
+
+std::vector<const ReportRow*> rowsBySerial(const ReportRows& rows, const std::function<bool(const ReportRow&)>& take)
+{
+    std::vector<const ReportRow*> taken;
+    for (const ReportRow& row : rows)
+        if (take(row))
+            taken.push_back(&row);
+    std::stable_sort(taken.begin(), taken.end(),
+                     [](const ReportRow* a, const ReportRow* b) { return a->serial < b->serial; });
+    return taken;
+}
+
+std::vector<DesignCondition> conditionsOf(const ReportRows& rows, bool basic)
+{
+    std::vector<DesignCondition> conditions;
+    const auto take = [basic](const ReportRow& row) {
+        return row.node == ConditionNode && (basic ? row.orderNo == BasicMark : row.orderNo.isEmpty());
+    };
+    for (const ReportRow* row : rowsBySerial(rows, take))
+        conditions.push_back({row->fieldName, row->symbol, row->example, row->logic});
+    return conditions;
+}
+
+void appendConditions(ReportRows& rows, const std::vector<DesignCondition>& conditions, const QString& mark)
+{
+    for (std::size_t k = 0; k < conditions.size(); ++k) {
+        const DesignCondition& condition = conditions[k];
+        ReportRow row;
+        row.node = ConditionNode;
+        row.orderNo = mark;
+        row.fieldName = condition.field;
+        row.symbol = condition.op;
+        row.example = condition.value;
+        row.logic = k + 1 < conditions.size() ? condition.logic : QString();
+        row.serial = int(k) + 1;
+        rows.push_back(row);
+    }
+}
+
+// The rule of a column whose rule the report applies: a plain field grouped
+// or aggregated.
+bool ruleApplies(const DesignColumn& column)
+{
+    return !column.aggregate.trimmed().isEmpty() && !column.rule.trimmed().isEmpty()
+        && !column.field.trimmed().startsWith(QStringLiteral("Exp:"), Qt::CaseInsensitive);
+}
+
+QString conditionProblem(const std::vector<DesignCondition>& conditions)
+{
+    for (std::size_t j = 0; j < conditions.size(); ++j) {
+        const DesignCondition& condition = conditions[j];
+        if (condition.field.trimmed().isEmpty() || condition.op.trimmed().isEmpty()
+            || (j + 1 < conditions.size() && condition.logic.trimmed().isEmpty()))
+            return QStringLiteral("条件部分描述不完整。");
+    }
+    return {};
+}
+
+QString outputProblems(const std::vector<DesignColumn>& columns)
+{
+    int fields = 0, untitled = 0, grouped = 0, aggregated = 0, shown = 0;
+    for (const DesignColumn& column : columns) {
+        const QString aggregate = column.aggregate.trimmed();
+        const QString display = column.shown.trimmed().toUpper();
+        if (!column.isEmpty()) {
+            ++fields;
+            if (column.caption.trimmed().isEmpty() && display == QStringLiteral("YES"))
+                ++untitled;
+        }
+        if (aggregate == QStringLiteral("GROUP"))
+            ++grouped;
+        else if (!aggregate.isEmpty())
+            ++aggregated;
+        else if (const QString field = column.field.trimmed().toUpper();
+                 field.startsWith(QStringLiteral("EXP:")) && field.contains(QStringLiteral("SUM(")))
+            ++aggregated;
+        if (!display.isEmpty() && display != QStringLiteral("NO"))
+            ++shown;
+    }
+    QStringList failed;
+    if (fields == 0) {
+        failed << QStringLiteral("无输出字段。");
+    } else {
+        if (untitled > 0)
+            failed << QStringLiteral("输出字段未指定标题。");
+        if (shown == 0)
+            failed << QStringLiteral("无显示字段。");
+        if (fields == grouped)
+            failed << QStringLiteral("分组时未指定汇总计算字段。");
+        else if (fields != aggregated && aggregated + grouped > 0 && aggregated + grouped < fields)
+            failed << QStringLiteral("汇总输出，部分字段的汇总方式未指定。");
+        if (grouped > 10)
+            failed << QStringLiteral("分组字段数不能超过10个。");
+    }
+    if (failed.isEmpty())
+        return {};
+    return QStringLiteral("存在如下错误：\r\n") + failed.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+ReportDesign designFromRows(const ReportRows& rows, const QString& defaultTable)
+{
+    ReportDesign design;
+    const auto first = [&rows](const QString& node) -> const ReportRow* {
+        const auto found =
+            std::find_if(rows.begin(), rows.end(), [&](const ReportRow& row) { return row.node == node; });
+        return found == rows.end() ? nullptr : &*found;
+    };
+    if (const ReportRow* title = first(TitleNode)) {
+        design.title = title->example;
+        design.headerTwips = title->width > 0 ? title->width : 0;
+    }
+    const ReportRow* table = first(TableNode);
+    design.table = table ? table->example : defaultTable;
+    if (const ReportRow* print = first(PrintNode))
+        design.printBlock = print->example;
+    if (const ReportRow* options = first(OptionsNode))
+        design.optionsBlock = options->example;
+    design.basic = conditionsOf(rows, true);
+    design.adhoc = conditionsOf(rows, false);
+    for (const ReportRow* row : rowsBySerial(rows, [](const ReportRow& r) { return r.node == OutputNode; })) {
+        DesignColumn column{row->example, row->fieldName, row->symbol,   row->orderNo,
+                            row->logic,   row->sum,       row->groupRule};
+        if (row->width > 0)
+            column.width = int(std::min<long long>(row->width, std::numeric_limits<int>::max()));
+        design.columns.push_back(column);
+    }
+    if (design.columns.size() < std::size_t(DesignerOutputColumns))
+        design.columns.resize(DesignerOutputColumns);
+    return design;
+}
+
+ReportRows designRows(const ReportDesign& design)
+{
+    ReportRows rows;
+    ReportRow title;
+    title.node = TitleNode;
+    title.example = design.title;
+    title.width = design.headerTwips;
+    rows.push_back(title);
+    for (const auto& [node, text] : {std::pair{TableNode, design.table}, std::pair{PrintNode, design.printBlock},
+                                     std::pair{OptionsNode, design.optionsBlock}}) {
+        ReportRow row;
+        row.node = node;
+        row.example = text;
+        rows.push_back(row);
+    }
+    appendConditions(rows, design.basic, BasicMark);
+    appendConditions(rows, design.adhoc, QString());
+    for (std::size_t k = 0; k < design.columns.size(); ++k) {
+        const DesignColumn& column = design.columns[k];
+        if (column.isEmpty())
+            continue;
+        ReportRow row;
+        row.node = OutputNode;
+        row.fieldName = column.field.trimmed();
+        row.example = column.caption.trimmed().isEmpty() ? row.fieldName : column.caption.trimmed();
+        row.symbol = column.aggregate.trimmed();
+        row.orderNo = column.order.trimmed();
+        row.logic = column.shown.trimmed();
+        row.sum = column.total.trimmed();
+        row.groupRule = column.rule.trimmed();
+        GroupRule rule;
+        QString ignored;
+        if (ruleApplies(column) && parseGroupRule(column.rule, rule, ignored))
+            row.groupRule = groupRuleText(rule);
+        row.width = column.width;
+        row.serial = int(k) + 1;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+QString designProblems(const ReportDesign& design)
+{
+    QString problem = conditionProblem(design.basic);
+    if (problem.isEmpty())
+        problem = conditionProblem(design.adhoc);
+    if (problem.isEmpty())
+        problem = outputProblems(design.columns);
+    if (!problem.isEmpty())
+        return problem;
+    for (const DesignColumn& column : design.columns) {
+        GroupRule rule;
+        if (ruleApplies(column) && !parseGroupRule(column.rule, rule, problem))
+            return problem;
+    }
+    return {};
+}
+
+db::DbError readReportDesign(db::Connection& connection, int id, const QString& defaultTable, ReportDesign& design)
+{
+    ReportRows rows;
+    if (db::DbError error = session::readReportDefinition(connection, id, rows); error.isError())
+        return error;
+    design = designFromRows(rows, defaultTable);
+    return {};
+}
+
+db::DbError storeReportDesign(db::Connection& connection, int id, const ReportDesign& design,
+                              session::StoredPrintSettings print)
+{
+    return session::writeReportDefinition(connection, id, designRows(design), print);
+}
+
+bool parseReportId(const QString& typed, int& id)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?\\d{1,10}$"));
+    const QString trimmed = typed.trimmed();
+    if (!whole.match(trimmed).hasMatch())
+        return false;
+    const long long number = trimmed.toLongLong();
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return false;
+    id = int(number);
+    return true;
+}
+
+} // namespace wy::reports
