@@ -529,7 +529,9 @@ void FrmDataInput::closeEvent(QCloseEvent* event)
     }
     timer1_.stop();
     event->accept();
-    QDialog::closeEvent(event);
+    // Not QDialog::closeEvent: it calls reject(), which here closes, and a
+    // close inside a close is ignored, so the window would stay open.
+    QDialog::done(QDialog::Rejected);
 }
 
 void FrmDataInput::reject()

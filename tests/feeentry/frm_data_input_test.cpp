@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 namespace wy::feeentry::testing {
 namespace {
 
@@ -73,6 +75,33 @@ TEST_F(FeeEntryWindowTest, ValuesAreEnteredAndSavedFromTheKeyboardAlone)
     EXPECT_NE(window->currentValue(u"用户编号"_s), first) << "the next householder";
     EXPECT_EQ(window->editState(), Editing);
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// Escape while editing takes the edit back; in browsing it closes, as 关闭 does.
+// Closing while editing asks first, and "否" keeps the window and the edit.
+TEST_F(FeeEntryWindowTest, TheWindowClosesByItsButtonOrEscapeAndAsksWhileEditing)
+{
+    const struct {
+        const char* name;
+        std::function<void(FrmDataInput&)> close;
+    } ways[] = {
+        {"关闭", [](FrmDataInput& w) { w.toolCommand(u"关闭"_s); }},
+        {"Escape", [](FrmDataInput& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const auto& way : ways) {
+        auto window = open();
+        window->toolCommand(u"修改"_s);
+        ASSERT_EQ(window->editState(), Editing) << way.name;
+        if (std::string(way.name) == "关闭")
+            dialogs.answerMessage(ui::vbNo);
+        way.close(*window);
+        EXPECT_TRUE(window->isVisible()) << way.name;
+        EXPECT_EQ(window->editState(), std::string(way.name) == "关闭" ? Editing : Browsing) << way.name;
+        window->toolCommand(u"取消"_s);
+        way.close(*window);
+        EXPECT_FALSE(window->isVisible()) << way.name;
+    }
+    EXPECT_EQ(dialogs.unusedAnswers(), 0);
 }
 
 TEST_F(FeeEntryWindowTest, AnAuxiliaryChargeAddsToTheItemsValueAndReachesTheRemark)
