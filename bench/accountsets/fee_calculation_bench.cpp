@@ -6,7 +6,7 @@
 // twelve periods). Each calculation runs in a child process on a fresh copy,
 // so that its time and its peak memory are its own; three runs each,
 // alternating, the median counts.
-//   bench_fee_calculation [householders]
+//   bench_fee_calculation [householders] [runs]
 #include "accountsets/fee_calculation.h"
 #include "generator/bare_fee_sql.h"
 #include "generator/bare_sqlite.h"
@@ -146,9 +146,9 @@ int main(int argc, char** argv)
         return QFile::copy(original, copy);
     };
 
-    constexpr int Runs = 3;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     std::vector<Result> bares, layers;
-    for (int k = 0; k < Runs; ++k) {
+    for (int k = 0; k < runs; ++k) {
         if (!fresh())
             return 2;
         bares.push_back(inChild([&] { return calculateBare(copy.toStdString(), model); }));

@@ -11,6 +11,7 @@
 //   bench_period_end_closing [benchmark options]
 #include "accountsets/period_end_closing.h"
 #include "generator/bare_sqlite.h"
+#include "generator/bench_size.h"
 #include "generator/child_measure.h"
 #include "generator/large_set_writer.h"
 #include "platform/db/connection.h"
@@ -57,7 +58,11 @@ struct Fixture {
 // and the same set generated one period earlier, closed without a copy.
 Fixture& yearEndFixture()
 {
-    static Fixture f{bench::LargeSetSpec{}};
+    static Fixture f{[] {
+        bench::LargeSetSpec spec;
+        spec.householders = bench::benchSize(spec.householders);
+        return spec;
+    }()};
     return f;
 }
 
@@ -65,6 +70,7 @@ Fixture& midYearFixture()
 {
     static Fixture f{[] {
         bench::LargeSetSpec spec;
+        spec.householders = bench::benchSize(spec.householders);
         spec.currentPeriod = 202411;
         return spec;
     }()};
@@ -244,15 +250,19 @@ BENCHMARK(YearEndThroughTheLayer)->Unit(benchmark::kMillisecond)->UseManualTime(
 BENCHMARK(MidYearPlainSqlite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(MidYearThroughTheLayer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-void report(const char* name, const Pair& pair)
+// False when a side failed or the two closings left different data.
+bool report(const char* name, const Pair& pair)
 {
-    if (!pair.bare.ok || !pair.layer.ok)
-        return;
+    if (!pair.bare.ok || !pair.layer.ok) {
+        std::fprintf(stderr, "%s: a closing failed\n", name);
+        return false;
+    }
     std::printf("%s: wall time plain SQLite %.3f s, layer %.3f s, %.2fx (goal <= 1.5x); peak RSS plain %.1f MB, "
                 "layer %.1f MB%s\n",
                 name, pair.bare.seconds, pair.layer.seconds, pair.layer.seconds / pair.bare.seconds,
                 pair.bare.peakKilobytes / 1024.0, pair.layer.peakKilobytes / 1024.0,
                 pair.bare.checksum == pair.layer.checksum ? "" : "; the two closings disagree");
+    return pair.bare.checksum == pair.layer.checksum;
 }
 
 } // namespace
@@ -262,7 +272,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    report("year end (202412, with the copy of the set)", yearEndPair);
-    report("mid year (202411)", midYearPair);
-    return 0;
+    const bool yearEnd = report("year end (202412, with the copy of the set)", yearEndPair);
+    const bool midYear = report("mid year (202411)", midYearPair);
+    return yearEnd && midYear ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 // of the process is reported beside the time.
 //   bench_billprint [benchmark options]
 #include "billprint/standard_bill.h"
+#include "generator/bench_size.h"
 #include "generator/large_set_writer.h"
 #include "platform/print/print_job.h"
 #include "platform/ui/fonts.h"
@@ -22,7 +23,7 @@ namespace {
 
 using namespace wy;
 
-constexpr int Bills = 1000;
+const int Bills = bench::benchSize(1000);
 
 double peakResidentMegabytes()
 {

@@ -1,40 +1,103 @@
-// Cost of writing through the fee view 交费 against the same UPDATE on IC交费
-// itself, all through the Access dialect on a generated account set of twelve
-// periods. The dialect writes an UPDATE that reads only columns of IC交费
-// directly on the table; one that reads a column of the view itself (年度)
-// joins the view in on the key, which is measured too. Each statement runs in
-// a transaction that is rolled back, five times; the best time counts.
-//   fee_view_update_bench [householders] [periods]     (default 100000, 12)
+// UPDATE of one money column over one period's fee rows: through the fee
+// view 交费 as the program writes it (the dialect writes it on IC交费), the
+// same through the view with a column of the view itself in the WHERE (年度,
+// which joins the view in on the key), and the same UPDATE on IC交费 through
+// the layer, each against the same change written by hand through SQLite's
+// C API (the money rounded to four decimals by round(), as the layer rounds
+// it). Every side runs in its own child process on the same file, with
+// SQLite's defaults; each UPDATE runs in a transaction with the checksum of
+// the column read before the rollback, several times, the median counting.
+// Differing checksums fail the run.
+//   fee_view_update_bench [householders] [periods] [runs]     (default 100000, 12, 5)
+#include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
 #include "generator/large_set_writer.h"
 #include "platform/db/connection.h"
+#include "platform/db/forward_reader.h"
+
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace wy;
+using Clock = std::chrono::steady_clock;
 
-struct Timing {
-    double best = 0;
+struct Result {
+    double seconds = 0;
+    long peakKilobytes = 0;
     long long rows = 0;
+    long long checksum = 0; // the sum of the column's ticks (ten-thousandths) in the period
+    bool ok = false;
 };
 
-Timing timed(db::Connection& connection, const QString& sql)
+Result throughLayer(const QString& path, const QString& sql, int period)
 {
-    Timing timing{1e300, 0};
-    for (int run = 0; run < 5; ++run) {
-        bench::exitOnError(connection.beginTrans(), QStringLiteral("begin"));
-        const auto start = std::chrono::steady_clock::now();
-        bench::exitOnError(connection.execute(sql, &timing.rows), sql);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        bench::exitOnError(connection.rollbackTrans(), QStringLiteral("rollback"));
-        timing.best = std::min(timing.best, seconds);
-    }
-    return timing;
+    Result result;
+    db::Connection connection;
+    bench::exitOnError(connection.openFile(path), path);
+    bench::exitOnError(connection.beginTrans(), QStringLiteral("begin"));
+    const auto start = Clock::now();
+    bench::exitOnError(connection.execute(sql, &result.rows), sql);
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    db::ForwardReader rows;
+    bench::exitOnError(
+        rows.open(QStringLiteral("SELECT 滞纳金 FROM IC交费 WHERE FPeriod = ?"), connection, {text::Value(period)}),
+        QStringLiteral("checksum"));
+    while (rows.next())
+        result.checksum += rows.value(0).asCurrency().ticks();
+    bench::exitOnError(rows.error(), QStringLiteral("checksum"));
+    bench::exitOnError(connection.rollbackTrans(), QStringLiteral("rollback"));
+    result.ok = true;
+    return result;
+}
+
+Result byHand(const QString& path, int period)
+{
+    Result result;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return result;
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const auto start = Clock::now();
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE IC交费 SET 滞纳金 = round(本期金额 * 0.05, 4) WHERE FPeriod = ?", -1, &update,
+                       nullptr);
+    sqlite3_bind_int(update, 1, period);
+    result.ok = sqlite3_step(update) == SQLITE_DONE;
+    result.rows = sqlite3_changes(db);
+    sqlite3_finalize(update);
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    sqlite3_stmt* sum = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 滞纳金 FROM IC交费 WHERE FPeriod = ?", -1, &sum, nullptr);
+    sqlite3_bind_int(sum, 1, period);
+    while (sqlite3_step(sum) == SQLITE_ROW)
+        result.checksum += sqlite3_column_type(sum, 0) == SQLITE_NULL
+            ? 0
+            : text::Currency::fromDouble(sqlite3_column_double(sum, 0)).ticks();
+    sqlite3_finalize(sum);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return result;
+}
+
+template <typename Work>
+Result medianRun(int runs, Work work)
+{
+    std::vector<Result> results;
+    for (int run = 0; run < runs; ++run)
+        results.push_back(bench::inChild(work));
+    std::sort(results.begin(), results.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
+    return results[results.size() / 2];
 }
 
 } // namespace
@@ -44,27 +107,49 @@ int main(int argc, char** argv)
     bench::LargeSetSpec spec;
     spec.householders = argc > 1 ? std::atoi(argv[1]) : 100000;
     spec.periods = argc > 2 ? std::atoi(argv[2]) : 12;
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const bench::LargeSetModel model(spec);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.ZQ"));
     bench::exitOnFailure(bench::writeLargeSet(model, path), path);
 
-    db::Connection connection(db::ConnectionOptions{&db::makeAccessDialect});
-    bench::exitOnError(connection.openFile(path), path);
-    const QString period = QString::number(spec.currentPeriod);
-    const QString year = QString::number(spec.currentPeriod / 100);
-    const Timing view =
-        timed(connection, QStringLiteral("Update  交费 Set 滞纳金 = 本期金额 * 0.05 Where 期间=") + period);
-    const Timing joined =
-        timed(connection,
-              QStringLiteral("Update  交费 Set 滞纳金 = 本期金额 * 0.05 Where 期间=%1 And 年度=%2").arg(period, year));
-    const Timing table =
-        timed(connection, QStringLiteral("Update IC交费 Set 滞纳金 = 本期金额 * 0.05 Where FPeriod=") + period);
-    std::printf("UPDATE of one money column over the %lld fee rows of one period of %d\n", table.rows, spec.periods);
-    std::printf("  through the view 交费:            %8.3f s (%lld rows)\n", view.best, view.rows);
-    std::printf("  through 交费, view joined in:     %8.3f s (%lld rows)\n", joined.best, joined.rows);
-    std::printf("  on the table IC交费:              %8.3f s (%lld rows)\n", table.best, table.rows);
-    std::printf("  ratio view / table:               %8.2f\n", view.best / table.best);
-    std::printf("  ratio view joined in / table:     %8.2f\n", joined.best / table.best);
-    return 0;
+    const int period = spec.currentPeriod;
+    const QString periodText = QString::number(period);
+    const QString year = QString::number(period / 100);
+    struct Side {
+        const char* name;
+        QString sql; // empty: by hand
+        Result result;
+    };
+    std::vector<Side> sides{
+        {"by hand, C API on IC交费", {}, {}},
+        {"through the view 交费",
+         QStringLiteral("Update  交费 Set 滞纳金 = 本期金额 * 0.05 Where 期间=") + periodText,
+         {}},
+        {"through 交费, view joined in",
+         QStringLiteral("Update  交费 Set 滞纳金 = 本期金额 * 0.05 Where 期间=%1 And 年度=%2").arg(periodText, year),
+         {}},
+        {"layer, on the table IC交费",
+         QStringLiteral("Update IC交费 Set 滞纳金 = 本期金额 * 0.05 Where FPeriod=") + periodText,
+         {}},
+    };
+    for (Side& side : sides) {
+        side.result = side.sql.isEmpty() ? medianRun(runs, [&] { return byHand(path, period); })
+                                         : medianRun(runs, [&] { return throughLayer(path, side.sql, period); });
+    }
+    const Result& bare = sides[0].result;
+    std::printf("UPDATE of one money column over the fee rows of one period of %d (%d householders), median of %d\n",
+                spec.periods, spec.householders, runs);
+    std::printf("%-32s %9s %9s %9s %10s %20s\n", "", "seconds", "x bare", "rows", "peak MB", "checksum");
+    bool same = true;
+    for (const Side& side : sides) {
+        const Result& r = side.result;
+        std::printf("%-32s %9.3f %9.2f %9lld %10.1f %20lld\n", side.name, r.seconds, r.seconds / bare.seconds, r.rows,
+                    r.peakKilobytes / 1024.0, r.checksum);
+        if (!r.ok || r.rows != bare.rows || r.checksum != bare.checksum || r.rows == 0)
+            same = false;
+    }
+    if (!same)
+        std::fprintf(stderr, "the updates differ from the one written by hand\n");
+    return same ? 0 : 1;
 }

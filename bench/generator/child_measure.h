@@ -1,7 +1,10 @@
 #pragma once
 // A piece of benchmark work run in a forked child process, so that its time
 // and its peak resident memory are its own and not the parent's or an earlier
-// run's; the child hands back a small fixed result through a pipe.
+// run's; the child hands back a small fixed result through a pipe. A forked
+// child inherits its parent's high-water mark and resident pages, so the
+// child resets the mark first and counts its peak above what it started with.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +18,7 @@ namespace wy::bench {
 
 struct ChildResult {
     double seconds = 0;
-    long peakKilobytes = 0; // the child's peak resident set
+    long peakKilobytes = 0; // the child's peak resident set above its start
     double checksum = 0;    // of the data the work left, to compare runs
     bool ok = false;
 };
@@ -36,9 +39,27 @@ inline long peakKilobytes()
     return statusKilobytes("VmHWM:");
 }
 
+// The processor time the calling process has used so far (user and system),
+// which a machine busy with other work does not stretch as it stretches wall time.
+inline double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Sets the peak back to the resident set now (Linux), and gives that size.
+inline long resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return statusKilobytes("VmRSS:");
+}
+
 // Runs work() in a child and returns its result, which crosses a pipe and so
 // must be plain bytes; a result with a peakKilobytes gets the child's peak
-// memory. A failed fork or a child that died gives a default result.
+// memory above its start. A failed fork or a child that died gives a default
+// result.
 template <typename Work>
 auto inChild(Work work) -> decltype(work())
 {
@@ -50,9 +71,10 @@ auto inChild(Work work) -> decltype(work())
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
+        const long start = resetPeak();
         Result result = work();
         if constexpr (requires { result.peakKilobytes; })
-            result.peakKilobytes = peakKilobytes();
+            result.peakKilobytes = peakKilobytes() - start;
         (void)!write(ends[1], &result, sizeof result);
         _exit(0);
     }

@@ -1,6 +1,7 @@
 // Importing 10,000 householders from a source table with value expressions,
 // in one transaction, on a fresh copy of a template account set each time.
 //   bench_householder_import [benchmark options]
+#include "generator/bench_size.h"
 #include "householders/householder_import.h"
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
@@ -16,7 +17,7 @@ namespace {
 
 using namespace wy;
 
-constexpr int SourceRows = 10000;
+const int SourceRows = bench::benchSize(10000);
 
 QTemporaryDir& folder()
 {

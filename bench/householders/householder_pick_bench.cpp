@@ -3,6 +3,7 @@
 // opening the list narrowed by a name pattern, then walking it to its end
 // as the grid does when it is scrolled to the bottom. The goal is 300 ms.
 //   bench_householder_pick [benchmark options]
+#include "generator/bench_size.h"
 #include "generator/large_set_writer.h"
 #include "householders/householder_pick_query.h"
 #include "platform/db/connection.h"
@@ -32,6 +33,7 @@ QString setPath()
 bool writeSet()
 {
     bench::LargeSetSpec spec;
+    spec.householders = bench::benchSize(spec.householders);
     spec.periods = 1;
     const QString failure = bench::writeLargeSet(bench::LargeSetModel(spec), setPath());
     if (!failure.isEmpty())

@@ -2,6 +2,7 @@
 // with nothing to escape, some with a tab or a line break.
 #include "sql_shell.h"
 
+#include "generator/bench_size.h"
 #include "platform/db/connection.h"
 
 #include <QBuffer>
@@ -16,7 +17,7 @@ namespace {
 
 using namespace wy;
 
-constexpr int Rows = 100000;
+const int Rows = wy::bench::benchSize(100000);
 
 void run(db::Connection& connection, const QString& sql)
 {

@@ -92,12 +92,9 @@ ClosingResult PeriodEndClosing::close(const ClosingRequest& request)
 {
     ClosingResult result;
     result.next = nextPeriod(request.current, request.periodsPerYear);
-    // The closing reads each fee row once.
-    connection_.setOnePassPageCache(true);
     db::WriteSteps steps(connection_, QString(), CrLf);
     steps.perform(QString(), [&] { return run(request, result); });
     result.error = steps.finish(QString());
-    connection_.setOnePassPageCache(false);
     if (!result.error.isEmpty() && !result.yearEndCopy.isEmpty()) {
         QFile::remove(result.yearEndCopy);
         result.yearEndCopy.clear();

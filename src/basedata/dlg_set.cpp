@@ -310,7 +310,7 @@ void dlgSet::loadListDef()
     stepText_ = QStringLiteral("打开") + listTitle_ + QStringLiteral("表失败！");
     auto rows = std::make_unique<db::Recordset>();
     const db::DbError error =
-        rows->open(listStatement(list_), session::AisConn(), db::CursorType::Dynamic, db::LockType::Optimistic);
+        rows->open(listStatement(list_), session::AisConn(), db::CursorType::Keyset, db::LockType::Optimistic);
     if (error.isError()) {
         failLoad(stepText_, error.description);
         return;
@@ -499,7 +499,7 @@ void dlgSet::filterChosen(int index)
     auto rows = std::make_unique<db::Recordset>();
     const QString statement = listStatement(list_, filterCondition(cboSX_->itemText(index)));
     const db::DbError error =
-        rows->open(statement, session::AisConn(), db::CursorType::Dynamic, db::LockType::Optimistic);
+        rows->open(statement, session::AisConn(), db::CursorType::Keyset, db::LockType::Optimistic);
     if (error.isError()) { // the grid keeps the rows it shows
         ui::msgBox(QStringLiteral("打开") + listTitle_ + QStringLiteral("表失败！"), ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, windowTitle());

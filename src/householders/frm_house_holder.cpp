@@ -373,7 +373,7 @@ bool FrmHouseHolder::openHouseholderQuery(int period)
     services::ShowStatus(QStringLiteral("正在打开用户资料数据库，请等候....."), this, 11);
     auto rows = std::make_unique<db::Recordset>();
     const db::DbError error = rows->open(registerStatement(period, filterWhere_, orderBy_), session::AisConn(),
-                                         db::CursorType::Dynamic, db::LockType::ReadOnly);
+                                         db::CursorType::Keyset, db::LockType::ReadOnly);
     services::ShowStatus(QStringLiteral("就绪"), this, 0);
     if (error.isError()) {
         rereading_ = false;

@@ -53,7 +53,7 @@ QString pickStatement(const PickFilter& filter)
 db::DbError openPickList(db::Connection& connection, const PickFilter& filter, db::Recordset& list)
 {
     list.close();
-    return list.open(pickStatement(filter), connection, db::CursorType::Dynamic, db::LockType::ReadOnly);
+    return list.open(pickStatement(filter), connection, db::CursorType::Keyset, db::LockType::ReadOnly);
 }
 
 } // namespace wy::householders

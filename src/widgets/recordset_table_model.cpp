@@ -187,7 +187,11 @@ Value RecordsetTableModel::value(int row, int column) const
 
 QString RecordsetTableModel::text(int row, int column) const
 {
-    const Value cell = value(row, column);
+    return shownText(value(row, column), column);
+}
+
+QString RecordsetTableModel::shownText(const Value& cell, int column) const
+{
     if (cell.isNull() || cell.isEmpty())
         return {};
     if (trailingRowAt(row))
@@ -208,14 +212,15 @@ int RecordsetTableModel::rowOf(db::Bookmark bookmark) const
 
 int RecordsetTableModel::findRow(const std::vector<std::pair<int, QString>>& cells) const
 {
-    const int count = recordCount();
-    for (int row = 0; row < count; ++row) {
-        const bool all = std::all_of(cells.begin(), cells.end(),
-                                     [&](const auto& cell) { return text(row, cell.first) == cell.second; });
-        if (all)
-            return row;
-    }
-    return -1;
+    if (recordCount() == 0)
+        return -1;
+    // The recordset tests its rows itself: a paged list reads them in one pass.
+    return int(recordset_->positionWhere([&](const db::RowValues& row) {
+        return std::all_of(cells.begin(), cells.end(), [&](const auto& cell) {
+            const int field = fieldOf(cell.first);
+            return shownText(field < 0 ? Value() : row.value(field), cell.first) == cell.second;
+        });
+    }));
 }
 
 db::DbError RecordsetTableModel::requeryKeepingRow(const std::vector<int>& keyColumns)

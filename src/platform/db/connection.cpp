@@ -2,7 +2,6 @@
 
 #include "platform/db/connection_core.h"
 #include "platform/db/connection_string.h"
-#include "platform/db/page_cache.h"
 #include "platform/db/prepared_statement_impl.h"
 #include "platform/db/sqlite_error.h"
 
@@ -121,8 +120,6 @@ DbError Connection::openHandle(const QString& path, int flags, const QString& da
         sqlite3_close(db);
         return error;
     }
-    if (!(flags & SQLITE_OPEN_MEMORY))
-        sizePageCache(db, QFileInfo(path).size());
     std::unique_ptr<SqlDialect> dialect = options_.dialect ? options_.dialect() : makePassThroughDialect();
     dialect->attach(db);
     core_ = std::make_shared<ConnectionCore>(db, std::move(dialect));
@@ -293,16 +290,6 @@ void Connection::interrupt()
 {
     if (isOpen())
         sqlite3_interrupt(core_->handle());
-}
-
-void Connection::setOnePassPageCache(bool onePass)
-{
-    if (!isOpen())
-        return;
-    if (onePass)
-        sizePageCacheForOnePass(core_->handle());
-    else
-        sizePageCache(core_->handle(), QFileInfo(dataSource_).size());
 }
 
 void Connection::setBusyTimeout(int milliseconds)

@@ -93,7 +93,7 @@ DbError ConnectionCore::translate(const QString& sql, const TranslateOptions& op
         schemaChanged();
         cachedSchemaVersion_ = version;
     }
-    auto& cache = cache_[options.updatable ? 1 : 0];
+    auto& cache = cache_[(options.updatable ? 1 : 0) + (options.paged ? 2 : 0)];
     const std::string text = sql.toStdString();
     if (const auto found = cache.find(text); found != cache.end()) {
         out = found->second;

@@ -56,7 +56,7 @@ private:
     std::function<bool()> interruptCheck_;
     StatementHandle schemaVersionQuery_;
     int cachedSchemaVersion_ = -1;
-    std::unordered_map<std::string, TranslatedStatement> cache_[2]; // by TranslateOptions::updatable
+    std::unordered_map<std::string, TranslatedStatement> cache_[4]; // by TranslateOptions::updatable and paged
 };
 
 } // namespace wy::db

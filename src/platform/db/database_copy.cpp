@@ -79,19 +79,10 @@ DbError copyPages(Connection& source, Connection& target, int busyTimeoutMs)
     return errorFromMessage(rc, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
-// A copy or a check reads each page once.
-DbError openForOnePass(Connection& connection, const QString& path)
-{
-    DbError error = connection.openFile(path);
-    if (!error.isError())
-        connection.setOnePassPageCache(true);
-    return error;
-}
-
 DbError openNative(Connection& connection, const QString& path, int busyTimeoutMs)
 {
     connection.setBusyTimeout(busyTimeoutMs);
-    return openForOnePass(connection, path);
+    return connection.openFile(path);
 }
 
 // A file that is only read is opened read-only: a write-protected backup can
@@ -109,7 +100,7 @@ DbError integrityWith(const ConnectionOptions& options, const QString& path, con
 {
     damaged = false;
     Connection connection(options);
-    if (DbError error = openForOnePass(connection, path); error.isError())
+    if (DbError error = connection.openFile(path); error.isError())
         return error;
     sqlite3* db = DatabaseCopyAccess::handle(connection);
     sqlite3_stmt* check = nullptr;

@@ -175,6 +175,10 @@ Value fieldValueOfCell(const RawCell& cell, AdoType type)
         if (type == AdoType::Integer || type == AdoType::SmallInt || type == AdoType::UnsignedTinyInt
             || type == AdoType::Empty)
             return Value(cell.integer);
+        if (type == AdoType::Boolean)
+            return Value(cell.integer != 0);
+        if (type == AdoType::Currency)
+            return Value(text::Currency::fromInteger(cell.integer));
         break;
     case RawCell::Kind::Real:
         if (type == AdoType::Currency)

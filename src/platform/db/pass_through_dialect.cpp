@@ -106,8 +106,10 @@ public:
         std::string name;
         if (bareName(accessSql, name)) {
             if (options.updatable && isRowidTable(db, name)) {
-                out.main = "SELECT *, rowid FROM " + dialect::quoteName(name);
+                out.main =
+                    "SELECT *, rowid AS " + dialect::quoteName(hiddenKeyName(0)) + " FROM " + dialect::quoteName(name);
                 out.updateTarget = UpdateTarget{name, {"rowid"}, 1};
+                out.keyColumns = 1;
             } else {
                 out.main = "SELECT * FROM " + dialect::quoteName(name);
             }

@@ -72,25 +72,41 @@ DbError Recordset::open(const QString& source, Connection& connection, CursorTyp
     lockType_ = lockType;
     if (!connection.isOpen())
         return ConnectionCore::closedError();
-    ConnectionCore& core = *connection.core_;
-    const bool mayWrite =
-        lockType == LockType::Pessimistic || lockType == LockType::Optimistic || lockType == LockType::BatchOptimistic;
+    const std::shared_ptr<ConnectionCore>& core = connection.core_;
     auto statement = std::make_shared<TranslatedStatement>();
-    if (DbError error = core.translate(source, TranslateOptions{mayWrite}, *statement); error.isError())
+    if (DbError error =
+            core->translate(source, TranslateOptions{mayWrite(), cursorType == CursorType::Keyset}, *statement);
+        error.isError())
         return error;
     std::shared_ptr<Snapshot> snapshot;
-    const DbError error = Snapshot::read(core, *statement, snapshot);
+    const DbError error = readRows(core, *statement, snapshot);
     if (statement->changesSchema)
-        core.schemaChanged();
+        core->schemaChanged();
     if (error.isError() || !snapshot)
         return error;
-    core_ = connection.core_;
+    core_ = core;
     snapshot_ = std::move(snapshot);
     statement_ = std::move(statement);
     place_ = snapshot_->count() > 0 ? Place::On : Place::Before;
     row_ = snapshot_->count() > 0 ? snapshot_->rowAt(0) : 0;
     emit rowsReset();
     return {};
+}
+
+bool Recordset::mayWrite() const
+{
+    return lockType_ == LockType::Pessimistic || lockType_ == LockType::Optimistic
+        || lockType_ == LockType::BatchOptimistic;
+}
+
+DbError Recordset::readRows(const std::shared_ptr<ConnectionCore>& core, const TranslatedStatement& statement,
+                            std::shared_ptr<Snapshot>& out) const
+{
+    // A keyset cursor reads its keys and fetches rows by page; a statement
+    // without keys (a join, a grouping, a TOP) is read whole.
+    if (cursorType_ == CursorType::Keyset && statement.hiddenColumns() > 0 && statement.setup.empty())
+        return Snapshot::readKeys(core, statement, out);
+    return Snapshot::read(*core, statement, out);
 }
 
 void Recordset::close()
@@ -152,6 +168,7 @@ void Recordset::goTo(long long position)
     } else {
         place_ = Place::On;
         row_ = snapshot_->rowAt(static_cast<int>(position));
+        snapshot_->rowData(row_); // the values are read when the row becomes current
     }
     emit currentRowChanged();
 }
@@ -239,6 +256,7 @@ DbError Recordset::setBookmark(Bookmark bookmark)
         return error;
     place_ = Place::On;
     row_ = static_cast<Snapshot::RowId>(bookmark.row_);
+    snapshot_->rowData(row_);
     emit currentRowChanged();
     return {};
 }
@@ -298,7 +316,7 @@ DbError Recordset::requery()
     if (!snapshot_ || !core_ || !core_->isOpen())
         return ConnectionCore::closedError();
     std::shared_ptr<Snapshot> fresh;
-    if (DbError error = Snapshot::read(*core_, *statement_, fresh); error.isError())
+    if (DbError error = readRows(core_, *statement_, fresh); error.isError())
         return error;
     if (!fresh)
         return otherError("The statement of the recordset no longer returns rows.");
@@ -339,22 +357,39 @@ DbError Recordset::findTerms(std::vector<FindTerm> terms)
     }
     if (DbError error = leaveRow(); error.isError())
         return error;
-    const int count = snapshot_->count();
-    std::vector<RawCell> cells;
-    for (int position = std::max(0, this->position()); position < count; ++position) {
-        RowStore::decode(snapshot_->rowData(snapshot_->rowAt(position)), snapshot_->cellCount(), cells);
-        bool all = true;
-        for (size_t t = 0; t < terms.size() && all; ++t) {
-            const int column = columns[t];
-            all = matchesFindTerm(fieldValueOfCell(cells[column], snapshot_->fields()[column].type.type), terms[t]);
-        }
-        if (all) {
-            goTo(position);
-            return {};
-        }
-    }
-    goTo(count);
+    DbError error;
+    const long long found = snapshot_->firstWhere(
+        std::max(0, position()),
+        [&](const std::vector<RawCell>& cells) {
+            for (size_t t = 0; t < terms.size(); ++t) {
+                const int column = columns[t];
+                if (!matchesFindTerm(fieldValueOfCell(cells[column], snapshot_->fieldType(column)), terms[t]))
+                    return false;
+            }
+            return true;
+        },
+        error);
+    if (error.isError())
+        return error;
+    goTo(found >= 0 ? found : snapshot_->count());
     return {};
+}
+
+long long Recordset::positionWhere(const std::function<bool(const RowValues&)>& test, long long start) const
+{
+    if (!snapshot_ || start >= snapshot_->count())
+        return -1;
+    DbError error;
+    return snapshot_->firstWhere(
+        static_cast<int>(std::max(0LL, start)),
+        [&](const std::vector<RawCell>& cells) { return test(RowValues(*snapshot_, cells)); }, error);
+}
+
+Value RowValues::value(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(snapshot_.fields().size()))
+        return {};
+    return fieldValueOfCell(cells_[index], snapshot_.fieldType(index));
 }
 
 int Recordset::fieldCount() const
@@ -412,7 +447,7 @@ DbError Recordset::writable() const
 {
     if (!snapshot_)
         return ConnectionCore::closedError();
-    if (!snapshot_->target()) {
+    if (!mayWrite() || !snapshot_->target()) {
         return otherError("Current Recordset does not support updating. This may be a limitation of the provider, "
                           "or of the selected locktype.");
     }

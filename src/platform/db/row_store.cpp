@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -11,7 +12,11 @@ namespace wy::db {
 
 namespace {
 
-enum Tag : std::uint8_t { TagNull, TagInt8, TagInt16, TagInt32, TagInt64, TagReal, TagText, TagBlob };
+enum Tag : std::uint8_t { TagNull, TagInt8, TagInt16, TagInt32, TagInt64, TagReal, TagText, TagBlob, TagTicks32 };
+
+// Money is stored as a real number with at most four decimals: such a value
+// is kept in four bytes as ten-thousandths when it reads back exactly.
+constexpr double TicksPerUnit = 10000;
 
 // Blocks grow from small, so that the many recordsets of a few rows stay
 // small, to the size of a huge page, so that a large snapshot costs few page
@@ -71,6 +76,14 @@ void RowEncoder::addInteger(std::int64_t value)
 
 void RowEncoder::addReal(double value)
 {
+    const double scaled = value * TicksPerUnit;
+    if (scaled >= INT32_MIN && scaled <= INT32_MAX && scaled == std::nearbyint(scaled)) {
+        const auto ticks = static_cast<std::int32_t>(scaled);
+        if (ticks / TicksPerUnit == value && std::signbit(ticks / TicksPerUnit) == std::signbit(value)) {
+            put(TagTicks32, &ticks, sizeof ticks);
+            return;
+        }
+    }
     put(TagReal, &value, sizeof value);
 }
 
@@ -149,6 +162,12 @@ RowStore::RowId RowStore::append(const RowEncoder& row)
     return static_cast<RowId>(rows_.size() - 1);
 }
 
+RowStore::RowId RowStore::appendUnread()
+{
+    rows_.push_back(nullptr);
+    return static_cast<RowId>(rows_.size() - 1);
+}
+
 void RowStore::replace(RowId id, const RowEncoder& row)
 {
     const auto& bytes = row.bytes();
@@ -184,6 +203,10 @@ void RowStore::decode(const std::uint8_t* row, int cellCount, std::vector<RawCel
         case TagReal:
             cell.kind = RawCell::Kind::Real;
             cell.real = readAs<double>(p);
+            break;
+        case TagTicks32:
+            cell.kind = RawCell::Kind::Real;
+            cell.real = readAs<std::int32_t>(p) / TicksPerUnit;
             break;
         case TagText:
         case TagBlob:

@@ -11,26 +11,60 @@ namespace wy::db {
 
 namespace {
 
-ColumnType typeOfFirstValue(RawCell::Kind kind)
+// Rows fetched at a time by a keyed snapshot: a screenful and more, so that
+// paging down costs one fetch.
+constexpr int PageRows = 64;
+
+std::string keyText(const RowEncoder& encoder)
 {
-    switch (kind) {
-    case RawCell::Kind::Integer: return {AdoType::Integer, 4};
-    case RawCell::Kind::Real: return {AdoType::Double, 8};
-    case RawCell::Kind::Blob: return {AdoType::LongVarBinary, 1073741823};
-    default: return {AdoType::VarWChar, 255};
-    }
+    const auto& bytes = encoder.bytes();
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 } // namespace
 
-QString foldedName(const QString& name)
+struct Snapshot::Pages {
+    std::shared_ptr<ConnectionCore> core;
+    std::string mainSql;
+    std::string rowByKeySql;  // the statement narrowed to one row by its keys
+    StatementHandle rowByKey; // prepared at the first fetch, reset after every row
+    RowStore keys;            // each row's key cells, by row, for the rows read at open
+    int keyCount = 0;
+    std::vector<std::uint8_t> nullRow;               // every cell Null: a row that cannot be fetched now
+    std::unordered_map<std::string, RowId> rowOfKey; // built at the first pass over the statement
+    RowEncoder encoder;
+    std::vector<RawCell> cells;
+};
+
+void Snapshot::findKeyCells(sqlite3_stmt* st, const TranslatedStatement& statement, int visible)
 {
-    QString folded = name;
-    for (QChar& c : folded) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
+    if (!statement.updateTarget)
+        return;
+    const UpdateTarget& target = *statement.updateTarget;
+    const int columns = sqlite3_column_count(st);
+    const int hidden = columns - visible;
+    const int keys = static_cast<int>(target.keyColumns.size());
+    bool found = keys > 0;
+    for (int k = 0; k < keys && found; ++k) {
+        int cell = -1;
+        if (hidden == keys) {
+            cell = visible + k;
+        } else {
+            const QString key = foldedName(QString::fromStdString(target.keyColumns[k]));
+            for (int i = visible; i < columns && cell < 0; ++i) {
+                if (foldedName(QString::fromUtf8(sqlite3_column_name(st, i))) == key)
+                    cell = i;
+            }
+            if (cell < 0)
+                cell = fieldIndex(key);
+        }
+        found = cell >= 0;
+        keyCells_.push_back(cell);
     }
-    return folded;
+    if (found)
+        target_ = target;
+    else
+        keyCells_.clear();
 }
 
 DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statement, std::shared_ptr<Snapshot>& out)
@@ -47,58 +81,15 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
         return core.runToEnd(st);
 
     auto snapshot = std::make_shared<Snapshot>();
-    const int hidden = statement.updateTarget ? std::clamp(statement.updateTarget->hiddenColumns, 0, columns) : 0;
+    const int hidden = std::clamp(statement.hiddenColumns(), 0, columns);
     const int visible = columns - hidden;
     snapshot->cellCount_ = columns;
-
-    // Types come from the translation, else from the declared type; columns
-    // with neither take the type of their first value that is not Null.
-    std::vector<int> untyped;
-    for (int i = 0; i < visible; ++i) {
-        FieldInfo field;
-        field.name = QString::fromUtf8(sqlite3_column_name(st, i));
-        if (i < static_cast<int>(statement.columnTypes.size()) && statement.columnTypes[i])
-            field.type = *statement.columnTypes[i];
-        else if (const char* declared = sqlite3_column_decltype(st, i))
-            field.type = columnTypeFromDeclared(declared);
-        else
-            field.type = {AdoType::Empty, 0};
-        if (field.type.type == AdoType::Empty)
-            untyped.push_back(i);
-        snapshot->fields_.push_back(std::move(field));
-    }
-    // With duplicate names the first field wins.
-    for (int i = visible - 1; i >= 0; --i)
-        snapshot->firstFieldByName_.insert(foldedName(snapshot->fields_[i].name), i);
-
-    if (statement.updateTarget) {
-        const UpdateTarget& target = *statement.updateTarget;
-        const int keys = static_cast<int>(target.keyColumns.size());
-        bool found = keys > 0;
-        for (int k = 0; k < keys && found; ++k) {
-            int cell = -1;
-            if (hidden == keys) {
-                cell = visible + k;
-            } else {
-                const QString key = foldedName(QString::fromStdString(target.keyColumns[k]));
-                for (int i = visible; i < columns && cell < 0; ++i) {
-                    if (foldedName(QString::fromUtf8(sqlite3_column_name(st, i))) == key)
-                        cell = i;
-                }
-                if (cell < 0)
-                    cell = snapshot->fieldIndex(key);
-            }
-            found = cell >= 0;
-            snapshot->keyCells_.push_back(cell);
-        }
-        if (found)
-            snapshot->target_ = target;
-        else
-            snapshot->keyCells_.clear();
-    }
+    snapshot->fields_ = ResultFields::describe(st, statement, visible);
+    snapshot->findKeyCells(st, statement, visible);
 
     RowEncoder encoder;
     std::vector<RawCell> cells(columns);
+    const bool learning = snapshot->fields_.hasUntyped();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         encoder.clear();
@@ -106,27 +97,205 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
             cells[i] = cellOfColumn(st, i);
             encoder.add(cells[i]);
         }
-        if (!untyped.empty()) {
-            std::erase_if(untyped, [&](int i) {
-                if (cells[i].kind == RawCell::Kind::Null)
-                    return false;
-                snapshot->fields_[i].type = typeOfFirstValue(cells[i].kind);
-                return true;
-            });
-        }
+        if (learning)
+            snapshot->fields_.learnTypes(cells);
         snapshot->append(encoder);
     }
     if (rc != SQLITE_DONE)
         return core.errorOf(rc);
-    for (int i : untyped)
-        snapshot->fields_[i].type = {AdoType::VarWChar, 255};
+    snapshot->fields_.settleUntyped();
     out = std::move(snapshot);
     return {};
 }
 
-int Snapshot::fieldIndex(const QString& name) const
+DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const TranslatedStatement& statement,
+                           std::shared_ptr<Snapshot>& out)
 {
-    return firstFieldByName_.value(foldedName(name), -1);
+    out.reset();
+    StatementHandle main;
+    if (DbError error = core->start(statement, main); error.isError())
+        return error;
+    if (!main || statement.hiddenColumns() <= 0)
+        return DbError::make(ErrorCategory::Other, QStringLiteral("The statement has no keys to read rows by."));
+    sqlite3_stmt* st = main.get();
+    const int columns = sqlite3_column_count(st);
+    const int keyCount = std::clamp(statement.hiddenColumns(), 0, columns);
+    const int visible = columns - keyCount;
+
+    auto snapshot = std::make_shared<Snapshot>();
+    snapshot->cellCount_ = columns;
+    snapshot->fields_ = ResultFields::describe(st, statement, visible);
+    snapshot->findKeyCells(st, statement, visible);
+    main.reset();
+
+    auto pages = std::make_shared<Pages>();
+    pages->core = core;
+    pages->keyCount = keyCount;
+    pages->nullRow.assign(static_cast<std::size_t>(columns), 0);
+    pages->mainSql = statement.main;
+    std::string keyList;
+    std::string keyCondition;
+    for (int k = 0; k < keyCount; ++k) {
+        const std::string name = '"' + hiddenKeyName(k) + '"';
+        keyList += (k ? ", " : "") + name;
+        keyCondition += (k ? " AND " : "") + name + " IS ?" + std::to_string(k + 1);
+    }
+    // SQLite flattens the statement into these: the keys alone are read, and a
+    // row is found through its table's key.
+    pages->rowByKeySql = "SELECT * FROM (" + statement.main + ") WHERE " + keyCondition;
+    StatementHandle keys;
+    if (DbError error = core->prepare("SELECT " + keyList + " FROM (" + statement.main + ")", keys); error.isError())
+        return error;
+    RowEncoder& encoder = pages->encoder;
+    int rc;
+    while ((rc = sqlite3_step(keys.get())) == SQLITE_ROW) {
+        encoder.clear();
+        for (int k = 0; k < keyCount; ++k)
+            encoder.add(cellOfColumn(keys.get(), k));
+        pages->keys.append(encoder);
+        snapshot->order_.push_back(snapshot->rows_.appendUnread());
+    }
+    if (rc != SQLITE_DONE)
+        return core->errorOf(rc);
+    keys.reset();
+    snapshot->pages_ = std::move(pages);
+
+    // The first rows are read at open, as the recordset stands on the first.
+    if (snapshot->count() > 0)
+        snapshot->fetchPage(0);
+    if (snapshot->fields_.hasUntyped()) {
+        std::vector<RawCell> cells;
+        const int seen = std::min(snapshot->count(), PageRows);
+        for (int position = 0; position < seen; ++position) {
+            RowStore::decode(snapshot->rowData(snapshot->rowAt(position)), columns, cells);
+            snapshot->fields_.learnTypes(cells);
+        }
+        snapshot->fields_.settleUntyped();
+    }
+    out = std::move(snapshot);
+    return {};
+}
+
+const std::uint8_t* Snapshot::rowData(RowId row) const
+{
+    if (const std::uint8_t* data = rows_.data(row))
+        return data;
+    fetchPage(positionOf(row));
+    if (const std::uint8_t* data = rows_.data(row))
+        return data;
+    return pages_->nullRow.data();
+}
+
+void Snapshot::fetchPage(int position) const
+{
+    Pages& p = *pages_;
+    if (!p.core->isOpen())
+        return;
+    if (!p.rowByKey && p.core->prepare(p.rowByKeySql, p.rowByKey).isError())
+        return;
+    sqlite3_stmt* st = p.rowByKey.get();
+    const int end = std::min(count(), position + PageRows);
+    for (int at = std::max(0, position); at < end; ++at) {
+        const RowId row = order_[at];
+        if (rows_.data(row) || row >= p.keys.size())
+            continue;
+        RowStore::decode(p.keys.data(row), p.keyCount, p.cells);
+        for (int k = 0; k < p.keyCount; ++k)
+            bindCell(st, k + 1, p.cells[k]);
+        const int rc = sqlite3_step(st);
+        p.encoder.clear();
+        if (rc == SQLITE_ROW) {
+            for (int i = 0; i < cellCount_; ++i)
+                p.encoder.add(cellOfColumn(st, i));
+        } else if (rc == SQLITE_DONE) {
+            // Deleted by another workstation: Null, but still named by its keys.
+            for (int i = 0; i < cellCount_; ++i) {
+                const auto key = std::find(keyCells_.begin(), keyCells_.end(), i);
+                if (key == keyCells_.end())
+                    p.encoder.addNull();
+                else
+                    p.encoder.add(p.cells[key - keyCells_.begin()]);
+            }
+        } else {
+            sqlite3_reset(st); // busy or failed: fetched again when next asked for
+            return;
+        }
+        sqlite3_reset(st);
+        rows_.replace(row, p.encoder);
+    }
+}
+
+void Snapshot::decodeRow(RowId row, std::vector<RawCell>& cells) const
+{
+    RowStore::decode(rowData(row), cellCount_, cells);
+}
+
+long long Snapshot::firstWhere(int start, const std::function<bool(const std::vector<RawCell>&)>& visit,
+                               DbError& error) const
+{
+    error = {};
+    std::vector<RawCell> cells;
+    if (!pages_) {
+        for (int position = std::max(0, start); position < count(); ++position) {
+            decodeRow(rowAt(position), cells);
+            if (visit(cells))
+                return position;
+        }
+        return -1;
+    }
+    Pages& p = *pages_;
+    if (p.rowOfKey.empty()) {
+        for (RowId row = 0; row < p.keys.size(); ++row) {
+            RowStore::decode(p.keys.data(row), p.keyCount, cells);
+            p.encoder.clear();
+            for (const RawCell& cell : cells)
+                p.encoder.add(cell);
+            p.rowOfKey.emplace(keyText(p.encoder), row);
+        }
+    }
+    // Rows the operator has seen are tested as shown; the others as the
+    // statement reads them now.
+    StatementHandle main;
+    if (error = p.core->prepare(p.mainSql, main); error.isError())
+        return -1;
+    sqlite3_stmt* st = main.get();
+    const int visible = cellCount_ - p.keyCount;
+    long long found = -1;
+    int rc = SQLITE_DONE;
+    while (found < 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        p.encoder.clear();
+        for (int k = 0; k < p.keyCount; ++k)
+            p.encoder.add(cellOfColumn(st, visible + k));
+        const auto known = p.rowOfKey.find(keyText(p.encoder));
+        if (known == p.rowOfKey.end() || !contains(known->second))
+            continue;
+        const int position = positionOf(known->second);
+        if (position < start)
+            continue;
+        if (const std::uint8_t* data = rows_.data(known->second)) {
+            RowStore::decode(data, cellCount_, cells);
+        } else {
+            cells.resize(cellCount_);
+            for (int i = 0; i < cellCount_; ++i)
+                cells[i] = cellOfColumn(st, i);
+        }
+        if (visit(cells))
+            found = position;
+    }
+    if (found < 0 && rc != SQLITE_DONE)
+        error = p.core->errorOf(rc);
+    // Rows added since open stand after those read at open.
+    if (found < 0 && !error.isError()) {
+        for (int position = std::max(0, start); position < count(); ++position) {
+            const RowId row = rowAt(position);
+            if (row < p.keys.size())
+                continue;
+            decodeRow(row, cells);
+            if (visit(cells))
+                return position;
+        }
+    }
+    return found;
 }
 
 int Snapshot::positionOf(RowId row) const

@@ -1,25 +1,33 @@
 #pragma once
-// The rows of a recordset as read at open, shared by the recordset and its
-// clones. Internal to the layer.
+// The rows of a recordset, shared by the recordset and its clones. Internal
+// to the layer.
+//
+// A full snapshot reads every row at open. A keyed snapshot (a keyset
+// cursor) reads only the rows' keys at open and fetches the rows themselves
+// by key, a page at a time, when they are first asked for: a list opens in
+// time that hardly grows with its rows, and between fetches no statement is
+// left stepping, so other workstations can write. A row deleted by another
+// workstation before it was fetched reads as Null.
 #include "platform/db/ado_types.h"
+#include "platform/db/result_fields.h"
 #include "platform/db/row_store.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/statement_handle.h"
 
-#include <QHash>
 #include <QString>
 
+struct sqlite3_stmt;
+
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace wy::db {
 
 class ConnectionCore;
-
-struct FieldInfo {
-    QString name;
-    ColumnType type;
-};
 
 class Snapshot {
 public:
@@ -27,11 +35,16 @@ public:
 
     // Runs the translated statement to its end and keeps every row.
     static DbError read(ConnectionCore& core, const TranslatedStatement& statement, std::shared_ptr<Snapshot>& out);
+    // Reads the keys of the statement's rows only; the statement must carry
+    // hidden keys (an update target).
+    static DbError readKeys(const std::shared_ptr<ConnectionCore>& core, const TranslatedStatement& statement,
+                            std::shared_ptr<Snapshot>& out);
 
-    const std::vector<FieldInfo>& fields() const { return fields_; }
+    const std::vector<FieldInfo>& fields() const { return fields_.list(); }
     int cellCount() const { return cellCount_; }
     // The first field of the name, compared without regard to ASCII case; -1 when none.
-    int fieldIndex(const QString& name) const;
+    int fieldIndex(const QString& name) const { return fields_.indexOf(name); }
+    AdoType fieldType(int index) const { return fields_[index].type.type; }
 
     // Where writes go; nullopt when the rows cannot be written.
     const std::optional<UpdateTarget>& target() const { return target_; }
@@ -43,22 +56,32 @@ public:
     // The position of a row, or of the row after it when it was removed.
     int positionOf(RowId row) const;
     bool contains(RowId row) const;
-    const std::uint8_t* rowData(RowId row) const { return rows_.data(row); }
+    // The row's encoded cells; a keyed snapshot fetches its page first.
+    const std::uint8_t* rowData(RowId row) const;
     RowId append(const RowEncoder& row);
     void replace(RowId row, const RowEncoder& cells) { rows_.replace(row, cells); }
     void remove(RowId row);
 
+    // Visits the rows from position start on, in order, until visit returns
+    // true; gives that row's position, -1 when none did. A keyed snapshot
+    // reads the rows in one pass of its statement and keeps none of them.
+    long long firstWhere(int start, const std::function<bool(const std::vector<RawCell>&)>& visit,
+                         DbError& error) const;
+
 private:
-    std::vector<FieldInfo> fields_;
-    QHash<QString, int> firstFieldByName_;
+    struct Pages;
+
+    void findKeyCells(sqlite3_stmt* statement, const TranslatedStatement& translated, int visible);
+    void fetchPage(int position) const;
+    void decodeRow(RowId row, std::vector<RawCell>& cells) const;
+
+    ResultFields fields_;
     int cellCount_ = 0;
     std::optional<UpdateTarget> target_;
     std::vector<int> keyCells_;
-    RowStore rows_;
-    std::vector<RowId> order_; // ascending: rows keep the order they were read or added in
+    mutable RowStore rows_;        // a keyed snapshot fills in its rows as they are fetched
+    std::vector<RowId> order_;     // ascending: rows keep the order they were read or added in
+    std::shared_ptr<Pages> pages_; // set for a keyed snapshot
 };
-
-// The name folded for look-ups: ASCII letters in lower case, the rest as is.
-QString foldedName(const QString& name);
 
 } // namespace wy::db

@@ -6,6 +6,7 @@
 // ConnectionOptions (connection.h), which names no SQLite type.
 #include "platform/db/ado_types.h"
 #include "platform/db/db_error.h"
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,13 @@ struct UpdateTarget {
     int hiddenColumns = 0;               // trailing result columns added for the keys; not shown as fields
 };
 
+// The name of the hidden key column k in the result, so that a statement
+// around the SELECT can name the keys.
+inline std::string hiddenKeyName(int k)
+{
+    return "wy_key" + std::to_string(k);
+}
+
 // One Access statement as SQLite runs it.
 struct TranslatedStatement {
     // Statements run first, in order, inside the caller's transaction (the steps
@@ -35,13 +43,21 @@ struct TranslatedStatement {
     std::vector<std::optional<ColumnType>> columnTypes;
     // For a SELECT opened updatable: where its writes go; nullopt when not updatable.
     std::optional<UpdateTarget> updateTarget;
+    // Trailing hidden result columns, named hiddenKeyName(k), that together name
+    // each row (the target's keys, or the rowid of each table of a join read by
+    // page); 0 when the rows carry no keys.
+    int keyColumns = 0;
     // True when the statement changes the schema (the connection drops cached
     // translations and the dialect refreshes its schema cache).
     bool changesSchema = false;
+
+    // The trailing result columns that are not fields.
+    int hiddenColumns() const { return std::max(keyColumns, updateTarget ? updateTarget->hiddenColumns : 0); }
 };
 
 struct TranslateOptions {
     bool updatable = false; // a recordset that may write: add the hidden key columns
+    bool paged = false;     // a recordset read by page: add the hidden key columns where rows can be fetched by key
 };
 
 class SqlDialect {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace wy::db {
@@ -45,6 +47,24 @@ TEST(RowStore, GivesBackEveryValueAsEncoded)
         EXPECT_EQ(std::string(cells[15].bytes, cells[15].size), longText.substr(0, cells[15].size));
         EXPECT_EQ(cells[16].kind, RawCell::Kind::Blob);
         EXPECT_EQ(std::string(cells[16].bytes, cells[16].size), blob);
+    }
+}
+
+TEST(RowStore, GivesBackEveryRealExactly)
+{
+    // Money with four decimals is kept shorter; every real must read back bit for bit.
+    const double reals[] = {0.0,           -0.0,    1.25,        -12345.6789, 0.1,
+                            0.0001,        1e-5,    214748.3647, 214748.3648, 1e300,
+                            -2147483648.0, 1.0 / 3, 99999.99,    1e-310,      3.14159265358979};
+    RowEncoder row;
+    for (double value : reals)
+        row.addReal(value);
+    RowStore store;
+    std::vector<RawCell> cells;
+    RowStore::decode(store.data(store.append(row)), static_cast<int>(std::size(reals)), cells);
+    for (std::size_t i = 0; i < std::size(reals); ++i) {
+        EXPECT_EQ(cells[i].kind, RawCell::Kind::Real);
+        EXPECT_EQ(std::memcmp(&cells[i].real, &reals[i], sizeof(double)), 0) << reals[i];
     }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/db/dialect/translator.h"
 #include "platform/db/dialect/view_notes.h"
 #include <algorithm>
+#include <functional>
 
 namespace wy::db::dialect {
 
@@ -99,26 +100,52 @@ TranslatedStatement Translator::translate(const Statement& statement, const Tran
 
 // An updatable SELECT of one table or writable view carries the row's key in
 // trailing hidden columns: the rowid of a table, the key columns of a view.
+// A SELECT read by page carries them too, to fetch its rows by key; a join of
+// tables carries the rowid of each (Null where an outer join found none).
 TranslatedStatement Translator::translateSelect(const Select& s, const TranslateOptions& options)
 {
     SelectOptions selectOptions;
     std::optional<UpdateTarget> target;
-    const bool plain = s.from && s.from->kind == TableRef::Kind::Named && s.groupBy.empty() && !s.having
+    const bool ungrouped = s.from && s.groupBy.empty() && !s.having
         && std::none_of(s.items.begin(), s.items.end(),
                         [](const SelectItem& item) { return item.expr && containsAggregate(*item.expr); });
-    if (options.updatable && plain) {
+    const bool plain = ungrouped && s.from->kind == TableRef::Kind::Named;
+    // A row of a limited SELECT cannot be fetched by its key without reading the rows before it.
+    const bool paged = options.paged && !s.top;
+    const auto hide = [&](const std::string& qualifier, const std::string& column) {
+        const std::size_t k = selectOptions.hiddenItems.size();
+        selectOptions.hiddenItems.push_back(qualifier + "." + column + " AS " + quoteName(hiddenKeyName(int(k))));
+    };
+    const auto qualifierOf = [&](const TableRef& ref, const SchemaObject& source) {
+        return quoteName(ref.alias.empty() ? source.name : ref.alias);
+    };
+    if ((options.updatable || paged) && plain) {
         const SchemaObject& source = object(s.from->name);
-        const std::string qualifier = quoteName(s.from->alias.empty() ? source.name : s.from->alias);
+        const std::string qualifier = qualifierOf(*s.from, source);
         if (!source.isView) {
             target = UpdateTarget{source.name, {"rowid"}, 1};
-            selectOptions.hiddenItems.push_back(qualifier + ".rowid");
+            hide(qualifier, "rowid");
         } else if (source.writes) {
             target = UpdateTarget{source.name, {}, 0};
             for (const auto& [v, b] : source.writes->keys) {
                 target->keyColumns.push_back(source.columns[v].name);
-                selectOptions.hiddenItems.push_back(qualifier + "." + quoteName(source.columns[v].name));
+                hide(qualifier, quoteName(source.columns[v].name));
             }
             target->hiddenColumns = int(target->keyColumns.size());
+        }
+    } else if (paged && ungrouped) {
+        std::vector<const TableRef*> tables;
+        const std::function<bool(const TableRef&)> collect = [&](const TableRef& ref) {
+            if (ref.kind == TableRef::Kind::Join)
+                return collect(*ref.left) && collect(*ref.right);
+            if (object(ref.name).isView)
+                return false;
+            tables.push_back(&ref);
+            return true;
+        };
+        if (collect(*s.from)) {
+            for (const TableRef* table : tables)
+                hide(qualifierOf(*table, object(table->name)), "rowid");
         }
     }
     SelectTranslation translated = select(s, nullptr, selectOptions);
@@ -129,6 +156,7 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
                                                   : std::optional<ColumnType>(columnTypeOf(column.type)));
     out.columnTypes.resize(out.columnTypes.size() + selectOptions.hiddenItems.size());
     out.updateTarget = std::move(target);
+    out.keyColumns = int(selectOptions.hiddenItems.size());
     return out;
 }
 

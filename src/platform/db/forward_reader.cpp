@@ -1,0 +1,164 @@
+#include "platform/db/forward_reader.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/connection_core.h"
+#include "platform/db/field_values.h"
+#include "platform/db/result_fields.h"
+
+#include <sqlite3.h>
+
+namespace wy::db {
+
+struct ForwardReader::Impl {
+    std::shared_ptr<ConnectionCore> core;
+    StatementHandle statement;
+    ResultFields fields;
+    std::vector<RawCell> cells; // the current row's cells, while fields are still untyped
+    DbError error;
+    bool onRow = false;
+
+    bool valid(int index) const { return onRow && index >= 0 && index < fields.count(); }
+};
+
+ForwardReader::ForwardReader() = default;
+ForwardReader::~ForwardReader() = default;
+ForwardReader::ForwardReader(ForwardReader&&) noexcept = default;
+ForwardReader& ForwardReader::operator=(ForwardReader&&) noexcept = default;
+
+DbError ForwardReader::open(const QString& sql, Connection& connection, const std::vector<text::Value>& parameters)
+{
+    close();
+    if (!connection.isOpen())
+        return ConnectionCore::closedError();
+    const std::shared_ptr<ConnectionCore>& core = connection.core_;
+    TranslatedStatement translated;
+    if (DbError error = core->translate(sql, {}, translated); error.isError())
+        return error;
+    StatementHandle statement;
+    const DbError started = core->start(translated, statement);
+    if (translated.changesSchema)
+        core->schemaChanged();
+    if (started.isError())
+        return started;
+    if (!statement || sqlite3_column_count(statement.get()) == 0)
+        return DbError::make(ErrorCategory::Other, QStringLiteral("The statement returns no rows."));
+    if (sqlite3_bind_parameter_count(statement.get()) != static_cast<int>(parameters.size()))
+        return DbError::make(ErrorCategory::Parameter,
+                             QStringLiteral("The statement has %1 parameters; %2 were given.")
+                                 .arg(sqlite3_bind_parameter_count(statement.get()))
+                                 .arg(parameters.size()));
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        QByteArray holder;
+        if (const int rc = bindCell(statement.get(), static_cast<int>(i) + 1, storageOf(parameters[i], holder));
+            rc != SQLITE_OK)
+            return core->errorOf(rc);
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->fields = ResultFields::describe(statement.get(), translated, sqlite3_column_count(statement.get()));
+    impl->core = core;
+    impl->statement = std::move(statement);
+    impl_ = std::move(impl);
+    return {};
+}
+
+bool ForwardReader::next()
+{
+    if (!impl_ || !impl_->statement)
+        return false;
+    Impl& d = *impl_;
+    d.onRow = false;
+    if (!d.core->isOpen()) {
+        d.error = ConnectionCore::closedError();
+        d.statement.reset();
+        return false;
+    }
+    const int rc = sqlite3_step(d.statement.get());
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE)
+            d.error = d.core->errorOf(rc);
+        d.fields.settleUntyped();
+        d.statement.reset(); // the read lock goes with it
+        return false;
+    }
+    d.onRow = true;
+    if (d.fields.hasUntyped()) {
+        d.cells.resize(d.fields.count());
+        for (int i = 0; i < d.fields.count(); ++i)
+            d.cells[i] = cellOfColumn(d.statement.get(), i);
+        d.fields.learnTypes(d.cells);
+    }
+    return true;
+}
+
+DbError ForwardReader::error() const
+{
+    return impl_ ? impl_->error : DbError{};
+}
+
+void ForwardReader::close()
+{
+    impl_.reset();
+}
+
+bool ForwardReader::isOpen() const
+{
+    return impl_ != nullptr;
+}
+
+int ForwardReader::fieldCount() const
+{
+    return impl_ ? impl_->fields.count() : 0;
+}
+
+int ForwardReader::fieldIndex(const QString& name) const
+{
+    return impl_ ? impl_->fields.indexOf(name) : -1;
+}
+
+QString ForwardReader::fieldName(int index) const
+{
+    return impl_ && index >= 0 && index < fieldCount() ? impl_->fields[index].name : QString();
+}
+
+ColumnType ForwardReader::fieldType(int index) const
+{
+    return impl_ && index >= 0 && index < fieldCount() ? impl_->fields[index].type : ColumnType{AdoType::Empty, 0};
+}
+
+text::Value ForwardReader::value(int index) const
+{
+    if (!impl_ || !impl_->valid(index))
+        return {};
+    return fieldValueOfCell(cellOfColumn(impl_->statement.get(), index), impl_->fields[index].type.type);
+}
+
+text::Value ForwardReader::value(const QString& name) const
+{
+    return value(fieldIndex(name));
+}
+
+bool ForwardReader::isNull(int index) const
+{
+    return !impl_ || !impl_->valid(index) || sqlite3_column_type(impl_->statement.get(), index) == SQLITE_NULL;
+}
+
+std::int64_t ForwardReader::integer(int index) const
+{
+    return impl_ && impl_->valid(index) ? sqlite3_column_int64(impl_->statement.get(), index) : 0;
+}
+
+double ForwardReader::real(int index) const
+{
+    return impl_ && impl_->valid(index) ? sqlite3_column_double(impl_->statement.get(), index) : 0;
+}
+
+QByteArrayView ForwardReader::utf8(int index) const
+{
+    if (!impl_ || !impl_->valid(index))
+        return {};
+    sqlite3_stmt* st = impl_->statement.get();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, index));
+    return QByteArrayView(text, sqlite3_column_bytes(st, index));
+}
+
+} // namespace wy::db

@@ -1,0 +1,177 @@
+// A recordset opened as a keyset cursor reads its keys at open and fetches
+// rows by page: it must show exactly what a snapshot shows, write as a
+// snapshot writes, and leave the file free for other workstations meanwhile.
+#include "db_test_support.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace wy::db {
+namespace {
+
+using text::Value;
+
+constexpr int Rows = 300; // several pages
+
+class KeysetRecordset : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("keyset.ZQ"));
+        ASSERT_OK(Connection::createFile(path));
+        Connection setup(nativeSqlite());
+        ASSERT_OK(setup.openFile(path));
+        for (const char* sql : {
+                 "CREATE TABLE 户 (编号 TEXT(10) COLLATE NOCASE, 名称 TEXT(20) COLLATE NOCASE, 面积 CURRENCY REAL, "
+                 "类型 TEXT(4) COLLATE NOCASE)",
+                 "CREATE TABLE 类 (类型 TEXT(4) COLLATE NOCASE PRIMARY KEY, 类名 TEXT(10))",
+                 "INSERT INTO 类 VALUES ('A', '甲'), ('B', '乙')",
+                 "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 300) "
+                 "INSERT INTO 户 SELECT printf('H%04d', i), '住户' || (i % 37), i * 1.5, "
+                 "CASE i % 3 WHEN 0 THEN 'A' WHEN 1 THEN 'B' ELSE 'C' END FROM c",
+             }) {
+            ASSERT_OK(setup.execute(QString::fromUtf8(sql)));
+        }
+        ASSERT_OK(conn.openFile(path));
+        ASSERT_OK(other.openFile(path));
+        other.setBusyTimeout(0); // a lock left behind fails the other's write at once
+    }
+
+    // Every value by place, then by moving: what a grid and a loop see.
+    static QStringList dump(Recordset& rs)
+    {
+        QStringList rows;
+        for (long long p = 0; p < rs.recordCount(); ++p) {
+            QStringList cells;
+            for (int f = 0; f < rs.fieldCount(); ++f)
+                cells << rs.valueAt(p, f).toText();
+            rows << cells.join(u'|');
+        }
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            rows << rs.value(0).toText();
+        return rows;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    Connection conn;
+    Connection other;
+};
+
+TEST_F(KeysetRecordset, ShowsWhatASnapshotShows)
+{
+    for (const char* sql : {
+             "SELECT * FROM 户",
+             "SELECT 名称, 编号, 面积 * 2 AS 双 FROM 户 WHERE 类型 <> 'A' ORDER BY 名称 DESC, 编号",
+             "SELECT 户.编号, 类.类名 FROM 户 LEFT JOIN 类 ON 户.类型 = 类.类型 ORDER BY 户.面积 DESC",
+             "SELECT TOP 20 编号 FROM 户 ORDER BY 编号 DESC", // read whole: no key fetches a row of a TOP
+             "SELECT 类型, Count(*) AS 户数 FROM 户 GROUP BY 类型",
+             "SELECT * FROM 户 WHERE 编号 = 'none'",
+         }) {
+        SCOPED_TRACE(sql);
+        Recordset snapshot;
+        Recordset keyset;
+        ASSERT_OK(snapshot.open(QString::fromUtf8(sql), conn, CursorType::Static));
+        ASSERT_OK(keyset.open(QString::fromUtf8(sql), conn, CursorType::Keyset));
+        ASSERT_EQ(keyset.fieldCount(), snapshot.fieldCount());
+        for (int f = 0; f < keyset.fieldCount(); ++f) {
+            EXPECT_EQ(keyset.field(f).name(), snapshot.field(f).name());
+            EXPECT_EQ(keyset.field(f).type(), snapshot.field(f).type());
+        }
+        EXPECT_EQ(dump(keyset), dump(snapshot));
+    }
+}
+
+TEST_F(KeysetRecordset, BookmarksFindAndPositionsWorkAcrossPages)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT * FROM 户 ORDER BY 编号 DESC"), conn, CursorType::Keyset));
+    ASSERT_EQ(rs.recordCount(), Rows);
+    ASSERT_OK(rs.find(QStringLiteral("编号 = 'h0042'"))); // compared without regard to case
+    EXPECT_EQ(rs.currentPosition(), Rows - 42);
+    const Bookmark mark = rs.bookmark();
+    ASSERT_OK(rs.find(QStringLiteral("名称"), FindOp::Like, Value(QStringLiteral("住户5"))));
+    EXPECT_EQ(rs.bookmark(), mark) << "a find starts at the current row";
+    ASSERT_OK(rs.moveNext());
+    ASSERT_OK(rs.find(QStringLiteral("名称"), FindOp::Like, Value(QStringLiteral("住户5"))));
+    EXPECT_EQ(rs.value(QStringLiteral("编号")).toText(), QStringLiteral("H0005")) << "the next match after H0042";
+    ASSERT_OK(rs.moveFirst());
+    ASSERT_OK(rs.setBookmark(mark));
+    EXPECT_EQ(rs.value(QStringLiteral("编号")).toText(), QStringLiteral("H0042"));
+    ASSERT_OK(rs.find(QStringLiteral("编号 = 'none'")));
+    EXPECT_TRUE(rs.eof());
+    ASSERT_OK(rs.move(-10));
+    EXPECT_EQ(rs.value(0).toText(), QStringLiteral("H0010"));
+    EXPECT_EQ(rs.positionWhere([](const RowValues& row) { return row.value(3).toText() == u"C"; }, 1), 1);
+    EXPECT_EQ(rs.positionWhere([](const RowValues& row) { return row.value(0).toText() == u"H0001"; }), Rows - 1);
+    EXPECT_EQ(rs.positionWhere([](const RowValues&) { return false; }), -1);
+}
+
+TEST_F(KeysetRecordset, WritesAsASnapshotWrites)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT 编号, 名称 FROM 户 ORDER BY 编号"), conn, CursorType::Keyset,
+                      LockType::Optimistic));
+    ASSERT_OK(rs.move(250)); // a row not fetched at open
+    ASSERT_OK(rs.setValue(QStringLiteral("名称"), Value(QStringLiteral("改名"))));
+    ASSERT_OK(rs.update());
+    EXPECT_EQ(rs.valueAt(250, 1).toText(), QStringLiteral("改名"));
+    ASSERT_OK(rs.deleteCurrent());
+    EXPECT_EQ(rs.recordCount(), Rows - 1);
+    EXPECT_EQ(rs.value(0).toText(), QStringLiteral("H0252"));
+    ASSERT_OK(rs.addNew());
+    ASSERT_OK(rs.setValue(0, Value(QStringLiteral("H9999"))));
+    ASSERT_OK(rs.update());
+    EXPECT_EQ(rs.valueAt(rs.recordCount() - 1, 0).toText(), QStringLiteral("H9999"));
+    ASSERT_OK(rs.find(QStringLiteral("编号 = 'H9999'")));
+    EXPECT_EQ(rs.currentPosition(), Rows - 1);
+
+    // The optimistic lock holds for the values read when the row became current.
+    ASSERT_OK(rs.move(200));
+    ASSERT_OK(rs.moveFirst());
+    ASSERT_OK(other.execute(QStringLiteral("UPDATE 户 SET 名称 = '别人' WHERE 编号 = 'H0001'")));
+    ASSERT_OK(rs.setValue(1, Value(QStringLiteral("我"))));
+    EXPECT_EQ(rs.update().category, ErrorCategory::RowChanged);
+    rs.cancelUpdate();
+
+    ASSERT_OK(rs.requery());
+    EXPECT_EQ(rs.recordCount(), Rows);
+    EXPECT_EQ(rs.value(1).toText(), QStringLiteral("别人"));
+
+    Recordset readOnly;
+    ASSERT_OK(readOnly.open(QStringLiteral("SELECT * FROM 户"), conn, CursorType::Keyset, LockType::ReadOnly));
+    EXPECT_TRUE(readOnly.setValue(0, Value(QStringLiteral("x"))).isError());
+    EXPECT_TRUE(readOnly.deleteCurrent().isError());
+}
+
+TEST_F(KeysetRecordset, OtherWorkstationsWriteWhileTheListIsOpen)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT 编号, 名称 FROM 户 ORDER BY 编号"), conn, CursorType::Keyset));
+    EXPECT_EQ(rs.value(1).toText(), QStringLiteral("住户1"));
+    EXPECT_EQ(rs.valueAt(100, 0).toText(), QStringLiteral("H0101"));
+    ASSERT_OK(other.execute(QStringLiteral("UPDATE 户 SET 名称 = '新' WHERE 编号 IN ('H0001', 'H0201')")));
+    ASSERT_OK(other.execute(QStringLiteral("DELETE FROM 户 WHERE 编号 = 'H0202'")));
+    ASSERT_OK(other.execute(QStringLiteral("INSERT INTO 户 (编号) VALUES ('H0000')")));
+
+    EXPECT_EQ(rs.value(1).toText(), QStringLiteral("住户1")) << "a fetched row shows what it showed";
+    EXPECT_EQ(rs.valueAt(200, 1).toText(), QStringLiteral("新")) << "a row fetched later shows it as it is";
+    EXPECT_TRUE(rs.valueAt(201, 0).isNull()) << "a row deleted before it was fetched reads as Null";
+    EXPECT_EQ(rs.recordCount(), Rows) << "the keys stay as read";
+    // Finding reads the rows in a pass of its own, which leaves no lock behind either.
+    ASSERT_OK(other.execute(QStringLiteral("UPDATE 户 SET 名称 = '再' WHERE 编号 = 'H0300'")));
+    ASSERT_OK(rs.find(QStringLiteral("名称 = '再'")));
+    EXPECT_EQ(rs.currentPosition(), Rows - 1);
+    ASSERT_OK(other.execute(QStringLiteral("UPDATE 户 SET 名称 = '又' WHERE 编号 = 'H0300'")));
+
+    ASSERT_OK(rs.requery());
+    EXPECT_EQ(rs.recordCount(), Rows);
+    EXPECT_EQ(rs.value(0).toText(), QStringLiteral("H0000"));
+    EXPECT_EQ(rs.valueAt(1, 1).toText(), QStringLiteral("新"));
+}
+
+} // namespace
+} // namespace wy::db
