@@ -291,12 +291,6 @@ Result readRecordset(const QString& path)
             sum.sum};
 }
 
-Result median(std::vector<Result> runs)
-{
-    std::sort(runs.begin(), runs.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
-    return runs[runs.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -330,7 +324,7 @@ int main(int argc, char** argv)
     std::printf("%-36s %9s %9s %10s %22s\n", "reader", "seconds", "cpu s", "peak MB", "checksum");
     std::vector<Result> medians;
     for (Reader& reader : readers) {
-        const Result m = median(reader.results);
+        const Result m = bench::median(reader.results);
         medians.push_back(m);
         std::printf("%-36s %9.3f %9.3f %10.1f %22llu\n", reader.name, m.seconds, m.cpuSeconds, m.peakKilobytes / 1024.0,
                     static_cast<unsigned long long>(m.checksum));

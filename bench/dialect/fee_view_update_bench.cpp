@@ -96,8 +96,7 @@ Result medianRun(int runs, Work work)
     std::vector<Result> results;
     for (int run = 0; run < runs; ++run)
         results.push_back(bench::inChild(work));
-    std::sort(results.begin(), results.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
-    return results[results.size() / 2];
+    return bench::median(results);
 }
 
 } // namespace

@@ -88,11 +88,13 @@ auto inChild(Work work) -> decltype(work())
     return result;
 }
 
-// The run of median time.
-inline ChildResult median(std::vector<ChildResult> results)
+// The run of median time (by default its field seconds); a default result when there is none.
+template <typename Result>
+Result median(std::vector<Result> results, double Result::*time = &Result::seconds)
 {
-    std::sort(results.begin(), results.end(),
-              [](const ChildResult& a, const ChildResult& b) { return a.seconds < b.seconds; });
+    if (results.empty())
+        return {};
+    std::sort(results.begin(), results.end(), [&](const Result& a, const Result& b) { return a.*time < b.*time; });
     return results[results.size() / 2];
 }
 

@@ -233,9 +233,7 @@ Result medianRun(int runs, Measure measure)
     std::vector<Result> results;
     for (int run = 0; run < runs; ++run)
         results.push_back(bench::inChild(measure));
-    std::sort(results.begin(), results.end(),
-              [](const Result& a, const Result& b) { return a.openSeconds < b.openSeconds; });
-    return results[results.size() / 2];
+    return bench::median(results, &Result::openSeconds);
 }
 
 int currentPeriodOf(const QString& file)
