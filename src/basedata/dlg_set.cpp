@@ -13,6 +13,7 @@
 #include "startup/has_right.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
+#include "widgets/paged_list.h"
 #include "widgets/recordset_table_model.h"
 #include "widgets/refresh_timer.h"
 
@@ -310,7 +311,7 @@ void dlgSet::loadListDef()
     stepText_ = QStringLiteral("打开") + listTitle_ + QStringLiteral("表失败！");
     auto rows = std::make_unique<db::Recordset>();
     const db::DbError error =
-        rows->open(listStatement(list_), session::AisConn(), db::CursorType::Keyset, db::LockType::Optimistic);
+        widgets::openPagedList(*rows, listStatement(list_), session::AisConn(), db::LockType::Optimistic);
     if (error.isError()) {
         failLoad(stepText_, error.description);
         return;
@@ -498,8 +499,7 @@ void dlgSet::filterChosen(int index)
         return;
     auto rows = std::make_unique<db::Recordset>();
     const QString statement = listStatement(list_, filterCondition(cboSX_->itemText(index)));
-    const db::DbError error =
-        rows->open(statement, session::AisConn(), db::CursorType::Keyset, db::LockType::Optimistic);
+    const db::DbError error = widgets::openPagedList(*rows, statement, session::AisConn(), db::LockType::Optimistic);
     if (error.isError()) { // the grid keeps the rows it shows
         ui::msgBox(QStringLiteral("打开") + listTitle_ + QStringLiteral("表失败！"), ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, windowTitle());

@@ -20,6 +20,7 @@
 #include "widgets/field_navigation.h"
 #include "widgets/grid_view.h"
 #include "widgets/keyed_tool_bar.h"
+#include "widgets/paged_list.h"
 #include "widgets/period_popup_menu.h"
 #include "widgets/record_seek.h"
 #include "widgets/recordset_table_model.h"
@@ -372,8 +373,8 @@ bool FrmHouseHolder::openHouseholderQuery(int period)
     rereading_ = true;
     services::ShowStatus(QStringLiteral("正在打开用户资料数据库，请等候....."), this, 11);
     auto rows = std::make_unique<db::Recordset>();
-    const db::DbError error = rows->open(registerStatement(period, filterWhere_, orderBy_), session::AisConn(),
-                                         db::CursorType::Keyset, db::LockType::ReadOnly);
+    const db::DbError error =
+        widgets::openPagedList(*rows, registerStatement(period, filterWhere_, orderBy_), session::AisConn());
     services::ShowStatus(QStringLiteral("就绪"), this, 0);
     if (error.isError()) {
         rereading_ = false;

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "services/text_helpers.h"
+#include "widgets/paged_list.h"
 
 #include <QStringList>
 
@@ -53,7 +54,7 @@ QString pickStatement(const PickFilter& filter)
 db::DbError openPickList(db::Connection& connection, const PickFilter& filter, db::Recordset& list)
 {
     list.close();
-    return list.open(pickStatement(filter), connection, db::CursorType::Keyset, db::LockType::ReadOnly);
+    return widgets::openPagedList(list, pickStatement(filter), connection);
 }
 
 } // namespace wy::householders

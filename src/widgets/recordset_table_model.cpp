@@ -187,11 +187,7 @@ Value RecordsetTableModel::value(int row, int column) const
 
 QString RecordsetTableModel::text(int row, int column) const
 {
-    return shownText(value(row, column), column);
-}
-
-QString RecordsetTableModel::shownText(const Value& cell, int column) const
-{
+    const Value cell = value(row, column);
     if (cell.isNull() || cell.isEmpty())
         return {};
     if (trailingRowAt(row))
@@ -212,15 +208,36 @@ int RecordsetTableModel::rowOf(db::Bookmark bookmark) const
 
 int RecordsetTableModel::findRow(const std::vector<std::pair<int, QString>>& cells) const
 {
-    if (recordCount() == 0)
+    const auto matches = [&](int row) {
+        return std::all_of(cells.begin(), cells.end(),
+                           [&](const auto& cell) { return text(row, cell.first) == cell.second; });
+    };
+    // A paged list does not hold its rows: the recordset finds the candidates
+    // for the first cell in one pass over its statement, when that cell shows
+    // a text field as it stands.
+    const int firstField = cells.empty() ? -1 : fieldOf(cells.front().first);
+    if (recordset_ && recordset_->cursorType() == db::CursorType::Keyset && recordCount() > 0 && firstField >= 0
+        && columns_[cells.front().first].format.isEmpty()
+        && (recordset_->field(firstField).type() == db::AdoType::VarWChar
+            || recordset_->field(firstField).type() == db::AdoType::LongVarWChar)) {
+        const std::unique_ptr<db::Recordset> finder = recordset_->clone();
+        const QString name = recordset_->field(firstField).name();
+        const text::Value wanted(cells.front().second);
+        for (finder->find(name, db::FindOp::Equal, wanted); !finder->eof();) {
+            const int row = int(finder->currentPosition());
+            if (row < 0 || matches(row))
+                return row;
+            if (finder->moveNext().isError() || finder->find(name, db::FindOp::Equal, wanted).isError())
+                break;
+        }
         return -1;
-    // The recordset tests its rows itself: a paged list reads them in one pass.
-    return int(recordset_->positionWhere([&](const db::RowValues& row) {
-        return std::all_of(cells.begin(), cells.end(), [&](const auto& cell) {
-            const int field = fieldOf(cell.first);
-            return shownText(field < 0 ? Value() : row.value(field), cell.first) == cell.second;
-        });
-    }));
+    }
+    const int count = recordCount();
+    for (int row = 0; row < count; ++row) {
+        if (matches(row))
+            return row;
+    }
+    return -1;
 }
 
 db::DbError RecordsetTableModel::requeryKeepingRow(const std::vector<int>& keyColumns)

@@ -1,8 +1,7 @@
 #pragma once
 // A table model over a Recordset: the grid of a window bound to its rows.
-// Rows are read from the recordset only when the view draws them; over a
-// recordset opened with CursorType::Keyset (a paged list: keys at open, rows
-// fetched a page at a time) a grid over any number of rows opens at once. The model follows the
+// Rows are read from the recordset's snapshot only when the view draws them,
+// so a grid over any number of rows opens at once. The model follows the
 // recordset's row signals (requery, added, changed and deleted rows) and
 // its current row, and moves the recordset when the grid's current row moves.
 #include "platform/db/recordset.h"
@@ -77,7 +76,6 @@ private:
     int rowsBeforeTrailing() const; // records and filler rows
     int rowsToShow() const;
     void resizeShownRows();
-    QString shownText(const text::Value& cell, int column) const;
     void resolveFields();
     void recordsetReset();
 

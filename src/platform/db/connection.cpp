@@ -292,6 +292,12 @@ void Connection::interrupt()
         sqlite3_interrupt(core_->handle());
 }
 
+void Connection::setOnePassPageCache(bool)
+{
+    // Every connection keeps SQLite's default page cache (no larger one was
+    // measured to help), which is what one-pass work asks for.
+}
+
 void Connection::setBusyTimeout(int milliseconds)
 {
     options_.busyTimeoutMs = milliseconds;

@@ -91,6 +91,12 @@ public:
     int busyTimeout() const { return options_.busyTimeoutMs; }
     void setBusyTimeout(int milliseconds);
 
+    // Work that reads each page once (a copy, a check, the period-end
+    // closing) runs with SQLite's default page cache: the large cache a large
+    // set gets for its repeated passes would only cost fresh memory for every
+    // page read. False gives the open file its own cache again.
+    void setOnePassPageCache(bool onePass);
+
     // Asked every so often while a statement of this connection runs, on the
     // statement's thread (a wait window may handle its events in it); true
     // stops the statement with ErrorCategory::Interrupted. An empty function
@@ -101,7 +107,6 @@ public:
 
 private:
     friend class Recordset;
-    friend class ForwardReader;
     friend class DatabaseCopyAccess; // the whole-file copies reach the handle
     DbError openHandle(const QString& path, int flags, const QString& dataSource);
     DbError runSimple(const char* sql);

@@ -1,7 +1,7 @@
 #include "platform/db/database_copy.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/connection_core.h"
+#include "platform/db/connection_access.h"
 #include "platform/db/sqlite_error.h"
 
 #include <QDir>
@@ -16,11 +16,6 @@
 #include <thread>
 
 namespace wy::db {
-
-class DatabaseCopyAccess {
-public:
-    static sqlite3* handle(const Connection& connection) { return connection.core_->handle(); }
-};
 
 namespace {
 

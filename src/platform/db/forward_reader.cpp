@@ -1,7 +1,7 @@
 #include "platform/db/forward_reader.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/connection_core.h"
+#include "platform/db/connection_access.h"
 #include "platform/db/field_values.h"
 #include "platform/db/result_fields.h"
 
@@ -30,7 +30,7 @@ DbError ForwardReader::open(const QString& sql, Connection& connection, const st
     close();
     if (!connection.isOpen())
         return ConnectionCore::closedError();
-    const std::shared_ptr<ConnectionCore>& core = connection.core_;
+    const std::shared_ptr<ConnectionCore>& core = DatabaseCopyAccess::core(connection);
     TranslatedStatement translated;
     if (DbError error = core->translate(sql, {}, translated); error.isError())
         return error;

@@ -28,6 +28,23 @@ DbError noCurrentRow()
                       "Requested operation requires a current record.");
 }
 
+bool writesAllowed(LockType lockType)
+{
+    return lockType == LockType::Pessimistic || lockType == LockType::Optimistic
+        || lockType == LockType::BatchOptimistic;
+}
+
+// A keyset cursor reads its keys and fetches rows by page (see snapshot.h); a
+// statement without keys (a grouping, a TOP) is read whole, as are the rows of
+// every other cursor type.
+DbError readRows(CursorType cursorType, const std::shared_ptr<ConnectionCore>& core,
+                 const TranslatedStatement& statement, std::shared_ptr<Snapshot>& out)
+{
+    if (cursorType == CursorType::Keyset && statement.hiddenColumns() > 0 && statement.setup.empty())
+        return Snapshot::readKeys(core, statement, out);
+    return Snapshot::read(*core, statement, out);
+}
+
 DbError noSuchField()
 {
     return DbError::make(ErrorCategory::Parameter,
@@ -74,12 +91,12 @@ DbError Recordset::open(const QString& source, Connection& connection, CursorTyp
         return ConnectionCore::closedError();
     const std::shared_ptr<ConnectionCore>& core = connection.core_;
     auto statement = std::make_shared<TranslatedStatement>();
-    if (DbError error =
-            core->translate(source, TranslateOptions{mayWrite(), cursorType == CursorType::Keyset}, *statement);
+    if (DbError error = core->translate(
+            source, TranslateOptions{writesAllowed(lockType), cursorType == CursorType::Keyset}, *statement);
         error.isError())
         return error;
     std::shared_ptr<Snapshot> snapshot;
-    const DbError error = readRows(core, *statement, snapshot);
+    const DbError error = readRows(cursorType, core, *statement, snapshot);
     if (statement->changesSchema)
         core->schemaChanged();
     if (error.isError() || !snapshot)
@@ -91,22 +108,6 @@ DbError Recordset::open(const QString& source, Connection& connection, CursorTyp
     row_ = snapshot_->count() > 0 ? snapshot_->rowAt(0) : 0;
     emit rowsReset();
     return {};
-}
-
-bool Recordset::mayWrite() const
-{
-    return lockType_ == LockType::Pessimistic || lockType_ == LockType::Optimistic
-        || lockType_ == LockType::BatchOptimistic;
-}
-
-DbError Recordset::readRows(const std::shared_ptr<ConnectionCore>& core, const TranslatedStatement& statement,
-                            std::shared_ptr<Snapshot>& out) const
-{
-    // A keyset cursor reads its keys and fetches rows by page; a statement
-    // without keys (a join, a grouping, a TOP) is read whole.
-    if (cursorType_ == CursorType::Keyset && statement.hiddenColumns() > 0 && statement.setup.empty())
-        return Snapshot::readKeys(core, statement, out);
-    return Snapshot::read(*core, statement, out);
 }
 
 void Recordset::close()
@@ -316,7 +317,7 @@ DbError Recordset::requery()
     if (!snapshot_ || !core_ || !core_->isOpen())
         return ConnectionCore::closedError();
     std::shared_ptr<Snapshot> fresh;
-    if (DbError error = readRows(core_, *statement_, fresh); error.isError())
+    if (DbError error = readRows(cursorType_, core_, *statement_, fresh); error.isError())
         return error;
     if (!fresh)
         return otherError("The statement of the recordset no longer returns rows.");
@@ -375,23 +376,6 @@ DbError Recordset::findTerms(std::vector<FindTerm> terms)
     return {};
 }
 
-long long Recordset::positionWhere(const std::function<bool(const RowValues&)>& test, long long start) const
-{
-    if (!snapshot_ || start >= snapshot_->count())
-        return -1;
-    DbError error;
-    return snapshot_->firstWhere(
-        static_cast<int>(std::max(0LL, start)),
-        [&](const std::vector<RawCell>& cells) { return test(RowValues(*snapshot_, cells)); }, error);
-}
-
-Value RowValues::value(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(snapshot_.fields().size()))
-        return {};
-    return fieldValueOfCell(cells_[index], snapshot_.fieldType(index));
-}
-
 int Recordset::fieldCount() const
 {
     return snapshot_ ? static_cast<int>(snapshot_->fields().size()) : 0;
@@ -447,7 +431,7 @@ DbError Recordset::writable() const
 {
     if (!snapshot_)
         return ConnectionCore::closedError();
-    if (!mayWrite() || !snapshot_->target()) {
+    if (!writesAllowed(lockType_) || !snapshot_->target()) {
         return otherError("Current Recordset does not support updating. This may be a limitation of the provider, "
                           "or of the selected locktype.");
     }

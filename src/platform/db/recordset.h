@@ -1,27 +1,7 @@
 #pragma once
-// A recordset in the manner of ADO. No statement is left half-read between
-// calls, so no lock stays behind while a window waits for the operator.
-//
-// Two ways of holding rows:
-// - Every cursor type but Keyset reads the rows completely at open into a
-//   client-side snapshot.
-// - CursorType::Keyset, for lists the operator scrolls: only the rows' keys
-//   are read at open, and rows are fetched by key a page at a time when first
-//   asked for (valueAt, a move, a find), so a list of any length opens at
-//   once. Bookmarks, positions, find and writes work as on a snapshot; a
-//   find reads the statement in one pass without keeping its rows; filter
-//   and sort by opening again with another WHERE or ORDER BY. Rows others
-//   change show their new values if not yet fetched, rows others add show
-//   after requery(), rows others delete read as Null. A statement without
-//   keys (a join, a grouping, TOP) is read whole, as a snapshot.
-//
-//     db::Recordset rows;
-//     rows.open(u"SELECT * FROM 用户 WHERE 期间 = 3 ORDER BY 用户编号"_s, conn, db::CursorType::Keyset,
-//               db::LockType::ReadOnly);
-//     model->setRecordset(&rows); // a RecordsetTableModel asks only for the rows it draws
-//
-// For a pass over every row once (a report, a print, an export) use
-// ForwardReader (forward_reader.h): it keeps no rows at all.
+// A recordset in the manner of ADO, over a client-side snapshot: the rows are
+// read completely at open (no statement is left half-read, so no lock stays
+// behind), and every cursor and lock kind is served by that snapshot.
 //
 // Writes go to the base table through the recordset's connection, inside the
 // caller's transaction when one is open: Update writes only the fields that
@@ -48,7 +28,6 @@
 
 #include <compare>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -58,7 +37,6 @@ namespace wy::db {
 class ConnectionCore;
 class Snapshot;
 struct TranslatedStatement;
-struct RawCell;
 
 enum class CursorType { Unspecified = -1, ForwardOnly = 0, Keyset = 1, Dynamic = 2, Static = 3 };
 enum class LockType { Unspecified = -1, ReadOnly = 1, Pessimistic = 2, Optimistic = 3, BatchOptimistic = 4 };
@@ -75,18 +53,6 @@ private:
     friend class Recordset;
     explicit Bookmark(std::int64_t row) : row_(row) {}
     std::int64_t row_ = -1;
-};
-
-// The values of one row as a test sees them in Recordset::positionWhere.
-class RowValues {
-public:
-    text::Value value(int index) const; // as the field gives it; Empty for no such field
-
-private:
-    friend class Recordset;
-    RowValues(const Snapshot& snapshot, const std::vector<RawCell>& cells) : snapshot_(snapshot), cells_(cells) {}
-    const Snapshot& snapshot_;
-    const std::vector<RawCell>& cells_;
 };
 
 class Recordset : public QObject {
@@ -139,9 +105,6 @@ public:
     // position alone.
     DbError find(const QString& criteria);
     DbError find(const QString& field, FindOp op, const text::Value& value);
-    // The first position from start on whose row passes test, without moving;
-    // -1 when none (or on an error reading the rows).
-    long long positionWhere(const std::function<bool(const RowValues&)>& test, long long start = 0) const;
 
     int fieldCount() const;
     Field field(int index) const;
@@ -174,9 +137,6 @@ private:
     enum class Place { Before, On, After };
     class WriteParameters;
 
-    bool mayWrite() const;
-    DbError readRows(const std::shared_ptr<ConnectionCore>& core, const TranslatedStatement& statement,
-                     std::shared_ptr<Snapshot>& out) const;
     int position() const;
     void goTo(long long position);
     DbError leaveRow();

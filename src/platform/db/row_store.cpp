@@ -162,12 +162,6 @@ RowStore::RowId RowStore::append(const RowEncoder& row)
     return static_cast<RowId>(rows_.size() - 1);
 }
 
-RowStore::RowId RowStore::appendUnread()
-{
-    rows_.push_back(nullptr);
-    return static_cast<RowId>(rows_.size() - 1);
-}
-
 void RowStore::replace(RowId id, const RowEncoder& row)
 {
     const auto& bytes = row.bytes();

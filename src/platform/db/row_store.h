@@ -43,8 +43,6 @@ public:
     using RowId = std::uint32_t;
 
     RowId append(const RowEncoder& row);
-    // A row whose cells come later through replace(); its data is nullptr until then.
-    RowId appendUnread();
     // The row's cells become the encoder's; earlier decoded cells of it stay readable.
     void replace(RowId id, const RowEncoder& row);
     std::size_t size() const { return rows_.size(); }

@@ -29,6 +29,7 @@ struct Snapshot::Pages {
     std::string rowByKeySql;  // the statement narrowed to one row by its keys
     StatementHandle rowByKey; // prepared at the first fetch, reset after every row
     RowStore keys;            // each row's key cells, by row, for the rows read at open
+    std::vector<bool> unread; // by row: not fetched yet
     int keyCount = 0;
     std::vector<std::uint8_t> nullRow;               // every cell Null: a row that cannot be fetched now
     std::unordered_map<std::string, RowId> rowOfKey; // built at the first pass over the statement
@@ -153,11 +154,12 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
         for (int k = 0; k < keyCount; ++k)
             encoder.add(cellOfColumn(keys.get(), k));
         pages->keys.append(encoder);
-        snapshot->order_.push_back(snapshot->rows_.appendUnread());
+        snapshot->order_.push_back(snapshot->rows_.append(RowEncoder()));
     }
     if (rc != SQLITE_DONE)
         return core->errorOf(rc);
     keys.reset();
+    pages->unread.assign(snapshot->order_.size(), true);
     snapshot->pages_ = std::move(pages);
 
     // The first rows are read at open, as the recordset stands on the first.
@@ -176,14 +178,19 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     return {};
 }
 
+bool Snapshot::unread(RowId row) const
+{
+    return pages_ && row < pages_->unread.size() && pages_->unread[row];
+}
+
 const std::uint8_t* Snapshot::rowData(RowId row) const
 {
-    if (const std::uint8_t* data = rows_.data(row))
-        return data;
-    fetchPage(positionOf(row));
-    if (const std::uint8_t* data = rows_.data(row))
-        return data;
-    return pages_->nullRow.data();
+    if (unread(row)) {
+        fetchPage(positionOf(row));
+        if (unread(row))
+            return pages_->nullRow.data();
+    }
+    return rows_.data(row);
 }
 
 void Snapshot::fetchPage(int position) const
@@ -197,7 +204,7 @@ void Snapshot::fetchPage(int position) const
     const int end = std::min(count(), position + PageRows);
     for (int at = std::max(0, position); at < end; ++at) {
         const RowId row = order_[at];
-        if (rows_.data(row) || row >= p.keys.size())
+        if (!unread(row))
             continue;
         RowStore::decode(p.keys.data(row), p.keyCount, p.cells);
         for (int k = 0; k < p.keyCount; ++k)
@@ -222,6 +229,7 @@ void Snapshot::fetchPage(int position) const
         }
         sqlite3_reset(st);
         rows_.replace(row, p.encoder);
+        p.unread[row] = false;
     }
 }
 
@@ -272,8 +280,8 @@ long long Snapshot::firstWhere(int start, const std::function<bool(const std::ve
         const int position = positionOf(known->second);
         if (position < start)
             continue;
-        if (const std::uint8_t* data = rows_.data(known->second)) {
-            RowStore::decode(data, cellCount_, cells);
+        if (!unread(known->second)) {
+            RowStore::decode(rows_.data(known->second), cellCount_, cells);
         } else {
             cells.resize(cellCount_);
             for (int i = 0; i < cellCount_; ++i)

@@ -72,6 +72,7 @@ private:
     struct Pages;
 
     void findKeyCells(sqlite3_stmt* statement, const TranslatedStatement& translated, int visible);
+    bool unread(RowId row) const;
     void fetchPage(int position) const;
     void decodeRow(RowId row, std::vector<RawCell>& cells) const;
 
@@ -79,7 +80,7 @@ private:
     int cellCount_ = 0;
     std::optional<UpdateTarget> target_;
     std::vector<int> keyCells_;
-    mutable RowStore rows_;        // a keyed snapshot fills in its rows as they are fetched
+    mutable RowStore rows_;        // a keyed snapshot replaces empty stand-ins as rows are fetched
     std::vector<RowId> order_;     // ascending: rows keep the order they were read or added in
     std::shared_ptr<Pages> pages_; // set for a keyed snapshot
 };

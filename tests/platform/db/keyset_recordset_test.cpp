@@ -105,9 +105,10 @@ TEST_F(KeysetRecordset, BookmarksFindAndPositionsWorkAcrossPages)
     EXPECT_TRUE(rs.eof());
     ASSERT_OK(rs.move(-10));
     EXPECT_EQ(rs.value(0).toText(), QStringLiteral("H0010"));
-    EXPECT_EQ(rs.positionWhere([](const RowValues& row) { return row.value(3).toText() == u"C"; }, 1), 1);
-    EXPECT_EQ(rs.positionWhere([](const RowValues& row) { return row.value(0).toText() == u"H0001"; }), Rows - 1);
-    EXPECT_EQ(rs.positionWhere([](const RowValues&) { return false; }), -1);
+    const std::unique_ptr<Recordset> other = rs.clone();
+    ASSERT_OK(other->find(QStringLiteral("编号 = 'H0001'")));
+    EXPECT_EQ(other->currentPosition(), Rows - 1) << "a clone finds on its own";
+    EXPECT_EQ(rs.value(0).toText(), QStringLiteral("H0010"));
 }
 
 TEST_F(KeysetRecordset, WritesAsASnapshotWrites)

@@ -1,0 +1,37 @@
+#pragma once
+// Paged lists: the grid of a list of any length opens at once and scrolls a
+// page at a time. The recordset reads only the rows' keys at open (the rowid
+// of a table, the keys of a writable view, the rowid of each table of a join)
+// and fetches rows by key a page at a time as the grid draws them; between
+// calls no statement is left open, so other workstations can write while the
+// list waits for the operator.
+//
+//   auto rows = std::make_unique<db::Recordset>();
+//   if (db::DbError e = widgets::openPagedList(*rows, u"SELECT * FROM 用户 WHERE 期间 = 3 ORDER BY 用户编号"_s,
+//                                              services::AisConn(), db::LockType::Optimistic);
+//       e.isError())
+//       return fail(e);
+//   model->setRecordset(rows.get()); // a RecordsetTableModel asks only for the rows in view
+//
+// Everything a recordset does keeps working: bookmarks and positions, move,
+// find (one pass over the statement, keeping no rows), the model's findRow,
+// update, addNew and delete with the optimistic lock on the values read when
+// the row became current. Filter and sort by opening again with another WHERE
+// or ORDER BY. Rows others change show their new values when first fetched,
+// rows others add appear after requery(), rows others delete read as Null.
+// A statement that cannot be keyed (a grouping, TOP) is read whole.
+//
+// For a pass that visits every row once (a report, a print, an export), read
+// with db::ForwardReader instead: it keeps no rows at all.
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+
+#include <QString>
+
+namespace wy::widgets {
+
+db::DbError openPagedList(db::Recordset& rows, const QString& statement, db::Connection& connection,
+                          db::LockType lockType = db::LockType::ReadOnly);
+
+} // namespace wy::widgets
