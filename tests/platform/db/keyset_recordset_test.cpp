@@ -14,7 +14,7 @@ namespace {
 
 using text::Value;
 
-constexpr int Rows = 300; // several pages
+constexpr int KeysetRows = 300; // several pages
 
 class KeysetRecordset : public ::testing::Test {
 protected:
@@ -89,9 +89,9 @@ TEST_F(KeysetRecordset, BookmarksFindAndPositionsWorkAcrossPages)
 {
     Recordset rs;
     ASSERT_OK(rs.open(QStringLiteral("SELECT * FROM 户 ORDER BY 编号 DESC"), conn, CursorType::Keyset));
-    ASSERT_EQ(rs.recordCount(), Rows);
+    ASSERT_EQ(rs.recordCount(), KeysetRows);
     ASSERT_OK(rs.find(QStringLiteral("编号 = 'h0042'"))); // compared without regard to case
-    EXPECT_EQ(rs.currentPosition(), Rows - 42);
+    EXPECT_EQ(rs.currentPosition(), KeysetRows - 42);
     const Bookmark mark = rs.bookmark();
     ASSERT_OK(rs.find(QStringLiteral("名称"), FindOp::Like, Value(QStringLiteral("住户5"))));
     EXPECT_EQ(rs.bookmark(), mark) << "a find starts at the current row";
@@ -107,7 +107,7 @@ TEST_F(KeysetRecordset, BookmarksFindAndPositionsWorkAcrossPages)
     EXPECT_EQ(rs.value(0).toText(), QStringLiteral("H0010"));
     const std::unique_ptr<Recordset> other = rs.clone();
     ASSERT_OK(other->find(QStringLiteral("编号 = 'H0001'")));
-    EXPECT_EQ(other->currentPosition(), Rows - 1) << "a clone finds on its own";
+    EXPECT_EQ(other->currentPosition(), KeysetRows - 1) << "a clone finds on its own";
     EXPECT_EQ(rs.value(0).toText(), QStringLiteral("H0010"));
 }
 
@@ -121,14 +121,14 @@ TEST_F(KeysetRecordset, WritesAsASnapshotWrites)
     ASSERT_OK(rs.update());
     EXPECT_EQ(rs.valueAt(250, 1).toText(), QStringLiteral("改名"));
     ASSERT_OK(rs.deleteCurrent());
-    EXPECT_EQ(rs.recordCount(), Rows - 1);
+    EXPECT_EQ(rs.recordCount(), KeysetRows - 1);
     EXPECT_EQ(rs.value(0).toText(), QStringLiteral("H0252"));
     ASSERT_OK(rs.addNew());
     ASSERT_OK(rs.setValue(0, Value(QStringLiteral("H9999"))));
     ASSERT_OK(rs.update());
     EXPECT_EQ(rs.valueAt(rs.recordCount() - 1, 0).toText(), QStringLiteral("H9999"));
     ASSERT_OK(rs.find(QStringLiteral("编号 = 'H9999'")));
-    EXPECT_EQ(rs.currentPosition(), Rows - 1);
+    EXPECT_EQ(rs.currentPosition(), KeysetRows - 1);
 
     // The optimistic lock holds for the values read when the row became current.
     ASSERT_OK(rs.move(200));
@@ -139,7 +139,7 @@ TEST_F(KeysetRecordset, WritesAsASnapshotWrites)
     rs.cancelUpdate();
 
     ASSERT_OK(rs.requery());
-    EXPECT_EQ(rs.recordCount(), Rows);
+    EXPECT_EQ(rs.recordCount(), KeysetRows);
     EXPECT_EQ(rs.value(1).toText(), QStringLiteral("别人"));
 
     Recordset readOnly;
@@ -161,15 +161,15 @@ TEST_F(KeysetRecordset, OtherWorkstationsWriteWhileTheListIsOpen)
     EXPECT_EQ(rs.value(1).toText(), QStringLiteral("住户1")) << "a fetched row shows what it showed";
     EXPECT_EQ(rs.valueAt(200, 1).toText(), QStringLiteral("新")) << "a row fetched later shows it as it is";
     EXPECT_TRUE(rs.valueAt(201, 0).isNull()) << "a row deleted before it was fetched reads as Null";
-    EXPECT_EQ(rs.recordCount(), Rows) << "the keys stay as read";
+    EXPECT_EQ(rs.recordCount(), KeysetRows) << "the keys stay as read";
     // Finding reads the rows in a pass of its own, which leaves no lock behind either.
     ASSERT_OK(other.execute(QStringLiteral("UPDATE 户 SET 名称 = '再' WHERE 编号 = 'H0300'")));
     ASSERT_OK(rs.find(QStringLiteral("名称 = '再'")));
-    EXPECT_EQ(rs.currentPosition(), Rows - 1);
+    EXPECT_EQ(rs.currentPosition(), KeysetRows - 1);
     ASSERT_OK(other.execute(QStringLiteral("UPDATE 户 SET 名称 = '又' WHERE 编号 = 'H0300'")));
 
     ASSERT_OK(rs.requery());
-    EXPECT_EQ(rs.recordCount(), Rows);
+    EXPECT_EQ(rs.recordCount(), KeysetRows);
     EXPECT_EQ(rs.value(0).toText(), QStringLiteral("H0000"));
     EXPECT_EQ(rs.valueAt(1, 1).toText(), QStringLiteral("新"));
 }
