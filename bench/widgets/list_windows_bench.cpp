@@ -19,6 +19,9 @@
 #include "householders/dlg_wy.h"
 #include "householders/frm_house_holder.h"
 #include "platform/db/connection.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "widgets/grid_view.h"
@@ -90,7 +93,7 @@ std::vector<ListWindow> listWindows(int period)
     auto list = [](const char* table) {
         return [table]() -> std::unique_ptr<QWidget> {
             session::argArray(u"SetPara")[1] = QString::fromUtf8(table);
-            auto window = std::make_unique<basedata::DlgSet>();
+            auto window = std::make_unique<basedata::dlgSet>();
             window->load();
             return window;
         };
@@ -112,31 +115,49 @@ std::vector<ListWindow> listWindows(int period)
          u"用户编号"},
         {"householder picker",
          [] {
-             for (int slot = 1; slot <= 4; ++slot)
+             for (int slot = 1; slot <= 7; ++slot)
                  session::argArray(u"WYPara")[slot] = QString();
+             session::argArray(u"WYPara")[2] = QStringLiteral("用户"); // the householders, as the cashier asks
              auto window = std::make_unique<householders::dlgWY>();
              window->load();
              return std::unique_ptr<QWidget>(std::move(window));
          },
          gridOf<householders::dlgWY>, "SELECT 用户编号 FROM MM用户 ORDER BY 用户编号", u"用户编号"},
-        {"buildings list", list("MM楼座"), gridOf<basedata::DlgSet>,
+        {"buildings list", list("MM楼座"), gridOf<basedata::dlgSet>,
          "SELECT MM楼座.楼号 FROM MM楼座 LEFT JOIN MMHouseType ON MM楼座.FHouseTypeNo = MMHouseType.FHouseTypeNo "
          "ORDER BY MM楼座.区号, MM楼座.楼号",
          u"楼号"},
-        {"areas list", list("MM区域"), gridOf<basedata::DlgSet>, "SELECT 区号 FROM MM区域", u"区号"},
-        {"fee items list", list("MM收费项目"), gridOf<basedata::DlgSet>,
+        {"areas list", list("MM区域"), gridOf<basedata::dlgSet>, "SELECT 区号 FROM MM区域", u"区号"},
+        {"fee items list", list("MM收费项目"), gridOf<basedata::dlgSet>,
          "SELECT 取费代码 FROM MM收费项目 ORDER BY 计算顺序", u"取费代码"},
     };
 }
 
-void pointSessionAt(const QString& file)
-{
-    session::resetSession();
-    services::AisSetCache::instance().clear();
-    session::current().dataPath = QFileInfo(file).absolutePath();
-    session::current().aisFile = QFileInfo(file).fileName();
-    session::current().op.rights = QStringLiteral("ALL=T");
-}
+// A child process's application with the session on the set. No dialog may
+// appear: one the benchmark did not expect (a window that failed to open)
+// stops the child with its text instead of waiting for an operator forever.
+class WindowProcess {
+public:
+    explicit WindowProcess(const QString& file) : app_(argc_, argv_), noDialogs_(dialogs_)
+    {
+        session::resetSession();
+        session::AisSetCache::instance().clear();
+        session::current().dataPath = QFileInfo(file).absolutePath();
+        session::current().aisFile = QFileInfo(file).fileName();
+        session::current().op.rights = QStringLiteral("ALL=T");
+        // As at login: the windows read the current period and the rules from the settings.
+        if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
+            bench::exitOnFailure(QStringLiteral("cannot open the set"), file);
+    }
+
+private:
+    int argc_ = 1;
+    char name_[19] = "bench_list_windows";
+    char* argv_[2] = {name_, nullptr};
+    QApplication app_;
+    ui::ScriptedDialogs dialogs_;
+    ui::ScopedDialogs noDialogs_;
+};
 
 // The key field's texts of the first screenful of rows.
 long long screenSum(widgets::GridView* grid, const char16_t* keyField, int screenRows)
@@ -152,11 +173,7 @@ long long screenSum(widgets::GridView* grid, const char16_t* keyField, int scree
 
 Result measureWindow(const QString& file, const ListWindow& list, int screenRows)
 {
-    int argc = 1;
-    char name[] = "bench_list_windows";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    pointSessionAt(file);
+    WindowProcess process(file);
     Result result;
     const auto started = Clock::now();
     const double cpuStarted = bench::cpuSeconds();
@@ -289,11 +306,7 @@ int main(int argc, char** argv)
                 int rows = 0;
             };
             return bench::inChild([&] {
-                       int c = 1;
-                       char n[] = "rows";
-                       char* v[] = {n, nullptr};
-                       QApplication app(c, v);
-                       pointSessionAt(file);
+                       WindowProcess process(file);
                        std::unique_ptr<QWidget> window = list.open();
                        window->show();
                        window->grab();

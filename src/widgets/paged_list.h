@@ -8,7 +8,7 @@
 //
 //   auto rows = std::make_unique<db::Recordset>();
 //   if (db::DbError e = widgets::openPagedList(*rows, u"SELECT * FROM 用户 WHERE 期间 = 3 ORDER BY 用户编号"_s,
-//                                              services::AisConn(), db::LockType::Optimistic);
+//                                              session::AisConn(), db::LockType::Optimistic);
 //       e.isError())
 //       return fail(e);
 //   model->setRecordset(rows.get()); // a RecordsetTableModel asks only for the rows in view
