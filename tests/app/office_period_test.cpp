@@ -15,12 +15,14 @@
 #include "payments/frm_jf.h"
 #include "payments/frm_jf_man.h"
 #include "platform/db/bound_statement.h"
+#include "platform/db/prepared_statement.h"
 #include "reports/frm_report.h"
 #include "schema/demo_account_set.h"
 #include "widgets/recordset_table_model.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -92,8 +94,27 @@ protected:
         ASSERT_FALSE(db::executeBound(setup, u"UPDATE MMBillGroup SET FPrnSetup=? WHERE FBillType='缴纳单'"_s,
                                       {u"PRN=PDF 文件\r\nDR=自定义单据\r\nP=9\r\nW=210\r\nH=297"_s})
                          .isError());
+        growOffice(setup);
         setup.close();
         openSession(u"DEMO.ZQ"_s);
+    }
+    // More householders beside the demo's, for a larger office.
+    virtual void growOffice(db::Connection&) {}
+
+    void runPeriod()
+    {
+        ASSERT_EQ(currentPeriod(), Period);
+        using Step = void (DemoOfficePeriodTest::*)();
+        for (Step step :
+             {&DemoOfficePeriodTest::openHouseholderInRegister, &DemoOfficePeriodTest::enterAndAuditReadings,
+              &DemoOfficePeriodTest::calculateFees, &DemoOfficePeriodTest::takePaymentsAtTheCashier,
+              &DemoOfficePeriodTest::settleInThePaymentList, &DemoOfficePeriodTest::runReports,
+              &DemoOfficePeriodTest::carryTheUnpaidForward, &DemoOfficePeriodTest::closeThePeriod,
+              &DemoOfficePeriodTest::checkTheNextPeriod}) {
+            (this->*step)();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        EXPECT_EQ(dialogs.unusedAnswers(), 0);
     }
 
 public:
@@ -351,17 +372,91 @@ public:
 
 TEST_F(DemoOfficePeriodTest, AWholePeriodOfOfficeWork)
 {
-    ASSERT_EQ(currentPeriod(), Period);
-    using Step = void (DemoOfficePeriodTest::*)();
-    for (Step step : {&DemoOfficePeriodTest::openHouseholderInRegister, &DemoOfficePeriodTest::enterAndAuditReadings,
-                      &DemoOfficePeriodTest::calculateFees, &DemoOfficePeriodTest::takePaymentsAtTheCashier,
-                      &DemoOfficePeriodTest::settleInThePaymentList, &DemoOfficePeriodTest::runReports,
-                      &DemoOfficePeriodTest::carryTheUnpaidForward, &DemoOfficePeriodTest::closeThePeriod,
-                      &DemoOfficePeriodTest::checkTheNextPeriod}) {
-        (this->*step)();
-        ASSERT_FALSE(HasFatalFailure());
+    runPeriod();
+}
+
+// The same office grown to 10,000 householders: ten more estates of ten
+// buildings, each of two units of ten floors with five households a floor,
+// all 普通住宅 of 90 m² with their readings entered.
+class LargeOfficePeriodTest : public DemoOfficePeriodTest {
+protected:
+    static constexpr int Householders = 10000;
+    static constexpr int BudgetSeconds = 30;
+
+    void growOffice(db::Connection& connection) override
+    {
+        const int demo = scalar(connection, u"SELECT Count(*) FROM MM用户"_s);
+        ASSERT_FALSE(connection.beginTrans().isError());
+        db::PreparedStatement area, building, householder, feeRow, buildingRow;
+        ASSERT_FALSE(
+            connection.prepare(u"INSERT INTO MM区域 (FFlag,区号,名称,地址,概况,备注) VALUES ('Y',?,?,'','','')"_s, area)
+                .isError());
+        ASSERT_FALSE(connection
+                         .prepare(u"INSERT INTO MM楼座 (FFlag,楼号,名称,区号,层数,单元数,建筑面积,概况,备注,"
+                                  "FHouseTypeNo) VALUES ('Y',?,?,?,10,2,9000,'','','')"_s,
+                                  building)
+                         .isError());
+        ASSERT_FALSE(connection
+                         .prepare(u"INSERT INTO MM用户 (用户编号,用户名称,通讯地址,区号,楼号,楼层,单元,建筑面积,"
+                                  "联系电话,FHouseTypeNo,房型,概况,立户日期,备注,制单人) VALUES "
+                                  "(?,?,?,?,?,?,?,90,'','01','两室一厅','','2020-01-01','','ADMIN')"_s,
+                                  householder)
+                         .isError());
+        ASSERT_FALSE(connection
+                         .prepare(u"INSERT INTO IC交费 (FPeriod,用户编号,[01],[02],[04],[06]) "
+                                  "VALUES ("_s
+                                      + QString::number(Period) + u",?,100,110,50,0)"_s,
+                                  feeRow)
+                         .isError());
+        ASSERT_FALSE(connection
+                         .prepare(u"INSERT INTO IC分摊费用 (FPeriod,区号,楼号) VALUES ("_s + QString::number(Period)
+                                      + u",?,?)"_s,
+                                  buildingRow)
+                         .isError());
+        int added = demo;
+        for (int a = 3; added < Householders; ++a) {
+            const QString areaCode = QString::number(a).rightJustified(2, u'0');
+            run(area, {areaCode, u"小区"_s + areaCode});
+            for (int b = 1; b <= 10 && added < Householders; ++b) {
+                const QString buildingCode = QString::number(b).rightJustified(2, u'0');
+                run(building, {buildingCode, buildingCode + u"号楼"_s, areaCode});
+                run(buildingRow, {areaCode, buildingCode});
+                for (int unit = 1; unit <= 2; ++unit)
+                    for (int floor = 1; floor <= 10; ++floor)
+                        for (int room = 1; room <= 5 && added < Householders; ++room, ++added) {
+                            const QString number = areaCode + buildingCode + QString::number(unit)
+                                + QString::number(floor).rightJustified(2, u'0')
+                                + QString::number(room).rightJustified(2, u'0');
+                            run(householder, {number, u"住户"_s + number, number, areaCode, buildingCode, floor, unit});
+                            run(feeRow, {number});
+                        }
+            }
+        }
+        ASSERT_FALSE(connection.commitTrans().isError());
     }
-    EXPECT_EQ(dialogs.unusedAnswers(), 0);
+
+private:
+    static int scalar(db::Connection& connection, const QString& sql)
+    {
+        db::Recordset rs;
+        return rs.open(sql, connection).isError() || rs.eof() ? 0 : int(rs.value(0).asInteger());
+    }
+    static void run(db::PreparedStatement& statement, const std::vector<text::Value>& values)
+    {
+        for (int i = 0; i < int(values.size()); ++i)
+            ASSERT_FALSE(statement.bind(i, values[size_t(i)]).isError());
+        const db::DbError error = statement.execute();
+        ASSERT_FALSE(error.isError()) << qPrintable(error.description);
+    }
+};
+
+TEST_F(LargeOfficePeriodTest, AWholePeriodOfALargeOfficeWithinItsBudget)
+{
+    ASSERT_EQ(OfficePeriodTest::scalar(u"SELECT Count(*) FROM MM用户"_s), QString::number(Householders));
+    QElapsedTimer timer;
+    timer.start();
+    runPeriod();
+    EXPECT_LT(timer.elapsed(), BudgetSeconds * 1000) << "ms for the period of " << Householders << " householders";
 }
 
 } // namespace
