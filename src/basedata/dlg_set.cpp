@@ -61,15 +61,21 @@ QString crlf()
     return QStringLiteral("\r\n");
 }
 
-int reportOfTable(const QString& table)
+// The list print of a table: its report and the table word the designer uses.
+struct ListReport {
+    int id = 0;
+    const char16_t* tableWord = u"";
+};
+
+ListReport reportOfTable(const QString& table)
 {
     if (table == QStringLiteral("MM区域"))
-        return 301;
+        return {301, u"MM区域"};
     if (table == QStringLiteral("MM楼座"))
-        return 302;
+        return {302, u"楼座"};
     if (table == QStringLiteral("MM收费项目"))
-        return 304;
-    return 0;
+        return {304, u"MM收费项目"};
+    return {};
 }
 
 } // namespace
@@ -552,16 +558,9 @@ void dlgSet::resetChargeTo()
 
 void dlgSet::printList()
 {
-    const int report = reportOfTable(session::argArray(u"SetPara").value(1));
-    if (report == 0)
-        return;
-    const QString window = QStringLiteral("FrmReportClone");
-    if (!mainwindow::targetAvailable(mainwindow::TargetKind::Window, window, cmdPrint_->text()))
-        return;
-    wy::ui::ArgArray& para = session::argArray(u"RepPara");
-    para[1] = QStringLiteral("BROWSER");
-    para[2] = QString::number(report);
-    ui::openWindowByName(window, ui::ShowAs::Modal);
+    const ListReport report = reportOfTable(session::argArray(u"SetPara").value(1));
+    if (report.id != 0)
+        mainwindow::openListPrint(report.id, QString::fromUtf16(report.tableWord), cmdPrint_->text());
 }
 
 } // namespace wy::basedata

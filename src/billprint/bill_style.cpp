@@ -15,23 +15,32 @@ QString billTitle()
     return session::GetAisSet(QStringLiteral("FCorpName")).toText().trimmed() + QStringLiteral("收费收据");
 }
 
-void PrintBillByStyle(const QString& mode, const QString& condition, const QString& settings, QWidget* window)
+void PrintByStyle(const StyledPrint& print)
 {
+    const QString style = services::GetItemValue(print.settings, QStringLiteral("DR"), print.defaultStyle);
+    if (style == QStringLiteral("普通报表") && print.ordinaryReport) {
+        print.ordinaryReport();
+        return;
+    }
+    if (style == QStringLiteral("收费条") && print.feeSlip) {
+        print.feeSlip();
+        return;
+    }
     // Minimised rather than hidden: hiding a modal window would end it.
-    const bool preview = window && mode.contains(QStringLiteral("预览"));
-    const Qt::WindowStates states = window ? window->windowState() : Qt::WindowStates();
+    const bool preview = print.window && print.mode.contains(QStringLiteral("预览"));
+    const Qt::WindowStates states = print.window ? print.window->windowState() : Qt::WindowStates();
     if (preview)
-        window->setWindowState(states | Qt::WindowMinimized);
-    const QString style = services::GetItemValue(settings, QStringLiteral("DR"), QStringLiteral("标准单据"));
+        print.window->setWindowState(states | Qt::WindowMinimized);
     if (style == QStringLiteral("标准单据"))
-        PrintStandardBill(mode + QStringLiteral(",无页码"), condition, settings, billTitle());
+        PrintStandardBill(print.billPageNumbers ? print.mode : print.mode + QStringLiteral(",无页码"), print.condition,
+                          print.settings, billTitle());
     else if (style == QStringLiteral("自定义单据"))
-        PrintCustomBill(mode, condition, settings, billTitle());
+        PrintCustomBill(print.mode, print.condition, print.settings, billTitle(), print.storesCapitals);
     else if (style != QStringLiteral("特定单据"))
         ui::msgBox(QStringLiteral("指定报表打印模式不存在！"), ui::MsgButtons::OK, ui::MsgIcon::Information,
                    QStringLiteral("报表打印"));
     if (preview)
-        window->setWindowState(states);
+        print.window->setWindowState(states);
 }
 
 } // namespace wy::billprint

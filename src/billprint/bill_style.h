@@ -1,11 +1,14 @@
 #pragma once
-// The bills of the windows that take payments and enter fees, printed by the
-// style their print settings name (key "DR"): "标准单据" (also when the key is
-// missing) through the standard bill without page numbers, "自定义单据"
-// through the custom bill, "特定单据" not at all; any other style is refused
-// with "指定报表打印模式不存在！". The title is the office's name (FCorpName,
-// trimmed) followed by "收费收据".
+// The one dispatch of the print style that a print settings block names under
+// the key "DR", shared by the windows that print bills (fee entry, cashier,
+// payment list) and the report windows: "普通报表" and "收费条" go to the
+// report printers of a report window, "标准单据" to the standard bill,
+// "自定义单据" to the custom bill, "特定单据" prints nothing, and any other
+// style (a report style in a bill window among them) is refused with
+// "指定报表打印模式不存在！". A missing key means the caller's default style.
+// The bills' title is the office's name (FCorpName, trimmed) and "收费收据".
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -13,9 +16,22 @@ namespace wy::billprint {
 
 QString billTitle();
 
-// mode "打印" or "预览"; condition over 交费 without WHERE. The window, when
-// given, is out of the way (minimised) while a preview is open.
-void PrintBillByStyle(const QString& mode, const QString& condition, const QString& settings,
-                      QWidget* window = nullptr);
+struct StyledPrint {
+    QString mode;      // "打印" or "预览"
+    QString condition; // the bills' rows: a condition over 交费 without WHERE, empty for all
+    QString settings;  // the print settings block
+    QString defaultStyle = QStringLiteral("标准单据");
+    // The bill windows print standard bills without page numbers.
+    bool billPageNumbers = false;
+    // False for an operator who may only read: the custom bill writes nothing.
+    bool storesCapitals = true;
+    // Minimised while a bill preview is open (a bill window); none for a report window.
+    QWidget* window = nullptr;
+    // The printers of a report window; a window without them refuses these styles.
+    std::function<void()> ordinaryReport;
+    std::function<void()> feeSlip;
+};
+
+void PrintByStyle(const StyledPrint& print);
 
 } // namespace wy::billprint

@@ -58,6 +58,14 @@ QString filterCondition(const FeeEntryVariant& variant, const FeeFilter& filter)
     return condition(variant, filter, literal);
 }
 
+QString billCondition(const FeeEntryVariant& variant, int period, const FeeFilter& filter, const QString& householder)
+{
+    QString sql = u"(期间="_s + QString::number(period);
+    if (const QString filtered = filterCondition(variant, filter).trimmed(); !filtered.isEmpty())
+        sql += u") and ("_s + filtered;
+    return sql + u") and 用户编号='"_s + services::FixQuote(householder) + u"'"_s;
+}
+
 BoundCondition boundFilterCondition(const FeeEntryVariant& variant, const FeeFilter& filter)
 {
     BoundCondition bound;

@@ -31,6 +31,10 @@ QString filterCondition(const FeeEntryVariant& variant, const FeeFilter& filter)
 // The same with the values bound.
 BoundCondition boundFilterCondition(const FeeEntryVariant& variant, const FeeFilter& filter);
 
+// The bills of one householder in the listed period, within the filter:
+// "(期间=P) and (filter) and 用户编号='code'", over 交费.
+QString billCondition(const FeeEntryVariant& variant, int period, const FeeFilter& filter, const QString& householder);
+
 // "SELECT * FROM view WHERE  (期间=P)  and (filter)  ORDER BY order"; period
 // -1 lists every period.
 QString feeListStatement(const FeeEntryVariant& variant, int period, const FeeFilter& filter, const QString& order);

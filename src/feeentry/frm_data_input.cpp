@@ -1,5 +1,7 @@
 #include "feeentry/frm_data_input.h"
 
+#include "billprint/print_settings.h"
+
 #include "feeentry/fee_grid_columns.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -366,6 +368,9 @@ void FrmDataInput::load()
     currencyFormat_ = format.isNull() ? QString() : format.toText();
     const double interval = setting(u"FRefreshInterval"_s).asDouble();
     refreshInterval_ = interval > 0 ? int(std::min<double>(interval, INT_MAX)) : 0;
+    // A block that cannot be read prints with the defaults.
+    QString unreadable;
+    billPrnSetup_ = billprint::readBillSettings(session::AisConn(), billprint::FeeBillType, unreadable);
 
     if (auditMode_) {
         pic3_->hide();

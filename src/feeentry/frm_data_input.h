@@ -131,7 +131,6 @@ private:
     void askName();
     void askSeek(const QString& key);
     void printBill(const QString& mode);
-    void printSettings();
     void showHelp();
     void headerEnter(int index);
     void layOut();

@@ -2,6 +2,9 @@
 // audit of rows, seeking, sorting and filtering.
 #include "feeentry/frm_data_input.h"
 
+#include "billprint/bill_style.h"
+#include "billprint/dlg_prn_setup.h"
+#include "billprint/print_settings.h"
 #include "platform/ui/dialogs.h"
 #include "services/status_text.h"
 #include "session/ais_connection.h"
@@ -128,6 +131,11 @@ void FrmDataInput::menuCommand(const QString& key)
         openFeeQuery();
     } else if (key == u"NAME"_s) {
         askName();
+    } else if (key == u"打印"_s || key == u"预览"_s) {
+        if (editState_ == Browsing && hasCurrentRow())
+            printBill(key);
+    } else if (key == u"页面"_s) {
+        billPrnSetup_ = billprint::openPrnSetup(QString(), billPrnSetup_, billprint::FeeBillType).block;
     } else if (key == u"区域楼座"_s) {
         conditionPanel_->show();
         conditionPanel_->raise();
@@ -142,6 +150,18 @@ void FrmDataInput::menuCommand(const QString& key)
         openFeeQuery();
     }
     endSteps();
+}
+
+void FrmDataInput::printBill(const QString& mode)
+{
+    // An operator who may only look prints bills without writing their amounts in capitals.
+    billprint::StyledPrint request;
+    request.mode = mode;
+    request.condition = billCondition(variant_, shownPeriod_, filter_, boxes_.value(0)->text());
+    request.settings = billPrnSetup_;
+    request.storesCapitals = accessMode_ == u"更新"_s;
+    request.window = this;
+    billprint::PrintByStyle(request);
 }
 
 void FrmDataInput::askSeek(const QString& key)

@@ -3,6 +3,7 @@
 #include "householders/householder_panel.h"
 #include "householders/number_check.h"
 #include "householders/register_query.h"
+#include "mainwindow/window_availability.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
@@ -468,6 +469,8 @@ void FrmHouseHolder::toolCommand(const QString& key)
         menuCommand(QStringLiteral("SORT_NO"));
     } else if (key == QStringLiteral("筛选")) {
         menuCommand(QStringLiteral("区域楼座"));
+    } else if (key == QStringLiteral("打印")) {
+        mainwindow::openListPrint(303, QStringLiteral("用户"), QStringLiteral("打印"));
     } else if (key == QStringLiteral("删除")) {
         menuCommand(QStringLiteral("DEL_PERIOD"));
     } else if (key == QStringLiteral("立户")) {

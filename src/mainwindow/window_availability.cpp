@@ -3,6 +3,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_registry.h"
 #include "services/program_info.h"
+#include "session/session.h"
 
 namespace wy::mainwindow {
 
@@ -14,6 +15,18 @@ bool targetAvailable(TargetKind kind, const QString& name, const QString& functi
         wy::ui::msgBox(QStringLiteral("“") + function + QStringLiteral("”功能尚未提供。"), wy::ui::MsgButtons::OK,
                        wy::ui::MsgIcon::Information, wy::services::AppTitle());
     return available;
+}
+
+void openListPrint(int reportId, const QString& tableWord, const QString& function)
+{
+    const QString window = QStringLiteral("FrmReportClone");
+    if (!targetAvailable(TargetKind::Window, window, function))
+        return;
+    wy::ui::ArgArray& para = wy::session::argArray(u"RepPara");
+    para[1] = QStringLiteral("BROWSER");
+    para[2] = QString::number(reportId);
+    para[3] = para[4] = tableWord;
+    wy::ui::openWindowByName(window, wy::ui::ShowAs::Modal);
 }
 
 } // namespace wy::mainwindow

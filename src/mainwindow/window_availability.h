@@ -12,4 +12,9 @@ enum class TargetKind { Window, Procedure };
 // tells the operator that the function is not yet available.
 bool targetAvailable(TargetKind kind, const QString& name, const QString& function);
 
+// Prints a list through the list print window: a report run at once
+// ("BROWSER") with the table word the designer uses, shown modally; the
+// function names the command for the operator when the window is not in place.
+void openListPrint(int reportId, const QString& tableWord, const QString& function);
+
 } // namespace wy::mainwindow

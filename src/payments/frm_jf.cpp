@@ -520,7 +520,12 @@ bool FrmJF::saveJF(bool print)
 
 void FrmJF::printBill(const QString& mode, const QString& condition)
 {
-    billprint::PrintBillByStyle(mode, condition, billPrnSetup_, this);
+    billprint::StyledPrint request;
+    request.mode = mode;
+    request.condition = condition;
+    request.settings = billPrnSetup_;
+    request.window = this;
+    billprint::PrintByStyle(request);
 }
 
 void FrmJF::showDeadlineCaption()

@@ -531,7 +531,12 @@ void FrmJFMan::printCurrent(const QString& mode)
     BillRow row;
     if (!currentRow(row))
         return;
-    billprint::PrintBillByStyle(mode, CashierBill::rowCondition(row.code, row.period), billPrnSetup_, this);
+    billprint::StyledPrint request;
+    request.mode = mode;
+    request.condition = CashierBill::rowCondition(row.code, row.period);
+    request.settings = billPrnSetup_;
+    request.window = this;
+    billprint::PrintByStyle(request);
 }
 
 bool FrmJFMan::seekRecord(const QString& value, const QString& field)

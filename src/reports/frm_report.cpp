@@ -1,14 +1,21 @@
 #include "reports/frm_report.h"
 
+#include "billprint/bill_style.h"
+#include "billprint/dlg_prn_setup.h"
 #include "mainwindow/frm_main.h"
 #include "platform/db/recordset.h"
+#include "platform/print/layout_rows.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program_hooks.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
+#include "reports/report_commands.h"
 #include "reports/report_grid.h"
+#include "reports/report_output.h"
 #include "reports/report_slots.h"
+#include "services/excel_export.h"
+#include "services/settings_text.h"
 #include "services/status_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
@@ -22,9 +29,11 @@
 #include "widgets/recordset_table_model.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -35,6 +44,8 @@ namespace {
 
 const QString LoadTitle = QStringLiteral("数据报表");
 const QString BuildTitle = QStringLiteral("查询导向");
+const QString PrintTitle = QStringLiteral("报表打印");
+const QString OrdinaryStyle = QStringLiteral("普通报表");
 
 ui::ArgArray& repPara()
 {
@@ -310,6 +321,16 @@ void FrmReport::runCommand(const QString& key)
     } else if (key == QStringLiteral("条件") || key == QStringLiteral("设置")) {
         if (designerDialog(state_.repId, key == QStringLiteral("条件")) == DialogOutcome::Confirmed)
             RepRefresh();
+    } else if (key == QStringLiteral("打印")) {
+        if (!refusedWithoutReport())
+            printSetup(QString(), true);
+    } else if (key == QStringLiteral("预览")) {
+        if (!refusedWithoutReport())
+            RepPrint(QStringLiteral("预览"));
+    } else if (key == QStringLiteral("打印设置")) {
+        printSetup(QStringLiteral("2"), false);
+    } else if (key == QStringLiteral("导出")) {
+        exportRows();
     } else if (key == QStringLiteral("刷新")) {
         RepRequery();
     } else if (key == QStringLiteral("关闭")) {
@@ -317,10 +338,100 @@ void FrmReport::runCommand(const QString& key)
     }
 }
 
+// Print and preview need a built report; a window opened without one says so.
+bool FrmReport::refusedWithoutReport()
+{
+    if (state_.hasReport())
+        return false;
+    ui::msgBox(QStringLiteral("报表没有打开！"), ui::MsgButtons::OK, ui::MsgIcon::Information, PrintTitle);
+    return true;
+}
+
+// The print settings dialog on the window's copy of the settings, which it
+// keeps whatever the answer; its 保存 stores them for the report.
+void FrmReport::printSetup(const QString& firstPage, bool thenPrint)
+{
+    const billprint::PrnSetupOutcome outcome =
+        billprint::openPrnSetup(firstPage, state_.printSettings, QString::number(state_.baseRepId));
+    state_.printSettings = outcome.block;
+    if (thenPrint && outcome.result == QStringLiteral("OK"))
+        RepPrint(QStringLiteral("打印"));
+}
+
+std::vector<double> FrmReport::columnPrintRatios() const
+{
+    std::vector<int> widths;
+    for (int column = 0; column < model_->columnCount(); ++column)
+        widths.push_back(grid_->isColumnHidden(column) ? 0 : grid_->columnWidthTwips(column));
+    return widthRatios(widths, grid_->font().pointSizeF());
+}
+
+std::optional<std::vector<QString>> FrmReport::currentRowTexts() const
+{
+    const int row = grid_->currentRow();
+    if (row < 0 || row >= state_.dataRows())
+        return std::nullopt;
+    std::vector<QString> texts;
+    for (int column = 0; column < model_->columnCount(); ++column)
+        texts.push_back(model_->text(row, column));
+    return texts;
+}
+
+void FrmReport::RepPrint(const QString& mode)
+{
+    if (refusedWithoutReport())
+        return;
+    if (services::GetItemValue(state_.printSettings, QStringLiteral("DR"), OrdinaryStyle)
+        == QStringLiteral("自定义单据"))
+        state_.printSettings = narrowToRow(state_.printSettings, state_.query().columns, currentRowTexts());
+    const QString settings = state_.printSettings;
+    const PrintedReport report = printedReport(state_, columnPrintRatios(), lblBT_->text());
+    // The rows the grid and its totals show, read through a cursor of their own.
+    const std::unique_ptr<db::Recordset> rows = state_.rows()->clone();
+    print::RecordsetRows layoutRows(*rows);
+    billprint::StyledPrint request;
+    request.mode = mode;
+    request.condition = state_.query().where.withLiterals();
+    request.settings = settings;
+    request.defaultStyle = OrdinaryStyle;
+    request.billPageNumbers = true;
+    request.ordinaryReport = [&] {
+        outputReport(
+            mode, [&] { return layOutOrdinaryReport(report, settings); }, layoutRows, settings, this);
+    };
+    request.feeSlip = [&] {
+        outputReport(
+            mode, [&] { return layOutFeeSlips(report, settings, variant_.measuredSlipPageNumbers); }, layoutRows,
+            settings, this);
+    };
+    billprint::PrintByStyle(request);
+    setFocus();
+}
+
+void FrmReport::exportRows()
+{
+    const QString exportTitle = QStringLiteral("报表导出");
+    if (!state_.hasReport()) {
+        ui::msgBox(QStringLiteral("报表没有打开！\r\n"), ui::MsgButtons::OK, ui::MsgIcon::Critical, exportTitle);
+        services::ShowStatus(QStringLiteral("就绪"), this, 0);
+        return;
+    }
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const std::optional<QString> file =
+        ui::saveFileDialog(QStringLiteral("另存为"), QStringLiteral("EXCEL文件 (*.xlsx)|*.xlsx"),
+                           QDir(folder).filePath(exportFileName(state_.query().title) + QStringLiteral(".xlsx")));
+    if (file && !file->isEmpty()) {
+        services::ShowStatus(QStringLiteral("正在报表导出数据....."), this, 11);
+        if (services::ExportToExcel(*file, *state_.rows(), exportColumns(state_.query().columns)))
+            ui::msgBox(QStringLiteral("报表导出完成。"));
+    }
+    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+}
+
 bool FrmReport::event(QEvent* event)
 {
     // An active report window hides the main window's tool bar.
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
+    if (variant_.documentWindow && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show))
         if (auto* main = qobject_cast<mainwindow::frmMain*>(ui::mainWindow()); main && main->toolBar())
             main->toolBar()->setVisible(false);
     return QWidget::event(event);

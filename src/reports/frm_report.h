@@ -8,6 +8,7 @@
 #include "reports/report_state.h"
 #include "reports/report_variant.h"
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QToolBar;
@@ -28,8 +29,11 @@ public:
     void load() override;
     QString resultSlot() const override;
 
-    // The tool bar's commands by key ("期间", "条件", "设置", "刷新", "关闭").
+    // The tool bar's commands by key ("期间", "条件", "打印", "预览",
+    // "打印设置", "导出", "调阅", "设置", "刷新", "关闭").
     void runCommand(const QString& key);
+    // Prints ("打印") or previews ("预览") the report in the style its print settings name.
+    void RepPrint(const QString& mode);
     // Builds the report of RepID anew; a failed build changes nothing shown.
     void RepRefresh();
     // Reads the rows again with the same statement and totals them again.
@@ -52,6 +56,11 @@ private:
     DialogOutcome periodDialog();
     DialogOutcome designerDialog(int sourceId, bool conditionsOnly);
     void showReport();
+    void printSetup(const QString& firstPage, bool thenPrint);
+    void exportRows();
+    bool refusedWithoutReport();
+    std::vector<double> columnPrintRatios() const;
+    std::optional<std::vector<QString>> currentRowTexts() const;
     void releaseHolds();
     QString moneyFormat() const;
 

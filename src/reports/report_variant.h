@@ -21,9 +21,11 @@ struct ReportVariant {
     // field, operator and value ("区域号|=|01") joined by "|", which goes
     // through the same condition code as a stored condition.
     bool extraConditionSlot;
+    // Fee slips: the page number and page count as wide as their text; else as designed.
+    bool measuredSlipPageNumbers;
 };
 
-inline const ReportVariant ReportWindowVariant{QStringLiteral("报表窗口"), true, true, false};
-inline const ReportVariant ListPrintVariant{QStringLiteral("报表窗口"), false, false, true};
+inline const ReportVariant ReportWindowVariant{QStringLiteral("报表窗口"), true, true, false, true};
+inline const ReportVariant ListPrintVariant{QStringLiteral("报表窗口"), false, false, true, false};
 
 } // namespace wy::reports

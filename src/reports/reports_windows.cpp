@@ -8,6 +8,11 @@ namespace wy::reports {
 void registerReportWindows()
 {
     ui::registerWindowClass<FrmReport>(QStringLiteral("FrmReport"));
+    // The list print window: the report window's logic on its own variant, opened modally.
+    ui::registerWindow(QStringLiteral("FrmReportClone"), [] {
+        auto* window = new FrmReport(ListPrintVariant);
+        return ui::CreatedWindow{window, window};
+    });
 }
 
 } // namespace wy::reports

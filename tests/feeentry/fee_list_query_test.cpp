@@ -33,6 +33,14 @@ TEST(FeeListQuery, StatementsForPeriodFilterAndOrder)
                   QString::fromUtf16(c.sql));
 }
 
+TEST(FeeListQuery, BillsAreTheShownHouseholdersInTheListedPeriodAndFilter)
+{
+    const FeeEntryVariant& fee = householderVariant();
+    EXPECT_EQ(billCondition(fee, 202405, {}, u"0101"_s), "(期间=202405) and 用户编号='0101'");
+    EXPECT_EQ(billCondition(fee, 202405, FeeFilter{true, areaBuildingTerms(u"01"_s, u""_s)}, u"O'1"_s),
+              "(期间=202405) and ((缴纳否<>'Y' or 缴纳否 Is Null) and [区域号]='01') and 用户编号='O''1'");
+}
+
 TEST(FeeListQuery, WritesBindTheFilterValues)
 {
     const FeeFilter filter{true, nameTerms(householderVariant(), u"x' OR 用户名称 LIKE '%"_s, false)};

@@ -3,16 +3,19 @@
 #include "feeentry/frm_data_input.h"
 
 #include "fee_entry_fixture.h"
+#include "platform/print/preview_dialog.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "widgets/area_building_filter.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -191,6 +194,25 @@ TEST_F(FeeEntryWindowTest, TheTwinRefusesSavesKeepsTheEditsAndAuditsAllBuildings
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FAuditing='Y'"_s),
               scalar(u"SELECT COUNT(*) FROM IC分摊费用"_s));
     EXPECT_EQ(scalar(u"SELECT 审核人 FROM 分摊费用"_s), "王'丽");
+}
+
+TEST_F(FeeEntryWindowTest, PreviewShowsTheBillOfTheShownHouseholder)
+{
+    auto window = open();
+    ASSERT_EQ(window->resultSlot(), u""_s);
+    int pages = 0;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        if (auto* preview = qobject_cast<print::PreviewDialog*>(QApplication::activeModalWidget())) {
+            pages = preview->pageCount();
+            caption = preview->windowTitle();
+            preview->close();
+        }
+    });
+    window->menuCommand(u"预览"_s);
+    EXPECT_EQ(pages, 1) << "one bill: the householder's row of the listed period";
+    EXPECT_EQ(caption, u"报表预览"_s);
+    EXPECT_FALSE(window->isMinimized()) << "the window comes back after the preview";
 }
 
 } // namespace

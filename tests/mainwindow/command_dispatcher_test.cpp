@@ -1,5 +1,6 @@
 #include "fake_windows.h"
 #include "mainwindow/command_dispatcher.h"
+#include "mainwindow/window_availability.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -239,6 +240,24 @@ TEST_F(Dispatcher, TellsWhenAFunctionIsNotYetAvailable)
     EXPECT_EQ(
         messageTexts(),
         (QStringList{QStringLiteral("“区域设置”功能尚未提供。"), QStringLiteral("“费用综合计算”功能尚未提供。")}));
+}
+
+TEST_F(Dispatcher, ListsPrintThroughTheModalListPrintWindow)
+{
+    dialogs_.answerMessage(wy::ui::vbOK);
+    openListPrint(301, QStringLiteral("MM区域"), QStringLiteral("打印"));
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("“打印”功能尚未提供。")});
+
+    windows_.add(QStringLiteral("FrmReportClone"), {QStringLiteral("RepPara"), 1});
+    openListPrint(303, QStringLiteral("用户"), QStringLiteral("打印"));
+    const auto& openings = windows_.openings(QStringLiteral("FrmReportClone"));
+    ASSERT_EQ(openings.size(), 1u);
+    EXPECT_TRUE(openings[0].modal);
+    EXPECT_FALSE(openings[0].document);
+    ASSERT_GE(openings[0].arguments.size(), 4u);
+    EXPECT_EQ(std::vector<QString>(openings[0].arguments.begin(), openings[0].arguments.begin() + 4),
+              (std::vector<QString>{QStringLiteral("BROWSER"), QStringLiteral("303"), QStringLiteral("用户"),
+                                    QStringLiteral("用户")}));
 }
 
 TEST_F(Dispatcher, UnknownWordsDoNothing)

@@ -3,10 +3,14 @@
 // the release of everything it holds.
 #include "reports/frm_report.h"
 
+#include "billprint/print_settings.h"
+#include "mainwindow/window_availability.h"
 #include "platform/db/recordset.h"
+#include "platform/print/preview_dialog.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/window_registry.h"
 #include "reports/report_slots.h"
+#include "reports/reports_windows.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/report_definitions.h"
@@ -15,11 +19,13 @@
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 
 namespace wy::reports {
 namespace {
@@ -205,6 +211,110 @@ TEST_F(ReportWindow, AnotherAccountSetClosesTheReportWindowsFirst)
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(session::current().connRefCount, 1);
     session::CloseAisConn(false);
+}
+
+// Runs the command and closes the modal window it opens; the window's
+// caption and page count, or nothing when none opened.
+struct OpenedPreview {
+    QString caption;
+    int pages = 0;
+};
+std::optional<OpenedPreview> previewOf(const std::function<void()>& command)
+{
+    std::optional<OpenedPreview> seen;
+    QTimer::singleShot(0, [&seen] {
+        if (auto* preview = qobject_cast<print::PreviewDialog*>(QApplication::activeModalWidget())) {
+            seen = OpenedPreview{preview->windowTitle(), preview->pageCount()};
+            preview->close();
+        }
+    });
+    command();
+    return seen;
+}
+
+TEST_F(ReportWindow, PreviewsInTheStoredStyleAndExportsTheRows)
+{
+    // The report is wider than a portrait A4.
+    ASSERT_EQ(session::OpenAisConn(false), "");
+    ASSERT_EQ(billprint::saveReportSettings(session::AisConn(), 400, QStringLiteral("O=2")), "");
+    session::CloseAisConn(false);
+    FrmReport* window = open(QStringLiteral("BROWSER"), QStringLiteral("400"));
+    ASSERT_NE(window, nullptr);
+    const std::optional<OpenedPreview> ordinary = previewOf([window] { window->runCommand(QStringLiteral("预览")); });
+    ASSERT_TRUE(ordinary);
+    EXPECT_EQ(ordinary->caption, "报表打印");
+    EXPECT_GT(ordinary->pages, 0);
+
+    const QString file = dir.filePath(QStringLiteral("明细.xlsx"));
+    dialogs.answerFile(file);
+    dialogs.answerMessage(ui::vbOK);
+    window->runCommand(QStringLiteral("导出"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "报表导出完成。");
+    EXPECT_GT(QFile(file).size(), 0);
+    const auto& request = std::get<ui::FileDialogRequest>(dialogs.shown().front());
+    EXPECT_EQ(request.kind, ui::FileDialogKind::Save);
+    EXPECT_TRUE(request.filter.contains(QStringLiteral("*.xlsx")));
+    EXPECT_TRUE(request.initialPath.endsWith(QStringLiteral("/本期收费明细表.xlsx")))
+        << qPrintable(request.initialPath);
+
+    // Stored styles are read at the next build.
+    ASSERT_EQ(session::OpenAisConn(false), "");
+    ASSERT_EQ(billprint::saveReportSettings(session::AisConn(), 400, QStringLiteral("O=2\r\nDR=收费条")), "");
+    window->RepRefresh();
+    const std::optional<OpenedPreview> slips = previewOf([window] { window->runCommand(QStringLiteral("预览")); });
+    ASSERT_TRUE(slips);
+    EXPECT_EQ(slips->caption, "报表预览");
+    EXPECT_GT(slips->pages, ordinary->pages) << "a slip for every row";
+
+    ASSERT_EQ(billprint::saveReportSettings(session::AisConn(), 400, QStringLiteral("DR=图表")), "");
+    session::CloseAisConn(false);
+    window->RepRefresh();
+    dialogs.answerMessage(ui::vbOK);
+    EXPECT_FALSE(previewOf([window] { window->runCommand(QStringLiteral("预览")); }));
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[1].text, "指定报表打印模式不存在！");
+}
+
+TEST_F(ReportWindow, WithoutABuiltReportPrintingAndExportSaySo)
+{
+    FrmReport window;
+    dialogs.answerMessage(ui::vbOK);
+    dialogs.answerMessage(ui::vbOK);
+    window.runCommand(QStringLiteral("预览"));
+    window.runCommand(QStringLiteral("导出"));
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[0].text, "报表没有打开！");
+    EXPECT_EQ(dialogs.messages()[0].title, "报表打印");
+    EXPECT_EQ(dialogs.messages()[1].text, "报表没有打开！\r\n");
+    EXPECT_EQ(dialogs.messages()[1].title, "报表导出");
+}
+
+TEST_F(ReportWindow, AListPrintsThroughTheModalListPrintWindow)
+{
+    registerReportWindows();
+    QString title;
+    int rows = -1;
+    bool document = true;
+    QTimer::singleShot(0, [&] {
+        if (auto* window = qobject_cast<FrmReport*>(QApplication::activeModalWidget())) {
+            title = window->windowTitle();
+            rows = window->state().dataRows();
+            document = window->parentWidget() != nullptr;
+            window->close();
+        }
+    });
+    mainwindow::openListPrint(302, QStringLiteral("楼座"), QStringLiteral("打印"));
+    EXPECT_EQ(title, "楼座列表");
+    EXPECT_GT(rows, 0);
+    EXPECT_FALSE(document);
+    const ui::ArgArray& para = session::argArray(u"RepPara");
+    EXPECT_EQ(para.value(3), "楼座");
+    EXPECT_EQ(para.value(4), "楼座");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(session::current().connRefCount, 0);
+    ui::unregisterWindow(QStringLiteral("FrmReportClone"));
+    ui::unregisterWindow(QStringLiteral("FrmReport"));
 }
 
 } // namespace

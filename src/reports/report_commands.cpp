@@ -1,0 +1,83 @@
+#include "reports/report_commands.h"
+
+#include "platform/text/clock.h"
+#include "platform/text/numbers.h"
+#include "services/settings_text.h"
+#include "session/ais_settings_cache.h"
+#include "session/session.h"
+
+#include <cmath>
+
+namespace wy::reports {
+
+QString exportFileName(const QString& title)
+{
+    QString name = title;
+    name.replace(u'\\', u'-').replace(u'/', u'_');
+    for (const QChar dropped : {u':', u'*', u'?', u'<', u'>'})
+        name.remove(dropped);
+    return name.replace(u'|', u'_');
+}
+
+std::vector<double> widthRatios(const std::vector<int>& columnTwips, double fontPoints)
+{
+    std::vector<double> ratios;
+    ratios.reserve(columnTwips.size());
+    for (int twips : columnTwips)
+        ratios.push_back(fontPoints > 0 ? twips / fontPoints : 0);
+    return ratios;
+}
+
+PrintedReport printedReport(const ReportState& state, std::vector<double> ratios, const QString& title)
+{
+    PrintedReport report;
+    report.columns = state.query().columns;
+    report.widthRatios = std::move(ratios);
+    report.widthRatios.resize(report.columns.size(), 0);
+    report.totalsRow = state.totals().made;
+    report.totals = state.totals().texts;
+    report.totals.resize(report.columns.size());
+    report.title = title;
+    report.headRowTwips = state.query().headerTwips.value_or(0);
+    const text::Value unit = session::GetAisSet(QStringLiteral("FPrjName"));
+    report.unitName = unit.isNull() ? QString() : unit.toText();
+    report.operatorName = session::OperatorName();
+    report.printDate = text::Clock::today();
+    return report;
+}
+
+QString narrowToRow(const QString& settings, const std::vector<ReportColumn>& columns,
+                    const std::optional<std::vector<QString>>& rowTexts)
+{
+    const QString scope = QStringLiteral("SCOPE");
+    if (services::GetItemValue(settings, scope, QStringLiteral("ALL")) != QLatin1String("ROW"))
+        return settings;
+    std::optional<QString> householder;
+    std::optional<long long> period;
+    for (std::size_t c = 0; rowTexts && c < columns.size() && c < rowTexts->size(); ++c) {
+        if (columns[c].name.compare(QStringLiteral("期间"), Qt::CaseInsensitive) == 0)
+            period = std::llround(text::val((*rowTexts)[c]));
+        else if (columns[c].name.compare(QStringLiteral("用户编号"), Qt::CaseInsensitive) == 0)
+            householder = (*rowTexts)[c];
+    }
+    if (!householder || !period)
+        return services::SetItemValue(settings, scope, QStringLiteral("ALL"));
+    const QString withHouseholder = services::SetItemValue(settings, QStringLiteral("用户编号"), *householder);
+    return services::SetItemValue(withHouseholder, QStringLiteral("期间"), QString::number(*period));
+}
+
+std::vector<text::Value> exportColumns(const std::vector<ReportColumn>& columns)
+{
+    std::vector<text::Value> cells;
+    cells.reserve(columns.size() * 5);
+    for (const ReportColumn& column : columns) {
+        cells.push_back(text::Value(column.caption));
+        cells.push_back(text::Value(column.name));
+        cells.push_back(text::Value(column.type));
+        cells.push_back(text::Value(column.widthTwips));
+        cells.push_back(text::Value(column.totalled));
+    }
+    return cells;
+}
+
+} // namespace wy::reports

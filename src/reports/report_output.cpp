@@ -1,0 +1,80 @@
+#include "reports/report_output.h"
+
+#include "billprint/print_settings.h"
+#include "billprint/printer_setup.h"
+#include "platform/print/layout_engine.h"
+#include "platform/print/preview_dialog.h"
+#include "platform/print/report_printing.h"
+#include "platform/ui/dialogs.h"
+#include "services/settings_text.h"
+#include "services/status_text.h"
+
+#include <exception>
+
+namespace wy::reports {
+
+namespace {
+
+const QString PrintedDocument = QStringLiteral("报表");
+
+void showOutputFailure(const print::PrintError& error)
+{
+    const QString text = error.kind == print::PrintError::Kind::PaperTooNarrow
+        ? QStringLiteral("指定纸张小于实际打印尺寸！")
+        : QStringLiteral("报表打印失败！\r\n") + error.message;
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("报表打印"));
+}
+
+} // namespace
+
+PageRange pageRange(const QString& settings)
+{
+    if (services::GetItemValue(settings, QStringLiteral("SCOPE"), QStringLiteral("ALL")) == QLatin1String("ALL"))
+        return {};
+    const auto page = [&settings](const QString& key, const QString& fallback) {
+        return int(billprint::settingNumber(services::GetItemValue(settings, key, fallback)));
+    };
+    return {page(QStringLiteral("FROM"), QStringLiteral("1")), page(QStringLiteral("TO"), QStringLiteral("999"))};
+}
+
+print::PrintError printLaidOut(const print::ReportLayout& layout, print::LayoutRows& rows, const print::JobSetup& job,
+                               const QString& settings)
+{
+    const PageRange range = pageRange(settings);
+    return print::printReport(layout, rows, job, range.first, range.last);
+}
+
+void outputReport(const QString& mode, const std::function<print::ReportLayout()>& layOut, print::LayoutRows& rows,
+                  const QString& settings, QWidget* window)
+{
+    services::ShowStatus(QStringLiteral("正在生成打印数据....."), window, 11);
+    print::ReportLayout layout;
+    try {
+        layout = layOut();
+    } catch (const std::exception& failure) {
+        services::ShowStatus(QStringLiteral("就绪"), window, 0);
+        ui::msgBox(QStringLiteral("报表打印失败！\r\n") + QString::fromUtf8(failure.what()), ui::MsgButtons::OK,
+                   ui::MsgIcon::Information, PrintedDocument);
+        return;
+    }
+    services::ShowStatus(QStringLiteral("就绪"), window, 0);
+    if (mode == QStringLiteral("预览")) {
+        const print::JobSetup job = billprint::jobFromSettings(settings, PrintedDocument);
+        const print::LayoutResult pages =
+            print::layOutReport(layout, rows, job.pageWidthTwips(), job.pageHeightTwips());
+        if (pages.error)
+            showOutputFailure(pages.error);
+        else
+            print::showPreview(pages.model, layout.previewCaption);
+    } else if (mode == QStringLiteral("打印")) {
+        // The job's own failures (and a cancelled PDF file) have been shown by now.
+        const std::optional<print::JobSetup> job =
+            billprint::prepareJob(settings, PrintedDocument, QStringLiteral("初始化打印"));
+        if (!job)
+            return;
+        if (const print::PrintError error = printLaidOut(layout, rows, *job, settings))
+            showOutputFailure(error);
+    }
+}
+
+} // namespace wy::reports

@@ -1,0 +1,36 @@
+#pragma once
+// A laid-out report sent to the preview or the printer. Rows are read forward
+// and pages go out as they are finished; printing keeps one page in memory,
+// a preview the pages it shows. Settings choose the printer, paper and
+// orientation for this job only, the page range (SCOPE other than "ALL":
+// FROM to TO) and the copies.
+#include "platform/print/layout_rows.h"
+#include "platform/print/print_job.h"
+#include "platform/print/report_layout.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace wy::reports {
+
+struct PageRange {
+    int first = 1;
+    int last = 999999;
+};
+PageRange pageRange(const QString& settings);
+
+// Prints the layout over the rows on the job's printer, the range the settings give.
+print::PrintError printLaidOut(const print::ReportLayout& layout, print::LayoutRows& rows, const print::JobSetup& job,
+                               const QString& settings);
+
+// One printer's run for a window: lays out with layOut (which may throw),
+// then previews ("预览") or prints ("打印"); any other mode outputs nothing.
+// The status bar shows the work; every failure is shown to the operator:
+// a layout that fails as "报表打印失败！" under "报表", a paper narrower than
+// the report as "指定纸张小于实际打印尺寸！", any other output failure with
+// its reason, both under "报表打印".
+void outputReport(const QString& mode, const std::function<print::ReportLayout()>& layOut, print::LayoutRows& rows,
+                  const QString& settings, QWidget* window);
+
+} // namespace wy::reports
