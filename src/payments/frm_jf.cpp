@@ -126,6 +126,7 @@ void FrmJF::build()
         model_[size_t(g)] = new widgets::FlexGridModel(this);
         hfg_[size_t(g)] = new widgets::GridView(this);
         hfg_[size_t(g)]->setModel(model_[size_t(g)]);
+        hfg_[size_t(g)]->setWidensFlexColumns(true); // periods and numbers shown whole
         hfg_[size_t(g)]->installEventFilter(this);
     }
     // The views count rows below the heading row: view row r is grid row r + 1.
@@ -389,8 +390,11 @@ void FrmJF::showUserInfo()
     const bool onRow = rows.isOpen() && !rows.eof() && !rows.bof();
     for (QLineEdit* box : txtField_) {
         const QString field = widgets::DataField(box);
-        if (!field.isEmpty())
-            box->setText(onRow ? rows.value(field).toText() : QString());
+        if (field.isEmpty())
+            continue;
+        box->setText(onRow ? rows.value(field).toText() : QString());
+        if (box->isReadOnly())
+            box->setCursorPosition(0); // a long address shows from its start
     }
     navigator_->ClearDataChanged();
 }

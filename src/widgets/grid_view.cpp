@@ -141,7 +141,7 @@ void GridView::applyColumnSize(int column)
 // a read of the whole list.
 int GridView::fittedWidth(int column, int designed) const
 {
-    if (!qobject_cast<RecordsetTableModel*>(model()))
+    if (!qobject_cast<RecordsetTableModel*>(model()) && !(widensFlexColumns_ && qobject_cast<FlexGridModel*>(model())))
         return designed;
     constexpr int SampledRows = 30;
     int values = 0;

@@ -43,6 +43,10 @@ public:
 
     // Reapplies the sizes the model gives (done on every reset of the model).
     void applyModelSizes();
+    // Columns of a bound list widen (up to half again their designed width)
+    // when the values shown need it; a flex grid's columns keep their designed
+    // widths unless asked to widen as well.
+    void setWidensFlexColumns(bool widens) { widensFlexColumns_ = widens; }
 
 signals:
     void currentRowChanged(int row);
@@ -62,6 +66,7 @@ private:
 
     int minimumRowHeightTwips_ = -1;
     bool applyingSizes_ = false;
+    bool widensFlexColumns_ = false;
     std::map<QString, int> operatorWidths_; // pixels, by columnKey
 };
 

@@ -27,6 +27,11 @@ QIcon toolIcon(const QString& imageKey)
         {QStringLiteral("close2"), QStringLiteral("window-close")},
         {QStringLiteral("copy"), QStringLiteral("edit-copy")},
         {QStringLiteral("calc"), QStringLiteral("accessories-calculator")},
+        {QStringLiteral("save"), QStringLiteral("document-save")},
+        {QStringLiteral("add"), QStringLiteral("accessories-text-editor")},
+        {QStringLiteral("newstop"), QStringLiteral("accessories-text-editor")},
+        {QStringLiteral("del"), QStringLiteral("edit-undo")},
+        {QStringLiteral("all"), QStringLiteral("edit-select-all")},
     };
     const auto found = themeNames.find(imageKey);
     if (found == themeNames.end())

@@ -197,4 +197,32 @@ TEST(GridOverFlexGrid, FixedRowsBecomeTheHeaderAndZeroSizesHide)
     EXPECT_TRUE(view.isColumnHidden(1));
 }
 
+// A flex grid keeps its designed widths unless it is asked to widen; then a
+// value filled in after the widths were set widens its column, by half at most.
+TEST(GridOverFlexGrid, ColumnsWidenForTheirValuesOnlyWhenAsked)
+{
+    for (const bool widens : {false, true}) {
+        FlexGridModel grid;
+        GridView view;
+        view.setWidensFlexColumns(widens);
+        view.setModel(&grid);
+        grid.setCols(1);
+        grid.setRows(2);
+        grid.setFixedRows(1);
+        grid.setText(0, 0, QStringLiteral("期间"));
+        grid.setColWidthTwips(0, 450);
+        const int designed = view.columnWidth(0);
+        {
+            RedrawGuard guard(&view);
+            grid.setText(1, 0, QStringLiteral("202612"));
+        }
+        if (widens) {
+            EXPECT_GT(view.columnWidth(0), designed);
+            EXPECT_LE(view.columnWidth(0), designed + designed / 2);
+        } else {
+            EXPECT_EQ(view.columnWidth(0), designed);
+        }
+    }
+}
+
 } // namespace
