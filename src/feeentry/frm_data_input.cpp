@@ -154,8 +154,6 @@ FrmDataInput::~FrmDataInput()
     model_->setRecordset(nullptr);
     if (periodMenu_)
         widgets::PeriodPopupMenu(u"释放"_s, periodMenu_, widgets::AtCursor, widgets::AtCursor, false);
-    if (connectionHeld_)
-        session::CloseAisConn(true);
 }
 
 void FrmDataInput::buildToolBar()
@@ -337,9 +335,8 @@ void FrmDataInput::fail(const QString& text)
 void FrmDataInput::load()
 {
     ui::ArgArray& args = session::argArray(u"FormArgs");
-    if (const QString failure = session::OpenAisConn(false); !failure.isEmpty())
+    if (const QString failure = connection_.take(false); !failure.isEmpty())
         return fail(failure + u"\r\n"_s);
-    connectionHeld_ = true;
     if (startup::HasRight(variant_.setRight))
         accessMode_ = u"更新"_s;
     else if (startup::HasRight(variant_.seeRight))

@@ -16,6 +16,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
+#include "session/ais_connection.h"
 
 #include <QMap>
 #include <QTimer>
@@ -150,7 +151,7 @@ private:
     QString order_;
     bool periodReadOnly_ = false;
     bool busy_ = false;
-    bool connectionHeld_ = false;
+    session::AisConnHold connection_; // the shared connection, held while the window is open
     bool loaded_ = false;
     bool editable_ = false;
     int refreshInterval_ = 0;

@@ -253,9 +253,8 @@ void FrmJF::fail(const QString& text)
 void FrmJF::load()
 {
     ui::ArgArray& para = session::argArray(u"JFPara");
-    if (const QString error = session::OpenAisConn(false); !error.isEmpty())
+    if (const QString error = connection_.take(false); !error.isEmpty())
         return fail(error);
-    connectionHeld_ = true;
     if (startup::HasRight(QStringLiteral("JFD-SET")))
         accessMode_ = QStringLiteral("更新");
     else if (startup::HasRight(QStringLiteral("JFD-SEE")))
@@ -728,10 +727,7 @@ void FrmJF::closeEvent(QCloseEvent* event)
 {
     bill_.clear();
     pastRows_.close();
-    if (connectionHeld_) {
-        connectionHeld_ = false;
-        session::CloseAisConn(true);
-    }
+    connection_.release();
     ui::DialogBase::closeEvent(event);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
+#include "session/ais_connection.h"
 
 #include <QMap>
 #include <array>
@@ -97,7 +98,7 @@ private:
     QString householderCode_;
     QString rowPeriod_;
     PaymentSettings settings_;
-    bool connectionHeld_ = false;
+    session::AisConnHold connection_; // the shared connection, held while the window is open
     bool loading_ = true;
     QSize minimumSize_;
     CashierBill bill_;

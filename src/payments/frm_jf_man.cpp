@@ -280,9 +280,8 @@ void FrmJFMan::fail(const QString& text)
 
 void FrmJFMan::load()
 {
-    if (const QString error = session::OpenAisConn(false); !error.isEmpty())
+    if (const QString error = connection_.take(false); !error.isEmpty())
         return fail(error);
-    connectionHeld_ = true;
     if (!startup::HasRight(QStringLiteral("JNGL")))
         return fail(QStringLiteral("您无“缴纳管理”权限！"));
     session::argArray(u"JFManPara")[1].clear();
@@ -766,10 +765,7 @@ void FrmJFMan::closeEvent(QCloseEvent* event)
     timer1_.stop();
     model_->setRecordset(nullptr);
     list_.close();
-    if (connectionHeld_) {
-        connectionHeld_ = false;
-        session::CloseAisConn(true);
-    }
+    connection_.release();
     ui::DialogBase::closeEvent(event);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
+#include "session/ais_connection.h"
 
 #include <QMap>
 #include <QTimer>
@@ -89,7 +90,7 @@ private:
     QString order_ = QStringLiteral("用户编号");
     QString sortLabel_ = QStringLiteral("用户编号");
     QString billPrnSetup_;
-    bool connectionHeld_ = false;
+    session::AisConnHold connection_; // the shared connection, held while the window is open
     bool loading_ = true;
     bool busy_ = false;
     db::Recordset list_;
