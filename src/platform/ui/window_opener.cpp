@@ -100,6 +100,10 @@ bool detail::openWindow(QWidget* widget, LoadableWindow* window, ShowAs how)
     case ShowAs::Document:
         if (QMdiArea* area = documentArea()) {
             QMdiSubWindow* frame = area->addSubWindow(widget);
+            // A document that closes itself (its own 关闭) takes its frame
+            // along instead of leaving an empty one in the main window.
+            widget->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(widget, &QObject::destroyed, frame, &QWidget::close, Qt::QueuedConnection);
             frame->showMaximized();
             area->setActiveSubWindow(frame);
             break;

@@ -216,6 +216,24 @@ TEST_F(WindowOpener, ADocumentWindowOpensMaximisedInTheMainWindow)
     EXPECT_FALSE(first.isNull());
 }
 
+TEST_F(WindowOpener, ADocumentThatClosesItselfTakesItsFrameAlong)
+{
+    QPointer<ProbeWindow> stays = new ProbeWindow(ProbeWindow::Load::Ready, &closeEvents_);
+    QPointer<ProbeWindow> closes = new ProbeWindow(ProbeWindow::Load::Ready, &closeEvents_);
+    ASSERT_TRUE(openWindow(stays.data(), ShowAs::Document));
+    ASSERT_TRUE(openWindow(closes.data(), ShowAs::Document));
+    QPointer<QMdiSubWindow> frame = main_.area->activeSubWindow();
+
+    closes->close(); // the window's own close command
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closes.isNull());
+    EXPECT_TRUE(frame.isNull());
+    ASSERT_EQ(main_.area->subWindowList().size(), 1);
+    EXPECT_EQ(main_.area->subWindowList().first()->widget(), stays.data());
+}
+
 TEST_F(WindowOpener, ADocumentWhoseLoadFailsNeverReachesTheMainWindow)
 {
     QPointer<ProbeWindow> window = new ProbeWindow(ProbeWindow::Load::WritesError, &closeEvents_);
