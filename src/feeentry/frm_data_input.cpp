@@ -19,6 +19,7 @@
 #include "widgets/focus_colours.h"
 #include "widgets/grid_view.h"
 #include "widgets/key_filter.h"
+#include "widgets/keyed_tool_bar.h"
 #include "widgets/overlay_editor_host.h"
 #include "widgets/period_popup_menu.h"
 #include "widgets/recordset_table_model.h"
@@ -35,7 +36,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QToolBar>
 #include <QToolButton>
 
 #include <climits>
@@ -158,43 +158,34 @@ FrmDataInput::~FrmDataInput()
 
 void FrmDataInput::buildToolBar()
 {
-    toolBar_ = new QToolBar(this);
+    toolBar_ = new widgets::KeyedToolBar(this);
     toolBar_->setIconSize(QSize(16, 16));
     for (const ToolSpec& spec : toolSpecs(variant_)) {
-        const QString key = QString::fromUtf16(spec.key);
-        auto* button = new QToolButton(toolBar_);
-        button->setText(QString::fromUtf16(spec.caption));
-        button->setToolTip(QString::fromUtf16(spec.tip));
-        button->setIcon(widgets::toolIcon(QString::fromUtf16(spec.image)));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
-        button->setCheckable(spec.checkable);
-        if (!spec.items.empty()) {
-            auto* menu = new QMenu(button);
-            for (const auto& [text, itemKey] : spec.items) {
-                if (QString::fromUtf16(text) == u"-"_s) {
-                    menu->addSeparator();
-                    continue;
-                }
-                QAction* item = menu->addAction(QString::fromUtf16(text));
-                connect(item, &QAction::triggered, this, [this, k = QString::fromUtf16(itemKey)] { menuCommand(k); });
-            }
-            button->setMenu(menu);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
+        const widgets::KeyedToolBar::Button button{QString::fromUtf16(spec.key), QString::fromUtf16(spec.caption),
+                                                   QString::fromUtf16(spec.tip), QString::fromUtf16(spec.image)};
+        if (button.key == u"刷新"_s)
+            toolBar_->addKeyedSeparator(u"sep2"_s);
+        if (spec.checkable) {
+            toolBar_->addTwoState(button);
+        } else if (!spec.items.empty()) {
+            std::vector<widgets::KeyedToolBar::Item> items;
+            for (const auto& [text, itemKey] : spec.items)
+                if (QString::fromUtf16(text) == u"-"_s)
+                    items.push_back({});
+                else
+                    items.push_back({QString::fromUtf16(text), QString::fromUtf16(itemKey)});
+            toolBar_->addDropDown(button, items);
+        } else {
+            toolBar_->addButton(button);
         }
-        connect(button, &QToolButton::clicked, this, [this, key] { toolCommand(key); });
-        buttonActions_.insert(key, toolBar_->addWidget(button));
-        buttons_.insert(key, button);
-        if (key == u"审核"_s)
-            toolBar_->addSeparator()->setObjectName(u"sep1"_s);
-        if (key == u"刷新"_s)
-            buttonActions_.insert(u"sep2"_s, toolBar_->insertSeparator(buttonActions_.value(key)));
+        if (button.key == u"审核"_s)
+            toolBar_->addKeyedSeparator(u"sep1"_s);
     }
-    buttonActions_.insert(u"sep1"_s, toolBar_->findChild<QAction*>(u"sep1"_s));
+    connect(toolBar_, &widgets::KeyedToolBar::buttonPressed, this, &FrmDataInput::toolCommand);
+    connect(toolBar_, &widgets::KeyedToolBar::itemChosen, this, &FrmDataInput::menuCommand);
     // Entry mode as designed: the audit button and its separator hidden.
-    buttonActions_.value(u"审核"_s)->setVisible(false);
-    if (QAction* sep1 = buttonActions_.value(u"sep1"_s))
-        sep1->setVisible(false);
+    toolBar_->setButtonVisible(u"审核"_s, false);
+    toolBar_->setButtonVisible(u"sep1"_s, false);
 }
 
 void FrmDataInput::buildHeaderPanel()
@@ -345,7 +336,7 @@ void FrmDataInput::load()
         return fail(startup::RefusalMessage(variant_.refusedFunction) + u"\r\n"_s);
     setWindowTitle(accessMode_ == Browsing ? variant_.viewCaption : variant_.updateCaption);
     if (accessMode_ == Browsing) {
-        buttons_.value(u"修改"_s)->setEnabled(false);
+        toolBar_->button(u"修改"_s)->setEnabled(false);
         cmdUpdate_->setEnabled(false);
     }
     auditMode_ = args.value(1).trimmed() == u"审核"_s;
@@ -372,11 +363,9 @@ void FrmDataInput::load()
     if (auditMode_) {
         pic3_->hide();
         for (const char16_t* key : {u"修改", u"结转项", u"取消", u"sep2"})
-            if (QAction* action = buttonActions_.value(QString::fromUtf16(key)))
-                action->setVisible(false);
+            toolBar_->setButtonVisible(QString::fromUtf16(key), false);
         for (const char16_t* key : {u"审核", u"sep1"})
-            if (QAction* action = buttonActions_.value(QString::fromUtf16(key)))
-                action->setVisible(true);
+            toolBar_->setButtonVisible(QString::fromUtf16(key), true);
         cnrRows_ = 6;
     }
     {

@@ -17,6 +17,7 @@
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
 #include "session/ais_connection.h"
+#include "widgets/keyed_tool_bar.h"
 
 #include <QMap>
 #include <QTimer>
@@ -31,7 +32,6 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
-class QToolBar;
 class QToolButton;
 
 namespace wy::widgets {
@@ -67,7 +67,7 @@ public:
     // The list's caption: the current row's key columns ("01-0102"), for the per-building window.
     QString listCaption() const;
 
-    QToolButton* toolButton(const QString& key) const { return buttons_.value(key); }
+    QToolButton* toolButton(const QString& key) const { return toolBar_->button(key); }
     widgets::GridView* grid() const { return grid_; }
     widgets::FlexGridModel* inputItems() const { return inputModel_; }
     widgets::GridView* inputGrid() const { return inputGrid_; }
@@ -171,9 +171,7 @@ private:
 
     std::unique_ptr<db::Recordset> list_;
     QTimer timer1_;
-    QToolBar* toolBar_ = nullptr;
-    QMap<QString, QToolButton*> buttons_;
-    QMap<QString, QAction*> buttonActions_;
+    widgets::KeyedToolBar* toolBar_ = nullptr;
     std::unique_ptr<QMenu> periodMenu_;
     widgets::GridView* grid_ = nullptr;
     widgets::RecordsetTableModel* model_ = nullptr;

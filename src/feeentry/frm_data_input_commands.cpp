@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
 
 namespace wy::feeentry {
@@ -68,10 +67,10 @@ void FrmDataInput::toolCommand(const QString& key)
     } else if (key == u"筛选"_s) {
         menuCommand(u"区域楼座"_s);
     } else if (key == u"未缴费"_s) {
-        filter_.unpaid = buttons_.value(key)->isChecked();
+        filter_.unpaid = toolBar_->isDown(key);
         openFeeQuery();
     } else if (key == u"修改"_s) {
-        QToolButton* edit = buttons_.value(key);
+        QToolButton* edit = toolBar_->button(key);
         if (!edit->isEnabled() || !hasCurrentRow())
             return;
         if (edit->text() != SaveCaption) {
@@ -86,7 +85,7 @@ void FrmDataInput::toolCommand(const QString& key)
             saveAndNext();
     } else if (key == u"结转项"_s) {
         if (editorItem_ >= 0) {
-            const bool carryLocked = items_.inputs[size_t(editorItem_)].carried() && !buttons_.value(key)->isChecked();
+            const bool carryLocked = items_.inputs[size_t(editorItem_)].carried() && !toolBar_->isDown(key);
             valueEditor_->setReadOnly(!editable_ || carryLocked);
         }
         return;
@@ -95,7 +94,7 @@ void FrmDataInput::toolCommand(const QString& key)
         if (refreshInterval_ > 0)
             timer1_.start();
         editState_ = Browsing;
-        buttons_.value(u"修改"_s)->setText(EditCaption);
+        toolBar_->button(u"修改"_s)->setText(EditCaption);
         valueEditor_->setReadOnly(true);
         showCurrentRecord();
     } else if (key == u"关闭"_s) {
@@ -126,8 +125,7 @@ void FrmDataInput::menuCommand(const QString& key)
         askSeek(key);
     } else if (key == u"ALL"_s) {
         filter_ = {};
-        if (QToolButton* unpaid = buttons_.value(u"未缴费"_s))
-            unpaid->setChecked(false);
+        toolBar_->setDown(u"未缴费"_s, false);
         openFeeQuery();
     } else if (key == u"NAME"_s) {
         askName();
@@ -220,8 +218,7 @@ void FrmDataInput::applyCondition()
 {
     const QString area = widgets::CodeItem::codeOf(conditionPanel_->areaList()->currentText());
     const QString building = widgets::CodeItem::codeOf(conditionPanel_->buildingList()->currentText());
-    const QToolButton* unpaid = buttons_.value(u"未缴费"_s);
-    filter_ = {unpaid && unpaid->isChecked(), areaBuildingTerms(area, building)};
+    filter_ = {toolBar_->isDown(u"未缴费"_s), areaBuildingTerms(area, building)};
     openFeeQuery();
     conditionPanel_->hide();
 }

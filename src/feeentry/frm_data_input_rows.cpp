@@ -206,7 +206,7 @@ void FrmDataInput::refreshEditState()
             checks_[i]->setEnabled(editable_);
     cmdUpdate_->setEnabled(view.updateButton);
     for (auto it = view.buttons.begin(); it != view.buttons.end(); ++it)
-        if (QToolButton* button = buttons_.value(it.key()))
+        if (QToolButton* button = toolBar_->button(it.key()))
             button->setEnabled(it.value());
     setWindowTitle(view.caption);
 }
@@ -223,7 +223,7 @@ void FrmDataInput::openEditor(int item)
         return;
     if (editorItem_ == item && editorHost_->isEditing())
         return;
-    const bool carryLocked = items_.inputs[size_t(item)].carried() && !buttons_.value(u"结转项"_s)->isChecked();
+    const bool carryLocked = items_.inputs[size_t(item)].carried() && !toolBar_->isDown(u"结转项"_s);
     valueEditor_->setReadOnly(!editable_ || carryLocked);
     editorHost_->edit(valueEditor_, inputModel_->index(item, 2));
     editorItem_ = item;
@@ -255,8 +255,7 @@ void FrmDataInput::moveEditor(MoveKey key)
     std::vector<bool> carried;
     for (const FeeItem& item : items_.inputs)
         carried.push_back(item.carried());
-    const MoveTarget target =
-        nextItem(carried, from, key, buttons_.value(u"结转项"_s)->isChecked(), cmdUpdate_->isEnabled());
+    const MoveTarget target = nextItem(carried, from, key, toolBar_->isDown(u"结转项"_s), cmdUpdate_->isEnabled());
     if (target.saveButton) {
         cmdUpdate_->setFocus();
         return;
@@ -328,7 +327,7 @@ bool FrmDataInput::hotKey(int key)
     case Qt::Key_Plus:
         closeEditor();
         if (entry) {
-            if (buttons_.value(u"修改"_s)->isEnabled())
+            if (toolBar_->button(u"修改"_s)->isEnabled())
                 toolCommand(u"修改"_s);
         } else {
             menuCommand(u"√当前记录"_s);

@@ -22,6 +22,7 @@
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 #include "widgets/key_filter.h"
+#include "widgets/keyed_tool_bar.h"
 #include "widgets/tool_icons.h"
 
 #include <QApplication>
@@ -31,9 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
 
 namespace wy::payments {
@@ -147,32 +146,22 @@ void FrmJF::build()
 
 void FrmJF::buildToolBar()
 {
-    toolBar_ = new QToolBar(this);
-    toolBar_->setIconSize(QSize(20, 20));
+    toolBar_ = new widgets::KeyedToolBar(this);
     for (const CashierTool& spec : CashierToolButtons) {
-        const QString key = QString::fromUtf16(spec.key);
-        auto* button = new QToolButton(toolBar_);
-        button->setText(QString::fromUtf16(spec.caption));
-        button->setToolTip(QString::fromUtf16(spec.tip));
-        button->setIcon(widgets::toolIcon(QString::fromUtf16(spec.image)));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        if (key == QStringLiteral("打印")) {
-            auto* menu = new QMenu(button);
-            for (const auto& [text, itemKey] : {std::pair{u"打印(&Y)", u"打印"}, std::pair{u"打印预览(&Z)", u"预览"},
-                                                std::pair{u"打印设置(&S)", u"页面"}})
-                connect(menu->addAction(QString::fromUtf16(text)), &QAction::triggered, this,
-                        [this, k = QString::fromUtf16(itemKey)] { menuCommand(k); });
-            button->setMenu(menu);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-        }
-        if (key == QStringLiteral("往期"))
-            button->setCheckable(true);
-        connect(button, &QToolButton::clicked, this, [this, key] { toolCommand(key); });
-        toolBar_->addWidget(button);
-        buttons_.insert(key, button);
+        const widgets::KeyedToolBar::Button button{QString::fromUtf16(spec.key), QString::fromUtf16(spec.caption),
+                                                   QString::fromUtf16(spec.tip), QString::fromUtf16(spec.image)};
+        if (button.key == QStringLiteral("打印"))
+            toolBar_->addDropDown(button,
+                                  {{QStringLiteral("打印(&Y)"), QStringLiteral("打印")},
+                                   {QStringLiteral("打印预览(&Z)"), QStringLiteral("预览")},
+                                   {QStringLiteral("打印设置(&S)"), QStringLiteral("页面")}});
+        else if (button.key == QStringLiteral("往期"))
+            toolBar_->addTwoState(button);
+        else
+            toolBar_->addButton(button);
     }
+    connect(toolBar_, &widgets::KeyedToolBar::buttonPressed, this, &FrmJF::toolCommand);
+    connect(toolBar_, &widgets::KeyedToolBar::itemChosen, this, &FrmJF::menuCommand);
     toolBar_->addSeparator();
     cmdLateJFDate_ = new QPushButton(toolBar_);
     cmdLateJFDate_->setFocusPolicy(Qt::NoFocus);
@@ -264,7 +253,7 @@ void FrmJF::load()
     const bool update = accessMode_ == QStringLiteral("更新");
     setWindowTitle(update ? QStringLiteral("缴费开单") : QStringLiteral("缴费单查看"));
     for (const char16_t* key : {u"缴纳", u"保存", u"打印"})
-        buttons_.value(QString::fromUtf16(key))->setEnabled(update);
+        toolBar_->button(QString::fromUtf16(key))->setEnabled(update);
     for (QPushButton* b : cmd_)
         b->setEnabled(update);
     chkZNJ_->setEnabled(update);
@@ -372,7 +361,7 @@ bool FrmJF::loadRows(int grid, const QString& code)
             close();
         return false;
     }
-    if (grid == 0 && buttons_.value(QStringLiteral("往期"))->isChecked())
+    if (grid == 0 && toolBar_->isDown(QStringLiteral("往期")))
         return loadRows(1, code);
     return true;
 }
@@ -406,7 +395,7 @@ int FrmJF::currentBillRow() const
 
 void FrmJF::setPayButton()
 {
-    QToolButton* pay = buttons_.value(QStringLiteral("缴纳"));
+    QToolButton* pay = toolBar_->button(QStringLiteral("缴纳"));
     const int row = currentBillRow();
     pay->setIcon(widgets::toolIcon(row >= 0 && bill_.payFlag(row) ? QStringLiteral("del") : QStringLiteral("edit")));
     pay->setEnabled(accessMode_ == QStringLiteral("更新") && row >= 0);
@@ -569,7 +558,7 @@ void FrmJF::toolCommand(const QString& key)
 {
     if (key == QStringLiteral("缴纳")) {
         const int row = currentBillRow();
-        if (row < 0 || !buttons_.value(key)->isEnabled())
+        if (row < 0 || !toolBar_->button(key)->isEnabled())
             return;
         bill_.toggle(row);
         showRowMarks(row);
@@ -592,7 +581,7 @@ void FrmJF::toolCommand(const QString& key)
             validateField(txtField_[Code]);
         }
     } else if (key == QStringLiteral("往期")) {
-        showPastRows(buttons_.value(key)->isChecked());
+        showPastRows(toolBar_->isDown(key));
     } else if (key == QStringLiteral("修改")) {
         editFees();
     } else if (key == QStringLiteral("关闭")) {
@@ -699,7 +688,7 @@ void FrmJF::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape: toolCommand(QStringLiteral("关闭")); return;
     case Qt::Key_F1: showHelp(); return;
     case Qt::Key_F2:
-        if (buttons_.value(QStringLiteral("修改"))->isEnabled())
+        if (toolBar_->button(QStringLiteral("修改"))->isEnabled())
             toolCommand(QStringLiteral("修改"));
         return;
     default: break;

@@ -11,15 +11,14 @@
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
 #include "session/ais_connection.h"
+#include "widgets/keyed_tool_bar.h"
 
-#include <QMap>
 #include <array>
 
 class QCheckBox;
 class QFrame;
 class QLineEdit;
 class QPushButton;
-class QToolBar;
 class QToolButton;
 
 namespace wy::widgets {
@@ -47,7 +46,7 @@ public:
     QPushButton* cmd(int i) const { return cmd_[size_t(i)]; }
     QPushButton* lateDateButton() const { return cmdLateJFDate_; }
     // The tool buttons by key: 缴纳, 保存, 打印, 查找, 往期, 修改, 关闭.
-    QToolButton* toolButton(const QString& key) const { return buttons_.value(key); }
+    QToolButton* toolButton(const QString& key) const { return toolBar_->button(key); }
     widgets::GridView* grid(int i) const { return hfg_[size_t(i)]; }
     widgets::FlexGridModel* gridModel(int i) const { return model_[size_t(i)]; }
     const CashierBill& bill() const { return bill_; }
@@ -105,8 +104,7 @@ private:
     db::Recordset pastRows_;
     std::vector<BillColumn> columns_;
 
-    QToolBar* toolBar_ = nullptr;
-    QMap<QString, QToolButton*> buttons_;
+    widgets::KeyedToolBar* toolBar_ = nullptr;
     QPushButton* cmdLateJFDate_ = nullptr;
     QFrame* pic1_ = nullptr;
     std::array<QLineEdit*, 10> txtField_{};

@@ -20,6 +20,7 @@
 #include "session/session.h"
 #include "startup/has_right.h"
 #include "widgets/grid_view.h"
+#include "widgets/keyed_tool_bar.h"
 #include "widgets/period_popup_menu.h"
 #include "widgets/recordset_table_model.h"
 #include "widgets/tool_icons.h"
@@ -30,11 +31,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
+
+#include <map>
 
 namespace wy::payments {
 
@@ -44,8 +45,6 @@ namespace {
 
 const QString ListTitle = QStringLiteral("费用缴纳管理");
 const QString ListLfCr = QStringLiteral("\n\r");
-
-using ListMenuItems = std::vector<std::pair<QString, QString>>; // menu text, key; an empty key is a separator
 
 struct ListTool {
     const char16_t* caption;
@@ -152,78 +151,59 @@ QString FrmJFMan::resultSlot() const
     return session::argArray(u"JFManPara").value(1);
 }
 
-void FrmJFMan::addMenu(QToolButton* button, const ListMenuItems& items)
-{
-    auto* menu = new QMenu(button);
-    for (const auto& [text, key] : items) {
-        if (key.isEmpty()) {
-            menu->addSeparator();
-            continue;
-        }
-        connect(menu->addAction(text), &QAction::triggered, this, [this, k = key] { menuCommand(k); });
-    }
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::MenuButtonPopup);
-    if (button == buttons_.value(QStringLiteral("期间")))
-        periodMenu_ = menu;
-}
-
 void FrmJFMan::buildToolBar()
 {
-    toolBar_ = new QToolBar(this);
-    toolBar_->setIconSize(QSize(20, 20));
+    const std::map<QString, std::vector<widgets::KeyedToolBar::Item>> items = {
+        {s(u"缴纳"),
+         {{s(u"缴纳当前记录"), s(u"JF-CURR")},
+          {s(u"取消缴纳当前记录"), s(u"JF-NOCURR")},
+          {},
+          {s(u"缴纳选择记录"), s(u"JF-SLT")},
+          {s(u"取消缴纳选择记录"), s(u"JF-NOSLT")},
+          {},
+          {s(u"缴纳全部记录"), s(u"JF-ALL")},
+          {s(u"取消缴纳全部记录"), s(u"JF-NOALL")},
+          {},
+          {s(u"结转全部未缴纳记录"), s(u"JF-JZ")},
+          {s(u"取消结转全部结转记录"), s(u"JF-NOJZ")},
+          {},
+          {s(u"缴费期限设置"), s(u"缴费期限设置")}}},
+        {s(u"选择"),
+         {{s(u"选择当前记录"), s(u"SLT-CURR")},
+          {s(u"取消选择当前记录"), s(u"CANCEL-CURR")},
+          {},
+          {s(u"选择全部未缴纳记录"), s(u"SLT-ALL-NOJF")},
+          {s(u"选择全部已缴纳记录"), s(u"SLT-ALL-JF")},
+          {s(u"取消全部记录选择"), s(u"CANCEL-ALL")},
+          {},
+          {s(u"反向选择全部记录"), s(u"SLT-FX")}}},
+        {s(u"期间"), {{s(u"全部期间"), s(u"PERIOD-ALL")}}},
+        {s(u"查找"),
+         {{s(u"按用户名称"), s(u"SEEK_NAME")},
+          {s(u"按用户编号"), s(u"SEEK_NO")},
+          {s(u"按联系电话"), s(u"SEEK_联系电话")}}},
+        {s(u"排序"),
+         {{s(u"按用户编号"), s(u"SORT_NO")}, {s(u"按用户名称"), s(u"SORT_NAME")}, {s(u"按区域楼座"), s(u"SORT_LZ")}}},
+        {s(u"筛选"), {{s(u"全部"), s(u"ALL")}, {s(u"用户名称"), s(u"NAME")}, {s(u"区域楼座"), s(u"区域楼座")}}},
+        {s(u"打印"),
+         {{s(u"打印(&Y)"), s(u"打印")}, {s(u"打印预览(&Z)"), s(u"预览")}, {s(u"打印设置(&S)"), s(u"页面")}}},
+    };
+    toolBar_ = new widgets::KeyedToolBar(this);
     for (const ListTool& spec : ListToolButtons) {
-        const QString key = s(spec.key);
-        auto* button = new QToolButton(toolBar_);
-        button->setText(s(spec.caption));
-        button->setToolTip(s(spec.tip));
-        button->setIcon(widgets::toolIcon(s(spec.image)));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setCheckable(key == QStringLiteral("当期") || key == QStringLiteral("全部"));
-        connect(button, &QToolButton::clicked, this, [this, key] { toolCommand(key); });
-        buttons_.insert(key, button);
-        toolBar_->addWidget(button);
-        if (key == QStringLiteral("修改") || key == QStringLiteral("期间") || key == QStringLiteral("筛选"))
+        const widgets::KeyedToolBar::Button button{s(spec.key), s(spec.caption), s(spec.tip), s(spec.image)};
+        if (const auto listed = items.find(button.key); listed != items.end())
+            toolBar_->addDropDown(button, listed->second);
+        else if (button.key == QStringLiteral("当期") || button.key == QStringLiteral("全部"))
+            toolBar_->addTwoState(button, QStringLiteral("范围"));
+        else
+            toolBar_->addButton(button);
+        if (button.key == QStringLiteral("修改") || button.key == QStringLiteral("期间")
+            || button.key == QStringLiteral("筛选"))
             toolBar_->addSeparator();
     }
-    buttons_.value(QStringLiteral("当期"))->setChecked(true);
-    addMenu(buttons_.value(QStringLiteral("缴纳")),
-            {{s(u"缴纳当前记录"), s(u"JF-CURR")},
-             {s(u"取消缴纳当前记录"), s(u"JF-NOCURR")},
-             {{}, {}},
-             {s(u"缴纳选择记录"), s(u"JF-SLT")},
-             {s(u"取消缴纳选择记录"), s(u"JF-NOSLT")},
-             {{}, {}},
-             {s(u"缴纳全部记录"), s(u"JF-ALL")},
-             {s(u"取消缴纳全部记录"), s(u"JF-NOALL")},
-             {{}, {}},
-             {s(u"结转全部未缴纳记录"), s(u"JF-JZ")},
-             {s(u"取消结转全部结转记录"), s(u"JF-NOJZ")},
-             {{}, {}},
-             {s(u"缴费期限设置"), s(u"缴费期限设置")}});
-    addMenu(buttons_.value(QStringLiteral("选择")),
-            {{s(u"选择当前记录"), s(u"SLT-CURR")},
-             {s(u"取消选择当前记录"), s(u"CANCEL-CURR")},
-             {{}, {}},
-             {s(u"选择全部未缴纳记录"), s(u"SLT-ALL-NOJF")},
-             {s(u"选择全部已缴纳记录"), s(u"SLT-ALL-JF")},
-             {s(u"取消全部记录选择"), s(u"CANCEL-ALL")},
-             {{}, {}},
-             {s(u"反向选择全部记录"), s(u"SLT-FX")}});
-    addMenu(buttons_.value(QStringLiteral("期间")), {{s(u"全部期间"), s(u"PERIOD-ALL")}});
-    addMenu(buttons_.value(QStringLiteral("查找")),
-            {{s(u"按用户名称"), s(u"SEEK_NAME")},
-             {s(u"按用户编号"), s(u"SEEK_NO")},
-             {s(u"按联系电话"), s(u"SEEK_联系电话")}});
-    addMenu(
-        buttons_.value(QStringLiteral("排序")),
-        {{s(u"按用户编号"), s(u"SORT_NO")}, {s(u"按用户名称"), s(u"SORT_NAME")}, {s(u"按区域楼座"), s(u"SORT_LZ")}});
-    addMenu(buttons_.value(QStringLiteral("筛选")),
-            {{s(u"全部"), s(u"ALL")}, {s(u"用户名称"), s(u"NAME")}, {s(u"区域楼座"), s(u"区域楼座")}});
-    addMenu(buttons_.value(QStringLiteral("打印")),
-            {{s(u"打印(&Y)"), s(u"打印")}, {s(u"打印预览(&Z)"), s(u"预览")}, {s(u"打印设置(&S)"), s(u"页面")}});
+    toolBar_->setDown(QStringLiteral("当期"), true);
+    connect(toolBar_, &widgets::KeyedToolBar::buttonPressed, this, &FrmJFMan::toolCommand);
+    connect(toolBar_, &widgets::KeyedToolBar::itemChosen, this, &FrmJFMan::menuCommand);
     toolBar_->addWidget(new QLabel(QStringLiteral("  缴费日期："), toolBar_));
     payDate_ = new QLineEdit(toolBar_);
     payDate_->setStyleSheet(QStringLiteral("color: blue"));
@@ -289,8 +269,8 @@ void FrmJFMan::load()
     scope_.currPeriod = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
     if (const std::optional<widgets::PeriodRange> range = widgets::loadedPeriodRange())
         for (int code : householders::registerPeriods(*range))
-            connect(periodMenu_->addAction(QString::number(code)), &QAction::triggered, this,
-                    [this, code] { menuCommand(QStringLiteral("期间") + QString::number(code)); });
+            toolBar_->addItem(QStringLiteral("期间"),
+                              {QString::number(code), QStringLiteral("期间") + QString::number(code)});
     QString error;
     billPrnSetup_ = billprint::readBillSettings(session::AisConn(), billprint::PaymentBillType, error);
     fillAreas();
@@ -412,11 +392,11 @@ void FrmJFMan::refreshStatus()
 {
     BillRow row;
     const bool onRow = currentRow(row);
-    QToolButton* pay = buttons_.value(QStringLiteral("缴纳"));
+    QToolButton* pay = toolBar_->button(QStringLiteral("缴纳"));
     pay->setEnabled(onRow && editState_ != QStringLiteral("浏览")
                     && (row.paidPeriod <= 0 || row.paidPeriod == scope_.currPeriod));
     pay->setIcon(widgets::toolIcon(onRow && row.isPaid() ? QStringLiteral("del") : QStringLiteral("edit")));
-    QToolButton* edit = buttons_.value(QStringLiteral("修改"));
+    QToolButton* edit = toolBar_->button(QStringLiteral("修改"));
     const bool editing = editState_ == QStringLiteral("修改");
     edit->setIcon(widgets::toolIcon(editing ? QStringLiteral("newcont") : QStringLiteral("newstop")));
     edit->setToolTip(editing ? QStringLiteral("点击按钮进入浏览状态") : QStringLiteral("点击按钮进入修改状态"));
@@ -595,13 +575,13 @@ void FrmJFMan::toolCommand(const QString& key)
         menuCommand(QStringLiteral("打印"));
     } else if (key == QStringLiteral("当期") || key == QStringLiteral("全部")) {
         const bool due = key == QStringLiteral("当期");
-        buttons_.value(QStringLiteral("当期"))->setChecked(due);
-        buttons_.value(QStringLiteral("全部"))->setChecked(!due);
+        toolBar_->setDown(QStringLiteral("当期"), due);
+        toolBar_->setDown(QStringLiteral("全部"), !due);
         scope_.dueOnly = due;
         scope_.shownPeriod = due ? -1 : scope_.currPeriod;
         openList();
     } else if (key == QStringLiteral("修改")) {
-        QToolButton* edit = buttons_.value(key);
+        QToolButton* edit = toolBar_->button(key);
         if (edit->text() != QStringLiteral("修改")) {
             editState_ = QStringLiteral("修改");
             timer1_.stop();

@@ -13,8 +13,8 @@
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
 #include "session/ais_connection.h"
+#include "widgets/keyed_tool_bar.h"
 
-#include <QMap>
 #include <QTimer>
 #include <memory>
 #include <vector>
@@ -23,9 +23,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QProgressBar;
-class QToolBar;
 class QToolButton;
 
 namespace wy::widgets {
@@ -45,7 +43,7 @@ public:
     QString resultSlot() const override;
 
     // Buttons by key: 缴纳, 选择, 修改, 当期, 全部, 期间, 查找, 排序, 筛选, 刷新, 打印, 关闭.
-    QToolButton* toolButton(const QString& key) const { return buttons_.value(key); }
+    QToolButton* toolButton(const QString& key) const { return toolBar_->button(key); }
     QLineEdit* payDateBox() const { return payDate_; }
     widgets::GridView* grid() const { return grid_; }
     db::Recordset& list() { return list_; }
@@ -72,7 +70,6 @@ protected:
 private:
     void buildToolBar();
     void buildPanels();
-    void addMenu(QToolButton* button, const std::vector<std::pair<QString, QString>>& items);
     bool initGridColumns();
     void fillAreas();
     void fillBuildings();
@@ -96,9 +93,7 @@ private:
     db::Recordset list_;
     std::vector<db::Bookmark> selection_;
 
-    QToolBar* toolBar_ = nullptr;
-    QMap<QString, QToolButton*> buttons_;
-    QMenu* periodMenu_ = nullptr;
+    widgets::KeyedToolBar* toolBar_ = nullptr;
     QLineEdit* payDate_ = nullptr;
     widgets::GridView* grid_ = nullptr;
     widgets::RecordsetTableModel* model_ = nullptr;

@@ -23,6 +23,7 @@ QToolButton* KeyedToolBar::place(const Button& spec)
         button->setIcon(toolIcon(spec.imageKey));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus); // the keys stay with the window's boxes and grid
     buttons_.insert(spec.key, button);
     placed_.insert(spec.key, addWidget(button));
     return button;
@@ -50,6 +51,10 @@ QAction* KeyedToolBar::addItem(const QString& buttonKey, const Item& item)
     QMenu* items = menu(buttonKey);
     if (!items)
         return nullptr;
+    if (item.key.isEmpty()) {
+        items->addSeparator();
+        return nullptr;
+    }
     QAction* action = items->addAction(item.text);
     connect(action, &QAction::triggered, this, [this, key = item.key] { emit itemChosen(key); });
     return action;
@@ -72,6 +77,11 @@ QToolButton* KeyedToolBar::addTwoState(const Button& spec, const QString& group)
     }
     connect(action, &QAction::triggered, this, [this, key = spec.key] { emit buttonPressed(key); });
     return button;
+}
+
+void KeyedToolBar::addKeyedSeparator(const QString& key)
+{
+    placed_.insert(key, addSeparator());
 }
 
 QMenu* KeyedToolBar::menu(const QString& key) const

@@ -43,17 +43,21 @@ public:
 
     QToolButton* addButton(const Button& button);
     // The button itself sends its key; its arrow opens the items. A
-    // drop-down without items yet is filled later with addItem.
+    // drop-down without items yet is filled later with addItem. An item
+    // without a key is a separator line.
     QToolButton* addDropDown(const Button& button, const std::vector<Item>& items);
-    QAction* addItem(const QString& buttonKey, const Item& item);
+    QAction* addItem(const QString& buttonKey, const Item& item); // null for a separator
     // A button that stays down until pressed again; within a non-empty group
     // pressing one button raises the others.
     QToolButton* addTwoState(const Button& button, const QString& group = {});
 
+    // A separator that is shown and hidden by its key, as a button is.
+    void addKeyedSeparator(const QString& key);
+
     // Null for an unknown key.
     QToolButton* button(const QString& key) const { return buttons_.value(key); }
     QMenu* menu(const QString& key) const;
-    // A button placed on the bar is shown and hidden through its action.
+    // A button or keyed separator is shown and hidden through its action.
     void setButtonVisible(const QString& key, bool visible);
     bool isDown(const QString& key) const;
     // Sets a two-state button without sending its key.

@@ -30,6 +30,7 @@ QIcon toolIcon(const QString& imageKey)
         {QStringLiteral("save"), QStringLiteral("document-save")},
         {QStringLiteral("add"), QStringLiteral("accessories-text-editor")},
         {QStringLiteral("newstop"), QStringLiteral("accessories-text-editor")},
+        {QStringLiteral("newcont"), QStringLiteral("process-stop")},
         {QStringLiteral("del"), QStringLiteral("edit-undo")},
         {QStringLiteral("all"), QStringLiteral("edit-select-all")},
     };

@@ -24,6 +24,7 @@ protected:
         bar->addDropDown({u"期间"_s, u"期间"_s, {}, u"new"_s}, {});
         bar->addTwoState({u"现金"_s, u"现金"_s, {}, {}}, u"付款"_s);
         bar->addTwoState({u"支票"_s, u"支票"_s, {}, {}}, u"付款"_s);
+        bar->addKeyedSeparator(u"sep"_s);
         bar->addTwoState({u"合计"_s, u"合计"_s, {}, {}});
         QObject::connect(bar, &KeyedToolBar::buttonPressed, [this](const QString& key) { sent << key; });
         QObject::connect(bar, &KeyedToolBar::itemChosen, [this](const QString& key) { sent << u"item "_s + key; });
@@ -54,6 +55,8 @@ TEST_F(KeyedToolBarTest, ButtonsAndItemsSendTheirKeys)
     bar->menu(u"期间"_s)->actions().at(0)->trigger();
     EXPECT_EQ(sent, QStringList({u"刷新"_s, u"排序"_s, u"item SORT_NAME"_s, u"item 期间202405"_s}));
 
+    EXPECT_EQ(bar->addItem(u"期间"_s, {}), nullptr); // a separator line, which sends nothing
+    EXPECT_TRUE(bar->menu(u"期间"_s)->actions().back()->isSeparator());
     EXPECT_EQ(bar->addItem(u"刷新"_s, {u"x"_s, u"X"_s}), nullptr); // a plain button has no items
     EXPECT_EQ(bar->button(u"无"_s), nullptr);
     EXPECT_EQ(bar->button(u"排序"_s)->text(), u"排序"_s);
@@ -79,14 +82,25 @@ TEST_F(KeyedToolBarTest, TwoStateButtonsOfAGroupRaiseEachOther)
     EXPECT_TRUE(sent.isEmpty());
 }
 
-TEST_F(KeyedToolBarTest, HiddenButtonLeavesTheBar)
+TEST_F(KeyedToolBarTest, HiddenButtonOrSeparatorLeavesTheBar)
 {
+    const auto separator = [this] {
+        for (QAction* action : bar->actions())
+            if (action->isSeparator())
+                return action;
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_NE(separator(), nullptr);
     bar->setButtonVisible(u"排序"_s, false);
+    bar->setButtonVisible(u"sep"_s, false);
     QApplication::processEvents(); // the bar lays its buttons out on its next turn
     EXPECT_FALSE(bar->button(u"排序"_s)->isVisibleTo(&window));
+    EXPECT_FALSE(separator()->isVisible());
     bar->setButtonVisible(u"排序"_s, true);
+    bar->setButtonVisible(u"sep"_s, true);
     QApplication::processEvents();
     EXPECT_TRUE(bar->button(u"排序"_s)->isVisibleTo(&window));
+    EXPECT_TRUE(separator()->isVisible());
 }
 
 } // namespace
