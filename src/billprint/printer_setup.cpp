@@ -76,4 +76,22 @@ std::optional<print::JobSetup> prepareJob(const QString& block, const QString& d
     return job;
 }
 
+PageRange pageRange(const QString& block)
+{
+    if (services::GetItemValue(block, QStringLiteral("SCOPE"), QStringLiteral("ALL")) == QLatin1String("ALL"))
+        return {};
+    const auto page = [&block](const QString& key, const QString& fallback) {
+        return int(settingNumber(services::GetItemValue(block, key, fallback)));
+    };
+    return {page(QStringLiteral("FROM"), QStringLiteral("1")), page(QStringLiteral("TO"), QStringLiteral("999"))};
+}
+
+void showOutputFailure(const print::PrintError& error)
+{
+    const QString text = error.kind == print::PrintError::Kind::PaperTooNarrow
+        ? QStringLiteral("指定纸张小于实际打印尺寸！")
+        : QStringLiteral("报表打印失败！\r\n") + error.message;
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("报表打印"));
+}
+
 } // namespace wy::billprint

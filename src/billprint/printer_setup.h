@@ -23,4 +23,17 @@ print::JobSetup jobFromSettings(const QString& block, const QString& documentNam
 std::optional<print::JobSetup> prepareJob(const QString& block, const QString& documentName,
                                           const QString& failureTitle = QStringLiteral("设置打印机"));
 
+// The pages a block asks to print, from 1: all when SCOPE is "ALL" (also
+// when absent), else FROM (default 1) to TO (default 999).
+struct PageRange {
+    int first = 1;
+    int last = 999999;
+};
+PageRange pageRange(const QString& block);
+
+// A failed preview or print as the printers tell it, under "报表打印": a
+// paper narrower than the layout as "指定纸张小于实际打印尺寸！", any other
+// failure as "报表打印失败！" with its reason.
+void showOutputFailure(const print::PrintError& error);
+
 } // namespace wy::billprint

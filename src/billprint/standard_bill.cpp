@@ -311,26 +311,10 @@ print::LayoutResult layOutStandardBills(db::Connection& connection, const BillRe
     print::ReportLayout layout = standardBillLayout();
     if (const QString failure = adaptStandardBill(connection, request, layout); !failure.isEmpty())
         return {{}, print::PrintError::failed(failure)};
-    db::Recordset rows;
-    const db::DbError opened = rows.open(standardBillQuery(request.condition), connection, db::CursorType::ForwardOnly,
-                                         db::LockType::ReadOnly);
-    if (opened.isError())
-        return {{}, print::PrintError::failed(opened.description)};
-    print::RecordsetRows layoutRows(rows);
+    // The bills' rows are read as the layout goes, none kept.
+    print::ForwardRows layoutRows(connection, standardBillQuery(request.condition));
     return print::layOutReport(layout, layoutRows, pageWidth, pageHeight, metrics);
 }
-
-namespace {
-
-void reportOutputFailure(const print::PrintError& error)
-{
-    const QString text = error.kind == print::PrintError::Kind::PaperTooNarrow
-        ? QStringLiteral("指定纸张小于实际打印尺寸！")
-        : QStringLiteral("报表打印失败！\r\n") + error.message;
-    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("报表打印"));
-}
-
-} // namespace
 
 void PrintStandardBill(const QString& mode, const QString& where, const QString& settings, const QString& title)
 {
@@ -354,23 +338,16 @@ void PrintStandardBill(const QString& mode, const QString& where, const QString&
                    ui::MsgIcon::Information, QStringLiteral("报表"));
     } else if (laidOut.error) {
         if (previewing || printing)
-            reportOutputFailure(laidOut.error);
+            showOutputFailure(laidOut.error);
     } else {
         if (previewing) {
             const print::ReportLayout layout = standardBillLayout();
             print::showPreview(laidOut.model, layout.previewCaption, layout.previewWidth, layout.previewHeight);
         }
         if (printing) {
-            const bool all = services::GetItemValue(settings, QStringLiteral("SCOPE"), QStringLiteral("ALL"))
-                == QLatin1String("ALL");
-            const int first = all
-                ? 1
-                : int(settingNumber(services::GetItemValue(settings, QStringLiteral("FROM"), QStringLiteral("1"))));
-            const int last = all
-                ? 999999
-                : int(settingNumber(services::GetItemValue(settings, QStringLiteral("TO"), QStringLiteral("999"))));
-            if (const print::PrintError error = print::printPages(laidOut.model, *job, first, last))
-                reportOutputFailure(error);
+            const PageRange range = pageRange(settings);
+            if (const print::PrintError error = print::printPages(laidOut.model, *job, range.first, range.last))
+                showOutputFailure(error);
         }
     }
     session::CloseAisConn(true);

@@ -1,12 +1,10 @@
 #include "reports/report_output.h"
 
-#include "billprint/print_settings.h"
 #include "billprint/printer_setup.h"
 #include "platform/print/layout_engine.h"
 #include "platform/print/preview_dialog.h"
 #include "platform/print/report_printing.h"
 #include "platform/ui/dialogs.h"
-#include "services/settings_text.h"
 #include "services/status_text.h"
 
 #include <exception>
@@ -17,30 +15,12 @@ namespace {
 
 const QString PrintedDocument = QStringLiteral("报表");
 
-void showOutputFailure(const print::PrintError& error)
-{
-    const QString text = error.kind == print::PrintError::Kind::PaperTooNarrow
-        ? QStringLiteral("指定纸张小于实际打印尺寸！")
-        : QStringLiteral("报表打印失败！\r\n") + error.message;
-    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("报表打印"));
-}
-
 } // namespace
-
-PageRange pageRange(const QString& settings)
-{
-    if (services::GetItemValue(settings, QStringLiteral("SCOPE"), QStringLiteral("ALL")) == QLatin1String("ALL"))
-        return {};
-    const auto page = [&settings](const QString& key, const QString& fallback) {
-        return int(billprint::settingNumber(services::GetItemValue(settings, key, fallback)));
-    };
-    return {page(QStringLiteral("FROM"), QStringLiteral("1")), page(QStringLiteral("TO"), QStringLiteral("999"))};
-}
 
 print::PrintError printLaidOut(const print::ReportLayout& layout, print::LayoutRows& rows, const print::JobSetup& job,
                                const QString& settings)
 {
-    const PageRange range = pageRange(settings);
+    const billprint::PageRange range = billprint::pageRange(settings);
     return print::printReport(layout, rows, job, range.first, range.last);
 }
 
@@ -63,7 +43,7 @@ void outputReport(const QString& mode, const std::function<print::ReportLayout()
         const print::LayoutResult pages =
             print::layOutReport(layout, rows, job.pageWidthTwips(), job.pageHeightTwips());
         if (pages.error)
-            showOutputFailure(pages.error);
+            billprint::showOutputFailure(pages.error);
         else
             print::showPreview(pages.model, layout.previewCaption);
     } else if (mode == QStringLiteral("打印")) {
@@ -73,7 +53,7 @@ void outputReport(const QString& mode, const std::function<print::ReportLayout()
         if (!job)
             return;
         if (const print::PrintError error = printLaidOut(layout, rows, *job, settings))
-            showOutputFailure(error);
+            billprint::showOutputFailure(error);
     }
 }
 

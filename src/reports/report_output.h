@@ -14,12 +14,6 @@ class QWidget;
 
 namespace wy::reports {
 
-struct PageRange {
-    int first = 1;
-    int last = 999999;
-};
-PageRange pageRange(const QString& settings);
-
 // Prints the layout over the rows on the job's printer, the range the settings give.
 print::PrintError printLaidOut(const print::ReportLayout& layout, print::LayoutRows& rows, const print::JobSetup& job,
                                const QString& settings);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace wy::reports {
 
@@ -184,6 +185,16 @@ TextAlign alignmentOf(int type, bool wideNumbers)
     }
 }
 
+// A column's field: its value in the body font, numbers right (numeric types
+// beyond 2 to 6 too when wideNumbers), dates centred, the rest left.
+ReportControl& boundField(ReportControl& field, const ReportColumn& column, const RowStyle& body, bool wideNumbers)
+{
+    field.dataField = column.name;
+    field.align = alignmentOf(column.type, wideNumbers);
+    field.font = body.font;
+    return field;
+}
+
 // A total in the second of two rows of the given height: centred "合计",
 // right-aligned totals, vertically centred in its box.
 void placeTotal(const LayoutEditor& editor, ReportControl& label, const QString& caption, const RowStyle& body,
@@ -198,6 +209,53 @@ void placeTotal(const LayoutEditor& editor, ReportControl& label, const QString&
         place(label, left + mm(1), body.height + spare / 2, columnWidth - mm(2), textHeight);
     else
         place(label, left + mm(1), body.height, columnWidth - mm(2), body.height);
+}
+
+// The rows of the table and the printed width of each column (0 for one not
+// printed), with their sum, the table's width.
+struct TableStyle {
+    RowStyle head;
+    RowStyle body;
+    std::vector<double> widths;
+    double width = 0;
+};
+
+TableStyle tableStyle(const PrintedReport& report, const PrintBlock& block)
+{
+    TableStyle table{{headRowHeight(report), block.font("YBT2", "YBT3", u"12")},
+                     {block.twips("XJ1", u"10"), block.font("XJ2", "XJ3", u"12")},
+                     printedWidths(report.widthRatios, block.number("YBT3", u"12")),
+                     0};
+    for (double width : table.widths)
+        table.width += width;
+    return table;
+}
+
+// The totals block of a column in the report footer: an empty ruled row,
+// then the row with the column's total.
+void placeTotals(LayoutEditor& editor, const PrintedReport& report, int column, int left, int width,
+                 const RowStyle& body, bool ruled)
+{
+    using print::BandRole;
+    place(editor.slot(BandRole::ReportFooter, SlotRole::BlankBox, column), left, 0, width, body.height, ruled);
+    place(editor.slot(BandRole::ReportFooter, SlotRole::TotalBox, column), left, body.height, width, body.height,
+          ruled);
+    placeTotal(editor, editor.slot(BandRole::ReportFooter, SlotRole::TotalLabel, column),
+               report.totals[size_t(column - 1)], body, left, width);
+}
+
+// Calls place(column from 1, its left edge, its width) for each printed
+// column, left to right; a column that is not printed takes no room.
+void forEachPrintedColumn(const std::vector<double>& widths, const std::function<void(int, int, int)>& place)
+{
+    int x = 0;
+    for (int k = 1; k <= int(widths.size()); ++k) {
+        const double width = widths[size_t(k - 1)];
+        if (width == 0)
+            continue;
+        place(k, x, halfEven(width));
+        x = halfEven(x + width);
+    }
 }
 
 } // namespace
@@ -219,19 +277,17 @@ print::ReportLayout layOutOrdinaryReport(const PrintedReport& report, const QStr
     const RowStyle title{block.twips("BT1", u"2"), block.font("BT2", "BT3", u"20")};
     const PrintFont unitFont{SongTi, block.number("YBT3", u"12")};
     const PrintFont pageFont{SongTi, block.number("YBT3", u"11")};
-    const RowStyle head{headRowHeight(report), block.font("YBT2", "YBT3", u"12")};
-    const RowStyle body{block.twips("XJ1", u"10"), block.font("XJ2", "XJ3", u"12")};
+    const TableStyle table = tableStyle(report, block);
+    const RowStyle& head = table.head;
+    const RowStyle& body = table.body;
+    const std::vector<double>& widths = table.widths;
+    const double tableWidth = table.width;
     const RowStyle footer{mm(3), {SongTi, block.number("YBT3", u"11")}};
     const bool ruled = block.on("BGX");
 
-    const int columns = int(report.columns.size());
-    print::ReportLayout layout = ordinaryReportLayout(columns);
+    print::ReportLayout layout = ordinaryReportLayout(int(report.columns.size()));
     LayoutEditor editor(layout, metrics);
     setMargins(layout, block);
-    const std::vector<double> widths = printedWidths(report.widthRatios, head.font.points);
-    double tableWidth = 0;
-    for (double width : widths)
-        tableWidth += width;
 
     ReportControl& titleLabel = editor.control(BandRole::PageHeader, "txtBT");
     editor.fitLabel(titleLabel, title.font, report.title);
@@ -256,37 +312,23 @@ print::ReportLayout layOutOrdinaryReport(const PrintedReport& report, const QStr
 
     const int boxTop = unit.top + unit.height + mm(2);
     const int bodyTextHeight = editor.lineHeight(body.font);
-    int x = 0;
-    for (int k = 1; k <= columns; ++k) {
-        const double width = widths[size_t(k - 1)];
-        if (width == 0)
-            continue;
-        const int w = halfEven(width);
+    forEachPrintedColumn(widths, [&](int k, int x, int w) {
         const ReportColumn& column = report.columns[size_t(k - 1)];
         place(editor.slot(BandRole::PageHeader, SlotRole::HeadBox, k), x, boxTop, w, head.height, ruled);
-        ReportControl& headLabel = editor.slot(BandRole::PageHeader, SlotRole::HeadLabel, k);
-        placeHead(editor, headLabel, column.caption, head, x, boxTop, w, false);
+        placeHead(editor, editor.slot(BandRole::PageHeader, SlotRole::HeadLabel, k), column.caption, head, x, boxTop, w,
+                  false);
 
         place(editor.slot(BandRole::Detail, SlotRole::BodyBox, k), x, 0, w, body.height, ruled);
-        ReportControl& field = editor.slot(BandRole::Detail, SlotRole::Field, k);
-        field.dataField = column.name;
-        field.align = alignmentOf(column.type, true);
-        field.font = body.font;
+        ReportControl& field = boundField(editor.slot(BandRole::Detail, SlotRole::Field, k), column, body, true);
         // Centred in its row and ending at the row's bottom, so that the ruled rows meet.
         const int spare = body.height - bodyTextHeight;
         if (spare < 0)
             place(field, x + mm(0.5f), 0, w - mm(1), body.height);
         else
             place(field, x + mm(0.5f), spare / 2, w - mm(1), body.height - spare / 2);
-
-        if (report.totalsRow) {
-            place(editor.slot(BandRole::ReportFooter, SlotRole::BlankBox, k), x, 0, w, body.height, ruled);
-            place(editor.slot(BandRole::ReportFooter, SlotRole::TotalBox, k), x, body.height, w, body.height, ruled);
-            placeTotal(editor, editor.slot(BandRole::ReportFooter, SlotRole::TotalLabel, k),
-                       report.totals[size_t(k - 1)], body, x, w);
-        }
-        x = halfEven(x + width);
-    }
+        if (report.totalsRow)
+            placeTotals(editor, report, k, x, w, body, ruled);
+    });
 
     const int linesTop = footer.height + (report.totalsRow ? 2 * body.height : 0);
     ReportControl& operatorLine = editor.control(BandRole::ReportFooter, "Label32");
@@ -316,17 +358,15 @@ print::ReportLayout layOutFeeSlips(const PrintedReport& report, const QString& s
     const int titleGap = block.twips("BT1", u"2");
     const PrintFont unitFont{SongTi, 12};
     const PrintFont pageFont{SongTi, 11};
-    const RowStyle head{headRowHeight(report), block.font("YBT2", "YBT3", u"12")};
-    const RowStyle body{block.twips("XJ1", u"10"), block.font("XJ2", "XJ3", u"12")};
+    const TableStyle table = tableStyle(report, block);
+    const RowStyle& head = table.head;
+    const RowStyle& body = table.body;
+    const std::vector<double>& widths = table.widths;
+    const double tableWidth = table.width;
 
-    const int columns = int(report.columns.size());
-    print::ReportLayout layout = feeSlipLayout(columns);
+    print::ReportLayout layout = feeSlipLayout(int(report.columns.size()));
     LayoutEditor editor(layout, metrics);
     setMargins(layout, block);
-    const std::vector<double> widths = printedWidths(report.widthRatios, head.font.points);
-    double tableWidth = 0;
-    for (double width : widths)
-        tableWidth += width;
 
     // The title stays hidden: the slips' heading is the unit and the page number.
     ReportControl& unit = editor.control(BandRole::PageHeader, "Label31");
@@ -344,34 +384,20 @@ print::ReportLayout layOutFeeSlips(const PrintedReport& report, const QString& s
     chainPageNumbers(editor, tableWidth);
 
     const int bodyTextHeight = editor.lineHeight(body.font);
-    int x = 0;
-    for (int k = 1; k <= columns; ++k) {
-        const double width = widths[size_t(k - 1)];
-        if (width == 0)
-            continue;
-        const int w = halfEven(width);
+    forEachPrintedColumn(widths, [&](int k, int x, int w) {
         const ReportColumn& column = report.columns[size_t(k - 1)];
         place(editor.slot(BandRole::Detail, SlotRole::HeadBox, k), x, 0, w, head.height);
         placeHead(editor, editor.slot(BandRole::Detail, SlotRole::HeadLabel, k), column.caption, head, x, 0, w, true);
         place(editor.slot(BandRole::Detail, SlotRole::BodyBox, k), x, head.height, w, body.height);
-        ReportControl& field = editor.slot(BandRole::Detail, SlotRole::Field, k);
-        field.dataField = column.name;
-        field.align = alignmentOf(column.type, false);
-        field.font = body.font;
+        ReportControl& field = boundField(editor.slot(BandRole::Detail, SlotRole::Field, k), column, body, false);
         const int spare = body.height - bodyTextHeight;
         if (spare < 0)
             place(field, x + mm(1), head.height, w - mm(2), body.height);
         else
             place(field, x + mm(1), head.height + spare / 2, w - mm(2), bodyTextHeight + spare / 2 + 10);
-
-        if (report.totalsRow) {
-            place(editor.slot(BandRole::ReportFooter, SlotRole::BlankBox, k), x, 0, w, body.height);
-            place(editor.slot(BandRole::ReportFooter, SlotRole::TotalBox, k), x, body.height, w, body.height);
-            placeTotal(editor, editor.slot(BandRole::ReportFooter, SlotRole::TotalLabel, k),
-                       report.totals[size_t(k - 1)], body, x, w);
-        }
-        x = halfEven(x + width);
-    }
+        if (report.totalsRow)
+            placeTotals(editor, report, k, x, w, body, true);
+    });
 
     // Each slip and the heading keep 3 mm below their lowest control.
     for (BandRole role : {BandRole::PageHeader, BandRole::Detail})

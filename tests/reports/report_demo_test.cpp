@@ -1,11 +1,7 @@
 // The reports of the demo set as the menus and the navigation screen offer them.
+#include "demo_reports_fixture.h"
 #include "platform/db/recordset.h"
-#include "reports/report_build.h"
-#include "reports/report_state.h"
-#include "session/ais_connection.h"
-#include "session/ais_settings.h"
 #include "session/report_definitions.h"
-#include "support/demo_session_fixture.h"
 #include "support/first_value.h"
 
 #include <QProcess>
@@ -14,26 +10,8 @@
 namespace wy::reports {
 namespace {
 
-class DemoReports : public test::DemoSessionTest {
+class DemoReports : public testing::DemoReportsTest {
 protected:
-    void SetUp() override
-    {
-        DemoSessionTest::SetUp();
-        ASSERT_EQ(session::OpenAisConn(false), "");
-        ASSERT_TRUE(session::LoadAisSet());
-        state.period = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
-    }
-    void TearDown() override
-    {
-        session::CloseAisConn(false);
-        DemoSessionTest::TearDown();
-    }
-
-    ReportBuild run(int id)
-    {
-        state.repId = id;
-        return buildReport(session::AisConn(), id, state.buildContext(ReportWindowVariant), QStringLiteral("0.00"));
-    }
     QString column(db::Recordset& rows, int index)
     {
         QStringList values;
@@ -41,8 +19,6 @@ protected:
             values << rows.value(index).toText();
         return values.join(u',');
     }
-
-    ReportState state;
 };
 
 TEST_F(DemoReports, EveryReportOfTheMenusAndTheNavigationShowsRowsAndTotals)

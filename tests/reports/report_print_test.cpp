@@ -1,6 +1,8 @@
 // The report printers: the ordinary report and the fee slips laid out from a
 // report as its window shows it, measured with a fixed text measure, and the
 // demo set's reports printed to PDF and read back as text.
+#include "billprint/printer_setup.h"
+#include "demo_reports_fixture.h"
 #include "platform/db/recordset.h"
 #include "platform/print/fixed_metrics.h"
 #include "platform/print/layout_rows.h"
@@ -14,7 +16,6 @@
 #include "services/settings_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
-#include "support/demo_session_fixture.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -255,33 +256,18 @@ TEST(ReportCommands, PagesPrintedFollowTheScope)
                                                        {"SCOPE=all\r\nFROM=2\r\nTO=4", 2, 4},
                                                        {"SCOPE=ROW\r\nFROM=x", 0, 999}};
     for (const auto& [settings, first, last] : cases) {
-        const PageRange range = pageRange(QString::fromUtf8(settings));
+        const billprint::PageRange range = billprint::pageRange(QString::fromUtf8(settings));
         EXPECT_EQ(range.first, first) << settings;
         EXPECT_EQ(range.last, last) << settings;
     }
 }
 
 // The demo set's reports as their windows would print them.
-class DemoReportPrint : public test::DemoSessionTest {
+class DemoReportPrint : public testing::DemoReportsTest {
 protected:
-    void SetUp() override
-    {
-        DemoSessionTest::SetUp();
-        ASSERT_EQ(session::OpenAisConn(false), "");
-        ASSERT_TRUE(session::LoadAisSet());
-        state.period = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
-    }
-    void TearDown() override
-    {
-        state.commit(ReportBuild{});
-        session::CloseAisConn(false);
-        DemoSessionTest::TearDown();
-    }
-
     PrintedReport build(int id)
     {
-        ReportBuild built =
-            buildReport(session::AisConn(), id, state.buildContext(ListPrintVariant), QStringLiteral("0.00"));
+        ReportBuild built = run(id, ListPrintVariant);
         EXPECT_EQ(built.result, QueryBuild::Result::Built) << built.message.toStdString();
         state.commit(std::move(built));
         std::vector<double> ratios;
@@ -310,8 +296,6 @@ protected:
     }
 
     static QString squeezed(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
-
-    ReportState state;
 };
 
 TEST_F(DemoReportPrint, OrdinaryReportPrintsHeadingsRowsTotalsAndPageNumbers)

@@ -3,9 +3,11 @@
 // database layer, a forward-only reader, or a table of a test. A layout with
 // a page count ("%P") reads its rows twice: once to count the pages, once to
 // print them.
+#include "platform/db/forward_reader.h"
 #include "platform/text/value.h"
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace wy::db {
 class Recordset;
@@ -38,6 +40,25 @@ public:
 private:
     db::Recordset& recordset_;
     bool started_ = false;
+    QString error_;
+};
+
+// The rows of one SELECT read straight from the database, none kept; a
+// rewind runs the statement again.
+class ForwardRows : public LayoutRows {
+public:
+    ForwardRows(db::Connection& connection, QString sql, std::vector<text::Value> values = {});
+    bool next() override;
+    bool rewind() override;
+    std::optional<text::Value> value(const QString& column) const override;
+    QString error() const override { return error_; }
+
+private:
+    db::Connection& connection_;
+    const QString sql_;
+    const std::vector<text::Value> values_;
+    db::ForwardReader reader_;
+    bool opened_ = false;
     QString error_;
 };
 

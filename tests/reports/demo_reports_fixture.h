@@ -1,0 +1,37 @@
+#pragma once
+// The demo set open with its settings loaded, and a report state on its
+// current period that builds the demo's reports.
+#include "reports/report_build.h"
+#include "reports/report_state.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "support/demo_session_fixture.h"
+
+namespace wy::reports::testing {
+
+class DemoReportsTest : public test::DemoSessionTest {
+protected:
+    void SetUp() override
+    {
+        DemoSessionTest::SetUp();
+        ASSERT_EQ(session::OpenAisConn(false), "");
+        ASSERT_TRUE(session::LoadAisSet());
+        state.period = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+    }
+    void TearDown() override
+    {
+        state.commit(ReportBuild{});
+        session::CloseAisConn(false);
+        DemoSessionTest::TearDown();
+    }
+
+    ReportBuild run(int id, const ReportVariant& variant = ReportWindowVariant)
+    {
+        state.repId = id;
+        return buildReport(session::AisConn(), id, state.buildContext(variant), QStringLiteral("0.00"));
+    }
+
+    ReportState state;
+};
+
+} // namespace wy::reports::testing
