@@ -292,12 +292,15 @@ QVariant RecordsetTableModel::data(const QModelIndex& index, int role) const
         return trailing && trailing->background.isValid() ? QVariant(trailing->background) : QVariant();
     }
     case Qt::TextAlignmentRole: {
+        // An alignment that names only the horizontal side is centred vertically, as every other cell.
+        const auto centred = [](Qt::Alignment alignment) {
+            return QVariant::fromValue(alignment & Qt::AlignVertical_Mask ? alignment : alignment | Qt::AlignVCenter);
+        };
         if (const TrailingRow* trailing = trailingRowAt(index.row());
             trailing && index.column() < int(trailing->alignments.size()) && trailing->alignments[index.column()])
-            return QVariant::fromValue(trailing->alignments[index.column()]);
-        const Qt::Alignment alignment = columns_[index.column()].alignment;
-        if (alignment)
-            return QVariant::fromValue(alignment);
+            return centred(trailing->alignments[index.column()]);
+        if (const Qt::Alignment alignment = columns_[index.column()].alignment)
+            return centred(alignment);
         const bool number = value(index.row(), index.column()).isNumeric();
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }

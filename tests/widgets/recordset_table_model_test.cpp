@@ -35,6 +35,7 @@ protected:
                          .isError());
         std::vector<GridColumn> columns(5);
         columns[0].caption = QStringLiteral("楼座号");
+        columns[1].alignment = Qt::AlignHCenter;
         columns[3].format = QStringLiteral("0.00");
         columns[3].widthTwips = 900;
         columns[4].hidden = true;
@@ -60,6 +61,8 @@ TEST_F(RecordsetModel, ShowsFieldsByPositionWithFormatsAndNullAsEmpty)
     EXPECT_EQ(model.headerData(4, Qt::Horizontal, SizeTwipsRole).toInt(), 0);
     const auto alignment = model.data(model.index(2, 3), Qt::TextAlignmentRole).value<Qt::Alignment>();
     EXPECT_TRUE(alignment & Qt::AlignRight) << "numbers lean right without an alignment of their own";
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter)
+        << "a column centred across is centred down as well";
 }
 
 TEST_F(RecordsetModel, FillerRowsAreNoRecords)
