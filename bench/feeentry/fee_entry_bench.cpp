@@ -15,6 +15,7 @@
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/large_set_writer.h"
+#include "generator/painted_before.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/arg_array.h"
@@ -85,6 +86,7 @@ Measure windowRun(const QString& path, int period)
     session::current().op.rights = QStringLiteral("ALL=T");
     session::current().op.name = QStringLiteral("bench");
     Measure result;
+    bench::paintAsTheMainWindowHas();
     const auto start = Clock::now();
     if (!session::LoadAisSet())
         return result;

@@ -18,6 +18,7 @@
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 #include "widgets/overlay_editor_host.h"
+#include "widgets/paged_list.h"
 #include "widgets/record_seek.h"
 #include "widgets/recordset_table_model.h"
 
@@ -64,8 +65,8 @@ void FrmDataInput::openFeeQuery()
     busy_ = true;
     closeEditor();
     auto rows = std::make_unique<db::Recordset>();
-    const db::DbError error = rows->open(feeListStatement(variant_, shownPeriod_, filter_, order_), session::AisConn(),
-                                         db::CursorType::Static, db::LockType::ReadOnly);
+    const db::DbError error =
+        widgets::openPagedList(*rows, feeListStatement(variant_, shownPeriod_, filter_, order_), session::AisConn());
     if (error.isError()) {
         ui::msgBox(variant_.openFailure + u"\n\r"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
                    variant_.errorTitle);
