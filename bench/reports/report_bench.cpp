@@ -12,6 +12,7 @@
 //   bench_reports [householders] [periods]
 #include "generator/child_measure.h"
 #include "generator/large_set_writer.h"
+#include "generator/painted_before.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/window_opener.h"
@@ -173,6 +174,7 @@ bench::ChildResult detailInWindow(const QString& folder, int period)
     bench::ChildResult result;
     openSession(folder);
     session::CloseAisConn(false);
+    bench::paintAsTheMainWindowHas();
     const auto started = Clock::now();
     ui::ArgArray& para = session::argArray(u"RepPara");
     para[1] = QStringLiteral("BROWSER");

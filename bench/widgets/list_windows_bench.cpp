@@ -16,6 +16,7 @@
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
 #include "generator/large_set_writer.h"
+#include "generator/painted_before.h"
 #include "householders/dlg_wy.h"
 #include "householders/frm_house_holder.h"
 #include "platform/db/connection.h"
@@ -174,6 +175,7 @@ long long screenSum(widgets::GridView* grid, const char16_t* keyField, int scree
 Result measureWindow(const QString& file, const ListWindow& list, int screenRows)
 {
     WindowProcess process(file);
+    bench::paintAsTheMainWindowHas();
     Result result;
     const auto started = Clock::now();
     const double cpuStarted = bench::cpuSeconds();

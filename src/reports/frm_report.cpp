@@ -291,8 +291,9 @@ void FrmReport::RepRequery()
     const int current = grid_->currentRow();
     db::DbError error;
     {
-        const startup::CancellableWait wait(session::AisConn());
-        error = state_.requery(moneyFormat());
+        db::Connection& connection = session::AisConn();
+        const startup::CancellableWait wait(connection);
+        error = state_.requery(connection, moneyFormat());
     }
     if (error.isError()) {
         ui::msgBox(QStringLiteral("程序在执行刷新过程中发生错误！\r\n") + error.description, ui::MsgButtons::OK,

@@ -49,11 +49,12 @@ ReportBuild buildReport(db::Connection& connection, int repId, const QueryContex
     build.query = std::move(query.query);
     build.rows = std::make_unique<db::Recordset>();
     if (db::DbError error =
-            db::openQuery(*build.rows, build.query.statement.text, build.query.statement.values, connection);
-        error.isError())
+            db::openQuery(*build.rows, build.query.statement.text, build.query.statement.values, connection,
+                          build.query.grouped ? db::CursorType::ForwardOnly : db::CursorType::Keyset);
+        error.isError()
+        || (error = computeTotals(connection, build.query, *build.rows, moneyFormat, build.totals)).isError())
         return failed(
             statementFailure(error.number, error.description, error.category == db::ErrorCategory::Interrupted));
-    build.totals = computeTotals(*build.rows, build.query.columns, moneyFormat);
     build.result = QueryBuild::Result::Built;
     return build;
 }

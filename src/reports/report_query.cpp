@@ -176,8 +176,10 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
             if (!translateExpression(text, expression, build.message))
                 return fail(build.message);
             column.name = QStringLiteral("Exp") + QString::number(n);
-            if (symbol == QStringLiteral("GROUP"))
+            if (symbol == QStringLiteral("GROUP")) {
                 groupList << expression;
+                query.grouped = true;
+            }
             column.type = row->logic.trimmed() == QStringLiteral("数字") ? 6 : 202;
         } else {
             field = dictionary.find(row->fieldName);
@@ -200,6 +202,7 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
                 column.type = isNumberType(field->type) ? field->type : 6;
         }
         if (aggregate) {
+            query.grouped = true;
             expression = aggregate->function + u'(' + expression + u')';
             column.name = aggregate->alias + QString::number(n);
             computed = true;

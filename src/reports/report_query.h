@@ -26,6 +26,9 @@ struct ReportQuery {
     QString table;
     QString options;                // the options block (FORMAT-CURRENCY)
     std::optional<int> headerTwips; // the heading row's height from the definition
+    // Rows of groups or sums: few, read whole. Other reports list rows as
+    // they are, any number of them, read by page.
+    bool grouped = false;
 };
 
 struct QueryBuild {

@@ -42,15 +42,14 @@ void ReportState::commit(ReportBuild&& build)
     totals_ = std::move(build.totals);
 }
 
-db::DbError ReportState::requery(const QString& moneyFormat)
+db::DbError ReportState::requery(db::Connection& connection, const QString& moneyFormat)
 {
     if (!rows_)
         return db::DbError::make(db::ErrorCategory::Other,
                                  QStringLiteral("Operation is not allowed when the object is closed."));
     if (db::DbError error = rows_->requery(); error.isError())
         return error;
-    totals_ = computeTotals(*rows_, query_.columns, moneyFormat);
-    return {};
+    return computeTotals(connection, query_, *rows_, moneyFormat, totals_);
 }
 
 } // namespace wy::reports

@@ -32,7 +32,7 @@ public:
     // Takes every member of a successful build at once.
     void commit(ReportBuild&& build);
     // Reads the rows again with the same statement and totals the same columns.
-    db::DbError requery(const QString& moneyFormat);
+    db::DbError requery(db::Connection& connection, const QString& moneyFormat);
 
 private:
     ReportQuery query_;

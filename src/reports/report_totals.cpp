@@ -1,5 +1,6 @@
 #include "reports/report_totals.h"
 
+#include "platform/db/forward_reader.h"
 #include "platform/db/recordset.h"
 #include "platform/text/currency.h"
 #include "platform/text/format.h"
@@ -56,27 +57,47 @@ struct ColumnSum {
 
 } // namespace
 
-ReportTotals computeTotals(const db::Recordset& rows, const std::vector<ReportColumn>& columns,
-                           const QString& moneyFormat)
+db::DbError computeTotals(db::Connection& connection, const ReportQuery& query, const db::Recordset& rows,
+                          const QString& moneyFormat, ReportTotals& totals)
 {
-    ReportTotals totals;
-    const long long count = rows.isOpen() ? rows.recordCount() : 0;
-    const bool anyTotalled = std::any_of(columns.begin(), columns.end(), [](const auto& c) { return c.totalled; });
-    if (count <= 0 || !anyTotalled)
-        return totals;
+    const std::vector<ReportColumn>& columns = query.columns;
+    if (std::none_of(columns.begin(), columns.end(), [](const auto& c) { return c.totalled; })) {
+        totals = {};
+        return {};
+    }
     std::vector<ColumnSum> sums(columns.size());
-    for (long long position = 0; position < count; ++position)
+    const auto add = [&](const auto& valueOf) {
         for (std::size_t c = 0; c < columns.size(); ++c)
             if (columns[c].totalled)
-                sums[c].add(rows.valueAt(position, int(c)), columns[c].type == 6);
-    totals.made = true;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        if (columns[c].totalled)
-            totals.texts.push_back(sums[c].text(columns[c].type == 6, moneyFormat));
-        else
-            totals.texts.push_back(c == 0 ? QStringLiteral("合计") : QString());
+                sums[c].add(valueOf(int(c)), columns[c].type == 6);
+    };
+    bool anyRow = false;
+    if (query.grouped) {
+        const long long count = rows.isOpen() ? rows.recordCount() : 0;
+        for (long long position = 0; position < count; ++position)
+            add([&](int c) { return rows.valueAt(position, c); });
+        anyRow = count > 0;
+    } else {
+        db::ForwardReader reader;
+        if (db::DbError error = reader.open(query.statement.withLiterals(), connection); error.isError())
+            return error;
+        while (reader.next()) {
+            anyRow = true;
+            add([&](int c) { return reader.value(c); });
+        }
+        if (db::DbError error = reader.error(); error.isError())
+            return error;
     }
-    return totals;
+    ReportTotals made;
+    made.made = anyRow;
+    for (std::size_t c = 0; anyRow && c < columns.size(); ++c) {
+        if (columns[c].totalled)
+            made.texts.push_back(sums[c].text(columns[c].type == 6, moneyFormat));
+        else
+            made.texts.push_back(c == 0 ? QStringLiteral("合计") : QString());
+    }
+    totals = std::move(made);
+    return {};
 }
 
 } // namespace wy::reports

@@ -3,9 +3,11 @@
 // the rows the report shows (after HAVING), money added in fixed point. The
 // totalled flags of the columns stay apart from the texts made here, so that
 // reading the rows again totals the same columns.
+#include "platform/db/db_error.h"
 #include "reports/report_query.h"
 
 namespace wy::db {
+class Connection;
 class Recordset;
 } // namespace wy::db
 
@@ -19,7 +21,12 @@ struct ReportTotals {
 };
 
 // Money columns (type 6) are formatted with the money format (FCurrencyFormat).
-ReportTotals computeTotals(const db::Recordset& rows, const std::vector<ReportColumn>& columns,
-                           const QString& moneyFormat);
+// The rows of a grouped report are summed as the recordset holds them; a
+// report read by page is summed in one forward pass over its statement (its
+// values written in as literals, as the rows were read), so that the grid
+// need not fetch every row. An error (a cancelled wait among them) leaves
+// totals as they were.
+db::DbError computeTotals(db::Connection& connection, const ReportQuery& query, const db::Recordset& rows,
+                          const QString& moneyFormat, ReportTotals& totals);
 
 } // namespace wy::reports

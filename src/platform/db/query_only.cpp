@@ -53,7 +53,8 @@ QString withLiterals(const QString& sql, const std::vector<text::Value>& values)
     return out;
 }
 
-DbError openQuery(Recordset& rows, const QString& sql, const std::vector<text::Value>& values, Connection& connection)
+DbError openQuery(Recordset& rows, const QString& sql, const std::vector<text::Value>& values, Connection& connection,
+                  CursorType cursorType)
 {
     rows.close();
     PreparedStatement statement;
@@ -67,7 +68,7 @@ DbError openQuery(Recordset& rows, const QString& sql, const std::vector<text::V
                                  .arg(statement.parameterCount())
                                  .arg(values.size()));
     statement.finalize();
-    return rows.open(withLiterals(sql, values), connection, CursorType::ForwardOnly, LockType::ReadOnly);
+    return rows.open(withLiterals(sql, values), connection, cursorType, LockType::ReadOnly);
 }
 
 } // namespace wy::db

@@ -11,7 +11,9 @@
 
 namespace wy::db {
 
-DbError openQuery(Recordset& rows, const QString& sql, const std::vector<text::Value>& values, Connection& connection);
+// A list the operator scrolls opens with CursorType::Keyset (read by page).
+DbError openQuery(Recordset& rows, const QString& sql, const std::vector<text::Value>& values, Connection& connection,
+                  CursorType cursorType = CursorType::ForwardOnly);
 
 // The statement with each "?" outside quotes and brackets replaced by the next
 // value as a literal; marks without a value stay.

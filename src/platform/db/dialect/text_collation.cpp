@@ -1,7 +1,8 @@
 #include "platform/db/dialect/text_collation.h"
 #include "platform/text/gbk.h"
+#include <algorithm>
 #include <sqlite3.h>
-#include <unordered_map>
+#include <vector>
 
 namespace wy::db::dialect {
 
@@ -36,16 +37,25 @@ char32_t foldAscii(char32_t c)
 
 // The character's place in GBK byte order: single bytes first, then the
 // double-byte codes; a character outside GBK sorts as "?".
+int gbkKeyOf(char32_t c)
+{
+    const int code = wy::text::gbkCode(QString::fromUcs4(&c, 1));
+    return code < 0 ? code + 0x10000 : code;
+}
+
+// Sorts and groups compare the same few thousand characters millions of
+// times: the keys of the basic plane are kept in a table filled as met.
 int gbkKey(char32_t c)
 {
     if (c < 0x80)
         return int(c);
-    thread_local std::unordered_map<char32_t, int> known;
-    if (const auto it = known.find(c); it != known.end())
-        return it->second;
-    const int code = wy::text::gbkCode(QString::fromUcs4(&c, 1));
-    const int key = code < 0 ? code + 0x10000 : code;
-    known.emplace(c, key);
+    if (c > 0xFFFF)
+        return gbkKeyOf(c);
+    constexpr int Unknown = -1;
+    thread_local std::vector<int> known(0x10000, Unknown);
+    int& key = known[c];
+    if (key == Unknown)
+        key = gbkKeyOf(c);
     return key;
 }
 
@@ -59,7 +69,19 @@ int collate(void*, int lengthA, const void* a, int lengthB, const void* b)
 
 int compareJetText(std::string_view a, std::string_view b)
 {
-    std::size_t i = 0, j = 0;
+    // Equal bytes are equal characters: start at the character holding the
+    // first byte that differs (every byte that does not continue a sequence
+    // starts a character).
+    std::size_t same = 0;
+    const std::size_t shorter = std::min(a.size(), b.size());
+    while (same < shorter && a[same] == b[same])
+        ++same;
+    const auto continues = [](std::string_view s, std::size_t k) {
+        return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
+    };
+    while (same > 0 && (continues(a, same) || continues(b, same)))
+        --same;
+    std::size_t i = same, j = same;
     while (i < a.size() && j < b.size()) {
         const char32_t ca = foldAscii(nextCodePoint(a, i));
         const char32_t cb = foldAscii(nextCodePoint(b, j));

@@ -1,6 +1,7 @@
 // The Access language as the dialect reads it: Jet's precedence, one
 // statement without comments, names, aliases and the errors Jet gives.
 #include "dialect_db.h"
+#include "platform/db/dialect/text_collation.h"
 #include "platform/db/fixture_f.h"
 #include "step_check.h"
 #include <gtest/gtest.h>
@@ -148,6 +149,30 @@ TEST(TextOrder, FoldsCaseAndSortsChineseByPinyin)
     checkStep(db, {"SELECT MIN(名称), MAX(名称) FROM MM区域", "'A', '一区'"});
     checkStep(db, {"Insert Into MM区域 (区号, 名称) Values ('05', 'a')", "ok"});
     checkStep(db, {"SELECT COUNT(*) FROM MM区域 GROUP BY 名称 & '' ORDER BY 1 DESC", "2; 1; 1; 1"});
+}
+
+// Texts sharing their first bytes, down to part of a character: the order
+// is the characters', not the bytes' (一 and 丁 share two of their three
+// bytes; by GBK 丁 comes first).
+TEST(TextOrder, ComparesTheCharactersWhereTheTextsDiffer)
+{
+    struct Pair {
+        const char* a;
+        const char* b;
+        int order;
+    };
+    for (const Pair& pair : std::vector<Pair>{{"第一区", "第丁区", 1},
+                                              {"第丁", "第一", -1},
+                                              {"第七区", "第七区", 0},
+                                              {"Abc", "aBC", 0},
+                                              {"abc", "ABD", -1},
+                                              {"区", "区域", -1},
+                                              {"区域", "区", 1},
+                                              {"", "a", -1},
+                                              {"x\xff", "x\xfe", 1}}) {
+        const int order = dialect::compareJetText(pair.a, pair.b);
+        EXPECT_EQ((order > 0) - (order < 0), pair.order) << pair.a << " : " << pair.b;
+    }
 }
 
 // Parameters keep their written order even where the dialect moves a
