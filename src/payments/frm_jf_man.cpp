@@ -23,6 +23,7 @@
 #include "widgets/keyed_tool_bar.h"
 #include "widgets/period_popup_menu.h"
 #include "widgets/recordset_table_model.h"
+#include "widgets/row_selection.h"
 #include "widgets/tool_icons.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 #include <map>
@@ -131,9 +133,11 @@ FrmJFMan::FrmJFMan()
     setWindowTitle(QStringLiteral("缴费管理"));
     buildToolBar();
     grid_ = new widgets::GridView(this);
-    grid_->setSelectionKind(widgets::GridView::SelectionKind::ByRow);
     model_ = new widgets::RecordsetTableModel(this);
     grid_->setModel(model_);
+    // The marked rows show in the grid; the operator marks them through 选择 and its menu only.
+    selection_ = new widgets::RowSelection(grid_, model_);
+    selection_->setGuard([this](const std::vector<db::Bookmark>&) { return choosing_; });
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { toolCommand(QStringLiteral("选择")); });
     connect(grid_, &widgets::GridView::currentRowChanged, this, [this] {
         if (!busy_)
@@ -346,12 +350,33 @@ void FrmJFMan::confirmCondition()
     picCondition_->hide();
 }
 
+const std::vector<db::Bookmark>& FrmJFMan::selection() const
+{
+    return selection_->bookmarks();
+}
+
+void FrmJFMan::choose(const std::vector<db::Bookmark>& marks)
+{
+    const QScopedValueRollback choosing(choosing_, true);
+    selection_->select(marks);
+}
+
+void FrmJFMan::choose(db::Bookmark row, bool marked)
+{
+    std::vector<db::Bookmark> marks = selection_->bookmarks();
+    const auto found = std::find(marks.begin(), marks.end(), row);
+    if (marked && found == marks.end())
+        marks.push_back(row);
+    else if (!marked && found != marks.end())
+        marks.erase(found);
+    choose(marks);
+}
+
 bool FrmJFMan::openList()
 {
     busy_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    model_->setRecordset(nullptr);
-    selection_.clear();
+    model_->setRecordset(nullptr); // the marks named rows of the rows read before
     const db::DbError error =
         list_.open(listQuery(scope_, order_), session::AisConn(), db::CursorType::Static, db::LockType::ReadOnly);
     model_->setRecordset(&list_);
@@ -439,7 +464,7 @@ void FrmJFMan::settle(ListAction action, bool all)
     std::vector<BillRow> rows;
     if (!all) {
         const db::Bookmark here = list_.bookmark();
-        for (const db::Bookmark& b : selection_)
+        for (const db::Bookmark& b : selection_->bookmarks())
             if (list_.setBookmark(b).isError() == false && !list_.eof())
                 rows.push_back(billRowOf(list_));
         if (here.isValid())
@@ -557,12 +582,7 @@ void FrmJFMan::toolCommand(const QString& key)
     } else if (key == QStringLiteral("选择")) {
         if (!list_.isOpen() || list_.eof() || list_.bof())
             return;
-        const db::Bookmark b = list_.bookmark();
-        const auto found = std::find(selection_.begin(), selection_.end(), b);
-        if (found != selection_.end())
-            selection_.erase(found);
-        else
-            selection_.push_back(b);
+        choose(list_.bookmark(), !selection_->isSelected(list_.bookmark()));
     } else if (key == QStringLiteral("期间")) {
         menuCommand(QStringLiteral("期间") + QString::number(scope_.currPeriod));
     } else if (key == QStringLiteral("查找")) {
@@ -654,11 +674,7 @@ void FrmJFMan::menuCommand(const QString& key)
     } else if (key == QStringLiteral("SLT-CURR") || key == QStringLiteral("CANCEL-CURR")) {
         if (!list_.isOpen() || list_.eof() || list_.bof())
             return;
-        const auto found = std::find(selection_.begin(), selection_.end(), list_.bookmark());
-        if (key == QStringLiteral("SLT-CURR") && found == selection_.end())
-            selection_.push_back(list_.bookmark());
-        else if (key == QStringLiteral("CANCEL-CURR") && found != selection_.end())
-            selection_.erase(found);
+        choose(list_.bookmark(), key == QStringLiteral("SLT-CURR"));
     } else if (key == QStringLiteral("SLT-ALL-NOJF") || key == QStringLiteral("SLT-ALL-JF")
                || key == QStringLiteral("SLT-FX")) {
         std::vector<db::Bookmark> chosen;
@@ -666,15 +682,15 @@ void FrmJFMan::menuCommand(const QString& key)
             const db::Bookmark b = list_.bookmarkAt(r);
             const bool paid =
                 list_.valueAt(r, list_.fieldIndex(QStringLiteral("缴纳否"))).toText() == QStringLiteral("Y");
-            const bool selected = std::find(selection_.begin(), selection_.end(), b) != selection_.end();
+            const bool selected = selection_->isSelected(b);
             const bool take =
                 key == QStringLiteral("SLT-FX") ? !selected : selected || paid == (key == QStringLiteral("SLT-ALL-JF"));
             if (take)
                 chosen.push_back(b);
         }
-        selection_ = std::move(chosen);
+        choose(chosen);
     } else if (key == QStringLiteral("CANCEL-ALL")) {
-        selection_.clear();
+        choose({});
     } else if (key == QStringLiteral("JF-CURR") || key == QStringLiteral("JF-NOCURR")) {
         BillRow row;
         if (currentRow(row) && row.isPaid() == (key == QStringLiteral("JF-NOCURR")))

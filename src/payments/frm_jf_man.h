@@ -29,6 +29,7 @@ class QToolButton;
 namespace wy::widgets {
 class GridView;
 class RecordsetTableModel;
+class RowSelection;
 } // namespace wy::widgets
 
 namespace wy::payments {
@@ -49,7 +50,7 @@ public:
     db::Recordset& list() { return list_; }
     const ListScope& scope() const { return scope_; }
     QString editState() const { return editState_; }
-    const std::vector<db::Bookmark>& selection() const { return selection_; }
+    const std::vector<db::Bookmark>& selection() const;
     QFrame* conditionPanel() const { return picCondition_; }
     QComboBox* areaList() const { return cbo_[0]; }
     QComboBox* buildingList() const { return cbo_[1]; }
@@ -69,6 +70,9 @@ protected:
 
 private:
     void buildToolBar();
+    // Marks exactly these rows, or marks or unmarks one row.
+    void choose(const std::vector<db::Bookmark>& marks);
+    void choose(db::Bookmark row, bool marked);
     void buildPanels();
     bool initGridColumns();
     void fillAreas();
@@ -91,7 +95,8 @@ private:
     bool loading_ = true;
     bool busy_ = false;
     db::Recordset list_;
-    std::vector<db::Bookmark> selection_;
+    widgets::RowSelection* selection_ = nullptr;
+    bool choosing_ = false; // the window, not the operator, changes the marks
 
     widgets::KeyedToolBar* toolBar_ = nullptr;
     QLineEdit* payDate_ = nullptr;

@@ -13,7 +13,9 @@
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "widgets/grid_view.h"
 
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -115,6 +117,10 @@ TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
         w.menuCommand(QStringLiteral("SLT-CURR"));
     }
     EXPECT_EQ(w.selection().size(), 2u);
+    EXPECT_EQ(w.grid()->selectionModel()->selectedRows().size(), 2) << "the marked rows show";
+    w.grid()->selectRow(0); // the operator's own marking is refused
+    EXPECT_EQ(w.selection().size(), 2u);
+    EXPECT_EQ(w.grid()->selectionModel()->selectedRows().size(), 2);
     w.menuCommand(QStringLiteral("SLT-FX"));
     EXPECT_EQ(static_cast<long long>(w.selection().size()), rows - 2);
     w.menuCommand(QStringLiteral("SLT-FX"));
