@@ -187,7 +187,7 @@ INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Su
 -- 302: 楼座列表
 INSERT INTO OUTINI (ID, Node, Example, FWidth) VALUES (302, '方案', '楼座列表', 0);
 INSERT INTO OUTINI (ID, Node, Example) VALUES (302, '表', '楼座');
-INSERT INTO OUTINI (ID, Node, Example) VALUES (302, '打印', '');
+INSERT INTO OUTINI (ID, Node, Example) VALUES (302, '打印', 'O=2' & Chr(13) & Chr(10) & 'YBT3=10');
 INSERT INTO OUTINI (ID, Node, Example) VALUES (302, '设置', 'FORMAT-CURRENCY=T');
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (302, '输出', '区域号', '区域号', '', '升序', 'Yes', '', 1000, '', 1);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (302, '输出', '区域名称', '区域名称', '', '', 'Yes', '', 1300, '', 2);
@@ -203,7 +203,7 @@ INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Su
 -- 303: 用户列表
 INSERT INTO OUTINI (ID, Node, Example, FWidth) VALUES (303, '方案', '用户列表', 0);
 INSERT INTO OUTINI (ID, Node, Example) VALUES (303, '表', '用户');
-INSERT INTO OUTINI (ID, Node, Example) VALUES (303, '打印', '');
+INSERT INTO OUTINI (ID, Node, Example) VALUES (303, '打印', 'O=2' & Chr(13) & Chr(10) & 'YBT3=10');
 INSERT INTO OUTINI (ID, Node, Example) VALUES (303, '设置', 'FORMAT-CURRENCY=T');
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (303, '输出', '用户编号', '用户编号', '', '升序', 'Yes', '', 1300, '', 1);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (303, '输出', '用户名称', '用户名称', '', '', 'Yes', '', 1300, '', 2);
@@ -219,7 +219,7 @@ INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Su
 -- 304: 收费项目列表
 INSERT INTO OUTINI (ID, Node, Example, FWidth) VALUES (304, '方案', '收费项目列表', 0);
 INSERT INTO OUTINI (ID, Node, Example) VALUES (304, '表', 'MM收费项目');
-INSERT INTO OUTINI (ID, Node, Example) VALUES (304, '打印', '');
+INSERT INTO OUTINI (ID, Node, Example) VALUES (304, '打印', 'O=2');
 INSERT INTO OUTINI (ID, Node, Example) VALUES (304, '设置', 'FORMAT-CURRENCY=T');
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (304, '输出', '取费代码', '取费代码', '', '升序', 'Yes', '', 1000, '', 1);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (304, '输出', '取费名称', '取费名称', '', '', 'Yes', '', 1300, '', 2);

@@ -8,6 +8,7 @@
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program_hooks.h"
+#include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
 #include "reports/report_commands.h"
@@ -88,6 +89,11 @@ FrmReport::FrmReport(const ReportVariant& variant) : variant_(variant)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(variant_.caption);
     buildControls();
+    if (!variant_.documentWindow) {
+        // A window of its own, as designed, in the middle of the screen.
+        resize(px(11880), px(9195));
+        ui::centreOnScreen(this);
+    }
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);

@@ -290,29 +290,37 @@ TEST_F(ReportWindow, WithoutABuiltReportPrintingAndExportSaySo)
     EXPECT_EQ(dialogs.messages()[1].title, "报表导出");
 }
 
-TEST_F(ReportWindow, AListPrintsThroughTheModalListPrintWindow)
+TEST_F(ReportWindow, EveryListPrintsAndPreviewsThroughTheModalListPrintWindow)
 {
     registerReportWindows();
-    QString title;
-    int rows = -1;
-    bool document = true;
-    QTimer::singleShot(0, [&] {
-        if (auto* window = qobject_cast<FrmReport*>(QApplication::activeModalWidget())) {
-            title = window->windowTitle();
-            rows = window->state().dataRows();
-            document = window->parentWidget() != nullptr;
-            window->close();
-        }
-    });
-    mainwindow::openListPrint(302, QStringLiteral("楼座"), QStringLiteral("打印"));
-    EXPECT_EQ(title, "楼座列表");
-    EXPECT_GT(rows, 0);
-    EXPECT_FALSE(document);
-    const ui::ArgArray& para = session::argArray(u"RepPara");
-    EXPECT_EQ(para.value(3), "楼座");
-    EXPECT_EQ(para.value(4), "楼座");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(session::current().connRefCount, 0);
+    const std::tuple<int, const char*, const char*> lists[] = {{301, "MM区域", "区域列表"},
+                                                               {302, "楼座", "楼座列表"},
+                                                               {303, "用户", "用户列表"},
+                                                               {304, "MM收费项目", "收费项目列表"}};
+    for (const auto& [id, table, title] : lists) {
+        QString shownTitle;
+        int rows = -1;
+        bool owned = true;
+        std::optional<OpenedPreview> preview;
+        QTimer::singleShot(0, [&] {
+            if (auto* window = qobject_cast<FrmReport*>(QApplication::activeModalWidget())) {
+                shownTitle = window->windowTitle();
+                rows = window->state().dataRows();
+                owned = window->parentWidget() != nullptr;
+                preview = previewOf([window] { window->runCommand(QStringLiteral("预览")); });
+                window->close();
+            }
+        });
+        mainwindow::openListPrint(id, QString::fromUtf8(table), QStringLiteral("打印"));
+        EXPECT_EQ(shownTitle, QString::fromUtf8(title));
+        EXPECT_GT(rows, 0) << id;
+        EXPECT_FALSE(owned) << id;
+        ASSERT_TRUE(preview) << id << ": the list fits its paper";
+        EXPECT_GT(preview->pages, 0) << id;
+        EXPECT_EQ(session::argArray(u"RepPara").value(4), QString::fromUtf8(table));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(session::current().connRefCount, 0) << id;
+    }
     ui::unregisterWindow(QStringLiteral("FrmReportClone"));
     ui::unregisterWindow(QStringLiteral("FrmReport"));
 }
