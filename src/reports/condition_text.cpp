@@ -149,6 +149,16 @@ RangeText splitRange(const QString& value)
     return {value.left(at), value.mid(at + RangeSeparator.size())};
 }
 
+QString rangeText(const QString& lower, const QString& upper)
+{
+    return lower + RangeSeparator + upper;
+}
+
+QString numberForm(const QString& text)
+{
+    return text::numberText(text::val(text));
+}
+
 SqlFragment conditionTerm(const QString& fieldSql, int fieldType, const QString& displayName, const QString& op,
                           const QString& valueText, const ConditionWords& words)
 {

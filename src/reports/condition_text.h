@@ -40,6 +40,11 @@ struct RangeText {
 };
 // Split at the first " 至 "; a text without it is both bounds.
 RangeText splitRange(const QString& value);
+// The two bounds of a range as its text.
+QString rangeText(const QString& lower, const QString& upper);
+// A number as value texts hold it: the number the text begins with (0 when
+// none), written as the system writes a number ("12.50" gives "12.5").
+QString numberForm(const QString& text);
 
 // What the words of value texts stand for when a report runs.
 struct ConditionWords {
