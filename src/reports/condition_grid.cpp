@@ -12,12 +12,12 @@ void ConditionGrid::reset(const QFont& font)
 {
     model_.clearTexts();
     model_.setRows(1 + spareRows_ + 1);
-    model_.setFixedRows(1);
-    model_.setFixedCols(1);
     model_.setFormatString(
         QStringLiteral("^   |<条件项        |^比较关系|<条件值                                             "
                        "|逻辑  |"),
         font);
+    model_.setFixedRows(1);
+    model_.setFixedCols(1);
     model_.setColWidthTwips(5, 0);
     count_ = 0;
 }

@@ -243,6 +243,9 @@ FrmReport::DialogOutcome FrmReport::designerDialog(int sourceId, bool conditions
     sql[3] = QString::number(state_.baseRepId);
     sql[4] = repPara().value(3);
     sql[5] = QStringLiteral("ERROR"); // stays so when no designer answers
+    // Every opening writes the second table word, so that the designer never
+    // meets one left by another window; it passes it on without reading it.
+    sql[6] = repPara().value(4);
     if (conditionsOnly)
         sql[7] = QStringLiteral("Condition");
     ui::openWindowByName(QStringLiteral("dlgCtSQL"), ui::ShowAs::Modal);

@@ -1,6 +1,7 @@
 #include "reports/reports_windows.h"
 
 #include "platform/ui/window_registry.h"
+#include "reports/dlg_ct_sql.h"
 #include "reports/frm_report.h"
 
 namespace wy::reports {
@@ -13,6 +14,7 @@ void registerReportWindows()
         auto* window = new FrmReport(ListPrintVariant);
         return ui::CreatedWindow{window, window};
     });
+    ui::registerWindowClass<dlgCtSQL>(QStringLiteral("dlgCtSQL"));
 }
 
 } // namespace wy::reports

@@ -88,14 +88,6 @@ private:
     QWidget* main_;
 };
 
-// Words that cannot open their window yet: a report window asks the designer
-// for its conditions first ("报表" stands for the report links).
-const QStringList NotYetAvailable = {
-    u"报表"_s,    u"用户资料查询"_s, u"打印缴费单"_s, u"报表400"_s, u"报表401"_s,
-    u"报表402"_s, u"报表403"_s,      u"报表410"_s,    u"报表411"_s, u"报表412"_s,
-    u"报表413"_s, u"报表414"_s,      u"报表415"_s,    u"报表416"_s, u"报表417"_s,
-};
-
 class CommandWalkTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -163,8 +155,6 @@ protected:
         SCOPED_TRACE(qPrintable(commandText));
         for (const QString& text : answer.texts)
             EXPECT_FALSE(text.contains(u"尚未提供"_s)) << qPrintable(text);
-        if (NotYetAvailable.contains(word))
-            return;
         const mainwindow::CommandRow* row = mainwindow::findCommand(word);
         ASSERT_NE(row, nullptr) << "a control sends a word the dispatcher does not know";
         using A = mainwindow::CommandAction;
@@ -238,8 +228,7 @@ TEST_F(CommandWalkTest, EveryMenuItemToolButtonAndNavigationButtonIsServed)
             SCOPED_TRACE(qPrintable(link->text()));
             for (const QString& text : answer.texts)
                 EXPECT_FALSE(text.contains(u"尚未提供"_s)) << qPrintable(text);
-            if (!NotYetAvailable.contains(u"报表"_s))
-                EXPECT_FALSE(answer.windows.isEmpty());
+            EXPECT_FALSE(answer.windows.isEmpty());
         }
     }
 

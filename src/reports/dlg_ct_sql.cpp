@@ -1,0 +1,793 @@
+#include "reports/dlg_ct_sql.h"
+
+#include "mainwindow/frm_main.h"
+#include "mainwindow/frm_main_face.h"
+#include "platform/db/query_only.h"
+#include "platform/db/recordset.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/program_hooks.h"
+#include "platform/ui/screen_centre.h"
+#include "platform/ui/twips.h"
+#include "reports/condition_value_panel.h"
+#include "reports/table_catalog.h"
+#include "session/ais_settings.h"
+#include "session/session.h"
+#include "startup/has_right.h"
+#include "widgets/flex_grid_model.h"
+#include "widgets/grid_view.h"
+#include "widgets/overlay_editor_host.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <cmath>
+
+namespace wy::reports {
+
+namespace {
+
+using ui::placeTwips;
+
+const QString DesignerTitle = QStringLiteral("查询导向");
+const QString DesignRight = QStringLiteral("SJBB");
+constexpr int RowTwips = 255; // the grids' rows, as high as their editors
+
+ui::ArgArray& sqlPara()
+{
+    return session::argArray(u"SqlPara");
+}
+
+int idOfSlot(int slot)
+{
+    return int(std::llround(text::val(sqlPara().value(slot))));
+}
+
+void designerMessage(const QString& text)
+{
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, DesignerTitle);
+}
+
+// The menus and the navigation screen show the titles of the reports they list.
+void refreshReportTitles(int id)
+{
+    auto* main = qobject_cast<mainwindow::frmMain*>(ui::mainWindow());
+    if (!main)
+        return;
+    mainwindow::FrmMainFace* nav = main->navigationScreen();
+    if (id >= 100 && id <= 299 && nav) {
+        static_cast<void>(nav->LoadOUTINI_MainFace());
+        nav->DefRefresh();
+    } else if (id >= 400 && id <= 499) {
+        main->LoadOUTINI_Menu();
+        if (nav)
+            nav->DefRefresh();
+    }
+}
+
+bool isInside(const QWidget* container, const QWidget* widget)
+{
+    for (const QObject* o = widget; o; o = o->parent())
+        if (o == container)
+            return true;
+    return false;
+}
+
+QComboBox* pickList(QWidget* parent, const QStringList& items, const QString& tip = {})
+{
+    auto* list = new QComboBox(parent);
+    list->addItems(items);
+    list->setToolTip(tip);
+    list->hide();
+    return list;
+}
+
+} // namespace
+
+dlgCtSQL::dlgCtSQL()
+{
+    setWindowTitle(DesignerTitle);
+    buildControls();
+}
+
+dlgCtSQL::~dlgCtSQL()
+{
+    unload();
+}
+
+void dlgCtSQL::buildControls()
+{
+    setFixedInnerSizeTwips(9435, 5600);
+    picture1_ = new QFrame(this);
+    placeTwips(picture1_, 75, 15, 9270, 2850);
+    ui::labelTwips(picture1_, QStringLiteral("标题："), 90, 120, 540);
+    txtSqlName_ = new QLineEdit(picture1_);
+    placeTwips(txtSqlName_, 630, 75, 2415, 300);
+    cmdDR_ = new QToolButton(picture1_);
+    cmdDR_->setText(QStringLiteral("…"));
+    cmdDR_->setToolTip(QStringLiteral("导入报表设置"));
+    placeTwips(cmdDR_, 3090, 75, 315, 300);
+    connect(cmdDR_, &QToolButton::clicked, this, &dlgCtSQL::CmdDR_Click);
+    label4_ = ui::labelTwips(picture1_, QStringLiteral("查询表："), 3570, 135, 700);
+    cboTable_ = new QComboBox(picture1_);
+    for (const CatalogTable& table : tableCatalog())
+        cboTable_->addItem(table.displayName);
+    placeTwips(cboTable_, 4275, 90, 1530, 300);
+    connect(cboTable_, &QComboBox::activated, this, &dlgCtSQL::tableChosen);
+
+    const auto command = [this](const QString& caption, const QString& tip, int left, int top, int width, int height) {
+        auto* button = new QPushButton(caption, picture1_);
+        button->setToolTip(tip);
+        placeTwips(button, left, top, width, height);
+        return button;
+    };
+    cmdSave_ = command(QStringLiteral("保存"), QStringLiteral("保存报表设置"), 6420, 60, 780, 345);
+    cmdOK_ = command(QStringLiteral("确定"), QStringLiteral("完成报表设置并退出"), 7380, 60, 780, 345);
+    cmdCancel_ = command(QStringLiteral("取消"), QStringLiteral("取消报表设置并退出"), 8325, 60, 780, 345);
+    cmdOK_->setDefault(true);
+    connect(cmdSave_, &QPushButton::clicked, this, &dlgCtSQL::CmdSave_Click);
+    connect(cmdOK_, &QPushButton::clicked, this, &dlgCtSQL::CmdOK_Click);
+    connect(cmdCancel_, &QPushButton::clicked, this, &dlgCtSQL::CmdCancel_Click);
+
+    const int gridTops[2] = {510, 1785};
+    const int gridHeights[2] = {1245, 945};
+    const QString tips[2] = {QStringLiteral("基本条件区域"), QStringLiteral("一般条件区域")};
+    const QString buttonTips[2] = {QStringLiteral("基本条件"), QStringLiteral("条件")};
+    const int deleteTops[2] = {645, 1965};
+    const int insertTops[2] = {1050, 2370};
+    for (int k = 0; k < 2; ++k) {
+        condModels_[k] = new widgets::FlexGridModel(this);
+        condViews_[k] = new widgets::GridView(picture1_);
+        condViews_[k]->setModel(condModels_[k]);
+        condViews_[k]->setToolTip(tips[k]);
+        condViews_[k]->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        condViews_[k]->setSelectionMode(QAbstractItemView::SingleSelection);
+        condViews_[k]->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        condViews_[k]->setMinimumRowHeightTwips(RowTwips);
+        placeTwips(condViews_[k], 60, gridTops[k], 8160, gridHeights[k]);
+        condHosts_[k] = new widgets::OverlayEditorHost(condViews_[k]);
+        connect(condViews_[k]->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, k](const QModelIndex& current) {
+                    if (current.isValid())
+                        openConditionEditor(k, current.row() + 1, current.column() + 1);
+                });
+        connect(condViews_[k], &QAbstractItemView::clicked, this,
+                [this, k](const QModelIndex& index) { openConditionEditor(k, index.row() + 1, index.column() + 1); });
+        connect(condHosts_[k], &widgets::OverlayEditorHost::committed, this,
+                [this, k](const QModelIndex& target, QWidget* editor) {
+                    conditionCommitted(k, target.row() + 1, target.column() + 1, editor);
+                });
+        connect(condHosts_[k], &widgets::OverlayEditorHost::cancelled, this,
+                [this, k](const QModelIndex& target, QWidget* editor) {
+                    conditionCommitted(k, target.row() + 1, target.column() + 1, editor);
+                });
+        cmdDel_[k] = command(QStringLiteral("删除"), buttonTips[k] + QStringLiteral(" - 删除本行条件"), 8355,
+                             deleteTops[k], 735, 285);
+        cmdInsert_[k] = command(QStringLiteral("插入"), buttonTips[k] + QStringLiteral(" - 插入一行条件"), 8355,
+                                insertTops[k], 735, 285);
+        connect(cmdDel_[k], &QPushButton::clicked, this, [this, k] { CmdDel_Click(k); });
+        connect(cmdInsert_[k], &QPushButton::clicked, this, [this, k] { CmdInsert_Click(k); });
+    }
+    cmdAll_ = command(QStringLiteral("显示"), QStringLiteral("显示‘基本条件’框"), 8355, 1545, 735, 285);
+    cmdAll_->hide();
+    connect(cmdAll_, &QPushButton::clicked, this, &dlgCtSQL::CmdAll_Click);
+    command1_ = new QPushButton(picture1_);
+    placeTwips(command1_, 180, 2685, 7665, 105);
+    command1_->lower();
+
+    cboFilter_[0] = pickList(picture1_, {NoField}, QStringLiteral("选择条件字段"));
+    cboFilter_[1] = pickList(picture1_, conditionOperators(), QStringLiteral("指定比较关系"));
+    cboFilter_[2] =
+        pickList(picture1_, {QStringLiteral("AND"), QStringLiteral("OR")}, QStringLiteral("选择条件连接方式"));
+    connect(cboFilter_[0], &QComboBox::activated, this, [this] {
+        const QModelIndex target = condHosts_[0]->isEditing() ? condHosts_[0]->target() : condHosts_[1]->target();
+        const int grid = condHosts_[0]->isEditing() ? 0 : 1;
+        if (target.isValid())
+            condGrids_[grid]->fieldPicked(target.row() + 1, cboFilter_[0]->currentText());
+    });
+    connect(cboFilter_[1], &QComboBox::activated, this, [this] {
+        const int grid = condHosts_[0]->isEditing() ? 0 : 1;
+        if (condHosts_[grid]->target().isValid())
+            condGrids_[grid]->operatorPicked(condHosts_[grid]->target().row() + 1);
+    });
+    dataCombo_ = new QComboBox(picture1_);
+    dataCombo_->setEditable(true);
+    dataCombo_->hide();
+    cboYesNo_ = pickList(picture1_, {});
+    valuePanel_ = new ConditionValuePanel(picture1_);
+    valuePanel_->hide();
+
+    label1_ = ui::labelTwips(this, QStringLiteral("定义查询输出表结构："), 75, 2970, 1850);
+    const int outLefts[4] = {1935, 2370, 2835, 3270};
+    const QString outTips[4] = {QStringLiteral("调整字段排在第一个"), QStringLiteral("调整字段排在前一个"),
+                                QStringLiteral("调整字段排在下一个"), QStringLiteral("调整字段排在最后")};
+    const QString outTexts[4] = {QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">|")};
+    for (int i = 0; i < 4; ++i) {
+        cmdOut_[i] = new QToolButton(this);
+        cmdOut_[i]->setText(outTexts[i]);
+        cmdOut_[i]->setToolTip(outTips[i]);
+        placeTwips(cmdOut_[i], outLefts[i], 2925, 345, 260);
+        connect(cmdOut_[i], &QToolButton::clicked, this, [this, i] { CmdOut_Click(i); });
+    }
+    txtTemp_ = new QLineEdit(QStringLiteral("转移焦点"), this);
+    placeTwips(txtTemp_, 5880, 4305, 840, 270);
+    outModel_ = new widgets::FlexGridModel(this);
+    outView_ = new widgets::GridView(this);
+    outView_->setModel(outModel_);
+    outView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    outView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    outView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    outView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    outView_->setMinimumRowHeightTwips(RowTwips);
+    placeTwips(outView_, 75, 3225, 9285, 2325);
+    outHost_ = new widgets::OverlayEditorHost(outView_);
+    connect(outView_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid())
+            openOutputEditor(current.row() + 1, current.column() + 1);
+    });
+    connect(outView_, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { openOutputEditor(index.row() + 1, index.column() + 1); });
+    const auto outputDone = [this](const QModelIndex& target, QWidget* editor) {
+        outputCommitted(target.row() + 1, target.column() + 1, editor);
+    };
+    connect(outHost_, &widgets::OverlayEditorHost::committed, this, outputDone);
+    connect(outHost_, &widgets::OverlayEditorHost::cancelled, this, outputDone);
+    outGrid_ = std::make_unique<OutputGrid>(*outModel_);
+
+    cboFld_[0] = pickList(this, {NoField, ExpressionPrefix});
+    cboFld_[0]->setEditable(true);
+    cboFld_[0]->setInsertPolicy(QComboBox::NoInsert);
+    cboFld_[0]->lineEdit()->installEventFilter(this);
+    cboFld_[1] = pickList(this,
+                          {NoField, QStringLiteral("GROUP"), QStringLiteral("计数"), QStringLiteral("求和"),
+                           QStringLiteral("最小值"), QStringLiteral("最大值"), QStringLiteral("平均数")});
+    cboFld_[2] = pickList(this, {NoField, QStringLiteral("升序"), QStringLiteral("降序")});
+    connect(cboFld_[0], &QComboBox::activated, this, [this](int item) {
+        if (outHost_->target().isValid())
+            outGrid_->fieldPicked(outHost_->target().column() + 1, cboFld_[0]->currentText(),
+                                  cboFld_[0]->itemData(item).toInt());
+    });
+    connect(cboFld_[1], &QComboBox::activated, this, [this] {
+        if (outHost_->target().isValid())
+            outGrid_->aggregatePicked(outHost_->target().column() + 1, cboFld_[1]->currentText());
+    });
+    for (QLineEdit*& box : txtInput_) {
+        box = new QLineEdit(this);
+        box->setAlignment(Qt::AlignCenter);
+        box->hide();
+        box->installEventFilter(this);
+    }
+
+    // An open editor writes back as soon as the focus goes anywhere outside
+    // it; scrolling a grid moves the focus away first.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || QApplication::activePopupWidget())
+            return;
+        for (widgets::OverlayEditorHost* host : {condHosts_[0], condHosts_[1], outHost_})
+            if (host && host->isEditing() && !isInside(host->editor(), now))
+                host->commit();
+    });
+    for (widgets::GridView* view : {condViews_[0], condViews_[1], outView_})
+        for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, this, [this, view] {
+                (view == outView_ ? static_cast<QWidget*>(txtTemp_) : command1_)->setFocus(Qt::OtherFocusReason);
+            });
+    ui::centreOnScreen(this);
+}
+
+void dlgCtSQL::load()
+{
+    if (const QString failure = hold_.take(false); !failure.isEmpty()) {
+        fail(QStringLiteral("打开帐套数据库失败！\r\n") + failure);
+        return;
+    }
+    ui::ArgArray& para = sqlPara();
+    sourceId_ = idOfSlot(1);
+    workId_ = idOfSlot(2);
+    baseId_ = idOfSlot(3);
+    defaultTable_ = para.value(4);
+    para[5] = QStringLiteral("CANCEL");
+    conditionsOnly_ = para.value(7).trimmed().toUpper() == QStringLiteral("CONDITION");
+    basicLocked_ = conditionsOnly_ && !startup::HasRight(DesignRight);
+    const int spare = conditionsOnly_ ? 6 : 3;
+    for (int k = 0; k < 2; ++k)
+        condGrids_[k] = std::make_unique<ConditionGrid>(*condModels_[k], spare);
+    if (!loadDefinition(sourceId_)) {
+        para[5] = QStringLiteral("ERROR");
+        return;
+    }
+    if (conditionsOnly_) {
+        arrangeConditionsOnly();
+        return;
+    }
+    if (!startup::HasRight(DesignRight))
+        fail(startup::RefusalMessage(QStringLiteral("设计报表")));
+}
+
+QString dlgCtSQL::resultSlot() const
+{
+    return sqlPara().value(5);
+}
+
+void dlgCtSQL::fail(const QString& message)
+{
+    designerMessage(message);
+    sqlPara()[5] = QStringLiteral("ERROR");
+}
+
+bool dlgCtSQL::loadDefinition(int id)
+{
+    ReportDesign loaded;
+    if (const db::DbError error = readReportDesign(session::AisConn(), id, defaultTable_, loaded); error.isError()) {
+        designerMessage(error.description);
+        return false;
+    }
+    sourceId_ = id;
+    queryTable_ = loaded.table;
+    printBlock_ = loaded.printBlock;
+    optionsBlock_ = loaded.optionsBlock;
+    const CatalogTable* entry = catalogTable(queryTable_);
+    const QString display = entry ? entry->displayName : QString();
+    rememberedTable_ = display;
+    {
+        const QSignalBlocker quiet(cboTable_);
+        cboTable_->setCurrentIndex(entry ? cboTable_->findText(display) : -1);
+        // A table outside the catalogue shows its own word and is kept.
+        cboTable_->setPlaceholderText(entry ? QString() : queryTable_);
+    }
+    QString title = loaded.title;
+    if (title.isEmpty())
+        title = display + QStringLiteral("明细表");
+    setWindowTitle(title + QStringLiteral(" - ")
+                   + (conditionsOnly_ ? QStringLiteral("条件设置") : QStringLiteral("报表设置"))
+                   + QStringLiteral(" | 报表ID：") + QString::number(id));
+    txtSqlName_->setText(title);
+    for (int k = 0; k < 2; ++k) {
+        condHosts_[k]->cancel();
+        condGrids_[k]->reset(condViews_[k]->font());
+        condGrids_[k]->load(k == 0 ? loaded.basic : loaded.adhoc);
+        condViews_[k]->applyModelSizes();
+    }
+    condViews_[1]->horizontalHeader()->setVisible(conditionsOnly_);
+    loadedBasic_ = loaded.basic;
+    outHost_->cancel();
+    outGrid_->load(loaded.columns, loaded.headerTwips);
+    outView_->applyModelSizes();
+    loadFieldList(display);
+    return true;
+}
+
+void dlgCtSQL::loadFieldList(const QString& displayName)
+{
+    const CatalogTable* entry = catalogDisplayName(displayName);
+    if (entry)
+        queryTable_ = entry->table;
+    FieldDictionary read;
+    if (const db::DbError error =
+            readFieldDictionary(session::AisConn(), entry ? entry->dictionaryTable : queryTable_, read);
+        error.isError()) {
+        designerMessage(QStringLiteral("程序在打开MMFieldInfo表时出错。\r\n") + error.description);
+        return;
+    }
+    dictionary_ = read;
+    cboFilter_[0]->clear();
+    cboFilter_[0]->addItem(NoField, 0);
+    cboFld_[0]->clear();
+    cboFld_[0]->addItem(NoField, 0);
+    cboFld_[0]->addItem(ExpressionPrefix, 0);
+    for (const DictionaryField& field : dictionary_.fields) {
+        cboFilter_[0]->addItem(field.displayName, field.type);
+        cboFld_[0]->addItem(field.displayName, field.type);
+    }
+}
+
+void dlgCtSQL::arrangeConditionsOnly()
+{
+    for (QWidget* hidden : std::initializer_list<QWidget*>{cmdDR_, label4_, cboTable_, label1_, cmdSave_})
+        hidden->hide();
+    for (QWidget* off : std::initializer_list<QWidget*>{cmdOut_[0], cmdOut_[1], cmdOut_[2], cmdOut_[3], outView_}) {
+        off->setEnabled(false);
+        off->hide();
+    }
+    txtTemp_->hide();
+    setFixedInnerSizeTwips(9435, 15 + 2850 - 70 + 30);
+    picture1_->resize(picture1_->width(), ui::TwipsScale::of(this).toPixels(2850 - 70));
+    cmdAll_->setText(QStringLiteral("隐藏"));
+    CmdAll_Click(); // hidden as the 隐藏 command hides it
+    const int shorter = ui::TwipsScale::of(this).toPixels(50);
+    condViews_[1]->resize(condViews_[1]->width(), condViews_[1]->height() - shorter);
+    condViews_[1]->horizontalHeader()->setVisible(true);
+    cmdAll_->show();
+}
+
+void dlgCtSQL::CmdAll_Click()
+{
+    if (cmdAll_->text() == QStringLiteral("显示")) {
+        for (QWidget* shown : std::initializer_list<QWidget*>{condViews_[0], cmdDel_[0], cmdInsert_[0]})
+            shown->show();
+        condViews_[1]->setGeometry(adhocPlace_);
+        cmdDel_[1]->move(cmdDel_[1]->x(), adhocButtonTops_[0]);
+        cmdInsert_[1]->move(cmdInsert_[1]->x(), adhocButtonTops_[1]);
+        condViews_[1]->horizontalHeader()->setVisible(false);
+        cmdAll_->setText(QStringLiteral("隐藏"));
+        cmdAll_->setToolTip(QStringLiteral("隐藏‘基本条件’框"));
+    } else if (cmdAll_->text() == QStringLiteral("隐藏")) {
+        for (QWidget* hidden : std::initializer_list<QWidget*>{condViews_[0], cmdDel_[0], cmdInsert_[0]})
+            hidden->hide();
+        adhocPlace_ = condViews_[1]->geometry();
+        adhocButtonTops_[0] = cmdDel_[1]->y();
+        adhocButtonTops_[1] = cmdInsert_[1]->y();
+        condViews_[1]->setGeometry(adhocPlace_.x(), condViews_[0]->y(), adhocPlace_.width(),
+                                   adhocPlace_.height() + condViews_[0]->height());
+        cmdDel_[1]->move(cmdDel_[1]->x(), cmdDel_[0]->y());
+        cmdInsert_[1]->move(cmdInsert_[1]->x(), cmdInsert_[0]->y());
+        condViews_[1]->horizontalHeader()->setVisible(true);
+        cmdAll_->setText(QStringLiteral("显示"));
+        cmdAll_->setToolTip(QStringLiteral("显示‘基本条件’框"));
+    }
+}
+
+void dlgCtSQL::openConditionEditor(int grid, int row, int column)
+{
+    ConditionGrid& conditions = *condGrids_[grid];
+    conditions.markRow(row);
+    if (!conditions.isEditable(row) || (grid == 0 && basicLocked_))
+        return;
+    widgets::FlexGridModel& model = *condModels_[grid];
+    const QString field = model.text(row, ConditionGrid::Field).trimmed();
+    const QModelIndex target = condModels_[grid]->index(row - 1, column - 1);
+    const QString cell = model.text(row, column);
+    if (column == ConditionGrid::Field || column == ConditionGrid::Operator || column == ConditionGrid::Logic) {
+        if (column != ConditionGrid::Field && field.isEmpty())
+            return; // nothing to choose before the field
+        QComboBox* chooser = cboFilter_[column == ConditionGrid::Field ? 0 : column == ConditionGrid::Operator ? 1 : 2];
+        chooser->setCurrentIndex(chooser->findText(cell, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        condHosts_[grid]->edit(chooser, target);
+        return;
+    }
+    if (column != ConditionGrid::Value || field.isEmpty())
+        return;
+    const QString op = model.text(row, ConditionGrid::Operator);
+    const ValueEditing editing = valueEditingFor(field, op, dictionary_, conditions.conditions());
+    switch (editing.editor) {
+    case ValueEditor::CodeList: {
+        db::Recordset list;
+        if (const db::DbError error =
+                db::openQuery(list, editing.listSql.text, editing.listSql.values, session::AisConn());
+            error.isError()) {
+            designerMessage(QStringLiteral("调入条件值列表失败！\r\n") + error.description);
+            return;
+        }
+        const int shown = list.fieldIndex(editing.listColumn);
+        dataCombo_->clear();
+        for (; shown >= 0 && !list.eof(); list.moveNext())
+            dataCombo_->addItem(list.value(shown).toText());
+        dataCombo_->setEditText(cell);
+        dataCombo_->setToolTip(op.toUpper().contains(QStringLiteral("LIKE"))
+                                   ? QStringLiteral("可以使用通配符：'*'任意多字符，'?'任意一个字符）")
+                                   : QStringLiteral("指定条件值,注意：<全部>代表所有"));
+        condHosts_[grid]->edit(dataCombo_, target);
+        break;
+    }
+    case ValueEditor::YesNoList:
+        cboYesNo_->clear();
+        cboYesNo_->addItems(editing.modes);
+        cboYesNo_->setCurrentIndex(std::max(0, cboYesNo_->findText(cell)));
+        condHosts_[grid]->edit(cboYesNo_, target);
+        break;
+    case ValueEditor::Period:
+    case ValueEditor::DateTime:
+    case ValueEditor::Example:
+        condHosts_[grid]->edit(valuePanel_, target);
+        valuePanel_->open(editing, cell, op);
+        break;
+    case ValueEditor::None: break;
+    }
+}
+
+void dlgCtSQL::conditionCommitted(int grid, int row, int column, QWidget* editor)
+{
+    ConditionGrid& conditions = *condGrids_[grid];
+    if (editor == valuePanel_)
+        conditions.setValue(row, valuePanel_->valueText());
+    else if (editor == dataCombo_ || editor == cboYesNo_)
+        conditions.setValue(row, static_cast<QComboBox*>(editor)->currentText());
+    else if (auto* chooser = qobject_cast<QComboBox*>(editor))
+        conditions.chooserClosed(row, ConditionGrid::Column(column), chooser->currentText());
+}
+
+void dlgCtSQL::CmdInsert_Click(int grid)
+{
+    if (grid == 0 && basicLocked_)
+        return;
+    const QModelIndex current = condViews_[grid]->currentIndex();
+    condHosts_[grid]->commit();
+    condGrids_[grid]->insertRow(current.isValid() ? current.row() + 1 : 1);
+}
+
+void dlgCtSQL::CmdDel_Click(int grid)
+{
+    if (grid == 0 && basicLocked_)
+        return;
+    const QModelIndex current = condViews_[grid]->currentIndex();
+    const int row = current.isValid() ? current.row() + 1 : 0;
+    condHosts_[grid]->commit();
+    if (!condGrids_[grid]->canDelete(row))
+        return;
+    if (ui::msgBox(QStringLiteral("删除条件吗？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question, DesignerTitle)
+        != ui::vbYes)
+        return;
+    condGrids_[grid]->deleteRow(row);
+}
+
+int dlgCtSQL::fieldType(const QString& field) const
+{
+    const DictionaryField* found = dictionary_.find(field);
+    return found ? found->type : 0;
+}
+
+void dlgCtSQL::openOutputEditor(int row, int column)
+{
+    outGrid_->markColumn(column);
+    const bool locked = outGrid_->isLocked(row, column, [this](const QString& f) { return fieldType(f); });
+    const QModelIndex target = outModel_->index(row - 1, column - 1);
+    const QString cell = outModel_->text(row, column);
+    QWidget* editor = nullptr;
+    switch (row) {
+    case OutputGrid::Field:
+    case OutputGrid::Aggregate:
+    case OutputGrid::Order: {
+        if (locked)
+            return;
+        QComboBox* chooser = cboFld_[row - OutputGrid::Field];
+        const int item = chooser->findText(cell, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        chooser->setCurrentIndex(item);
+        if (chooser->isEditable())
+            chooser->setEditText(cell);
+        editor = chooser;
+        break;
+    }
+    default: {
+        const int box = row == OutputGrid::Caption ? 0 : row - OutputGrid::Shown + 1;
+        txtInput_[box]->setText(cell);
+        txtInput_[box]->setReadOnly(locked);
+        editor = txtInput_[box];
+        break;
+    }
+    }
+    outHost_->edit(editor, target);
+}
+
+void dlgCtSQL::outputCommitted(int row, int column, QWidget* editor)
+{
+    if (auto* chooser = qobject_cast<QComboBox*>(editor))
+        outGrid_->cellClosed(row, column, chooser->currentText());
+    else if (auto* box = qobject_cast<QLineEdit*>(editor); box && !box->isReadOnly())
+        outGrid_->cellClosed(row, column, box->text());
+}
+
+bool dlgCtSQL::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cboFld_[0]->lineEdit() && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        QLineEdit* line = cboFld_[0]->lineEdit();
+        const bool expression = line->text().startsWith(ExpressionPrefix);
+        const int caret = line->cursorPosition();
+        const bool erase = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+        if (erase && (!expression || caret < (key->key() == Qt::Key_Backspace ? 5 : 4))) {
+            line->clear();
+            if (outHost_->target().isValid())
+                outGrid_->clearColumn(outHost_->target().column() + 1);
+            return true;
+        }
+        // Only an expression is typed, behind its prefix; fields are picked.
+        if (!key->text().isEmpty() && key->text().at(0).isPrint() && (!expression || caret < 4))
+            return true;
+        return false;
+    }
+    for (int box : {1, 2}) {
+        if (watched != txtInput_[box])
+            continue;
+        QLineEdit* input = txtInput_[box];
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            if (!input->isReadOnly())
+                input->setText(box == 1 ? OutputGrid::nextShown(input->text())
+                                        : OutputGrid::toggledTotal(input->text()));
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress)
+            return outputKey(input, static_cast<QKeyEvent*>(event));
+    }
+    return DialogBase::eventFilter(watched, event);
+}
+
+// The 显示 and 合计 boxes take their words by keys; nothing else is typed.
+bool dlgCtSQL::outputKey(QLineEdit* box, QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape
+        || key->key() == Qt::Key_Tab)
+        return false;
+    if (box->isReadOnly())
+        return true;
+    if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
+        box->clear();
+        return true;
+    }
+    if (key->text().isEmpty())
+        return false;
+    const QChar typed = key->text().at(0);
+    if (box == txtInput_[1])
+        box->setText(OutputGrid::shownForKey(typed, box->text()));
+    else if (typed.toUpper() == u'Y')
+        box->setText(QStringLiteral("合计"));
+    else if (typed.toUpper() == u'N')
+        box->clear();
+    return true;
+}
+
+void dlgCtSQL::CmdOut_Click(int button)
+{
+    outHost_->commit();
+    const QModelIndex current = outView_->currentIndex();
+    const int c = current.isValid() ? current.column() + 1 : 1;
+    const int last = outGrid_->columnCount();
+    int to = c;
+    switch (button) {
+    case 0: to = 1; break;
+    case 1: to = c >= 2 ? c - 1 : c; break;
+    case 2: to = c < last ? c + 1 : c; break;
+    default: to = last; break;
+    }
+    outGrid_->moveColumn(c, to);
+    outGrid_->markColumn(to);
+    const QSignalBlocker quiet(outView_->selectionModel());
+    outView_->setCurrentIndex(outModel_->index(current.isValid() ? current.row() : 0, to - 1));
+    outView_->scrollTo(outView_->currentIndex());
+}
+
+void dlgCtSQL::tableChosen()
+{
+    const QString shown = cboTable_->currentText();
+    if (shown == rememberedTable_)
+        return;
+    if (ui::msgBox(QStringLiteral("改变查询表将清除当前所有查询定义。是否改变？"), ui::MsgButtons::YesNo,
+                   ui::MsgIcon::Question, DesignerTitle)
+        != ui::vbYes) {
+        const QSignalBlocker quiet(cboTable_);
+        cboTable_->setCurrentIndex(cboTable_->findText(rememberedTable_));
+        return;
+    }
+    rememberedTable_ = shown;
+    for (int k = 0; k < 2; ++k) {
+        condHosts_[k]->cancel();
+        condGrids_[k]->reset(condViews_[k]->font());
+    }
+    outHost_->cancel();
+    outGrid_->reset();
+    loadFieldList(shown);
+}
+
+void dlgCtSQL::CmdDR_Click()
+{
+    const QString typed =
+        ui::inputBox(QStringLiteral("\r\n 请在下面的输入框中输入要导入的报表ID。\r\n\n（注意：报表ID为有效数字）"),
+                     QStringLiteral("指定导入报表ID"), QString(), QPointF(1.0 / 3, 1.0 / 3));
+    if (typed.trimmed().isEmpty())
+        return;
+    int id = 0;
+    if (!parseReportId(typed, id)) {
+        ui::msgBox(QStringLiteral("不是一个有效数字！"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+        return;
+    }
+    bool exists = false;
+    if (const db::DbError error = session::reportDefinitionExists(session::AisConn(), id, exists); error.isError()) {
+        designerMessage(error.description);
+        return;
+    }
+    if (!exists) {
+        ui::msgBox(QStringLiteral("指定的报表不存在！"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+        return;
+    }
+    if (!loadDefinition(id))
+        ui::msgBox(QStringLiteral("调入导入的报表失败！"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+}
+
+void dlgCtSQL::commitEditors()
+{
+    for (widgets::OverlayEditorHost* host : {condHosts_[0], condHosts_[1], outHost_})
+        host->commit();
+}
+
+ReportDesign dlgCtSQL::design() const
+{
+    ReportDesign held;
+    held.title = txtSqlName_->text();
+    held.table = queryTable_;
+    held.printBlock = printBlock_;
+    held.optionsBlock = optionsBlock_;
+    held.headerTwips = std::max(0, outModel_->rowHeightTwips(OutputGrid::Caption));
+    held.basic = basicLocked_ ? loadedBasic_ : condGrids_[0]->conditions();
+    held.adhoc = condGrids_[1]->conditions();
+    held.columns = outGrid_->columns();
+    return held;
+}
+
+bool dlgCtSQL::save(int id)
+{
+    commitEditors();
+    const ReportDesign held = design();
+    if (const QString problem = designProblems(held); !problem.isEmpty()) {
+        designerMessage(problem);
+        return false;
+    }
+    // Under the report's own ID the print settings stored there stay: the
+    // print settings dialog may have changed them since this dialog read them.
+    const session::StoredPrintSettings print =
+        id == baseId_ ? session::StoredPrintSettings::Keep : session::StoredPrintSettings::Replace;
+    if (const db::DbError error = storeReportDesign(session::AisConn(), id, held, print); error.isError()) {
+        designerMessage(QStringLiteral("程序在打开OUTINI表时发生错误。\r\n") + error.description);
+        return false;
+    }
+    refreshReportTitles(id);
+    return true;
+}
+
+bool dlgCtSQL::CmdSave_Click()
+{
+    return save(baseId_);
+}
+
+void dlgCtSQL::CmdOK_Click()
+{
+    cmdOK_->setFocus(Qt::OtherFocusReason);
+    if (!save(workId_))
+        return;
+    sqlPara()[5] = QStringLiteral("OK");
+    accept();
+}
+
+void dlgCtSQL::CmdCancel_Click()
+{
+    sqlPara()[5] = QStringLiteral("CANCEL");
+    reject();
+}
+
+QPushButton* dlgCtSQL::button(const QString& caption) const
+{
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
+void dlgCtSQL::closeEvent(QCloseEvent* event)
+{
+    unload();
+    DialogBase::closeEvent(event);
+}
+
+void dlgCtSQL::done(int result)
+{
+    unload();
+    DialogBase::done(result);
+}
+
+void dlgCtSQL::unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    hold_.release();
+    sqlPara()[7] = QString();
+    valuePanel_->releasePeriodMenu();
+}
+
+} // namespace wy::reports

@@ -1,0 +1,259 @@
+// The designer's wiring on the demo set: its opening protocol and modes, the
+// editors laid over the cells, the commands that store, import and cancel,
+// and the rights it asks.
+#include "reports/dlg_ct_sql.h"
+
+#include "platform/db/recordset.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "reports/condition_value_panel.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "session/report_definitions.h"
+#include "support/demo_session_fixture.h"
+#include "widgets/flex_grid_model.h"
+#include "widgets/grid_view.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace wy::reports {
+namespace {
+
+class Designer : public test::DemoSessionTest {
+protected:
+    void SetUp() override
+    {
+        DemoSessionTest::SetUp();
+        ASSERT_EQ(session::OpenAisConn(false), "");
+        ASSERT_TRUE(session::LoadAisSet());
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        session::forgetWorkingCopies();
+        session::CloseAisConn(false);
+        EXPECT_EQ(dialogs.unusedAnswers(), 0);
+        DemoSessionTest::TearDown();
+    }
+
+    dlgCtSQL* open(int id, const QString& mode = {})
+    {
+        dialog.reset(); // the dialog before empties the mode as it closes
+        ui::ArgArray& sql = session::argArray(u"SqlPara");
+        sql[1] = QString::number(id);
+        sql[2] = QStringLiteral("1003");
+        sql[3] = QString::number(id);
+        sql[4] = QStringLiteral("用户");
+        sql[7] = mode;
+        dialog = std::make_unique<dlgCtSQL>();
+        dialog->load();
+        if (sql.value(5) == QStringLiteral("ERROR"))
+            return nullptr;
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        return dialog.get();
+    }
+    // Enters a cell as a click does: rows and columns of the grid, fixed ones counted.
+    static void enter(widgets::GridView* view, int row, int column)
+    {
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(row - 1, column - 1));
+    }
+    session::ReportRows stored(int id)
+    {
+        session::ReportRows rows;
+        EXPECT_FALSE(session::readReportDefinition(session::AisConn(), id, rows).isError());
+        return rows;
+    }
+    // The first stored row of the node whose field (or, without one, the node) matches.
+    static session::ReportRow find(const session::ReportRows& rows, const QString& node, const QString& field = {})
+    {
+        for (const session::ReportRow& row : rows)
+            if (row.node == node && (field.isEmpty() || row.fieldName == field))
+                return row;
+        return {};
+    }
+    static int count(const session::ReportRows& rows, const QString& node, const QString& orderNo = QStringLiteral("*"))
+    {
+        return int(std::count_if(rows.begin(), rows.end(), [&](const session::ReportRow& row) {
+            return row.node == node && (orderNo == QStringLiteral("*") || row.orderNo == orderNo);
+        }));
+    }
+
+    ui::ScriptedDialogs dialogs;
+    ui::ScopedDialogs scope{dialogs};
+    std::unique_ptr<dlgCtSQL> dialog;
+};
+
+TEST_F(Designer, OpensADefinitionInTheDesignFormAndStoresItsEditsUnderTheWorkingId)
+{
+    dlgCtSQL* designer = open(401);
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(designer->windowTitle(), QStringLiteral("欠费用户明细表 - 报表设置 | 报表ID：401"));
+    EXPECT_EQ(designer->CboTable()->currentText(), QStringLiteral("收费数据"));
+    EXPECT_EQ(designer->conditionModel(1)->text(3, 1), QStringLiteral("缴纳否"));
+    EXPECT_EQ(designer->outputModel()->text(2, 1), QStringLiteral("用户编号"));
+
+    // A code list over the area's value; the text chosen goes back into the cell.
+    enter(designer->FlexGrid1(1), 1, 3);
+    ASSERT_TRUE(designer->DataCombo1()->isVisible());
+    ASSERT_GT(designer->DataCombo1()->count(), 0);
+    const QString area = designer->DataCombo1()->itemText(0);
+    designer->DataCombo1()->setCurrentIndex(0);
+    // A text field's value: the mode list first, 指定 shows the box.
+    enter(designer->FlexGrid1(1), 3, 3);
+    EXPECT_EQ(designer->conditionModel(1)->text(1, 3), area);
+    ConditionValuePanel* panel = designer->valuePanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->modeList()->currentText(), AllValues);
+    panel->modeList()->setCurrentIndex(panel->modeList()->findText(SpecifyValue));
+    emit panel->modeList()->activated(panel->modeList()->currentIndex());
+    ASSERT_TRUE(panel->specifying());
+    auto* box = panel->findChild<QLineEdit*>();
+    ASSERT_NE(box, nullptr);
+    box->setText(QStringLiteral("否"));
+
+    // 确定 writes the open editor back first, then stores under the working ID.
+    designer->CmdOK_Click();
+    ui::ArgArray& sql = session::argArray(u"SqlPara");
+    EXPECT_EQ(sql.value(5), QStringLiteral("OK"));
+    EXPECT_EQ(sql.value(7), QString()) << "closing empties the mode";
+    const session::ReportRows copy = stored(1003);
+    ASSERT_EQ(count(copy, QStringLiteral("条件")), 3);
+    EXPECT_EQ(find(copy, QStringLiteral("条件"), QStringLiteral("区域号")).example, area);
+    EXPECT_EQ(find(copy, QStringLiteral("条件"), QStringLiteral("缴纳否")).example, QStringLiteral("否"));
+    EXPECT_EQ(find(stored(401), QStringLiteral("条件"), QStringLiteral("缴纳否")).example, AllValues)
+        << "the report's own definition is untouched";
+}
+
+TEST_F(Designer, SavingUnderTheReportsIdKeepsItsPrintSettingsAndRefusesAnIncompleteDefinition)
+{
+    dlgCtSQL* designer = open(400);
+    ASSERT_NE(designer, nullptr);
+    ASSERT_FALSE(session::AisConn().beginTrans().isError());
+    ASSERT_FALSE(session::saveReportPrintSettings(session::AisConn(), 400, QStringLiteral("DR=收费条")).isError());
+    ASSERT_FALSE(session::AisConn().commitTrans().isError());
+
+    designer->txtSqlName()->setText(QStringLiteral("新标题"));
+    ASSERT_TRUE(designer->CmdSave_Click());
+    QString print;
+    ASSERT_FALSE(session::readReportPrintSettings(session::AisConn(), 400, print).isError());
+    EXPECT_EQ(print, QStringLiteral("DR=收费条"));
+    EXPECT_EQ(find(stored(400), QStringLiteral("方案")).example, QStringLiteral("新标题"));
+
+    designer->CmdInsert_Click(1); // a blank condition among the others
+    dialogs.answerMessage(ui::vbOK);
+    designer->CmdOK_Click();
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("条件部分描述不完整。"));
+    EXPECT_EQ(session::argArray(u"SqlPara").value(5), QStringLiteral("CANCEL"));
+    EXPECT_TRUE(designer->isVisible());
+    EXPECT_FALSE(session::hasWorkingCopy(1003));
+}
+
+TEST_F(Designer, TheConditionsOnlyFormLocksTheFixedConditionsWithoutTheDesignRight)
+{
+    session::ReportRows rows = stored(410);
+    session::ReportRow fixed;
+    fixed.node = QStringLiteral("条件");
+    fixed.orderNo = QStringLiteral("基本");
+    fixed.fieldName = QStringLiteral("区域号");
+    fixed.symbol = QStringLiteral("=");
+    fixed.example = QStringLiteral("01");
+    fixed.serial = 1;
+    rows.push_back(fixed);
+    ASSERT_FALSE(session::writeReportDefinition(session::AisConn(), 410, rows).isError());
+
+    session::current().op.rights = QStringLiteral("RP410=T");
+    dialogs.answerMessage(ui::vbOK);
+    EXPECT_EQ(open(410), nullptr) << "the design form needs the right";
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("您无“设计报表”权限！"));
+
+    dlgCtSQL* designer = open(410, QStringLiteral("  condition "));
+    ASSERT_NE(designer, nullptr);
+    EXPECT_TRUE(designer->conditionsOnly());
+    EXPECT_TRUE(designer->basicConditionsLocked());
+    EXPECT_FALSE(designer->FlexGrid2()->isVisible());
+    EXPECT_FALSE(designer->button(QStringLiteral("保存"))->isVisible());
+    designer->CmdAll_Click(); // shows the fixed conditions
+    EXPECT_TRUE(designer->FlexGrid1(0)->isVisible());
+    enter(designer->FlexGrid1(0), 1, 1);
+    EXPECT_FALSE(designer->CboFilter(0)->isVisible()) << "nothing opens on a locked row";
+    designer->conditionModel(0)->setText(1, 3, QStringLiteral("02")); // whatever the grid holds
+    designer->CmdInsert_Click(0);
+    EXPECT_EQ(designer->conditionModel(0)->rows(), 1 + 7);
+
+    designer->CmdOK_Click();
+    const session::ReportRows copy = stored(1003);
+    ASSERT_EQ(count(copy, QStringLiteral("条件"), QStringLiteral("基本")), 1);
+    const auto basic = std::find_if(
+        copy.begin(), copy.end(), [](const session::ReportRow& row) { return row.orderNo == QStringLiteral("基本"); });
+    EXPECT_EQ(basic->example, QStringLiteral("01")) << "the fixed part as stored";
+}
+
+TEST_F(Designer, ImportsAnotherDefinitionByAWholeNumber)
+{
+    dlgCtSQL* designer = open(400);
+    ASSERT_NE(designer, nullptr);
+    const struct {
+        QString typed;
+        QString message;
+    } refused[] = {
+        {QStringLiteral("400 or 1=1"), QStringLiteral("不是一个有效数字！")},
+        {QStringLiteral("99999999999"), QStringLiteral("不是一个有效数字！")},
+        {QStringLiteral("777"), QStringLiteral("指定的报表不存在！")},
+    };
+    for (const auto& r : refused) {
+        dialogs.answerInput(r.typed);
+        dialogs.answerMessage(ui::vbOK);
+        designer->CmdDR_Click();
+        EXPECT_EQ(dialogs.messages().back().text, r.message);
+        EXPECT_EQ(designer->sourceId(), 400);
+    }
+    dialogs.answerInput(QStringLiteral(" 413 "));
+    designer->CmdDR_Click();
+    EXPECT_EQ(designer->sourceId(), 413);
+    EXPECT_TRUE(designer->windowTitle().endsWith(QStringLiteral("报表ID：413")));
+    EXPECT_EQ(designer->queryTable(), QStringLiteral("楼座"));
+    designer->CmdOK_Click();
+    EXPECT_EQ(find(stored(1003), QStringLiteral("表")).example, QStringLiteral("楼座"));
+}
+
+TEST_F(Designer, ChangingTheQueryTableAsksAndStartsAnew)
+{
+    dlgCtSQL* designer = open(400);
+    ASSERT_NE(designer, nullptr);
+    QComboBox* table = designer->CboTable();
+    table->setCurrentIndex(table->findText(QStringLiteral("分摊项目信息")));
+    dialogs.answerMessage(ui::vbNo);
+    designer->tableChosen();
+    EXPECT_EQ(table->currentText(), QStringLiteral("收费数据"));
+    EXPECT_EQ(designer->outputModel()->text(2, 1), QStringLiteral("用户编号"));
+
+    table->setCurrentIndex(table->findText(QStringLiteral("分摊项目信息")));
+    dialogs.answerMessage(ui::vbYes);
+    designer->tableChosen();
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("改变查询表将清除当前所有查询定义。是否改变？"));
+    EXPECT_EQ(designer->queryTable(), QStringLiteral("MM分摊收费项目"));
+    EXPECT_EQ(designer->outputModel()->text(2, 1), QString());
+    EXPECT_EQ(designer->CboFld(0)->itemText(1), ExpressionPrefix);
+    EXPECT_GT(designer->CboFld(0)->count(), 2) << "the fee items' dictionary serves";
+}
+
+TEST_F(Designer, ATableOutsideTheCatalogueIsKeptOnSave)
+{
+    session::ReportRows rows = stored(400);
+    for (session::ReportRow& row : rows)
+        if (row.node == QStringLiteral("表"))
+            row.example = QStringLiteral("旧视图");
+    ASSERT_FALSE(session::writeReportDefinition(session::AisConn(), 400, rows).isError());
+    dlgCtSQL* designer = open(400);
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(designer->CboTable()->currentIndex(), -1);
+    ASSERT_TRUE(designer->CmdSave_Click());
+    EXPECT_EQ(find(stored(400), QStringLiteral("表")).example, QStringLiteral("旧视图"));
+}
+
+} // namespace
+} // namespace wy::reports
