@@ -53,33 +53,29 @@ QString writeBaseData(const LargeSetModel& model, const QString& path)
         statements
             << u"Insert into MMHOUSETYPE (FFlag,FHouseTypeNo,FHouseType,原单价1,原单价2,原单价3,原单价4,原单价5,"_s
                u"原单价6,原单价7,原单价8,原单价9) Values ('Y',"_s
-                + u'\'' + services::FixQuote(type.no) + u"','"_s + services::FixQuote(type.name) + u'\'' + prices
-                + u')';
+                + services::quotedText(type.no) + u","_s + services::quotedText(type.name) + prices + u')';
     }
     for (int k = 1; k <= 9; ++k)
         statements << u"UPDATE MM单价项目 SET 单价名称=%1 Where 单价代码='单价%2'"_s.arg(
-            u'\'' + services::FixQuote(QString::fromUtf16(largeSetPriceNames()[k - 1])) + u'\'', QString::number(k));
+            services::quotedText(QString::fromUtf16(largeSetPriceNames()[k - 1])), QString::number(k));
     for (const FeeItemDef& item : model.items())
         statements
             << u"Insert into MM收费项目 (FFlag,取费代码,取费名称,状态,单位,取值,计算顺序,输入值否,缴费否,计算否,说明,"_s
                u"结转,数据类型,显示,分摊项目) Values ('N',"_s
-                + u'\'' + services::FixQuote(item.code) + u"','"_s + services::FixQuote(item.name) + u"',True,'"_s
-                + services::FixQuote(item.unit) + u"',"_s + u'\'' + services::FixQuote(item.valueExpression) + u"',"_s
+                + services::quotedText(item.code) + u","_s + services::quotedText(item.name) + u",True,"_s
+                + services::quotedText(item.unit) + u","_s + services::quotedText(item.valueExpression) + u","_s
                 + QString::number(item.order) + u',' + yesNo(item.input) + u',' + yesNo(item.payable) + u','
-                + yesNo(item.calculated) + u",'','"_s + services::FixQuote(item.carryExpression) + u"',"_s + u'\''
-                + services::FixQuote(item.dataType) + u"',True,False)"_s;
+                + yesNo(item.calculated) + u",'',"_s + services::quotedText(item.carryExpression) + u","_s
+                + services::quotedText(item.dataType) + u",True,False)"_s;
     for (int area = 0; area < model.areaCount(); ++area)
         statements << u"Insert into MM区域 (FFlag,区号,名称,地址,概况,备注) Values ('Y',%1,%2,'','','')"_s.arg(
-            u'\'' + services::FixQuote(model.areaCode(area)) + u'\'',
-            u'\'' + services::FixQuote(u"第%1小区"_s.arg(area + 1)) + u'\'');
+            services::quotedText(model.areaCode(area)), services::quotedText(u"第%1小区"_s.arg(area + 1)));
     for (int building = 0; building < model.buildingCount(); ++building)
         statements << u"Insert into MM楼座 (FFlag,楼号,名称,区号,层数,单元数,建筑面积,概况,备注,FHouseTypeNo) Values "_s
                       u"('Y',%1,%2,%3,10,5,10000,'','','')"_s.arg(
-                          u'\'' + services::FixQuote(model.buildingCode(building)) + u'\'',
-                          u'\'' + services::FixQuote(u"%1号楼"_s.arg(building % LargeSetModel::BuildingsPerArea + 1))
-                              + u'\'',
-                          u'\'' + services::FixQuote(model.areaCode(building / LargeSetModel::BuildingsPerArea))
-                              + u'\'');
+                          services::quotedText(model.buildingCode(building)),
+                          services::quotedText(u"%1号楼"_s.arg(building % LargeSetModel::BuildingsPerArea + 1)),
+                          services::quotedText(model.areaCode(building / LargeSetModel::BuildingsPerArea)));
     statements << u"UPDATE MMAisSet SET  FStartYear = %1,FStartPeriod = %2,FCurrYear = %3,FCurrPeriod = %4,"_s
                   u"FPeriodsPerYear = 12,FAcctYearBeginDate ='%5',FCurrBeginDate ='%6',FCurrEndDate ='%6',"_s
                   u"FLateJFDate ='%7',FInitFlag = -1"_s.arg(

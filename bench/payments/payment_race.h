@@ -55,7 +55,7 @@ namespace detail {
 inline QString readRowSql(const RaceRows& rows, int index)
 {
     return QStringLiteral("SELECT * FROM 交费 WHERE 期间=") + QString::number(rows.period)
-        + QStringLiteral(" AND 用户编号='") + services::FixQuote(rows.codes[index]) + u'\'';
+        + QStringLiteral(" AND 用户编号=") + services::quotedText(rows.codes[index]);
 }
 
 } // namespace detail
