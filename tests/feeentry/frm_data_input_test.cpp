@@ -80,6 +80,30 @@ TEST_F(FeeEntryWindowTest, ValuesAreEnteredAndSavedFromTheKeyboardAlone)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// The list reads its rows by page and keeps no statement open while it
+// waits: another workstation writes at once, without waiting for a lock,
+// and 刷新 shows the change on the row that was current, pages down.
+TEST_F(FeeEntryWindowTest, AnotherWorkstationWritesWhileTheListWaitsAndRefreshShowsIt)
+{
+    auto window = open();
+    const int rows = window->grid()->model()->rowCount();
+    ASSERT_GT(rows, 200) << "more rows than one page";
+    window->grid()->setCurrentRow(rows - 1);
+    const QString last = window->currentValue(u"用户编号"_s);
+    EXPECT_EQ(last,
+              scalar(u"SELECT TOP 1 用户编号 FROM 交费 WHERE 期间="_s + QString::number(period)
+                     + u" ORDER BY 用户编号 DESC"_s));
+
+    conn.setBusyTimeout(0);
+    execute(u"UPDATE IC交费 SET 备注信息='另一台' WHERE 用户编号='"_s + last + u"' AND FPeriod="_s
+            + QString::number(period));
+    EXPECT_NE(window->currentValue(u"备注信息"_s), u"另一台"_s) << "the row as read";
+    window->toolCommand(u"刷新"_s);
+    EXPECT_EQ(window->currentValue(u"用户编号"_s), last);
+    EXPECT_EQ(window->currentValue(u"备注信息"_s), u"另一台"_s);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
 // Escape while editing takes the edit back; in browsing it closes, as 关闭 does.
 // Closing while editing asks first, and "否" keeps the window and the edit.
 TEST_F(FeeEntryWindowTest, TheWindowClosesByItsButtonOrEscapeAndAsksWhileEditing)

@@ -7,6 +7,7 @@
 #include "mainwindow/window_availability.h"
 #include "platform/db/recordset.h"
 #include "platform/print/preview_dialog.h"
+#include "platform/text/currency.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/window_registry.h"
 #include "reports/report_slots.h"
@@ -124,6 +125,11 @@ TEST_F(ReportWindow, ShowsTheRowsWithASeparatorAndATotalsRowThatRefreshKeeps)
     const QString total = cell(window, rows + 1, 4);
     EXPECT_FALSE(total.isEmpty());
     EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), "本期金额");
+    ASSERT_GT(rows, 100) << "more rows than the grid reads in one page";
+    text::Currency shown;
+    for (int row = 0; row < rows; ++row)
+        shown += text::Currency::parse(cell(window, row, 4)).value_or(text::Currency());
+    EXPECT_EQ(text::Currency::parse(total), shown) << "the totals row sums every row, unread pages included";
 
     window->runCommand(QStringLiteral("刷新"));
     ASSERT_EQ(model->rowCount(), rows + 2);
