@@ -90,15 +90,6 @@ Result byHand(const QString& path, int period)
     return result;
 }
 
-template <typename Work>
-Result medianRun(int runs, Work work)
-{
-    std::vector<Result> results;
-    for (int run = 0; run < runs; ++run)
-        results.push_back(bench::inChild(work));
-    return bench::median(results);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,8 +124,9 @@ int main(int argc, char** argv)
          {}},
     };
     for (Side& side : sides) {
-        side.result = side.sql.isEmpty() ? medianRun(runs, [&] { return byHand(path, period); })
-                                         : medianRun(runs, [&] { return throughLayer(path, side.sql, period); });
+        side.result = side.sql.isEmpty()
+            ? bench::medianInChildren(runs, [&] { return byHand(path, period); })
+            : bench::medianInChildren(runs, [&] { return throughLayer(path, side.sql, period); });
     }
     const Result& bare = sides[0].result;
     std::printf("UPDATE of one money column over the fee rows of one period of %d (%d householders), median of %d\n",

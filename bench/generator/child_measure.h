@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace wy::bench {
@@ -96,6 +97,16 @@ Result median(std::vector<Result> results, double Result::*time = &Result::secon
         return {};
     std::sort(results.begin(), results.end(), [&](const Result& a, const Result& b) { return a.*time < b.*time; });
     return results[results.size() / 2];
+}
+
+// The run of median time among runs of work(), each in a child of its own.
+template <typename Work, typename Result = decltype(std::declval<Work>()())>
+Result medianInChildren(int runs, Work work, double Result::*time = &Result::seconds)
+{
+    std::vector<Result> results;
+    for (int run = 0; run < runs; ++run)
+        results.push_back(inChild(work));
+    return median(results, time);
 }
 
 } // namespace wy::bench

@@ -246,15 +246,6 @@ Result measureBare(const QString& file, const ListWindow& list, int screenRows)
     return result;
 }
 
-template <typename Measure>
-Result medianRun(int runs, Measure measure)
-{
-    std::vector<Result> results;
-    for (int run = 0; run < runs; ++run)
-        results.push_back(bench::inChild(measure));
-    return bench::median(results, &Result::openSeconds);
-}
-
 int currentPeriodOf(const QString& file)
 {
     sqlite3* db = nullptr;
@@ -319,8 +310,10 @@ int main(int argc, char** argv)
                    })
                 .rows;
         }();
-        const Result layer = medianRun(runs, [&] { return measureWindow(file, list, std::max(1, screenRows)); });
-        const Result bare = medianRun(runs, [&] { return measureBare(file, list, std::max(1, screenRows)); });
+        const Result layer = bench::medianInChildren(
+            runs, [&] { return measureWindow(file, list, std::max(1, screenRows)); }, &Result::openSeconds);
+        const Result bare = bench::medianInChildren(
+            runs, [&] { return measureBare(file, list, std::max(1, screenRows)); }, &Result::openSeconds);
         for (const auto& [side, r] : {std::pair{"window", layer}, {"bare", bare}})
             std::printf("%-22s %-6s %9lld %14.1f %12.1f %13.2f %10.1f %12lld\n", list.name, side, r.rows,
                         r.openSeconds * 1000, r.openCpuSeconds * 1000, r.pageDownSeconds * 1000,
