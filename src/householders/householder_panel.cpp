@@ -137,8 +137,9 @@ QString HouseholderPanel::prepare(db::Connection& connection)
 {
     connection_ = &connection;
     std::vector<QWidget*> bound(boxes_.begin(), boxes_.end());
+    // The boxes take only the fields' types and sizes: no row need be read.
     if (const QString failure =
-            widgets::InitBoundFields(QStringLiteral("SELECT * FROM 用户"), connection, bound, false);
+            widgets::InitBoundFields(QStringLiteral("SELECT * FROM 用户 WHERE 1=0"), connection, bound, false);
         !failure.isEmpty())
         return failure;
     widgets::setMaxLength(boxes_[BoxUnit], 2);
