@@ -149,6 +149,7 @@ void dlgCtSQL::buildControls()
         condViews_[k]->setModel(condModels_[k]);
         condViews_[k]->setToolTip(tips[k]);
         condViews_[k]->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        condViews_[k]->setSelectionKind(widgets::GridView::SelectionKind::Cell);
         condViews_[k]->setSelectionMode(QAbstractItemView::SingleSelection);
         condViews_[k]->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         condViews_[k]->setMinimumRowHeightTwips(RowTwips);
@@ -156,11 +157,20 @@ void dlgCtSQL::buildControls()
         condHosts_[k] = new widgets::OverlayEditorHost(condViews_[k]);
         connect(condViews_[k]->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this, k](const QModelIndex& current) {
-                    if (current.isValid())
-                        openConditionEditor(k, current.row() + 1, current.column() + 1);
+                    // After the grid has scrolled the cell into view.
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, k, cell = QPersistentModelIndex(current)] {
+                            if (cell.isValid() && condViews_[k]->currentIndex() == cell
+                                && !(condHosts_[k]->isEditing() && condHosts_[k]->target() == cell))
+                                openConditionEditor(k, cell.row() + 1, cell.column() + 1);
+                        },
+                        Qt::QueuedConnection);
                 });
-        connect(condViews_[k], &QAbstractItemView::clicked, this,
-                [this, k](const QModelIndex& index) { openConditionEditor(k, index.row() + 1, index.column() + 1); });
+        connect(condViews_[k], &QAbstractItemView::clicked, this, [this, k](const QModelIndex& index) {
+            if (!condHosts_[k]->isEditing())
+                openConditionEditor(k, index.row() + 1, index.column() + 1);
+        });
         connect(condHosts_[k], &widgets::OverlayEditorHost::committed, this,
                 [this, k](const QModelIndex& target, QWidget* editor) {
                     conditionCommitted(k, target.row() + 1, target.column() + 1, editor);
@@ -223,6 +233,7 @@ void dlgCtSQL::buildControls()
     outView_ = new widgets::GridView(this);
     outView_->setModel(outModel_);
     outView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    outView_->setSelectionKind(widgets::GridView::SelectionKind::Cell);
     outView_->setSelectionMode(QAbstractItemView::SingleSelection);
     outView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     outView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -233,8 +244,10 @@ void dlgCtSQL::buildControls()
         if (current.isValid())
             openOutputEditor(current.row() + 1, current.column() + 1);
     });
-    connect(outView_, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex& index) { openOutputEditor(index.row() + 1, index.column() + 1); });
+    connect(outView_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (!outHost_->isEditing())
+            openOutputEditor(index.row() + 1, index.column() + 1);
+    });
     const auto outputDone = [this](const QModelIndex& target, QWidget* editor) {
         outputCommitted(target.row() + 1, target.column() + 1, editor);
     };
@@ -356,7 +369,7 @@ bool dlgCtSQL::loadDefinition(int id)
         condGrids_[k]->load(k == 0 ? loaded.basic : loaded.adhoc);
         condViews_[k]->applyModelSizes();
     }
-    condViews_[1]->horizontalHeader()->setVisible(conditionsOnly_);
+    showAdhocHeader(conditionsOnly_);
     loadedBasic_ = loaded.basic;
     outHost_->cancel();
     outGrid_->load(loaded.columns, loaded.headerTwips);
@@ -404,8 +417,15 @@ void dlgCtSQL::arrangeConditionsOnly()
     CmdAll_Click(); // hidden as the 隐藏 command hides it
     const int shorter = ui::TwipsScale::of(this).toPixels(50);
     condViews_[1]->resize(condViews_[1]->width(), condViews_[1]->height() - shorter);
-    condViews_[1]->horizontalHeader()->setVisible(true);
+    showAdhocHeader(true);
     cmdAll_->show();
+}
+
+// Under the fixed conditions the ad hoc grid shows no heading of its own.
+void dlgCtSQL::showAdhocHeader(bool shown)
+{
+    condModels_[1]->setRowHeightTwips(0, shown ? -1 : 0);
+    condViews_[1]->applyModelSizes();
 }
 
 void dlgCtSQL::CmdAll_Click()
@@ -416,7 +436,7 @@ void dlgCtSQL::CmdAll_Click()
         condViews_[1]->setGeometry(adhocPlace_);
         cmdDel_[1]->move(cmdDel_[1]->x(), adhocButtonTops_[0]);
         cmdInsert_[1]->move(cmdInsert_[1]->x(), adhocButtonTops_[1]);
-        condViews_[1]->horizontalHeader()->setVisible(false);
+        showAdhocHeader(false);
         cmdAll_->setText(QStringLiteral("隐藏"));
         cmdAll_->setToolTip(QStringLiteral("隐藏‘基本条件’框"));
     } else if (cmdAll_->text() == QStringLiteral("隐藏")) {
@@ -429,7 +449,7 @@ void dlgCtSQL::CmdAll_Click()
                                    adhocPlace_.height() + condViews_[0]->height());
         cmdDel_[1]->move(cmdDel_[1]->x(), cmdDel_[0]->y());
         cmdInsert_[1]->move(cmdInsert_[1]->x(), cmdInsert_[0]->y());
-        condViews_[1]->horizontalHeader()->setVisible(true);
+        showAdhocHeader(true);
         cmdAll_->setText(QStringLiteral("显示"));
         cmdAll_->setToolTip(QStringLiteral("显示‘基本条件’框"));
     }

@@ -90,6 +90,7 @@ private:
     bool loadDefinition(int id);
     void loadFieldList(const QString& displayName);
     void arrangeConditionsOnly();
+    void showAdhocHeader(bool shown);
     bool save(int id);
     void unload();
     void commitEditors();

@@ -15,8 +15,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace wy::reports {
 namespace {
@@ -60,6 +62,7 @@ protected:
     {
         view->setFocus();
         view->setCurrentIndex(view->model()->index(row - 1, column - 1));
+        QCoreApplication::processEvents(); // the editor opens once the cell is in view
     }
     session::ReportRows stored(int id)
     {
@@ -253,6 +256,42 @@ TEST_F(Designer, ATableOutsideTheCatalogueIsKeptOnSave)
     EXPECT_EQ(designer->CboTable()->currentIndex(), -1);
     ASSERT_TRUE(designer->CmdSave_Click());
     EXPECT_EQ(find(stored(400), QStringLiteral("表")).example, QStringLiteral("旧视图"));
+}
+
+TEST_F(Designer, TheOutputGridsEditorsFollowItsColumnRules)
+{
+    dlgCtSQL* designer = open(401);
+    ASSERT_NE(designer, nullptr);
+    widgets::FlexGridModel* out = designer->outputModel();
+    const int empty = 9; // the first column without a field
+    ASSERT_EQ(out->text(OutputGrid::Field, empty), QString());
+
+    enter(designer->FlexGrid2(), OutputGrid::Caption, empty);
+    EXPECT_TRUE(designer->txtInput(0)->isReadOnly()) << "a column without field refuses its caption";
+    enter(designer->FlexGrid2(), OutputGrid::Field, empty);
+    QComboBox* fields = designer->CboFld(0);
+    ASSERT_TRUE(fields->isVisible());
+    const int item = fields->findText(QStringLiteral("本期金额"));
+    ASSERT_GT(item, 1);
+    fields->setCurrentIndex(item);
+    emit fields->activated(item);
+    enter(designer->FlexGrid2(), OutputGrid::Shown, empty); // leaving the chooser writes it back
+    EXPECT_EQ(out->text(OutputGrid::Field, empty), QStringLiteral("本期金额"));
+    EXPECT_EQ(out->text(OutputGrid::Caption, empty), QStringLiteral("本期金额"));
+    EXPECT_EQ(out->text(OutputGrid::Total, empty), QStringLiteral("合计"));
+    QLineEdit* shown = designer->txtInput(1);
+    ASSERT_TRUE(shown->isVisible());
+    QTest::mouseDClick(shown, Qt::LeftButton);
+    QTest::keyClick(shown, Qt::Key_C);
+    EXPECT_EQ(shown->text(), QStringLiteral("文本"));
+    QTest::keyClick(shown, Qt::Key_Z);
+    EXPECT_EQ(shown->text(), QStringLiteral("文本")) << "nothing else is typed";
+
+    designer->CmdOut_Click(0); // first
+    EXPECT_EQ(out->text(OutputGrid::Field, 1), QStringLiteral("本期金额"));
+    EXPECT_EQ(out->text(OutputGrid::Shown, 1), QStringLiteral("文本"));
+    EXPECT_EQ(out->text(OutputGrid::Header, 1), QStringLiteral("←1→"));
+    EXPECT_EQ(out->text(OutputGrid::Field, 2), QStringLiteral("用户编号"));
 }
 
 } // namespace
