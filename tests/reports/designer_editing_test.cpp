@@ -5,12 +5,12 @@
 #include "reports/condition_grid.h"
 #include "reports/output_grid.h"
 
+#include "demo_reports_fixture.h"
 #include "platform/db/recordset.h"
 #include "reports/report_build.h"
 #include "reports/report_state.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
-#include "support/demo_session_fixture.h"
 #include "widgets/flex_grid_model.h"
 
 namespace wy::reports {
@@ -343,26 +343,7 @@ TEST(OutputGrids, HoldEveryStoredColumn)
 // Definitions put together as the designer's editors do, one condition of
 // each kind and editor, stored, reopened, stored again and run: both runs
 // give the same statement and rows.
-class DesignerRoundTrip : public test::DemoSessionTest {
-protected:
-    void SetUp() override
-    {
-        DemoSessionTest::SetUp();
-        ASSERT_EQ(session::OpenAisConn(false), "");
-        ASSERT_TRUE(session::LoadAisSet());
-        state.period = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
-    }
-    void TearDown() override
-    {
-        session::CloseAisConn(false);
-        DemoSessionTest::TearDown();
-    }
-    ReportBuild run(int id)
-    {
-        return buildReport(session::AisConn(), id, state.buildContext(ReportWindowVariant), QStringLiteral("0.00"));
-    }
-    ReportState state;
-};
+using DesignerRoundTrip = testing::DemoReportsTest;
 
 TEST_F(DesignerRoundTrip, EveryConditionKindRunsTheSameAfterReopening)
 {

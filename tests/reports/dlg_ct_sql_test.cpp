@@ -3,13 +3,13 @@
 // and the rights it asks.
 #include "reports/dlg_ct_sql.h"
 
+#include "demo_reports_fixture.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "reports/condition_value_panel.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/report_definitions.h"
-#include "support/demo_session_fixture.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 
@@ -23,21 +23,14 @@
 namespace wy::reports {
 namespace {
 
-class Designer : public test::DemoSessionTest {
+class Designer : public testing::DemoReportsTest {
 protected:
-    void SetUp() override
-    {
-        DemoSessionTest::SetUp();
-        ASSERT_EQ(session::OpenAisConn(false), "");
-        ASSERT_TRUE(session::LoadAisSet());
-    }
     void TearDown() override
     {
         dialog.reset();
         session::forgetWorkingCopies();
-        session::CloseAisConn(false);
         EXPECT_EQ(dialogs.unusedAnswers(), 0);
-        DemoSessionTest::TearDown();
+        DemoReportsTest::TearDown();
     }
 
     dlgCtSQL* open(int id, const QString& mode = {})

@@ -3,13 +3,14 @@
 // the store on the demo set.
 #include "reports/report_design.h"
 
+#include "demo_reports_fixture.h"
 #include "platform/db/recordset.h"
 #include "reports/group_rule.h"
 #include "reports/report_build.h"
 #include "reports/report_state.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
-#include "support/demo_session_fixture.h"
+#include "support/stored_definition.h"
 
 namespace wy::reports {
 namespace {
@@ -231,38 +232,14 @@ TEST(ReportIds, AreWholeNumbersOfThirtyTwoBits)
     }
 }
 
-class DemoDesigns : public test::DemoSessionTest {
+class DemoDesigns : public testing::DemoReportsTest {
 protected:
-    void SetUp() override
+    // The rows of an ID in the order of their roles: the table keeps no order of its own.
+    static QStringList stored(int id)
     {
-        DemoSessionTest::SetUp();
-        ASSERT_EQ(session::OpenAisConn(false), "");
-        ASSERT_TRUE(session::LoadAisSet());
-    }
-    void TearDown() override
-    {
-        session::CloseAisConn(false);
-        DemoSessionTest::TearDown();
-    }
-    // The rows of an ID, every column with Null told apart, in the order of
-    // their roles (the table keeps no order of its own).
-    QStringList stored(int id)
-    {
-        db::Recordset rows;
-        EXPECT_FALSE(rows.open(QStringLiteral("SELECT Node, Example, FWidth, Order_No, HZField_Name, Symbol, Logic, "
-                                              "FSerialNum, Sum, FGroupRule FROM OUTINI WHERE ID = ")
-                                   + QString::number(id),
-                               session::AisConn())
-                         .isError());
-        QStringList texts;
-        for (; !rows.eof(); rows.moveNext()) {
-            QStringList cells;
-            for (int c = 0; c < 10; ++c)
-                cells << (rows.value(c).isNull() ? QStringLiteral("NULL") : u'[' + rows.value(c).toText() + u']');
-            texts << cells.join(u',');
-        }
-        texts.sort();
-        return texts;
+        QStringList rows = test::storedDefinition(session::AisConn(), id);
+        rows.sort();
+        return rows;
     }
 };
 
@@ -299,11 +276,6 @@ TEST_F(DemoDesigns, AStoredDesignRunsAsItWasBuiltAndAgainAfterReopening)
         {QStringLiteral("区域号"), QStringLiteral("="), QStringLiteral("<全部>"), QStringLiteral("")}};
     ASSERT_EQ(designProblems(design), QString());
 
-    ReportState state;
-    state.period = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
-    const auto run = [&](int id) {
-        return buildReport(session::AisConn(), id, state.buildContext(ReportWindowVariant), QStringLiteral("0.00"));
-    };
     ASSERT_FALSE(storeReportDesign(session::AisConn(), 450, design, session::StoredPrintSettings::Keep).isError());
     ReportDesign reopened;
     ASSERT_FALSE(readReportDesign(session::AisConn(), 450, QString(), reopened).isError());

@@ -5,6 +5,7 @@
 
 #include "account_set_file.h"
 #include "platform/db/recordset.h"
+#include "support/stored_definition.h"
 
 namespace wy::session {
 namespace {
@@ -36,24 +37,7 @@ protected:
         EXPECT_FALSE(readReportDefinition(AisConn(), id, rows).isError());
         return rows;
     }
-    // Every column of the ID's rows, Null told apart from an empty text.
-    QStringList stored(int id)
-    {
-        db::Recordset rows;
-        EXPECT_FALSE(rows.open(QStringLiteral("SELECT Node, Example, FWidth, Order_No, HZField_Name, Symbol, Logic, "
-                                              "FSerialNum, Sum, FGroupRule FROM OUTINI WHERE ID = ")
-                                   + QString::number(id) + QStringLiteral(" ORDER BY rowid"),
-                               AisConn())
-                         .isError());
-        QStringList texts;
-        for (; !rows.eof(); rows.moveNext()) {
-            QStringList cells;
-            for (int c = 0; c < 10; ++c)
-                cells << (rows.value(c).isNull() ? QStringLiteral("NULL") : u'[' + rows.value(c).toText() + u']');
-            texts << cells.join(u',');
-        }
-        return texts;
-    }
+    QStringList stored(int id) { return test::storedDefinition(AisConn(), id); }
 };
 
 TEST_F(ReportDefinitionStore, ARowLeavesTheColumnsItsNodeDoesNotUseNull)

@@ -1,0 +1,32 @@
+#pragma once
+// The stored rows of one report definition as texts, every column with Null
+// told apart from an empty text, in the order the table returns them: what
+// tests of the definition store compare byte for byte.
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QStringList>
+
+namespace wy::test {
+
+inline QStringList storedDefinition(db::Connection& connection, int id)
+{
+    db::Recordset rows;
+    if (const db::DbError error =
+            rows.open(QStringLiteral("SELECT Node, Example, FWidth, Order_No, HZField_Name, Symbol, Logic, FSerialNum, "
+                                     "Sum, FGroupRule FROM OUTINI WHERE ID = ")
+                          + QString::number(id) + QStringLiteral(" ORDER BY rowid"),
+                      connection);
+        error.isError())
+        return {QStringLiteral("error: ") + error.description};
+    QStringList texts;
+    for (; !rows.eof(); rows.moveNext()) {
+        QStringList cells;
+        for (int c = 0; c < rows.fieldCount(); ++c)
+            cells << (rows.value(c).isNull() ? QStringLiteral("NULL") : u'[' + rows.value(c).toText() + u']');
+        texts << cells.join(u',');
+    }
+    return texts;
+}
+
+} // namespace wy::test
