@@ -226,6 +226,16 @@ int main(int argc, char** argv)
                        "COUNT(c.用户编号) FROM IC交费 c JOIN MM用户 u ON u.用户编号 = c.用户编号 "
                        "JOIN MM区域 a ON a.区号 = u.区号 GROUP BY a.名称 ORDER BY 1")
             .toUtf8();
+    // The same sums over the joins the view 交费 makes (every fee row, its
+    // householder, building, area and house type, keys compared without case).
+    const QByteArray viewJoinsSql =
+        QStringLiteral("SELECT a.名称, printf('%.2f', SUM(c.本期金额)), printf('%.2f', SUM(c.实缴金额)), "
+                       "COUNT(c.用户编号) FROM IC交费 c LEFT JOIN MM用户 u ON c.用户编号 COLLATE NOCASE = u.用户编号 "
+                       "LEFT JOIN MM楼座 b ON u.楼号 COLLATE NOCASE = b.楼号 AND u.区号 COLLATE NOCASE = b.区号 "
+                       "LEFT JOIN MM区域 a ON u.区号 COLLATE NOCASE = a.区号 "
+                       "LEFT JOIN MMHouseType h ON u.FHouseTypeNo COLLATE NOCASE = h.FHouseTypeNo "
+                       "GROUP BY a.名称 ORDER BY 1")
+            .toUtf8();
     const QByteArray detailSql =
         QStringLiteral("SELECT c.用户编号, u.用户名称, a.名称, b.名称, printf('%.2f', c.本期金额), "
                        "printf('%.2f', c.应缴金额), printf('%.2f', c.实缴金额) FROM IC交费 c "
@@ -233,23 +243,27 @@ int main(int argc, char** argv)
                        "JOIN MM楼座 b ON b.区号 = u.区号 AND b.楼号 = u.楼号 WHERE c.FPeriod = %1 ORDER BY 1")
             .arg(spec.currentPeriod)
             .toUtf8();
-    std::vector<bench::ChildResult> core, bare, window, bareDetail;
+    std::vector<bench::ChildResult> core, bare, viewJoins, window, bareDetail;
     for (int run = 0; run < 3; ++run) {
         core.push_back(bench::inChild([&] { return aggregateThroughCore(folder.path()); }));
         bare.push_back(bench::inChild([&] { return bareSelect(file, aggregateSql.constData(), 1); }));
+        viewJoins.push_back(bench::inChild([&] { return bareSelect(file, viewJoinsSql.constData(), 1); }));
         window.push_back(bench::inChild([&] { return detailInWindow(folder.path(), spec.currentPeriod); }));
         bareDetail.push_back(bench::inChild([&] { return bareSelect(file, detailSql.constData(), 4); }));
     }
-    const bench::ChildResult c = bench::median(core), b = bench::median(bare), w = bench::median(window),
-                             d = bench::median(bareDetail);
+    const bench::ChildResult c = bench::median(core), b = bench::median(bare), v = bench::median(viewJoins),
+                             w = bench::median(window), d = bench::median(bareDetail);
     print("aggregate report through the report core", c);
     print("the same SELECT through the C API", b);
+    print("the same over the view's joins, C API", v);
     print("detail report opened and painted", w);
     print("the same rows through the C API", d);
-    std::printf("aggregate: %.2f × the C API (goal ≤ 1.2); detail: %.0f ms (goal ≤ 500)\n", c.seconds / b.seconds,
-                w.seconds * 1000);
-    bool ok = c.ok && b.ok && w.ok && d.ok;
-    if (std::fabs(c.checksum - b.checksum) > 0.01 || std::fabs(w.checksum - d.checksum) > 0.01) {
+    std::printf(
+        "aggregate: %.2f × the C API (goal ≤ 1.2), %.2f × over the view's joins; detail: %.0f ms (goal ≤ 500)\n",
+        c.seconds / b.seconds, c.seconds / v.seconds, w.seconds * 1000);
+    bool ok = c.ok && b.ok && v.ok && w.ok && d.ok;
+    if (std::fabs(c.checksum - b.checksum) > 0.01 || std::fabs(v.checksum - b.checksum) > 0.01
+        || std::fabs(w.checksum - d.checksum) > 0.01) {
         std::fprintf(stderr, "checksums differ\n");
         ok = false;
     }
