@@ -4,19 +4,24 @@
 #include "reports/dlg_ct_sql.h"
 
 #include "demo_reports_fixture.h"
+#include "mainwindow/frm_main.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "reports/condition_value_panel.h"
+#include "schema/pos_config.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/report_definitions.h"
+#include "startup/program_folder.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -285,6 +290,30 @@ TEST_F(Designer, TheOutputGridsEditorsFollowItsColumnRules)
     EXPECT_EQ(out->text(OutputGrid::Shown, 1), QStringLiteral("文本"));
     EXPECT_EQ(out->text(OutputGrid::Header, 1), QStringLiteral("←1→"));
     EXPECT_EQ(out->text(OutputGrid::Field, 2), QStringLiteral("用户编号"));
+}
+
+TEST_F(Designer, AStoredTitleShowsInTheMenusOnceStored)
+{
+    ASSERT_EQ(schema::createPosConfig(dir.filePath(QStringLiteral("POS_CONFIG.ZQ")), QString()), QString());
+    startup::setProgramFolder(dir.path());
+    session::current().op.name = QStringLiteral("ADMIN");
+    session::current().posNo = QStringLiteral("01");
+    session::current().aisName = QStringLiteral("演示帐套");
+    auto main = std::make_unique<mainwindow::frmMain>();
+    main->load();
+    ASSERT_EQ(main->accountSetView(), mainwindow::AccountSetView::Started);
+    // The menus' name of report 400.
+    const auto menuTitle = [] { return session::current().menuRepNames[0]; };
+    ASSERT_EQ(menuTitle(), QStringLiteral("本期收费明细表"));
+
+    dlgCtSQL* designer = open(400);
+    ASSERT_NE(designer, nullptr);
+    designer->txtSqlName()->setText(QStringLiteral("本期收费清单"));
+    ASSERT_TRUE(designer->CmdSave_Click());
+    EXPECT_EQ(menuTitle(), QStringLiteral("本期收费清单"));
+    dialog.reset();
+    main.reset();
+    startup::setProgramFolder(QString());
 }
 
 } // namespace
