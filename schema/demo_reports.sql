@@ -3,7 +3,7 @@
 -- stores them.
 INSERT INTO OUTINI (ID, Node, Example, FWidth) VALUES (400, '方案', '本期收费明细表', 0);
 INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '表', '交费');
-INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '打印', '');
+INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '打印', 'O=2');
 INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '设置', 'FORMAT-CURRENCY=T');
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (400, '条件', '', '区域号', '=', '<全部>', 'AND', 1);
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (400, '条件', '', '楼座号', '=', '<全部>', 'AND', 2);
@@ -20,7 +20,7 @@ INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Su
 
 INSERT INTO OUTINI (ID, Node, Example, FWidth) VALUES (401, '方案', '欠费用户明细表', 0);
 INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '表', '交费');
-INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '打印', '');
+INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '打印', 'O=2');
 INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '设置', 'FORMAT-CURRENCY=T');
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (401, '条件', '', '区域号', '=', '<全部>', 'AND', 1);
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (401, '条件', '', '楼座号', '=', '<全部>', 'AND', 2);
@@ -49,7 +49,7 @@ INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Su
 
 INSERT INTO OUTINI (ID, Node, Example, FWidth) VALUES (403, '方案', '楼座收费统计表', 0);
 INSERT INTO OUTINI (ID, Node, Example) VALUES (403, '表', '交费');
-INSERT INTO OUTINI (ID, Node, Example) VALUES (403, '打印', '');
+INSERT INTO OUTINI (ID, Node, Example) VALUES (403, '打印', 'O=2');
 INSERT INTO OUTINI (ID, Node, Example) VALUES (403, '设置', 'FORMAT-CURRENCY=T');
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (403, '条件', '', '区域号', '=', '<全部>', 'AND', 1);
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (403, '条件', '', '楼座号', '=', '<全部>', '', 2);
@@ -64,7 +64,7 @@ INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Su
 -- Report links of the navigation screen: 用户管理 (110 on) and 收费管理 (120 on).
 INSERT INTO OUTINI (ID, Node, Example, FWidth) VALUES (110, '方案', '用户资料一览', 0);
 INSERT INTO OUTINI (ID, Node, Example) VALUES (110, '表', '用户');
-INSERT INTO OUTINI (ID, Node, Example) VALUES (110, '打印', '');
+INSERT INTO OUTINI (ID, Node, Example) VALUES (110, '打印', 'O=2');
 INSERT INTO OUTINI (ID, Node, Example) VALUES (110, '设置', 'FORMAT-CURRENCY=T');
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (110, '条件', '', '区域号', '=', '<全部>', 'AND', 1);
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (110, '条件', '', '楼座号', '=', '<全部>', '', 2);

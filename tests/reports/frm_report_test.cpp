@@ -228,7 +228,9 @@ struct OpenedPreview {
 std::optional<OpenedPreview> previewOf(const std::function<void()>& command)
 {
     std::optional<OpenedPreview> seen;
-    QTimer::singleShot(0, [&seen] {
+    // A command that opens no preview leaves the timer unfired: it goes with this call.
+    const QObject call;
+    QTimer::singleShot(0, &call, [&seen] {
         if (auto* preview = qobject_cast<print::PreviewDialog*>(QApplication::activeModalWidget())) {
             seen = OpenedPreview{preview->windowTitle(), preview->pageCount()};
             preview->close();
@@ -280,6 +282,20 @@ TEST_F(ReportWindow, PreviewsInTheStoredStyleAndExportsTheRows)
     EXPECT_FALSE(previewOf([window] { window->runCommand(QStringLiteral("预览")); }));
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[1].text, "指定报表打印模式不存在！");
+}
+
+// As shipped, every report of the demo set previews on its stored print settings.
+TEST_F(ReportWindow, EveryDemoReportPreviewsOnItsStoredSettings)
+{
+    for (int id : {400, 401, 402, 403, 410, 411, 412, 413, 414, 415, 416, 417, 110, 120, 121}) {
+        FrmReport* window = open(QStringLiteral("BROWSER"), QString::number(id));
+        ASSERT_NE(window, nullptr) << id;
+        const std::optional<OpenedPreview> preview =
+            previewOf([window] { window->runCommand(QStringLiteral("预览")); });
+        EXPECT_TRUE(preview && preview->pages > 0) << id << ": the report fits its paper";
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(ReportWindow, WithoutABuiltReportPrintingAndExportSaySo)
