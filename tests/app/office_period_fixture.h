@@ -13,14 +13,42 @@
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace wy::app::testing {
+
+// Acts on the next window of class W once it shows: the operator's hand on a
+// modal window that blocks the command that opened it.
+template <class W>
+class WhenShown : public QObject {
+public:
+    explicit WhenShown(std::function<void(W&)> act) : act_(std::move(act)) { qApp->installEventFilter(this); }
+    bool acted() const { return acted_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        W* window = dynamic_cast<W*>(watched);
+        if (acted_ || event->type() != QEvent::Show || !window)
+            return false;
+        acted_ = true;
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, window, [this, window] { act_(*window); });
+        return false;
+    }
+
+private:
+    std::function<void(W&)> act_;
+    bool acted_ = false;
+};
 
 class OfficePeriodTest : public ::testing::Test {
 protected:

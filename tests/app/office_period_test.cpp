@@ -9,6 +9,7 @@
 
 #include "accountsets/calc_all_fees.h"
 #include "accountsets/dlg_end_period.h"
+#include "billprint/dlg_prn_setup.h"
 #include "feeentry/frm_data_input.h"
 #include "householders/frm_house_holder.h"
 #include "householders/householder_panel.h"
@@ -16,6 +17,7 @@
 #include "payments/frm_jf_man.h"
 #include "platform/db/bound_statement.h"
 #include "platform/db/prepared_statement.h"
+#include "platform/print/print_job.h"
 #include "reports/frm_report.h"
 #include "schema/demo_account_set.h"
 #include "widgets/recordset_table_model.h"
@@ -24,6 +26,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QToolButton>
 
 namespace wy::app::testing {
@@ -301,6 +305,21 @@ public:
             window.load();
             ASSERT_EQ(window.resultSlot(), u"BROWSER"_s);
             window.show();
+            const QString pdf = dir.filePath(u"报表"_s + QString::number(id) + u".pdf"_s);
+            dialogs.answerFile(pdf);
+            // 打印 asks for the print settings first: the PDF printer, 确定.
+            WhenShown<billprint::dlgPrnSetup> settings([](billprint::dlgPrnSetup& dialog) {
+                QComboBox* printers = dialog.cboField(0);
+                printers->setCurrentIndex(printers->findText(print::PdfPrinterName));
+                EXPECT_EQ(printers->currentText(), print::PdfPrinterName);
+                // The report is wider than a portrait page: on the paper's tab, landscape.
+                dialog.tbsOptions()->setCurrentIndex(1);
+                dialog.optOri(1)->click();
+                dialog.cmd(0)->click();
+            });
+            window.runCommand(u"打印"_s);
+            ASSERT_TRUE(settings.acted());
+            const QStringList printed = pdfText(pdf).split(u'\n');
             for (const Household& h : Households) {
                 const bool paid = s(h.how) != u"欠费"_s;
                 const QString shown = reportCell(window, s(h.number), column);
@@ -308,7 +327,13 @@ public:
                     EXPECT_EQ(shown, paid ? u"Y"_s : QString()) << id << qPrintable(s(h.number));
                 else
                     EXPECT_EQ(shown.toDouble(), s(h.due).toDouble()) << id << qPrintable(s(h.number));
+                // The printed line of the householder shows the amount due with two decimals.
+                const QStringList lines = printed.filter(s(h.number));
+                ASSERT_EQ(lines.size(), 1) << id << qPrintable(s(h.number));
+                EXPECT_TRUE(lines[0].contains(s(h.name))) << qPrintable(lines[0]);
+                EXPECT_TRUE(lines[0].contains(QString::number(s(h.due).toDouble(), 'f', 2))) << qPrintable(lines[0]);
             }
+            EXPECT_TRUE(printed.filter(id == 401 ? u"欠费用户明细表"_s : u"缴费收据汇总表"_s).size() >= 1);
             window.close();
         }
     }
