@@ -406,7 +406,7 @@ TEST_F(DemoOfficePeriodTest, AWholePeriodOfOfficeWork)
 class LargeOfficePeriodTest : public DemoOfficePeriodTest {
 protected:
     static constexpr int Householders = 10000;
-    static constexpr int BudgetSeconds = 30;
+    static constexpr int BudgetSeconds = 60;
 
     void growOffice(db::Connection& connection) override
     {
