@@ -48,8 +48,9 @@ constexpr int PageDowns = 30;
 constexpr int Saves = 30;
 
 struct Measure {
-    double seconds = 0;      // the median step
-    double firstSeconds = 0; // opening, where it differs
+    double seconds = 0;         // the median step
+    double firstSeconds = 0;    // opening, where it differs
+    double firstCpuSeconds = 0; // the processor time of the opening, which other work on the machine does not stretch
     long peakKilobytes = 0;
     double checksum = 0;
     int top = 0;  // the first row shown at the end
@@ -88,6 +89,7 @@ Measure windowRun(const QString& path, int period)
     Measure result;
     bench::paintAsTheMainWindowHas();
     const auto start = Clock::now();
+    const double cpuStart = bench::cpuSeconds();
     if (!session::LoadAisSet())
         return result;
     feeentry::FrmDataInput window;
@@ -98,6 +100,7 @@ Measure windowRun(const QString& path, int period)
     widgets::GridView* grid = window.grid();
     paint(grid);
     result.firstSeconds = seconds(start);
+    result.firstCpuSeconds = bench::cpuSeconds() - cpuStart;
     std::vector<double> steps;
     for (int k = 0; k < PageDowns; ++k) {
         const auto step = Clock::now();
@@ -331,6 +334,8 @@ void report(const char* what, const Measure& bare, const Measure& layer, bool fi
     const double l = (first ? layer.firstSeconds : layer.seconds) * 1000;
     std::printf("%-40s %12.2f %12.2f %10.1f %16.2f / %.2f\n", "", b, l, layer.peakKilobytes / 1024.0, bare.checksum,
                 layer.checksum);
+    if (first)
+        std::printf("%-40s %12s %12.2f  (processor time of the opening)\n", "", "", layer.firstCpuSeconds * 1000);
 }
 
 } // namespace
