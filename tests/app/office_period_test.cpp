@@ -9,22 +9,32 @@
 
 #include "accountsets/calc_all_fees.h"
 #include "accountsets/dlg_end_period.h"
+#include "app/program_windows.h"
 #include "billprint/dlg_prn_setup.h"
 #include "feeentry/frm_data_input.h"
 #include "householders/frm_house_holder.h"
 #include "householders/householder_panel.h"
+#include "mainwindow/frm_main.h"
 #include "payments/frm_jf.h"
 #include "payments/frm_jf_man.h"
 #include "platform/db/bound_statement.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/print/print_job.h"
+#include "reports/dlg_ct_sql.h"
 #include "reports/frm_report.h"
 #include "schema/demo_account_set.h"
+#include "schema/pos_config.h"
+#include "startup/program_folder.h"
 #include "widgets/recordset_table_model.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -113,8 +123,8 @@ protected:
              {&DemoOfficePeriodTest::openHouseholderInRegister, &DemoOfficePeriodTest::enterAndAuditReadings,
               &DemoOfficePeriodTest::calculateFees, &DemoOfficePeriodTest::takePaymentsAtTheCashier,
               &DemoOfficePeriodTest::settleInThePaymentList, &DemoOfficePeriodTest::runReports,
-              &DemoOfficePeriodTest::carryTheUnpaidForward, &DemoOfficePeriodTest::closeThePeriod,
-              &DemoOfficePeriodTest::checkTheNextPeriod}) {
+              &DemoOfficePeriodTest::designAReportAndRunItFromTheMenu, &DemoOfficePeriodTest::carryTheUnpaidForward,
+              &DemoOfficePeriodTest::closeThePeriod, &DemoOfficePeriodTest::checkTheNextPeriod}) {
             (this->*step)();
             ASSERT_FALSE(HasFatalFailure());
         }
@@ -336,6 +346,58 @@ public:
             EXPECT_TRUE(printed.filter(id == 401 ? u"欠费用户明细表"_s : u"缴费收据汇总表"_s).size() >= 1);
             window.close();
         }
+    }
+
+    // A report of the office's own replaces the demo's 403 on the 收费管理
+    // menu: designed and saved in the designer, then run from its menu item.
+    void designAReportAndRunItFromTheMenu()
+    {
+        startup::setProgramFolder(dir.path());
+        ASSERT_EQ(schema::createPosConfig(dir.filePath(u"POS_CONFIG.ZQ"_s), QString()), QString());
+        registerProgramWindows();
+        auto main = std::make_unique<mainwindow::frmMain>();
+        main->load();
+        ASSERT_EQ(main->accountSetView(), mainwindow::AccountSetView::Started);
+
+        // The report menu of the navigation screen's button 403: 建立报表.
+        main->subGNs(mainwindow::NavigationCommand);
+        session::argArray(u"RepPara")[2] = u"403"_s;
+        WhenShown<reports::dlgCtSQL> designer([](reports::dlgCtSQL& dialog) {
+            dialog.txtSqlName()->setText(u"本期欠费统计表"_s);
+            EXPECT_TRUE(dialog.CmdSave_Click());
+            dialog.CmdOK_Click();
+        });
+        main->mnuMouseCreat_Click();
+        ASSERT_TRUE(designer.acted());
+        EXPECT_EQ(scalar(u"SELECT Example FROM OUTINI WHERE ID=403 AND Node='方案'"_s), u"本期欠费统计表"_s);
+        for (QMdiSubWindow* frame : main->documentArea()->subWindowList())
+            if (qobject_cast<reports::FrmReport*>(frame->widget()))
+                frame->close();
+
+        // The menu shows the new title; its item starts the report on its conditions.
+        main->LoadOUTINI_Menu();
+        QAction* item = nullptr;
+        for (int pad = 0; pad < main->padCount(); ++pad)
+            for (QAction* action : main->functionPad(pad)->actions())
+                if (action->text() == u"本期欠费统计表"_s)
+                    item = action;
+        ASSERT_NE(item, nullptr);
+        WhenShown<reports::dlgCtSQL> conditions([](reports::dlgCtSQL& dialog) {
+            EXPECT_TRUE(dialog.conditionsOnly());
+            dialog.CmdOK_Click();
+        });
+        item->trigger();
+        ASSERT_TRUE(conditions.acted());
+        reports::FrmReport* report = nullptr;
+        for (QMdiSubWindow* frame : main->documentArea()->subWindowList())
+            if (auto* shown = qobject_cast<reports::FrmReport*>(frame->widget()))
+                report = shown;
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(report->lblBT()->text(), u"本期欠费统计表"_s);
+        EXPECT_GT(report->gridModel()->recordCount(), 0);
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        startup::setProgramFolder(QString());
     }
 
     void carryTheUnpaidForward()
