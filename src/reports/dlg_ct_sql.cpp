@@ -197,6 +197,8 @@ void dlgCtSQL::buildControls()
     cboFilter_[1] = pickList(picture1_, conditionOperators(), QStringLiteral("指定比较关系"));
     cboFilter_[2] =
         pickList(picture1_, {QStringLiteral("AND"), QStringLiteral("OR")}, QStringLiteral("选择条件连接方式"));
+    for (QComboBox* chooser : cboFilter_)
+        chooser->installEventFilter(this);
     connect(cboFilter_[0], &QComboBox::activated, this, [this] {
         const QModelIndex target = condHosts_[0]->isEditing() ? condHosts_[0]->target() : condHosts_[1]->target();
         const int grid = condHosts_[0]->isEditing() ? 0 : 1;
@@ -596,6 +598,22 @@ void dlgCtSQL::outputCommitted(int row, int column, QWidget* editor)
 
 bool dlgCtSQL::eventFilter(QObject* watched, QEvent* event)
 {
+    // The choosers are picked from, never typed into. Backspace and Delete
+    // empty one; the field chooser empties its condition's field, comparison
+    // and value with it.
+    for (int i = 0; i < 3; ++i) {
+        if (watched != cboFilter_[i] || event->type() != QEvent::KeyPress)
+            continue;
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
+        if (key != Qt::Key_Backspace && key != Qt::Key_Delete) // typed characters pick nothing
+            return !press->text().isEmpty() && press->text().at(0).isPrint();
+        cboFilter_[i]->setCurrentIndex(-1);
+        const int grid = condHosts_[0]->isEditing() ? 0 : 1;
+        if (i == 0 && condHosts_[grid]->target().isValid())
+            condGrids_[grid]->fieldPicked(condHosts_[grid]->target().row() + 1, NoField);
+        return true;
+    }
     if (watched == cboFld_[0]->lineEdit() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         QLineEdit* line = cboFld_[0]->lineEdit();

@@ -103,6 +103,16 @@ TEST_F(Designer, OpensADefinitionInTheDesignFormAndStoresItsEditsUnderTheWorking
     ASSERT_GT(designer->DataCombo1()->count(), 0);
     const QString area = designer->DataCombo1()->itemText(0);
     designer->DataCombo1()->setCurrentIndex(0);
+    // Delete in the field chooser empties the condition; it stays a condition.
+    enter(designer->FlexGrid1(1), 2, 1);
+    ASSERT_TRUE(designer->CboFilter(0)->isVisible());
+    QTest::keyClick(designer->CboFilter(0), Qt::Key_Delete);
+    enter(designer->FlexGrid1(1), 2, 4);
+    EXPECT_EQ(designer->conditionModel(1)->text(2, 1), QString());
+    EXPECT_EQ(designer->conditionModel(1)->text(2, 3), QString());
+    EXPECT_EQ(designer->conditionModel(1)->text(2, 4), QStringLiteral("AND"));
+    designer->conditionModel(1)->setText(2, 1, QStringLiteral("楼座号"));
+    designer->conditionModel(1)->setText(2, 2, QStringLiteral("="));
     // A text field's value: the mode list first, 指定 shows the box.
     enter(designer->FlexGrid1(1), 3, 3);
     EXPECT_EQ(designer->conditionModel(1)->text(1, 3), area);
