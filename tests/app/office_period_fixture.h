@@ -98,6 +98,23 @@ protected:
     }
     int currentPeriod() { return scalar(QStringLiteral("SELECT FCurrPeriod FROM MMAisSet")).toInt(); }
 
+    // Opens a window as its command does: the mode in slot 1 and slots 2
+    // and 3 emptied, loaded, shown; null when its load refused.
+    template <class W>
+    static std::unique_ptr<W> open(QStringView arguments, const QString& mode = {})
+    {
+        ui::ArgArray& para = session::argArray(arguments);
+        para[1] = mode;
+        para[2] = QString();
+        para[3] = QString();
+        auto window = std::make_unique<W>();
+        window->load();
+        if (window->resultSlot() == QLatin1String("ERROR"))
+            return nullptr;
+        window->show();
+        return window;
+    }
+
     // Types a text into a box as the operator does: focus, text, Enter.
     static void type(QLineEdit* box, const QString& text)
     {

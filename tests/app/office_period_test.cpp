@@ -136,12 +136,9 @@ public:
 
     void openHouseholderInRegister()
     {
-        session::argArray(u"HouseHolderPara")[1] = QString();
-        session::argArray(u"HouseHolderPara")[2] = QString();
-        householders::FrmHouseHolder window;
-        window.load();
-        ASSERT_EQ(window.resultSlot(), QString());
-        window.show();
+        auto opened = open<householders::FrmHouseHolder>(u"HouseHolderPara");
+        ASSERT_TRUE(opened);
+        householders::FrmHouseHolder& window = *opened;
         window.toolCommand(u"立户"_s);
         ASSERT_EQ(window.mode(), u"增加"_s);
         householders::HouseholderPanel* panel = window.panel();
@@ -183,13 +180,9 @@ public:
     void enterAndAuditReadings()
     {
         {
-            session::argArray(u"FormArgs")[1] = QString();
-            session::argArray(u"FormArgs")[2] = QString();
-            session::argArray(u"FormArgs")[3] = QString();
-            feeentry::FrmDataInput window;
-            window.load();
-            ASSERT_EQ(window.resultSlot(), QString());
-            window.show();
+            auto opened = open<feeentry::FrmDataInput>(u"FormArgs");
+            ASSERT_TRUE(opened);
+            feeentry::FrmDataInput& window = *opened;
             // A new householder's first reading is a carried item: the
             // button 结转项 opens it.
             window.toolButton(u"结转项"_s)->click();
@@ -202,11 +195,10 @@ public:
         EXPECT_EQ(feeRow(u"010220105"_s, Period, {u"01"_s, u"02"_s, u"04"_s}), u"500|515|120"_s);
         EXPECT_EQ(feeRow(u"010110102"_s, Period, {u"01"_s, u"02"_s, u"04"_s}), u"1190|1203|190"_s);
 
-        session::argArray(u"FormArgs")[1] = u"审核"_s;
-        feeentry::FrmDataInput auditor;
-        auditor.load();
+        auto opened = open<feeentry::FrmDataInput>(u"FormArgs", u"审核"_s);
+        ASSERT_TRUE(opened);
+        feeentry::FrmDataInput& auditor = *opened;
         ASSERT_TRUE(auditor.auditMode());
-        auditor.show();
         auditor.menuCommand(u"√全部记录"_s);
         EXPECT_EQ(scalar(u"SELECT Count(*) FROM 交费 WHERE 期间=%1 AND 审核<>'Y'"_s.arg(Period)), u"0"_s);
         auditor.close();
@@ -226,11 +218,9 @@ public:
 
     void takePaymentsAtTheCashier()
     {
-        session::argArray(u"JFPara")[1] = QString();
-        payments::FrmJF window;
-        window.load();
-        ASSERT_EQ(window.resultSlot(), QString());
-        window.show();
+        auto opened = open<payments::FrmJF>(u"JFPara");
+        ASSERT_TRUE(opened);
+        payments::FrmJF& window = *opened;
         dialogs.answerInput(u"2026-11-20"_s);
         window.lateDateButton()->click();
         EXPECT_EQ(window.lateDateButton()->text(), u"本期缴费期限 2026-11-20"_s);
@@ -265,11 +255,9 @@ public:
 
     void settleInThePaymentList()
     {
-        session::argArray(u"JFManPara")[1] = QString();
-        payments::FrmJFMan window;
-        window.load();
-        ASSERT_EQ(window.resultSlot(), QString());
-        window.show();
+        auto opened = open<payments::FrmJFMan>(u"JFManPara");
+        ASSERT_TRUE(opened);
+        payments::FrmJFMan& window = *opened;
         window.toolCommand(u"修改"_s);
         for (const Household& h : Households) {
             if (s(h.how) != u"缴费管理"_s)
@@ -402,10 +390,9 @@ public:
 
     void carryTheUnpaidForward()
     {
-        session::argArray(u"JFManPara")[1] = QString();
-        payments::FrmJFMan window;
-        window.load();
-        window.show();
+        auto opened = open<payments::FrmJFMan>(u"JFManPara");
+        ASSERT_TRUE(opened);
+        payments::FrmJFMan& window = *opened;
         window.menuCommand(u"期间"_s + QString::number(Period)); // carrying forward works on one period
         window.toolCommand(u"修改"_s);
         window.menuCommand(u"JF-JZ"_s);
@@ -420,11 +407,9 @@ public:
 
     void closeThePeriod()
     {
-        session::argArray(u"EndPeriodPara")[1] = QString();
-        accountsets::dlgEndPeriod window;
-        window.load();
-        ASSERT_EQ(window.resultSlot(), QString());
-        window.show();
+        auto opened = open<accountsets::dlgEndPeriod>(u"EndPeriodPara");
+        ASSERT_TRUE(opened);
+        accountsets::dlgEndPeriod& window = *opened;
         dialogs.answerMessage(ui::vbOK);
         window.okButton()->click();
         EXPECT_EQ(window.resultSlot(), u"OK"_s) << qPrintable(dialogs.messages().back().text);
@@ -446,10 +431,9 @@ public:
         // The cashier sees the arrears as the new period's opening balance.
         session::AisSetCache::instance().clear();
         ASSERT_TRUE(session::LoadAisSet());
-        session::argArray(u"JFPara")[1] = QString();
-        payments::FrmJF window;
-        window.load();
-        window.show();
+        auto opened = open<payments::FrmJF>(u"JFPara");
+        ASSERT_TRUE(opened);
+        payments::FrmJF& window = *opened;
         type(window.txtField(0), u"010110202"_s);
         EXPECT_EQ(window.bill().count(), 1);
         EXPECT_EQ(window.txtField(3)->text(), s(household(u"010110202").due));
