@@ -79,7 +79,7 @@ db::DbError computeTotals(db::Connection& connection, const ReportQuery& query, 
         anyRow = count > 0;
     } else {
         db::ForwardReader reader;
-        if (db::DbError error = reader.open(query.statement.withLiterals(), connection); error.isError())
+        if (db::DbError error = reader.open(query.statement.text, connection, query.statement.values); error.isError())
             return error;
         while (reader.next()) {
             anyRow = true;

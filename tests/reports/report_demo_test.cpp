@@ -77,6 +77,64 @@ TEST_F(DemoReports, WorkingCopiesStayInThisProgram)
     EXPECT_NE(test::firstValue(connection, "SELECT COUNT(*) FROM OUTINI WHERE ID = 400"), "0");
 }
 
+// Condition values travel bound, whatever they hold: the report's rows, read
+// by page, its totals and a requery see exactly the rows the values name.
+TEST_F(DemoReports, ConditionValuesSelectExactlyTheirRowsWhateverTheyHold)
+{
+    db::Connection& connection = session::AisConn();
+    const QString householder = test::firstValue(connection, "SELECT MIN(用户编号) FROM 交费");
+    const QString odd = QStringLiteral("O'Brien ? -- 1");
+    const db::DbError renamed = connection.execute(
+        QStringLiteral("UPDATE MM用户 SET 用户名称 = 'O''Brien ? -- 1' WHERE 用户编号 = '") + householder + u'\'');
+    ASSERT_FALSE(renamed.isError()) << renamed.description.toStdString();
+    const QString least = test::firstValue(
+        connection, QStringLiteral("SELECT MIN(建筑面积) FROM 交费 WHERE 期间 = ") + QString::number(state.period));
+    const QString latestOpening =
+        test::firstValue(connection, "SELECT MAX(立户日期) FROM 交费 WHERE 立户日期 IS NOT NULL");
+    const auto condition = [](const char* field, const char* op, const QString& value) {
+        session::ReportRow row;
+        row.node = QStringLiteral("条件");
+        row.fieldName = QString::fromUtf8(field);
+        row.symbol = QString::fromUtf8(op);
+        row.example = value;
+        row.logic = QStringLiteral("AND");
+        return row;
+    };
+    const struct {
+        std::vector<session::ReportRow> conditions;
+        QString where; // the same rows, written by hand
+    } cases[] = {
+        {{condition("用户名称", "=", odd)}, "用户名称 = 'O''Brien ? -- 1'"},
+        {{condition("用户名称", "<>", odd), condition("建筑面积", ">", least)},
+         "用户名称 <> 'O''Brien ? -- 1' AND 建筑面积 > " + least},
+        {{condition("立户日期", "<", latestOpening.left(10))}, "立户日期 < '" + latestOpening.left(10) + u'\''},
+    };
+    session::ReportRows base;
+    ASSERT_FALSE(session::readReportDefinition(connection, 400, base).isError());
+    for (const auto& c : cases) {
+        session::ReportRows rows = base;
+        rows.insert(rows.end(), c.conditions.begin(), c.conditions.end());
+        ASSERT_FALSE(session::writeReportDefinition(connection, 1003, rows).isError());
+        ReportBuild build = run(1003);
+        ASSERT_EQ(build.result, QueryBuild::Result::Built) << build.message.toStdString();
+        const QString where =
+            QStringLiteral(" FROM 交费 WHERE 期间 = ") + QString::number(state.period) + " AND " + c.where;
+        db::Recordset expected;
+        const db::DbError listed =
+            expected.open(QStringLiteral("SELECT 用户编号") + where + " ORDER BY 用户编号", connection);
+        ASSERT_FALSE(listed.isError()) << where.toStdString() << ": " << listed.description.toStdString();
+        const QString householders = column(expected, 0);
+        ASSERT_FALSE(householders.isEmpty()) << c.where.toStdString();
+        EXPECT_EQ(column(*build.rows, 0), householders) << c.where.toStdString();
+        EXPECT_DOUBLE_EQ(build.totals.texts[4].toDouble(),
+                         test::firstValue(connection, QStringLiteral("SELECT SUM(本期金额)") + where).toDouble())
+            << c.where.toStdString();
+        ASSERT_FALSE(build.rows->requery().isError());
+        EXPECT_EQ(column(*build.rows, 0), householders) << "requery " << c.where.toStdString();
+    }
+    ASSERT_FALSE(session::deleteReportDefinition(connection, 1003).isError());
+}
+
 TEST_F(DemoReports, TwoProgramsRunTheSameReportEachWithItsOwnConditions)
 {
     db::Connection& connection = session::AisConn();

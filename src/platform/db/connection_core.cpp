@@ -1,5 +1,6 @@
 #include "platform/db/connection_core.h"
 
+#include "platform/db/field_values.h"
 #include "platform/db/sqlite_error.h"
 
 #include <sqlite3.h>
@@ -131,6 +132,22 @@ DbError ConnectionCore::prepare(const std::string& sql, StatementHandle& out)
     if (!handle)
         return DbError::make(ErrorCategory::Syntax, QStringLiteral("Invalid SQL statement."));
     out = std::move(handle);
+    return {};
+}
+
+DbError ConnectionCore::bindParameters(sqlite3_stmt* statement, const std::vector<text::Value>& values,
+                                       int trailing) const
+{
+    const int count = sqlite3_bind_parameter_count(statement) - trailing;
+    if (count != static_cast<int>(values.size()))
+        return DbError::make(
+            ErrorCategory::Parameter,
+            QStringLiteral("The statement has %1 parameters; %2 values were given.").arg(count).arg(values.size()));
+    for (int i = 0; i < count; ++i) {
+        QByteArray holder;
+        if (const int rc = bindCell(statement, i + 1, storageOf(values[i], holder)); rc != SQLITE_OK)
+            return errorOf(rc);
+    }
     return {};
 }
 

@@ -4,6 +4,7 @@
 // writes outlive the connection object. Internal to the layer.
 #include "platform/db/sql_dialect.h"
 #include "platform/db/statement_handle.h"
+#include "platform/text/value.h"
 
 #include <QString>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace wy::db {
 
@@ -33,6 +35,10 @@ public:
     DbError start(const TranslatedStatement& statement, StatementHandle& main);
     // Prepares one SQLite statement; a text after it is refused.
     DbError prepare(const std::string& sql, StatementHandle& out);
+    // Binds the values in order to the statement's first parameters ("?"
+    // marks numbered by the dialect); the statement must have exactly
+    // `trailing` parameters more than there are values.
+    DbError bindParameters(sqlite3_stmt* statement, const std::vector<text::Value>& values, int trailing = 0) const;
     // Steps to the end, dropping any rows.
     DbError runToEnd(sqlite3_stmt* statement);
     // Call after running a statement that changed the schema.

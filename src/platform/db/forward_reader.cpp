@@ -42,17 +42,8 @@ DbError ForwardReader::open(const QString& sql, Connection& connection, const st
         return started;
     if (!statement || sqlite3_column_count(statement.get()) == 0)
         return DbError::make(ErrorCategory::Other, QStringLiteral("The statement returns no rows."));
-    if (sqlite3_bind_parameter_count(statement.get()) != static_cast<int>(parameters.size()))
-        return DbError::make(ErrorCategory::Parameter,
-                             QStringLiteral("The statement has %1 parameters; %2 were given.")
-                                 .arg(sqlite3_bind_parameter_count(statement.get()))
-                                 .arg(parameters.size()));
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-        QByteArray holder;
-        if (const int rc = bindCell(statement.get(), static_cast<int>(i) + 1, storageOf(parameters[i], holder));
-            rc != SQLITE_OK)
-            return core->errorOf(rc);
-    }
+    if (DbError error = core->bindParameters(statement.get(), parameters); error.isError())
+        return error;
     auto impl = std::make_unique<Impl>();
     impl->fields = ResultFields::describe(statement.get(), translated, sqlite3_column_count(statement.get()));
     impl->core = core;

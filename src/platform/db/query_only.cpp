@@ -62,13 +62,8 @@ DbError openQuery(Recordset& rows, const QString& sql, const std::vector<text::V
         return error.category == ErrorCategory::Other ? notAQuery() : error;
     if (!statement.onlyReads())
         return notAQuery();
-    if (statement.parameterCount() != int(values.size()))
-        return DbError::make(ErrorCategory::Parameter,
-                             QStringLiteral("The statement has %1 parameters, %2 values were given.")
-                                 .arg(statement.parameterCount())
-                                 .arg(values.size()));
     statement.finalize();
-    return rows.open(withLiterals(sql, values), connection, cursorType, LockType::ReadOnly);
+    return rows.open(sql, connection, cursorType, LockType::ReadOnly, values);
 }
 
 } // namespace wy::db

@@ -2,8 +2,8 @@
 // Statements made partly of stored definitions and operator input (reports)
 // run only when they are exactly one SELECT that writes nothing; anything
 // else is refused unrun with a clear message. The values of the statement's
-// "?" marks never change what it does: the layer writes each in as a literal
-// of its kind (texts between apostrophes, theirs doubled).
+// "?" marks never change what it does: they reach SQLite bound, at open, on
+// requery and for every page a keyset cursor fetches.
 #include "platform/db/recordset.h"
 #include "platform/text/value.h"
 
@@ -16,7 +16,9 @@ DbError openQuery(Recordset& rows, const QString& sql, const std::vector<text::V
                   CursorType cursorType = CursorType::ForwardOnly);
 
 // The statement with each "?" outside quotes and brackets replaced by the next
-// value as a literal; marks without a value stay.
+// value as a literal of its kind (texts between apostrophes, theirs doubled);
+// marks without a value stay. Only for a condition handed on as text to a
+// reader that takes no values (bill printing); statements run bound.
 QString withLiterals(const QString& sql, const std::vector<text::Value>& values);
 
 } // namespace wy::db

@@ -38,11 +38,12 @@ bool writesAllowed(LockType lockType)
 // statement without keys (a grouping, a TOP) is read whole, as are the rows of
 // every other cursor type.
 DbError readRows(CursorType cursorType, const std::shared_ptr<ConnectionCore>& core,
-                 const TranslatedStatement& statement, std::shared_ptr<Snapshot>& out)
+                 const TranslatedStatement& statement, const std::vector<Value>& parameters,
+                 std::shared_ptr<Snapshot>& out)
 {
     if (cursorType == CursorType::Keyset && statement.hiddenColumns() > 0 && statement.setup.empty())
-        return Snapshot::readKeys(core, statement, out);
-    return Snapshot::read(*core, statement, out);
+        return Snapshot::readKeys(core, statement, parameters, out);
+    return Snapshot::read(*core, statement, parameters, out);
 }
 
 DbError noSuchField()
@@ -82,7 +83,8 @@ Recordset::Recordset(QObject* parent) : QObject(parent)
 
 Recordset::~Recordset() = default;
 
-DbError Recordset::open(const QString& source, Connection& connection, CursorType cursorType, LockType lockType)
+DbError Recordset::open(const QString& source, Connection& connection, CursorType cursorType, LockType lockType,
+                        const std::vector<Value>& parameters)
 {
     close();
     cursorType_ = cursorType;
@@ -96,7 +98,7 @@ DbError Recordset::open(const QString& source, Connection& connection, CursorTyp
         error.isError())
         return error;
     std::shared_ptr<Snapshot> snapshot;
-    const DbError error = readRows(cursorType, core, *statement, snapshot);
+    const DbError error = readRows(cursorType, core, *statement, parameters, snapshot);
     if (statement->changesSchema)
         core->schemaChanged();
     if (error.isError() || !snapshot)
@@ -104,6 +106,7 @@ DbError Recordset::open(const QString& source, Connection& connection, CursorTyp
     core_ = core;
     snapshot_ = std::move(snapshot);
     statement_ = std::move(statement);
+    parameters_ = parameters;
     place_ = snapshot_->count() > 0 ? Place::On : Place::Before;
     row_ = snapshot_->count() > 0 ? snapshot_->rowAt(0) : 0;
     emit rowsReset();
@@ -116,6 +119,7 @@ void Recordset::close()
     core_.reset();
     snapshot_.reset();
     statement_.reset();
+    parameters_.clear();
     place_ = Place::Before;
     editMode_ = EditMode::None;
     pending_.clear();
@@ -305,6 +309,7 @@ std::unique_ptr<Recordset> Recordset::clone() const
     copy->core_ = core_;
     copy->snapshot_ = snapshot_;
     copy->statement_ = statement_;
+    copy->parameters_ = parameters_;
     copy->cursorType_ = cursorType_;
     copy->lockType_ = lockType_;
     copy->place_ = snapshot_->count() > 0 ? Place::On : Place::Before;
@@ -317,7 +322,7 @@ DbError Recordset::requery()
     if (!snapshot_ || !core_ || !core_->isOpen())
         return ConnectionCore::closedError();
     std::shared_ptr<Snapshot> fresh;
-    if (DbError error = readRows(cursorType_, core_, *statement_, fresh); error.isError())
+    if (DbError error = readRows(cursorType_, core_, *statement_, parameters_, fresh); error.isError())
         return error;
     if (!fresh)
         return otherError("The statement of the recordset no longer returns rows.");

@@ -62,9 +62,11 @@ public:
     ~Recordset() override;
 
     // Opens on a SELECT statement or a bare table name. A statement that
-    // returns no rows is run and leaves the recordset closed.
+    // returns no rows is run and leaves the recordset closed. The values are
+    // bound, in order, to the statement's "?" marks (as many values as marks)
+    // at open, on requery and for every page a keyset cursor fetches.
     DbError open(const QString& source, Connection& connection, CursorType cursorType = CursorType::Unspecified,
-                 LockType lockType = LockType::Unspecified);
+                 LockType lockType = LockType::Unspecified, const std::vector<text::Value>& parameters = {});
     void close();
     ObjectState state() const;
     bool isOpen() const { return state() == ObjectState::Open; }
@@ -156,6 +158,7 @@ private:
     std::shared_ptr<ConnectionCore> core_;
     std::shared_ptr<Snapshot> snapshot_;
     std::shared_ptr<const TranslatedStatement> statement_;
+    std::vector<text::Value> parameters_;
     CursorType cursorType_ = CursorType::Unspecified;
     LockType lockType_ = LockType::Unspecified;
 

@@ -26,10 +26,11 @@ std::string keyText(const RowEncoder& encoder)
 struct Snapshot::Pages {
     std::shared_ptr<ConnectionCore> core;
     std::string mainSql;
-    std::string rowByKeySql;  // the statement narrowed to one row by its keys
-    StatementHandle rowByKey; // prepared at the first fetch, reset after every row
-    RowStore keys;            // each row's key cells, by row, for the rows read at open
-    std::vector<bool> unread; // by row: not fetched yet
+    std::vector<text::Value> parameters; // bound to the first parameters of every statement on mainSql
+    std::string rowByKeySql;             // the statement narrowed to one row by its keys
+    StatementHandle rowByKey;            // prepared at the first fetch, reset after every row
+    RowStore keys;                       // each row's key cells, by row, for the rows read at open
+    std::vector<bool> unread;            // by row: not fetched yet
     int keyCount = 0;
     std::vector<std::uint8_t> nullRow;               // every cell Null: a row that cannot be fetched now
     std::unordered_map<std::string, RowId> rowOfKey; // built at the first pass over the statement
@@ -68,7 +69,8 @@ void Snapshot::findKeyCells(sqlite3_stmt* st, const TranslatedStatement& stateme
         keyCells_.clear();
 }
 
-DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statement, std::shared_ptr<Snapshot>& out)
+DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statement,
+                       const std::vector<text::Value>& parameters, std::shared_ptr<Snapshot>& out)
 {
     out.reset();
     StatementHandle main;
@@ -77,6 +79,8 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
     if (!main)
         return {};
     sqlite3_stmt* st = main.get();
+    if (DbError error = core.bindParameters(st, parameters); error.isError())
+        return error;
     const int columns = sqlite3_column_count(st);
     if (columns == 0)
         return core.runToEnd(st);
@@ -110,7 +114,7 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
 }
 
 DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const TranslatedStatement& statement,
-                           std::shared_ptr<Snapshot>& out)
+                           const std::vector<text::Value>& parameters, std::shared_ptr<Snapshot>& out)
 {
     out.reset();
     StatementHandle main;
@@ -119,6 +123,8 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     if (!main || statement.hiddenColumns() <= 0)
         return DbError::make(ErrorCategory::Other, QStringLiteral("The statement has no keys to read rows by."));
     sqlite3_stmt* st = main.get();
+    if (DbError error = core->bindParameters(st, parameters); error.isError())
+        return error;
     const int columns = sqlite3_column_count(st);
     const int keyCount = std::clamp(statement.hiddenColumns(), 0, columns);
     const int visible = columns - keyCount;
@@ -134,18 +140,22 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     pages->keyCount = keyCount;
     pages->nullRow.assign(static_cast<std::size_t>(columns), 0);
     pages->mainSql = statement.main;
+    pages->parameters = parameters;
     std::string keyList;
     std::string keyCondition;
     for (int k = 0; k < keyCount; ++k) {
         const std::string name = '"' + hiddenKeyName(k) + '"';
         keyList += (k ? ", " : "") + name;
-        keyCondition += (k ? " AND " : "") + name + " IS ?" + std::to_string(k + 1);
+        // The keys' parameters are numbered after the statement's own.
+        keyCondition += (k ? " AND " : "") + name + " IS ?" + std::to_string(parameters.size() + k + 1);
     }
     // SQLite flattens the statement into these: the keys alone are read, and a
     // row is found through its table's key.
     pages->rowByKeySql = "SELECT * FROM (" + statement.main + ") WHERE " + keyCondition;
     StatementHandle keys;
     if (DbError error = core->prepare("SELECT " + keyList + " FROM (" + statement.main + ")", keys); error.isError())
+        return error;
+    if (DbError error = core->bindParameters(keys.get(), parameters); error.isError())
         return error;
     RowEncoder& encoder = pages->encoder;
     int rc;
@@ -198,8 +208,12 @@ void Snapshot::fetchPage(int position) const
     Pages& p = *pages_;
     if (!p.core->isOpen())
         return;
-    if (!p.rowByKey && p.core->prepare(p.rowByKeySql, p.rowByKey).isError())
+    if (!p.rowByKey
+        && (p.core->prepare(p.rowByKeySql, p.rowByKey).isError()
+            || p.core->bindParameters(p.rowByKey.get(), p.parameters, p.keyCount).isError())) {
+        p.rowByKey.reset();
         return;
+    }
     sqlite3_stmt* st = p.rowByKey.get();
     const int end = std::min(count(), position + PageRows);
     for (int at = std::max(0, position); at < end; ++at) {
@@ -208,7 +222,7 @@ void Snapshot::fetchPage(int position) const
             continue;
         RowStore::decode(p.keys.data(row), p.keyCount, p.cells);
         for (int k = 0; k < p.keyCount; ++k)
-            bindCell(st, k + 1, p.cells[k]);
+            bindCell(st, static_cast<int>(p.parameters.size()) + k + 1, p.cells[k]);
         const int rc = sqlite3_step(st);
         p.encoder.clear();
         if (rc == SQLITE_ROW) {
@@ -265,6 +279,8 @@ long long Snapshot::firstWhere(int start, const std::function<bool(const std::ve
     // statement reads them now.
     StatementHandle main;
     if (error = p.core->prepare(p.mainSql, main); error.isError())
+        return -1;
+    if (error = p.core->bindParameters(main.get(), p.parameters); error.isError())
         return -1;
     sqlite3_stmt* st = main.get();
     const int visible = cellCount_ - p.keyCount;

@@ -13,6 +13,7 @@
 #include "platform/db/row_store.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/statement_handle.h"
+#include "platform/text/value.h"
 
 #include <QString>
 
@@ -33,12 +34,15 @@ class Snapshot {
 public:
     using RowId = RowStore::RowId;
 
-    // Runs the translated statement to its end and keeps every row.
-    static DbError read(ConnectionCore& core, const TranslatedStatement& statement, std::shared_ptr<Snapshot>& out);
+    // Runs the translated statement, its parameters bound to the values, to
+    // its end and keeps every row.
+    static DbError read(ConnectionCore& core, const TranslatedStatement& statement,
+                        const std::vector<text::Value>& parameters, std::shared_ptr<Snapshot>& out);
     // Reads the keys of the statement's rows only; the statement must carry
-    // hidden keys (an update target).
+    // hidden keys (an update target). The values stay with the snapshot and
+    // are bound again for every page fetched.
     static DbError readKeys(const std::shared_ptr<ConnectionCore>& core, const TranslatedStatement& statement,
-                            std::shared_ptr<Snapshot>& out);
+                            const std::vector<text::Value>& parameters, std::shared_ptr<Snapshot>& out);
 
     const std::vector<FieldInfo>& fields() const { return fields_.list(); }
     int cellCount() const { return cellCount_; }
