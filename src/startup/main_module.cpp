@@ -27,11 +27,11 @@ void setProcessValues()
 
 StartupEnd Main()
 {
+    setProcessValues(); // first: the refusal below is titled with the program's title
     if (!TakeInstanceLock(InstanceLockPath())) {
         ui::msgBox(QStringLiteral("本程序已经启动。"), ui::MsgButtons::OK, ui::MsgIcon::Critical, ui::defaultTitle());
         return StartupEnd::Ended;
     }
-    setProcessValues();
     QDir::setCurrent(ProgramFolder());
 
     frmSplash splash;

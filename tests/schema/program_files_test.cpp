@@ -170,6 +170,29 @@ TEST(ProgramFiles, FirstRunCreatesPosConfigNamingTheDemoAndLaterRunsChangeNothin
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).join(u' '), u"DEMO.ZQ POS_CONFIG.ZQ"_s);
 }
 
+// The demo set is made afresh only while the workstation still names it.
+TEST(ProgramFiles, ADeletedDemoSetComesBackOnlyWhileTheSettingsNameIt)
+{
+    QTemporaryDir folder;
+    const QString posConfig = folder.filePath(u"POS_CONFIG.ZQ"_s);
+    const QString demo = folder.filePath(u"DEMO.ZQ"_s);
+    ASSERT_EQ(createFirstRunFiles(folder.path()), QString());
+    const QByteArray posBefore = digest(posConfig);
+    ASSERT_TRUE(QFile::remove(demo));
+    ASSERT_EQ(createFirstRunFiles(folder.path()), QString());
+    EXPECT_TRUE(QFile::exists(demo));
+    EXPECT_EQ(digest(posConfig), posBefore);
+
+    ASSERT_TRUE(QFile::remove(demo));
+    {
+        db::Connection connection;
+        ASSERT_EQ(openDatabase(connection, posConfig), QString());
+        ASSERT_FALSE(connection.execute(u"UPDATE MMPosSet SET FSQL_Database = 'OFFICE.ZQ'"_s).isError());
+    }
+    ASSERT_EQ(createFirstRunFiles(folder.path()), QString());
+    EXPECT_FALSE(QFile::exists(demo)) << "the office's own set is named: no demo is made";
+}
+
 TEST(ProgramFiles, AnExistingFileIsNeverReplaced)
 {
     QTemporaryDir folder;

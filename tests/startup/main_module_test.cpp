@@ -14,6 +14,7 @@
 #include "startup/frm_login.h"
 #include "startup/program_startup_steps.h"
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -92,6 +93,25 @@ TEST_F(StartUp, CancelledLoginEnds)
     EXPECT_EQ(Main(), StartupEnd::Ended);
     EXPECT_FALSE(wy::ui::mainWindow());
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// Another running copy holds the instance lock: the start ends at once,
+// under the program's title, before anything is opened.
+TEST_F(StartUp, ASecondStartIsRefusedUnderTheProgramsTitle)
+{
+    const QTemporaryDir otherRuntime;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(otherRuntime.path()));
+    QLockFile running(QDir(otherRuntime.path()).filePath(QStringLiteral("wuye.lock")));
+    ASSERT_TRUE(running.tryLock(0));
+    wy::ui::setDefaultTitle(QStringLiteral("wuye")); // as Qt names the process before start-up sets anything
+    dialogs.answerMessage(ui::vbOK);
+    EXPECT_EQ(Main(), StartupEnd::Ended);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("本程序已经启动。"));
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("物业管理"));
+    EXPECT_FALSE(wy::ui::mainWindow());
 }
 
 TEST_F(StartUp, WithoutTheDatabaseToolNoConfigurationEnds)
