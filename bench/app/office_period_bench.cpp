@@ -1,0 +1,46 @@
+// A whole period of office work, as the period test drives it through the
+// real windows (register, fee entry and audit, fee calculation, cashier with
+// printed bills, payment list, reports printed, a report designed and run,
+// carrying forward, closing, the next period checked), on the demo office
+// grown to WY_BENCH_SIZE householders (default 100,000). Prints the seconds of
+// the period and the peak memory of this process. No hand-written SQLite
+// stands beside it: the work is the windows' own; the statements beneath them
+// have their own benchmarks against the C API (fee calculation, payments,
+// payment list, closing, lists, reports).
+#include "office_period.h"
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace wy::app::testing {
+namespace {
+
+int benchHouseholders()
+{
+    const char* size = std::getenv("WY_BENCH_SIZE");
+    const int asked = size ? std::atoi(size) : 0;
+    return asked > 0 ? asked : 100000;
+}
+
+class OfficePeriodBench : public LargeOfficePeriodTest {
+protected:
+    int householders() const override { return benchHouseholders(); }
+};
+
+TEST_F(OfficePeriodBench, AWholePeriod)
+{
+    const int office = OfficePeriodTest::scalar(u"SELECT Count(*) FROM MM用户"_s).toInt();
+    QElapsedTimer timer;
+    timer.start();
+    runPeriod();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("a whole period of office work: %d householders, %.2f s, peak %.1f MB\n", office, seconds,
+                double(usage.ru_maxrss) / 1024.0);
+}
+
+} // namespace
+} // namespace wy::app::testing
