@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -327,7 +328,9 @@ public:
                 else
                     EXPECT_EQ(shown.toDouble(), s(h.due).toDouble()) << id << qPrintable(s(h.number));
                 // The printed line of the householder shows the amount due with two decimals.
-                const QStringList lines = printed.filter(s(h.number));
+                // The number as a whole word: a large office's numbers hold the demo's inside them.
+                const QStringList lines = printed.filter(
+                    QRegularExpression(u"(^|\\s)"_s + QRegularExpression::escape(s(h.number)) + u"(\\s|$)"_s));
                 ASSERT_EQ(lines.size(), 1) << id << qPrintable(s(h.number));
                 EXPECT_TRUE(lines[0].contains(s(h.name))) << qPrintable(lines[0]);
                 EXPECT_TRUE(lines[0].contains(QString::number(s(h.due).toDouble(), 'f', 2))) << qPrintable(lines[0]);
