@@ -99,8 +99,6 @@ protected:
     int closeEvents_ = 0;
 };
 
-} // namespace
-
 TEST_F(WindowOpener, AFailedLoadReleasesTheWindowUnshown)
 {
     const struct {
@@ -241,3 +239,5 @@ TEST_F(WindowOpener, ADocumentWhoseLoadFailsNeverReachesTheMainWindow)
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(main_.area->subWindowList().isEmpty());
 }
+
+} // namespace

@@ -39,8 +39,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(WindowRegistry, OpensANewInstanceOfARegisteredWindowEachTime)
 {
     EXPECT_FALSE(isWindowRegistered(QStringLiteral("FrmJF")));
@@ -67,3 +65,5 @@ TEST_F(WindowRegistry, RunsRegisteredProcedures)
     EXPECT_TRUE(runProcedure(QStringLiteral("CalcAllFees")));
     EXPECT_EQ(runs, 1);
 }
+
+} // namespace
