@@ -100,7 +100,7 @@ ConditionOutcome buildConditions(const session::ReportRows& definition, const Fi
     std::vector<const session::ReportRow*> fixedRows;
     std::vector<const session::ReportRow*> adHocRows;
     for (const session::ReportRow& row : definition) {
-        if (row.node != QStringLiteral("条件"))
+        if (row.node != session::ConditionNode)
             continue;
         if (row.orderNo == QStringLiteral("基本"))
             fixedRows.push_back(&row);

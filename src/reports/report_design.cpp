@@ -14,12 +14,12 @@ using session::ReportRow;
 using session::ReportRows;
 
 const QString BasicMark = QStringLiteral("基本");
-const QString TitleNode = QStringLiteral("方案");
-const QString TableNode = QStringLiteral("表");
-const QString PrintNode = QStringLiteral("打印");
-const QString OptionsNode = QStringLiteral("设置");
-const QString ConditionNode = QStringLiteral("条件");
-const QString OutputNode = QStringLiteral("输出");
+using session::ConditionNode;
+using session::OptionsNode;
+using session::OutputNode;
+using session::PrintNode;
+using session::TableNode;
+using session::TitleNode;
 
 std::vector<const ReportRow*> rowsBySerial(const ReportRows& rows, const std::function<bool(const ReportRow&)>& take)
 {

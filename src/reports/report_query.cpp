@@ -115,7 +115,7 @@ bool groupRuleTerm(const QString& rule, const QString& expression, SqlFragment& 
 
 QString definitionTable(const session::ReportRows& definition)
 {
-    const ReportRow* table = firstRow(definition, QStringLiteral("表"));
+    const ReportRow* table = firstRow(definition, session::TableNode);
     return table ? table->example.trimmed() : QString();
 }
 
@@ -133,9 +133,9 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
         build.result = QueryBuild::Result::NothingToRun;
         return build;
     }
-    if (const ReportRow* options = firstRow(definition, QStringLiteral("设置")))
+    if (const ReportRow* options = firstRow(definition, session::OptionsNode))
         query.options = options->example;
-    if (const ReportRow* plan = firstRow(definition, QStringLiteral("方案"))) {
+    if (const ReportRow* plan = firstRow(definition, session::TitleNode)) {
         query.title = plan->example;
         query.headerTwips = int(plan->width);
     }
@@ -153,7 +153,7 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
 
     std::vector<const ReportRow*> outputs;
     for (const ReportRow& row : definition)
-        if (row.node == QStringLiteral("输出"))
+        if (row.node == session::OutputNode)
             outputs.push_back(&row);
     std::stable_sort(outputs.begin(), outputs.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
 

@@ -53,11 +53,11 @@ struct NodeColumns {
 
 NodeColumns columnsOf(const QString& node)
 {
-    if (node == QStringLiteral("方案"))
+    if (node == TitleNode)
         return {true, false, false, false, false, false, false, false};
-    if (node == QStringLiteral("条件"))
+    if (node == ConditionNode)
         return {false, true, true, true, true, true, false, false};
-    if (node == QStringLiteral("输出"))
+    if (node == OutputNode)
         return {true, true, true, true, true, true, true, true};
     return {};
 }
@@ -160,7 +160,7 @@ db::DbError writeReportDefinition(db::Connection& connection, int id, const Repo
                 return error;
             if (!stored.eof())
                 for (ReportRow& row : written)
-                    if (row.node == QStringLiteral("打印"))
+                    if (row.node == PrintNode)
                         row.example = textOf(stored, 0);
         }
         if (db::DbError error =
@@ -177,7 +177,7 @@ db::DbError reportDefinitionExists(db::Connection& connection, int id, bool& exi
         const auto copy = workingCopies().find(id);
         exists = copy != workingCopies().end()
             && std::any_of(copy->second.begin(), copy->second.end(),
-                           [](const ReportRow& row) { return row.node == QStringLiteral("方案"); });
+                           [](const ReportRow& row) { return row.node == TitleNode; });
         return {};
     }
     db::Recordset title;
@@ -256,7 +256,7 @@ db::DbError saveReportPrintSettings(db::Connection& connection, int id, const QS
         error.isError())
         return error;
     ReportRow print;
-    print.node = QStringLiteral("打印");
+    print.node = PrintNode;
     print.example = block;
     return insertRows(connection, id, {print});
 }

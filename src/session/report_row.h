@@ -21,6 +21,14 @@ struct ReportRow {
     QString groupRule; // FGroupRule
 };
 
+// The nodes of a definition's rows.
+inline const QString TitleNode = QStringLiteral("方案");
+inline const QString TableNode = QStringLiteral("表");
+inline const QString PrintNode = QStringLiteral("打印");
+inline const QString OptionsNode = QStringLiteral("设置");
+inline const QString ConditionNode = QStringLiteral("条件");
+inline const QString OutputNode = QStringLiteral("输出");
+
 using ReportRows = std::vector<ReportRow>;
 // Working copies of definitions by their working ID.
 using ReportWorkingCopies = std::map<int, ReportRows>;
