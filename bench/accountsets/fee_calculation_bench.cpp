@@ -11,12 +11,11 @@
 #include "generator/bare_fee_sql.h"
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
-#include "generator/large_set_writer.h"
+#include "generator/generated_set.h"
 #include "platform/db/connection.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -134,17 +133,13 @@ int main(int argc, char** argv)
     if (argc > 1)
         spec.householders = std::atoi(argv[1]);
     const bench::LargeSetModel model(spec);
-    QTemporaryDir dir;
-    const QString original = dir.filePath(QStringLiteral("generated.ZQ"));
-    if (const QString failure = bench::writeLargeSet(model, original); !failure.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(failure));
+    const bench::GeneratedSet set(model);
+    if (!set.failure().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(set.failure()));
         return 2;
     }
-    const QString copy = dir.filePath(QStringLiteral("run.ZQ"));
-    auto fresh = [&] {
-        QFile::remove(copy);
-        return QFile::copy(original, copy);
-    };
+    const QString& copy = set.copy();
+    const auto fresh = [&] { return set.fresh(); };
 
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     std::vector<Result> bares, layers;
@@ -160,7 +155,7 @@ int main(int argc, char** argv)
     const Result layer = median(layers);
     std::printf("fee calculation of period %d: %d householders x %d fee items, %zu periods, file %.1f MB\n",
                 spec.currentPeriod, spec.householders, spec.feeItems, model.periods().size(),
-                QFileInfo(original).size() / 1048576.0);
+                QFileInfo(set.original()).size() / 1048576.0);
     std::printf("%-44s %8s %12s %16s\n", "", "seconds", "peak MB", "checksum");
     std::printf("%-44s %8.3f %12.1f %16.2f\n", "plain SQLite on IC交费 (C API)", bare.seconds,
                 bare.peakKilobytes / 1024.0, bare.checksum);

@@ -13,12 +13,11 @@
 #include "generator/bare_sqlite.h"
 #include "generator/bench_size.h"
 #include "generator/child_measure.h"
-#include "generator/large_set_writer.h"
+#include "generator/generated_set.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_copy.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -34,21 +33,18 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 struct Fixture {
-    explicit Fixture(const bench::LargeSetSpec& spec) : model(spec) {}
+    explicit Fixture(const bench::LargeSetSpec& spec) : model(spec), set(model) {}
 
     bench::LargeSetModel model;
-    QTemporaryDir dir;
-    QString original = dir.filePath(QStringLiteral("generated.ZQ"));
-    QString copy = dir.filePath(QStringLiteral("run.ZQ"));
-    bool written = bench::writeLargeSet(model, original).isEmpty();
+    bench::GeneratedSet set;
+    const QString& copy = set.copy();
 
     // A fresh copy of the set, and no year-end copy of an earlier run; the
     // copy is flushed to disk first so that no run pays for the one before.
     bool fresh()
     {
-        QFile::remove(copy);
         QFile::remove(accountsets::yearEndCopyPath(copy, model.spec().currentPeriod / 100));
-        const bool copied = written && QFile::copy(original, copy);
+        const bool copied = set.fresh();
         ::sync();
         return copied;
     }

@@ -14,7 +14,7 @@
 #include "generator/bare_fee_sql.h"
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
-#include "generator/large_set_writer.h"
+#include "generator/generated_set.h"
 #include "generator/painted_before.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -30,7 +30,6 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cmath>
@@ -349,17 +348,13 @@ int main(int argc, char** argv)
     if (argc > 1)
         spec.householders = std::atoi(argv[1]);
     const bench::LargeSetModel model(spec);
-    QTemporaryDir dir;
-    const QString original = dir.filePath(QStringLiteral("generated.ZQ"));
-    if (const QString failure = bench::writeLargeSet(model, original); !failure.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(failure));
+    const bench::GeneratedSet set(model);
+    if (!set.failure().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(set.failure()));
         return 2;
     }
-    const QString copy = dir.filePath(QStringLiteral("RUN.ZQ"));
-    auto fresh = [&] {
-        QFile::remove(copy);
-        return QFile::copy(original, copy);
-    };
+    const QString& copy = set.copy();
+    const auto fresh = [&] { return set.fresh(); };
     const int period = spec.currentPeriod;
 
     if (!fresh())
@@ -374,7 +369,7 @@ int main(int argc, char** argv)
     const Measure bareSave = bench::inChild([&] { return bareSaves(copy.toStdString(), model, codes); });
 
     std::printf("fee entry of period %d: %d householders x %d fee items, file %.1f MB\n", period, spec.householders,
-                spec.feeItems, QFileInfo(original).size() / 1048576.0);
+                spec.feeItems, QFileInfo(set.original()).size() / 1048576.0);
     report("open and first paint (goal 300 ms)", pages, window, true);
     report("page down and paint (goal 20 ms)", pages, window, false);
     report("save of one row, median (goal 10 ms)", bareSave, layerSave, false);

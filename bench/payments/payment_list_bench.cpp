@@ -8,13 +8,12 @@
 //   bench_payment_list [householders=100000]
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
-#include "generator/large_set_writer.h"
+#include "generator/generated_set.h"
 #include "payments/list_settlement.h"
 #include "platform/db/connection.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cmath>
@@ -95,17 +94,13 @@ int main(int argc, char** argv)
     spec.periods = 1;
     if (argc > 1)
         spec.householders = std::atoi(argv[1]);
-    QTemporaryDir dir;
-    const QString original = dir.filePath(QStringLiteral("generated.ZQ"));
-    if (const QString failure = bench::writeLargeSet(bench::LargeSetModel(spec), original); !failure.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(failure));
+    const bench::GeneratedSet set{bench::LargeSetModel(spec)};
+    if (!set.failure().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(set.failure()));
         return 2;
     }
-    const QString copy = dir.filePath(QStringLiteral("run.ZQ"));
-    auto fresh = [&] {
-        QFile::remove(copy);
-        return QFile::copy(original, copy);
-    };
+    const QString& copy = set.copy();
+    const auto fresh = [&] { return set.fresh(); };
     std::vector<bench::ChildResult> bares, layers, reopens;
     for (int k = 0; k < 3; ++k) {
         if (!fresh())

@@ -10,14 +10,13 @@
 //   bench_payments [processes=4] [payments per process=2500] [householders=100000]
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
-#include "generator/large_set_writer.h"
+#include "generator/generated_set.h"
 #include "payments/payment_race.h"
 #include "platform/text/currency_rounding.h"
 #include "services/amount_in_capitals.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cmath>
@@ -175,17 +174,16 @@ int main(int argc, char** argv)
     if (argc > 3)
         spec.householders = std::atoi(argv[3]);
     spec.householders = std::max(spec.householders, processes * payments);
-    QTemporaryDir dir;
-    const QString original = dir.filePath(QStringLiteral("generated.ZQ"));
-    if (const QString failure = bench::writeLargeSet(bench::LargeSetModel(spec), original); !failure.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(failure));
+    const bench::GeneratedSet set{bench::LargeSetModel(spec)};
+    if (!set.failure().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(set.failure()));
         return 2;
     }
-    const std::vector<QString> codes = raceCodes(original, spec.currentPeriod, processes * payments);
-    const QString layerFile = dir.filePath(QStringLiteral("layer.ZQ"));
-    const QString bareFile = dir.filePath(QStringLiteral("bare.ZQ"));
-    if (int(codes.size()) != processes * payments || !QFile::copy(original, layerFile)
-        || !QFile::copy(original, bareFile))
+    const std::vector<QString> codes = raceCodes(set.original(), spec.currentPeriod, processes * payments);
+    const QString layerFile = set.filePath(QStringLiteral("layer.ZQ"));
+    const QString bareFile = set.filePath(QStringLiteral("bare.ZQ"));
+    if (int(codes.size()) != processes * payments || !QFile::copy(set.original(), layerFile)
+        || !QFile::copy(set.original(), bareFile))
         return 2;
 
     bench::RaceReport layer;

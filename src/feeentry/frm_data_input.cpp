@@ -60,63 +60,50 @@ constexpr int CheckHeight = 250;
 constexpr int ChkLeft = 80;
 constexpr int ScrollWidth = 225;
 
+using ToolButton = widgets::KeyedToolBar::Button;
+using ToolItems = std::vector<widgets::KeyedToolBar::Item>; // an item without a key is a separator line
+
 struct ToolSpec {
-    const char16_t* key;
-    const char16_t* caption;
-    const char16_t* tip;
-    const char16_t* image;
-    std::vector<std::pair<const char16_t*, const char16_t*>> items; // text, key ("-": separator)
-    bool checkable = false;
+    ToolButton button;
+    ToolItems items = {}; // a drop-down when not empty
+    bool twoState = false;
 };
 
 std::vector<ToolSpec> toolSpecs(const FeeEntryVariant& variant)
 {
     std::vector<ToolSpec> specs;
-    specs.push_back({u"审核",
-                     u" 审核[＋] ",
-                     u"",
-                     u"edit",
-                     {{u"√当前记录", u"√当前记录"},
-                      {u"×当前记录", u"×当前记录"},
-                      {u"-", u"-"},
-                      {u"√全部记录", u"√全部记录"},
-                      {u"×全部记录", u"×全部记录"}}});
-    specs.push_back({u"期间", u"   期间   ", u"", u"new", {}});
+    specs.push_back({{u"审核"_s, u" 审核[＋] "_s, {}, u"edit"_s},
+                     {{u"√当前记录"_s, u"√当前记录"_s},
+                      {u"×当前记录"_s, u"×当前记录"_s},
+                      {},
+                      {u"√全部记录"_s, u"√全部记录"_s},
+                      {u"×全部记录"_s, u"×全部记录"_s}}});
+    specs.push_back({{u"期间"_s, u"   期间   "_s, {}, u"new"_s}});
     if (variant.hasSeekPrintRecalc)
-        specs.push_back({u"查找",
-                         u"查找",
-                         u"",
-                         u"locate",
-                         {{u"按用户名称查找", u"SEEK_NAME"},
-                          {u"按用户编号查找", u"SEEK_NO"},
-                          {u"按联系电话查找", u"SEEK_联系电话"}}});
-    ToolSpec sort{u"排序", u"排序", u"排序", u"sort_des", {}};
+        specs.push_back({{u"查找"_s, u"查找"_s, {}, u"locate"_s},
+                         {{u"按用户名称查找"_s, u"SEEK_NAME"_s},
+                          {u"按用户编号查找"_s, u"SEEK_NO"_s},
+                          {u"按联系电话查找"_s, u"SEEK_联系电话"_s}}});
+    ToolSpec sort{{u"排序"_s, u"排序"_s, u"排序"_s, u"sort_des"_s}};
     for (const SortChoice& choice : variant.sorts)
-        sort.items.emplace_back(reinterpret_cast<const char16_t*>(choice.text.utf16()),
-                                reinterpret_cast<const char16_t*>(choice.key.utf16()));
+        sort.items.push_back({choice.text, choice.key});
     specs.push_back(sort);
-    specs.push_back({u"筛选",
-                     u"筛选",
-                     u"",
-                     u"SQL",
-                     {{u"全部", u"ALL"},
-                      {variant.hasSeekPrintRecalc ? u"用户名称" : u"楼座名称", u"NAME"},
-                      {u"区域楼座", u"区域楼座"}}});
+    specs.push_back({{u"筛选"_s, u"筛选"_s, {}, u"SQL"_s},
+                     {{u"全部"_s, u"ALL"_s},
+                      {variant.hasSeekPrintRecalc ? u"用户名称"_s : u"楼座名称"_s, u"NAME"_s},
+                      {u"区域楼座"_s, u"区域楼座"_s}}});
     if (variant.hasSeekPrintRecalc)
-        specs.push_back({u"未缴费", u"未缴费", u"", u"SQL", {}, true});
-    specs.push_back({u"修改", u"修改[＋]", u"编辑/更新［+］", u"edit", {}});
-    specs.push_back({u"结转项", u"结转项", u"设置结转项是否可以修改", u"copy", {}, true});
-    specs.push_back({u"取消", u"取消", u"取消编辑", u"undo", {}});
+        specs.push_back({{u"未缴费"_s, u"未缴费"_s, {}, u"SQL"_s}, {}, true});
+    specs.push_back({{u"修改"_s, u"修改[＋]"_s, u"编辑/更新［+］"_s, u"edit"_s}});
+    specs.push_back({{u"结转项"_s, u"结转项"_s, u"设置结转项是否可以修改"_s, u"copy"_s}, {}, true});
+    specs.push_back({{u"取消"_s, u"取消"_s, u"取消编辑"_s, u"undo"_s}});
     if (variant.hasSeekPrintRecalc)
-        specs.push_back({u"重新计算", u"重计算", u"重新计算各项费用", u"calc", {}});
-    specs.push_back({u"刷新", u"刷新", u"刷新网格数据记录", u"Refresh", {}});
+        specs.push_back({{u"重新计算"_s, u"重计算"_s, u"重新计算各项费用"_s, u"calc"_s}});
+    specs.push_back({{u"刷新"_s, u"刷新"_s, u"刷新网格数据记录"_s, u"Refresh"_s}});
     if (variant.hasSeekPrintRecalc)
-        specs.push_back({u"打印",
-                         u"打印",
-                         u"打印交费单",
-                         u"printer",
-                         {{u"打印(&Y)", u"打印"}, {u"打印预览(&Z)", u"预览"}, {u"打印设置(&S)", u"页面"}}});
-    specs.push_back({u"关闭", u"关闭", u"关闭", u"close2", {}});
+        specs.push_back({{u"打印"_s, u"打印"_s, u"打印交费单"_s, u"printer"_s},
+                         {{u"打印(&Y)"_s, u"打印"_s}, {u"打印预览(&Z)"_s, u"预览"_s}, {u"打印设置(&S)"_s, u"页面"_s}}});
+    specs.push_back({{u"关闭"_s, u"关闭"_s, u"关闭"_s, u"close2"_s}});
     return specs;
 }
 
@@ -161,24 +148,15 @@ void FrmDataInput::buildToolBar()
     toolBar_ = new widgets::KeyedToolBar(this);
     toolBar_->setIconSize(QSize(16, 16));
     for (const ToolSpec& spec : toolSpecs(variant_)) {
-        const widgets::KeyedToolBar::Button button{QString::fromUtf16(spec.key), QString::fromUtf16(spec.caption),
-                                                   QString::fromUtf16(spec.tip), QString::fromUtf16(spec.image)};
-        if (button.key == u"刷新"_s)
+        if (spec.button.key == u"刷新"_s)
             toolBar_->addKeyedSeparator(u"sep2"_s);
-        if (spec.checkable) {
-            toolBar_->addTwoState(button);
-        } else if (!spec.items.empty()) {
-            std::vector<widgets::KeyedToolBar::Item> items;
-            for (const auto& [text, itemKey] : spec.items)
-                if (QString::fromUtf16(text) == u"-"_s)
-                    items.push_back({});
-                else
-                    items.push_back({QString::fromUtf16(text), QString::fromUtf16(itemKey)});
-            toolBar_->addDropDown(button, items);
-        } else {
-            toolBar_->addButton(button);
-        }
-        if (button.key == u"审核"_s)
+        if (spec.twoState)
+            toolBar_->addTwoState(spec.button);
+        else if (!spec.items.empty())
+            toolBar_->addDropDown(spec.button, spec.items);
+        else
+            toolBar_->addButton(spec.button);
+        if (spec.button.key == u"审核"_s)
             toolBar_->addKeyedSeparator(u"sep1"_s);
     }
     connect(toolBar_, &widgets::KeyedToolBar::buttonPressed, this, &FrmDataInput::toolCommand);

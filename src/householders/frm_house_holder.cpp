@@ -64,7 +64,7 @@ ui::ArgArray& houseHolderPara()
 
 struct ToolSpec {
     widgets::KeyedToolBar::Button button;
-    std::vector<widgets::KeyedToolBar::Item> items;
+    std::vector<widgets::KeyedToolBar::Item> items = {};
     bool dropDown = false;
 };
 
@@ -84,16 +84,16 @@ const std::vector<ToolSpec>& toolSpecs()
         {{u"筛选"_s, u"筛选"_s, u"显示指定条件的用户"_s, u"SQL"_s},
          {{u"全部"_s, u"ALL"_s}, {u"用户名称"_s, u"NAME"_s}, {u"区域楼座"_s, u"区域楼座"_s}},
          true},
-        {{u"修改"_s, u"修改[＋]"_s, u"修改住户资料"_s, u"edit"_s}, {}},
+        {{u"修改"_s, u"修改[＋]"_s, u"修改住户资料"_s, u"edit"_s}},
         {{u"删除"_s, u"删除"_s, u"删除住户资料"_s, u"del2"_s},
          {{u"删除本期数据"_s, u"DEL_PERIOD"_s}, {u"删除全部数据"_s, u"DEL_ALL"_s}},
          true},
-        {{u"立户"_s, u"立户"_s, u"立户新的用户"_s, u"insert"_s}, {}},
-        {{u"注销"_s, u"注销"_s, u"注销用户"_s, u"delrow"_s}, {}},
-        {{u"取消"_s, u"取消"_s, u"取消住户修改"_s, u"undo"_s}, {}},
-        {{u"刷新"_s, u"刷新"_s, u"刷新网格数据"_s, u"Refresh"_s}, {}},
-        {{u"打印"_s, u"打印"_s, u"打印住户资料"_s, u"printer"_s}, {}},
-        {{u"关闭"_s, u"关闭"_s, u"关闭"_s, u"close2"_s}, {}},
+        {{u"立户"_s, u"立户"_s, u"立户新的用户"_s, u"insert"_s}},
+        {{u"注销"_s, u"注销"_s, u"注销用户"_s, u"delrow"_s}},
+        {{u"取消"_s, u"取消"_s, u"取消住户修改"_s, u"undo"_s}},
+        {{u"刷新"_s, u"刷新"_s, u"刷新网格数据"_s, u"Refresh"_s}},
+        {{u"打印"_s, u"打印"_s, u"打印住户资料"_s, u"printer"_s}},
+        {{u"关闭"_s, u"关闭"_s, u"关闭"_s, u"close2"_s}},
     };
     return specs;
 }
