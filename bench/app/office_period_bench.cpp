@@ -7,9 +7,8 @@
 // stands beside it: the work is the windows' own; the statements beneath them
 // have their own benchmarks against the C API (fee calculation, payments,
 // payment list, closing, lists, reports).
+#include "generator/child_measure.h"
 #include "office_period.h"
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,10 +35,8 @@ TEST_F(OfficePeriodBench, AWholePeriod)
     timer.start();
     runPeriod();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("a whole period of office work: %d householders, %.2f s, peak %.1f MB\n", office, seconds,
-                double(usage.ru_maxrss) / 1024.0);
+                double(bench::peakKilobytes()) / 1024.0);
 }
 
 } // namespace
