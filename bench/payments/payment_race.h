@@ -7,6 +7,10 @@
 // paid with their bill numbers and the time of each save; the report checks
 // the numbers (distinct, gap-free), the rows (none paid twice) and the file
 // (every row holds the number its payer was given; the counter holds the last).
+// A save that waited past the busy timeout writes nothing; the cashier saves
+// the row again, as the operator would after the lock message. Each cashier
+// counts its own peak memory from a reset mark.
+#include "generator/child_measure.h"
 #include "payments/bill_row.h"
 #include "payments/payment_save.h"
 #include "payments/row_state.h"
@@ -44,7 +48,9 @@ struct RaceReport {
     long long paidTwice = 0; // rows two cashiers both paid
     long long lost = 0;      // rows whose stored number is not their payer's, and a counter off the highest
     long long refused = 0;   // saves refused because the row had changed
+    long long busy = 0;      // saves that met the lock past the busy timeout and were made again
     long long failed = 0;    // saves that failed otherwise
+    long peakKilobytes = 0;  // the largest of the cashiers' own peaks
     double medianMs = 0;
     double p99Ms = 0;
     bool sound() const { return duplicates == 0 && gaps == 0 && paidTwice == 0 && lost == 0 && failed == 0; }
@@ -79,7 +85,8 @@ inline std::vector<int> walkOrder(int count, int processes, int self)
 
 namespace detail {
 
-// One cashier: log lines "paid <row> <number> <ms>", "refused", "failed <text>".
+// One cashier: log lines "paid <row> <number> <ms>", "refused", "busy",
+// "failed <text>".
 inline int cashier(const RaceRows& rows, int processes, int self, const QString& logFile)
 {
     db::Connection connection;
@@ -91,26 +98,33 @@ inline int cashier(const RaceRows& rows, int processes, int self, const QString&
     if (!log.open(QIODevice::WriteOnly | QIODevice::Text))
         return 1;
     for (int index : walkOrder(int(rows.codes.size()), processes, self)) {
-        db::Recordset bill;
-        if (bill.open(readRowSql(rows, index), connection).isError() || bill.eof())
-            return 1;
-        const payments::BillRow row = payments::billRowOf(bill);
-        if (row.isPaid())
-            continue;
-        QElapsedTimer timer;
-        timer.start();
-        const payments::PaymentOutcome outcome = payments::savePayment(
-            connection, {{{row, true}}, QStringLiteral("2024-12-20"), QStringLiteral("收银"), settings});
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        QByteArray line;
-        if (outcome.committed())
-            line = "paid " + QByteArray::number(index) + ' ' + QByteArray::number(outcome.billNumbers.front()) + ' '
-                + QByteArray::number(ms, 'f', 4);
-        else if (outcome.error.contains(payments::rowChangedError().description))
-            line = "refused";
-        else
-            line = "failed " + outcome.error.simplified().toUtf8();
-        log.write(line + '\n');
+        for (bool again = true; again;) {
+            again = false;
+            db::Recordset bill;
+            if (bill.open(readRowSql(rows, index), connection).isError() || bill.eof())
+                return 1;
+            const payments::BillRow row = payments::billRowOf(bill);
+            if (row.isPaid())
+                break;
+            QElapsedTimer timer;
+            timer.start();
+            const payments::PaymentOutcome outcome = payments::savePayment(
+                connection, {{{row, true}}, QStringLiteral("2024-12-20"), QStringLiteral("收银"), settings});
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            QByteArray line;
+            if (outcome.committed()) {
+                line = "paid " + QByteArray::number(index) + ' ' + QByteArray::number(outcome.billNumbers.front()) + ' '
+                    + QByteArray::number(ms, 'f', 4);
+            } else if (outcome.error.contains(payments::rowChangedError().description)) {
+                line = "refused";
+            } else if (outcome.error.contains(payments::LockedLine)) {
+                line = "busy";
+                again = true;
+            } else {
+                line = "failed " + outcome.error.simplified().toUtf8();
+            }
+            log.write(line + '\n');
+        }
     }
     return 0;
 }
@@ -127,8 +141,15 @@ inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report,
     auto logOf = [&](int k) { return rows.file + QStringLiteral(".cashier") + QString::number(k); };
     for (int k = 0; k < processes; ++k) {
         const pid_t child = fork();
-        if (child == 0)
-            _exit(cashier(rows, processes, k, logOf(k)));
+        if (child == 0) {
+            const long start = resetPeak();
+            const int status = cashier(rows, processes, k, logOf(k));
+            QFile log(logOf(k));
+            if (log.open(QIODevice::Append | QIODevice::Text))
+                log.write("peak " + QByteArray::number(qint64(peakKilobytes() - start)) + '\n');
+            log.close(); // _exit runs no destructor to flush it
+            _exit(status);
+        }
         if (child < 0)
             return false;
         children.push_back(child);
@@ -154,6 +175,10 @@ inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report,
                 times.push_back(words[3].toDouble());
             } else if (words[0] == "refused") {
                 ++report.refused;
+            } else if (words[0] == "busy") {
+                ++report.busy;
+            } else if (words[0] == "peak") {
+                report.peakKilobytes = std::max(report.peakKilobytes, words[1].toLong());
             } else {
                 ++report.failed;
             }

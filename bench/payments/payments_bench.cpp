@@ -5,10 +5,11 @@
 // (BEGIN IMMEDIATE, counter incremented then read, the row's update with its
 // state in the WHERE, COMMIT), on two copies of the set, with the same busy
 // timeout and journal. Prints the bill numbers' distinct, duplicate and
-// missing counts, rows paid twice, the save's median and 99th percentile, and
-// the checksums of both runs (a mismatch fails).
+// missing counts, rows paid twice, saves made again after the busy timeout,
+// the save's median and 99th percentile, each side's peak memory (the largest
+// cashier's own), and the checksums of both runs (a mismatch fails). A set
+// with fewer unpaid rows than asked for races all it has.
 //   bench_payments [processes=4] [payments per process=2500] [householders=100000]
-#include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/generated_set.h"
 #include "payments/payment_race.h"
@@ -17,6 +18,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cmath>
@@ -107,50 +110,57 @@ int bareCashier(const bench::RaceRows& rows, int processes, int self, const QStr
         return 1;
     for (int index : bench::walkOrder(int(rows.codes.size()), processes, self)) {
         const QByteArray code = rows.codes[index].toUtf8();
-        sqlite3_reset(c.read);
-        sqlite3_bind_int(c.read, 1, rows.period);
-        sqlite3_bind_text(c.read, 2, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(c.read) != SQLITE_ROW)
-            return 1;
-        const unsigned char* flag = sqlite3_column_text(c.read, 0);
-        const bool paidBefore = flag && std::string(reinterpret_cast<const char*>(flag)) == "Y";
-        const text::Currency due = text::Currency::fromDouble(sqlite3_column_double(c.read, 1))
-            + text::Currency::fromDouble(sqlite3_column_double(c.read, 2));
-        // A read left open would keep its shared lock into the write below and
-        // deadlock with another cashier's commit.
-        sqlite3_reset(c.read);
-        if (paidBefore)
-            continue;
-        const text::Currency paid = text::rounded(due, 2, text::Rounding::HalfAwayFromZero);
-        const QByteArray capitals = services::AmountInCapitals(paid).left(21).toUtf8();
-        const auto start = std::chrono::steady_clock::now();
-        bool ok = bench::execBare(c.db, "BEGIN IMMEDIATE");
-        sqlite3_reset(c.take);
-        sqlite3_reset(c.last);
-        ok = ok && sqlite3_step(c.take) == SQLITE_DONE && sqlite3_step(c.last) == SQLITE_ROW;
-        const long long number = ok ? sqlite3_column_int64(c.last, 0) : 0;
-        sqlite3_reset(c.pay);
-        sqlite3_bind_int64(c.pay, 1, number);
-        sqlite3_bind_int(c.pay, 2, rows.period);
-        sqlite3_bind_double(c.pay, 3, due.toDouble());
-        sqlite3_bind_double(c.pay, 4, paid.toDouble());
-        sqlite3_bind_double(c.pay, 5, (due - paid).toDouble());
-        sqlite3_bind_text(c.pay, 6, capitals.constData(), int(capitals.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(c.pay, 7, rows.period);
-        sqlite3_bind_text(c.pay, 8, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-        ok = ok && sqlite3_step(c.pay) == SQLITE_DONE;
-        const bool changed = ok && sqlite3_changes(c.db) == 1;
-        sqlite3_reset(c.last);
-        ok = ok && bench::execBare(c.db, changed ? "COMMIT" : "ROLLBACK");
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (!ok) {
-            bench::execBare(c.db, "ROLLBACK");
-            log.write("failed\n");
-        } else if (!changed) {
-            log.write("refused\n");
-        } else {
-            log.write("paid " + QByteArray::number(index) + ' ' + QByteArray::number(number) + ' '
-                      + QByteArray::number(ms, 'f', 4) + '\n');
+        for (bool again = true; again;) {
+            again = false;
+            sqlite3_reset(c.read);
+            sqlite3_bind_int(c.read, 1, rows.period);
+            sqlite3_bind_text(c.read, 2, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(c.read) != SQLITE_ROW)
+                return 1;
+            const unsigned char* flag = sqlite3_column_text(c.read, 0);
+            const bool paidBefore = flag && std::string(reinterpret_cast<const char*>(flag)) == "Y";
+            const text::Currency due = text::Currency::fromDouble(sqlite3_column_double(c.read, 1))
+                + text::Currency::fromDouble(sqlite3_column_double(c.read, 2));
+            // A read left open would keep its shared lock into the write below
+            // and deadlock with another cashier's commit.
+            sqlite3_reset(c.read);
+            if (paidBefore)
+                break;
+            const text::Currency paid = text::rounded(due, 2, text::Rounding::HalfAwayFromZero);
+            const QByteArray capitals = services::AmountInCapitals(paid).left(21).toUtf8();
+            const auto start = std::chrono::steady_clock::now();
+            bool ok = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_reset(c.take);
+            sqlite3_reset(c.last);
+            ok = ok && sqlite3_step(c.take) == SQLITE_DONE && sqlite3_step(c.last) == SQLITE_ROW;
+            const long long number = ok ? sqlite3_column_int64(c.last, 0) : 0;
+            sqlite3_reset(c.pay);
+            sqlite3_bind_int64(c.pay, 1, number);
+            sqlite3_bind_int(c.pay, 2, rows.period);
+            sqlite3_bind_double(c.pay, 3, due.toDouble());
+            sqlite3_bind_double(c.pay, 4, paid.toDouble());
+            sqlite3_bind_double(c.pay, 5, (due - paid).toDouble());
+            sqlite3_bind_text(c.pay, 6, capitals.constData(), int(capitals.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(c.pay, 7, rows.period);
+            sqlite3_bind_text(c.pay, 8, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+            ok = ok && sqlite3_step(c.pay) == SQLITE_DONE;
+            const bool changed = ok && sqlite3_changes(c.db) == 1;
+            sqlite3_reset(c.last);
+            ok = ok && sqlite3_exec(c.db, changed ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (!ok) {
+                // The lock met past the busy timeout writes nothing: the row is saved again.
+                again = (sqlite3_errcode(c.db) & 0xff) == SQLITE_BUSY;
+                if (!sqlite3_get_autocommit(c.db))
+                    sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+                log.write(again ? "busy\n" : "failed\n");
+            } else if (!changed) {
+                log.write("refused\n");
+            } else {
+                log.write("paid " + QByteArray::number(index) + ' ' + QByteArray::number(number) + ' '
+                          + QByteArray::number(ms, 'f', 4) + '\n');
+            }
         }
     }
     return 0;
@@ -158,8 +168,9 @@ int bareCashier(const bench::RaceRows& rows, int processes, int self, const QStr
 
 void print(const char* what, const bench::RaceReport& r, double sum)
 {
-    std::printf("%-34s %9lld %9lld %6lld %6lld %6lld %6lld %8lld %8.3f %8.3f %16.2f\n", what, r.payments, r.distinct,
-                r.duplicates, r.gaps, r.paidTwice, r.lost, r.refused, r.medianMs, r.p99Ms, sum);
+    std::printf("%-34s %9lld %9lld %6lld %6lld %6lld %6lld %8lld %6lld %8.3f %8.3f %8ld %16.2f\n", what, r.payments,
+                r.distinct, r.duplicates, r.gaps, r.paidTwice, r.lost, r.refused, r.busy, r.medianMs, r.p99Ms,
+                r.peakKilobytes, sum);
 }
 
 } // namespace
@@ -182,12 +193,11 @@ int main(int argc, char** argv)
     const std::vector<QString> codes = raceCodes(set.original(), spec.currentPeriod, processes * payments);
     const QString layerFile = set.filePath(QStringLiteral("layer.ZQ"));
     const QString bareFile = set.filePath(QStringLiteral("bare.ZQ"));
-    if (int(codes.size()) != processes * payments || !QFile::copy(set.original(), layerFile)
-        || !QFile::copy(set.original(), bareFile))
+    // A set with fewer unpaid rows than asked for races all it has.
+    if (codes.empty() || !QFile::copy(set.original(), layerFile) || !QFile::copy(set.original(), bareFile))
         return 2;
 
     bench::RaceReport layer;
-    const long peakBefore = bench::peakKilobytes();
     if (!bench::runRace({layerFile, spec.currentPeriod, codes}, processes, layer))
         return 2;
     bench::RaceReport bare;
@@ -197,17 +207,16 @@ int main(int argc, char** argv)
     const double layerSum = checksum(layerFile.toStdString(), spec.currentPeriod);
     const double bareSum = checksum(bareFile.toStdString(), spec.currentPeriod);
 
-    std::printf("%d cashiers x %d payments on %d householders (period %d), every row raced by two cashiers\n",
-                processes, payments, spec.householders, spec.currentPeriod);
-    std::printf("%-34s %9s %9s %6s %6s %6s %6s %8s %8s %8s %16s\n", "", "payments", "distinct", "dupl", "gaps", "twice",
-                "lost", "refused", "med ms", "p99 ms", "checksum");
+    std::printf("%d cashiers, %zu unpaid rows on %d householders (period %d), every row raced by two cashiers\n",
+                processes, codes.size(), spec.householders, spec.currentPeriod);
+    std::printf("%-34s %9s %9s %6s %6s %6s %6s %8s %6s %8s %8s %8s %16s\n", "", "payments", "distinct", "dupl", "gaps",
+                "twice", "lost", "refused", "busy", "med ms", "p99 ms", "peak kB", "checksum");
     print("plain SQLite (C API)", bare, bareSum);
     print("savePayment through the layer", layer, layerSum);
-    std::printf("peak memory of this process: %.1f MB (before the race %.1f MB)\n", bench::peakKilobytes() / 1024.0,
-                peakBefore / 1024.0);
     if (std::abs(layerSum - bareSum) > 0.01) {
         std::printf("CHECKSUM MISMATCH\n");
         return 1;
     }
-    return layer.sound() && bare.sound() && layer.payments == processes * payments ? 0 : 1;
+    const long long raced = (long long)codes.size();
+    return layer.sound() && bare.sound() && layer.payments == raced && bare.payments == raced ? 0 : 1;
 }
