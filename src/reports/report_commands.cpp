@@ -71,11 +71,11 @@ std::vector<text::Value> exportColumns(const std::vector<ReportColumn>& columns)
     std::vector<text::Value> cells;
     cells.reserve(columns.size() * 5);
     for (const ReportColumn& column : columns) {
-        cells.push_back(text::Value(column.caption));
-        cells.push_back(text::Value(column.name));
-        cells.push_back(text::Value(column.type));
-        cells.push_back(text::Value(column.widthTwips));
-        cells.push_back(text::Value(column.totalled));
+        cells.emplace_back(column.caption);
+        cells.emplace_back(column.name);
+        cells.emplace_back(column.type);
+        cells.emplace_back(column.widthTwips);
+        cells.emplace_back(column.totalled);
     }
     return cells;
 }
