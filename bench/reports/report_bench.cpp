@@ -105,6 +105,28 @@ double elapsed(Clock::time_point since)
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// One run's measures; the processor time beside the wall time, which other
+// work on the machine stretches less.
+struct Run {
+    double seconds = 0;
+    double cpuSeconds = 0;
+    long peakKilobytes = 0;
+    double checksum = 0;
+    bool ok = false;
+};
+
+// Starts the clocks of a run; stop() fills its times.
+struct Clocks {
+    Clock::time_point wall = Clock::now();
+    double cpu = bench::cpuSeconds();
+
+    void stop(Run& run) const
+    {
+        run.seconds = elapsed(wall);
+        run.cpuSeconds = bench::cpuSeconds() - cpu;
+    }
+};
+
 // The checksum of a report's rows: the number in every cell of the columns
 // from `first` on, money read back from its text.
 double rowsChecksum(const db::Recordset& rows, int first)
@@ -116,12 +138,12 @@ double rowsChecksum(const db::Recordset& rows, int first)
     return sum;
 }
 
-bench::ChildResult aggregateThroughCore(const QString& folder)
+Run aggregateThroughCore(const QString& folder)
 {
     int argc = 0;
     QCoreApplication app(argc, nullptr);
-    bench::ChildResult result;
-    const auto started = Clock::now();
+    Run result;
+    const Clocks clocks;
     openSession(folder);
     reports::ReportState state;
     reports::ReportBuild build =
@@ -130,16 +152,16 @@ bench::ChildResult aggregateThroughCore(const QString& folder)
         std::fprintf(stderr, "%s\n", qPrintable(build.message));
         return result;
     }
-    result.seconds = elapsed(started);
+    clocks.stop(result);
     result.checksum = rowsChecksum(*build.rows, 1);
     result.ok = build.totals.made;
     return result;
 }
 
-bench::ChildResult bareSelect(const QString& file, const char* sql, int firstSummed)
+Run bareSelect(const QString& file, const char* sql, int firstSummed)
 {
-    bench::ChildResult result;
-    const auto started = Clock::now();
+    Run result;
+    const Clocks clocks;
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_busy_timeout(db, 10000);
@@ -161,21 +183,21 @@ bench::ChildResult bareSelect(const QString& file, const char* sql, int firstSum
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    result.seconds = elapsed(started);
+    clocks.stop(result);
     result.checksum = sum;
     result.ok = true;
     return result;
 }
 
-bench::ChildResult detailInWindow(const QString& folder, int period)
+Run detailInWindow(const QString& folder, int period)
 {
     int argc = 0;
     QApplication app(argc, nullptr);
-    bench::ChildResult result;
+    Run result;
     openSession(folder);
     session::CloseAisConn(false);
     bench::paintAsTheMainWindowHas();
-    const auto started = Clock::now();
+    const Clocks clocks;
     ui::ArgArray& para = session::argArray(u"RepPara");
     para[1] = QStringLiteral("BROWSER");
     para[2] = QString::number(DetailId);
@@ -184,16 +206,17 @@ bench::ChildResult detailInWindow(const QString& folder, int period)
     if (!ui::openWindow(window, ui::ShowAs::Modeless))
         return result;
     window->grab(); // paints the window with its grid
-    result.seconds = elapsed(started);
+    clocks.stop(result);
     result.checksum = rowsChecksum(*window->state().rows(), 4);
     result.ok = window->state().dataRows() > 0 && window->state().totals().made && window->state().period == period;
     window->close();
     return result;
 }
 
-void print(const char* what, const bench::ChildResult& r)
+void print(const char* what, const Run& r)
 {
-    std::printf("%-44s %8.1f ms  peak %7ld kB  checksum %.2f\n", what, r.seconds * 1000, r.peakKilobytes, r.checksum);
+    std::printf("%-44s %8.1f ms  cpu %8.1f ms  peak %7ld kB  checksum %.2f\n", what, r.seconds * 1000,
+                r.cpuSeconds * 1000, r.peakKilobytes, r.checksum);
 }
 
 } // namespace
@@ -243,7 +266,7 @@ int main(int argc, char** argv)
                        "JOIN MM楼座 b ON b.区号 = u.区号 AND b.楼号 = u.楼号 WHERE c.FPeriod = %1 ORDER BY 1")
             .arg(spec.currentPeriod)
             .toUtf8();
-    std::vector<bench::ChildResult> core, bare, viewJoins, window, bareDetail;
+    std::vector<Run> core, bare, viewJoins, window, bareDetail;
     for (int run = 0; run < 3; ++run) {
         core.push_back(bench::inChild([&] { return aggregateThroughCore(folder.path()); }));
         bare.push_back(bench::inChild([&] { return bareSelect(file, aggregateSql.constData(), 1); }));
@@ -251,16 +274,18 @@ int main(int argc, char** argv)
         window.push_back(bench::inChild([&] { return detailInWindow(folder.path(), spec.currentPeriod); }));
         bareDetail.push_back(bench::inChild([&] { return bareSelect(file, detailSql.constData(), 4); }));
     }
-    const bench::ChildResult c = bench::median(core), b = bench::median(bare), v = bench::median(viewJoins),
-                             w = bench::median(window), d = bench::median(bareDetail);
+    const Run c = bench::median(core), b = bench::median(bare), v = bench::median(viewJoins), w = bench::median(window),
+              d = bench::median(bareDetail);
     print("aggregate report through the report core", c);
     print("the same SELECT through the C API", b);
     print("the same over the view's joins, C API", v);
     print("detail report opened and painted", w);
     print("the same rows through the C API", d);
     std::printf(
-        "aggregate: %.2f × the C API (goal ≤ 1.2), %.2f × over the view's joins; detail: %.0f ms (goal ≤ 500)\n",
-        c.seconds / b.seconds, c.seconds / v.seconds, w.seconds * 1000);
+        "aggregate: %.2f × the C API (goal ≤ 1.2; cpu %.2f ×), %.2f × over the view's joins; detail: %.0f ms (goal ≤ "
+        "500; cpu %.0f ms)\n",
+        c.seconds / b.seconds, c.cpuSeconds / b.cpuSeconds, c.seconds / v.seconds, w.seconds * 1000,
+        w.cpuSeconds * 1000);
     bool ok = c.ok && b.ok && v.ok && w.ok && d.ok;
     if (std::fabs(c.checksum - b.checksum) > 0.01 || std::fabs(v.checksum - b.checksum) > 0.01
         || std::fabs(w.checksum - d.checksum) > 0.01) {

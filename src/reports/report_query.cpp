@@ -2,6 +2,7 @@
 #include "services/text_helpers.h"
 
 #include "platform/db/sql_literal.h"
+#include "platform/text/format.h"
 #include "reports/group_rule.h"
 #include "reports/table_catalog.h"
 #include "services/settings_text.h"
@@ -61,11 +62,6 @@ int moneyDecimals(const DictionaryField& field, const QueryContext& context)
     else if (name.contains(QStringLiteral("SNPRC")))
         setting = QStringLiteral("FDecimalSnprc");
     return context.setting ? int(std::clamp<long long>(context.setting(setting).asInteger(), 0, 10)) : 2;
-}
-
-QString decimalsPattern(int decimals)
-{
-    return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
 }
 
 // The display format of date and time columns.
@@ -157,7 +153,7 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
             outputs.push_back(&row);
     std::stable_sort(outputs.begin(), outputs.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
 
-    QStringList selectList, groupList, orderList;
+    QStringList selectList, groupList, orderList, totalsList;
     SqlFragment having;
     for (const ReportRow* row : outputs) {
         const int n = int(query.columns.size());
@@ -211,11 +207,12 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
         } else if (computed && !(field == nullptr && symbol == QStringLiteral("GROUP"))) {
             expression = u'(' + expression + u')';
         }
+        const QString plain = expression;
         if (field) {
-            const QString plain = expression;
             if (field->type == 6 && moneyAsText) {
+                column.moneyDecimals = moneyDecimals(*field, context);
                 expression = QStringLiteral("Format(") + expression + QStringLiteral(",'")
-                    + decimalsPattern(moneyDecimals(*field, context)) + QStringLiteral("')");
+                    + text::decimalsPattern(column.moneyDecimals) + QStringLiteral("')");
                 computed = true;
             }
             if (symbol == QStringLiteral("GROUP"))
@@ -244,6 +241,8 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
         column.totalled = row->sum == QStringLiteral("合计");
         if (column.totalled && column.type == 202)
             column.type = 6;
+        if (column.totalled)
+            totalsList << (column.moneyDecimals >= 0 ? plain : expression);
 
         const QString order = row->orderNo.trimmed();
         if (column.type == 6 && moneyAsText) {
@@ -268,20 +267,27 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
         return fail(where.error);
     query.where = where.where;
 
-    SqlFragment& statement = query.statement;
-    statement += QStringLiteral("SELECT ") + selectList.join(u',') + QStringLiteral(" FROM ") + table->table;
-    if (!query.where.isEmpty()) {
-        statement += QStringLiteral(" WHERE ");
-        statement += query.where;
-    }
-    if (!groupList.isEmpty())
-        statement += QStringLiteral(" GROUP BY ") + groupList.join(u',');
-    if (!having.isEmpty()) {
-        statement += QStringLiteral(" HAVING ");
-        statement += having;
-    }
+    const auto select = [&](const QStringList& list) {
+        SqlFragment statement(QStringLiteral("SELECT ") + list.join(u',') + QStringLiteral(" FROM ") + table->table);
+        if (!query.where.isEmpty()) {
+            statement += QStringLiteral(" WHERE ");
+            statement += query.where;
+        }
+        if (!groupList.isEmpty())
+            statement += QStringLiteral(" GROUP BY ") + groupList.join(u',');
+        if (!having.isEmpty()) {
+            statement += QStringLiteral(" HAVING ");
+            statement += having;
+        }
+        return statement;
+    };
+    query.statement = select(selectList);
     if (!orderList.isEmpty())
-        statement += QStringLiteral(" ORDER BY ") + orderList.join(u',');
+        query.statement += QStringLiteral(" ORDER BY ") + orderList.join(u',');
+    // Totalled by one pass over the rows: the pass reads only what it adds up.
+    // A HAVING without grouping keeps the pass over the statement itself.
+    if (!query.grouped && having.isEmpty() && !totalsList.isEmpty())
+        query.totals = select(totalsList);
     build.result = QueryBuild::Result::Built;
     return build;
 }

@@ -16,11 +16,18 @@ struct ReportColumn {
     int type = 202;     // ADO type code: alignment, and 6 marks money
     int widthTwips = 0; // 0 for a hidden column
     bool totalled = false;
+    // Money shown as text: the decimals of the Format the statement applies,
+    // which the totals pass applies itself to the plain values; -1 otherwise.
+    int moneyDecimals = -1;
 };
 
 struct ReportQuery {
     SqlFragment statement; // the SELECT with its values
     SqlFragment where;     // the condition, without the keyword
+    // For a report read by page with a totalled column: the plain values of
+    // its totalled columns, in column order, over the same rows, without
+    // ORDER BY and without the money Format; empty otherwise.
+    SqlFragment totals;
     std::vector<ReportColumn> columns;
     QString title;
     QString table;

@@ -3,10 +3,13 @@
 #include "platform/db/forward_reader.h"
 #include "platform/db/recordset.h"
 #include "platform/text/currency.h"
+#include "platform/text/currency_rounding.h"
 #include "platform/text/format.h"
 #include "platform/text/numbers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace wy::reports {
 
@@ -14,6 +17,23 @@ namespace {
 
 using text::Currency;
 using text::Value;
+
+// A money column's value as the statement's Format(value, pattern) shows it
+// and the totals read it back. A whole number, or a real that is an exact
+// ten-thousandth (as money is stored), is rounded in fixed point half away
+// from zero, as Format rounds; any other value goes through Format itself.
+Value shownMoney(const Value& stored, int decimals)
+{
+    constexpr double Exact = 1e11; // ten-thousandths well within fifteen digits
+    if (stored.kind() == Value::Kind::Integer && std::llabs(stored.asInteger()) < std::int64_t(Exact))
+        return Value(Currency::fromTicks(stored.asInteger() * 10000));
+    if (stored.kind() == Value::Kind::Double && std::fabs(stored.asDouble()) < Exact) {
+        const Currency money = Currency::fromDouble(stored.asDouble());
+        if (double(money.ticks()) / 10000 == stored.asDouble())
+            return Value(text::rounded(money, decimals, text::Rounding::HalfAwayFromZero));
+    }
+    return text::format(stored, text::decimalsPattern(decimals));
+}
 
 Currency moneyOf(const Value& value)
 {
@@ -78,12 +98,23 @@ db::DbError computeTotals(db::Connection& connection, const ReportQuery& query, 
             add([&](int c) { return rows.valueAt(position, c); });
         anyRow = count > 0;
     } else {
+        // The pass of the totals' own statement gives the totalled columns
+        // only, in order, money before its Format.
+        const bool ownPass = !query.totals.isEmpty();
+        const SqlFragment& pass = ownPass ? query.totals : query.statement;
+        std::vector<int> passColumn(columns.size());
+        for (std::size_t c = 0, k = 0; c < columns.size(); ++c)
+            passColumn[c] = ownPass ? int(columns[c].totalled ? k++ : 0) : int(c);
         db::ForwardReader reader;
-        if (db::DbError error = reader.open(query.statement.text, connection, query.statement.values); error.isError())
+        if (db::DbError error = reader.open(pass.text, connection, pass.values); error.isError())
             return error;
         while (reader.next()) {
             anyRow = true;
-            add([&](int c) { return reader.value(c); });
+            add([&](int c) {
+                const int decimals = columns[c].moneyDecimals;
+                return ownPass && decimals >= 0 ? shownMoney(reader.storedValue(passColumn[c]), decimals)
+                                                : reader.value(passColumn[c]);
+            });
         }
         if (db::DbError error = reader.error(); error.isError())
             return error;

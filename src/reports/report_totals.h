@@ -22,10 +22,10 @@ struct ReportTotals {
 
 // Money columns (type 6) are formatted with the money format (FCurrencyFormat).
 // The rows of a grouped report are summed as the recordset holds them; a
-// report read by page is summed in one forward pass over its statement (its
-// values written in as literals, as the rows were read), so that the grid
-// need not fetch every row. An error (a cancelled wait among them) leaves
-// totals as they were.
+// report read by page is summed in one forward pass over the same rows that
+// reads only the totalled columns (money shown as text rounded here as the
+// statement's Format shows it), so that the grid need not fetch every row.
+// An error (a cancelled wait among them) leaves totals as they were.
 db::DbError computeTotals(db::Connection& connection, const ReportQuery& query, const db::Recordset& rows,
                           const QString& moneyFormat, ReportTotals& totals);
 

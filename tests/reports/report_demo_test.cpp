@@ -1,6 +1,7 @@
 // The reports of the demo set as the menus and the navigation screen offer them.
 #include "demo_reports_fixture.h"
 #include "platform/db/recordset.h"
+#include "platform/text/value.h"
 #include "session/report_definitions.h"
 #include "support/first_value.h"
 
@@ -131,6 +132,69 @@ TEST_F(DemoReports, ConditionValuesSelectExactlyTheirRowsWhateverTheyHold)
             << c.where.toStdString();
         ASSERT_FALSE(build.rows->requery().isError());
         EXPECT_EQ(column(*build.rows, 0), householders) << "requery " << c.where.toStdString();
+    }
+    ASSERT_FALSE(session::deleteReportDefinition(connection, 1003).isError());
+}
+
+// A report read by page totals its money in a pass of its own over the plain
+// amounts: the total is still the sum of the amounts as the rows show them,
+// rounded half away from zero to the money decimals, whatever is stored.
+TEST_F(DemoReports, MoneyTotalsAddTheAmountsAsTheRowsShowThem)
+{
+    db::Connection& connection = session::AisConn();
+    const char* const stored[] = {"0.125", "-0.125", "0.005",        "1.00495",         "-2.675", "0.0049999",
+                                  "2.5",   "NULL",   "12345678.915", "1000000000000.5", "-0.004", "7"};
+    db::Recordset householders;
+    ASSERT_FALSE(householders
+                     .open(QStringLiteral("SELECT 用户编号 FROM IC交费 WHERE FPeriod = ")
+                               + QString::number(state.period) + " ORDER BY 用户编号",
+                           connection)
+                     .isError());
+    QString last;
+    for (const char* amount : stored) {
+        ASSERT_FALSE(householders.eof()) << "the demo's period has too few householders";
+        last = householders.value(0).toText();
+        const db::DbError written = connection.execute(
+            QStringLiteral("UPDATE IC交费 SET 本期金额 = ") + QString::fromLatin1(amount)
+            + " WHERE FPeriod = " + QString::number(state.period) + " AND 用户编号 = '" + last + "'");
+        ASSERT_FALSE(written.isError()) << written.description.toStdString();
+        householders.moveNext();
+    }
+    session::ReportRows definition;
+    for (const char* field : {"用户编号", "本期金额"}) {
+        session::ReportRow row;
+        row.node = QStringLiteral("输出");
+        row.fieldName = row.example = QString::fromUtf8(field);
+        row.logic = QStringLiteral("Yes");
+        row.sum = row.fieldName == "本期金额" ? QStringLiteral("合计") : QString();
+        row.orderNo = row.fieldName == "用户编号" ? QStringLiteral("升序") : QString();
+        definition.push_back(row);
+    }
+    session::ReportRow table, upTo;
+    table.node = QStringLiteral("表");
+    table.example = QStringLiteral("交费");
+    upTo.node = QStringLiteral("条件");
+    upTo.fieldName = QStringLiteral("用户编号");
+    upTo.symbol = QStringLiteral("<=");
+    upTo.example = last;
+    upTo.logic = QStringLiteral("AND");
+    definition.insert(definition.begin(), table);
+    definition.push_back(upTo);
+    ASSERT_FALSE(session::writeReportDefinition(connection, 1003, definition).isError());
+
+    for (int decimals : {2, 0, 3, 6}) {
+        QueryContext context = state.buildContext(ReportWindowVariant);
+        context.setting = [decimals](const QString& name) {
+            return name == QStringLiteral("FDecimalJE") ? text::Value(decimals) : session::GetAisSet(name);
+        };
+        ReportBuild build = buildReport(connection, 1003, context, QString());
+        ASSERT_EQ(build.result, QueryBuild::Result::Built) << build.message.toStdString();
+        ASSERT_EQ(build.rows->recordCount(), long(std::size(stored)));
+        text::Currency shown;
+        for (build.rows->moveFirst(); !build.rows->eof(); build.rows->moveNext())
+            shown += text::Currency::parse(build.rows->value(1).toText()).value_or(text::Currency());
+        ASSERT_TRUE(build.totals.made);
+        EXPECT_EQ(build.totals.texts[1], text::Value(shown).toText()) << decimals << " decimals";
     }
     ASSERT_FALSE(session::deleteReportDefinition(connection, 1003).isError());
 }

@@ -128,6 +128,13 @@ text::Value ForwardReader::value(const QString& name) const
     return value(fieldIndex(name));
 }
 
+text::Value ForwardReader::storedValue(int index) const
+{
+    if (!impl_ || !impl_->valid(index))
+        return {};
+    return valueOfCell(cellOfColumn(impl_->statement.get(), index));
+}
+
 bool ForwardReader::isNull(int index) const
 {
     return !impl_ || !impl_->valid(index) || sqlite3_column_type(impl_->statement.get(), index) == SQLITE_NULL;

@@ -64,6 +64,9 @@ public:
     // dates, money as Currency, Yes/No as Boolean); Empty off a row.
     text::Value value(int index) const;
     text::Value value(const QString& name) const;
+    // The current row's value as SQLite holds it (whole numbers, reals, texts,
+    // bytes or Null), as the statement's own functions are given it.
+    text::Value storedValue(int index) const;
     // The plain stored value, for hot loops that need no field conversion.
     bool isNull(int index) const;
     std::int64_t integer(int index) const;
