@@ -6,7 +6,8 @@
 //     reference for what keeping the rows must cost,
 //   - the layer's forward-only reader,
 //   - the layer's recordset (its snapshot keeps every row).
-// Every reader opens the file with SQLite's defaults, runs in its own child
+// Every reader opens the file as the layer does (SQLite's default page cache,
+// no mutexes: one thread at a time on a connection), runs in its own child
 // process (peak memory counted from a reset mark), and sums the values it
 // read into one checksum; differing checksums fail the run.
 //
@@ -195,7 +196,7 @@ Result readBare(const QString& path, int rows, bool keep)
     const auto started = Clock::now();
     const double cpuStarted = bench::cpuSeconds();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, Select, -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {

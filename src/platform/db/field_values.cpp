@@ -4,8 +4,8 @@
 
 #include <sqlite3.h>
 
-#include <QHash>
-
+#include <array>
+#include <cstdint>
 #include <optional>
 
 namespace wy::db {
@@ -64,41 +64,51 @@ int number(const char* p, int count)
 }
 
 // The canonical date texts the layer stores, "yyyy-MM-dd" and
-// "yyyy-MM-dd HH:mm:ss", read without the general parser. Nullopt for any
-// other text.
-std::optional<QDateTime> canonicalDate(const char* p, int size)
+// "yyyy-MM-dd HH:mm:ss", as one number: seven bits for each two-digit field
+// from the seconds up, the year above them and the top bit set. Read without
+// the general parser; nullopt for any other text.
+constexpr int DateFieldBits = 7;
+
+std::optional<std::uint64_t> canonicalDateKey(const char* p, int size)
 {
     if ((size != 10 && size != 19) || !isDigits(p, 4) || p[4] != '-' || !isDigits(p + 5, 2) || p[7] != '-'
         || !isDigits(p + 8, 2))
         return std::nullopt;
-    const QDate date(number(p, 4), number(p + 5, 2), number(p + 8, 2));
-    QTime time(0, 0);
-    if (size == 19) {
-        if (p[10] != ' ' || !isDigits(p + 11, 2) || p[13] != ':' || !isDigits(p + 14, 2) || p[16] != ':'
-            || !isDigits(p + 17, 2))
-            return std::nullopt;
-        time = QTime(number(p + 11, 2), number(p + 14, 2), number(p + 17, 2));
-    }
-    if (!date.isValid() || !time.isValid())
+    if (size == 19
+        && (p[10] != ' ' || !isDigits(p + 11, 2) || p[13] != ':' || !isDigits(p + 14, 2) || p[16] != ':'
+            || !isDigits(p + 17, 2)))
         return std::nullopt;
-    return QDateTime(date, time);
+    auto key = std::uint64_t(number(p, 4));
+    for (const int at : {5, 8, 11, 14, 17})
+        key = key << DateFieldBits | std::uint64_t(size == 19 || at < 10 ? number(p + at, 2) : 0);
+    return key | std::uint64_t(1) << 63;
 }
 
 // A stored date text as a date. Dates repeat (a period's deadline, a day's
-// payments) and making a local date-time is slow, so recent ones are kept.
+// payments) and making a local date-time is slow, so recent ones are kept in
+// a small table by their canonical fields.
 std::optional<QDateTime> dateFromStoredText(const char* p, int size)
 {
-    thread_local QHash<QByteArray, QDateTime> recent;
-    const QByteArray key = QByteArray::fromRawData(p, size);
-    if (const auto found = recent.constFind(key); found != recent.constEnd())
-        return *found;
-    std::optional<QDateTime> date = canonicalDate(p, size);
-    if (!date)
+    const std::optional<std::uint64_t> key = canonicalDateKey(p, size);
+    if (!key)
         return text::parseDateText(QString::fromUtf8(p, size));
-    if (recent.size() >= 4096)
-        recent.clear();
-    recent.insert(QByteArray(p, size), *date);
-    return date;
+    struct Recent {
+        std::uint64_t key = 0;
+        QDateTime date;
+    };
+    constexpr int SlotBits = 12;
+    thread_local std::array<Recent, std::size_t(1) << SlotBits> recent;
+    Recent& slot = recent[(*key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits)];
+    if (slot.key == *key)
+        return slot.date;
+    auto field = [&](int place) { return int(*key >> (place * DateFieldBits) & ((1u << DateFieldBits) - 1)); };
+    const QDate date(int(*key >> (5 * DateFieldBits) & 0xffff), field(4), field(3));
+    const QTime time(field(2), field(1), field(0));
+    if (!date.isValid() || !time.isValid())
+        return text::parseDateText(QString::fromUtf8(p, size));
+    slot.key = *key;
+    slot.date = QDateTime(date, time);
+    return slot.date;
 }
 
 Value toCurrency(const Value& value)
@@ -190,8 +200,8 @@ Value fieldValueOfCell(const RawCell& cell, AdoType type)
         if (type == AdoType::VarWChar || type == AdoType::LongVarWChar || type == AdoType::Empty)
             return Value(QString::fromUtf8(cell.bytes, cell.size));
         if (type == AdoType::Date) {
-            if (const auto date = dateFromStoredText(cell.bytes, cell.size))
-                return Value(*date);
+            if (auto date = dateFromStoredText(cell.bytes, cell.size))
+                return Value(std::move(*date));
         }
         break;
     case RawCell::Kind::Blob: break;
@@ -272,31 +282,57 @@ int bindCell(sqlite3_stmt* statement, int index, const RawCell& cell)
     return SQLITE_MISUSE;
 }
 
+// The layer's connections run without SQLite's mutexes (one thread at a
+// time), so a column's value is read through its sqlite3_value: one call to
+// find the column instead of one per accessor.
 RawCell cellOfColumn(sqlite3_stmt* statement, int index)
 {
+    sqlite3_value* value = sqlite3_column_value(statement, index);
     RawCell cell;
-    switch (sqlite3_column_type(statement, index)) {
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
         cell.kind = RawCell::Kind::Integer;
-        cell.integer = sqlite3_column_int64(statement, index);
+        cell.integer = sqlite3_value_int64(value);
         break;
     case SQLITE_FLOAT:
         cell.kind = RawCell::Kind::Real;
-        cell.real = sqlite3_column_double(statement, index);
+        cell.real = sqlite3_value_double(value);
         break;
     case SQLITE_TEXT:
         cell.kind = RawCell::Kind::Text;
-        cell.bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-        cell.size = sqlite3_column_bytes(statement, index);
+        cell.bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        cell.size = sqlite3_value_bytes(value);
         break;
     case SQLITE_BLOB:
         cell.kind = RawCell::Kind::Blob;
-        cell.bytes = static_cast<const char*>(sqlite3_column_blob(statement, index));
-        cell.size = sqlite3_column_bytes(statement, index);
+        cell.bytes = static_cast<const char*>(sqlite3_value_blob(value));
+        cell.size = sqlite3_value_bytes(value);
         break;
     default: break;
     }
     return cell;
+}
+
+void encodeColumns(sqlite3_stmt* statement, int count, RowEncoder& row)
+{
+    for (int i = 0; i < count; ++i) {
+        sqlite3_value* value = sqlite3_column_value(statement, i);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER: row.addInteger(sqlite3_value_int64(value)); break;
+        case SQLITE_FLOAT: row.addReal(sqlite3_value_double(value)); break;
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            row.addText(text, sqlite3_value_bytes(value));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const void* bytes = sqlite3_value_blob(value);
+            row.addBlob(bytes, sqlite3_value_bytes(value));
+            break;
+        }
+        default: row.addNull(); break;
+        }
+    }
 }
 
 } // namespace wy::db

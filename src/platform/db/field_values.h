@@ -32,4 +32,7 @@ int bindCell(sqlite3_stmt* statement, int index, const RawCell& cell);
 // Reads column index of the current row of a stepped statement.
 RawCell cellOfColumn(sqlite3_stmt* statement, int index);
 
+// Encodes the first count columns of the current row of a stepped statement.
+void encodeColumns(sqlite3_stmt* statement, int count, RowEncoder& row);
+
 } // namespace wy::db

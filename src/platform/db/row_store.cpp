@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -11,12 +10,6 @@
 namespace wy::db {
 
 namespace {
-
-enum Tag : std::uint8_t { TagNull, TagInt8, TagInt16, TagInt32, TagInt64, TagReal, TagText, TagBlob, TagTicks32 };
-
-// Money is stored as a real number with at most four decimals: such a value
-// is kept in four bytes as ten-thousandths when it reads back exactly.
-constexpr double TicksPerUnit = 10000;
 
 // Blocks grow from small, so that the many recordsets of a few rows stay
 // small, to the size of a huge page, so that a large snapshot costs few page
@@ -48,43 +41,9 @@ int readLength(const std::uint8_t*& p)
 
 } // namespace
 
-void RowEncoder::addNull()
+void RowEncoder::grow(std::size_t size)
 {
-    buffer_.push_back(TagNull);
-}
-
-void RowEncoder::put(std::uint8_t tag, const void* data, std::size_t size)
-{
-    const std::size_t at = buffer_.size();
-    buffer_.resize(at + 1 + size);
-    buffer_[at] = tag;
-    std::memcpy(buffer_.data() + at + 1, data, size);
-}
-
-void RowEncoder::addInteger(std::int64_t value)
-{
-    auto put = [this](std::uint8_t tag, auto narrow) { this->put(tag, &narrow, sizeof narrow); };
-    if (value >= INT8_MIN && value <= INT8_MAX)
-        put(TagInt8, static_cast<std::int8_t>(value));
-    else if (value >= INT16_MIN && value <= INT16_MAX)
-        put(TagInt16, static_cast<std::int16_t>(value));
-    else if (value >= INT32_MIN && value <= INT32_MAX)
-        put(TagInt32, static_cast<std::int32_t>(value));
-    else
-        put(TagInt64, value);
-}
-
-void RowEncoder::addReal(double value)
-{
-    const double scaled = value * TicksPerUnit;
-    if (scaled >= INT32_MIN && scaled <= INT32_MAX && scaled == std::nearbyint(scaled)) {
-        const auto ticks = static_cast<std::int32_t>(scaled);
-        if (ticks / TicksPerUnit == value && std::signbit(ticks / TicksPerUnit) == std::signbit(value)) {
-            put(TagTicks32, &ticks, sizeof ticks);
-            return;
-        }
-    }
-    put(TagReal, &value, sizeof value);
+    buffer_.resize(std::max({buffer_.size() * 2, used_ + size, std::size_t(256)}));
 }
 
 void RowEncoder::addSized(std::uint8_t tag, const void* data, int size)
@@ -96,22 +55,11 @@ void RowEncoder::addSized(std::uint8_t tag, const void* data, int size)
         if (rest < 0x80)
             break;
     }
-    const std::size_t at = buffer_.size();
-    buffer_.resize(at + 1 + used + static_cast<std::size_t>(size));
-    buffer_[at] = tag;
-    std::memcpy(buffer_.data() + at + 1, length, used);
+    std::uint8_t* p = room(1 + used + static_cast<std::size_t>(size));
+    *p = tag;
+    std::memcpy(p + 1, length, used);
     if (size > 0)
-        std::memcpy(buffer_.data() + at + 1 + used, data, static_cast<std::size_t>(size));
-}
-
-void RowEncoder::addText(const char* utf8, int size)
-{
-    addSized(TagText, utf8, size);
-}
-
-void RowEncoder::addBlob(const void* data, int size)
-{
-    addSized(TagBlob, data, size);
+        std::memcpy(p + 1 + used, data, static_cast<std::size_t>(size));
 }
 
 void RowEncoder::add(const RawCell& cell)
@@ -155,7 +103,7 @@ std::uint8_t* RowStore::allocate(std::size_t size)
 
 RowStore::RowId RowStore::append(const RowEncoder& row)
 {
-    const auto& bytes = row.bytes();
+    const auto bytes = row.bytes();
     std::uint8_t* p = allocate(bytes.size());
     std::memcpy(p, bytes.data(), bytes.size());
     rows_.push_back(p);
@@ -164,7 +112,7 @@ RowStore::RowId RowStore::append(const RowEncoder& row)
 
 void RowStore::replace(RowId id, const RowEncoder& row)
 {
-    const auto& bytes = row.bytes();
+    const auto bytes = row.bytes();
     std::uint8_t* p = allocate(bytes.size());
     std::memcpy(p, bytes.data(), bytes.size());
     rows_[id] = p;
@@ -200,7 +148,7 @@ void RowStore::decode(const std::uint8_t* row, int cellCount, std::vector<RawCel
             break;
         case TagTicks32:
             cell.kind = RawCell::Kind::Real;
-            cell.real = readAs<std::int32_t>(p) / TicksPerUnit;
+            cell.real = readAs<std::int32_t>(p) / RowEncoder::TicksPerUnit;
             break;
         case TagText:
         case TagBlob:

@@ -3,8 +3,11 @@
 // records: a tag byte per cell and only the bytes its value needs, in large
 // blocks. Rows are encoded once when read and decoded cell by cell on access,
 // so a large snapshot stays near the size of its data.
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace wy::db {
@@ -19,23 +22,70 @@ struct RawCell {
     int size = 0;
 };
 
-// Builds the encoded form of one row, cell after cell.
+// The tag byte that starts each encoded cell.
+enum CellTag : std::uint8_t { TagNull, TagInt8, TagInt16, TagInt32, TagInt64, TagReal, TagText, TagBlob, TagTicks32 };
+
+// Builds the encoded form of one row, cell after cell. A full read encodes
+// every value it keeps through here, so the cells are written in place into a
+// buffer that only ever grows.
 class RowEncoder {
 public:
-    void clear() { buffer_.clear(); }
-    void addNull();
-    void addInteger(std::int64_t value);
-    void addReal(double value);
-    void addText(const char* utf8, int size);
-    void addBlob(const void* data, int size);
+    void clear() { used_ = 0; }
+    void addNull() { *room(1) = TagNull; }
+    void addInteger(std::int64_t value)
+    {
+        if (value >= INT8_MIN && value <= INT8_MAX)
+            put(TagInt8, static_cast<std::int8_t>(value));
+        else if (value >= INT16_MIN && value <= INT16_MAX)
+            put(TagInt16, static_cast<std::int16_t>(value));
+        else if (value >= INT32_MIN && value <= INT32_MAX)
+            put(TagInt32, static_cast<std::int32_t>(value));
+        else
+            put(TagInt64, value);
+    }
+    void addReal(double value)
+    {
+        // Money is stored as a real number with at most four decimals: such a
+        // value is kept in four bytes as ten-thousandths when it reads back exactly.
+        const double scaled = value * TicksPerUnit;
+        if (scaled >= INT32_MIN && scaled <= INT32_MAX) {
+            const auto ticks = static_cast<std::int32_t>(scaled);
+            if (ticks == scaled && ticks / TicksPerUnit == value && std::signbit(value) == (ticks < 0)) {
+                put(TagTicks32, ticks);
+                return;
+            }
+        }
+        put(TagReal, value);
+    }
+    void addText(const char* utf8, int size) { addSized(TagText, utf8, size); }
+    void addBlob(const void* data, int size) { addSized(TagBlob, data, size); }
     void add(const RawCell& cell);
 
-    const std::vector<std::uint8_t>& bytes() const { return buffer_; }
+    std::span<const std::uint8_t> bytes() const { return {buffer_.data(), used_}; }
+
+    static constexpr double TicksPerUnit = 10000;
 
 private:
-    void put(std::uint8_t tag, const void* data, std::size_t size);
+    std::uint8_t* room(std::size_t size)
+    {
+        if (buffer_.size() - used_ < size)
+            grow(size);
+        std::uint8_t* p = buffer_.data() + used_;
+        used_ += size;
+        return p;
+    }
+    void grow(std::size_t size);
+    template <typename T>
+    void put(std::uint8_t tag, T value)
+    {
+        std::uint8_t* p = room(1 + sizeof value);
+        *p = tag;
+        std::memcpy(p + 1, &value, sizeof value);
+    }
     void addSized(std::uint8_t tag, const void* data, int size);
+
     std::vector<std::uint8_t> buffer_;
+    std::size_t used_ = 0;
 };
 
 class RowStore {

@@ -93,17 +93,15 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
     snapshot->findKeyCells(st, statement, visible);
 
     RowEncoder encoder;
-    std::vector<RawCell> cells(columns);
-    const bool learning = snapshot->fields_.hasUntyped();
+    std::vector<RawCell> cells;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         encoder.clear();
-        for (int i = 0; i < columns; ++i) {
-            cells[i] = cellOfColumn(st, i);
-            encoder.add(cells[i]);
-        }
-        if (learning)
+        encodeColumns(st, columns, encoder);
+        if (snapshot->fields_.hasUntyped()) {
+            RowStore::decode(encoder.bytes().data(), columns, cells);
             snapshot->fields_.learnTypes(cells);
+        }
         snapshot->append(encoder);
     }
     if (rc != SQLITE_DONE)
@@ -193,7 +191,7 @@ bool Snapshot::unread(RowId row) const
     return pages_ && row < pages_->unread.size() && pages_->unread[row];
 }
 
-const std::uint8_t* Snapshot::rowData(RowId row) const
+const std::uint8_t* Snapshot::pagedRowData(RowId row) const
 {
     if (unread(row)) {
         fetchPage(positionOf(row));

@@ -61,7 +61,7 @@ public:
     int positionOf(RowId row) const;
     bool contains(RowId row) const;
     // The row's encoded cells; a keyed snapshot fetches its page first.
-    const std::uint8_t* rowData(RowId row) const;
+    const std::uint8_t* rowData(RowId row) const { return pages_ ? pagedRowData(row) : rows_.data(row); }
     RowId append(const RowEncoder& row);
     void replace(RowId row, const RowEncoder& cells) { rows_.replace(row, cells); }
     void remove(RowId row);
@@ -77,6 +77,7 @@ private:
 
     void findKeyCells(sqlite3_stmt* statement, const TranslatedStatement& translated, int visible);
     bool unread(RowId row) const;
+    const std::uint8_t* pagedRowData(RowId row) const;
     void fetchPage(int position) const;
     void decodeRow(RowId row, std::vector<RawCell>& cells) const;
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <concepts>
 #include <cstdint>
+#include <utility>
 #include <variant>
 
 namespace wy::text {
@@ -32,8 +33,10 @@ public:
     Value(Currency c) : data_(c) {}
     Value(const QDateTime& d) : data_(d) {}
     Value(const QString& s) : data_(s) {}
+    Value(QString&& s) : data_(std::move(s)) {}
     Value(const char* s) : data_(QString::fromUtf8(s)) {}
     Value(const QByteArray& b) : data_(b) {}
+    Value(QByteArray&& b) : data_(std::move(b)) {}
 
     Kind kind() const { return Kind(data_.index()); }
     bool isEmpty() const { return kind() == Kind::Empty; }

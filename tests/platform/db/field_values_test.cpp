@@ -37,12 +37,26 @@ RawCell textCell(const std::string& text)
 }
 
 // The short ways of reading stored values must give what the general
-// conversion gives, for every storage class and type.
+// conversion gives, for every storage class and type, read once and again
+// (recent dates are kept).
 TEST(FieldValues, ReadingAStoredValueIsTheGeneralConversion)
 {
-    const std::string texts[] = {
-        "2024-03-15", "2024-02-29 08:30:05", "2023-02-29", "2024-3-5", "2024-03-15 24:00:00", "12.5", "abc", "", "True",
-        "用户"};
+    const std::string texts[] = {"2024-03-15",
+                                 "2024-02-29 08:30:05",
+                                 "2023-02-29",
+                                 "2024-3-5",
+                                 "2024-03-15 24:00:00",
+                                 "2024-03-15 00:00:00",
+                                 "2024-12-05",
+                                 "2024-05-12",
+                                 "2024-13-01",
+                                 "2024-99-99 99:99:99",
+                                 "0000-00-00",
+                                 "12.5",
+                                 "abc",
+                                 "",
+                                 "True",
+                                 "用户"};
     std::vector<RawCell> cells = {
         RawCell{},           integerCell(0),     integerCell(-1), integerCell(202405),         realCell(12.34),
         realCell(0.1 + 0.2), realCell(-0.00005), realCell(2.5),   realCell(123456789012.3456), realCell(1e300)};
@@ -52,11 +66,13 @@ TEST(FieldValues, ReadingAStoredValueIsTheGeneralConversion)
                              AdoType::Double,          AdoType::Currency, AdoType::Date,     AdoType::Boolean,
                              AdoType::UnsignedTinyInt, AdoType::Numeric,  AdoType::VarWChar, AdoType::LongVarWChar,
                              AdoType::LongVarBinary};
-    for (const RawCell& cell : cells) {
-        for (AdoType type : types) {
-            EXPECT_EQ(fieldValueOfCell(cell, type), toFieldType(valueOfCell(cell), type))
-                << "cell kind " << int(cell.kind) << " type " << int(type) << " text "
-                << (cell.bytes ? std::string(cell.bytes, cell.size) : std::string());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const RawCell& cell : cells) {
+            for (AdoType type : types) {
+                EXPECT_EQ(fieldValueOfCell(cell, type), toFieldType(valueOfCell(cell), type))
+                    << "cell kind " << int(cell.kind) << " type " << int(type) << " text "
+                    << (cell.bytes ? std::string(cell.bytes, cell.size) : std::string());
+            }
         }
     }
 }
