@@ -12,10 +12,11 @@ namespace wy::db {
 namespace {
 
 // Blocks grow from small, so that the many recordsets of a few rows stay
-// small, to the size of a huge page, so that a large snapshot costs few page
-// faults: touching fresh memory page by page is most of the cost of reading
-// a large table.
+// small, and past a quarter of a megabyte are huge pages: touching fresh
+// memory a small page at a time is most of the cost of reading a large
+// table, and a huge page comes in at one fault.
 constexpr std::size_t FirstBlockSize = 16 * 1024;
+constexpr std::size_t LastSmallBlockSize = 256 * 1024;
 constexpr std::size_t HugePageSize = 2 * 1024 * 1024;
 
 template <typename T>
@@ -81,7 +82,9 @@ void RowStore::FreeBlock::operator()(std::uint8_t* block) const
 std::uint8_t* RowStore::allocate(std::size_t size)
 {
     if (blocks_.empty() || blockUsed_ + size > blockSize_) {
-        const std::size_t next = blocks_.empty() ? FirstBlockSize : std::min(blockSize_ * 2, HugePageSize);
+        const std::size_t next = blocks_.empty() ? FirstBlockSize
+            : blockSize_ < LastSmallBlockSize    ? blockSize_ * 2
+                                                 : HugePageSize;
         blockSize_ = std::max(next, size);
         void* block = nullptr;
         if (blockSize_ == HugePageSize) {
