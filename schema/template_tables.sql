@@ -238,8 +238,7 @@ CREATE TABLE MM用户 (
 
 -- Householders listed by number read this index in order instead of sorting:
 -- acc_text is the order ORDER BY gives text (GBK order), which every
--- connection of the program registers. (A period's fee list gains nothing
--- from such an index: its joins cost far more than the sort.)
+-- connection of the program registers.
 CREATE INDEX MM用户_用户编号顺序 ON MM用户 (用户编号 COLLATE acc_text);
 
 -- A building's householders: the period-end closing asks of every building
@@ -284,6 +283,11 @@ CREATE TABLE IC交费 (
 
 -- The cashier looks a householder's rows up by number across periods.
 CREATE INDEX IC交费_用户编号 ON IC交费 (用户编号);
+
+-- A period's fee rows by householder number in the text order: a fee list
+-- reads the keys of its rows in order from here instead of sorting the whole
+-- period before it can show its first page.
+CREATE INDEX IC交费_期间用户编号顺序 ON IC交费 (FPeriod, 用户编号 COLLATE acc_text);
 
 -- Per-building fee rows; holds exactly the columns of the template's
 -- apportioned items (none), since no command adds or drops them.

@@ -137,6 +137,7 @@ bench::ChildResult closeBare(const Fixture& f)
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return {};
+    bench::useAccountSetTextOrder(db);
     std::string columns, values;
     for (const bench::FeeItemDef& item : f.model.items()) {
         if (item.kind != bench::ItemKind::MeterPrevious)

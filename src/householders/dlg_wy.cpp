@@ -238,7 +238,7 @@ void dlgWY::formatGrid()
     // headings the widths were measured on.
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     for (int c = HiddenCodeColumn + 1; c < model_->columnCount(); ++c)
-        if (const int fit = static_cast<QAbstractItemView*>(grid_)->sizeHintForColumn(c); fit > grid_->columnWidth(c))
+        if (const int fit = grid_->shownValuesWidth(c); fit > grid_->columnWidth(c))
             model_->setColumnWidthTwips(c, int(scale.toTwips(fit)));
     // The heading and the rows kept fill the grid, as far as the font lets a row be that low.
     const int rowTwips = int(std::lround(scale.toTwips(grid_->height()) / (RowsKept + 1)));

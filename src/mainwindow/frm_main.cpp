@@ -13,6 +13,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program_hooks.h"
 #include "platform/ui/twips.h"
+#include "schema/account_set_upgrade.h"
 #include "services/program_info.h"
 #include "services/query_exit.h"
 #include "session/ais_connection.h"
@@ -378,6 +379,10 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     wy::session::current().aisFile = sDoPrjFileName0;
     if (sDoPrjName0.trimmed().isEmpty() || sDoPrjFileName0.trimmed().isEmpty())
         return false;
+    // A set made by an earlier version gains the indexes its lists read in
+    // order; one that cannot be written now opens as it is, its lists sorting.
+    static_cast<void>(
+        wy::schema::upgradeAccountSet(QDir(wy::session::current().dataPath).filePath(wy::session::current().aisFile)));
     if (!wy::session::LoadAisSet()) {
         StepText = QStringLiteral("调入帐套设置信息失败！");
         wy::ui::criticalMessage(StepText);

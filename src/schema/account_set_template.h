@@ -10,8 +10,9 @@
 
 namespace wy::schema {
 
-// Schema version of the template, in PRAGMA user_version.
-inline constexpr int kTemplateSchemaVersion = 1;
+// Schema version of the template, in PRAGMA user_version: 2 added the index
+// of a period's fee rows in householder-number order.
+inline constexpr int kTemplateSchemaVersion = 2;
 
 // The names of the template's tables, in the order the template creates them.
 QStringList templateTableNames();

@@ -137,24 +137,26 @@ void GridView::applyColumnSize(int column)
         setColumnWidth(column, fittedWidth(column, defaultWidth ? columnWidth(column) : toPixels(this, twips.toInt())));
 }
 
-// The rows looked at are a screenful from the top: the width does not cost
-// a read of the whole list.
+int GridView::shownValuesWidth(int column) const
+{
+    constexpr int ScreenfulRows = 30;
+    int values = 0;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int top = std::max(0, topRow());
+    for (int row = top; row < std::min(model()->rowCount(), top + ScreenfulRows); ++row) {
+        const QModelIndex index = model()->index(row, column);
+        values = std::max(values, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return showGrid() ? values + 1 : values;
+}
+
 int GridView::fittedWidth(int column, int designed) const
 {
     if (!qobject_cast<RecordsetTableModel*>(model()) && !(widensFlexColumns_ && qobject_cast<FlexGridModel*>(model())))
         return designed;
-    constexpr int SampledRows = 30;
-    int values = 0;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const int top = topRow();
-    for (int row = top; row < std::min(model()->rowCount(), top + SampledRows); ++row) {
-        const QModelIndex index = model()->index(row, column);
-        values = std::max(values, itemDelegateForIndex(index)->sizeHint(option, index).width());
-    }
-    if (showGrid())
-        ++values;
-    return std::max({designed, horizontalHeader()->sectionSizeHint(column), std::min(values, designed + designed / 2)});
+    return std::max({designed, horizontalHeader()->sectionSizeHint(column),
+                     std::min(shownValuesWidth(column), designed + designed / 2)});
 }
 
 void GridView::applyRowSize(int row)

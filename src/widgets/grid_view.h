@@ -40,6 +40,9 @@ public:
     int topRow() const;          // the first row shown
     void setTopRow(int row);
     int visibleRowCount() const; // whole rows that fit the viewport
+    // The width the column's values need in a screenful of rows from the top
+    // row, the grid line included: fitting a column never reads the whole list.
+    int shownValuesWidth(int column) const;
 
     // Reapplies the sizes the model gives (done on every reset of the model).
     void applyModelSizes();

@@ -58,6 +58,23 @@ TEST_F(GridOverRecords, WidthsInTwipsAndHiddenColumnsComeFromTheColumns)
     EXPECT_EQ(view.verticalHeader()->defaultSectionSize(), scale.toPixels(300));
 }
 
+// Fitting a column to its values looks at a screenful of rows from the top:
+// a long value far down the list does not widen it, one in view does.
+TEST_F(GridOverRecords, ColumnsFitTheValuesOfTheRowsInViewOnly)
+{
+    const int shown = view.shownValuesWidth(1);
+    const auto lengthen = [&](int n) {
+        ASSERT_FALSE(conn.execute(QStringLiteral("UPDATE t SET s = 'a value much longer than any other' WHERE n = ")
+                                  + QString::number(n))
+                         .isError());
+        ASSERT_FALSE(rs.requery().isError());
+    };
+    lengthen(150);
+    EXPECT_EQ(view.shownValuesWidth(1), shown);
+    lengthen(2);
+    EXPECT_GT(view.shownValuesWidth(1), shown);
+}
+
 // The register's refresh sets the recordset again, the lists' refresh sets
 // the columns again: neither undoes a width the operator dragged.
 TEST_F(GridOverRecords, AWidthTheOperatorGaveLastsThroughRefreshes)

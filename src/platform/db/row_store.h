@@ -93,6 +93,8 @@ public:
     using RowId = std::uint32_t;
 
     RowId append(const RowEncoder& row);
+    // Count rows whose cells are not known yet: each is replaced before it is read.
+    void appendPending(std::size_t count) { rows_.resize(rows_.size() + count, nullptr); }
     // The row's cells become the encoder's; earlier decoded cells of it stay readable.
     void replace(RowId id, const RowEncoder& row);
     std::size_t size() const { return rows_.size(); }

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <numeric>
 
 namespace wy::db {
 
@@ -162,11 +163,14 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
         for (int k = 0; k < keyCount; ++k)
             encoder.add(cellOfColumn(keys.get(), k));
         pages->keys.append(encoder);
-        snapshot->order_.push_back(snapshot->rows_.append(RowEncoder()));
     }
     if (rc != SQLITE_DONE)
         return core->errorOf(rc);
     keys.reset();
+    const std::size_t rows = pages->keys.size();
+    snapshot->rows_.appendPending(rows);
+    snapshot->order_.resize(rows);
+    std::iota(snapshot->order_.begin(), snapshot->order_.end(), RowId(0));
     pages->unread.assign(snapshot->order_.size(), true);
     snapshot->pages_ = std::move(pages);
 

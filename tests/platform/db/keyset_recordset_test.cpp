@@ -67,6 +67,9 @@ TEST_F(KeysetRecordset, ShowsWhatASnapshotShows)
              "SELECT * FROM 户",
              "SELECT 名称, 编号, 面积 * 2 AS 双 FROM 户 WHERE 类型 <> 'A' ORDER BY 名称 DESC, 编号",
              "SELECT 户.编号, 类.类名 FROM 户 LEFT JOIN 类 ON 户.类型 = 类.类型 ORDER BY 户.面积 DESC",
+             "SELECT 户.编号, 类.类名 FROM 户 INNER JOIN 类 ON 类.类型 = 户.类型 ORDER BY 户.编号", // 类 by its key
+             "SELECT 类.类名, 户.编号 FROM 类 INNER JOIN 户 ON 户.类型 = 类.类型 ORDER BY 类.类名, 户.编号", // many 户
+                                                                                                             // a 类
              "SELECT TOP 20 编号 FROM 户 ORDER BY 编号 DESC", // read whole: no key fetches a row of a TOP
              "SELECT 类型, Count(*) AS 户数 FROM 户 GROUP BY 类型",
              "SELECT * FROM 户 WHERE 编号 = 'none'",

@@ -54,6 +54,49 @@ bool readsOnlyBaseColumns(const Expr& e, const SchemaObject& view)
                        [&](const ExprPtr& arg) { return readsOnlyBaseColumns(*arg, view); });
 }
 
+// A table joined on its whole primary key, each key column equal to a column
+// of a table before it, adds at most one row to each of their rows: its rowid
+// names nothing their keys do not. (A text key is unique without regard to
+// case, as Jet keeps it and as the join compares it.)
+bool joinedByItsKey(const Expr* on, const std::string& name, const SchemaObject& table,
+                    const std::vector<std::string>& earlier)
+{
+    if (!on)
+        return false;
+    std::vector<const Expr*> terms;
+    if (on->kind == ExprKind::Binary && on->op == "AND") {
+        for (const ExprPtr& term : on->args)
+            terms.push_back(term.get());
+    } else {
+        terms.push_back(on);
+    }
+    const auto ofEarlierTable = [&](const Expr& e) {
+        return e.kind == ExprKind::Column && std::any_of(earlier.begin(), earlier.end(), [&](const std::string& n) {
+                   return sameName(n, e.qualifier);
+               });
+    };
+    std::vector<bool> pinned(table.columns.size(), false);
+    for (const Expr* term : terms) {
+        if (term->kind != ExprKind::Compare || term->op != "=" || term->args.size() != 2)
+            continue;
+        for (int side = 0; side < 2; ++side) {
+            const Expr& own = *term->args[side];
+            if (own.kind == ExprKind::Column && sameName(own.qualifier, name) && ofEarlierTable(*term->args[1 - side]))
+                if (const auto column = table.columnIndex(own.text))
+                    pinned[*column] = true;
+        }
+    }
+    bool keyed = false;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        if (table.columns[c].primaryKey > 0) {
+            if (!pinned[c])
+                return false;
+            keyed = true;
+        }
+    }
+    return keyed;
+}
+
 // The names SQLite gives a view's columns: a repeated name gets ":1", ":2" …
 std::vector<std::string> viewColumnNames(const std::vector<ResultColumn>& columns)
 {
@@ -101,7 +144,8 @@ TranslatedStatement Translator::translate(const Statement& statement, const Tran
 // An updatable SELECT of one table or writable view carries the row's key in
 // trailing hidden columns: the rowid of a table, the key columns of a view.
 // A SELECT read by page carries them too, to fetch its rows by key; a join of
-// tables carries the rowid of each (Null where an outer join found none).
+// tables carries the rowid of each (Null where an outer join found none),
+// except of a table joined on its whole primary key to the tables before it.
 TranslatedStatement Translator::translateSelect(const Select& s, const TranslateOptions& options)
 {
     SelectOptions selectOptions;
@@ -134,18 +178,27 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
             target->hiddenColumns = int(target->keyColumns.size());
         }
     } else if (paged && ungrouped) {
-        std::vector<const TableRef*> tables;
-        const std::function<bool(const TableRef&)> collect = [&](const TableRef& ref) {
+        // Each table with the condition that joins it to the tables before it,
+        // where it is the right side of an inner or left join.
+        std::vector<std::pair<const TableRef*, const Expr*>> tables;
+        const std::function<bool(const TableRef&, const Expr*)> collect = [&](const TableRef& ref, const Expr* on) {
             if (ref.kind == TableRef::Kind::Join)
-                return collect(*ref.left) && collect(*ref.right);
+                return collect(*ref.left, nullptr)
+                    && collect(*ref.right, ref.join == TableRef::JoinKind::Right ? nullptr : ref.on.get());
             if (object(ref.name).isView)
                 return false;
-            tables.push_back(&ref);
+            tables.emplace_back(&ref, on);
             return true;
         };
-        if (collect(*s.from)) {
-            for (const TableRef* table : tables)
-                hide(qualifierOf(*table, object(table->name)), "rowid");
+        if (collect(*s.from, nullptr)) {
+            std::vector<std::string> earlier;
+            for (const auto& [table, on] : tables) {
+                const SchemaObject& source = object(table->name);
+                const std::string name = table->alias.empty() ? source.name : table->alias;
+                if (!joinedByItsKey(on, name, source, earlier))
+                    hide(qualifierOf(*table, source), "rowid");
+                earlier.push_back(name);
+            }
         }
     }
     SelectTranslation translated = select(s, nullptr, selectOptions);

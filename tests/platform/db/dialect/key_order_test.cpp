@@ -1,5 +1,5 @@
 // Lists ordered by a key code read the account set's index in the text order
-// instead of sorting every row.
+// instead of sorting every row: the householders, and a period's fee rows.
 #include "dialect_db.h"
 #include "platform/db/fixture_f.h"
 
@@ -15,6 +15,7 @@ TEST(KeyOrder, ListsByHouseholderNumberReadTheIndex)
     const char* const lists[] = {
         "SELECT 用户编号, 用户名称 FROM MM用户 ORDER BY 用户编号",
         "SELECT * FROM 用户 ORDER BY 用户编号 DESC",
+        "SELECT * FROM 交费 WHERE 期间 = 202405 ORDER BY 用户编号",
     };
     for (const char* list : lists) {
         const Outcome outcome = db.run(list);

@@ -1,0 +1,105 @@
+// A set made by an earlier template gains the indexes its lists read in order,
+// once, in one write; a set it cannot write is left exactly as it was.
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "schema/account_set_template.h"
+#include "schema/account_set_upgrade.h"
+#include "schema/statement_runner.h"
+
+#include "support/first_value.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace wy::schema {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString FeeOrderIndex = u"IC交费_期间用户编号顺序"_s;
+
+class AccountSetUpgrade : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(createAccountSetTemplate(path), QString());
+        ASSERT_EQ(openDatabase(native, path), QString());
+    }
+
+    // The set as the first template made it: no index of the fee rows in number order, version 1.
+    void makeFirstVersion()
+    {
+        ASSERT_EQ(runStatements(native, {u"DROP INDEX "_s + FeeOrderIndex, u"PRAGMA user_version = 1"_s}), QString());
+    }
+
+    QString version() { return test::firstValue(native, u"PRAGMA user_version"_s); }
+    bool hasIndex(const QString& name)
+    {
+        return test::firstValue(
+                   native, u"SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = '"_s + name + u'\'')
+            == u"1"_s;
+    }
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"SET.ZQ"_s);
+    db::Connection native{db::nativeSqlite()};
+};
+
+TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheMissingIndexesAndTheVersion)
+{
+    makeFirstVersion();
+    EXPECT_EQ(upgradeAccountSet(path), QString());
+    EXPECT_TRUE(hasIndex(FeeOrderIndex));
+    EXPECT_TRUE(hasIndex(u"MM用户_用户编号顺序"_s)); // kept as it was
+    EXPECT_EQ(version(), QString::number(kTemplateSchemaVersion));
+    // The list of a period by number now reads the index instead of sorting.
+    db::Recordset plan;
+    ASSERT_FALSE(plan.open(u"EXPLAIN QUERY PLAN SELECT 用户编号 FROM IC交费 WHERE FPeriod = 202405 "
+                           u"ORDER BY 用户编号 COLLATE acc_text"_s,
+                           native)
+                     .isError());
+    QStringList steps;
+    for (; !plan.eof(); plan.moveNext())
+        steps << plan.value(3).toText();
+    EXPECT_EQ(steps.join(u" | "_s), u"SEARCH IC交费 USING COVERING INDEX "_s + FeeOrderIndex + u" (FPeriod=?)"_s);
+}
+
+TEST_F(AccountSetUpgrade, ASetAtTheCurrentVersionIsOnlyRead)
+{
+    ASSERT_EQ(runStatement(native, u"DROP INDEX "_s + FeeOrderIndex), QString());
+    EXPECT_EQ(upgradeAccountSet(path), QString());
+    EXPECT_FALSE(hasIndex(FeeOrderIndex));
+}
+
+TEST_F(AccountSetUpgrade, ASetThatCannotBeWrittenNowStaysAsItWas)
+{
+    makeFirstVersion();
+    {
+        db::Connection other(db::nativeSqlite());
+        ASSERT_EQ(openDatabase(other, path), QString());
+        ASSERT_FALSE(other.beginTrans().isError()); // another workstation writing
+        EXPECT_NE(upgradeAccountSet(path), QString());
+        ASSERT_FALSE(other.rollbackTrans().isError());
+    }
+    EXPECT_FALSE(hasIndex(FeeOrderIndex));
+    EXPECT_EQ(version(), u"1"_s);
+    EXPECT_EQ(upgradeAccountSet(path), QString()); // and is brought up to date the next time
+    EXPECT_TRUE(hasIndex(FeeOrderIndex));
+}
+
+TEST(AccountSetUpgradeOfOtherFiles, AFileWithoutTheTemplatesTablesIsLeftAlone)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"OTHER.ZQ"_s);
+    ASSERT_FALSE(db::Connection::createFile(path).isError());
+    EXPECT_NE(upgradeAccountSet(path), QString());
+    db::Connection native(db::nativeSqlite());
+    ASSERT_EQ(openDatabase(native, path), QString());
+    EXPECT_EQ(test::firstValue(native, u"SELECT count(*) FROM sqlite_master"_s), u"0"_s);
+    EXPECT_EQ(test::firstValue(native, u"PRAGMA user_version"_s), u"0"_s);
+}
+
+} // namespace
+} // namespace wy::schema
