@@ -151,11 +151,19 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     // SQLite flattens the statement into these: the keys alone are read, and a
     // row is found through its table's key.
     pages->rowByKeySql = "SELECT * FROM (" + statement.main + ") WHERE " + keyCondition;
+    // The dialect may know a cheaper statement for the keys; one that takes
+    // other parameters than the statement's own is not used.
     StatementHandle keys;
-    if (DbError error = core->prepare("SELECT " + keyList + " FROM (" + statement.main + ")", keys); error.isError())
-        return error;
-    if (DbError error = core->bindParameters(keys.get(), parameters); error.isError())
-        return error;
+    if (!statement.keys.empty()
+        && (core->prepare(statement.keys, keys).isError() || core->bindParameters(keys.get(), parameters).isError()))
+        keys.reset();
+    if (!keys) {
+        if (DbError error = core->prepare("SELECT " + keyList + " FROM (" + statement.main + ")", keys);
+            error.isError())
+            return error;
+        if (DbError error = core->bindParameters(keys.get(), parameters); error.isError())
+            return error;
+    }
     RowEncoder& encoder = pages->encoder;
     int rc;
     while ((rc = sqlite3_step(keys.get())) == SQLITE_ROW) {

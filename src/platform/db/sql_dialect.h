@@ -47,6 +47,10 @@ struct TranslatedStatement {
     // each row (the target's keys, or the rowid of each table of a join read by
     // page); 0 when the rows carry no keys.
     int keyColumns = 0;
+    // For a SELECT read by page: a statement that reads the hidden keys alone,
+    // named and ordered as main gives them, with the same parameters, where one
+    // cheaper than main exists; empty: the keys are read from main.
+    std::string keys;
     // True when the statement changes the schema (the connection drops cached
     // translations and the dialect refreshes its schema cache).
     bool changesSchema = false;

@@ -67,6 +67,28 @@ std::string Translator::fromClause(const TableRef& from, const Scope& scope)
     return sql;
 }
 
+std::string Translator::orderBy(const std::vector<OrderTerm>& terms, const Scope& scope,
+                                const std::vector<ResultColumn>& columns)
+{
+    std::string sql;
+    for (const OrderTerm& term : terms) {
+        std::string termSql;
+        if (term.expr->kind == ExprKind::Integer) {
+            std::size_t position = 0;
+            const std::string& digits = term.expr->text;
+            const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), position);
+            if (ec != std::errc() || position < 1 || position > columns.size())
+                failSyntax("ORDER BY position " + digits + " is outside the select list");
+            termSql = std::to_string(position) + textOrder(columns[position - 1].type);
+        } else {
+            const Typed t = value(*term.expr, scope);
+            termSql = t.sql + textOrder(t.type);
+        }
+        sql += (sql.empty() ? " ORDER BY " : ", ") + termSql + (term.descending ? " DESC" : "");
+    }
+    return sql;
+}
+
 SelectTranslation Translator::select(const Select& s, const Scope* outer, const SelectOptions& options)
 {
     Scope scope;
@@ -152,25 +174,7 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
     }
     if (s.having)
         sql += " HAVING " + condition(*s.having, scope);
-    if (!s.orderBy.empty()) {
-        sql += " ORDER BY ";
-        for (std::size_t i = 0; i < s.orderBy.size(); ++i) {
-            const OrderTerm& term = s.orderBy[i];
-            std::string termSql;
-            if (term.expr->kind == ExprKind::Integer) {
-                std::size_t position = 0;
-                const std::string& digits = term.expr->text;
-                const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), position);
-                if (ec != std::errc() || position < 1 || position > result.columns.size())
-                    failSyntax("ORDER BY position " + digits + " is outside the select list");
-                termSql = std::to_string(position) + textOrder(result.columns[position - 1].type);
-            } else {
-                const Typed t = value(*term.expr, scope);
-                termSql = t.sql + textOrder(t.type);
-            }
-            sql += (i ? ", " : "") + termSql + (term.descending ? " DESC" : "");
-        }
-    }
+    sql += orderBy(s.orderBy, scope, result.columns);
     if (s.top)
         sql += " LIMIT " + std::to_string(*s.top);
     result.sql = std::move(sql);

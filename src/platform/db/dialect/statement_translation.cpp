@@ -150,6 +150,7 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
 {
     SelectOptions selectOptions;
     std::optional<UpdateTarget> target;
+    std::string keys;
     const bool ungrouped = s.from && s.groupBy.empty() && !s.having
         && std::none_of(s.items.begin(), s.items.end(),
                         [](const SelectItem& item) { return item.expr && containsAggregate(*item.expr); });
@@ -176,6 +177,8 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
                 hide(qualifier, quoteName(source.columns[v].name));
             }
             target->hiddenColumns = int(target->keyColumns.size());
+            if (paged)
+                keys = keysFromBase(s, source);
         }
     } else if (paged && ungrouped) {
         // Each table with the condition that joins it to the tables before it,
@@ -210,7 +213,33 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
     out.columnTypes.resize(out.columnTypes.size() + selectOptions.hiddenItems.size());
     out.updateTarget = std::move(target);
     out.keyColumns = int(selectOptions.hiddenItems.size());
+    out.keys = std::move(keys);
     return out;
+}
+
+// A view that shows every row of its base table once (its key names one row)
+// has the rows of that table, in the same order, when the conditions and the
+// order read only base columns: the keys of a list over it are read from the
+// table alone, without the view's joins.
+std::string Translator::keysFromBase(const Select& s, const SchemaObject& view)
+{
+    if (!view.writes->everyBaseRow || s.top || (s.where && !readsOnlyBaseColumns(*s.where, view)))
+        return {};
+    for (const OrderTerm& term : s.orderBy)
+        if (term.expr->kind == ExprKind::Integer || !readsOnlyBaseColumns(*term.expr, view))
+            return {};
+    const SchemaObject& base = baseOf(view);
+    Scope scope;
+    scope.sources.push_back(Source{view.name, &view, &base});
+    std::string sql = "SELECT ";
+    const auto& keys = view.writes->keys;
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        sql += (k ? ", " : "") + quoteName(base.name) + "." + quoteName(base.columns[keys[k].second].name) + " AS "
+            + quoteName(hiddenKeyName(int(k)));
+    sql += " FROM " + quoteName(base.name);
+    if (s.where)
+        sql += " WHERE " + condition(*s.where, scope);
+    return sql + orderBy(s.orderBy, scope, {});
 }
 
 TranslatedStatement Translator::translateInsert(const Insert& s)

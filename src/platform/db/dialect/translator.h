@@ -92,6 +92,10 @@ private:
     const SchemaObject& baseOf(const SchemaObject& view) const;
     std::string keptSource(const Select& select) const;
     std::string keyJoin(const SchemaObject& view, const SchemaObject& base) const;
+    std::string keysFromBase(const Select& s, const SchemaObject& view);
+    // " ORDER BY …" (empty for no terms); a term by position names one of columns.
+    std::string orderBy(const std::vector<OrderTerm>& terms, const Scope& scope,
+                        const std::vector<ResultColumn>& columns);
 
     // Expressions.
     Resolved column(const Expr& e, const Scope& scope);

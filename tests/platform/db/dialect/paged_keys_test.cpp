@@ -44,5 +44,35 @@ TEST(PagedKeys, AJoinCarriesTheRowidsOfTheTablesNotJoinedOnTheirKey)
     }
 }
 
+// A list over a view that shows every row of its base table once, filtered
+// and ordered on that table's columns, reads its keys from the table alone.
+TEST(PagedKeys, AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable)
+{
+    DialectDb db;
+    ASSERT_EQ("", buildFixtureF(db));
+    const struct {
+        const char* select;
+        bool fromTable;
+    } cases[] = {
+        {"SELECT * FROM 交费 WHERE 期间 = 202405 ORDER BY 用户编号", true},
+        {"SELECT 用户编号, 本期金额 FROM 交费 WHERE 期间 = ? AND 缴纳否 <> 'Y' ORDER BY 用户编号 DESC", true},
+        {"SELECT * FROM 交费 WHERE 用户名称 Like '张*' ORDER BY 用户编号", false}, // a householder's column
+        {"SELECT * FROM 交费 ORDER BY 用户名称", false},
+        {"SELECT 用户编号 FROM 交费 ORDER BY 1", false},
+        {"SELECT * FROM 用户 WHERE 期间 = 202405 ORDER BY 用户编号", false}, // not every householder has fee rows
+    };
+    for (const auto& c : cases) {
+        TranslatedStatement translated;
+        DbError error;
+        ASSERT_TRUE(db.dialect().translate(db.handle(), c.select, TranslateOptions{true, true}, translated, error))
+            << c.select << ": " << error.description.toStdString();
+        EXPECT_EQ(!translated.keys.empty(), c.fromTable) << c.select;
+        if (!translated.keys.empty()) {
+            EXPECT_EQ(translated.keys.find("JOIN"), std::string::npos) << translated.keys;
+            EXPECT_EQ(translated.keys.find("\"交费\""), std::string::npos) << translated.keys;
+        }
+    }
+}
+
 } // namespace
 } // namespace wy::db::test

@@ -6,6 +6,8 @@
 #include "platform/db/recordset.h"
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 namespace wy::db::test {
 namespace {
 
@@ -48,6 +50,39 @@ TEST_F(AccessRecordsets, ExpressionColumnsOfAViewHaveJetTypes)
     EXPECT_EQ(rs.field(QStringLiteral("缴费日期")).type(), AdoType::Date);
     EXPECT_EQ(rs.field(QStringLiteral("01")).type(), AdoType::Currency);
     EXPECT_GT(rs.field(QStringLiteral("备注信息")).definedSize(), 65535);
+}
+
+// A fee list read by page shows the rows and the order a snapshot shows,
+// whether its keys come from the fee table alone or through the view.
+TEST_F(AccessRecordsets, AFeeListByPageShowsWhatASnapshotShows)
+{
+    const auto dump = [](Recordset& rs) {
+        QStringList rows;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            rows << rs.value(QStringLiteral("期间")).toText() + u'|' + rs.value(QStringLiteral("用户编号")).toText()
+                    + u'|' + rs.value(QStringLiteral("用户名称")).toText();
+        return rows;
+    };
+    const struct {
+        const char* select;
+        std::vector<Value> values;
+    } lists[] = {
+        {"SELECT * FROM 交费 WHERE 期间 = 202405 ORDER BY 用户编号 DESC", {}},
+        {"SELECT * FROM 交费 WHERE 期间 = ? ORDER BY 用户编号", {Value(202405)}},
+        {"SELECT * FROM 交费 ORDER BY 期间, 用户编号", {}},
+        {"SELECT * FROM 交费 WHERE 用户名称 <> '' ORDER BY 用户编号, 期间", {}},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.select);
+        Recordset byPage;
+        Recordset snapshot;
+        ASSERT_OK(byPage.open(QString::fromUtf8(list.select), access_, CursorType::Keyset, LockType::Optimistic,
+                              list.values));
+        ASSERT_OK(snapshot.open(QString::fromUtf8(list.select), access_, CursorType::Static, LockType::ReadOnly,
+                                list.values));
+        EXPECT_GE(byPage.recordCount(), 3);
+        EXPECT_EQ(dump(byPage), dump(snapshot));
+    }
 }
 
 // A date typed into a view's field reaches the base table in its stored
