@@ -192,7 +192,8 @@ Value fieldValueOfCell(const RawCell& cell, AdoType type)
         break;
     case RawCell::Kind::Real:
         if (type == AdoType::Currency)
-            return Value(text::Currency::fromDouble(cell.real));
+            return Value(cell.tenThousandths ? text::Currency::fromTicks(cell.integer)
+                                             : text::Currency::fromDouble(cell.real));
         if (type == AdoType::Double || type == AdoType::Single || type == AdoType::Numeric || type == AdoType::Empty)
             return Value(cell.real);
         break;

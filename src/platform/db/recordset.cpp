@@ -413,9 +413,9 @@ const std::vector<RawCell>& Recordset::cellsOf(std::uint32_t row) const
 
 Value Recordset::value(int index) const
 {
-    if (index < 0 || index >= fieldCount())
+    if (!snapshot_ || index < 0 || index >= static_cast<int>(snapshot_->fields().size()))
         return {};
-    const AdoType type = snapshot_->fields()[index].type.type;
+    const AdoType type = snapshot_->fieldType(index);
     if (editMode_ != EditMode::None) {
         if (const auto found = pending_.find(index); found != pending_.end())
             return toFieldType(found->second, type);

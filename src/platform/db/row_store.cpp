@@ -151,7 +151,9 @@ void RowStore::decode(const std::uint8_t* row, int cellCount, std::vector<RawCel
             break;
         case TagTicks32:
             cell.kind = RawCell::Kind::Real;
-            cell.real = readAs<std::int32_t>(p) / RowEncoder::TicksPerUnit;
+            cell.tenThousandths = true;
+            cell.integer = readAs<std::int32_t>(p);
+            cell.real = static_cast<double>(cell.integer) / RowEncoder::TicksPerUnit;
             break;
         case TagText:
         case TagBlob:

@@ -16,6 +16,7 @@ namespace wy::db {
 struct RawCell {
     enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob };
     Kind kind = Kind::Null;
+    bool tenThousandths = false; // Real stored as money: integer holds it in ten-thousandths, exactly
     std::int64_t integer = 0;
     double real = 0;
     const char* bytes = nullptr; // Text (UTF-8) and Blob; valid while the row is unchanged
