@@ -9,10 +9,25 @@
 namespace wy::db::test {
 namespace {
 
-TEST(PagedKeys, AJoinCarriesTheRowidsOfTheTablesNotJoinedOnTheirKey)
-{
+class PagedKeys : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ("", buildFixtureF(db)); }
+
+    // The statement as a list read by page gets it; an untranslatable one fails the test.
+    TranslatedStatement paged(const char* select, bool updatable)
+    {
+        TranslatedStatement translated;
+        DbError error;
+        EXPECT_TRUE(db.dialect().translate(db.handle(), select, TranslateOptions{updatable, true}, translated, error))
+            << select << ": " << error.description.toStdString();
+        return translated;
+    }
+
     DialectDb db;
-    ASSERT_EQ("", buildFixtureF(db));
+};
+
+TEST_F(PagedKeys, AJoinCarriesTheRowidsOfTheTablesNotJoinedOnTheirKey)
+{
     const struct {
         const char* select;
         int keys;
@@ -34,22 +49,15 @@ TEST(PagedKeys, AJoinCarriesTheRowidsOfTheTablesNotJoinedOnTheirKey)
         {"SELECT 用户编号 FROM MM用户 RIGHT JOIN MMHouseType ON MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo", 2},
     };
     for (const auto& c : cases) {
-        TranslatedStatement translated;
-        DbError error;
-        ASSERT_TRUE(db.dialect().translate(db.handle(), c.select, TranslateOptions{false, true}, translated, error))
-            << c.select << ": " << error.description.toStdString();
-        EXPECT_EQ(translated.keyColumns, c.keys) << c.select;
-        const Outcome rows = db.run(c.select);
-        EXPECT_FALSE(rows.error.isError()) << c.select;
+        EXPECT_EQ(paged(c.select, false).keyColumns, c.keys) << c.select;
+        EXPECT_FALSE(db.run(c.select).error.isError()) << c.select;
     }
 }
 
 // A list over a view that shows every row of its base table once, filtered
 // and ordered on that table's columns, reads its keys from the table alone.
-TEST(PagedKeys, AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable)
+TEST_F(PagedKeys, AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable)
 {
-    DialectDb db;
-    ASSERT_EQ("", buildFixtureF(db));
     const struct {
         const char* select;
         bool fromTable;
@@ -62,14 +70,11 @@ TEST(PagedKeys, AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable)
         {"SELECT * FROM 用户 WHERE 期间 = 202405 ORDER BY 用户编号", false}, // not every householder has fee rows
     };
     for (const auto& c : cases) {
-        TranslatedStatement translated;
-        DbError error;
-        ASSERT_TRUE(db.dialect().translate(db.handle(), c.select, TranslateOptions{true, true}, translated, error))
-            << c.select << ": " << error.description.toStdString();
-        EXPECT_EQ(!translated.keys.empty(), c.fromTable) << c.select;
-        if (!translated.keys.empty()) {
-            EXPECT_EQ(translated.keys.find("JOIN"), std::string::npos) << translated.keys;
-            EXPECT_EQ(translated.keys.find("\"交费\""), std::string::npos) << translated.keys;
+        const std::string keys = paged(c.select, true).keys;
+        EXPECT_EQ(!keys.empty(), c.fromTable) << c.select;
+        if (!keys.empty()) {
+            EXPECT_EQ(keys.find("JOIN"), std::string::npos) << keys;
+            EXPECT_EQ(keys.find("\"交费\""), std::string::npos) << keys;
         }
     }
 }
