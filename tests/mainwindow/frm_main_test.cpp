@@ -4,9 +4,11 @@
 #include "platform/db/database_copy.h"
 #include "platform/db/recordset.h"
 #include "platform/registry/registry.h"
+#include "schema/account_set_template.h"
 #include "services/program_info.h"
 #include "session/ais_connection.h"
 #include "session/session.h"
+#include "support/first_value.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -210,6 +212,26 @@ TEST_F(MainWindow, OpeningTheSetRemovesTheCopyABrokenOffClosingLeft)
     ASSERT_FALSE(wy::db::backupDatabaseFile(path(wy::session::current().aisFile), partial).isError());
     openMainWindow();
     EXPECT_FALSE(QFileInfo::exists(partial));
+}
+
+// A set made by an earlier version of the program gains the indexes its lists
+// read in order when the main window opens it.
+TEST_F(MainWindow, OpeningASetMadeEarlierBringsItUpToTheTemplate)
+{
+    createAccountSet();
+    const QString file = path(wy::session::current().aisFile);
+    wy::db::Connection native(wy::db::nativeSqlite());
+    ASSERT_FALSE(native.openFile(file).isError());
+    ASSERT_FALSE(native.execute(QStringLiteral("DROP INDEX IC交费_期间用户编号顺序")).isError());
+    ASSERT_FALSE(native.execute(QStringLiteral("PRAGMA user_version = 1")).isError());
+
+    openMainWindow();
+    EXPECT_EQ(wy::test::firstValue(native,
+                                   QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                                  "AND name = 'IC交费_期间用户编号顺序'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(wy::test::firstValue(native, QStringLiteral("PRAGMA user_version")),
+              QString::number(wy::schema::kTemplateSchemaVersion));
 }
 
 TEST_F(MainWindow, BlankNamesCloseTheAccountSetWithoutAMessage)
