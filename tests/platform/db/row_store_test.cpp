@@ -1,5 +1,7 @@
 #include "platform/db/row_store.h"
 
+#include "platform/db/field_values.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,10 +54,11 @@ TEST(RowStore, GivesBackEveryValueAsEncoded)
 
 TEST(RowStore, GivesBackEveryRealExactly)
 {
-    // Money with four decimals is kept shorter; every real must read back bit for bit.
-    const double reals[] = {0.0,           -0.0,    1.25,        -12345.6789, 0.1,
-                            0.0001,        1e-5,    214748.3647, 214748.3648, 1e300,
-                            -2147483648.0, 1.0 / 3, 99999.99,    1e-310,      3.14159265358979};
+    // Money with four decimals is kept shorter; every real must read back bit
+    // for bit, and as the money read from the real itself.
+    const double reals[] = {
+        0.0,         -0.0,  1.25,         -12345.6789,   0.1,     0.0001,   1e-5,   -0.0001,         214748.3647,
+        214748.3648, 1e300, -214748.3648, -2147483648.0, 1.0 / 3, 99999.99, 1e-310, 3.14159265358979};
     RowEncoder row;
     for (double value : reals)
         row.addReal(value);
@@ -65,6 +68,8 @@ TEST(RowStore, GivesBackEveryRealExactly)
     for (std::size_t i = 0; i < std::size(reals); ++i) {
         EXPECT_EQ(cells[i].kind, RawCell::Kind::Real);
         EXPECT_EQ(std::memcmp(&cells[i].real, &reals[i], sizeof(double)), 0) << reals[i];
+        EXPECT_EQ(fieldValueOfCell(cells[i], AdoType::Currency), text::Value(text::Currency::fromDouble(reals[i])))
+            << reals[i];
     }
 }
 
