@@ -162,6 +162,12 @@ void RowStore::decode(const std::uint8_t* row, int cellCount, std::vector<RawCel
             cell.bytes = reinterpret_cast<const char*>(p);
             p += cell.size;
             break;
+        default:
+            cell.kind = RawCell::Kind::Text;
+            cell.size = p[-1] - TagShortText;
+            cell.bytes = reinterpret_cast<const char*>(p);
+            p += cell.size;
+            break;
         }
     }
 }

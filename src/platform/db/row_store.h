@@ -23,8 +23,22 @@ struct RawCell {
     int size = 0;
 };
 
-// The tag byte that starts each encoded cell.
-enum CellTag : std::uint8_t { TagNull, TagInt8, TagInt16, TagInt32, TagInt64, TagReal, TagText, TagBlob, TagTicks32 };
+// The tag byte that starts each encoded cell. A text shorter than
+// ShortTextLimit bytes, as most are, is the tag TagShortText plus its length
+// and then its bytes.
+enum CellTag : std::uint8_t {
+    TagNull,
+    TagInt8,
+    TagInt16,
+    TagInt32,
+    TagInt64,
+    TagReal,
+    TagText,
+    TagBlob,
+    TagTicks32,
+    TagShortText = 16
+};
+constexpr int ShortTextLimit = 256 - TagShortText;
 
 // Builds the encoded form of one row, cell after cell. A full read encodes
 // every value it keeps through here, so the cells are written in place into a
@@ -58,7 +72,17 @@ public:
         }
         put(TagReal, value);
     }
-    void addText(const char* utf8, int size) { addSized(TagText, utf8, size); }
+    void addText(const char* utf8, int size)
+    {
+        if (size < 0 || size >= ShortTextLimit) {
+            addSized(TagText, utf8, size);
+            return;
+        }
+        std::uint8_t* p = room(1 + static_cast<std::size_t>(size));
+        *p = static_cast<std::uint8_t>(TagShortText + size);
+        if (size > 0)
+            std::memcpy(p + 1, utf8, static_cast<std::size_t>(size));
+    }
     void addBlob(const void* data, int size) { addSized(TagBlob, data, size); }
     void add(const RawCell& cell);
 

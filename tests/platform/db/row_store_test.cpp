@@ -16,6 +16,8 @@ TEST(RowStore, GivesBackEveryValueAsEncoded)
 {
     const std::string shortText = "用户";
     const std::string longText(200000, 'x'); // larger than a block, length of three varint bytes
+    // Texts of up to ShortTextLimit - 1 bytes carry their length in the tag.
+    const int lengths[] = {200000, 130, ShortTextLimit - 1, ShortTextLimit};
     const std::string blob("\0\1\2", 3);
     RowStore store;
     RowEncoder row;
@@ -29,12 +31,12 @@ TEST(RowStore, GivesBackEveryValueAsEncoded)
         row.addReal(-0.5);
         row.addText(shortText.data(), static_cast<int>(shortText.size()));
         row.addText("", 0);
-        row.addText(longText.data(), copy % 50 == 0 ? static_cast<int>(longText.size()) : 130);
+        row.addText(longText.data(), lengths[copy % 4]);
         row.addBlob(blob.data(), static_cast<int>(blob.size()));
         ASSERT_EQ(store.append(row), RowStore::RowId(copy));
     }
     std::vector<RawCell> cells;
-    for (RowStore::RowId id : {RowStore::RowId(0), RowStore::RowId(1), RowStore::RowId(199)}) {
+    for (RowStore::RowId id : {0u, 1u, 2u, 3u, 199u}) {
         RowStore::decode(store.data(id), 17, cells);
         for (int i = 0; i < 11; ++i) {
             EXPECT_EQ(cells[i].kind, RawCell::Kind::Integer);
@@ -45,7 +47,8 @@ TEST(RowStore, GivesBackEveryValueAsEncoded)
         EXPECT_EQ(std::string(cells[13].bytes, cells[13].size), shortText);
         EXPECT_EQ(cells[14].kind, RawCell::Kind::Text);
         EXPECT_EQ(cells[14].size, 0);
-        EXPECT_EQ(cells[15].size, id == 0 ? 200000 : 130);
+        EXPECT_EQ(cells[15].kind, RawCell::Kind::Text);
+        EXPECT_EQ(cells[15].size, lengths[id % 4]);
         EXPECT_EQ(std::string(cells[15].bytes, cells[15].size), longText.substr(0, cells[15].size));
         EXPECT_EQ(cells[16].kind, RawCell::Kind::Blob);
         EXPECT_EQ(std::string(cells[16].bytes, cells[16].size), blob);
