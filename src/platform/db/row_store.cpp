@@ -14,7 +14,8 @@ namespace {
 // Blocks grow from small, so that the many recordsets of a few rows stay
 // small, and past a quarter of a megabyte are huge pages: touching fresh
 // memory a small page at a time is most of the cost of reading a large
-// table, and a huge page comes in at one fault.
+// table, and a huge page comes in at one fault. The arrays with an entry per
+// row take huge pages from a megabyte on.
 constexpr std::size_t FirstBlockSize = 16 * 1024;
 constexpr std::size_t LastSmallBlockSize = 256 * 1024;
 constexpr std::size_t HugePageSize = 2 * 1024 * 1024;
@@ -74,6 +75,22 @@ void RowEncoder::add(const RawCell& cell)
     }
 }
 
+void* allocateRowMemory(std::size_t bytes)
+{
+    void* memory = nullptr;
+    if (bytes >= HugePageSize / 2) {
+        const std::size_t size = (bytes + HugePageSize - 1) / HugePageSize * HugePageSize;
+        memory = std::aligned_alloc(HugePageSize, size);
+        if (memory)
+            madvise(memory, size, MADV_HUGEPAGE);
+    } else {
+        memory = std::malloc(bytes);
+    }
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
+}
+
 void RowStore::FreeBlock::operator()(std::uint8_t* block) const
 {
     std::free(block);
@@ -86,17 +103,7 @@ std::uint8_t* RowStore::allocate(std::size_t size)
             : blockSize_ < LastSmallBlockSize    ? blockSize_ * 2
                                                  : HugePageSize;
         blockSize_ = std::max(next, size);
-        void* block = nullptr;
-        if (blockSize_ == HugePageSize) {
-            block = std::aligned_alloc(HugePageSize, HugePageSize);
-            if (block)
-                madvise(block, HugePageSize, MADV_HUGEPAGE);
-        } else {
-            block = std::malloc(blockSize_);
-        }
-        if (!block)
-            throw std::bad_alloc();
-        blocks_.emplace_back(static_cast<std::uint8_t*>(block));
+        blocks_.emplace_back(static_cast<std::uint8_t*>(allocateRowMemory(blockSize_)));
         blockUsed_ = 0;
     }
     std::uint8_t* p = blocks_.back().get() + blockUsed_;
@@ -126,9 +133,8 @@ void RowStore::decode(const std::uint8_t* row, int cellCount, std::vector<RawCel
     cells.resize(cellCount);
     const std::uint8_t* p = row;
     for (RawCell& cell : cells) {
-        cell = RawCell{};
         switch (*p++) {
-        case TagNull: break;
+        case TagNull: cell.kind = RawCell::Kind::Null; break;
         case TagInt8:
             cell.kind = RawCell::Kind::Integer;
             cell.integer = readAs<std::int8_t>(p);
@@ -147,6 +153,7 @@ void RowStore::decode(const std::uint8_t* row, int cellCount, std::vector<RawCel
             break;
         case TagReal:
             cell.kind = RawCell::Kind::Real;
+            cell.tenThousandths = false;
             cell.real = readAs<double>(p);
             break;
         case TagTicks32:

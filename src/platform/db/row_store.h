@@ -5,6 +5,7 @@
 // so a large snapshot stays near the size of its data.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -113,6 +114,31 @@ private:
     std::size_t used_ = 0;
 };
 
+// Memory for what grows with a snapshot's rows: from a megabyte on it comes in
+// huge pages (see row_store.cpp). Freed with std::free.
+void* allocateRowMemory(std::size_t bytes);
+
+template <typename T>
+struct RowMemoryAllocator {
+    using value_type = T;
+    RowMemoryAllocator() = default;
+    template <typename U>
+    RowMemoryAllocator(const RowMemoryAllocator<U>&)
+    {
+    }
+    T* allocate(std::size_t count) { return static_cast<T*>(allocateRowMemory(count * sizeof(T))); }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    template <typename U>
+    bool operator==(const RowMemoryAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
+// An array with an entry per row of a snapshot.
+template <typename T>
+using RowArray = std::vector<T, RowMemoryAllocator<T>>;
+
 class RowStore {
 public:
     using RowId = std::uint32_t;
@@ -126,6 +152,7 @@ public:
     // Identifies the current encoding of a row: changes when the row is replaced.
     const std::uint8_t* data(RowId id) const { return rows_[id]; }
 
+    // Sets only the fields that the kind of each cell uses.
     static void decode(const std::uint8_t* row, int cellCount, std::vector<RawCell>& cells);
 
 private:
@@ -135,7 +162,7 @@ private:
         void operator()(std::uint8_t* block) const;
     };
 
-    std::vector<const std::uint8_t*> rows_;
+    RowArray<const std::uint8_t*> rows_;
     std::vector<std::unique_ptr<std::uint8_t, FreeBlock>> blocks_;
     std::size_t blockUsed_ = 0;
     std::size_t blockSize_ = 0;

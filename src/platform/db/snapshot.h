@@ -86,7 +86,7 @@ private:
     std::optional<UpdateTarget> target_;
     std::vector<int> keyCells_;
     mutable RowStore rows_;        // a keyed snapshot replaces its pending rows as they are fetched
-    std::vector<RowId> order_;     // ascending: rows keep the order they were read or added in
+    RowArray<RowId> order_;        // ascending: rows keep the order they were read or added in
     std::shared_ptr<Pages> pages_; // set for a keyed snapshot
 };
 
