@@ -191,7 +191,7 @@ public:
                            row.period == periods.front() ? Value::null() : Value(periodDate(row.period, 20)),
                            row.billNo, paidInWords(row)});
             for (const text::Currency& price : type.prices)
-                values.push_back(price);
+                values.emplace_back(price);
             values.insert(
                 values.end(),
                 {kEnteredBy, row.paid ? Value(kCashier) : Value::null(), past ? Value(kEnteredBy) : Value::null()});

@@ -103,9 +103,10 @@ std::vector<db::FindTerm> areaBuildingTerms(const QString& area, const QString& 
 {
     if (area.isEmpty())
         return {};
-    std::vector<db::FindTerm> terms = {{u"区域号"_s, db::FindOp::Equal, text::Value(area)}};
+    std::vector<db::FindTerm> terms;
+    terms.emplace_back(u"区域号"_s, db::FindOp::Equal, area);
     if (!building.isEmpty())
-        terms.push_back({u"楼座号"_s, db::FindOp::Equal, text::Value(building)});
+        terms.emplace_back(u"楼座号"_s, db::FindOp::Equal, building);
     return terms;
 }
 

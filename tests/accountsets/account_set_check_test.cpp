@@ -80,7 +80,7 @@ TEST_F(AccountSetCheckTest, OnlyReadsTheFile)
         ASSERT_FALSE(connection.execute(QStringLiteral("PRAGMA journal_mode=WAL")).isError());
     }
     ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("locked.ZQ")), QFileDevice::ReadOwner));
-    for (const QString name : {QStringLiteral("locked.ZQ"), QStringLiteral("wal.ZQ")}) {
+    for (const QString& name : {QStringLiteral("locked.ZQ"), QStringLiteral("wal.ZQ")}) {
         SCOPED_TRACE(name.toStdString());
         QFile file(path(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

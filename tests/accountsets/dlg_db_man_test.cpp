@@ -80,8 +80,9 @@ TEST_F(DbToolWindow, EachModeShowsItsPanelButtonsAndHelp)
         EXPECT_EQ(window->folderBox()->isVisible(), c.settingsPanel);
         EXPECT_EQ(window->backupBox()->isVisible(), !c.settingsPanel);
         EXPECT_TRUE(window->cmdBrowse()->isVisible());
-        if (!c.settingsPanel)
+        if (!c.settingsPanel) {
             EXPECT_EQ(window->lab6()->text(), c.lab6);
+        }
         EXPECT_TRUE(window->labHelp()->text().startsWith(c.helpStart));
         EXPECT_FALSE(window->statePanel()->isVisible());
     }

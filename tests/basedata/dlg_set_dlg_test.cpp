@@ -109,8 +109,6 @@ const Section sections[] = {
     {"MM打印样式主体", "主体打印项目设置 - 修改", 9, "行　　号：　"},
 };
 
-} // namespace
-
 TEST_F(DlgSetDlgTest, EverySectionLoadsItsFieldsInsideItsWindow)
 {
     for (const Section& s : sections) {
@@ -389,3 +387,5 @@ TEST_F(DlgSetDlgTest, ChoicesComeFromTheAccountSet)
     EXPECT_EQ(para().value(7), "04");
     EXPECT_EQ(para().value(6), "N");
 }
+
+} // namespace

@@ -113,8 +113,6 @@ const Opening openings[] = {
     {"EMPLOYEE", "其他人员", "GY_QT", "其他人员管理", "编号"},
 };
 
-} // namespace
-
 TEST_F(DlgSetTest, EachListOpensWithItsCaptionsColumnsAndRows)
 {
     for (const Opening& o : openings) {
@@ -233,8 +231,6 @@ TEST_F(DlgSetTest, ANullChargeToItemShowsEmptyAndTheAuxiliaryListOpens)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
-namespace {
-
 // A record editor that answers at once and notes whether the list's timer ran meanwhile.
 class AnsweringEditor : public QWidget, public wy::ui::LoadableWindow {
 public:
@@ -248,8 +244,6 @@ public:
     }
     QString resultSlot() const override { return "ERROR"; } // never shown
 };
-
-} // namespace
 
 TEST_F(DlgSetTest, TheChargeToCommandStopsTheTimerAndStoresTheChoice)
 {
@@ -281,8 +275,6 @@ TEST_F(DlgSetTest, PrintingIsNotYetInTheProgramAndOtherListsDoNotPrint)
     EXPECT_EQ(dialogs.messages().size(), 1u) << "only areas, buildings and fee items print";
 }
 
-namespace {
-
 // The real record editor, driven by one script per opening once it shows;
 // an opening without a script cancels.
 class ScriptedEditors {
@@ -307,8 +299,6 @@ private:
     std::deque<Script> scripts_;
     int openings_ = 0;
 };
-
-} // namespace
 
 TEST_F(DlgSetTest, AFeeItemAddedThroughTheEditorBecomesAColumnOfTheFeeView)
 {
@@ -490,3 +480,5 @@ TEST_F(DlgSetTest, ClosingGivesTheConnectionBack)
     window.reset();
     EXPECT_EQ(wy::session::current().connRefCount, 0);
 }
+
+} // namespace

@@ -37,10 +37,12 @@ TEST(ListGrid, NoShownColumnIsHeadedByAFieldName)
                               "MM打印样式", "MM打印样式主体", "MMEMPLOYEE", "GY_SYSTEM", "GY_QT"}) {
         const auto list = listDefinition(QString::fromUtf8(table));
         ASSERT_TRUE(list) << table;
-        for (const auto& column : listGridColumns(*list))
-            if (column.widthTwips != 0)
+        for (const auto& column : listGridColumns(*list)) {
+            if (column.widthTwips != 0) {
                 EXPECT_FALSE(fieldName.match(column.caption).hasMatch())
                     << table << ": " << column.caption.toStdString();
+            }
+        }
     }
 }
 

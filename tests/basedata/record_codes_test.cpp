@@ -26,8 +26,9 @@ TEST(RecordCodes, TheNextCodeCountsTheTrailingDigitsUpAndPreviousUndoesIt)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(nextCode(c.code), c.next) << c.code.toStdString();
-        if (c.next != u"1000"_s && c.next != u"L1-10"_s)
+        if (c.next != u"1000"_s && c.next != u"L1-10"_s) {
             EXPECT_EQ(previousCode(c.next), c.code) << c.next.toStdString();
+        }
     }
     // A refused date on A010 shows A010 again after the proposal.
     EXPECT_EQ(nextCode(previousCode(u"A010"_s)), u"A010"_s);

@@ -27,8 +27,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PickerTest, ANamePatternNarrowsTheListAndAPickHandsBackTheCode)
 {
     const QString count = scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户名称 Like '王%'"));
@@ -90,3 +88,5 @@ TEST_F(PickerTest, AnUnknownKindRefusesToOpen)
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("未指定选项"));
 }
+
+} // namespace

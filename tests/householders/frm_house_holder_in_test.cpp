@@ -38,8 +38,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(EntryDialogTest, ANewHouseholderGetsItsFeeRowOfThePeriodAndTheNextEntryKeepsItsPlace)
 {
     wy::text::Clock::setFixed(QDateTime(QDate(2024, 5, 10), QTime(9, 0)));
@@ -156,3 +154,5 @@ TEST_F(EntryDialogTest, TabFollowsTheLayout)
         EXPECT_EQ(QApplication::focusWidget(), expected[i]) << "step " << i;
     }
 }
+
+} // namespace

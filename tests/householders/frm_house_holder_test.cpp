@@ -35,8 +35,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(RegisterTest, ListsThePeriodAndShowsTheCurrentHouseholder)
 {
     auto window = open();
@@ -227,3 +225,5 @@ TEST_F(RegisterTest, AHouseholderNamedLikeAMoveWordIsFoundByName)
     }
     EXPECT_TRUE(dialogs.messages().empty());
 }
+
+} // namespace

@@ -23,8 +23,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ImportWindowTest, AnOperatorWithoutTheHouseholderRightsIsRefused)
 {
     registerHouseholderWindows();
@@ -64,3 +62,5 @@ TEST_F(ImportWindowTest, TheFormRunsTheImportAndStartsAgainForTheNextOne)
     EXPECT_EQ(window.text(ImportName), QString());
     EXPECT_EQ(window.text(FrmLoadIn::BoxTable), QStringLiteral("来源"));
 }
+
+} // namespace

@@ -79,8 +79,6 @@ protected:
     wy::ui::ScopedDialogs scope_{dialogs_};
 };
 
-} // namespace
-
 TEST_F(Dispatcher, OpensEachWindowWithItsArgumentsAndShowMode)
 {
     windows_.add(QStringLiteral("FrmHouseHolder"), {QStringLiteral("HouseHolderPara"), 1});
@@ -289,3 +287,5 @@ TEST_F(Dispatcher, ManualThatIsMissingIsNamedWithItsPath)
     EXPECT_TRUE(text.startsWith(QStringLiteral("操作手册文件［") + wy::startup::ProgramFolder()));
     EXPECT_TRUE(text.endsWith(QStringLiteral("操作手册.doc］不存在。")));
 }
+
+} // namespace

@@ -28,8 +28,6 @@ protected:
     static QString text(const dlgOptions& dialog, int box) { return wy::widgets::entryText(dialog.field(box)); }
 };
 
-} // namespace
-
 TEST_F(OptionsDialog, ShowsTheSettingsRowOnThePageAsked)
 {
     for (const char* slot : {"", "x", "3", "2"}) {
@@ -171,3 +169,5 @@ TEST_F(OptionsDialog, CtrlTabTurnsToTheNextPageAndBackToTheFirst)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(dialog.tabs()->currentIndex(), 0);
 }
+
+} // namespace

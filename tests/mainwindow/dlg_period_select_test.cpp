@@ -29,8 +29,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PeriodDialog, StartsOnTheCurrentPeriodAndReturnsTheChoice)
 {
     wy::session::argArray(u"PeriodPara")[3] = QStringLiteral("大于");
@@ -100,3 +98,5 @@ TEST_F(PeriodDialog, AnOpenPeriodCountGoesByTheFeeRows)
     up(dialog.periodSpin());
     EXPECT_EQ(shown(dialog), QStringLiteral("2006/14"));
 }
+
+} // namespace

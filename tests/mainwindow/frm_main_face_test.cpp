@@ -46,8 +46,6 @@ void dismissPopupWhenShown(bool* shown)
     });
 }
 
-} // namespace
-
 TEST_F(NavigationScreen, InitStateOffersOnlyTheInitialisationButtons)
 {
     createAccountSet(false);
@@ -274,3 +272,5 @@ TEST_F(NavigationScreen, ThePictureAreaIsCentredWhenMaximisedAndFramedWhenNormal
     EXPECT_EQ(frame->width(), scale.toPixels(11760 + 200));
     EXPECT_EQ(area->pos(), QPoint(scale.toPixels(50), 0));
 }
+
+} // namespace

@@ -76,8 +76,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(ReportContext, CommandActsOnTheReportOfItsSource)
 {
     const ContextCase& c = GetParam();
@@ -159,3 +157,5 @@ INSTANTIATE_TEST_SUITE_P(
                                   {QStringLiteral("SETUP"), {}, QString(), QString()}},
                       ContextCase{"link_delete", Source::ReportLink, Command::Delete, {}}),
     [](const ::testing::TestParamInfo<ContextCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -111,10 +111,11 @@ TEST_F(RecordsetModel, ComparesKeyColumnsEachOnItsOwn)
     // A paged list finds its rows through the recordset; the answers are the same.
     for (const bool paged : {false, true}) {
         SCOPED_TRACE(paged ? "paged list" : "snapshot");
-        if (paged)
+        if (paged) {
             ASSERT_FALSE(
                 openPagedList(rs, QStringLiteral("SELECT 楼号, 区号, 名称, 面积, 日期 FROM 楼座 ORDER BY 区号"), conn)
                     .isError());
+        }
         // "23" + "1" and "2" + "31" would both join to "231".
         EXPECT_EQ(model.findRow({{0, QStringLiteral("23")}, {1, QStringLiteral("2")}}), 2);
         EXPECT_EQ(model.findRow({{0, QStringLiteral("3")}, {1, QStringLiteral("12")}}), 1);

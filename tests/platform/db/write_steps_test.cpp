@@ -102,8 +102,9 @@ TEST_F(WriteStepsTest, FirstFailureNamesItsStepAndRollsEverythingBack)
         EXPECT_EQ(steps.failedStep(), QStringLiteral("坏"));
         EXPECT_EQ(steps.error().category, c.category);
         EXPECT_TRUE(failure.startsWith(QStringLiteral("坏\n\r"))) << failure.toStdString();
-        if (!c.failure.isEmpty())
+        if (!c.failure.isEmpty()) {
             EXPECT_EQ(failure, c.failure);
+        }
         EXPECT_FALSE(conn.inTransaction());
         EXPECT_EQ(rows(), QStringLiteral("1=甲"));
     }

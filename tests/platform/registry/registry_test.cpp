@@ -21,8 +21,6 @@ protected:
     QTemporaryDir dir_;
 };
 
-} // namespace
-
 TEST_F(Registry, AMissingValueGivesTheDefault)
 {
     EXPECT_EQ(getString(keyPath, QStringLiteral("MainLeft"), QStringLiteral("1000")), QStringLiteral("1000"));
@@ -72,3 +70,5 @@ TEST(RegistryLocation, DefaultsToTheUsersConfigurationFolder)
     setStorageFile({});
     EXPECT_TRUE(storageFile().endsWith(QStringLiteral("/wuye/registry.ini"))) << qPrintable(storageFile());
 }
+
+} // namespace
