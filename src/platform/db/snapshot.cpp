@@ -168,8 +168,7 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     int rc;
     while ((rc = sqlite3_step(keys.get())) == SQLITE_ROW) {
         encoder.clear();
-        for (int k = 0; k < keyCount; ++k)
-            encoder.add(cellOfColumn(keys.get(), k));
+        encodeColumns(keys.get(), keyCount, encoder);
         pages->keys.append(encoder);
     }
     if (rc != SQLITE_DONE)
@@ -236,8 +235,7 @@ void Snapshot::fetchPage(int position) const
         const int rc = sqlite3_step(st);
         p.encoder.clear();
         if (rc == SQLITE_ROW) {
-            for (int i = 0; i < cellCount_; ++i)
-                p.encoder.add(cellOfColumn(st, i));
+            encodeColumns(st, cellCount_, p.encoder);
         } else if (rc == SQLITE_DONE) {
             // Deleted by another workstation: Null, but still named by its keys.
             for (int i = 0; i < cellCount_; ++i) {
