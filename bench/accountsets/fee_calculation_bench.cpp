@@ -18,7 +18,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +25,6 @@
 #include <vector>
 
 using namespace wy;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -59,7 +57,7 @@ Result calculateBare(const std::string& path, const bench::LargeSetModel& model)
     const std::string unpaid = " AND f.FPeriod=" + std::to_string(period) + " AND (f.FFlag<>'Y' OR f.FFlag IS NULL)";
     const std::string rows = " WHERE 1=1" + unpaid;
     const std::string householder = " FROM MM用户 u WHERE u.用户编号=f.用户编号" + unpaid;
-    const auto start = Clock::now();
+    const bench::Stopwatch clock;
     bool ok = bench::execBare(db, "BEGIN IMMEDIATE");
     std::string prices;
     for (int k = 1; k <= 9; ++k)
@@ -93,7 +91,7 @@ Result calculateBare(const std::string& path, const bench::LargeSetModel& model)
         && bench::execBare(db, "UPDATE IC交费 AS f SET 期末结余=应缴金额-实缴金额" + rows)
         && bench::execBare(db, "COMMIT");
     Result result;
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.seconds = clock.wallSeconds();
     result.checksum = checksum(db, period);
     result.ok = ok;
     sqlite3_close(db);
@@ -105,13 +103,13 @@ Result calculateLayer(const QString& path, int period)
     db::Connection connection;
     if (const db::DbError opened = connection.openFile(path); opened.isError())
         return {};
-    const auto start = Clock::now();
+    const bench::Stopwatch clock;
     accountsets::FeeCalculationSettings settings;
     QString failure = accountsets::readFeeCalculationSettings(connection, settings);
     if (failure.isEmpty())
         failure = accountsets::FeeCalculation(connection).run(settings);
     Result result;
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.seconds = clock.wallSeconds();
     connection.close();
     if (!failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));

@@ -23,12 +23,10 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
 using namespace wy;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -146,7 +144,7 @@ bench::ChildResult closeBare(const Fixture& f)
         values += ",f.\"" + f.model.items()[&item - f.model.items().data() + 1].code.toStdString() + '"';
     }
     const std::string cur = std::to_string(current), nxt = std::to_string(next);
-    const auto start = Clock::now();
+    const bench::Stopwatch clock;
     bool ok = bench::execBare(db, "BEGIN IMMEDIATE")
         && (!yearEnd || backup(path, accountsets::yearEndCopyPath(f.copy, current / 100).toStdString()))
         && bench::execBare(
@@ -172,7 +170,7 @@ bench::ChildResult closeBare(const Fixture& f)
                                + "',FLateJFDate=NULL WHERE FCurrPeriod=" + cur)
         && bench::execBare(db, "UPDATE MM单据编号 SET FBillLastNo=0") && bench::execBare(db, "COMMIT");
     bench::ChildResult result;
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.seconds = clock.wallSeconds();
     sqlite3_close(db);
     result.ok = ok;
     result.checksum = checksum(path, next);
@@ -190,10 +188,10 @@ bench::ChildResult closeThroughLayer(const Fixture& f)
     db::Connection connection;
     if (connection.openFile(f.copy).isError())
         return {};
-    const auto start = Clock::now();
+    const bench::Stopwatch clock;
     const accountsets::ClosingResult closed = accountsets::PeriodEndClosing(connection).close(request);
     bench::ChildResult result;
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.seconds = clock.wallSeconds();
     connection.close();
     if (!closed.error.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(closed.error));

@@ -27,7 +27,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +36,6 @@
 #include <vector>
 
 using namespace wy;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -193,8 +191,7 @@ Result readBare(const QString& path, int rows, bool keep)
         texts.reserve(std::size_t(rows) * (TextColumns * 14 + DateColumns * 10));
     }
     Checksum sum;
-    const auto started = Clock::now();
-    const double cpuStarted = bench::cpuSeconds();
+    const bench::Stopwatch clock;
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt* st = nullptr;
@@ -251,15 +248,13 @@ Result readBare(const QString& path, int rows, bool keep)
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    return {std::chrono::duration<double>(Clock::now() - started).count(), bench::cpuSeconds() - cpuStarted, 0,
-            sum.sum};
+    return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
 Result readForward(const QString& path)
 {
     Checksum sum;
-    const auto started = Clock::now();
-    const double cpuStarted = bench::cpuSeconds();
+    const bench::Stopwatch clock;
     db::Connection conn;
     bench::exitOnError(conn.openFile(path), QStringLiteral("open"));
     db::ForwardReader rows;
@@ -270,15 +265,13 @@ Result readForward(const QString& path)
             sum.value(rows.value(i));
     }
     bench::exitOnError(rows.error(), QStringLiteral("forward reader"));
-    return {std::chrono::duration<double>(Clock::now() - started).count(), bench::cpuSeconds() - cpuStarted, 0,
-            sum.sum};
+    return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
 Result readRecordset(const QString& path)
 {
     Checksum sum;
-    const auto started = Clock::now();
-    const double cpuStarted = bench::cpuSeconds();
+    const bench::Stopwatch clock;
     db::Connection conn;
     bench::exitOnError(conn.openFile(path), QStringLiteral("open"));
     db::Recordset rs;
@@ -288,8 +281,7 @@ Result readRecordset(const QString& path)
         for (int i = 0; i < n; ++i)
             sum.value(rs.value(i));
     }
-    return {std::chrono::duration<double>(Clock::now() - started).count(), bench::cpuSeconds() - cpuStarted, 0,
-            sum.sum};
+    return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
 } // namespace

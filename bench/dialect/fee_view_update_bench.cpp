@@ -20,7 +20,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +29,6 @@
 namespace {
 
 using namespace wy;
-using Clock = std::chrono::steady_clock;
 
 struct Result {
     double seconds = 0;
@@ -46,9 +44,9 @@ Result throughLayer(const QString& path, const QString& sql, int period)
     db::Connection connection;
     bench::exitOnError(connection.openFile(path), path);
     bench::exitOnError(connection.beginTrans(), QStringLiteral("begin"));
-    const auto start = Clock::now();
+    const bench::Stopwatch clock;
     bench::exitOnError(connection.execute(sql, &result.rows), sql);
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.seconds = clock.wallSeconds();
     db::ForwardReader rows;
     bench::exitOnError(
         rows.open(QStringLiteral("SELECT 滞纳金 FROM IC交费 WHERE FPeriod = ?"), connection, {text::Value(period)}),
@@ -68,7 +66,7 @@ Result byHand(const QString& path, int period)
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return result;
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    const auto start = Clock::now();
+    const bench::Stopwatch clock;
     sqlite3_stmt* update = nullptr;
     sqlite3_prepare_v2(db, "UPDATE IC交费 SET 滞纳金 = round(本期金额 * 0.05, 4) WHERE FPeriod = ?", -1, &update,
                        nullptr);
@@ -76,7 +74,7 @@ Result byHand(const QString& path, int period)
     result.ok = sqlite3_step(update) == SQLITE_DONE;
     result.rows = sqlite3_changes(db);
     sqlite3_finalize(update);
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.seconds = clock.wallSeconds();
     sqlite3_stmt* sum = nullptr;
     sqlite3_prepare_v2(db, "SELECT 滞纳金 FROM IC交费 WHERE FPeriod = ?", -1, &sum, nullptr);
     sqlite3_bind_int(sum, 1, period);

@@ -31,7 +31,6 @@
 #include <QPixmap>
 #include <QScrollBar>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +38,6 @@
 #include <vector>
 
 using namespace wy;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -56,17 +54,6 @@ struct Measure {
     int rows = 0; // rows shown in a page
     bool ok = false;
 };
-
-double seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 void paint(QWidget* widget)
 {
@@ -87,8 +74,7 @@ Measure windowRun(const QString& path, int period)
     session::current().op.name = QStringLiteral("bench");
     Measure result;
     bench::paintAsTheMainWindowHas();
-    const auto start = Clock::now();
-    const double cpuStart = bench::cpuSeconds();
+    const bench::Stopwatch opening;
     if (!session::LoadAisSet())
         return result;
     feeentry::FrmDataInput window;
@@ -98,16 +84,16 @@ Measure windowRun(const QString& path, int period)
     window.show();
     widgets::GridView* grid = window.grid();
     paint(grid);
-    result.firstSeconds = seconds(start);
-    result.firstCpuSeconds = bench::cpuSeconds() - cpuStart;
+    result.firstSeconds = opening.wallSeconds();
+    result.firstCpuSeconds = opening.processorSeconds();
     std::vector<double> steps;
     for (int k = 0; k < PageDowns; ++k) {
-        const auto step = Clock::now();
+        const bench::Stopwatch step;
         grid->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
         paint(grid);
-        steps.push_back(seconds(step));
+        steps.push_back(step.wallSeconds());
     }
-    result.seconds = medianOf(steps);
+    result.seconds = bench::medianOf(steps);
     result.top = grid->topRow();
     result.rows = grid->visibleRowCount();
     const auto* model = qobject_cast<widgets::RecordsetTableModel*>(grid->model());
@@ -149,17 +135,17 @@ Measure barePages(const std::string& path, int period, int top, int rows)
             if (sum)
                 *sum += sqlite3_column_double(page, charge);
     };
-    const auto start = Clock::now();
+    const bench::Stopwatch first;
     read(0, nullptr);
-    result.firstSeconds = seconds(start);
+    result.firstSeconds = first.wallSeconds();
     std::vector<double> steps;
     const int stride = std::max(1, top / PageDowns);
     for (int k = 1; k <= PageDowns; ++k) {
-        const auto step = Clock::now();
+        const bench::Stopwatch step;
         read(k == PageDowns ? top : k * stride, k == PageDowns ? &result.checksum : nullptr);
-        steps.push_back(seconds(step));
+        steps.push_back(step.wallSeconds());
     }
-    result.seconds = medianOf(steps);
+    result.seconds = bench::medianOf(steps);
     result.ok = charge >= 0;
     sqlite3_finalize(page);
     sqlite3_close(db);
@@ -236,14 +222,14 @@ Measure layerSaves(const QString& path, const bench::LargeSetModel& model, const
     edits.remark = QStringLiteral("bench");
     std::vector<double> steps;
     for (const QString& code : codes) {
-        const auto step = Clock::now();
+        const bench::Stopwatch step;
         if (const QString failure = writer.save(code, settings.currentPeriod, edits); !failure.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(failure));
             return result;
         }
-        steps.push_back(seconds(step));
+        steps.push_back(step.wallSeconds());
     }
-    result.seconds = medianOf(steps);
+    result.seconds = bench::medianOf(steps);
     connection.close();
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toStdString().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -307,7 +293,7 @@ Measure bareSaves(const std::string& path, const bench::LargeSetModel& model, co
     bool ok = true;
     for (const QString& code : codes) {
         const std::string text = code.toStdString();
-        const auto step = Clock::now();
+        const bench::Stopwatch step;
         ok = ok && bench::execBare(db, "BEGIN IMMEDIATE");
         for (sqlite3_stmt* statement : prepared) {
             sqlite3_reset(statement);
@@ -315,11 +301,11 @@ Measure bareSaves(const std::string& path, const bench::LargeSetModel& model, co
             ok = ok && sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(db) == 1;
         }
         ok = ok && bench::execBare(db, "COMMIT");
-        steps.push_back(seconds(step));
+        steps.push_back(step.wallSeconds());
     }
     for (sqlite3_stmt* statement : prepared)
         sqlite3_finalize(statement);
-    result.seconds = medianOf(steps);
+    result.seconds = bench::medianOf(steps);
     result.checksum = savedChecksum(db, model.spec().currentPeriod, codes);
     result.ok = ok;
     sqlite3_close(db);

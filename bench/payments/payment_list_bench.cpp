@@ -15,13 +15,11 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 using namespace wy;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -47,7 +45,7 @@ bench::ChildResult payBare(const std::string& file, int period)
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
         return result;
     sqlite3_busy_timeout(db, 10000);
-    const auto start = Clock::now();
+    const bench::Stopwatch clock;
     const std::string p = std::to_string(period);
     result.ok = bench::execBare(db, "BEGIN IMMEDIATE")
         && bench::execBare(db,
@@ -57,7 +55,7 @@ bench::ChildResult payBare(const std::string& file, int period)
                                  "OR 缴纳期间="
                                + p + ")")
         && bench::execBare(db, "COMMIT");
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.seconds = clock.wallSeconds();
     result.checksum = checksum(db);
     sqlite3_close(db);
     return result;
@@ -73,9 +71,9 @@ bench::ChildResult settle(const QString& file, int period, payments::ListAction 
     request.settings.currPeriod = period;
     payments::ListScope scope;
     scope.currPeriod = period;
-    const auto start = Clock::now();
+    const bench::Stopwatch clock;
     const payments::SettleResult settled = payments::settleListed(connection, request, scope);
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.seconds = clock.wallSeconds();
     result.ok = !settled.error.isError();
     connection.close();
     sqlite3* db = nullptr;

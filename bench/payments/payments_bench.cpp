@@ -21,7 +21,6 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -128,7 +127,7 @@ int bareCashier(const bench::RaceRows& rows, int processes, int self, const QStr
                 break;
             const text::Currency paid = text::rounded(due, 2, text::Rounding::HalfAwayFromZero);
             const QByteArray capitals = services::AmountInCapitals(paid).left(21).toUtf8();
-            const auto start = std::chrono::steady_clock::now();
+            const bench::Stopwatch clock;
             bool ok = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
             sqlite3_reset(c.take);
             sqlite3_reset(c.last);
@@ -147,8 +146,7 @@ int bareCashier(const bench::RaceRows& rows, int processes, int self, const QStr
             const bool changed = ok && sqlite3_changes(c.db) == 1;
             sqlite3_reset(c.last);
             ok = ok && sqlite3_exec(c.db, changed ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms = clock.wallSeconds() * 1000;
             if (!ok) {
                 // The lock met past the busy timeout writes nothing: the row is saved again.
                 again = (sqlite3_errcode(c.db) & 0xff) == SQLITE_BUSY;

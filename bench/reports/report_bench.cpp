@@ -29,13 +29,11 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 using namespace wy;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -100,11 +98,6 @@ void openSession(const QString& folder)
         std::exit(3);
 }
 
-double elapsed(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
 // One run's measures; the processor time beside the wall time, which other
 // work on the machine stretches less.
 struct Run {
@@ -115,17 +108,12 @@ struct Run {
     bool ok = false;
 };
 
-// Starts the clocks of a run; stop() fills its times.
-struct Clocks {
-    Clock::time_point wall = Clock::now();
-    double cpu = bench::cpuSeconds();
-
-    void stop(Run& run) const
-    {
-        run.seconds = elapsed(wall);
-        run.cpuSeconds = bench::cpuSeconds() - cpu;
-    }
-};
+// Fills a run's times from its clock.
+void stop(const bench::Stopwatch& clock, Run& run)
+{
+    run.seconds = clock.wallSeconds();
+    run.cpuSeconds = clock.processorSeconds();
+}
 
 // The checksum of a report's rows: the number in every cell of the columns
 // from `first` on, money read back from its text.
@@ -143,7 +131,7 @@ Run aggregateThroughCore(const QString& folder)
     int argc = 0;
     QCoreApplication app(argc, nullptr);
     Run result;
-    const Clocks clocks;
+    const bench::Stopwatch clock;
     openSession(folder);
     reports::ReportState state;
     reports::ReportBuild build =
@@ -152,7 +140,7 @@ Run aggregateThroughCore(const QString& folder)
         std::fprintf(stderr, "%s\n", qPrintable(build.message));
         return result;
     }
-    clocks.stop(result);
+    stop(clock, result);
     result.checksum = rowsChecksum(*build.rows, 1);
     result.ok = build.totals.made;
     return result;
@@ -161,7 +149,7 @@ Run aggregateThroughCore(const QString& folder)
 Run bareSelect(const QString& file, const char* sql, int firstSummed)
 {
     Run result;
-    const Clocks clocks;
+    const bench::Stopwatch clock;
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_busy_timeout(db, 10000);
@@ -183,7 +171,7 @@ Run bareSelect(const QString& file, const char* sql, int firstSummed)
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    clocks.stop(result);
+    stop(clock, result);
     result.checksum = sum;
     result.ok = true;
     return result;
@@ -197,7 +185,7 @@ Run detailInWindow(const QString& folder, int period)
     openSession(folder);
     session::CloseAisConn(false);
     bench::paintAsTheMainWindowHas();
-    const Clocks clocks;
+    const bench::Stopwatch clock;
     ui::ArgArray& para = session::argArray(u"RepPara");
     para[1] = QStringLiteral("BROWSER");
     para[2] = QString::number(DetailId);
@@ -206,7 +194,7 @@ Run detailInWindow(const QString& folder, int period)
     if (!ui::openWindow(window, ui::ShowAs::Modeless))
         return result;
     window->grab(); // paints the window with its grid
-    clocks.stop(result);
+    stop(clock, result);
     result.checksum = rowsChecksum(*window->state().rows(), 4);
     result.ok = window->state().dataRows() > 0 && window->state().totals().made && window->state().period == period;
     window->close();
@@ -232,7 +220,7 @@ int main(int argc, char** argv)
         spec.periods = std::atoi(argv[2]);
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("REPORTS.ZQ"));
-    const auto writing = Clock::now();
+    const bench::Stopwatch writing;
     if (const QString failure = bench::writeLargeSet(bench::LargeSetModel(spec), file); !failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return 2;
@@ -241,7 +229,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return 2;
     }
-    std::printf("%d householders × %d periods written in %.1f s\n", spec.householders, spec.periods, elapsed(writing));
+    std::printf("%d householders × %d periods written in %.1f s\n", spec.householders, spec.periods,
+                writing.wallSeconds());
 
     // The C API reads the base tables: the view 交费 calls the layer's own functions.
     const QByteArray aggregateSql =

@@ -33,13 +33,11 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 using namespace wy;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -94,11 +92,6 @@ QString writeSet(const QString& file, const bench::LargeSetSpec& spec)
     return {};
 }
 
-double elapsed(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
 // The rows the layout reads, summed on the pass that prints.
 class SummedRows : public print::LayoutRows {
 public:
@@ -147,7 +140,7 @@ PrintResult printToPdf(const QString& folder, const QString& aisFile)
     session::current().op.rights = QStringLiteral("ALL=T");
     if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
         return result;
-    const auto started = Clock::now();
+    const bench::Stopwatch clock;
     db::Connection& connection = session::AisConn();
     session::ReportRows definition;
     reports::FieldDictionary dictionary;
@@ -181,7 +174,7 @@ PrintResult printToPdf(const QString& folder, const QString& aisFile)
         std::fprintf(stderr, "%s\n", qPrintable(error.message));
         return result;
     }
-    result.seconds = elapsed(started);
+    result.seconds = clock.wallSeconds();
     result.checksum = summed.sum;
     result.rows = summed.count;
     // The page count of the job, counted again without output.
@@ -197,7 +190,7 @@ PrintResult printToPdf(const QString& folder, const QString& aisFile)
 PrintResult bareRead(const QString& file)
 {
     PrintResult result;
-    const auto started = Clock::now();
+    const bench::Stopwatch clock;
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt* st = nullptr;
@@ -220,7 +213,7 @@ PrintResult bareRead(const QString& file)
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    result.seconds = elapsed(started);
+    result.seconds = clock.wallSeconds();
     result.ok = true;
     return result;
 }
@@ -249,13 +242,13 @@ int main(int argc, char** argv)
     std::vector<PrintResult> printed;
     for (const auto& [name, spec] : {std::pair{"SMALL.ZQ", small}, std::pair{"LARGE.ZQ", large}}) {
         const QString file = folder.filePath(QString::fromLatin1(name));
-        const auto writing = Clock::now();
+        const bench::Stopwatch writing;
         if (const QString failure = writeSet(file, spec); !failure.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(failure));
             return 2;
         }
         std::printf("%d householders × %d periods written in %.1f s\n", spec.householders, spec.periods,
-                    elapsed(writing));
+                    writing.wallSeconds());
         const PrintResult print = bench::inChild([&] { return printToPdf(folder.path(), QString::fromLatin1(name)); });
         const PrintResult bare = bench::inChild([&] { return bareRead(file); });
         show("report printed to PDF, rows read forward", print);

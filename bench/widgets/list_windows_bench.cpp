@@ -36,7 +36,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -45,16 +44,10 @@
 #include <vector>
 
 using namespace wy;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr int PageDowns = 30;
-
-double since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 struct Result {
     double openSeconds = 0;
@@ -65,12 +58,6 @@ struct Result {
     long long checksum = 0; // the row count and the first column's text lengths of the screens seen
     bool ok = false;
 };
-
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 struct ListWindow {
     const char* name;
@@ -177,13 +164,12 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     WindowProcess process(file);
     bench::paintAsTheMainWindowHas();
     Result result;
-    const auto started = Clock::now();
-    const double cpuStarted = bench::cpuSeconds();
+    const bench::Stopwatch opening;
     std::unique_ptr<QWidget> window = list.open();
     window->show();
     window->grab(); // the first frame, painted
-    result.openSeconds = since(started);
-    result.openCpuSeconds = bench::cpuSeconds() - cpuStarted;
+    result.openSeconds = opening.wallSeconds();
+    result.openCpuSeconds = opening.processorSeconds();
     widgets::GridView* grid = list.grid(window.get());
     const auto* model = static_cast<const widgets::RecordsetTableModel*>(grid->model());
     result.rows = model->recordCount();
@@ -191,13 +177,13 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     grid->setFocus();
     std::vector<double> pages;
     for (int page = 0; page < PageDowns && (page + 1) * screenRows < result.rows; ++page) {
-        const auto start = Clock::now();
+        const bench::Stopwatch step;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
         QApplication::sendEvent(grid, &press);
         window->grab();
-        pages.push_back(since(start));
+        pages.push_back(step.wallSeconds());
     }
-    result.pageDownSeconds = medianOf(pages);
+    result.pageDownSeconds = bench::medianOf(pages);
     result.ok = result.rows > 0;
     return result;
 }
@@ -220,8 +206,7 @@ long long bareScreen(sqlite3* db, const std::string& sql, long long offset, int 
 Result measureBare(const QString& file, const ListWindow& list, int screenRows)
 {
     Result result;
-    const auto started = Clock::now();
-    const double cpuStarted = bench::cpuSeconds();
+    const bench::Stopwatch opening;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return result;
@@ -231,16 +216,16 @@ Result measureBare(const QString& file, const ListWindow& list, int screenRows)
         result.rows = sqlite3_column_int64(count, 0);
     sqlite3_finalize(count);
     const long long first = bareScreen(db, list.bareSql, 0, screenRows);
-    result.openSeconds = since(started);
-    result.openCpuSeconds = bench::cpuSeconds() - cpuStarted;
+    result.openSeconds = opening.wallSeconds();
+    result.openCpuSeconds = opening.processorSeconds();
     result.checksum = result.rows + first;
     std::vector<double> pages;
     for (int page = 0; page < PageDowns && (page + 1) * screenRows < result.rows; ++page) {
-        const auto start = Clock::now();
+        const bench::Stopwatch step;
         bareScreen(db, list.bareSql, (page + 1) * screenRows, screenRows);
-        pages.push_back(since(start));
+        pages.push_back(step.wallSeconds());
     }
-    result.pageDownSeconds = medianOf(pages);
+    result.pageDownSeconds = bench::medianOf(pages);
     sqlite3_close(db);
     result.ok = first >= 0 && result.rows > 0;
     return result;
