@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -21,6 +22,20 @@ inline void PrintTo(const DbError& error, std::ostream* out)
 {
     *out << "error " << error.number << " (" << categoryName(error.category).toStdString()
          << "): " << error.description.toStdString();
+}
+
+// Makes a new file at path and runs the statements, in SQLite's own SQL, on it.
+inline DbError createFileWith(const QString& path, std::initializer_list<const char*> statements)
+{
+    if (DbError error = Connection::createFile(path); error.isError())
+        return error;
+    Connection setup(nativeSqlite());
+    if (DbError error = setup.openFile(path); error.isError())
+        return error;
+    for (const char* sql : statements)
+        if (DbError error = setup.execute(QString::fromUtf8(sql)); error.isError())
+            return error;
+    return {};
 }
 
 } // namespace wy::db

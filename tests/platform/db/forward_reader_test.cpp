@@ -19,17 +19,11 @@ protected:
     void SetUp() override
     {
         path = dir.filePath(QStringLiteral("reader.ZQ"));
-        ASSERT_OK(Connection::createFile(path));
-        Connection setup(nativeSqlite());
-        ASSERT_OK(setup.openFile(path));
-        for (const char* sql : {
-                 "CREATE TABLE 费 (编号 TEXT(10) COLLATE NOCASE, 金额 CURRENCY REAL, 日期 DATETIME, "
-                 "已交 YESNO NOT NULL DEFAULT 0, 次数 LONG)",
-                 "INSERT INTO 费 VALUES ('A1', 12.5, '2024-03-01', -1, 1), ('A2', NULL, NULL, 0, 2), "
-                 "('B1', 0.1, '2024-03-02 08:00:00', 0, 3)",
-             }) {
-            ASSERT_OK(setup.execute(QString::fromUtf8(sql)));
-        }
+        ASSERT_OK(createFileWith(path,
+                                 {"CREATE TABLE 费 (编号 TEXT(10) COLLATE NOCASE, 金额 CURRENCY REAL, 日期 DATETIME, "
+                                  "已交 YESNO NOT NULL DEFAULT 0, 次数 LONG)",
+                                  "INSERT INTO 费 VALUES ('A1', 12.5, '2024-03-01', -1, 1), ('A2', NULL, NULL, 0, 2), "
+                                  "('B1', 0.1, '2024-03-02 08:00:00', 0, 3)"}));
         ASSERT_OK(conn.openFile(path));
         ASSERT_OK(other.openFile(path));
         other.setBusyTimeout(0);

@@ -21,20 +21,17 @@ protected:
     void SetUp() override
     {
         path = dir.filePath(QStringLiteral("keyset.ZQ"));
-        ASSERT_OK(Connection::createFile(path));
-        Connection setup(nativeSqlite());
-        ASSERT_OK(setup.openFile(path));
-        for (const char* sql : {
-                 "CREATE TABLE 户 (编号 TEXT(10) COLLATE NOCASE, 名称 TEXT(20) COLLATE NOCASE, 面积 CURRENCY REAL, "
-                 "类型 TEXT(4) COLLATE NOCASE)",
-                 "CREATE TABLE 类 (类型 TEXT(4) COLLATE NOCASE PRIMARY KEY, 类名 TEXT(10))",
-                 "INSERT INTO 类 VALUES ('A', '甲'), ('B', '乙')",
-                 "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 300) "
-                 "INSERT INTO 户 SELECT printf('H%04d', i), '住户' || (i % 37), i * 1.5, "
-                 "CASE i % 3 WHEN 0 THEN 'A' WHEN 1 THEN 'B' ELSE 'C' END FROM c",
-             }) {
-            ASSERT_OK(setup.execute(QString::fromUtf8(sql)));
-        }
+        ASSERT_OK(createFileWith(
+            path,
+            {
+                "CREATE TABLE 户 (编号 TEXT(10) COLLATE NOCASE, 名称 TEXT(20) COLLATE NOCASE, 面积 CURRENCY REAL, "
+                "类型 TEXT(4) COLLATE NOCASE)",
+                "CREATE TABLE 类 (类型 TEXT(4) COLLATE NOCASE PRIMARY KEY, 类名 TEXT(10))",
+                "INSERT INTO 类 VALUES ('A', '甲'), ('B', '乙')",
+                "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 300) "
+                "INSERT INTO 户 SELECT printf('H%04d', i), '住户' || (i % 37), i * 1.5, "
+                "CASE i % 3 WHEN 0 THEN 'A' WHEN 1 THEN 'B' ELSE 'C' END FROM c",
+            }));
         ASSERT_OK(conn.openFile(path));
         ASSERT_OK(other.openFile(path));
         other.setBusyTimeout(0); // a lock left behind fails the other's write at once

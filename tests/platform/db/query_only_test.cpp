@@ -18,15 +18,10 @@ TEST(QueryOnly, RunsOneReadingSelectWithItsValuesAndRefusesTheRest)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Q.ZQ"));
-    ASSERT_OK(Connection::createFile(file));
-    {
-        Connection native(nativeSqlite());
-        ASSERT_OK(native.openFile(file));
-        for (const char* sql :
-             {"CREATE TABLE 行 (n LONG, 名称 TEXT(10) COLLATE NOCASE)", "INSERT INTO 行 VALUES (1, 'a')",
-              "INSERT INTO 行 VALUES (2, 'b''s')", "INSERT INTO 行 VALUES (3, 'c')", "INSERT INTO 行 VALUES (5, 'e')"})
-            ASSERT_OK(native.execute(QString::fromUtf8(sql)));
-    }
+    ASSERT_OK(createFileWith(file,
+                             {"CREATE TABLE 行 (n LONG, 名称 TEXT(10) COLLATE NOCASE)",
+                              "INSERT INTO 行 VALUES (1, 'a')", "INSERT INTO 行 VALUES (2, 'b''s')",
+                              "INSERT INTO 行 VALUES (3, 'c')", "INSERT INTO 行 VALUES (5, 'e')"}));
     Connection conn;
     ASSERT_OK(conn.openFile(file));
 
@@ -69,19 +64,13 @@ protected:
     void SetUp() override
     {
         file = dir.filePath(QStringLiteral("B.ZQ"));
-        ASSERT_OK(Connection::createFile(file));
-        Connection native(nativeSqlite());
-        ASSERT_OK(native.openFile(file));
-        for (const char* sql : {
-                 "CREATE TABLE 行 (n LONG, 名称 TEXT(30) COLLATE NOCASE, 日期 DATETIME, 备注 TEXT(10))",
-                 "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 200) "
-                 "INSERT INTO 行 SELECT i, 'r' || i, '2024-01-01', 'x' FROM c",
-                 "UPDATE 行 SET 名称 = 'O''Brien ? -- 1' WHERE n = 170",
-                 "UPDATE 行 SET 名称 = 'O''Brien' WHERE n = 171",
-                 "UPDATE 行 SET 日期 = '2024-03-05' WHERE n IN (172, 180)",
-                 "UPDATE 行 SET 备注 = NULL WHERE n = 173",
-             })
-            ASSERT_OK(native.execute(QString::fromUtf8(sql)));
+        ASSERT_OK(createFileWith(
+            file,
+            {"CREATE TABLE 行 (n LONG, 名称 TEXT(30) COLLATE NOCASE, 日期 DATETIME, 备注 TEXT(10))",
+             "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 200) "
+             "INSERT INTO 行 SELECT i, 'r' || i, '2024-01-01', 'x' FROM c",
+             "UPDATE 行 SET 名称 = 'O''Brien ? -- 1' WHERE n = 170", "UPDATE 行 SET 名称 = 'O''Brien' WHERE n = 171",
+             "UPDATE 行 SET 日期 = '2024-03-05' WHERE n IN (172, 180)", "UPDATE 行 SET 备注 = NULL WHERE n = 173"}));
         ASSERT_OK(conn.openFile(file));
         ASSERT_OK(other.openFile(file));
     }
