@@ -16,6 +16,7 @@
 #include "generator/generated_set.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_copy.h"
+#include "platform/db/dialect/text_collation.h"
 
 #include <QFile>
 
@@ -135,7 +136,9 @@ bench::ChildResult closeBare(const Fixture& f)
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return {};
-    bench::useAccountSetTextOrder(db);
+    // The set's indexes keep text in the program's order (acc_text): a bare
+    // connection that writes their tables registers it, as the program's do.
+    db::dialect::registerTextCollation(db);
     std::string columns, values;
     for (const bench::FeeItemDef& item : f.model.items()) {
         if (item.kind != bench::ItemKind::MeterPrevious)

@@ -1,8 +1,6 @@
 #pragma once
 // A statement through the plain SQLite C API, for the baselines the
 // benchmarks measure the layer against.
-#include "platform/db/dialect/text_collation.h"
-
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -19,13 +17,6 @@ inline bool execBare(sqlite3* db, const std::string& sql)
     std::fprintf(stderr, "%s\n  %s\n", message, sql.c_str());
     sqlite3_free(message);
     return false;
-}
-
-// An account set's indexes keep text in the program's order (acc_text): a
-// bare connection that writes their tables registers it, as the program's do.
-inline void useAccountSetTextOrder(sqlite3* db)
-{
-    db::dialect::registerTextCollation(db);
 }
 
 } // namespace wy::bench
