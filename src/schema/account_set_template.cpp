@@ -23,7 +23,7 @@ QString createTables(const QString& path)
     return inTransactionOnFile(path, db::nativeSqlite(), [](db::Connection& connection) {
         if (QString failure = runScript(connection, SchemaScript::TemplateTables); !failure.isEmpty())
             return failure;
-        return runStatement(connection, QStringLiteral("PRAGMA user_version = %1").arg(kTemplateSchemaVersion));
+        return runStatement(connection, templateVersionStatement());
     });
 }
 
@@ -49,6 +49,11 @@ QString createViewsAndRows(const QString& path, const QString& fileName)
 }
 
 } // namespace
+
+QString templateVersionStatement()
+{
+    return QStringLiteral("PRAGMA user_version = ") + QString::number(kTemplateSchemaVersion);
+}
 
 QStringList templateTableNames()
 {

@@ -14,6 +14,9 @@ namespace wy::schema {
 // of a period's fee rows in householder-number order.
 inline constexpr int kTemplateSchemaVersion = 2;
 
+// The statement that marks a set as of that version.
+QString templateVersionStatement();
+
 // The names of the template's tables, in the order the template creates them.
 QStringList templateTableNames();
 

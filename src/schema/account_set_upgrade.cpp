@@ -50,7 +50,7 @@ QString upgradeAccountSet(const QString& path)
             return QString();
         if (QString failure = runStatements(connection, missingIndexStatements()); !failure.isEmpty())
             return failure;
-        return runStatement(connection, QStringLiteral("PRAGMA user_version = %1").arg(kTemplateSchemaVersion));
+        return runStatement(connection, templateVersionStatement());
     });
     return steps.finish(QString());
 }
