@@ -1,4 +1,5 @@
 #include "platform/db/dialect/join_order.h"
+#include "platform/db/dialect/tokenizer.h"
 #include <algorithm>
 #include <set>
 #include <unordered_map>
@@ -123,6 +124,47 @@ private:
 };
 
 } // namespace
+
+// A text key is unique without regard to case, as Jet keeps it and as the join
+// compares it.
+bool joinedByItsKey(const Expr* on, const std::string& name, const SchemaObject& table,
+                    const std::vector<std::string>& earlier)
+{
+    if (!on)
+        return false;
+    std::vector<const Expr*> terms;
+    if (on->kind == ExprKind::Binary && on->op == "AND") {
+        for (const ExprPtr& term : on->args)
+            terms.push_back(term.get());
+    } else {
+        terms.push_back(on);
+    }
+    const auto ofEarlierTable = [&](const Expr& e) {
+        return e.kind == ExprKind::Column && std::any_of(earlier.begin(), earlier.end(), [&](const std::string& n) {
+                   return sameName(n, e.qualifier);
+               });
+    };
+    std::vector<bool> pinned(table.columns.size(), false);
+    for (const Expr* term : terms) {
+        if (term->kind != ExprKind::Compare || term->op != "=" || term->args.size() != 2)
+            continue;
+        for (int side = 0; side < 2; ++side) {
+            const Expr& own = *term->args[side];
+            if (own.kind == ExprKind::Column && sameName(own.qualifier, name) && ofEarlierTable(*term->args[1 - side]))
+                if (const auto column = table.columnIndex(own.text))
+                    pinned[*column] = true;
+        }
+    }
+    bool keyed = false;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        if (table.columns[c].primaryKey > 0) {
+            if (!pinned[c])
+                return false;
+            keyed = true;
+        }
+    }
+    return keyed;
+}
 
 std::vector<JoinStep> joinSteps(const TableRef& from, const ColumnSource& sourceOf)
 {

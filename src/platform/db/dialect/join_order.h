@@ -7,6 +7,7 @@
 // group and the group's first table, and each inner condition equates a
 // column of an earlier table of the group (so it fails when that table is
 // Null-extended). Other shapes keep their brackets.
+#include "platform/db/dialect/schema_cache.h"
 #include "platform/db/dialect/syntax.h"
 #include <functional>
 #include <optional>
@@ -25,5 +26,10 @@ struct JoinStep {
 using ColumnSource = std::function<std::optional<std::size_t>(const Expr& column)>;
 
 std::vector<JoinStep> joinSteps(const TableRef& from, const ColumnSource& sourceOf);
+
+// A table joined on its whole primary key, each key column equal to a column
+// of a table named in earlier, adds at most one row to each of their rows.
+bool joinedByItsKey(const Expr* on, const std::string& name, const SchemaObject& table,
+                    const std::vector<std::string>& earlier);
 
 } // namespace wy::db::dialect

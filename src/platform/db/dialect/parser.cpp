@@ -64,7 +64,7 @@ ExprPtr makeBinary(ExprKind kind, std::string op, ExprPtr left, ExprPtr right)
 
 class Parser {
 public:
-    explicit Parser(std::string_view sql) : tokens_(tokenize(sql)) {}
+    explicit Parser(std::string_view sql) : sql_(sql), tokens_(tokenize(sql)) {}
 
     Statement statement()
     {
@@ -355,7 +355,9 @@ private:
         CreateView s;
         s.name = name();
         expectWord("AS");
+        const std::size_t start = peek().offset;
         s.select = select();
+        s.selectText = std::string(sql_.substr(start, peek().offset - start));
         return s;
     }
 
@@ -653,6 +655,7 @@ private:
         return measured(std::move(e));
     }
 
+    std::string_view sql_;
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
     int depth_ = 0;

@@ -7,6 +7,7 @@
 #include "platform/db/dialect/text_collation.h"
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/dialect/translator.h"
+#include <algorithm>
 #include <charconv>
 
 namespace wy::db::dialect {
@@ -41,11 +42,14 @@ void Translator::collectSources(const TableRef& ref, Scope& scope) const
     scope.sources.push_back(Source{ref.alias.empty() ? found.name : ref.alias, &found});
 }
 
-std::string Translator::fromClause(const TableRef& from, const Scope& scope)
+std::string Translator::fromClause(const TableRef& from, const Scope& scope, const SelectOptions& options)
 {
     const std::vector<JoinStep> steps = joinSteps(from, [&](const Expr& column) { return localSource(column, scope); });
     std::string sql;
     for (const JoinStep& step : steps) {
+        const auto& omitted = options.omittedTables;
+        if (std::find(omitted.begin(), omitted.end(), step.table) != omitted.end())
+            continue;
         if (step.on) {
             switch (step.kind) {
             case TableRef::JoinKind::Left: sql += " LEFT JOIN "; break;
@@ -55,11 +59,15 @@ std::string Translator::fromClause(const TableRef& from, const Scope& scope)
         }
         if (step.table->kind == TableRef::Kind::Named) {
             const SchemaObject& found = object(step.table->name);
-            sql += quoteName(found.name);
-            if (!step.table->alias.empty())
-                sql += " AS " + quoteName(step.table->alias);
+            const auto lean = std::find_if(options.leanViews.begin(), options.leanViews.end(),
+                                           [&](const auto& view) { return view.first == step.table; });
+            if (lean != options.leanViews.end())
+                sql += "(" + lean->second + ") AS "
+                    + quoteName(step.table->alias.empty() ? found.name : step.table->alias);
+            else
+                sql += quoteName(found.name) + (step.table->alias.empty() ? "" : " AS " + quoteName(step.table->alias));
         } else {
-            sql += "(" + fromClause(*step.table, scope) + ")";
+            sql += "(" + fromClause(*step.table, scope, options) + ")";
         }
         if (step.on)
             sql += " ON " + condition(*step.on, scope);
@@ -96,7 +104,7 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
     std::string from;
     if (s.from) {
         collectSources(*s.from, scope);
-        from = " FROM " + fromClause(*s.from, scope);
+        from = " FROM " + fromClause(*s.from, scope, options);
     }
 
     SelectTranslation result;

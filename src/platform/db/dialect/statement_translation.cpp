@@ -11,6 +11,7 @@
 #include "platform/db/dialect/assignment.h"
 #include "platform/db/dialect/ddl_types.h"
 #include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/join_order.h"
 #include "platform/db/dialect/schema_change.h"
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/sqlite_calls.h"
@@ -52,49 +53,6 @@ bool readsOnlyBaseColumns(const Expr& e, const SchemaObject& view)
     }
     return std::all_of(e.args.begin(), e.args.end(),
                        [&](const ExprPtr& arg) { return readsOnlyBaseColumns(*arg, view); });
-}
-
-// A table joined on its whole primary key, each key column equal to a column
-// of a table before it, adds at most one row to each of their rows: its rowid
-// names nothing their keys do not. (A text key is unique without regard to
-// case, as Jet keeps it and as the join compares it.)
-bool joinedByItsKey(const Expr* on, const std::string& name, const SchemaObject& table,
-                    const std::vector<std::string>& earlier)
-{
-    if (!on)
-        return false;
-    std::vector<const Expr*> terms;
-    if (on->kind == ExprKind::Binary && on->op == "AND") {
-        for (const ExprPtr& term : on->args)
-            terms.push_back(term.get());
-    } else {
-        terms.push_back(on);
-    }
-    const auto ofEarlierTable = [&](const Expr& e) {
-        return e.kind == ExprKind::Column && std::any_of(earlier.begin(), earlier.end(), [&](const std::string& n) {
-                   return sameName(n, e.qualifier);
-               });
-    };
-    std::vector<bool> pinned(table.columns.size(), false);
-    for (const Expr* term : terms) {
-        if (term->kind != ExprKind::Compare || term->op != "=" || term->args.size() != 2)
-            continue;
-        for (int side = 0; side < 2; ++side) {
-            const Expr& own = *term->args[side];
-            if (own.kind == ExprKind::Column && sameName(own.qualifier, name) && ofEarlierTable(*term->args[1 - side]))
-                if (const auto column = table.columnIndex(own.text))
-                    pinned[*column] = true;
-        }
-    }
-    bool keyed = false;
-    for (std::size_t c = 0; c < table.columns.size(); ++c) {
-        if (table.columns[c].primaryKey > 0) {
-            if (!pinned[c])
-                return false;
-            keyed = true;
-        }
-    }
-    return keyed;
 }
 
 // The names SQLite gives a view's columns: a repeated name gets ":1", ":2" …
@@ -145,7 +103,8 @@ TranslatedStatement Translator::translate(const Statement& statement, const Tran
 // trailing hidden columns: the rowid of a table, the key columns of a view.
 // A SELECT read by page carries them too, to fetch its rows by key; a join of
 // tables carries the rowid of each (Null where an outer join found none),
-// except of a table joined on its whole primary key to the tables before it.
+// except of a table joined on its whole primary key to the tables before it:
+// its rowid names nothing their keys do not.
 TranslatedStatement Translator::translateSelect(const Select& s, const TranslateOptions& options)
 {
     SelectOptions selectOptions;
@@ -204,6 +163,8 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
             }
         }
     }
+    if (!ungrouped && s.from)
+        readViewsLean(s, selectOptions);
     SelectTranslation translated = select(s, nullptr, selectOptions);
     TranslatedStatement out;
     out.main = std::move(translated.sql);
@@ -431,6 +392,7 @@ TranslatedStatement Translator::translateCreateView(const CreateView& s)
     ViewNotes notes;
     notes.singleTable = s.select->from && s.select->from->kind == TableRef::Kind::Named;
     notes.keepsRowsOf = keptSource(*s.select);
+    notes.source = s.selectText;
     const std::vector<std::string> names = viewColumnNames(body.columns);
     for (std::size_t i = 0; i < body.columns.size(); ++i)
         if (!body.columns[i].declared && !body.columns[i].type.isUnknown())

@@ -108,6 +108,7 @@ struct Delete {
 struct CreateView {
     std::string name;
     std::unique_ptr<Select> select;
+    std::string selectText; // the SELECT as written
 };
 
 struct DropView {

@@ -49,6 +49,10 @@ struct SelectOptions {
     bool expandStars = false;                        // list the columns of * one by one
     const std::vector<JetType>* convertTo = nullptr; // INSERT … SELECT: the target column types
     std::vector<std::string> hiddenItems;            // appended after the visible columns
+    // Views of the FROM clause read through a leaner SELECT of their own (the SQL
+    // written in their place), and tables of it left out.
+    std::vector<std::pair<const TableRef*, std::string>> leanViews;
+    std::vector<const TableRef*> omittedTables;
 };
 
 struct SelectTranslation {
@@ -113,7 +117,11 @@ private:
 
     // FROM clause.
     void collectSources(const TableRef& ref, Scope& scope) const;
-    std::string fromClause(const TableRef& from, const Scope& scope);
+    std::string fromClause(const TableRef& from, const Scope& scope, const SelectOptions& options);
+    // The views of a grouped statement's FROM clause that read fewer tables
+    // through a lean SELECT of their own (lean_view.cpp).
+    void readViewsLean(const Select& s, SelectOptions& options);
+    std::optional<std::string> leanView(const SchemaObject& view, const std::vector<std::string>& namesRead);
 
     const SchemaCache& schema_;
     sqlite3* db_;

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view Opening = "/*jet";
 constexpr std::string_view KeepsWord = "keeps=";
+constexpr std::string_view SourceWord = "source=";
 
 struct KindName {
     JetKind kind;
@@ -119,6 +120,8 @@ std::string encodeViewNotes(const ViewNotes& notes)
         if (!typeText.empty())
             text += " " + encodeName(name) + "=" + typeText;
     }
+    if (!notes.source.empty())
+        text += " " + std::string(SourceWord) + encodeName(notes.source);
     return text + "*/";
 }
 
@@ -145,6 +148,11 @@ ViewNotes decodeViewNotes(std::string_view sql)
         if (word.substr(0, KeepsWord.size()) == KeepsWord) {
             if (const auto name = decodeName(word.substr(KeepsWord.size())))
                 notes.keepsRowsOf = *name;
+            continue;
+        }
+        if (word.substr(0, SourceWord.size()) == SourceWord) {
+            if (const auto source = decodeName(word.substr(SourceWord.size())))
+                notes.source = *source;
             continue;
         }
         const std::size_t equals = word.find('=');

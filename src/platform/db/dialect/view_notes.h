@@ -1,7 +1,8 @@
 #pragma once
 // What the dialect knows of a view beyond what SQLite reports: the Jet types of
-// its expression columns and whether it selects from one table. Kept as a
-// comment inside the stored view text, so that it travels with the view.
+// its expression columns, whether it selects from one table, and the Access
+// SELECT it was made from. Kept as a comment inside the stored view text, so
+// that it travels with the view.
 #include "platform/db/dialect/jet_type.h"
 #include <optional>
 #include <string>
@@ -18,12 +19,15 @@ struct ViewNotes {
     // TOP drops rows); empty when there is none.
     std::string keepsRowsOf;
     std::vector<std::pair<std::string, JetType>> columnTypes; // by output column name
+    // The view's SELECT as written in Access SQL, so that a statement can read
+    // the view through a leaner form of it; empty for a view made before.
+    std::string source;
 
     std::optional<JetType> typeOf(std::string_view column) const;
 };
 
-// "/*jet single keeps=IC交费 年度=Double …*/"; names are percent-encoded so that no
-// name can end the comment.
+// "/*jet single keeps=IC交费 年度=Double … source=SELECT%20…*/"; names and the
+// source are percent-encoded so that none can end the comment.
 std::string encodeViewNotes(const ViewNotes& notes);
 // Reads the notes out of a stored CREATE VIEW text; empty notes when absent.
 ViewNotes decodeViewNotes(std::string_view createViewSql);

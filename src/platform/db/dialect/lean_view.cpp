@@ -1,0 +1,221 @@
+// A grouped statement over a view reads it through a lean form of the view's
+// own SELECT: only the columns the statement names, and without the LEFT
+// JOINs of tables joined on their whole key that none of those columns reads.
+// SQLite leaves out such a join by itself only when the statement is not
+// grouped; in a grouped one it looks up every row of the table for nothing.
+// The lean SELECT has the view's rows (each left-out join added at most one
+// row to each, and kept them all), and SQLite flattens it into the statement.
+#include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/join_order.h"
+#include "platform/db/dialect/parser.h"
+#include "platform/db/dialect/tokenizer.h"
+#include "platform/db/dialect/translator.h"
+#include "platform/db/dialect/view_notes.h"
+#include <algorithm>
+#include <functional>
+
+namespace wy::db::dialect {
+
+namespace {
+
+using Names = std::vector<std::string>; // folded
+
+bool holds(const Names& names, std::string_view name)
+{
+    return std::find(names.begin(), names.end(), foldName(name)) != names.end();
+}
+
+void add(Names& names, std::string_view name)
+{
+    if (!holds(names, name))
+        names.push_back(foldName(name));
+}
+
+void visitColumns(const Expr& e, const std::function<void(const Expr&)>& visit)
+{
+    if (e.kind == ExprKind::Column)
+        visit(e);
+    for (const ExprPtr& arg : e.args)
+        visitColumns(*arg, visit);
+}
+
+// Every column a SELECT names, its subqueries and join conditions included;
+// false when it reads every column of a source (* or t.*).
+bool namesIn(const Select& s, Names& names)
+{
+    bool complete = true;
+    const std::function<void(const Expr&)> visit = [&](const Expr& e) {
+        if (e.kind == ExprKind::Column)
+            add(names, e.text);
+        if (e.select)
+            complete = namesIn(*e.select, names) && complete;
+        for (const ExprPtr& arg : e.args)
+            visit(*arg);
+    };
+    for (const SelectItem& item : s.items) {
+        if (!item.expr)
+            return false;
+        visit(*item.expr);
+    }
+    const std::function<void(const TableRef&)> joins = [&](const TableRef& ref) {
+        if (ref.kind != TableRef::Kind::Join)
+            return;
+        joins(*ref.left);
+        joins(*ref.right);
+        if (ref.on)
+            visit(*ref.on);
+    };
+    if (s.from)
+        joins(*s.from);
+    for (const Expr* e : {s.where.get(), s.having.get()})
+        if (e)
+            visit(*e);
+    for (const ExprPtr& e : s.groupBy)
+        visit(*e);
+    for (const OrderTerm& term : s.orderBy)
+        visit(*term.expr);
+    return complete;
+}
+
+bool hasSubquery(const Expr& e)
+{
+    return e.select || std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return hasSubquery(*arg); });
+}
+
+void namedViews(const TableRef& ref, std::vector<const TableRef*>& views, const SchemaCache& schema)
+{
+    if (ref.kind == TableRef::Kind::Join) {
+        namedViews(*ref.left, views, schema);
+        namedViews(*ref.right, views, schema);
+    } else if (const SchemaObject* found = schema.find(ref.name); found && found->isView) {
+        views.push_back(&ref);
+    }
+}
+
+void tablesOf(const TableRef& ref, Names& names)
+{
+    if (ref.kind == TableRef::Kind::Join) {
+        tablesOf(*ref.left, names);
+        tablesOf(*ref.right, names);
+    } else {
+        add(names, ref.alias.empty() ? ref.name : ref.alias);
+    }
+}
+
+void conditionsOf(const TableRef& ref, std::vector<const Expr*>& conditions)
+{
+    if (ref.kind != TableRef::Kind::Join)
+        return;
+    conditionsOf(*ref.left, conditions);
+    conditionsOf(*ref.right, conditions);
+    if (ref.on)
+        conditions.push_back(ref.on.get());
+}
+
+} // namespace
+
+void Translator::readViewsLean(const Select& s, SelectOptions& options)
+{
+    Names names;
+    if (!s.from || !namesIn(s, names))
+        return;
+    std::vector<const TableRef*> views;
+    namedViews(*s.from, views, schema_);
+    for (const TableRef* view : views)
+        if (std::optional<std::string> lean = leanView(object(view->name), names))
+            options.leanViews.emplace_back(view, std::move(*lean));
+}
+
+// Empty when the view has no SELECT of its own on record, or leaving out no
+// join would be right or worth it.
+std::optional<std::string> Translator::leanView(const SchemaObject& view, const Names& namesRead)
+{
+    const std::string source = decodeViewNotes(view.sql).source;
+    if (source.empty())
+        return std::nullopt;
+    try {
+        Statement parsed = parseStatement(source);
+        Select* body = std::get_if<Select>(&parsed);
+        if (!body || !body->from || body->top || !body->groupBy.empty() || body->having
+            || body->items.size() != view.columns.size() || (body->where && hasSubquery(*body->where)))
+            return std::nullopt;
+        for (const SelectItem& item : body->items)
+            if (!item.expr || containsAggregate(*item.expr) || hasSubquery(*item.expr))
+                return std::nullopt;
+
+        Scope scope;
+        collectSources(*body->from, scope);
+        // The items the statement names, with the items they reuse by alias (a
+        // name no source column has).
+        std::vector<bool> kept(body->items.size());
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            kept[i] = holds(namesRead, view.columns[i].name);
+        if (std::none_of(kept.begin(), kept.end(), [](bool k) { return k; }))
+            kept[0] = true; // the rows are read, if no column
+        Names needed;
+        bool known = true;
+        const auto need = [&](const Expr& e) {
+            visitColumns(e, [&](const Expr& column) {
+                if (const auto at = localSource(column, scope))
+                    return add(needed, scope.sources[*at].name);
+                bool aliased = false;
+                for (std::size_t j = 0; j < kept.size(); ++j) {
+                    if (column.qualifier.empty() && sameName(body->items[j].alias, column.text)) {
+                        aliased = true;
+                        kept[j] = true;
+                    }
+                }
+                known = known && aliased;
+            });
+        };
+        for (std::size_t done = 0, count = 1; done != count;) {
+            done = count;
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                if (kept[i])
+                    need(*body->items[i].expr);
+            count = std::size_t(std::count(kept.begin(), kept.end(), true));
+        }
+        if (body->where)
+            need(*body->where);
+
+        // From the last join back, as a later condition may read an earlier table.
+        const std::vector<JoinStep> steps =
+            joinSteps(*body->from, [&](const Expr& column) { return localSource(column, scope); });
+        SelectOptions options;
+        for (std::size_t i = steps.size(); i-- > 1;) {
+            const JoinStep& step = steps[i];
+            if (step.table->kind == TableRef::Kind::Named && step.kind == TableRef::JoinKind::Left) {
+                const SchemaObject& table = object(step.table->name);
+                const std::string& name = step.table->alias.empty() ? table.name : step.table->alias;
+                Names earlier;
+                for (std::size_t k = 0; k < i; ++k)
+                    tablesOf(*steps[k].table, earlier);
+                if (!holds(needed, name) && joinedByItsKey(step.on, name, table, earlier)) {
+                    options.omittedTables.push_back(step.table);
+                    continue;
+                }
+            }
+            std::vector<const Expr*> conditions{step.on};
+            conditionsOf(*step.table, conditions);
+            for (const Expr* condition : conditions)
+                need(*condition);
+        }
+        if (!known || options.omittedTables.empty())
+            return std::nullopt;
+
+        std::vector<SelectItem> items;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (!kept[i])
+                continue;
+            // Named as the view names the column (an unnamed expression or a repeated name included).
+            body->items[i].alias = view.columns[i].name;
+            items.push_back(std::move(body->items[i]));
+        }
+        body->items = std::move(items);
+        return select(*body, nullptr, options).sql;
+    } catch (const DialectError&) {
+        return std::nullopt; // the view as SQLite keeps it still serves
+    }
+}
+
+} // namespace wy::db::dialect

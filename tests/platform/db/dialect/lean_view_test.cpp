@@ -1,0 +1,159 @@
+// A grouped statement over a view leaves out the view's LEFT JOINs of tables
+// joined on their whole key that it does not read, and gets the rows the view
+// as SQLite keeps it gives. Each case runs over the view and over a copy of
+// it made without the dialect's notes (as a view made before them is kept),
+// which SQLite reads with all its joins.
+#include "dialect_db.h"
+#include "platform/db/fixture_f.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace wy::db::test {
+namespace {
+
+// Rows the joins must not lose or repeat: a fee row without its householder,
+// a householder without building or house type, keys in other letter case.
+const char* const AwkwardRows[] = {
+    "Insert Into MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo) Values ('0004', '无楼', '01', '0999', Null)",
+    "Insert Into MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo) Values ('a005', '小写', '01', '0102', 'a')",
+    "Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Values (202405, '0009', 7)",
+    "Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Values (202405, '0004', 3)",
+    "Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Values (202404, 'A005', 4)",
+};
+
+// Views of the shapes a join must be kept in: on part of the key, inner, read
+// by the view's own condition, joined to a constant.
+const char* const TestViews[] = {
+    "CREATE VIEW 用户交费 AS SELECT MM用户.用户编号, MM用户.区号, IC交费.本期金额 FROM MM用户 LEFT JOIN IC交费 ON "
+    "IC交费.用户编号 = MM用户.用户编号",
+    "CREATE VIEW 有类型用户 AS SELECT MM用户.用户编号, MM用户.区号, T.FHouseType FROM MM用户 INNER JOIN "
+    "MMHouseType AS T ON MM用户.FHouseTypeNo = T.FHouseTypeNo",
+    "CREATE VIEW 普通用户 AS SELECT MM用户.用户编号, MM用户.区号, T.FHouseType FROM MM用户 LEFT JOIN MMHouseType "
+    "AS T ON MM用户.FHouseTypeNo = T.FHouseTypeNo WHERE T.FHouseType = '普通'",
+    "CREATE VIEW 甲类用户 AS SELECT MM用户.用户编号, MM用户.区号, T.FHouseType FROM MM用户 LEFT JOIN MMHouseType "
+    "AS T ON T.FHouseTypeNo = 'A'",
+};
+
+const char* const ViewNames[] = {"交费", "分摊费用", "交费_分摊费用", "用户交费", "有类型用户", "普通用户", "甲类用户"};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class LeanView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ("", buildFixtureF(db));
+        for (const char* statement : AwkwardRows)
+            ASSERT_FALSE(db.run(statement).error.isError()) << statement;
+        for (const char* statement : TestViews)
+            ASSERT_FALSE(db.run(statement).error.isError()) << statement;
+        for (const char* view : ViewNames)
+            copyWithoutNotes(view);
+    }
+
+    // "<view>_旧": the stored view text with the name changed and the notes taken out.
+    void copyWithoutNotes(const std::string& view)
+    {
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(
+            SQLITE_OK,
+            sqlite3_prepare_v2(db.handle(), "SELECT sql FROM sqlite_master WHERE name = ?", -1, &statement, nullptr));
+        sqlite3_bind_text(statement, 1, view.c_str(), -1, SQLITE_TRANSIENT);
+        ASSERT_EQ(SQLITE_ROW, sqlite3_step(statement)) << view;
+        std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+        const std::size_t open = sql.find("/*jet"), close = sql.find("*/", open);
+        ASSERT_NE(std::string::npos, close) << sql;
+        sql.erase(open, close + 2 - open);
+        sql.replace(sql.find(view), view.size(), view + "_旧");
+        ASSERT_FALSE(db.runSqlite(sql).error.isError()) << sql;
+    }
+
+    DialectDb db;
+};
+
+TEST_F(LeanView, AGroupedStatementJoinsOnlyTheTablesItReadsAndGetsTheViewsRows)
+{
+    const struct {
+        const char* statement; // {v} stands for the view
+        const char* view;
+        std::vector<const char*> left, kept; // tables a lean view leaves out / keeps; none: the view is read whole
+    } cases[] = {
+        {"SELECT 区域名称, Sum(本期金额), Count(用户编号) FROM {v} GROUP BY 区域名称 ORDER BY 区域名称",
+         "交费",
+         {"MM楼座", "MMHouseType"},
+         {"MM用户", "MM区域"}},
+        {"SELECT 期间, Sum(本期金额) AS 金额 FROM {v} GROUP BY 期间 HAVING Sum(本期金额) > 0 ORDER BY 期间 DESC",
+         "交费",
+         {"MM用户", "MM楼座", "MM区域", "MMHouseType"},
+         {}},
+        // 季度 reuses the alias 月份 inside the view.
+        {"SELECT 季度, 年度, Count(*) FROM {v} GROUP BY 季度, 年度",
+         "交费",
+         {"MM用户", "MM楼座", "MM区域", "MMHouseType"},
+         {}},
+        {"SELECT Count(*) FROM {v}", "交费", {"MM用户", "MM楼座", "MM区域", "MMHouseType"}, {}},
+        {"SELECT 楼座名称, Max(用户名称) FROM {v} WHERE 用户类型 Is Null Or 用户类型 <> 'x' GROUP BY 楼座名称",
+         "交费",
+         {"MM区域"},
+         {"MM楼座", "MMHouseType"}},
+        {"SELECT 期间, Count(*) FROM {v} WHERE 用户编号 In (SELECT 用户编号 FROM MM用户 WHERE 区号 = '01') "
+         "GROUP BY 期间",
+         "交费",
+         {"MM楼座", "MM区域", "MMHouseType"},
+         {}},
+        {"SELECT MM区域.名称, Count(*) FROM {v} INNER JOIN MM区域 ON {v}.区域号 = MM区域.区号 GROUP BY MM区域.名称",
+         "交费",
+         {"MM楼座", "MMHouseType"},
+         {"MM用户"}},
+        {"SELECT 区域号, Sum(本期金额) FROM {v} GROUP BY 区域号", "分摊费用", {"MM楼座", "MM区域", "MMHouseType"}, {}},
+        {"SELECT 缴纳否, Count(*) FROM {v} GROUP BY 缴纳否", "交费_分摊费用", {}, {}},
+        {"SELECT 区号, Count(*), Sum(本期金额) FROM {v} GROUP BY 区号", "用户交费", {}, {}},
+        {"SELECT 区号, Count(*) FROM {v} GROUP BY 区号", "有类型用户", {}, {}},
+        {"SELECT 区号, Count(*) FROM {v} GROUP BY 区号", "普通用户", {}, {}},
+        {"SELECT 区号, Count(*) FROM {v} GROUP BY 区号", "甲类用户", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::string view = c.view;
+        const std::string statement = replaced(c.statement, "{v}", view);
+        const Outcome lean = db.run(statement);
+        const Outcome whole = db.run(replaced(c.statement, "{v}", view + "_旧"));
+        ASSERT_FALSE(lean.error.isError()) << statement << ": " << lean.error.description.toStdString();
+        ASSERT_FALSE(whole.error.isError()) << statement << ": " << whole.error.description.toStdString();
+        EXPECT_EQ(lean.rows, whole.rows) << statement;
+        EXPECT_GT(lean.rowCount, 0u) << statement;
+        EXPECT_EQ(lean.names, whole.names) << statement;
+        const bool leanRead = lean.translated.find(") AS \"" + view + '"') != std::string::npos;
+        EXPECT_EQ(leanRead, !c.left.empty()) << statement << "\n" << lean.translated;
+        for (const char* table : c.left)
+            EXPECT_EQ(lean.translated.find('"' + std::string(table) + '"'), std::string::npos) << statement << "\n"
+                                                                                               << lean.translated;
+        for (const char* table : c.kept)
+            EXPECT_NE(lean.translated.find('"' + std::string(table) + '"'), std::string::npos) << statement << "\n"
+                                                                                               << lean.translated;
+        // A view kept without its notes is read as SQLite keeps it.
+        EXPECT_EQ(whole.translated.find(") AS \"" + view + "_旧\""), std::string::npos) << whole.translated;
+    }
+}
+
+TEST_F(LeanView, OnlyAGroupedStatementThatNamesItsColumnsReadsALeanView)
+{
+    const char* const statements[] = {
+        "SELECT 区域名称, 本期金额 FROM 交费", // SQLite leaves out unread joins by itself here
+        "SELECT * FROM 交费 WHERE 期间 = 202405",
+    };
+    for (const char* statement : statements) {
+        const Outcome outcome = db.run(statement);
+        ASSERT_FALSE(outcome.error.isError()) << statement;
+        EXPECT_EQ(outcome.translated.find("(SELECT"), std::string::npos) << statement << "\n" << outcome.translated;
+    }
+}
+
+} // namespace
+} // namespace wy::db::test
