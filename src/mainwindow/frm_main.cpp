@@ -380,7 +380,8 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     if (sDoPrjName0.trimmed().isEmpty() || sDoPrjFileName0.trimmed().isEmpty())
         return false;
     // A set made by an earlier version gains the indexes its lists read in
-    // order; one that cannot be written now opens as it is, its lists sorting.
+    // order and views its grouped reports read lean; one that cannot be
+    // written now opens as it is, its lists sorting.
     static_cast<void>(
         wy::schema::upgradeAccountSet(QDir(wy::session::current().dataPath).filePath(wy::session::current().aisFile)));
     if (!wy::session::LoadAisSet()) {

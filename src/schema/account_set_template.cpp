@@ -2,7 +2,7 @@
 
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
-#include "schema/fee_views.h"
+#include "schema/fee_view_rebuild.h"
 #include "schema/new_file.h"
 #include "schema/schema_scripts.h"
 #include "schema/statement_runner.h"
@@ -32,11 +32,8 @@ QString createViewsAndRows(const QString& path, const QString& fileName)
     return inTransactionOnFile(path, {}, [&](db::Connection& connection) -> QString {
         if (QString failure = runScript(connection, SchemaScript::TemplateViews); !failure.isEmpty())
             return failure;
-        // 分摊费用 first: 交费_分摊费用 reads both 交费 and 分摊费用.
-        for (FeeView view :
-             {FeeView::Apportioned, FeeView::Fee, FeeView::FeeWithApportioned, FeeView::ApportionedWithResidents})
-            if (QString failure = runStatement(connection, createFeeViewSql(view, {})); !failure.isEmpty())
-                return failure;
+        if (QString failure = recreateAllFeeViews(connection, {}); !failure.isEmpty())
+            return failure;
         if (QString failure = runScript(connection, SchemaScript::TemplateRows); !failure.isEmpty())
             return failure;
         return runStatements(

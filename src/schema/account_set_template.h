@@ -11,8 +11,10 @@
 namespace wy::schema {
 
 // Schema version of the template, in PRAGMA user_version: 2 added the index
-// of a period's fee rows in householder-number order.
-inline constexpr int kTemplateSchemaVersion = 2;
+// of a period's fee rows in householder-number order; from 3 every view keeps
+// the SELECT it was made from (a grouped report reads only the joins it needs).
+inline constexpr int kTemplateSchemaVersion = 3;
+inline constexpr int kViewsKeepTheirSelectVersion = 3;
 
 // The statement that marks a set as of that version.
 QString templateVersionStatement();

@@ -2,6 +2,7 @@
 
 #include "platform/db/recordset.h"
 #include "schema/account_set_template.h"
+#include "schema/fee_view_rebuild.h"
 #include "schema/statement_runner.h"
 
 #include <QRegularExpression>
@@ -32,6 +33,32 @@ QStringList missingIndexStatements()
     return statements;
 }
 
+// The template's views and the fee views over the set's fee items, dropped and
+// made again through the Access dialect (a view the set lacks is made). Done
+// twice by two workstations, it leaves the same views.
+QString remakeViews(const QString& path)
+{
+    db::Connection connection;
+    connection.setBusyTimeout(0);
+    if (QString failure = openDatabase(connection, path); !failure.isEmpty())
+        return failure;
+    static const QRegularExpression createView(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+(\\S+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    db::WriteSteps steps(connection, QString());
+    steps.perform(QString(), [&] {
+        for (const QString& statement : schemaStatements(SchemaScript::TemplateViews)) {
+            connection.execute(QStringLiteral("DROP VIEW ") + createView.match(statement).captured(1));
+            if (QString failure = runStatement(connection, statement); !failure.isEmpty())
+                return failure;
+        }
+        FeeItemCodes codes;
+        if (QString failure = readFeeItemCodes(connection, codes); !failure.isEmpty())
+            return failure;
+        return recreateAllFeeViews(connection, codes);
+    });
+    return steps.finish(QString());
+}
+
 } // namespace
 
 QString upgradeAccountSet(const QString& path)
@@ -41,8 +68,12 @@ QString upgradeAccountSet(const QString& path)
     connection.setBusyTimeout(0);
     if (QString failure = openDatabase(connection, path); !failure.isEmpty())
         return failure;
-    if (schemaVersion(connection) >= kTemplateSchemaVersion)
+    const int version = schemaVersion(connection);
+    if (version >= kTemplateSchemaVersion)
         return {};
+    if (version < kViewsKeepTheirSelectVersion)
+        if (QString failure = remakeViews(path); !failure.isEmpty())
+            return failure;
     db::WriteSteps steps(connection, QString());
     steps.perform(QString(), [&] {
         // Another workstation may have done it since the version was read.

@@ -39,6 +39,23 @@ QString readCodes(db::Connection& connection, const QString& itemTable, QStringL
     return {};
 }
 
+// Drops the views, then creates them in the order given.
+QString recreate(db::Connection& connection, const std::vector<FeeView>& views, const FeeItemCodes& codes,
+                 FeeView* failedView)
+{
+    for (auto view = views.rbegin(); view != views.rend(); ++view)
+        connection.execute(u"DROP VIEW "_s + feeViewName(*view));
+    for (FeeView view : views) {
+        if (const db::DbError error = connection.execute(createFeeViewSql(view, listedCodes(view, codes)));
+            error.isError()) {
+            if (failedView)
+                *failedView = view;
+            return error.description;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QString readFeeItemCodes(db::Connection& connection, FeeItemCodes& codes, QString* failedTable)
@@ -55,16 +72,16 @@ QString readFeeItemCodes(db::Connection& connection, FeeItemCodes& codes, QStrin
 
 QString recreateFeeViews(db::Connection& connection, FeeView first, const FeeItemCodes& codes, FeeView* failedView)
 {
-    for (FeeView view : viewsFrom(first)) {
-        connection.execute(u"DROP VIEW "_s + feeViewName(view));
-        if (const db::DbError error = connection.execute(createFeeViewSql(view, listedCodes(view, codes)));
-            error.isError()) {
-            if (failedView)
-                *failedView = view;
-            return error.description;
-        }
-    }
-    return {};
+    return recreate(connection, viewsFrom(first), codes, failedView);
+}
+
+QString recreateAllFeeViews(db::Connection& connection, const FeeItemCodes& codes, FeeView* failedView)
+{
+    // 交费_分摊费用 reads both 交费 and 分摊费用.
+    return recreate(
+        connection,
+        {FeeView::Apportioned, FeeView::Fee, FeeView::FeeWithApportioned, FeeView::ApportionedWithResidents}, codes,
+        failedView);
 }
 
 } // namespace wy::schema

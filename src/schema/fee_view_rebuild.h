@@ -32,4 +32,8 @@ QString readFeeItemCodes(db::Connection& connection, FeeItemCodes& codes, QStrin
 QString recreateFeeViews(db::Connection& connection, FeeView first, const FeeItemCodes& codes,
                          FeeView* failedView = nullptr);
 
+// Drops every fee view and creates them all again, each after the views it
+// reads; a set that lacks one gains it. Fails and runs as recreateFeeViews does.
+QString recreateAllFeeViews(db::Connection& connection, const FeeItemCodes& codes, FeeView* failedView = nullptr);
+
 } // namespace wy::schema

@@ -1,5 +1,6 @@
-// A set made by an earlier template gains the indexes its lists read in order,
-// once, in one write; a set it cannot write is left exactly as it was.
+// A set made by an earlier template gains views that keep their SELECT and the
+// indexes its lists read in order, once; a set it cannot write is left exactly
+// as it was.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "schema/account_set_template.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -28,10 +30,27 @@ protected:
         ASSERT_EQ(openDatabase(native, path), QString());
     }
 
-    // The set as the first template made it: no index of the fee rows in number order, version 1.
+    // The set as the first template made it: views without the SELECT they were
+    // made from, no index of the fee rows in number order, version 1.
     void makeFirstVersion()
     {
+        db::Recordset views;
+        ASSERT_FALSE(views.open(u"SELECT name, sql FROM sqlite_master WHERE type = 'view'"_s, native).isError());
+        QStringList statements;
+        static const QRegularExpression source(u" source=[^ *]*"_s);
+        for (; !views.eof(); views.moveNext())
+            statements << u"DROP VIEW \""_s + views.value(0).toText() + u'"' << views.value(1).toText().remove(source);
+        views.close();
+        ASSERT_EQ(runStatements(native, statements), QString());
         ASSERT_EQ(runStatements(native, {u"DROP INDEX "_s + FeeOrderIndex, u"PRAGMA user_version = 1"_s}), QString());
+        ASSERT_GT(viewsWithoutTheirSelect(), 0);
+    }
+
+    int viewsWithoutTheirSelect()
+    {
+        return test::firstValue(
+                   native, u"SELECT count(*) FROM sqlite_master WHERE type = 'view' AND sql NOT LIKE '% source=%'"_s)
+            .toInt();
     }
 
     QString version() { return test::firstValue(native, u"PRAGMA user_version"_s); }
@@ -54,6 +73,8 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheMissingIndexesAndTheVersion)
     EXPECT_TRUE(hasIndex(FeeOrderIndex));
     EXPECT_TRUE(hasIndex(u"MM用户_用户编号顺序"_s)); // kept as it was
     EXPECT_EQ(version(), QString::number(kTemplateSchemaVersion));
+    EXPECT_EQ(viewsWithoutTheirSelect(), 0);
+    EXPECT_EQ(test::firstValue(native, u"SELECT count(*) FROM sqlite_master WHERE type = 'view'"_s), u"8"_s);
     // The list of a period by number now reads the index instead of sorting.
     db::Recordset plan;
     ASSERT_FALSE(plan.open(u"EXPLAIN QUERY PLAN SELECT 用户编号 FROM IC交费 WHERE FPeriod = 202405 "
@@ -68,6 +89,7 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheMissingIndexesAndTheVersion)
 
 TEST_F(AccountSetUpgrade, ASetAtTheCurrentVersionIsOnlyRead)
 {
+    EXPECT_EQ(viewsWithoutTheirSelect(), 0); // as the template makes them
     ASSERT_EQ(runStatement(native, u"DROP INDEX "_s + FeeOrderIndex), QString());
     EXPECT_EQ(upgradeAccountSet(path), QString());
     EXPECT_FALSE(hasIndex(FeeOrderIndex));
@@ -84,9 +106,11 @@ TEST_F(AccountSetUpgrade, ASetThatCannotBeWrittenNowStaysAsItWas)
         ASSERT_FALSE(other.rollbackTrans().isError());
     }
     EXPECT_FALSE(hasIndex(FeeOrderIndex));
+    EXPECT_GT(viewsWithoutTheirSelect(), 0);
     EXPECT_EQ(version(), u"1"_s);
     EXPECT_EQ(upgradeAccountSet(path), QString()); // and is brought up to date the next time
     EXPECT_TRUE(hasIndex(FeeOrderIndex));
+    EXPECT_EQ(viewsWithoutTheirSelect(), 0);
 }
 
 TEST(AccountSetUpgradeOfOtherFiles, AFileWithoutTheTemplatesTablesIsLeftAlone)
