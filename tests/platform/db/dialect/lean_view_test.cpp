@@ -7,6 +7,7 @@
 #include "platform/db/fixture_f.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <sqlite3.h>
 
 namespace wy::db::test {
@@ -35,7 +36,8 @@ const char* const TestViews[] = {
     "AS T ON T.FHouseTypeNo = 'A'",
 };
 
-const char* const ViewNames[] = {"交费", "分摊费用", "交费_分摊费用", "用户交费", "有类型用户", "普通用户", "甲类用户"};
+const char* const ViewNames[] = {"交费",     "分摊费用",   "交费_分摊费用", "用户",    "楼座",
+                                 "用户交费", "有类型用户", "普通用户",      "甲类用户"};
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)
 {
@@ -152,6 +154,36 @@ TEST_F(LeanView, OnlyAGroupedStatementThatNamesItsColumnsReadsALeanView)
         const Outcome outcome = db.run(statement);
         ASSERT_FALSE(outcome.error.isError()) << statement;
         EXPECT_EQ(outcome.translated.find("(SELECT"), std::string::npos) << statement << "\n" << outcome.translated;
+    }
+}
+
+// Any choice of a view's columns to group by, count, take the largest of and
+// test for Null gets the rows the whole view gives.
+TEST_F(LeanView, GroupingOnAnyColumnsOfAViewGetsTheViewsRows)
+{
+    std::mt19937 random(20261213);
+    const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    for (const char* view : ViewNames) {
+        const std::vector<std::string> columns = db.run("SELECT * FROM " + std::string(view) + "_旧").names;
+        ASSERT_FALSE(columns.empty()) << view;
+        const auto any = [&] { return "[" + columns[below(columns.size())] + "]"; };
+        for (int round = 0; round < 40; ++round) {
+            const std::string first = any(), second = any();
+            std::string select =
+                "SELECT " + first + ", " + second + ", Count(*), Count(" + any() + "), Max(" + any() + ") FROM {v}";
+            if (round % 3 == 0)
+                select += " WHERE " + any() + " Is Not Null";
+            select += " GROUP BY " + first + ", " + second;
+            if (round % 4 == 0)
+                select += " HAVING Min(" + any() + ") Is Null Or Count(*) > 1";
+            select += " ORDER BY " + first + ", " + second;
+            const Outcome lean = db.run(replaced(select, "{v}", view));
+            const Outcome whole = db.run(replaced(select, "{v}", std::string(view) + "_旧"));
+            ASSERT_FALSE(whole.error.isError()) << select << ": " << whole.error.description.toStdString();
+            ASSERT_FALSE(lean.error.isError()) << select << ": " << lean.error.description.toStdString() << "\n"
+                                               << lean.translated;
+            EXPECT_EQ(lean.rows, whole.rows) << select << "\n" << lean.translated;
+        }
     }
 }
 
