@@ -168,6 +168,8 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
                 known = known && aliased;
             });
         };
+        if (body->where)
+            need(*body->where);
         for (std::size_t done = 0, count = 1; done != count;) {
             done = count;
             for (std::size_t i = 0; i < kept.size(); ++i)
@@ -175,8 +177,6 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
                     need(*body->items[i].expr);
             count = std::size_t(std::count(kept.begin(), kept.end(), true));
         }
-        if (body->where)
-            need(*body->where);
 
         // From the last join back, as a later condition may read an earlier table.
         const std::vector<JoinStep> steps =
