@@ -27,12 +27,23 @@ QString createTables(const QString& path)
     });
 }
 
+// The names of the objects of one kind ("TABLE", "VIEW") a script creates, in its order.
+QStringList createdNames(SchemaScript script, const QString& kind)
+{
+    const QRegularExpression create(u"^\\s*CREATE\\s+"_s + kind + u"\\s+([^\\s(]+)"_s,
+                                    QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const QString& statement : schemaStatements(script)) {
+        if (const QRegularExpressionMatch match = create.match(statement); match.hasMatch())
+            names << match.captured(1);
+    }
+    return names;
+}
+
 QString createViewsAndRows(const QString& path, const QString& fileName)
 {
     return inTransactionOnFile(path, {}, [&](db::Connection& connection) -> QString {
-        if (QString failure = runScript(connection, SchemaScript::TemplateViews); !failure.isEmpty())
-            return failure;
-        if (QString failure = recreateAllFeeViews(connection, {}); !failure.isEmpty())
+        if (QString failure = makeViews(connection); !failure.isEmpty())
             return failure;
         if (QString failure = runScript(connection, SchemaScript::TemplateRows); !failure.isEmpty())
             return failure;
@@ -54,14 +65,19 @@ QString templateVersionStatement()
 
 QStringList templateTableNames()
 {
-    static const QRegularExpression createTable(u"^\\s*CREATE\\s+TABLE\\s+([^\\s(]+)"_s,
-                                                QRegularExpression::CaseInsensitiveOption);
-    QStringList names;
-    for (const QString& statement : schemaStatements(SchemaScript::TemplateTables)) {
-        if (const QRegularExpressionMatch match = createTable.match(statement); match.hasMatch())
-            names << match.captured(1);
-    }
-    return names;
+    return createdNames(SchemaScript::TemplateTables, u"TABLE"_s);
+}
+
+QString makeViews(db::Connection& connection)
+{
+    for (const QString& view : createdNames(SchemaScript::TemplateViews, u"VIEW"_s))
+        connection.execute(u"DROP VIEW "_s + view); // a view the set lacks is no failure
+    if (QString failure = runScript(connection, SchemaScript::TemplateViews); !failure.isEmpty())
+        return failure;
+    FeeItemCodes codes;
+    if (QString failure = readFeeItemCodes(connection, codes); !failure.isEmpty())
+        return failure;
+    return recreateAllFeeViews(connection, codes);
 }
 
 QString createAccountSetTemplate(const QString& path, const std::function<QString(const QString& buildPath)>& fill)

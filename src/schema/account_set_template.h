@@ -3,6 +3,8 @@
 // triggers the data layer gives views), the fee views as built for no fee
 // items, and the rows an account set starts with. "Initialised, not enabled":
 // the operator keeps the base data and then enables it.
+#include "platform/db/connection.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,11 @@ QString templateVersionStatement();
 
 // The names of the template's tables, in the order the template creates them.
 QStringList templateTableNames();
+
+// Drops the template's views and the fee views and makes them all again, the
+// fee views over the set's fee items; a view the set lacks is made. Runs on an
+// Access-dialect connection, in the caller's write.
+QString makeViews(db::Connection& connection);
 
 // Creates the template file at path. fill, when set, fills the set further
 // (on the file under its temporary name) before it takes its place. Empty on

@@ -2,7 +2,6 @@
 
 #include "platform/db/recordset.h"
 #include "schema/account_set_template.h"
-#include "schema/fee_view_rebuild.h"
 #include "schema/statement_runner.h"
 
 #include <QRegularExpression>
@@ -33,29 +32,16 @@ QStringList missingIndexStatements()
     return statements;
 }
 
-// The template's views and the fee views over the set's fee items, dropped and
-// made again through the Access dialect (a view the set lacks is made). Done
-// twice by two workstations, it leaves the same views.
+// The views made again as the current template makes them, in a write of
+// their own. Done twice by two workstations, it leaves the same views.
 QString remakeViews(const QString& path)
 {
     db::Connection connection;
     connection.setBusyTimeout(0);
     if (QString failure = openDatabase(connection, path); !failure.isEmpty())
         return failure;
-    static const QRegularExpression createView(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+(\\S+)"),
-                                               QRegularExpression::CaseInsensitiveOption);
     db::WriteSteps steps(connection, QString());
-    steps.perform(QString(), [&] {
-        for (const QString& statement : schemaStatements(SchemaScript::TemplateViews)) {
-            connection.execute(QStringLiteral("DROP VIEW ") + createView.match(statement).captured(1));
-            if (QString failure = runStatement(connection, statement); !failure.isEmpty())
-                return failure;
-        }
-        FeeItemCodes codes;
-        if (QString failure = readFeeItemCodes(connection, codes); !failure.isEmpty())
-            return failure;
-        return recreateAllFeeViews(connection, codes);
-    });
+    steps.perform(QString(), [&] { return makeViews(connection); });
     return steps.finish(QString());
 }
 

@@ -163,7 +163,7 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
             }
         }
     }
-    if (!ungrouped && s.from)
+    if (!ungrouped)
         readViewsLean(s, selectOptions);
     SelectTranslation translated = select(s, nullptr, selectOptions);
     TranslatedStatement out;
