@@ -35,13 +35,14 @@ bool writesAllowed(LockType lockType)
 }
 
 // A keyset cursor reads its keys and fetches rows by page (see snapshot.h); a
-// statement without keys (a grouping, a TOP) is read whole, as are the rows of
-// every other cursor type.
+// statement without keys that name one row each (a grouping, a TOP, a view
+// whose rows no key is proven to name) is read whole, as are the rows of every
+// other cursor type.
 DbError readRows(CursorType cursorType, const std::shared_ptr<ConnectionCore>& core,
                  const TranslatedStatement& statement, const std::vector<Value>& parameters,
                  std::shared_ptr<Snapshot>& out)
 {
-    if (cursorType == CursorType::Keyset && statement.hiddenColumns() > 0 && statement.setup.empty())
+    if (cursorType == CursorType::Keyset && statement.keyColumns > 0 && statement.setup.empty())
         return Snapshot::readKeys(core, statement, parameters, out);
     return Snapshot::read(*core, statement, parameters, out);
 }

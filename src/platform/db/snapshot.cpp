@@ -50,7 +50,7 @@ void Snapshot::findKeyCells(sqlite3_stmt* st, const TranslatedStatement& stateme
     bool found = keys > 0;
     for (int k = 0; k < keys && found; ++k) {
         int cell = -1;
-        if (hidden == keys) {
+        if (target.hiddenColumns == keys && hidden >= keys) { // the target's keys lead the hidden columns
             cell = visible + k;
         } else {
             const QString key = foldedName(QString::fromStdString(target.keyColumns[k]));

@@ -125,10 +125,23 @@ private:
 
 } // namespace
 
-// A text key is unique without regard to case, as Jet keeps it and as the join
-// compares it.
+namespace {
+
+// Jet compares texts without regard to letter case (COLLATE NOCASE), a text
+// with a number as numbers, and numbers as they are.
+bool comparedAsKept(const ColumnInfo& key, const ColumnInfo& other)
+{
+    if (key.type.isText())
+        return other.type.isText() && key.nocase;
+    if (key.type.isNumeric())
+        return other.type.isNumeric();
+    return !key.type.isUnknown() && key.type.kind == other.type.kind;
+}
+
+} // namespace
+
 bool joinedByItsKey(const Expr* on, const std::string& name, const SchemaObject& table,
-                    const std::vector<std::string>& earlier)
+                    const EarlierColumn& earlierColumn)
 {
     if (!on)
         return false;
@@ -139,20 +152,18 @@ bool joinedByItsKey(const Expr* on, const std::string& name, const SchemaObject&
     } else {
         terms.push_back(on);
     }
-    const auto ofEarlierTable = [&](const Expr& e) {
-        return e.kind == ExprKind::Column && std::any_of(earlier.begin(), earlier.end(), [&](const std::string& n) {
-                   return sameName(n, e.qualifier);
-               });
-    };
     std::vector<bool> pinned(table.columns.size(), false);
     for (const Expr* term : terms) {
         if (term->kind != ExprKind::Compare || term->op != "=" || term->args.size() != 2)
             continue;
         for (int side = 0; side < 2; ++side) {
             const Expr& own = *term->args[side];
-            if (own.kind == ExprKind::Column && sameName(own.qualifier, name) && ofEarlierTable(*term->args[1 - side]))
-                if (const auto column = table.columnIndex(own.text))
-                    pinned[*column] = true;
+            if (own.kind != ExprKind::Column || !sameName(own.qualifier, name))
+                continue;
+            const auto column = table.columnIndex(own.text);
+            const ColumnInfo* other = earlierColumn(*term->args[1 - side]);
+            if (column && other && comparedAsKept(table.columns[*column], *other))
+                pinned[*column] = true;
         }
     }
     bool keyed = false;

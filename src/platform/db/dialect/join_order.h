@@ -27,9 +27,16 @@ using ColumnSource = std::function<std::optional<std::size_t>(const Expr& column
 
 std::vector<JoinStep> joinSteps(const TableRef& from, const ColumnSource& sourceOf);
 
-// A table joined on its whole primary key, each key column equal to a column
-// of a table named in earlier, adds at most one row to each of their rows.
+// The column of a source named before the joined table that an expression
+// is; null when it is none.
+using EarlierColumn = std::function<const ColumnInfo*(const Expr& e)>;
+
+// A table joined on its whole primary key adds at most one row to each row of
+// the sources before it: each key column equal, in an AND-term of the
+// condition, to a column of one of them, compared as the key keeps its values
+// unique (text with text and only where the key ignores letter case as the
+// comparison does, numbers with numbers, other kinds with their own kind).
 bool joinedByItsKey(const Expr* on, const std::string& name, const SchemaObject& table,
-                    const std::vector<std::string>& earlier);
+                    const EarlierColumn& earlierColumn);
 
 } // namespace wy::db::dialect

@@ -1,6 +1,7 @@
 // A grouped statement over a view reads it through a lean form of the view's
 // own SELECT: only the columns the statement names, and without the LEFT
-// JOINs of tables joined on their whole key that none of those columns reads.
+// JOINs that keep the view's rows (ViewRows::joinKeepsRows: on the whole
+// unique key of their table) that none of those columns reads.
 // SQLite leaves out such a join by itself only when the statement is not
 // grouped; in a grouped one it looks up every row of the table for nothing.
 // The lean SELECT has the view's rows (each left-out join added at most one
@@ -10,7 +11,6 @@
 #include "platform/db/dialect/parser.h"
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/dialect/translator.h"
-#include "platform/db/dialect/view_notes.h"
 #include <algorithm>
 #include <functional>
 
@@ -92,16 +92,6 @@ void namedViews(const TableRef& ref, std::vector<const TableRef*>& views, const 
     }
 }
 
-void tablesOf(const TableRef& ref, Names& names)
-{
-    if (ref.kind == TableRef::Kind::Join) {
-        tablesOf(*ref.left, names);
-        tablesOf(*ref.right, names);
-    } else {
-        add(names, ref.alias.empty() ? ref.name : ref.alias);
-    }
-}
-
 void conditionsOf(const TableRef& ref, std::vector<const Expr*>& conditions)
 {
     if (ref.kind != TableRef::Kind::Join)
@@ -126,15 +116,14 @@ void Translator::readViewsLean(const Select& s, SelectOptions& options)
             options.leanViews.emplace_back(view, std::move(*lean));
 }
 
-// Empty when the view has no SELECT of its own on record, or leaving out no
-// join would be right or worth it.
+// Empty when the view has no SELECT of its own that still translates to its
+// body, or leaving out no join would be right or worth it.
 std::optional<std::string> Translator::leanView(const SchemaObject& view, const Names& namesRead)
 {
-    const std::string source = decodeViewNotes(view.sql).source;
-    if (source.empty())
+    if (view.rows.source.empty())
         return std::nullopt;
     try {
-        Statement parsed = parseStatement(source);
+        Statement parsed = parseStatement(view.rows.source);
         Select* body = std::get_if<Select>(&parsed);
         if (!body || !body->from || body->top || !body->groupBy.empty() || body->having
             || body->items.size() != view.columns.size() || (body->where && hasSubquery(*body->where)))
@@ -184,13 +173,9 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
         SelectOptions options;
         for (std::size_t i = steps.size(); i-- > 1;) {
             const JoinStep& step = steps[i];
-            if (step.table->kind == TableRef::Kind::Named && step.kind == TableRef::JoinKind::Left) {
-                const SchemaObject& table = object(step.table->name);
-                const std::string& name = step.table->alias.empty() ? table.name : step.table->alias;
-                Names earlier;
-                for (std::size_t k = 0; k < i; ++k)
-                    tablesOf(*steps[k].table, earlier);
-                if (!holds(needed, name) && joinedByItsKey(step.on, name, table, earlier)) {
+            if (i < view.rows.joinKeepsRows.size() && view.rows.joinKeepsRows[i]) {
+                const std::string& name = step.table->alias.empty() ? step.table->name : step.table->alias;
+                if (!holds(needed, name)) {
                     options.omittedTables.push_back(step.table);
                     continue;
                 }

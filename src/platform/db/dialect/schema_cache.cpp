@@ -1,10 +1,13 @@
 #include "platform/db/dialect/schema_cache.h"
 #include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/parser.h"
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/sqlite_calls.h"
 #include "platform/db/dialect/tokenizer.h"
+#include "platform/db/dialect/translator.h"
 #include "platform/db/dialect/view_notes.h"
 #include <algorithm>
+#include <functional>
 
 namespace wy::db::dialect {
 
@@ -15,14 +18,28 @@ std::string key(bool temp, std::string_view name)
     return (temp ? "t:" : "m:") + foldName(name);
 }
 
+// Every row of a statement, or the failure (a lock past the busy timeout
+// above all) thrown: a list read only in part must not pass for the schema.
+void eachRow(sqlite3* db, sqlite3_stmt* statement, const std::function<void()>& visit)
+{
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        visit();
+    if (rc != SQLITE_DONE)
+        failFromSqlite(db, rc);
+}
+
 int readVersion(sqlite3* db, const char* sql)
 {
-    try {
-        StatementHandle statement = prepare(db, sql);
-        return sqlite3_step(statement.get()) == SQLITE_ROW ? sqlite3_column_int(statement.get(), 0) : -1;
-    } catch (const DialectError&) {
-        return -1;
-    }
+    StatementHandle statement = prepare(db, sql);
+    int version = -1;
+    eachRow(db, statement.get(), [&] { version = sqlite3_column_int(statement.get(), 0); });
+    return version;
+}
+
+bool isLock(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
 } // namespace
@@ -54,10 +71,12 @@ SchemaVersion readSchemaVersion(sqlite3* db)
 bool SchemaCache::refresh(sqlite3* db)
 {
     const SchemaVersion now = readSchemaVersion(db);
-    if (now == version_ && now.main >= 0)
+    if (now == version_)
         return false;
-    load(db);
-    version_ = now;
+    SchemaCache fresh;
+    fresh.load(db);
+    fresh.version_ = now;
+    *this = std::move(fresh);
     return true;
 }
 
@@ -83,11 +102,11 @@ void SchemaCache::load(sqlite3* db)
             prepare(db,
                     temp ? "SELECT type, name, sql FROM sqlite_temp_master WHERE type IN ('table','view')"
                          : "SELECT type, name, sql FROM sqlite_master WHERE type IN ('table','view')");
-        while (sqlite3_step(list.get()) == SQLITE_ROW) {
+        eachRow(db, list.get(), [&] {
             const std::string type = columnText(list.get(), 0);
             std::string name = columnText(list.get(), 1);
             if (type == "table" && name.rfind("sqlite_", 0) == 0)
-                continue;
+                return;
             SchemaObject object;
             object.name = std::move(name);
             object.isView = type == "view";
@@ -95,40 +114,60 @@ void SchemaCache::load(sqlite3* db)
             object.sql = columnText(list.get(), 2);
             byName_[key(temp, object.name)] = objects_.size();
             objects_.push_back(std::move(object));
-        }
+        });
     }
     for (SchemaObject& object : objects_) {
         if (object.isView)
             continue;
+        const char* const schemaName = object.isTemp ? "temp" : "main";
         StatementHandle info =
             prepare(db,
-                    std::string("SELECT name, type, pk, hidden FROM pragma_table_xinfo(") + quoteText(object.name)
-                        + ", " + (object.isTemp ? "'temp'" : "'main'") + ")");
-        while (sqlite3_step(info.get()) == SQLITE_ROW) {
+                    std::string("SELECT name, type, pk, hidden, \"notnull\" FROM pragma_table_xinfo(")
+                        + quoteText(object.name) + ", '" + schemaName + "')");
+        int keyColumns = 0;
+        bool integerKey = false;
+        eachRow(db, info.get(), [&] {
             if (sqlite3_column_int(info.get(), 3) == 1)
-                continue;
+                return;
             ColumnInfo column;
             column.name = columnText(info.get(), 0);
-            column.type = jetTypeOfDeclared(columnText(info.get(), 1));
+            const std::string declared = columnText(info.get(), 1);
+            column.type = jetTypeOfDeclared(declared);
             column.declared = true;
             column.primaryKey = sqlite3_column_int(info.get(), 2);
+            column.notNull = sqlite3_column_int(info.get(), 4) != 0;
+            integerKey = integerKey || (column.primaryKey > 0 && sameName(declared, "INTEGER"));
+            const char* collation = nullptr;
+            if (const int rc = sqlite3_table_column_metadata(db, schemaName, object.name.c_str(), column.name.c_str(),
+                                                             nullptr, &collation, nullptr, nullptr, nullptr);
+                rc != SQLITE_OK)
+                failFromSqlite(db, rc);
+            column.nocase = collation && sameName(collation, "NOCASE");
+            keyColumns += column.primaryKey > 0;
             object.columns.push_back(std::move(column));
-        }
+        });
+        // INTEGER PRIMARY KEY names the rowid, never Null.
+        if (keyColumns == 1 && integerKey)
+            for (ColumnInfo& column : object.columns)
+                column.notNull = column.notNull || column.primaryKey > 0;
     }
-    for (SchemaObject& object : objects_) {
-        if (!object.isView)
-            continue;
-        describeView(db, object);
-        deriveWrites(object);
-    }
+    for (SchemaObject& object : objects_)
+        if (object.isView)
+            describeView(db, object);
+    std::vector<int> state(objects_.size(), 0);
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        if (objects_[i].isView)
+            proveRows(db, i, state);
 }
 
 void SchemaCache::describeView(sqlite3* db, SchemaObject& view) const
 {
     sqlite3_stmt* raw = nullptr;
     const std::string sql = "SELECT * FROM " + view.qualifiedName();
-    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &raw, nullptr); rc != SQLITE_OK) {
         sqlite3_finalize(raw);
+        if (isLock(rc))
+            failFromSqlite(db, rc); // locked, not broken
         view.broken = true;
         return;
     }
@@ -155,23 +194,38 @@ void SchemaCache::describeView(sqlite3* db, SchemaObject& view) const
     }
 }
 
+void SchemaCache::proveRows(sqlite3* db, std::size_t index, std::vector<int>& state)
+{
+    if (state[index] != 0)
+        return; // proven, or a view read through itself: left unproven
+    state[index] = 1;
+    const std::string source = decodeViewNotes(objects_[index].sql).source;
+    try {
+        const Statement parsed = parseStatement(source);
+        const std::function<void(const TableRef&)> visit = [&](const TableRef& ref) {
+            if (ref.kind == TableRef::Kind::Join) {
+                visit(*ref.left);
+                visit(*ref.right);
+            } else if (const SchemaObject* read = find(ref.name); read && read->isView) {
+                proveRows(db, std::size_t(read - objects_.data()), state);
+            }
+        };
+        if (const Select* body = std::get_if<Select>(&parsed); body && body->from)
+            visit(*body->from);
+    } catch (const DialectError&) {
+        // No SELECT of its own to read: nothing is proven of it.
+    }
+    objects_[index].rows = Translator(*this, db).viewRows(objects_[index]);
+    deriveWrites(objects_[index]);
+    state[index] = 2;
+}
+
 std::optional<std::size_t> ViewWrites::baseColumn(std::size_t viewColumn) const
 {
     for (const auto& [v, b] : writable)
         if (v == viewColumn)
             return b;
     return std::nullopt;
-}
-
-bool SchemaCache::keepsEveryRow(const std::string& kept, const std::string& table) const
-{
-    if (kept.empty())
-        return false;
-    if (sameName(kept, table))
-        return true;
-    const SchemaObject* inner = find(kept);
-    return inner && inner->isView && inner->writes && inner->writes->everyBaseRow
-        && sameName(inner->writes->baseTable, table);
 }
 
 void SchemaCache::deriveWrites(SchemaObject& view) const
@@ -214,9 +268,15 @@ void SchemaCache::deriveWrites(SchemaObject& view) const
             if (const auto b = base->columnIndex(view.columns[v].originColumn))
                 writes.writable.emplace_back(v, *b);
         }
-        const ViewNotes notes = decodeViewNotes(view.sql);
-        writes.singleTable = notes.singleTable;
-        writes.everyBaseRow = keepsEveryRow(notes.keepsRowsOf, base->name);
+        writes.singleTable = decodeViewNotes(view.sql).singleTable;
+        writes.everyBaseRow = sameName(view.rows.everyRowOf, base->name);
+        std::vector<std::size_t> shownKey;
+        for (const auto& [v, b] : writes.keys)
+            shownKey.push_back(v);
+        std::vector<std::size_t> rowKey = view.rows.key;
+        std::sort(shownKey.begin(), shownKey.end());
+        std::sort(rowKey.begin(), rowKey.end());
+        writes.oncePerBaseRow = writes.everyBaseRow && view.rows.oncePerRow && rowKey == shownKey;
         view.writes = std::move(writes);
         return;
     }

@@ -21,8 +21,35 @@ struct ColumnInfo {
     JetType type;
     bool declared = false;   // SQLite reports a declared type (a table column or a plain reference to one)
     int primaryKey = 0;      // tables: position in the primary key, 0 when outside it
+    bool notNull = false;    // tables: declared NOT NULL (a key column without it may hold Nulls, each a row)
+    bool nocase = false;     // tables: a text column whose values compare without regard to letter case
     std::string originTable; // views: the table column a plain reference reads, through nested views
     std::string originColumn;
+};
+
+// Which columns name one row of a view, and how its rows stand to the rows of
+// the first source of its FROM clause: proven once, when the schema is read,
+// from the view's own SELECT and the keys of the tables it joins
+// (view_rows.cpp). Everything that reads a view by its keys or leaves out one
+// of its joins reads this, and nothing else.
+struct ViewRows {
+    // The view's Access SELECT, while it still translates to the body SQLite
+    // keeps (a column renamed outside the program changes that body, not the
+    // notes); empty otherwise, and then nothing below is proven.
+    std::string source;
+    // View columns whose values together name one row of the view (Null
+    // counted as a value); empty when none is proven.
+    std::vector<std::size_t> key;
+    // A table every row of which the view shows, through views that do; empty
+    // when a condition or an inner join may drop some.
+    std::string everyRowOf;
+    // The view shows each row of everyRowOf exactly once: its rows are that
+    // table's rows.
+    bool oncePerRow = false;
+    // By join step of source (joinSteps), the first left false: the step is a
+    // LEFT JOIN of a table on its whole unique key, so it adds no row and drops
+    // none.
+    std::vector<bool> joinKeepsRows;
 };
 
 // Writes through a view go to the columns of one base table, keyed by the base
@@ -34,10 +61,12 @@ struct ViewWrites {
     std::vector<std::pair<std::size_t, std::size_t>> keys;     // view column → base column
     std::vector<std::pair<std::size_t, std::size_t>> writable; // view column → base column
     bool singleTable = false;                                  // INSERT and DELETE allowed too
-    // Every row of the base table shows in the view (through views that keep
-    // their rows, down to the table): a condition on base columns alone picks
-    // the same rows from the table as from the view.
+    // Every row of the base table shows in the view (ViewRows::everyRowOf): a
+    // condition on base columns alone picks the same rows from the table as
+    // from the view.
     bool everyBaseRow = false;
+    // ... each once, and the base key names one row of the view (ViewRows).
+    bool oncePerBaseRow = false;
 
     // The base column a view column shows unchanged, if any.
     std::optional<std::size_t> baseColumn(std::size_t viewColumn) const;
@@ -50,6 +79,7 @@ struct SchemaObject {
     bool broken = false; // a view SQLite cannot compile any more
     std::string sql;     // the stored CREATE text
     std::vector<ColumnInfo> columns;
+    ViewRows rows; // views
     std::optional<ViewWrites> writes;
 
     std::optional<std::size_t> columnIndex(std::string_view columnName) const;
@@ -68,7 +98,8 @@ SchemaVersion readSchemaVersion(sqlite3* db);
 class SchemaCache {
 public:
     // Reads the schema when its version differs from the one read last; true
-    // when it did.
+    // when it did. A failed read (the file locked by another workstation past
+    // the busy timeout) throws DialectError and leaves the cache as it was.
     bool refresh(sqlite3* db);
 
     SchemaVersion version() const { return version_; }
@@ -79,10 +110,10 @@ public:
 private:
     void load(sqlite3* db);
     void describeView(sqlite3* db, SchemaObject& view) const;
+    // The view's rows, after those of the views it reads (state by object:
+    // 0 unread, 1 being read, 2 read).
+    void proveRows(sqlite3* db, std::size_t index, std::vector<int>& state);
     void deriveWrites(SchemaObject& view) const;
-    // The source a view's notes say it keeps every row of is the table, or a
-    // view that keeps every row of it.
-    bool keepsEveryRow(const std::string& kept, const std::string& table) const;
     const SchemaObject* findIn(bool temp, std::string_view name) const;
 
     SchemaVersion version_;

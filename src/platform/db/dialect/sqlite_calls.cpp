@@ -4,15 +4,11 @@
 
 namespace wy::db::dialect {
 
-namespace {
-
-[[noreturn]] void failFrom(sqlite3* db, int rc)
+void failFromSqlite(sqlite3* db, int rc)
 {
     const DbError error = errorFromSqlite(db, rc);
     fail(error.category, error.description.toStdString());
 }
-
-} // namespace
 
 StatementHandle prepare(sqlite3* db, std::string_view sql)
 {
@@ -20,7 +16,7 @@ StatementHandle prepare(sqlite3* db, std::string_view sql)
     const int rc = sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &statement, nullptr);
     StatementHandle handle(statement);
     if (rc != SQLITE_OK)
-        failFrom(db, rc);
+        failFromSqlite(db, rc);
     return handle;
 }
 
@@ -31,7 +27,7 @@ void execute(sqlite3* db, const std::string& sql)
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        failFrom(db, rc);
+        failFromSqlite(db, rc);
 }
 
 bool compiles(sqlite3* db, std::string_view sql)

@@ -8,6 +8,9 @@
 
 namespace wy::db::dialect {
 
+// Throws the failure rc of a call on db as the layer reports it.
+[[noreturn]] void failFromSqlite(sqlite3* db, int rc);
+
 StatementHandle prepare(sqlite3* db, std::string_view sql);
 // Runs a statement that returns no rows the caller needs.
 void execute(sqlite3* db, const std::string& sql);

@@ -100,16 +100,19 @@ TranslatedStatement Translator::translate(const Statement& statement, const Tran
 }
 
 // An updatable SELECT of one table or writable view carries the row's key in
-// trailing hidden columns: the rowid of a table, the key columns of a view.
-// A SELECT read by page carries them too, to fetch its rows by key; a join of
-// tables carries the rowid of each (Null where an outer join found none),
-// except of a table joined on its whole primary key to the tables before it:
-// its rowid names nothing their keys do not.
+// trailing hidden columns: the rowid of a table, the base key columns of a
+// view. A SELECT read by page carries them too, to fetch its rows by key: over
+// a view, followed by the columns of the view's own key (ViewRows) that the
+// base key lacks, and none at all where no key of the view is proven (it is
+// read whole). A join of tables carries the rowid of each (Null where an outer
+// join found none), except of a table joined on its whole primary key to the
+// tables before it: its rowid names nothing their keys do not.
 TranslatedStatement Translator::translateSelect(const Select& s, const TranslateOptions& options)
 {
     SelectOptions selectOptions;
     std::optional<UpdateTarget> target;
     std::string keys;
+    bool rowsNamed = true; // the hidden columns name one row each
     const bool ungrouped = s.from && s.groupBy.empty() && !s.having
         && std::none_of(s.items.begin(), s.items.end(),
                         [](const SelectItem& item) { return item.expr && containsAggregate(*item.expr); });
@@ -131,13 +134,23 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
             hide(qualifier, "rowid");
         } else if (source.writes) {
             target = UpdateTarget{source.name, {}, 0};
+            std::vector<std::size_t> shown;
             for (const auto& [v, b] : source.writes->keys) {
                 target->keyColumns.push_back(source.columns[v].name);
                 hide(qualifier, quoteName(source.columns[v].name));
+                shown.push_back(v);
             }
             target->hiddenColumns = int(target->keyColumns.size());
-            if (paged)
+            rowsNamed = !source.rows.key.empty();
+            if (paged && rowsNamed) {
+                for (const std::size_t v : source.rows.key)
+                    if (std::find(shown.begin(), shown.end(), v) == shown.end())
+                        hide(qualifier, quoteName(source.columns[v].name));
                 keys = keysFromBase(s, source);
+            }
+        } else if (paged && !source.rows.key.empty()) {
+            for (const std::size_t v : source.rows.key)
+                hide(qualifier, quoteName(source.columns[v].name));
         }
     } else if (paged && ungrouped) {
         // Each table with the condition that joins it to the tables before it,
@@ -153,13 +166,13 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
             return true;
         };
         if (collect(*s.from, nullptr)) {
-            std::vector<std::string> earlier;
-            for (const auto& [table, on] : tables) {
-                const SchemaObject& source = object(table->name);
-                const std::string name = table->alias.empty() ? source.name : table->alias;
-                if (!joinedByItsKey(on, name, source, earlier))
-                    hide(qualifierOf(*table, source), "rowid");
-                earlier.push_back(name);
+            Scope scope;
+            collectSources(*s.from, scope);
+            for (std::size_t position = 0; position < tables.size(); ++position) {
+                const auto& [table, on] = tables[position];
+                if (!joinedByItsKey(on, scope.sources[position].name, *scope.sources[position].object,
+                                    earlierColumns(scope, position)))
+                    hide(qualifierOf(*table, *scope.sources[position].object), "rowid");
             }
         }
     }
@@ -173,7 +186,7 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
                                                   : std::optional<ColumnType>(columnTypeOf(column.type)));
     out.columnTypes.resize(out.columnTypes.size() + selectOptions.hiddenItems.size());
     out.updateTarget = std::move(target);
-    out.keyColumns = int(selectOptions.hiddenItems.size());
+    out.keyColumns = rowsNamed ? int(selectOptions.hiddenItems.size()) : 0;
     out.keys = std::move(keys);
     return out;
 }
@@ -184,7 +197,7 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
 // table alone, without the view's joins.
 std::string Translator::keysFromBase(const Select& s, const SchemaObject& view)
 {
-    if (!view.writes->everyBaseRow || s.top || (s.where && !readsOnlyBaseColumns(*s.where, view)))
+    if (!view.writes->oncePerBaseRow || s.top || (s.where && !readsOnlyBaseColumns(*s.where, view)))
         return {};
     for (const OrderTerm& term : s.orderBy)
         if (term.expr->kind == ExprKind::Integer || !readsOnlyBaseColumns(*term.expr, view))
@@ -261,45 +274,6 @@ TranslatedStatement Translator::translateInsert(const Insert& s)
     }
     out.main = std::move(sql);
     return out;
-}
-
-// The source first in the FROM clause when the view shows every row of it:
-// joined only on its left, no condition, grouping, aggregate or TOP that drops
-// rows, and every other source a table that is not it (nor its base table),
-// so that no column of the view reads another copy of its rows.
-std::string Translator::keptSource(const Select& select) const
-{
-    if (!select.from || select.where || !select.groupBy.empty() || select.having || select.top
-        || std::any_of(select.items.begin(), select.items.end(),
-                       [](const SelectItem& item) { return item.expr && containsAggregate(*item.expr); }))
-        return {};
-    const TableRef* kept = select.from.get();
-    std::vector<const TableRef*> others;
-    while (kept->kind == TableRef::Kind::Join) {
-        if (kept->join != TableRef::JoinKind::Left)
-            return {};
-        std::vector<const TableRef*> pending{kept->right.get()};
-        while (!pending.empty()) {
-            const TableRef* ref = pending.back();
-            pending.pop_back();
-            if (ref->kind == TableRef::Kind::Named) {
-                others.push_back(ref);
-            } else {
-                pending.push_back(ref->left.get());
-                pending.push_back(ref->right.get());
-            }
-        }
-        kept = kept->left.get();
-    }
-    const SchemaObject& keptObject = object(kept->name);
-    const std::string keptBase =
-        keptObject.isView && keptObject.writes ? keptObject.writes->baseTable : keptObject.name;
-    for (const TableRef* other : others) {
-        const SchemaObject& o = object(other->name);
-        if (o.isView || sameName(o.name, keptObject.name) || sameName(o.name, keptBase))
-            return {};
-    }
-    return keptObject.name;
 }
 
 const SchemaObject& Translator::baseOf(const SchemaObject& view) const
@@ -391,7 +365,6 @@ TranslatedStatement Translator::translateCreateView(const CreateView& s)
 
     ViewNotes notes;
     notes.singleTable = s.select->from && s.select->from->kind == TableRef::Kind::Named;
-    notes.keepsRowsOf = keptSource(*s.select);
     notes.source = s.selectText;
     const std::vector<std::string> names = viewColumnNames(body.columns);
     for (std::size_t i = 0; i < body.columns.size(); ++i)

@@ -6,6 +6,7 @@
 #include "platform/db/dialect/schema_cache.h"
 #include "platform/db/dialect/syntax.h"
 #include "platform/db/sql_dialect.h"
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -74,6 +75,11 @@ public:
     static Typed asValue(Typed t);
     static std::string asCondition(const Typed& t);
 
+    // What names one row of the view and which of its joins keep its rows,
+    // proven from its Access SELECT (view_rows.cpp); the schema cache asks
+    // once per view, after the views it reads.
+    ViewRows viewRows(const SchemaObject& view);
+
 private:
     struct Resolved {
         std::string sql;
@@ -94,7 +100,6 @@ private:
     const SchemaObject& object(const std::string& name) const;
     // The table that writes through a view go to; fails for a read-only view.
     const SchemaObject& baseOf(const SchemaObject& view) const;
-    std::string keptSource(const Select& select) const;
     std::string keyJoin(const SchemaObject& view, const SchemaObject& base) const;
     std::string keysFromBase(const Select& s, const SchemaObject& view);
     // " ORDER BY …" (empty for no terms); a term by position names one of columns.
@@ -117,6 +122,8 @@ private:
 
     // FROM clause.
     void collectSources(const TableRef& ref, Scope& scope) const;
+    // The columns of the scope's sources before position `before` (join_order.h).
+    std::function<const ColumnInfo*(const Expr&)> earlierColumns(const Scope& scope, std::size_t before) const;
     std::string fromClause(const TableRef& from, const Scope& scope, const SelectOptions& options);
     // The views of a grouped statement's FROM clause that read fewer tables
     // through a lean SELECT of their own (lean_view.cpp).

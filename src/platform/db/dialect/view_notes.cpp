@@ -8,7 +8,6 @@ namespace wy::db::dialect {
 namespace {
 
 constexpr std::string_view Opening = "/*jet";
-constexpr std::string_view KeepsWord = "keeps=";
 constexpr std::string_view SourceWord = "source=";
 
 struct KindName {
@@ -113,8 +112,6 @@ std::string encodeViewNotes(const ViewNotes& notes)
     std::string text(Opening);
     if (notes.singleTable)
         text += " single";
-    if (!notes.keepsRowsOf.empty())
-        text += " " + std::string(KeepsWord) + encodeName(notes.keepsRowsOf);
     for (const auto& [name, type] : notes.columnTypes) {
         const std::string typeText = encodeType(type);
         if (!typeText.empty())
@@ -143,11 +140,6 @@ ViewNotes decodeViewNotes(std::string_view sql)
             continue;
         if (word == "single") {
             notes.singleTable = true;
-            continue;
-        }
-        if (word.substr(0, KeepsWord.size()) == KeepsWord) {
-            if (const auto name = decodeName(word.substr(KeepsWord.size())))
-                notes.keepsRowsOf = *name;
             continue;
         }
         if (word.substr(0, SourceWord.size()) == SourceWord) {

@@ -13,11 +13,7 @@
 namespace wy::db::dialect {
 
 struct ViewNotes {
-    bool singleTable = false; // rows may be inserted and deleted through the view
-    // The table or view of the FROM clause whose every row the view shows (it
-    // stands first, joined only on the left, and no condition, grouping or
-    // TOP drops rows); empty when there is none.
-    std::string keepsRowsOf;
+    bool singleTable = false;                                 // rows may be inserted and deleted through the view
     std::vector<std::pair<std::string, JetType>> columnTypes; // by output column name
     // The view's SELECT as written in Access SQL, so that a statement can read
     // the view through a leaner form of it; empty for a view made before.
@@ -26,7 +22,7 @@ struct ViewNotes {
     std::optional<JetType> typeOf(std::string_view column) const;
 };
 
-// "/*jet single keeps=IC交费 年度=Double … source=SELECT%20…*/"; names and the
+// "/*jet single 年度=Double … source=SELECT%20…*/"; names and the
 // source are percent-encoded so that none can end the comment.
 std::string encodeViewNotes(const ViewNotes& notes);
 // Reads the notes out of a stored CREATE VIEW text; empty notes when absent.

@@ -1,0 +1,177 @@
+// A list read by page names each row by a key the view's joins prove unique,
+// or is read whole: either way it shows the rows a read in full shows. Every
+// view of the set (the template's, the fee views, and one of each join shape)
+// is read both ways, on rows that try the joins: orphans, keys in other letter
+// case, Null keys, a text key joined to a number; with one period of fee rows
+// and with several.
+#include "platform/db/connection.h"
+#include "platform/db/fixture_f.h"
+#include "platform/db/recordset.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace wy::db::test {
+namespace {
+
+// Tables the program never makes: a text key that keeps letter case, a key
+// that may hold Nulls, and codes of digits that a number matches more than once.
+const char* const PlainTables[] = {
+    "CREATE TABLE 户型 (编号 TEXT(2) COLLATE NOCASE NOT NULL PRIMARY KEY, 名称 TEXT(10))",
+    "INSERT INTO 户型 VALUES ('1', '一'), ('01', '零一')",
+    "CREATE TABLE 类别 (代码 TEXT(2) NOT NULL PRIMARY KEY, 名称 TEXT(10))",
+    "INSERT INTO 类别 VALUES ('a', '小写'), ('A', '大写')",
+    "CREATE TABLE 备注表 (编号 TEXT(4) COLLATE NOCASE PRIMARY KEY, 说明 TEXT(10))",
+    "INSERT INTO 备注表 VALUES (NULL, '甲'), (NULL, '乙'), ('01', '丙')",
+};
+
+const char* const JoinTryingRows[] = {
+    "Insert Into MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo) Values ('a005', '小写', '01', '0102', 'a')",
+    "Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Values (202405, 'A005', 4)",
+    "Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Values (202405, '0009', 7)", // no such householder
+    "Update MM楼座 Set 层数 = 1, 建筑面积 = 100",
+};
+
+// One view of each shape a join takes.
+const char* const ShapeViews[] = {
+    // LEFT on part of the fee rows' key: a householder once per fee row.
+    "CREATE VIEW 用户交费 AS SELECT MM用户.用户编号, MM用户.用户名称, IC交费.FPeriod AS 期间, IC交费.本期金额 "
+    "FROM MM用户 LEFT JOIN IC交费 ON IC交费.用户编号 = MM用户.用户编号",
+    // INNER on part of the key, the householder's columns all shown.
+    "CREATE VIEW 有交费用户 AS SELECT MM用户.*, IC交费.本期金额 FROM MM用户 INNER JOIN IC交费 ON "
+    "IC交费.用户编号 = MM用户.用户编号",
+    // INNER on the whole key: a fee row without its householder drops out.
+    "CREATE VIEW 交费户 AS SELECT IC交费.FPeriod, IC交费.用户编号, MM用户.用户名称 FROM IC交费 INNER JOIN MM用户 ON "
+    "IC交费.用户编号 = MM用户.用户编号",
+    // A text key compared with a number: '1' and '01' both match 1.
+    "CREATE VIEW 楼层 AS SELECT MM楼座.区号, MM楼座.楼号, MM楼座.建筑面积, T.名称 FROM MM楼座 LEFT JOIN 户型 AS T "
+    "ON MM楼座.层数 = T.编号",
+    // A key that keeps letter case, compared without: 'a' and 'A' both match.
+    "CREATE VIEW 用户类别 AS SELECT MM用户.用户编号, 类别.名称 FROM MM用户 LEFT JOIN 类别 ON "
+    "MM用户.FHouseTypeNo = 类别.代码",
+    // A key with Nulls first; joined on, a Null key matches nothing.
+    "CREATE VIEW 备注区域 AS SELECT 备注表.编号, 备注表.说明, MM区域.名称 FROM 备注表 LEFT JOIN MM区域 ON "
+    "备注表.编号 = MM区域.区号",
+    "CREATE VIEW 区域备注 AS SELECT MM区域.区号, MM区域.名称, 备注表.说明 FROM MM区域 LEFT JOIN 备注表 ON "
+    "MM区域.区号 = 备注表.编号",
+    // Through a view, joined on a key, and the key not shown at all.
+    "CREATE VIEW 交费区域 AS SELECT 交费.期间, 交费.用户编号, 交费.本期金额, MM区域.名称 FROM 交费 LEFT JOIN MM区域 "
+    "ON 交费.区域号 = MM区域.区号",
+    "CREATE VIEW 户名 AS SELECT MM用户.用户名称, MM区域.名称 FROM MM用户 LEFT JOIN MM区域 ON MM用户.区号 = MM区域.区号",
+    // A RIGHT join: every area, with or without householders.
+    "CREATE VIEW 区域用户 AS SELECT MM用户.用户编号, MM区域.区号 FROM MM用户 RIGHT JOIN MM区域 ON "
+    "MM用户.区号 = MM区域.区号",
+};
+
+// Statements a list opens over each view ({v}), and those of the lists and
+// reports over the householders and fee rows.
+const char* const OverEveryView[] = {
+    "SELECT * FROM {v}",
+    "SELECT * FROM {v} ORDER BY 1",
+    "SELECT * FROM {v} ORDER BY 1 DESC",
+};
+const char* const ListStatements[] = {
+    "SELECT 用户编号, 用户名称, 期间 FROM 用户 WHERE 期间 <= 202406 ORDER BY 用户编号",
+    "SELECT * FROM 用户 WHERE 期间 > 0 ORDER BY 期间 DESC",
+    "SELECT * FROM 用户 WHERE 期间 = 202405 ORDER BY 用户编号",
+    "SELECT * FROM 交费 WHERE 期间 = 202405 ORDER BY 用户编号",
+    "SELECT * FROM 交费 WHERE 用户编号 <> '' ORDER BY 期间 DESC, 用户编号",
+    "SELECT 用户编号, 本期金额 FROM 交费区域 WHERE 期间 >= 202405 ORDER BY 用户编号",
+    "SELECT * FROM 交费_分摊费用 ORDER BY 用户编号",
+    "SELECT MM用户.用户编号, IC交费.FPeriod FROM MM用户 LEFT JOIN IC交费 ON IC交费.用户编号 = MM用户.用户编号",
+    "SELECT MM楼座.楼号, T.名称 FROM MM楼座 LEFT JOIN 户型 AS T ON MM楼座.层数 = T.编号",
+    "SELECT MM用户.用户编号, 类别.名称 FROM MM用户 LEFT JOIN 类别 ON MM用户.FHouseTypeNo = 类别.代码",
+};
+
+QString overView(QString text, const QString& view)
+{
+    return text.replace(QStringLiteral("{v}"), view);
+}
+
+class RowKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(fixture_.failure(), "");
+        for (const char* statement : PlainTables)
+            ASSERT_FALSE(fixture_.plainExecute(QString::fromUtf8(statement)).isError()) << statement;
+        for (const char* statement : JoinTryingRows)
+            ASSERT_FALSE(connection().execute(QString::fromUtf8(statement)).isError()) << statement;
+        for (const char* statement : ShapeViews)
+            ASSERT_FALSE(connection().execute(QString::fromUtf8(statement)).isError()) << statement;
+    }
+
+    Connection& connection() { return fixture_.connection(); }
+
+    // Every row, in the order read, each as its values' texts.
+    QStringList rows(const QString& statement, CursorType cursor, LockType lock)
+    {
+        Recordset rs;
+        const DbError error = rs.open(statement, connection(), cursor, lock);
+        EXPECT_FALSE(error.isError()) << statement.toStdString() << ": " << error.description.toStdString();
+        QStringList all;
+        for (; !error.isError() && !rs.eof(); rs.moveNext()) {
+            QStringList values;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                values << (rs.value(i).isNull() ? QStringLiteral("Null") : rs.value(i).toText());
+            all << values.join(u'|');
+        }
+        return all;
+    }
+
+    // Read forward and by page, read-only and for writing, the statement
+    // shows the same rows (in the same order where the order names one).
+    void readBothWays(const QString& statement)
+    {
+        SCOPED_TRACE(statement.toStdString());
+        QStringList forward = rows(statement, CursorType::ForwardOnly, LockType::ReadOnly);
+        for (const LockType lock : {LockType::ReadOnly, LockType::Optimistic}) {
+            QStringList byPage = rows(statement, CursorType::Keyset, lock);
+            std::sort(byPage.begin(), byPage.end());
+            QStringList sorted = forward;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(byPage.join(u'\n').toStdString(), sorted.join(u'\n').toStdString());
+        }
+    }
+
+    void readEveryStatement()
+    {
+        QStringList views;
+        Recordset names;
+        ASSERT_FALSE(names
+                         .open(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"), fixture_.plain(),
+                               CursorType::ForwardOnly)
+                         .isError());
+        for (; !names.eof(); names.moveNext())
+            views << names.value(0).toText();
+        ASSERT_GE(views.size(), qsizetype(std::size(ShapeViews)) + 6);
+        for (const QString& view : views)
+            for (const char* statement : OverEveryView)
+                readBothWays(overView(QString::fromUtf8(statement), view));
+        for (const char* statement : ListStatements)
+            readBothWays(QString::fromUtf8(statement));
+    }
+
+    FixtureF fixture_;
+};
+
+TEST_F(RowKeys, EveryViewReadsTheSameRowsByPageAsInFull)
+{
+    // One period of fee rows, then three.
+    ASSERT_FALSE(connection().execute(QStringLiteral("Delete From IC交费 Where FPeriod <> 202405")).isError());
+    readEveryStatement();
+    for (const int period : {202404, 202406})
+        ASSERT_FALSE(
+            connection()
+                .execute(QStringLiteral("Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Select %1, 用户编号, "
+                                        "本期金额 + 1 From IC交费 Where FPeriod = 202405")
+                             .arg(period))
+                .isError());
+    readEveryStatement();
+}
+
+} // namespace
+} // namespace wy::db::test
