@@ -8,8 +8,12 @@
 #include <sys/stat.h>
 #include <xlsxwriter.h>
 
+#include <QRegularExpression>
+
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 namespace wy::services {
@@ -61,10 +65,49 @@ ExportError libraryError(lxw_error error)
     return {QString::fromUtf8(lxw_strerror(error)), error};
 }
 
+// The type codes of the number columns (whole numbers, floating point,
+// currency, decimal): a report formats its money columns into texts such as
+// "1250.50", which the sheet takes back as numbers.
+bool isNumberColumn(int typeCode)
+{
+    switch (typeCode) {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 17:
+    case 20:
+    case 131: return true;
+    default: return false;
+    }
+}
+
+// A number as a report shows it: an optional sign, digits and an optional
+// fraction; its decimals give the cell's number format. Anything else (an
+// empty text, grouping commas, a unit) is no number.
+struct ShownNumber {
+    double value = 0;
+    int decimals = 0;
+};
+
+std::optional<ShownNumber> shownNumber(const QString& text)
+{
+    static const QRegularExpression Number(QStringLiteral(R"(^\s*[-+]?\d+(\.(\d*))?\s*$)"));
+    const QRegularExpressionMatch match = Number.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return ShownNumber{value, int(match.capturedLength(2))};
+}
+
 class SheetWriter {
 public:
     explicit SheetWriter(lxw_workbook* workbook)
-        : sheet_(workbook_add_worksheet(workbook, nullptr)), bold_(workbook_add_format(workbook)),
+        : workbook_(workbook), sheet_(workbook_add_worksheet(workbook, nullptr)), bold_(workbook_add_format(workbook)),
           date_(workbook_add_format(workbook)), dateTime_(workbook_add_format(workbook))
     {
         format_set_bold(bold_);
@@ -79,9 +122,13 @@ public:
         return worksheet_write_string(sheet_, 0, lxw_col_t(column), withinCellLimit(text).toUtf8().constData(), bold_);
     }
 
-    lxw_error cell(lxw_row_t row, int column, const text::Value& value)
+    // numberColumn: the field is a number column, whose texts are shown numbers.
+    lxw_error cell(lxw_row_t row, int column, const text::Value& value, bool numberColumn)
     {
         const auto col = lxw_col_t(column);
+        if (numberColumn && value.kind() == text::Value::Kind::Text)
+            if (const std::optional<ShownNumber> number = shownNumber(value.toText()))
+                return worksheet_write_number(sheet_, row, col, number->value, numberFormat(number->decimals));
         switch (value.kind()) {
         case text::Value::Kind::Boolean: return worksheet_write_boolean(sheet_, row, col, value.asBool(), nullptr);
         case text::Value::Kind::Integer:
@@ -102,6 +149,21 @@ public:
     }
 
 private:
+    // "0", "0.0", "0.00", …: the number keeps the decimals it was shown with.
+    lxw_format* numberFormat(int decimals)
+    {
+        lxw_format*& format = numberFormats_[decimals];
+        if (!format) {
+            format = workbook_add_format(workbook_);
+            const QByteArray pattern =
+                decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
+            format_set_num_format(format, pattern.constData());
+        }
+        return format;
+    }
+
+    lxw_workbook* workbook_;
+    std::map<int, lxw_format*> numberFormats_;
     lxw_worksheet* sheet_;
     lxw_format* bold_;
     lxw_format* date_;
@@ -119,17 +181,20 @@ std::optional<ExportError> writeWorkbook(const QString& file, const db::Recordse
         return libraryError(LXW_ERROR_CREATING_XLSX_FILE);
     SheetWriter sheet(workbook.get());
     const int fieldCount = rows->fieldCount();
+    std::vector<bool> numberColumns(std::size_t(std::max(fieldCount, 0)), false);
     for (int i = 0; i < fieldCount; ++i) {
         const std::size_t entry = std::size_t(5) * std::size_t(i);
         if (entry >= columns.size())
             return ExportError{QStringLiteral("下标越界"), 9};
         if (const lxw_error error = sheet.heading(i, columns[entry].toText()))
             return libraryError(error);
+        if (entry + 2 < columns.size() && !columns[entry + 2].isNull() && !columns[entry + 2].isEmpty())
+            numberColumns[std::size_t(i)] = isNumberColumn(int(columns[entry + 2].asInteger()));
     }
     lxw_row_t row = 1;
     for (rows->moveFirst(); !rows->eof(); rows->moveNext(), ++row) {
         for (int i = 0; i < fieldCount; ++i) {
-            if (const lxw_error error = sheet.cell(row, i, rows->value(i)))
+            if (const lxw_error error = sheet.cell(row, i, rows->value(i), numberColumns[std::size_t(i)]))
                 return libraryError(error);
         }
     }

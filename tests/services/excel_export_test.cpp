@@ -147,7 +147,7 @@ TEST_F(Export, WritesBoldHeadingsAndTypedCellsAndReplacesAnOldFile)
     EXPECT_EQ(cells.at("A1").value, "编号");
     EXPECT_EQ(cells.at("F1").value, "缴纳");
     for (const char* ref : {"A1", "B1", "C1", "D1", "E1", "F1"})
-        EXPECT_TRUE(styles.at(cells.at(ref).style).bold) << ref;
+        EXPECT_TRUE(styles.at(cells.at(ref).style).bold) << qPrintable(ref);
     EXPECT_FALSE(styles.at(cells.at("A2").style).bold);
 
     EXPECT_EQ(cells.at("A2").type, "s");
@@ -204,6 +204,70 @@ TEST_F(Export, AFailureLeavesTheOldFileAndNoPartialOne)
 
     dialogs.answerMessage(wy::ui::vbOK);
     EXPECT_FALSE(ExportToExcel(dir.filePath("没有的文件夹/导出.xlsx"), rows, columns));
+}
+
+// A report formats its money into texts: in a number column they become
+// numbers the sheet can add, shown with the same decimals; other texts stay.
+TEST_F(Export, ShownNumbersOfNumberColumnsAreWrittenAsNumbers)
+{
+    wy::db::Recordset rows;
+    ASSERT_FALSE(rows.open("SELECT 编号, Format(金额, '0.00') AS 应缴, Format(数量, '0') AS 户数, "
+                           "Format(金额, '0.00') AS 文字 FROM 报表",
+                           connection)
+                     .isError());
+    std::vector<Value> four;
+    for (const auto& [heading, type] : std::vector<std::pair<const char*, int>>{
+             {"编号", 202}, {"应缴", 6}, {"户数", 3}, {"文字", 202}})
+        four.insert(four.end(), {Value(heading), Value(), Value(type), Value(100), Value()});
+    ASSERT_TRUE(ExportToExcel(file, rows, four));
+    const auto cells = readSheet(file);
+    const std::vector<Style> styles = readStyles(file);
+    struct Expected {
+        const char* ref;
+        const char* type;
+        const char* value;
+        const char* format;
+    };
+    for (const Expected& cell : std::vector<Expected>{{"A3", "s", "0102", ""},
+                                                      {"B2", "", "12.5", "0.00"},
+                                                      {"C2", "", "3", "0"},
+                                                      {"C3", "", "4", "0"},
+                                                      {"D2", "s", "12.50", ""}}) {
+        ASSERT_EQ(cells.count(cell.ref), 1u) << cell.ref;
+        EXPECT_EQ(cells.at(cell.ref).type, cell.type) << cell.ref;
+        EXPECT_EQ(cells.at(cell.ref).value, cell.value) << cell.ref;
+        EXPECT_EQ(styles.at(cells.at(cell.ref).style).format, cell.format) << cell.ref;
+    }
+}
+
+TEST(ExportShownNumbers, OnlyPlainNumbersAreTakenBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("n.ZQ");
+    ASSERT_FALSE(wy::db::Connection::createFile(path).isError());
+    wy::db::Connection connection(wy::db::nativeSqlite());
+    ASSERT_FALSE(connection.openFile(path).isError());
+    ASSERT_FALSE(connection.execute("CREATE TABLE 金额表 (金额 TEXT(20))").isError());
+    const std::vector<std::pair<const char*, const char*>> texts{
+        {"-3.125", ""}, {"1,250.00", "s"}, {"12元", "s"}, {"", "s"}, {"+7", ""}, {"1e3", "s"}};
+    for (const auto& [text, type] : texts)
+        ASSERT_FALSE(connection.execute(QStringLiteral("INSERT INTO 金额表 VALUES ('%1')").arg(text)).isError());
+    wy::db::Recordset rows;
+    ASSERT_FALSE(rows.open("SELECT 金额 FROM 金额表", connection).isError());
+    const QString file = dir.filePath("n.xlsx");
+    ASSERT_TRUE(ExportToExcel(file, rows, {Value("金额"), Value(), Value(6), Value(100), Value()}));
+    const auto cells = readSheet(file);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const QString ref = QStringLiteral("A%1").arg(i + 2);
+        if (QString(texts[i].first).isEmpty()) {
+            EXPECT_TRUE(cells.count(ref) == 0 || cells.at(ref).type == "s") << qPrintable(ref);
+            continue;
+        }
+        ASSERT_EQ(cells.count(ref), 1u) << qPrintable(ref);
+        EXPECT_EQ(cells.at(ref).type, texts[i].second) << texts[i].first;
+    }
+    EXPECT_EQ(cells.at("A2").value, "-3.125");
+    EXPECT_EQ(readStyles(file).at(cells.at("A2").style).format, "0.000");
 }
 
 // The file is readable as any new file of the user is, or keeps the
