@@ -6,8 +6,6 @@
 #include "services/settings_text.h"
 #include "session/ais_settings_cache.h"
 
-#include <QWidget>
-
 namespace wy::billprint {
 
 QString billTitle()
@@ -26,11 +24,6 @@ void PrintByStyle(const StyledPrint& print)
         print.feeSlip();
         return;
     }
-    // Minimised rather than hidden: hiding a modal window would end it.
-    const bool preview = print.window && print.mode.contains(QStringLiteral("预览"));
-    const Qt::WindowStates states = print.window ? print.window->windowState() : Qt::WindowStates();
-    if (preview)
-        print.window->setWindowState(states | Qt::WindowMinimized);
     if (style == QStringLiteral("标准单据"))
         PrintStandardBill(print.billPageNumbers ? print.mode : print.mode + QStringLiteral(",无页码"), print.condition,
                           print.settings, billTitle());
@@ -39,8 +32,6 @@ void PrintByStyle(const StyledPrint& print)
     else if (style != QStringLiteral("特定单据"))
         ui::msgBox(QStringLiteral("指定报表打印模式不存在！"), ui::MsgButtons::OK, ui::MsgIcon::Information,
                    QStringLiteral("报表打印"));
-    if (preview)
-        print.window->setWindowState(states);
 }
 
 } // namespace wy::billprint

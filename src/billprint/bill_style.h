@@ -10,8 +10,6 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
-
 namespace wy::billprint {
 
 QString billTitle();
@@ -25,8 +23,6 @@ struct StyledPrint {
     bool billPageNumbers = false;
     // False for an operator who may only read: the custom bill writes nothing.
     bool storesCapitals = true;
-    // Minimised while a bill preview is open (a bill window); none for a report window.
-    QWidget* window = nullptr;
     // The printers of a report window; a window without them refuses these styles.
     std::function<void()> ordinaryReport;
     std::function<void()> feeSlip;

@@ -158,7 +158,6 @@ void FrmDataInput::printBill(const QString& mode)
     request.condition = billCondition(variant_, shownPeriod_, filter_, boxes_.value(0)->text());
     request.settings = billPrnSetup_;
     request.storesCapitals = accessMode_ == u"更新"_s;
-    request.window = this;
     billprint::PrintByStyle(request);
 }
 

@@ -516,7 +516,6 @@ void FrmJF::printBill(const QString& mode, const QString& condition)
     request.mode = mode;
     request.condition = condition;
     request.settings = billPrnSetup_;
-    request.window = this;
     billprint::PrintByStyle(request);
 }
 

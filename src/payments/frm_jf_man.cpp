@@ -539,7 +539,6 @@ void FrmJFMan::printCurrent(const QString& mode)
     request.mode = mode;
     request.condition = CashierBill::rowCondition(row.code, row.period);
     request.settings = billPrnSetup_;
-    request.window = this;
     billprint::PrintByStyle(request);
 }
 

@@ -226,17 +226,20 @@ TEST_F(FeeEntryWindowTest, PreviewShowsTheBillOfTheShownHouseholder)
     ASSERT_EQ(window->resultSlot(), u""_s);
     int pages = 0;
     QString caption;
+    bool windowInView = false;
     QTimer::singleShot(0, [&] {
         if (auto* preview = qobject_cast<print::PreviewDialog*>(QApplication::activeModalWidget())) {
             pages = preview->pageCount();
             caption = preview->windowTitle();
+            windowInView = window->isVisible() && !window->isMinimized();
             preview->close();
         }
     });
     window->menuCommand(u"预览"_s);
     EXPECT_EQ(pages, 1) << "one bill: the householder's row of the listed period";
     EXPECT_EQ(caption, u"报表预览"_s);
-    EXPECT_FALSE(window->isMinimized()) << "the window comes back after the preview";
+    EXPECT_TRUE(windowInView) << "the preview opens over the window, which stays in view";
+    EXPECT_FALSE(window->isMinimized());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform/ui/twips.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,8 +104,10 @@ PreviewDialog::PreviewDialog(PageModel model, const QString& caption, int client
             [this](int index) { view_->setZoom(zoomBox_->itemData(index).toDouble()); });
 
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
-    resize(scale.toPixels(clientWidth > 0 ? clientWidth : 11610),
-           scale.toPixels(clientHeight > 0 ? clientHeight : 6315));
+    const QSize least(scale.toPixels(clientWidth > 0 ? clientWidth : 11610),
+                      scale.toPixels(clientHeight > 0 ? clientHeight : 6315));
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    setGeometry(screen ? previewGeometry(screen->availableGeometry(), least) : QRect(QPoint(), least));
     zoomBox_->setCurrentIndex(2);
     view_->setZoom(1.0);
     showPage(1);
@@ -137,6 +141,17 @@ void PreviewDialog::refresh()
     previousButton_->setEnabled(current_ > 1);
     nextButton_->setEnabled(current_ < pageCount());
     lastButton_->setEnabled(current_ < pageCount());
+}
+
+QRect previewGeometry(const QRect& available, const QSize& least)
+{
+    // A frame's worth of room on every side for the window manager's border.
+    const int margin = std::max(available.height() / 20, 24);
+    QSize size(available.width() * 9 / 10, available.height() - 3 * margin);
+    size = size.expandedTo(least).boundedTo(available.size());
+    QRect placed(QPoint(), size);
+    placed.moveCenter(available.center());
+    return placed;
 }
 
 void showPreview(const PageModel& model, const QString& caption, int clientWidth, int clientHeight)

@@ -3,6 +3,7 @@
 // page navigation and zoom. It shows exactly what the printer would print.
 #include "platform/print/page_model.h"
 #include <QDialog>
+#include <QRect>
 
 class QComboBox;
 class QLabel;
@@ -41,7 +42,14 @@ private:
     QPushButton* lastButton_ = nullptr;
 };
 
-// Shows the preview modally and returns when the operator closes it.
+// Where a preview opens: large, over most of the available screen area and
+// centred in it, so that the pages can be read and the program stays in view
+// around it; never smaller than the client size the layout asks for, unless
+// the screen itself is smaller.
+QRect previewGeometry(const QRect& available, const QSize& least);
+
+// Shows the preview modally, over the active window, and returns when the
+// operator closes it.
 void showPreview(const PageModel& model, const QString& caption, int clientWidth = 0, int clientHeight = 0);
 
 } // namespace wy::print

@@ -112,5 +112,26 @@ TEST(PreviewDialog, NavigatesThePagesAndZooms)
     EXPECT_DOUBLE_EQ(preview.zoom(), 2.0);
 }
 
+// A preview opens large and centred on the screen's free area, never below the
+// layout's own client size, never beyond the screen.
+TEST(PreviewDialog, OpensLargeAndCentredOnTheScreen)
+{
+    struct Case {
+        QRect available;
+        QSize least;
+        QRect expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{0, 0, 1600, 1000}, {774, 421}, {80, 75, 1440, 850}},
+             {{0, 30, 1600, 970}, {774, 421}, {80, 102, 1440, 826}},
+             {{0, 0, 800, 600}, {774, 421}, {13, 45, 774, 510}},
+             {{0, 0, 640, 400}, {774, 421}, {0, 0, 640, 400}},
+         }) {
+        const QRect placed = previewGeometry(c.available, c.least);
+        EXPECT_EQ(placed, c.expected) << c.available.width() << "x" << c.available.height();
+        EXPECT_TRUE(c.available.contains(placed));
+    }
+}
+
 } // namespace
 } // namespace wy::print
