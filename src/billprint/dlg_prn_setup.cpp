@@ -365,6 +365,11 @@ void dlgPrnSetup::loadFields()
     cboField_[0]->setCurrentIndex(0);
     txtField_[FieldPRN]->setText(DefaultPrinterText);
     const QString block = args().value(4);
+    // Where a report's block is silent, the fields show what the report prints with.
+    if (reportMode_)
+        for (int i = 0; i < PrnSetupFieldCount; ++i)
+            if (const char16_t* printed = reportLayoutDefault(prnSetupFields()[i].key))
+                txtField_[i]->setText(QString::fromUtf16(printed));
     for (int i = 0; i < PrnSetupFieldCount; ++i)
         txtField_[i]->setText(services::GetItemValue(block, fieldKey(i), txtField_[i]->text()));
     const QString blockPrinter = txtField_[FieldPRN]->text();

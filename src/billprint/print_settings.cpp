@@ -29,6 +29,16 @@ const std::array<Paper, 14>& fixedPapers()
     return papers;
 }
 
+const char16_t* reportLayoutDefault(QStringView key)
+{
+    static const std::pair<const char16_t*, const char16_t*> defaults[] = {
+        {u"L", u"1"}, {u"R", u"1"}, {u"T", u"15"}, {u"B", u"10"}, {u"XJ1", u"10"}};
+    for (const auto& [name, value] : defaults)
+        if (key == QStringView(name))
+            return value;
+    return nullptr;
+}
+
 double settingNumber(const QString& value)
 {
     return text::val(value.trimmed());

@@ -28,6 +28,12 @@ constexpr int CustomPaperCode = 256;
 // ("自定义纸型", code 256) follows them with a size of its own.
 const std::array<Paper, 14>& fixedPapers();
 
+// The page margins and the body row height, in millimetres, that the report
+// printers take when a report's block lacks the key ("L", "R", "T", "B",
+// "XJ1"); null for any other key. The settings dialog shows them for a
+// report, so that confirming it unchanged prints what the preview showed.
+const char16_t* reportLayoutDefault(QStringView key);
+
 // The number a settings value begins with (blanks ignored); 0 when it begins with none.
 double settingNumber(const QString& value);
 

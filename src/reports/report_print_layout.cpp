@@ -44,6 +44,11 @@ public:
     {
         return services::MMToTwips(float(number(key, fallback)));
     }
+    // A margin or the body row height, with the report printers' default.
+    int layoutTwips(const char16_t* key) const
+    {
+        return twips(QString::fromUtf16(key).toLatin1().constData(), billprint::reportLayoutDefault(key));
+    }
     bool on(const char* key) const { return text(key, u"打印") == QStringLiteral("打印"); }
     PrintFont font(const char* nameKey, const char* sizeKey, const char16_t* sizeFallback) const
     {
@@ -117,10 +122,10 @@ void place(ReportControl& control, int left, int top, int width, int height, boo
 
 void setMargins(print::ReportLayout& layout, const PrintBlock& block)
 {
-    layout.leftMargin = std::max(0, block.twips("L", u"1"));
-    layout.rightMargin = std::max(0, block.twips("R", u"1"));
-    layout.topMargin = std::max(0, block.twips("T", u"15"));
-    layout.bottomMargin = std::max(0, block.twips("B", u"10"));
+    layout.leftMargin = std::max(0, block.layoutTwips(u"L"));
+    layout.rightMargin = std::max(0, block.layoutTwips(u"R"));
+    layout.topMargin = std::max(0, block.layoutTwips(u"T"));
+    layout.bottomMargin = std::max(0, block.layoutTwips(u"B"));
 }
 
 QString unitCaption(const PrintedReport& report)
@@ -223,7 +228,7 @@ struct TableStyle {
 TableStyle tableStyle(const PrintedReport& report, const PrintBlock& block)
 {
     TableStyle table{{headRowHeight(report), block.font("YBT2", "YBT3", u"12")},
-                     {block.twips("XJ1", u"10"), block.font("XJ2", "XJ3", u"12")},
+                     {block.layoutTwips(u"XJ1"), block.font("XJ2", "XJ3", u"12")},
                      printedWidths(report.widthRatios, block.number("YBT3", u"12")),
                      0};
     for (double width : table.widths)

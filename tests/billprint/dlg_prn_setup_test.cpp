@@ -84,6 +84,30 @@ TEST_F(PrnSetupDialog, ABlockShowsItsPaperAndOKWritesTheFields)
     EXPECT_EQ(services::GetItemValue(arg(4), "FROM", "?"), "1");
 }
 
+// A report's block that lacks its margins and row height prints with the
+// report printers' defaults: the dialog shows those, so that OK without a
+// change prints the pages the preview showed. A bill keeps the design texts,
+// and a value of the block wins in both.
+TEST_F(PrnSetupDialog, AReportsSilentBlockShowsWhatTheReportPrintsWith)
+{
+    struct Case {
+        const char* block;
+        const char* storeKey;
+        std::vector<std::pair<const char*, const char*>> shown; // key, text
+    };
+    for (const Case& c : std::vector<Case>{
+             {"O=2", "400", {{"L", "1"}, {"R", "1"}, {"T", "15"}, {"B", "10"}, {"XJ1", "10"}, {"XJ3", "12"}}},
+             {"O=2\r\nT=5\r\nXJ1=7", "400", {{"T", "5"}, {"B", "10"}, {"XJ1", "7"}}},
+             {"O=2", "缴纳单", {{"L", "0"}, {"T", "0"}, {"XJ1", "6"}}},
+         }) {
+        dlgPrnSetup& d = load(c.block, c.storeKey);
+        d.cmd(0)->click();
+        ASSERT_EQ(arg(2), "OK") << c.block;
+        for (const auto& [key, text] : c.shown)
+            EXPECT_EQ(services::GetItemValue(arg(4), key, "?"), text) << c.block << " " << c.storeKey << " " << key;
+    }
+}
+
 TEST_F(PrnSetupDialog, SizesChooseThePaperAndAreChecked)
 {
     dlgPrnSetup& d = load("P=9\r\nW=210\r\nH=297");
