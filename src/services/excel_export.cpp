@@ -155,8 +155,7 @@ private:
         lxw_format*& format = numberFormats_[decimals];
         if (!format) {
             format = workbook_add_format(workbook_);
-            const QByteArray pattern =
-                decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
+            const QByteArray pattern = decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
             format_set_num_format(format, pattern.constData());
         }
         return format;

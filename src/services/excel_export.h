@@ -15,11 +15,11 @@ namespace wy::services {
 // numbers, dates as dates, texts as texts), read through a clone so that the
 // caller's current row stays. In a field whose type code columns[5 × i + 2]
 // names a number type, a text that shows a number (a money column formatted
-// "0.00") is written as that number with the decimals it was shown with. An empty recordset gives the heading row alone.
-// The file is written beside path under another name and takes path's place
-// only when it is complete, so that a failed export leaves an older file as it
-// was. False after a failure, shown in a box: the description followed by its
-// number.
+// "0.00") is written as that number with the decimals it was shown with. An
+// empty recordset gives the heading row alone. The file is written beside
+// path under another name and takes path's place only when it is complete,
+// so that a failed export leaves an older file as it was. False after a
+// failure, shown in a box: the description followed by its number.
 bool ExportToExcel(const QString& path, const db::Recordset& recordset, const std::vector<text::Value>& columns);
 
 } // namespace wy::services

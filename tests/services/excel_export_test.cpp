@@ -216,8 +216,8 @@ TEST_F(Export, ShownNumbersOfNumberColumnsAreWrittenAsNumbers)
                            connection)
                      .isError());
     std::vector<Value> four;
-    for (const auto& [heading, type] : std::vector<std::pair<const char*, int>>{
-             {"编号", 202}, {"应缴", 6}, {"户数", 3}, {"文字", 202}})
+    for (const auto& [heading, type] :
+         std::vector<std::pair<const char*, int>>{{"编号", 202}, {"应缴", 6}, {"户数", 3}, {"文字", 202}})
         four.insert(four.end(), {Value(heading), Value(), Value(type), Value(100), Value()});
     ASSERT_TRUE(ExportToExcel(file, rows, four));
     const auto cells = readSheet(file);
@@ -248,8 +248,8 @@ TEST(ExportShownNumbers, OnlyPlainNumbersAreTakenBack)
     wy::db::Connection connection(wy::db::nativeSqlite());
     ASSERT_FALSE(connection.openFile(path).isError());
     ASSERT_FALSE(connection.execute("CREATE TABLE 金额表 (金额 TEXT(20))").isError());
-    const std::vector<std::pair<const char*, const char*>> texts{
-        {"-3.125", ""}, {"1,250.00", "s"}, {"12元", "s"}, {"", "s"}, {"+7", ""}, {"1e3", "s"}};
+    const std::vector<std::pair<const char*, const char*>> texts{{"-3.125", ""}, {"1,250.00", "s"}, {"12元", "s"},
+                                                                 {"", "s"},      {"+7", ""},        {"1e3", "s"}};
     for (const auto& [text, type] : texts)
         ASSERT_FALSE(connection.execute(QStringLiteral("INSERT INTO 金额表 VALUES ('%1')").arg(text)).isError());
     wy::db::Recordset rows;
