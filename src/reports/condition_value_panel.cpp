@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,7 +36,42 @@ bool usesMoments(EditKind kind)
     return kind == EditKind::Date || kind == EditKind::Time || kind == EditKind::DateTime;
 }
 
+class ModeListKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* list = static_cast<QComboBox*>(watched);
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            const int to = list->currentIndex() + (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Right ? 1 : -1);
+            if (to >= 0 && to < list->count()) {
+                list->setCurrentIndex(to);
+                emit list->activated(to);
+            }
+            return true;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return false;
+        default: return true;
+        }
+    }
+};
+
 } // namespace
+
+void takeModeListKeys(QComboBox* list)
+{
+    list->installEventFilter(new ModeListKeys(list));
+}
 
 ConditionValuePanel::ConditionValuePanel(QWidget* parent) : QFrame(parent)
 {
@@ -45,6 +81,7 @@ ConditionValuePanel::ConditionValuePanel(QWidget* parent) : QFrame(parent)
     mode_->setToolTip(QStringLiteral("指定模式"));
     setFocusProxy(mode_);
     connect(mode_, &QComboBox::activated, this, [this] { modeChosen(); });
+    takeModeListKeys(mode_);
     values_ = new QWidget(this);
     values_->setAutoFillBackground(true);
     values_->setBackgroundRole(QPalette::Base);

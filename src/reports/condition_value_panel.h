@@ -19,6 +19,10 @@ class QToolButton;
 
 namespace wy::reports {
 
+// A mode list takes no typed key: Left and Right step its choice, as a pick
+// does; Enter, Esc and Tab go on to the dialog; every other key is dropped.
+void takeModeListKeys(QComboBox* list);
+
 class ConditionValuePanel : public QFrame {
     Q_OBJECT
 public:

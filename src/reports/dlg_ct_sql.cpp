@@ -20,6 +20,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -155,6 +157,8 @@ void dlgCtSQL::buildControls()
         condViews_[k]->setMinimumRowHeightTwips(RowTwips);
         placeTwips(condViews_[k], 60, gridTops[k], 8160, gridHeights[k]);
         condHosts_[k] = new widgets::OverlayEditorHost(condViews_[k]);
+        condHosts_[k]->passEnterAndEsc();
+        condHosts_[k]->commitOnScroll();
         connect(condViews_[k]->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this, k](const QModelIndex& current) {
                     // After the grid has scrolled the cell into view.
@@ -212,8 +216,10 @@ void dlgCtSQL::buildControls()
     });
     dataCombo_ = new QComboBox(picture1_);
     dataCombo_->setEditable(true);
+    codeCompletion_ = dataCombo_->completer();
     dataCombo_->hide();
     cboYesNo_ = pickList(picture1_, {});
+    takeModeListKeys(cboYesNo_);
     valuePanel_ = new ConditionValuePanel(picture1_);
     valuePanel_->hide();
 
@@ -242,6 +248,8 @@ void dlgCtSQL::buildControls()
     outView_->setMinimumRowHeightTwips(RowTwips);
     placeTwips(outView_, 75, 3225, 9285, 2325);
     outHost_ = new widgets::OverlayEditorHost(outView_);
+    outHost_->passEnterAndEsc();
+    outHost_->commitOnScroll();
     connect(outView_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (current.isValid())
             openOutputEditor(current.row() + 1, current.column() + 1);
@@ -280,6 +288,13 @@ void dlgCtSQL::buildControls()
         box->hide();
         box->installEventFilter(this);
     }
+
+    // Enter in a grid, or in an editor over one, is the default button's.
+    for (widgets::GridView* view : {condViews_[0], condViews_[1], outView_})
+        connect(view, &widgets::GridView::enterPressed, cmdOK_, &QPushButton::click);
+    // The query table changes when a choice is picked or the box is left; it
+    // is picked from its list, never typed.
+    cboTable_->installEventFilter(this);
 
     // An open editor writes back as soon as the focus goes anywhere outside
     // it; scrolling a grid moves the focus away first.
@@ -492,10 +507,13 @@ void dlgCtSQL::openConditionEditor(int grid, int row, int column)
         dataCombo_->clear();
         for (; shown >= 0 && !list.eof(); list.moveNext())
             dataCombo_->addItem(list.value(shown).toText());
+        // A pattern is typed as it is meant: completing it to one code would
+        // narrow the condition to that code.
+        const bool pattern = op.toUpper().contains(QStringLiteral("LIKE"));
+        dataCombo_->setCompleter(pattern ? nullptr : codeCompletion_.data());
         dataCombo_->setEditText(cell);
-        dataCombo_->setToolTip(op.toUpper().contains(QStringLiteral("LIKE"))
-                                   ? QStringLiteral("可以使用通配符：'*'任意多字符，'?'任意一个字符）")
-                                   : QStringLiteral("指定条件值,注意：<全部>代表所有"));
+        dataCombo_->setToolTip(pattern ? QStringLiteral("可以使用通配符：'*'任意多字符，'?'任意一个字符）")
+                                       : QStringLiteral("指定条件值,注意：<全部>代表所有"));
         condHosts_[grid]->edit(dataCombo_, target);
         break;
     }
@@ -613,6 +631,20 @@ bool dlgCtSQL::eventFilter(QObject* watched, QEvent* event)
         if (i == 0 && condHosts_[grid]->target().isValid())
             condGrids_[grid]->fieldPicked(condHosts_[grid]->target().row() + 1, NoField);
         return true;
+    }
+    if (watched == cboTable_) {
+        if (event->type() == QEvent::KeyPress) {
+            const QString typed = static_cast<QKeyEvent*>(event)->text();
+            return !typed.isEmpty() && typed.at(0).isPrint();
+        }
+        // Leaving the box for another control of the dialog; not its own
+        // list opening, nor the question box that a change asks.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                tableChosen();
+        }
+        return false;
     }
     if (watched == cboFld_[0]->lineEdit() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -18,9 +18,11 @@
 #include "reports/output_grid.h"
 #include "session/ais_connection.h"
 
+#include <QPointer>
 #include <memory>
 
 class QComboBox;
+class QCompleter;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -145,6 +147,7 @@ private:
 
     QComboBox* cboFilter_[3] = {};
     QComboBox* dataCombo_ = nullptr;
+    QPointer<QCompleter> codeCompletion_; // the code list's own, off for a pattern
     QComboBox* cboYesNo_ = nullptr;
     ConditionValuePanel* valuePanel_ = nullptr;
     QComboBox* cboFld_[3] = {};

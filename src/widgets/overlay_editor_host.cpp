@@ -42,6 +42,12 @@ void OverlayEditorHost::cancel()
     finish(false);
 }
 
+void OverlayEditorHost::commitOnScroll()
+{
+    for (QScrollBar* bar : {view_->verticalScrollBar(), view_->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, &OverlayEditorHost::commit);
+}
+
 void OverlayEditorHost::finish(bool commit)
 {
     if (!editor_)
@@ -86,6 +92,8 @@ bool OverlayEditorHost::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (passEnterAndEsc_)
+            return false;
         if (key->key() == Qt::Key_Escape) {
             cancel();
             return true;

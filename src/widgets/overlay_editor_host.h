@@ -27,6 +27,12 @@ public:
     // Ends the edit; commit() emits committed, cancel() cancelled.
     void commit();
     void cancel();
+    // For a window whose default and cancel buttons own Enter and Esc: the
+    // editor lets both keys go on to the window instead of ending the edit.
+    void passEnterAndEsc() { passEnterAndEsc_ = true; }
+    // A scroll of the grid writes the editor back and closes it, instead of
+    // carrying it along with its cell.
+    void commitOnScroll();
 
 signals:
     void committed(const QModelIndex& target, QWidget* editor);
@@ -42,6 +48,7 @@ private:
     QAbstractItemView* view_;
     QPointer<QWidget> editor_;
     QPersistentModelIndex target_;
+    bool passEnterAndEsc_ = false;
 };
 
 } // namespace wy::widgets

@@ -139,6 +139,98 @@ TEST_F(Designer, OpensADefinitionInTheDesignFormAndStoresItsEditsUnderTheWorking
         << "the report's own definition is untouched";
 }
 
+TEST_F(Designer, EnterAndEscAreTheDialogsButtonsInTheGridsAndInsideAnOpenEditor)
+{
+    // Enter on a grid is 确定, with its checks and its message.
+    dlgCtSQL* designer = open(401);
+    ASSERT_NE(designer, nullptr);
+    designer->CmdInsert_Click(1); // a blank condition
+    designer->FlexGrid1(1)->setFocus();
+    dialogs.answerMessage(ui::vbOK);
+    QTest::keyClick(designer->FlexGrid1(1), Qt::Key_Return);
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("条件部分描述不完整。"));
+    EXPECT_TRUE(designer->isVisible());
+    EXPECT_EQ(session::argArray(u"SqlPara").value(5), QStringLiteral("CANCEL"));
+
+    // Inside an open chooser or mode list they end the dialog; 确定 stores
+    // what the editor shows.
+    const struct {
+        int column;
+        Qt::Key key;
+        const char* result;
+        const char* stored; // the connective or value of the second condition; null for none
+    } keys[] = {
+        {ConditionGrid::Logic, Qt::Key_Return, "OK", "OR"},
+        {ConditionGrid::Logic, Qt::Key_Escape, "CANCEL", nullptr},
+        {ConditionGrid::Value, Qt::Key_Enter, "OK", "<空值>"},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.column);
+        designer = open(401);
+        ASSERT_NE(designer, nullptr);
+        designer->conditionModel(1)->setText(2, ConditionGrid::Field, QStringLiteral("缴纳否"));
+        enter(designer->FlexGrid1(1), 2, k.column);
+        QComboBox* list = k.column == ConditionGrid::Logic ? designer->CboFilter(2)
+                                                            : designer->valuePanel()->modeList();
+        ASSERT_TRUE(list->isVisible());
+        list->setCurrentIndex(list->findText(k.column == ConditionGrid::Logic ? QStringLiteral("OR") : EmptyValue));
+        QTest::keyClick(list, k.key);
+        EXPECT_EQ(session::argArray(u"SqlPara").value(5), QString::fromUtf8(k.result));
+        EXPECT_FALSE(designer->isVisible());
+        if (!k.stored) {
+            EXPECT_FALSE(session::hasWorkingCopy(1003));
+            continue;
+        }
+        const session::ReportRow second = find(stored(1003), QStringLiteral("条件"), QStringLiteral("缴纳否"));
+        EXPECT_EQ(k.column == ConditionGrid::Logic ? second.logic : second.example, QString::fromUtf8(k.stored));
+        session::forgetWorkingCopies();
+    }
+}
+
+TEST_F(Designer, AModeListStepsWithLeftAndRightAndTakesNoOtherKey)
+{
+    dlgCtSQL* designer = open(401);
+    ASSERT_NE(designer, nullptr);
+    enter(designer->FlexGrid1(1), 3, ConditionGrid::Value); // 缴纳否: <全部>, <空值>, <指定>
+    ConditionValuePanel* panel = designer->valuePanel();
+    QComboBox* modes = panel->modeList();
+    ASSERT_TRUE(modes->isVisible());
+    ASSERT_EQ(modes->currentText(), AllValues);
+    for (Qt::Key dropped : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_A, Qt::Key_Left})
+        QTest::keyClick(modes, dropped);
+    EXPECT_EQ(modes->currentText(), AllValues) << "only Left and Right move, and not past the first";
+    QTest::keyClick(modes, Qt::Key_Right);
+    EXPECT_EQ(modes->currentText(), EmptyValue);
+    EXPECT_FALSE(panel->specifying());
+    QTest::keyClick(modes, Qt::Key_Right);
+    EXPECT_TRUE(panel->specifying()) << "a step onto <指定> opens the value box as a pick does";
+    QTest::keyClick(modes, Qt::Key_Right);
+    EXPECT_TRUE(panel->specifying()) << "nothing after the last";
+    QTest::keyClick(modes, Qt::Key_Left);
+    EXPECT_EQ(panel->valueText(), EmptyValue);
+}
+
+TEST_F(Designer, APatternInACodeListIsNotCompletedToOneCode)
+{
+    dlgCtSQL* designer = open(401);
+    ASSERT_NE(designer, nullptr);
+    ASSERT_EQ(designer->conditionModel(1)->text(1, ConditionGrid::Field), QStringLiteral("区域号"));
+    // "=" picks a code and completes it; a LIKE pattern stays as typed.
+    for (const auto& [op, shown] : {std::pair{"=", "01"}, std::pair{"LIKE", "0"}, std::pair{"NOT LIKE", "0"}}) {
+        SCOPED_TRACE(op);
+        designer->conditionModel(1)->setText(1, ConditionGrid::Operator, QString::fromUtf8(op));
+        designer->FlexGrid1(1)->setCurrentIndex({}); // entered afresh
+        enter(designer->FlexGrid1(1), 1, ConditionGrid::Value);
+        QComboBox* codes = designer->DataCombo1();
+        ASSERT_TRUE(codes->isVisible());
+        codes->clearEditText();
+        QTest::keyClicks(codes, QStringLiteral("0"));
+        EXPECT_EQ(codes->currentText(), QString::fromUtf8(shown));
+        designer->txtSqlName()->setFocus(); // leaving the list writes it back
+        EXPECT_EQ(designer->conditionModel(1)->text(1, ConditionGrid::Value), QString::fromUtf8(shown));
+    }
+}
+
 TEST_F(Designer, SavingUnderTheReportsIdKeepsItsPrintSettingsAndRefusesAnIncompleteDefinition)
 {
     dlgCtSQL* designer = open(400);
@@ -250,6 +342,19 @@ TEST_F(Designer, ChangingTheQueryTableAsksAndStartsAnew)
     EXPECT_EQ(designer->outputModel()->text(2, 1), QString());
     EXPECT_EQ(designer->CboFld(0)->itemText(1), ExpressionPrefix);
     EXPECT_GT(designer->CboFld(0)->count(), 2) << "the fee items' dictionary serves";
+
+    // Typed letters choose nothing; a change is also asked about when the
+    // focus leaves the box.
+    table->setFocus();
+    QTest::keyClicks(table, QStringLiteral("l"));
+    EXPECT_EQ(table->currentText(), QStringLiteral("分摊项目信息"));
+    table->setCurrentIndex(table->findText(QStringLiteral("楼座基本信息")));
+    dialogs.answerMessage(ui::vbYes);
+    designer->txtSqlName()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(designer->queryTable(), QStringLiteral("楼座"));
+    table->setFocus();
+    designer->txtSqlName()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(dialogs.unusedAnswers(), 0) << "leaving it unchanged asks nothing";
 }
 
 TEST_F(Designer, ATableOutsideTheCatalogueIsKeptOnSave)
