@@ -28,6 +28,7 @@
 #include "startup/has_right.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
+#include "widgets/tool_icons.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -57,24 +58,25 @@ struct ToolButton {
     const char16_t* caption;
     const char16_t* key;
     const char16_t* tip;
+    const char16_t* picture; // the grid kit's tool picture
 };
 
 // The tool bar as it shows, left to right; an empty key is a separator.
 constexpr ToolButton ToolButtons[] = {
-    {u"", u"", u""},
-    {u"  期间 ", u"期间", u"报表设置"},
-    {u" 条件", u"条件", u""},
-    {u" 打印 ", u"打印", u"打印报表"},
-    {u"预览", u"预览", u"打印预览报表"},
-    {u"页面", u"打印设置", u"打印页面设置"},
-    {u"", u"", u""},
-    {u"导出", u"导出", u"导出到EXCEL"},
-    {u"", u"", u""},
-    {u"调阅", u"调阅", u"查看原始单据"},
-    {u"设置", u"设置", u""},
-    {u"刷新", u"刷新", u"刷新报表"},
-    {u"", u"", u""},
-    {u"关闭", u"关闭", u"关闭"},
+    {u"", u"", u"", u""},
+    {u"  期间 ", u"期间", u"报表设置", u"new"},
+    {u" 条件", u"条件", u"", u"SQL"},
+    {u" 打印 ", u"打印", u"打印报表", u"printer"},
+    {u"预览", u"预览", u"打印预览报表", u"preview"},
+    {u"页面", u"打印设置", u"打印页面设置", u"pagesetup"},
+    {u"", u"", u"", u""},
+    {u"导出", u"导出", u"导出到EXCEL", u"export"},
+    {u"", u"", u"", u""},
+    {u"调阅", u"调阅", u"查看原始单据", u"open"},
+    {u"设置", u"设置", u"", u"edit"},
+    {u"刷新", u"刷新", u"刷新报表", u"Refresh"},
+    {u"", u"", u"", u""},
+    {u"关闭", u"关闭", u"关闭", u"close2"},
 };
 
 int px(int twips)
@@ -113,13 +115,15 @@ void FrmReport::buildControls()
 
     toolBar_ = new QToolBar(this);
     toolBar_->setFixedHeight(px(630));
-    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar_->setIconSize(QSize(20, 20));
     for (const ToolButton& button : ToolButtons) {
         if (button.key[0] == 0) {
             toolBar_->addSeparator();
             continue;
         }
-        QAction* action = toolBar_->addAction(QString::fromUtf16(button.caption));
+        QAction* action = toolBar_->addAction(widgets::toolIcon(QString::fromUtf16(button.picture)),
+                                              QString::fromUtf16(button.caption));
         action->setData(QString::fromUtf16(button.key));
         action->setToolTip(QString::fromUtf16(button.tip));
         connect(action, &QAction::triggered, this, [this, action] { runCommand(action->data().toString()); });
@@ -186,6 +190,10 @@ bool FrmReport::loadSteps(QString& errorText)
     ui::ArgArray& para = repPara();
     para[1] = para.value(1).trimmed().toUpper();
     para[2] = para.value(2).trimmed();
+    if (variant_.extraConditionSlot) {
+        state_.extraCondition = para.value(5).trimmed();
+        para[5] = QString();
+    }
     state_.baseRepId = state_.repId = int(std::llround(text::val(para.value(2))));
     const bool asksRight = variant_.rightForEveryReport || state_.baseRepId == 8888 || state_.baseRepId == 9999;
     if (asksRight && !startup::HasRight(QStringLiteral("RP") + QString::number(state_.baseRepId))) {
@@ -454,7 +462,8 @@ void FrmReport::closeEvent(QCloseEvent* event)
 }
 
 // Gives back what the load took: the rows, the slot, this window's working
-// copy and its hold of the shared connection. Runs once.
+// copy and its hold of the shared connection; the list print window also
+// empties RepPara(6), as its openers expect. A second run changes nothing.
 void FrmReport::releaseHolds()
 {
     if (holderToken_) {
@@ -473,6 +482,8 @@ void FrmReport::releaseHolds()
         holdsConnection_ = false;
         session::CloseAisConn(true);
     }
+    if (variant_.extraConditionSlot)
+        repPara()[6] = QString();
 }
 
 } // namespace wy::reports

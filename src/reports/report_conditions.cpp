@@ -109,25 +109,31 @@ ConditionOutcome buildConditions(const session::ReportRows& definition, const Fi
     }
     bool periodCondition = false;
     ConditionOutcome outcome;
+    // The term of one condition; empty for "<全部>" and for a field the
+    // dictionary does not hold, which the report leaves out.
+    const auto termOf = [&](const session::ReportRow& row) {
+        periodCondition = periodCondition || isPeriodField(row.fieldName);
+        const DictionaryField* field = dictionary.find(row.fieldName.trimmed());
+        if (row.example.trimmed() == AllValues || !field)
+            return SqlFragment{};
+        const QString op = normalOperator(row.symbol);
+        if (op.isEmpty()) {
+            outcome.error = QStringLiteral("条件“") + row.fieldName.trimmed() + QStringLiteral("”的比较关系“")
+                + row.symbol.trimmed() + QStringLiteral("”无效，请重新设置查询条件。");
+            return SqlFragment{};
+        }
+        QString sql;
+        if (!fieldSql(*field, sql, outcome.error))
+            return SqlFragment{};
+        return conditionTerm(sql, field->type, field->displayName, op, row.example, settings.words);
+    };
     const auto buildSet = [&](std::vector<const session::ReportRow*>& rows) {
         std::stable_sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
         ConditionSet set;
         for (const session::ReportRow* row : rows) {
-            periodCondition = periodCondition || isPeriodField(row->fieldName);
-            const DictionaryField* field = dictionary.find(row->fieldName.trimmed());
-            if (row->example.trimmed() == AllValues || !field)
-                continue;
-            const QString op = normalOperator(row->symbol);
-            if (op.isEmpty()) {
-                outcome.error = QStringLiteral("条件“") + row->fieldName.trimmed() + QStringLiteral("”的比较关系“")
-                    + row->symbol.trimmed() + QStringLiteral("”无效，请重新设置查询条件。");
+            const SqlFragment term = termOf(*row);
+            if (!outcome.error.isEmpty())
                 return SqlFragment{};
-            }
-            QString sql;
-            if (!fieldSql(*field, sql, outcome.error))
-                return SqlFragment{};
-            const SqlFragment term =
-                conditionTerm(sql, field->type, field->displayName, op, row->example, settings.words);
             if (!term.isEmpty())
                 set.add(term, row->logic);
         }
@@ -141,7 +147,24 @@ ConditionOutcome buildConditions(const session::ReportRows& definition, const Fi
         return outcome;
 
     SqlFragment where = joinedWithAnd(fixedText, adHocText);
-    where = joinedWithAnd(where, settings.extra);
+    if (!settings.extra.isEmpty()) {
+        // The opener restricts the report: a condition it names that cannot
+        // be read is refused rather than left out.
+        const QStringList parts = settings.extra.split(u'|');
+        session::ReportRow row;
+        row.fieldName = parts.value(0);
+        row.symbol = parts.value(1);
+        row.example = parts.mid(2).join(u'|');
+        const SqlFragment term =
+            parts.size() >= 3 && dictionary.find(row.fieldName.trimmed()) ? termOf(row) : SqlFragment{};
+        if (!outcome.error.isEmpty())
+            return outcome;
+        if (term.isEmpty() && row.example.trimmed() != AllValues) {
+            outcome.error = QStringLiteral("附加条件“") + settings.extra + QStringLiteral("”无效。");
+            return outcome;
+        }
+        where = joinedWithAnd(where, term);
+    }
     if (isPeriodTable(settings.table) && !periodCondition) {
         SqlFragment period{settings.table + QStringLiteral(".期间 ") + periodOperator(settings.periodOp)
                            + QString::number(settings.period)};

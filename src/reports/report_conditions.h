@@ -13,9 +13,12 @@ namespace wy::reports {
 struct ConditionSettings {
     QString table; // the definition's query table
     ConditionWords words;
-    int period = 0;    // the window's period, year × 100 + period number
-    QString periodOp;  // "等于", "大于", "大于等于", "小于" or "小于等于"
-    SqlFragment extra; // a condition of the opener's own, or empty
+    int period = 0;   // the window's period, year × 100 + period number
+    QString periodOp; // "等于", "大于", "大于等于", "小于" or "小于等于"
+    // A condition of the opener's own, or empty: a field's display name, an
+    // operator and a value text joined by "|" ("区域号|=|01"), read as a
+    // stored condition row is.
+    QString extra;
 };
 
 struct ConditionOutcome {

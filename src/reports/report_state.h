@@ -17,8 +17,8 @@ public:
     int repNo = 0;     // its working ID 1001 to 1010; -1 when none was free, 0 before asking
     int period = 0;    // year × 100 + period number of the period condition
     QString periodOp = QStringLiteral("等于");
-    QString printSettings; // the print settings block of baseRepId
-    SqlFragment extraCondition;
+    QString printSettings;  // the print settings block of baseRepId
+    QString extraCondition; // the opener's "field|operator|value", or empty
 
     // The last successful build.
     const ReportQuery& query() const { return query_; }

@@ -33,6 +33,10 @@ QIcon toolIcon(const QString& imageKey)
         {QStringLiteral("newcont"), QStringLiteral("process-stop")},
         {QStringLiteral("del"), QStringLiteral("edit-undo")},
         {QStringLiteral("all"), QStringLiteral("edit-select-all")},
+        {QStringLiteral("preview"), QStringLiteral("document-print-preview")},
+        {QStringLiteral("pagesetup"), QStringLiteral("document-page-setup")},
+        {QStringLiteral("export"), QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("open"), QStringLiteral("document-open")},
     };
     const auto found = themeNames.find(imageKey);
     if (found == themeNames.end())

@@ -312,6 +312,56 @@ TEST_F(ReportWindow, WithoutABuiltReportPrintingAndExportSaySo)
     EXPECT_EQ(dialogs.messages()[1].title, "报表导出");
 }
 
+TEST_F(ReportWindow, TheListPrintWindowTakesTheOpenersConditionFromItsSlots)
+{
+    ASSERT_EQ(session::OpenAisConn(false), "");
+    const int all = test::firstValue(session::AisConn(), QStringLiteral("SELECT Count(*) FROM 楼座")).toInt();
+    const int area = test::firstValue(session::AisConn(), QStringLiteral("SELECT Count(*) FROM 楼座 WHERE 区域号='01'")).toInt();
+    session::CloseAisConn(false);
+    ASSERT_LT(area, all);
+    ASSERT_GT(area, 0);
+    const struct {
+        const ReportVariant& variant;
+        QString condition;
+        int rows; // -1: refused
+        bool slotsEmptied;
+    } cases[] = {
+        {ListPrintVariant, QStringLiteral(" 区域号|=|01 "), area, true},
+        {ListPrintVariant, QStringLiteral("区域号|=|<全部>"), all, true},
+        {ListPrintVariant, QStringLiteral("区域号|=|01' OR '1'='1"), 0, true},
+        {ListPrintVariant, QStringLiteral("没有的字段|=|01"), -1, true},
+        {ListPrintVariant, QStringLiteral("区域号 = '01'"), -1, true},
+        {ReportWindowVariant, QStringLiteral("区域号|=|01"), all, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.condition));
+        ui::ArgArray& para = session::argArray(u"RepPara");
+        para[1] = QStringLiteral("BROWSER");
+        para[2] = QStringLiteral("302");
+        para[3] = para[4] = QStringLiteral("楼座");
+        para[5] = c.condition;
+        para[6] = QStringLiteral("楼座");
+        if (c.rows < 0)
+            dialogs.answerMessage(ui::vbOK);
+        auto* window = new FrmReport(c.variant);
+        QPointer<FrmReport> guard(window);
+        const bool shown = ui::openWindow(window, ui::ShowAs::Modeless);
+        EXPECT_EQ(para.value(5), c.slotsEmptied ? QString() : c.condition) << "read once, then emptied";
+        if (c.rows < 0) {
+            EXPECT_FALSE(shown);
+            EXPECT_TRUE(dialogs.messages().back().text.contains(QStringLiteral("附加条件")))
+                << qPrintable(dialogs.messages().back().text);
+        } else {
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(window->state().dataRows(), c.rows);
+            window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(para.value(6), c.slotsEmptied ? QString() : QStringLiteral("楼座")) << "emptied as it closes";
+        EXPECT_EQ(session::current().connRefCount, 0);
+    }
+}
+
 TEST_F(ReportWindow, EveryListPrintsAndPreviewsThroughTheModalListPrintWindow)
 {
     registerReportWindows();
