@@ -15,6 +15,7 @@
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
+#include "services/status_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
@@ -126,6 +127,17 @@ std::vector<widgets::GridColumn> listColumns(const QStringList& fields, const st
     return columns;
 }
 
+// The status text while rows are paid, reopened or carried forward.
+QString settleStatus(ListAction action, bool all)
+{
+    if (action == ListAction::CarryForward || action == ListAction::UndoCarryForward)
+        return QStringLiteral("正在对用户收费数据进行处理，请等候.....");
+    if (all)
+        return QStringLiteral("正在进行用户费用缴纳处理，请等候.....");
+    return action == ListAction::Pay ? QStringLiteral("正在进行缴纳选择记录，请等候.....")
+                                     : QStringLiteral("正在进行取消缴纳选择记录，请等候.....");
+}
+
 } // namespace
 
 FrmJFMan::FrmJFMan()
@@ -145,7 +157,8 @@ FrmJFMan::FrmJFMan()
     });
     buildPanels();
     connect(&timer1_, &QTimer::timeout, this, &FrmJFMan::refreshList);
-    placeTwips(this, 0, 0, 11880, 7950);
+    // Sized as designed and left unplaced, so that it opens centred on its owner.
+    resize(ui::TwipsScale::of(this).toPixels(QRect(0, 0, 11880, 7950)).size());
 }
 
 FrmJFMan::~FrmJFMan() = default;
@@ -374,14 +387,14 @@ void FrmJFMan::choose(db::Bookmark row, bool marked)
 
 bool FrmJFMan::openList()
 {
+    services::ShowStatus(QStringLiteral("正在打开用户费用数据库，请等候....."), this, 11);
     busy_ = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     model_->setRecordset(nullptr); // the marks named rows of the rows read before
     const db::DbError error =
         list_.open(listQuery(scope_, order_), session::AisConn(), db::CursorType::Static, db::LockType::ReadOnly);
     model_->setRecordset(&list_);
-    QApplication::restoreOverrideCursor();
     busy_ = false;
+    services::ShowStatus(QStringLiteral("就绪"), this, 0);
     if (error.isError()) {
         ui::msgBox(QStringLiteral("程序打开交费表失败！") + ListLfCr + error.description, ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, ListTitle);
@@ -471,6 +484,7 @@ void FrmJFMan::settle(ListAction action, bool all)
             list_.setBookmark(here);
     }
     showProgress(true);
+    services::ShowStatus(settleStatus(action, all), this, 11);
     const SettleRequest request{action, payDate_->text(), session::OperatorName(), PaymentSettings::fromCache()};
     const Progress progress = [this](long long done, long long total) {
         progress_->setRange(0, int(std::min<long long>(total, 1 << 30)));
@@ -518,6 +532,7 @@ void FrmJFMan::setListDeadline()
         return;
     showProgress(true);
     lblMsgbox_[1]->setText(QStringLiteral("正在更新缴纳期限，请稍等......"));
+    services::ShowStatus(QStringLiteral("正在进行用户费用缴纳期限设置，请等候....."), this, 11);
     const db::DbError error = setRowsDeadline(
         session::AisConn(), answer.kind == DeadlineAnswer::Date ? std::optional<QDate>(answer.date) : std::nullopt,
         listedRows(scope_));
@@ -676,6 +691,13 @@ void FrmJFMan::menuCommand(const QString& key)
         choose(list_.bookmark(), key == QStringLiteral("SLT-CURR"));
     } else if (key == QStringLiteral("SLT-ALL-NOJF") || key == QStringLiteral("SLT-ALL-JF")
                || key == QStringLiteral("SLT-FX")) {
+        if (!list_.isOpen() || list_.recordCount() <= 0)
+            return;
+        services::ShowStatus(key == QStringLiteral("SLT-FX") ? QStringLiteral("正在进行反向选择全部记录，请等候.....")
+                                 : key == QStringLiteral("SLT-ALL-NOJF")
+                                 ? QStringLiteral("正在进行选择全部未缴费记录，请等候.....")
+                                 : QStringLiteral("正在进行选择全部缴费记录，请等候....."),
+                             this, 11);
         std::vector<db::Bookmark> chosen;
         for (long long r = 0; r < list_.recordCount(); ++r) {
             const db::Bookmark b = list_.bookmarkAt(r);
@@ -689,6 +711,7 @@ void FrmJFMan::menuCommand(const QString& key)
         }
         choose(chosen);
     } else if (key == QStringLiteral("CANCEL-ALL")) {
+        services::ShowStatus(QStringLiteral("正在进行取消选择选择全部记录，请等候....."), this, 11);
         choose({});
     } else if (key == QStringLiteral("JF-CURR") || key == QStringLiteral("JF-NOCURR")) {
         BillRow row;
@@ -721,6 +744,7 @@ void FrmJFMan::menuCommand(const QString& key)
     if (reopen)
         openList();
     refreshStatus();
+    services::ShowStatus(QStringLiteral("就绪"), this, 0);
 }
 
 void FrmJFMan::layoutWindow()

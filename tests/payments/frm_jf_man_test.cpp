@@ -8,6 +8,7 @@
 #include "payment_window_fixture.h"
 #include "platform/db/recordset.h"
 #include "platform/text/clock.h"
+#include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
@@ -16,7 +17,11 @@
 #include "widgets/grid_view.h"
 
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTest>
 #include <QToolButton>
 
 using namespace wy;
@@ -28,6 +33,74 @@ class FrmJFManTest : public test::PaymentWindowTest<FrmJFMan> {
 protected:
     QString paidCount() { return scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag='Y'")); }
 };
+
+// The main window's status text panel, noting each text as it is painted.
+class StatusTexts : public QLabel {
+public:
+    explicit StatusTexts(QWidget* parent) : QLabel(parent) { setObjectName(QStringLiteral("StatusText")); }
+    QStringList shown;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (shown.isEmpty() || shown.back() != text())
+            shown << text();
+        QLabel::paintEvent(event);
+    }
+};
+
+TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndTellsEachLongCommandInTheStatusBar)
+{
+    QMainWindow owner;
+    auto* status = new StatusTexts(&owner);
+    owner.statusBar()->addWidget(status, 1);
+    owner.setGeometry(0, 0, 800, 600);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner)); // the panel paints as it is written
+    ui::setMainWindow(&owner);
+    window = std::make_unique<FrmJFMan>();
+    window->setParent(&owner, window->windowFlags() | Qt::Window);
+    window->load();
+    window->show();
+    const QPoint off = window->frameGeometry().center() - owner.frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 2) << "not at the top left over the menus";
+    EXPECT_EQ(status->text(), QStringLiteral("就绪"));
+
+    FrmJFMan& w = *window;
+    w.toolCommand(QStringLiteral("修改"));
+    w.menuCommand(QStringLiteral("期间") + QString::number(period));
+    const struct {
+        const char* key;
+        const char* busy;
+    } commands[] = {
+        {"SLT-ALL-NOJF", "正在进行选择全部未缴费记录，请等候....."},
+        {"SLT-FX", "正在进行反向选择全部记录，请等候....."},
+        {"SLT-ALL-JF", "正在进行选择全部缴费记录，请等候....."},
+        {"CANCEL-ALL", "正在进行取消选择选择全部记录，请等候....."},
+        {"JF-SLT", "正在进行缴纳选择记录，请等候....."},
+        {"JF-NOSLT", "正在进行取消缴纳选择记录，请等候....."},
+        {"JF-ALL", "正在进行用户费用缴纳处理，请等候....."},
+        {"JF-NOALL", "正在进行用户费用缴纳处理，请等候....."},
+        {"JF-JZ", "正在对用户收费数据进行处理，请等候....."},
+        {"JF-NOJZ", "正在对用户收费数据进行处理，请等候....."},
+        {"缴费期限设置", "正在进行用户费用缴纳期限设置，请等候....."},
+    };
+    for (const auto& c : commands) {
+        const QString key = QString::fromUtf8(c.key);
+        SCOPED_TRACE(qPrintable(key));
+        if (key == QStringLiteral("JF-SLT")) {
+            w.list().setBookmark(w.list().bookmarkAt(0));
+            w.menuCommand(QStringLiteral("SLT-CURR"));
+        }
+        if (key == QStringLiteral("缴费期限设置"))
+            dialogs.answerInput(QStringLiteral("2026-12-28"));
+        status->shown.clear();
+        w.menuCommand(key);
+        EXPECT_TRUE(status->shown.contains(QString::fromUtf8(c.busy))) << qPrintable(status->shown.join(u'/'));
+        EXPECT_EQ(status->shown.value(status->shown.size() - 1), QStringLiteral("就绪"));
+    }
+    window.reset(); // before its owner
+}
 
 TEST_F(FrmJFManTest, OperatorWithoutTheRightIsRefused)
 {
