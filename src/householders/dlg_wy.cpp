@@ -136,6 +136,14 @@ void dlgWY::load()
     query();
     if (wyPara().value(1) == QLatin1String("ERROR"))
         return;
+    // A name that no householder of the register bears is said at once, not
+    // shown as an empty list. Narrowed to an area, the list opens: the
+    // operator may widen it.
+    if (model_->recordCount() == 0 && !wyPara().value(7).isEmpty() && wyPara().value(5).isEmpty()) {
+        ui::msgBox(QStringLiteral("指定的用户不存在。"), ui::MsgButtons::OK, ui::MsgIcon::Information, windowTitle());
+        reject();
+        return;
+    }
     if (const int row = findCodeRow(wyPara().value(3)); row >= 0)
         grid_->setCurrentRow(row);
     pic_[1]->setVisible(wyPara().value(1) != PickWord);
@@ -307,6 +315,7 @@ void dlgWY::layoutWindow()
 void dlgWY::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    grid_->setFocus(Qt::OtherFocusReason); // the operator picks from the list by keys at once
     if (!minimumTaken_) {
         minimumTaken_ = true;
         setMinimumSize(size());

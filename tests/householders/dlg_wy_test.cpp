@@ -5,7 +5,9 @@
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
 
 using namespace wy::householders;
 using wy::householders::testing::HouseholderWindowTest;
@@ -50,14 +52,33 @@ TEST_F(PickerTest, ANamePatternNarrowsTheListAndAPickHandsBackTheCode)
     EXPECT_EQ(window->gridModel()->text(window->grid()->currentRow(), CodeColumn), code);
 }
 
+TEST_F(PickerTest, TheListHasTheFocusSoThatDownAndEnterPickTheSecondRow)
+{
+    auto window = open(QStringLiteral("%王%"));
+    ASSERT_GT(window->gridModel()->recordCount(), 1);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    EXPECT_TRUE(window->grid()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(para().value(1), QStringLiteral("OK"));
+    EXPECT_EQ(para().value(3), window->gridModel()->text(1, CodeColumn));
+}
+
 TEST_F(PickerTest, AnAreaChoiceAndAnApostropheInThePatternReachTheQuery)
 {
+    // A name nobody bears is said instead of an empty list; the apostrophe
+    // stays part of the name.
+    dialogs.answerMessage(wy::ui::vbOK);
     auto window = open(QStringLiteral("欧'%"));
-    ASSERT_EQ(window->resultSlot(), QStringLiteral("获取编码"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("指定的用户不存在。"));
     EXPECT_EQ(window->gridModel()->recordCount(), 0);
-    EXPECT_EQ(window->areaList()->itemText(0), QStringLiteral("    |全部区域"));
+    EXPECT_EQ(window->resultSlot(), QStringLiteral("获取编码")) << "closed without a pick";
+    EXPECT_EQ(para().value(3), QString());
 
     window = open(QString());
+    EXPECT_EQ(window->areaList()->itemText(0), QStringLiteral("    |全部区域"));
     window->areaList()->setCurrentIndex(1);
     emit window->areaList()->activated(1);
     EXPECT_EQ(window->buildingList()->itemText(0), QStringLiteral("    |全部楼座"));
@@ -75,6 +96,13 @@ TEST_F(PickerTest, AnAreaChoiceAndAnApostropheInThePatternReachTheQuery)
     // Esc leaves no pick behind.
     window->reject();
     EXPECT_EQ(para().value(1), QStringLiteral("获取编码"));
+
+    // Within the area kept from before, a name without a match opens the
+    // list empty, so that the area can be widened.
+    window = open(QStringLiteral("欧'%"));
+    EXPECT_EQ(window->gridModel()->recordCount(), 0);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(para().value(5), area);
 }
 
 TEST_F(PickerTest, AnUnknownKindRefusesToOpen)
