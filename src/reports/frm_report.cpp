@@ -34,6 +34,8 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -116,7 +118,7 @@ void FrmReport::buildControls()
     toolBar_ = new QToolBar(this);
     toolBar_->setFixedHeight(px(630));
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolBar_->setIconSize(QSize(20, 20));
+    toolBar_->setIconSize(QSize(16, 16));
     for (const ToolButton& button : ToolButtons) {
         if (button.key[0] == 0) {
             toolBar_->addSeparator();
@@ -448,11 +450,29 @@ void FrmReport::exportRows()
 
 bool FrmReport::event(QEvent* event)
 {
-    // An active report window hides the main window's tool bar.
-    if (variant_.documentWindow && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show))
-        if (auto* main = qobject_cast<mainwindow::frmMain*>(ui::mainWindow()); main && main->toolBar())
-            main->toolBar()->setVisible(false);
+    // The active report window hides the main window's tool bar: as it
+    // becomes the active document, and as the main window comes back to the
+    // front with it active. That comes back to every document window, so
+    // only the active one answers it.
+    if (variant_.documentWindow && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)) {
+        auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (event->type() == QEvent::Show && frame && frame->mdiArea() && !watchesActivation_) {
+            watchesActivation_ = true;
+            connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow* active) {
+                if (active == frame)
+                    hideMainToolBar();
+            });
+        }
+        if (!frame || !frame->mdiArea() || frame->mdiArea()->activeSubWindow() == frame)
+            hideMainToolBar();
+    }
     return QWidget::event(event);
+}
+
+void FrmReport::hideMainToolBar()
+{
+    if (auto* main = qobject_cast<mainwindow::frmMain*>(ui::mainWindow()); main && main->toolBar())
+        main->toolBar()->setVisible(false);
 }
 
 void FrmReport::closeEvent(QCloseEvent* event)

@@ -58,6 +58,7 @@ private:
     void showReport();
     void printSetup(const QString& firstPage, bool thenPrint);
     void exportRows();
+    void hideMainToolBar();
     bool refusedWithoutReport();
     std::vector<double> columnPrintRatios() const;
     std::optional<std::vector<QString>> currentRowTexts() const;
@@ -71,6 +72,7 @@ private:
     widgets::GridView* grid_ = nullptr;
     widgets::RecordsetTableModel* model_ = nullptr;
     bool holdsConnection_ = false;
+    bool watchesActivation_ = false;
     int holderToken_ = 0;
 };
 

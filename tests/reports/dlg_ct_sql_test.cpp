@@ -170,8 +170,8 @@ TEST_F(Designer, EnterAndEscAreTheDialogsButtonsInTheGridsAndInsideAnOpenEditor)
         ASSERT_NE(designer, nullptr);
         designer->conditionModel(1)->setText(2, ConditionGrid::Field, QStringLiteral("缴纳否"));
         enter(designer->FlexGrid1(1), 2, k.column);
-        QComboBox* list = k.column == ConditionGrid::Logic ? designer->CboFilter(2)
-                                                            : designer->valuePanel()->modeList();
+        QComboBox* list =
+            k.column == ConditionGrid::Logic ? designer->CboFilter(2) : designer->valuePanel()->modeList();
         ASSERT_TRUE(list->isVisible());
         list->setCurrentIndex(list->findText(k.column == ConditionGrid::Logic ? QStringLiteral("OR") : EmptyValue));
         QTest::keyClick(list, k.key);

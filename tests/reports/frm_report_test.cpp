@@ -4,6 +4,7 @@
 #include "reports/frm_report.h"
 
 #include "billprint/print_settings.h"
+#include "mainwindow/frm_main.h"
 #include "mainwindow/window_availability.h"
 #include "platform/db/recordset.h"
 #include "platform/print/preview_dialog.h"
@@ -12,9 +13,11 @@
 #include "platform/ui/window_registry.h"
 #include "reports/report_slots.h"
 #include "reports/reports_windows.h"
+#include "schema/pos_config.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/report_definitions.h"
+#include "startup/program_folder.h"
 #include "support/demo_session_fixture.h"
 #include "support/first_value.h"
 #include "widgets/grid_view.h"
@@ -25,8 +28,11 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
+#include <QToolBar>
 
 namespace wy::reports {
 namespace {
@@ -312,11 +318,54 @@ TEST_F(ReportWindow, WithoutABuiltReportPrintingAndExportSaySo)
     EXPECT_EQ(dialogs.messages()[1].title, "报表导出");
 }
 
+TEST_F(ReportWindow, OnlyTheActiveDocumentHidesTheMainToolBar)
+{
+    ASSERT_EQ(schema::createPosConfig(dir.filePath(QStringLiteral("POS_CONFIG.ZQ")), QString()), QString());
+    startup::setProgramFolder(dir.path());
+    session::current().op.name = QStringLiteral("ADMIN");
+    session::current().posNo = QStringLiteral("01");
+    session::current().aisName = QStringLiteral("演示帐套");
+    auto main = std::make_unique<mainwindow::frmMain>();
+    main->load();
+    ASSERT_EQ(main->accountSetView(), mainwindow::AccountSetView::Started);
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    main->subGNs(QStringLiteral("业务导航"));
+    QMdiSubWindow* navigation = main->documentArea()->activeSubWindow();
+    ASSERT_NE(navigation, nullptr);
+    for (const char* id : {"400", "401"}) {
+        ui::ArgArray& para = session::argArray(u"RepPara");
+        para[1] = QStringLiteral("BROWSER");
+        para[2] = QString::fromUtf8(id);
+        para[3] = QStringLiteral("交费");
+        ASSERT_TRUE(ui::openWindow(new FrmReport, ui::ShowAs::Document));
+        EXPECT_FALSE(main->toolBar()->isVisibleTo(main.get())) << id;
+    }
+    QMdiSubWindow* report = main->documentArea()->activeSubWindow();
+
+    // Back on the navigation screen, the main window comes back to the front
+    // after another window: the report windows behind leave the bar alone.
+    main->documentArea()->setActiveSubWindow(navigation);
+    EXPECT_TRUE(main->toolBar()->isVisibleTo(main.get()));
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::setActiveWindow(main.get());
+    EXPECT_TRUE(main->toolBar()->isVisibleTo(main.get()));
+
+    main->documentArea()->setActiveSubWindow(report);
+    EXPECT_FALSE(main->toolBar()->isVisibleTo(main.get()));
+    main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    startup::setProgramFolder(QString());
+}
+
 TEST_F(ReportWindow, TheListPrintWindowTakesTheOpenersConditionFromItsSlots)
 {
     ASSERT_EQ(session::OpenAisConn(false), "");
     const int all = test::firstValue(session::AisConn(), QStringLiteral("SELECT Count(*) FROM 楼座")).toInt();
-    const int area = test::firstValue(session::AisConn(), QStringLiteral("SELECT Count(*) FROM 楼座 WHERE 区域号='01'")).toInt();
+    const int area =
+        test::firstValue(session::AisConn(), QStringLiteral("SELECT Count(*) FROM 楼座 WHERE 区域号='01'")).toInt();
     session::CloseAisConn(false);
     ASSERT_LT(area, all);
     ASSERT_GT(area, 0);
