@@ -28,16 +28,127 @@ struct Snapshot::Pages {
     std::shared_ptr<ConnectionCore> core;
     std::string mainSql;
     std::vector<text::Value> parameters; // bound to the first parameters of every statement on mainSql
+    std::string keysSql;                 // the keys of the statement's rows, in its order
     std::string rowByKeySql;             // the statement narrowed to one row by its keys
     StatementHandle rowByKey;            // prepared at the first fetch, reset after every row
-    RowStore keys;                       // each row's key cells, by row, for the rows read at open
+    RowStore keys;                       // the key cells of the rows whose keys are read, by row
+    std::string lastKey;                 // the encoded key cells of the last of them
+    RowId keyed = 0;                     // the rows counted at open; the rows after them were added here
+    bool keysDone = false;               // every key there is has been read: a row without one is gone
     std::vector<bool> unread;            // by row: not fetched yet
     int keyCount = 0;
     std::vector<std::uint8_t> nullRow;               // every cell Null: a row that cannot be fetched now
     std::unordered_map<std::string, RowId> rowOfKey; // built at the first pass over the statement
     RowEncoder encoder;
     std::vector<RawCell> cells;
+
+    // Runs keysSql from the offset on, for at most limit keys (-1: all),
+    // giving visit each key's encoded cells until it returns false.
+    DbError stepKeys(std::size_t offset, long long limit, const std::function<bool(const std::string&)>& visit);
+    void appendKey(const std::string& key);
+    // Reads keys until the row has one or none are left.
+    DbError readKeysThrough(RowId row);
+    // The set changed before the keys read so far: reads every key again and
+    // takes, after the last of those it knows, the ones it does not.
+    DbError readRemainingKeysAfterChange();
 };
+
+namespace {
+
+// Keys read at open, a few screens' worth; each later read takes as many
+// keys again as have been read, so that a scroll to the end reads the keys a
+// few times over at most.
+constexpr std::size_t FirstKeys = 4 * PageRows;
+
+} // namespace
+
+DbError Snapshot::Pages::stepKeys(std::size_t offset, long long limit,
+                                  const std::function<bool(const std::string&)>& visit)
+{
+    StatementHandle st;
+    const std::string sql =
+        "SELECT * FROM (" + keysSql + ") LIMIT " + std::to_string(limit) + " OFFSET " + std::to_string(offset);
+    if (DbError error = core->prepare(sql, st); error.isError())
+        return error;
+    if (DbError error = core->bindParameters(st.get(), parameters); error.isError())
+        return error;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        encoder.clear();
+        encodeColumns(st.get(), keyCount, encoder);
+        if (!visit(keyText(encoder)))
+            return {};
+    }
+    return rc == SQLITE_DONE ? DbError() : core->errorOf(rc);
+}
+
+void Snapshot::Pages::appendKey(const std::string& key)
+{
+    encoder.clear();
+    RowStore::decode(reinterpret_cast<const std::uint8_t*>(key.data()), keyCount, cells);
+    for (const RawCell& cell : cells)
+        encoder.add(cell);
+    keys.append(encoder);
+    lastKey = key;
+    keysDone = keys.size() >= keyed;
+}
+
+DbError Snapshot::Pages::readKeysThrough(RowId row)
+{
+    while (!keysDone && keys.size() <= row) {
+        const std::size_t read = keys.size();
+        const std::size_t wanted = std::min<std::size_t>(std::max(FirstKeys, read), keyed - read);
+        // The next keys are read from the last one read on: when it still
+        // stands there, the rows before it are the same and the keys after it
+        // follow on. Otherwise another workstation added or deleted rows before it.
+        const std::size_t from = read > 0 ? read - 1 : 0;
+        const long long limit = static_cast<long long>(wanted + (read > 0 ? 1 : 0));
+        long long seen = 0;
+        bool moved = false;
+        const DbError error = stepKeys(from, limit, [&](const std::string& key) {
+            if (seen++ == 0 && read > 0) {
+                moved = key != lastKey;
+                return !moved;
+            }
+            appendKey(key);
+            return !keysDone;
+        });
+        if (error.isError())
+            return error;
+        if (moved)
+            return readRemainingKeysAfterChange();
+        if (seen < limit)
+            keysDone = true;
+    }
+    return {};
+}
+
+DbError Snapshot::Pages::readRemainingKeysAfterChange()
+{
+    std::unordered_map<std::string, bool> known;
+    for (RowId row = 0; row < keys.size(); ++row) {
+        RowStore::decode(keys.data(row), keyCount, cells);
+        encoder.clear();
+        for (const RawCell& cell : cells)
+            encoder.add(cell);
+        known.emplace(keyText(encoder), true);
+    }
+    // Keys others added among the rows read stay out, as rows added after open do.
+    std::vector<std::string> after;
+    DbError error = stepKeys(0, -1, [&](const std::string& key) {
+        if (known.count(key))
+            after.clear();
+        else
+            after.push_back(key);
+        return true;
+    });
+    if (error.isError())
+        return error;
+    for (std::size_t k = 0; k < after.size() && !keysDone; ++k)
+        appendKey(after[k]);
+    keysDone = true;
+    return {};
+}
 
 void Snapshot::findKeyCells(sqlite3_stmt* st, const TranslatedStatement& statement, int visible)
 {
@@ -153,30 +264,36 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     pages->rowByKeySql = "SELECT * FROM (" + statement.main + ") WHERE " + keyCondition;
     // The dialect may know a cheaper statement for the keys; one that takes
     // other parameters than the statement's own is not used.
-    StatementHandle keys;
-    if (!statement.keys.empty()
-        && (core->prepare(statement.keys, keys).isError() || core->bindParameters(keys.get(), parameters).isError()))
-        keys.reset();
-    if (!keys) {
-        if (DbError error = core->prepare("SELECT " + keyList + " FROM (" + statement.main + ")", keys);
-            error.isError())
+    pages->keysSql = "SELECT " + keyList + " FROM (" + statement.main + ")";
+    if (!statement.keys.empty()) {
+        StatementHandle keys;
+        if (!core->prepare(statement.keys, keys).isError() && !core->bindParameters(keys.get(), parameters).isError())
+            pages->keysSql = statement.keys;
+    }
+    // The rows are counted apart; only the keys of the first screens are read
+    // now, the others as the operator comes to them.
+    StatementHandle counting;
+    if (!statement.count.empty()
+        && (core->prepare(statement.count, counting).isError()
+            || core->bindParameters(counting.get(), parameters).isError()))
+        counting.reset();
+    if (!counting) {
+        if (DbError error = core->prepare("SELECT count(*) FROM (" + pages->keysSql + ")", counting); error.isError())
             return error;
-        if (DbError error = core->bindParameters(keys.get(), parameters); error.isError())
+        if (DbError error = core->bindParameters(counting.get(), parameters); error.isError())
             return error;
     }
-    RowEncoder& encoder = pages->encoder;
-    int rc;
-    while ((rc = sqlite3_step(keys.get())) == SQLITE_ROW) {
-        encoder.clear();
-        encodeColumns(keys.get(), keyCount, encoder);
-        pages->keys.append(encoder);
-    }
-    if (rc != SQLITE_DONE)
+    if (const int rc = sqlite3_step(counting.get()); rc != SQLITE_ROW)
         return core->errorOf(rc);
-    keys.reset();
-    const std::size_t rows = pages->keys.size();
-    snapshot->rows_.appendPending(rows);
-    snapshot->order_.resize(rows);
+    const auto rows = static_cast<std::size_t>(std::max<sqlite3_int64>(0, sqlite3_column_int64(counting.get(), 0)));
+    counting.reset();
+    pages->keyed = static_cast<RowId>(std::min<std::size_t>(rows, UINT32_MAX - 1));
+    pages->keysDone = pages->keyed == 0;
+    if (rows > 0)
+        if (DbError error = pages->readKeysThrough(static_cast<RowId>(std::min(rows, FirstKeys) - 1)); error.isError())
+            return error;
+    snapshot->rows_.appendPending(pages->keyed);
+    snapshot->order_.resize(pages->keyed);
     std::iota(snapshot->order_.begin(), snapshot->order_.end(), RowId(0));
     pages->unread.assign(snapshot->order_.size(), true);
     snapshot->pages_ = std::move(pages);
@@ -225,10 +342,21 @@ void Snapshot::fetchPage(int position) const
     }
     sqlite3_stmt* st = p.rowByKey.get();
     const int end = std::min(count(), position + PageRows);
+    if (end > 0 && p.readKeysThrough(std::min(order_[end - 1], p.keyed - 1)).isError())
+        return; // read again when next asked for
     for (int at = std::max(0, position); at < end; ++at) {
         const RowId row = order_[at];
         if (!unread(row))
             continue;
+        if (row >= p.keys.size()) {
+            // Deleted by another workstation before its key was read.
+            p.encoder.clear();
+            for (int i = 0; i < cellCount_; ++i)
+                p.encoder.addNull();
+            rows_.replace(row, p.encoder);
+            p.unread[row] = false;
+            continue;
+        }
         RowStore::decode(p.keys.data(row), p.keyCount, p.cells);
         for (int k = 0; k < p.keyCount; ++k)
             bindCell(st, static_cast<int>(p.parameters.size()) + k + 1, p.cells[k]);
@@ -274,6 +402,8 @@ long long Snapshot::firstWhere(int start, const std::function<bool(const std::ve
         return -1;
     }
     Pages& p = *pages_;
+    if (error = p.readKeysThrough(p.keyed - 1); error.isError())
+        return -1;
     if (p.rowOfKey.empty()) {
         for (RowId row = 0; row < p.keys.size(); ++row) {
             RowStore::decode(p.keys.data(row), p.keyCount, cells);
@@ -320,7 +450,7 @@ long long Snapshot::firstWhere(int start, const std::function<bool(const std::ve
     if (found < 0 && !error.isError()) {
         for (int position = std::max(0, start); position < count(); ++position) {
             const RowId row = rowAt(position);
-            if (row < p.keys.size())
+            if (row < p.keyed)
                 continue;
             decodeRow(row, cells);
             if (visit(cells))

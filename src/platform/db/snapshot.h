@@ -3,11 +3,13 @@
 // to the layer.
 //
 // A full snapshot reads every row at open. A keyed snapshot (a keyset
-// cursor) reads only the rows' keys at open and fetches the rows themselves
-// by key, a page at a time, when they are first asked for: a list opens in
-// time that hardly grows with its rows, and between fetches no statement is
-// left stepping, so other workstations can write. A row deleted by another
-// workstation before it was fetched reads as Null.
+// cursor) counts the rows at open and reads the keys of the first screens
+// only; it reads more keys as rows further on are asked for, and fetches the
+// rows themselves by key, a page at a time: a list opens in time that does
+// not grow with its rows, and between reads no statement is left stepping, so
+// other workstations can write. A row deleted by another workstation before
+// it was fetched reads as Null; the rows counted at open stay the rows of the
+// list (one others add among those not yet read may take the place of the last).
 #include "platform/db/ado_types.h"
 #include "platform/db/result_fields.h"
 #include "platform/db/row_store.h"

@@ -51,6 +51,10 @@ struct TranslatedStatement {
     // named and ordered as main gives them, with the same parameters, where one
     // cheaper than main exists; empty: the keys are read from main.
     std::string keys;
+    // For a SELECT read by page: a statement that counts its rows without
+    // sorting them, with the same parameters, where one exists; empty: the
+    // rows are counted through keys or main.
+    std::string count;
     // True when the statement changes the schema (the connection drops cached
     // translations and the dialect refreshes its schema cache).
     bool changesSchema = false;

@@ -113,6 +113,7 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
     std::optional<UpdateTarget> target;
     std::string keys;
     bool rowsNamed = true; // the hidden columns name one row each
+    std::string count;
     const bool ungrouped = s.from && s.groupBy.empty() && !s.having
         && std::none_of(s.items.begin(), s.items.end(),
                         [](const SelectItem& item) { return item.expr && containsAggregate(*item.expr); });
@@ -147,6 +148,7 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
                     if (std::find(shown.begin(), shown.end(), v) == shown.end())
                         hide(qualifier, quoteName(source.columns[v].name));
                 keys = keysFromBase(s, source);
+                count = keysFromBase(s, source, true);
             }
         } else if (paged && !source.rows.key.empty()) {
             for (const std::size_t v : source.rows.key)
@@ -188,14 +190,15 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
     out.updateTarget = std::move(target);
     out.keyColumns = rowsNamed ? int(selectOptions.hiddenItems.size()) : 0;
     out.keys = std::move(keys);
+    out.count = std::move(count);
     return out;
 }
 
 // A view that shows every row of its base table once (its key names one row)
 // has the rows of that table, in the same order, when the conditions and the
 // order read only base columns: the keys of a list over it are read from the
-// table alone, without the view's joins.
-std::string Translator::keysFromBase(const Select& s, const SchemaObject& view)
+// table alone, without the view's joins, and so is their count.
+std::string Translator::keysFromBase(const Select& s, const SchemaObject& view, bool counting)
 {
     if (!view.writes->oncePerBaseRow || s.top || (s.where && !readsOnlyBaseColumns(*s.where, view)))
         return {};
@@ -205,15 +208,15 @@ std::string Translator::keysFromBase(const Select& s, const SchemaObject& view)
     const SchemaObject& base = baseOf(view);
     Scope scope;
     scope.sources.push_back(Source{view.name, &view, &base});
-    std::string sql = "SELECT ";
+    std::string sql = counting ? "SELECT count(*)" : "SELECT ";
     const auto& keys = view.writes->keys;
-    for (std::size_t k = 0; k < keys.size(); ++k)
+    for (std::size_t k = 0; !counting && k < keys.size(); ++k)
         sql += (k ? ", " : "") + quoteName(base.name) + "." + quoteName(base.columns[keys[k].second].name) + " AS "
             + quoteName(hiddenKeyName(int(k)));
     sql += " FROM " + quoteName(base.name);
     if (s.where)
         sql += " WHERE " + condition(*s.where, scope);
-    return sql + orderBy(s.orderBy, scope, {});
+    return counting ? sql : sql + orderBy(s.orderBy, scope, {});
 }
 
 TranslatedStatement Translator::translateInsert(const Insert& s)

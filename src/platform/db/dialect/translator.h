@@ -101,7 +101,9 @@ private:
     // The table that writes through a view go to; fails for a read-only view.
     const SchemaObject& baseOf(const SchemaObject& view) const;
     std::string keyJoin(const SchemaObject& view, const SchemaObject& base) const;
-    std::string keysFromBase(const Select& s, const SchemaObject& view);
+    // The keys of a list over the view read from its base table alone, or
+    // with counting, the count of its rows; empty when the base does not serve.
+    std::string keysFromBase(const Select& s, const SchemaObject& view, bool counting = false);
     // " ORDER BY …" (empty for no terms); a term by position names one of columns.
     std::string orderBy(const std::vector<OrderTerm>& terms, const Scope& scope,
                         const std::vector<ResultColumn>& columns);

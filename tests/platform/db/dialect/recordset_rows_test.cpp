@@ -52,8 +52,10 @@ TEST_F(AccessRecordsets, ExpressionColumnsOfAViewHaveJetTypes)
     EXPECT_GT(rs.field(QStringLiteral("备注信息")).definedSize(), 65535);
 }
 
-// A fee list read by page shows the rows and the order a snapshot shows,
-// whether its keys come from the fee table alone or through the view.
+// A list read by page shows the rows and the order a snapshot shows, whether
+// its keys come from the fee table alone or through the view, and whether its
+// rows are counted through the base table, without the order or through the
+// whole statement.
 TEST_F(AccessRecordsets, AFeeListByPageShowsWhatASnapshotShows)
 {
     const auto dump = [](Recordset& rs) {
@@ -71,6 +73,15 @@ TEST_F(AccessRecordsets, AFeeListByPageShowsWhatASnapshotShows)
         {"SELECT * FROM 交费 WHERE 期间 = ? ORDER BY 用户编号", {Value(202405)}},
         {"SELECT * FROM 交费 ORDER BY 期间, 用户编号", {}},
         {"SELECT * FROM 交费 WHERE 用户名称 <> '' ORDER BY 用户编号, 期间", {}},
+        {"SELECT [用户编号], [期间], [用户名称] FROM 交费 WHERE 1=1  AND ( (缴纳否<>'Y' OR 缴纳否 Is Null) OR "
+         "缴纳期间=202405) ORDER BY 用户编号",
+         {}},
+        {"SELECT * FROM 用户 WHERE 期间 = ? ORDER BY 用户编号 DESC", {Value(202405)}},
+        {"SELECT MM用户.用户编号, 期间, MM用户.用户名称 FROM MM用户 LEFT JOIN 交费 ON 交费.用户编号 = MM用户.用户编号 "
+         "ORDER BY MM用户.用户编号",
+         {}},
+        // A value bound in the items: the count, which leaves them out, cannot take the same values.
+        {"SELECT ? AS 期间, 用户编号, 用户名称 FROM 交费 WHERE 期间 = ? ORDER BY 用户编号", {Value(7), Value(202405)}},
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list.select);
