@@ -38,4 +38,13 @@ BillRow billRowOf(const db::Recordset& rows)
     return row;
 }
 
+QStringList billRowFields()
+{
+    return {QStringLiteral("期间"),     QStringLiteral("用户编号"), QStringLiteral("缴纳否"),
+            QStringLiteral("缴纳期间"), QStringLiteral("单据编号"), QStringLiteral("期初结余"),
+            QStringLiteral("本期金额"), QStringLiteral("滞纳金"),   QStringLiteral("应缴金额"),
+            QStringLiteral("实缴金额"), QStringLiteral("期末结余"), QStringLiteral("缴费期限"),
+            QStringLiteral("缴费日期")};
+}
+
 } // namespace wy::payments

@@ -6,6 +6,7 @@
 #include "platform/text/currency.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace wy::db {
 class Recordset;
@@ -34,5 +35,7 @@ struct BillRow {
 
 // The current row of a recordset over 交费 (or any statement with its column names).
 BillRow billRowOf(const db::Recordset& rows);
+// The fields billRowOf reads.
+QStringList billRowFields();
 
 } // namespace wy::payments

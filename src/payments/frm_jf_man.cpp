@@ -22,6 +22,7 @@
 #include "startup/has_right.h"
 #include "widgets/grid_view.h"
 #include "widgets/keyed_tool_bar.h"
+#include "widgets/paged_list.h"
 #include "widgets/period_popup_menu.h"
 #include "widgets/recordset_table_model.h"
 #include "widgets/row_selection.h"
@@ -136,6 +137,18 @@ QString settleStatus(ListAction action, bool all)
         return QStringLiteral("正在进行用户费用缴纳处理，请等候.....");
     return action == ListAction::Pay ? QStringLiteral("正在进行缴纳选择记录，请等候.....")
                                      : QStringLiteral("正在进行取消缴纳选择记录，请等候.....");
+}
+
+// The fields the list reads: the columns it shows and those its commands read.
+QStringList listedFields(const std::vector<widgets::GridColumn>& columns)
+{
+    QStringList read = billRowFields();
+    read << s(u"用户名称") << s(u"联系电话");
+    QStringList fields;
+    for (const widgets::GridColumn& column : columns)
+        if (!column.hidden || read.contains(column.field))
+            fields << column.field;
+    return fields;
 }
 
 } // namespace
@@ -390,8 +403,8 @@ bool FrmJFMan::openList()
     services::ShowStatus(QStringLiteral("正在打开用户费用数据库，请等候....."), this, 11);
     busy_ = true;
     model_->setRecordset(nullptr); // the marks named rows of the rows read before
-    const db::DbError error =
-        list_.open(listQuery(scope_, order_), session::AisConn(), db::CursorType::Static, db::LockType::ReadOnly);
+    const db::DbError error = widgets::openPagedList(
+        list_, listQuery(scope_, order_, {}, listedFields(model_->columns())), session::AisConn());
     model_->setRecordset(&list_);
     busy_ = false;
     services::ShowStatus(QStringLiteral("就绪"), this, 0);

@@ -14,9 +14,13 @@ QString literal(const QString& text)
 
 } // namespace
 
-QString listQuery(const ListScope& scope, const QString& order, const QString& extra)
+QString listQuery(const ListScope& scope, const QString& order, const QString& extra, const QStringList& fields)
 {
-    QString sql = QStringLiteral("SELECT * FROM 交费");
+    QStringList names;
+    for (const QString& field : fields)
+        names << db::bracketedName(field);
+    QString sql = QStringLiteral("SELECT ") + (names.isEmpty() ? QStringLiteral("*") : names.join(u", "))
+        + QStringLiteral(" FROM 交费");
     sql += scope.shownPeriod == -1 ? QStringLiteral(" WHERE 1=1 ")
                                    : QStringLiteral(" WHERE 期间=") + QString::number(scope.shownPeriod);
     if (scope.dueOnly)

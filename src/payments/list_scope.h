@@ -8,6 +8,7 @@
 #include "payments/payment_deadline.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace wy::payments {
 
@@ -28,9 +29,11 @@ struct ListScope {
     ListFilter filter;
 };
 
-// The list's statement over 交费 in the given order; extra, when given, is
-// one more condition over the view's columns.
-QString listQuery(const ListScope& scope, const QString& order, const QString& extra = {});
+// The list's statement over 交费 in the given order, reading the fields
+// given (every column when none); extra, when given, is one more condition
+// over the view's columns.
+QString listQuery(const ListScope& scope, const QString& order, const QString& extra = {},
+                  const QStringList& fields = {});
 
 // The same rows as a condition over IC交费, values bound.
 RowCondition listedRows(const ListScope& scope);
