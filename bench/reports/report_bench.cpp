@@ -4,8 +4,11 @@
 //   and run through the report core, against the same SELECT through the bare
 //   SQLite C API; the goal is at most 1.2 times the C API's time;
 // - a detail report of the current period (one row per householder) opened in
-//   the report window and painted; the goal is 500 ms. Its baseline is the
-//   same rows read through the C API.
+//   the report window and painted with its totals; the goal is 300 ms at
+//   100,000 rows. Its baseline is what a hand-written window needs for the
+//   same screen through the C API: the count, the first screenful of rows and
+//   the totals of every row. The checksums cover the first screen's amounts
+//   and the totals.
 // Each piece runs in a child process of its own (time and memory peak its
 // own); the checksums of the two sides must agree.
 //
@@ -29,6 +32,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -177,6 +181,15 @@ Run bareSelect(const QString& file, const char* sql, int firstSummed)
     return result;
 }
 
+// The rows of the first screen whose amounts the detail checksums cover.
+constexpr int ScreenRows = 25;
+
+// A total as the grid shows it, read back as a number.
+double totalOf(const QString& text)
+{
+    return QString(text).remove(u',').toDouble();
+}
+
 Run detailInWindow(const QString& folder, int period)
 {
     int argc = 0;
@@ -195,9 +208,54 @@ Run detailInWindow(const QString& folder, int period)
         return result;
     window->grab(); // paints the window with its grid
     stop(clock, result);
-    result.checksum = rowsChecksum(*window->state().rows(), 4);
-    result.ok = window->state().dataRows() > 0 && window->state().totals().made && window->state().period == period;
+    const reports::ReportState& state = window->state();
+    for (long long r = 0; r < std::min<long long>(ScreenRows, state.dataRows()); ++r)
+        for (int c = 4; c < state.rows()->fieldCount(); ++c)
+            result.checksum += state.rows()->valueAt(r, c).asDouble();
+    for (int c = 4; c < int(state.totals().texts.size()); ++c)
+        result.checksum += totalOf(state.totals().texts[c]);
+    result.ok = state.dataRows() > 0 && state.totals().made && state.period == period;
     window->close();
+    return result;
+}
+
+// A hand-written detail window through the C API: the count of the rows, the
+// first screen and the totals of every row, each amount rounded to the cent as
+// the report shows it.
+Run bareDetail(const QString& file, const std::string& from)
+{
+    Run result;
+    // The window opens its connection on its clock.
+    const bench::Stopwatch clock;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_busy_timeout(db, 10000);
+    const std::string amounts[] = {"c.本期金额", "c.应缴金额", "c.实缴金额"};
+    std::string screen = "SELECT c.用户编号, u.用户名称, a.名称, b.名称";
+    std::string totals = "SELECT count(*)";
+    for (const std::string& amount : amounts) {
+        screen += ", printf('%.2f', " + amount + ")";
+        totals += ", total(round(" + amount + ", 2))";
+    }
+    screen += " " + from + " ORDER BY 1 LIMIT " + std::to_string(ScreenRows);
+    totals += " " + from;
+    bool ok = true;
+    for (const std::string& sql : {totals, screen}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+            ok = false;
+            break;
+        }
+        const int columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = sql == totals ? 1 : 4; c < columns; ++c)
+                result.checksum += sqlite3_column_double(st, c);
+        sqlite3_finalize(st);
+    }
+    stop(clock, result);
+    sqlite3_close(db);
+    result.ok = ok;
     return result;
 }
 
@@ -248,33 +306,41 @@ int main(int argc, char** argv)
                        "LEFT JOIN MMHouseType h ON u.FHouseTypeNo COLLATE NOCASE = h.FHouseTypeNo "
                        "GROUP BY a.名称 ORDER BY 1")
             .toUtf8();
-    const QByteArray detailSql =
-        QStringLiteral("SELECT c.用户编号, u.用户名称, a.名称, b.名称, printf('%.2f', c.本期金额), "
-                       "printf('%.2f', c.应缴金额), printf('%.2f', c.实缴金额) FROM IC交费 c "
-                       "JOIN MM用户 u ON u.用户编号 = c.用户编号 JOIN MM区域 a ON a.区号 = u.区号 "
-                       "JOIN MM楼座 b ON b.区号 = u.区号 AND b.楼号 = u.楼号 WHERE c.FPeriod = %1 ORDER BY 1")
+    const std::string detailFrom =
+        QStringLiteral("FROM IC交费 c JOIN MM用户 u ON u.用户编号 = c.用户编号 JOIN MM区域 a ON a.区号 = u.区号 "
+                       "JOIN MM楼座 b ON b.区号 = u.区号 AND b.楼号 = u.楼号 WHERE c.FPeriod = %1")
             .arg(spec.currentPeriod)
-            .toUtf8();
-    std::vector<Run> core, bare, viewJoins, window, bareDetail;
+            .toStdString();
+    std::vector<Run> core, bare, viewJoins, window, bareDetails;
+    // The sides take turns, so that neither always runs on a warmer cache.
     for (int run = 0; run < 3; ++run) {
-        core.push_back(bench::inChild([&] { return aggregateThroughCore(folder.path()); }));
-        bare.push_back(bench::inChild([&] { return bareSelect(file, aggregateSql.constData(), 1); }));
-        viewJoins.push_back(bench::inChild([&] { return bareSelect(file, viewJoinsSql.constData(), 1); }));
-        window.push_back(bench::inChild([&] { return detailInWindow(folder.path(), spec.currentPeriod); }));
-        bareDetail.push_back(bench::inChild([&] { return bareSelect(file, detailSql.constData(), 4); }));
+        const auto layerSide = [&] {
+            core.push_back(bench::inChild([&] { return aggregateThroughCore(folder.path()); }));
+            window.push_back(bench::inChild([&] { return detailInWindow(folder.path(), spec.currentPeriod); }));
+        };
+        const auto bareSide = [&] {
+            bare.push_back(bench::inChild([&] { return bareSelect(file, aggregateSql.constData(), 1); }));
+            viewJoins.push_back(bench::inChild([&] { return bareSelect(file, viewJoinsSql.constData(), 1); }));
+            bareDetails.push_back(bench::inChild([&] { return bareDetail(file, detailFrom); }));
+        };
+        if (run % 2 == 0)
+            layerSide(), bareSide();
+        else
+            bareSide(), layerSide();
     }
     const Run c = bench::median(core), b = bench::median(bare), v = bench::median(viewJoins), w = bench::median(window),
-              d = bench::median(bareDetail);
+              d = bench::median(bareDetails);
+    const auto [fastest, slowest] = std::minmax_element(
+        window.begin(), window.end(), [](const Run& x, const Run& y) { return x.seconds < y.seconds; });
     print("aggregate report through the report core", c);
     print("the same SELECT through the C API", b);
     print("the same over the view's joins, C API", v);
-    print("detail report opened and painted", w);
-    print("the same rows through the C API", d);
-    std::printf(
-        "aggregate: %.2f × the C API (goal ≤ 1.2; cpu %.2f ×), %.2f × over the view's joins; detail: %.0f ms (goal ≤ "
-        "500; cpu %.0f ms)\n",
-        c.seconds / b.seconds, c.cpuSeconds / b.cpuSeconds, c.seconds / v.seconds, w.seconds * 1000,
-        w.cpuSeconds * 1000);
+    print("detail report opened, painted, totalled", w);
+    print("count, first screen, totals, C API", d);
+    std::printf("aggregate: %.2f × the C API (goal ≤ 1.2; cpu %.2f ×), %.2f × over the view's joins; detail: %.0f ms "
+                "(%.0f-%.0f; goal ≤ 300 at 100,000 rows; cpu %.0f ms)\n",
+                c.seconds / b.seconds, c.cpuSeconds / b.cpuSeconds, c.seconds / v.seconds, w.seconds * 1000,
+                fastest->seconds * 1000, slowest->seconds * 1000, w.cpuSeconds * 1000);
     bool ok = c.ok && b.ok && v.ok && w.ok && d.ok;
     if (std::fabs(c.checksum - b.checksum) > 0.01 || std::fabs(v.checksum - b.checksum) > 0.01
         || std::fabs(w.checksum - d.checksum) > 0.01) {

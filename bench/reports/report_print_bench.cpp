@@ -8,12 +8,16 @@
 // peak must stay flat (within 8 MB) from the small set to the large. The
 // same rows read through the bare SQLite C API are the floor of the time;
 // the checksums of the two sides (sum of the printed 本期金额, row count)
-// must agree.
+// must agree. The report windows print by another path, the rows of their
+// grid (a paged recordset, cloned): it is timed too, from the open of its
+// rows, with its peak memory and its checksum.
 //
 //   bench_report_print [householders of the large set] [periods]
 #include "generator/child_measure.h"
 #include "generator/large_set_writer.h"
 #include "platform/db/connection.h"
+#include "platform/db/query_only.h"
+#include "platform/db/recordset.h"
 #include "platform/print/layout_engine.h"
 #include "platform/print/print_job.h"
 #include "platform/print/report_printing.h"
@@ -36,6 +40,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 using namespace wy;
 
@@ -130,7 +135,11 @@ struct PrintResult {
     bool ok = false;
 };
 
-PrintResult printToPdf(const QString& folder, const QString& aisFile)
+// How the printed rows are read: forward, none kept, or as the report
+// window's grid holds them.
+enum class PrintPath { Forward, GridRows };
+
+PrintResult printToPdf(const QString& folder, const QString& aisFile, PrintPath path)
 {
     int argc = 0;
     QApplication app(argc, nullptr);
@@ -168,7 +177,21 @@ PrintResult printToPdf(const QString& folder, const QString& aisFile)
     job.printer = print::PdfPrinterName;
     job.pdfFile = folder + QStringLiteral("/") + aisFile + QStringLiteral(".pdf");
     job.orientation = print::Orientation::Landscape;
-    print::ForwardRows rows(connection, built.query.statement.text, built.query.statement.values);
+    print::ForwardRows forward(connection, built.query.statement.text, built.query.statement.values);
+    db::Recordset grid;
+    std::unique_ptr<db::Recordset> gridClone;
+    std::unique_ptr<print::RecordsetRows> gridRows;
+    if (path == PrintPath::GridRows) {
+        if (db::DbError e = db::openQuery(grid, built.query.statement.text, built.query.statement.values, connection,
+                                          db::CursorType::Keyset);
+            e.isError()) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.description));
+            return result;
+        }
+        gridClone = grid.clone();
+        gridRows = std::make_unique<print::RecordsetRows>(*gridClone);
+    }
+    print::LayoutRows& rows = gridRows ? static_cast<print::LayoutRows&>(*gridRows) : forward;
     SummedRows summed(rows);
     if (const print::PrintError error = print::printReport(layout, summed, job)) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message));
@@ -239,7 +262,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir folder;
     bool ok = true;
-    std::vector<PrintResult> printed;
+    std::vector<PrintResult> printed, printedFromGrid;
     for (const auto& [name, spec] : {std::pair{"SMALL.ZQ", small}, std::pair{"LARGE.ZQ", large}}) {
         const QString file = folder.filePath(QString::fromLatin1(name));
         const bench::Stopwatch writing;
@@ -249,19 +272,26 @@ int main(int argc, char** argv)
         }
         std::printf("%d householders × %d periods written in %.1f s\n", spec.householders, spec.periods,
                     writing.wallSeconds());
-        const PrintResult print = bench::inChild([&] { return printToPdf(folder.path(), QString::fromLatin1(name)); });
         const PrintResult bare = bench::inChild([&] { return bareRead(file); });
-        show("report printed to PDF, rows read forward", print);
+        const PrintResult print =
+            bench::inChild([&] { return printToPdf(folder.path(), QString::fromLatin1(name), PrintPath::Forward); });
+        const PrintResult fromGrid =
+            bench::inChild([&] { return printToPdf(folder.path(), QString::fromLatin1(name), PrintPath::GridRows); });
         show("the same rows through the C API", bare);
-        if (!print.ok || !bare.ok || print.rows != bare.rows || std::fabs(print.checksum - bare.checksum) > 0.01) {
-            std::fprintf(stderr, "the printed rows differ from the rows read through the C API\n");
-            ok = false;
-        }
+        show("report printed to PDF, rows read forward", print);
+        show("printed from the grid's rows", fromGrid);
+        for (const PrintResult& side : {print, fromGrid})
+            if (!side.ok || !bare.ok || side.rows != bare.rows || std::fabs(side.checksum - bare.checksum) > 0.01) {
+                std::fprintf(stderr, "the printed rows differ from the rows read through the C API\n");
+                ok = false;
+            }
         printed.push_back(print);
+        printedFromGrid.push_back(fromGrid);
     }
     const long growth = printed[1].peakKilobytes - printed[0].peakKilobytes;
-    std::printf("peak memory from %lld to %lld rows: %+ld kB (goal: within %ld kB)\n", printed[0].rows, printed[1].rows,
-                growth, FlatKilobytes);
+    std::printf("peak memory from %lld to %lld rows: %+ld kB (goal: within %ld kB); from the grid's rows: %+ld kB\n",
+                printed[0].rows, printed[1].rows, growth, FlatKilobytes,
+                printedFromGrid[1].peakKilobytes - printedFromGrid[0].peakKilobytes);
     if (growth > FlatKilobytes)
         ok = false;
     return ok ? 0 : 1;

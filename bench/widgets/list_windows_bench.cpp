@@ -1,13 +1,18 @@
 // The lists of the real windows on a large account set: the householder
-// register, the householder picker and the base-data lists (buildings, areas,
-// fee items). For each: the time from creating the window to its first
-// painted frame, and of one page down (key press, current row moved, frame
-// painted), the median of many. Beside each, the bare C API doing the least a
-// hand-written list needs for the same screen: the count of the rows and the
-// first screenful (then the next one) of the same statement. Each side runs
-// in its own child process, its peak memory counted from a reset mark; both
-// open the file with SQLite's defaults. The rows each side saw are summed into
-// a checksum; differing checksums fail the run.
+// register, the householder picker, the base-data lists (buildings, areas,
+// fee items) and the payment list. For each: the time from creating the
+// window to its first painted frame, and of one page down (key press, current
+// row moved, frame painted), the median of many. Beside each, the bare C API
+// doing the least a hand-written list needs for the same screen: the count of
+// the rows and the first screenful of the same statement, then each next one
+// read from the last row's sort values on (by key, not by OFFSET). Each side
+// runs in its own child process, the sides taking turns, its peak memory
+// counted from a reset mark; both open the file with SQLite's defaults before
+// their clock starts, as the window's session has it open. The key field's
+// values of the first screen and the row count make a checksum; differing
+// checksums fail the run. After its page downs the window must have left no
+// statement stepping and no transaction open: another connection then
+// writes to the file at once, or the run fails.
 //
 //   QT_QPA_PLATFORM=offscreen bench_list_windows SET.ZQ [runs]
 //   QT_QPA_PLATFORM=offscreen bench_list_windows --householders N [runs]
@@ -19,6 +24,7 @@
 #include "generator/painted_before.h"
 #include "householders/dlg_wy.h"
 #include "householders/frm_house_holder.h"
+#include "payments/frm_jf_man.h"
 #include "platform/db/connection.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/ais_connection.h"
@@ -41,6 +47,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace wy;
@@ -54,8 +61,9 @@ struct Result {
     double openCpuSeconds = 0;  // processor time of the open, which other work on the machine does not stretch
     double pageDownSeconds = 0; // median of the page downs
     long peakKilobytes = 0;
-    long long rows = 0;     // the list's row count
-    long long checksum = 0; // the row count and the first column's text lengths of the screens seen
+    long long rows = 0;              // the list's row count
+    unsigned long long checksum = 0; // the row count and the key field's values of the first screen
+    bool fileFree = false;           // another connection could write once the page downs were done
     bool ok = false;
 };
 
@@ -64,9 +72,12 @@ struct ListWindow {
     // Opens the window (not yet shown) with the session on the set.
     std::function<std::unique_ptr<QWidget>()> open;
     std::function<widgets::GridView*(QWidget*)> grid;
-    // The same rows in SQLite's own SQL, for the bare side; its first column
-    // is the list's field keyField.
-    std::string bareSql;
+    // The same rows in SQLite's own SQL, for the bare side: the tables and
+    // the condition (a WHERE the paging condition is added to), and the sort
+    // columns, the last of which names one row; the key field comes first.
+    std::string bareFrom;
+    std::vector<std::string> bareOrder;
+    std::string bareKey;
     const char16_t* keyField;
 };
 
@@ -97,9 +108,9 @@ std::vector<ListWindow> listWindows(int period)
              return std::unique_ptr<QWidget>(std::move(window));
          },
          gridOf<householders::FrmHouseHolder>,
-         "SELECT MM用户.用户编号 FROM IC交费 INNER JOIN MM用户 ON IC交费.用户编号 = MM用户.用户编号 "
-         "WHERE IC交费.FPeriod = "
-             + periodText + " ORDER BY MM用户.用户编号",
+         "IC交费 INNER JOIN MM用户 ON IC交费.用户编号 = MM用户.用户编号 WHERE IC交费.FPeriod = " + periodText,
+         {"MM用户.用户编号"},
+         "MM用户.用户编号",
          u"用户编号"},
         {"householder picker",
          [] {
@@ -110,15 +121,46 @@ std::vector<ListWindow> listWindows(int period)
              window->load();
              return std::unique_ptr<QWidget>(std::move(window));
          },
-         gridOf<householders::dlgWY>, "SELECT 用户编号 FROM MM用户 ORDER BY 用户编号", u"用户编号"},
-        {"buildings list", list("MM楼座"), gridOf<basedata::dlgSet>,
-         "SELECT MM楼座.楼号 FROM MM楼座 LEFT JOIN MMHouseType ON MM楼座.FHouseTypeNo = MMHouseType.FHouseTypeNo "
-         "ORDER BY MM楼座.区号, MM楼座.楼号",
+         gridOf<householders::dlgWY>,
+         "MM用户 WHERE 1",
+         {"用户编号"},
+         "用户编号",
+         u"用户编号"},
+        {"buildings list",
+         list("MM楼座"),
+         gridOf<basedata::dlgSet>,
+         "MM楼座 LEFT JOIN MMHouseType ON MM楼座.FHouseTypeNo = MMHouseType.FHouseTypeNo WHERE 1",
+         {"MM楼座.区号", "MM楼座.楼号"},
+         "MM楼座.楼号",
          u"楼号"},
-        {"areas list", list("MM区域"), gridOf<basedata::dlgSet>, "SELECT 区号 FROM MM区域", u"区号"},
-        {"fee items list", list("MM收费项目"), gridOf<basedata::dlgSet>,
-         "SELECT 取费代码 FROM MM收费项目 ORDER BY 计算顺序", u"取费代码"},
+        {"areas list", list("MM区域"), gridOf<basedata::dlgSet>, "MM区域 WHERE 1", {"rowid"}, "区号", u"区号"},
+        {"fee items list",
+         list("MM收费项目"),
+         gridOf<basedata::dlgSet>,
+         "MM收费项目 WHERE 1",
+         {"计算顺序", "rowid"},
+         "取费代码",
+         u"取费代码"},
+        {"payment list",
+         [] {
+             auto window = std::make_unique<payments::FrmJFMan>();
+             window->load();
+             return std::unique_ptr<QWidget>(std::move(window));
+         },
+         gridOf<payments::FrmJFMan>,
+         // What is still due in any period and what was paid in the current one ("当期"), by householder.
+         "IC交费 WHERE ((FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = " + periodText + ")",
+         {"用户编号", "FPeriod"},
+         "用户编号",
+         u"用户编号"},
     };
+}
+
+// Sums texts into a checksum that changes with any character of any of them.
+void addToChecksum(unsigned long long& sum, const QString& text)
+{
+    for (const QChar c : text + QChar(u'\x1f'))
+        sum = (sum ^ c.unicode()) * 1099511628211ULL;
 }
 
 // A child process's application with the session on the set. No dialog may
@@ -148,15 +190,34 @@ private:
 };
 
 // The key field's texts of the first screenful of rows.
-long long screenSum(widgets::GridView* grid, const char16_t* keyField, int screenRows)
+void addScreen(unsigned long long& sum, widgets::GridView* grid, const char16_t* keyField, int screenRows)
 {
     const auto* model = static_cast<const widgets::RecordsetTableModel*>(grid->model());
     const db::Recordset* rows = model->recordset();
     const int field = rows->fieldIndex(QString::fromUtf16(keyField));
-    long long sum = 0;
     for (int row = 0; row < std::min<long long>(screenRows, rows->recordCount()); ++row)
-        sum += rows->valueAt(row, field).toText().size() + 1;
-    return sum;
+        addToChecksum(sum, rows->valueAt(row, field).toText());
+}
+
+// Whether another workstation can write to the file at once: no statement of
+// the window's is left stepping and no transaction open (the file keeps a
+// rollback journal, where either holds a lock that stops a commit).
+bool fileFreeForWriting(const QString& file)
+{
+    sqlite3* db = nullptr;
+    bool free = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    int version = 0;
+    sqlite3_stmt* st = nullptr;
+    if (free && sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    const std::string write = "BEGIN IMMEDIATE; PRAGMA user_version = " + std::to_string(version) + "; COMMIT";
+    free = free && sqlite3_exec(db, write.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return free;
 }
 
 Result measureWindow(const QString& file, const ListWindow& list, int screenRows)
@@ -173,7 +234,8 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     widgets::GridView* grid = list.grid(window.get());
     const auto* model = static_cast<const widgets::RecordsetTableModel*>(grid->model());
     result.rows = model->recordCount();
-    result.checksum = result.rows + screenSum(grid, list.keyField, screenRows);
+    result.checksum = static_cast<unsigned long long>(result.rows);
+    addScreen(result.checksum, grid, list.keyField, screenRows);
     grid->setFocus();
     std::vector<double> pages;
     for (int page = 0; page < PageDowns && (page + 1) * screenRows < result.rows; ++page) {
@@ -184,50 +246,109 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
         pages.push_back(step.wallSeconds());
     }
     result.pageDownSeconds = bench::medianOf(pages);
+    result.fileFree = fileFreeForWriting(file);
     result.ok = result.rows > 0;
     return result;
 }
 
-long long bareScreen(sqlite3* db, const std::string& sql, long long offset, int rows)
-{
-    sqlite3_stmt* st = nullptr;
-    const std::string page = sql + " LIMIT " + std::to_string(rows) + " OFFSET " + std::to_string(offset);
-    if (sqlite3_prepare_v2(db, page.c_str(), -1, &st, nullptr) != SQLITE_OK)
-        return -1;
-    long long sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        sum += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0))
-                   .size()
-            + 1;
-    sqlite3_finalize(st);
-    return sum;
-}
+// A screenful in the list's order: the first, or the one after the row whose
+// sort values are after (bound as a row value).
+class BareScreens {
+public:
+    BareScreens(sqlite3* db, const ListWindow& list, int rows) : db_(db), list_(list), rows_(rows)
+    {
+        std::string columns = list.bareKey;
+        std::string order;
+        std::string tuple;
+        std::string marks;
+        for (std::size_t k = 0; k < list.bareOrder.size(); ++k) {
+            columns += ", " + list.bareOrder[k];
+            order += (k ? ", " : "") + list.bareOrder[k];
+            marks += k ? ", ?" : "?";
+        }
+        const std::string limit = " ORDER BY " + order + " LIMIT " + std::to_string(rows);
+        firstSql_ = "SELECT " + columns + " FROM " + list.bareFrom + limit;
+        nextSql_ = "SELECT " + columns + " FROM " + list.bareFrom + " AND (" + order + ") > (" + marks + ")" + limit;
+    }
+    ~BareScreens()
+    {
+        sqlite3_finalize(first_);
+        sqlite3_finalize(next_);
+    }
+
+    // Reads the next screen; false on an error.
+    bool read(unsigned long long* sum)
+    {
+        sqlite3_stmt*& st = after_.empty() ? first_ : next_;
+        if (!st
+            && sqlite3_prepare_v2(db_, (after_.empty() ? firstSql_ : nextSql_).c_str(), -1, &st, nullptr) != SQLITE_OK)
+            return false;
+        for (std::size_t k = 0; k < after_.size(); ++k)
+            sqlite3_bind_value(st, int(k) + 1, after_[k]);
+        std::vector<sqlite3_value*> last;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (sum)
+                addToChecksum(*sum,
+                              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                                sqlite3_column_bytes(st, 0)));
+            for (sqlite3_value* v : last)
+                sqlite3_value_free(v);
+            last.clear();
+            for (std::size_t k = 0; k < list_.bareOrder.size(); ++k)
+                last.push_back(sqlite3_value_dup(sqlite3_column_value(st, int(k) + 1)));
+        }
+        sqlite3_reset(st);
+        if (!last.empty()) {
+            for (sqlite3_value* v : after_)
+                sqlite3_value_free(v);
+            after_ = std::move(last);
+        }
+        return rc == SQLITE_DONE;
+    }
+
+private:
+    sqlite3* db_;
+    const ListWindow& list_;
+    int rows_;
+    std::string firstSql_;
+    std::string nextSql_;
+    sqlite3_stmt* first_ = nullptr;
+    sqlite3_stmt* next_ = nullptr;
+    std::vector<sqlite3_value*> after_;
+};
 
 Result measureBare(const QString& file, const ListWindow& list, int screenRows)
 {
     Result result;
-    const bench::Stopwatch opening;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return result;
-    sqlite3_stmt* count = nullptr;
-    const std::string counting = "SELECT count(*) FROM (" + list.bareSql + ")";
-    if (sqlite3_prepare_v2(db, counting.c_str(), -1, &count, nullptr) == SQLITE_OK && sqlite3_step(count) == SQLITE_ROW)
-        result.rows = sqlite3_column_int64(count, 0);
-    sqlite3_finalize(count);
-    const long long first = bareScreen(db, list.bareSql, 0, screenRows);
-    result.openSeconds = opening.wallSeconds();
-    result.openCpuSeconds = opening.processorSeconds();
-    result.checksum = result.rows + first;
-    std::vector<double> pages;
-    for (int page = 0; page < PageDowns && (page + 1) * screenRows < result.rows; ++page) {
-        const bench::Stopwatch step;
-        bareScreen(db, list.bareSql, (page + 1) * screenRows, screenRows);
-        pages.push_back(step.wallSeconds());
+    bool read = false;
+    {
+        const bench::Stopwatch opening;
+        sqlite3_stmt* count = nullptr;
+        const std::string counting = "SELECT count(*) FROM " + list.bareFrom;
+        if (sqlite3_prepare_v2(db, counting.c_str(), -1, &count, nullptr) == SQLITE_OK
+            && sqlite3_step(count) == SQLITE_ROW)
+            result.rows = sqlite3_column_int64(count, 0);
+        sqlite3_finalize(count);
+        BareScreens screens(db, list, screenRows);
+        result.checksum = static_cast<unsigned long long>(result.rows);
+        read = screens.read(&result.checksum);
+        result.openSeconds = opening.wallSeconds();
+        result.openCpuSeconds = opening.processorSeconds();
+        std::vector<double> pages;
+        for (int page = 0; read && page < PageDowns && (page + 1) * screenRows < result.rows; ++page) {
+            const bench::Stopwatch step;
+            read = screens.read(nullptr);
+            pages.push_back(step.wallSeconds());
+        }
+        result.pageDownSeconds = bench::medianOf(pages);
     }
-    result.pageDownSeconds = bench::medianOf(pages);
     sqlite3_close(db);
-    result.ok = first >= 0 && result.rows > 0;
+    result.fileFree = true;
+    result.ok = read && result.rows > 0;
     return result;
 }
 
@@ -274,12 +395,12 @@ int main(int argc, char** argv)
 
     std::printf("%s, %.1f MB, median of %d runs; page down: median of up to %d\n", qPrintable(file),
                 QFileInfo(file).size() / 1048576.0, runs, PageDowns);
-    std::printf("%-22s %-6s %9s %14s %12s %13s %10s %12s\n", "list", "side", "rows", "open+paint ms", "(cpu ms)",
-                "page down ms", "peak MB", "checksum");
+    std::printf("%-22s %-6s %9s %14s %12s %13s %10s %20s %s\n", "list", "side", "rows", "open+paint ms", "(cpu ms)",
+                "page down ms", "peak MB", "checksum", "file left free");
     bool same = true;
     for (const ListWindow& list : listWindows(period)) {
         // The page the window shows: measured once in a child, the bare side reads as many rows.
-        const int screenRows = [&] {
+        const int screenRows = std::max(1, [&] {
             struct Rows {
                 int rows = 0;
             };
@@ -294,21 +415,44 @@ int main(int argc, char** argv)
                        return Rows{bottom < 0 ? grid->model()->rowCount() - top : bottom - top + 1};
                    })
                 .rows;
-        }();
-        const Result layer = bench::medianInChildren(
-            runs, [&] { return measureWindow(file, list, std::max(1, screenRows)); }, &Result::openSeconds);
-        const Result bare = bench::medianInChildren(
-            runs, [&] { return measureBare(file, list, std::max(1, screenRows)); }, &Result::openSeconds);
-        for (const auto& [side, r] : {std::pair{"window", layer}, {"bare", bare}})
-            std::printf("%-22s %-6s %9lld %14.1f %12.1f %13.2f %10.1f %12lld\n", list.name, side, r.rows,
-                        r.openSeconds * 1000, r.openCpuSeconds * 1000, r.pageDownSeconds * 1000,
-                        r.peakKilobytes / 1024.0, r.checksum);
-        if (!layer.ok || !bare.ok || layer.checksum != bare.checksum) {
+        }());
+        // The sides take turns, so that neither always runs on a warmer cache.
+        std::vector<Result> windows, bares;
+        for (int run = 0; run < runs; ++run) {
+            const auto windowRun = [&] {
+                windows.push_back(bench::inChild([&] { return measureWindow(file, list, screenRows); }));
+            };
+            const auto bareRun = [&] {
+                bares.push_back(bench::inChild([&] { return measureBare(file, list, screenRows); }));
+            };
+            if (run % 2 == 0)
+                windowRun(), bareRun();
+            else
+                bareRun(), windowRun();
+        }
+        const auto range = [](const std::vector<Result>& results) {
+            const auto [low, high] =
+                std::minmax_element(results.begin(), results.end(),
+                                    [](const Result& a, const Result& b) { return a.openSeconds < b.openSeconds; });
+            return std::pair{low->openSeconds * 1000, high->openSeconds * 1000};
+        };
+        const Result layer = bench::median(windows, &Result::openSeconds);
+        const Result bare = bench::median(bares, &Result::openSeconds);
+        for (const auto& [side, r, all] : {std::tuple{"window", layer, &windows}, {"bare", bare, &bares}}) {
+            const auto [low, high] = range(*all);
+            std::printf("%-22s %-6s %9lld %14.1f %12.1f %13.2f %10.1f %20llu %s   (open %.1f-%.1f ms)\n", list.name,
+                        side, r.rows, r.openSeconds * 1000, r.openCpuSeconds * 1000, r.pageDownSeconds * 1000,
+                        r.peakKilobytes / 1024.0, r.checksum, r.fileFree ? "yes" : "NO", low, high);
+        }
+        const bool allFree = std::all_of(windows.begin(), windows.end(), [](const Result& r) { return r.fileFree; });
+        if (!layer.ok || !bare.ok || layer.checksum != bare.checksum || !allFree) {
             std::fprintf(stderr, "%s: %s\n", list.name,
-                         !layer.ok || !bare.ok ? "a side failed" : "the window and the bare read saw different rows");
+                         !layer.ok || !bare.ok ? "a side failed"
+                             : !allFree        ? "the window left a statement or a transaction open"
+                                               : "the window and the bare read saw different rows");
             same = false;
         }
     }
-    std::printf("goals: open and first paint <= 300 ms, page down <= 20 ms\n");
+    std::printf("goals: open and first paint <= 150 ms, page down <= 20 ms\n");
     return same ? 0 : 1;
 }
