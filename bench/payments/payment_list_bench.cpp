@@ -4,17 +4,28 @@
 // against the same UPDATE by hand through SQLite's C API, each in a child
 // process on a fresh copy, three runs each, the median counts; then reopening
 // them all, which computes every row's amounts in the fixed-point type.
+// Before paying, the payment list window is opened on the set and painted,
+// against a hand-written list through the C API (the count of the rows and
+// the first screen), the sides taking turns.
 // Prints seconds, peak memory and checksums (a mismatch fails).
 //   bench_payment_list [householders=100000]
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/generated_set.h"
+#include "generator/painted_before.h"
+#include "payments/frm_jf_man.h"
 #include "payments/list_settlement.h"
 #include "platform/db/connection.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "session/session.h"
+#include "widgets/grid_view.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -83,11 +94,70 @@ bench::ChildResult settle(const QString& file, int period, payments::ListAction 
     return result;
 }
 
+// Rows of the first screen both sides read.
+constexpr int ScreenRows = 30;
+
+// The payment list window opened on the set as the cashier opens it, and
+// painted; the checksum is its row count and the householders of its first screen.
+bench::ChildResult openWindow(const QString& file)
+{
+    bench::ChildResult result;
+    session::current().dataPath = QFileInfo(file).absolutePath();
+    session::current().aisFile = QFileInfo(file).fileName();
+    session::current().op.rights = QStringLiteral("ALL=T");
+    if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
+        return result;
+    bench::paintAsTheMainWindowHas();
+    const bench::Stopwatch clock;
+    payments::FrmJFMan window;
+    window.load();
+    window.show();
+    window.grab();
+    result.seconds = clock.wallSeconds();
+    const db::Recordset& rows = window.list();
+    result.checksum = double(rows.recordCount());
+    const int code = rows.fieldIndex(QStringLiteral("用户编号"));
+    for (long long r = 0; r < std::min<long long>(ScreenRows, rows.recordCount()); ++r)
+        result.checksum += rows.valueAt(r, code).toText().toDouble();
+    result.ok = rows.recordCount() > 0;
+    window.close();
+    session::CloseAisConn(false);
+    return result;
+}
+
+// The same list by hand: what is still due and what was paid in the current period.
+bench::ChildResult openBare(const std::string& file, int period)
+{
+    bench::ChildResult result;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+        return result;
+    const std::string where =
+        " FROM IC交费 WHERE (FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = " + std::to_string(period);
+    const bench::Stopwatch clock;
+    bool ok = true;
+    for (const std::string& sql :
+         {"SELECT count(*)" + where,
+          "SELECT 用户编号" + where + " ORDER BY 用户编号, FPeriod LIMIT " + std::to_string(ScreenRows)}) {
+        sqlite3_stmt* st = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+        while (ok && sqlite3_step(st) == SQLITE_ROW)
+            result.checksum += std::atof(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    result.seconds = clock.wallSeconds();
+    sqlite3_close(db);
+    result.ok = ok;
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     bench::LargeSetSpec spec;
     spec.periods = 1;
     if (argc > 1)
@@ -99,7 +169,19 @@ int main(int argc, char** argv)
     }
     const QString& copy = set.copy();
     const auto fresh = [&] { return set.fresh(); };
-    std::vector<bench::ChildResult> bares, layers, reopens;
+    std::vector<bench::ChildResult> bares, layers, reopens, windows, bareLists;
+    if (!fresh())
+        return 2;
+    for (int k = 0; k < 3; ++k) {
+        const auto window = [&] { windows.push_back(bench::inChild([&] { return openWindow(copy); })); };
+        const auto bareList = [&] {
+            bareLists.push_back(bench::inChild([&] { return openBare(copy.toStdString(), spec.currentPeriod); }));
+        };
+        if (k % 2 == 0)
+            window(), bareList();
+        else
+            bareList(), window();
+    }
     for (int k = 0; k < 3; ++k) {
         if (!fresh())
             return 2;
@@ -113,6 +195,8 @@ int main(int argc, char** argv)
     const bench::ChildResult bare = bench::median(bares);
     const bench::ChildResult layer = bench::median(layers);
     const bench::ChildResult reopen = bench::median(reopens);
+    const bench::ChildResult opened = bench::median(windows);
+    const bench::ChildResult bareList = bench::median(bareLists);
     std::printf("pay all listed rows: %d householders, period %d\n", spec.householders, spec.currentPeriod);
     std::printf("%-40s %8s %10s %16s\n", "", "seconds", "peak MB", "checksum");
     std::printf("%-40s %8.3f %10.1f %16.2f\n", "plain SQLite UPDATE (C API)", bare.seconds, bare.peakKilobytes / 1024.0,
@@ -121,7 +205,12 @@ int main(int argc, char** argv)
                 layer.peakKilobytes / 1024.0, layer.checksum);
     std::printf("%-40s %8.3f %10.1f %16.2f\n", "settleListed reopen (row by row)", reopen.seconds,
                 reopen.peakKilobytes / 1024.0, reopen.checksum);
-    const bool ok = bare.ok && layer.ok && reopen.ok && std::abs(bare.checksum - layer.checksum) < 0.01;
+    std::printf("%-40s %8.3f %10.1f %16.2f\n", "payment list window opened and painted", opened.seconds,
+                opened.peakKilobytes / 1024.0, opened.checksum);
+    std::printf("%-40s %8.3f %10.1f %16.2f\n", "count and first screen (C API)", bareList.seconds,
+                bareList.peakKilobytes / 1024.0, bareList.checksum);
+    const bool ok = bare.ok && layer.ok && reopen.ok && opened.ok && bareList.ok
+        && std::abs(bare.checksum - layer.checksum) < 0.01 && std::abs(opened.checksum - bareList.checksum) < 0.01;
     if (!ok)
         std::printf("FAILED or CHECKSUM MISMATCH\n");
     return ok ? 0 : 1;
