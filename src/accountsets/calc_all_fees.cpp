@@ -1,6 +1,7 @@
 #include "accountsets/calc_all_fees.h"
 
 #include "accountsets/fee_calculation.h"
+#include "mainwindow/period_reopen.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_registry.h"
 #include "session/ais_connection.h"
@@ -60,6 +61,7 @@ void CalcAllFees()
         showFailure(failure);
     startup::UnloadFrmWait();
     session::CloseAisConn(true);
+    mainwindow::offerPeriodReopen(failure, nullptr);
 }
 
 void registerCalcAllFees()

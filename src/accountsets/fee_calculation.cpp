@@ -7,6 +7,7 @@
 #include "platform/db/write_steps.h"
 #include "platform/text/format.h"
 #include "services/text_helpers.h"
+#include "session/period_guard.h"
 
 #include <vector>
 
@@ -79,7 +80,7 @@ QString FeeCalculation::run(const FeeCalculationSettings& settings)
 {
     if (!settings.started)
         return notStartedMessage();
-    db::WriteSteps steps(connection_, u"开始费用计算事务失败！"_s);
+    db::WriteSteps steps(connection_, u"开始费用计算事务失败！"_s, session::shownPeriodGuard(settings.currentPeriod));
     if (steps.failed())
         return steps.failure();
     setState(u"BEGIN");

@@ -6,6 +6,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/write_steps.h"
 #include "services/text_helpers.h"
+#include "session/period_guard.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +93,10 @@ ClosingResult PeriodEndClosing::close(const ClosingRequest& request)
 {
     ClosingResult result;
     result.next = nextPeriod(request.current, request.periodsPerYear);
-    db::WriteSteps steps(connection_, QString(), CrLf);
+    // The set must still stand at the period the operator closes: another
+    // workstation may have closed it meanwhile.
+    db::WriteSteps steps(connection_, u"更新帐套设置表失败！"_qs, session::shownPeriodGuard(request.current.code()),
+                         CrLf);
     steps.perform(QString(), [&] { return run(request, result); });
     result.error = steps.finish(QString());
     if (!result.error.isEmpty() && !result.yearEndCopy.isEmpty()) {
@@ -106,15 +110,6 @@ QString PeriodEndClosing::run(const ClosingRequest& request, ClosingResult& resu
 {
     const int current = request.current.code();
     const int next = result.next.code();
-
-    // The settings row must still stand at the period the operator closes:
-    // another workstation may have closed it meanwhile.
-    db::Recordset settings;
-    if (const db::DbError error = settings.open(u"SELECT FCurrPeriod FROM MMAisSet"_qs, connection_); error.isError())
-        return failure(u"更新帐套设置表失败！"_qs, error);
-    if (settings.eof() || settings.value(0).asInteger() != current)
-        return u"更新帐套设置表失败！"_qs + CrLf + u"当前会计期间已被其他用户改变，请重新打开帐套。"_qs;
-    settings.close();
 
     // The copy is read while this transaction holds the write lock and has
     // changed nothing yet, so it is the set exactly as it is closed.
@@ -200,7 +195,7 @@ QString PeriodEndClosing::advanceSettings(const ClosingRequest& request, PeriodC
     if (error.isError())
         return error.description;
     if (changed == 0)
-        return u"当前会计期间已被其他用户改变，请重新打开帐套。"_qs;
+        return session::PeriodChangedText;
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/format.h"
 #include "platform/text/numbers.h"
+#include "session/period_guard.h"
 
 namespace wy::feeentry {
 
@@ -69,7 +70,7 @@ QString FeeRowWriter::save(const QString& householder, int period, const RowEdit
 {
     const QString where = rowCondition(false);
     const QString maskJE = text::decimalsPattern(settings_.decimalsJE);
-    db::WriteSteps steps(connection_, BeginStep, StepSeparator);
+    db::WriteSteps steps(connection_, BeginStep, session::shownPeriodGuard(settings_.currentPeriod), StepSeparator);
 
     // The changed inputs, each bound: a payable item as money, any other as the number typed.
     QStringList assignments;
@@ -164,7 +165,7 @@ QString FeeRowWriter::save(const QString& householder, int period, const RowEdit
 
 QString FeeRowWriter::audit(const QString& householder, int period, AuditAction action)
 {
-    db::WriteSteps steps(connection_, BeginStep, StepSeparator);
+    db::WriteSteps steps(connection_, BeginStep, session::shownPeriodGuard(settings_.currentPeriod), StepSeparator);
     const bool setting = action == AuditAction::Set;
     steps.run(BeginStep, u"Update  交费 Set 审核=?, 审核人=?"_s + rowCondition(!setting),
               withKey({text::Value(setting ? u"Y"_s : QString()), text::Value(setting ? operatorName_ : QString())},
@@ -189,7 +190,7 @@ QString FeeRowWriter::auditAll(const FeeEntryVariant& variant, int period, const
         sql += u" and ("_s + narrowed.sql + u")"_s;
         values.insert(values.end(), narrowed.values.begin(), narrowed.values.end());
     }
-    db::WriteSteps steps(connection_, step, StepSeparator);
+    db::WriteSteps steps(connection_, step, session::shownPeriodGuard(settings_.currentPeriod), StepSeparator);
     steps.run(step, sql, values);
     rows = steps.lastRowsChanged();
     const QString failure = steps.finish(step);

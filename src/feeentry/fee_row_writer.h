@@ -4,7 +4,9 @@
 // connection; every statement states the row as the window read it (not
 // paid, audited or not) in its WHERE and must change exactly the rows it
 // names: when another workstation paid or audited the row meanwhile, nothing
-// of the call stays and the failure says so. Every value is bound.
+// of the call stays and the failure says so. Each call is refused, nothing
+// written, once the set stands at another period than the settings' current
+// period (the one the window was shown). Every value is bound.
 #include "feeentry/fee_items.h"
 #include "feeentry/fee_list_query.h"
 

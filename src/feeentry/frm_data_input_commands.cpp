@@ -5,6 +5,7 @@
 #include "billprint/bill_style.h"
 #include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
+#include "mainwindow/period_reopen.h"
 #include "platform/ui/dialogs.h"
 #include "services/status_text.h"
 #include "session/ais_connection.h"
@@ -265,6 +266,7 @@ bool FrmDataInput::saveFeeRecord(const QString& action)
     }
     if (!failure.isEmpty()) {
         ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, variant_.errorTitle + u" "_s);
+        mainwindow::offerPeriodReopen(failure, this);
         return false;
     }
     refreshFeeList();
@@ -298,6 +300,7 @@ void FrmDataInput::auditAll(AuditAction action)
     msgPanel_->hide();
     if (!failure.isEmpty()) {
         ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, variant_.errorTitle);
+        mainwindow::offerPeriodReopen(failure, this);
         return;
     }
     refreshFeeList();

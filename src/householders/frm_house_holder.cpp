@@ -3,6 +3,7 @@
 #include "householders/householder_panel.h"
 #include "householders/number_check.h"
 #include "householders/register_query.h"
+#include "mainwindow/period_reopen.h"
 #include "mainwindow/window_availability.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
@@ -693,6 +694,7 @@ bool FrmHouseHolder::saveHouseholder()
         : editHouseholder(session::AisConn(), currentValue(QStringLiteral("用户编号")), fields);
     if (!failure.isEmpty()) {
         ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, title);
+        mainwindow::offerPeriodReopen(failure, this);
         return false;
     }
     // The list is read again on the householder just saved, under its new number.

@@ -3,6 +3,7 @@
 #include "householders/householder_panel.h"
 #include "householders/householder_store.h"
 #include "householders/number_check.h"
+#include "mainwindow/period_reopen.h"
 #include "platform/db/write_steps.h"
 #include "platform/text/clock.h"
 #include "platform/ui/dialogs.h"
@@ -11,6 +12,7 @@
 #include "services/program_info.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
+#include "session/period_guard.h"
 #include "session/session.h"
 #include "startup/has_right.h"
 #include "widgets/control_properties.h"
@@ -245,11 +247,13 @@ bool FrmHouseHolderIn::saveNewHouseholder()
                    QStringLiteral("用户管理 "));
         return false;
     }
-    db::WriteSteps steps(session::AisConn(), QStringLiteral("更新“交费表”失败！"), StepSeparator);
+    db::WriteSteps steps(session::AisConn(), QStringLiteral("更新“交费表”失败！"), session::shownPeriodGuard(period_),
+                         StepSeparator);
     insertHouseholder(steps, period_, panel_->fields(), panel_->text(BoxCancelledOrMaker), InsertWords::NewEntry);
     if (const QString failure = steps.finish(QStringLiteral("程序更新收费数据表失败，请稍后在更新！"));
         !failure.isEmpty()) {
         ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("用户管理 "));
+        mainwindow::offerPeriodReopen(failure, this);
         return false;
     }
     ui::msgBox(QStringLiteral("保存成功！"), ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("提示"));

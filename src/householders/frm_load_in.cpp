@@ -2,6 +2,7 @@
 
 #include "householders/householder_import.h"
 #include "householders/householder_panel.h"
+#include "mainwindow/period_reopen.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
@@ -211,6 +212,7 @@ bool FrmLoadIn::runImport()
     ImportSpec spec;
     spec.table = text(BoxTable);
     spec.period = int(text(BoxPeriod).toDouble());
+    spec.shownPeriod = currentPeriod_;
     for (int k = 0; k < ImportColumnCount; ++k)
         spec.expressions[k] = text(k);
     spec.opened = text(BoxOpened);
@@ -221,6 +223,7 @@ bool FrmLoadIn::runImport()
     services::ShowStatus(QStringLiteral("就绪"), this, 0);
     if (!result.failure.isEmpty()) {
         ui::msgBox(result.failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("用户管理 "));
+        mainwindow::offerPeriodReopen(result.failure, this);
         return false;
     }
     ui::msgBox(QStringLiteral("共导入用户［%1］个。\r\n\r\n有［%2］个用户没有导入！")

@@ -9,6 +9,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
 #include "services/text_helpers.h"
+#include "session/period_guard.h"
 
 #include <map>
 
@@ -176,7 +177,8 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
     RowCheck check(connection, spec, source);
     QStringList refused;
 
-    db::WriteSteps steps(connection, QStringLiteral("程序更新收费数据表失败，请稍后在更新！"), StepSeparator);
+    db::WriteSteps steps(connection, QStringLiteral("程序更新收费数据表失败，请稍后在更新！"),
+                         session::shownPeriodGuard(spec.shownPeriod), StepSeparator);
     for (; !steps.failed() && !source.eof(); source.moveNext()) {
         std::array<QString, ImportColumnCount> values;
         for (int k = 0; k < ImportColumnCount && !steps.failed(); ++k) {

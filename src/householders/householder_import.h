@@ -36,6 +36,7 @@ const std::array<QString, ImportColumnCount>& importColumnNames();
 struct ImportSpec {
     QString table; // must be a table of the file
     int period = 0;
+    int shownPeriod = 0; // the current period the window was shown: the import is refused at another
     std::array<QString, ImportColumnCount> expressions;
     QString opened; // 立户日期 of every householder: empty or a date text
     QString maker;  // 制单人

@@ -5,6 +5,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/text/value.h"
+#include "session/period_guard.h"
 
 namespace wy::householders {
 
@@ -77,7 +78,7 @@ void insertHouseholder(db::WriteSteps& steps, int period, const HouseholderField
 
 QString addHouseholder(db::Connection& connection, int period, const HouseholderFields& fields, bool reattach)
 {
-    db::WriteSteps steps(connection, RegisterFeeStep, StepSeparator);
+    db::WriteSteps steps(connection, RegisterFeeStep, session::shownPeriodGuard(period), StepSeparator);
     if (!reattach) {
         insertHouseholder(steps, period, fields, QString(), InsertWords::Register);
         return steps.finish(CommitStep);

@@ -25,12 +25,14 @@ enum class InsertWords { Register, NewEntry };
 
 // A new householder's fee row of the period and master row (制单人 the
 // maker, Null when empty), and the referenced marks of its area, building
-// and type, as steps of the caller's write.
+// and type, as steps of the caller's write, which the caller guards with the
+// current period it was shown (session::shownPeriodGuard).
 void insertHouseholder(db::WriteSteps& steps, int period, const HouseholderFields& fields, const QString& maker,
                        InsertWords words);
 
-// Puts the householder into the period: its fee row of the period (number
-// and period only, the rest the table's defaults) and its master row. A
+// Puts the householder into the period, the current one as the window was
+// shown (refused once the set stands at another): its fee row of the period
+// (number and period only, the rest the table's defaults) and its master row. A
 // householder stored already (re-attached) has its master row updated and
 // made active again instead of inserted. Marks its area, building and type
 // referenced.

@@ -3,6 +3,7 @@
 #include "billprint/bill_style.h"
 #include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
+#include "mainwindow/period_reopen.h"
 #include "payments/bill_columns.h"
 #include "payments/payment_deadline.h"
 #include "payments/payment_prompts.h"
@@ -494,13 +495,16 @@ bool FrmJF::saveJF(bool print)
         return false;
     }
     calcTotals();
-    PaymentSettings settings = PaymentSettings::fromCache();
+    // The settings the totals were shown with: the amounts saved and printed
+    // are the ones the cashier showed and collected.
+    PaymentSettings settings = settings_;
     settings.lateFee.enabled = settings.lateFee.enabled && chkZNJ_->isChecked();
     const QString code = bill_.row(0).code;
     const PaymentOutcome outcome = savePayment(
         session::AisConn(), {bill_.marked(), txtField_[PayDate]->text(), session::OperatorName(), settings});
     if (!outcome.committed()) {
         ui::msgBox(outcome.error, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("缴费单 "));
+        mainwindow::offerPeriodReopen(outcome.error, this);
         return false;
     }
     if (print && !outcome.paidPeriods.empty()) {
@@ -542,8 +546,9 @@ void FrmJF::setDeadline()
         read.kind == DeadlineAnswer::Date ? std::optional<QDate>(read.date) : std::nullopt;
     if (const db::DbError error = setPeriodDeadline(session::AisConn(), deadline, settings_.currPeriod);
         error.isError()) {
-        ui::msgBox(QStringLiteral("设置本期缴费期限失败！\n\r") + error.description, ui::MsgButtons::OK,
-                   ui::MsgIcon::Critical, QStringLiteral("缴费开单"));
+        const QString failure = QStringLiteral("设置本期缴费期限失败！\n\r") + error.description;
+        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, QStringLiteral("缴费开单"));
+        mainwindow::offerPeriodReopen(failure, this);
         return;
     }
     showDeadlineCaption();

@@ -5,6 +5,7 @@
 #include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
 #include "householders/register_query.h"
+#include "mainwindow/period_reopen.h"
 #include "payments/bill_columns.h"
 #include "payments/cashier_bill.h"
 #include "payments/payment_deadline.h"
@@ -498,7 +499,7 @@ void FrmJFMan::settle(ListAction action, bool all)
     }
     showProgress(true);
     services::ShowStatus(settleStatus(action, all), this, 11);
-    const SettleRequest request{action, payDate_->text(), session::OperatorName(), PaymentSettings::fromCache()};
+    const SettleRequest request{action, payDate_->text(), session::OperatorName(), settingsAsShown()};
     const Progress progress = [this](long long done, long long total) {
         progress_->setRange(0, int(std::min<long long>(total, 1 << 30)));
         progress_->setValue(int(done));
@@ -508,13 +509,23 @@ void FrmJFMan::settle(ListAction action, bool all)
                                     : settleRows(session::AisConn(), request, rows, progress);
     showProgress(false);
     if (result.error.isError()) {
-        ui::msgBox(QStringLiteral("程序更新用户交费表失败！") + ListLfCr + result.error.description, ui::MsgButtons::OK,
-                   ui::MsgIcon::Information, ListTitle);
+        const QString failure = QStringLiteral("程序更新用户交费表失败！") + ListLfCr + result.error.description;
+        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, ListTitle);
+        mainwindow::offerPeriodReopen(failure, this);
         return;
     }
     refreshList();
     if (result.asked > result.written)
         ui::msgBox(settleReport(result), ui::MsgButtons::OK, ui::MsgIcon::Information, ListTitle);
+}
+
+// The list's commands work on the period the list was shown: a set another
+// workstation closed meanwhile refuses them.
+PaymentSettings FrmJFMan::settingsAsShown() const
+{
+    PaymentSettings settings = PaymentSettings::fromCache();
+    settings.currPeriod = scope_.currPeriod;
+    return settings;
 }
 
 void FrmJFMan::settleCurrent(ListAction action)
@@ -526,13 +537,15 @@ void FrmJFMan::settleCurrent(ListAction action)
         return;
     if (action == ListAction::Pay && !checkPayDateBox(payDate_))
         return;
-    const SettleResult result = settleRows(
-        session::AisConn(), {action, payDate_->text(), session::OperatorName(), PaymentSettings::fromCache()}, {row});
+    const SettleResult result =
+        settleRows(session::AisConn(), {action, payDate_->text(), session::OperatorName(), settingsAsShown()}, {row});
     if (result.error.isError() || result.asked > result.written) {
         const QString description =
             result.error.isError() ? result.error.description : payments::rowChangedError().description;
-        ui::msgBox(QStringLiteral("程序更新用户交费表失败！") + ListLfCr + description, ui::MsgButtons::OK,
-                   ui::MsgIcon::Information, QStringLiteral("费用数据管理 "));
+        const QString failure = QStringLiteral("程序更新用户交费表失败！") + ListLfCr + description;
+        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("费用数据管理 "));
+        if (mainwindow::offerPeriodReopen(failure, this))
+            return;
     }
     refreshList();
 }
@@ -547,12 +560,13 @@ void FrmJFMan::setListDeadline()
     lblMsgbox_[1]->setText(QStringLiteral("正在更新缴纳期限，请稍等......"));
     services::ShowStatus(QStringLiteral("正在进行用户费用缴纳期限设置，请等候....."), this, 11);
     const db::DbError error = setRowsDeadline(
-        session::AisConn(), answer.kind == DeadlineAnswer::Date ? std::optional<QDate>(answer.date) : std::nullopt,
-        listedRows(scope_));
+        session::AisConn(), scope_.currPeriod,
+        answer.kind == DeadlineAnswer::Date ? std::optional<QDate>(answer.date) : std::nullopt, listedRows(scope_));
     showProgress(false);
     if (error.isError()) {
-        ui::msgBox(QStringLiteral("设置缴费期限失败！") + ListLfCr + error.description, ui::MsgButtons::OK,
-                   ui::MsgIcon::Information, ListTitle);
+        const QString failure = QStringLiteral("设置缴费期限失败！") + ListLfCr + error.description;
+        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, ListTitle);
+        mainwindow::offerPeriodReopen(failure, this);
         return;
     }
     refreshList();

@@ -80,6 +80,7 @@ private:
     bool currentRow(BillRow& row) const;
     void settle(ListAction action, bool all);
     void settleCurrent(ListAction action);
+    PaymentSettings settingsAsShown() const;
     void setListDeadline();
     void printCurrent(const QString& mode);
     void showProgress(bool shown);

@@ -2,11 +2,11 @@
 #include "platform/text/currency_rounding.h"
 
 #include "payments/payment_amounts.h"
-#include "payments/payment_transaction.h"
 #include "payments/row_state.h"
 #include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "session/period_guard.h"
 
 namespace wy::payments {
 
@@ -73,7 +73,7 @@ SettleResult writeListRows(db::Connection& connection, const SettleRequest& requ
         if (applies(request.action, row, request.settings.currPeriod))
             todo.push_back(&row);
     result.asked = (long long)todo.size();
-    result.error = inOneTransaction(connection, [&] {
+    result.error = session::inShownPeriod(connection, request.settings.currPeriod, [&] {
         db::DbError error;
         for (std::size_t i = 0; i < todo.size() && !error.isError(); ++i) {
             bool written = false;
@@ -124,7 +124,7 @@ SettleResult settleListed(db::Connection& connection, const SettleRequest& reque
             values = {request.settings.currPeriod, request.settings.currPeriod};
         }
         values.insert(values.end(), listed.values.begin(), listed.values.end());
-        result.error = inOneTransaction(connection, [&] {
+        result.error = session::inShownPeriod(connection, request.settings.currPeriod, [&] {
             return db::executeBound(connection, sql + u'(' + listed.sql + u')', values, &result.written);
         });
         if (result.error.isError())

@@ -4,7 +4,9 @@
 // carrying forward, each command in one transaction: all of its rows or none.
 // Every row's write states the row's state as the list read it (or, over the
 // listed rows, the state the command expects), so a row another workstation
-// changed meanwhile is left alone and counted, never written twice. Money is
+// changed meanwhile is left alone and counted, never written twice; a command
+// is refused whole once the set stands at another period than the settings'
+// current period (the one the list was shown). Money is
 // computed here in the fixed-point type; reopening clears the bill number.
 #include "payments/bill_row.h"
 #include "payments/list_scope.h"

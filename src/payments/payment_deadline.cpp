@@ -1,10 +1,10 @@
 #include "payments/payment_deadline.h"
 
-#include "payments/payment_transaction.h"
 #include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
 #include "platform/text/dates.h"
 #include "session/ais_settings_cache.h"
+#include "session/period_guard.h"
 
 namespace wy::payments {
 
@@ -42,7 +42,7 @@ DeadlineAnswer readDeadlineAnswer(const QString& answer)
 
 db::DbError setPeriodDeadline(db::Connection& connection, const std::optional<QDate>& deadline, int period)
 {
-    const db::DbError error = inOneTransaction(connection, [&] {
+    const db::DbError error = session::inShownPeriod(connection, period, [&] {
         long long changed = 0;
         db::DbError e = db::executeBound(connection, QStringLiteral("UPDATE MMAisSet SET FLateJFDate=?"),
                                          {deadlineValue(deadline)}, &changed);
@@ -60,10 +60,11 @@ db::DbError setPeriodDeadline(db::Connection& connection, const std::optional<QD
     return error;
 }
 
-db::DbError setRowsDeadline(db::Connection& connection, const std::optional<QDate>& deadline, const RowCondition& rows,
-                            long long* written)
+db::DbError setRowsDeadline(db::Connection& connection, int shownPeriod, const std::optional<QDate>& deadline,
+                            const RowCondition& rows, long long* written)
 {
-    return inOneTransaction(connection, [&] { return updateUnpaid(connection, deadline, rows, written); });
+    return session::inShownPeriod(connection, shownPeriod,
+                                  [&] { return updateUnpaid(connection, deadline, rows, written); });
 }
 
 } // namespace wy::payments

@@ -33,12 +33,15 @@ struct RowCondition {
 };
 
 // FLateJFDate and the deadline of every unpaid row of the period, in one
-// transaction; the cache follows after the commit. The error is returned, not shown.
+// transaction refused once the set stands at another period than the one
+// given (the one the window was shown); the cache follows after the commit.
+// The error is returned, not shown.
 db::DbError setPeriodDeadline(db::Connection& connection, const std::optional<QDate>& deadline, int period);
 
-// The deadline of the unpaid rows that the condition selects, in one transaction;
+// The deadline of the unpaid rows that the condition selects, in one
+// transaction refused once the set stands at another period than shownPeriod;
 // rows receives the number of rows written.
-db::DbError setRowsDeadline(db::Connection& connection, const std::optional<QDate>& deadline, const RowCondition& rows,
-                            long long* written = nullptr);
+db::DbError setRowsDeadline(db::Connection& connection, int shownPeriod, const std::optional<QDate>& deadline,
+                            const RowCondition& rows, long long* written = nullptr);
 
 } // namespace wy::payments

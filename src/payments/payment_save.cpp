@@ -1,10 +1,12 @@
 #include "payments/payment_save.h"
 
-#include "payments/payment_transaction.h"
 #include "payments/row_state.h"
 #include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
+#include "platform/db/db_error_texts.h"
 #include "platform/db/recordset.h"
+#include "platform/db/write_steps.h"
+#include "session/period_guard.h"
 
 namespace wy::payments {
 
@@ -65,7 +67,7 @@ db::DbError writePaymentRow(db::Connection& connection, const MarkedRow& m, long
     long long changed = 0;
     db::DbError error = db::executeBound(connection, sql, values, &changed);
     if (!error.isError() && changed != 1)
-        error = rowChangedError();
+        error = db::rowChangedError();
     return error;
 }
 
@@ -77,7 +79,8 @@ PaymentOutcome savePayment(db::Connection& connection, const PaymentRequest& req
     int paying = 0;
     for (const MarkedRow& m : request.marked)
         paying += m.pay ? 1 : 0;
-    const db::DbError error = inOneTransaction(connection, [&] {
+    db::WriteSteps steps(connection, SaveStep, session::shownPeriodGuard(request.settings.currPeriod), SaveLfCr);
+    steps.perform(SaveStep, [&] {
         long long next = 0;
         db::DbError e = paying > 0 ? takeBillNumbers(connection, paying, next) : db::DbError();
         for (auto m = request.marked.begin(); !e.isError() && m != request.marked.end(); ++m) {
@@ -90,9 +93,9 @@ PaymentOutcome savePayment(db::Connection& connection, const PaymentRequest& req
         }
         return e;
     });
-    if (error.isError()) {
+    if (!steps.finish(SaveStep).isEmpty()) {
         outcome = {};
-        outcome.error = saveFailure(error);
+        outcome.error = saveFailure(steps.error());
     }
     return outcome;
 }

@@ -16,9 +16,4 @@ QString asRead(const BillRow& row, std::vector<text::Value>& values)
     return sql;
 }
 
-db::DbError rowChangedError()
-{
-    return db::DbError::make(db::ErrorCategory::RowChanged, QStringLiteral("The row was changed by another user."));
-}
-
 } // namespace wy::payments

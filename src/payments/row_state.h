@@ -4,7 +4,7 @@
 // amounts the write computes from. A write that changes no row met a row that
 // another workstation paid, reopened or re-entered since it was read.
 #include "payments/bill_row.h"
-#include "platform/db/db_error.h"
+#include "platform/db/db_error_texts.h"
 #include "platform/text/value.h"
 
 #include <vector>
@@ -14,7 +14,7 @@ namespace wy::payments {
 // " WHERE FPeriod=? AND 用户编号=? AND …", its values appended to values.
 QString asRead(const BillRow& row, std::vector<text::Value>& values);
 
-// The one answer to a row that changed under the window.
-db::DbError rowChangedError();
+// A row that changed under the window is answered as every write answers it.
+using db::rowChangedError;
 
 } // namespace wy::payments

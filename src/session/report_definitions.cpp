@@ -5,6 +5,7 @@
 #include "platform/db/prepared_statement.h"
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
+#include "platform/db/write_steps.h"
 
 #include <algorithm>
 
@@ -31,18 +32,6 @@ ReportWorkingCopies& workingCopies()
 {
     static ReportWorkingCopies copies;
     return copies;
-}
-
-// Runs the steps in one transaction; the first failure rolls it back.
-db::DbError inOneTransaction(db::Connection& connection, const std::function<db::DbError()>& steps)
-{
-    if (db::DbError error = connection.beginTrans(); error.isError())
-        return error;
-    db::DbError error = steps();
-    if (!error.isError())
-        return connection.commitTrans();
-    connection.rollbackTrans();
-    return error;
 }
 
 // The columns each node uses; the others stay Null, as every writer of the
@@ -149,7 +138,8 @@ db::DbError writeReportDefinition(db::Connection& connection, int id, const Repo
         workingCopies()[id] = rows;
         return {};
     }
-    return inOneTransaction(connection, [&] {
+    db::WriteSteps steps(connection, QString());
+    steps.perform(QString(), [&] {
         ReportRows written = rows;
         if (print == StoredPrintSettings::Keep) {
             db::Recordset stored;
@@ -169,6 +159,8 @@ db::DbError writeReportDefinition(db::Connection& connection, int id, const Repo
             return error;
         return insertRows(connection, id, written);
     });
+    steps.finish(QString());
+    return steps.error();
 }
 
 db::DbError reportDefinitionExists(db::Connection& connection, int id, bool& exists)

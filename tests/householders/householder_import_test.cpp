@@ -37,6 +37,7 @@ protected:
         ASSERT_FALSE(connection.openFile(path).isError());
         for (const QString& sql : {
                  u"Insert into MM区域 (区号,名称) Values ('A001','甲区')"_s,
+                 u"UPDATE MMAisSet SET FCurrPeriod=202401"_s,
                  u"Insert into MMHouseType (FHouseTypeNo,FHouseType) Values ('01','住宅')"_s,
                  u"Insert Into 来源 Values ('S3','赵','01',70,Null)"_s,
                  u"Insert Into 来源 Values ('S1','王''五','01',80.5,Null)"_s,
@@ -47,6 +48,7 @@ protected:
         }
         spec.table = u"来源"_s;
         spec.period = 202401;
+        spec.shownPeriod = 202401;
         spec.expressions[ImportNumber] = u"[用户编号]"_s;
         spec.expressions[ImportName] = u"[姓名]"_s;
         spec.expressions[ImportType] = u"[类型]"_s;

@@ -33,6 +33,7 @@ protected:
         ASSERT_FALSE(connection.openFile(path).isError());
         for (const QString& sql : {
                  u"Insert into MM区域 (区号,名称) Values ('A001','甲区')"_s,
+                 u"UPDATE MMAisSet SET FCurrPeriod=202401"_s,
                  u"Insert into MM区域 (区号,名称) Values ('B001','乙区')"_s,
                  u"Insert into MM楼座 (楼号,名称,区号) Values ('01','甲1','A001')"_s,
                  u"Insert into MM楼座 (楼号,名称,区号) Values ('01','乙1','B001')"_s,

@@ -117,7 +117,7 @@ TEST_F(ListSettlementTest, DeadlineReachesExactlyTheListedUnpaidRows)
     scope.shownPeriod = Current;
     exec(QStringLiteral("UPDATE IC交费 SET FFlag='Y', 缴纳期间=202411 WHERE FPeriod=202411"));
     long long written = 0;
-    ASSERT_FALSE(setRowsDeadline(connection, QDate(2024, 12, 1), listedRows(scope), &written).isError());
+    ASSERT_FALSE(setRowsDeadline(connection, Current, QDate(2024, 12, 1), listedRows(scope), &written).isError());
     EXPECT_EQ(written, 1);
     EXPECT_EQ(row(Code, Current, "缴费期限"), QStringLiteral("2024-12-01"));
     EXPECT_EQ(row(QStringLiteral("B1"), Current, "IIf(缴费期限 IS NULL,'none',缴费期限)"), QStringLiteral("none"))

@@ -35,6 +35,7 @@ protected:
         exec(QStringLiteral("Insert into MM楼座 (楼号,名称,区号) Values ('01','甲1','A1')"));
         exec(QStringLiteral("Insert into MMHouseType (FHouseTypeNo,FHouseType) Values ('01','住宅')"));
         addHouseholder(Code, QStringLiteral("O'Neil"));
+        exec(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod=") + QString::number(Current));
         settings.currPeriod = Current;
         settings.decimalsSJ = 0;
         settings.lateFee = {true, 0.003, 2};

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error_texts.h"
 #include "platform/db/prepared_statement.h"
+#include "platform/db/query_only.h"
 
 namespace wy::db {
 
@@ -13,6 +14,22 @@ WriteSteps::WriteSteps(Connection& connection, const QString& beginStep, QString
         fail(beginStep, begun);
     else
         open_ = true;
+}
+
+WriteSteps::WriteSteps(Connection& connection, const QString& beginStep, const WriteGuard& guard, QString lineSeparator)
+    : WriteSteps(connection, beginStep, std::move(lineSeparator))
+{
+    if (failed())
+        return;
+    Recordset state;
+    DbError error = openQuery(state, guard.sql, guard.values, connection_);
+    if (!error.isError() && state.eof()) {
+        error = DbError::make(ErrorCategory::RowChanged, QStringLiteral("The state the write expects has changed."),
+                              guard.refusal);
+        refused_ = true;
+    }
+    if (error.isError())
+        fail(beginStep, error);
 }
 
 WriteSteps::~WriteSteps()
@@ -47,6 +64,15 @@ bool WriteSteps::perform(const QString& step, const std::function<QString()>& wo
         return false;
     if (const QString description = work(); !description.isEmpty())
         fail(step, description);
+    return !failed();
+}
+
+bool WriteSteps::perform(const QString& step, const std::function<DbError()>& work)
+{
+    if (failed())
+        return false;
+    if (const DbError error = work(); error.isError())
+        fail(step, error);
     return !failed();
 }
 

@@ -17,6 +17,11 @@
 // leaves a transaction open. Values are always bound, never spliced into the
 // SQL. The separator between the failing step and the database's description
 // is the caller's: windows differ ("\r\n", "\n\r", "\n").
+//
+// A write that depends on a state other workstations may change meanwhile
+// (the current period) begins with a guard: a query that must find a row
+// inside the transaction, or the write is refused with the guard's words
+// before any step runs.
 #include "platform/db/db_error.h"
 #include "platform/text/value.h"
 
@@ -29,12 +34,25 @@ namespace wy::db {
 
 class Connection;
 
+// The state a write expects: sql is a SELECT with "?" marks for values that
+// finds a row while the state stands; refusal is what the operator reads
+// when it does not.
+struct WriteGuard {
+    QString sql;
+    std::vector<text::Value> values;
+    QString refusal;
+};
+
 class WriteSteps {
 public:
     static constexpr long long AnyRows = -1;
 
     // Begins the transaction; a failed begin is reported under beginStep.
     WriteSteps(Connection& connection, const QString& beginStep, QString lineSeparator = QStringLiteral("\r\n"));
+    // Begins the transaction and checks the guard in it; a state that moved
+    // fails the write under beginStep with the guard's refusal.
+    WriteSteps(Connection& connection, const QString& beginStep, const WriteGuard& guard,
+               QString lineSeparator = QStringLiteral("\r\n"));
     ~WriteSteps();
     WriteSteps(const WriteSteps&) = delete;
     WriteSteps& operator=(const WriteSteps&) = delete;
@@ -49,11 +67,16 @@ public:
     // A step that is more than one statement: work returns its failure's
     // description, empty on success. Not called after a failure.
     bool perform(const QString& step, const std::function<QString()>& work);
+    // The same for work that returns the database's error, whose category
+    // (a lock met, a row changed) the caller may still read in error().
+    bool perform(const QString& step, const std::function<DbError()>& work);
     // Records a failure the caller found itself (a check, a bad value).
     void fail(const QString& step, const QString& description);
     void fail(const QString& step, const DbError& error);
 
     bool failed() const { return !failedStep_.isNull(); }
+    // The guard found the state moved: nothing was written.
+    bool refused() const { return refused_; }
     // The rows the last statement run changed.
     long long lastRowsChanged() const { return lastRows_; }
     const QString& failedStep() const { return failedStep_; }
@@ -73,6 +96,7 @@ private:
     QString failedStep_;
     DbError error_;
     bool open_ = false;
+    bool refused_ = false;
     long long lastRows_ = 0;
 };
 

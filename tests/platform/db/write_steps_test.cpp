@@ -155,5 +155,48 @@ TEST_F(WriteStepsTest, BeginThatCannotTakeTheLockIsTheFailingStep)
     EXPECT_EQ(rows(), QStringLiteral("1=甲"));
 }
 
+// The guard reads the state inside the transaction: a state another
+// connection moved and committed before the write began refuses the write
+// with the guard's words under the begin step, and no step runs.
+TEST_F(WriteStepsTest, GuardRefusesTheWriteOnceAnotherConnectionMovedTheState)
+{
+    ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE 设置 (期 INTEGER)")));
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 设置 VALUES (202612)")));
+    const WriteGuard guard{
+        QStringLiteral("SELECT 期 FROM 设置 WHERE 期 = ?"), {Value(202612)}, QStringLiteral("期间已变")};
+    {
+        WriteSteps steps(conn, QStringLiteral("开始"), guard);
+        EXPECT_FALSE(steps.refused());
+        steps.run(QStringLiteral("add"), QStringLiteral("INSERT INTO 户 VALUES ('2', '乙')"), {}, 1);
+        EXPECT_EQ(steps.finish(QStringLiteral("commit")), QString());
+    }
+    Connection other(nativeSqlite());
+    ASSERT_OK(other.openFile(path));
+    ASSERT_OK(other.execute(QStringLiteral("UPDATE 设置 SET 期 = 202701")));
+
+    WriteSteps steps(conn, QStringLiteral("开始"), guard, QStringLiteral("\n\r"));
+    bool ran = false;
+    EXPECT_FALSE(steps.perform(QStringLiteral("add"), [&] {
+        ran = true;
+        return QString();
+    }));
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(steps.refused());
+    EXPECT_EQ(steps.error().category, ErrorCategory::RowChanged);
+    EXPECT_EQ(steps.finish(QStringLiteral("commit")), QStringLiteral("开始\n\r期间已变"));
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(rows(), QStringLiteral("1=甲,2=乙"));
+}
+
+// Work returning the database's error keeps its category for the caller.
+TEST_F(WriteStepsTest, WorkReturningADatabaseErrorKeepsItsCategory)
+{
+    WriteSteps steps(conn, QStringLiteral("begin"));
+    steps.perform(QStringLiteral("锁"), [] { return DbError::make(ErrorCategory::Locked, QStringLiteral("locked")); });
+    steps.finish(QStringLiteral("commit"));
+    EXPECT_EQ(steps.error().category, ErrorCategory::Locked);
+    EXPECT_FALSE(steps.refused());
+}
+
 } // namespace
 } // namespace wy::db

@@ -1,0 +1,16 @@
+#pragma once
+// What a window does after one of its writes was refused because another
+// workstation moved the current period: the window's data belong to the old
+// period, so it offers to close and to open the set again on the new one.
+#include <QString>
+
+class QWidget;
+
+namespace wy::mainwindow {
+
+// When failure is the period refusal (the window has shown it), asks whether
+// to reopen; yes closes window and, once it is gone, opens the account set
+// again. False when failure is another one and nothing was asked.
+bool offerPeriodReopen(const QString& failure, QWidget* window);
+
+} // namespace wy::mainwindow

@@ -1,0 +1,176 @@
+// Two workstations on one account set: this one was shown the current period
+// when another one closed it. Every write of this workstation that depends
+// on the period (payments, the payment list's commands, deadlines, fee
+// entry and audit, the calculation, new and imported householders) is then
+// refused with the closing's words, and the file stays exactly as the
+// closing left it.
+#include "accountsets/fee_calculation.h"
+#include "accountsets/period_calendar.h"
+#include "accountsets/period_end_closing.h"
+#include "feeentry/fee_entry_variant.h"
+#include "feeentry/fee_row_writer.h"
+#include "householders/householder_import.h"
+#include "householders/householder_store.h"
+#include "payments/list_settlement.h"
+#include "payments/payment_deadline.h"
+#include "payments/payment_save.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "session/ais_settings.h"
+#include "session/period_guard.h"
+#include "support/demo_session_fixture.h"
+
+#include <functional>
+
+using namespace wy;
+using namespace wy::payments;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class PeriodChangeTest : public test::DemoSessionTest {
+protected:
+    void SetUp() override
+    {
+        DemoSessionTest::SetUp();
+        ASSERT_TRUE(session::LoadAisSet());
+        ASSERT_FALSE(here.openFile(demoFile()).isError());
+        ASSERT_FALSE(other.openFile(demoFile()).isError());
+        shown = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
+        paymentSettings = PaymentSettings::fromCache();
+    }
+
+    // Every row of the tables the writes touch, as text.
+    QString contents()
+    {
+        QString all;
+        for (const QString& table : {u"IC交费"_s, u"IC分摊费用"_s, u"MM用户"_s, u"MM单据编号"_s, u"MMAisSet"_s}) {
+            db::Recordset rows;
+            EXPECT_FALSE(rows.open(u"SELECT * FROM "_s + table, here).isError()) << table.toStdString();
+            for (; !rows.eof(); rows.moveNext())
+                for (int i = 0; i < rows.fieldCount(); ++i)
+                    all += rows.value(i).toText() + u'|';
+            all += u'\n';
+        }
+        return all;
+    }
+
+    BillRow row(const QString& condition)
+    {
+        db::Recordset rows;
+        EXPECT_FALSE(
+            rows.open(u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(shown) + u" AND "_s + condition, here)
+                .isError());
+        EXPECT_FALSE(rows.eof()) << condition.toStdString();
+        return billRowOf(rows);
+    }
+
+    void closeElsewhere()
+    {
+        const accountsets::PeriodCode current = accountsets::PeriodCode::fromCode(shown);
+        const accountsets::PeriodCode next = accountsets::nextPeriod(current, 12);
+        const accountsets::ClosingResult closed = accountsets::PeriodEndClosing(other).close(
+            {current, 12, accountsets::periodFirstDay(next, 12), accountsets::periodLastDay(next, 12)});
+        ASSERT_EQ(closed.error, QString());
+    }
+
+    db::Connection here;
+    db::Connection other;
+    int shown = 0;
+    PaymentSettings paymentSettings;
+};
+
+TEST_F(PeriodChangeTest, EveryPeriodWriteAfterAClosingElsewhereIsRefusedAndChangesNothing)
+{
+    // What this workstation's windows read before the closing.
+    const BillRow unpaid = row(u"(缴纳否<>'Y' OR 缴纳否 IS NULL)"_s);
+    ASSERT_TRUE(
+        savePayment(
+            here, {{{row(u"用户编号<>'"_s + unpaid.code + u"'"_s), true}}, u"2026-12-20"_s, u"王丽"_s, paymentSettings})
+            .committed());
+    const BillRow paid = row(u"缴纳否='Y'"_s);
+    feeentry::FeeItemLists items;
+    ASSERT_EQ(feeentry::readFeeItemLists(here, feeentry::householderVariant(), items), QString());
+    ASSERT_FALSE(items.inputs.empty());
+    const feeentry::FeeEntrySettings entrySettings = feeentry::feeEntrySettings(&session::GetAisSet);
+    const accountsets::FeeCalculationSettings calcSettings = accountsets::feeCalculationSettings(&session::GetAisSet);
+    ListScope scope;
+    scope.shownPeriod = shown;
+    scope.currPeriod = shown;
+    {
+        db::Connection native(db::nativeSqlite()); // the source is a table of the operator's own making
+        ASSERT_FALSE(native.openFile(demoFile()).isError());
+        ASSERT_FALSE(
+            native.execute(u"CREATE TABLE 来源 (用户编号 TEXT(16), 姓名 TEXT(20), 类型 TEXT(2), fflag TEXT(1))"_s)
+                .isError());
+        ASSERT_FALSE(native.execute(u"INSERT INTO 来源 VALUES ('N9', '新户', '01', Null)"_s).isError());
+    }
+
+    closeElsewhere();
+    const QString closed = contents();
+
+    const auto settle = [&](ListAction action, bool listed) {
+        const SettleRequest request{action, u"2026-12-20"_s, u"王丽"_s, paymentSettings};
+        const SettleResult result = listed ? settleListed(here, request, scope)
+                                           : settleRows(here, request, {action == ListAction::Pay ? unpaid : paid});
+        return result.error.description;
+    };
+    feeentry::FeeRowWriter writer(here, items, entrySettings, u"王丽"_s);
+    householders::HouseholderFields newcomer;
+    newcomer.number = u"N8"_s;
+    newcomer.name = u"新户"_s;
+    newcomer.area = u"01"_s;
+    newcomer.building = u"01"_s;
+    newcomer.typeNo = u"01"_s;
+    householders::ImportSpec import;
+    import.table = u"来源"_s;
+    import.period = shown;
+    import.shownPeriod = shown;
+    import.expressions[householders::ImportNumber] = u"[用户编号]"_s;
+    import.expressions[householders::ImportName] = u"[姓名]"_s;
+    import.expressions[householders::ImportType] = u"[类型]"_s;
+    import.expressions[householders::ImportArea] = u"'01'"_s;
+    import.expressions[householders::ImportBuilding] = u"'01'"_s;
+    long long audited = 0;
+
+    const std::vector<std::pair<const char*, std::function<QString()>>> writes = {
+        {"cashier's save",
+         [&] {
+             return savePayment(here, {{{unpaid, true}}, u"2026-12-20"_s, u"王丽"_s, paymentSettings}).error;
+         }},
+        {"cashier's deadline", [&] { return setPeriodDeadline(here, QDate(2027, 1, 5), shown).description; }},
+        {"list deadline",
+         [&] { return setRowsDeadline(here, shown, QDate(2027, 1, 5), listedRows(scope)).description; }},
+        {"pay all listed", [&] { return settle(ListAction::Pay, true); }},
+        {"reopen all listed", [&] { return settle(ListAction::Reopen, true); }},
+        {"carry forward all listed", [&] { return settle(ListAction::CarryForward, true); }},
+        {"take back all listed", [&] { return settle(ListAction::UndoCarryForward, true); }},
+        {"pay one row", [&] { return settle(ListAction::Pay, false); }},
+        {"reopen one row", [&] { return settle(ListAction::Reopen, false); }},
+        {"reading saved",
+         [&] {
+             return writer.save(unpaid.code, shown, {{{items.inputs.front().code, u"99999"_s}}, {}, {}});
+         }},
+        {"row audited", [&] { return writer.audit(unpaid.code, shown, feeentry::AuditAction::Set); }},
+        {"all rows audited",
+         [&] {
+             return writer.auditAll(feeentry::householderVariant(), shown, {}, feeentry::AuditAction::Set, audited);
+         }},
+        {"all building rows audited",
+         [&] { return writer.auditAll(feeentry::buildingVariant(), shown, {}, feeentry::AuditAction::Set, audited); }},
+        {"calculation", [&] { return accountsets::FeeCalculation(here).run(calcSettings); }},
+        {"new householder", [&] { return householders::addHouseholder(here, shown, newcomer, false); }},
+        {"import", [&] { return householders::runImport(here, import).failure; }},
+    };
+    std::cerr << "entry period " << entrySettings.currentPeriod << " shown " << shown << std::endl;
+    for (const auto& [what, write] : writes) {
+        SCOPED_TRACE(what);
+        const QString failure = write();
+        EXPECT_TRUE(session::isPeriodChanged(failure)) << failure.toStdString();
+        EXPECT_FALSE(here.inTransaction());
+        EXPECT_EQ(contents(), closed);
+    }
+    EXPECT_EQ(audited, 0);
+}
+
+} // namespace
