@@ -4,6 +4,7 @@
 // it made without the dialect's notes (as a view made before them is kept),
 // which SQLite reads with all its joins.
 #include "dialect_db.h"
+#include "join_shapes.h"
 #include "platform/db/fixture_f.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,12 @@ const char* const AwkwardRows[] = {
     "Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Values (202405, '0009', 7)",
     "Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Values (202405, '0004', 3)",
     "Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Values (202404, 'A005', 4)",
+    "Update MM楼座 Set 层数 = 1, 建筑面积 = 100",
 };
 
 // Views of the shapes a join must be kept in: on part of the key, inner, read
-// by the view's own condition, joined to a constant.
+// by the view's own condition, joined to a constant, on a text key compared
+// with a number, on a key that keeps letter case.
 const char* const TestViews[] = {
     "CREATE VIEW 用户交费 AS SELECT MM用户.用户编号, MM用户.区号, IC交费.本期金额 FROM MM用户 LEFT JOIN IC交费 ON "
     "IC交费.用户编号 = MM用户.用户编号",
@@ -34,10 +37,14 @@ const char* const TestViews[] = {
     "AS T ON MM用户.FHouseTypeNo = T.FHouseTypeNo WHERE T.FHouseType = '普通'",
     "CREATE VIEW 甲类用户 AS SELECT MM用户.用户编号, MM用户.区号, T.FHouseType FROM MM用户 LEFT JOIN MMHouseType "
     "AS T ON T.FHouseTypeNo = 'A'",
+    "CREATE VIEW 楼层 AS SELECT MM楼座.区号, MM楼座.建筑面积, T.名称 FROM MM楼座 LEFT JOIN 户型 AS T ON "
+    "MM楼座.层数 = T.编号",
+    "CREATE VIEW 用户类别 AS SELECT MM用户.用户编号, MM用户.区号, 类别.名称 FROM MM用户 LEFT JOIN 类别 ON "
+    "MM用户.FHouseTypeNo = 类别.代码",
 };
 
-const char* const ViewNames[] = {"交费",     "分摊费用",   "交费_分摊费用", "用户",    "楼座",
-                                 "用户交费", "有类型用户", "普通用户",      "甲类用户"};
+const char* const ViewNames[] = {"交费",       "分摊费用", "交费_分摊费用", "用户", "楼座",    "用户交费",
+                                 "有类型用户", "普通用户", "甲类用户",      "楼层", "用户类别"};
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)
 {
@@ -51,6 +58,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ("", buildFixtureF(db));
+        for (const char* statement : JoinShapeTables)
+            ASSERT_FALSE(db.runSqlite(statement).error.isError()) << statement;
         for (const char* statement : AwkwardRows)
             ASSERT_FALSE(db.run(statement).error.isError()) << statement;
         for (const char* statement : TestViews)
@@ -120,6 +129,8 @@ TEST_F(LeanView, AGroupedStatementJoinsOnlyTheTablesItReadsAndGetsTheViewsRows)
         {"SELECT 区号, Count(*) FROM {v} GROUP BY 区号", "有类型用户", {}, {}},
         {"SELECT 区号, Count(*) FROM {v} GROUP BY 区号", "普通用户", {}, {}},
         {"SELECT 区号, Count(*) FROM {v} GROUP BY 区号", "甲类用户", {}, {}},
+        {"SELECT 区号, Count(*), Sum(建筑面积) FROM {v} GROUP BY 区号", "楼层", {}, {}},
+        {"SELECT 区号, Count(*) FROM {v} GROUP BY 区号", "用户类别", {}, {}},
     };
     for (const auto& c : cases) {
         const std::string view = c.view;
@@ -185,6 +196,22 @@ TEST_F(LeanView, GroupingOnAnyColumnsOfAViewGetsTheViewsRows)
             EXPECT_EQ(lean.rows, whole.rows) << select << "\n" << lean.translated;
         }
     }
+}
+
+// Columns renamed outside the program: SQLite rewrites the view's body, the
+// SELECT in its notes keeps the old names and is no longer used.
+TEST_F(LeanView, AViewWhoseBodyNoLongerMatchesItsSelectIsReadAsSQLiteKeepsIt)
+{
+    for (const char* rename :
+         {"ALTER TABLE MM楼座 RENAME COLUMN 层数 TO 旧层数", "ALTER TABLE MM楼座 RENAME COLUMN 单元数 TO 层数",
+          "ALTER TABLE MM楼座 RENAME COLUMN 旧层数 TO 单元数", "UPDATE MM楼座 SET 层数 = 7"})
+        ASSERT_FALSE(db.runSqlite(rename).error.isError()) << rename;
+    const std::string select = "SELECT 区域号, Sum(层数), Count(*) FROM {v} GROUP BY 区域号";
+    const Outcome lean = db.run(replaced(select, "{v}", "楼座"));
+    const Outcome whole = db.run(replaced(select, "{v}", "楼座_旧"));
+    ASSERT_FALSE(lean.error.isError()) << lean.error.description.toStdString();
+    EXPECT_EQ(lean.rows, whole.rows) << lean.translated;
+    EXPECT_EQ(lean.translated.find("(SELECT"), std::string::npos) << lean.translated;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // is read both ways, on rows that try the joins: orphans, keys in other letter
 // case, Null keys, a text key joined to a number; with one period of fee rows
 // and with several.
+#include "join_shapes.h"
 #include "platform/db/connection.h"
 #include "platform/db/fixture_f.h"
 #include "platform/db/recordset.h"
@@ -16,17 +17,6 @@
 
 namespace wy::db::test {
 namespace {
-
-// Tables the program never makes: a text key that keeps letter case, a key
-// that may hold Nulls, and codes of digits that a number matches more than once.
-const char* const PlainTables[] = {
-    "CREATE TABLE 户型 (编号 TEXT(2) COLLATE NOCASE NOT NULL PRIMARY KEY, 名称 TEXT(10))",
-    "INSERT INTO 户型 VALUES ('1', '一'), ('01', '零一')",
-    "CREATE TABLE 类别 (代码 TEXT(2) NOT NULL PRIMARY KEY, 名称 TEXT(10))",
-    "INSERT INTO 类别 VALUES ('a', '小写'), ('A', '大写')",
-    "CREATE TABLE 备注表 (编号 TEXT(4) COLLATE NOCASE PRIMARY KEY, 说明 TEXT(10))",
-    "INSERT INTO 备注表 VALUES (NULL, '甲'), (NULL, '乙'), ('01', '丙')",
-};
 
 const char* const JoinTryingRows[] = {
     "Insert Into MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo) Values ('a005', '小写', '01', '0102', 'a')",
@@ -96,7 +86,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(fixture_.failure(), "");
-        for (const char* statement : PlainTables)
+        for (const char* statement : JoinShapeTables)
             ASSERT_FALSE(fixture_.plainExecute(QString::fromUtf8(statement)).isError()) << statement;
         for (const char* statement : JoinTryingRows)
             ASSERT_FALSE(connection().execute(QString::fromUtf8(statement)).isError()) << statement;

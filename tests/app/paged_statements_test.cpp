@@ -1,0 +1,122 @@
+// The statements the list windows and the demo reports open by page read the
+// rows a read in full reads, on the demo set with its one period of fee rows
+// and again once the set holds the rows of earlier periods too (as every set
+// does after its first closing).
+#include "basedata/list_definitions.h"
+#include "feeentry/fee_entry_variant.h"
+#include "feeentry/fee_list_query.h"
+#include "householders/householder_pick_query.h"
+#include "householders/register_query.h"
+#include "payments/list_scope.h"
+#include "platform/db/query_only.h"
+#include "platform/db/recordset.h"
+#include "reports/report_build.h"
+#include "reports/report_state.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "support/demo_session_fixture.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace wy {
+namespace {
+
+class PagedStatements : public test::DemoSessionTest {
+protected:
+    void SetUp() override
+    {
+        DemoSessionTest::SetUp();
+        ASSERT_EQ(session::OpenAisConn(false), "");
+        ASSERT_TRUE(session::LoadAisSet());
+        period = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+    }
+    void TearDown() override
+    {
+        session::CloseAisConn(false);
+        DemoSessionTest::TearDown();
+    }
+
+    // Every row as its values' texts, sorted: the order of rows that tie on
+    // the ORDER BY is SQLite's choice on either side.
+    QString rows(const QString& statement, const std::vector<text::Value>& values, db::CursorType cursor)
+    {
+        db::Recordset rs;
+        const db::DbError error = db::openQuery(rs, statement, values, session::AisConn(), cursor);
+        EXPECT_FALSE(error.isError()) << statement.toStdString() << ": " << error.description.toStdString();
+        QStringList all;
+        for (; !error.isError() && !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                cells << (rs.value(i).isNull() ? QStringLiteral("Null") : rs.value(i).toText());
+            all << cells.join(u'|');
+        }
+        std::sort(all.begin(), all.end());
+        return all.join(u'\n');
+    }
+
+    void readBothWays(const QString& statement, const std::vector<text::Value>& values = {})
+    {
+        SCOPED_TRACE(statement.toStdString());
+        const QString forward = rows(statement, values, db::CursorType::ForwardOnly);
+        EXPECT_EQ(rows(statement, values, db::CursorType::Keyset).toStdString(), forward.toStdString());
+    }
+
+    void readEveryStatement()
+    {
+        for (const QString& order : {QStringLiteral("用户编号"), QStringLiteral("用户名称 DESC")})
+            readBothWays(householders::registerStatement(period, {}, order));
+        readBothWays(householders::pickStatement({}));
+        for (const char* word :
+             {"MM收费项目", "MM辅助收费项目", "MMHOUSETYPE", "MM单价项目", "MM区域", "MM楼座", "MM打印样式主体"}) {
+            const auto list = basedata::listDefinition(QString::fromUtf8(word));
+            ASSERT_TRUE(list) << word;
+            readBothWays(basedata::listStatement(*list));
+        }
+        for (const feeentry::FeeEntryVariant* variant : {&feeentry::householderVariant(), &feeentry::buildingVariant()})
+            for (const int shown : {period, -1})
+                readBothWays(feeentry::feeListStatement(*variant, shown, {}, {}));
+        for (const bool dueOnly : {true, false})
+            readBothWays(payments::listQuery(payments::ListScope{-1, dueOnly, period, {}}, QStringLiteral("用户编号")));
+
+        reports::ReportState state;
+        state.period = period;
+        db::Recordset ids;
+        ASSERT_FALSE(ids.open(QStringLiteral("SELECT ID FROM OUTINI GROUP BY ID"), session::AisConn(),
+                              db::CursorType::ForwardOnly)
+                         .isError());
+        int built = 0;
+        for (; !ids.eof(); ids.moveNext()) {
+            state.repId = int(ids.value(0).asInteger());
+            const reports::ReportBuild build =
+                reports::buildReport(session::AisConn(), state.repId, state.buildContext(reports::ReportWindowVariant),
+                                     QStringLiteral("0.00"));
+            if (build.result != reports::QueryBuild::Result::Built)
+                continue;
+            ++built;
+            readBothWays(build.query.statement.text, build.query.statement.values);
+        }
+        EXPECT_GT(built, 10);
+    }
+
+    int period = 0;
+};
+
+TEST_F(PagedStatements, ListsAndReportsReadTheSameRowsByPageAsInFull)
+{
+    readEveryStatement();
+    db::Connection plain{db::nativeSqlite()};
+    ASSERT_FALSE(plain.openFile(demoFile()).isError());
+    for (const int earlier : {period - 1, period - 2}) {
+        for (const QString& step :
+             {QStringLiteral("CREATE TEMP TABLE 上期 AS SELECT * FROM IC交费 WHERE FPeriod = %1").arg(period),
+              QStringLiteral("UPDATE 上期 SET FPeriod = %1, 本期金额 = 本期金额 + 1").arg(earlier),
+              QStringLiteral("INSERT INTO IC交费 SELECT * FROM 上期"), QStringLiteral("DROP TABLE 上期")})
+            ASSERT_FALSE(plain.execute(step).isError()) << step.toStdString();
+    }
+    readEveryStatement();
+}
+
+} // namespace
+} // namespace wy
