@@ -128,14 +128,16 @@ private:
 namespace {
 
 // Jet compares texts without regard to letter case (COLLATE NOCASE), a text
-// with a number as numbers, and numbers as they are.
+// with a number or a date as a number or a date. A key of numbers or dates
+// turns what it is compared with into one value of its own kind, which
+// matches one key at most; a text key (or one of no declared type) is matched
+// by several texts that read as the same number, or that differ in letter
+// case unless the key itself ignores it.
 bool comparedAsKept(const ColumnInfo& key, const ColumnInfo& other)
 {
-    if (key.type.isText())
+    if (key.type.isText() || key.type.isUnknown())
         return other.type.isText() && key.nocase;
-    if (key.type.isNumeric())
-        return other.type.isNumeric();
-    return !key.type.isUnknown() && key.type.kind == other.type.kind;
+    return true;
 }
 
 } // namespace

@@ -34,8 +34,8 @@ using EarlierColumn = std::function<const ColumnInfo*(const Expr& e)>;
 // A table joined on its whole primary key adds at most one row to each row of
 // the sources before it: each key column equal, in an AND-term of the
 // condition, to a column of one of them, compared as the key keeps its values
-// unique (text with text and only where the key ignores letter case as the
-// comparison does, numbers with numbers, other kinds with their own kind).
+// unique (a text key only with a text, and only where the key ignores letter
+// case as the comparison does).
 bool joinedByItsKey(const Expr* on, const std::string& name, const SchemaObject& table,
                     const EarlierColumn& earlierColumn);
 

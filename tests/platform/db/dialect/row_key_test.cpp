@@ -23,6 +23,8 @@ const char* const JoinTryingRows[] = {
     "Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Values (202405, 'A005', 4)",
     "Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Values (202405, '0009', 7)", // no such householder
     "Update MM楼座 Set 层数 = 1, 建筑面积 = 100",
+    "Insert Into MM区域 (区号, 名称) Values ('03', '三区')", // areas without householders
+    "Insert Into MM区域 (区号, 名称) Values ('04', '四区')",
 };
 
 // One view of each shape a join takes.
@@ -36,6 +38,15 @@ const char* const ShapeViews[] = {
     // INNER on the whole key: a fee row without its householder drops out.
     "CREATE VIEW 交费户 AS SELECT IC交费.FPeriod, IC交费.用户编号, MM用户.用户名称 FROM IC交费 INNER JOIN MM用户 ON "
     "IC交费.用户编号 = MM用户.用户编号",
+    // LEFT on part of the key, every key column shown: the householders' rows,
+    // but not each once.
+    "CREATE VIEW 用户各期 AS SELECT MM用户.用户编号, MM用户.用户名称, IC交费.FPeriod AS 期间, IC交费.用户编号 AS "
+    "交费用户 "
+    "FROM MM用户 LEFT JOIN IC交费 ON IC交费.用户编号 = MM用户.用户编号",
+    // INNER on a key that ignores letter case, the first table's key (which
+    // keeps it) shown only through the column it equals.
+    "CREATE VIEW 类别户型 AS SELECT T.FHouseTypeNo, T.FHouseType, 类别.名称 FROM 类别 INNER JOIN MMHouseType AS T ON "
+    "T.FHouseTypeNo = 类别.代码",
     // A text key compared with a number: '1' and '01' both match 1.
     "CREATE VIEW 楼层 AS SELECT MM楼座.区号, MM楼座.楼号, MM楼座.建筑面积, T.名称 FROM MM楼座 LEFT JOIN 户型 AS T "
     "ON MM楼座.层数 = T.编号",
@@ -71,6 +82,7 @@ const char* const ListStatements[] = {
     "SELECT * FROM 交费 WHERE 用户编号 <> '' ORDER BY 期间 DESC, 用户编号",
     "SELECT 用户编号, 本期金额 FROM 交费区域 WHERE 期间 >= 202405 ORDER BY 用户编号",
     "SELECT * FROM 交费_分摊费用 ORDER BY 用户编号",
+    "SELECT 用户编号, 用户名称, 期间 FROM 用户各期 WHERE 用户名称 <> '' ORDER BY 用户编号",
     "SELECT MM用户.用户编号, IC交费.FPeriod FROM MM用户 LEFT JOIN IC交费 ON IC交费.用户编号 = MM用户.用户编号",
     "SELECT MM楼座.楼号, T.名称 FROM MM楼座 LEFT JOIN 户型 AS T ON MM楼座.层数 = T.编号",
     "SELECT MM用户.用户编号, 类别.名称 FROM MM用户 LEFT JOIN 类别 ON MM用户.FHouseTypeNo = 类别.代码",
