@@ -15,10 +15,7 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "support/demo_session_fixture.h"
-
-#include <QStringList>
-
-#include <algorithm>
+#include "support/sorted_rows.h"
 
 namespace wy {
 namespace {
@@ -38,22 +35,12 @@ protected:
         DemoSessionTest::TearDown();
     }
 
-    // Every row as its values' texts, sorted: the order of rows that tie on
-    // the ORDER BY is SQLite's choice on either side.
     QString rows(const QString& statement, const std::vector<text::Value>& values, db::CursorType cursor)
     {
         db::Recordset rs;
         const db::DbError error = db::openQuery(rs, statement, values, session::AisConn(), cursor);
         EXPECT_FALSE(error.isError()) << statement.toStdString() << ": " << error.description.toStdString();
-        QStringList all;
-        for (; !error.isError() && !rs.eof(); rs.moveNext()) {
-            QStringList cells;
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                cells << (rs.value(i).isNull() ? QStringLiteral("Null") : rs.value(i).toText());
-            all << cells.join(u'|');
-        }
-        std::sort(all.begin(), all.end());
-        return all.join(u'\n');
+        return error.isError() ? QString() : test::sortedRows(rs);
     }
 
     void readBothWays(const QString& statement, const std::vector<text::Value>& values = {})

@@ -8,12 +8,11 @@
 #include "platform/db/connection.h"
 #include "platform/db/fixture_f.h"
 #include "platform/db/recordset.h"
+#include "support/sorted_rows.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
-
-#include <algorithm>
 
 namespace wy::db::test {
 namespace {
@@ -108,35 +107,22 @@ protected:
 
     Connection& connection() { return fixture_.connection(); }
 
-    // Every row, in the order read, each as its values' texts.
-    QStringList rows(const QString& statement, CursorType cursor, LockType lock)
+    // Read forward and by page, read-only and for writing, the statement
+    // shows the same rows.
+    void readBothWays(const QString& statement)
+    {
+        SCOPED_TRACE(statement.toStdString());
+        const std::string forward = rows(statement, CursorType::ForwardOnly, LockType::ReadOnly);
+        for (const LockType lock : {LockType::ReadOnly, LockType::Optimistic})
+            EXPECT_EQ(rows(statement, CursorType::Keyset, lock), forward);
+    }
+
+    std::string rows(const QString& statement, CursorType cursor, LockType lock)
     {
         Recordset rs;
         const DbError error = rs.open(statement, connection(), cursor, lock);
         EXPECT_FALSE(error.isError()) << statement.toStdString() << ": " << error.description.toStdString();
-        QStringList all;
-        for (; !error.isError() && !rs.eof(); rs.moveNext()) {
-            QStringList values;
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                values << (rs.value(i).isNull() ? QStringLiteral("Null") : rs.value(i).toText());
-            all << values.join(u'|');
-        }
-        return all;
-    }
-
-    // Read forward and by page, read-only and for writing, the statement
-    // shows the same rows (in the same order where the order names one).
-    void readBothWays(const QString& statement)
-    {
-        SCOPED_TRACE(statement.toStdString());
-        QStringList forward = rows(statement, CursorType::ForwardOnly, LockType::ReadOnly);
-        for (const LockType lock : {LockType::ReadOnly, LockType::Optimistic}) {
-            QStringList byPage = rows(statement, CursorType::Keyset, lock);
-            std::sort(byPage.begin(), byPage.end());
-            QStringList sorted = forward;
-            std::sort(sorted.begin(), sorted.end());
-            EXPECT_EQ(byPage.join(u'\n').toStdString(), sorted.join(u'\n').toStdString());
-        }
+        return error.isError() ? std::string() : wy::test::sortedRows(rs).toStdString();
     }
 
     void readEveryStatement()
