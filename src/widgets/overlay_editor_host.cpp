@@ -42,6 +42,15 @@ void OverlayEditorHost::cancel()
     finish(false);
 }
 
+// The editor or a widget of its own, its drop-down (a window of its own) included.
+bool OverlayEditorHost::holds(const QWidget* widget) const
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w == editor_)
+            return true;
+    return false;
+}
+
 void OverlayEditorHost::commitOnScroll()
 {
     for (QScrollBar* bar : {view_->verticalScrollBar(), view_->horizontalScrollBar()})
@@ -105,8 +114,9 @@ bool OverlayEditorHost::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     case QEvent::FocusOut:
-        // A list's own drop-down takes the focus without ending the edit.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        // A list's own drop-down takes the focus without ending the edit, as
+        // it opens and, the first time, into its list.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !holds(QApplication::focusWidget()))
             commit();
         return false;
     default: return false;

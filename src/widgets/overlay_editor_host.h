@@ -44,6 +44,7 @@ protected:
 private:
     void place();
     void finish(bool commit);
+    bool holds(const QWidget* widget) const;
 
     QAbstractItemView* view_;
     QPointer<QWidget> editor_;

@@ -3,7 +3,10 @@
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -76,6 +79,55 @@ TEST_F(OverlayEditing, EnterAndLeavingCommitEscCancels)
     host.edit(&editor, grid.index(4, 0));
     EXPECT_EQ(committed.count(), 3) << "a new edit commits the running one";
     EXPECT_EQ(host.target(), grid.index(4, 0));
+}
+
+TEST_F(OverlayEditing, TheEditorsOwnDropDownDoesNotEndTheEdit)
+{
+    QSignalSpy committed(&host, &OverlayEditorHost::committed);
+    QComboBox list;
+    list.setEditable(true);
+    list.addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+    host.edit(&list, target);
+    list.showPopup();
+    list.view()->setFocus(Qt::OtherFocusReason); // as the first opening does
+    EXPECT_TRUE(host.isEditing());
+    EXPECT_TRUE(list.isVisible());
+    list.hidePopup();
+    list.setFocus(Qt::PopupFocusReason);
+    outside.setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(committed.count(), 1) << "leaving the editor still commits";
+}
+
+// A window whose default and cancel buttons take Enter and Esc.
+class KeysSeen : public QWidget {
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys << event->key(); }
+};
+
+TEST_F(OverlayEditing, AWindowMayKeepEnterAndEscAndCloseTheEditorOnScroll)
+{
+    KeysSeen dialog;
+    view.setParent(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QSignalSpy committed(&host, &OverlayEditorHost::committed);
+    host.passEnterAndEsc();
+    host.commitOnScroll();
+
+    host.edit(&editor, target);
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    EXPECT_TRUE(host.isEditing()) << "Esc is the window's";
+    EXPECT_EQ(dialog.keys, QList<int>{Qt::Key_Escape});
+
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + 1);
+    EXPECT_FALSE(host.isEditing());
+    EXPECT_FALSE(editor.isVisible());
+    ASSERT_EQ(committed.count(), 1) << "a scroll writes the editor back";
+    EXPECT_EQ(committed.first().at(0).toModelIndex(), target);
+    view.setParent(&window); // the fixture's
 }
 
 } // namespace
