@@ -3,16 +3,14 @@
 // and the rights it asks.
 #include "reports/dlg_ct_sql.h"
 
+#include "demo_main_window.h"
 #include "demo_reports_fixture.h"
-#include "mainwindow/frm_main.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "reports/condition_value_panel.h"
-#include "schema/pos_config.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/report_definitions.h"
-#include "startup/program_folder.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 
@@ -409,14 +407,8 @@ TEST_F(Designer, TheOutputGridsEditorsFollowItsColumnRules)
 
 TEST_F(Designer, AStoredTitleShowsInTheMenusOnceStored)
 {
-    ASSERT_EQ(schema::createPosConfig(dir.filePath(QStringLiteral("POS_CONFIG.ZQ")), QString()), QString());
-    startup::setProgramFolder(dir.path());
-    session::current().op.name = QStringLiteral("ADMIN");
-    session::current().posNo = QStringLiteral("01");
-    session::current().aisName = QStringLiteral("演示帐套");
-    auto main = std::make_unique<mainwindow::frmMain>();
-    main->load();
-    ASSERT_EQ(main->accountSetView(), mainwindow::AccountSetView::Started);
+    std::unique_ptr<mainwindow::frmMain> main = testing::openDemoMainWindow(dir);
+    ASSERT_NE(main, nullptr);
     // The menus' name of report 400.
     const auto menuTitle = [] { return session::current().menuRepNames[0]; };
     ASSERT_EQ(menuTitle(), QStringLiteral("本期收费明细表"));

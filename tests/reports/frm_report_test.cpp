@@ -4,7 +4,7 @@
 #include "reports/frm_report.h"
 
 #include "billprint/print_settings.h"
-#include "mainwindow/frm_main.h"
+#include "demo_main_window.h"
 #include "mainwindow/window_availability.h"
 #include "platform/db/recordset.h"
 #include "platform/print/preview_dialog.h"
@@ -13,11 +13,9 @@
 #include "platform/ui/window_registry.h"
 #include "reports/report_slots.h"
 #include "reports/reports_windows.h"
-#include "schema/pos_config.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/report_definitions.h"
-#include "startup/program_folder.h"
 #include "support/demo_session_fixture.h"
 #include "support/first_value.h"
 #include "widgets/grid_view.h"
@@ -320,14 +318,8 @@ TEST_F(ReportWindow, WithoutABuiltReportPrintingAndExportSaySo)
 
 TEST_F(ReportWindow, OnlyTheActiveDocumentHidesTheMainToolBar)
 {
-    ASSERT_EQ(schema::createPosConfig(dir.filePath(QStringLiteral("POS_CONFIG.ZQ")), QString()), QString());
-    startup::setProgramFolder(dir.path());
-    session::current().op.name = QStringLiteral("ADMIN");
-    session::current().posNo = QStringLiteral("01");
-    session::current().aisName = QStringLiteral("演示帐套");
-    auto main = std::make_unique<mainwindow::frmMain>();
-    main->load();
-    ASSERT_EQ(main->accountSetView(), mainwindow::AccountSetView::Started);
+    std::unique_ptr<mainwindow::frmMain> main = testing::openDemoMainWindow(dir);
+    ASSERT_NE(main, nullptr);
     main->show();
     QApplication::setActiveWindow(main.get());
     main->subGNs(QStringLiteral("业务导航"));

@@ -1,0 +1,30 @@
+#pragma once
+// The main window over the demo set, loaded as start-up loads it: a
+// POS_CONFIG beside the set in the program folder, the administrator at
+// workstation 01. Null when the account set does not start.
+#include "mainwindow/frm_main.h"
+#include "schema/pos_config.h"
+#include "session/session.h"
+#include "startup/program_folder.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace wy::reports::testing {
+
+inline std::unique_ptr<mainwindow::frmMain> openDemoMainWindow(const QTemporaryDir& dir)
+{
+    if (!schema::createPosConfig(dir.filePath(QStringLiteral("POS_CONFIG.ZQ")), QString()).isEmpty())
+        return nullptr;
+    startup::setProgramFolder(dir.path());
+    session::current().op.name = QStringLiteral("ADMIN");
+    session::current().posNo = QStringLiteral("01");
+    session::current().aisName = QStringLiteral("演示帐套");
+    auto main = std::make_unique<mainwindow::frmMain>();
+    main->load();
+    if (main->accountSetView() != mainwindow::AccountSetView::Started)
+        return nullptr;
+    return main;
+}
+
+} // namespace wy::reports::testing
