@@ -170,7 +170,10 @@ bool joinedByItsKey(const Expr* on, const std::string& name, const SchemaObject&
     }
     bool keyed = false;
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
-        if (table.columns[c].primaryKey > 0) {
+        const bool inKey = table.isView
+            ? std::find(table.rows.key.begin(), table.rows.key.end(), c) != table.rows.key.end()
+            : table.columns[c].primaryKey > 0;
+        if (inKey) {
             if (!pinned[c])
                 return false;
             keyed = true;

@@ -31,7 +31,8 @@ std::vector<JoinStep> joinSteps(const TableRef& from, const ColumnSource& source
 // is; null when it is none.
 using EarlierColumn = std::function<const ColumnInfo*(const Expr& e)>;
 
-// A table joined on its whole primary key adds at most one row to each row of
+// A table joined on its whole primary key (a view on the key proven for it,
+// ViewRows::key) adds at most one row to each row of
 // the sources before it: each key column equal, in an AND-term of the
 // condition, to a column of one of them, compared as the key keeps its values
 // unique (a text key only with a text, and only where the key ignores letter

@@ -189,6 +189,10 @@ void SchemaCache::describeView(sqlite3* db, SchemaObject& view) const
         if (table && origin) {
             column.originTable = table;
             column.originColumn = origin;
+            // A plain reference compares its values as the table column does.
+            if (const SchemaObject* base = find(table); base && !base->isView)
+                if (const ColumnInfo* shown = base->column(origin))
+                    column.nocase = shown->nocase;
         }
         view.columns.push_back(std::move(column));
     }

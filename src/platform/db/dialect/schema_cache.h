@@ -22,7 +22,7 @@ struct ColumnInfo {
     bool declared = false;   // SQLite reports a declared type (a table column or a plain reference to one)
     int primaryKey = 0;      // tables: position in the primary key, 0 when outside it
     bool notNull = false;    // tables: declared NOT NULL (a key column without it may hold Nulls, each a row)
-    bool nocase = false;     // tables: a text column whose values compare without regard to letter case
+    bool nocase = false;     // a text column whose values compare without regard to letter case (views: as its origin)
     std::string originTable; // views: the table column a plain reference reads, through nested views
     std::string originColumn;
 };

@@ -2,7 +2,7 @@
 // the tables it joins. The first source of the FROM clause gives the key: a
 // table its primary key (every column NOT NULL, so that no two rows share a
 // Null key), a view the key proven for it. Each join that follows:
-// - on the whole unique key of a table (joinedByItsKey) adds no row; a LEFT
+// - on the whole unique key of a table or view (joinedByItsKey) adds no row; a LEFT
 //   one drops none either, so leaving it out changes nothing it does not show;
 // - on anything else may repeat the rows before it: its own key joins the key;
 // - INNER may drop rows, and its equalities let a key column be shown by the
@@ -166,8 +166,7 @@ ViewRows Translator::viewRows(const SchemaObject& view)
                         equal.emplace_back(*a, *b);
                 }
             }
-            if (!object.isView
-                && joinedByItsKey(step.on, scope.sources[position].name, object, earlierColumns(scope, position))) {
+            if (joinedByItsKey(step.on, scope.sources[position].name, object, earlierColumns(scope, position))) {
                 rows.joinKeepsRows[i] = step.kind == TableRef::JoinKind::Left;
                 continue;
             }

@@ -79,5 +79,15 @@ TEST_F(PagedKeys, AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable)
     }
 }
 
+// The template's and the fee views have a key proven from their joins, so
+// that a list over any of them opens by page rather than whole.
+TEST_F(PagedKeys, EveryTemplateAndFeeViewIsReadByPage)
+{
+    for (const char* view : {"用户", "楼座", "GY_SYSTEM", "GY_QT", "交费", "分摊费用", "交费_分摊费用"}) {
+        const std::string select = std::string("SELECT * FROM ") + view;
+        EXPECT_GT(paged(select.c_str(), false).keyColumns, 0) << view;
+    }
+}
+
 } // namespace
 } // namespace wy::db::test
