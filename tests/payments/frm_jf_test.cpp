@@ -195,4 +195,60 @@ TEST_F(FrmJFTest, DeadlineIsStoredCanonicalWithTheUnpaidRowsOfThePeriod)
     EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("指定的日期无效。"));
 }
 
+// Another workstation raises the late-fee rate and lowers the paid decimals
+// after the cashier was shown the totals, and this workstation reads the
+// settings again: the save stores what was shown and collected.
+TEST_F(FrmJFTest, SaveStoresTheAmountsShownWhenTheSettingsChangedMeanwhile)
+{
+    ASSERT_FALSE(session::AisConn()
+                     .execute(QStringLiteral("UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.003, "
+                                             "FDecimalSJ=2, FLateJFDate='2026-12-01'"))
+                     .isError());
+    ASSERT_FALSE(db::executeBound(session::AisConn(),
+                                  QStringLiteral("UPDATE IC交费 SET 期初结余=0.35, 本期金额=200, 缴费期限='2026-12-01' "
+                                                 "WHERE 用户编号=? AND FPeriod=?"),
+                                  {Householder, currentPeriod()})
+                     .isError());
+    ASSERT_TRUE(session::LoadAisSet());
+    FrmJF& w = open();
+    type(w.txtField(0), Householder);
+    ASSERT_EQ(w.txtField(9)->text(), QStringLiteral("11.4"));
+    const QString received = w.txtField(4)->text();
+    EXPECT_EQ(received, QStringLiteral("211.75"));
+
+    db::Connection other;
+    ASSERT_FALSE(other.openFile(demoFile()).isError());
+    ASSERT_FALSE(other.execute(QStringLiteral("UPDATE MMAisSet SET FLateFeeRate=0.01, FDecimalSJ=0")).isError());
+    ASSERT_TRUE(session::LoadAisSet());
+
+    ASSERT_TRUE(w.saveJF(false));
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 滞纳金 & '|' & 实缴金额 FROM 交费 WHERE 用户编号='010110101' AND 期间=")
+                     + QString::number(currentPeriod())),
+              QStringLiteral("11.4|") + received);
+}
+
+// The window shows the refusal of a save after a closing elsewhere and offers
+// to reopen the set; the bill stays as it was when the cashier declines.
+TEST_F(FrmJFTest, SaveAfterAClosingElsewhereIsRefusedAndOffersToReopen)
+{
+    FrmJF& w = open();
+    type(w.txtField(0), Householder);
+    ASSERT_GT(w.bill().count(), 0);
+    db::Connection other;
+    ASSERT_FALSE(other.openFile(demoFile()).isError());
+    ASSERT_FALSE(other.execute(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod=FCurrPeriod+1")).isError());
+
+    dialogs.answerMessage(ui::vbOK);
+    dialogs.answerMessage(ui::vbNo);
+    EXPECT_FALSE(w.saveJF(false));
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("程序更新用户费用缴纳表失败！\n\r当前会计期间已被其他用户改变，请重新打开帐套。"));
+    EXPECT_EQ(dialogs.messages()[1].buttons, ui::MsgButtons::YesNo);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.gridModel(0)->text(1, 0), QStringLiteral("※")) << "the marks stay for another try";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FBillLastNo FROM MM单据编号")), QStringLiteral("0"));
+}
+
 } // namespace
