@@ -208,16 +208,18 @@ void removeAbandonedCopies(const QString& folder)
     const QFileInfoList partials =
         QDir(folder).entryInfoList({QStringLiteral("*") + PartialSuffix}, QDir::Files | QDir::Hidden);
     for (const QFileInfo& partial : partials) {
+        // A copy is made through SQLite, which writes the header first: a
+        // file of that name without it is someone else's.
+        if (!isDatabaseFile(partial.filePath()))
+            continue;
         // The copying connection holds its lock until the copy is complete.
         {
             Connection probe(nativeSqlite());
             probe.setBusyTimeout(0);
-            if (isDatabaseFile(partial.filePath())) {
-                if (probe.openFile(partial.filePath()).isError()
-                    || probe.execute(QStringLiteral("BEGIN EXCLUSIVE")).isError())
-                    continue;
-                probe.execute(QStringLiteral("ROLLBACK"));
-            }
+            if (probe.openFile(partial.filePath()).isError()
+                || probe.execute(QStringLiteral("BEGIN EXCLUSIVE")).isError())
+                continue;
+            probe.execute(QStringLiteral("ROLLBACK"));
         }
         QFile::remove(journalOf(partial.filePath()));
         QFile::remove(partial.filePath());

@@ -33,7 +33,8 @@ DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyT
 
 // Removes the partial copies ("…-copying") in folder that a copy broken off
 // (the program killed) left behind, with their journals; a copy still being
-// written holds its file locked and stays.
+// written holds its file locked and stays, and a file of such a name that is
+// no database file is not a copy of the program's and stays too.
 void removeAbandonedCopies(const QString& folder);
 
 // Whether the file begins with SQLite's header. A file that does not (a

@@ -185,15 +185,21 @@ TEST_F(DatabaseCopy, TheSourceOfACopyIsOnlyRead)
 }
 
 // A copy broken off leaves its partial file; the next cleaning removes it,
-// but never the partial file of a copy still being written.
+// but never the partial file of a copy still being written, nor a file of
+// someone else's that only ends like a partial copy.
 TEST_F(DatabaseCopy, AbandonedPartialCopiesAreRemovedAndRunningOnesStay)
 {
     const QString abandoned = file(QStringLiteral("live_2026.ZQ-copying"));
     const QString running = file(QStringLiteral("other.bk-copying"));
-    const QString junk = file(QStringLiteral("junk.ZQ-copying"));
+    const QString notes = file(QStringLiteral("notes.txt-copying"));
+    const QString empty = file(QStringLiteral("empty.ZQ-copying"));
     for (const QString& partial : {abandoned, running})
         ASSERT_OK(backupDatabaseFile(path, partial));
-    QFile(junk).open(QIODevice::WriteOnly);
+    QFile text(notes);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("会议记录");
+    text.close();
+    QFile(empty).open(QIODevice::WriteOnly);
     QFile(abandoned + QStringLiteral("-journal")).open(QIODevice::WriteOnly);
     Connection writer(nativeSqlite());
     ASSERT_OK(writer.openFile(running));
@@ -203,7 +209,8 @@ TEST_F(DatabaseCopy, AbandonedPartialCopiesAreRemovedAndRunningOnesStay)
     removeAbandonedCopies(dir.path());
     EXPECT_FALSE(QFile::exists(abandoned));
     EXPECT_FALSE(QFile::exists(abandoned + QStringLiteral("-journal")));
-    EXPECT_FALSE(QFile::exists(junk));
+    EXPECT_TRUE(QFile::exists(notes));
+    EXPECT_TRUE(QFile::exists(empty));
     EXPECT_TRUE(QFile::exists(running));
     EXPECT_TRUE(QFile::exists(path));
     ASSERT_OK(writer.rollbackTrans());
