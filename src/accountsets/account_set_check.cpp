@@ -50,6 +50,19 @@ const QList<std::pair<QString, QStringList>>& templateColumns()
 
 // What the program needs of an account set: every template table with at
 // least the template's columns, the fee views that compile, the settings row.
+// The current period as every window reads it: year × 100 + the period's
+// number within the year; none only before the set is started.
+bool currentPeriodValid(const text::Value& started, const text::Value& period, const text::Value& periodsPerYear)
+{
+    if (period.isNull() || period.toText().trimmed().isEmpty())
+        return !started.asBool();
+    bool whole = false;
+    const qlonglong code = period.toText().trimmed().toLongLong(&whole);
+    const qlonglong perYear = periodsPerYear.toText().trimmed().toLongLong();
+    const qlonglong last = perYear >= 1 && perYear <= 99 ? perYear : 99;
+    return whole && code / 100 >= 1 && code / 100 <= 9999 && code % 100 >= 1 && code % 100 <= last;
+}
+
 AccountSetCheck checkContent(db::Connection& connection, const QString& shown)
 {
     const QString file = QStringLiteral("文件“") + shown + QStringLiteral("”");
@@ -83,6 +96,17 @@ AccountSetCheck checkContent(db::Connection& connection, const QString& shown)
     if (settings.value(0).asInteger() < 1)
         return {Outcome::NotAccountSet,
                 file + QStringLiteral("不是完整的帐务数据库：帐套设置表（MMAisSet）中没有记录。")};
+    settings.close();
+    // The first row is the one the program reads.
+    db::Recordset row;
+    if (const db::DbError read = row.open(QStringLiteral("SELECT FInitFlag, FCurrPeriod, FPeriodsPerYear FROM MMAisSet"),
+                                          connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+        read.isError())
+        return {Outcome::OpenFailed, read.description};
+    if (!currentPeriodValid(row.value(0), row.value(1), row.value(2)))
+        return {Outcome::NotAccountSet,
+                file + QStringLiteral("不是完整的帐务数据库：帐套设置表（MMAisSet）中的当前会计期间“")
+                    + row.value(1).toText() + QStringLiteral("”无效。")};
     return {};
 }
 
