@@ -99,8 +99,9 @@ AccountSetCheck checkContent(db::Connection& connection, const QString& shown)
     settings.close();
     // The first row is the one the program reads.
     db::Recordset row;
-    if (const db::DbError read = row.open(QStringLiteral("SELECT FInitFlag, FCurrPeriod, FPeriodsPerYear FROM MMAisSet"),
-                                          connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    if (const db::DbError read =
+            row.open(QStringLiteral("SELECT FInitFlag, FCurrPeriod, FPeriodsPerYear FROM MMAisSet"), connection,
+                     db::CursorType::ForwardOnly, db::LockType::ReadOnly);
         read.isError())
         return {Outcome::OpenFailed, read.description};
     if (!currentPeriodValid(row.value(0), row.value(1), row.value(2)))

@@ -51,11 +51,14 @@ TEST_F(AccountSetCheckTest, ADamagedSetIsRefusedWithTheReason)
          {QStringLiteral("DROP TABLE IC交费"), QStringLiteral("CREATE TABLE IC交费 (x INTEGER)")},
          QStringLiteral("数据表“IC交费”缺少列“FPeriod”")},
         {"nosettings.ZQ", {QStringLiteral("DELETE FROM MMAisSet")}, QStringLiteral("MMAisSet）中没有记录")},
-        {"textperiod.ZQ", {QStringLiteral("UPDATE MMAisSet SET FCurrPeriod='abc'")},
+        {"textperiod.ZQ",
+         {QStringLiteral("UPDATE MMAisSet SET FCurrPeriod='abc'")},
          QStringLiteral("当前会计期间“abc”无效")},
-        {"period13.ZQ", {QStringLiteral("UPDATE MMAisSet SET FInitFlag=-1, FCurrPeriod=202613, FPeriodsPerYear=12")},
+        {"period13.ZQ",
+         {QStringLiteral("UPDATE MMAisSet SET FInitFlag=-1, FCurrPeriod=202613, FPeriodsPerYear=12")},
          QStringLiteral("当前会计期间“202613”无效")},
-        {"startedwithout.ZQ", {QStringLiteral("UPDATE MMAisSet SET FInitFlag=-1, FCurrPeriod=Null")},
+        {"startedwithout.ZQ",
+         {QStringLiteral("UPDATE MMAisSet SET FInitFlag=-1, FCurrPeriod=Null")},
          QStringLiteral("当前会计期间“”无效")},
     };
     for (const auto& c : cases) {

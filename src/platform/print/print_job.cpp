@@ -2,6 +2,7 @@
 
 #include "platform/print/page_painter.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -112,6 +113,8 @@ PrinterSink::~PrinterSink()
         device_->printer.abort();
         device_->painter.end();
     }
+    if (begun_ && !finished_ && job_.printer == PdfPrinterName)
+        QFile::remove(job_.pdfFile);
 }
 
 PrintError PrinterSink::open()
@@ -125,6 +128,7 @@ PrintError PrinterSink::open()
                 QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(job_.pdfFile).absoluteFilePath()));
         return PrintError::failed(QStringLiteral("打印机“%1”无法开始打印。").arg(job_.printer));
     }
+    begun_ = true;
     return {};
 }
 
@@ -148,6 +152,7 @@ PrintError PrinterSink::close()
         return PrintError::failed(QStringLiteral("打印作业没有开始。"));
     if (!device_->painter.end())
         return PrintError::failed(QStringLiteral("打印作业没有完成。"));
+    finished_ = true;
     return {};
 }
 

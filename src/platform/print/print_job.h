@@ -69,7 +69,8 @@ public:
     // The next page taken is page 1 of the next copy.
     void startCopy() { number_ = 0; }
     PrintError take(Page&& page) override;
-    // Ends the job; a job that is not closed is abandoned.
+    // Ends the job; a job that is not closed is abandoned, and a PDF file it
+    // began is removed: a refused or failed print leaves no file.
     PrintError close();
 
 private:
@@ -79,6 +80,8 @@ private:
     const int last_;
     int number_ = 0;
     bool printed_ = false;
+    bool begun_ = false;    // the output was opened
+    bool finished_ = false; // and closed whole
     std::unique_ptr<Device> device_;
 };
 

@@ -2,6 +2,8 @@
 // the preview's page navigation.
 #include "platform/print/preview_dialog.h"
 #include "platform/print/print_job.h"
+#include "platform/print/report_printing.h"
+#include "table_rows.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -76,6 +78,30 @@ TEST(PrintJob, FailuresSayWhy)
     job.printer = PdfPrinterName;
     job.pdfFile = "/nonexistent-folder/x.pdf";
     EXPECT_TRUE(printPages(threePages(), job).message.contains("x.pdf"));
+}
+
+// A print refused once the PDF file was opened (a layout wider than the
+// paper), or abandoned halfway, leaves no file behind.
+TEST(PrintJob, ARefusedOrAbandonedPrintLeavesNoPdf)
+{
+    QTemporaryDir dir;
+    JobSetup job;
+    job.printer = PdfPrinterName;
+    job.pdfFile = dir.filePath("refused.pdf");
+    ReportLayout layout;
+    layout.width = 12000; // wider than A4's 11906 twips
+    layout.sections = {{QStringLiteral("detail"), BandRole::Detail, 250, {}, {}}};
+    testing::TableRows rows({}, {{}});
+    EXPECT_EQ(printReport(layout, rows, job).kind, PrintError::Kind::PaperTooNarrow);
+    EXPECT_FALSE(QFile::exists(job.pdfFile));
+
+    job.pdfFile = dir.filePath("abandoned.pdf");
+    {
+        PrinterSink sink(job);
+        ASSERT_FALSE(sink.open());
+        ASSERT_FALSE(sink.take(Page(threePages().pages[0])));
+    }
+    EXPECT_FALSE(QFile::exists(job.pdfFile));
 }
 
 TEST(PrintJob, LandscapeTurnsThePage)
