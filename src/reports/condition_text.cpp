@@ -3,6 +3,8 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <optional>
 
@@ -51,14 +53,20 @@ QString dateForm(const QString& value)
     return moment ? text::dateText(moment->date()) : value;
 }
 
-QString timeForm(const QString& value)
+std::optional<QTime> timeOf(const QString& value)
 {
     for (const QString& pattern : {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")}) {
         const QTime time = QTime::fromString(value, pattern);
         if (time.isValid())
-            return time.toString(QStringLiteral("HH:mm"));
+            return time;
     }
-    return value;
+    return std::nullopt;
+}
+
+QString timeForm(const QString& value)
+{
+    const std::optional<QTime> time = timeOf(value);
+    return time ? time->toString(QStringLiteral("HH:mm")) : value;
 }
 
 // The stored form: the date, with the time when it is not midnight.
@@ -66,6 +74,36 @@ QString dateTimeForm(const QString& value)
 {
     const std::optional<QDateTime> moment = text::parseDateText(value);
     return moment ? text::dateTimeText(*moment) : value;
+}
+
+bool beginsWithNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?\\s*(\\d|\\.\\d|&[HhOo][0-9A-Fa-f])"));
+    return number.match(text.trimmed()).hasMatch();
+}
+
+// The value text with the words for the current period, year and operator replaced.
+QString withWords(const QString& value, const ConditionWords& words)
+{
+    if (value == QStringLiteral("当前期间"))
+        return words.currentPeriod;
+    if (value == QStringLiteral("当前年度"))
+        return words.currentYear;
+    if (value == QStringLiteral("当前操作员"))
+        return words.operatorName;
+    return value;
+}
+
+// The bounds a value text compares with: both the same unless the operator
+// is a range.
+RangeText boundsOf(const QString& valueText, const QString& value, const QString& op)
+{
+    if (op != RangeOperator)
+        return {value, value};
+    // Split before trimming, so that " 至 " gives two empty bounds; a
+    // replaced word is both bounds.
+    const RangeText bounds = splitRange(value == valueText.trimmed() ? valueText : value);
+    return {bounds.lower.trimmed(), bounds.upper.trimmed()};
 }
 
 SqlFragment comparison(const QString& field, const QString& op, const Value& value)
@@ -168,25 +206,14 @@ SqlFragment conditionTerm(const QString& fieldSql, int fieldType, const QString&
         return {};
     if (value.toUpper() == QStringLiteral("NULL") || value == EmptyValue)
         return {QStringLiteral("ISNULL(") + fieldSql + QStringLiteral(") = True")};
-    if (value == QStringLiteral("当前期间"))
-        value = words.currentPeriod;
-    else if (value == QStringLiteral("当前年度"))
-        value = words.currentYear;
-    else if (value == QStringLiteral("当前操作员"))
-        value = words.operatorName;
+    value = withWords(value, words);
     if (op.contains(QStringLiteral("LIKE"))) {
         value.replace(u'*', u'%');
         value.replace(u'?', u'_');
         value.replace(u'#', u'_');
     }
     const bool range = op == RangeOperator;
-    RangeText bounds{value, value};
-    if (range) {
-        // Split before trimming, so that " 至 " gives two empty bounds; a
-        // replaced word is both bounds.
-        bounds = splitRange(value == valueText.trimmed() ? valueText : value);
-        bounds = {bounds.lower.trimmed(), bounds.upper.trimmed()};
-    }
+    const RangeText bounds = boundsOf(valueText, value, op);
 
     // Each kind writes its bounds in its own form.
     const auto term = [&](auto form) {
@@ -210,6 +237,43 @@ SqlFragment conditionTerm(const QString& fieldSql, int fieldType, const QString&
             return dayTerm(fieldSql, op, *day);
         return term([](const QString& x) { return Value(dateTimeForm(x)); });
     case ValueKind::None: break;
+    }
+    return {};
+}
+
+QString conditionValueProblem(int fieldType, const QString& op, const QString& valueText, const ConditionWords& words)
+{
+    const QString value = valueText.trimmed();
+    const ValueKind kind = valueKindOf(fieldType);
+    if (value == AllValues || value.toUpper() == QStringLiteral("NULL") || value == EmptyValue
+        || op.contains(QStringLiteral("LIKE")))
+        return {};
+    const QString replaced = withWords(value, words);
+    if ((kind == ValueKind::Date || kind == ValueKind::DateTime) && dayWord(replaced, words.today))
+        return {};
+    const RangeText bounds = boundsOf(valueText, replaced, op);
+    for (const QString& bound : {bounds.lower, bounds.upper}) {
+        if (bound.isEmpty())
+            continue;
+        switch (kind) {
+        case ValueKind::Number:
+            // A number field reads the number the text begins with.
+            if (!beginsWithNumber(bound))
+                return QStringLiteral("数值");
+            break;
+        case ValueKind::Date:
+        case ValueKind::DateTime:
+            if (!text::parseDateText(bound))
+                return QStringLiteral("日期");
+            break;
+        case ValueKind::Time:
+            if (!timeOf(bound))
+                return QStringLiteral("时间");
+            break;
+        case ValueKind::YesNo:
+        case ValueKind::Text:
+        case ValueKind::None: break;
+        }
     }
     return {};
 }

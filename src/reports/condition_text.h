@@ -60,4 +60,11 @@ struct ConditionWords {
 SqlFragment conditionTerm(const QString& fieldSql, int fieldType, const QString& displayName, const QString& op,
                           const QString& valueText, const ConditionWords& words);
 
+// What a value text fails to be for the field's kind ("数值", "日期",
+// "时间"), empty when conditionTerm can read it: a number field compared
+// with a text that does not begin with a number, a date or time field with
+// one that is no date or time (a bound left empty, a word, a LIKE pattern
+// and "<全部>" or "<空值>" pass).
+QString conditionValueProblem(int fieldType, const QString& op, const QString& valueText, const ConditionWords& words);
+
 } // namespace wy::reports

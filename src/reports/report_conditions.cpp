@@ -122,6 +122,12 @@ ConditionOutcome buildConditions(const session::ReportRows& definition, const Fi
                 + row.symbol.trimmed() + QStringLiteral("”无效，请重新设置查询条件。");
             return SqlFragment{};
         }
+        if (const QString kind = conditionValueProblem(field->type, op, row.example, settings.words); !kind.isEmpty()) {
+            outcome.error = QStringLiteral("条件“") + row.fieldName.trimmed() + QStringLiteral("”的值“")
+                + row.example.trimmed() + QStringLiteral("”不是有效的") + kind
+                + QStringLiteral("，请重新设置查询条件。");
+            return SqlFragment{};
+        }
         QString sql;
         if (!fieldSql(*field, sql, outcome.error))
             return SqlFragment{};

@@ -1,4 +1,5 @@
 #include "reports/condition_text.h"
+#include "reports/report_conditions.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,32 @@ TEST(ConditionText, ReadsTheValueByTheFieldsType)
     }
 }
 
+// A value the field's kind cannot read is named, never run as another value.
+TEST(ConditionText, TellsAValueTheFieldsKindCannotRead)
+{
+    const ConditionWords words{QStringLiteral("202403"), QStringLiteral("2024"), QStringLiteral("张三"),
+                               QDate(2024, 3, 15)};
+    const struct {
+        int type;
+        const char* op;
+        const char* value;
+        const char* problem;
+    } cases[] = {
+        {6, "=", "abc", "数值"},     {6, "范围", "10 至 abc", "数值"},
+        {6, "=", "12.5元", ""}, // the number it begins with
+        {3, "=", "-5", ""},          {3, "=", "当前期间", ""},
+        {6, "LIKE", "1*", ""},       {7, "=", "2026-02-30", "日期"},
+        {135, ">=", "明天", "日期"}, {7, "范围", "2026-02-01 至 2026-02-28", ""},
+        {141, "=", "今天", ""},      {7, "=", "<空值>", ""},
+        {134, "=", "25:00", "时间"}, {134, "=", "8:05", ""},
+        {202, "=", "abc", ""},       {6, "=", "<全部>", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(conditionValueProblem(c.type, QString::fromUtf8(c.op), QString::fromUtf8(c.value), words),
+                  QString::fromUtf8(c.problem))
+            << c.type << " " << c.op << " " << c.value;
+}
+
 TEST(ConditionText, CardFieldsCompareWithTheStarAndOperatorsComeFromTheFixedList)
 {
     EXPECT_EQ(conditionTerm("[f]", 11, "积分", "=", "允许", {}).text, "[f] = '★'");
@@ -81,6 +108,34 @@ TEST(ConditionText, LiteralsAreWrittenInForReadersOfConditionTexts)
     term += QStringLiteral(" and [b] LIKE '?x' and [c] > ");
     term.bind(Value(2.5));
     EXPECT_EQ(term.withLiterals(), "[a] = 'it''s' and [b] LIKE '?x' and [c] > 2.5");
+}
+
+// The report refuses such a condition with a message that names it, rather
+// than running it as a value that matches no row.
+TEST(ReportConditions, AConditionWhoseValueCannotBeReadIsRefusedByName)
+{
+    FieldDictionary dictionary;
+    dictionary.fields = {{QStringLiteral("缴费日期"), QStringLiteral("缴费日期"), 7, 10, {}},
+                         {QStringLiteral("实缴金额"), QStringLiteral("实缴金额"), 6, 10, {}}};
+    const struct {
+        const char* field;
+        const char* value;
+        const char* error;
+    } cases[] = {
+        {"缴费日期", "2026-02-30", "条件“缴费日期”的值“2026-02-30”不是有效的日期，请重新设置查询条件。"},
+        {"实缴金额", "abc", "条件“实缴金额”的值“abc”不是有效的数值，请重新设置查询条件。"},
+        {"实缴金额", "100", ""},
+    };
+    for (const auto& c : cases) {
+        session::ReportRow row;
+        row.node = session::ConditionNode;
+        row.fieldName = QString::fromUtf8(c.field);
+        row.symbol = QStringLiteral("=");
+        row.example = QString::fromUtf8(c.value);
+        const ConditionOutcome outcome = buildConditions({row}, dictionary, {});
+        EXPECT_EQ(outcome.error, QString::fromUtf8(c.error)) << c.value;
+        EXPECT_EQ(outcome.where.isEmpty(), !outcome.error.isEmpty()) << c.value;
+    }
 }
 
 } // namespace
