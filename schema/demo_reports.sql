@@ -1,6 +1,7 @@
 -- The demo office's own reports on the 收费管理 menu and navigation screen
 -- (400 to 403): definitions over the fee view 交费, as the report designer
--- stores them.
+-- stores them. 欠费用户明细表 lists the unpaid rows; the summaries (楼座收费统计表,
+-- 区域收费汇总 and the 410s) group their rows and add up the money.
 INSERT INTO OUTINI (ID, Node, Example, FWidth) VALUES (400, '方案', '本期收费明细表', 0);
 INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '表', '交费');
 INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '打印', 'O=2');
@@ -24,7 +25,7 @@ INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '打印', 'O=2');
 INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '设置', 'FORMAT-CURRENCY=T');
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (401, '条件', '', '区域号', '=', '<全部>', 'AND', 1);
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (401, '条件', '', '楼座号', '=', '<全部>', 'AND', 2);
-INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (401, '条件', '', '缴纳否', '=', '<全部>', '', 3);
+INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (401, '条件', '', '缴纳否', '<>', 'Y', '', 3);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (401, '输出', '用户编号', '用户编号', '', '升序', 'Yes', '', 1300, '', 1);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (401, '输出', '用户名称', '用户名称', '', '', 'Yes', '', 1300, '', 2);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (401, '输出', '区域名称', '区域名称', '', '', 'Yes', '', 1300, '', 3);
@@ -32,7 +33,7 @@ INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Su
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (401, '输出', '期间', '期间', '', '', 'Yes', '', 1000, '', 5);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (401, '输出', '应缴金额', '应缴金额', '', '', 'Yes', '合计', 1300, '', 6);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (401, '输出', '期末结余', '期末结余', '', '', 'Yes', '合计', 1300, '', 7);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (401, '输出', '缴纳否', '缴纳否', '', '', 'Yes', '', 1000, '', 8);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (401, '输出', '联系电话', '联系电话', '', '', 'Yes', '', 1300, '', 8);
 
 INSERT INTO OUTINI (ID, Node, Example, FWidth) VALUES (402, '方案', '缴费收据汇总表', 0);
 INSERT INTO OUTINI (ID, Node, Example) VALUES (402, '表', '交费');
@@ -53,13 +54,13 @@ INSERT INTO OUTINI (ID, Node, Example) VALUES (403, '打印', 'O=2');
 INSERT INTO OUTINI (ID, Node, Example) VALUES (403, '设置', 'FORMAT-CURRENCY=T');
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (403, '条件', '', '区域号', '=', '<全部>', 'AND', 1);
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (403, '条件', '', '楼座号', '=', '<全部>', '', 2);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '区域名称', '区域名称', '', '升序', 'Yes', '', 1300, '', 1);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '楼座名称', '楼座名称', '', '升序', 'Yes', '', 1300, '', 2);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '本期金额', '本期金额', '', '', 'Yes', '合计', 1300, '', 3);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '滞纳金', '滞纳金', '', '', 'Yes', '合计', 1300, '', 4);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '应缴金额', '应缴金额', '', '', 'Yes', '合计', 1300, '', 5);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '实缴金额', '实缴金额', '', '', 'Yes', '合计', 1300, '', 6);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '期末结余', '期末结余', '', '', 'Yes', '合计', 1300, '', 7);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '区域名称', '区域名称', 'GROUP', '升序', 'Yes', '', 1300, '', 1);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '楼座名称', '楼座名称', 'GROUP', '升序', 'Yes', '', 1300, '', 2);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '本期金额', '本期金额', '求和', '', 'Yes', '合计', 1300, '', 3);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '滞纳金', '滞纳金', '求和', '', 'Yes', '合计', 1300, '', 4);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '应缴金额', '应缴金额', '求和', '', 'Yes', '合计', 1300, '', 5);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '实缴金额', '实缴金额', '求和', '', 'Yes', '合计', 1300, '', 6);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '期末结余', '期末结余', '求和', '', 'Yes', '合计', 1300, '', 7);
 
 -- Report links of the navigation screen: 用户管理 (110 on) and 收费管理 (120 on).
 INSERT INTO OUTINI (ID, Node, Example, FWidth) VALUES (110, '方案', '用户资料一览', 0);
@@ -95,11 +96,11 @@ INSERT INTO OUTINI (ID, Node, Example) VALUES (121, '表', '交费');
 INSERT INTO OUTINI (ID, Node, Example) VALUES (121, '打印', '');
 INSERT INTO OUTINI (ID, Node, Example) VALUES (121, '设置', 'FORMAT-CURRENCY=T');
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (121, '条件', '', '区域号', '=', '<全部>', '', 1);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '区域名称', '区域名称', '', '升序', 'Yes', '', 1300, '', 1);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '本期金额', '本期金额', '', '', 'Yes', '合计', 1300, '', 2);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '滞纳金', '滞纳金', '', '', 'Yes', '合计', 1300, '', 3);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '应缴金额', '应缴金额', '', '', 'Yes', '合计', 1300, '', 4);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '实缴金额', '实缴金额', '', '', 'Yes', '合计', 1300, '', 5);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '区域名称', '区域名称', 'GROUP', '升序', 'Yes', '', 1300, '', 1);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '本期金额', '本期金额', '求和', '', 'Yes', '合计', 1300, '', 2);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '滞纳金', '滞纳金', '求和', '', 'Yes', '合计', 1300, '', 3);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '应缴金额', '应缴金额', '求和', '', 'Yes', '合计', 1300, '', 4);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '实缴金额', '实缴金额', '求和', '', 'Yes', '合计', 1300, '', 5);
 
 -- The reports 410 to 417 of the 收费管理 menu's report commands.
 INSERT INTO OUTINI (ID, Node, Example, FWidth) VALUES (410, '方案', '区域收费汇总表', 0);

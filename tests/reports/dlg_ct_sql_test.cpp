@@ -116,7 +116,7 @@ TEST_F(Designer, OpensADefinitionInTheDesignFormAndStoresItsEditsUnderTheWorking
     EXPECT_EQ(designer->conditionModel(1)->text(1, 3), area);
     ConditionValuePanel* panel = designer->valuePanel();
     ASSERT_TRUE(panel->isVisible());
-    EXPECT_EQ(panel->modeList()->currentText(), AllValues);
+    EXPECT_EQ(panel->modeList()->currentText(), SpecifyValue) << "the demo report lists the unpaid rows";
     panel->modeList()->setCurrentIndex(panel->modeList()->findText(SpecifyValue));
     emit panel->modeList()->activated(panel->modeList()->currentIndex());
     ASSERT_TRUE(panel->specifying());
@@ -133,7 +133,7 @@ TEST_F(Designer, OpensADefinitionInTheDesignFormAndStoresItsEditsUnderTheWorking
     ASSERT_EQ(count(copy, QStringLiteral("条件")), 3);
     EXPECT_EQ(find(copy, QStringLiteral("条件"), QStringLiteral("区域号")).example, area);
     EXPECT_EQ(find(copy, QStringLiteral("条件"), QStringLiteral("缴纳否")).example, QStringLiteral("否"));
-    EXPECT_EQ(find(stored(401), QStringLiteral("条件"), QStringLiteral("缴纳否")).example, AllValues)
+    EXPECT_EQ(find(stored(401), QStringLiteral("条件"), QStringLiteral("缴纳否")).example, QStringLiteral("Y"))
         << "the report's own definition is untouched";
 }
 

@@ -39,6 +39,57 @@ TEST_F(DemoReports, EveryReportOfTheMenusAndTheNavigationShowsRowsAndTotals)
     }
 }
 
+// Each report does what its title says, row for row as hand-written SQL gives
+// it, with some householders paid in full: 欠费用户明细表 lists only the unpaid
+// rows, the summaries one line per area or building with its sums.
+TEST_F(DemoReports, TheReportsShowWhatTheirTitlesSay)
+{
+    db::Connection& connection = session::AisConn();
+    const QString period = QString::number(state.period);
+    ASSERT_FALSE(connection
+                     .execute(QStringLiteral("UPDATE IC交费 SET FFlag = 'Y', 滞纳金 = 1.5 WHERE FPeriod = ") + period
+                              + " AND 用户编号 IN (SELECT TOP 3 用户编号 FROM IC交费 ORDER BY 用户编号)")
+                     .isError());
+    const auto money = [](const char* field) {
+        return QStringLiteral("Format(SUM(%1),'0.00')").arg(QString::fromUtf8(field));
+    };
+    struct Case {
+        int id;
+        QString handSql;
+    };
+    for (const Case& c : std::vector<Case>{
+             {401, "SELECT 用户编号, 用户名称, 区域名称, 楼座名称, 期间, Format(应缴金额,'0.00'), "
+                   "Format(期末结余,'0.00'), 联系电话 FROM 交费 WHERE 缴纳否 <> 'Y' ORDER BY 用户编号"},
+             {121, "SELECT 区域名称, " + money("本期金额") + ", " + money("滞纳金") + ", " + money("应缴金额") + ", "
+                       + money("实缴金额") + " FROM 交费 GROUP BY 区域名称 ORDER BY 区域名称"},
+             {403, "SELECT 区域名称, 楼座名称, " + money("本期金额") + ", " + money("滞纳金") + ", "
+                       + money("应缴金额") + ", " + money("实缴金额") + ", " + money("期末结余")
+                       + " FROM 交费 GROUP BY 区域名称, 楼座名称 ORDER BY 区域名称, 楼座名称"},
+         }) {
+        ReportBuild build = run(c.id);
+        ASSERT_EQ(build.result, QueryBuild::Result::Built) << c.id << ": " << build.message.toStdString();
+        db::Recordset expected;
+        ASSERT_FALSE(expected.open(c.handSql, connection).isError()) << c.handSql.toStdString();
+        ASSERT_EQ(build.rows->fieldCount(), expected.fieldCount()) << c.id;
+        long count = 0;
+        for (expected.moveFirst(), build.rows->moveFirst(); !expected.eof(); expected.moveNext()) {
+            ASSERT_FALSE(build.rows->eof()) << c.id << ": fewer rows than the hand-written SQL";
+            for (int f = 0; f < expected.fieldCount(); ++f)
+                EXPECT_EQ(build.rows->value(f).toText(), expected.value(f).toText()) << c.id << " row " << count
+                                                                                    << " field " << f;
+            build.rows->moveNext();
+            ++count;
+        }
+        EXPECT_TRUE(build.rows->eof()) << c.id << ": more rows than the hand-written SQL";
+        EXPECT_GT(count, 1) << c.id;
+        const long householders = test::firstValue(connection, "SELECT COUNT(*) FROM 交费").toLong();
+        if (c.id == 401)
+            EXPECT_EQ(count, householders - 3) << "the paid householders are left out";
+        else
+            EXPECT_LT(count * 4, householders) << c.id << " groups its rows";
+    }
+}
+
 TEST_F(DemoReports, TotalsCountExactlyTheGroupsTheReportShows)
 {
     // 412 keeps the householders whose floor area adds up to more than 120.
