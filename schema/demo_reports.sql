@@ -14,7 +14,7 @@ INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Su
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (400, '输出', '期间', '期间', '', '', 'Yes', '', 1000, '', 3);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (400, '输出', '期初结余', '期初结余', '', '', 'Yes', '合计', 1300, '', 4);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (400, '输出', '本期金额', '本期金额', '', '', 'Yes', '合计', 1300, '', 5);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (400, '输出', '滞纳金', '滞纳金', '', '', 'Yes', '合计', 1300, '', 6);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (400, '输出', '违约金', '滞纳金', '', '', 'Yes', '合计', 1300, '', 6);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (400, '输出', '应缴金额', '应缴金额', '', '', 'Yes', '合计', 1300, '', 7);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (400, '输出', '实缴金额', '实缴金额', '', '', 'Yes', '合计', 1300, '', 8);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (400, '输出', '期末结余', '期末结余', '', '', 'Yes', '合计', 1300, '', 9);
@@ -57,7 +57,7 @@ INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FS
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '区域名称', '区域名称', 'GROUP', '升序', 'Yes', '', 1300, '', 1);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '楼座名称', '楼座名称', 'GROUP', '升序', 'Yes', '', 1300, '', 2);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '本期金额', '本期金额', '求和', '', 'Yes', '合计', 1300, '', 3);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '滞纳金', '滞纳金', '求和', '', 'Yes', '合计', 1300, '', 4);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '违约金', '滞纳金', '求和', '', 'Yes', '合计', 1300, '', 4);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '应缴金额', '应缴金额', '求和', '', 'Yes', '合计', 1300, '', 5);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '实缴金额', '实缴金额', '求和', '', 'Yes', '合计', 1300, '', 6);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (403, '输出', '期末结余', '期末结余', '求和', '', 'Yes', '合计', 1300, '', 7);
@@ -98,7 +98,7 @@ INSERT INTO OUTINI (ID, Node, Example) VALUES (121, '设置', 'FORMAT-CURRENCY=T
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (121, '条件', '', '区域号', '=', '<全部>', '', 1);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '区域名称', '区域名称', 'GROUP', '升序', 'Yes', '', 1300, '', 1);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '本期金额', '本期金额', '求和', '', 'Yes', '合计', 1300, '', 2);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '滞纳金', '滞纳金', '求和', '', 'Yes', '合计', 1300, '', 3);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '违约金', '滞纳金', '求和', '', 'Yes', '合计', 1300, '', 3);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '应缴金额', '应缴金额', '求和', '', 'Yes', '合计', 1300, '', 4);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (121, '输出', '实缴金额', '实缴金额', '求和', '', 'Yes', '合计', 1300, '', 5);
 

@@ -29,6 +29,7 @@ struct BillColumn {
     QString heading;         // what the grid shows
     int widthTwips = -1;     // -1: the grid's default; 0: hidden
     Qt::Alignment alignment; // 0: left
+    QString format = {};     // a Format pattern for the shown text; empty: the value's text
 };
 
 // MM收费项目 in calculation order.

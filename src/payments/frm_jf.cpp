@@ -8,6 +8,7 @@
 #include "payments/payment_deadline.h"
 #include "payments/payment_prompts.h"
 #include "payments/payment_save.h"
+#include "platform/text/format.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
@@ -96,8 +97,10 @@ constexpr CashierTool CashierToolButtons[] = {
     {u"关闭", u"关闭", u"关闭", u"close2"},
 };
 
-QString billCellText(const text::Value& value)
+QString billCellText(const text::Value& value, const QString& format)
 {
+    if (!format.isEmpty())
+        return text::format(value, format).toText();
     if (value.kind() == text::Value::Kind::Date)
         return text::dateText(value.asDate().date());
     return value.toText();
@@ -329,7 +332,7 @@ void FrmJF::showGridRows(int grid, db::Recordset& rows)
     for (long long r = 0; r < count; ++r)
         for (int c = 0; c < int(columns_.size()); ++c) {
             const int field = rows.fieldIndex(columns_[size_t(c)].field);
-            model->setText(int(r) + 1, c + 1, field < 0 ? QString() : billCellText(rows.valueAt(r, field)));
+            model->setText(int(r) + 1, c + 1, field < 0 ? QString() : billCellText(rows.valueAt(r, field), columns_[size_t(c)].format));
         }
     model->resumeRedraw();
 }

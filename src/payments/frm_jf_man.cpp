@@ -111,7 +111,7 @@ std::vector<widgets::GridColumn> listColumns(const QStringList& fields, const st
         else if (is({u"期间"}))
             c.widthTwips = 680, c.alignment = Qt::AlignHCenter;
         else if (is({u"缴纳期间"}))
-            c.widthTwips = 960, c.alignment = Qt::AlignHCenter;
+            c.widthTwips = 960, c.alignment = Qt::AlignHCenter, c.format = widgets::PayingPeriodFormat;
         else if (is({u"用户编号"}))
             c.widthTwips = 960;
         else if (is({u"用户名称", u"用户类型", u"通讯地址"}))

@@ -16,6 +16,10 @@ struct GridColumn {
     bool hidden = false;
 };
 
+// The Format pattern of a paying-period column (缴纳期间): a row not paid
+// holds -1 there, which shows as an empty cell.
+inline const QString PayingPeriodFormat = QStringLiteral("0;\"\";\"\"");
+
 // Columns bound by position, with captions, alignments and widths from a FormatString.
 std::vector<GridColumn> columnsFromFormatString(const QString& formatString, const QFont& font = QFont());
 

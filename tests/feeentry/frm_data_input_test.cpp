@@ -220,6 +220,23 @@ TEST_F(FeeEntryWindowTest, TheTwinRefusesSavesKeepsTheEditsAndAuditsAllBuildings
     EXPECT_EQ(scalar(u"SELECT 审核人 FROM 分摊费用"_s), "王'丽");
 }
 
+// An unpaid row has no paying period: its -1 shows as an empty cell, a
+// paid row's period as it is.
+TEST_F(FeeEntryWindowTest, APayingPeriodShowsOnlyOnPaidRows)
+{
+    execute(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间="_s + QString::number(period) + u" WHERE 用户编号='"_s
+            + scalar(u"SELECT MIN(用户编号) FROM IC交费"_s) + u"'"_s);
+    auto window = open();
+    const QAbstractItemModel* model = window->grid()->model();
+    int column = -1;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == u"缴纳期间"_s)
+            column = c;
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(model->index(0, column).data().toString(), QString::number(period)) << "the paid first row";
+    EXPECT_EQ(model->index(1, column).data().toString(), QString()) << "an unpaid row";
+}
+
 TEST_F(FeeEntryWindowTest, PreviewShowsTheBillOfTheShownHouseholder)
 {
     auto window = open();
