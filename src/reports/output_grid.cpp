@@ -56,7 +56,7 @@ void OutputGrid::load(const std::vector<DesignColumn>& columns, long long header
     for (std::size_t k = 0; k < columns.size(); ++k) {
         const DesignColumn& c = columns[k];
         const int column = int(k) + 1;
-        const QString texts[] = {c.caption, c.field, c.aggregate, c.order, c.shown, c.total, c.rule};
+        const QString texts[] = {c.caption, c.field, c.aggregate, c.order, shownWord(c.shown), c.total, c.rule};
         for (int row = Caption; row <= Rule; ++row)
             model_.setText(row, column, texts[row - 1]);
         model_.setColWidthTwips(column, c.width > 0 ? c.width : DefaultColumnTwips);
@@ -67,8 +67,12 @@ std::vector<DesignColumn> OutputGrid::columns() const
 {
     std::vector<DesignColumn> taken;
     for (int column = 1; column <= columnCount(); ++column) {
-        DesignColumn c{model_.text(Caption, column), model_.text(Field, column), model_.text(Aggregate, column),
-                       model_.text(Order, column),   model_.text(Shown, column), model_.text(Total, column),
+        DesignColumn c{model_.text(Caption, column),
+                       model_.text(Field, column),
+                       model_.text(Aggregate, column),
+                       model_.text(Order, column),
+                       storedWord(model_.text(Shown, column)),
+                       model_.text(Total, column),
                        model_.text(Rule, column)};
         const int width = model_.colWidthTwips(column);
         c.width = width > 0 ? width : DefaultColumnTwips;
@@ -105,7 +109,7 @@ void OutputGrid::fieldPicked(int column, const QString& field, int typeCode)
     if (field.trimmed().isEmpty() || field.trimmed() == NoField)
         return;
     model_.setText(Caption, column, field);
-    model_.setText(Shown, column, QStringLiteral("Yes"));
+    model_.setText(Shown, column, ShownYes);
     model_.setText(Total, column, typeCode == 6 ? QStringLiteral("合计") : QString());
 }
 
@@ -158,14 +162,33 @@ void OutputGrid::markColumn(int column)
                                    : QString::number(c));
 }
 
+QString OutputGrid::shownWord(const QString& stored)
+{
+    const QString upper = stored.trimmed().toUpper();
+    if (upper == QStringLiteral("YES"))
+        return ShownYes;
+    if (upper == QStringLiteral("NO"))
+        return ShownNo;
+    return stored;
+}
+
+QString OutputGrid::storedWord(const QString& shown)
+{
+    if (shown.trimmed() == ShownYes)
+        return QStringLiteral("Yes");
+    if (shown.trimmed() == ShownNo)
+        return QStringLiteral("No");
+    return shown;
+}
+
 QString OutputGrid::nextShown(const QString& shown)
 {
-    const QString upper = shown.toUpper();
-    if (upper == QStringLiteral("YES") || upper == QStringLiteral("文本"))
+    const QString word = shownWord(shown).trimmed();
+    if (word == ShownYes || word == QStringLiteral("文本"))
         return QStringLiteral("数字");
-    if (shown.trimmed() == QStringLiteral("数字"))
-        return QStringLiteral("No");
-    if (upper == QStringLiteral("NO") || shown.trimmed().isEmpty())
+    if (word == QStringLiteral("数字"))
+        return ShownNo;
+    if (word == ShownNo || word.isEmpty())
         return QStringLiteral("文本");
     return shown;
 }
@@ -175,7 +198,7 @@ QString OutputGrid::shownForKey(QChar key, const QString& shown)
     switch (key.toUpper().unicode()) {
     case u'N': return QStringLiteral("数字");
     case u'C': return QStringLiteral("文本");
-    case u' ': return QStringLiteral("No");
+    case u' ': return ShownNo;
     default: return shown;
     }
 }

@@ -16,6 +16,9 @@ namespace wy::reports {
 
 inline const QString ExpressionPrefix = QStringLiteral("Exp:");
 
+inline const QString ShownYes = QStringLiteral("显示");
+inline const QString ShownNo = QStringLiteral("隐藏");
+
 class OutputGrid {
 public:
     enum Row { Header = 0, Caption = 1, Field = 2, Aggregate = 3, Order = 4, Shown = 5, Total = 6, Rule = 7 };
@@ -49,10 +52,14 @@ public:
     // The header of the column marked "←n→", the others their numbers.
     void markColumn(int column);
 
-    // 显示 stepped by a double click: Yes and 文本 give 数字, 数字 gives No,
-    // No and empty give 文本.
+    // The 显示 row shows the stored "Yes" and "No" (any case) as 显示 and 隐藏;
+    // 数字 and 文本 stand as they are. storedWord turns a shown word back.
+    static QString shownWord(const QString& stored);
+    static QString storedWord(const QString& shown);
+    // 显示 stepped by a double click: 显示 (Yes) and 文本 give 数字, 数字 gives
+    // 隐藏 (No), 隐藏 and empty give 文本.
     static QString nextShown(const QString& shown);
-    // 显示 by a typed key (N 数字, C 文本, blank No); the text kept otherwise.
+    // 显示 by a typed key (N 数字, C 文本, blank 隐藏); the text kept otherwise.
     static QString shownForKey(QChar key, const QString& shown);
     // 合计 toggled by a double click.
     static QString toggledTotal(const QString& total);

@@ -13,6 +13,8 @@
 #include "session/ais_settings.h"
 #include "widgets/flex_grid_model.h"
 
+#include <tuple>
+
 namespace wy::reports {
 namespace {
 
@@ -280,7 +282,8 @@ TEST(OutputGrids, TieAColumnsCellsTogether)
     grid.fieldPicked(1, QStringLiteral("本期金额"), 6);
     grid.cellClosed(OutputGrid::Field, 1, QStringLiteral("本期金额"));
     EXPECT_EQ(model.text(OutputGrid::Caption, 1), QStringLiteral("本期金额"));
-    EXPECT_EQ(model.text(OutputGrid::Shown, 1), QStringLiteral("Yes"));
+    EXPECT_EQ(model.text(OutputGrid::Shown, 1), QStringLiteral("显示"));
+    EXPECT_EQ(grid.columns()[0].shown, QStringLiteral("Yes")) << "stored as the definition keeps it";
     EXPECT_EQ(model.text(OutputGrid::Total, 1), QStringLiteral("合计"));
     EXPECT_FALSE(grid.isLocked(OutputGrid::Total, 1, type));
     EXPECT_TRUE(grid.isLocked(OutputGrid::Rule, 1, type)) << "a rule needs an aggregate";
@@ -312,15 +315,27 @@ TEST(OutputGrids, TieAColumnsCellsTogether)
     grid.cellClosed(OutputGrid::Field, 1, NoField);
     EXPECT_TRUE(grid.columns()[0].caption.isEmpty()) << "(无) clears the whole column";
 
-    QString shown = QStringLiteral("Yes");
+    QString shown = QStringLiteral("显示");
     QStringList steps;
     for (int i = 0; i < 4; ++i)
         steps << (shown = OutputGrid::nextShown(shown));
     EXPECT_EQ(
         steps,
-        (QStringList{QStringLiteral("数字"), QStringLiteral("No"), QStringLiteral("文本"), QStringLiteral("数字")}));
-    EXPECT_EQ(OutputGrid::shownForKey(u'c', QStringLiteral("Yes")), QStringLiteral("文本"));
-    EXPECT_EQ(OutputGrid::shownForKey(u'x', QStringLiteral("Yes")), QStringLiteral("Yes"));
+        (QStringList{QStringLiteral("数字"), QStringLiteral("隐藏"), QStringLiteral("文本"), QStringLiteral("数字")}));
+    EXPECT_EQ(OutputGrid::nextShown(QStringLiteral("yes")), QStringLiteral("数字")) << "a stored word steps too";
+    EXPECT_EQ(OutputGrid::shownForKey(u'c', QStringLiteral("显示")), QStringLiteral("文本"));
+    EXPECT_EQ(OutputGrid::shownForKey(u' ', QStringLiteral("显示")), QStringLiteral("隐藏"));
+    EXPECT_EQ(OutputGrid::shownForKey(u'x', QStringLiteral("显示")), QStringLiteral("显示"));
+    // The definition keeps its words: YES, No and the rest load as shown words and store back.
+    for (const auto& [stored, word, back] : std::vector<std::tuple<QString, QString, QString>>{{"YES", "显示", "Yes"},
+                                                                                               {"No", "隐藏", "No"},
+                                                                                               {"no", "隐藏", "No"},
+                                                                                               {"数字", "数字", "数字"},
+                                                                                               {"文本", "文本", "文本"},
+                                                                                               {"", "", ""}}) {
+        EXPECT_EQ(OutputGrid::shownWord(stored), word) << stored.toStdString();
+        EXPECT_EQ(OutputGrid::storedWord(word), back) << stored.toStdString();
+    }
     EXPECT_EQ(OutputGrid::toggledTotal(QStringLiteral("合计")), QString());
     EXPECT_EQ(OutputGrid::toggledTotal(QString()), QStringLiteral("合计"));
 }
