@@ -13,6 +13,7 @@ struct CodeList {
     QStringList fields;
     QString sql;
     QString column;
+    QString nameColumn = {};
 };
 
 // The fields whose values are picked from a list of the account set, with
@@ -20,14 +21,19 @@ struct CodeList {
 const std::vector<CodeList>& codeLists()
 {
     static const std::vector<CodeList> lists{
-        {{AreaNumber}, QStringLiteral("SELECT * FROM MM区域 ORDER BY 区号"), QStringLiteral("区号")},
+        {{AreaNumber},
+         QStringLiteral("SELECT * FROM MM区域 ORDER BY 区号"),
+         QStringLiteral("区号"),
+         QStringLiteral("名称")},
         {{AreaName}, QStringLiteral("SELECT * FROM MM区域 ORDER BY 区号"), QStringLiteral("名称")},
         {{QStringLiteral("楼座号")},
          QStringLiteral("SELECT * FROM 楼座 ORDER BY 区域号,楼座号"),
-         QStringLiteral("楼座号")},
+         QStringLiteral("楼座号"),
+         QStringLiteral("楼座名称")},
         {{QStringLiteral("用户编号")},
          QStringLiteral("SELECT * FROM 用户 ORDER BY 用户编号"),
-         QStringLiteral("用户编号")},
+         QStringLiteral("用户编号"),
+         QStringLiteral("用户名称")},
         {{QStringLiteral("用户名称")},
          QStringLiteral("SELECT * FROM 用户 ORDER BY 用户编号"),
          QStringLiteral("用户名称")},
@@ -79,6 +85,11 @@ int fixedWidth(EditKind kind)
 
 } // namespace
 
+QString codeListItemText(const QString& value, const QString& name)
+{
+    return name.trimmed().isEmpty() ? value : value + u'|' + name;
+}
+
 SqlFragment buildingNameList(const std::vector<DesignCondition>& conditions)
 {
     for (const DesignCondition& condition : conditions) {
@@ -111,6 +122,7 @@ ValueEditing valueEditingFor(const QString& field, const QString& op, const Fiel
             editing.editor = ValueEditor::CodeList;
             editing.listSql = list.sql;
             editing.listColumn = list.column;
+            editing.nameColumn = list.nameColumn;
             return editing;
         }
     if (field == QStringLiteral("楼座名称")) {

@@ -25,8 +25,13 @@ struct ValueEditing {
     QStringList modes;   // the mode list, in order
     int typeCode = 0;    // the field's type (0 when the dictionary lacks it)
     SqlFragment listSql; // a code list's statement
-    QString listColumn;  // the code list's column shown
+    QString listColumn;  // the code list's column: the value written
+    QString nameColumn;  // a coded list's name column, shown beside the code; empty for a list of names
 };
+
+// A code list's item as the operator sees it: "code|name", or the value
+// alone where the list has no name column or the name is empty.
+QString codeListItemText(const QString& value, const QString& name);
 
 // The editor of a condition's value cell; conditions are the rows of the
 // same grid (the building names follow its first area condition).

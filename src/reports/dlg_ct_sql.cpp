@@ -504,9 +504,13 @@ void dlgCtSQL::openConditionEditor(int grid, int row, int column)
             return;
         }
         const int shown = list.fieldIndex(editing.listColumn);
+        const int named = editing.nameColumn.isEmpty() ? -1 : list.fieldIndex(editing.nameColumn);
         dataCombo_->clear();
-        for (; shown >= 0 && !list.eof(); list.moveNext())
-            dataCombo_->addItem(list.value(shown).toText());
+        // A coded record shows its name beside the code; the cell takes the code.
+        for (; shown >= 0 && !list.eof(); list.moveNext()) {
+            const QString value = list.value(shown).toText();
+            dataCombo_->addItem(codeListItemText(value, named < 0 ? QString() : list.value(named).toText()), value);
+        }
         // A pattern is typed as it is meant: completing it to one code would
         // narrow the condition to that code.
         const bool pattern = op.toUpper().contains(QStringLiteral("LIKE"));
@@ -538,8 +542,11 @@ void dlgCtSQL::conditionCommitted(int grid, int row, int column, QWidget* editor
     ConditionGrid& conditions = *condGrids_[grid];
     if (editor == valuePanel_)
         conditions.setValue(row, valuePanel_->valueText());
-    else if (editor == dataCombo_ || editor == cboYesNo_)
-        conditions.setValue(row, static_cast<QComboBox*>(editor)->currentText());
+    else if (editor == dataCombo_) {
+        const int item = dataCombo_->findText(dataCombo_->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        conditions.setValue(row, item >= 0 ? dataCombo_->itemData(item).toString() : dataCombo_->currentText());
+    } else if (editor == cboYesNo_)
+        conditions.setValue(row, cboYesNo_->currentText());
     else if (auto* chooser = qobject_cast<QComboBox*>(editor))
         conditions.chooserClosed(row, ConditionGrid::Column(column), chooser->currentText());
 }

@@ -193,6 +193,19 @@ TEST(ConditionValueEditors, FollowTheFieldsNameThenItsType)
     }
     EXPECT_EQ(valueEditingFor(QStringLiteral("用户类型"), QStringLiteral("="), dictionary, {}).listColumn,
               QStringLiteral("FHouseType"));
+    // A coded record's list shows the name beside the code; a list of names shows the names.
+    for (const auto& [field, code, name] :
+         std::vector<std::tuple<QString, QString, QString>>{{"区域号", "区号", "名称"},
+                                                            {"楼座号", "楼座号", "楼座名称"},
+                                                            {"用户编号", "用户编号", "用户名称"},
+                                                            {"区域名称", "名称", ""},
+                                                            {"用户类型", "FHouseType", ""}}) {
+        const ValueEditing editing = valueEditingFor(field, QStringLiteral("="), dictionary, {});
+        EXPECT_EQ(editing.listColumn, code) << field.toStdString();
+        EXPECT_EQ(editing.nameColumn, name) << field.toStdString();
+    }
+    EXPECT_EQ(codeListItemText(QStringLiteral("01"), QStringLiteral("阳光花园")), QStringLiteral("01|阳光花园"));
+    EXPECT_EQ(codeListItemText(QStringLiteral("01"), QStringLiteral(" ")), QStringLiteral("01"));
 }
 
 TEST(ConditionValueEditors, ListBuildingsOfTheGridsFirstRestrictingAreaCondition)

@@ -11,6 +11,7 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/report_definitions.h"
+#include "support/first_value.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 
@@ -95,11 +96,13 @@ TEST_F(Designer, OpensADefinitionInTheDesignFormAndStoresItsEditsUnderTheWorking
     EXPECT_EQ(designer->conditionModel(1)->text(3, 1), QStringLiteral("缴纳否"));
     EXPECT_EQ(designer->outputModel()->text(2, 1), QStringLiteral("用户编号"));
 
-    // A code list over the area's value; the text chosen goes back into the cell.
+    // A code list over the area's value shows "code|name"; the code chosen goes back into the cell.
     enter(designer->FlexGrid1(1), 1, 3);
     ASSERT_TRUE(designer->DataCombo1()->isVisible());
     ASSERT_GT(designer->DataCombo1()->count(), 0);
-    const QString area = designer->DataCombo1()->itemText(0);
+    const QString area = test::firstValue(session::AisConn(), "SELECT MIN(区号) FROM MM区域");
+    EXPECT_EQ(designer->DataCombo1()->itemText(0),
+              area + u'|' + test::firstValue(session::AisConn(), "SELECT 名称 FROM MM区域 WHERE 区号='" + area + "'"));
     designer->DataCombo1()->setCurrentIndex(0);
     // Delete in the field chooser empties the condition; it stays a condition.
     enter(designer->FlexGrid1(1), 2, 1);
