@@ -749,8 +749,16 @@ void FrmJFMan::menuCommand(const QString& key)
     } else if (key == QStringLiteral("JF-ALL") || key == QStringLiteral("JF-NOALL")) {
         settle(key == QStringLiteral("JF-ALL") ? ListAction::Pay : ListAction::Reopen, true);
     } else if (key == QStringLiteral("JF-JZ") || key == QStringLiteral("JF-NOJZ")) {
-        if (scope_.shownPeriod != scope_.currPeriod)
+        // Carrying forward works on the current period's rows only: with
+        // rows of other periods listed, say so rather than do nothing silently.
+        if (!list_.isOpen() || list_.recordCount() <= 0)
             return;
+        if (scope_.shownPeriod != scope_.currPeriod) {
+            ui::msgBox((key == QStringLiteral("JF-JZ") ? s(u"结转全部未缴纳记录") : s(u"取消结转全部结转记录"))
+                           + s(u"只处理本期的记录，请先在“期间”中选择本期。"),
+                       ui::MsgButtons::OK, ui::MsgIcon::Information, s(u"费用缴纳管理"));
+            return;
+        }
         settle(key == QStringLiteral("JF-JZ") ? ListAction::CarryForward : ListAction::UndoCarryForward, true);
     } else if (key == QStringLiteral("打印") || key == QStringLiteral("预览")) {
         printCurrent(key);

@@ -180,6 +180,31 @@ TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedWithoutItsNumber)
     EXPECT_EQ(paidCount(), QStringLiteral("0"));
 }
 
+// Carrying forward works on the current period: with all periods listed (as
+// the list opens) it says so and changes nothing; with the period shown it
+// carries the unpaid rows without a word.
+TEST_F(FrmJFManTest, CarryForwardNeedsTheCurrentPeriodShown)
+{
+    FrmJFMan& w = open();
+    w.toolCommand(QStringLiteral("修改"));
+    for (const char* key : {"JF-JZ", "JF-NOJZ"}) {
+        dialogs.answerMessage(ui::vbOK);
+        w.menuCommand(QString::fromUtf8(key));
+        ASSERT_FALSE(dialogs.messages().empty()) << key;
+        EXPECT_TRUE(
+            dialogs.messages().back().text.endsWith(QStringLiteral("只处理本期的记录，请先在“期间”中选择本期。")))
+            << key;
+        EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("费用缴纳管理"));
+        EXPECT_EQ(paidCount(), QStringLiteral("0")) << key;
+    }
+    const std::size_t said = dialogs.messages().size();
+    w.menuCommand(QStringLiteral("期间") + QString::number(period));
+    w.menuCommand(QStringLiteral("JF-JZ"));
+    EXPECT_EQ(dialogs.messages().size(), said);
+    EXPECT_EQ(paidCount(),
+              scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FPeriod=") + QString::number(period)));
+}
+
 TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
 {
     FrmJFMan& w = open();
