@@ -8,12 +8,13 @@
 #include "payments/payment_deadline.h"
 #include "payments/payment_prompts.h"
 #include "payments/payment_save.h"
-#include "platform/text/format.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
+#include "platform/text/format.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
+#include "services/status_text.h"
 #include "services/text_helpers.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
@@ -332,7 +333,8 @@ void FrmJF::showGridRows(int grid, db::Recordset& rows)
     for (long long r = 0; r < count; ++r)
         for (int c = 0; c < int(columns_.size()); ++c) {
             const int field = rows.fieldIndex(columns_[size_t(c)].field);
-            model->setText(int(r) + 1, c + 1, field < 0 ? QString() : billCellText(rows.valueAt(r, field), columns_[size_t(c)].format));
+            model->setText(int(r) + 1, c + 1,
+                           field < 0 ? QString() : billCellText(rows.valueAt(r, field), columns_[size_t(c)].format));
         }
     model->resumeRedraw();
 }
@@ -510,6 +512,7 @@ bool FrmJF::saveJF(bool print)
         mainwindow::offerPeriodReopen(outcome.error, this);
         return false;
     }
+    services::ShowStatus(savedPaymentNote(code, outcome), this, 0);
     if (print && !outcome.paidPeriods.empty()) {
         resetBill();
         printBill(QStringLiteral("打印"), CashierBill::printCondition(code, outcome.paidPeriods));

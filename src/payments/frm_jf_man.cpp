@@ -570,6 +570,7 @@ void FrmJFMan::setListDeadline()
         return;
     }
     refreshList();
+    ui::msgBox(deadlineSetNote(answer), ui::MsgButtons::OK, ui::MsgIcon::Information, ListTitle);
 }
 
 void FrmJFMan::printCurrent(const QString& mode)

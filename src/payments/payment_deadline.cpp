@@ -67,4 +67,11 @@ db::DbError setRowsDeadline(db::Connection& connection, int shownPeriod, const s
                                   [&] { return updateUnpaid(connection, deadline, rows, written); });
 }
 
+QString deadlineSetNote(const DeadlineAnswer& answer)
+{
+    return answer.kind == DeadlineAnswer::Date
+        ? QStringLiteral("缴费期限已设置为 ") + text::dateText(answer.date) + QStringLiteral("。")
+        : QStringLiteral("缴费期限已取消。");
+}
+
 } // namespace wy::payments

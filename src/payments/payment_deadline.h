@@ -26,6 +26,10 @@ struct DeadlineAnswer {
 // Trimmed: empty → Nothing; "null" in any case → Clear; a date → Date; else Invalid.
 DeadlineAnswer readDeadlineAnswer(const QString& answer);
 
+// What the payment list says once the deadline is written: "缴费期限已设置为
+// 2026-12-05。" or, for a cleared one, "缴费期限已取消。".
+QString deadlineSetNote(const DeadlineAnswer& answer);
+
 // A condition over IC交费 with its bound values, "" for all rows.
 struct RowCondition {
     QString sql;

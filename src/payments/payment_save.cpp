@@ -113,4 +113,16 @@ QString ensureBillCounter(db::Connection& connection)
     return error.isError() ? error.description : QString();
 }
 
+QString savedPaymentNote(const QString& householder, const PaymentOutcome& outcome)
+{
+    QString note = QStringLiteral("用户 ") + householder + QStringLiteral(" 的缴费已保存");
+    if (!outcome.billNumbers.empty()) {
+        const auto number = [](long long n) { return QStringLiteral("%1").arg(n, 10, 10, QChar(u'0')); };
+        note += QStringLiteral("，单据编号 ") + number(outcome.billNumbers.front());
+        if (outcome.billNumbers.size() > 1)
+            note += QStringLiteral(" 至 ") + number(outcome.billNumbers.back());
+    }
+    return note + QStringLiteral("。");
+}
+
 } // namespace wy::payments

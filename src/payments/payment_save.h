@@ -37,6 +37,10 @@ extern const QString LockedLine; // "记录被其他用户锁定，请稍后再�
 
 PaymentOutcome savePayment(db::Connection& connection, const PaymentRequest& request);
 
+// The status text after a committed save: the householder, and the bill
+// numbers (ten digits, as the bills print them) when rows were paid.
+QString savedPaymentNote(const QString& householder, const PaymentOutcome& outcome);
+
 // Adds the counter row when MM单据编号 has none; a second workstation doing
 // the same at once finds the row there. Empty on success, else the reason.
 QString ensureBillCounter(db::Connection& connection);

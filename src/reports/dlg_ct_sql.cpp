@@ -819,7 +819,11 @@ bool dlgCtSQL::save(int id)
 
 bool dlgCtSQL::CmdSave_Click()
 {
-    return save(baseId_);
+    if (!save(baseId_))
+        return false;
+    // The dialog stays open: the operator is told the definition is stored.
+    ui::msgBox(QStringLiteral("报表设置已保存。"), ui::MsgButtons::OK, ui::MsgIcon::Information, DesignerTitle);
+    return true;
 }
 
 void dlgCtSQL::CmdOK_Click()

@@ -142,7 +142,9 @@ TEST_F(FrmJFManTest, NameFilterWithAnApostropheStaysAPattern)
     w.menuCommand(QStringLiteral("NAME"));
     ASSERT_GT(w.list().recordCount(), 0);
     dialogs.answerInput(QStringLiteral("2026-12-05"));
+    dialogs.answerMessage(ui::vbOK);
     w.menuCommand(QStringLiteral("缴费期限设置"));
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("缴费期限已设置为 2026-12-05。"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM 交费 WHERE 缴费期限='2026-12-05'")),
               QString::number(w.list().recordCount()));
     w.menuCommand(QStringLiteral("JF-ALL"));

@@ -124,4 +124,21 @@ TEST_F(PaymentSaveTest, CounterRowIsAddedOnceWhenMissing)
     EXPECT_EQ(value(QStringLiteral("SELECT Count(*) & '/' & Max(FBillLastNo) FROM MM单据编号")), QStringLiteral("1/0"));
 }
 
+TEST(SavedPaymentNote, NamesTheHouseholderAndTheBillNumbers)
+{
+    struct Case {
+        std::vector<long long> bills;
+        const char* note;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{}, "用户 01011010 的缴费已保存。"},
+             {{12}, "用户 01011010 的缴费已保存，单据编号 0000000012。"},
+             {{12, 13, 14}, "用户 01011010 的缴费已保存，单据编号 0000000012 至 0000000014。"},
+         }) {
+        PaymentOutcome outcome;
+        outcome.billNumbers = c.bills;
+        EXPECT_EQ(savedPaymentNote(QStringLiteral("01011010"), outcome), QString::fromUtf8(c.note));
+    }
+}
+
 } // namespace

@@ -241,7 +241,11 @@ TEST_F(Designer, SavingUnderTheReportsIdKeepsItsPrintSettingsAndRefusesAnIncompl
     ASSERT_FALSE(session::AisConn().commitTrans().isError());
 
     designer->txtSqlName()->setText(QStringLiteral("新标题"));
+    dialogs.answerMessage(ui::vbOK);
     ASSERT_TRUE(designer->CmdSave_Click());
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("报表设置已保存。"));
+    EXPECT_TRUE(designer->isVisible()) << "the designer stays open";
     QString print;
     ASSERT_FALSE(session::readReportPrintSettings(session::AisConn(), 400, print).isError());
     EXPECT_EQ(print, QStringLiteral("DR=收费条"));
@@ -368,6 +372,7 @@ TEST_F(Designer, ATableOutsideTheCatalogueIsKeptOnSave)
     dlgCtSQL* designer = open(400);
     ASSERT_NE(designer, nullptr);
     EXPECT_EQ(designer->CboTable()->currentIndex(), -1);
+    dialogs.answerMessage(ui::vbOK);
     ASSERT_TRUE(designer->CmdSave_Click());
     EXPECT_EQ(find(stored(400), QStringLiteral("表")).example, QStringLiteral("旧视图"));
 }
@@ -419,6 +424,7 @@ TEST_F(Designer, AStoredTitleShowsInTheMenusOnceStored)
     dlgCtSQL* designer = open(400);
     ASSERT_NE(designer, nullptr);
     designer->txtSqlName()->setText(QStringLiteral("本期收费清单"));
+    dialogs.answerMessage(ui::vbOK);
     ASSERT_TRUE(designer->CmdSave_Click());
     EXPECT_EQ(menuTitle(), QStringLiteral("本期收费清单"));
     dialog.reset();
