@@ -295,7 +295,7 @@ public:
 
     void runReports()
     {
-        for (const auto& [id, column] : {std::pair{401, u"缴纳否"_s}, std::pair{402, u"实缴金额"_s}}) {
+        for (const auto& [id, column] : {std::pair{401, u"应缴金额"_s}, std::pair{402, u"实缴金额"_s}}) {
             auto& para = session::argArray(u"RepPara");
             para[1] = u"BROWSER"_s;
             para[2] = QString::number(id);
@@ -323,14 +323,17 @@ public:
             for (const Household& h : Households) {
                 const bool paid = s(h.how) != u"欠费"_s;
                 const QString shown = reportCell(window, s(h.number), column);
-                if (id == 401)
-                    EXPECT_EQ(shown, paid ? u"Y"_s : QString()) << id << qPrintable(s(h.number));
-                else
-                    EXPECT_EQ(shown.toDouble(), s(h.due).toDouble()) << id << qPrintable(s(h.number));
-                // The printed line of the householder shows the amount due with two decimals.
                 // The number as a whole word: a large office's numbers hold the demo's inside them.
                 const QStringList lines = printed.filter(
                     QRegularExpression(u"(^|\\s)"_s + QRegularExpression::escape(s(h.number)) + u"(\\s|$)"_s));
+                // 欠费用户明细表 lists the householders who owe, no one paid in full.
+                if (id == 401 && paid) {
+                    EXPECT_EQ(shown, u"<none>"_s) << id << qPrintable(s(h.number));
+                    EXPECT_TRUE(lines.isEmpty()) << id << qPrintable(s(h.number));
+                    continue;
+                }
+                EXPECT_EQ(shown.toDouble(), s(h.due).toDouble()) << id << qPrintable(s(h.number));
+                // The printed line of the householder shows the amount due with two decimals.
                 ASSERT_EQ(lines.size(), 1) << id << qPrintable(s(h.number));
                 EXPECT_TRUE(lines[0].contains(s(h.name))) << qPrintable(lines[0]);
                 EXPECT_TRUE(lines[0].contains(QString::number(s(h.due).toDouble(), 'f', 2))) << qPrintable(lines[0]);
@@ -354,8 +357,9 @@ public:
         // The report menu of the navigation screen's button 403: 建立报表.
         main->subGNs(mainwindow::NavigationCommand);
         session::argArray(u"RepPara")[2] = u"403"_s;
-        WhenShown<reports::dlgCtSQL> designer([](reports::dlgCtSQL& dialog) {
+        WhenShown<reports::dlgCtSQL> designer([this](reports::dlgCtSQL& dialog) {
             dialog.txtSqlName()->setText(u"本期欠费统计表"_s);
+            dialogs.answerMessage(ui::vbOK); // "报表设置已保存。"
             EXPECT_TRUE(dialog.CmdSave_Click());
             dialog.CmdOK_Click();
         });

@@ -192,6 +192,7 @@ TEST_F(Designer, AModeListStepsWithLeftAndRightAndTakesNoOtherKey)
 {
     dlgCtSQL* designer = open(401);
     ASSERT_NE(designer, nullptr);
+    designer->conditionModel(1)->setText(3, ConditionGrid::Value, AllValues);
     enter(designer->FlexGrid1(1), 3, ConditionGrid::Value); // 缴纳否: <全部>, <空值>, <指定>
     ConditionValuePanel* panel = designer->valuePanel();
     QComboBox* modes = panel->modeList();
@@ -216,8 +217,12 @@ TEST_F(Designer, APatternInACodeListIsNotCompletedToOneCode)
     dlgCtSQL* designer = open(401);
     ASSERT_NE(designer, nullptr);
     ASSERT_EQ(designer->conditionModel(1)->text(1, ConditionGrid::Field), QStringLiteral("区域号"));
-    // "=" picks a code and completes it; a LIKE pattern stays as typed.
-    for (const auto& [op, shown] : {std::pair{"=", "01"}, std::pair{"LIKE", "0"}, std::pair{"NOT LIKE", "0"}}) {
+    // "=" picks a code and completes it (the list shows the area's name beside
+    // it, the cell takes the code); a LIKE pattern stays as typed.
+    const QString area =
+        QStringLiteral("01|") + test::firstValue(session::AisConn(), "SELECT 名称 FROM MM区域 WHERE 区号='01'");
+    for (const auto& [op, shown, cell] : {std::tuple{"=", area, "01"}, std::tuple{"LIKE", QStringLiteral("0"), "0"},
+                                          std::tuple{"NOT LIKE", QStringLiteral("0"), "0"}}) {
         SCOPED_TRACE(op);
         designer->conditionModel(1)->setText(1, ConditionGrid::Operator, QString::fromUtf8(op));
         designer->FlexGrid1(1)->setCurrentIndex({}); // entered afresh
@@ -226,9 +231,9 @@ TEST_F(Designer, APatternInACodeListIsNotCompletedToOneCode)
         ASSERT_TRUE(codes->isVisible());
         codes->clearEditText();
         QTest::keyClicks(codes, QStringLiteral("0"));
-        EXPECT_EQ(codes->currentText(), QString::fromUtf8(shown));
+        EXPECT_EQ(codes->currentText(), shown);
         designer->txtSqlName()->setFocus(); // leaving the list writes it back
-        EXPECT_EQ(designer->conditionModel(1)->text(1, ConditionGrid::Value), QString::fromUtf8(shown));
+        EXPECT_EQ(designer->conditionModel(1)->text(1, ConditionGrid::Value), QString::fromUtf8(cell));
     }
 }
 

@@ -58,13 +58,16 @@ TEST_F(DemoReports, TheReportsShowWhatTheirTitlesSay)
         QString handSql;
     };
     for (const Case& c : std::vector<Case>{
-             {401, "SELECT 用户编号, 用户名称, 区域名称, 楼座名称, 期间, Format(应缴金额,'0.00'), "
-                   "Format(期末结余,'0.00'), 联系电话 FROM 交费 WHERE 缴纳否 <> 'Y' ORDER BY 用户编号"},
-             {121, "SELECT 区域名称, " + money("本期金额") + ", " + money("滞纳金") + ", " + money("应缴金额") + ", "
-                       + money("实缴金额") + " FROM 交费 GROUP BY 区域名称 ORDER BY 区域名称"},
-             {403, "SELECT 区域名称, 楼座名称, " + money("本期金额") + ", " + money("滞纳金") + ", "
-                       + money("应缴金额") + ", " + money("实缴金额") + ", " + money("期末结余")
-                       + " FROM 交费 GROUP BY 区域名称, 楼座名称 ORDER BY 区域名称, 楼座名称"},
+             {401,
+              "SELECT 用户编号, 用户名称, 区域名称, 楼座名称, 期间, Format(应缴金额,'0.00'), "
+              "Format(期末结余,'0.00'), 联系电话 FROM 交费 WHERE 缴纳否 <> 'Y' ORDER BY 用户编号"},
+             {121,
+              "SELECT 区域名称, " + money("本期金额") + ", " + money("滞纳金") + ", " + money("应缴金额") + ", "
+                  + money("实缴金额") + " FROM 交费 GROUP BY 区域名称 ORDER BY 区域名称"},
+             {403,
+              "SELECT 区域名称, 楼座名称, " + money("本期金额") + ", " + money("滞纳金") + ", " + money("应缴金额")
+                  + ", " + money("实缴金额") + ", " + money("期末结余")
+                  + " FROM 交费 GROUP BY 区域名称, 楼座名称 ORDER BY 区域名称, 楼座名称"},
          }) {
         ReportBuild build = run(c.id);
         ASSERT_EQ(build.result, QueryBuild::Result::Built) << c.id << ": " << build.message.toStdString();
@@ -75,8 +78,8 @@ TEST_F(DemoReports, TheReportsShowWhatTheirTitlesSay)
         for (expected.moveFirst(), build.rows->moveFirst(); !expected.eof(); expected.moveNext()) {
             ASSERT_FALSE(build.rows->eof()) << c.id << ": fewer rows than the hand-written SQL";
             for (int f = 0; f < expected.fieldCount(); ++f)
-                EXPECT_EQ(build.rows->value(f).toText(), expected.value(f).toText()) << c.id << " row " << count
-                                                                                    << " field " << f;
+                EXPECT_EQ(build.rows->value(f).toText(), expected.value(f).toText())
+                    << c.id << " row " << count << " field " << f;
             build.rows->moveNext();
             ++count;
         }
