@@ -92,8 +92,10 @@ TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndTellsEachLongCommandInTheStatusBar
             w.list().setBookmark(w.list().bookmarkAt(0));
             w.menuCommand(QStringLiteral("SLT-CURR"));
         }
-        if (key == QStringLiteral("缴费期限设置"))
+        if (key == QStringLiteral("缴费期限设置")) {
             dialogs.answerInput(QStringLiteral("2026-12-28"));
+            dialogs.answerMessage(ui::vbOK); // "缴费期限已设置为 2026-12-28。"
+        }
         status->shown.clear();
         w.menuCommand(key);
         EXPECT_TRUE(status->shown.contains(QString::fromUtf8(c.busy))) << qPrintable(status->shown.join(u'/'));
