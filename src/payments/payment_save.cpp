@@ -73,9 +73,26 @@ db::DbError writePaymentRow(db::Connection& connection, const MarkedRow& m, long
 
 } // namespace
 
+QString uncalculatedPayment(const PaymentRequest& request)
+{
+    for (const MarkedRow& m : request.marked) {
+        // The closing leaves every carried row at 应缴金额 0; the calculation
+        // writes the opening balance and the charges into it.
+        if (m.pay && m.row.period == request.settings.currPeriod && m.row.amount == text::Currency()
+            && m.row.due == text::Currency())
+            return QStringLiteral("第") + QString::number(m.row.period)
+                + QStringLiteral("期的费用尚未计算，不能缴纳。请先进行费用综合计算，再收取本期费用。");
+    }
+    return {};
+}
+
 PaymentOutcome savePayment(db::Connection& connection, const PaymentRequest& request)
 {
     PaymentOutcome outcome;
+    if (const QString refused = uncalculatedPayment(request); !refused.isEmpty()) {
+        outcome.error = SaveStep + SaveLfCr + refused;
+        return outcome;
+    }
     int paying = 0;
     for (const MarkedRow& m : request.marked)
         paying += m.pay ? 1 : 0;

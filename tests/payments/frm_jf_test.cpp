@@ -232,6 +232,11 @@ TEST_F(FrmJFTest, SaveStoresTheAmountsShownWhenTheSettingsChangedMeanwhile)
 // to reopen the set; the bill stays as it was when the cashier declines.
 TEST_F(FrmJFTest, SaveAfterAClosingElsewhereIsRefusedAndOffersToReopen)
 {
+    ASSERT_FALSE(
+        db::executeBound(session::AisConn(),
+                         QStringLiteral("UPDATE IC交费 SET 本期金额=100, 应缴金额=100 WHERE 用户编号=? AND FPeriod=?"),
+                         {Householder, currentPeriod()})
+            .isError());
     FrmJF& w = open();
     type(w.txtField(0), Householder);
     ASSERT_GT(w.bill().count(), 0);

@@ -116,6 +116,51 @@ TEST_F(PaymentSaveTest, CounterHeldElsewhereGivesTheLockMessageAndSavesNothing)
     EXPECT_EQ(columns(Current, "FFlag"), QString());
 }
 
+// Right after a closing the current period's rows carry their opening
+// balance with 本期金额 and 应缴金额 0: paying one would book the period paid
+// before it is charged, and the calculation would never charge it. The save
+// is refused whole; a calculated row with only arrears is paid as before.
+TEST_F(PaymentSaveTest, ACurrentRowNotYetCalculatedIsNotPaid)
+{
+    const struct {
+        const char* what;
+        const char* opening;
+        const char* due; // 应缴金额 as stored
+        bool refused;
+    } cases[] = {
+        {"nothing carried", "0", "0", true},
+        {"arrears carried", "269.76", "0", true},
+        {"calculated, only arrears", "269.76", "269.76", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM IC交费"));
+        exec(QStringLiteral("UPDATE MM单据编号 SET FBillLastNo=0"));
+        addRow(Code, Earlier, "0", "269.76", "269.76");
+        addRow(Code, Current, c.opening, "0");
+        execBound(QStringLiteral("UPDATE IC交费 SET 应缴金额=? WHERE FPeriod=?"), {money(c.due), Current});
+        const PaymentOutcome outcome =
+            savePayment(connection, request({{read(Code, Earlier), true}, {read(Code, Current), true}}));
+        if (c.refused) {
+            EXPECT_EQ(outcome.error,
+                      SaveStep
+                          + QStringLiteral("\n\r第202412期的费用尚未计算，不能缴纳。"
+                                           "请先进行费用综合计算，再收取本期费用。"));
+            EXPECT_EQ(counter(), QStringLiteral("0"));
+            EXPECT_EQ(columns(Earlier, "FFlag") + columns(Current, "FFlag"), QString());
+        } else {
+            ASSERT_TRUE(outcome.committed()) << outcome.error.toStdString();
+            EXPECT_EQ(columns(Current, "FFlag,实缴金额,期末结余"), QStringLiteral("Y|270|-0.24")); // no paid decimals
+            EXPECT_EQ(columns(Earlier, "FFlag,实缴金额,期末结余"), QStringLiteral("Y|0|269.76"))
+                << "the arrears carried are collected once, in the current period";
+        }
+    }
+    // Reopening such a row, or paying a row of an earlier period, stays possible.
+    exec(QStringLiteral("DELETE FROM IC交费"));
+    addRow(Code, Earlier, "0", "0");
+    EXPECT_TRUE(savePayment(connection, request({{read(Code, Earlier), true}})).committed());
+}
+
 TEST_F(PaymentSaveTest, CounterRowIsAddedOnceWhenMissing)
 {
     exec(QStringLiteral("DELETE FROM MM单据编号"));

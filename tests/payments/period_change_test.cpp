@@ -82,7 +82,10 @@ protected:
 
 TEST_F(PeriodChangeTest, EveryPeriodWriteAfterAClosingElsewhereIsRefusedAndChangesNothing)
 {
-    // What this workstation's windows read before the closing.
+    // The period calculated, and what this workstation's windows read before the closing.
+    ASSERT_FALSE(
+        here.execute(u"UPDATE IC交费 SET 本期金额=100, 应缴金额=期初结余+100 WHERE FPeriod="_s + QString::number(shown))
+            .isError());
     const BillRow unpaid = row(u"(缴纳否<>'Y' OR 缴纳否 IS NULL)"_s);
     ASSERT_TRUE(
         savePayment(
