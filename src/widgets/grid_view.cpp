@@ -4,6 +4,7 @@
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_roles.h"
 #include "widgets/grid_wheel_paging.h"
+#include "widgets/overlay_editor_host.h"
 #include "widgets/recordset_table_model.h"
 
 #include <QHeaderView>
@@ -42,6 +43,13 @@ GridView::GridView(QWidget* parent) : QTableView(parent)
             operatorWidths_[columnKey(column)] = size;
     });
     wy::widgets::installWheelPaging(this);
+}
+
+// The editor hosts watch the viewport and read this view: they end while the
+// view is whole, not from QAbstractScrollArea's deletion of the viewport.
+GridView::~GridView()
+{
+    qDeleteAll(findChildren<OverlayEditorHost*>(Qt::FindDirectChildrenOnly));
 }
 
 // A column is the same column while its place and caption are.

@@ -22,6 +22,7 @@ public:
     enum class SelectionKind { Cell, ByRow, ByColumn };
 
     explicit GridView(QWidget* parent = nullptr);
+    ~GridView() override;
 
     void setModel(QAbstractItemModel* model) override;
     void setSelectionKind(SelectionKind kind);

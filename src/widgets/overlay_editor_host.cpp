@@ -1,6 +1,7 @@
 #include "widgets/overlay_editor_host.h"
 
-#include <QAbstractItemView>
+#include "widgets/grid_view.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -8,7 +9,7 @@
 
 namespace wy::widgets {
 
-OverlayEditorHost::OverlayEditorHost(QAbstractItemView* view) : QObject(view), view_(view)
+OverlayEditorHost::OverlayEditorHost(GridView* view) : QObject(view), view_(view)
 {
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &OverlayEditorHost::place);
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &OverlayEditorHost::place);

@@ -3,20 +3,22 @@
 // box) is laid over a grid cell and follows it while the grid scrolls. Enter
 // and the editor losing the focus commit, Esc cancels; either way the editor
 // is hidden again and the window decides what the value means. The editor is
-// not owned: windows keep their editors for their life, as designed.
+// not owned: windows keep their editors for their life, as designed. The
+// host is the view's: it ends when the view starts to end.
 #include <QModelIndex>
 #include <QObject>
 #include <QPointer>
 
-class QAbstractItemView;
 class QWidget;
 
 namespace wy::widgets {
 
+class GridView;
+
 class OverlayEditorHost : public QObject {
     Q_OBJECT
 public:
-    explicit OverlayEditorHost(QAbstractItemView* view);
+    explicit OverlayEditorHost(GridView* view);
 
     // Lays the editor over the target cell, shows it and gives it the focus.
     // A running edit is committed first.
@@ -46,7 +48,7 @@ private:
     void finish(bool commit);
     bool holds(const QWidget* widget) const;
 
-    QAbstractItemView* view_;
+    GridView* view_;
     QPointer<QWidget> editor_;
     QPersistentModelIndex target_;
     bool passEnterAndEsc_ = false;

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -128,6 +129,32 @@ TEST_F(OverlayEditing, AWindowMayKeepEnterAndEscAndCloseTheEditorOnScroll)
     ASSERT_EQ(committed.count(), 1) << "a scroll writes the editor back";
     EXPECT_EQ(committed.first().at(0).toModelIndex(), target);
     view.setParent(&window); // the fixture's
+}
+
+// A grid that ends while its cell is being edited ends its host first: the
+// edit is neither committed into the ending window nor read from a view that
+// is half gone.
+TEST(OverlayEditingEnd, AViewEndingDuringAnEditTakesItsHostAlong)
+{
+    QWidget window;
+    FlexGridModel grid;
+    grid.setCols(3);
+    grid.setRows(5);
+    auto* view = new GridView(&window);
+    view->setModel(&grid);
+    auto* editor = new QLineEdit(&window);
+    const QPointer<OverlayEditorHost> host = new OverlayEditorHost(view);
+    int ended = 0;
+    QObject::connect(host, &OverlayEditorHost::committed, &window, [&ended] { ++ended; });
+    QObject::connect(host, &OverlayEditorHost::cancelled, &window, [&ended] { ++ended; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    host->edit(editor, grid.index(1, 1));
+    ASSERT_TRUE(editor->hasFocus());
+    delete view;
+    EXPECT_TRUE(host.isNull());
+    EXPECT_EQ(ended, 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/ui/dialog_base.h"
 
+#include "platform/ui/ending_object.h"
 #include "platform/ui/twips.h"
 
 #include <QApplication>
@@ -52,6 +53,13 @@ DialogBase::DialogBase(QWidget* parent) : QDialog(parent)
         if (inKeyPress_ && now && now->window() == this)
             setAttribute(Qt::WA_KeyboardFocusChange);
     });
+}
+
+// QDialog's destructor hides the dialog, which moves the focus and ends the
+// edits of its fields: the window's own code must not hear of it.
+DialogBase::~DialogBase()
+{
+    endConnectionsTo(this);
 }
 
 void DialogBase::setVisible(bool visible)

@@ -15,6 +15,7 @@ bool isPressButton(const QWidget* widget);
 class DialogBase : public QDialog {
 public:
     explicit DialogBase(QWidget* parent = nullptr);
+    ~DialogBase() override;
     void setVisible(bool visible) override;
 
 protected:

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -132,6 +133,34 @@ TEST(FixedDialog, OffersNoMinimiseOrMaximise)
             << c.flags.toInt();
         EXPECT_FALSE(shown & Qt::WindowMinMaxButtonsHint) << c.flags.toInt();
     }
+}
+
+// QDialog's destructor hides the dialog and takes the focus from the field
+// being edited, after the window's own part has ended: none of the window's
+// slots may hear of it, while its fields and children still go as usual.
+TEST(DialogEnd, NoSlotOfTheWindowRunsFromQtsDestructors)
+{
+    struct Window : DialogBase {
+        explicit Window(int& heard)
+        {
+            connect(box, &QLineEdit::editingFinished, this, [&heard] { ++heard; });
+            connect(qApp, &QApplication::focusChanged, this, [&heard] { ++heard; });
+        }
+        QLineEdit* box = new QLineEdit(this);
+    };
+    int heard = 0;
+    auto* window = new Window(heard);
+    const QPointer<QLineEdit> box = window->box;
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    box->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(box, QStringLiteral("2026-02-30"));
+    ASSERT_TRUE(box->hasFocus());
+    heard = 0;
+    delete window;
+    EXPECT_EQ(heard, 0);
+    EXPECT_TRUE(box.isNull());
 }
 
 } // namespace
