@@ -1,5 +1,6 @@
 #include "reports/group_rule.h"
 
+#include "platform/text/decimal_digits.h"
 #include "services/text_helpers.h"
 
 #include <QRegularExpression>
@@ -11,18 +12,40 @@ namespace {
 
 using text::Value;
 
-bool groupRuleLiteral(const QString& text, Value& value)
+// A number is bound as SQLite reads the same literal: a whole number that
+// fits 64 bits as an integer, any other as a double. Its text keeps every
+// digit typed, so that writing the rule back changes nothing.
+bool groupRuleNumber(const QString& text, GroupRule& rule)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (number.match(text).hasMatch()) {
-        value = text.contains(u'.') ? Value(text.toDouble()) : Value(text.toLongLong());
+    if (!number.match(text).hasMatch())
+        return false;
+    const std::optional<text::DecimalDigits> digits = text::DecimalDigits::parse(text.toStdString());
+    if (!digits)
+        return false;
+    rule.literal = QString::fromStdString(digits->plainText());
+    bool whole = false;
+    const qlonglong integer = rule.literal.toLongLong(&whole);
+    if (whole) {
+        rule.value = Value(integer);
         return true;
     }
+    bool finite = false;
+    const double real = rule.literal.toDouble(&finite);
+    rule.value = Value(real);
+    return finite;
+}
+
+bool groupRuleLiteral(const QString& text, GroupRule& rule)
+{
+    if (groupRuleNumber(text, rule))
+        return true;
     if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\'')) {
         QString inner = text.mid(1, text.size() - 2);
         if (QString(inner).remove(QStringLiteral("''")).contains(u'\''))
             return false;
-        value = Value(inner.replace(QStringLiteral("''"), QStringLiteral("'")));
+        rule.value = Value(inner.replace(QStringLiteral("''"), QStringLiteral("'")));
+        rule.literal = services::quotedText(rule.value.toText());
         return true;
     }
     return false;
@@ -46,7 +69,7 @@ bool parseGroupRule(const QString& rule, GroupRule& parsed, QString& error)
             break;
         }
     }
-    if (!groupRuleLiteral(literal, read.value)) {
+    if (!groupRuleLiteral(literal, read)) {
         error = QStringLiteral("分组条件“") + trimmed
             + QStringLiteral("”无效：只能是比较符号后跟数字或单引号内的文字（如 >1000），或者只写数字或文字。");
         return false;
@@ -57,11 +80,9 @@ bool parseGroupRule(const QString& rule, GroupRule& parsed, QString& error)
 
 QString groupRuleText(const GroupRule& rule)
 {
-    const QString literal =
-        rule.value.kind() == Value::Kind::Text ? services::quotedText(rule.value.toText()) : rule.value.toText();
     if (rule.bare)
-        return literal;
-    return rule.op.contains(QStringLiteral("LIKE")) ? rule.op + u' ' + literal : rule.op + literal;
+        return rule.literal;
+    return rule.op.contains(QStringLiteral("LIKE")) ? rule.op + u' ' + rule.literal : rule.op + rule.literal;
 }
 
 } // namespace wy::reports

@@ -12,15 +12,18 @@ namespace wy::reports {
 
 struct GroupRule {
     QString op = QStringLiteral("="); // "=", "<>", ">", ">=", "<", "<=", "LIKE" or "NOT LIKE"
-    text::Value value;                // a number or a text
+    text::Value value;                // a number or a text, as the HAVING term binds it
+    QString literal;                  // the value as written back, a number with all its digits
     bool bare = true;                 // written without a comparison
 };
 
 // False with the message for the operator when the rule is not of that form.
 bool parseGroupRule(const QString& rule, GroupRule& parsed, QString& error);
 // The rule written back: the comparison as written (none for a bare literal;
-// a blank after LIKE and NOT LIKE) and the literal (a number as the system
-// writes it, a text in apostrophes with its own apostrophes doubled).
+// a blank after LIKE and NOT LIKE) and the literal (a number in plain digits
+// without leading or trailing zeros, exactly as typed otherwise; a text in
+// apostrophes with its own apostrophes doubled). Read again, it gives the
+// same rule.
 QString groupRuleText(const GroupRule& rule);
 
 } // namespace wy::reports

@@ -81,14 +81,16 @@ QString conditionProblem(const std::vector<DesignCondition>& conditions)
 QString outputProblems(const std::vector<DesignColumn>& columns)
 {
     int fields = 0, untitled = 0, grouped = 0, aggregated = 0, shown = 0;
+    // Only the columns that are stored count: a column without a field is
+    // left out, whatever else it holds.
     for (const DesignColumn& column : columns) {
+        if (column.isEmpty())
+            continue;
         const QString aggregate = column.aggregate.trimmed();
         const QString display = column.shown.trimmed().toUpper();
-        if (!column.isEmpty()) {
-            ++fields;
-            if (column.caption.trimmed().isEmpty() && display == QStringLiteral("YES"))
-                ++untitled;
-        }
+        ++fields;
+        if (column.caption.trimmed().isEmpty() && display == QStringLiteral("YES"))
+            ++untitled;
         if (aggregate == QStringLiteral("GROUP"))
             ++grouped;
         else if (!aggregate.isEmpty())

@@ -12,6 +12,8 @@
 #include "session/ais_settings.h"
 #include "support/stored_definition.h"
 
+#include <limits>
+
 namespace wy::reports {
 namespace {
 
@@ -73,6 +75,13 @@ TEST(ReportDesignChecks, RefuseWhatTheReportCouldNotRun)
          {}},
         {"ten groups", tenGroups, {}},
         {"eleven groups", elevenGroups, head + QStringLiteral("分组字段数不能超过10个。")},
+        {"a shown column without a field counts for nothing",
+         {column(QStringLiteral("用户编号"), {}, QStringLiteral("No")), column({}, {}, QStringLiteral("Yes"))},
+         head + QStringLiteral("无显示字段。")},
+        {"an aggregate without a field counts for nothing",
+         {column(QStringLiteral("本期金额"), QStringLiteral("求和")), column(QStringLiteral("区域号")),
+          column({}, QStringLiteral("GROUP"))},
+         head + QStringLiteral("汇总输出，部分字段的汇总方式未指定。")},
         {"several at once",
          {column(QStringLiteral("区域号"), QStringLiteral("GROUP"), QStringLiteral("No"), {})},
          head + QStringLiteral("无显示字段。\r\n分组时未指定汇总计算字段。")},
@@ -103,8 +112,11 @@ TEST(ReportDesignChecks, ConditionsMustBeCompleteAndGroupRulesReadable)
     EXPECT_EQ(designProblems(design), QString());
 }
 
+// A rule written back reads as the same rule, however awkward its number or
+// text: every digit typed is kept, none is made up.
 TEST(GroupRules, AreReadAsAComparisonWithALiteralAndWrittenBackInOneForm)
 {
+    const QString huge = QStringLiteral("1") + QString(400, u'0');
     const struct {
         QString rule;
         bool readable;
@@ -115,26 +127,63 @@ TEST(GroupRules, AreReadAsAComparisonWithALiteralAndWrittenBackInOneForm)
         {QStringLiteral("<>'甲''乙'"), true, QStringLiteral("<>'甲''乙'")},
         {QStringLiteral("like '01%'"), true, QStringLiteral("LIKE '01%'")},
         {QStringLiteral("Not Like 'x'"), true, QStringLiteral("NOT LIKE 'x'")},
-        {QStringLiteral("007"), true, QStringLiteral("7")},
+        {QStringLiteral("LIKE '%''%'"), true, QStringLiteral("LIKE '%''%'")},
+        {QStringLiteral("''"), true, QStringLiteral("''")},
+        {QStringLiteral("= ''''"), true, QStringLiteral("=''''")},
         {QStringLiteral("'A'"), true, QStringLiteral("'A'")},
+        {QStringLiteral("007"), true, QStringLiteral("7")},
+        {QStringLiteral("> 99999999999999999999"), true, QStringLiteral(">99999999999999999999")},
+        {QStringLiteral("2222222222222202."), true, QStringLiteral("2222222222222202")},
+        {QStringLiteral(">= 1234567890123456.5"), true, QStringLiteral(">=1234567890123456.5")},
+        {QStringLiteral(".9999999999999999"), true, QStringLiteral("0.9999999999999999")},
+        {QStringLiteral("<-000.0100"), true, QStringLiteral("<-0.01")},
+        {QStringLiteral("-0"), true, QStringLiteral("0")},
+        {QStringLiteral("+.5"), true, QStringLiteral("0.5")},
         {QStringLiteral("> 1 AND 1=1"), false, {}},
         {QStringLiteral("=(SELECT 1)"), false, {}},
         {QStringLiteral("'a'b'"), false, {}},
         {QStringLiteral("abc"), false, {}},
+        {QStringLiteral("1e5"), false, {}},
+        {QStringLiteral(">") + huge, false, {}},
     };
     for (const auto& c : cases) {
         GroupRule rule;
         QString error;
         ASSERT_EQ(parseGroupRule(c.rule, rule, error), c.readable) << c.rule.toStdString();
-        if (c.readable) {
-            EXPECT_EQ(groupRuleText(rule), c.written) << c.rule.toStdString();
-            GroupRule again;
-            ASSERT_TRUE(parseGroupRule(groupRuleText(rule), again, error));
-            EXPECT_EQ(again.op, rule.op);
-            EXPECT_EQ(again.value.toText(), rule.value.toText());
-        } else {
+        if (!c.readable) {
             EXPECT_FALSE(error.isEmpty());
+            continue;
         }
+        EXPECT_EQ(groupRuleText(rule), c.written) << c.rule.toStdString();
+        GroupRule again;
+        ASSERT_TRUE(parseGroupRule(groupRuleText(rule), again, error)) << c.rule.toStdString();
+        EXPECT_EQ(again.op, rule.op);
+        EXPECT_EQ(again.value, rule.value) << c.rule.toStdString();
+        EXPECT_EQ(groupRuleText(again), c.written);
+    }
+}
+
+// The value compared is the number SQLite would read from the literal: whole
+// numbers of 64 bits exactly, anything else as a double.
+TEST(GroupRules, BindTheNumberAsSQLiteReadsTheLiteral)
+{
+    const struct {
+        QString rule;
+        text::Value value;
+    } cases[] = {
+        {QStringLiteral("2222222222222202."), text::Value(2222222222222202LL)},
+        {QStringLiteral("9223372036854775807"), text::Value(std::numeric_limits<long long>::max())},
+        {QStringLiteral("-9223372036854775808"), text::Value(std::numeric_limits<long long>::min())},
+        {QStringLiteral("9223372036854775808"), text::Value(9223372036854775808.0)},
+        {QStringLiteral("> 99999999999999999999"), text::Value(1e20)},
+        {QStringLiteral("1234567890123456.5"), text::Value(1234567890123456.5)},
+        {QStringLiteral(".9999999999999999"), text::Value(0.9999999999999999)},
+    };
+    for (const auto& c : cases) {
+        GroupRule rule;
+        QString error;
+        ASSERT_TRUE(parseGroupRule(c.rule, rule, error)) << c.rule.toStdString();
+        EXPECT_EQ(rule.value, c.value) << c.rule.toStdString();
     }
 }
 

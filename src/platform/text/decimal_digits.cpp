@@ -157,23 +157,28 @@ std::string DecimalDigits::fractionDigits(int count) const
 
 std::string DecimalDigits::standardText() const
 {
+    const int exponent = point - 1;
+    if (isZero() || (exponent < 15 && exponent > -5))
+        return plainText();
+    std::string out = negative ? "-" : "";
+    out += digits.substr(0, 1);
+    if (digits.size() > 1)
+        out += "." + digits.substr(1);
+    std::string e = std::to_string(exponent < 0 ? -exponent : exponent);
+    out += (exponent < 0 ? "E-" : "E+") + (e.size() < 2 ? "0" + e : e);
+    return out;
+}
+
+std::string DecimalDigits::plainText() const
+{
     if (isZero())
         return "0";
     std::string out = negative ? "-" : "";
-    int exponent = point - 1;
-    if (exponent >= 15 || exponent <= -5) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        std::string e = std::to_string(exponent < 0 ? -exponent : exponent);
-        out += (exponent < 0 ? "E-" : "E+") + (e.size() < 2 ? "0" + e : e);
-    } else {
-        std::string integer = integerDigits();
-        out += integer.empty() ? "0" : integer;
-        int decimals = int(digits.size()) - point;
-        if (decimals > 0)
-            out += "." + fractionDigits(decimals);
-    }
+    std::string integer = integerDigits();
+    out += integer.empty() ? "0" : integer;
+    int decimals = int(digits.size()) - point;
+    if (decimals > 0)
+        out += "." + fractionDigits(decimals);
     return out;
 }
 

@@ -38,6 +38,8 @@ struct DecimalDigits {
     // The standard text of a number: plain up to fifteen digits before the point,
     // else "1.5E+16" / "1E-05" form; "0" for zero.
     std::string standardText() const;
+    // Every digit, never in E form: "-0.5", "120", "0" for zero.
+    std::string plainText() const;
     double toDouble() const;
     // The value in ten-thousandths after half-even rounding; nullopt when out of
     // the 64-bit range.
