@@ -1,6 +1,9 @@
 #include "reports/condition_editing.h"
 
 #include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+
+#include <cmath>
 
 namespace wy::reports {
 
@@ -215,6 +218,17 @@ QString composedValue(EditKind kind, bool range, const QString& first, const QSt
         }
     };
     return range ? rangeText(form(first), form(second)) : form(first);
+}
+
+QString typedValueProblem(EditKind kind, bool range, const QString& first, const QString& second)
+{
+    if (kind != EditKind::Number && kind != EditKind::Period)
+        return {};
+    for (const QString& part : range ? QStringList{first, second} : QStringList{first}) {
+        if (!std::isfinite(text::val(part)))
+            return QStringLiteral("条件值“") + part.trimmed() + QStringLiteral("”超出了数值的范围。");
+    }
+    return {};
 }
 
 } // namespace wy::reports

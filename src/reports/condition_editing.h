@@ -51,5 +51,8 @@ QString defaultValueText(EditKind kind, bool range, const QDate& today, const QS
 RangeText editorParts(EditKind kind, bool range, const QString& value);
 // The value text of the parts the operator gave, in the kind's form.
 QString composedValue(EditKind kind, bool range, const QString& first, const QString& second);
+// Why the parts the operator gave cannot be a value of the kind (a number
+// beyond the range of numbers); empty when they can.
+QString typedValueProblem(EditKind kind, bool range, const QString& first, const QString& second);
 
 } // namespace wy::reports

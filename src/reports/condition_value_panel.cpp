@@ -142,6 +142,13 @@ QString ConditionValuePanel::valueText() const
     return composedValue(editing_.kind, range, boxes_[0]->text(), boxes_[1]->text());
 }
 
+QString ConditionValuePanel::problem() const
+{
+    if (!specifying() || usesMoments(editing_.kind))
+        return {};
+    return typedValueProblem(editing_.kind, editing_.range, boxes_[0]->text(), boxes_[1]->text());
+}
+
 bool ConditionValuePanel::specifying() const
 {
     return mode_->currentText() == SpecifyValue && editing_.kind != EditKind::YesNo;

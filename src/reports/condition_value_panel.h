@@ -34,6 +34,8 @@ public:
     void open(const ValueEditing& editing, const QString& text, const QString& comparison);
     // The value text shown: the mode word, or the values composed.
     QString valueText() const;
+    // Why the values typed cannot be taken; empty when they can.
+    QString problem() const;
     bool specifying() const;
     QComboBox* modeList() const { return mode_; }
     // Gives the period menu back (the dialog's unload).

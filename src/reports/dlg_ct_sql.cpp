@@ -540,9 +540,12 @@ void dlgCtSQL::openConditionEditor(int grid, int row, int column)
 void dlgCtSQL::conditionCommitted(int grid, int row, int column, QWidget* editor)
 {
     ConditionGrid& conditions = *condGrids_[grid];
-    if (editor == valuePanel_)
-        conditions.setValue(row, valuePanel_->valueText());
-    else if (editor == dataCombo_) {
+    if (editor == valuePanel_) {
+        if (const QString problem = valuePanel_->problem(); !problem.isEmpty())
+            designerMessage(problem);
+        else
+            conditions.setValue(row, valuePanel_->valueText());
+    } else if (editor == dataCombo_) {
         const int item = dataCombo_->findText(dataCombo_->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
         conditions.setValue(row, item >= 0 ? dataCombo_->itemData(item).toString() : dataCombo_->currentText());
     } else if (editor == cboYesNo_)

@@ -280,6 +280,35 @@ TEST(ConditionValueEditors, StartFromTheKindsDefaultAndWriteItsForm)
               QStringLiteral("a 至 b"));
 }
 
+// A number beyond the range of numbers is refused as it is typed: stored, it
+// would compare as infinity when bound and print as no number at all.
+TEST(ValueEditing, RefusesANumberBeyondTheRangeOfNumbers)
+{
+    const struct {
+        EditKind kind;
+        bool range;
+        QString first, second;
+        bool refused;
+    } cases[] = {
+        {EditKind::Number, false, QStringLiteral("1e999"), {}, true},
+        {EditKind::Number, false, QStringLiteral("-1e999"), {}, true},
+        {EditKind::Number, true, QStringLiteral("0"), QStringLiteral("1e999"), true},
+        {EditKind::Period, false, QStringLiteral("1e999"), {}, true},
+        {EditKind::Number, false, QStringLiteral("1e300"), {}, false},
+        {EditKind::Number, false, QStringLiteral("12.50"), {}, false},
+        {EditKind::Number, false, QStringLiteral("abc"), {}, false},
+        {EditKind::Number, false, QStringLiteral("5"), QStringLiteral("1e999"), false}, // the second is no part
+        {EditKind::Text, false, QStringLiteral("1e999"), {}, false},
+    };
+    for (const auto& c : cases) {
+        const QString problem = typedValueProblem(c.kind, c.range, c.first, c.second);
+        EXPECT_EQ(!problem.isEmpty(), c.refused) << c.first.left(20).toStdString() << " " << c.second.toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(problem.contains(QStringLiteral("超出了数值的范围"))) << problem.toStdString();
+        }
+    }
+}
+
 TEST(OutputGrids, TieAColumnsCellsTogether)
 {
     widgets::FlexGridModel model;

@@ -5,6 +5,8 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 
+#include <cmath>
+
 namespace wy::db {
 
 namespace {
@@ -23,7 +25,16 @@ QString literal(const text::Value& value)
     case text::Value::Kind::Boolean: return value.asInteger() ? QStringLiteral("-1") : QStringLiteral("0");
     case text::Value::Kind::Integer: return QString::number(value.asInteger());
     case text::Value::Kind::Double:
-    case text::Value::Kind::Currency: return text::numberText(value.asDouble());
+    case text::Value::Kind::Currency: {
+        // Written as SQLite reads what was bound: infinity as a number too
+        // large for a double, not-a-number as NULL.
+        const double number = value.asDouble();
+        if (std::isnan(number))
+            return QStringLiteral("NULL");
+        if (std::isinf(number))
+            return number > 0 ? QStringLiteral("9e999") : QStringLiteral("-9e999");
+        return text::numberText(number);
+    }
     case text::Value::Kind::Date: return u'\'' + text::dateTimeText(value.asDate()) + u'\'';
     default: return u'\'' + QString(value.toText()).replace(u'\'', QStringLiteral("''")) + u'\'';
     }
@@ -36,9 +47,13 @@ QString withLiterals(const QString& sql, const std::vector<text::Value>& values)
     QString out;
     std::size_t next = 0;
     QChar closing; // the end of the quoted text or bracketed name we are in
-    for (const QChar c : sql) {
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
         if (!closing.isNull()) {
-            if (c == closing)
+            // A doubled closing character stands for itself ('' in a text, ]] in a name).
+            if (c == closing && i + 1 < sql.size() && sql[i + 1] == closing)
+                out += sql[i++];
+            else if (c == closing)
                 closing = QChar();
         } else if (c == u'\'' || c == u'"') {
             closing = c;
