@@ -1,18 +1,15 @@
 #pragma once
 // The SQL form of a fee item's value expression, as the fee calculation puts
-// it into its UPDATE. The translator's output is the only way an operator's
-// expression reaches SQL, and it must stay one expression of that one
-// statement: text the translator left unread, a ";", a comment, a sub-select
-// or an unterminated string or name is refused here, before anything runs.
+// it into its UPDATE: the one checked translation of expressions (an empty
+// expression gives an empty translation, no error).
+#include "expressions/expression_sql.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace wy::accountsets {
 
-struct FeeExpressionSql {
-    QString sql;   // the translation; empty for an empty expression
-    QString error; // why the expression is refused; empty when it is not
-};
+using FeeExpressionSql = expressions::ExpressionSql;
 
 FeeExpressionSql translateFeeExpression(const QString& expression);
 

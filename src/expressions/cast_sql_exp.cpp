@@ -33,8 +33,11 @@ QString CastSqlExp::getExp()
         if (depth_ > MaxNesting)
             throw Failure{};
         const QString first = ReadOperand();
-        while (!in_->ReadOperator().isEmpty())
+        for (QString op = in_->ReadOperator(); !op.isEmpty(); op = in_->ReadOperator()) {
+            if (op == u"-")
+                separateSigns();
             ReadOperand();
+        }
         return first;
     } catch (const Failure&) {
         ErrorStr = QStringLiteral("表达式错误！");
@@ -54,8 +57,11 @@ QString CastSqlExp::ReadOperand()
             ErrorStr = QStringLiteral("表达式需要‘)’");
         return value;
     }
-    if (c == u"-" || isDigit(c))
+    if (c == u"-" || isDigit(c)) {
+        if (c == u"-")
+            separateSigns();
         return c + in_->ReadNumber();
+    }
     if (c == u"[") {
         ReadField();
         return QString();
@@ -85,6 +91,16 @@ QString CastSqlExp::CastFunction()
     if (value.isEmpty())
         ErrorStr = QStringLiteral("常量不存在！");
     return value;
+}
+
+// "5--3" subtracts minus three; SQL may read two minus signs that touch as
+// the start of a comment, so a blank goes between them.
+void CastSqlExp::separateSigns()
+{
+    if (NewStr.endsWith(u"--")) {
+        in_->unwrite(1);
+        in_->write(QStringLiteral(" -"));
+    }
 }
 
 void CastSqlExp::rewriteName(const QString& typed, const QString& written)

@@ -38,6 +38,7 @@ private:
     void castRound();
     void castCase();
     void caseKeyword(const QString& keyword, const QString& message);
+    void separateSigns();
     void rewriteName(const QString& typed, const QString& written);
     void requireComma(const QString& message);
 

@@ -1,6 +1,6 @@
 #include "reports/report_conditions.h"
 
-#include "expressions/cast_sql_exp.h"
+#include "expressions/expression_sql.h"
 #include "platform/db/sql_literal.h"
 #include "reports/table_catalog.h"
 
@@ -74,14 +74,12 @@ QString periodOperator(const QString& word)
 
 bool translateExpression(const QString& expression, QString& sql, QString& error)
 {
-    expressions::CastSqlExp cast;
-    QString rest = expression;
-    cast.GetExp(rest);
-    if (!cast.ErrorStr.isEmpty()) {
-        error = QStringLiteral("字段输出表达式错误：\r\n") + cast.ErrorStr;
+    const expressions::ExpressionSql translated = expressions::checkedSql(expression);
+    if (!translated.error.isEmpty()) {
+        error = QStringLiteral("字段输出表达式错误：\r\n") + translated.error;
         return false;
     }
-    sql = cast.NewStr;
+    sql = translated.sql;
     return true;
 }
 

@@ -164,12 +164,12 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
         bool computed = true;
         const DictionaryField* field = nullptr;
         if (row->fieldName.startsWith(QStringLiteral("Exp:"))) {
-            QString text = row->fieldName.mid(4);
+            const QString text = row->fieldName.mid(4);
+            // A text constant is a literal already; the expression language
+            // has no way to write its apostrophes.
             if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\''))
-                text = u'\'' + services::FixQuote(text.mid(1, text.size() - 2)) + u'\'';
-            else
-                text = withColumnNames(text, dictionary);
-            if (!translateExpression(text, expression, build.message))
+                expression = u'\'' + services::FixQuote(text.mid(1, text.size() - 2)) + u'\'';
+            else if (!translateExpression(withColumnNames(text, dictionary), expression, build.message))
                 return fail(build.message);
             column.name = QStringLiteral("Exp") + QString::number(n);
             if (symbol == QStringLiteral("GROUP")) {

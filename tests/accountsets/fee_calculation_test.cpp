@@ -95,7 +95,7 @@ TEST_F(SmallSet, FailingItemUndoesEverything)
         {"[F1]*100000000000000000000", "计算收费项目'公摊费'出错！\r\n"},
         {"[F1]; DELETE FROM IC交费", "计算收费项目'公摊费'出错！\r\n自动计算项目表达式错误：\r\n"},
         {"(SELECT MAX([01]) FROM IC交费)", "计算收费项目'公摊费'出错！\r\n自动计算项目表达式错误：\r\n"},
-        {"[F1]--1", "计算收费项目'公摊费'出错！\r\n自动计算项目表达式错误：\r\n"},
+        {"[F1]/*x*/", "计算收费项目'公摊费'出错！\r\n自动计算项目表达式错误：\r\n"},
     };
     const QString before = feeRows();
     for (const Case& c : cases) {

@@ -16,6 +16,9 @@ TEST(FeeExpressionSql, TranslatesOneExpression)
         {"  IIF([06]=1,[建筑面积]*[单价3]*0.5,[建筑面积]*[单价3]) ",
          "IIF([06]=1,[建筑面积]*[单价3]*0.5,[建筑面积]*[单价3])"},
         {"SUBSTRING([用户编号],1,4)", "MID([用户编号],1,4)"},
+        // Minus signs in a row are arithmetic, never the start of a comment.
+        {"[01]--1", "[01]- -1"},
+        {"[01]---1", "[01]- - -1"},
         // Inside a string or a name these characters are data.
         {"IIF([备注信息]='a;b--c/*d select e',1,0)", "IIF([备注信息]='a;b--c/*d select e',1,0)"},
         {"", ""},
@@ -36,7 +39,6 @@ TEST(FeeExpressionSql, RefusesWhatWouldLeaveTheExpression)
         "[01]; DELETE FROM IC交费",
         "[01];",
         "[01] [02]",
-        "[01]--1",
         "[01]/*x*/",
         "(SELECT MAX([01]) FROM IC交费)",
         "[01]+(select 1)",

@@ -214,7 +214,7 @@ TEST_F(Closing, PeriodClosedMeanwhileElsewhereIsRefusedAndLeavesNothing)
 // never cut short.
 TEST_F(Closing, BadCarryForwardExpressionRollsEverythingBack)
 {
-    for (const char* expression : {"([02]+", "[02] [03]", "[02]--1"}) {
+    for (const char* expression : {"([02]+", "[02] [03]", "[02]/*x*/"}) {
         SCOPED_TRACE(expression);
         ASSERT_EQ(
             nativeExecute(

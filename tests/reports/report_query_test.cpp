@@ -1,5 +1,7 @@
 #include "reports/report_query.h"
 
+#include "expressions/expression_sql.h"
+
 #include <gtest/gtest.h>
 
 namespace wy::reports {
@@ -175,6 +177,38 @@ TEST_F(ReportQueryTest, RefusesWhatCannotRun)
               QueryBuild::Result::Failed);
     EXPECT_EQ(buildReportQuery({output("区域名称")}, dictionary, context).result, QueryBuild::Result::NothingToRun)
         << "no table row";
+}
+
+// Expression columns go through the one checked translation of expressions:
+// nothing of the text is dropped, and what would not stay one expression is
+// refused with the reason.
+TEST_F(ReportQueryTest, ExpressionColumnsAreTranslatedWholeOrRefused)
+{
+    const struct {
+        QString field;
+        QString selected; // empty: refused with the message
+        QString message;
+    } cases[] = {
+        {QStringLiteral("Exp:[本期金额]--1"), QStringLiteral("([本期金额]- -1) AS [Exp0]"), {}},
+        {QStringLiteral("Exp:'it's'"), QStringLiteral("('it''s') AS [Exp0]"), {}},
+        {QStringLiteral("Exp:'p"), {}, QStringLiteral("字段输出表达式错误：\r\n表达式中的字符串缺少结束的引号！")},
+        {QStringLiteral("Exp:[本期金额] [区域名称]"),
+         {},
+         QStringLiteral("字段输出表达式错误：\r\n表达式后面有多余的内容：“[区域名称]”")},
+        {QStringLiteral("Exp:") + QStringLiteral("- ").repeated(expressions::MaxExpressionNesting + 2) + u'1',
+         {},
+         QStringLiteral("字段输出表达式错误：\r\n表达式嵌套的层数太多")},
+    };
+    for (const auto& c : cases) {
+        const QueryBuild built = build({output(c.field)});
+        if (c.selected.isEmpty()) {
+            EXPECT_EQ(built.result, QueryBuild::Result::Failed) << c.field.toStdString();
+            EXPECT_TRUE(built.message.startsWith(c.message)) << built.message.toStdString();
+        } else {
+            ASSERT_EQ(built.result, QueryBuild::Result::Built) << built.message.toStdString();
+            EXPECT_TRUE(built.query.statement.text.contains(c.selected)) << built.query.statement.text.toStdString();
+        }
+    }
 }
 
 TEST_F(ReportQueryTest, SkippedAndHiddenColumnsKeepTheNumbering)

@@ -37,6 +37,8 @@ const KnownText KnownTexts[] = {
     {"No value given for one or more required parameters\\.", "一个或多个必需的参数没有值（可能是列名有误）。"},
     {"Undefined function '(.*)' in expression\\.", "表达式中的函数“%1”未定义。"},
     {"Syntax error in criteria '(.*)'\\.", "查找条件“%1”有语法错误。"},
+    {"Syntax error in SQL statement: (?:expression|statement) nested too deeply\\.",
+     "SQL 语句嵌套的层数太多（括号、函数或正负号一层套一层），请简化表达式。"},
     {"Syntax error in SQL statement.*", "SQL 语句有语法错误。"},
     {"Characters found after end of SQL statement\\.", "SQL 语句结束后还有多余的字符。"},
     {"Invalid SQL statement\\.", "无效的 SQL 语句。"},

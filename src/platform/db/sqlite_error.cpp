@@ -76,6 +76,10 @@ DbError errorFromMessage(int rc, const QString& message)
                              QStringLiteral("Undefined function '%1' in expression.")
                                  .arg(nameAfter(message, QLatin1String("no such function: "))));
     }
+    // SQLite's parser has room for so many levels of brackets, calls and signs.
+    if (message == QLatin1String("parser stack overflow"))
+        return DbError::make(ErrorCategory::Syntax,
+                             QStringLiteral("Syntax error in SQL statement: expression nested too deeply."));
     if (message.contains(QLatin1String("syntax error")) || message.startsWith(QLatin1String("incomplete input")))
         return DbError::make(ErrorCategory::Syntax, QStringLiteral("Syntax error in SQL statement (%1).").arg(message));
     if (primary == SQLITE_MISMATCH)

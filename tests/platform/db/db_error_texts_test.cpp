@@ -132,6 +132,15 @@ TEST(DbErrorTexts, FailuresOfTheLayerReachTheOperatorInChinese)
             << c.sql << ": " << error.description.toStdString();
         EXPECT_FALSE(error.jetText.isEmpty());
     }
+    // Nesting deeper than SQLite's parser has room for, or than the dialect reads.
+    for (const QString& sql :
+         {QStringLiteral("SELECT ") + QStringLiteral("- ").repeated(60) + QStringLiteral("n FROM t"),
+          QStringLiteral("SELECT ") + QString(300, u'(') + u'1' + QString(300, u')')}) {
+        const DbError error = conn.execute(sql);
+        EXPECT_EQ(error.number, -2147217900) << sql.left(20).toStdString();
+        EXPECT_TRUE(error.description.startsWith(QStringLiteral("SQL 语句嵌套的层数太多")))
+            << error.description.toStdString();
+    }
 
     const QString missing = dir.filePath(QStringLiteral("无此帐套.ZQ"));
     const DbError notFound = Connection().openFile(missing);

@@ -1,0 +1,24 @@
+#pragma once
+// The one way an operator's expression reaches SQL: a fee item's value, a
+// report's expression column or computed field. CastSqlExp translates it, and
+// the translation is then read as the database will read it: it must stay one
+// expression of the statement it goes into. Text the translator left unread,
+// a ";", a comment, a sub-select, an unterminated string or name, and nesting
+// deeper than the database's parser takes are refused before anything runs.
+#include <QString>
+
+namespace wy::expressions {
+
+struct ExpressionSql {
+    QString sql;   // the translation, trimmed
+    QString error; // why the expression is refused; empty when it is not
+};
+
+ExpressionSql checkedSql(const QString& expression);
+
+// Parentheses (a call's included) and signs in front of an operand that may
+// stand inside one another in a translation. Each is a level of the
+// database's parser, whose room the statement around the expression shares.
+inline constexpr int MaxExpressionNesting = 16;
+
+} // namespace wy::expressions
