@@ -40,6 +40,7 @@
 #include <QScopedValueRollback>
 #include <QToolButton>
 
+#include <algorithm>
 #include <map>
 
 namespace wy::payments {
@@ -726,11 +727,16 @@ void FrmJFMan::menuCommand(const QString& key)
                                  ? QStringLiteral("正在进行选择全部未缴费记录，请等候.....")
                                  : QStringLiteral("正在进行选择全部缴费记录，请等候....."),
                              this, 11);
+        // The paid rows found in one pass, so that the rows of the list need not be fetched one by one.
+        std::vector<db::Bookmark> paidRows;
+        if (key != QStringLiteral("SLT-FX"))
+            list_.bookmarksWhere(QStringLiteral("缴纳否"), db::FindOp::Equal, text::Value(QStringLiteral("Y")),
+                                 paidRows);
+        std::sort(paidRows.begin(), paidRows.end());
         std::vector<db::Bookmark> chosen;
         for (long long r = 0; r < list_.recordCount(); ++r) {
             const db::Bookmark b = list_.bookmarkAt(r);
-            const bool paid =
-                list_.valueAt(r, list_.fieldIndex(QStringLiteral("缴纳否"))).toText() == QStringLiteral("Y");
+            const bool paid = std::binary_search(paidRows.begin(), paidRows.end(), b);
             const bool selected = selection_->isSelected(b);
             const bool take =
                 key == QStringLiteral("SLT-FX") ? !selected : selected || paid == (key == QStringLiteral("SLT-ALL-JF"));

@@ -232,6 +232,9 @@ TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
     EXPECT_EQ(paidCount(), QStringLiteral("2"));
     w.menuCommand(QStringLiteral("CANCEL-ALL"));
     EXPECT_TRUE(w.selection().empty());
+    w.menuCommand(QStringLiteral("SLT-ALL-NOJF"));
+    EXPECT_EQ(static_cast<long long>(w.selection().size()), w.list().recordCount() - 2);
+    w.menuCommand(QStringLiteral("CANCEL-ALL"));
     w.menuCommand(QStringLiteral("SLT-ALL-JF"));
     EXPECT_EQ(w.selection().size(), 2u);
     w.menuCommand(QStringLiteral("JF-NOSLT"));

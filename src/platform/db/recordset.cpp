@@ -349,11 +349,10 @@ DbError Recordset::find(const QString& field, FindOp op, const Value& value)
     return findTerms({FindTerm{field, op, value}});
 }
 
-DbError Recordset::findTerms(std::vector<FindTerm> terms)
+DbError Recordset::prepareTerms(std::vector<FindTerm>& terms, std::vector<int>& columns) const
 {
     if (!snapshot_)
         return ConnectionCore::closedError();
-    std::vector<int> columns;
     for (FindTerm& term : terms) {
         const int index = snapshot_->fieldIndex(term.field);
         if (index < 0)
@@ -362,24 +361,57 @@ DbError Recordset::findTerms(std::vector<FindTerm> terms)
             return error;
         columns.push_back(index);
     }
+    return {};
+}
+
+bool Recordset::matchesTerms(const std::vector<RawCell>& cells, const std::vector<FindTerm>& terms,
+                             const std::vector<int>& columns) const
+{
+    for (size_t t = 0; t < terms.size(); ++t) {
+        const int column = columns[t];
+        if (!matchesFindTerm(fieldValueOfCell(cells[column], snapshot_->fieldType(column)), terms[t]))
+            return false;
+    }
+    return true;
+}
+
+DbError Recordset::findTerms(std::vector<FindTerm> terms)
+{
+    std::vector<int> columns;
+    if (DbError error = prepareTerms(terms, columns); error.isError())
+        return error;
     if (DbError error = leaveRow(); error.isError())
         return error;
     DbError error;
     const long long found = snapshot_->firstWhere(
         std::max(0, position()),
-        [&](const std::vector<RawCell>& cells) {
-            for (size_t t = 0; t < terms.size(); ++t) {
-                const int column = columns[t];
-                if (!matchesFindTerm(fieldValueOfCell(cells[column], snapshot_->fieldType(column)), terms[t]))
-                    return false;
-            }
-            return true;
-        },
-        error);
+        [&](int, const std::vector<RawCell>& cells) { return matchesTerms(cells, terms, columns); }, error);
     if (error.isError())
         return error;
     goTo(found >= 0 ? found : snapshot_->count());
     return {};
+}
+
+DbError Recordset::bookmarksWhere(const QString& field, FindOp op, const Value& value,
+                                  std::vector<Bookmark>& found) const
+{
+    found.clear();
+    std::vector<FindTerm> terms{FindTerm{field, op, value}};
+    std::vector<int> columns;
+    if (DbError error = prepareTerms(terms, columns); error.isError())
+        return error;
+    DbError error;
+    snapshot_->firstWhere(
+        0,
+        [&](int position, const std::vector<RawCell>& cells) {
+            if (matchesTerms(cells, terms, columns))
+                found.push_back(Bookmark(snapshot_->rowAt(position)));
+            return false;
+        },
+        error);
+    if (error.isError())
+        found.clear();
+    return error;
 }
 
 int Recordset::fieldCount() const

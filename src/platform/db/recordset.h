@@ -107,6 +107,10 @@ public:
     // position alone.
     DbError find(const QString& criteria);
     DbError find(const QString& field, FindOp op, const text::Value& value);
+    // The rows such a find stops at, from the first on, in order: found in one
+    // pass, without moving the cursor or fetching the rows of a paged list.
+    DbError bookmarksWhere(const QString& field, FindOp op, const text::Value& value,
+                           std::vector<Bookmark>& found) const;
 
     int fieldCount() const;
     Field field(int index) const;
@@ -144,6 +148,10 @@ private:
     DbError leaveRow();
     void dropEdit();
     DbError findTerms(std::vector<FindTerm> terms);
+    // Readies the terms for the fields' types; columns gets each term's field.
+    DbError prepareTerms(std::vector<FindTerm>& terms, std::vector<int>& columns) const;
+    bool matchesTerms(const std::vector<RawCell>& cells, const std::vector<FindTerm>& terms,
+                      const std::vector<int>& columns) const;
     const std::vector<RawCell>& cellsOf(std::uint32_t row) const;
     DbError writable() const;
     // " WHERE <key> = ? AND …" naming the current row; its key values join parameters.

@@ -388,7 +388,7 @@ void Snapshot::decodeRow(RowId row, std::vector<RawCell>& cells) const
     RowStore::decode(rowData(row), cellCount_, cells);
 }
 
-long long Snapshot::firstWhere(int start, const std::function<bool(const std::vector<RawCell>&)>& visit,
+long long Snapshot::firstWhere(int start, const std::function<bool(int, const std::vector<RawCell>&)>& visit,
                                DbError& error) const
 {
     error = {};
@@ -396,7 +396,7 @@ long long Snapshot::firstWhere(int start, const std::function<bool(const std::ve
     if (!pages_) {
         for (int position = std::max(0, start); position < count(); ++position) {
             decodeRow(rowAt(position), cells);
-            if (visit(cells))
+            if (visit(position, cells))
                 return position;
         }
         return -1;
@@ -441,7 +441,7 @@ long long Snapshot::firstWhere(int start, const std::function<bool(const std::ve
             for (int i = 0; i < cellCount_; ++i)
                 cells[i] = cellOfColumn(st, i);
         }
-        if (visit(cells))
+        if (visit(position, cells))
             found = position;
     }
     if (found < 0 && rc != SQLITE_DONE)
@@ -453,7 +453,7 @@ long long Snapshot::firstWhere(int start, const std::function<bool(const std::ve
             if (row < p.keyed)
                 continue;
             decodeRow(row, cells);
-            if (visit(cells))
+            if (visit(position, cells))
                 return position;
         }
     }

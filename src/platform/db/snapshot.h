@@ -68,10 +68,11 @@ public:
     void replace(RowId row, const RowEncoder& cells) { rows_.replace(row, cells); }
     void remove(RowId row);
 
-    // Visits the rows from position start on, in order, until visit returns
-    // true; gives that row's position, -1 when none did. A keyed snapshot
-    // reads the rows in one pass of its statement and keeps none of them.
-    long long firstWhere(int start, const std::function<bool(const std::vector<RawCell>&)>& visit,
+    // Visits the rows from position start on, in order, with their
+    // positions, until visit returns true; gives that row's position, -1 when
+    // none did. A keyed snapshot reads the rows in one pass of its statement
+    // and keeps none of them.
+    long long firstWhere(int start, const std::function<bool(int, const std::vector<RawCell>&)>& visit,
                          DbError& error) const;
 
 private:

@@ -111,6 +111,26 @@ TEST_F(KeysetRecordset, BookmarksFindAndPositionsWorkAcrossPages)
     EXPECT_EQ(rs.value(0).toText(), QStringLiteral("H0010"));
 }
 
+// The rows a find stops at, gathered in one pass, are those repeated finds
+// reach, whether the rows are read by page or whole.
+TEST_F(KeysetRecordset, BookmarksWhereAFindStops)
+{
+    for (const CursorType cursor : {CursorType::Keyset, CursorType::Static}) {
+        Recordset rs;
+        ASSERT_OK(rs.open(QStringLiteral("SELECT 编号, 名称, 类型 FROM 户 ORDER BY 名称, 编号"), conn, cursor));
+        ASSERT_OK(rs.move(5));
+        std::vector<Bookmark> found;
+        ASSERT_OK(rs.bookmarksWhere(QStringLiteral("类型"), FindOp::Equal, Value(QStringLiteral("a")), found));
+        EXPECT_EQ(rs.currentPosition(), 5) << "the cursor stays";
+        std::vector<Bookmark> stepped;
+        for (rs.moveFirst(); rs.find(QStringLiteral("类型 = 'a'")).isError() == false && !rs.eof(); rs.moveNext())
+            stepped.push_back(rs.bookmark());
+        EXPECT_EQ(found.size(), std::size_t(KeysetRows / 3));
+        EXPECT_EQ(found, stepped);
+        EXPECT_TRUE(rs.bookmarksWhere(QStringLiteral("none"), FindOp::Equal, Value(1), found).isError());
+    }
+}
+
 TEST_F(KeysetRecordset, WritesAsASnapshotWrites)
 {
     Recordset rs;
