@@ -9,6 +9,7 @@
 #include "services/text_helpers.h"
 #include "session/period_guard.h"
 
+#include <optional>
 #include <vector>
 
 namespace wy::accountsets {
@@ -125,6 +126,8 @@ QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
     std::vector<Item> calculated;
     if (QString error = readItems(u"状态=-1 and 计算否=-1"_s, calculated); !error.isEmpty())
         return failure(ReadItemsStep, error);
+    // Unreadable, every item keeps to the view that has them all.
+    const std::optional<QStringList> apportionedNames = apportionedViewNames();
     for (const Item& item : calculated) {
         const QString step = itemStep(item.name);
         const QString mask = item.dataType == u"货币"_s ? maskJE : maskQty;
@@ -132,8 +135,13 @@ QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
         if (!translated.error.isEmpty())
             return step + u"\r\n自动计算项目表达式错误：\r\n"_s + translated.error;
         const QString value = translated.sql.isEmpty() ? u"Null"_s : translated.sql;
+        // An item that reads nothing of its building's apportioned values is
+        // written through 交费 alone, which reaches IC交费 without the
+        // apportioned join (directly when it reads only the fee row).
+        const QString view =
+            !apportionedNames || readsAnyName(value, *apportionedNames) ? u"交费_分摊费用"_s : u"交费"_s;
         const QString sql =
-            u"Update  交费_分摊费用 Set  "_s + item.column + u"= "_s + roundedFeeValueSql(value, mask) + rows;
+            u"Update  "_s + view + u" Set  "_s + item.column + u"= "_s + roundedFeeValueSql(value, mask) + rows;
         if (QString error = execute(sql); !error.isEmpty())
             return failure(step, error);
     }
@@ -163,6 +171,17 @@ QString FeeCalculation::readItems(const QString& where, std::vector<Item>& items
                          rows.value(u"取费名称"_s).toText(), rows.value(u"数据类型"_s).toText(),
                          rows.value(u"取值"_s).toText()});
     return {};
+}
+
+std::optional<QStringList> FeeCalculation::apportionedViewNames()
+{
+    QStringList names{u"分摊费用"_s, u"交费_分摊费用"_s};
+    db::Recordset rows;
+    if (rows.open(u"SELECT 取费代码 FROM MM分摊收费项目"_s, connection_).isError())
+        return std::nullopt;
+    for (; !rows.eof(); rows.moveNext())
+        names << rows.value(0).toText();
+    return names;
 }
 
 QString FeeCalculation::execute(const QString& sql)

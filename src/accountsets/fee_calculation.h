@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace wy::db {
@@ -53,6 +54,10 @@ private:
 
     QString calculate(const FeeCalculationSettings& settings);
     QString readItems(const QString& where, std::vector<Item>& items);
+    // The names by which an expression reads the apportioned values of its
+    // building: the view's own names and the apportioned item codes;
+    // nullopt when they cannot be read.
+    std::optional<QStringList> apportionedViewNames();
     QString execute(const QString& sql);
     void setState(const char16_t* state);
 

@@ -13,6 +13,8 @@ using FeeExpressionSql = expressions::ExpressionSql;
 
 FeeExpressionSql translateFeeExpression(const QString& expression);
 
+using expressions::readsAnyName;
+
 // How a fee row's amounts are worked out in SQL, shared by the period's
 // calculation and the save of one row in fee data entry.
 // "IIF(ISNULL(v), Null, Format(v, 'mask'))": the value rounded to the mask, Null kept.

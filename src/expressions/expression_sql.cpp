@@ -138,4 +138,27 @@ ExpressionSql checkedSql(const QString& expression)
     return {cast.NewStr.trimmed(), {}};
 }
 
+bool readsAnyName(const QString& sql, const QStringList& names)
+{
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        const qsizetype start = i;
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            i = skipEnclosed(sql, i);
+            if (i < 0)
+                return false;
+            if (c == u'[' && names.contains(QStringView(sql).mid(start + 1, i - start - 2), Qt::CaseInsensitive))
+                return true;
+        } else if (isWordChar(c)) {
+            while (i < sql.size() && isWordChar(sql[i]))
+                ++i;
+            if (names.contains(QStringView(sql).mid(start, i - start), Qt::CaseInsensitive))
+                return true;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
 } // namespace wy::expressions

@@ -6,6 +6,7 @@
 // a ";", a comment, a sub-select, an unterminated string or name, and nesting
 // deeper than the database's parser takes are refused before anything runs.
 #include <QString>
+#include <QStringList>
 
 namespace wy::expressions {
 
@@ -15,6 +16,10 @@ struct ExpressionSql {
 };
 
 ExpressionSql checkedSql(const QString& expression);
+
+// Whether a translation names any of the names, as a word or in brackets
+// (case-insensitive), outside its strings.
+bool readsAnyName(const QString& sql, const QStringList& names);
 
 // Parentheses (a call's included) and signs in front of an operand that may
 // stand inside one another in a translation. Each is a level of the

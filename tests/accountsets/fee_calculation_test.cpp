@@ -1,6 +1,7 @@
 #include "fee_set_fixture.h"
 
 #include "accountsets/fee_calculation.h"
+#include "accountsets/fee_expression_sql.h"
 #include "platform/text/currency.h"
 
 namespace wy::accountsets::testing {
@@ -109,6 +110,88 @@ TEST_F(SmallSet, FailingItemUndoesEverything)
         EXPECT_FALSE(connection.inTransaction());
         EXPECT_EQ(feeRows(), before) << c.expression;
     }
+}
+
+// The statements of the calculation as they read before any shortcut: every
+// item written through 交费_分摊费用, every amount rounded through its text
+// ("+ ''" keeps Format's text from being read as a number at once).
+QStringList plainStatements(db::Connection& connection)
+{
+    const QString rows = QStringLiteral(" Where 期间=202401 AND (缴纳否<>'Y' or 缴纳否 Is Null)");
+    const auto onText = [](QString sql) { return sql.replace(QStringLiteral("'))"), QStringLiteral("') + '')")); };
+    QStringList statements{QStringLiteral("Update 交费 Set 单价1=原单价1,单价2=原单价2,单价3=原单价3,单价4=原单价4,"
+                                          "单价5=原单价5,单价6=原单价6,单价7=原单价7,单价8=原单价8,单价9=原单价9")
+                           + rows};
+    db::Recordset items;
+    EXPECT_FALSE(items.open(QStringLiteral("SELECT * FROM MM收费项目 ORDER BY 计算顺序"), connection).isError());
+    QString sum = QStringLiteral("0");
+    QStringList nulls;
+    for (; !items.eof(); items.moveNext()) {
+        const QString code = items.value(QStringLiteral("取费代码")).toText();
+        if (!items.value(QStringLiteral("状态")).asBool()) {
+            nulls << QStringLiteral("[") + code + QStringLiteral("]=Null");
+            continue;
+        }
+        if (items.value(QStringLiteral("缴费否")).asBool())
+            sum += QStringLiteral("+") + payableTermSql(code);
+        if (!items.value(QStringLiteral("计算否")).asBool())
+            continue;
+        const QString value = translateFeeExpression(items.value(QStringLiteral("取值")).toText()).sql;
+        const QString mask = items.value(QStringLiteral("数据类型")).toText() == QStringLiteral("货币")
+            ? QStringLiteral("0.00")
+            : QStringLiteral("0.000");
+        statements << QStringLiteral("Update 交费_分摊费用 Set [") + code + QStringLiteral("]= ")
+                + onText(roundedFeeValueSql(value.isEmpty() ? QStringLiteral("Null") : value, mask)) + rows;
+    }
+    statements << QStringLiteral("Update 交费 Set ") + nulls.join(u',') + (nulls.isEmpty() ? "" : ",")
+            + QStringLiteral(" 本期金额=") + sum + QStringLiteral(", 滞纳金=0, 缴费期限=Null") + rows;
+    for (const QString& assignment : balanceAssignments(QStringLiteral("0.00"), QStringLiteral("0.0")))
+        statements << QStringLiteral("Update 交费 Set ") + onText(assignment) + rows;
+    return statements;
+}
+
+// The calculation stores what those plain statements store, over awkward
+// halves and items that read the fee row alone, the householder, the
+// building's apportioned values, earlier items, or give Null.
+TEST_F(SmallSet, StoresWhatThePlainStatementsStore)
+{
+    const QString item =
+        QStringLiteral("Insert into MM收费项目 (取费代码,取费名称,状态,取值,计算顺序,缴费否,计算否,数据类型) Values ");
+    executeAll({
+        QStringLiteral("UPDATE MMAisSet SET FDecimalQty=3"),
+        QStringLiteral("UPDATE MMHouseType SET 原单价1=2.675, 原单价2=1.005, 原单价3=-0.125"),
+        QStringLiteral("UPDATE IC分摊费用 SET [F1]=0.045"),
+        item + QStringLiteral("('05','面积费',True,'[建筑面积]*[单价1]/7',5,True,True,'货币')"),
+        item + QStringLiteral("('06','条件量',True,'IIF([05]>100,[05]*0.005,Null)',6,False,True,'数量')"),
+        item + QStringLiteral("('07','公摊面积',True,'([F1]+[建筑面积])*1.005',7,True,True,'货币')"),
+        item + QStringLiteral("('08','三分量',True,'[01]/3',8,False,True,'数量')"),
+        item + QStringLiteral("('09','负数费',True,'[单价3]*[建筑面积]-[02]/3',9,True,True,'货币')"),
+        item + QStringLiteral("('10','小数费',True,'[单价2]*1.115+0.0049999',10,True,True,'货币')"),
+    });
+    const QString added = schema::addPendingFeeItemSchemas(connection);
+    ASSERT_TRUE(added.isEmpty()) << added.toStdString();
+    const char* const areas[] = {"80.005", "0.125", "1234567.895", "33.335", "0"};
+    int k = 3;
+    for (const char* area : areas) {
+        const QString code = QStringLiteral("000") + QString::number(k++);
+        executeAll({QStringLiteral("Insert into MM用户 (用户编号,区号,楼号,FHouseTypeNo,建筑面积) Values ('") + code
+                        + QStringLiteral("','01','01','01',") + QString::fromUtf8(area) + QStringLiteral(")"),
+                    QStringLiteral("Insert Into IC交费 (FPeriod,用户编号,期初结余) Values (202401,'") + code
+                        + QStringLiteral("',-") + QString::fromUtf8(area) + QStringLiteral(")")});
+    }
+    const QString plainPath = QDir(folder.path()).filePath(QStringLiteral("plain.ZQ"));
+    ASSERT_TRUE(QFile::copy(path, plainPath));
+
+    ASSERT_EQ(run(), QString());
+    const QString calculated = feeRows();
+    connection.close();
+    ASSERT_FALSE(connection.openFile(plainPath).isError());
+    ASSERT_FALSE(connection.beginTrans().isError());
+    executeAll(plainStatements(connection));
+    ASSERT_FALSE(connection.commitTrans().isError());
+    EXPECT_EQ(feeRows(), calculated);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM IC交费 WHERE FPeriod=202401 AND [05] IS NULL")),
+              QStringLiteral("1")); // only the paid row
 }
 
 TEST_F(SmallSet, RefusesBeforeTheSetIsStarted)

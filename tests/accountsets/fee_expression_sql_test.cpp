@@ -54,5 +54,31 @@ TEST(FeeExpressionSql, RefusesWhatWouldLeaveTheExpression)
     }
 }
 
+// A name counts as a word or in brackets, in any case, never inside a string
+// or as part of a longer word.
+TEST(FeeExpressionSql, ReadsAnyNameOutsideItsStrings)
+{
+    const QStringList names{QStringLiteral("F1"), QStringLiteral("分摊费用")};
+    const struct {
+        const char* sql;
+        bool reads;
+    } cases[] = {
+        {"[F1]*2", true},
+        {"f1+1", true},
+        {"分摊费用.[x]", true},
+        {"[01]*[单价1]", false},
+        {"'F1'&[01]", false},
+        {"[F10]+F11", false},
+        {"[F1x]", false},
+        {"\"F1\"", false},
+        {"IIF([01]>1,[f1],0)", true},
+        {"[分摊费用]", true},
+        {"交费_分摊费用x", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readsAnyName(QString::fromUtf8(c.sql), names), c.reads) << c.sql;
+}
+
 } // namespace
 } // namespace wy::accountsets

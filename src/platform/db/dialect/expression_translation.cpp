@@ -436,6 +436,36 @@ Typed Translator::inList(const Expr& e, const Scope& scope)
     return {sql + "))", {JetKind::Boolean}, true};
 }
 
+namespace {
+
+// The value of Format(value, pattern) whose pattern is a literal count of
+// decimals ("0", "0.", "0.00" …), as amounts are rounded; null otherwise.
+const Expr* decimalsFormatted(const Expr& e)
+{
+    if (e.kind != ExprKind::Call || !sameName(e.text, "FORMAT") || e.args.size() != 2
+        || e.args[1]->kind != ExprKind::Text)
+        return nullptr;
+    const std::string& pattern = e.args[1]->text;
+    const bool decimals = !pattern.empty() && pattern[0] == '0'
+        && (pattern.size() == 1 || (pattern[1] == '.' && pattern.find_first_not_of('0', 2) == std::string::npos));
+    return decimals ? e.args[0].get() : nullptr;
+}
+
+} // namespace
+
+Typed Translator::numberValue(const Expr& e, const Scope& scope)
+{
+    if (const Expr* formatted = decimalsFormatted(e))
+        return {"acc_rounded_format(" + value(*formatted, scope).sql + ", " + quoteText(e.args[1]->text) + ", 0)",
+                {JetKind::Text, 255}};
+    const AccessFunction* function = e.kind == ExprKind::Call ? findAccessFunction(e.text) : nullptr;
+    if (!function || function->form != FunctionForm::Iif || e.args.size() != 3)
+        return value(e, scope);
+    const std::string test = condition(*e.args[0], scope);
+    const Typed yes = numberValue(*e.args[1], scope), no = numberValue(*e.args[2], scope);
+    return {"(CASE WHEN " + test + " THEN " + yes.sql + " ELSE " + no.sql + " END)", commonType(yes.type, no.type)};
+}
+
 Typed Translator::call(const Expr& e, const Scope& scope)
 {
     const AccessFunction* function = findAccessFunction(e.text);
@@ -474,6 +504,12 @@ Typed Translator::call(const Expr& e, const Scope& scope)
     }
     case FunctionForm::Scalar: break;
     }
+    // Val of an amount rounded by Format reads the rounded number itself.
+    if (function->name == "VAL" && count == 1)
+        if (const Expr* formatted = decimalsFormatted(*e.args[0]))
+            return {"acc_rounded_format(" + value(*formatted, scope).sql + ", " + quoteText(e.args[0]->args[1]->text)
+                        + ", 1)",
+                    resultTypeOf(function->result, {JetKind::Unknown})};
     std::string sql = function->sqlName() + "(";
     JetType firstType{JetKind::Unknown};
     for (int i = 0; i < count; ++i) {

@@ -5,6 +5,9 @@
 #include "platform/db/dialect/like_pattern.h"
 #include "platform/db/dialect/sql_arguments.h"
 #include "platform/text/dates.h"
+#include "platform/text/decimal_digits.h"
+#include "platform/text/format.h"
+#include "platform/text/numbers.h"
 #include "platform/text/text_limits.h"
 #include <algorithm>
 #include <cmath>
@@ -258,6 +261,47 @@ void convert(sqlite3_context* context, int, sqlite3_value** v)
     });
 }
 
+// acc_rounded_format(value, pattern, thenVal): Format(value, pattern) for a
+// pattern of decimals ("0", "0.", "0.00"), where the text is read back as a
+// number at once (stored in a number column, or by Val when thenVal is 1). A
+// number is rounded as Format rounds it and given as the number its text reads
+// back as, without the text; any other value takes Format's own way.
+void roundedFormat(sqlite3_context* context, int, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        const int type = sqlite3_value_type(v[0]);
+        if (type == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+        if (type == SQLITE_INTEGER) {
+            sqlite3_result_double(context, double(sqlite3_value_int64(v[0])));
+            return;
+        }
+        // The translator writes the pattern as a literal.
+        const std::string_view pattern(reinterpret_cast<const char*>(sqlite3_value_text(v[1])),
+                                       std::size_t(sqlite3_value_bytes(v[1])));
+        if (type == SQLITE_FLOAT) {
+            const std::size_t point = pattern.find('.');
+            const int decimals = point == std::string_view::npos ? 0 : int(pattern.size() - point - 1);
+            sqlite3_result_double(context,
+                                  wy::text::DecimalDigits::fromDouble(sqlite3_value_double(v[0]))
+                                      .rounded(decimals, wy::text::Rounding::HalfAwayFromZero)
+                                      .toDouble());
+            return;
+        }
+        const Arguments arguments(1, v);
+        const wy::text::Value formatted =
+            wy::text::format(arguments.value(0), QString::fromUtf8(pattern.data(), qsizetype(pattern.size())));
+        if (sqlite3_value_int(v[2]) == 0)
+            setResult(context, formatted);
+        else if (formatted.isNull())
+            sqlite3_result_null(context);
+        else
+            sqlite3_result_double(context, wy::text::val(formatted.toText()));
+    });
+}
+
 // A date plus a number of days (fractions are times of day).
 void dateAdd(sqlite3_context* context, int count, sqlite3_value** v)
 {
@@ -308,6 +352,7 @@ constexpr OperatorFunction operators[] = {
     {"acc_cat", -1, concatenate},
     {"acc_like", 2, like},
     {"acc_cv", 2, convert},
+    {"acc_rounded_format", 3, roundedFormat},
     {"acc_date_add", 2, dateAdd},
     {"acc_date_diff", 2, dateDiff},
 };

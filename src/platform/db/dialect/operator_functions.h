@@ -3,8 +3,8 @@
 // differ: acc_cat (&), acc_add (+ of unknown types), acc_num (text used as a
 // number), acc_div (/), acc_idiv (\), acc_mod (Mod), acc_pow (^), acc_and,
 // acc_or, acc_xor, acc_eqv, acc_imp, acc_not (bitwise on numbers), acc_like (LIKE), acc_cv (assignment
-// conversion), acc_date_add (a date plus days) and acc_date_diff (days
-// between dates).
+// conversion), acc_rounded_format (Format to decimals read back as a number), acc_date_add (a date plus days) and
+// acc_date_diff (days between dates).
 struct sqlite3;
 
 namespace wy::db::dialect {

@@ -55,6 +55,12 @@ bool readsOnlyBaseColumns(const Expr& e, const SchemaObject& view)
                        [&](const ExprPtr& arg) { return readsOnlyBaseColumns(*arg, view); });
 }
 
+// A column whose assignment conversion reads any value as a number.
+bool storesNumber(JetType type)
+{
+    return type.isNumeric() && type.kind != JetKind::Boolean;
+}
+
 // The names SQLite gives a view's columns: a repeated name gets ":1", ":2" …
 std::vector<std::string> viewColumnNames(const std::vector<ResultColumn>& columns)
 {
@@ -321,7 +327,7 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
         if (target.isView && !(written = target.writes->baseColumn(*index)))
             failNotUpdatable(target.columns[*index].name);
         const ColumnInfo& column = table.columns[*written];
-        const Typed v = value(*a.value, scope);
+        const Typed v = storesNumber(column.type) ? numberValue(*a.value, scope) : value(*a.value, scope);
         sql += (i ? ", " : "") + quoteName(column.name) + " = " + assignmentConversion(v.sql, v.type, column.type);
     }
     if (joined)

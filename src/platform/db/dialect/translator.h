@@ -71,6 +71,10 @@ public:
     Typed expression(const Expr& e, const Scope& scope);
     Typed value(const Expr& e, const Scope& scope) { return asValue(expression(e, scope)); }
     std::string condition(const Expr& e, const Scope& scope) { return asCondition(expression(e, scope)); }
+    // A value that is converted to a number at once (assigned to a number
+    // column): Format to a count of decimals, alone or as a branch of IIf, is
+    // rounded as a number instead of going through its text.
+    Typed numberValue(const Expr& e, const Scope& scope);
 
     static Typed asValue(Typed t);
     static std::string asCondition(const Typed& t);

@@ -150,4 +150,11 @@ std::string buildFixtureF(DialectDb& db)
     return {};
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 } // namespace wy::db::test

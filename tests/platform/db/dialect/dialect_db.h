@@ -55,6 +55,9 @@ private:
 // 2024-03-15 00:30; empty on success, else the statement that failed and why.
 std::string buildFixtureF(DialectDb& db);
 
+// The text with every `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to);
+
 // "syntax", "object missing", "parameter", "key violation", "type",
 // "function", "locked", "other".
 std::string categoryText(ErrorCategory category);

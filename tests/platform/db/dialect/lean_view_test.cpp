@@ -46,13 +46,6 @@ const char* const TestViews[] = {
 const char* const ViewNames[] = {"交费",       "分摊费用", "交费_分摊费用", "用户", "楼座",    "用户交费",
                                  "有类型用户", "普通用户", "甲类用户",      "楼层", "用户类别"};
 
-std::string replaced(std::string text, const std::string& from, const std::string& to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 class LeanView : public ::testing::Test {
 protected:
     void SetUp() override
