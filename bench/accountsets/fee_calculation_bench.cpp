@@ -4,8 +4,9 @@
 // with plain SQLite statements through the C API, in the same run, on copies
 // of one generated account set (default 100,000 householders × 20 fee items,
 // twelve periods). Each calculation runs in a child process on a fresh copy,
-// so that its time and its peak memory are its own; three runs each,
-// alternating, the median counts.
+// so that its time and its peak memory are its own; three runs each, the
+// sides taking turns to go first, the median counts. The checksum covers
+// every amount column of every row of the period.
 //   bench_fee_calculation [householders] [runs]
 #include "accountsets/fee_calculation.h"
 #include "generator/bare_fee_sql.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,18 +34,34 @@ using Result = bench::ChildResult;
 using bench::inChild;
 using bench::median;
 
-double checksum(sqlite3* db, int period)
+// Every amount column of every row of the period (unit prices, items,
+// balances, charge, late fee, amount due and paid) in ten-thousandths, each
+// weighted by its column and its row, so that a value moved between rows or
+// columns shows; Null counts apart from 0. Exact: both sides must agree.
+double checksum(sqlite3* db, int period, const bench::LargeSetModel& model)
 {
-    const std::string sql = "SELECT total(本期金额) + 3*total(应缴金额) + 7*total(实缴金额) + 11*total(期末结余) + "
-                            "13*total(单价1) FROM IC交费 WHERE FPeriod="
-        + std::to_string(period);
+    std::string columns = "期初结余, 本期金额, 滞纳金, 应缴金额, 实缴金额, 期末结余";
+    for (int k = 1; k <= 9; ++k)
+        columns += ", 单价" + std::to_string(k);
+    for (const bench::FeeItemDef& item : model.items())
+        columns += ", " + bench::bareColumn(item);
+    const std::string sql =
+        "SELECT " + columns + " FROM IC交费 WHERE FPeriod=" + std::to_string(period) + " ORDER BY 用户编号";
     sqlite3_stmt* statement = nullptr;
-    double sum = 0;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW)
-        sum = sqlite3_column_double(statement, 0);
+    std::uint64_t sum = 0;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        return -1;
+    for (std::uint64_t row = 1; sqlite3_step(statement) == SQLITE_ROW; ++row) {
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            const std::uint64_t weight = row * 131 + std::uint64_t(c) * 7 + 1;
+            const bool null = sqlite3_column_type(statement, c) == SQLITE_NULL;
+            const auto ticks = std::llround(sqlite3_column_double(statement, c) * 10000);
+            sum += weight * (null ? 0x9e3779b9ULL : std::uint64_t(ticks));
+        }
+    }
     sqlite3_finalize(statement);
-    return sum;
+    // Below 2^52, so that the double carries it exactly.
+    return double(sum & ((std::uint64_t(1) << 52) - 1));
 }
 
 // The same updates as the calculation, written for SQLite by hand: the
@@ -92,13 +110,13 @@ Result calculateBare(const std::string& path, const bench::LargeSetModel& model)
         && bench::execBare(db, "COMMIT");
     Result result;
     result.seconds = clock.wallSeconds();
-    result.checksum = checksum(db, period);
+    result.checksum = checksum(db, period, model);
     result.ok = ok;
     sqlite3_close(db);
     return result;
 }
 
-Result calculateLayer(const QString& path, int period)
+Result calculateLayer(const QString& path, const bench::LargeSetModel& model)
 {
     db::Connection connection;
     if (const db::DbError opened = connection.openFile(path); opened.isError())
@@ -117,7 +135,7 @@ Result calculateLayer(const QString& path, int period)
     }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toStdString().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        result.checksum = checksum(db, period);
+        result.checksum = checksum(db, model.spec().currentPeriod, model);
     sqlite3_close(db);
     result.ok = true;
     return result;
@@ -141,13 +159,16 @@ int main(int argc, char** argv)
 
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     std::vector<Result> bares, layers;
+    // The sides take turns to go first.
     for (int k = 0; k < runs; ++k) {
-        if (!fresh())
-            return 2;
-        bares.push_back(inChild([&] { return calculateBare(copy.toStdString(), model); }));
-        if (!fresh())
-            return 2;
-        layers.push_back(inChild([&] { return calculateLayer(copy, spec.currentPeriod); }));
+        for (int side = 0; side < 2; ++side) {
+            if (!fresh())
+                return 2;
+            if ((side == 0) == (k % 2 == 0))
+                bares.push_back(inChild([&] { return calculateBare(copy.toStdString(), model); }));
+            else
+                layers.push_back(inChild([&] { return calculateLayer(copy, model); }));
+        }
     }
     const Result bare = median(bares);
     const Result layer = median(layers);
@@ -155,12 +176,15 @@ int main(int argc, char** argv)
                 spec.currentPeriod, spec.householders, spec.feeItems, model.periods().size(),
                 QFileInfo(set.original()).size() / 1048576.0);
     std::printf("%-44s %8s %12s %16s\n", "", "seconds", "peak MB", "checksum");
-    std::printf("%-44s %8.3f %12.1f %16.2f\n", "plain SQLite on IC交费 (C API)", bare.seconds,
+    std::printf("%-44s %8.3f %12.1f %16.0f\n", "plain SQLite on IC交费 (C API)", bare.seconds,
                 bare.peakKilobytes / 1024.0, bare.checksum);
-    std::printf("%-44s %8.3f %12.1f %16.2f\n", "FeeCalculation through the layer", layer.seconds,
+    std::printf("%-44s %8.3f %12.1f %16.0f\n", "FeeCalculation through the layer", layer.seconds,
                 layer.peakKilobytes / 1024.0, layer.checksum);
     std::printf("time: %.2fx the plain SQLite baseline\n", layer.seconds / bare.seconds);
-    const bool same = std::abs(bare.checksum - layer.checksum) < 0.01;
+    bool same = true;
+    for (const std::vector<Result>* side : {&bares, &layers})
+        for (const Result& r : *side)
+            same = same && r.ok && r.checksum == bare.checksum;
     if (!same)
         std::printf("the two calculations disagree\n");
     return bare.ok && layer.ok && same ? 0 : 1;

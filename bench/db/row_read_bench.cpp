@@ -18,6 +18,7 @@
 #include "platform/db/forward_reader.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_store.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -74,7 +75,10 @@ struct Checksum {
     void money(text::Currency v) { sum += static_cast<std::uint64_t>(v.ticks()); }
     void text(const QString& v)
     {
-        sum += static_cast<std::uint64_t>(v.size()) * 31 + (v.isEmpty() ? 0 : v[0].unicode());
+        std::uint64_t hash = static_cast<std::uint64_t>(v.size());
+        for (QChar c : v)
+            hash = hash * 31 + c.unicode();
+        sum += hash;
     }
     void date(QDate v) { sum += static_cast<std::uint64_t>(v.toJulianDay()); }
     void truth(bool v) { sum += v ? 2 : 3; }
@@ -179,12 +183,14 @@ int digits(const unsigned char* p, int count)
 // The hand-written reader: the columns' types are known, each value is read
 // with the accessor of its type and made into the program's form. With keep,
 // every value is also kept as plainly as the C API allows: a type byte and
-// eight bytes per value, texts in one buffer, all reserved before the read.
+// eight bytes per value, texts in one buffer, all reserved before the read,
+// in memory of the kind the recordset's row store takes (huge pages when
+// large), so that neither side pays for page faults the other is spared.
 Result readBare(const QString& path, int rows, bool keep)
 {
-    std::vector<unsigned char> kinds;
-    std::vector<std::int64_t> payloads;
-    std::string texts;
+    db::RowArray<unsigned char> kinds;
+    db::RowArray<std::int64_t> payloads;
+    std::basic_string<char, std::char_traits<char>, db::RowMemoryAllocator<char>> texts;
     if (keep) {
         kinds.reserve(std::size_t(rows) * Columns);
         payloads.reserve(std::size_t(rows) * Columns);

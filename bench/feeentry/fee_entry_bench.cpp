@@ -8,7 +8,8 @@
 // page, and the same updates of one row on IC交费. The checksums of both must
 // agree. Goals: open and first paint 300 ms, a page down 20 ms, a save 10 ms
 // (medians).
-//   QT_QPA_PLATFORM=offscreen bench_fee_entry [householders]
+// Each side runs several times, the two taking turns to go first.
+//   QT_QPA_PLATFORM=offscreen bench_fee_entry [householders] [runs=3]
 #include "feeentry/fee_row_writer.h"
 #include "feeentry/frm_data_input.h"
 #include "generator/bare_fee_sql.h"
@@ -31,6 +32,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -343,16 +345,43 @@ int main(int argc, char** argv)
     const auto fresh = [&] { return set.fresh(); };
     const int period = spec.currentPeriod;
 
+    // Each side runs `runs` times, the two taking turns to go first; the run
+    // of median time counts. The bare pages read where the window's last
+    // page down stood, so the window opens once before them.
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     if (!fresh())
         return 2;
-    const Measure window = bench::inChild([&] { return windowRun(copy, period); });
-    const Measure pages =
-        bench::inChild([&] { return barePages(copy.toStdString(), period, window.top, window.rows); });
+    const Measure shown = bench::inChild([&] { return windowRun(copy, period); });
     const std::vector<QString> codes = rowsToSave(copy, period);
-    const Measure layerSave = bench::inChild([&] { return layerSaves(copy, model, codes); });
-    if (!fresh())
-        return 2;
-    const Measure bareSave = bench::inChild([&] { return bareSaves(copy.toStdString(), model, codes); });
+    std::vector<Measure> windows{shown}, pageRuns, layerSaveRuns, bareSaveRuns;
+    for (int k = 0; k < runs; ++k) {
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == (k % 2 == 0)) {
+                if (k > 0)
+                    windows.push_back(bench::inChild([&] { return windowRun(copy, period); }));
+                pageRuns.push_back(
+                    bench::inChild([&] { return barePages(copy.toStdString(), period, shown.top, shown.rows); }));
+            } else {
+                if (!fresh())
+                    return 2;
+                layerSaveRuns.push_back(bench::inChild([&] { return layerSaves(copy, model, codes); }));
+                if (!fresh())
+                    return 2;
+                bareSaveRuns.push_back(bench::inChild([&] { return bareSaves(copy.toStdString(), model, codes); }));
+            }
+        }
+    }
+    const Measure window = bench::median(windows, &Measure::firstSeconds);
+    const Measure pages = bench::median(pageRuns, &Measure::firstSeconds);
+    const Measure layerSave = bench::median(layerSaveRuns);
+    const Measure bareSave = bench::median(bareSaveRuns);
+    bool runsAgree = true;
+    for (const Measure& m : windows)
+        runsAgree = runsAgree && m.ok && m.checksum == shown.checksum;
+    for (const Measure& m : bareSaveRuns)
+        runsAgree = runsAgree && m.ok && std::abs(m.checksum - layerSave.checksum) < 0.01 * Saves;
+    for (const Measure& m : layerSaveRuns)
+        runsAgree = runsAgree && m.ok && m.checksum == layerSave.checksum;
 
     std::printf("fee entry of period %d: %d householders x %d fee items, file %.1f MB\n", period, spec.householders,
                 spec.feeItems, QFileInfo(set.original()).size() / 1048576.0);
@@ -363,5 +392,10 @@ int main(int argc, char** argv)
     const bool savesAgree = std::abs(bareSave.checksum - layerSave.checksum) < 0.01 * Saves;
     if (!pagesAgree || !savesAgree)
         std::printf("the baseline and the window disagree\n");
-    return window.ok && pages.ok && layerSave.ok && bareSave.ok && !codes.empty() && pagesAgree && savesAgree ? 0 : 1;
+    if (!runsAgree)
+        std::printf("the runs of one side disagree\n");
+    return window.ok && pages.ok && layerSave.ok && bareSave.ok && !codes.empty() && pagesAgree && savesAgree
+            && runsAgree
+        ? 0
+        : 1;
 }

@@ -8,7 +8,8 @@
 // the numbers (distinct, gap-free), the rows (none paid twice) and the file
 // (every row holds the number its payer was given; the counter holds the last).
 // A save that waited past the busy timeout writes nothing; the cashier saves
-// the row again, as the operator would after the lock message. Each cashier
+// the row again, as the operator would after the lock message; a read that
+// met the lock so is made again too. Each cashier
 // counts its own peak memory from a reset mark.
 #include "generator/child_measure.h"
 #include "payments/bill_row.h"
@@ -48,8 +49,9 @@ struct RaceReport {
     long long paidTwice = 0; // rows two cashiers both paid
     long long lost = 0;      // rows whose stored number is not their payer's, and a counter off the highest
     long long refused = 0;   // saves refused because the row had changed
-    long long busy = 0;      // saves that met the lock past the busy timeout and were made again
+    long long busy = 0;      // saves and reads that met the lock past the busy timeout, made again
     long long failed = 0;    // saves that failed otherwise
+    QByteArray firstFailure; // the message of the first of them
     long peakKilobytes = 0;  // the largest of the cashiers' own peaks
     double medianMs = 0;
     double p99Ms = 0;
@@ -101,8 +103,18 @@ inline int cashier(const RaceRows& rows, int processes, int self, const QString&
         for (bool again = true; again;) {
             again = false;
             db::Recordset bill;
-            if (bill.open(readRowSql(rows, index), connection).isError() || bill.eof())
+            const db::DbError read = bill.open(readRowSql(rows, index), connection);
+            // A read that met the lock past the busy timeout is made again,
+            // as the operator would open the row again.
+            if (read.category == db::ErrorCategory::Locked) {
+                log.write("busy\n");
+                again = true;
+                continue;
+            }
+            if (read.isError() || bill.eof()) {
+                log.write("failed reading the row: " + (read.isError() ? read.description.toUtf8() : "none") + '\n');
                 return 1;
+            }
             const payments::BillRow row = payments::billRowOf(bill);
             if (row.isPaid())
                 break;
@@ -180,7 +192,8 @@ inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report,
             } else if (words[0] == "peak") {
                 report.peakKilobytes = std::max(report.peakKilobytes, words[1].toLong());
             } else {
-                ++report.failed;
+                if (report.failed++ == 0)
+                    report.firstFailure = words.join(' ');
             }
         }
         QFile::remove(logOf(k));

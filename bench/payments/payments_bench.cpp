@@ -9,7 +9,9 @@
 // the save's median and 99th percentile, each side's peak memory (the largest
 // cashier's own), and the checksums of both runs (a mismatch fails). A set
 // with fewer unpaid rows than asked for races all it has.
-//   bench_payments [processes=4] [payments per process=2500] [householders=100000]
+// Each side runs more than once, the two taking turns to go first, on fresh
+// copies of one set of several periods; a failed save prints its message.
+//   bench_payments [processes=4] [payments per process=2500] [householders=100000] [runs=2]
 #include "generator/child_measure.h"
 #include "generator/generated_set.h"
 #include "payments/payment_race.h"
@@ -114,8 +116,16 @@ int bareCashier(const bench::RaceRows& rows, int processes, int self, const QStr
             sqlite3_reset(c.read);
             sqlite3_bind_int(c.read, 1, rows.period);
             sqlite3_bind_text(c.read, 2, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(c.read) != SQLITE_ROW)
+            if (const int rc = sqlite3_step(c.read); (rc & 0xff) == SQLITE_BUSY) {
+                sqlite3_reset(c.read);
+                log.write("busy\n");
+                again = true;
+                continue;
+            } else if (rc != SQLITE_ROW) {
+                log.write("failed reading the row: " + QByteArray(rc == SQLITE_DONE ? "none" : sqlite3_errmsg(c.db))
+                          + '\n');
                 return 1;
+            }
             const unsigned char* flag = sqlite3_column_text(c.read, 0);
             const bool paidBefore = flag && std::string(reinterpret_cast<const char*>(flag)) == "Y";
             const text::Currency due = text::Currency::fromDouble(sqlite3_column_double(c.read, 1))
@@ -128,10 +138,21 @@ int bareCashier(const bench::RaceRows& rows, int processes, int self, const QStr
             const text::Currency paid = text::rounded(due, 2, text::Rounding::HalfAwayFromZero);
             const QByteArray capitals = services::AmountInCapitals(paid).left(21).toUtf8();
             const bench::Stopwatch clock;
-            bool ok = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            // The first step that fails keeps its own code: a later reset or
+            // rollback would replace the one sqlite3_errcode reports.
+            int failedCode = SQLITE_OK;
+            std::string failedMessage;
+            const auto step = [&](int rc, int expected) {
+                if (failedCode == SQLITE_OK && rc != expected) {
+                    failedCode = rc;
+                    failedMessage = sqlite3_errmsg(c.db);
+                }
+                return failedCode == SQLITE_OK;
+            };
+            bool ok = step(sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_reset(c.take);
             sqlite3_reset(c.last);
-            ok = ok && sqlite3_step(c.take) == SQLITE_DONE && sqlite3_step(c.last) == SQLITE_ROW;
+            ok = ok && step(sqlite3_step(c.take), SQLITE_DONE) && step(sqlite3_step(c.last), SQLITE_ROW);
             const long long number = ok ? sqlite3_column_int64(c.last, 0) : 0;
             sqlite3_reset(c.pay);
             sqlite3_bind_int64(c.pay, 1, number);
@@ -142,17 +163,17 @@ int bareCashier(const bench::RaceRows& rows, int processes, int self, const QStr
             sqlite3_bind_text(c.pay, 6, capitals.constData(), int(capitals.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(c.pay, 7, rows.period);
             sqlite3_bind_text(c.pay, 8, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-            ok = ok && sqlite3_step(c.pay) == SQLITE_DONE;
+            ok = ok && step(sqlite3_step(c.pay), SQLITE_DONE);
             const bool changed = ok && sqlite3_changes(c.db) == 1;
             sqlite3_reset(c.last);
-            ok = ok && sqlite3_exec(c.db, changed ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+            ok = ok && step(sqlite3_exec(c.db, changed ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
             const double ms = clock.wallSeconds() * 1000;
             if (!ok) {
                 // The lock met past the busy timeout writes nothing: the row is saved again.
-                again = (sqlite3_errcode(c.db) & 0xff) == SQLITE_BUSY;
+                again = (failedCode & 0xff) == SQLITE_BUSY;
                 if (!sqlite3_get_autocommit(c.db))
                     sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
-                log.write(again ? "busy\n" : "failed\n");
+                log.write(again ? QByteArray("busy\n") : "failed " + QByteArray::fromStdString(failedMessage) + '\n');
             } else if (!changed) {
                 log.write("refused\n");
             } else {
@@ -164,11 +185,13 @@ int bareCashier(const bench::RaceRows& rows, int processes, int self, const QStr
     return 0;
 }
 
-void print(const char* what, const bench::RaceReport& r, double sum)
+void print(const char* what, int run, const bench::RaceReport& r, double sum)
 {
-    std::printf("%-34s %9lld %9lld %6lld %6lld %6lld %6lld %8lld %6lld %8.3f %8.3f %8ld %16.2f\n", what, r.payments,
-                r.distinct, r.duplicates, r.gaps, r.paidTwice, r.lost, r.refused, r.busy, r.medianMs, r.p99Ms,
-                r.peakKilobytes, sum);
+    std::printf("%-30s %3d %9lld %9lld %6lld %6lld %6lld %6lld %8lld %6lld %6lld %8.3f %8.3f %8ld %16.2f\n", what, run,
+                r.payments, r.distinct, r.duplicates, r.gaps, r.paidTwice, r.lost, r.refused, r.busy, r.failed,
+                r.medianMs, r.p99Ms, r.peakKilobytes, sum);
+    if (r.failed > 0)
+        std::printf("    first failure: %s\n", r.firstFailure.constData());
 }
 
 } // namespace
@@ -179,9 +202,11 @@ int main(int argc, char** argv)
     const int processes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
     const int payments = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2500;
     bench::LargeSetSpec spec;
-    spec.periods = 1;
+    // Earlier periods make the file and its fee table what a working set holds.
+    spec.periods = 3;
     if (argc > 3)
         spec.householders = std::atoi(argv[3]);
+    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 2;
     spec.householders = std::max(spec.householders, processes * payments);
     const bench::GeneratedSet set{bench::LargeSetModel(spec)};
     if (!set.failure().isEmpty()) {
@@ -189,32 +214,45 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::vector<QString> codes = raceCodes(set.original(), spec.currentPeriod, processes * payments);
+    // A set with fewer unpaid rows than asked for races all it has.
+    if (codes.empty())
+        return 2;
     const QString layerFile = set.filePath(QStringLiteral("layer.ZQ"));
     const QString bareFile = set.filePath(QStringLiteral("bare.ZQ"));
-    // A set with fewer unpaid rows than asked for races all it has.
-    if (codes.empty() || !QFile::copy(set.original(), layerFile) || !QFile::copy(set.original(), bareFile))
-        return 2;
 
-    bench::RaceReport layer;
-    if (!bench::runRace({layerFile, spec.currentPeriod, codes}, processes, layer))
-        return 2;
-    bench::RaceReport bare;
-    const bench::RaceRows bareRows{bareFile, spec.currentPeriod, codes};
-    if (!bench::runRaceWith(bareRows, processes, bare, bareCashier))
-        return 2;
-    const double layerSum = checksum(layerFile.toStdString(), spec.currentPeriod);
-    const double bareSum = checksum(bareFile.toStdString(), spec.currentPeriod);
-
-    std::printf("%d cashiers, %zu unpaid rows on %d householders (period %d), every row raced by two cashiers\n",
-                processes, codes.size(), spec.householders, spec.currentPeriod);
-    std::printf("%-34s %9s %9s %6s %6s %6s %6s %8s %6s %8s %8s %8s %16s\n", "", "payments", "distinct", "dupl", "gaps",
-                "twice", "lost", "refused", "busy", "med ms", "p99 ms", "peak kB", "checksum");
-    print("plain SQLite (C API)", bare, bareSum);
-    print("savePayment through the layer", layer, layerSum);
-    if (std::abs(layerSum - bareSum) > 0.01) {
-        std::printf("CHECKSUM MISMATCH\n");
-        return 1;
-    }
+    std::printf("%d cashiers, %zu unpaid rows on %d householders (period %d of %d), every row raced by two cashiers, "
+                "%d runs a side, alternated\n",
+                processes, codes.size(), spec.householders, spec.currentPeriod, spec.periods, runs);
+    std::printf("%-30s %3s %9s %9s %6s %6s %6s %6s %8s %6s %6s %8s %8s %8s %16s\n", "", "run", "payments", "distinct",
+                "dupl", "gaps", "twice", "lost", "refused", "busy", "failed", "med ms", "p99 ms", "peak kB",
+                "checksum");
     const long long raced = (long long)codes.size();
-    return layer.sound() && bare.sound() && layer.payments == raced && bare.payments == raced ? 0 : 1;
+    bool sound = true;
+    for (int run = 0; run < runs; ++run) {
+        QFile::remove(layerFile);
+        QFile::remove(bareFile);
+        if (!QFile::copy(set.original(), layerFile) || !QFile::copy(set.original(), bareFile))
+            return 2;
+        bench::RaceReport layer, bare;
+        const bench::RaceRows layerRows{layerFile, spec.currentPeriod, codes};
+        const bench::RaceRows bareRows{bareFile, spec.currentPeriod, codes};
+        // The side that goes first changes from run to run.
+        // A cashier that could not go on is reported with the rest.
+        for (int side = 0; side < 2; ++side) {
+            const bool layerNow = (side == 0) == (run % 2 == 0);
+            sound = (layerNow ? bench::runRace(layerRows, processes, layer)
+                              : bench::runRaceWith(bareRows, processes, bare, bareCashier))
+                && sound;
+        }
+        const double layerSum = checksum(layerFile.toStdString(), spec.currentPeriod);
+        const double bareSum = checksum(bareFile.toStdString(), spec.currentPeriod);
+        print("plain SQLite (C API)", run + 1, bare, bareSum);
+        print("savePayment through the layer", run + 1, layer, layerSum);
+        if (std::abs(layerSum - bareSum) > 0.01) {
+            std::printf("CHECKSUM MISMATCH\n");
+            sound = false;
+        }
+        sound = sound && layer.sound() && bare.sound() && layer.payments == raced && bare.payments == raced;
+    }
+    return sound ? 0 : 1;
 }
