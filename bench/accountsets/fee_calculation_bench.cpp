@@ -175,11 +175,18 @@ int main(int argc, char** argv)
     std::printf("fee calculation of period %d: %d householders x %d fee items, %zu periods, file %.1f MB\n",
                 spec.currentPeriod, spec.householders, spec.feeItems, model.periods().size(),
                 QFileInfo(set.original()).size() / 1048576.0);
-    std::printf("%-44s %8s %12s %16s\n", "", "seconds", "peak MB", "checksum");
-    std::printf("%-44s %8.3f %12.1f %16.0f\n", "plain SQLite on IC交费 (C API)", bare.seconds,
-                bare.peakKilobytes / 1024.0, bare.checksum);
-    std::printf("%-44s %8.3f %12.1f %16.0f\n", "FeeCalculation through the layer", layer.seconds,
-                layer.peakKilobytes / 1024.0, layer.checksum);
+    const auto range = [](const std::vector<Result>& runs) {
+        const auto [fastest, slowest] = std::minmax_element(
+            runs.begin(), runs.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
+        return std::pair{fastest->seconds, slowest->seconds};
+    };
+    const auto [bareFastest, bareSlowest] = range(bares);
+    const auto [layerFastest, layerSlowest] = range(layers);
+    std::printf("%-44s %8s %15s %12s %16s\n", "", "seconds", "range", "peak MB", "checksum");
+    std::printf("%-44s %8.3f %7.3f-%-7.3f %12.1f %16.0f\n", "plain SQLite on IC交费 (C API)", bare.seconds, bareFastest,
+                bareSlowest, bare.peakKilobytes / 1024.0, bare.checksum);
+    std::printf("%-44s %8.3f %7.3f-%-7.3f %12.1f %16.0f\n", "FeeCalculation through the layer", layer.seconds,
+                layerFastest, layerSlowest, layer.peakKilobytes / 1024.0, layer.checksum);
     std::printf("time: %.2fx the plain SQLite baseline\n", layer.seconds / bare.seconds);
     bool same = true;
     for (const std::vector<Result>* side : {&bares, &layers})

@@ -320,12 +320,16 @@ int main(int argc, char** argv)
     }
     std::printf("%d rows x %d columns, file %.1f MB, median of %d runs\n", rows, Columns,
                 QFileInfo(path).size() / 1048576.0, runs);
-    std::printf("%-36s %9s %9s %10s %22s\n", "reader", "seconds", "cpu s", "peak MB", "checksum");
+    std::printf("%-36s %9s %15s %9s %10s %22s\n", "reader", "seconds", "range", "cpu s", "peak MB", "checksum");
     std::vector<Result> medians;
     for (Reader& reader : readers) {
         const Result m = bench::median(reader.results);
         medians.push_back(m);
-        std::printf("%-36s %9.3f %9.3f %10.1f %22llu\n", reader.name, m.seconds, m.cpuSeconds, m.peakKilobytes / 1024.0,
+        const auto [fastest, slowest] =
+            std::minmax_element(reader.results.begin(), reader.results.end(),
+                                [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
+        std::printf("%-36s %9.3f %7.3f-%-7.3f %9.3f %10.1f %22llu\n", reader.name, m.seconds, fastest->seconds,
+                    slowest->seconds, m.cpuSeconds, m.peakKilobytes / 1024.0,
                     static_cast<unsigned long long>(m.checksum));
     }
     const Result& bare = medians[0];
