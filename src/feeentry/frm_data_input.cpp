@@ -544,8 +544,8 @@ void FrmDataInput::layOut()
     placeTwips(inputGrid_, 0, 0, 3300, h - 35);
     placeTwips(cmdUpdate_, 5775, pic1Top + 500, 945, 255);
     placeTwips(cmdEsc_, 6855, pic1Top + 500, 705, 255);
-    cmdUpdate_->lower();
-    cmdEsc_->lower();
+    for (QPushButton* button : {cmdUpdate_, cmdEsc_})
+        keepBehindUnlessFocused(button);
     const int cnrHeight = h - CnrTop - 10 + (auditMode_ ? Pic3Height : 0);
     placeTwips(cnr_, 3345, CnrTop, 2430, cnrHeight);
     placeTwips(cnrScroll_, 2430 - ScrollWidth - 30, 15, ScrollWidth, cnrHeight - 50);

@@ -135,6 +135,7 @@ private:
     void showHelp();
     void headerEnter(int index);
     void layOut();
+    static void keepBehindUnlessFocused(QPushButton* button);
     void fail(const QString& text);
     QString rowFlag(const QString& column) const;
     RowEdits rowEdits() const;

@@ -349,8 +349,24 @@ bool FrmDataInput::hotKey(int key)
     }
 }
 
+// The keyboard buttons sit behind the lower panel, out of the operator's way;
+// the one holding the focus (Enter after the last item, or Tab) comes to the
+// front so the operator sees where the next Enter goes.
+void FrmDataInput::keepBehindUnlessFocused(QPushButton* button)
+{
+    if (button->hasFocus())
+        button->raise();
+    else
+        button->lower();
+}
+
 bool FrmDataInput::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        && (watched == cmdUpdate_ || watched == cmdEsc_)) {
+        keepBehindUnlessFocused(static_cast<QPushButton*>(watched));
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -80,6 +80,39 @@ TEST_F(FeeEntryWindowTest, ValuesAreEnteredAndSavedFromTheKeyboardAlone)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// Enter after the last item puts the focus on the save-and-next button, which
+// then stands in front where the operator sees it; the next Enter saves and
+// opens the first item of the next householder, and the button goes back.
+TEST_F(FeeEntryWindowTest, TheSaveButtonThatTakesEnterIsSeen)
+{
+    auto window = open();
+    const QString first = window->currentValue(u"用户编号"_s);
+    QLineEdit* editor = window->valueEditor();
+    QPushButton* save = window->updateButton();
+    const auto inFront = [&] { return window->childAt(save->mapTo(window.get(), save->rect().center())) == save; };
+    ASSERT_FALSE(inFront()) << "kept behind the lower panel while it is not used";
+    window->activateWindow(); // focus events need the active window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    QTest::keyClick(window->grid(), Qt::Key_Plus, Qt::KeypadModifier); // edit
+    QTest::keyClick(editor, Qt::Key_Return);
+    editor->selectAll();
+    QTest::keyClicks(editor, u"1400"_s);
+    for (int step = 0; step < 20 && window->focusWidget() == editor; ++step)
+        QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_EQ(window->focusWidget(), save);
+    EXPECT_TRUE(inFront());
+    window->resize(window->size() + QSize(40, 30)); // a new layout keeps it in front
+    EXPECT_TRUE(inFront());
+
+    QTest::keyClick(save, Qt::Key_Return);
+    EXPECT_EQ(rowValue(first, u"02"_s), "1400");
+    EXPECT_NE(window->currentValue(u"用户编号"_s), first) << "the next householder";
+    EXPECT_EQ(window->focusWidget(), editor);
+    EXPECT_FALSE(inFront());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
 // The list reads its rows by page and keeps no statement open while it
 // waits: another workstation writes at once, without waiting for a lock,
 // and 刷新 shows the change on the row that was current, pages down.

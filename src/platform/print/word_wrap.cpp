@@ -6,6 +6,12 @@ namespace wy::print {
 
 namespace {
 
+bool closesClause(QChar ch)
+{
+    static const QString marks = QStringLiteral("。，、；：！？）》」』");
+    return marks.contains(ch);
+}
+
 // Lines of one paragraph (a text without line breaks).
 void wrapParagraph(const QString& paragraph, int width, const PrintFont& font, const TextMetrics& metrics,
                    QStringList& lines)
@@ -21,6 +27,10 @@ void wrapParagraph(const QString& paragraph, int width, const PrintFont& font, c
                 // Break after the blank; the word begun since moves to the next line.
                 lines << line.left(lastBlank).trimmed();
                 line = line.mid(lastBlank) + ch;
+            } else if (closesClause(ch) && line.size() > 1 && line.back().unicode() >= 0x2E80) {
+                // A closing mark never starts a line: the character before it goes along.
+                lines << line.chopped(1).trimmed();
+                line = line.right(1) + ch;
             } else {
                 lines << line.trimmed();
                 line = QString(ch);
