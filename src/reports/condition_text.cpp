@@ -1,5 +1,6 @@
 #include "reports/condition_text.h"
 
+#include "platform/db/ado_types.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 
@@ -155,16 +156,10 @@ QString normalOperator(const QString& stored)
 
 ValueKind valueKindOf(int fieldType)
 {
+    if (db::isNumberTypeCode(fieldType))
+        return ValueKind::Number;
     switch (fieldType) {
     case 11: return ValueKind::YesNo;
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 17:
-    case 20:
-    case 131: return ValueKind::Number;
     case 129:
     case 130:
     case 200:

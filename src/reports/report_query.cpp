@@ -1,6 +1,7 @@
 #include "reports/report_query.h"
 #include "services/text_helpers.h"
 
+#include "platform/db/ado_types.h"
 #include "platform/db/sql_literal.h"
 #include "platform/text/format.h"
 #include "reports/group_rule.h"
@@ -43,11 +44,6 @@ const Aggregate* aggregateOf(const QString& symbol)
         if (aggregate.symbol == symbol)
             return &aggregate;
     return nullptr;
-}
-
-bool isNumberType(int type)
-{
-    return type == 2 || type == 3 || type == 4 || type == 5 || type == 6 || type == 17 || type == 20 || type == 131;
 }
 
 int moneyDecimals(const DictionaryField& field, const QueryContext& context)
@@ -195,7 +191,7 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
             }
             column.type = field->type;
             if (aggregate && aggregate->symbol != QStringLiteral("计数"))
-                column.type = isNumberType(field->type) ? field->type : 6;
+                column.type = db::isNumberTypeCode(field->type) ? field->type : 6;
         }
         if (aggregate) {
             query.grouped = true;

@@ -1,5 +1,6 @@
 #include "services/excel_export.h"
 
+#include "platform/db/ado_types.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
 
@@ -63,24 +64,6 @@ void giveUsualPermissions(const QString& partial, const QString& path)
 ExportError libraryError(lxw_error error)
 {
     return {QString::fromUtf8(lxw_strerror(error)), error};
-}
-
-// The type codes of the number columns (whole numbers, floating point,
-// currency, decimal): a report formats its money columns into texts such as
-// "1250.50", which the sheet takes back as numbers.
-bool isNumberColumn(int typeCode)
-{
-    switch (typeCode) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 17:
-    case 20:
-    case 131: return true;
-    default: return false;
-    }
 }
 
 // A number as a report shows it: an optional sign, digits and an optional
@@ -188,7 +171,7 @@ std::optional<ExportError> writeWorkbook(const QString& file, const db::Recordse
         if (const lxw_error error = sheet.heading(i, columns[entry].toText()))
             return libraryError(error);
         if (entry + 2 < columns.size() && !columns[entry + 2].isNull() && !columns[entry + 2].isEmpty())
-            numberColumns[std::size_t(i)] = isNumberColumn(int(columns[entry + 2].asInteger()));
+            numberColumns[std::size_t(i)] = db::isNumberTypeCode(int(columns[entry + 2].asInteger()));
     }
     lxw_row_t row = 1;
     for (rows->moveFirst(); !rows->eof(); rows->moveNext(), ++row) {

@@ -21,6 +21,23 @@ enum class AdoType : int {
     LongVarBinary = 205,  // LONGBINARY
 };
 
+// Whether a field's type code is a number's: whole (with the 64-bit 20),
+// floating point, currency or decimal.
+constexpr bool isNumberTypeCode(int code)
+{
+    switch (code) {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 17:
+    case 20:
+    case 131: return true;
+    default: return false;
+    }
+}
+
 struct ColumnType {
     AdoType type = AdoType::VarWChar;
     int definedSize = 255;
