@@ -127,7 +127,7 @@ inline int cashier(const RaceRows& rows, int processes, int self, const QString&
             if (outcome.committed()) {
                 line = "paid " + QByteArray::number(index) + ' ' + QByteArray::number(outcome.billNumbers.front()) + ' '
                     + QByteArray::number(ms, 'f', 4);
-            } else if (outcome.error.contains(payments::rowChangedError().description)) {
+            } else if (outcome.error.contains(db::rowChangedError().description)) {
                 line = "refused";
             } else if (outcome.error.contains(payments::LockedLine)) {
                 line = "busy";

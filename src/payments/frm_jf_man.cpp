@@ -542,7 +542,7 @@ void FrmJFMan::settleCurrent(ListAction action)
         settleRows(session::AisConn(), {action, payDate_->text(), session::OperatorName(), settingsAsShown()}, {row});
     if (result.error.isError() || result.asked > result.written) {
         const QString description =
-            result.error.isError() ? result.error.description : payments::rowChangedError().description;
+            result.error.isError() ? result.error.description : db::rowChangedError().description;
         const QString failure = QStringLiteral("程序更新用户交费表失败！") + ListLfCr + description;
         ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("费用数据管理 "));
         if (mainwindow::offerPeriodReopen(failure, this))

@@ -14,7 +14,4 @@ namespace wy::payments {
 // " WHERE FPeriod=? AND 用户编号=? AND …", its values appended to values.
 QString asRead(const BillRow& row, std::vector<text::Value>& values);
 
-// A row that changed under the window is answered as every write answers it.
-using db::rowChangedError;
-
 } // namespace wy::payments

@@ -170,7 +170,7 @@ TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedWithoutItsNumber)
     ASSERT_FALSE(session::AisConn().execute(QStringLiteral("UPDATE IC交费 SET 单据编号=12") + key).isError());
     dialogs.answerMessage(ui::vbOK);
     w.toolCommand(QStringLiteral("缴纳"));
-    EXPECT_TRUE(dialogs.messages().back().text.endsWith(rowChangedError().description));
+    EXPECT_TRUE(dialogs.messages().back().text.endsWith(db::rowChangedError().description));
     EXPECT_EQ(scalar(QStringLiteral("SELECT FFlag & '|' & 单据编号") + where), QStringLiteral("Y|12"));
     w.toolCommand(QStringLiteral("刷新"));
     w.toolCommand(QStringLiteral("缴纳"));

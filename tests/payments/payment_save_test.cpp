@@ -93,7 +93,7 @@ TEST_F(PaymentSaveTest, StaleRowsFailTheWholeSave)
         const PaymentOutcome outcome = savePayment(connection, request({{earlier, true}, {current, true}}));
         EXPECT_FALSE(outcome.committed()) << c.what;
         EXPECT_TRUE(outcome.error.startsWith(SaveStep + QStringLiteral("\n\r"))) << c.what;
-        EXPECT_TRUE(outcome.error.endsWith(payments::rowChangedError().description)) << c.what;
+        EXPECT_TRUE(outcome.error.endsWith(db::rowChangedError().description)) << c.what;
         EXPECT_EQ(counter(), QStringLiteral("5")) << c.what;
         EXPECT_EQ(columns(Earlier, "FFlag,单据编号"), QStringLiteral("|0")) << c.what;
     }
