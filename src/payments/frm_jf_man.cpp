@@ -516,7 +516,8 @@ void FrmJFMan::settle(ListAction action, bool all)
         return;
     }
     refreshList();
-    if (result.asked > result.written)
+    // A command that wrote nothing says so, rather than leave the list as it was without a word.
+    if (result.asked > result.written || result.written == 0)
         ui::msgBox(settleReport(result), ui::MsgButtons::OK, ui::MsgIcon::Information, ListTitle);
 }
 

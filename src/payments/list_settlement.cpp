@@ -3,6 +3,7 @@
 
 #include "payments/payment_amounts.h"
 #include "payments/row_state.h"
+#include "payments/uncalculated_rows.h"
 #include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -64,6 +65,19 @@ db::DbError writeListRow(db::Connection& connection, const SettleRequest& reques
     return error;
 }
 
+// Paying or carrying forward settles a row; one whose period is not
+// calculated yet is refused with the whole command.
+bool settles(ListAction action)
+{
+    return action == ListAction::Pay || action == ListAction::CarryForward;
+}
+
+db::DbError uncalculatedError(int period)
+{
+    return db::DbError::make(db::ErrorCategory::Other, QStringLiteral("The period's fees are not calculated."),
+                             uncalculatedRefusal(period));
+}
+
 SettleResult writeListRows(db::Connection& connection, const SettleRequest& request, const std::vector<BillRow>& rows,
                            const Progress& progress)
 {
@@ -73,6 +87,12 @@ SettleResult writeListRows(db::Connection& connection, const SettleRequest& requ
         if (applies(request.action, row, request.settings.currPeriod))
             todo.push_back(&row);
     result.asked = (long long)todo.size();
+    if (settles(request.action))
+        for (const BillRow* row : todo)
+            if (awaitsCalculation(*row, request.settings.currPeriod)) {
+                result.error = uncalculatedError(row->period);
+                return result;
+            }
     result.error = session::inShownPeriod(connection, request.settings.currPeriod, [&] {
         db::DbError error;
         for (std::size_t i = 0; i < todo.size() && !error.isError(); ++i) {
@@ -101,13 +121,25 @@ db::DbError readListed(db::Connection& connection, const ListScope& scope, const
     return error;
 }
 
+// Refuses the listed rows when one of them awaits the period's calculation.
+db::DbError refuseUncalculated(db::Connection& connection, const ListScope& scope, int currPeriod)
+{
+    db::Recordset waiting;
+    db::DbError error = waiting.open(listQuery(scope, QString(), awaitingCalculationCondition(currPeriod)), connection,
+                                     db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    for (; !error.isError() && !waiting.eof(); waiting.moveNext())
+        if (const BillRow row = billRowOf(waiting); awaitsCalculation(row, currPeriod))
+            return uncalculatedError(row.period);
+    return error;
+}
+
 } // namespace
 
 SettleResult settleListed(db::Connection& connection, const SettleRequest& request, const ListScope& scope,
                           const Progress& progress)
 {
     const QString current = QString::number(request.settings.currPeriod);
-    if (request.action == ListAction::Pay || request.action == ListAction::CarryForward) {
+    if (settles(request.action)) {
         // One statement over the listed rows, which states the state it expects.
         SettleResult result;
         const RowCondition listed = listedRows(scope);
@@ -125,6 +157,9 @@ SettleResult settleListed(db::Connection& connection, const SettleRequest& reque
         }
         values.insert(values.end(), listed.values.begin(), listed.values.end());
         result.error = session::inShownPeriod(connection, request.settings.currPeriod, [&] {
+            if (const db::DbError refused = refuseUncalculated(connection, scope, request.settings.currPeriod);
+                refused.isError())
+                return refused;
             return db::executeBound(connection, sql + u'(' + listed.sql + u')', values, &result.written);
         });
         if (result.error.isError())

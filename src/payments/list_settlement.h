@@ -6,8 +6,10 @@
 // listed rows, the state the command expects), so a row another workstation
 // changed meanwhile is left alone and counted, never written twice; a command
 // is refused whole once the set stands at another period than the settings'
-// current period (the one the list was shown). Money is
-// computed here in the fixed-point type; reopening clears the bill number.
+// current period (the one the list was shown), and a command that would pay
+// or carry forward a row whose period is not calculated yet is refused whole,
+// as the cashier refuses it. Money is computed here in the fixed-point type;
+// reopening clears the bill number.
 #include "payments/bill_row.h"
 #include "payments/list_scope.h"
 #include "payments/payment_settings.h"

@@ -1,6 +1,7 @@
 #include "payments/payment_save.h"
 
 #include "payments/row_state.h"
+#include "payments/uncalculated_rows.h"
 #include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error_texts.h"
@@ -75,14 +76,9 @@ db::DbError writePaymentRow(db::Connection& connection, const MarkedRow& m, long
 
 QString uncalculatedPayment(const PaymentRequest& request)
 {
-    for (const MarkedRow& m : request.marked) {
-        // The closing leaves every carried row at 应缴金额 0; the calculation
-        // writes the opening balance and the charges into it.
-        if (m.pay && m.row.period == request.settings.currPeriod && m.row.amount == text::Currency()
-            && m.row.due == text::Currency())
-            return QStringLiteral("第") + QString::number(m.row.period)
-                + QStringLiteral("期的费用尚未计算，不能缴纳。请先进行费用综合计算，再收取本期费用。");
-    }
+    for (const MarkedRow& m : request.marked)
+        if (m.pay && awaitsCalculation(m.row, request.settings.currPeriod))
+            return uncalculatedRefusal(m.row.period);
     return {};
 }
 

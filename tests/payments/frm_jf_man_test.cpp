@@ -5,6 +5,8 @@
 #include "payments/frm_jf_man.h"
 #include "payments/row_state.h"
 
+#include "accountsets/fee_calculation.h"
+
 #include "payment_window_fixture.h"
 #include "platform/db/recordset.h"
 #include "platform/text/clock.h"
@@ -32,6 +34,8 @@ namespace {
 class FrmJFManTest : public test::PaymentWindowTest<FrmJFMan> {
 protected:
     QString paidCount() { return scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag='Y'")); }
+    // The demo set is made with its current period not calculated yet; its rows may be paid once it is.
+    void calculate() { ASSERT_EQ(accountsets::calculateFeesOnFile(demoFile()), QString()); }
 };
 
 // The main window's status text panel, noting each text as it is painted.
@@ -51,6 +55,7 @@ protected:
 
 TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndTellsEachLongCommandInTheStatusBar)
 {
+    calculate();
     QMainWindow owner;
     auto* status = new StatusTexts(&owner);
     owner.statusBar()->addWidget(status, 1);
@@ -92,6 +97,8 @@ TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndTellsEachLongCommandInTheStatusBar
             w.list().setBookmark(w.list().bookmarkAt(0));
             w.menuCommand(QStringLiteral("SLT-CURR"));
         }
+        if (key == QStringLiteral("JF-NOSLT"))
+            w.menuCommand(QStringLiteral("SLT-ALL-JF")); // the list read again after paying holds no marks
         if (key == QStringLiteral("缴费期限设置")) {
             dialogs.answerInput(QStringLiteral("2026-12-28"));
             dialogs.answerMessage(ui::vbOK); // "缴费期限已设置为 2026-12-28。"
@@ -130,6 +137,7 @@ TEST_F(FrmJFManTest, CaptionSaysWhichRowsAreListed)
 
 TEST_F(FrmJFManTest, NameFilterWithAnApostropheStaysAPattern)
 {
+    calculate();
     FrmJFMan& w = open();
     dialogs.answerInput(QStringLiteral("x' OR 用户名称 LIKE '%"));
     w.menuCommand(QStringLiteral("NAME"));
@@ -155,6 +163,7 @@ TEST_F(FrmJFManTest, NameFilterWithAnApostropheStaysAPattern)
 
 TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedWithoutItsNumber)
 {
+    calculate();
     FrmJFMan& w = open();
     w.payDateBox()->setText(QStringLiteral("2026-12-3"));
     w.toolCommand(QStringLiteral("修改"));
@@ -185,8 +194,7 @@ TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedWithoutItsNumber)
 }
 
 // Carrying forward works on the current period: with all periods listed (as
-// the list opens) it says so and changes nothing; with the period shown it
-// carries the unpaid rows without a word.
+// the list opens) it says so and changes nothing.
 TEST_F(FrmJFManTest, CarryForwardNeedsTheCurrentPeriodShown)
 {
     FrmJFMan& w = open();
@@ -201,16 +209,52 @@ TEST_F(FrmJFManTest, CarryForwardNeedsTheCurrentPeriodShown)
         EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("费用缴纳管理"));
         EXPECT_EQ(paidCount(), QStringLiteral("0")) << key;
     }
-    const std::size_t said = dialogs.messages().size();
+}
+
+// Before the period's fees are calculated every row of it stands at 本期金额
+// and 应缴金额 0: carried forward then, it would keep a closing balance of 0
+// and never count as carried again (so 取消结转 found nothing and said
+// nothing), and paid, the calculation would pass it over. Every command that
+// settles such a row is refused whole, as the cashier refuses it.
+TEST_F(FrmJFManTest, UncalculatedPeriodIsRefusedAndCarryForwardIsTakenBack)
+{
+    FrmJFMan& w = open();
+    w.toolCommand(QStringLiteral("修改"));
     w.menuCommand(QStringLiteral("期间") + QString::number(period));
+    const QString refusal = QStringLiteral("程序更新用户交费表失败！\n\r第") + QString::number(period)
+        + QStringLiteral("期的费用尚未计算，不能缴纳。请先进行费用综合计算，再收取本期费用。");
+    w.menuCommand(QStringLiteral("SLT-CURR"));
+    for (const char* key : {"JF-JZ", "JF-ALL", "JF-SLT", "JF-CURR"}) {
+        dialogs.answerMessage(ui::vbOK);
+        w.menuCommand(QString::fromUtf8(key));
+        ASSERT_FALSE(dialogs.messages().empty()) << key;
+        EXPECT_EQ(dialogs.messages().back().text, refusal) << key;
+        EXPECT_EQ(paidCount(), QStringLiteral("0")) << key;
+    }
+    const std::size_t said = dialogs.messages().size();
+
+    calculate();
+    w.toolCommand(QStringLiteral("刷新"));
+    const QString rows = scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FPeriod=") + QString::number(period));
     w.menuCommand(QStringLiteral("JF-JZ"));
+    EXPECT_EQ(paidCount(), rows);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE 实缴金额=0 AND 期末结余=应缴金额 AND 应缴金额>0")),
+        rows);
+    w.menuCommand(QStringLiteral("JF-NOJZ"));
     EXPECT_EQ(dialogs.messages().size(), said);
-    EXPECT_EQ(paidCount(),
-              scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FPeriod=") + QString::number(period)));
+    EXPECT_EQ(paidCount(), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE 缴纳期间=-1 AND Abs(期末结余)<0.1")), rows);
+
+    dialogs.answerMessage(ui::vbOK);
+    w.menuCommand(QStringLiteral("JF-NOJZ"));
+    ASSERT_EQ(dialogs.messages().size(), said + 1) << "nothing left to take back, and it says so";
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 0 条记录。"));
 }
 
 TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
 {
+    calculate();
     FrmJFMan& w = open();
     const long long rows = w.list().recordCount();
     ASSERT_GE(rows, 5);

@@ -112,6 +112,42 @@ TEST_F(ListSettlementTest, AFailingRowUndoesTheWholeCommand)
     EXPECT_EQ(row(Code, Earlier, "FFlag"), QString()) << "rows before the failing one are not left paid";
 }
 
+// A row at 本期金额 and 应缴金额 0 in the current period awaits the period's
+// calculation: paying or carrying forward the listed rows or the rows read is
+// refused whole while it is among them; in an earlier period such a row is
+// one without charges and is settled.
+TEST_F(ListSettlementTest, ARowAwaitingTheCalculationRefusesTheWholeCommand)
+{
+    addHouseholder(QStringLiteral("C1"), QStringLiteral("O'Nolan"));
+    scope.shownPeriod = -1;
+    const struct {
+        ListAction action;
+        bool listed;
+        int period;
+        bool refused;
+    } cases[] = {
+        {ListAction::Pay, true, Current, true},  {ListAction::CarryForward, true, Current, true},
+        {ListAction::Pay, false, Current, true}, {ListAction::CarryForward, false, Current, true},
+        {ListAction::Pay, true, Earlier, false}, {ListAction::Pay, false, Earlier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.action) << (c.listed ? " listed" : " read") << ' ' << c.period);
+        exec(QStringLiteral("DELETE FROM IC交费 WHERE 用户编号='C1'"));
+        exec(QStringLiteral("UPDATE IC交费 SET FFlag='', 缴纳期间=-1"));
+        addRow(QStringLiteral("C1"), c.period, "0", "0");
+        const std::vector<BillRow> rows{read(Code, Current), read(QStringLiteral("C1"), c.period)};
+        const SettleResult result = c.listed ? settleListed(connection, request(c.action), scope)
+                                             : settleRows(connection, request(c.action), rows);
+        EXPECT_EQ(result.error.isError(), c.refused);
+        if (!c.refused)
+            continue;
+        EXPECT_EQ(result.error.description,
+                  QStringLiteral("第202412期的费用尚未计算，不能缴纳。请先进行费用综合计算，再收取本期费用。"));
+        EXPECT_EQ(result.written, 0);
+        EXPECT_EQ(value(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag='Y'")), QStringLiteral("0"));
+    }
+}
+
 TEST_F(ListSettlementTest, DeadlineReachesExactlyTheListedUnpaidRows)
 {
     scope.shownPeriod = Current;
