@@ -4,11 +4,12 @@
 //   and run through the report core, against the same SELECT through the bare
 //   SQLite C API; the goal is at most 1.2 times the C API's time;
 // - a detail report of the current period (one row per householder) opened in
-//   the report window and painted with its totals; the goal is 300 ms at
-//   100,000 rows. Its baseline is what a hand-written window needs for the
-//   same screen through the C API: the count, the first screenful of rows and
-//   the totals of every row. The checksums cover the first screen's amounts
-//   and the totals.
+//   the report window: open and first paint, whose goal is 300 ms at 100,000
+//   rows, and then its totals row shown. Its baseline is what a hand-written
+//   window needs for the same screen through the C API: the count and the
+//   first screenful of rows, then the totals of every row, each clock over
+//   the same rows as the window's. The checksums cover the first screen's
+//   amounts and the totals.
 // Each piece runs in a child process of its own (time and memory peak its
 // own); the checksums of the two sides must agree.
 //
@@ -28,6 +29,7 @@
 #include "widgets/grid_view.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -107,6 +109,7 @@ void openSession(const QString& folder)
 struct Run {
     double seconds = 0;
     double cpuSeconds = 0;
+    double totalsSeconds = 0; // a detail report: from its start to its totals shown
     long peakKilobytes = 0;
     double checksum = 0;
     bool ok = false;
@@ -208,7 +211,12 @@ Run detailInWindow(const QString& folder, int period)
         return result;
     window->grab(); // paints the window with its grid
     stop(clock, result);
+    // The totals row fills in once the first page is painted.
     const reports::ReportState& state = window->state();
+    for (QDeadlineTimer limit(60000); state.totalsPending() && !limit.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    window->grab();
+    result.totalsSeconds = clock.wallSeconds();
     for (long long r = 0; r < std::min<long long>(ScreenRows, state.dataRows()); ++r)
         for (int c = 4; c < state.rows()->fieldCount(); ++c)
             result.checksum += state.rows()->valueAt(r, c).asDouble();
@@ -219,9 +227,9 @@ Run detailInWindow(const QString& folder, int period)
     return result;
 }
 
-// A hand-written detail window through the C API: the count of the rows, the
-// first screen and the totals of every row, each amount rounded to the cent as
-// the report shows it.
+// A hand-written detail window through the C API: the count of the rows and
+// the first screen, then the totals of every row, each amount rounded to the
+// cent as the report shows it.
 Run bareDetail(const QString& file, const std::string& from)
 {
     Run result;
@@ -232,28 +240,34 @@ Run bareDetail(const QString& file, const std::string& from)
     sqlite3_busy_timeout(db, 10000);
     const std::string amounts[] = {"c.本期金额", "c.应缴金额", "c.实缴金额"};
     std::string screen = "SELECT c.用户编号, u.用户名称, a.名称, b.名称";
-    std::string totals = "SELECT count(*)";
+    std::string totals = "SELECT";
     for (const std::string& amount : amounts) {
         screen += ", printf('%.2f', " + amount + ")";
-        totals += ", total(round(" + amount + ", 2))";
+        totals += std::string(totals.size() > 6 ? "," : "") + " total(round(" + amount + ", 2))";
     }
+    const std::string count = "SELECT count(*) " + from;
     screen += " " + from + " ORDER BY 1 LIMIT " + std::to_string(ScreenRows);
     totals += " " + from;
     bool ok = true;
-    for (const std::string& sql : {totals, screen}) {
+    // Each statement with the column its checksum starts at; the clock of the
+    // first screen stops after the second.
+    const std::pair<const std::string*, int> steps[] = {{&count, 1}, {&screen, 4}, {&totals, 0}};
+    for (const auto& [sql, first] : steps) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, sql->c_str(), -1, &st, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
             ok = false;
             break;
         }
         const int columns = sqlite3_column_count(st);
         while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = sql == totals ? 1 : 4; c < columns; ++c)
+            for (int c = first; c < columns; ++c)
                 result.checksum += sqlite3_column_double(st, c);
         sqlite3_finalize(st);
+        if (sql == &screen)
+            stop(clock, result);
     }
-    stop(clock, result);
+    result.totalsSeconds = clock.wallSeconds();
     sqlite3_close(db);
     result.ok = ok;
     return result;
@@ -330,17 +344,28 @@ int main(int argc, char** argv)
     }
     const Run c = bench::median(core), b = bench::median(bare), v = bench::median(viewJoins), w = bench::median(window),
               d = bench::median(bareDetails);
-    const auto [fastest, slowest] = std::minmax_element(
-        window.begin(), window.end(), [](const Run& x, const Run& y) { return x.seconds < y.seconds; });
+    const Run wt = bench::median(window, &Run::totalsSeconds), dt = bench::median(bareDetails, &Run::totalsSeconds);
+    // Milliseconds of the fastest and slowest runs by the given clock.
+    const auto range = [](const std::vector<Run>& runs, double Run::*time) {
+        const auto [fastest, slowest] = std::minmax_element(
+            runs.begin(), runs.end(), [&](const Run& x, const Run& y) { return x.*time < y.*time; });
+        return std::pair{(*fastest).*time * 1000, (*slowest).*time * 1000};
+    };
+    const auto [paintLow, paintHigh] = range(window, &Run::seconds);
+    const auto [totalsLow, totalsHigh] = range(window, &Run::totalsSeconds);
     print("aggregate report through the report core", c);
     print("the same SELECT through the C API", b);
     print("the same over the view's joins, C API", v);
-    print("detail report opened, painted, totalled", w);
-    print("count, first screen, totals, C API", d);
-    std::printf("aggregate: %.2f × the C API (goal ≤ 1.2; cpu %.2f ×), %.2f × over the view's joins; detail: %.0f ms "
-                "(%.0f-%.0f; goal ≤ 300 at 100,000 rows; cpu %.0f ms)\n",
-                c.seconds / b.seconds, c.cpuSeconds / b.cpuSeconds, c.seconds / v.seconds, w.seconds * 1000,
-                fastest->seconds * 1000, slowest->seconds * 1000, w.cpuSeconds * 1000);
+    print("detail report opened and painted", w);
+    print("count and first screen, C API", d);
+    std::printf("%-44s %8.1f ms  (C API with its totals %.1f ms)\n", "detail report's totals row shown",
+                wt.totalsSeconds * 1000, dt.totalsSeconds * 1000);
+    std::printf("aggregate: %.2f × the C API (goal ≤ 1.2; cpu %.2f ×), %.2f × over the view's joins; detail: open and "
+                "first paint %.0f ms (%.0f-%.0f; goal ≤ 300 at 100,000 rows; cpu %.0f ms), %.2f × the C API; totals "
+                "shown %.0f ms (%.0f-%.0f), %.2f × the C API\n",
+                c.seconds / b.seconds, c.cpuSeconds / b.cpuSeconds, c.seconds / v.seconds, w.seconds * 1000, paintLow,
+                paintHigh, w.cpuSeconds * 1000, w.seconds / d.seconds, wt.totalsSeconds * 1000, totalsLow, totalsHigh,
+                wt.totalsSeconds / dt.totalsSeconds);
     bool ok = c.ok && b.ok && v.ok && w.ok && d.ok;
     if (std::fabs(c.checksum - b.checksum) > 0.01 || std::fabs(v.checksum - b.checksum) > 0.01
         || std::fabs(w.checksum - d.checksum) > 0.01) {

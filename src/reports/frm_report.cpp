@@ -38,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -287,7 +288,7 @@ void FrmReport::RepRefresh()
     ReportBuild build;
     {
         const startup::CancellableWait wait(connection);
-        build = buildReport(connection, state_.repId, state_.buildContext(variant_), moneyFormat());
+        build = buildReport(connection, state_.repId, state_.buildContext(variant_), moneyFormat(), PagedTotals::Later);
     }
     startup::UnloadFrmWait();
     if (build.result == QueryBuild::Result::Built) {
@@ -331,6 +332,44 @@ void FrmReport::showReport()
     if (state_.query().headerTwips && *state_.query().headerTwips > 0)
         grid_->setHeaderHeightTwips(*state_.query().headerTwips);
     grid_->applyModelSizes();
+    // The first page is painted before the pass over every row that totals it.
+    if (state_.totalsPending())
+        grid_->viewport()->installEventFilter(this);
+}
+
+bool FrmReport::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_->viewport() && event->type() == QEvent::Paint) {
+        grid_->viewport()->removeEventFilter(this);
+        QTimer::singleShot(0, this, &FrmReport::showTotals);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Makes the totals left pending and shows them; false when they are not made
+// (the pass failed or Esc stopped it), the totals row staying empty.
+bool FrmReport::showTotals()
+{
+    if (!state_.totalsPending())
+        return true;
+    services::ShowStatus(QStringLiteral("正在生成报表数据....."), this, 11);
+    db::DbError error;
+    {
+        // The wait hands out events; the grid, which would read its rows on
+        // the connection the pass holds, keeps what it shows meanwhile.
+        const widgets::RedrawGuard frozen(grid_);
+        db::Connection& connection = session::AisConn();
+        const startup::CancellableWait wait(connection);
+        error = state_.completeTotals(connection, moneyFormat());
+    }
+    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+    if (error.isError()) {
+        ui::msgBox(statementFailure(error.number, error.description, error.category == db::ErrorCategory::Interrupted),
+                   ui::MsgButtons::OK, ui::MsgIcon::Information, BuildTitle);
+        return false;
+    }
+    bindTotals(state_, *model_);
+    return !state_.totalsPending();
 }
 
 void FrmReport::runCommand(const QString& key)
@@ -404,6 +443,8 @@ void FrmReport::RepPrint(const QString& mode)
     if (services::GetItemValue(state_.printSettings, QStringLiteral("DR"), OrdinaryStyle)
         == QStringLiteral("自定义单据"))
         state_.printSettings = narrowToRow(state_.printSettings, state_.query().columns, currentRowTexts());
+    if (!showTotals())
+        return;
     const QString settings = state_.printSettings;
     const PrintedReport report = printedReport(state_, columnPrintRatios(), lblBT_->text());
     // The rows the grid and its totals show, read through a cursor of their own.

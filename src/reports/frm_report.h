@@ -48,6 +48,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class DialogOutcome { Confirmed, Refused };
@@ -56,6 +57,7 @@ private:
     DialogOutcome periodDialog();
     DialogOutcome designerDialog(int sourceId, bool conditionsOnly);
     void showReport();
+    bool showTotals();
     void printSetup(const QString& firstPage, bool thenPrint);
     void exportRows();
     void hideMainToolBar();

@@ -21,7 +21,8 @@ QString statementFailure(int number, const QString& description, bool cancelled)
         + description;
 }
 
-ReportBuild buildReport(db::Connection& connection, int repId, const QueryContext& context, const QString& moneyFormat)
+ReportBuild buildReport(db::Connection& connection, int repId, const QueryContext& context, const QString& moneyFormat,
+                        PagedTotals pagedTotals)
 {
     ReportBuild build;
     const auto failed = [&build](const QString& message) {
@@ -48,11 +49,13 @@ ReportBuild buildReport(db::Connection& connection, int repId, const QueryContex
     }
     build.query = std::move(query.query);
     build.rows = std::make_unique<db::Recordset>();
+    build.totalsPending = pagedTotals == PagedTotals::Later && totalledByPass(build.query);
     if (db::DbError error =
             db::openQuery(*build.rows, build.query.statement.text, build.query.statement.values, connection,
                           build.query.grouped ? db::CursorType::ForwardOnly : db::CursorType::Keyset);
         error.isError()
-        || (error = computeTotals(connection, build.query, *build.rows, moneyFormat, build.totals)).isError())
+        || (!build.totalsPending
+            && (error = computeTotals(connection, build.query, *build.rows, moneyFormat, build.totals)).isError()))
         return failed(
             statementFailure(error.number, error.description, error.category == db::ErrorCategory::Interrupted));
     build.result = QueryBuild::Result::Built;

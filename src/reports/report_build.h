@@ -20,6 +20,7 @@ struct ReportBuild {
     ReportQuery query;
     std::unique_ptr<db::Recordset> rows;
     ReportTotals totals;
+    bool totalsPending = false; // a report read by page whose totals are made later
 
     ReportBuild();
     ~ReportBuild();
@@ -27,8 +28,14 @@ struct ReportBuild {
     ReportBuild& operator=(ReportBuild&&) noexcept;
 };
 
+// When the totals of a report read by page are made: in the build, or after
+// it by ReportState::completeTotals, so that its first page shows without
+// waiting for a pass over every row. A grouped report is totalled in the build.
+enum class PagedTotals { InBuild, Later };
+
 // moneyFormat formats the money totals (the setting FCurrencyFormat).
-ReportBuild buildReport(db::Connection& connection, int repId, const QueryContext& context, const QString& moneyFormat);
+ReportBuild buildReport(db::Connection& connection, int repId, const QueryContext& context, const QString& moneyFormat,
+                        PagedTotals pagedTotals = PagedTotals::InBuild);
 
 // The message of a report statement the database refused or stopped.
 QString statementFailure(int number, const QString& description, bool cancelled);

@@ -51,6 +51,9 @@ std::vector<widgets::TrailingRow> reportTrailingRows(const ReportState& state)
 {
     if (state.dataRows() == 0)
         return {widgets::TrailingRow{{}, totalsColour(), {}}};
+    // Pending totals show as an empty totals row: nothing until they are exact.
+    if (state.totalsPending())
+        return {widgets::TrailingRow{}, widgets::TrailingRow{{}, totalsColour(), {}}};
     const ReportTotals& totals = state.totals();
     if (!totals.made)
         return {};
@@ -65,6 +68,14 @@ void bindReport(const ReportState& state, widgets::RecordsetTableModel& model)
     model.setTrailingRows({});
     model.setRecordset(state.rows());
     model.setColumns(reportGridColumns(state));
+    model.setTrailingRows(reportTrailingRows(state));
+}
+
+void bindTotals(const ReportState& state, widgets::RecordsetTableModel& model)
+{
+    const std::vector<widgets::GridColumn> columns = reportGridColumns(state);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        model.setColumnAlignment(int(c), columns[c].alignment);
     model.setTrailingRows(reportTrailingRows(state));
 }
 

@@ -40,6 +40,8 @@ void ReportState::commit(ReportBuild&& build)
     query_ = std::move(build.query);
     rows_ = std::move(build.rows);
     totals_ = std::move(build.totals);
+    totalsPending_ = build.totalsPending;
+    ++generation_;
 }
 
 db::DbError ReportState::requery(db::Connection& connection, const QString& moneyFormat)
@@ -47,9 +49,30 @@ db::DbError ReportState::requery(db::Connection& connection, const QString& mone
     if (!rows_)
         return db::DbError::make(db::ErrorCategory::Other,
                                  QStringLiteral("Operation is not allowed when the object is closed."));
+    ++generation_;
     if (db::DbError error = rows_->requery(); error.isError())
         return error;
-    return computeTotals(connection, query_, *rows_, moneyFormat, totals_);
+    if (!totalledByPass(query_))
+        return computeTotals(connection, query_, *rows_, moneyFormat, totals_);
+    totals_ = {};
+    totalsPending_ = true;
+    return {};
+}
+
+db::DbError ReportState::completeTotals(db::Connection& connection, const QString& moneyFormat)
+{
+    if (!totalsPending_ || !rows_)
+        return {};
+    const int generation = generation_;
+    const ReportQuery query = query_; // the state may change while the pass hands out events
+    ReportTotals made;
+    if (db::DbError error = computeTotals(connection, query, *rows_, moneyFormat, made); error.isError())
+        return error;
+    if (generation == generation_) {
+        totals_ = std::move(made);
+        totalsPending_ = false;
+    }
+    return {};
 }
 
 } // namespace wy::reports

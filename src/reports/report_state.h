@@ -23,7 +23,9 @@ public:
     // The last successful build.
     const ReportQuery& query() const { return query_; }
     db::Recordset* rows() const { return rows_.get(); }
+    // Empty while pending: a totals row shows nothing until it is exact.
     const ReportTotals& totals() const { return totals_; }
+    bool totalsPending() const { return totalsPending_; }
     bool hasReport() const { return rows_ != nullptr; }
     int dataRows() const;
 
@@ -31,13 +33,20 @@ public:
     QueryContext buildContext(const ReportVariant& variant) const;
     // Takes every member of a successful build at once.
     void commit(ReportBuild&& build);
-    // Reads the rows again with the same statement and totals the same columns.
+    // Reads the rows again with the same statement and totals the same
+    // columns; the totals of a report read by page are left pending.
     db::DbError requery(db::Connection& connection, const QString& moneyFormat);
+    // Makes pending totals over the rows as they stand now. A build or
+    // requery that comes meanwhile (while the pass hands out events) keeps
+    // its own state; an error or a cancelled pass leaves them pending.
+    db::DbError completeTotals(db::Connection& connection, const QString& moneyFormat);
 
 private:
     ReportQuery query_;
     std::unique_ptr<db::Recordset> rows_;
     ReportTotals totals_;
+    bool totalsPending_ = false;
+    int generation_ = 0; // counts the builds and requeries
 };
 
 } // namespace wy::reports

@@ -77,6 +77,12 @@ struct ColumnSum {
 
 } // namespace
 
+bool totalledByPass(const ReportQuery& query)
+{
+    return !query.grouped
+        && std::any_of(query.columns.begin(), query.columns.end(), [](const ReportColumn& c) { return c.totalled; });
+}
+
 db::DbError computeTotals(db::Connection& connection, const ReportQuery& query, const db::Recordset& rows,
                           const QString& moneyFormat, ReportTotals& totals)
 {

@@ -20,6 +20,10 @@ struct ReportTotals {
     std::vector<QString> texts;
 };
 
+// The report is read by page and totals a column: its totals take a pass of
+// their own over every row.
+bool totalledByPass(const ReportQuery& query);
+
 // Money columns (type 6) are formatted with the money format (FCurrencyFormat).
 // The rows of a grouped report are summed as the recordset holds them; a
 // report read by page is summed in one forward pass over the same rows that

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -107,12 +108,21 @@ protected:
         return window;
     }
     static QString cell(FrmReport* window, int row, int column) { return window->gridModel()->text(row, column); }
+    // Lets the window paint and make its totals; false when they never came.
+    static bool totalsShown(FrmReport* window)
+    {
+        for (QDeadlineTimer limit(10000); window->state().totalsPending() && !limit.hasExpired();)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !window->state().totalsPending();
+    }
 
     ui::ScriptedDialogs dialogs;
     ui::ScopedDialogs scope{dialogs};
     std::vector<QPointer<FrmReport>> windows;
 };
 
+// The totals row of a report read by page, empty until the window has painted
+// its first page and then made by a pass over every row.
 TEST_F(ReportWindow, ShowsTheRowsWithASeparatorAndATotalsRowThatRefreshKeeps)
 {
     FrmReport* window = open(QStringLiteral(" browser "), QStringLiteral(" 400 "), QStringLiteral("交费"));
@@ -123,6 +133,16 @@ TEST_F(ReportWindow, ShowsTheRowsWithASeparatorAndATotalsRowThatRefreshKeeps)
     widgets::RecordsetTableModel* model = window->gridModel();
     const int rows = window->state().dataRows();
     ASSERT_GT(rows, 0);
+    const auto totalsRowIsEmpty = [&] {
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (!cell(window, rows + 1, column).isEmpty())
+                return false;
+        return true;
+    };
+    ASSERT_EQ(model->rowCount(), rows + 2);
+    EXPECT_TRUE(window->state().totalsPending());
+    EXPECT_TRUE(totalsRowIsEmpty()) << "nothing shows before the totals are exact";
+    ASSERT_TRUE(totalsShown(window));
     ASSERT_EQ(model->rowCount(), rows + 2);
     EXPECT_EQ(cell(window, rows, 0), "");
     EXPECT_EQ(cell(window, rows + 1, 0), "合计");
@@ -137,6 +157,8 @@ TEST_F(ReportWindow, ShowsTheRowsWithASeparatorAndATotalsRowThatRefreshKeeps)
 
     window->runCommand(QStringLiteral("刷新"));
     ASSERT_EQ(model->rowCount(), rows + 2);
+    EXPECT_TRUE(totalsRowIsEmpty()) << "a refresh shows no totals of the rows read before";
+    ASSERT_TRUE(totalsShown(window));
     EXPECT_EQ(cell(window, rows + 1, 4), total) << "a refresh totals the same columns again";
 }
 
@@ -286,6 +308,19 @@ TEST_F(ReportWindow, PreviewsInTheStoredStyleAndExportsTheRows)
     EXPECT_FALSE(previewOf([window] { window->runCommand(QStringLiteral("预览")); }));
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[1].text, "指定报表打印模式不存在！");
+}
+
+TEST_F(ReportWindow, PrintingBeforeTheTotalsArePaintedMakesThemFirst)
+{
+    FrmReport* window = open(QStringLiteral("BROWSER"), QStringLiteral("400"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->state().totalsPending());
+    const std::optional<OpenedPreview> preview = previewOf([window] { window->runCommand(QStringLiteral("预览")); });
+    ASSERT_TRUE(preview);
+    EXPECT_FALSE(window->state().totalsPending());
+    const int rows = window->state().dataRows();
+    EXPECT_EQ(cell(window, rows + 1, 0), "合计");
+    EXPECT_FALSE(cell(window, rows + 1, 4).isEmpty());
 }
 
 // As shipped, every report of the demo set previews on its stored print settings.
