@@ -91,14 +91,21 @@ namespace detail {
 // "failed <text>".
 inline int cashier(const RaceRows& rows, int processes, int self, const QString& logFile)
 {
-    db::Connection connection;
-    if (connection.openFile(rows.file).isError())
-        return 1;
-    payments::PaymentSettings settings;
-    settings.currPeriod = rows.period;
     QFile log(logFile);
     if (!log.open(QIODevice::WriteOnly | QIODevice::Text))
         return 1;
+    db::Connection connection;
+    // The file met locked past the busy timeout as it opens is opened again,
+    // as the operator would after the lock message.
+    for (db::DbError opened; (opened = connection.openFile(rows.file)).isError();) {
+        if (opened.category != db::ErrorCategory::Locked) {
+            log.write("failed opening the file: " + opened.description.toUtf8() + '\n');
+            return 1;
+        }
+        log.write("busy\n");
+    }
+    payments::PaymentSettings settings;
+    settings.currPeriod = rows.period;
     for (int index : walkOrder(int(rows.codes.size()), processes, self)) {
         for (bool again = true; again;) {
             again = false;
@@ -149,6 +156,11 @@ using Cashier = int (*)(const RaceRows& rows, int processes, int self, const QSt
 // false when a cashier could not run.
 inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report, Cashier cashier)
 {
+    // A race that cannot be run or checked says where it stopped.
+    const auto stopped = [](const char* step, const db::DbError& error = {}) {
+        std::fprintf(stderr, "the race stopped %s: %s\n", step, qPrintable(error.description));
+        return false;
+    };
     std::vector<pid_t> children;
     auto logOf = [&](int k) { return rows.file + QStringLiteral(".cashier") + QString::number(k); };
     for (int k = 0; k < processes; ++k) {
@@ -163,14 +175,21 @@ inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report,
             _exit(status);
         }
         if (child < 0)
-            return false;
+            return stopped("starting a cashier");
         children.push_back(child);
     }
     bool ok = true;
-    for (pid_t child : children) {
+    QByteArray ended; // how the first cashier that did not finish its rows ended
+    for (std::size_t k = 0; k < children.size(); ++k) {
         int status = 0;
-        waitpid(child, &status, 0);
-        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        waitpid(children[k], &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            continue;
+        if (ok)
+            ended = "cashier " + QByteArray::number(qulonglong(k))
+                + (WIFEXITED(status) ? " exited with status " + QByteArray::number(WEXITSTATUS(status))
+                                     : " ended by signal " + QByteArray::number(WTERMSIG(status)));
+        ok = false;
     }
     std::map<int, std::vector<long long>> numbersOfRow;
     std::vector<long long> numbers;
@@ -178,7 +197,7 @@ inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report,
     for (int k = 0; k < processes; ++k) {
         QFile log(logOf(k));
         if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
-            return false;
+            return stopped("reading a cashier's log");
         while (!log.atEnd()) {
             const QList<QByteArray> words = log.readLine().trimmed().split(' ');
             if (words[0] == "paid") {
@@ -198,6 +217,8 @@ inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report,
         }
         QFile::remove(logOf(k));
     }
+    if (!ended.isEmpty() && report.failed++ == 0)
+        report.firstFailure = ended;
     report.payments = (long long)numbers.size();
     const std::set<long long> unique(numbers.begin(), numbers.end());
     report.distinct = (long long)unique.size();
@@ -207,17 +228,19 @@ inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report,
     for (const auto& [row, paid] : numbersOfRow)
         report.paidTwice += paid.size() > 1 ? 1 : 0;
 
+    // The file as the cashiers left it.
     db::Connection connection;
-    if (connection.openFile(rows.file).isError())
-        return false;
+    if (db::DbError error = connection.openFile(rows.file); error.isError())
+        return stopped("opening the file to check it", error);
     db::Recordset stored;
-    if (stored.open(QStringLiteral("SELECT FBillLastNo FROM MM单据编号"), connection).isError())
-        return false;
+    if (db::DbError error = stored.open(QStringLiteral("SELECT FBillLastNo FROM MM单据编号"), connection);
+        error.isError())
+        return stopped("reading the bill counter", error);
     report.lost += stored.value(0).asInteger() == highest ? 0 : 1;
     for (const auto& [row, paid] : numbersOfRow) {
         db::Recordset bill;
-        if (bill.open(detail::readRowSql(rows, row), connection).isError() || bill.eof())
-            return false;
+        if (db::DbError error = bill.open(detail::readRowSql(rows, row), connection); error.isError() || bill.eof())
+            return stopped("reading a paid row", error);
         report.lost += bill.value(QStringLiteral("单据编号")).asInteger() == paid.back() ? 0 : 1;
     }
     report.lost += (long long)(rows.codes.size() - numbersOfRow.size()); // rows nobody paid

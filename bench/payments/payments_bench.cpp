@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 using namespace wy;
@@ -76,39 +77,54 @@ struct BareCashier {
     sqlite3_stmt* last = nullptr;
     sqlite3_stmt* pay = nullptr;
 
-    bool open(const std::string& file)
+    // The first code other than SQLITE_OK, as the layer's open gives it.
+    int open(const std::string& file)
     {
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            return false;
+        if (const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); rc != SQLITE_OK)
+            return rc;
         sqlite3_busy_timeout(db, 10000);
-        return sqlite3_prepare_v2(
-                   db, "SELECT FFlag, 期初结余, 本期金额, 期末结余 FROM IC交费 WHERE FPeriod=? AND 用户编号=?", -1,
-                   &read, nullptr)
-            == SQLITE_OK
+        const bool prepared =
+            sqlite3_prepare_v2(db,
+                               "SELECT FFlag, 期初结余, 本期金额, 期末结余 FROM IC交费 WHERE FPeriod=? AND 用户编号=?",
+                               -1, &read, nullptr)
+                == SQLITE_OK
             && sqlite3_prepare_v2(db, "UPDATE MM单据编号 SET FBillLastNo=FBillLastNo+1 WHERE FID=1", -1, &take, nullptr)
-            == SQLITE_OK
+                == SQLITE_OK
             && sqlite3_prepare_v2(db, "SELECT FBillLastNo FROM MM单据编号 WHERE FID=1", -1, &last, nullptr) == SQLITE_OK
             && sqlite3_prepare_v2(db,
                                   "UPDATE IC交费 SET FFlag='Y', 单据编号=?, 缴纳期间=?, 缴费日期='2024-12-20', "
                                   "收费操作人='收银', 滞纳金=0, 应缴金额=?, 实缴金额=?, 期末结余=?, 实收大写=? "
                                   "WHERE FPeriod=? AND 用户编号=? AND (FFlag<>'Y' OR FFlag IS NULL)",
                                   -1, &pay, nullptr)
-            == SQLITE_OK;
+                == SQLITE_OK;
+        return prepared ? SQLITE_OK : sqlite3_errcode(db);
     }
-    ~BareCashier()
+    void close()
     {
-        for (sqlite3_stmt* s : {read, take, last, pay})
+        for (sqlite3_stmt*& s : {std::ref(read), std::ref(take), std::ref(last), std::ref(pay)}) {
             sqlite3_finalize(s);
+            s = nullptr;
+        }
         sqlite3_close(db);
+        db = nullptr;
     }
+    ~BareCashier() { close(); }
 };
 
 int bareCashier(const bench::RaceRows& rows, int processes, int self, const QString& logFile)
 {
     BareCashier c;
     QFile log(logFile);
-    if (!c.open(rows.file.toStdString()) || !log.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Text))
         return 1;
+    // The file met locked past the busy timeout as it opens is opened again, as the layer's cashier does.
+    for (int rc; (rc = c.open(rows.file.toStdString())) != SQLITE_OK;) {
+        const bool busy = (rc & 0xff) == SQLITE_BUSY;
+        log.write(busy ? QByteArray("busy\n") : "failed opening the file: " + QByteArray(sqlite3_errstr(rc)) + '\n');
+        c.close();
+        if (!busy)
+            return 1;
+    }
     for (int index : bench::walkOrder(int(rows.codes.size()), processes, self)) {
         const QByteArray code = rows.codes[index].toUtf8();
         for (bool again = true; again;) {
