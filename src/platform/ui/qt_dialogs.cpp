@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -117,6 +118,14 @@ QString qtFileFilter(const QString& filter)
     return entries.join(QLatin1String(";;"));
 }
 
+int titleBarWidth(const QString& title, const QFont& font)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return metrics.horizontalAdvance(title) + 6 * metrics.height();
+}
+
 MsgResult QtDialogs::message(const MessageBoxRequest& request)
 {
     QMessageBox box(qtIcon(request.icon), request.title, withBreakablePaths(withLineFeeds(request.text)),
@@ -127,6 +136,10 @@ MsgResult QtDialogs::message(const MessageBoxRequest& request)
     box.setDefaultButton(static_cast<QPushButton*>(answers.front().first));
     // Esc and the close box press the last button: OK, Cancel or No.
     box.setEscapeButton(answers.back().first);
+    // The box sizes itself to its text; a short text would leave too little room for the title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(request.title, box.font()), 0), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     box.exec();
     for (const auto& [button, result] : answers) {
         if (box.clickedButton() == button)

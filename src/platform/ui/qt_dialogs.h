@@ -22,6 +22,11 @@ QString withLineFeeds(const QString& text);
 // characters of a name that could break between them (Han ones) are joined.
 QString withBreakablePaths(const QString& text);
 
+// How wide a window must be to show its whole title: the window manager draws
+// it, in a font of its own (taken as the window's font in bold), beside the
+// window's icon and its three buttons.
+int titleBarWidth(const QString& title, const QFont& font);
+
 // "数据库文件 (*.ZQ)|*.ZQ" as Qt's filter list "数据库文件 (*.ZQ)"; a description
 // that does not show its patterns gets them appended in parentheses.
 QString qtFileFilter(const QString& filter);

@@ -213,6 +213,36 @@ TEST(QtMessageBox, ShowsTheRequestAndAnswersByTheButtonPressed)
     }
 }
 
+// A short message under a long title: the box widens to the whole title, with room left for the window's
+// icon and its buttons, whatever its icon and buttons.
+TEST(QtMessageBox, IsWideEnoughForItsWholeTitle)
+{
+    const struct {
+        const char* text;
+        const char* title;
+        MsgIcon icon;
+        MsgButtons buttons;
+    } cases[] = {
+        {"报表导出完成。", "物业管理系统", MsgIcon::None, MsgButtons::OK},
+        {"完成。", "物业管理系统 V3.01 - 区域收费汇总", MsgIcon::Information, MsgButtons::OK},
+        {"是否删除？", "删除用户费用数据确认", MsgIcon::Question, MsgButtons::YesNo},
+    };
+    for (const auto& c : cases) {
+        int width = 0;
+        QFont bold;
+        whenModalShown([&](QWidget* modal) {
+            width = modal->width();
+            bold = modal->font();
+            static_cast<QMessageBox*>(modal)->defaultButton()->click();
+        });
+        QtDialogs().message({QString::fromUtf8(c.text), QString::fromUtf8(c.title), c.icon, c.buttons});
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        const int iconAndButtons = 4 * metrics.height();
+        EXPECT_GE(width, metrics.horizontalAdvance(QString::fromUtf8(c.title)) + iconAndButtons) << c.title;
+    }
+}
+
 TEST(QtInputBox, GivesTheTypedTextOrEmptyWhenCancelled)
 {
     QtDialogs real;
