@@ -21,6 +21,7 @@
 #include "session/session.h"
 #include "startup/has_right.h"
 #include "widgets/control_properties.h"
+#include "widgets/entry_text.h"
 #include "widgets/field_navigation.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
@@ -35,6 +36,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -117,6 +119,16 @@ FrmJF::FrmJF()
 
 FrmJF::~FrmJF() = default;
 
+QLineEdit* FrmJF::txtField(int i) const
+{
+    return qobject_cast<QLineEdit*>(txtField_[size_t(i)]);
+}
+
+QLineEdit* FrmJF::lineBox(int i) const
+{
+    return static_cast<QLineEdit*>(txtField_[size_t(i)]);
+}
+
 QString FrmJF::resultSlot() const
 {
     return session::argArray(u"JFPara").value(1);
@@ -187,18 +199,18 @@ void FrmJF::buildPanel()
         const bool total = QString::fromUtf16(spec.field).isEmpty();
         const bool multiLine = spec.index == Address || spec.index == Phone;
         auto* label = new QLabel(QString::fromUtf16(spec.label), pic1_);
-        auto* box = new QLineEdit(pic1_);
+        QWidget* box = widgets::newTextBox(multiLine, pic1_);
         txtField_[size_t(spec.index)] = box;
         widgets::setDataField(box, QString::fromUtf16(spec.field));
         widgets::setWhatsThisHelpID(box, spec.enterTo);
         widgets::setHelpContextID(box, spec.upTo);
         widgets::setTag(box, spec.index <= Name ? QStringLiteral("202") : QStringLiteral("10"));
-        box->setReadOnly(spec.index > Name);
+        widgets::setLocked(box, spec.index > Name);
         if (total) {
             QFont bold(QStringLiteral("Arial"));
             bold.setBold(true);
             box->setFont(bold);
-            box->setAlignment(Qt::AlignRight);
+            lineBox(spec.index)->setAlignment(Qt::AlignRight);
         }
         const int height = multiLine ? 600 : 330;
         placeTwips(label, 60, top + 30, 1300, 300);
@@ -228,7 +240,7 @@ void FrmJF::buildPanel()
         if (saveJF(false))
             resetBill();
     });
-    for (QLineEdit* box : txtField_) {
+    for (QWidget* box : txtField_) {
         widgets::installKeyFilter(box);
         box->installEventFilter(this);
     }
@@ -278,7 +290,7 @@ void FrmJF::load()
     if (!initGrids())
         return;
     showPastRows(false);
-    txtField_[PayDate]->setText(text::dateText(text::Clock::today()));
+    lineBox(PayDate)->setText(text::dateText(text::Clock::today()));
     showDeadlineCaption();
     resetBill();
     navigator_->ClearDataChanged();
@@ -357,7 +369,7 @@ bool FrmJF::loadRows(int grid, const QString& code)
             showGridRows(1, pastRows_);
     }
     for (int box : {Due, LateFee, Received})
-        txtField_[size_t(box)]->clear();
+        lineBox(box)->clear();
     if (error.isError()) {
         ui::msgBox(QStringLiteral("程序打开交费表失败！") + QStringLiteral("\n\r") + error.description,
                    ui::MsgButtons::OK, ui::MsgIcon::Critical, CashierTitle);
@@ -382,13 +394,13 @@ void FrmJF::showUserInfo()
 {
     db::Recordset& rows = bill_.rows();
     const bool onRow = rows.isOpen() && !rows.eof() && !rows.bof();
-    for (QLineEdit* box : txtField_) {
+    for (QWidget* box : txtField_) {
         const QString field = widgets::DataField(box);
         if (field.isEmpty())
             continue;
-        box->setText(onRow ? rows.value(field).toText() : QString());
-        if (box->isReadOnly())
-            box->setCursorPosition(0); // a long address shows from its start
+        widgets::setEntryText(box, onRow ? rows.value(field).toText() : QString());
+        if (auto* line = qobject_cast<QLineEdit*>(box); line && line->isReadOnly())
+            line->setCursorPosition(0); // a long text shows from its start
     }
     navigator_->ClearDataChanged();
 }
@@ -409,9 +421,9 @@ void FrmJF::setPayButton()
 
 void FrmJF::resetBill()
 {
-    txtField_[Code]->clear();
+    lineBox(Code)->clear();
     for (int box : {Due, LateFee, Received})
-        txtField_[size_t(box)]->clear();
+        lineBox(box)->clear();
     {
         const QSignalBlocker quiet(chkZNJ_);
         chkZNJ_->setChecked(false);
@@ -420,7 +432,7 @@ void FrmJF::resetBill()
     householderCode_.clear();
     loadRows(0, QString());
     setPayButton();
-    txtField_[Code]->setFocus();
+    lineBox(Code)->setFocus();
 }
 
 void FrmJF::loadHouseholder(const QString& code)
@@ -455,15 +467,15 @@ bool FrmJF::validateField(QWidget* control)
         return true;
     bool result = true;
     if (control == txtField_[Code]) {
-        loadHouseholder(txtField_[Code]->text().trimmed());
+        loadHouseholder(lineBox(Code)->text().trimmed());
     } else if (control == txtField_[Name]) {
-        QString pattern = txtField_[Name]->text().trimmed();
+        QString pattern = lineBox(Name)->text().trimmed();
         pattern.replace(u'*', u'%').replace(u'?', u'_');
-        txtField_[Code]->setText(pickUserByName(u'%' + pattern + u'%'));
-        loadHouseholder(txtField_[Code]->text().trimmed());
+        lineBox(Code)->setText(pickUserByName(u'%' + pattern + u'%'));
+        loadHouseholder(lineBox(Code)->text().trimmed());
         result = false;
     } else if (control == txtField_[PayDate]) {
-        result = checkPayDateBox(txtField_[PayDate]);
+        result = checkPayDateBox(lineBox(PayDate));
         calcTotals();
     }
     navigator_->ClearDataChanged();
@@ -484,10 +496,10 @@ void FrmJF::calcTotals()
 {
     PaymentSettings settings = settings_;
     settings.lateFee.enabled = settings.lateFee.enabled && chkZNJ_->isChecked();
-    const BillTotals totals = totalsOf(bill_.marked(), txtField_[PayDate]->text().trimmed(), settings);
-    txtField_[Due]->setText(totals.due.toString());
-    txtField_[LateFee]->setText(totals.lateFee.toString());
-    txtField_[Received]->setText(totals.paid.toString());
+    const BillTotals totals = totalsOf(bill_.marked(), lineBox(PayDate)->text().trimmed(), settings);
+    lineBox(Due)->setText(totals.due.toString());
+    lineBox(LateFee)->setText(totals.lateFee.toString());
+    lineBox(Received)->setText(totals.paid.toString());
 }
 
 bool FrmJF::saveJF(bool print)
@@ -495,7 +507,7 @@ bool FrmJF::saveJF(bool print)
     if (bill_.count() == 0)
         return false;
     // A tool-bar click does not move the focus: the date is checked here.
-    if (!checkPayDateBox(txtField_[PayDate])) {
+    if (!checkPayDateBox(lineBox(PayDate))) {
         calcTotals();
         return false;
     }
@@ -505,8 +517,8 @@ bool FrmJF::saveJF(bool print)
     PaymentSettings settings = settings_;
     settings.lateFee.enabled = settings.lateFee.enabled && chkZNJ_->isChecked();
     const QString code = bill_.row(0).code;
-    const PaymentOutcome outcome = savePayment(
-        session::AisConn(), {bill_.marked(), txtField_[PayDate]->text(), session::OperatorName(), settings});
+    const PaymentOutcome outcome =
+        savePayment(session::AisConn(), {bill_.marked(), lineBox(PayDate)->text(), session::OperatorName(), settings});
     if (!outcome.committed()) {
         ui::msgBox(outcome.error, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("缴费单 "));
         mainwindow::offerPeriodReopen(outcome.error, this);
@@ -586,7 +598,7 @@ void FrmJF::toolCommand(const QString& key)
         para[7].clear();
         ui::openWindowByName(QStringLiteral("dlgWY"), ui::ShowAs::ModalOwned);
         if (para.value(1) == QStringLiteral("OK") && !para.value(3).isEmpty()) {
-            txtField_[Code]->setText(para.value(3));
+            lineBox(Code)->setText(para.value(3));
             widgets::setDataChanged(txtField_[Code], true);
             validateField(txtField_[Code]);
         }
@@ -626,10 +638,10 @@ void FrmJF::showPastRows(bool shown)
 {
     hfg_[1]->setVisible(shown);
     if (shown)
-        loadRows(1, txtField_[Code]->text().trimmed());
+        loadRows(1, lineBox(Code)->text().trimmed());
     else
         for (int box : {Due, LateFee, Received})
-            txtField_[size_t(box)]->clear();
+            lineBox(box)->clear();
     layoutWindow();
 }
 
@@ -705,10 +717,10 @@ void FrmJF::keyPressEvent(QKeyEvent* event)
     }
     if (keypad) {
         switch (event->key()) {
-        case Qt::Key_Asterisk: txtField_[Name]->setFocus(); return;
+        case Qt::Key_Asterisk: lineBox(Name)->setFocus(); return;
         case Qt::Key_Plus: clickIfEnabled(cmd_[0]); return;
         case Qt::Key_Minus: clickIfEnabled(cmd_[1]); return;
-        case Qt::Key_Slash: txtField_[Code]->setFocus(); return;
+        case Qt::Key_Slash: lineBox(Code)->setFocus(); return;
         default: break;
         }
     }

@@ -41,7 +41,10 @@ public:
     QString resultSlot() const override;
 
     QString accessMode() const { return accessMode_; }
-    QLineEdit* txtField(int i) const { return txtField_[size_t(i)]; }
+    // The boxes by index. The address and phone boxes (2 and 7) wrap their text: they are no QLineEdit,
+    // txtField gives nullptr for them.
+    QWidget* fieldBox(int i) const { return txtField_[size_t(i)]; }
+    QLineEdit* txtField(int i) const;
     QCheckBox* chkZNJ() const { return chkZNJ_; }
     QPushButton* cmd(int i) const { return cmd_[size_t(i)]; }
     QPushButton* lateDateButton() const { return cmdLateJFDate_; }
@@ -107,7 +110,9 @@ private:
     widgets::KeyedToolBar* toolBar_ = nullptr;
     QPushButton* cmdLateJFDate_ = nullptr;
     QFrame* pic1_ = nullptr;
-    std::array<QLineEdit*, 10> txtField_{};
+    // The boxes by index; every one but the address and the phone is a QLineEdit (lineBox).
+    QLineEdit* lineBox(int i) const;
+    std::array<QWidget*, 10> txtField_{};
     QCheckBox* chkZNJ_ = nullptr;
     std::array<QPushButton*, 2> cmd_{};
     std::array<widgets::GridView*, 2> hfg_{};

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace wy::widgets {
 
@@ -20,6 +21,31 @@ QLineEdit* lineEditOf(const QWidget* control)
 }
 
 } // namespace
+
+QWidget* newTextBox(bool multiLine, QWidget* parent)
+{
+    if (!multiLine)
+        return new QLineEdit(parent);
+    auto* box = new QPlainTextEdit(parent);
+    box->setTabChangesFocus(true);
+    // A code or a number longer than the line breaks where it must.
+    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Text close to the border, as in a one-line box: a box two lines high shows two lines.
+    box->document()->setDocumentMargin(1);
+    return box;
+}
+
+void setLocked(QWidget* control, bool locked)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setReadOnly(locked);
+    else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
+        box->setReadOnly(locked);
+        // A locked box still shows its caret while it has the focus, as a one-line box does.
+        if (locked)
+            box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+}
 
 bool isEntryControl(const QWidget* control)
 {

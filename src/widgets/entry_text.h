@@ -7,6 +7,12 @@ class QWidget;
 
 namespace wy::widgets {
 
+// A text box as its design's MultiLine makes it: a box that wraps its text
+// across lines, Tab leaving it as from any box, or a one-line box.
+QWidget* newTextBox(bool multiLine, QWidget* parent = nullptr);
+// Makes a text box read-only ("Locked") or editable.
+void setLocked(QWidget* control, bool locked);
+
 // True for the controls that hold text the operator types: text boxes and
 // editable combo boxes.
 bool isEntryControl(const QWidget* control);

@@ -17,11 +17,16 @@
 #include "session/session.h"
 #include "widgets/flex_grid_model.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 using namespace wy;
@@ -100,6 +105,31 @@ TEST_F(FrmJFTest, CashierTakesAPaymentByKeyboardAndPrintsTheBill)
     for (const QString& expected : {QStringLiteral("阳光物业管理有限公司收费收据"), QStringLiteral("赵红力"),
                                     QStringLiteral("342.00"), QStringLiteral("叁佰肆拾贰元整")})
         EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
+}
+
+// The address and phone boxes are two lines high: the demo's addresses and a phone with its extension are
+// longer than a line, wrap onto the second and show whole, where a one-line box cut them off.
+TEST_F(FrmJFTest, LongAddressAndPhoneShowWholeInTheirTwoLineBoxes)
+{
+    const QString address = scalar(QStringLiteral("SELECT 通讯地址 FROM MM用户 WHERE 用户编号='%1'").arg(Householder));
+    const QString phone = QStringLiteral("0571-88886666-80120");
+    ASSERT_FALSE(db::executeBound(session::AisConn(), QStringLiteral("UPDATE MM用户 SET 联系电话=? WHERE 用户编号=?"),
+                                  {phone, Householder})
+                     .isError());
+    FrmJF& w = open();
+    type(w.txtField(0), Householder);
+    const struct {
+        int box;
+        const QString& text;
+    } cases[] = {{2, address}, {7, phone}};
+    for (const auto& c : cases) {
+        auto* box = qobject_cast<QPlainTextEdit*>(w.fieldBox(c.box));
+        ASSERT_TRUE(box) << c.box << ": a box that wraps";
+        EXPECT_EQ(box->toPlainText(), c.text);
+        QApplication::processEvents();
+        EXPECT_EQ(box->document()->lastBlock().layout()->lineCount(), 2) << c.box << ": longer than a line";
+        EXPECT_EQ(box->verticalScrollBar()->maximum(), 0) << c.box << ": both lines show";
+    }
 }
 
 TEST_F(FrmJFTest, ViewOnlyOperatorLooksButCannotMarkOrSave)
