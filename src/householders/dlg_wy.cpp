@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 
 #include <cmath>
 
@@ -80,6 +81,7 @@ dlgWY::dlgWY()
     connect(grid_, &QAbstractItemView::doubleClicked, this, &dlgWY::pick);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &dlgWY::pick);
     connect(grid_, &widgets::GridView::enterPressed, this, &dlgWY::pick);
+    connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, &dlgWY::fitColumnsToRowsInView);
 
     pic_[1] = new QFrame(this);
     cmdClose_ = new QPushButton(QStringLiteral("关闭"), pic_[1]);
@@ -242,16 +244,22 @@ void dlgWY::formatGrid()
     columns[HiddenCodeColumn].widthTwips = 0;
     model_->setColumns(std::move(columns));
     model_->setMinimumRows(RowsKept + 1);
-    // A column the rows shown do not fit in widens to them: codes and numbers are wider here than the
-    // headings the widths were measured on.
+    // The heading and the rows kept fill the grid, as far as the font lets a row be that low.
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    const int rowTwips = int(std::lround(scale.toTwips(grid_->height()) / (RowsKept + 1)));
+    const int textTwips = int(scale.toTwips(grid_->fontMetrics().height() + 4));
+    grid_->setMinimumRowHeightTwips(std::max(rowTwips, textTwips));
+    fitColumnsToRowsInView();
+}
+
+// A column the rows in view do not fit in widens to them, never narrows: codes and numbers are wider here
+// than the headings the widths were measured on, and a longer value may come with the next rows scrolled in.
+void dlgWY::fitColumnsToRowsInView()
+{
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     for (int c = HiddenCodeColumn + 1; c < model_->columnCount(); ++c)
         if (const int fit = grid_->shownValuesWidth(c); fit > grid_->columnWidth(c))
             model_->setColumnWidthTwips(c, int(scale.toTwips(fit)));
-    // The heading and the rows kept fill the grid, as far as the font lets a row be that low.
-    const int rowTwips = int(std::lround(scale.toTwips(grid_->height()) / (RowsKept + 1)));
-    const int textTwips = int(scale.toTwips(grid_->fontMetrics().height() + 4));
-    grid_->setMinimumRowHeightTwips(std::max(rowTwips, textTwips));
 }
 
 void dlgWY::refresh()

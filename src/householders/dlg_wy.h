@@ -63,6 +63,7 @@ private:
     void fillAreas();
     void fillBuildings();
     void formatGrid();
+    void fitColumnsToRowsInView();
     void failQuery(const QString& description);
 
     QString errStep_;

@@ -1,12 +1,14 @@
 #include "householder_window_fixture.h"
 #include "householders/dlg_wy.h"
 #include "householders/householder_pick_query.h"
+#include "platform/db/bound_statement.h"
 #include "widgets/area_building_items.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 using namespace wy::householders;
@@ -50,6 +52,40 @@ TEST_F(PickerTest, ANamePatternNarrowsTheListAndAPickHandsBackTheCode)
     // The next opening makes the picked householder current again.
     window = open(QStringLiteral("王%"), code);
     EXPECT_EQ(window->gridModel()->text(window->grid()->currentRow(), CodeColumn), code);
+}
+
+// Every column fits the values in view, those of the first rows when the list opens and those scrolled in
+// later: a phone column wide enough for mobile numbers widens to the landline and extension at the list's end.
+TEST_F(PickerTest, ColumnsFitTheValuesInViewAlsoAfterAScroll)
+{
+    const QString last = scalar(QStringLiteral("SELECT Max(用户编号) FROM MM用户"));
+    {
+        wy::db::Connection file;
+        ASSERT_FALSE(file.openFile(dir.filePath(QStringLiteral("DEMO.ZQ"))).isError());
+        ASSERT_FALSE(wy::db::executeBound(file, QStringLiteral("UPDATE MM用户 SET 联系电话=? WHERE 用户编号=?"),
+                                          {QStringLiteral("0571-88886666-80120"), last})
+                         .isError());
+    }
+    auto window = open(QString());
+    window->show();
+    QApplication::processEvents();
+    wy::widgets::GridView* grid = window->grid();
+    const auto fits = [&](int row, int column) {
+        QStyleOptionViewItem option;
+        option.initFrom(grid);
+        const QModelIndex index = grid->model()->index(row, column);
+        return grid->columnWidth(column) >= grid->itemDelegateForIndex(index)->sizeHint(option, index).width();
+    };
+    for (int column = CodeColumn; column < window->gridModel()->columnCount(); ++column)
+        EXPECT_TRUE(fits(0, column)) << column;
+    const int phone = 8;
+    ASSERT_EQ(window->gridModel()->headerData(phone, Qt::Horizontal).toString(), QStringLiteral("联系电话"));
+    EXPECT_FALSE(fits(window->gridModel()->recordCount() - 1, phone)) << "not in view yet";
+    grid->scrollToBottom();
+    QApplication::processEvents();
+    const int lastRow = window->gridModel()->recordCount() - 1;
+    ASSERT_EQ(window->gridModel()->text(lastRow, CodeColumn), last);
+    EXPECT_TRUE(fits(lastRow, phone));
 }
 
 TEST_F(PickerTest, TheListHasTheFocusSoThatDownAndEnterPickTheSecondRow)
