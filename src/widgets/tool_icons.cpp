@@ -11,21 +11,23 @@ namespace wy::widgets {
 
 QIcon toolIcon(const QString& imageKey)
 {
+    // Pictures in colour or dark lines: a button greys its picture when disabled, so a picture light grey
+    // of itself would make an enabled button look disabled.
     static const std::map<QString, QString> themeNames = {
         {QStringLiteral("new"), QStringLiteral("x-office-calendar")},
         {QStringLiteral("locate"), QStringLiteral("edit-find")},
         {QStringLiteral("sort_des"), QStringLiteral("view-sort-descending")},
         {QStringLiteral("SQL"), QStringLiteral("system-search")},
-        {QStringLiteral("edit"), QStringLiteral("document-properties")},
+        {QStringLiteral("edit"), QStringLiteral("insert-text")},
         {QStringLiteral("del2"), QStringLiteral("edit-delete")},
         {QStringLiteral("insert"), QStringLiteral("list-add")},
         {QStringLiteral("delrow"), QStringLiteral("list-remove")},
         {QStringLiteral("undodelrow"), QStringLiteral("edit-redo")},
         {QStringLiteral("undo"), QStringLiteral("edit-undo")},
-        {QStringLiteral("Refresh"), QStringLiteral("view-refresh")},
+        {QStringLiteral("Refresh"), QStringLiteral("system-software-update")},
         {QStringLiteral("printer"), QStringLiteral("document-print")},
         {QStringLiteral("close2"), QStringLiteral("window-close")},
-        {QStringLiteral("copy"), QStringLiteral("edit-copy")},
+        {QStringLiteral("copy"), QStringLiteral("edit-paste")},
         {QStringLiteral("calc"), QStringLiteral("accessories-calculator")},
         {QStringLiteral("save"), QStringLiteral("document-save")},
         {QStringLiteral("add"), QStringLiteral("accessories-text-editor")},
