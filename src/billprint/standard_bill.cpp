@@ -289,7 +289,8 @@ void BillSetup::run()
 
 QString standardBillQuery(const QString& condition)
 {
-    QString sql = QStringLiteral("SELECT *  FROM 交费 ");
+    QString sql =
+        QStringLiteral("SELECT *, 年度 & '年' & 月份 & '期' AS ") + PeriodTextColumn + QStringLiteral(" FROM 交费 ");
     if (!condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
     return sql;

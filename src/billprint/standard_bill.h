@@ -14,7 +14,8 @@ class Connection;
 
 namespace wy::billprint {
 
-// "SELECT *  FROM 交费 ", with " WHERE " and the condition when there is one.
+// Every column of 交费 and the fee period as one text ("2027年1期", PeriodTextColumn), with " WHERE " and the
+// condition when there is one.
 QString standardBillQuery(const QString& condition);
 
 // Adapts the layout as designed to the account set and the request. Empty on

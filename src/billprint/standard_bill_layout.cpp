@@ -37,10 +37,12 @@ const Fixed DetailControls[] = {
     {L, "lblWY", u"地址：", 3915, 495, 690, 225, TextAlign::Left, false},
     {T, "txtWY", u"通讯地址", 4455, 495, 1005, 225, TextAlign::Left, false},
     {L, "lblPeriod", u"费用期间：", 5670, 495, 1095, 225},
-    {T, "txtPeriod", u"年度", 6585, 495, 465, 225},
-    {L, "lblPeriod1", u"年", 7005, 495, 255, 225},
-    {T, "txtPeriod1", u"月份", 7170, 495, 255, 225, Right},
-    {L, "lblPeriod2", u"期", 7425, 495, 255, 225},
+    // The period prints as one text (PeriodTextColumn, bound below) in the room of year, "年", number and "期";
+    // their own boxes stay, unseen.
+    {T, "txtPeriod", u"", 6585, 495, 1095, 225},
+    {L, "lblPeriod1", u"年", 7005, 495, 255, 225, TextAlign::Left, false},
+    {T, "txtPeriod1", u"月份", 7170, 495, 255, 225, Right, false},
+    {L, "lblPeriod2", u"期", 7425, 495, 255, 225, TextAlign::Left, false},
     {L, "lblBillNo", u"单据编号：", 8415, 495, 1095, 225},
     {T, "txtBillNo", u"单据编号", 9330, 495, 1095, 225, TextAlign::Left, true, "0000000000"},
     {Ln, "Line1", u"", 45, 795, 10740, 0},
@@ -121,6 +123,8 @@ print::ReportLayout standardBillLayout()
     print::ReportSection detail{QStringLiteral("Section1"), print::BandRole::Detail, 4125, {}, {}};
     for (const Fixed& fixed : DetailControls) {
         ReportControl control = controlOf(fixed);
+        if (control.name == QLatin1String("txtPeriod"))
+            control.dataField = PeriodTextColumn;
         if (control.kind != ControlKind::Line)
             control.font = SongTi105;
         detail.controls.push_back(control);

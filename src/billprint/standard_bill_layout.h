@@ -6,7 +6,13 @@
 // numbers the pages.
 #include "platform/print/report_layout.h"
 
+#include <QString>
+
 namespace wy::billprint {
+
+// The column of the bills' rows that holds the fee period as one text, year and period number without a gap
+// whatever the digits of the number: the period box prints it.
+inline const QString PeriodTextColumn = QStringLiteral("期间文字");
 
 // A fresh copy of the layout as designed.
 print::ReportLayout standardBillLayout();

@@ -78,6 +78,30 @@ TEST_F(StandardBill, PlacesTheHouseholderTheFeeItemsAndTheBalances)
     expectTextAt(page, "页  共", Left + 8370, footer);
 }
 
+// The fee period reads as one text after "费用期间：", as long as its number is: no gap before a period of
+// one digit, which a box sized for two would leave.
+TEST_F(StandardBill, ThePeriodReadsAsOneTextWhateverTheDigitsOfItsNumber)
+{
+    const struct {
+        int period;
+        const char* text;
+    } cases[] = {{202612, "2026年12期"}, {202701, "2027年1期"}};
+    for (const auto& c : cases) {
+        execute(QStringLiteral("UPDATE IC交费 SET FPeriod=%1 WHERE 用户编号='%2'")
+                    .arg(c.period)
+                    .arg(testing::PaidHouseholder));
+        const print::LayoutResult result = layOut("打印");
+        ASSERT_FALSE(result.error) << qPrintable(result.error.message);
+        ASSERT_EQ(result.model.pages.size(), 1u);
+        const print::Page& page = result.model.pages[0];
+        expectTextAt(page, "费用期间：", Left + 5670, Top + 495);
+        expectTextAt(page, QString::fromUtf8(c.text), Left + 6585, Top + 495);
+        for (const char* piece : {"年", "期"})
+            EXPECT_FALSE(findText(page, QString::fromUtf8(piece))) << piece << " printed apart from the period";
+        EXPECT_TRUE(findText(page, "赵红力")) << "the bill itself as before";
+    }
+}
+
 TEST_F(StandardBill, BillsWithoutPageNumbersFollowEachOtherWithTheSpacing)
 {
     execute("UPDATE IC交费 SET 实缴金额=1 WHERE 用户编号='010110102'");
