@@ -87,14 +87,12 @@ SettleResult writeListRows(db::Connection& connection, const SettleRequest& requ
         if (applies(request.action, row, request.settings.currPeriod))
             todo.push_back(&row);
     result.asked = (long long)todo.size();
-    if (settles(request.action))
-        for (const BillRow* row : todo)
-            if (awaitsCalculation(*row, request.settings.currPeriod)) {
-                result.error = uncalculatedError(row->period);
-                return result;
-            }
     result.error = session::inShownPeriod(connection, request.settings.currPeriod, [&] {
         db::DbError error;
+        if (settles(request.action))
+            for (const BillRow* row : todo)
+                if (awaitsCalculation(*row, request.settings.currPeriod))
+                    return uncalculatedError(row->period);
         for (std::size_t i = 0; i < todo.size() && !error.isError(); ++i) {
             bool written = false;
             error = writeListRow(connection, request, *todo[i], written);

@@ -85,14 +85,12 @@ QString uncalculatedPayment(const PaymentRequest& request)
 PaymentOutcome savePayment(db::Connection& connection, const PaymentRequest& request)
 {
     PaymentOutcome outcome;
-    if (const QString refused = uncalculatedPayment(request); !refused.isEmpty()) {
-        outcome.error = SaveStep + SaveLfCr + refused;
-        return outcome;
-    }
     int paying = 0;
     for (const MarkedRow& m : request.marked)
         paying += m.pay ? 1 : 0;
     db::WriteSteps steps(connection, SaveStep, session::shownPeriodGuard(request.settings.currPeriod), SaveLfCr);
+    // After the guard: a period closed elsewhere is the refusal the cashier can act on.
+    steps.perform(SaveStep, [&] { return uncalculatedPayment(request); });
     steps.perform(SaveStep, [&] {
         long long next = 0;
         db::DbError e = paying > 0 ? takeBillNumbers(connection, paying, next) : db::DbError();

@@ -6,6 +6,7 @@
 #include "payments/list_settlement.h"
 #include "payments/payment_deadline.h"
 #include "services/text_helpers.h"
+#include "session/period_guard.h"
 
 using namespace wy;
 using namespace wy::payments;
@@ -146,6 +147,12 @@ TEST_F(ListSettlementTest, ARowAwaitingTheCalculationRefusesTheWholeCommand)
         EXPECT_EQ(result.written, 0);
         EXPECT_EQ(value(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag='Y'")), QStringLiteral("0"));
     }
+    // A period closed elsewhere is what the command says first: the window then offers to reopen the set.
+    exec(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod=202501"));
+    addRow(QStringLiteral("C1"), Current, "0", "0");
+    const std::vector<BillRow> rows{read(QStringLiteral("C1"), Current)};
+    EXPECT_TRUE(session::isPeriodChanged(settleListed(connection, request(ListAction::Pay), scope).error.description));
+    EXPECT_TRUE(session::isPeriodChanged(settleRows(connection, request(ListAction::Pay), rows).error.description));
 }
 
 TEST_F(ListSettlementTest, DeadlineReachesExactlyTheListedUnpaidRows)

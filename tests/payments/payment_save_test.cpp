@@ -4,6 +4,7 @@
 #include "payment_set_fixture.h"
 #include "payments/payment_save.h"
 #include "payments/row_state.h"
+#include "session/period_guard.h"
 
 #include "platform/db/db_error.h"
 
@@ -159,6 +160,12 @@ TEST_F(PaymentSaveTest, ACurrentRowNotYetCalculatedIsNotPaid)
     exec(QStringLiteral("DELETE FROM IC交费"));
     addRow(Code, Earlier, "0", "0");
     EXPECT_TRUE(savePayment(connection, request({{read(Code, Earlier), true}})).committed());
+    // Once another workstation has closed the period, that is what the save
+    // says, so that the cashier is offered to open the set again.
+    addRow(Code, Current, "0", "0");
+    exec(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod=202501"));
+    const PaymentOutcome moved = savePayment(connection, request({{read(Code, Current), true}}));
+    EXPECT_TRUE(session::isPeriodChanged(moved.error)) << moved.error.toStdString();
 }
 
 TEST_F(PaymentSaveTest, CounterRowIsAddedOnceWhenMissing)
