@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QWindow>
 #include <algorithm>
 
@@ -150,9 +151,22 @@ bool FieldNavigator::leavingFails(QWidget* target)
     return !ValidateField(control);
 }
 
+// Left and Right reach the list as its own Up and Down, which choose the
+// previous or next item as a pick does.
+bool FieldNavigator::stepList(QWidget* control, int key)
+{
+    auto* list = qobject_cast<QComboBox*>(control);
+    if (!list || list->isEditable())
+        return false;
+    QKeyEvent step(QEvent::KeyPress, key == Qt::Key_Left ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+    const QScopedValueRollback stepping(steppingList_, true);
+    QCoreApplication::sendEvent(list, &step);
+    return true;
+}
+
 bool FieldNavigator::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!window_)
+    if (!window_ || steppingList_)
         return false;
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -174,6 +188,8 @@ bool FieldNavigator::eventFilter(QObject* watched, QEvent* event)
             return true;
         case Qt::Key_Down: MoveFocus(control, MoveWord::Down); return true;
         case Qt::Key_Up: MoveFocus(control, MoveWord::Up); return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right: return stepList(control, key->key());
         default: return false;
         }
     }

@@ -2,7 +2,9 @@
 // Keyboard navigation of a data-entry window. Each control carries the code
 // of the control that Enter and Down move to (WhatsThisHelpID) and of the one
 // Up moves to (HelpContextID); the window maps code ranges to its control
-// arrays. A changed field is checked before the focus leaves it.
+// arrays. A changed field is checked before the focus leaves it. Since Up and
+// Down move between fields, a pick-only list steps through its items with
+// Left and Right.
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -77,6 +79,7 @@ private:
     const ControlArray* arrayOf(const QWidget* control) const;
     QWidget* arrayControlAt(QWidget* widget) const;
     bool leavingFails(QWidget* target);
+    bool stepList(QWidget* control, int key);
 
     QPointer<QWidget> window_;
     int messageFrom_;
@@ -84,6 +87,7 @@ private:
     FieldCheck check_;
     bool singleStep_ = false;
     bool selectsText_ = true;
+    bool steppingList_ = false;
 };
 
 } // namespace wy::widgets

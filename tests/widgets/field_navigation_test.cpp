@@ -3,6 +3,7 @@
 #include "widgets/field_navigation.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -175,6 +176,52 @@ TEST_F(Navigation, TextIsLeftUnselectedWhenTheWindowAsks)
     press(Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), txtField[1]);
     EXPECT_FALSE(txtField[1]->hasSelectedText());
+}
+
+// Up and Down move between fields, so a pick-only list steps through its
+// items with Left and Right, each step a pick (as the area list refills its
+// buildings on a pick); an editable list keeps them for its text.
+TEST(NavigationLists, LeftAndRightStepAPickOnlyList)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* name = new QLineEdit;
+    QComboBox* lists[] = {new QComboBox, new QComboBox};
+    lists[1]->setEditable(true);
+    layout->addWidget(name);
+    for (QComboBox* list : lists) {
+        list->addItems({QStringLiteral("01|普通住宅"), QStringLiteral("02|商铺"), QStringLiteral("03|办公")});
+        list->setCurrentIndex(-1);
+        layout->addWidget(list);
+    }
+    setWhatsThisHelpID(name, 500);
+    setHelpContextID(lists[0], 0);
+    setWhatsThisHelpID(lists[0], 501);
+    auto* navigator = new FieldNavigator(&window, 600);
+    navigator->addArray(0, std::vector<QWidget*>{name}, FieldNavigator::ArrayKind::Entry);
+    navigator->addArray(500, lists, FieldNavigator::ArrayKind::Entry);
+    std::vector<int> picks;
+    QObject::connect(lists[0], &QComboBox::activated, &window, [&](int index) { picks.push_back(index); });
+    window.show();
+    QApplication::processEvents();
+    const auto press = [](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+
+    lists[0]->setFocus();
+    for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left})
+        press(key);
+    EXPECT_EQ(lists[0]->currentIndex(), 1);
+    EXPECT_EQ(picks, (std::vector<int>{0, 1, 2, 1})) << "a step past the last item picks nothing";
+    EXPECT_EQ(QApplication::focusWidget(), lists[0]);
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), lists[1]) << "Down moves on, it does not step";
+    EXPECT_EQ(lists[0]->currentIndex(), 1);
+    lists[1]->setEditText(QStringLiteral("04"));
+    press(Qt::Key_Left);
+    EXPECT_EQ(lists[1]->currentIndex(), -1);
+    EXPECT_EQ(lists[1]->lineEdit()->cursorPosition(), 1);
 }
 
 } // namespace
