@@ -289,6 +289,12 @@ CREATE INDEX IC交费_用户编号 ON IC交费 (用户编号);
 -- period before it can show its first page.
 CREATE INDEX IC交费_期间用户编号顺序 ON IC交费 (FPeriod, 用户编号 COLLATE acc_text);
 
+-- Fee rows of every period by householder number in the text order, with what
+-- the payment list asks of each row (paid, paid in which period): the list of
+-- what is still due reads its first keys in order from here, and counts its
+-- rows from this index alone instead of reading the whole table.
+CREATE INDEX IC交费_用户编号顺序 ON IC交费 (用户编号 COLLATE acc_text, FFlag, 缴纳期间, FPeriod);
+
 -- Per-building fee rows; holds exactly the columns of the template's
 -- apportioned items (none), since no command adds or drops them.
 CREATE TABLE IC分摊费用 (

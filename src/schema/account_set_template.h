@@ -14,8 +14,9 @@ namespace wy::schema {
 
 // Schema version of the template, in PRAGMA user_version: 2 added the index
 // of a period's fee rows in householder-number order; from 3 every view keeps
-// the SELECT it was made from (a grouped report reads only the joins it needs).
-inline constexpr int kTemplateSchemaVersion = 3;
+// the SELECT it was made from (a grouped report reads only the joins it needs);
+// 4 added the index of every period's fee rows in householder-number order.
+inline constexpr int kTemplateSchemaVersion = 4;
 inline constexpr int kViewsKeepTheirSelectVersion = 3;
 
 // The statement that marks a set as of that version.

@@ -50,24 +50,11 @@ public:
         return false;
     }
 
-    // The rows of a SELECT counted without reading them: its FROM and WHERE
-    // alone, so that no ORDER BY is sorted. Read as a subquery of its own
-    // (the LIMIT keeps SQLite from flattening it into the count), SQLite
-    // leaves out the LEFT JOINs none of it reads, as it does not in a Count(*).
     std::string countStatement(sqlite3* db, const std::string& accessSql)
     {
         Statement parsed = parseStatement(accessSql);
         Select* counted = std::get_if<Select>(&parsed);
-        if (!counted || !counted->from || counted->top)
-            return {};
-        auto one = std::make_unique<Expr>();
-        one->kind = ExprKind::Integer;
-        one->text = "1";
-        one->integer = 1;
-        counted->items.clear();
-        counted->items.push_back(SelectItem{std::move(one), {}, {}});
-        counted->orderBy.clear();
-        return "SELECT count(*) FROM (" + Translator(schema_, db).translate(parsed, {}).main + " LIMIT -1)";
+        return counted ? Translator(schema_, db).rowCount(std::move(*counted)) : std::string();
     }
 
     // Writes through views are translated into writes of their base tables,

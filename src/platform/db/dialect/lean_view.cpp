@@ -6,6 +6,9 @@
 // grouped; in a grouped one it looks up every row of the table for nothing.
 // The lean SELECT has the view's rows (each left-out join added at most one
 // row to each, and kept them all), and SQLite flattens it into the statement.
+// The count of a list's rows leaves out such joins of its own FROM clause the
+// same way: counted over its first table alone, SQLite reads the smallest
+// index of it instead of every row.
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/join_order.h"
 #include "platform/db/dialect/parser.h"
@@ -102,6 +105,30 @@ void conditionsOf(const TableRef& ref, std::vector<const Expr*>& conditions)
         conditions.push_back(ref.on.get());
 }
 
+// The tables of the LEFT JOINs that keep the rows (keeps, by join step) and
+// that nothing needed reads, from the last join back, as a later condition
+// may read an earlier table; need is given the conditions of the joins kept.
+std::vector<const TableRef*> omittableJoins(const std::vector<JoinStep>& steps, const std::vector<bool>& keeps,
+                                            const Names& needed, const std::function<void(const Expr&)>& need)
+{
+    std::vector<const TableRef*> omitted;
+    for (std::size_t i = steps.size(); i-- > 1;) {
+        const JoinStep& step = steps[i];
+        if (i < keeps.size() && keeps[i]) {
+            const std::string& name = step.table->alias.empty() ? step.table->name : step.table->alias;
+            if (!holds(needed, name)) {
+                omitted.push_back(step.table);
+                continue;
+            }
+        }
+        std::vector<const Expr*> conditions{step.on};
+        conditionsOf(*step.table, conditions);
+        for (const Expr* condition : conditions)
+            need(*condition);
+    }
+    return omitted;
+}
+
 } // namespace
 
 void Translator::readViewsLean(const Select& s, SelectOptions& options)
@@ -171,20 +198,7 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
         const std::vector<JoinStep> steps =
             joinSteps(*body->from, [&](const Expr& column) { return localSource(column, scope); });
         SelectOptions options;
-        for (std::size_t i = steps.size(); i-- > 1;) {
-            const JoinStep& step = steps[i];
-            if (i < view.rows.joinKeepsRows.size() && view.rows.joinKeepsRows[i]) {
-                const std::string& name = step.table->alias.empty() ? step.table->name : step.table->alias;
-                if (!holds(needed, name)) {
-                    options.omittedTables.push_back(step.table);
-                    continue;
-                }
-            }
-            std::vector<const Expr*> conditions{step.on};
-            conditionsOf(*step.table, conditions);
-            for (const Expr* condition : conditions)
-                need(*condition);
-        }
+        options.omittedTables = omittableJoins(steps, view.rows.joinKeepsRows, needed, need);
         if (!known || options.omittedTables.empty())
             return std::nullopt;
 
@@ -201,6 +215,48 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
     } catch (const DialectError&) {
         return std::nullopt; // the view as SQLite keeps it still serves
     }
+}
+
+std::string Translator::rowCount(Select s)
+{
+    if (!s.from || s.top)
+        return {};
+    auto one = std::make_unique<Expr>();
+    one->kind = ExprKind::Integer;
+    one->text = "1";
+    one->integer = 1;
+    s.items.clear();
+    s.items.push_back(SelectItem{std::move(one), {}, {}});
+    s.orderBy.clear();
+    // Where a condition reads a name of no source of its own or holds a
+    // subquery, every join stays.
+    Scope scope;
+    collectSources(*s.from, scope);
+    Names needed;
+    bool known = true;
+    const auto need = [&](const Expr& e) {
+        known = known && !hasSubquery(e);
+        visitColumns(e, [&](const Expr& column) {
+            if (const auto at = localSource(column, scope))
+                add(needed, scope.sources[*at].name);
+            else
+                known = false;
+        });
+    };
+    if (s.where)
+        need(*s.where);
+    SelectOptions options;
+    const std::vector<JoinStep> steps =
+        joinSteps(*s.from, [&](const Expr& column) { return localSource(column, scope); });
+    if (known) {
+        options.omittedTables = omittableJoins(steps, joinsKeepingRows(*s.from, scope, steps), needed, need);
+        if (!known)
+            options.omittedTables.clear();
+    }
+    // Read as a subquery of its own (the LIMIT keeps SQLite from flattening it
+    // into the count), SQLite also leaves out the LEFT JOINs none of it reads
+    // inside the views it names, as it does not in a Count(*).
+    return "SELECT count(*) FROM (" + select(s, nullptr, options).sql + " LIMIT -1)";
 }
 
 } // namespace wy::db::dialect

@@ -38,6 +38,7 @@ struct Scope {
     const std::vector<SelectItem>* aliases = nullptr; // names a select-list item may reuse
 };
 
+struct JoinStep;       // join_order.h
 struct LogicalOperator; // And, Or, Xor, Eqv, Imp as SQLite writes them
 
 struct ResultColumn {
@@ -83,6 +84,11 @@ public:
     // proven from its Access SELECT (view_rows.cpp); the schema cache asks
     // once per view, after the views it reads.
     ViewRows viewRows(const SchemaObject& view);
+    // A statement that counts the rows of a SELECT without reading them: its
+    // FROM and WHERE alone, so that no ORDER BY is sorted, and without the
+    // joins that keep the rows and that nothing else reads (lean_view.cpp);
+    // empty for a SELECT with TOP or without FROM.
+    std::string rowCount(Select s);
 
 private:
     struct Resolved {
@@ -131,6 +137,10 @@ private:
     // The columns of the scope's sources before position `before` (join_order.h).
     std::function<const ColumnInfo*(const Expr&)> earlierColumns(const Scope& scope, std::size_t before) const;
     std::string fromClause(const TableRef& from, const Scope& scope, const SelectOptions& options);
+    // By join step of from: a LEFT JOIN of a table on its whole unique key
+    // (joinedByItsKey), which adds no row and drops none (ViewRows::joinKeepsRows).
+    std::vector<bool> joinsKeepingRows(const TableRef& from, const Scope& scope,
+                                       const std::vector<JoinStep>& steps) const;
     // The views of a grouped statement's FROM clause that read fewer tables
     // through a lean SELECT of their own (lean_view.cpp).
     void readViewsLean(const Select& s, SelectOptions& options);

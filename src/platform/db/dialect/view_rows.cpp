@@ -71,6 +71,23 @@ std::function<const ColumnInfo*(const Expr&)> Translator::earlierColumns(const S
     };
 }
 
+std::vector<bool> Translator::joinsKeepingRows(const TableRef& from, const Scope& scope,
+                                               const std::vector<JoinStep>& steps) const
+{
+    std::vector<const TableRef*> named;
+    namedInOrder(from, named);
+    std::vector<bool> keeps(steps.size(), false);
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+        const JoinStep& step = steps[i];
+        if (step.kind != TableRef::JoinKind::Left || step.table->kind != TableRef::Kind::Named)
+            continue;
+        const auto position = std::size_t(std::find(named.begin(), named.end(), step.table) - named.begin());
+        keeps[i] = joinedByItsKey(step.on, scope.sources[position].name, *scope.sources[position].object,
+                                  earlierColumns(scope, position));
+    }
+    return keeps;
+}
+
 ViewRows Translator::viewRows(const SchemaObject& view)
 {
     ViewRows rows;
@@ -127,7 +144,7 @@ ViewRows Translator::viewRows(const SchemaObject& view)
         };
         const std::vector<JoinStep> steps =
             joinSteps(*body->from, [&](const Expr& column) { return localSource(column, scope); });
-        rows.joinKeepsRows.assign(steps.size(), false);
+        rows.joinKeepsRows = joinsKeepingRows(*body->from, scope, steps);
         if (steps[0].table->kind != TableRef::Kind::Named)
             return rows;
         const std::size_t first = positionOf(steps[0].table);
@@ -166,10 +183,8 @@ ViewRows Translator::viewRows(const SchemaObject& view)
                         equal.emplace_back(*a, *b);
                 }
             }
-            if (joinedByItsKey(step.on, scope.sources[position].name, object, earlierColumns(scope, position))) {
-                rows.joinKeepsRows[i] = step.kind == TableRef::JoinKind::Left;
+            if (joinedByItsKey(step.on, scope.sources[position].name, object, earlierColumns(scope, position)))
                 continue;
-            }
             once = false;
             const auto own = keyOf(position);
             if (key && own)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace wy::db::test {
 namespace {
 
@@ -76,6 +79,68 @@ TEST_F(PagedKeys, AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable)
             EXPECT_EQ(keys.find("JOIN"), std::string::npos) << keys;
             EXPECT_EQ(keys.find("\"交费\""), std::string::npos) << keys;
         }
+    }
+}
+
+// A list's rows are counted without the LEFT JOINs that keep them (on the
+// joined table's whole key) and that its condition does not read, so that
+// SQLite counts the first table from its smallest index; every other join
+// stays. Each count is the number of rows the statement reads.
+TEST_F(PagedKeys, TheCountLeavesOutOnlyTheJoinsThatKeepTheRows)
+{
+    ASSERT_FALSE(db.run("INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo) VALUES ('a005', '小写', "
+                        "'09', '0901', 'zz')")
+                     .error.isError());
+    const struct {
+        const char* select;
+        std::vector<const char*> counted; // tables the count joins
+        std::vector<const char*> leftOut;
+    } cases[] = {
+        {"SELECT 用户编号, FHouseType FROM MM用户 LEFT JOIN MMHouseType ON "
+         "MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo WHERE 1=1 ORDER BY 用户编号",
+         {"MM用户"},
+         {"MMHouseType"}},
+        // Read by the condition.
+        {"SELECT 用户编号 FROM MM用户 LEFT JOIN MMHouseType ON MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo "
+         "WHERE FHouseType Is Null",
+         {"MM用户", "MMHouseType"},
+         {}},
+        // A later join reads the earlier one, and the condition reads the later one.
+        {"SELECT U.用户编号 FROM (MM用户 AS U LEFT JOIN MM楼座 AS B ON U.区号 = B.区号 AND U.楼号 = B.楼号) "
+         "LEFT JOIN MMHouseType AS T ON B.FHouseTypeNo = T.FHouseTypeNo ORDER BY U.用户编号",
+         {"MM用户"},
+         {"MM楼座", "MMHouseType"}},
+        {"SELECT U.用户编号 FROM (MM用户 AS U LEFT JOIN MM楼座 AS B ON U.区号 = B.区号 AND U.楼号 = B.楼号) "
+         "LEFT JOIN MMHouseType AS T ON B.FHouseTypeNo = T.FHouseTypeNo WHERE T.FHouseType <> ''",
+         {"MM用户", "MM楼座", "MMHouseType"},
+         {}},
+        // Joins that may repeat or drop rows.
+        {"SELECT MM用户.用户编号 FROM MM用户 LEFT JOIN IC交费 ON IC交费.用户编号 = MM用户.用户编号",
+         {"MM用户", "IC交费"},
+         {}},
+        {"SELECT MM用户.用户编号 FROM MM用户 INNER JOIN MM区域 ON MM用户.区号 = MM区域.区号", {"MM用户", "MM区域"}, {}},
+        {"SELECT MM用户.用户编号 FROM MM用户 LEFT JOIN MMHouseType ON MMHouseType.FHouseTypeNo = '01'",
+         {"MM用户", "MMHouseType"},
+         {}},
+        // A subquery of the condition may read any table.
+        {"SELECT U.用户编号 FROM MM用户 AS U LEFT JOIN MMHouseType AS T ON U.FHouseTypeNo = T.FHouseTypeNo "
+         "WHERE U.区号 IN (SELECT 区号 FROM MM区域 WHERE 名称 <> T.FHouseType)",
+         {"MM用户", "MMHouseType"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        const TranslatedStatement translated = paged(c.select, false);
+        ASSERT_FALSE(translated.count.empty()) << c.select;
+        for (const char* table : c.counted)
+            EXPECT_NE(translated.count.find(std::string("\"") + table + '"'), std::string::npos)
+                << c.select << " counts " << table;
+        for (const char* table : c.leftOut)
+            EXPECT_EQ(translated.count.find(std::string("\"") + table + '"'), std::string::npos)
+                << c.select << " leaves out " << table;
+        const Outcome counted = db.runSqlite(translated.count);
+        const Outcome read = db.run(c.select);
+        ASSERT_FALSE(counted.error.isError() || read.error.isError()) << c.select;
+        EXPECT_EQ(counted.rows, std::to_string(read.rowCount)) << c.select;
     }
 }
 
