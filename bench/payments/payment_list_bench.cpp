@@ -16,6 +16,7 @@
 #include "payments/frm_jf_man.h"
 #include "payments/list_settlement.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect/text_collation.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
@@ -55,6 +56,8 @@ bench::ChildResult payBare(const std::string& file, int period)
     sqlite3* db = nullptr;
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
         return result;
+    // The payments change columns of an index in the program's text order (acc_text).
+    db::dialect::registerTextCollation(db);
     sqlite3_busy_timeout(db, 10000);
     const bench::Stopwatch clock;
     const std::string p = std::to_string(period);

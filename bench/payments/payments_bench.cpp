@@ -15,6 +15,7 @@
 #include "generator/child_measure.h"
 #include "generator/generated_set.h"
 #include "payments/payment_race.h"
+#include "platform/db/dialect/text_collation.h"
 #include "platform/text/currency_rounding.h"
 #include "services/amount_in_capitals.h"
 
@@ -82,6 +83,8 @@ struct BareCashier {
     {
         if (const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); rc != SQLITE_OK)
             return rc;
+        // A payment changes columns of an index in the program's text order (acc_text).
+        db::dialect::registerTextCollation(db);
         sqlite3_busy_timeout(db, 10000);
         const bool prepared =
             sqlite3_prepare_v2(db,

@@ -38,7 +38,7 @@ struct Scope {
     const std::vector<SelectItem>* aliases = nullptr; // names a select-list item may reuse
 };
 
-struct JoinStep;       // join_order.h
+struct JoinStep;        // join_order.h
 struct LogicalOperator; // And, Or, Xor, Eqv, Imp as SQLite writes them
 
 struct ResultColumn {
