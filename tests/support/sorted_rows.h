@@ -2,7 +2,7 @@
 // Every row of an open recordset from its current one on, as its values'
 // texts ("a|b|Null"), sorted, one a line: what a test compares when two reads
 // must give the same rows and the order of rows that tie on the ORDER BY is
-// SQLite's choice.
+// SQLite's choice. Where the ORDER BY names one row, rowTexts keeps the order.
 #include "platform/db/recordset.h"
 
 #include <QStringList>
@@ -11,7 +11,8 @@
 
 namespace wy::test {
 
-inline QString sortedRows(db::Recordset& rows)
+// The rows as sortedRows gives them, in the recordset's order.
+inline QStringList rowTexts(db::Recordset& rows)
 {
     QStringList all;
     for (; !rows.eof(); rows.moveNext()) {
@@ -20,6 +21,12 @@ inline QString sortedRows(db::Recordset& rows)
             cells << (rows.value(i).isNull() ? QStringLiteral("Null") : rows.value(i).toText());
         all << cells.join(u'|');
     }
+    return all;
+}
+
+inline QString sortedRows(db::Recordset& rows)
+{
+    QStringList all = rowTexts(rows);
     std::sort(all.begin(), all.end());
     return all.join(u'\n');
 }

@@ -12,6 +12,7 @@
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/join_order.h"
 #include "platform/db/dialect/parser.h"
+#include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/dialect/translator.h"
 #include <algorithm>
@@ -145,7 +146,8 @@ void Translator::readViewsLean(const Select& s, SelectOptions& options)
 
 // Empty when the view has no SELECT of its own that still translates to its
 // body, or leaving out no join would be right or worth it.
-std::optional<std::string> Translator::leanView(const SchemaObject& view, const Names& namesRead)
+std::optional<std::string> Translator::leanView(const SchemaObject& view, const Names& namesRead,
+                                                const std::vector<std::pair<std::string, std::string>>& extraColumns)
 {
     if (view.rows.source.empty())
         return std::nullopt;
@@ -153,14 +155,36 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
         Statement parsed = parseStatement(view.rows.source);
         Select* body = std::get_if<Select>(&parsed);
         if (!body || !body->from || body->top || !body->groupBy.empty() || body->having
-            || body->items.size() != view.columns.size() || (body->where && hasSubquery(*body->where)))
+            || (body->where && hasSubquery(*body->where)))
             return std::nullopt;
-        for (const SelectItem& item : body->items)
-            if (!item.expr || containsAggregate(*item.expr) || hasSubquery(*item.expr))
-                return std::nullopt;
-
         Scope scope;
         collectSources(*body->from, scope);
+        // t.* and * as the columns they stand for, one item each.
+        std::vector<SelectItem> listed;
+        for (SelectItem& item : body->items) {
+            if (item.expr) {
+                listed.push_back(std::move(item));
+                continue;
+            }
+            for (const Source& source : scope.sources) {
+                if (!item.starSource.empty() && !sameName(source.name, item.starSource))
+                    continue;
+                for (const ColumnInfo& c : source.object->columns) {
+                    auto column = std::make_unique<Expr>();
+                    column->kind = ExprKind::Column;
+                    column->qualifier = source.name;
+                    column->text = c.name;
+                    listed.push_back(SelectItem{std::move(column), {}, {}});
+                }
+            }
+        }
+        body->items = std::move(listed);
+        if (body->items.size() != view.columns.size())
+            return std::nullopt;
+        for (const SelectItem& item : body->items)
+            if (containsAggregate(*item.expr) || hasSubquery(*item.expr))
+                return std::nullopt;
+
         // The items the statement names, with the items they reuse by alias (a
         // name no source column has).
         std::vector<bool> kept(body->items.size());
@@ -184,6 +208,15 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
                 known = known && aliased;
             });
         };
+        std::vector<SelectItem> extraItems;
+        for (const auto& [source, name] : extraColumns) {
+            auto column = std::make_unique<Expr>();
+            column->kind = ExprKind::Column;
+            column->qualifier = source;
+            column->text = name;
+            need(*column);
+            extraItems.push_back(SelectItem{std::move(column), {}, hiddenOrderName(extraItems.size())});
+        }
         if (body->where)
             need(*body->where);
         for (std::size_t done = 0, count = 1; done != count;) {
@@ -199,7 +232,7 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
             joinSteps(*body->from, [&](const Expr& column) { return localSource(column, scope); });
         SelectOptions options;
         options.omittedTables = omittableJoins(steps, view.rows.joinKeepsRows, needed, need);
-        if (!known || options.omittedTables.empty())
+        if (!known || (options.omittedTables.empty() && extraItems.empty()))
             return std::nullopt;
 
         std::vector<SelectItem> items;
@@ -210,11 +243,70 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
             body->items[i].alias = view.columns[i].name;
             items.push_back(std::move(body->items[i]));
         }
+        for (SelectItem& item : extraItems)
+            items.push_back(std::move(item));
         body->items = std::move(items);
         return select(*body, nullptr, options).sql;
     } catch (const DialectError&) {
         return std::nullopt; // the view as SQLite keeps it still serves
     }
+}
+
+// A list over a view that joins a table to the one before it on a column it
+// sorts by reads its keys sorted by the column of the first table instead,
+// which holds the same values in the same text order: SQLite reads that
+// table's index in order and stops after the first keys, where the view's
+// own column is sorted only after every row is read.
+std::string Translator::keysInSameOrder(const Select& s, const SchemaObject& view, const std::string& qualifier,
+                                        const std::vector<std::string>& hiddenItems)
+{
+    const auto& sameOrderAs = view.rows.sameOrderAs;
+    if (s.top || sameOrderAs.size() != view.columns.size() || (s.where && hasSubquery(*s.where)))
+        return {};
+    Names names;
+    for (const std::size_t v : view.rows.key)
+        add(names, view.columns[v].name);
+    if (view.writes)
+        for (const auto& [v, b] : view.writes->keys)
+            add(names, view.columns[v].name);
+    if (s.where)
+        visitColumns(*s.where, [&](const Expr& column) { add(names, column.text); });
+    std::vector<std::pair<std::string, std::string>> extraColumns;
+    std::vector<std::optional<std::size_t>> sortedBy; // by term: the extra column it sorts by
+    for (const OrderTerm& term : s.orderBy) {
+        if (term.expr->kind != ExprKind::Column)
+            return {};
+        const std::optional<std::size_t> v = view.columnIndex(term.expr->text);
+        if (!v)
+            return {};
+        add(names, view.columns[*v].name);
+        sortedBy.emplace_back();
+        if (!sameOrderAs[*v].first.empty()) {
+            sortedBy.back() = extraColumns.size();
+            extraColumns.push_back(sameOrderAs[*v]);
+        }
+    }
+    if (extraColumns.empty())
+        return {};
+    const std::optional<std::string> lean = leanView(view, names, extraColumns);
+    if (!lean)
+        return {};
+    Scope scope;
+    collectSources(*s.from, scope);
+    std::string sql = "SELECT ";
+    for (std::size_t k = 0; k < hiddenItems.size(); ++k)
+        sql += (k ? ", " : "") + hiddenItems[k];
+    sql += " FROM (" + *lean + ") AS " + qualifier;
+    if (s.where)
+        sql += " WHERE " + condition(*s.where, scope);
+    for (std::size_t t = 0; t < s.orderBy.size(); ++t) {
+        const OrderTerm& term = s.orderBy[t];
+        const Typed shown = value(*term.expr, scope);
+        sql += (t ? ", " : " ORDER BY ")
+            + (sortedBy[t] ? qualifier + "." + quoteName(hiddenOrderName(*sortedBy[t])) : shown.sql)
+            + textOrder(shown.type) + (term.descending ? " DESC" : "");
+    }
+    return sql;
 }
 
 std::string Translator::rowCount(Select s)

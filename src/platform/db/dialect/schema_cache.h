@@ -50,6 +50,12 @@ struct ViewRows {
     // LEFT JOIN of a table on its whole unique key, so it adds no row and drops
     // none.
     std::vector<bool> joinKeepsRows;
+    // By view column (where the key is proven): the source (as the view's
+    // FROM clause names it) and column of an earlier table that an inner
+    // join's condition makes equal to it in every row, in the same text
+    // order; empty names where none. A list ordered by the column sorts the
+    // same by that one, which an index of the earlier table may hold in order.
+    std::vector<std::pair<std::string, std::string>> sameOrderAs;
 };
 
 // Writes through a view go to the columns of one base table, keyed by the base

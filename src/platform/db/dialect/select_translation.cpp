@@ -14,12 +14,12 @@ namespace wy::db::dialect {
 
 namespace {
 
+} // namespace
+
 std::string textOrder(const JetType& type)
 {
     return type.isText() ? " COLLATE " + std::string(TextCollation) : std::string();
 }
-
-} // namespace
 
 const SchemaObject& Translator::object(const std::string& name) const
 {

@@ -155,10 +155,13 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
                         hide(qualifier, quoteName(source.columns[v].name));
                 keys = keysFromBase(s, source);
                 count = keysFromBase(s, source, true);
+                if (keys.empty())
+                    keys = keysInSameOrder(s, source, qualifier, selectOptions.hiddenItems);
             }
         } else if (paged && !source.rows.key.empty()) {
             for (const std::size_t v : source.rows.key)
                 hide(qualifier, quoteName(source.columns[v].name));
+            keys = keysInSameOrder(s, source, qualifier, selectOptions.hiddenItems);
         }
     } else if (paged && ungrouped) {
         // Each table with the condition that joins it to the tables before it,

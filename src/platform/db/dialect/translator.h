@@ -114,6 +114,11 @@ private:
     // The keys of a list over the view read from its base table alone, or
     // with counting, the count of its rows; empty when the base does not serve.
     std::string keysFromBase(const Select& s, const SchemaObject& view, bool counting = false);
+    // The keys of a list over the view (the hidden items, which name the view
+    // by qualifier) sorted by the columns of an earlier table that its ORDER
+    // BY columns equal (ViewRows::sameOrderAs); empty when it sorts by none.
+    std::string keysInSameOrder(const Select& s, const SchemaObject& view, const std::string& qualifier,
+                                const std::vector<std::string>& hiddenItems);
     // " ORDER BY …" (empty for no terms); a term by position names one of columns.
     std::string orderBy(const std::vector<OrderTerm>& terms, const Scope& scope,
                         const std::vector<ResultColumn>& columns);
@@ -144,7 +149,10 @@ private:
     // The views of a grouped statement's FROM clause that read fewer tables
     // through a lean SELECT of their own (lean_view.cpp).
     void readViewsLean(const Select& s, SelectOptions& options);
-    std::optional<std::string> leanView(const SchemaObject& view, const std::vector<std::string>& namesRead);
+    // extraColumns (source and column as the view's FROM clause names them)
+    // are added to it, named hiddenOrderName(k).
+    std::optional<std::string> leanView(const SchemaObject& view, const std::vector<std::string>& namesRead,
+                                        const std::vector<std::pair<std::string, std::string>>& extraColumns = {});
 
     const SchemaCache& schema_;
     sqlite3* db_;
@@ -152,5 +160,13 @@ private:
 };
 
 bool containsAggregate(const Expr& e);
+
+// " COLLATE acc_text" for a text, which ORDER BY sorts in the program's text order.
+std::string textOrder(const JetType& type);
+
+inline std::string hiddenOrderName(std::size_t k)
+{
+    return "wy_order" + std::to_string(k);
+}
 
 } // namespace wy::db::dialect

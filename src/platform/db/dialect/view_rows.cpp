@@ -209,7 +209,8 @@ ViewRows Translator::viewRows(const SchemaObject& view)
         }
         if (!key || shown.size() != view.columns.size())
             return rows;
-        for (const Part& part : *key) {
+        // The parts the inner joins' equalities make equal to a part, itself included.
+        const auto sameAs = [&](const Part& part) {
             std::vector<Part> same{part};
             for (std::size_t grown = 0; grown != same.size();) {
                 grown = same.size();
@@ -220,6 +221,10 @@ ViewRows Translator::viewRows(const SchemaObject& view)
                         same.push_back(hasA ? b : a);
                 }
             }
+            return same;
+        };
+        for (const Part& part : *key) {
+            const std::vector<Part> same = sameAs(part);
             const auto column = std::find_if(shown.begin(), shown.end(), [&](const std::optional<Part>& s) {
                 return s && std::find(same.begin(), same.end(), *s) != same.end();
             });
@@ -230,6 +235,16 @@ ViewRows Translator::viewRows(const SchemaObject& view)
             const std::size_t index = std::size_t(column - shown.begin());
             if (std::find(rows.key.begin(), rows.key.end(), index) == rows.key.end())
                 rows.key.push_back(index);
+        }
+        rows.sameOrderAs.resize(shown.size());
+        for (std::size_t v = 0; v < shown.size(); ++v) {
+            if (!shown[v])
+                continue;
+            const std::vector<Part> same = sameAs(*shown[v]);
+            const Part first = *std::min_element(same.begin(), same.end());
+            if (first.first < shown[v]->first)
+                rows.sameOrderAs[v] = {scope.sources[first.first].name,
+                                       scope.sources[first.first].object->columns[first.second].name};
         }
     } catch (const DialectError&) {
         return ViewRows{};

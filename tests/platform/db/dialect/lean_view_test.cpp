@@ -117,7 +117,7 @@ TEST_F(LeanView, AGroupedStatementJoinsOnlyTheTablesItReadsAndGetsTheViewsRows)
          {"MM楼座", "MMHouseType"},
          {"MM用户"}},
         {"SELECT 区域号, Sum(本期金额) FROM {v} GROUP BY 区域号", "分摊费用", {"MM楼座", "MM区域", "MMHouseType"}, {}},
-        {"SELECT 缴纳否, Count(*) FROM {v} GROUP BY 缴纳否", "交费_分摊费用", {}, {}},
+        {"SELECT 缴纳否, Count(*) FROM {v} GROUP BY 缴纳否", "交费_分摊费用", {"分摊费用"}, {"交费"}},
         {"SELECT 区号, Count(*), Sum(本期金额) FROM {v} GROUP BY 区号", "用户交费", {}, {}},
         {"SELECT 区号, Count(*) FROM {v} GROUP BY 区号", "有类型用户", {}, {}},
         {"SELECT 区号, Count(*) FROM {v} GROUP BY 区号", "普通用户", {}, {}},

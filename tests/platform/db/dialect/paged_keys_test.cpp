@@ -70,14 +70,42 @@ TEST_F(PagedKeys, AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable)
         {"SELECT * FROM 交费 WHERE 用户名称 Like '张*' ORDER BY 用户编号", false}, // a householder's column
         {"SELECT * FROM 交费 ORDER BY 用户名称", false},
         {"SELECT 用户编号 FROM 交费 ORDER BY 1", false},
-        {"SELECT * FROM 用户 WHERE 期间 = 202405 ORDER BY 用户编号", false}, // not every householder has fee rows
+        // Not every fee row has its householder.
+        {"SELECT * FROM 用户 WHERE 期间 = 202405 ORDER BY 用户编号", false},
     };
     for (const auto& c : cases) {
         const std::string keys = paged(c.select, true).keys;
-        EXPECT_EQ(!keys.empty(), c.fromTable) << c.select;
-        if (!keys.empty()) {
-            EXPECT_EQ(keys.find("JOIN"), std::string::npos) << keys;
-            EXPECT_EQ(keys.find("\"交费\""), std::string::npos) << keys;
+        const bool fromTable =
+            !keys.empty() && keys.find("JOIN") == std::string::npos && keys.find("\"交费\"") == std::string::npos;
+        EXPECT_EQ(fromTable, c.fromTable) << c.select << "\n" << keys;
+    }
+}
+
+// A list over a view that joins a table to an earlier one on the column it
+// is ordered by reads its keys sorted by the earlier table's column, which an
+// index of that table holds in order: the first keys come without a sort of
+// every row.
+TEST_F(PagedKeys, KeysAreSortedByTheColumnAnInnerJoinEquatesInAnEarlierTable)
+{
+    const struct {
+        const char* select;
+        bool sortedByEarlier;
+    } cases[] = {
+        {"SELECT * FROM 用户 WHERE 期间 = 202405 ORDER BY 用户编号", true},
+        {"SELECT 用户名称 FROM 用户 WHERE 期间 = 202405 ORDER BY 用户编号 DESC", true},
+        {"SELECT * FROM 用户 WHERE 期间 = 202405 ORDER BY 用户名称, 用户编号", true},
+        {"SELECT * FROM 用户 WHERE 期间 = 202405 ORDER BY 用户名称", false}, // no joined column
+        {"SELECT * FROM 用户 WHERE 期间 = 202405 ORDER BY 1", false},
+        {"SELECT * FROM 用户 ORDER BY 区域号 & 楼座号", false},
+    };
+    for (const auto& c : cases) {
+        const std::string keys = paged(c.select, false).keys;
+        EXPECT_EQ(keys.find("\"IC交费\".\"用户编号\" AS \"wy_order0\"") != std::string::npos, c.sortedByEarlier)
+            << c.select << "\n"
+            << keys;
+        if (c.sortedByEarlier && std::string(c.select).find("ORDER BY 用户编号") != std::string::npos) {
+            const std::string plan = db.runSqlite("EXPLAIN QUERY PLAN " + keys).rows;
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
         }
     }
 }

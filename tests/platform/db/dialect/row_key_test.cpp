@@ -161,5 +161,40 @@ TEST_F(RowKeys, EveryViewReadsTheSameRowsByPageAsInFull)
     readEveryStatement();
 }
 
+// A list whose keys are sorted by the column an inner join of its view
+// equates to the ordered one (a householder's number in the fee rows, here
+// also in other letter case and without its householder) shows the rows in
+// the order a read in full shows them, ascending and descending, in one
+// period and across several.
+TEST_F(RowKeys, KeysSortedByAnEqualColumnKeepTheOrder)
+{
+    for (const int period : {202404, 202406})
+        ASSERT_FALSE(
+            connection()
+                .execute(QStringLiteral("Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Select %1, 用户编号, "
+                                        "本期金额 + 1 From IC交费 Where FPeriod = 202405 And 用户编号 <> '0001'")
+                             .arg(period))
+                .isError());
+    const char* const ordered[] = {
+        "SELECT * FROM 用户 WHERE 期间 = 202405 ORDER BY 用户编号",
+        "SELECT 用户编号, 用户名称 FROM 用户 WHERE 期间 = 202404 ORDER BY 用户编号 DESC",
+        "SELECT 用户编号, 期间 FROM 用户 ORDER BY 用户编号, 期间 DESC",
+        "SELECT 用户编号, 期间, 用户名称 FROM 用户 WHERE 期间 >= 202405 ORDER BY 用户名称, 用户编号 DESC, 期间",
+    };
+    for (const char* select : ordered) {
+        const QString statement = QString::fromUtf8(select);
+        SCOPED_TRACE(select);
+        Recordset forward;
+        ASSERT_FALSE(forward.open(statement, connection(), CursorType::ForwardOnly).isError());
+        const QStringList inOrder = wy::test::rowTexts(forward);
+        ASSERT_GT(inOrder.size(), 3);
+        for (const LockType lock : {LockType::ReadOnly, LockType::Optimistic}) {
+            Recordset paged;
+            ASSERT_FALSE(paged.open(statement, connection(), CursorType::Keyset, lock).isError());
+            EXPECT_EQ(wy::test::rowTexts(paged), inOrder);
+        }
+    }
+}
+
 } // namespace
 } // namespace wy::db::test
