@@ -21,6 +21,7 @@ namespace {
 using namespace Qt::StringLiterals;
 
 const QString FeeOrderIndex = u"IC交费_期间用户编号顺序"_s;
+const QString DueOrderIndex = u"IC交费_用户编号顺序"_s; // every period's fee rows, for the payment list
 
 class AccountSetUpgrade : public testing::Test {
 protected:
@@ -42,7 +43,10 @@ protected:
             statements << u"DROP VIEW \""_s + views.value(0).toText() + u'"' << views.value(1).toText().remove(source);
         views.close();
         ASSERT_EQ(runStatements(native, statements), QString());
-        ASSERT_EQ(runStatements(native, {u"DROP INDEX "_s + FeeOrderIndex, u"PRAGMA user_version = 1"_s}), QString());
+        ASSERT_EQ(runStatements(native,
+                                {u"DROP INDEX "_s + FeeOrderIndex, u"DROP INDEX "_s + DueOrderIndex,
+                                 u"PRAGMA user_version = 1"_s}),
+                  QString());
         ASSERT_GT(viewsWithoutTheirSelect(), 0);
     }
 
@@ -71,20 +75,26 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheMissingIndexesAndTheVersion)
     makeFirstVersion();
     EXPECT_EQ(upgradeAccountSet(path), QString());
     EXPECT_TRUE(hasIndex(FeeOrderIndex));
+    EXPECT_TRUE(hasIndex(DueOrderIndex));
     EXPECT_TRUE(hasIndex(u"MM用户_用户编号顺序"_s)); // kept as it was
     EXPECT_EQ(version(), QString::number(kTemplateSchemaVersion));
     EXPECT_EQ(viewsWithoutTheirSelect(), 0);
     EXPECT_EQ(test::firstValue(native, u"SELECT count(*) FROM sqlite_master WHERE type = 'view'"_s), u"8"_s);
-    // The list of a period by number now reads the index instead of sorting.
-    db::Recordset plan;
-    ASSERT_FALSE(plan.open(u"EXPLAIN QUERY PLAN SELECT 用户编号 FROM IC交费 WHERE FPeriod = 202405 "
-                           u"ORDER BY 用户编号 COLLATE acc_text"_s,
-                           native)
-                     .isError());
-    QStringList steps;
-    for (; !plan.eof(); plan.moveNext())
-        steps << plan.value(3).toText();
-    EXPECT_EQ(steps.join(u" | "_s), u"SEARCH IC交费 USING COVERING INDEX "_s + FeeOrderIndex + u" (FPeriod=?)"_s);
+    // The list of a period by number, and the list of what is due in any
+    // period, now read an index instead of sorting.
+    const auto planOf = [&](const QString& select) {
+        db::Recordset plan;
+        EXPECT_FALSE(plan.open(u"EXPLAIN QUERY PLAN "_s + select, native).isError());
+        QStringList steps;
+        for (; plan.isOpen() && !plan.eof(); plan.moveNext())
+            steps << plan.value(3).toText();
+        return steps.join(u" | "_s);
+    };
+    EXPECT_EQ(planOf(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod = 202405 ORDER BY 用户编号 COLLATE acc_text"_s),
+              u"SEARCH IC交费 USING COVERING INDEX "_s + FeeOrderIndex + u" (FPeriod=?)"_s);
+    EXPECT_EQ(planOf(u"SELECT FPeriod, 用户编号 FROM IC交费 WHERE (FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = 202405 "
+                     u"ORDER BY 用户编号 COLLATE acc_text"_s),
+              u"SCAN IC交费 USING COVERING INDEX "_s + DueOrderIndex);
 }
 
 TEST_F(AccountSetUpgrade, ASetAtTheCurrentVersionIsOnlyRead)
