@@ -148,9 +148,10 @@ void dlgSet::build()
     gridTJ_->hide();
 
     frame1_ = new QFrame(this);
+    // The column's buttons stand at its left edge, in line with 刷新 above them.
     auto button = [this](const QString& caption, int top) {
         auto* b = new QPushButton(caption, frame1_);
-        placeTwips(b, 60, top, ButtonWidth, ButtonHeight);
+        placeTwips(b, 0, top, ButtonWidth, ButtonHeight);
         return b;
     };
     cmdClose_ = button(QStringLiteral("关闭"), 0);

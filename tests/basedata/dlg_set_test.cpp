@@ -131,6 +131,31 @@ TEST_F(DlgSetTest, EachListOpensWithItsCaptionsColumnsAndRows)
     }
 }
 
+// 刷新 stands above the column of buttons and in line with them, as wide as they are, in every list and
+// after a resize.
+TEST_F(DlgSetTest, TheRefreshButtonIsInLineWithTheButtonColumn)
+{
+    for (const char* word : {"MM区域", "MM楼座", "MM收费项目", "EMPLOYEE"}) {
+        SCOPED_TRACE(word);
+        open(QString::fromUtf8(word));
+        window->show();
+        for (const QSize grow : {QSize(0, 0), QSize(120, 80)}) {
+            window->resize(window->size() + grow);
+            QPushButton* refresh = button("刷新");
+            ASSERT_TRUE(refresh);
+            const QRect above = refresh->geometry();
+            for (const char* caption : {"关闭", "增加...", "打印"}) {
+                QPushButton* b = button(QString::fromUtf8(caption));
+                ASSERT_TRUE(b) << caption;
+                const QRect shown(b->mapTo(window.get(), QPoint(0, 0)), b->size());
+                EXPECT_EQ(shown.left(), above.left()) << caption;
+                EXPECT_EQ(shown.width(), above.width()) << caption;
+                EXPECT_GT(shown.top(), above.bottom()) << caption;
+            }
+        }
+    }
+}
+
 TEST_F(DlgSetTest, ListsShowTheDemoRowsInTheirOrder)
 {
     open("MM楼座");
