@@ -1,12 +1,15 @@
 #include "schema/program_files.h"
 
+#include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "schema/demo_account_set.h"
 #include "schema/pos_config.h"
 #include "schema/statement_runner.h"
+#include "services/scrambler.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace wy::schema {
@@ -28,6 +31,26 @@ bool namesTheDemo(const QString& posConfig)
     return row.value(0).toText() == QString::fromUtf16(kDemoAccountSetFile) && row.value(1).toText().isEmpty();
 }
 
+// The demo company's logo and contact lines, as the about box shows them: texts scrambled as every look
+// setting is, the logo an image file's bytes.
+QString addDemoLogoAndContacts(db::Connection& posConfig)
+{
+    QFile logo(QStringLiteral(":/schema/demo_logo.png"));
+    if (!logo.open(QIODevice::ReadOnly))
+        return QStringLiteral("demo_logo.png");
+    const auto scrambled = [](const QString& text) {
+        return services::ScrambleText(text, services::ScramblingKey.exponent, services::ScramblingKey.modulus);
+    };
+    const QString contacts = QStringLiteral("地址：阳光花园小区物业服务中心\r\n"
+                                            "电话：0571-88886666\r\n"
+                                            "传真：0571-88886667\r\n"
+                                            "邮编：310012");
+    const db::DbError error =
+        db::executeBound(posConfig, QStringLiteral("UPDATE MMOemSet SET FLogoPicSet=?, FLogoPic=?, FCorpInfo=?"),
+                         {scrambled(QStringLiteral("方式=自定义图片")), logo.readAll(), scrambled(contacts)});
+    return error.isError() ? error.description : QString();
+}
+
 } // namespace
 
 QString createFirstRunFiles(const QString& folder, const DemoFinish& finishDemo)
@@ -45,8 +68,11 @@ QString createFirstRunFiles(const QString& folder, const DemoFinish& finishDemo)
             return failure;
     if (QString failure = createPosConfig(posConfig, demo); !failure.isEmpty())
         return failure;
-    return inTransactionOnFile(
-        posConfig, {}, [](db::Connection& connection) { return runScript(connection, SchemaScript::DemoLook); });
+    return inTransactionOnFile(posConfig, {}, [](db::Connection& connection) {
+        if (QString failure = runScript(connection, SchemaScript::DemoLook); !failure.isEmpty())
+            return failure;
+        return addDemoLogoAndContacts(connection);
+    });
 }
 
 } // namespace wy::schema

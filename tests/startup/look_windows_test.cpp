@@ -2,6 +2,7 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/twips.h"
 #include "pos_config_fixture.h"
+#include "schema/program_files.h"
 #include "services/program_info.h"
 #include "startup/frm_about.h"
 #include "startup/frm_splash.h"
@@ -83,6 +84,20 @@ TEST_F(LookWindows, AboutBoxShowsTitleVersionAndCompany)
     EXPECT_EQ(about.lblVersion()->text(), QStringLiteral("版本： V5.0"));
     EXPECT_EQ(about.labCorpName()->text(), QStringLiteral("阳光软件"));
     EXPECT_TRUE(about.txtCorpInfo()->toPlainText().contains(QStringLiteral("0571-88880000")));
+    EXPECT_FALSE(about.imgBT()->pixmap().isNull());
+}
+
+// The demo's workstation configures its company's logo and contact lines, so that its about box shows
+// them rather than an empty frame and an empty box.
+TEST_F(LookWindows, AboutBoxOfTheDemoWorkstationShowsItsLogoAndContacts)
+{
+    const QDir folder(programFolder.path());
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("POS_CONFIG.ZQ"))));
+    ASSERT_EQ(schema::createFirstRunFiles(folder.path()), QString());
+    frmAbout about;
+    about.load();
+    EXPECT_EQ(about.labCorpName()->text(), QStringLiteral("阳光物业管理有限公司"));
+    EXPECT_TRUE(about.txtCorpInfo()->toPlainText().contains(QStringLiteral("电话：0571-88886666")));
     EXPECT_FALSE(about.imgBT()->pixmap().isNull());
 }
 
