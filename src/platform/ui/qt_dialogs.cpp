@@ -123,7 +123,7 @@ int titleBarWidth(const QString& title, const QFont& font)
     QFont bold = font;
     bold.setBold(true);
     const QFontMetrics metrics(bold);
-    return metrics.horizontalAdvance(title) + 6 * metrics.height();
+    return metrics.horizontalAdvance(title) + 8 * metrics.height();
 }
 
 MsgResult QtDialogs::message(const MessageBoxRequest& request)

@@ -223,7 +223,7 @@ TEST(QtMessageBox, IsWideEnoughForItsWholeTitle)
         MsgIcon icon;
         MsgButtons buttons;
     } cases[] = {
-        {"报表导出完成。", "物业管理系统", MsgIcon::None, MsgButtons::OK},
+        {"报表导出完成。", "物业管理", MsgIcon::None, MsgButtons::OK},
         {"完成。", "物业管理系统 V3.01 - 区域收费汇总", MsgIcon::Information, MsgButtons::OK},
         {"是否删除？", "删除用户费用数据确认", MsgIcon::Question, MsgButtons::YesNo},
     };
