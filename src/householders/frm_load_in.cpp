@@ -23,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QToolBar>
 
 namespace wy::householders {
@@ -91,10 +90,8 @@ FrmLoadIn::FrmLoadIn()
     for (int i = 0; i < BoxCount; ++i) {
         const BoxPlace& p = Places[i];
         const bool expression = i < BoxOpened;
-        QWidget* box = expression ? static_cast<QWidget*>(new QPlainTextEdit(this)) : new QLineEdit(this);
+        QWidget* box = widgets::newTextBox(expression, this);
         box->setObjectName(QStringLiteral("txtField%1").arg(i));
-        if (auto* multi = qobject_cast<QPlainTextEdit*>(box))
-            multi->setTabChangesFocus(true);
         widgets::setTag(box, QStringLiteral("202"));
         widgets::setMaxLength(box, expression ? 255 : 0);
         widgets::installKeyFilter(box);
