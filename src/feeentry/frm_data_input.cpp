@@ -264,7 +264,7 @@ void FrmDataInput::buildLowerPanel()
     auto* yuan = new QLabel(u"元"_s, pic3_);
     placeTwips(yuan, 2160, 60, 240, 240);
 
-    cmdUpdate_ = new QPushButton(u"Update"_s, this);
+    cmdUpdate_ = new QPushButton(u"更新"_s, this); // seen while it holds the focus
     cmdEsc_ = new QPushButton(u"Esc"_s, this);
     for (QPushButton* button : {cmdUpdate_, cmdEsc_})
         button->setAutoDefault(false);

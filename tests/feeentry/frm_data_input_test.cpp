@@ -102,6 +102,7 @@ TEST_F(FeeEntryWindowTest, TheSaveButtonThatTakesEnterIsSeen)
         QTest::keyClick(editor, Qt::Key_Return);
     ASSERT_EQ(window->focusWidget(), save);
     EXPECT_TRUE(inFront());
+    EXPECT_EQ(save->text(), u"更新"_s) << "what the operator sees is in the program's own words";
     window->resize(window->size() + QSize(40, 30)); // a new layout keeps it in front
     EXPECT_TRUE(inFront());
 
