@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 
 namespace wy::widgets {
@@ -112,7 +113,12 @@ bool OverlayEditorHost::eventFilter(QObject* watched, QEvent* event)
             commit();
             return true;
         }
-        return false;
+        // A locked text box leaves what is typed into it; passed on to the
+        // grid behind, its search by first letters would move the edit to
+        // another cell, where the rest of the typing lands.
+        const auto* box = qobject_cast<QLineEdit*>(editor_);
+        return box && box->isReadOnly() && !key->text().isEmpty() && key->text().at(0).isPrint()
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     }
     case QEvent::FocusOut:
         // A list's own drop-down takes the focus without ending the edit, as

@@ -82,6 +82,26 @@ TEST_F(OverlayEditing, EnterAndLeavingCommitEscCancels)
     EXPECT_EQ(host.target(), grid.index(4, 0));
 }
 
+// A locked text box takes no typing, and what it leaves does not reach the
+// grid behind it: its search by first letters would move to the next cell
+// beginning with the digit, where the rest of a number would be typed.
+TEST_F(OverlayEditing, TypingIntoALockedEditorLeavesTheGridWhereItIs)
+{
+    grid.setText(2, 1, QStringLiteral("2026"));
+    grid.setText(3, 1, QStringLiteral("2044"));
+    view.setCurrentIndex(target);
+    editor.setReadOnly(true);
+    host.edit(&editor, target);
+    QTest::keyClicks(&editor, QStringLiteral("20"));
+    EXPECT_EQ(view.currentIndex(), target);
+    EXPECT_TRUE(host.isEditing());
+    EXPECT_EQ(editor.text(), QString());
+
+    editor.setReadOnly(false);
+    QTest::keyClicks(&editor, QStringLiteral("20"));
+    EXPECT_EQ(editor.text(), QStringLiteral("20")) << "an open editor takes what is typed";
+}
+
 TEST_F(OverlayEditing, TheEditorsOwnDropDownDoesNotEndTheEdit)
 {
     QSignalSpy committed(&host, &OverlayEditorHost::committed);
