@@ -229,8 +229,9 @@ Run detailInWindow(const QString& folder, int period)
 
 // A hand-written detail window through the C API: the count of the rows and
 // the first screen, then the totals of every row, each amount rounded to the
-// cent as the report shows it.
-Run bareDetail(const QString& file, const std::string& from)
+// cent as the report shows it. The count and the totals read the fee rows
+// alone (feeRows), as the joins of the screen (from) neither add nor drop one.
+Run bareDetail(const QString& file, const std::string& from, const std::string& feeRows)
 {
     Run result;
     // The window opens its connection on its clock.
@@ -245,9 +246,9 @@ Run bareDetail(const QString& file, const std::string& from)
         screen += ", printf('%.2f', " + amount + ")";
         totals += std::string(totals.size() > 6 ? "," : "") + " total(round(" + amount + ", 2))";
     }
-    const std::string count = "SELECT count(*) " + from;
+    const std::string count = "SELECT count(*) " + feeRows;
     screen += " " + from + " ORDER BY 1 LIMIT " + std::to_string(ScreenRows);
-    totals += " " + from;
+    totals += " " + feeRows;
     bool ok = true;
     // Each statement with the column its checksum starts at; the clock of the
     // first screen stops after the second.
@@ -325,6 +326,7 @@ int main(int argc, char** argv)
                        "JOIN MM楼座 b ON b.区号 = u.区号 AND b.楼号 = u.楼号 WHERE c.FPeriod = %1")
             .arg(spec.currentPeriod)
             .toStdString();
+    const std::string feeRowsFrom = "FROM IC交费 c WHERE c.FPeriod = " + std::to_string(spec.currentPeriod);
     std::vector<Run> core, bare, viewJoins, window, bareDetails;
     // The sides take turns, so that neither always runs on a warmer cache.
     for (int run = 0; run < 3; ++run) {
@@ -335,7 +337,7 @@ int main(int argc, char** argv)
         const auto bareSide = [&] {
             bare.push_back(bench::inChild([&] { return bareSelect(file, aggregateSql.constData(), 1); }));
             viewJoins.push_back(bench::inChild([&] { return bareSelect(file, viewJoinsSql.constData(), 1); }));
-            bareDetails.push_back(bench::inChild([&] { return bareDetail(file, detailFrom); }));
+            bareDetails.push_back(bench::inChild([&] { return bareDetail(file, detailFrom, feeRowsFrom); }));
         };
         if (run % 2 == 0)
             layerSide(), bareSide();

@@ -246,10 +246,12 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
                 orderList << QStringLiteral("VAL(") + expression + u')';
             else if (order == QStringLiteral("降序"))
                 orderList << QStringLiteral("VAL(") + expression + QStringLiteral(") DESC");
-        } else if (order == QStringLiteral("升序")) {
-            orderList << QString::number(n + 1);
-        } else if (order == QStringLiteral("降序")) {
-            orderList << QString::number(n + 1) + QStringLiteral(" DESC");
+        } else if (order == QStringLiteral("升序") || order == QStringLiteral("降序")) {
+            // A column of the table sorts by its name, the order an index of
+            // the table can serve: a report read by page then reads its keys
+            // and their count from the table alone. Others by their number.
+            orderList << (computed ? QString::number(n + 1) : expression)
+                    + (order == QStringLiteral("降序") ? QStringLiteral(" DESC") : QString());
         }
         query.columns.push_back(column);
     }

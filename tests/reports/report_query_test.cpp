@@ -84,7 +84,7 @@ TEST_F(ReportQueryTest, MoneyIsFormattedSummedAndSortedByItsNumber)
     ASSERT_EQ(built.result, QueryBuild::Result::Built) << built.message.toStdString();
     EXPECT_EQ(built.query.statement.text,
               "SELECT Format(SUM([本期金额]),'0.00') AS [Sum0],[区域名称] FROM 交费 WHERE 交费.期间 =202403 "
-              "GROUP BY [区域名称] ORDER BY VAL(Format(SUM([本期金额]),'0.00')) DESC,2");
+              "GROUP BY [区域名称] ORDER BY VAL(Format(SUM([本期金额]),'0.00')) DESC,[区域名称]");
     ASSERT_EQ(built.query.columns.size(), 2u);
     EXPECT_EQ(built.query.columns[0].name, "Sum0");
     EXPECT_EQ(built.query.columns[0].type, 6);
