@@ -232,6 +232,12 @@ void FrmJF::buildPanel()
     cmd_[1] = new QPushButton(QStringLiteral("保存－"), pic1_);
     placeTwips(cmd_[0], 120, top + 120, 1400, 450);
     placeTwips(cmd_[1], 1700, top + 120, 1400, 450);
+    // The window opens maximised over the main window's status bar: the last
+    // save is told here.
+    savedNote_ = new QLabel(pic1_);
+    savedNote_->setWordWrap(true);
+    savedNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeTwips(savedNote_, 120, top + 720, 3000, 900);
     connect(cmd_[0], &QPushButton::clicked, this, [this] {
         if (saveJF(true))
             resetBill();
@@ -524,7 +530,9 @@ bool FrmJF::saveJF(bool print)
         mainwindow::offerPeriodReopen(outcome.error, this);
         return false;
     }
-    services::ShowStatus(savedPaymentNote(code, outcome), this, 0);
+    const QString note = savedPaymentNote(code, outcome);
+    savedNote_->setText(note);
+    services::ShowStatus(note, this, 0);
     if (print && !outcome.paidPeriods.empty()) {
         resetBill();
         printBill(QStringLiteral("打印"), CashierBill::printCondition(code, outcome.paidPeriods));

@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -47,6 +48,7 @@ public:
     QLineEdit* txtField(int i) const;
     QCheckBox* chkZNJ() const { return chkZNJ_; }
     QPushButton* cmd(int i) const { return cmd_[size_t(i)]; }
+    QLabel* savedNote() const { return savedNote_; }
     QPushButton* lateDateButton() const { return cmdLateJFDate_; }
     // The tool buttons by key: 缴纳, 保存, 打印, 查找, 往期, 修改, 关闭.
     QToolButton* toolButton(const QString& key) const { return toolBar_->button(key); }
@@ -115,6 +117,7 @@ private:
     std::array<QWidget*, 10> txtField_{};
     QCheckBox* chkZNJ_ = nullptr;
     std::array<QPushButton*, 2> cmd_{};
+    QLabel* savedNote_ = nullptr; // the last save, where the cashier sees it over the main window
     std::array<widgets::GridView*, 2> hfg_{};
     std::array<widgets::FlexGridModel*, 2> model_{};
     widgets::FieldNavigator* navigator_ = nullptr;

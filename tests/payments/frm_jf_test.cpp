@@ -96,6 +96,9 @@ TEST_F(FrmJFTest, CashierTakesAPaymentByKeyboardAndPrintsTheBill)
     QTest::keyClick(w.txtField(0), Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_TRUE(dialogs.messages().empty()) << qPrintable(dialogs.messages().at(0).text);
     EXPECT_EQ(w.txtField(0)->text(), QString()) << "the bill is emptied for the next householder";
+    EXPECT_TRUE(w.savedNote()->isVisible());
+    EXPECT_EQ(w.savedNote()->text(), QStringLiteral("用户 010110101 的缴费已保存，单据编号 0000000001。"))
+        << "told in the window, which covers the main window's status bar";
     EXPECT_EQ(scalar(QStringLiteral("SELECT 缴纳否 & '|' & 单据编号 & '|' & 缴费日期 & '|' & 收费操作人 FROM 交费 "
                                     "WHERE 用户编号='010110101' AND 期间=")
                      + QString::number(currentPeriod())),
