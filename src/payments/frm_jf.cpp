@@ -213,8 +213,10 @@ void FrmJF::buildPanel()
             lineBox(spec.index)->setAlignment(Qt::AlignRight);
         }
         const int height = multiLine ? 600 : 330;
-        placeTwips(label, 60, top + 30, 1300, 300);
-        placeTwips(box, 1380, top, spec.index == LateFee ? 1300 : 1800, height);
+        // "（其中）违约金：", the widest caption, leaves its shorter box less room.
+        const int boxLeft = spec.index == LateFee ? 1540 : 1380;
+        placeTwips(label, 60, top + 30, boxLeft - 80, 300);
+        placeTwips(box, boxLeft, top, spec.index == LateFee ? 2700 - boxLeft : 1800, height);
         top += height + 90;
         if (spec.index == LateFee) {
             chkZNJ_ = new QCheckBox(pic1_);

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -132,6 +133,25 @@ TEST_F(FrmJFTest, LongAddressAndPhoneShowWholeInTheirTwoLineBoxes)
         QApplication::processEvents();
         EXPECT_EQ(box->document()->lastBlock().layout()->lineCount(), 2) << c.box << ": longer than a line";
         EXPECT_EQ(box->verticalScrollBar()->maximum(), 0) << c.box << ": both lines show";
+    }
+}
+
+// Every caption of the panel shows whole beside its box, the late fee's
+// "（其中）违约金：" included, which its box covered up to the colon.
+TEST_F(FrmJFTest, PanelCaptionsShowWholeBesideTheirBoxes)
+{
+    FrmJF& w = open();
+    QWidget* panel = w.txtField(0)->parentWidget();
+    for (const QLabel* label : panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->text().isEmpty() || label->wordWrap())
+            continue;
+        SCOPED_TRACE(qPrintable(label->text()));
+        EXPECT_LE(label->sizeHint().width(), label->width());
+        for (const QWidget* box : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<const QLineEdit*>(box) || qobject_cast<const QPlainTextEdit*>(box)) {
+                EXPECT_FALSE(label->geometry().intersects(box->geometry()));
+            }
+        }
     }
 }
 
