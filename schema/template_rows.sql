@@ -266,7 +266,7 @@ INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Su
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (323, '输出', '期间', '期间', '', '', 'Yes', '', 1000, '', 3);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (323, '输出', '期初结余', '期初结余', '', '', 'Yes', '合计', 1300, '', 4);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (323, '输出', '本期金额', '本期金额', '', '', 'Yes', '合计', 1300, '', 5);
-INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (323, '输出', '滞纳金', '滞纳金', '', '', 'Yes', '合计', 1300, '', 6);
+INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (323, '输出', '违约金', '滞纳金', '', '', 'Yes', '合计', 1300, '', 6);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (323, '输出', '应缴金额', '应缴金额', '', '', 'Yes', '合计', 1300, '', 7);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (323, '输出', '实缴金额', '实缴金额', '', '', 'Yes', '合计', 1300, '', 8);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (323, '输出', '期末结余', '期末结余', '', '', 'Yes', '合计', 1300, '', 9);

@@ -129,6 +129,16 @@ TEST_F(DemoAccountSet, ReportsNameColumnsOfTheirTable)
     }
 }
 
+// Every stored report heads the late fee 违约金, as the fee windows and the bill do.
+TEST_F(DemoAccountSet, ReportsHeadTheLateFeeAsTheWindowsDo)
+{
+    EXPECT_EQ(
+        test::firstValue(connection_, u"SELECT Count(*) FROM OUTINI WHERE Node='输出' AND HZField_Name='滞纳金'"_s),
+        test::firstValue(
+            connection_,
+            u"SELECT Count(*) FROM OUTINI WHERE Node='输出' AND HZField_Name='滞纳金' AND Example='违约金'"_s));
+}
+
 TEST_F(DemoAccountSet, OperatorsLogInWithTheirPasswordsAndAdminWithNone)
 {
     for (const DemoOperator& op : kDemoOperators) {
