@@ -292,7 +292,9 @@ int main(int argc, char** argv)
     std::printf("peak memory from %lld to %lld rows: %+ld kB (goal: within %ld kB); from the grid's rows: %+ld kB\n",
                 printed[0].rows, printed[1].rows, growth, FlatKilobytes,
                 printedFromGrid[1].peakKilobytes - printedFromGrid[0].peakKilobytes);
+#ifndef WY_SANITIZE // AddressSanitizer holds freed blocks back, and the peak counts them
     if (growth > FlatKilobytes)
         ok = false;
+#endif
     return ok ? 0 : 1;
 }

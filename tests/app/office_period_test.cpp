@@ -12,12 +12,14 @@ TEST_F(DemoOfficePeriodTest, AWholePeriodOfOfficeWork)
 
 TEST_F(LargeOfficePeriodTest, AWholePeriodOfALargeOfficeWithinItsBudget)
 {
-    constexpr int BudgetSeconds = 60;
     ASSERT_EQ(OfficePeriodTest::scalar(u"SELECT Count(*) FROM MM用户"_s), QString::number(householders()));
     QElapsedTimer timer;
     timer.start();
     runPeriod();
+#ifndef WY_SANITIZE // the sanitizers slow every step several times over
+    constexpr int BudgetSeconds = 60;
     EXPECT_LT(timer.elapsed(), BudgetSeconds * 1000) << "ms for the period of " << householders() << " householders";
+#endif
 }
 
 } // namespace
