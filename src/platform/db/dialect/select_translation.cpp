@@ -12,10 +12,6 @@
 
 namespace wy::db::dialect {
 
-namespace {
-
-} // namespace
-
 std::string textOrder(const JetType& type)
 {
     return type.isText() ? " COLLATE " + std::string(TextCollation) : std::string();
