@@ -10,7 +10,7 @@ bool awaitsCalculation(const BillRow& row, int currPeriod)
 QString uncalculatedRefusal(int period)
 {
     return QStringLiteral("第") + QString::number(period)
-        + QStringLiteral("期的费用尚未计算，不能缴纳。请先进行费用综合计算，再收取本期费用。");
+        + QStringLiteral("期的费用尚未计算，不能缴纳。\r\n请先进行费用综合计算，再收取本期费用。");
 }
 
 QString awaitingCalculationCondition(int currPeriod)

@@ -11,7 +11,9 @@ namespace wy::payments {
 
 bool awaitsCalculation(const BillRow& row, int currPeriod);
 
-// "第N期的费用尚未计算，不能缴纳。请先进行费用综合计算，再收取本期费用。"
+// "第N期的费用尚未计算，不能缴纳。", CR LF, "请先进行费用综合计算，再收取本期费用。":
+// each sentence on its own line, so that a message box does not wrap the
+// second one at whatever character reaches its edge.
 QString uncalculatedRefusal(int period);
 
 // A condition over the view 交费 that narrows many rows to the unsettled

@@ -222,7 +222,7 @@ TEST_F(FrmJFManTest, UncalculatedPeriodIsRefusedAndCarryForwardIsTakenBack)
     w.toolCommand(QStringLiteral("修改"));
     w.menuCommand(QStringLiteral("期间") + QString::number(period));
     const QString refusal = QStringLiteral("程序更新用户交费表失败！\n\r第") + QString::number(period)
-        + QStringLiteral("期的费用尚未计算，不能缴纳。请先进行费用综合计算，再收取本期费用。");
+        + QStringLiteral("期的费用尚未计算，不能缴纳。\r\n请先进行费用综合计算，再收取本期费用。");
     w.menuCommand(QStringLiteral("SLT-CURR"));
     for (const char* key : {"JF-JZ", "JF-ALL", "JF-SLT", "JF-CURR"}) {
         dialogs.answerMessage(ui::vbOK);

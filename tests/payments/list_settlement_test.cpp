@@ -143,7 +143,7 @@ TEST_F(ListSettlementTest, ARowAwaitingTheCalculationRefusesTheWholeCommand)
         if (!c.refused)
             continue;
         EXPECT_EQ(result.error.description,
-                  QStringLiteral("第202412期的费用尚未计算，不能缴纳。请先进行费用综合计算，再收取本期费用。"));
+                  QStringLiteral("第202412期的费用尚未计算，不能缴纳。\r\n请先进行费用综合计算，再收取本期费用。"));
         EXPECT_EQ(result.written, 0);
         EXPECT_EQ(value(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag='Y'")), QStringLiteral("0"));
     }

@@ -145,7 +145,7 @@ TEST_F(PaymentSaveTest, ACurrentRowNotYetCalculatedIsNotPaid)
         if (c.refused) {
             EXPECT_EQ(outcome.error,
                       SaveStep
-                          + QStringLiteral("\n\r第202412期的费用尚未计算，不能缴纳。"
+                          + QStringLiteral("\n\r第202412期的费用尚未计算，不能缴纳。\r\n"
                                            "请先进行费用综合计算，再收取本期费用。"));
             EXPECT_EQ(counter(), QStringLiteral("0"));
             EXPECT_EQ(columns(Earlier, "FFlag") + columns(Current, "FFlag"), QString());
