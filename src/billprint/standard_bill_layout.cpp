@@ -37,9 +37,10 @@ const Fixed DetailControls[] = {
     {L, "lblWY", u"地址：", 3915, 495, 690, 225, TextAlign::Left, false},
     {T, "txtWY", u"通讯地址", 4455, 495, 1005, 225, TextAlign::Left, false},
     {L, "lblPeriod", u"费用期间：", 5670, 495, 1095, 225},
-    // The period prints as one text (PeriodTextColumn, bound below) in the room of year, "年", number and "期";
-    // their own boxes stay, unseen.
-    {T, "txtPeriod", u"", 6585, 495, 1095, 225},
+    // The period prints as one text (PeriodTextColumn, bound below) where year, "年", number and "期" stood,
+    // reaching on to 单据编号: a font whose digits are wider than the design's would cut "期" off; their own
+    // boxes stay, unseen.
+    {T, "txtPeriod", u"", 6585, 495, 8415 - 6585, 225},
     {L, "lblPeriod1", u"年", 7005, 495, 255, 225, TextAlign::Left, false},
     {T, "txtPeriod1", u"月份", 7170, 495, 255, 225, Right, false},
     {L, "lblPeriod2", u"期", 7425, 495, 255, 225, TextAlign::Left, false},

@@ -166,8 +166,8 @@ TEST_F(StandardBill, BothBillsOfTheDemoHouseholderPrintToPdf)
     EXPECT_TRUE(dialogs.messages().empty()) << qPrintable(dialogs.messages().at(0).text);
 
     const QString standard = pdfText(dir.filePath("standard.pdf"));
-    for (const char* expected : {"阳光物业管理有限公司收费收据", "赵红力", "010110101", "0000000012", "水费", "64.00",
-                                 "154.32", "342.00", "2026-12-12"})
+    for (const char* expected : {"阳光物业管理有限公司收费收据", "赵红力", "010110101", "2026年12期", "0000000012",
+                                 "水费", "64.00", "154.32", "342.00", "2026-12-12"})
         EXPECT_TRUE(standard.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(standard);
     const QString custom = pdfText(dir.filePath("custom.pdf"));
     for (const char* expected : {"阳光物业管理有限公司收费收据", "户名：赵红力", "水费", "64.00", "154.32",
