@@ -5,8 +5,10 @@
 #include "when_modal.h"
 #include <QAbstractButton>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace wy::ui;
@@ -240,6 +242,56 @@ TEST(QtMessageBox, IsWideEnoughForItsWholeTitle)
         const QFontMetrics metrics(bold);
         const int iconAndButtons = 4 * metrics.height();
         EXPECT_GE(width, metrics.horizontalAdvance(QString::fromUtf8(c.title)) + iconAndButtons) << c.title;
+    }
+}
+
+// A path too long for one line of the box (the closing's note of its year-end copy, deep in folders with Han
+// names) wraps only at a folder separator, and every line shows whole.
+TEST(QtMessageBox, ShowsALongPathWholeBreakingItAtSeparatorsOnly)
+{
+    const QString path =
+        QStringLiteral("/home/收费员/阳光物业管理有限公司/收费管理系统数据/帐套文件存放目录/二〇二六年度/DEMO_2026.ZQ");
+    const QString lead = QStringLiteral("原帐套的副本已保存为：");
+    const QString text = QStringLiteral("结帐完成，当前会计期间为2027年1期。\r\n") + lead + path;
+    QStringList lines;
+    qreal textHeight = 0;
+    int labelWidth = 0;
+    int labelHeight = 0;
+    bool linesFit = true;
+    whenModalShown([&](QWidget* modal) {
+        const auto* label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label) {
+            // The label's text laid out at its own width, as it paints it.
+            QString shown = label->text();
+            shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            QTextLayout layout(shown, label->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            labelWidth = label->contentsRect().width();
+            labelHeight = label->contentsRect().height();
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(labelWidth);
+                textHeight += line.height();
+                linesFit = linesFit && line.naturalTextWidth() <= labelWidth;
+                QString piece = shown.mid(line.textStart(), line.textLength());
+                piece.remove(QChar(0x200B)).remove(QChar(0x2060)).remove(QChar::LineSeparator);
+                lines << piece;
+            }
+            layout.endLayout();
+        }
+        static_cast<QMessageBox*>(modal)->defaultButton()->click();
+    });
+    QtDialogs().message({text, QStringLiteral("本期结帐"), MsgIcon::Information, MsgButtons::OK});
+
+    ASSERT_GE(lines.size(), 3) << "the path takes more than one line of the box";
+    EXPECT_TRUE(linesFit) << labelWidth;
+    EXPECT_LE(textHeight, labelHeight) << "every line within the label";
+    EXPECT_EQ(lines.mid(1).join(QString()), lead + path) << "nothing of the path left out";
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        const bool insidePath = lines.mid(1, i).join(QString()).size() > lead.size();
+        EXPECT_TRUE(!insidePath || lines[i].endsWith(QLatin1Char('/'))) << lines[i].toStdString();
     }
 }
 
