@@ -8,6 +8,7 @@
 #include "platform/print/fixed_metrics.h"
 
 #include <QProcess>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace wy::billprint {
@@ -76,6 +77,22 @@ TEST_F(StandardBill, PlacesTheHouseholderTheFeeItemsAndTheBalances)
     expectTextAt(page, "第", Left + 7530, footer);
     expectTextAt(page, "1", Left + 7845 + (465 - 90) / 2, footer);
     expectTextAt(page, "页  共", Left + 8370, footer);
+}
+
+// 数值项目 and 数值 list the uncharged items of type 数值, which the demo has none of: made one, the
+// electricity reading stands there, and 电费, no longer naming a quantity item, has no quantity.
+TEST_F(StandardBill, AValueItemFillsTheLeftColumns)
+{
+    execute("UPDATE MM收费项目 SET 数据类型='数值' WHERE 取费代码='04'");
+    const print::LayoutResult result = layOut("打印");
+    ASSERT_FALSE(result.error) << qPrintable(result.error.message);
+    const print::Page& page = result.model.pages.at(0);
+    expectTextAt(page, "用电度数", Left + 225, FirstItemRow);
+    expectTextAt(page, "203", Left + 1920, FirstItemRow);
+    expectTextAt(page, "电费", Left + 3330, FirstItemRow + 275);
+    const auto quantities = std::count_if(page.items.begin(), page.items.end(),
+                                          [](const DrawnItem& item) { return item.text == QStringLiteral("203"); });
+    EXPECT_EQ(quantities, 1) << "203 stands as the value, not as 电费's quantity";
 }
 
 // The fee period reads as one text after "费用期间：", as long as its number is: no gap before a period of
