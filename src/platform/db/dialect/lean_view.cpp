@@ -130,6 +130,16 @@ std::vector<const TableRef*> omittableJoins(const std::vector<JoinStep>& steps, 
     return omitted;
 }
 
+// The column of a source, as a statement names it.
+std::unique_ptr<Expr> columnOf(const std::string& qualifier, const std::string& name)
+{
+    auto column = std::make_unique<Expr>();
+    column->kind = ExprKind::Column;
+    column->qualifier = qualifier;
+    column->text = name;
+    return column;
+}
+
 } // namespace
 
 void Translator::readViewsLean(const Select& s, SelectOptions& options)
@@ -169,13 +179,8 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
             for (const Source& source : scope.sources) {
                 if (!item.starSource.empty() && !sameName(source.name, item.starSource))
                     continue;
-                for (const ColumnInfo& c : source.object->columns) {
-                    auto column = std::make_unique<Expr>();
-                    column->kind = ExprKind::Column;
-                    column->qualifier = source.name;
-                    column->text = c.name;
-                    listed.push_back(SelectItem{std::move(column), {}, {}});
-                }
+                for (const ColumnInfo& c : source.object->columns)
+                    listed.push_back(SelectItem{columnOf(source.name, c.name), {}, {}});
             }
         }
         body->items = std::move(listed);
@@ -210,10 +215,7 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
         };
         std::vector<SelectItem> extraItems;
         for (const auto& [source, name] : extraColumns) {
-            auto column = std::make_unique<Expr>();
-            column->kind = ExprKind::Column;
-            column->qualifier = source;
-            column->text = name;
+            std::unique_ptr<Expr> column = columnOf(source, name);
             need(*column);
             extraItems.push_back(SelectItem{std::move(column), {}, hiddenOrderName(extraItems.size())});
         }
