@@ -265,8 +265,7 @@ bool FrmDataInput::saveFeeRecord(const QString& action)
         failure = writer.audit(householder, currPeriod_, action == u"审核√"_s ? AuditAction::Set : AuditAction::Clear);
     }
     if (!failure.isEmpty()) {
-        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, variant_.errorTitle + u" "_s);
-        mainwindow::offerPeriodReopen(failure, this);
+        mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, variant_.errorTitle + u" "_s, this);
         return false;
     }
     refreshFeeList();
@@ -299,8 +298,7 @@ void FrmDataInput::auditAll(AuditAction action)
     services::ShowStatus(u"就绪"_s, this, 0);
     msgPanel_->hide();
     if (!failure.isEmpty()) {
-        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, variant_.errorTitle);
-        mainwindow::offerPeriodReopen(failure, this);
+        mainwindow::showWriteFailure(failure, ui::MsgIcon::Critical, variant_.errorTitle, this);
         return;
     }
     refreshFeeList();

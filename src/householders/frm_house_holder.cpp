@@ -693,8 +693,7 @@ bool FrmHouseHolder::saveHouseholder()
         ? addHouseholder(session::AisConn(), shownPeriod_, fields, reattach_)
         : editHouseholder(session::AisConn(), currentValue(QStringLiteral("用户编号")), fields);
     if (!failure.isEmpty()) {
-        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, title);
-        mainwindow::offerPeriodReopen(failure, this);
+        mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, title, this);
         return false;
     }
     // The list is read again on the householder just saved, under its new number.

@@ -252,8 +252,7 @@ bool FrmHouseHolderIn::saveNewHouseholder()
     insertHouseholder(steps, period_, panel_->fields(), panel_->text(BoxCancelledOrMaker), InsertWords::NewEntry);
     if (const QString failure = steps.finish(QStringLiteral("程序更新收费数据表失败，请稍后在更新！"));
         !failure.isEmpty()) {
-        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("用户管理 "));
-        mainwindow::offerPeriodReopen(failure, this);
+        mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, QStringLiteral("用户管理 "), this);
         return false;
     }
     ui::msgBox(QStringLiteral("保存成功！"), ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("提示"));

@@ -219,8 +219,7 @@ bool FrmLoadIn::runImport()
     const ImportResult result = householders::runImport(session::AisConn(), spec);
     services::ShowStatus(QStringLiteral("就绪"), this, 0);
     if (!result.failure.isEmpty()) {
-        ui::msgBox(result.failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("用户管理 "));
-        mainwindow::offerPeriodReopen(result.failure, this);
+        mainwindow::showWriteFailure(result.failure, ui::MsgIcon::Information, QStringLiteral("用户管理 "), this);
         return false;
     }
     ui::msgBox(QStringLiteral("共导入用户［%1］个。\r\n\r\n有［%2］个用户没有导入！")

@@ -30,4 +30,10 @@ bool offerPeriodReopen(const QString& failure, QWidget* window)
     return true;
 }
 
+bool showWriteFailure(const QString& failure, ui::MsgIcon icon, const QString& title, QWidget* window)
+{
+    ui::msgBox(failure, ui::MsgButtons::OK, icon, title);
+    return offerPeriodReopen(failure, window);
+}
+
 } // namespace wy::mainwindow

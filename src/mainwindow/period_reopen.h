@@ -2,6 +2,8 @@
 // What a window does after one of its writes was refused because another
 // workstation moved the current period: the window's data belong to the old
 // period, so it offers to close and to open the set again on the new one.
+#include "platform/ui/dialogs.h"
+
 #include <QString>
 
 class QWidget;
@@ -12,5 +14,9 @@ namespace wy::mainwindow {
 // to reopen; yes closes window and, once it is gone, opens the account set
 // again. False when failure is another one and nothing was asked.
 bool offerPeriodReopen(const QString& failure, QWidget* window);
+
+// Shows a failed write in a box (OK, icon, title), then offers the reopen as
+// offerPeriodReopen does; true when it was offered.
+bool showWriteFailure(const QString& failure, ui::MsgIcon icon, const QString& title, QWidget* window);
 
 } // namespace wy::mainwindow

@@ -528,8 +528,7 @@ bool FrmJF::saveJF(bool print)
     const PaymentOutcome outcome =
         savePayment(session::AisConn(), {bill_.marked(), lineBox(PayDate)->text(), session::OperatorName(), settings});
     if (!outcome.committed()) {
-        ui::msgBox(outcome.error, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("缴费单 "));
-        mainwindow::offerPeriodReopen(outcome.error, this);
+        mainwindow::showWriteFailure(outcome.error, ui::MsgIcon::Information, QStringLiteral("缴费单 "), this);
         return false;
     }
     const QString note = savedPaymentNote(code, outcome);
@@ -575,8 +574,7 @@ void FrmJF::setDeadline()
     if (const db::DbError error = setPeriodDeadline(session::AisConn(), deadline, settings_.currPeriod);
         error.isError()) {
         const QString failure = QStringLiteral("设置本期缴费期限失败！\n\r") + error.description;
-        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, QStringLiteral("缴费开单"));
-        mainwindow::offerPeriodReopen(failure, this);
+        mainwindow::showWriteFailure(failure, ui::MsgIcon::Critical, QStringLiteral("缴费开单"), this);
         return;
     }
     showDeadlineCaption();

@@ -511,8 +511,7 @@ void FrmJFMan::settle(ListAction action, bool all)
     showProgress(false);
     if (result.error.isError()) {
         const QString failure = QStringLiteral("程序更新用户交费表失败！") + ListLfCr + result.error.description;
-        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, ListTitle);
-        mainwindow::offerPeriodReopen(failure, this);
+        mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
         return;
     }
     refreshList();
@@ -545,8 +544,7 @@ void FrmJFMan::settleCurrent(ListAction action)
         const QString description =
             result.error.isError() ? result.error.description : db::rowChangedError().description;
         const QString failure = QStringLiteral("程序更新用户交费表失败！") + ListLfCr + description;
-        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("费用数据管理 "));
-        if (mainwindow::offerPeriodReopen(failure, this))
+        if (mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, QStringLiteral("费用数据管理 "), this))
             return;
     }
     refreshList();
@@ -567,8 +565,7 @@ void FrmJFMan::setListDeadline()
     showProgress(false);
     if (error.isError()) {
         const QString failure = QStringLiteral("设置缴费期限失败！") + ListLfCr + error.description;
-        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, ListTitle);
-        mainwindow::offerPeriodReopen(failure, this);
+        mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
         return;
     }
     refreshList();
