@@ -48,8 +48,6 @@ const QList<std::pair<QString, QStringList>>& templateColumns()
     return tables;
 }
 
-// What the program needs of an account set: every template table with at
-// least the template's columns, the fee views that compile, the settings row.
 // The current period as every window reads it: year × 100 + the period's
 // number within the year; none only before the set is started.
 bool currentPeriodValid(const text::Value& started, const text::Value& period, const text::Value& periodsPerYear)
@@ -63,6 +61,9 @@ bool currentPeriodValid(const text::Value& started, const text::Value& period, c
     return whole && code / 100 >= 1 && code / 100 <= 9999 && code % 100 >= 1 && code % 100 <= last;
 }
 
+// What the program needs of an account set: every template table with at
+// least the template's columns, the fee views that compile, the settings row
+// with a valid current period.
 AccountSetCheck checkContent(db::Connection& connection, const QString& shown)
 {
     const QString file = QStringLiteral("文件“") + shown + QStringLiteral("”");
