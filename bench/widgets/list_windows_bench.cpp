@@ -1,11 +1,12 @@
 // The lists of the real windows on a large account set: the householder
 // register, the householder picker, the base-data lists (buildings, areas,
 // fee items) and the payment list. For each: the time from creating the
-// window to its first painted frame, and of one page down (key press, current
-// row moved, frame painted), the median of many. Beside each, the bare C API
-// doing the least a hand-written list needs for the same screen: the count of
-// the rows and the first screenful of the same statement, then each next one
-// read from the last row's sort values on (by key, not by OFFSET). Each side
+// window to its first painted frame, to its rows counted (a list counts them
+// after its first frame) and of one page down (key press, current row moved,
+// frame painted), the median of many. Beside each, the bare C API doing the
+// least a hand-written list needs for the same screen: the first screenful of
+// the same statement, then the count of its rows, then each next screen read
+// from the last row's sort values on (by key, not by OFFSET). Each side
 // runs in its own child process, the sides taking turns, its peak memory
 // counted from a reset mark; both open the file with SQLite's defaults before
 // their clock starts, as the window's session has it open. The key field's
@@ -59,6 +60,7 @@ constexpr int PageDowns = 30;
 struct Result {
     double openSeconds = 0;
     double openCpuSeconds = 0;  // processor time of the open, which other work on the machine does not stretch
+    double countedSeconds = 0;  // from the start of the open until the rows are counted
     double pageDownSeconds = 0; // median of the page downs
     long peakKilobytes = 0;
     long long rows = 0;              // the list's row count
@@ -233,9 +235,15 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     result.openCpuSeconds = opening.processorSeconds();
     widgets::GridView* grid = list.grid(window.get());
     const auto* model = static_cast<const widgets::RecordsetTableModel*>(grid->model());
+    // The count follows the first frame, as soon as the events waiting are handled.
+    for (int pass = 0; pass < 100 && model->countPending(); ++pass)
+        QApplication::processEvents();
+    result.countedSeconds = opening.wallSeconds();
+    if (model->countPending())
+        return result;
     result.rows = model->recordCount();
-    result.checksum = static_cast<unsigned long long>(result.rows);
     addScreen(result.checksum, grid, list.keyField, screenRows);
+    addToChecksum(result.checksum, QString::number(result.rows));
     grid->setFocus();
     std::vector<double> pages;
     for (int page = 0; page < PageDowns && (page + 1) * screenRows < result.rows; ++page) {
@@ -327,17 +335,18 @@ Result measureBare(const QString& file, const ListWindow& list, int screenRows)
     bool read = false;
     {
         const bench::Stopwatch opening;
+        BareScreens screens(db, list, screenRows);
+        read = screens.read(&result.checksum);
+        result.openSeconds = opening.wallSeconds();
+        result.openCpuSeconds = opening.processorSeconds();
         sqlite3_stmt* count = nullptr;
         const std::string counting = "SELECT count(*) FROM " + list.bareFrom;
         if (sqlite3_prepare_v2(db, counting.c_str(), -1, &count, nullptr) == SQLITE_OK
             && sqlite3_step(count) == SQLITE_ROW)
             result.rows = sqlite3_column_int64(count, 0);
         sqlite3_finalize(count);
-        BareScreens screens(db, list, screenRows);
-        result.checksum = static_cast<unsigned long long>(result.rows);
-        read = screens.read(&result.checksum);
-        result.openSeconds = opening.wallSeconds();
-        result.openCpuSeconds = opening.processorSeconds();
+        result.countedSeconds = opening.wallSeconds();
+        addToChecksum(result.checksum, QString::number(result.rows));
         std::vector<double> pages;
         for (int page = 0; read && page < PageDowns && (page + 1) * screenRows < result.rows; ++page) {
             const bench::Stopwatch step;
@@ -395,8 +404,8 @@ int main(int argc, char** argv)
 
     std::printf("%s, %.1f MB, median of %d runs; page down: median of up to %d\n", qPrintable(file),
                 QFileInfo(file).size() / 1048576.0, runs, PageDowns);
-    std::printf("%-22s %-6s %9s %14s %12s %13s %10s %20s %s\n", "list", "side", "rows", "open+paint ms", "(cpu ms)",
-                "page down ms", "peak MB", "checksum", "file left free");
+    std::printf("%-22s %-6s %9s %14s %12s %11s %13s %10s %20s %s\n", "list", "side", "rows", "open+paint ms",
+                "(cpu ms)", "counted ms", "page down ms", "peak MB", "checksum", "file left free");
     bool same = true;
     for (const ListWindow& list : listWindows(period)) {
         // The page the window shows: measured once in a child, the bare side reads as many rows.
@@ -440,9 +449,10 @@ int main(int argc, char** argv)
         const Result bare = bench::median(bares, &Result::openSeconds);
         for (const auto& [side, r, all] : {std::tuple{"window", layer, &windows}, {"bare", bare, &bares}}) {
             const auto [low, high] = range(*all);
-            std::printf("%-22s %-6s %9lld %14.1f %12.1f %13.2f %10.1f %20llu %s   (open %.1f-%.1f ms)\n", list.name,
-                        side, r.rows, r.openSeconds * 1000, r.openCpuSeconds * 1000, r.pageDownSeconds * 1000,
-                        r.peakKilobytes / 1024.0, r.checksum, r.fileFree ? "yes" : "NO", low, high);
+            std::printf("%-22s %-6s %9lld %14.1f %12.1f %11.1f %13.2f %10.1f %20llu %s   (open %.1f-%.1f ms)\n",
+                        list.name, side, r.rows, r.openSeconds * 1000, r.openCpuSeconds * 1000, r.countedSeconds * 1000,
+                        r.pageDownSeconds * 1000, r.peakKilobytes / 1024.0, r.checksum, r.fileFree ? "yes" : "NO", low,
+                        high);
         }
         const bool allFree = std::all_of(windows.begin(), windows.end(), [](const Result& r) { return r.fileFree; });
         if (!layer.ok || !bare.ok || layer.checksum != bare.checksum || !allFree) {
@@ -453,6 +463,6 @@ int main(int argc, char** argv)
             same = false;
         }
     }
-    std::printf("goals: open and first paint <= 150 ms, page down <= 20 ms\n");
+    std::printf("goals: open and first paint <= 150 ms, page down <= 20 ms; the count follows the first paint\n");
     return same ? 0 : 1;
 }

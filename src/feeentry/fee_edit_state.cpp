@@ -35,7 +35,8 @@ EditView editView(const FeeEntryVariant& variant, const EditInputs& in)
     if (in.periodReadOnly)
         caption += u"（只读）"_s;
     caption += u" — < 第"_s + (in.shownPeriod == -1 ? u"全部"_s : QString::number(in.shownPeriod)) + u"期 >"_s;
-    caption += u" | 记录数："_s + (in.records < 0 ? QString() : u" "_s) + QString::number(in.records);
+    caption +=
+        u" | 记录数："_s + (in.counting ? u" "_s : (in.records < 0 ? QString() : u" "_s) + QString::number(in.records));
     if (!in.auditMode)
         caption += u"\t | 状态："_s + in.editState;
     view.caption = caption;

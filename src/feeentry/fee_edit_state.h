@@ -19,6 +19,7 @@ struct EditInputs {
     bool periodReadOnly = false;
     int shownPeriod = 0;
     long long records = 0;
+    bool counting = false; // the rows are still being counted: the count shows empty
     bool hasRow = false;
     bool paid = false; // 'Y' exactly; the variant says whether it locks the row
     bool audited = false;

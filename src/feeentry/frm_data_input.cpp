@@ -123,6 +123,7 @@ FrmDataInput::FrmDataInput(const FeeEntryVariant& variant) : variant_(variant)
     grid_->makeReadOnlyRowList();
     grid_->setMinimumRowHeightTwips(int(ui::TwipsScale::of(this).toTwips(grid_->fontMetrics().height() + 6)));
     connect(model_, &widgets::RecordsetTableModel::currentRowChanged, this, [this] { showCurrentRecord(); });
+    connect(model_, &widgets::RecordsetTableModel::recordsCounted, this, [this] { refreshEditState(); });
     connect(grid_, &widgets::GridView::enterPressed, this, [this] { focusFirstItem(); });
 
     buildHeaderPanel();

@@ -187,7 +187,8 @@ EditInputs FrmDataInput::editInputs() const
     in.editState = editState_;
     in.periodReadOnly = periodReadOnly_;
     in.shownPeriod = shownPeriod_;
-    in.records = list_ ? list_->recordCount() : 0;
+    in.counting = model_->countPending();
+    in.records = !list_ || in.counting ? 0 : list_->recordCount();
     in.hasRow = hasCurrentRow();
     in.paid = rowFlag(variant_.paidColumn) == u"Y"_s;
     in.audited = rowFlag(u"审核"_s) == u"Y"_s;

@@ -148,6 +148,7 @@ FrmHouseHolder::FrmHouseHolder()
     // Rows as low as their text allows, so that the grid shows as many householders as it can.
     grid_->setMinimumRowHeightTwips(int(ui::TwipsScale::of(this).toTwips(grid_->fontMetrics().height() + 6)));
     connect(model_, &widgets::RecordsetTableModel::currentRowChanged, this, [this] { showHouseholder(); });
+    connect(model_, &widgets::RecordsetTableModel::recordsCounted, this, [this] { refreshToolbarAndCaption(); });
     connect(grid_, &widgets::GridView::deletePressed, this, [this] {
         QToolButton* del = toolBar_->button(QStringLiteral("删除"));
         if (del->isVisibleTo(this) && del->isEnabled()) {
@@ -453,7 +454,7 @@ void FrmHouseHolder::refreshToolbarAndCaption()
     caption.cancellationScreen = cancellationScreen_;
     caption.readOnlyPeriod = readOnlyPeriod_;
     caption.period = shownPeriod_;
-    caption.records = list_ ? list_->recordCount() : 0;
+    caption.records = !list_ ? 0 : model_->countPending() ? -1 : list_->recordCount();
     caption.filterText = filterWhere_.isEmpty() ? QString() : filterText_;
     setWindowTitle(registerCaption(caption));
 }

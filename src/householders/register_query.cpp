@@ -42,9 +42,9 @@ QString registerCaption(const RegisterCaption& c)
 {
     return (c.cancellationScreen ? QStringLiteral("用户注销") : QStringLiteral("用户基本信息"))
         + (c.readOnlyPeriod ? QStringLiteral(" （只读）") : QString()) + QStringLiteral(" — < 第")
-        + QString::number(c.period) + QStringLiteral("期 > | 记录数： ") + QString::number(c.records)
-        + QStringLiteral(" | 筛选：") + (c.filterText.isEmpty() ? QStringLiteral("全部") : c.filterText)
-        + QStringLiteral(" | 排序：用户编号");
+        + QString::number(c.period) + QStringLiteral("期 > | 记录数： ")
+        + (c.records < 0 ? QString() : QString::number(c.records)) + QStringLiteral(" | 筛选：")
+        + (c.filterText.isEmpty() ? QStringLiteral("全部") : c.filterText) + QStringLiteral(" | 排序：用户编号");
 }
 
 std::vector<int> registerPeriods(const widgets::PeriodRange& range)

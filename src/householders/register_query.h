@@ -31,8 +31,8 @@ struct RegisterCaption {
     bool cancellationScreen = false;
     bool readOnlyPeriod = false;
     int period = 0;
-    long long records = 0;
-    QString filterText; // empty: 全部
+    long long records = 0; // negative while the rows are being counted: shown empty
+    QString filterText;    // empty: 全部
 };
 QString registerCaption(const RegisterCaption& caption);
 

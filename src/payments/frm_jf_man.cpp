@@ -164,6 +164,7 @@ FrmJFMan::FrmJFMan()
     grid_->setModel(model_);
     // The marked rows show in the grid; the operator marks them through 选择 and its menu only.
     selection_ = new widgets::RowSelection(grid_, model_);
+    connect(model_, &widgets::RecordsetTableModel::recordsCounted, this, [this] { refreshStatus(); });
     selection_->setGuard([this](const std::vector<db::Bookmark>&) { return choosing_; });
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { toolCommand(QStringLiteral("选择")); });
     connect(grid_, &widgets::GridView::currentRowChanged, this, [this] {
@@ -454,9 +455,9 @@ void FrmJFMan::refreshStatus()
     edit->setIcon(widgets::toolIcon(editing ? QStringLiteral("newcont") : QStringLiteral("newstop")));
     edit->setToolTip(editing ? QStringLiteral("点击按钮进入浏览状态") : QStringLiteral("点击按钮进入修改状态"));
     setWindowTitle(ListTitle + QStringLiteral(" - <") + listedRowsText(scope_) + QStringLiteral("> |记录数：")
-                   + QString::number(std::max<long long>(list_.recordCount(), 0)) + QStringLiteral(" |状态：")
-                   + editState_ + QStringLiteral(" |排序：") + sortLabel_ + QStringLiteral(" |筛选：")
-                   + scope_.filter.label);
+                   + (model_->countPending() ? QString() : QString::number(std::max<long long>(list_.recordCount(), 0)))
+                   + QStringLiteral(" |状态：") + editState_ + QStringLiteral(" |排序：") + sortLabel_
+                   + QStringLiteral(" |筛选：") + scope_.filter.label);
 }
 
 bool FrmJFMan::currentRow(BillRow& row) const

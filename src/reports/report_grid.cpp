@@ -67,6 +67,8 @@ void bindReport(const ReportState& state, widgets::RecordsetTableModel& model)
 {
     model.setTrailingRows({});
     model.setRecordset(state.rows());
+    // The totals row stands after every row, which the report counts at once.
+    model.settleCount();
     model.setColumns(reportGridColumns(state));
     model.setTrailingRows(reportTrailingRows(state));
 }

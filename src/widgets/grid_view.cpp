@@ -73,10 +73,12 @@ void GridView::setModel(QAbstractItemModel* model)
                     orientation == Qt::Horizontal ? applyColumnSize(i) : applyRowSize(i);
                 applyFlexHeaders();
             });
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        for (int i = first; i <= last; ++i)
-            applyRowSize(i);
-    });
+    // A bound list's rows take the grid's own height; a flex grid sizes each of them.
+    if (qobject_cast<FlexGridModel*>(model))
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+            for (int i = first; i <= last; ++i)
+                applyRowSize(i);
+        });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
     if (auto* records = qobject_cast<RecordsetTableModel*>(model))
@@ -246,8 +248,16 @@ int GridView::currentRow() const
     return currentIndex().isValid() ? currentIndex().row() : -1;
 }
 
+void GridView::settleListCount()
+{
+    if (auto* records = qobject_cast<RecordsetTableModel*>(model()))
+        records->settleCount();
+}
+
 void GridView::setCurrentRow(int row)
 {
+    if (model() && row >= model()->rowCount())
+        settleListCount();
     if (!model() || row < 0 || row >= model()->rowCount())
         return;
     int column = currentIndex().isValid() ? currentIndex().column() : 0;
@@ -268,6 +278,8 @@ int GridView::topRow() const
 
 void GridView::setTopRow(int row)
 {
+    if (model() && row >= model()->rowCount())
+        settleListCount();
     if (!model() || row < 0 || row >= model()->rowCount())
         return;
     scrollTo(model()->index(row, 0), PositionAtTop);
@@ -279,8 +291,18 @@ int GridView::visibleRowCount() const
     return height > 0 ? viewport()->height() / height : 0;
 }
 
+void GridView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    // A list shown before it was counted is counted once this frame is out.
+    if (auto* records = qobject_cast<RecordsetTableModel*>(model()))
+        records->countAfterEvents();
+}
+
 void GridView::keyPressEvent(QKeyEvent* event)
 {
+    // Moving by keys goes over every row of the list.
+    settleListCount();
     const int row = currentRow();
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

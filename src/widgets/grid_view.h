@@ -58,6 +58,7 @@ signals:
     void deletePressed(int row);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -65,6 +66,8 @@ private:
     void applyRowSize(int row);
     void applyFlexHeaders();
     void linkRecordset(RecordsetTableModel* model);
+    // Shows every row of a bound list that was shown before it was counted.
+    void settleListCount();
     QString columnKey(int column) const;
     int fittedWidth(int column, int designed) const;
 

@@ -1,9 +1,10 @@
 #pragma once
 // Paged lists: the grid of a list of any length opens at once and scrolls a
-// page at a time. The recordset counts the rows and reads the keys of the
-// first screens at open (the rowid of a table, the keys of a writable view, the
-// rowid of each table of a join), reads further keys as the scroll comes to
-// them and fetches rows by key a page at a time as the grid draws them;
+// page at a time. The recordset reads the keys of the first screens at open
+// (the rowid of a table, the keys of a writable view, the rowid of each table
+// of a join) and counts the rows when first asked, which a bound grid does
+// after its first frame; it reads further keys as the scroll comes to them
+// and fetches rows by key a page at a time as the grid draws them;
 // between calls no statement is left open, so other workstations can write
 // while the list waits for the operator.
 //

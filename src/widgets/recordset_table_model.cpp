@@ -3,6 +3,8 @@
 #include "platform/text/format.h"
 #include "widgets/grid_roles.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace wy::widgets {
@@ -34,7 +36,9 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
     recordset_ = recordset;
     if (recordset) {
         connect(recordset, &db::Recordset::rowsReset, this, &RecordsetTableModel::recordsetReset);
+        // A change to the rows counts them first, so that the grid learns it against all of them.
         connect(recordset, &db::Recordset::rowInserted, this, [this](long long position) {
+            settleCount();
             const int row = int(position);
             const int shown = rowsToShow();
             if (shown > shownRows_) {
@@ -46,6 +50,7 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
             }
         });
         connect(recordset, &db::Recordset::rowRemoved, this, [this](long long position) {
+            settleCount();
             const int row = int(position);
             const int shown = rowsToShow();
             if (shown < shownRows_) {
@@ -57,11 +62,18 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
             }
         });
         connect(recordset, &db::Recordset::rowUpdated, this, [this](long long position) {
+            settleCount();
             emit dataChanged(index(int(position), 0), index(int(position), columnCount() - 1));
         });
-        connect(recordset, &db::Recordset::currentRowChanged, this, [this] { emit currentRowChanged(currentRow()); });
+        connect(recordset, &db::Recordset::currentRowChanged, this, [this] {
+            // A move past the rows shown (to the last, say) needs them counted.
+            if (currentRow() >= recordCount())
+                settleCount();
+            emit currentRowChanged(currentRow());
+        });
     }
     resolveFields();
+    awaitCount();
     shownRows_ = rowsToShow();
     endResetModel();
 }
@@ -70,8 +82,42 @@ void RecordsetTableModel::recordsetReset()
 {
     beginResetModel();
     resolveFields();
+    awaitCount();
     shownRows_ = rowsToShow();
     endResetModel();
+}
+
+void RecordsetTableModel::awaitCount()
+{
+    const bool pending = recordset_ && recordset_->isOpen() && recordset_->recordCountPending();
+    awaitedRecords_ = pending ? int(recordset_->knownRecordCount()) : -1;
+}
+
+void RecordsetTableModel::countAfterEvents()
+{
+    if (countPending() && !countScheduled_) {
+        countScheduled_ = true;
+        QTimer::singleShot(0, this, [this] {
+            countScheduled_ = false;
+            settleCount();
+        });
+    }
+}
+
+void RecordsetTableModel::settleCount()
+{
+    // A failed count (the file locked) is tried again at the next paint.
+    if (!countPending() || recordset_->settleRecordCount().isError())
+        return;
+    const int before = rowsBeforeTrailing();
+    const int after = std::max(int(recordset_->recordCount()), minimumRows_);
+    if (after > before)
+        beginInsertRows({}, before, after - 1);
+    awaitedRecords_ = -1;
+    shownRows_ = rowsToShow();
+    if (after > before)
+        endInsertRows();
+    emit recordsCounted();
 }
 
 int RecordsetTableModel::rowsBeforeTrailing() const
@@ -173,7 +219,9 @@ int RecordsetTableModel::fieldOf(int column) const
 
 int RecordsetTableModel::recordCount() const
 {
-    return recordset_ && recordset_->isOpen() ? int(recordset_->recordCount()) : 0;
+    if (!recordset_ || !recordset_->isOpen())
+        return 0;
+    return countPending() ? awaitedRecords_ : int(recordset_->recordCount());
 }
 
 Value RecordsetTableModel::value(int row, int column) const

@@ -1,7 +1,9 @@
 #pragma once
 // A table model over a Recordset: the grid of a window bound to its rows.
 // Rows are read from the recordset's snapshot only when the view draws them,
-// so a grid over any number of rows opens at once. The model follows the
+// so a grid over any number of rows opens at once. A paged list that has not
+// counted its rows shows those it knows (the first screens) and has them
+// counted after the grid has drawn them, the rest then following on. The model follows the
 // recordset's row signals (requery, added, changed and deleted rows) and
 // its current row, and moves the recordset when the grid's current row moves.
 #include "platform/db/recordset.h"
@@ -45,7 +47,13 @@ public:
     // The trailing row shown at a grid row; nullptr for any other row.
     const TrailingRow* trailingRowAt(int row) const;
 
-    int recordCount() const; // rows of the recordset; filler rows not counted
+    int recordCount() const; // rows of the recordset shown; filler rows not counted
+    // Whether the rows shown are the first screens of a list not yet counted.
+    bool countPending() const { return awaitedRecords_ >= 0; }
+    // Counts the rows once the events waiting now (a paint) are handled.
+    void countAfterEvents();
+    // Counts the rows now and shows all of them.
+    void settleCount();
     bool isRecordRow(int row) const { return row >= 0 && row < recordCount(); }
     QString text(int row, int column) const; // the text the cell shows
     text::Value value(int row, int column) const;
@@ -70,6 +78,7 @@ public:
 
 signals:
     void currentRowChanged(int row);
+    void recordsCounted(); // the rows of a list shown before it was counted are all shown now
 
 private:
     int fieldOf(int column) const;
@@ -78,13 +87,16 @@ private:
     void resizeShownRows();
     void resolveFields();
     void recordsetReset();
+    void awaitCount();
 
     QPointer<db::Recordset> recordset_;
     std::vector<GridColumn> columns_;
     std::vector<int> fields_;
     int minimumRows_ = 0;
     std::vector<TrailingRow> trailing_;
-    int shownRows_ = 0; // rowCount() as the views last learnt it
+    int shownRows_ = 0;       // rowCount() as the views last learnt it
+    int awaitedRecords_ = -1; // the records shown while the count is pending; -1 when counted
+    bool countScheduled_ = false;
 };
 
 } // namespace wy::widgets

@@ -5,6 +5,7 @@
 #include "fee_entry_fixture.h"
 #include "platform/print/preview_dialog.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "support/shown_window.h"
 #include "widgets/area_building_filter.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
@@ -37,7 +38,7 @@ protected:
         auto window = std::make_unique<Window>();
         window->load();
         if (window->resultSlot() != u"ERROR"_s)
-            window->show();
+            wy::showAndPaint(*window);
         return window;
     }
     int count(const QString& where)

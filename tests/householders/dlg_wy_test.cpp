@@ -2,6 +2,7 @@
 #include "householders/dlg_wy.h"
 #include "householders/householder_pick_query.h"
 #include "platform/db/bound_statement.h"
+#include "support/shown_window.h"
 #include "widgets/area_building_items.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
@@ -67,8 +68,7 @@ TEST_F(PickerTest, ColumnsFitTheValuesInViewAlsoAfterAScroll)
                          .isError());
     }
     auto window = open(QString());
-    window->show();
-    QApplication::processEvents();
+    wy::showAndPaint(*window);
     wy::widgets::GridView* grid = window->grid();
     const auto fits = [&](int row, int column) {
         QStyleOptionViewItem option;

@@ -1,6 +1,7 @@
 #include "householder_window_fixture.h"
 #include "householders/frm_house_holder.h"
 #include "householders/householder_panel.h"
+#include "support/shown_window.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 
@@ -24,7 +25,7 @@ protected:
         auto window = std::make_unique<FrmHouseHolder>();
         window->load();
         if (window->resultSlot() != QLatin1String("ERROR"))
-            window->show();
+            wy::showAndPaint(*window);
         return window;
     }
     QString current(FrmHouseHolder& window) { return window.panel()->text(BoxNumber); }
@@ -116,6 +117,7 @@ TEST_F(RegisterTest, DeletionLeavesTheNeighbourCurrent)
     EXPECT_EQ(feeRows(first, period), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1'").arg(first)),
               QStringLiteral("1"));
+    wy::showAndPaint(*window); // the list read again is counted once painted
     EXPECT_EQ(window->gridModel()->recordCount(), listed - 1);
     EXPECT_EQ(current(*window), second);
     EXPECT_EQ(window->mode(), QStringLiteral("浏览"));
@@ -125,6 +127,7 @@ TEST_F(RegisterTest, DeletionLeavesTheNeighbourCurrent)
     EXPECT_EQ(feeRows(second), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1'").arg(second)),
               QStringLiteral("0"));
+    wy::showAndPaint(*window);
     EXPECT_EQ(window->gridModel()->recordCount(), listed - 2);
 }
 

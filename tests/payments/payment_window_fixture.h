@@ -10,6 +10,7 @@
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "support/demo_session_fixture.h"
+#include "support/shown_window.h"
 
 #include <memory>
 
@@ -39,7 +40,7 @@ protected:
     {
         window = std::make_unique<Window>();
         window->load();
-        window->show();
+        wy::showAndPaint(*window);
         return *window;
     }
     QString scalar(const QString& sql)

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <climits>
 #include <deque>
 
 namespace wy::db {
@@ -108,8 +109,8 @@ DbError Recordset::open(const QString& source, Connection& connection, CursorTyp
     snapshot_ = std::move(snapshot);
     statement_ = std::move(statement);
     parameters_ = parameters;
-    place_ = snapshot_->count() > 0 ? Place::On : Place::Before;
-    row_ = snapshot_->count() > 0 ? snapshot_->rowAt(0) : 0;
+    place_ = snapshot_->knownCount() > 0 ? Place::On : Place::Before;
+    row_ = snapshot_->knownCount() > 0 ? snapshot_->rowAt(0) : 0;
     emit rowsReset();
     return {};
 }
@@ -140,7 +141,7 @@ bool Recordset::bof() const
         return true;
     if (editMode_ == EditMode::Add)
         return false;
-    return place_ == Place::Before || snapshot_->count() == 0;
+    return place_ == Place::Before || snapshot_->knownCount() == 0;
 }
 
 bool Recordset::eof() const
@@ -149,7 +150,7 @@ bool Recordset::eof() const
         return true;
     if (editMode_ == EditMode::Add)
         return false;
-    return place_ == Place::After || snapshot_->count() == 0;
+    return place_ == Place::After || snapshot_->knownCount() == 0;
 }
 
 int Recordset::position() const
@@ -166,10 +167,9 @@ void Recordset::goTo(long long position)
 {
     if (!snapshot_)
         return;
-    const int count = snapshot_->count();
     if (position < 0) {
         place_ = Place::Before;
-    } else if (position >= count) {
+    } else if (position > INT_MAX || !snapshot_->hasPosition(static_cast<int>(position))) {
         place_ = Place::After;
     } else {
         place_ = Place::On;
@@ -200,7 +200,7 @@ DbError Recordset::moveFirst()
 {
     if (DbError error = leaveRow(); error.isError())
         return error;
-    goTo(snapshot_ && snapshot_->count() > 0 ? 0 : -1);
+    goTo(snapshot_ && snapshot_->knownCount() > 0 ? 0 : -1);
     return {};
 }
 
@@ -272,6 +272,21 @@ long long Recordset::recordCount() const
     return snapshot_ ? snapshot_->count() : -1;
 }
 
+bool Recordset::recordCountPending() const
+{
+    return snapshot_ && snapshot_->countPending();
+}
+
+long long Recordset::knownRecordCount() const
+{
+    return snapshot_ ? snapshot_->knownCount() : -1;
+}
+
+DbError Recordset::settleRecordCount()
+{
+    return snapshot_ ? snapshot_->settleCount() : DbError();
+}
+
 long long Recordset::currentPosition() const
 {
     if (!snapshot_ || editMode_ == EditMode::Add || place_ != Place::On || !snapshot_->contains(row_))
@@ -281,7 +296,8 @@ long long Recordset::currentPosition() const
 
 Value Recordset::valueAt(long long position, int index) const
 {
-    if (!snapshot_ || position < 0 || position >= snapshot_->count() || index < 0 || index >= fieldCount())
+    if (!snapshot_ || position > INT_MAX || !snapshot_->hasPosition(static_cast<int>(position)) || index < 0
+        || index >= fieldCount())
         return {};
     return fieldValueOfCell(cellsOf(snapshot_->rowAt(static_cast<int>(position)))[index],
                             snapshot_->fields()[index].type.type);
@@ -289,7 +305,7 @@ Value Recordset::valueAt(long long position, int index) const
 
 Bookmark Recordset::bookmarkAt(long long position) const
 {
-    if (!snapshot_ || position < 0 || position >= snapshot_->count())
+    if (!snapshot_ || position > INT_MAX || !snapshot_->hasPosition(static_cast<int>(position)))
         return {};
     return Bookmark(snapshot_->rowAt(static_cast<int>(position)));
 }
@@ -313,8 +329,8 @@ std::unique_ptr<Recordset> Recordset::clone() const
     copy->parameters_ = parameters_;
     copy->cursorType_ = cursorType_;
     copy->lockType_ = lockType_;
-    copy->place_ = snapshot_->count() > 0 ? Place::On : Place::Before;
-    copy->row_ = snapshot_->count() > 0 ? snapshot_->rowAt(0) : 0;
+    copy->place_ = snapshot_->knownCount() > 0 ? Place::On : Place::Before;
+    copy->row_ = snapshot_->knownCount() > 0 ? snapshot_->rowAt(0) : 0;
     return copy;
 }
 
@@ -332,7 +348,7 @@ DbError Recordset::requery()
     snapshot_ = std::move(fresh);
     cellsOf_ = nullptr;
     emit rowsReset();
-    goTo(snapshot_->count() > 0 ? 0 : -1);
+    goTo(snapshot_->knownCount() > 0 ? 0 : -1);
     return {};
 }
 
@@ -473,7 +489,8 @@ DbError Recordset::writable() const
         return otherError("Current Recordset does not support updating. This may be a limitation of the provider, "
                           "or of the selected locktype.");
     }
-    return {};
+    // The rows are counted before the write, which would otherwise be counted twice.
+    return snapshot_->settleCount();
 }
 
 DbError Recordset::setValue(int index, const Value& value)

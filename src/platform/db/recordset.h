@@ -89,8 +89,14 @@ public:
     DbError move(long long rows, Bookmark start);
     Bookmark bookmark() const; // invalid when there is no current row
     DbError setBookmark(Bookmark bookmark);
-    // -1 when closed.
+    // -1 when closed. A keyset cursor counts its rows when first asked.
     long long recordCount() const;
+    // Until a keyset cursor has counted its rows, the rows known are those
+    // whose keys are read, at least one when there is any: a grid shows them
+    // and has the rows counted once it has drawn them.
+    bool recordCountPending() const;
+    long long knownRecordCount() const; // -1 when closed
+    DbError settleRecordCount();
     // Rows by their place, 0 to recordCount() - 1, read without moving the
     // cursor: grids read only the rows they draw.
     long long currentPosition() const;                        // -1 without a current row

@@ -33,9 +33,10 @@ struct Snapshot::Pages {
     StatementHandle rowByKey;            // prepared at the first fetch, reset after every row
     RowStore keys;                       // the key cells of the rows whose keys are read, by row
     std::string lastKey;                 // the encoded key cells of the last of them
-    RowId keyed = 0;                     // the rows counted at open; the rows after them were added here
-    bool keysDone = false;               // every key there is has been read: a row without one is gone
-    std::vector<bool> unread;            // by row: not fetched yet
+    RowId keyed = 0;      // the rows counted (or, until then, whose keys are read); the rows after them were added here
+    std::string countSql; // counts the rows; empty once they are counted
+    bool keysDone = false;    // every key there is has been read: a row without one is gone
+    std::vector<bool> unread; // by row: not fetched yet
     int keyCount = 0;
     std::vector<std::uint8_t> nullRow;               // every cell Null: a row that cannot be fetched now
     std::unordered_map<std::string, RowId> rowOfKey; // built at the first pass over the statement
@@ -270,28 +271,29 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
         if (!core->prepare(statement.keys, keys).isError() && !core->bindParameters(keys.get(), parameters).isError())
             pages->keysSql = statement.keys;
     }
-    // The rows are counted apart; only the keys of the first screens are read
-    // now, the others as the operator comes to them.
+    // The rows are counted apart, after the first screens are shown (or when
+    // a caller asks for the count first); only the keys of the first screens
+    // are read now, the others as the operator comes to them.
+    pages->countSql = statement.count;
     StatementHandle counting;
-    if (!statement.count.empty()
-        && (core->prepare(statement.count, counting).isError()
-            || core->bindParameters(counting.get(), parameters).isError()))
-        counting.reset();
-    if (!counting) {
-        if (DbError error = core->prepare("SELECT count(*) FROM (" + pages->keysSql + ")", counting); error.isError())
-            return error;
-        if (DbError error = core->bindParameters(counting.get(), parameters); error.isError())
-            return error;
-    }
-    if (const int rc = sqlite3_step(counting.get()); rc != SQLITE_ROW)
-        return core->errorOf(rc);
-    const auto rows = static_cast<std::size_t>(std::max<sqlite3_int64>(0, sqlite3_column_int64(counting.get(), 0)));
+    if (pages->countSql.empty() || core->prepare(pages->countSql, counting).isError()
+        || core->bindParameters(counting.get(), parameters).isError())
+        pages->countSql = "SELECT count(*) FROM (" + pages->keysSql + ")";
     counting.reset();
-    pages->keyed = static_cast<RowId>(std::min<std::size_t>(rows, UINT32_MAX - 1));
-    pages->keysDone = pages->keyed == 0;
-    if (rows > 0)
-        if (DbError error = pages->readKeysThrough(static_cast<RowId>(std::min(rows, FirstKeys) - 1)); error.isError())
-            return error;
+    pages->keyed = UINT32_MAX - 1;
+    std::size_t stepped = 0;
+    if (DbError error = pages->stepKeys(0, FirstKeys + 1,
+                                        [&](const std::string& key) {
+                                            ++stepped;
+                                            pages->appendKey(key);
+                                            return true;
+                                        });
+        error.isError())
+        return error;
+    pages->keyed = pages->keys.size();
+    pages->keysDone = stepped <= FirstKeys;
+    if (pages->keysDone)
+        pages->countSql.clear();
     snapshot->rows_.appendPending(pages->keyed);
     snapshot->order_.resize(pages->keyed);
     std::iota(snapshot->order_.begin(), snapshot->order_.end(), RowId(0));
@@ -299,11 +301,11 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     snapshot->pages_ = std::move(pages);
 
     // The first rows are read at open, as the recordset stands on the first.
-    if (snapshot->count() > 0)
+    if (snapshot->knownCount() > 0)
         snapshot->fetchPage(0);
     if (snapshot->fields_.hasUntyped()) {
         std::vector<RawCell> cells;
-        const int seen = std::min(snapshot->count(), PageRows);
+        const int seen = std::min(snapshot->knownCount(), PageRows);
         for (int position = 0; position < seen; ++position) {
             RowStore::decode(snapshot->rowData(snapshot->rowAt(position)), columns, cells);
             snapshot->fields_.learnTypes(cells);
@@ -311,6 +313,68 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
         snapshot->fields_.settleUntyped();
     }
     out = std::move(snapshot);
+    return {};
+}
+
+bool Snapshot::countPending() const
+{
+    return pages_ && !pages_->countSql.empty();
+}
+
+int Snapshot::count() const
+{
+    // A failed count is tried again at the next ask; meanwhile the rows
+    // known stand for the list, as rows that cannot be fetched read as Null.
+    if (countPending())
+        settleCount();
+    return knownCount();
+}
+
+DbError Snapshot::settleCount() const
+{
+    if (!countPending())
+        return {};
+    Pages& p = *pages_;
+    StatementHandle counting;
+    if (DbError error = p.core->prepare(p.countSql, counting); error.isError())
+        return error;
+    if (DbError error = p.core->bindParameters(counting.get(), p.parameters); error.isError())
+        return error;
+    if (const int rc = sqlite3_step(counting.get()); rc != SQLITE_ROW)
+        return p.core->errorOf(rc);
+    const auto counted = static_cast<std::size_t>(std::max<sqlite3_int64>(0, sqlite3_column_int64(counting.get(), 0)));
+    counting.reset();
+    // The count takes in what others wrote since the keys were read. Where the
+    // last key read stands where it was read, the rows after it are the rest;
+    // otherwise rows were added or deleted among those read, and the rest are
+    // read now, as the keys after the last one still there.
+    bool inPlace = false;
+    const RowId read = static_cast<RowId>(p.keys.size());
+    if (DbError error = p.stepKeys(read - 1, 1,
+                                   [&](const std::string& key) {
+                                       inPlace = key == p.lastKey;
+                                       return false;
+                                   });
+        error.isError())
+        return error;
+    RowId keyed = p.keyed;
+    if (inPlace) {
+        keyed = std::max(read, static_cast<RowId>(std::min<std::size_t>(counted, UINT32_MAX - 1)));
+    } else {
+        p.keyed = UINT32_MAX - 1;
+        const DbError error = p.readRemainingKeysAfterChange();
+        keyed = static_cast<RowId>(p.keys.size());
+        p.keyed = read;
+        if (error.isError())
+            return error;
+    }
+    rows_.appendPending(keyed - p.keyed);
+    order_.resize(keyed);
+    std::iota(order_.begin() + p.keyed, order_.end(), p.keyed);
+    p.unread.resize(keyed, true);
+    p.keyed = keyed;
+    p.keysDone = p.keys.size() >= keyed;
+    p.countSql.clear();
     return {};
 }
 
@@ -341,7 +405,7 @@ void Snapshot::fetchPage(int position) const
         return;
     }
     sqlite3_stmt* st = p.rowByKey.get();
-    const int end = std::min(count(), position + PageRows);
+    const int end = std::min(knownCount(), position + PageRows);
     if (end > 0 && p.readKeysThrough(std::min(order_[end - 1], p.keyed - 1)).isError())
         return; // read again when next asked for
     for (int at = std::max(0, position); at < end; ++at) {
@@ -402,6 +466,8 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
         return -1;
     }
     Pages& p = *pages_;
+    if (error = settleCount(); error.isError())
+        return -1;
     if (error = p.readKeysThrough(p.keyed - 1); error.isError())
         return -1;
     if (p.rowOfKey.empty()) {
@@ -472,6 +538,8 @@ bool Snapshot::contains(RowId row) const
 
 Snapshot::RowId Snapshot::append(const RowEncoder& row)
 {
+    // Added rows take the row numbers after the counted ones.
+    count();
     const RowId id = rows_.append(row);
     order_.push_back(id);
     return id;
@@ -479,6 +547,7 @@ Snapshot::RowId Snapshot::append(const RowEncoder& row)
 
 void Snapshot::remove(RowId row)
 {
+    count();
     const auto found = std::lower_bound(order_.begin(), order_.end(), row);
     if (found != order_.end() && *found == row)
         order_.erase(found);

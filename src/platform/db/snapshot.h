@@ -3,13 +3,14 @@
 // to the layer.
 //
 // A full snapshot reads every row at open. A keyed snapshot (a keyset
-// cursor) counts the rows at open and reads the keys of the first screens
-// only; it reads more keys as rows further on are asked for, and fetches the
-// rows themselves by key, a page at a time: a list opens in time that does
-// not grow with its rows, and between reads no statement is left stepping, so
-// other workstations can write. A row deleted by another workstation before
-// it was fetched reads as Null; the rows counted at open stay the rows of the
-// list (one others add among those not yet read may take the place of the last).
+// cursor) reads the keys of the first screens only at open; it counts the
+// rows when first asked how many there are, reads more keys as rows further
+// on are asked for, and fetches the rows themselves by key, a page at a time:
+// a list opens in time that does not grow with its rows, and between reads no
+// statement is left stepping, so other workstations can write. A row deleted
+// by another workstation before it was fetched reads as Null; the rows counted
+// stay the rows of the list (one others add among those not yet read may take
+// the place of the last).
 #include "platform/db/ado_types.h"
 #include "platform/db/result_fields.h"
 #include "platform/db/row_store.h"
@@ -57,7 +58,16 @@ public:
     // The cell holding each key column of the target, in its order.
     const std::vector<int>& keyCells() const { return keyCells_; }
 
-    int count() const { return static_cast<int>(order_.size()); }
+    // The rows of the list; a keyed snapshot counts them first if it has not.
+    int count() const;
+    // The rows known without counting: all of them once counted, else those
+    // whose keys are read (at least one when there is any row).
+    int knownCount() const { return static_cast<int>(order_.size()); }
+    bool countPending() const;
+    // Counts the rows of a keyed snapshot if it has not yet.
+    DbError settleCount() const;
+    // Whether a row stands at the position, counting the rows only beyond those known.
+    bool hasPosition(int position) const { return position >= 0 && (position < knownCount() || position < count()); }
     RowId rowAt(int position) const { return order_[position]; }
     // The position of a row, or of the row after it when it was removed.
     int positionOf(RowId row) const;
@@ -88,9 +98,9 @@ private:
     int cellCount_ = 0;
     std::optional<UpdateTarget> target_;
     std::vector<int> keyCells_;
-    mutable RowStore rows_;        // a keyed snapshot replaces its pending rows as they are fetched
-    RowArray<RowId> order_;        // ascending: rows keep the order they were read or added in
-    std::shared_ptr<Pages> pages_; // set for a keyed snapshot
+    mutable RowStore rows_;         // a keyed snapshot replaces its pending rows as they are fetched
+    mutable RowArray<RowId> order_; // ascending: rows keep the order they were read or added in; grows when counted
+    std::shared_ptr<Pages> pages_;  // set for a keyed snapshot
 };
 
 } // namespace wy::db

@@ -195,16 +195,20 @@ TEST_F(KeysetRecordset, OtherWorkstationsWriteWhileTheListIsOpen)
 }
 
 // Only the keys of the first screens are read at open; the others are read
-// as the rows are come to. Whatever others wrote in between, the rows after
-// those read follow on from them: none is shown twice, none that was there at
-// open is left out, and a row added meanwhile among the rows read stays out
-// until the list is read again.
+// as the rows are come to, and the rows are counted when first asked (a
+// grid asks once it has drawn the first screen). Whatever others wrote in
+// between, the rows after those read follow on from them: none is shown
+// twice, none that was there at open is left out, a row added meanwhile among
+// the rows read stays out until the list is read again, and a row deleted
+// after them before the count is not in the list.
 TEST_F(KeysetRecordset, KeysReadLaterFollowOnFromThoseReadAtOpen)
 {
     struct Case {
         const char* name;
         std::vector<const char*> writes;
-        QStringList expected; // the 编号 at each place from 250 on; "" a row read as Null
+        QStringList
+            countedFirst; // the 编号 at each place from 250 on, counted before the writes; "" a row read as Null
+        QStringList countedAfter; // the same, counted after them
     };
     QStringList tail;
     for (int i = 251; i <= KeysetRows; ++i)
@@ -214,42 +218,52 @@ TEST_F(KeysetRecordset, KeysReadLaterFollowOnFromThoseReadAtOpen)
         rows[rows.indexOf(gone)] = QString();
         return rows;
     };
+    QStringList deletedAfter = tail;
+    deletedAfter.removeAll(QStringLiteral("H0280"));
     const Case cases[] = {
-        {"nothing changed", {}, tail},
-        {"a row added before", {"INSERT INTO 户 (编号) VALUES ('H0000')"}, tail},
-        {"a row deleted before", {"DELETE FROM 户 WHERE 编号 = 'H0010'"}, tail},
+        {"nothing changed", {}, tail, tail},
+        {"a row added before", {"INSERT INTO 户 (编号) VALUES ('H0000')"}, tail, tail},
+        {"a row deleted before", {"DELETE FROM 户 WHERE 编号 = 'H0010'"}, tail, tail},
         {"one added and one deleted before",
          {"INSERT INTO 户 (编号) VALUES ('H0000')", "DELETE FROM 户 WHERE 编号 = 'H0010'"},
+         tail,
          tail},
-        {"the last key read deleted", {"DELETE FROM 户 WHERE 编号 = 'H0256'"}, without(QStringLiteral("H0256"))},
+        {"the last key read deleted",
+         {"DELETE FROM 户 WHERE 编号 = 'H0257'"},
+         without(QStringLiteral("H0257")),
+         without(QStringLiteral("H0257"))},
         {"a row deleted after",
          {"DELETE FROM 户 WHERE 编号 = 'H0280'"},
-         [&] {
-             QStringList rows = tail;
-             rows.removeAll(QStringLiteral("H0280"));
-             return rows << QString();
-         }()},
+         deletedAfter + QStringList{QString()},
+         deletedAfter},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_OK(conn.execute(QStringLiteral("DELETE FROM 户 WHERE 编号 = 'H0000'")));
-        Recordset rs;
-        ASSERT_OK(rs.open(QStringLiteral("SELECT 编号 FROM 户 ORDER BY 编号"), conn, CursorType::Keyset));
-        for (const char* write : c.writes)
-            ASSERT_OK(other.execute(QString::fromUtf8(write)));
-        EXPECT_EQ(rs.recordCount(), KeysetRows) << "the rows counted at open";
-        QStringList shown;
-        for (long long p = 250; p < rs.recordCount(); ++p)
-            shown << rs.valueAt(p, 0).toText();
-        EXPECT_EQ(shown, c.expected);
-        ASSERT_OK(rs.find(QStringLiteral("编号 = 'H0300'")));
-        EXPECT_EQ(rs.currentPosition(), c.expected.indexOf(QStringLiteral("H0300")) + 250);
-        rs.close();
-        ASSERT_OK(conn.execute(QStringLiteral("DELETE FROM 户 WHERE 编号 = 'H0000'")));
-        for (const char* restore : {"H0010", "H0256", "H0280"})
-            ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 户 (编号) SELECT '%1' WHERE NOT EXISTS "
-                                                  "(SELECT * FROM 户 WHERE 编号 = '%1')")
-                                       .arg(QString::fromUtf8(restore))));
+        for (const bool countFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (countFirst ? ", counted first" : ", counted after"));
+            ASSERT_OK(conn.execute(QStringLiteral("DELETE FROM 户 WHERE 编号 = 'H0000'")));
+            Recordset rs;
+            ASSERT_OK(rs.open(QStringLiteral("SELECT 编号 FROM 户 ORDER BY 编号"), conn, CursorType::Keyset));
+            EXPECT_TRUE(rs.recordCountPending());
+            if (countFirst) {
+                EXPECT_EQ(rs.recordCount(), KeysetRows);
+            }
+            for (const char* write : c.writes)
+                ASSERT_OK(other.execute(QString::fromUtf8(write)));
+            const QStringList& expected = countFirst ? c.countedFirst : c.countedAfter;
+            EXPECT_EQ(rs.recordCount(), 250 + expected.size());
+            QStringList shown;
+            for (long long p = 250; p < rs.recordCount(); ++p)
+                shown << rs.valueAt(p, 0).toText();
+            EXPECT_EQ(shown, expected);
+            ASSERT_OK(rs.find(QStringLiteral("编号 = 'H0300'")));
+            EXPECT_EQ(rs.currentPosition(), expected.indexOf(QStringLiteral("H0300")) + 250);
+            rs.close();
+            ASSERT_OK(conn.execute(QStringLiteral("DELETE FROM 户 WHERE 编号 = 'H0000'")));
+            for (const char* restore : {"H0010", "H0257", "H0280"})
+                ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 户 (编号) SELECT '%1' WHERE NOT EXISTS "
+                                                      "(SELECT * FROM 户 WHERE 编号 = '%1')")
+                                           .arg(QString::fromUtf8(restore))));
+        }
     }
 }
 

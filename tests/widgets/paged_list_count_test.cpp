@@ -1,0 +1,139 @@
+// A paged list shows its first screens before it has counted its rows: the
+// grid draws them at once and the rows are counted after that first frame.
+// Whatever comes first (the paint, a key, a move of the recordset, a write)
+// the grid then shows every row, once, with filler and trailing rows in
+// their places.
+#include "platform/db/connection.h"
+#include "widgets/grid_view.h"
+#include "widgets/paged_list.h"
+#include "widgets/recordset_table_model.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace wy::widgets;
+
+namespace {
+
+constexpr int ListRows = 1000; // many more than the keys read at open
+
+class PagedListCount : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        // Made in SQLite's own words; the list reads it as the program's windows do.
+        const QString path = dir.filePath(QStringLiteral("count.ZQ"));
+        ASSERT_FALSE(wy::db::Connection::createFile(path).isError());
+        wy::db::Connection setup{wy::db::nativeSqlite()};
+        ASSERT_FALSE(setup.openFile(path).isError());
+        ASSERT_FALSE(setup.execute(QStringLiteral("CREATE TABLE t (n INTEGER, s TEXT)")).isError());
+        ASSERT_FALSE(setup
+                         .execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                                 "WHERE i < %1) INSERT INTO t SELECT i, 'r' || i FROM c")
+                                      .arg(ListRows))
+                         .isError());
+        ASSERT_FALSE(conn.openFile(path).isError());
+        const wy::db::DbError opened =
+            openPagedList(rs, QStringLiteral("SELECT n, s FROM t ORDER BY n"), conn, wy::db::LockType::Optimistic);
+        ASSERT_FALSE(opened.isError()) << qPrintable(opened.description);
+        model.setColumns(std::vector<GridColumn>(2));
+        model.setRecordset(&rs);
+        view.setModel(&model);
+        view.resize(300, 200);
+    }
+
+    QTemporaryDir dir;
+    wy::db::Connection conn;
+    wy::db::Recordset rs;
+    RecordsetTableModel model;
+    GridView view;
+};
+
+TEST_F(PagedListCount, TheFirstFrameShowsTheRowsReadAndAllFollowAfterIt)
+{
+    ASSERT_TRUE(model.countPending());
+    const int shownFirst = model.rowCount();
+    EXPECT_GT(shownFirst, 0);
+    EXPECT_LT(shownFirst, ListRows);
+    model.setMinimumRows(shownFirst + 5); // filler rows below the rows shown first
+    model.setTrailingRows({TrailingRow{{QStringLiteral("合计")}, {}, {}}});
+    view.setCurrentRow(3);
+    QSignalSpy counted(&model, &RecordsetTableModel::recordsCounted);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.repaint();
+    EXPECT_TRUE(model.countPending()) << "counted after the frame, not before it";
+    QApplication::processEvents();
+
+    EXPECT_FALSE(model.countPending());
+    EXPECT_EQ(counted.size(), 1);
+    EXPECT_EQ(reset.size(), 0) << "the rows follow on; the grid keeps its place";
+    EXPECT_EQ(model.recordCount(), ListRows);
+    EXPECT_EQ(model.rowCount(), ListRows + 1) << "the filler rows are records now";
+    EXPECT_TRUE(model.isRecordRow(ListRows - 1));
+    EXPECT_EQ(model.text(ListRows - 1, 0), QString::number(ListRows));
+    ASSERT_NE(model.trailingRowAt(ListRows), nullptr);
+    EXPECT_EQ(model.text(ListRows, 0), QStringLiteral("合计"));
+    EXPECT_EQ(view.currentRow(), 3);
+    EXPECT_EQ(rs.value(0).toText(), QStringLiteral("4"));
+    int insertedRows = 0;
+    for (const QList<QVariant>& call : inserted)
+        insertedRows += call[2].toInt() - call[1].toInt() + 1;
+    EXPECT_EQ(insertedRows, ListRows - (shownFirst + 5));
+}
+
+// Before the first frame is out, what needs every row counts them first.
+TEST_F(PagedListCount, WhatReachesPastTheRowsShownCountsThemFirst)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PagedListCount&)> act;
+        int currentRow; // the grid's current row after it
+        int records;
+    };
+    const Case cases[] = {
+        {"Ctrl+End in the grid", [](PagedListCount& t) { QTest::keyClick(&t.view, Qt::Key_End, Qt::ControlModifier); },
+         ListRows - 1, ListRows},
+        {"the recordset moved to its last row", [](PagedListCount& t) { ASSERT_FALSE(t.rs.moveLast().isError()); },
+         ListRows - 1, ListRows},
+        {"the grid's current row set past the rows shown", [](PagedListCount& t) { t.view.setCurrentRow(900); }, 900,
+         ListRows},
+        {"a row added through the recordset",
+         [](PagedListCount& t) {
+             ASSERT_FALSE(t.rs.addNew().isError());
+             ASSERT_FALSE(t.rs.setValue(0, wy::text::Value(ListRows + 1)).isError());
+             ASSERT_FALSE(t.rs.update().isError());
+             ASSERT_FALSE(t.rs.moveLast().isError()); // as the register shows a householder it added
+         },
+         ListRows, ListRows + 1},
+        {"the current row deleted",
+         [](PagedListCount& t) {
+             ASSERT_FALSE(t.rs.deleteCurrent().isError());
+             ASSERT_FALSE(t.rs.moveLast().isError());
+         },
+         ListRows - 2, ListRows - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(rs.requery().isError());
+        ASSERT_TRUE(model.countPending());
+        c.act(*this);
+        EXPECT_FALSE(model.countPending());
+        EXPECT_EQ(model.recordCount(), c.records);
+        EXPECT_EQ(model.rowCount(), c.records);
+        EXPECT_EQ(view.currentRow(), c.currentRow);
+        EXPECT_EQ(model.currentRow(), c.currentRow);
+        conn.execute(QStringLiteral("DELETE FROM t WHERE n > %1").arg(ListRows));
+        conn.execute(QStringLiteral("INSERT INTO t SELECT 1, 'r1' WHERE NOT EXISTS (SELECT * FROM t WHERE n = 1)"));
+    }
+}
+
+} // namespace
