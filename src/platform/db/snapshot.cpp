@@ -378,6 +378,17 @@ DbError Snapshot::settleCount() const
     return {};
 }
 
+void Snapshot::settleRowsBeforeChange()
+{
+    // Added rows take the row numbers after the counted ones. Should the
+    // count fail, the rows known stay the list's rows, so that the numbers
+    // stay in order.
+    if (settleCount().isError()) {
+        pages_->countSql.clear();
+        pages_->keysDone = true;
+    }
+}
+
 bool Snapshot::unread(RowId row) const
 {
     return pages_ && row < pages_->unread.size() && pages_->unread[row];
@@ -538,8 +549,7 @@ bool Snapshot::contains(RowId row) const
 
 Snapshot::RowId Snapshot::append(const RowEncoder& row)
 {
-    // Added rows take the row numbers after the counted ones.
-    count();
+    settleRowsBeforeChange();
     const RowId id = rows_.append(row);
     order_.push_back(id);
     return id;
@@ -547,7 +557,7 @@ Snapshot::RowId Snapshot::append(const RowEncoder& row)
 
 void Snapshot::remove(RowId row)
 {
-    count();
+    settleRowsBeforeChange();
     const auto found = std::lower_bound(order_.begin(), order_.end(), row);
     if (found != order_.end() && *found == row)
         order_.erase(found);

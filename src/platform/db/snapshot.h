@@ -89,6 +89,7 @@ private:
     struct Pages;
 
     void findKeyCells(sqlite3_stmt* statement, const TranslatedStatement& translated, int visible);
+    void settleRowsBeforeChange();
     bool unread(RowId row) const;
     const std::uint8_t* pagedRowData(RowId row) const;
     void fetchPage(int position) const;
