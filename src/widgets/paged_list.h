@@ -19,8 +19,9 @@
 // find (one pass over the statement, keeping no rows), the model's findRow,
 // update, addNew and delete with the optimistic lock on the values read when
 // the row became current. Filter and sort by opening again with another WHERE
-// or ORDER BY. Rows others change show their new values when first fetched,
-// rows others add appear after requery(), rows others delete read as Null.
+// or ORDER BY. Rows others change show their new values when first fetched
+// (or fetched again: the list keeps only its latest pages and the current
+// row), rows others add appear after requery(), rows others delete read as Null.
 // A statement that cannot be keyed (a grouping, TOP) is read whole.
 //
 // For a pass that visits every row once (a report, a print, an export), read

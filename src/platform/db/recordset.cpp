@@ -83,7 +83,25 @@ Recordset::Recordset(QObject* parent) : QObject(parent)
 {
 }
 
-Recordset::~Recordset() = default;
+Recordset::~Recordset()
+{
+    holdSnapshot(nullptr);
+}
+
+void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
+{
+    if (snapshot_)
+        snapshot_->detachCursor(this);
+    snapshot_ = std::move(snapshot);
+    cellsOf_ = nullptr;
+    if (snapshot_)
+        snapshot_->attachCursor(this, [this](std::vector<Snapshot::RowId>& held) {
+            if (place_ == Place::On)
+                held.push_back(row_);
+            if (editMode_ == EditMode::Add && placeBeforeAdd_ == Place::On)
+                held.push_back(rowBeforeAdd_);
+        });
+}
 
 DbError Recordset::open(const QString& source, Connection& connection, CursorType cursorType, LockType lockType,
                         const std::vector<Value>& parameters)
@@ -106,7 +124,7 @@ DbError Recordset::open(const QString& source, Connection& connection, CursorTyp
     if (error.isError() || !snapshot)
         return error;
     core_ = core;
-    snapshot_ = std::move(snapshot);
+    holdSnapshot(std::move(snapshot));
     statement_ = std::move(statement);
     parameters_ = parameters;
     place_ = snapshot_->knownCount() > 0 ? Place::On : Place::Before;
@@ -119,7 +137,7 @@ void Recordset::close()
 {
     const bool wasOpen = snapshot_ != nullptr;
     core_.reset();
-    snapshot_.reset();
+    holdSnapshot(nullptr);
     statement_.reset();
     parameters_.clear();
     place_ = Place::Before;
@@ -324,7 +342,7 @@ std::unique_ptr<Recordset> Recordset::clone() const
         return nullptr;
     auto copy = std::make_unique<Recordset>();
     copy->core_ = core_;
-    copy->snapshot_ = snapshot_;
+    copy->holdSnapshot(snapshot_);
     copy->statement_ = statement_;
     copy->parameters_ = parameters_;
     copy->cursorType_ = cursorType_;
@@ -345,8 +363,7 @@ DbError Recordset::requery()
         return otherError("The statement of the recordset no longer returns rows.");
     editMode_ = EditMode::None;
     pending_.clear();
-    snapshot_ = std::move(fresh);
-    cellsOf_ = nullptr;
+    holdSnapshot(std::move(fresh));
     emit rowsReset();
     goTo(snapshot_->knownCount() > 0 ? 0 : -1);
     return {};
@@ -453,9 +470,11 @@ int Recordset::fieldIndex(const QString& name) const
 const std::vector<RawCell>& Recordset::cellsOf(std::uint32_t row) const
 {
     const std::uint8_t* data = snapshot_->rowData(row);
-    if (data != cellsOf_) {
+    // A row let go of and fetched again may come back at an address used before.
+    if (data != cellsOf_ || snapshot_->generation() != cellsOfGeneration_) {
         RowStore::decode(data, snapshot_->cellCount(), cells_);
         cellsOf_ = data;
+        cellsOfGeneration_ = snapshot_->generation();
     }
     return cells_;
 }

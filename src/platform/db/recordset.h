@@ -167,6 +167,8 @@ private:
     QString unchangedCondition(const std::vector<int>& fields, WriteParameters& parameters) const;
     // The fields that are columns of the target, all of which a delete checks.
     DbError targetColumnFields(std::vector<int>& fields) const;
+    // Takes the rows (or none), telling them which rows this cursor holds.
+    void holdSnapshot(std::shared_ptr<Snapshot> snapshot);
     DbError runWrite(const QString& sql, const std::vector<RawCell>& parameters, long long& changed);
 
     std::shared_ptr<ConnectionCore> core_;
@@ -185,6 +187,7 @@ private:
 
     mutable std::vector<RawCell> cells_;
     mutable const std::uint8_t* cellsOf_ = nullptr;
+    mutable std::uint64_t cellsOfGeneration_ = 0;
 };
 
 } // namespace wy::db

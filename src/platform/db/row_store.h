@@ -148,6 +148,10 @@ public:
     void appendPending(std::size_t count) { rows_.resize(rows_.size() + count, nullptr); }
     // The row's cells become the encoder's; earlier decoded cells of it stay readable.
     void replace(RowId id, const RowEncoder& row);
+    // The row's cells are encoded bytes the caller keeps until it releases or replaces the row.
+    void adopt(RowId id, const std::uint8_t* row) { rows_[id] = row; }
+    // The row's cells are not known any more, as a pending row's.
+    void release(RowId id) { rows_[id] = nullptr; }
     std::size_t size() const { return rows_.size(); }
     // Identifies the current encoding of a row: changes when the row is replaced.
     const std::uint8_t* data(RowId id) const { return rows_[id]; }

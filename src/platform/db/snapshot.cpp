@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <deque>
 #include <numeric>
 
 namespace wy::db {
@@ -16,6 +17,11 @@ namespace {
 // paging down costs one fetch.
 constexpr int PageRows = 64;
 
+// Fetched pages a keyed snapshot keeps: many screens, so that scrolling back
+// and forth reads nothing again, while a pass over every row (to the end, a
+// print, an export) keeps no more than these.
+constexpr std::size_t KeptPages = 32;
+
 std::string keyText(const RowEncoder& encoder)
 {
     const auto& bytes = encoder.bytes();
@@ -23,6 +29,12 @@ std::string keyText(const RowEncoder& encoder)
 }
 
 } // namespace
+
+// The rows one fetch read, in one block that is let go of as a whole.
+struct Snapshot::FetchedPage {
+    std::vector<std::uint8_t> bytes;
+    std::vector<RowId> rows;
+};
 
 struct Snapshot::Pages {
     std::shared_ptr<ConnectionCore> core;
@@ -35,8 +47,9 @@ struct Snapshot::Pages {
     std::string lastKey;                 // the encoded key cells of the last of them
     RowId keyed = 0;      // the rows counted (or, until then, whose keys are read); the rows after them were added here
     std::string countSql; // counts the rows; empty once they are counted
-    bool keysDone = false;    // every key there is has been read: a row without one is gone
-    std::vector<bool> unread; // by row: not fetched yet
+    bool keysDone = false;           // every key there is has been read: a row without one is gone
+    std::vector<bool> unread;        // by row: not fetched yet, or let go of
+    std::deque<FetchedPage> fetched; // the pages whose rows are kept, the oldest first
     int keyCount = 0;
     std::vector<std::uint8_t> nullRow;               // every cell Null: a row that cannot be fetched now
     std::unordered_map<std::string, RowId> rowOfKey; // built at the first pass over the statement
@@ -419,24 +432,30 @@ void Snapshot::fetchPage(int position) const
     const int end = std::min(knownCount(), position + PageRows);
     if (end > 0 && p.readKeysThrough(std::min(order_[end - 1], p.keyed - 1)).isError())
         return; // read again when next asked for
+    FetchedPage page;
+    std::vector<std::size_t> offsets;
+    const auto keep = [&](RowId row) {
+        offsets.push_back(page.bytes.size());
+        page.rows.push_back(row);
+        const auto bytes = p.encoder.bytes();
+        page.bytes.insert(page.bytes.end(), bytes.begin(), bytes.end());
+    };
     for (int at = std::max(0, position); at < end; ++at) {
         const RowId row = order_[at];
         if (!unread(row))
             continue;
+        p.encoder.clear();
         if (row >= p.keys.size()) {
             // Deleted by another workstation before its key was read.
-            p.encoder.clear();
             for (int i = 0; i < cellCount_; ++i)
                 p.encoder.addNull();
-            rows_.replace(row, p.encoder);
-            p.unread[row] = false;
+            keep(row);
             continue;
         }
         RowStore::decode(p.keys.data(row), p.keyCount, p.cells);
         for (int k = 0; k < p.keyCount; ++k)
             bindCell(st, static_cast<int>(p.parameters.size()) + k + 1, p.cells[k]);
         const int rc = sqlite3_step(st);
-        p.encoder.clear();
         if (rc == SQLITE_ROW) {
             encodeColumns(st, cellCount_, p.encoder);
         } else if (rc == SQLITE_DONE) {
@@ -450,11 +469,54 @@ void Snapshot::fetchPage(int position) const
             }
         } else {
             sqlite3_reset(st); // busy or failed: fetched again when next asked for
-            return;
+            break;
         }
         sqlite3_reset(st);
-        rows_.replace(row, p.encoder);
-        p.unread[row] = false;
+        keep(row);
+    }
+    if (page.rows.empty())
+        return;
+    // The page's bytes are complete: the rows point into them from now on.
+    for (std::size_t i = 0; i < page.rows.size(); ++i) {
+        rows_.adopt(page.rows[i], page.bytes.data() + offsets[i]);
+        p.unread[page.rows[i]] = false;
+    }
+    p.fetched.push_back(std::move(page));
+    letGoOfOldPages();
+}
+
+void Snapshot::letGoOfOldPages() const
+{
+    Pages& p = *pages_;
+    if (p.fetched.size() <= KeptPages)
+        return;
+    std::vector<RowId> held;
+    for (const auto& cursor : cursors_)
+        cursor.second(held);
+    std::sort(held.begin(), held.end());
+    // A page holding a row a cursor holds stays, as the newest.
+    for (std::size_t tries = p.fetched.size(); p.fetched.size() > KeptPages && tries > 0; --tries) {
+        FetchedPage oldest = std::move(p.fetched.front());
+        p.fetched.pop_front();
+        const std::uint8_t* first = oldest.bytes.data();
+        const std::uint8_t* last = first + oldest.bytes.size();
+        const auto inPage = [&](RowId row) {
+            const std::uint8_t* data = rows_.data(row);
+            return data >= first && data < last;
+        };
+        if (std::any_of(oldest.rows.begin(), oldest.rows.end(),
+                        [&](RowId row) { return inPage(row) && std::binary_search(held.begin(), held.end(), row); })) {
+            p.fetched.push_back(std::move(oldest));
+            continue;
+        }
+        // Rows written since they were fetched live elsewhere and stay.
+        for (const RowId row : oldest.rows) {
+            if (inPage(row)) {
+                rows_.release(row);
+                p.unread[row] = true;
+            }
+        }
+        ++generation_;
     }
 }
 

@@ -5,9 +5,12 @@
 // A full snapshot reads every row at open. A keyed snapshot (a keyset
 // cursor) reads the keys of the first screens only at open; it counts the
 // rows when first asked how many there are, reads more keys as rows further
-// on are asked for, and fetches the rows themselves by key, a page at a time:
-// a list opens in time that does not grow with its rows, and between reads no
-// statement is left stepping, so other workstations can write. A row deleted
+// on are asked for, and fetches the rows themselves by key, a page at a time,
+// keeping only its latest pages and the rows its cursors stand on: a list
+// opens in time that does not grow with its rows, a pass over all of them
+// keeps few, and between reads no statement is left stepping, so other
+// workstations can write. A row let go of reads as it is now when it is
+// fetched again. A row deleted
 // by another workstation before it was fetched reads as Null; the rows counted
 // stay the rows of the list (one others add among those not yet read may take
 // the place of the last).
@@ -78,6 +81,18 @@ public:
     void replace(RowId row, const RowEncoder& cells) { rows_.replace(row, cells); }
     void remove(RowId row);
 
+    // The rows a cursor over the snapshot holds decoded (its current row, the
+    // row it left to add one): a keyed snapshot, which keeps only its latest
+    // fetched pages, never lets go of them.
+    using HeldRows = std::function<void(std::vector<RowId>&)>;
+    void attachCursor(const void* cursor, HeldRows held) { cursors_.emplace_back(cursor, std::move(held)); }
+    void detachCursor(const void* cursor)
+    {
+        std::erase_if(cursors_, [cursor](const auto& attached) { return attached.first == cursor; });
+    }
+    // Changes whenever rows are let go of: cells decoded before may be stale.
+    std::uint64_t generation() const { return generation_; }
+
     // Visits the rows from position start on, in order, with their
     // positions, until visit returns true; gives that row's position, -1 when
     // none did. A keyed snapshot reads the rows in one pass of its statement
@@ -87,12 +102,15 @@ public:
 
 private:
     struct Pages;
+    struct FetchedPage;
 
     void findKeyCells(sqlite3_stmt* statement, const TranslatedStatement& translated, int visible);
     void settleRowsBeforeChange();
     bool unread(RowId row) const;
     const std::uint8_t* pagedRowData(RowId row) const;
     void fetchPage(int position) const;
+    // Lets go of the oldest fetched pages beyond those kept, except rows a cursor holds.
+    void letGoOfOldPages() const;
     void decodeRow(RowId row, std::vector<RawCell>& cells) const;
 
     ResultFields fields_;
@@ -102,6 +120,8 @@ private:
     mutable RowStore rows_;         // a keyed snapshot replaces its pending rows as they are fetched
     mutable RowArray<RowId> order_; // ascending: rows keep the order they were read or added in; grows when counted
     std::shared_ptr<Pages> pages_;  // set for a keyed snapshot
+    std::vector<std::pair<const void*, HeldRows>> cursors_;
+    mutable std::uint64_t generation_ = 0;
 };
 
 } // namespace wy::db

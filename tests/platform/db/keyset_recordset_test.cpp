@@ -194,6 +194,39 @@ TEST_F(KeysetRecordset, OtherWorkstationsWriteWhileTheListIsOpen)
     EXPECT_EQ(rs.valueAt(1, 1).toText(), QStringLiteral("新"));
 }
 
+// A pass over every row of a long list keeps only the latest pages it
+// fetched: the rows it let go of read again as they are now, every value
+// still as a snapshot shows it. The current row of every cursor stays as it
+// was read, so that the optimistic lock still sees what another workstation
+// wrote meanwhile.
+TEST_F(KeysetRecordset, APassOverALongListKeepsOnlyItsLatestPages)
+{
+    constexpr int LongRows = 5000; // many more pages than a list keeps
+    {
+        Connection setup(nativeSqlite());
+        ASSERT_OK(setup.openFile(path));
+        ASSERT_OK(setup.execute(QStringLiteral("CREATE TABLE 长 (编号 TEXT(10) COLLATE NOCASE, 名称 TEXT(20))")));
+        ASSERT_OK(
+            setup.execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                         "WHERE i < %1) INSERT INTO 长 SELECT printf('L%05d', i), '名' || i FROM c")
+                              .arg(LongRows)));
+    }
+    const QString sql = QStringLiteral("SELECT 编号, 名称 FROM 长 ORDER BY 编号");
+    Recordset rs;
+    ASSERT_OK(rs.open(sql, conn, CursorType::Keyset, LockType::Optimistic));
+    ASSERT_OK(rs.move(1)); // current: L00002, read now
+    Recordset snapshot;
+    ASSERT_OK(snapshot.open(sql, conn, CursorType::Static));
+    EXPECT_EQ(dump(*rs.clone()), dump(snapshot)) << "every value across the pages let go of";
+
+    ASSERT_OK(other.execute(QStringLiteral("UPDATE 长 SET 名称 = '别人' WHERE 编号 IN ('L00101', 'L00002')")));
+    EXPECT_EQ(rs.valueAt(100, 1).toText(), QStringLiteral("别人")) << "let go of, and read again as it is now";
+    EXPECT_EQ(rs.value(1).toText(), QStringLiteral("名2")) << "the current row stays as it was read";
+    ASSERT_OK(rs.setValue(1, Value(QStringLiteral("我"))));
+    EXPECT_EQ(rs.update().category, ErrorCategory::RowChanged) << "the change made meanwhile is not written over";
+    rs.cancelUpdate();
+}
+
 // Only the keys of the first screens are read at open; the others are read
 // as the rows are come to, and the rows are counted when first asked (a
 // grid asks once it has drawn the first screen). Whatever others wrote in
