@@ -3,9 +3,10 @@
 // Rows are read from the recordset's snapshot only when the view draws them,
 // so a grid over any number of rows opens at once. A paged list that has not
 // counted its rows shows those it knows (the first screens) and has them
-// counted after the grid has drawn them, the rest then following on. The model follows the
-// recordset's row signals (requery, added, changed and deleted rows) and
-// its current row, and moves the recordset when the grid's current row moves.
+// counted after the grid has drawn them, the rest then following on. The
+// model follows the recordset's row signals (requery, added, changed and
+// deleted rows) and its current row, and moves the recordset when the grid's
+// current row moves.
 #include "platform/db/recordset.h"
 #include "widgets/grid_column.h"
 
