@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <deque>
 #include <numeric>
+#include <optional>
+#include <unordered_map>
 
 namespace wy::db {
 
@@ -51,8 +53,10 @@ struct Snapshot::Pages {
     std::vector<bool> unread;        // by row: not fetched yet, or let go of
     std::deque<FetchedPage> fetched; // the pages whose rows are kept, the oldest first
     int keyCount = 0;
-    std::vector<std::uint8_t> nullRow;               // every cell Null: a row that cannot be fetched now
-    std::unordered_map<std::string, RowId> rowOfKey; // built at the first pass over the statement
+    std::vector<std::uint8_t> nullRow; // every cell Null: a row that cannot be fetched now
+    // Every key's hash with its row, sorted: built at the first pass over the
+    // statement, a few bytes a row where a map of the key texts took many.
+    std::vector<std::pair<std::size_t, RowId>> rowsByKeyHash;
     RowEncoder encoder;
     std::vector<RawCell> cells;
 
@@ -65,6 +69,11 @@ struct Snapshot::Pages {
     // The set changed before the keys read so far: reads every key again and
     // takes, after the last of those it knows, the ones it does not.
     DbError readRemainingKeysAfterChange();
+    // The encoded key cells of a row whose key is read.
+    std::string keyOf(RowId row);
+    void indexKeys();
+    // The first row whose key has these encoded cells; nullopt when none.
+    std::optional<RowId> rowOfKey(const std::string& key);
 };
 
 namespace {
@@ -162,6 +171,36 @@ DbError Snapshot::Pages::readRemainingKeysAfterChange()
         appendKey(after[k]);
     keysDone = true;
     return {};
+}
+
+std::string Snapshot::Pages::keyOf(RowId row)
+{
+    std::vector<RawCell> keyCells;
+    RowStore::decode(keys.data(row), keyCount, keyCells);
+    RowEncoder keyEncoder;
+    for (const RawCell& cell : keyCells)
+        keyEncoder.add(cell);
+    return keyText(keyEncoder);
+}
+
+void Snapshot::Pages::indexKeys()
+{
+    if (!rowsByKeyHash.empty() || keys.size() == 0)
+        return;
+    rowsByKeyHash.reserve(keys.size());
+    for (RowId row = 0; row < keys.size(); ++row)
+        rowsByKeyHash.emplace_back(std::hash<std::string>{}(keyOf(row)), row);
+    std::sort(rowsByKeyHash.begin(), rowsByKeyHash.end());
+}
+
+std::optional<Snapshot::RowId> Snapshot::Pages::rowOfKey(const std::string& key)
+{
+    const std::size_t hash = std::hash<std::string>{}(key);
+    const auto first = std::lower_bound(rowsByKeyHash.begin(), rowsByKeyHash.end(), std::pair{hash, RowId(0)});
+    for (auto at = first; at != rowsByKeyHash.end() && at->first == hash; ++at)
+        if (keyOf(at->second) == key)
+            return at->second;
+    return std::nullopt;
 }
 
 void Snapshot::findKeyCells(sqlite3_stmt* st, const TranslatedStatement& statement, int visible)
@@ -543,15 +582,7 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
         return -1;
     if (error = p.readKeysThrough(p.keyed - 1); error.isError())
         return -1;
-    if (p.rowOfKey.empty()) {
-        for (RowId row = 0; row < p.keys.size(); ++row) {
-            RowStore::decode(p.keys.data(row), p.keyCount, cells);
-            p.encoder.clear();
-            for (const RawCell& cell : cells)
-                p.encoder.add(cell);
-            p.rowOfKey.emplace(keyText(p.encoder), row);
-        }
-    }
+    p.indexKeys();
     // Rows the operator has seen are tested as shown; the others as the
     // statement reads them now.
     StatementHandle main;
@@ -567,14 +598,14 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
         p.encoder.clear();
         for (int k = 0; k < p.keyCount; ++k)
             p.encoder.add(cellOfColumn(st, visible + k));
-        const auto known = p.rowOfKey.find(keyText(p.encoder));
-        if (known == p.rowOfKey.end() || !contains(known->second))
+        const std::optional<RowId> known = p.rowOfKey(keyText(p.encoder));
+        if (!known || !contains(*known))
             continue;
-        const int position = positionOf(known->second);
+        const int position = positionOf(*known);
         if (position < start)
             continue;
-        if (!unread(known->second)) {
-            RowStore::decode(rows_.data(known->second), cellCount_, cells);
+        if (!unread(*known)) {
+            RowStore::decode(rows_.data(*known), cellCount_, cells);
         } else {
             cells.resize(cellCount_);
             for (int i = 0; i < cellCount_; ++i)

@@ -29,7 +29,6 @@ struct sqlite3_stmt;
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace wy::db {
