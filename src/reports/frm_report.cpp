@@ -334,16 +334,9 @@ void FrmReport::showReport()
     grid_->applyModelSizes();
     // The first page is painted before the pass over every row that totals it.
     if (state_.totalsPending())
-        grid_->viewport()->installEventFilter(this);
-}
-
-bool FrmReport::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == grid_->viewport() && event->type() == QEvent::Paint) {
-        grid_->viewport()->removeEventFilter(this);
-        QTimer::singleShot(0, this, &FrmReport::showTotals);
-    }
-    return QWidget::eventFilter(watched, event);
+        connect(
+            grid_, &widgets::GridView::framePainted, this,
+            [this] { QTimer::singleShot(0, this, &FrmReport::showTotals); }, Qt::SingleShotConnection);
 }
 
 // Makes the totals left pending and shows them; false when they are not made

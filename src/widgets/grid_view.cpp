@@ -60,8 +60,10 @@ QString GridView::columnKey(int column) const
 
 void GridView::setModel(QAbstractItemModel* model)
 {
-    if (QAbstractItemModel* old = this->model())
+    if (QAbstractItemModel* old = this->model()) {
         old->disconnect(this);
+        disconnect(old); // the grid's own signals that reached the old model
+    }
     operatorWidths_.clear();
     QTableView::setModel(model);
     if (!model)
@@ -88,6 +90,8 @@ void GridView::setModel(QAbstractItemModel* model)
 
 void GridView::linkRecordset(RecordsetTableModel* model)
 {
+    // A list shown before it was counted is counted once a frame of it is out.
+    connect(this, &GridView::framePainted, model, &RecordsetTableModel::countAfterEvents);
     connect(model, &RecordsetTableModel::currentRowChanged, this, [this, model](int row) {
         if (row >= 0 && row != currentRow())
             setCurrentRow(row);
@@ -294,9 +298,7 @@ int GridView::visibleRowCount() const
 void GridView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
-    // A list shown before it was counted is counted once this frame is out.
-    if (auto* records = qobject_cast<RecordsetTableModel*>(model()))
-        records->countAfterEvents();
+    emit framePainted();
 }
 
 void GridView::keyPressEvent(QKeyEvent* event)

@@ -56,6 +56,8 @@ signals:
     void currentRowChanged(int row);
     void enterPressed(int row);
     void deletePressed(int row);
+    // A frame of the rows is painted: work that waits for the first screen follows it.
+    void framePainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,7 +9,7 @@
 #include <deque>
 #include <numeric>
 #include <optional>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace wy::db {
 
@@ -59,6 +59,8 @@ struct Snapshot::Pages {
     std::vector<std::pair<std::size_t, RowId>> rowsByKeyHash;
     RowEncoder encoder;
     std::vector<RawCell> cells;
+    RowEncoder keyEncoder; // keyOf's own, so that a key it makes leaves encoder alone
+    std::vector<RawCell> keyCells;
 
     // Runs keysSql from the offset on, for at most limit keys (-1: all),
     // giving visit each key's encoded cells until it returns false.
@@ -148,14 +150,9 @@ DbError Snapshot::Pages::readKeysThrough(RowId row)
 
 DbError Snapshot::Pages::readRemainingKeysAfterChange()
 {
-    std::unordered_map<std::string, bool> known;
-    for (RowId row = 0; row < keys.size(); ++row) {
-        RowStore::decode(keys.data(row), keyCount, cells);
-        encoder.clear();
-        for (const RawCell& cell : cells)
-            encoder.add(cell);
-        known.emplace(keyText(encoder), true);
-    }
+    std::unordered_set<std::string> known;
+    for (RowId row = 0; row < keys.size(); ++row)
+        known.insert(keyOf(row));
     // Keys others added among the rows read stay out, as rows added after open do.
     std::vector<std::string> after;
     DbError error = stepKeys(0, -1, [&](const std::string& key) {
@@ -175,9 +172,8 @@ DbError Snapshot::Pages::readRemainingKeysAfterChange()
 
 std::string Snapshot::Pages::keyOf(RowId row)
 {
-    std::vector<RawCell> keyCells;
     RowStore::decode(keys.data(row), keyCount, keyCells);
-    RowEncoder keyEncoder;
+    keyEncoder.clear();
     for (const RawCell& cell : keyCells)
         keyEncoder.add(cell);
     return keyText(keyEncoder);
@@ -259,6 +255,8 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
 
     RowEncoder encoder;
     std::vector<RawCell> cells;
+    RowEncoder keyEncoder; // keyOf's own, so that a key it makes leaves encoder alone
+    std::vector<RawCell> keyCells;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         encoder.clear();
