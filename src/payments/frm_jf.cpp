@@ -124,11 +124,6 @@ QLineEdit* FrmJF::txtField(int i) const
     return qobject_cast<QLineEdit*>(txtField_[size_t(i)]);
 }
 
-QLineEdit* FrmJF::lineBox(int i) const
-{
-    return static_cast<QLineEdit*>(txtField_[size_t(i)]);
-}
-
 QString FrmJF::resultSlot() const
 {
     return session::argArray(u"JFPara").value(1);
@@ -210,7 +205,7 @@ void FrmJF::buildPanel()
             QFont bold(QStringLiteral("Arial"));
             bold.setBold(true);
             box->setFont(bold);
-            lineBox(spec.index)->setAlignment(Qt::AlignRight);
+            txtField(spec.index)->setAlignment(Qt::AlignRight);
         }
         const int height = multiLine ? 600 : 330;
         // "（其中）违约金：", the widest caption, leaves its shorter box less room.
@@ -298,7 +293,7 @@ void FrmJF::load()
     if (!initGrids())
         return;
     showPastRows(false);
-    lineBox(PayDate)->setText(text::dateText(text::Clock::today()));
+    txtField(PayDate)->setText(text::dateText(text::Clock::today()));
     showDeadlineCaption();
     resetBill();
     navigator_->ClearDataChanged();
@@ -377,7 +372,7 @@ bool FrmJF::loadRows(int grid, const QString& code)
             showGridRows(1, pastRows_);
     }
     for (int box : {Due, LateFee, Received})
-        lineBox(box)->clear();
+        txtField(box)->clear();
     if (error.isError()) {
         ui::msgBox(QStringLiteral("程序打开交费表失败！") + QStringLiteral("\n\r") + error.description,
                    ui::MsgButtons::OK, ui::MsgIcon::Critical, CashierTitle);
@@ -429,9 +424,9 @@ void FrmJF::setPayButton()
 
 void FrmJF::resetBill()
 {
-    lineBox(Code)->clear();
+    txtField(Code)->clear();
     for (int box : {Due, LateFee, Received})
-        lineBox(box)->clear();
+        txtField(box)->clear();
     {
         const QSignalBlocker quiet(chkZNJ_);
         chkZNJ_->setChecked(false);
@@ -440,7 +435,7 @@ void FrmJF::resetBill()
     householderCode_.clear();
     loadRows(0, QString());
     setPayButton();
-    lineBox(Code)->setFocus();
+    txtField(Code)->setFocus();
 }
 
 void FrmJF::loadHouseholder(const QString& code)
@@ -475,15 +470,15 @@ bool FrmJF::validateField(QWidget* control)
         return true;
     bool result = true;
     if (control == txtField_[Code]) {
-        loadHouseholder(lineBox(Code)->text().trimmed());
+        loadHouseholder(txtField(Code)->text().trimmed());
     } else if (control == txtField_[Name]) {
-        QString pattern = lineBox(Name)->text().trimmed();
+        QString pattern = txtField(Name)->text().trimmed();
         pattern.replace(u'*', u'%').replace(u'?', u'_');
-        lineBox(Code)->setText(pickUserByName(u'%' + pattern + u'%'));
-        loadHouseholder(lineBox(Code)->text().trimmed());
+        txtField(Code)->setText(pickUserByName(u'%' + pattern + u'%'));
+        loadHouseholder(txtField(Code)->text().trimmed());
         result = false;
     } else if (control == txtField_[PayDate]) {
-        result = checkPayDateBox(lineBox(PayDate));
+        result = checkPayDateBox(txtField(PayDate));
         calcTotals();
     }
     navigator_->ClearDataChanged();
@@ -504,10 +499,10 @@ void FrmJF::calcTotals()
 {
     PaymentSettings settings = settings_;
     settings.lateFee.enabled = settings.lateFee.enabled && chkZNJ_->isChecked();
-    const BillTotals totals = totalsOf(bill_.marked(), lineBox(PayDate)->text().trimmed(), settings);
-    lineBox(Due)->setText(totals.due.toString());
-    lineBox(LateFee)->setText(totals.lateFee.toString());
-    lineBox(Received)->setText(totals.paid.toString());
+    const BillTotals totals = totalsOf(bill_.marked(), txtField(PayDate)->text().trimmed(), settings);
+    txtField(Due)->setText(totals.due.toString());
+    txtField(LateFee)->setText(totals.lateFee.toString());
+    txtField(Received)->setText(totals.paid.toString());
 }
 
 bool FrmJF::saveJF(bool print)
@@ -515,7 +510,7 @@ bool FrmJF::saveJF(bool print)
     if (bill_.count() == 0)
         return false;
     // A tool-bar click does not move the focus: the date is checked here.
-    if (!checkPayDateBox(lineBox(PayDate))) {
+    if (!checkPayDateBox(txtField(PayDate))) {
         calcTotals();
         return false;
     }
@@ -526,7 +521,7 @@ bool FrmJF::saveJF(bool print)
     settings.lateFee.enabled = settings.lateFee.enabled && chkZNJ_->isChecked();
     const QString code = bill_.row(0).code;
     const PaymentOutcome outcome =
-        savePayment(session::AisConn(), {bill_.marked(), lineBox(PayDate)->text(), session::OperatorName(), settings});
+        savePayment(session::AisConn(), {bill_.marked(), txtField(PayDate)->text(), session::OperatorName(), settings});
     if (!outcome.committed()) {
         mainwindow::showWriteFailure(outcome.error, ui::MsgIcon::Information, QStringLiteral("缴费单 "), this);
         return false;
@@ -606,7 +601,7 @@ void FrmJF::toolCommand(const QString& key)
         para[7].clear();
         ui::openWindowByName(QStringLiteral("dlgWY"), ui::ShowAs::ModalOwned);
         if (para.value(1) == QStringLiteral("OK") && !para.value(3).isEmpty()) {
-            lineBox(Code)->setText(para.value(3));
+            txtField(Code)->setText(para.value(3));
             widgets::setDataChanged(txtField_[Code], true);
             validateField(txtField_[Code]);
         }
@@ -646,10 +641,10 @@ void FrmJF::showPastRows(bool shown)
 {
     hfg_[1]->setVisible(shown);
     if (shown)
-        loadRows(1, lineBox(Code)->text().trimmed());
+        loadRows(1, txtField(Code)->text().trimmed());
     else
         for (int box : {Due, LateFee, Received})
-            lineBox(box)->clear();
+            txtField(box)->clear();
     layoutWindow();
 }
 
@@ -725,10 +720,10 @@ void FrmJF::keyPressEvent(QKeyEvent* event)
     }
     if (keypad) {
         switch (event->key()) {
-        case Qt::Key_Asterisk: lineBox(Name)->setFocus(); return;
+        case Qt::Key_Asterisk: txtField(Name)->setFocus(); return;
         case Qt::Key_Plus: clickIfEnabled(cmd_[0]); return;
         case Qt::Key_Minus: clickIfEnabled(cmd_[1]); return;
-        case Qt::Key_Slash: lineBox(Code)->setFocus(); return;
+        case Qt::Key_Slash: txtField(Code)->setFocus(); return;
         default: break;
         }
     }

@@ -112,8 +112,7 @@ private:
     widgets::KeyedToolBar* toolBar_ = nullptr;
     QPushButton* cmdLateJFDate_ = nullptr;
     QFrame* pic1_ = nullptr;
-    // The boxes by index; every one but the address and the phone is a QLineEdit (lineBox).
-    QLineEdit* lineBox(int i) const;
+    // The boxes by index; every one but the address and the phone is a QLineEdit (txtField).
     std::array<QWidget*, 10> txtField_{};
     QCheckBox* chkZNJ_ = nullptr;
     std::array<QPushButton*, 2> cmd_{};

@@ -122,9 +122,11 @@ db::DbError readListed(db::Connection& connection, const ListScope& scope, const
 // Refuses the listed rows when one of them awaits the period's calculation.
 db::DbError refuseUncalculated(db::Connection& connection, const ListScope& scope, int currPeriod)
 {
+    // Read by page: the first such row refuses the command, and a period not
+    // calculated yet has one for every householder.
     db::Recordset waiting;
     db::DbError error = waiting.open(listQuery(scope, QString(), awaitingCalculationCondition(currPeriod)), connection,
-                                     db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+                                     db::CursorType::Keyset, db::LockType::ReadOnly);
     for (; !error.isError() && !waiting.eof(); waiting.moveNext())
         if (const BillRow row = billRowOf(waiting); awaitsCalculation(row, currPeriod))
             return uncalculatedError(row.period);
