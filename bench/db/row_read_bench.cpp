@@ -180,6 +180,27 @@ int digits(const unsigned char* p, int count)
     return n;
 }
 
+// Memory of the kind the row store takes for its blocks.
+template <typename T>
+struct RowMemoryAllocator {
+    using value_type = T;
+    RowMemoryAllocator() = default;
+    template <typename U>
+    RowMemoryAllocator(const RowMemoryAllocator<U>&)
+    {
+    }
+    T* allocate(std::size_t count) { return static_cast<T*>(db::allocateRowMemory(count * sizeof(T))); }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    template <typename U>
+    bool operator==(const RowMemoryAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
+template <typename T>
+using RowArray = std::vector<T, RowMemoryAllocator<T>>;
+
 // The hand-written reader: the columns' types are known, each value is read
 // with the accessor of its type and made into the program's form. With keep,
 // every value is also kept as plainly as the C API allows: a type byte and
@@ -188,9 +209,9 @@ int digits(const unsigned char* p, int count)
 // large), so that neither side pays for page faults the other is spared.
 Result readBare(const QString& path, int rows, bool keep)
 {
-    db::RowArray<unsigned char> kinds;
-    db::RowArray<std::int64_t> payloads;
-    std::basic_string<char, std::char_traits<char>, db::RowMemoryAllocator<char>> texts;
+    RowArray<unsigned char> kinds;
+    RowArray<std::int64_t> payloads;
+    std::basic_string<char, std::char_traits<char>, RowMemoryAllocator<char>> texts;
     if (keep) {
         kinds.reserve(std::size_t(rows) * Columns);
         payloads.reserve(std::size_t(rows) * Columns);

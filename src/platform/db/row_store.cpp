@@ -14,8 +14,7 @@ namespace {
 // Blocks grow from small, so that the many recordsets of a few rows stay
 // small, and past a quarter of a megabyte are huge pages: touching fresh
 // memory a small page at a time is most of the cost of reading a large
-// table, and a huge page comes in at one fault. The arrays with an entry per
-// row take huge pages from a megabyte on.
+// table, and a huge page comes in at one fault.
 constexpr std::size_t FirstBlockSize = 16 * 1024;
 constexpr std::size_t LastSmallBlockSize = 256 * 1024;
 constexpr std::size_t HugePageSize = 2 * 1024 * 1024;
@@ -111,13 +110,33 @@ std::uint8_t* RowStore::allocate(std::size_t size)
     return p;
 }
 
+void RowSlots::set(std::size_t row, const std::uint8_t* cells)
+{
+    std::unique_ptr<Chunk>& chunk = chunks_[row / ChunkRows];
+    if (!chunk) {
+        if (!cells)
+            return;
+        chunk = std::make_unique<Chunk>();
+    }
+    const std::uint8_t*& slot = chunk->rows[row % ChunkRows];
+    if (!slot && cells)
+        ++chunk->held;
+    else if (slot && !cells)
+        --chunk->held;
+    slot = cells;
+    if (chunk->held == 0)
+        chunk.reset();
+}
+
 RowStore::RowId RowStore::append(const RowEncoder& row)
 {
     const auto bytes = row.bytes();
     std::uint8_t* p = allocate(bytes.size());
     std::memcpy(p, bytes.data(), bytes.size());
-    rows_.push_back(p);
-    return static_cast<RowId>(rows_.size() - 1);
+    const std::size_t id = rows_.size();
+    rows_.resize(id + 1);
+    rows_.set(id, p);
+    return static_cast<RowId>(id);
 }
 
 void RowStore::replace(RowId id, const RowEncoder& row)
@@ -125,7 +144,7 @@ void RowStore::replace(RowId id, const RowEncoder& row)
     const auto bytes = row.bytes();
     std::uint8_t* p = allocate(bytes.size());
     std::memcpy(p, bytes.data(), bytes.size());
-    rows_[id] = p;
+    rows_.set(id, p);
 }
 
 void RowStore::decode(const std::uint8_t* row, int cellCount, std::vector<RawCell>& cells)

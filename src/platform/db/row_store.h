@@ -3,6 +3,7 @@
 // records: a tag byte per cell and only the bytes its value needs, in large
 // blocks. Rows are encoded once when read and decoded cell by cell on access,
 // so a large snapshot stays near the size of its data.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -114,30 +115,39 @@ private:
     std::size_t used_ = 0;
 };
 
-// Memory for what grows with a snapshot's rows: from a megabyte on it comes in
-// huge pages (see row_store.cpp). Freed with std::free.
+// Memory for the blocks of encoded rows: from a megabyte on it comes in huge
+// pages (see row_store.cpp). Freed with std::free.
 void* allocateRowMemory(std::size_t bytes);
 
-template <typename T>
-struct RowMemoryAllocator {
-    using value_type = T;
-    RowMemoryAllocator() = default;
-    template <typename U>
-    RowMemoryAllocator(const RowMemoryAllocator<U>&)
+// Where each row's cells are, by row number. The slots come in chunks of
+// rows, each made when a row in it is first given cells and let go of with
+// the last of them, so that a list fetched a page at a time keeps slots only
+// for the pages it holds, however many rows it counts.
+class RowSlots {
+public:
+    std::size_t size() const { return size_; }
+    void resize(std::size_t size)
     {
+        size_ = size;
+        chunks_.resize((size + ChunkRows - 1) / ChunkRows);
     }
-    T* allocate(std::size_t count) { return static_cast<T*>(allocateRowMemory(count * sizeof(T))); }
-    void deallocate(T* p, std::size_t) { std::free(p); }
-    template <typename U>
-    bool operator==(const RowMemoryAllocator<U>&) const
+    const std::uint8_t* operator[](std::size_t row) const
     {
-        return true;
+        const Chunk* chunk = chunks_[row / ChunkRows].get();
+        return chunk ? chunk->rows[row % ChunkRows] : nullptr;
     }
-};
+    // nullptr lets go of the row's cells.
+    void set(std::size_t row, const std::uint8_t* cells);
 
-// An array with an entry per row of a snapshot.
-template <typename T>
-using RowArray = std::vector<T, RowMemoryAllocator<T>>;
+private:
+    static constexpr std::size_t ChunkRows = 1024;
+    struct Chunk {
+        std::array<const std::uint8_t*, ChunkRows> rows{};
+        std::size_t held = 0; // slots that are not nullptr
+    };
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    std::size_t size_ = 0;
+};
 
 class RowStore {
 public:
@@ -145,15 +155,16 @@ public:
 
     RowId append(const RowEncoder& row);
     // Count rows whose cells are not known yet: each is replaced before it is read.
-    void appendPending(std::size_t count) { rows_.resize(rows_.size() + count, nullptr); }
+    void appendPending(std::size_t count) { rows_.resize(rows_.size() + count); }
     // The row's cells become the encoder's; earlier decoded cells of it stay readable.
     void replace(RowId id, const RowEncoder& row);
     // The row's cells are encoded bytes the caller keeps until it releases or replaces the row.
-    void adopt(RowId id, const std::uint8_t* row) { rows_[id] = row; }
+    void adopt(RowId id, const std::uint8_t* row) { rows_.set(id, row); }
     // The row's cells are not known any more, as a pending row's.
-    void release(RowId id) { rows_[id] = nullptr; }
+    void release(RowId id) { rows_.set(id, nullptr); }
     std::size_t size() const { return rows_.size(); }
-    // Identifies the current encoding of a row: changes when the row is replaced.
+    // Identifies the current encoding of a row: changes when the row is
+    // replaced; nullptr while its cells are not known.
     const std::uint8_t* data(RowId id) const { return rows_[id]; }
 
     // Sets only the fields that the kind of each cell uses.
@@ -166,7 +177,7 @@ private:
         void operator()(std::uint8_t* block) const;
     };
 
-    RowArray<const std::uint8_t*> rows_;
+    RowSlots rows_;
     std::vector<std::unique_ptr<std::uint8_t, FreeBlock>> blocks_;
     std::size_t blockUsed_ = 0;
     std::size_t blockSize_ = 0;

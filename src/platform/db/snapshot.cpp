@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <numeric>
 #include <optional>
 #include <unordered_set>
 
@@ -50,7 +49,6 @@ struct Snapshot::Pages {
     RowId keyed = 0;      // the rows counted (or, until then, whose keys are read); the rows after them were added here
     std::string countSql; // counts the rows; empty once they are counted
     bool keysDone = false;           // every key there is has been read: a row without one is gone
-    std::vector<bool> unread;        // by row: not fetched yet, or let go of
     std::deque<FetchedPage> fetched; // the pages whose rows are kept, the oldest first
     int keyCount = 0;
     std::vector<std::uint8_t> nullRow; // every cell Null: a row that cannot be fetched now
@@ -345,9 +343,7 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     if (pages->keysDone)
         pages->countSql.clear();
     snapshot->rows_.appendPending(pages->keyed);
-    snapshot->order_.resize(pages->keyed);
-    std::iota(snapshot->order_.begin(), snapshot->order_.end(), RowId(0));
-    pages->unread.assign(snapshot->order_.size(), true);
+    snapshot->order_.makeThrough(pages->keyed);
     snapshot->pages_ = std::move(pages);
 
     // The first rows are read at open, as the recordset stands on the first.
@@ -419,9 +415,7 @@ DbError Snapshot::settleCount() const
             return error;
     }
     rows_.appendPending(keyed - p.keyed);
-    order_.resize(keyed);
-    std::iota(order_.begin() + p.keyed, order_.end(), p.keyed);
-    p.unread.resize(keyed, true);
+    order_.makeThrough(keyed);
     p.keyed = keyed;
     p.keysDone = p.keys.size() >= keyed;
     p.countSql.clear();
@@ -441,7 +435,7 @@ void Snapshot::settleRowsBeforeChange()
 
 bool Snapshot::unread(RowId row) const
 {
-    return pages_ && row < pages_->unread.size() && pages_->unread[row];
+    return pages_ && rows_.data(row) == nullptr;
 }
 
 const std::uint8_t* Snapshot::pagedRowData(RowId row) const
@@ -467,7 +461,7 @@ void Snapshot::fetchPage(int position) const
     }
     sqlite3_stmt* st = p.rowByKey.get();
     const int end = std::min(knownCount(), position + PageRows);
-    if (end > 0 && p.readKeysThrough(std::min(order_[end - 1], p.keyed - 1)).isError())
+    if (end > 0 && p.readKeysThrough(std::min(order_.at(end - 1), p.keyed - 1)).isError())
         return; // read again when next asked for
     FetchedPage page;
     std::vector<std::size_t> offsets;
@@ -478,7 +472,7 @@ void Snapshot::fetchPage(int position) const
         page.bytes.insert(page.bytes.end(), bytes.begin(), bytes.end());
     };
     for (int at = std::max(0, position); at < end; ++at) {
-        const RowId row = order_[at];
+        const RowId row = order_.at(at);
         if (!unread(row))
             continue;
         p.encoder.clear();
@@ -514,10 +508,8 @@ void Snapshot::fetchPage(int position) const
     if (page.rows.empty())
         return;
     // The page's bytes are complete: the rows point into them from now on.
-    for (std::size_t i = 0; i < page.rows.size(); ++i) {
+    for (std::size_t i = 0; i < page.rows.size(); ++i)
         rows_.adopt(page.rows[i], page.bytes.data() + offsets[i]);
-        p.unread[page.rows[i]] = false;
-    }
     p.fetched.push_back(std::move(page));
     letGoOfOldPages();
 }
@@ -548,10 +540,8 @@ void Snapshot::letGoOfOldPages() const
         }
         // Rows written since they were fetched live elsewhere and stay.
         for (const RowId row : oldest.rows) {
-            if (inPage(row)) {
+            if (inPage(row))
                 rows_.release(row);
-                p.unread[row] = true;
-            }
         }
         ++generation_;
     }
@@ -628,30 +618,18 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
     return found;
 }
 
-int Snapshot::positionOf(RowId row) const
-{
-    return static_cast<int>(std::lower_bound(order_.begin(), order_.end(), row) - order_.begin());
-}
-
-bool Snapshot::contains(RowId row) const
-{
-    return std::binary_search(order_.begin(), order_.end(), row);
-}
-
 Snapshot::RowId Snapshot::append(const RowEncoder& row)
 {
     settleRowsBeforeChange();
     const RowId id = rows_.append(row);
-    order_.push_back(id);
+    order_.makeThrough(id + 1);
     return id;
 }
 
 void Snapshot::remove(RowId row)
 {
     settleRowsBeforeChange();
-    const auto found = std::lower_bound(order_.begin(), order_.end(), row);
-    if (found != order_.end() && *found == row)
-        order_.erase(found);
+    order_.remove(row);
 }
 
 } // namespace wy::db

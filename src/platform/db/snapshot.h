@@ -16,6 +16,7 @@
 // the place of the last).
 #include "platform/db/ado_types.h"
 #include "platform/db/result_fields.h"
+#include "platform/db/row_order.h"
 #include "platform/db/row_store.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/statement_handle.h"
@@ -64,16 +65,16 @@ public:
     int count() const;
     // The rows known without counting: all of them once counted, else those
     // whose keys are read (at least one when there is any row).
-    int knownCount() const { return static_cast<int>(order_.size()); }
+    int knownCount() const { return order_.size(); }
     bool countPending() const;
     // Counts the rows of a keyed snapshot if it has not yet.
     DbError settleCount() const;
     // Whether a row stands at the position, counting the rows only beyond those known.
     bool hasPosition(int position) const { return position >= 0 && (position < knownCount() || position < count()); }
-    RowId rowAt(int position) const { return order_[position]; }
+    RowId rowAt(int position) const { return order_.at(position); }
     // The position of a row, or of the row after it when it was removed.
-    int positionOf(RowId row) const;
-    bool contains(RowId row) const;
+    int positionOf(RowId row) const { return order_.positionOf(row); }
+    bool contains(RowId row) const { return order_.contains(row); }
     // The row's encoded cells; a keyed snapshot fetches its page first.
     const std::uint8_t* rowData(RowId row) const { return pages_ ? pagedRowData(row) : rows_.data(row); }
     RowId append(const RowEncoder& row);
@@ -116,9 +117,9 @@ private:
     int cellCount_ = 0;
     std::optional<UpdateTarget> target_;
     std::vector<int> keyCells_;
-    mutable RowStore rows_;         // a keyed snapshot replaces its pending rows as they are fetched
-    mutable RowArray<RowId> order_; // ascending: rows keep the order they were read or added in; grows when counted
-    std::shared_ptr<Pages> pages_;  // set for a keyed snapshot
+    mutable RowStore rows_;        // a keyed snapshot's rows are pending until fetched, and again when let go of
+    mutable RowOrder order_;       // rows keep the order they were read or added in; grows when counted
+    std::shared_ptr<Pages> pages_; // set for a keyed snapshot
     std::vector<std::pair<const void*, HeldRows>> cursors_;
     mutable std::uint64_t generation_ = 0;
 };

@@ -1,13 +1,17 @@
 #include "platform/db/row_store.h"
 
 #include "platform/db/field_values.h"
+#include "platform/db/row_order.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace wy::db {
 namespace {
@@ -91,6 +95,85 @@ TEST(RowStore, ReplacesARowAndKeepsTheOldCellsReadable)
     RowStore::decode(store.data(id), 1, after);
     EXPECT_EQ(after[0].integer, 7);
     EXPECT_EQ(std::string(before[0].bytes, before[0].size), "old");
+}
+
+// The order kept as rows made less rows removed gives every position and row
+// as a plain array of the rows does, whichever rows are removed.
+TEST(RowOrder, AgreesWithAPlainArrayOfTheRows)
+{
+    struct Case {
+        const char* name;
+        RowOrder::RowId made;
+        std::vector<RowOrder::RowId> removed; // in the order removed
+    };
+    std::vector<RowOrder::RowId> scattered;
+    for (RowOrder::RowId k = 1; k <= 800; ++k) // distinct rows in a scattered order: 2003 is prime
+        scattered.push_back(k * 7919 % 2003);
+    const std::vector<Case> cases = {
+        {"none removed", 10, {}},
+        {"the first and the last", 10, {0, 9}},
+        {"a run at the start", 10, {2, 0, 1}},
+        {"a run at the end", 10, {7, 9, 8}},
+        {"every row", 5, {4, 0, 2, 1, 3}},
+        {"twice the same, and one never made", 10, {5, 5, 12}},
+        {"scattered over many", 2003, scattered},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowOrder order;
+        order.makeThrough(c.made);
+        std::vector<RowOrder::RowId> plain(c.made);
+        std::iota(plain.begin(), plain.end(), RowOrder::RowId(0));
+        for (const RowOrder::RowId row : c.removed) {
+            order.remove(row);
+            std::erase(plain, row);
+        }
+        ASSERT_EQ(order.size(), int(plain.size()));
+        for (int position = 0; position < order.size(); ++position)
+            ASSERT_EQ(order.at(position), plain[position]) << position;
+        for (RowOrder::RowId row = 0; row <= c.made + 1; ++row) {
+            const auto at = std::lower_bound(plain.begin(), plain.end(), row);
+            ASSERT_EQ(order.positionOf(row), int(at - plain.begin())) << row;
+            ASSERT_EQ(order.contains(row), at != plain.end() && *at == row) << row;
+        }
+        // A row made after the removals follows the others.
+        order.makeThrough(c.made + 1);
+        ASSERT_EQ(order.at(order.size() - 1), c.made);
+    }
+}
+
+// Rows fetched a page at a time far apart, let go of and fetched again read
+// their own cells; a row let go of reads as not known.
+TEST(RowStore, KeepsCellsOfRowsAdoptedFarApart)
+{
+    RowStore store;
+    store.appendPending(100000);
+    std::vector<std::vector<std::uint8_t>> pages;
+    const std::vector<RowStore::RowId> rows = {0, 1, 1023, 1024, 50000, 99999};
+    for (const RowStore::RowId row : rows) {
+        RowEncoder encoder;
+        encoder.addInteger(row);
+        const auto bytes = encoder.bytes();
+        pages.emplace_back(bytes.begin(), bytes.end());
+        store.adopt(row, pages.back().data());
+    }
+    std::vector<RawCell> cells;
+    for (const RowStore::RowId row : rows) {
+        RowStore::decode(store.data(row), 1, cells);
+        EXPECT_EQ(cells[0].integer, row);
+    }
+    EXPECT_EQ(store.data(2), nullptr);
+    EXPECT_EQ(store.data(70000), nullptr);
+    store.release(1);
+    store.release(1024);
+    EXPECT_EQ(store.data(1), nullptr);
+    EXPECT_EQ(store.data(1024), nullptr);
+    RowStore::decode(store.data(1023), 1, cells);
+    EXPECT_EQ(cells[0].integer, 1023);
+    RowEncoder added;
+    added.addText("new", 3);
+    EXPECT_EQ(store.append(added), RowStore::RowId(100000));
+    EXPECT_EQ(store.size(), 100001u);
 }
 
 } // namespace
