@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
@@ -43,6 +45,17 @@ GridView::GridView(QWidget* parent) : QTableView(parent)
             operatorWidths_[columnKey(column)] = size;
     });
     wy::widgets::installWheelPaging(this);
+    // The view's own bar scrolls the window of a bound list; the list's bar
+    // takes its place on screen, in the same spot and style.
+    listBar_ = new QScrollBar(Qt::Vertical, verticalScrollBar()->parentWidget());
+    listBar_->hide();
+    verticalScrollBar()->installEventFilter(this);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &GridView::followScroll);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &GridView::syncListBar);
+    connect(listBar_, &QScrollBar::valueChanged, this, [this](int row) {
+        if (!followingScroll_)
+            setTopRow(row);
+    });
 }
 
 // The editor hosts watch the viewport and read this view: they end while the
@@ -81,21 +94,90 @@ void GridView::setModel(QAbstractItemModel* model)
             for (int i = first; i <= last; ++i)
                 applyRowSize(i);
         });
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
+    // A current row the window moved away from is still the current row.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid())
+            emit currentRowChanged(listRowOf(current.row()));
+        else if (currentRow() < 0)
+            emit currentRowChanged(-1);
+    });
     if (auto* records = qobject_cast<RecordsetTableModel*>(model))
         linkRecordset(records);
     applyModelSizes();
+    syncListBar();
+}
+
+RecordsetTableModel* GridView::recordModel() const
+{
+    return qobject_cast<RecordsetTableModel*>(model());
+}
+
+int GridView::listRowOf(int modelRow) const
+{
+    const RecordsetTableModel* records = recordModel();
+    return modelRow < 0 || !records ? modelRow : records->windowStart() + modelRow;
+}
+
+QModelIndex GridView::indexOfListRow(int row, int column) const
+{
+    const RecordsetTableModel* records = recordModel();
+    return records ? records->indexOfRow(row, column) : model()->index(row, column);
+}
+
+int GridView::listRowCount() const
+{
+    const RecordsetTableModel* records = recordModel();
+    return records ? records->listRowCount() : model() ? model()->rowCount() : 0;
+}
+
+void GridView::followScroll()
+{
+    RecordsetTableModel* records = recordModel();
+    if (!records || followingScroll_)
+        return;
+    const QScopedValueRollback following(followingScroll_, true);
+    const int start = records->windowStart();
+    const int top = listRowOf(std::max(0, rowAt(0)));
+    records->keepInWindow(top, top + visibleRowCount());
+    if (records->windowStart() != start) {
+        // The same rows stay in view, now at other rows of the window.
+        updateGeometries();
+        verticalScrollBar()->setValue(top - records->windowStart());
+    }
+    syncListBar();
+}
+
+void GridView::syncListBar()
+{
+    const RecordsetTableModel* records = recordModel();
+    listBar_->setVisible(records != nullptr);
+    if (!records)
+        return;
+    const QSignalBlocker quiet(listBar_);
+    const int page = std::max(1, visibleRowCount());
+    listBar_->setRange(0, std::max(0, records->listRowCount() - page));
+    listBar_->setPageStep(page);
+    listBar_->setValue(topRow());
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == verticalScrollBar() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        listBar_->setGeometry(verticalScrollBar()->geometry());
+        listBar_->raise();
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void GridView::linkRecordset(RecordsetTableModel* model)
 {
     // A list shown before it was counted is counted once a frame of it is out.
     connect(this, &GridView::framePainted, model, &RecordsetTableModel::countAfterEvents);
-    connect(model, &RecordsetTableModel::currentRowChanged, this, [this, model](int row) {
-        if (row >= 0 && row != currentRow())
+    connect(model, &RecordsetTableModel::listRowsChanged, this, &GridView::syncListBar);
+    // The grid's own current row: a row the window moved away from is brought back.
+    connect(model, &RecordsetTableModel::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && (!currentIndex().isValid() || row != listRowOf(currentIndex().row())))
             setCurrentRow(row);
-        (void)model;
     });
     connect(this, &GridView::currentRowChanged, model, [model](int row) {
         if (model->isRecordRow(row))
@@ -157,7 +239,7 @@ int GridView::shownValuesWidth(int column) const
     int values = 0;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    const int top = std::max(0, topRow());
+    const int top = std::max(0, rowAt(0));
     for (int row = top; row < std::min(model()->rowCount(), top + ScreenfulRows); ++row) {
         const QModelIndex index = model()->index(row, column);
         values = std::max(values, itemDelegateForIndex(index)->sizeHint(option, index).width());
@@ -249,7 +331,12 @@ void GridView::setHeaderHeightTwips(int twips)
 
 int GridView::currentRow() const
 {
-    return currentIndex().isValid() ? currentIndex().row() : -1;
+    if (currentIndex().isValid())
+        return listRowOf(currentIndex().row());
+    // The window moved away from the current row: the recordset still stands on it.
+    const RecordsetTableModel* records = recordModel();
+    const int row = records ? records->currentRow() : -1;
+    return records && records->isRecordRow(row) && !records->indexOfRow(row, 0).isValid() ? row : -1;
 }
 
 void GridView::settleListCount()
@@ -260,14 +347,16 @@ void GridView::settleListCount()
 
 void GridView::setCurrentRow(int row)
 {
-    if (model() && row >= model()->rowCount())
+    if (model() && row >= listRowCount())
         settleListCount();
-    if (!model() || row < 0 || row >= model()->rowCount())
+    if (!model() || row < 0 || row >= listRowCount())
         return;
     int column = currentIndex().isValid() ? currentIndex().column() : 0;
     while (column < model()->columnCount() - 1 && isColumnHidden(column))
         ++column;
-    const QModelIndex target = model()->index(row, column);
+    if (RecordsetTableModel* records = recordModel())
+        records->keepInWindow(row, row);
+    const QModelIndex target = indexOfListRow(row, column);
     const auto command = selectionBehavior() == SelectRows
         ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
         : QItemSelectionModel::ClearAndSelect;
@@ -277,16 +366,21 @@ void GridView::setCurrentRow(int row)
 int GridView::topRow() const
 {
     const int row = rowAt(0);
-    return row < 0 ? 0 : row;
+    return row < 0 ? 0 : listRowOf(row);
 }
 
 void GridView::setTopRow(int row)
 {
-    if (model() && row >= model()->rowCount())
+    if (model() && row >= listRowCount())
         settleListCount();
-    if (!model() || row < 0 || row >= model()->rowCount())
+    if (!model() || row < 0 || row >= listRowCount())
         return;
-    scrollTo(model()->index(row, 0), PositionAtTop);
+    if (RecordsetTableModel* records = recordModel()) {
+        const QScopedValueRollback following(followingScroll_, true);
+        records->keepInWindow(row, row + visibleRowCount());
+        updateGeometries();
+    }
+    scrollTo(indexOfListRow(row, 0), PositionAtTop);
 }
 
 int GridView::visibleRowCount() const
@@ -319,6 +413,36 @@ void GridView::keyPressEvent(QKeyEvent* event)
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // A move by keys starts from the current row, within a window that holds
+    // where it goes: the list's first or last row for Ctrl+Home and Ctrl+End.
+    if (RecordsetTableModel* records = recordModel()) {
+        const bool toEnd = modifiers & Qt::ControlModifier && (action == MoveHome || action == MoveEnd);
+        const int row = currentRow();
+        if (toEnd) {
+            const int end = action == MoveHome ? 0 : records->listRowCount() - 1;
+            records->keepInWindow(end, end);
+            // The window left the current row behind: the move ends where
+            // Qt's own would, in the first or last column shown.
+            if (!currentIndex().isValid()) {
+                const QHeaderView* columns = horizontalHeader();
+                const int count = columns->count();
+                for (int k = 0; k < count; ++k) {
+                    const int column = columns->logicalIndex(action == MoveHome ? k : count - 1 - k);
+                    if (!isColumnHidden(column))
+                        return records->indexOfRow(end, column);
+                }
+            }
+        } else if (row >= 0 && !currentIndex().isValid()) {
+            setCurrentRow(row);
+        } else if (row >= 0) {
+            records->keepInWindow(row, row);
+        }
+    }
+    return QTableView::moveCursor(action, modifiers);
 }
 
 RedrawGuard::RedrawGuard(GridView* view)

@@ -7,9 +7,14 @@
 // the next control; a width the operator gives a column lasts while the grid
 // shows that column, through every requery and reformatting. A bound list's
 // column is never narrower than its caption, and grows (by half at most) to
-// show the values in its first rows whole.
+// show the values in its first rows whole. A bound list is given to Qt a
+// window of rows at a time (see RecordsetTableModel), which the grid moves
+// along as it scrolls, under a scroll bar of its own over all the rows; every
+// row this grid takes or gives is a row of the whole list.
 #include <QTableView>
 #include <map>
+
+class QScrollBar;
 
 namespace wy::widgets {
 
@@ -62,6 +67,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyColumnSize(int column);
@@ -72,10 +79,20 @@ private:
     void settleListCount();
     QString columnKey(int column) const;
     int fittedWidth(int column, int designed) const;
+    RecordsetTableModel* recordModel() const;
+    // The list's row of a row of the view's model, and the index of a list's row (invalid out of the window).
+    int listRowOf(int modelRow) const;
+    QModelIndex indexOfListRow(int row, int column) const;
+    int listRowCount() const;
+    // Moves a bound list's window along with what the view shows.
+    void followScroll();
+    void syncListBar();
 
     int minimumRowHeightTwips_ = -1;
     bool applyingSizes_ = false;
     bool widensFlexColumns_ = false;
+    bool followingScroll_ = false;
+    QScrollBar* listBar_ = nullptr;         // over all of a bound list's rows, laid over the view's own bar
     std::map<QString, int> operatorWidths_; // pixels, by columnKey
 };
 

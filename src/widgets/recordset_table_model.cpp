@@ -37,33 +37,17 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
     if (recordset) {
         connect(recordset, &db::Recordset::rowsReset, this, &RecordsetTableModel::recordsetReset);
         // A change to the rows counts them first, so that the grid learns it against all of them.
-        connect(recordset, &db::Recordset::rowInserted, this, [this](long long position) {
+        // (A filler row that becomes a record, or the reverse, leaves the rows as many.)
+        const auto followRecords = [this](long long position) {
             settleCount();
-            const int row = int(position);
-            const int shown = rowsToShow();
-            if (shown > shownRows_) {
-                beginInsertRows({}, row, row);
-                shownRows_ = shown;
-                endInsertRows();
-            } else {
-                emit dataChanged(index(row, 0), index(shownRows_ - 1, columnCount() - 1));
-            }
-        });
-        connect(recordset, &db::Recordset::rowRemoved, this, [this](long long position) {
-            settleCount();
-            const int row = int(position);
-            const int shown = rowsToShow();
-            if (shown < shownRows_) {
-                beginRemoveRows({}, row, row);
-                shownRows_ = shown;
-                endRemoveRows();
-            } else if (row < shownRows_) {
-                emit dataChanged(index(row, 0), index(shownRows_ - 1, columnCount() - 1));
-            }
-        });
+            followRows(int(position), rowsToShow() - listRows_);
+        };
+        connect(recordset, &db::Recordset::rowInserted, this, followRecords);
+        connect(recordset, &db::Recordset::rowRemoved, this, followRecords);
         connect(recordset, &db::Recordset::rowUpdated, this, [this](long long position) {
             settleCount();
-            emit dataChanged(index(int(position), 0), index(int(position), columnCount() - 1));
+            if (const QModelIndex at = indexOfRow(int(position), 0); at.isValid())
+                emit dataChanged(at, index(at.row(), columnCount() - 1));
         });
         connect(recordset, &db::Recordset::currentRowChanged, this, [this] {
             // A move past the rows shown (to the last, say) needs them counted.
@@ -72,19 +56,26 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
             emit currentRowChanged(currentRow());
         });
     }
-    resolveFields();
-    awaitCount();
-    shownRows_ = rowsToShow();
+    resetRows();
     endResetModel();
+    emit listRowsChanged();
 }
 
 void RecordsetTableModel::recordsetReset()
 {
     beginResetModel();
+    resetRows();
+    endResetModel();
+    emit listRowsChanged();
+}
+
+void RecordsetTableModel::resetRows()
+{
     resolveFields();
     awaitCount();
-    shownRows_ = rowsToShow();
-    endResetModel();
+    windowStart_ = 0;
+    listRows_ = rowsToShow();
+    shownRows_ = windowRowsFor(listRows_);
 }
 
 void RecordsetTableModel::awaitCount()
@@ -110,13 +101,8 @@ void RecordsetTableModel::settleCount()
     if (!countPending() || recordset_->settleRecordCount().isError())
         return;
     const int before = rowsBeforeTrailing();
-    const int after = std::max(int(recordset_->recordCount()), minimumRows_);
-    if (after > before)
-        beginInsertRows({}, before, after - 1);
     awaitedRecords_ = -1;
-    shownRows_ = rowsToShow();
-    if (after > before)
-        endInsertRows();
+    followRows(before, rowsBeforeTrailing() - before);
     emit recordsCounted();
 }
 
@@ -130,27 +116,125 @@ int RecordsetTableModel::rowsToShow() const
     return rowsBeforeTrailing() + int(trailing_.size());
 }
 
+int RecordsetTableModel::windowRowsFor(int listRows) const
+{
+    return std::clamp(listRows - windowStart_, 0, WindowRows);
+}
+
+QModelIndex RecordsetTableModel::indexOfRow(int row, int column) const
+{
+    const int windowRow = row - windowStart_;
+    return windowRow >= 0 && windowRow < shownRows_ ? index(windowRow, column) : QModelIndex();
+}
+
+void RecordsetTableModel::followRows(int at, int count)
+{
+    const int listRows = rowsToShow();
+    listRows_ = listRows;
+    if (count != 0 && at < windowStart_) {
+        // Rows before the window: it goes on showing the rows it showed, as
+        // far as they stay.
+        const int before = count > 0 ? count : -std::min(-count, windowStart_ - at);
+        windowStart_ += before;
+        count -= before;
+        at = windowStart_;
+        if (count == 0) {
+            emit listRowsChanged();
+            return;
+        }
+    }
+    const int windowRow = at - windowStart_;
+    if (count > 0 && windowRow <= shownRows_) {
+        const int rows = windowRowsFor(listRows);
+        const int inserted = std::min(count, rows - windowRow);
+        if (inserted > 0) {
+            beginInsertRows({}, windowRow, windowRow + inserted - 1);
+            shownRows_ += inserted;
+            endInsertRows();
+        }
+        if (shownRows_ > rows) { // pushed out past the window's end
+            beginRemoveRows({}, rows, shownRows_ - 1);
+            shownRows_ = rows;
+            endRemoveRows();
+        }
+    } else if (count < 0 && windowRow < shownRows_) {
+        const int removed = std::min(-count, shownRows_ - windowRow);
+        beginRemoveRows({}, windowRow, windowRow + removed - 1);
+        shownRows_ -= removed;
+        endRemoveRows();
+        if (const int rows = windowRowsFor(listRows); rows > shownRows_) { // rows after the window come in
+            beginInsertRows({}, shownRows_, rows - 1);
+            shownRows_ = rows;
+            endInsertRows();
+        }
+    } else if (count == 0 && windowRow < shownRows_ && shownRows_ > 0) {
+        emit dataChanged(index(std::max(0, windowRow), 0), index(shownRows_ - 1, columnCount() - 1));
+    }
+    emit listRowsChanged();
+}
+
+void RecordsetTableModel::keepInWindow(int first, int last)
+{
+    // A screenful this far from an end of the window leaves room for a page
+    // up or down, and for the rows the wheel turns, before it moves again.
+    constexpr int Margin = WindowRows / 4;
+    const int end = windowStart_ + shownRows_;
+    const bool inside = first >= windowStart_ && last < end;
+    const bool roomAbove = windowStart_ == 0 || first - windowStart_ >= Margin;
+    const bool roomBelow = end >= listRows_ || end - 1 - last >= Margin;
+    if (!(inside && roomAbove && roomBelow))
+        moveWindow(std::clamp((first + last - WindowRows) / 2, 0, std::max(0, listRows_ - WindowRows)));
+}
+
+void RecordsetTableModel::moveWindow(int start)
+{
+    if (start == windowStart_)
+        return;
+    // The window is as long as before where it can be (the rows at its end
+    // come or go first), so that moving it only changes which rows it holds.
+    const int rows = std::clamp(listRows_ - start, 0, WindowRows);
+    if (rows > shownRows_) {
+        beginInsertRows({}, shownRows_, rows - 1);
+        shownRows_ = rows;
+        endInsertRows();
+    } else if (rows < shownRows_) {
+        beginRemoveRows({}, rows, shownRows_ - 1);
+        shownRows_ = rows;
+        endRemoveRows();
+    }
+    // Rows alone move: the columns (and their widths) stay.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& held : before) {
+        const int row = held.row() + windowStart_ - start;
+        after.push_back(row >= 0 && row < rows ? index(row, held.column()) : QModelIndex());
+    }
+    windowStart_ = start;
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 void RecordsetTableModel::setTrailingRows(std::vector<TrailingRow> rows)
 {
     const int first = rowsBeforeTrailing();
     if (!trailing_.empty()) {
-        beginRemoveRows({}, first, first + int(trailing_.size()) - 1);
+        const int removed = int(trailing_.size());
         trailing_.clear();
-        shownRows_ = first;
-        endRemoveRows();
+        followRows(first, -removed);
     }
     if (!rows.empty()) {
-        beginInsertRows({}, first, first + int(rows.size()) - 1);
+        const int added = int(rows.size());
         trailing_ = std::move(rows);
-        shownRows_ = rowsToShow();
-        endInsertRows();
+        followRows(first, added);
     }
 }
 
 const TrailingRow* RecordsetTableModel::trailingRowAt(int row) const
 {
     const int k = row - rowsBeforeTrailing();
-    return k >= 0 && k < int(trailing_.size()) && row < shownRows_ ? &trailing_[k] : nullptr;
+    return k >= 0 && k < int(trailing_.size()) && row < listRows_ ? &trailing_[k] : nullptr;
 }
 
 void RecordsetTableModel::setColumns(std::vector<GridColumn> columns)
@@ -182,20 +266,10 @@ void RecordsetTableModel::setMinimumRows(int rows)
 {
     // Filler rows come and go just above the trailing rows.
     const int before = rowsBeforeTrailing();
-    const int shown = std::max(recordCount(), rows) + int(trailing_.size());
-    if (shown > shownRows_) {
-        beginInsertRows({}, before, before + shown - shownRows_ - 1);
-        minimumRows_ = rows;
-        shownRows_ = shown;
-        endInsertRows();
-    } else if (shown < shownRows_) {
-        beginRemoveRows({}, before - (shownRows_ - shown), before - 1);
-        minimumRows_ = rows;
-        shownRows_ = shown;
-        endRemoveRows();
-    } else {
-        minimumRows_ = rows;
-    }
+    minimumRows_ = rows;
+    const int after = rowsBeforeTrailing();
+    if (after != before)
+        followRows(std::min(before, after), after - before);
 }
 
 void RecordsetTableModel::resolveFields()
@@ -332,11 +406,12 @@ QVariant RecordsetTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.column() >= int(columns_.size()))
         return {};
+    const int row = rowOfIndex(index);
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: return text(index.row(), index.column());
+    case Qt::ToolTipRole: return text(row, index.column());
     case Qt::BackgroundRole: {
-        const TrailingRow* trailing = trailingRowAt(index.row());
+        const TrailingRow* trailing = trailingRowAt(row);
         return trailing && trailing->background.isValid() ? QVariant(trailing->background) : QVariant();
     }
     case Qt::TextAlignmentRole: {
@@ -344,12 +419,12 @@ QVariant RecordsetTableModel::data(const QModelIndex& index, int role) const
         const auto centred = [](Qt::Alignment alignment) {
             return QVariant::fromValue(alignment & Qt::AlignVertical_Mask ? alignment : alignment | Qt::AlignVCenter);
         };
-        if (const TrailingRow* trailing = trailingRowAt(index.row());
+        if (const TrailingRow* trailing = trailingRowAt(row);
             trailing && index.column() < int(trailing->alignments.size()) && trailing->alignments[index.column()])
             return centred(trailing->alignments[index.column()]);
         if (const Qt::Alignment alignment = columns_[index.column()].alignment)
             return centred(alignment);
-        const bool number = value(index.row(), index.column()).isNumeric();
+        const bool number = value(row, index.column()).isNumeric();
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
     default: return {};
@@ -373,9 +448,10 @@ Qt::ItemFlags RecordsetTableModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    if (isRecordRow(index.row()))
+    const int row = rowOfIndex(index);
+    if (isRecordRow(row))
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    return trailingRowAt(index.row()) ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    return trailingRowAt(row) ? Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
 } // namespace wy::widgets

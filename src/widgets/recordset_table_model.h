@@ -1,7 +1,12 @@
 #pragma once
 // A table model over a Recordset: the grid of a window bound to its rows.
 // Rows are read from the recordset's snapshot only when the view draws them,
-// so a grid over any number of rows opens at once. A paged list that has not
+// so a grid over any number of rows opens at once. The views are given a
+// window of the list's rows, never more than WindowRows of them, which the
+// grid moves along as it scrolls: Qt keeps an entry for every row a model
+// shows, and a list may have a million. Every row this model's own functions
+// take or give is a row of the whole list; only QModelIndex rows (rowCount,
+// index, data, flags) are rows of the window. A paged list that has not
 // counted its rows shows those it knows (the first screens) and has them
 // counted after the grid has drawn them, the rest then following on. The
 // model follows the recordset's row signals (requery, added, changed and
@@ -48,7 +53,20 @@ public:
     // The trailing row shown at a grid row; nullptr for any other row.
     const TrailingRow* trailingRowAt(int row) const;
 
+    static constexpr int WindowRows = 1024;
+
     int recordCount() const; // rows of the recordset shown; filler rows not counted
+    // Every row of the list: records, filler and trailing rows.
+    int listRowCount() const { return listRows_; }
+    // The list's row that the views' row 0 stands for.
+    int windowStart() const { return windowStart_; }
+    // The list's row of a views' index; -1 for an invalid one.
+    int rowOfIndex(const QModelIndex& index) const { return index.isValid() ? windowStart_ + index.row() : -1; }
+    // The views' index of a list's row; invalid when the row is out of the window.
+    QModelIndex indexOfRow(int row, int column) const;
+    // Moves the window so that the list's rows first..last (a screenful) stand
+    // well inside it; the views keep their indexes of the rows still in it.
+    void keepInWindow(int first, int last);
     // Whether the rows shown are the first screens of a list not yet counted.
     bool countPending() const { return awaitedRecords_ >= 0; }
     // Counts the rows once the events waiting now (a paint) are handled.
@@ -79,15 +97,21 @@ public:
 
 signals:
     void currentRowChanged(int row);
-    void recordsCounted(); // the rows of a list shown before it was counted are all shown now
+    void recordsCounted();  // the rows of a list shown before it was counted are all shown now
+    void listRowsChanged(); // listRowCount() may have changed
 
 private:
     int fieldOf(int column) const;
     int rowsBeforeTrailing() const; // records and filler rows
     int rowsToShow() const;
-    void resizeShownRows();
+    int windowRowsFor(int listRows) const;
+    // The views learn that count rows came (count > 0) or went (count < 0)
+    // at the list's row at (0: the rows from there on changed).
+    void followRows(int at, int count);
+    void moveWindow(int start);
     void resolveFields();
     void recordsetReset();
+    void resetRows(); // within a reset of the model
     void awaitCount();
 
     QPointer<db::Recordset> recordset_;
@@ -95,7 +119,9 @@ private:
     std::vector<int> fields_;
     int minimumRows_ = 0;
     std::vector<TrailingRow> trailing_;
-    int shownRows_ = 0;       // rowCount() as the views last learnt it
+    int shownRows_ = 0; // rowCount() as the views last learnt it: the window's rows
+    int listRows_ = 0;  // rowsToShow() as the views last learnt it
+    int windowStart_ = 0;
     int awaitedRecords_ = -1; // the records shown while the count is pending; -1 when counted
     bool countScheduled_ = false;
 };

@@ -40,6 +40,9 @@ public:
 signals:
     void changed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void viewSelectionChanged();
     void showMarks();

@@ -1,0 +1,203 @@
+// A bound list longer than the grid's window of rows: Qt is never given more
+// than the window, yet keys, the list's scroll bar, marks and writes reach
+// every row, and every row of the window shows the list's row it stands for.
+#include "platform/db/connection.h"
+#include "support/shown_window.h"
+#include "widgets/grid_view.h"
+#include "widgets/paged_list.h"
+#include "widgets/recordset_table_model.h"
+#include "widgets/row_selection.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace wy::widgets;
+
+namespace {
+
+constexpr int ListRows = 5000; // several windows' worth
+
+class WindowedList : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        const QString path = dir.filePath(QStringLiteral("window.ZQ"));
+        ASSERT_FALSE(wy::db::Connection::createFile(path).isError());
+        wy::db::Connection setup{wy::db::nativeSqlite()};
+        ASSERT_FALSE(setup.openFile(path).isError());
+        ASSERT_FALSE(setup.execute(QStringLiteral("CREATE TABLE t (n INTEGER PRIMARY KEY, s TEXT)")).isError());
+        ASSERT_FALSE(setup
+                         .execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                                 "WHERE i < %1) INSERT INTO t SELECT i, 'r' || i FROM c")
+                                      .arg(ListRows))
+                         .isError());
+        ASSERT_FALSE(conn.openFile(path).isError());
+        const wy::db::DbError opened =
+            openPagedList(rs, QStringLiteral("SELECT n, s FROM t ORDER BY n"), conn, wy::db::LockType::Optimistic);
+        ASSERT_FALSE(opened.isError()) << qPrintable(opened.description);
+        model.setColumns(std::vector<GridColumn>(2));
+        model.setRecordset(&rs);
+        view.setModel(&model);
+        view.resize(300, 200);
+        wy::showAndPaint(view);
+        ASSERT_EQ(model.listRowCount(), ListRows);
+    }
+
+    QScrollBar* listBar() const
+    {
+        // It lies over the view's own bar, in the same place.
+        for (QScrollBar* bar : view.verticalScrollBar()->parentWidget()->findChildren<QScrollBar*>())
+            if (bar != view.verticalScrollBar())
+                return bar;
+        return nullptr;
+    }
+
+    // Every row Qt holds shows the list's row it stands for, and no more than a window of them.
+    void expectWindowAgrees(const char* where)
+    {
+        SCOPED_TRACE(where);
+        ASSERT_LE(model.rowCount(), RecordsetTableModel::WindowRows);
+        ASSERT_EQ(view.verticalHeader()->count(), model.rowCount());
+        for (int row = 0; row < model.rowCount(); ++row)
+            ASSERT_EQ(model.data(model.index(row, 0)).toString(), model.text(model.windowStart() + row, 0)) << row;
+    }
+
+    QTemporaryDir dir;
+    wy::db::Connection conn;
+    wy::db::Recordset rs;
+    RecordsetTableModel model;
+    GridView view;
+};
+
+TEST_F(WindowedList, PagingByKeysReachesEveryRowAndBack)
+{
+    expectWindowAgrees("at open");
+    view.setFocus();
+    int pages = 0;
+    for (int last = -1; view.currentRow() < ListRows - 1 && pages <= ListRows; ++pages) {
+        QTest::keyClick(&view, Qt::Key_PageDown);
+        ASSERT_GT(view.currentRow(), last);
+        last = view.currentRow();
+        ASSERT_EQ(model.data(view.currentIndex()).toString(), QString::number(last + 1));
+        ASSERT_EQ(rs.currentPosition(), last);
+        ASSERT_LE(model.rowCount(), RecordsetTableModel::WindowRows);
+    }
+    EXPECT_EQ(view.currentRow(), ListRows - 1);
+    EXPECT_GT(model.windowStart(), 0);
+    expectWindowAgrees("at the end");
+
+    // Ctrl+Home and Ctrl+End go to the other end whichever column is current.
+    for (const int column : {0, 1}) {
+        view.setCurrentIndex(model.index(view.currentIndex().row(), column));
+        QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(view.currentRow(), 0);
+        EXPECT_EQ(rs.currentPosition(), 0);
+        EXPECT_EQ(view.topRow(), 0);
+        EXPECT_EQ(model.windowStart(), 0);
+        view.setCurrentIndex(model.index(0, column));
+        QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(view.currentRow(), ListRows - 1);
+        EXPECT_EQ(rs.value(0).toText(), QString::number(ListRows));
+        EXPECT_TRUE(view.viewport()->rect().contains(view.visualRect(view.currentIndex()).center()));
+    }
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(view.currentRow(), ListRows - 2);
+    expectWindowAgrees("after Ctrl+End");
+}
+
+TEST_F(WindowedList, TheListsBarStandsForEveryRowAndKeepsTheCurrentRow)
+{
+    QScrollBar* bar = listBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maximum() + bar->pageStep(), ListRows);
+    view.setCurrentRow(10);
+
+    bar->setValue(3000);
+    EXPECT_EQ(view.topRow(), 3000);
+    EXPECT_EQ(model.data(view.indexAt(QPoint(1, 1))).toString(), QStringLiteral("3001"));
+    EXPECT_EQ(view.currentRow(), 10) << "the current row is where it was";
+    EXPECT_EQ(rs.currentPosition(), 10);
+    expectWindowAgrees("in the middle");
+
+    // The wheel turns the view's own bar: the list's bar follows it.
+    view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(bar->value(), view.topRow());
+    EXPECT_GT(view.topRow(), 3000);
+
+    // The recordset moving (a find, say) brings its row into view.
+    bar->setValue(3000);
+    ASSERT_FALSE(rs.moveNext().isError());
+    EXPECT_EQ(view.currentRow(), 11);
+    ASSERT_TRUE(view.currentIndex().isValid());
+    EXPECT_EQ(model.data(view.currentIndex()).toString(), QStringLiteral("12"));
+    ASSERT_FALSE(rs.movePrevious().isError());
+    bar->setValue(3000);
+
+    // A key moves on from the current row, which comes back into view.
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.currentRow(), 11);
+    EXPECT_EQ(model.data(view.currentIndex()).toString(), QStringLiteral("12"));
+    EXPECT_LT(view.topRow(), 12);
+    EXPECT_EQ(bar->value(), view.topRow());
+}
+
+TEST_F(WindowedList, ColumnWidthsStayAsTheWindowMoves)
+{
+    view.setColumnWidth(1, 123);
+    view.setTopRow(4000);
+    view.setTopRow(100);
+    EXPECT_EQ(view.columnWidth(1), 123);
+}
+
+TEST_F(WindowedList, WritesFarDownTheListReachTheWindow)
+{
+    view.setCurrentRow(3000);
+    ASSERT_FALSE(rs.deleteCurrent().isError());
+    EXPECT_EQ(model.listRowCount(), ListRows - 1);
+    EXPECT_EQ(model.text(3000, 0), QStringLiteral("3002"));
+    expectWindowAgrees("after a delete");
+
+    ASSERT_FALSE(rs.addNew().isError());
+    ASSERT_FALSE(rs.setValue(0, wy::text::Value(ListRows + 1)).isError());
+    ASSERT_FALSE(rs.update().isError());
+    ASSERT_FALSE(rs.moveLast().isError());
+    EXPECT_EQ(view.currentRow(), ListRows - 1);
+    EXPECT_EQ(model.text(ListRows - 1, 0), QString::number(ListRows + 1));
+    expectWindowAgrees("after an add");
+
+    model.setTrailingRows({TrailingRow{{QStringLiteral("合计")}, {}, {}}});
+    EXPECT_EQ(model.listRowCount(), ListRows + 1);
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(model.text(ListRows, 0), QStringLiteral("合计"));
+    expectWindowAgrees("with a totals row");
+}
+
+TEST_F(WindowedList, MarksOutOfTheWindowStayAndCtrlAMarksEveryRow)
+{
+    RowSelection selection(&view, &model);
+    const auto markRow = [&](int row, QItemSelectionModel::SelectionFlags how) {
+        view.setTopRow(row);
+        const QModelIndex at = model.indexOfRow(row, 0);
+        ASSERT_TRUE(at.isValid());
+        view.selectionModel()->select(at, how | QItemSelectionModel::Rows);
+    };
+    markRow(2, QItemSelectionModel::ClearAndSelect);
+    markRow(4000, QItemSelectionModel::Select);
+    view.setTopRow(2500);
+    view.setTopRow(0);
+    ASSERT_EQ(selection.count(), 2);
+    EXPECT_EQ(model.rowOf(selection.bookmarks()[0]), 2);
+    EXPECT_EQ(model.rowOf(selection.bookmarks()[1]), 4000);
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(2, {})) << "the marks in the window are shown";
+
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selection.count(), ListRows);
+}
+
+} // namespace
