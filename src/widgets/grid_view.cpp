@@ -173,7 +173,9 @@ void GridView::linkRecordset(RecordsetTableModel* model)
 {
     // A list shown before it was counted is counted once a frame of it is out.
     connect(this, &GridView::framePainted, model, &RecordsetTableModel::countAfterEvents);
+    // The window moving under a view that stays put shows other rows of the list.
     connect(model, &RecordsetTableModel::listRowsChanged, this, &GridView::syncListBar);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &GridView::syncListBar);
     // The grid's own current row: a row the window moved away from is brought back.
     connect(model, &RecordsetTableModel::currentRowChanged, this, [this](int row) {
         if (row >= 0 && (!currentIndex().isValid() || row != listRowOf(currentIndex().row())))

@@ -130,7 +130,14 @@ TEST_F(WindowedList, TheListsBarStandsForEveryRowAndKeepsTheCurrentRow)
     EXPECT_EQ(bar->value(), view.topRow());
     EXPECT_GT(view.topRow(), 3000);
 
-    // The recordset moving (a find, say) brings its row into view.
+    // The recordset moving (a find, say) brings its row into view, and the
+    // bar shows where, though the window moved under a view that stayed put.
+    bar->setValue(3000);
+    view.setCurrentRow(3500);
+    EXPECT_LE(view.topRow(), 3500);
+    EXPECT_GT(view.topRow() + view.visibleRowCount(), 3500);
+    EXPECT_EQ(bar->value(), view.topRow());
+    ASSERT_FALSE(rs.setBookmark(rs.bookmarkAt(10)).isError());
     bar->setValue(3000);
     ASSERT_FALSE(rs.moveNext().isError());
     EXPECT_EQ(view.currentRow(), 11);
