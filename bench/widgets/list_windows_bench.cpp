@@ -55,13 +55,15 @@ using namespace wy;
 
 namespace {
 
-constexpr int PageDowns = 30;
+// Enough to carry a grid's window of rows along more than once.
+constexpr int PageDowns = 120;
 
 struct Result {
     double openSeconds = 0;
     double openCpuSeconds = 0;  // processor time of the open, which other work on the machine does not stretch
     double countedSeconds = 0;  // from the start of the open until the rows are counted
     double pageDownSeconds = 0; // median of the page downs
+    double slowestPageDownSeconds = 0;
     long peakKilobytes = 0;
     long long rows = 0;              // the list's row count
     unsigned long long checksum = 0; // the row count and the key field's values of the first screen
@@ -254,6 +256,7 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
         pages.push_back(step.wallSeconds());
     }
     result.pageDownSeconds = bench::medianOf(pages);
+    result.slowestPageDownSeconds = pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end());
     result.fileFree = fileFreeForWriting(file);
     result.ok = result.rows > 0;
     return result;
@@ -354,6 +357,7 @@ Result measureBare(const QString& file, const ListWindow& list, int screenRows)
             pages.push_back(step.wallSeconds());
         }
         result.pageDownSeconds = bench::medianOf(pages);
+        result.slowestPageDownSeconds = pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end());
     }
     sqlite3_close(db);
     result.fileFree = true;
@@ -402,10 +406,10 @@ int main(int argc, char** argv)
     const int runs = std::max(1, argc > next ? std::atoi(argv[next]) : 5);
     const int period = currentPeriodOf(file);
 
-    std::printf("%s, %.1f MB, median of %d runs; page down: median of up to %d\n", qPrintable(file),
+    std::printf("%s, %.1f MB, median of %d runs; page down: median and slowest of up to %d\n", qPrintable(file),
                 QFileInfo(file).size() / 1048576.0, runs, PageDowns);
-    std::printf("%-22s %-6s %9s %14s %12s %11s %13s %10s %20s %s\n", "list", "side", "rows", "open+paint ms",
-                "(cpu ms)", "counted ms", "page down ms", "peak MB", "checksum", "file left free");
+    std::printf("%-22s %-6s %9s %14s %12s %11s %13s %8s %10s %20s %s\n", "list", "side", "rows", "open+paint ms",
+                "(cpu ms)", "counted ms", "page down ms", "slowest", "peak MB", "checksum", "file left free");
     bool same = true;
     for (const ListWindow& list : listWindows(period)) {
         // The page the window shows: measured once in a child, the bare side reads as many rows.
@@ -449,10 +453,10 @@ int main(int argc, char** argv)
         const Result bare = bench::median(bares, &Result::openSeconds);
         for (const auto& [side, r, all] : {std::tuple{"window", layer, &windows}, {"bare", bare, &bares}}) {
             const auto [low, high] = range(*all);
-            std::printf("%-22s %-6s %9lld %14.1f %12.1f %11.1f %13.2f %10.1f %20llu %s   (open %.1f-%.1f ms)\n",
+            std::printf("%-22s %-6s %9lld %14.1f %12.1f %11.1f %13.2f %8.2f %10.1f %20llu %s   (open %.1f-%.1f ms)\n",
                         list.name, side, r.rows, r.openSeconds * 1000, r.openCpuSeconds * 1000, r.countedSeconds * 1000,
-                        r.pageDownSeconds * 1000, r.peakKilobytes / 1024.0, r.checksum, r.fileFree ? "yes" : "NO", low,
-                        high);
+                        r.pageDownSeconds * 1000, r.slowestPageDownSeconds * 1000, r.peakKilobytes / 1024.0, r.checksum,
+                        r.fileFree ? "yes" : "NO", low, high);
         }
         const bool allFree = std::all_of(windows.begin(), windows.end(), [](const Result& r) { return r.fileFree; });
         if (!layer.ok || !bare.ok || layer.checksum != bare.checksum || !allFree) {

@@ -3,14 +3,12 @@
 // Whatever comes first (the paint, a key, a move of the recordset, a write)
 // the grid then shows every row, once, with filler and trailing rows in
 // their places.
-#include "platform/db/connection.h"
+#include "support/numbered_list.h"
 #include "widgets/grid_view.h"
-#include "widgets/paged_list.h"
 #include "widgets/recordset_table_model.h"
 
 #include <QApplication>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -24,28 +22,7 @@ constexpr int ListRows = 1000; // many more than the keys read at open
 
 class PagedListCount : public ::testing::Test {
 public:
-    void SetUp() override
-    {
-        // Made in SQLite's own words; the list reads it as the program's windows do.
-        const QString path = dir.filePath(QStringLiteral("count.ZQ"));
-        ASSERT_FALSE(wy::db::Connection::createFile(path).isError());
-        wy::db::Connection setup{wy::db::nativeSqlite()};
-        ASSERT_FALSE(setup.openFile(path).isError());
-        ASSERT_FALSE(setup.execute(QStringLiteral("CREATE TABLE t (n INTEGER, s TEXT)")).isError());
-        ASSERT_FALSE(setup
-                         .execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                                                 "WHERE i < %1) INSERT INTO t SELECT i, 'r' || i FROM c")
-                                      .arg(ListRows))
-                         .isError());
-        ASSERT_FALSE(conn.openFile(path).isError());
-        const wy::db::DbError opened =
-            openPagedList(rs, QStringLiteral("SELECT n, s FROM t ORDER BY n"), conn, wy::db::LockType::Optimistic);
-        ASSERT_FALSE(opened.isError()) << qPrintable(opened.description);
-        model.setColumns(std::vector<GridColumn>(2));
-        model.setRecordset(&rs);
-        view.setModel(&model);
-        view.resize(300, 200);
-    }
+    void SetUp() override { openNumberedList(dir, ListRows, conn, rs, model, view); }
 
     QTemporaryDir dir;
     wy::db::Connection conn;

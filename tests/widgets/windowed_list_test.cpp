@@ -1,16 +1,14 @@
 // A bound list longer than the grid's window of rows: Qt is never given more
 // than the window, yet keys, the list's scroll bar, marks and writes reach
 // every row, and every row of the window shows the list's row it stands for.
-#include "platform/db/connection.h"
+#include "support/numbered_list.h"
 #include "support/shown_window.h"
 #include "widgets/grid_view.h"
-#include "widgets/paged_list.h"
 #include "widgets/recordset_table_model.h"
 #include "widgets/row_selection.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -27,24 +25,7 @@ class WindowedList : public ::testing::Test {
 public:
     void SetUp() override
     {
-        const QString path = dir.filePath(QStringLiteral("window.ZQ"));
-        ASSERT_FALSE(wy::db::Connection::createFile(path).isError());
-        wy::db::Connection setup{wy::db::nativeSqlite()};
-        ASSERT_FALSE(setup.openFile(path).isError());
-        ASSERT_FALSE(setup.execute(QStringLiteral("CREATE TABLE t (n INTEGER PRIMARY KEY, s TEXT)")).isError());
-        ASSERT_FALSE(setup
-                         .execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                                                 "WHERE i < %1) INSERT INTO t SELECT i, 'r' || i FROM c")
-                                      .arg(ListRows))
-                         .isError());
-        ASSERT_FALSE(conn.openFile(path).isError());
-        const wy::db::DbError opened =
-            openPagedList(rs, QStringLiteral("SELECT n, s FROM t ORDER BY n"), conn, wy::db::LockType::Optimistic);
-        ASSERT_FALSE(opened.isError()) << qPrintable(opened.description);
-        model.setColumns(std::vector<GridColumn>(2));
-        model.setRecordset(&rs);
-        view.setModel(&model);
-        view.resize(300, 200);
+        openNumberedList(dir, ListRows, conn, rs, model, view);
         wy::showAndPaint(view);
         ASSERT_EQ(model.listRowCount(), ListRows);
     }
