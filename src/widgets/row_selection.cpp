@@ -5,6 +5,7 @@
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace wy::widgets {
@@ -23,8 +24,10 @@ RowSelection::RowSelection(GridView* view, RecordsetTableModel* model) : QObject
         showing_ = false;
         showMarks();
     });
-    // Ctrl+A marks every row of the list, not only those in the window.
+    // Ctrl+A marks every row of the list, not only those in the window; keys
+    // and clicks are watched for the range a Shift move or click marks.
     view_->installEventFilter(this);
+    view_->viewport()->installEventFilter(this);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         // The bookmarks named rows of the rows read before.
         const bool had = !marks_.empty();
@@ -41,15 +44,50 @@ bool RowSelection::isSelected(db::Bookmark bookmark) const
 
 bool RowSelection::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_ && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
-        std::vector<db::Bookmark> all;
-        for (int row = 0; row < model_->recordCount(); ++row)
-            all.push_back(model_->bookmarkAt(row));
-        select(all);
-        return true;
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::SelectAll)) {
+            std::vector<db::Bookmark> all;
+            for (int row = 0; row < model_->recordCount(); ++row)
+                all.push_back(model_->bookmarkAt(row));
+            select(all);
+            return true;
+        }
+        lastModifiers_ = key->modifiers();
+        lastWasClick_ = false;
+    } else if (watched == view_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        lastModifiers_ = static_cast<QMouseEvent*>(event)->modifiers();
+        lastWasClick_ = true;
+    } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) {
+        lastModifiers_ = {}; // a move the program makes afterwards extends nothing
     }
     return QObject::eventFilter(watched, event);
+}
+
+std::vector<db::Bookmark> RowSelection::inRowOrder(std::vector<int> rows) const
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<db::Bookmark> marks;
+    marks.reserve(rows.size());
+    for (int row : rows)
+        marks.push_back(model_->bookmarkAt(row));
+    return marks;
+}
+
+std::vector<db::Bookmark> RowSelection::marksOfRange() const
+{
+    const int from = model_->rowOf(anchor_);
+    const int to = view_->currentRow();
+    std::vector<int> rows;
+    if (!lastWasClick_ || lastModifiers_ & Qt::ControlModifier)
+        for (db::Bookmark mark : marksAtAnchor_)
+            if (const int row = model_->rowOf(mark); row >= 0)
+                rows.push_back(row);
+    for (int row = std::min(from, to); row <= std::max(from, to); ++row)
+        if (model_->isRecordRow(row))
+            rows.push_back(row);
+    return inRowOrder(std::move(rows));
 }
 
 std::vector<db::Bookmark> RowSelection::marksOfView() const
@@ -58,31 +96,39 @@ std::vector<db::Bookmark> RowSelection::marksOfView() const
     for (const QModelIndex& index : view_->selectionModel()->selectedRows())
         if (const int row = model_->rowOfIndex(index); model_->isRecordRow(row))
             rows.push_back(row);
-    // Marks on rows out of the window are not the view's to change.
-    const int windowEnd = model_->windowStart() + model_->rowCount();
-    for (db::Bookmark mark : marks_)
-        if (const int row = model_->rowOf(mark); row >= 0 && (row < model_->windowStart() || row >= windowEnd))
-            rows.push_back(row);
-    std::sort(rows.begin(), rows.end());
-    std::vector<db::Bookmark> marks;
-    for (int row : rows)
-        marks.push_back(model_->bookmarkAt(row));
-    return marks;
+    // A Ctrl+click marks or unmarks one row: the marks out of the window stay.
+    // Any other change (a plain click or move) starts afresh, as on the rows in it.
+    if (lastModifiers_ & Qt::ControlModifier) {
+        const int windowEnd = model_->windowStart() + model_->rowCount();
+        for (db::Bookmark mark : marks_)
+            if (const int row = model_->rowOf(mark); row >= 0 && (row < model_->windowStart() || row >= windowEnd))
+                rows.push_back(row);
+    }
+    return inRowOrder(std::move(rows));
 }
 
 void RowSelection::viewSelectionChanged()
 {
     if (showing_)
         return;
-    std::vector<db::Bookmark> next = marksOfView();
-    if (next == marks_)
-        return;
-    if (guard_ && !guard_(next)) {
-        showMarks();
-        return;
+    const bool extending =
+        lastModifiers_ & Qt::ShiftModifier && model_->rowOf(anchor_) >= 0 && view_->currentRow() >= 0;
+    std::vector<db::Bookmark> next = extending ? marksOfRange() : marksOfView();
+    // The grid shows a range beyond its window only in part: it shows the marks again.
+    if (extending && next != marksOfView())
+        QMetaObject::invokeMethod(this, &RowSelection::showMarks, Qt::QueuedConnection);
+    if (next != marks_) {
+        if (guard_ && !guard_(next)) {
+            showMarks();
+        } else {
+            marks_ = std::move(next);
+            emit changed();
+        }
     }
-    marks_ = std::move(next);
-    emit changed();
+    if (!extending) {
+        anchor_ = model_->bookmarkAt(view_->currentRow());
+        marksAtAnchor_ = marks_;
+    }
 }
 
 bool RowSelection::select(const std::vector<db::Bookmark>& bookmarks)

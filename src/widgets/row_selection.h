@@ -47,12 +47,22 @@ private:
     void viewSelectionChanged();
     void showMarks();
     std::vector<db::Bookmark> marksOfView() const;
+    // The marks a Shift move or click makes: those made before the range was
+    // begun (unless a plain Shift+click starts afresh) and the rows from where
+    // it was begun to the current row, however far apart they lie.
+    std::vector<db::Bookmark> marksOfRange() const;
+    std::vector<db::Bookmark> inRowOrder(std::vector<int> rows) const;
 
     GridView* view_;
     RecordsetTableModel* model_;
     Guard guard_;
     std::vector<db::Bookmark> marks_;
     bool showing_ = false;
+    // The grid holds only a window of the rows, so a range is kept here.
+    Qt::KeyboardModifiers lastModifiers_; // of the last key or click in the grid
+    bool lastWasClick_ = false;
+    db::Bookmark anchor_;                     // the row where the range begins
+    std::vector<db::Bookmark> marksAtAnchor_; // the marks when it was begun
 };
 
 } // namespace wy::widgets

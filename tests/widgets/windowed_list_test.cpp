@@ -7,6 +7,7 @@
 #include "widgets/recordset_table_model.h"
 #include "widgets/row_selection.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
@@ -37,6 +38,16 @@ public:
             if (bar != view.verticalScrollBar())
                 return bar;
         return nullptr;
+    }
+
+    // Brings the list's row into view and clicks it.
+    void clickRow(int row, Qt::KeyboardModifiers modifiers)
+    {
+        view.setTopRow(row);
+        const QModelIndex at = model.indexOfRow(row, 0);
+        ASSERT_TRUE(at.isValid());
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, view.visualRect(at).center());
+        QApplication::processEvents();
     }
 
     // Every row Qt holds shows the list's row it stands for, and no more than a window of them.
@@ -169,14 +180,8 @@ TEST_F(WindowedList, WritesFarDownTheListReachTheWindow)
 TEST_F(WindowedList, MarksOutOfTheWindowStayAndCtrlAMarksEveryRow)
 {
     RowSelection selection(&view, &model);
-    const auto markRow = [&](int row, QItemSelectionModel::SelectionFlags how) {
-        view.setTopRow(row);
-        const QModelIndex at = model.indexOfRow(row, 0);
-        ASSERT_TRUE(at.isValid());
-        view.selectionModel()->select(at, how | QItemSelectionModel::Rows);
-    };
-    markRow(2, QItemSelectionModel::ClearAndSelect);
-    markRow(4000, QItemSelectionModel::Select);
+    clickRow(2, Qt::NoModifier);
+    clickRow(4000, Qt::ControlModifier);
     view.setTopRow(2500);
     view.setTopRow(0);
     ASSERT_EQ(selection.count(), 2);
@@ -186,6 +191,43 @@ TEST_F(WindowedList, MarksOutOfTheWindowStayAndCtrlAMarksEveryRow)
 
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(selection.count(), ListRows);
+}
+
+// A range marked with Shift reaches rows the window does not hold: paged
+// down to, or clicked a window away.
+TEST_F(WindowedList, AShiftRangeMarksEveryRowBetween)
+{
+    RowSelection selection(&view, &model);
+    view.setFocus();
+    const auto markedRows = [&] {
+        std::vector<int> rows;
+        for (const wy::db::Bookmark mark : selection.bookmarks())
+            rows.push_back(model.rowOf(mark));
+        return rows;
+    };
+
+    // Shift+Page Down, a window's length and more.
+    clickRow(10, Qt::NoModifier);
+    while (view.currentRow() < 2 * RecordsetTableModel::WindowRows)
+        QTest::keyClick(&view, Qt::Key_PageDown, Qt::ShiftModifier);
+    QApplication::processEvents();
+    const int last = view.currentRow();
+    ASSERT_EQ(selection.count(), last - 10 + 1);
+    EXPECT_EQ(markedRows().front(), 10);
+    EXPECT_EQ(markedRows().back(), last);
+    EXPECT_GT(model.windowStart(), 10);
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(model.indexOfRow(last - 1, 0).row(), {}))
+        << "the rows in the window show marked";
+
+    clickRow(3, Qt::NoModifier);
+    ASSERT_EQ(selection.count(), 1);
+    clickRow(3005, Qt::ShiftModifier);
+    ASSERT_EQ(selection.count(), 3003);
+    EXPECT_EQ(markedRows().front(), 3);
+    EXPECT_EQ(markedRows().back(), 3005);
+    clickRow(4000, Qt::ControlModifier);
+    EXPECT_EQ(selection.count(), 3004);
+    EXPECT_EQ(markedRows().back(), 4000);
 }
 
 } // namespace
