@@ -10,7 +10,8 @@
 
 namespace wy::widgets {
 
-RowSelection::RowSelection(GridView* view, RecordsetTableModel* model) : QObject(view), view_(view), model_(model)
+RowSelection::RowSelection(GridView* view, RecordsetTableModel* model)
+    : QObject(view), view_(view), viewport_(view->viewport()), model_(model)
 {
     if (view_->model() != model_)
         view_->setModel(model_);
@@ -55,7 +56,7 @@ bool RowSelection::eventFilter(QObject* watched, QEvent* event)
         }
         lastModifiers_ = key->modifiers();
         lastWasClick_ = false;
-    } else if (watched == view_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    } else if (watched == viewport_ && event->type() == QEvent::MouseButtonPress) {
         lastModifiers_ = static_cast<QMouseEvent*>(event)->modifiers();
         lastWasClick_ = true;
     } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) {

@@ -54,6 +54,7 @@ private:
     std::vector<db::Bookmark> inRowOrder(std::vector<int> rows) const;
 
     GridView* view_;
+    const QObject* viewport_; // compared only: the filter may see it while the view is taken down
     RecordsetTableModel* model_;
     Guard guard_;
     std::vector<db::Bookmark> marks_;
