@@ -1,7 +1,8 @@
 #pragma once
 // A list of numbered rows the way the list windows read theirs: a file whose
 // table t holds n = 1..rows with s = 'r' || n, made in SQLite's own words, and
-// a paged list over it in the order of n, bound to a grid of two columns.
+// a paged list over it in the order of n, bound to a grid of two columns. A
+// fixture takes it on as a base.
 #include "platform/db/connection.h"
 #include "widgets/grid_view.h"
 #include "widgets/paged_list.h"
@@ -14,27 +15,34 @@
 
 namespace wy::widgets {
 
-inline void openNumberedList(const QTemporaryDir& dir, int rows, db::Connection& conn, db::Recordset& rs,
-                             RecordsetTableModel& model, GridView& view)
-{
-    const QString path = dir.filePath(QStringLiteral("numbered.ZQ"));
-    ASSERT_FALSE(db::Connection::createFile(path).isError());
-    db::Connection setup{db::nativeSqlite()};
-    ASSERT_FALSE(setup.openFile(path).isError());
-    ASSERT_FALSE(setup.execute(QStringLiteral("CREATE TABLE t (n INTEGER, s TEXT)")).isError());
-    ASSERT_FALSE(setup
-                     .execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                                             "WHERE i < %1) INSERT INTO t SELECT i, 'r' || i FROM c")
-                                  .arg(rows))
-                     .isError());
-    ASSERT_FALSE(conn.openFile(path).isError());
-    const db::DbError opened =
-        openPagedList(rs, QStringLiteral("SELECT n, s FROM t ORDER BY n"), conn, db::LockType::Optimistic);
-    ASSERT_FALSE(opened.isError()) << qPrintable(opened.description);
-    model.setColumns(std::vector<GridColumn>(2));
-    model.setRecordset(&rs);
-    view.setModel(&model);
-    view.resize(300, 200);
-}
+struct NumberedList {
+    void open(int rows)
+    {
+        const QString path = dir.filePath(QStringLiteral("numbered.ZQ"));
+        ASSERT_FALSE(db::Connection::createFile(path).isError());
+        db::Connection setup{db::nativeSqlite()};
+        ASSERT_FALSE(setup.openFile(path).isError());
+        ASSERT_FALSE(setup.execute(QStringLiteral("CREATE TABLE t (n INTEGER, s TEXT)")).isError());
+        ASSERT_FALSE(setup
+                         .execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                                 "WHERE i < %1) INSERT INTO t SELECT i, 'r' || i FROM c")
+                                      .arg(rows))
+                         .isError());
+        ASSERT_FALSE(conn.openFile(path).isError());
+        const db::DbError opened =
+            openPagedList(rs, QStringLiteral("SELECT n, s FROM t ORDER BY n"), conn, db::LockType::Optimistic);
+        ASSERT_FALSE(opened.isError()) << qPrintable(opened.description);
+        model.setColumns(std::vector<GridColumn>(2));
+        model.setRecordset(&rs);
+        view.setModel(&model);
+        view.resize(300, 200);
+    }
+
+    QTemporaryDir dir;
+    db::Connection conn;
+    db::Recordset rs;
+    RecordsetTableModel model;
+    GridView view;
+};
 
 } // namespace wy::widgets

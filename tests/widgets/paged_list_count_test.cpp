@@ -20,15 +20,9 @@ namespace {
 
 constexpr int ListRows = 1000; // many more than the keys read at open
 
-class PagedListCount : public ::testing::Test {
+class PagedListCount : public ::testing::Test, public NumberedList {
 public:
-    void SetUp() override { openNumberedList(dir, ListRows, conn, rs, model, view); }
-
-    QTemporaryDir dir;
-    wy::db::Connection conn;
-    wy::db::Recordset rs;
-    RecordsetTableModel model;
-    GridView view;
+    void SetUp() override { open(ListRows); }
 };
 
 TEST_F(PagedListCount, TheFirstFrameShowsTheRowsReadAndAllFollowAfterIt)

@@ -22,11 +22,11 @@ namespace {
 
 constexpr int ListRows = 5000; // several windows' worth
 
-class WindowedList : public ::testing::Test {
+class WindowedList : public ::testing::Test, public NumberedList {
 public:
     void SetUp() override
     {
-        openNumberedList(dir, ListRows, conn, rs, model, view);
+        open(ListRows);
         wy::showAndPaint(view);
         ASSERT_EQ(model.listRowCount(), ListRows);
     }
@@ -59,12 +59,6 @@ public:
         for (int row = 0; row < model.rowCount(); ++row)
             ASSERT_EQ(model.data(model.index(row, 0)).toString(), model.text(model.windowStart() + row, 0)) << row;
     }
-
-    QTemporaryDir dir;
-    wy::db::Connection conn;
-    wy::db::Recordset rs;
-    RecordsetTableModel model;
-    GridView view;
 };
 
 TEST_F(WindowedList, PagingByKeysReachesEveryRowAndBack)
