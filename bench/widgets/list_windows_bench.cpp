@@ -10,10 +10,11 @@
 // runs in its own child process, the sides taking turns, its peak memory
 // counted from a reset mark; both open the file with SQLite's defaults before
 // their clock starts, as the window's session has it open. The key field's
-// values of the first screen and the row count make a checksum; differing
-// checksums fail the run. After its page downs the window must have left no
-// statement stepping and no transaction open: another connection then
-// writes to the file at once, or the run fails.
+// values of the first screen, of the screen the bare side pages down to last
+// (read from the list after its page downs) and the row count make a
+// checksum; differing checksums fail the run. After its page downs the window
+// must have left no statement stepping and no transaction open: another
+// connection then writes to the file at once, or the run fails.
 //
 //   QT_QPA_PLATFORM=offscreen bench_list_windows SET.ZQ [runs]
 //   QT_QPA_PLATFORM=offscreen bench_list_windows --householders N [runs]
@@ -66,7 +67,7 @@ struct Result {
     double slowestPageDownSeconds = 0;
     long peakKilobytes = 0;
     long long rows = 0;              // the list's row count
-    unsigned long long checksum = 0; // the row count and the key field's values of the first screen
+    unsigned long long checksum = 0; // the key field's values of the first and the last screen, and the row count
     bool fileFree = false;           // another connection could write once the page downs were done
     bool ok = false;
 };
@@ -193,13 +194,13 @@ private:
     ui::ScopedDialogs noDialogs_;
 };
 
-// The key field's texts of the first screenful of rows.
-void addScreen(unsigned long long& sum, widgets::GridView* grid, const char16_t* keyField, int screenRows)
+// The key field's texts of a screenful of rows from first on.
+void addScreen(unsigned long long& sum, widgets::GridView* grid, const char16_t* keyField, int first, int screenRows)
 {
     const auto* model = static_cast<const widgets::RecordsetTableModel*>(grid->model());
     const db::Recordset* rows = model->recordset();
     const int field = rows->fieldIndex(QString::fromUtf16(keyField));
-    for (int row = 0; row < std::min<long long>(screenRows, rows->recordCount()); ++row)
+    for (int row = first; row < std::min<long long>(first + screenRows, rows->recordCount()); ++row)
         addToChecksum(sum, rows->valueAt(row, field).toText());
 }
 
@@ -244,7 +245,7 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     if (model->countPending())
         return result;
     result.rows = model->recordCount();
-    addScreen(result.checksum, grid, list.keyField, screenRows);
+    addScreen(result.checksum, grid, list.keyField, 0, screenRows);
     addToChecksum(result.checksum, QString::number(result.rows));
     grid->setFocus();
     std::vector<double> pages;
@@ -257,6 +258,9 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     }
     result.pageDownSeconds = bench::medianOf(pages);
     result.slowestPageDownSeconds = pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end());
+    // The screen the bare side reads last, as the list holds it after the pages it fetched and let go of.
+    if (!pages.empty())
+        addScreen(result.checksum, grid, list.keyField, int(pages.size()) * screenRows, screenRows);
     result.fileFree = fileFreeForWriting(file);
     result.ok = result.rows > 0;
     return result;
@@ -352,8 +356,9 @@ Result measureBare(const QString& file, const ListWindow& list, int screenRows)
         addToChecksum(result.checksum, QString::number(result.rows));
         std::vector<double> pages;
         for (int page = 0; read && page < PageDowns && (page + 1) * screenRows < result.rows; ++page) {
+            const bool last = page + 1 == PageDowns || (page + 2) * screenRows >= result.rows;
             const bench::Stopwatch step;
-            read = screens.read(nullptr);
+            read = screens.read(last ? &result.checksum : nullptr);
             pages.push_back(step.wallSeconds());
         }
         result.pageDownSeconds = bench::medianOf(pages);
