@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
+#include <numeric>
 
 namespace wy::widgets {
 
@@ -48,10 +49,9 @@ bool RowSelection::eventFilter(QObject* watched, QEvent* event)
     if (watched == view_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::SelectAll)) {
-            std::vector<db::Bookmark> all;
-            for (int row = 0; row < model_->recordCount(); ++row)
-                all.push_back(model_->bookmarkAt(row));
-            select(all);
+            std::vector<int> all(std::size_t(std::max(0, model_->recordCount())));
+            std::iota(all.begin(), all.end(), 0);
+            markRows(std::move(all));
             return true;
         }
         lastModifiers_ = key->modifiers();
@@ -134,15 +134,16 @@ void RowSelection::viewSelectionChanged()
 
 bool RowSelection::select(const std::vector<db::Bookmark>& bookmarks)
 {
-    std::vector<std::pair<int, db::Bookmark>> rows;
+    std::vector<int> rows;
     for (db::Bookmark mark : bookmarks)
         if (const int row = model_->rowOf(mark); row >= 0)
-            rows.emplace_back(row, mark);
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    std::vector<db::Bookmark> next;
-    for (const auto& [row, mark] : rows)
-        next.push_back(mark);
+            rows.push_back(row);
+    return markRows(std::move(rows));
+}
+
+bool RowSelection::markRows(std::vector<int> rows)
+{
+    std::vector<db::Bookmark> next = inRowOrder(std::move(rows));
     if (next != marks_) {
         if (guard_ && !guard_(next))
             return false;

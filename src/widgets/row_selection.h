@@ -52,6 +52,8 @@ private:
     // it was begun to the current row, however far apart they lie.
     std::vector<db::Bookmark> marksOfRange() const;
     std::vector<db::Bookmark> inRowOrder(std::vector<int> rows) const;
+    // Marks exactly the list's rows (the guard is asked); false when refused.
+    bool markRows(std::vector<int> rows);
 
     GridView* view_;
     const QObject* viewport_; // compared only: the filter may see it while the view is taken down

@@ -9,7 +9,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <climits>
 #include <deque>
 
 namespace wy::db {
@@ -187,7 +186,7 @@ void Recordset::goTo(long long position)
         return;
     if (position < 0) {
         place_ = Place::Before;
-    } else if (position > INT_MAX || !snapshot_->hasPosition(static_cast<int>(position))) {
+    } else if (!snapshot_->hasPosition(position)) {
         place_ = Place::After;
     } else {
         place_ = Place::On;
@@ -314,8 +313,7 @@ long long Recordset::currentPosition() const
 
 Value Recordset::valueAt(long long position, int index) const
 {
-    if (!snapshot_ || position > INT_MAX || !snapshot_->hasPosition(static_cast<int>(position)) || index < 0
-        || index >= fieldCount())
+    if (!snapshot_ || !snapshot_->hasPosition(position) || index < 0 || index >= fieldCount())
         return {};
     return fieldValueOfCell(cellsOf(snapshot_->rowAt(static_cast<int>(position)))[index],
                             snapshot_->fields()[index].type.type);
@@ -323,7 +321,7 @@ Value Recordset::valueAt(long long position, int index) const
 
 Bookmark Recordset::bookmarkAt(long long position) const
 {
-    if (!snapshot_ || position > INT_MAX || !snapshot_->hasPosition(static_cast<int>(position)))
+    if (!snapshot_ || !snapshot_->hasPosition(position))
         return {};
     return Bookmark(snapshot_->rowAt(static_cast<int>(position)));
 }

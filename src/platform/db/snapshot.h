@@ -70,7 +70,10 @@ public:
     // Counts the rows of a keyed snapshot if it has not yet.
     DbError settleCount() const;
     // Whether a row stands at the position, counting the rows only beyond those known.
-    bool hasPosition(int position) const { return position >= 0 && (position < knownCount() || position < count()); }
+    bool hasPosition(long long position) const
+    {
+        return position >= 0 && (position < knownCount() || position < count());
+    }
     RowId rowAt(int position) const { return order_.at(position); }
     // The position of a row, or of the row after it when it was removed.
     int positionOf(RowId row) const { return order_.positionOf(row); }
