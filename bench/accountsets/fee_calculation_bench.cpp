@@ -2,74 +2,115 @@
 // calculated item through 交费_分摊费用, the totals, one transaction) against
 // a hand-written baseline that performs the same updates directly on IC交费
 // with plain SQLite statements through the C API, in the same run, on copies
-// of one generated account set (default 100,000 householders × 20 fee items,
-// twelve periods). Each calculation runs in a child process on a fresh copy,
-// so that its time and its peak memory are its own; three runs each, the
-// sides taking turns to go first, the median counts. The checksum covers
-// every amount column of every row of the period.
-//   bench_fee_calculation [householders] [runs]
+// of one account set (generated, or made earlier with wy_make_large_set).
+// The baseline stores what the program stores: every amount rounded to the
+// cent or the jiao as the settings say, and the sums and differences kept in
+// a money column rounded to the money type's four decimals, as the program's
+// columns keep them. Both open the file alike (no mutex, the same busy
+// timeout). Each calculation runs in a child process on a fresh copy, so that
+// its time and its peak memory are its own; the sides take turns to go first,
+// the median counts. The checksum covers every value of every row of the
+// period, each by its storage class and exact bits, column by column, so that
+// a disagreement names its columns.
+//   bench_fee_calculation (SET.ZQ | --householders N) [runs]
 #include "accountsets/fee_calculation.h"
 #include "generator/bare_fee_sql.h"
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/generated_set.h"
+#include "generator/stored_checksum.h"
 #include "platform/db/connection.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace wy;
 
 namespace {
 
-using Result = bench::ChildResult;
-using bench::inChild;
-using bench::median;
+// Room for every column of IC交费 with up to 99 fee items.
+constexpr int MaxColumns = 160;
+// As the layer opens an account set.
+constexpr int BusyTimeoutMs = 5000;
 
-// Every amount column of every row of the period (unit prices, items,
-// balances, charge, late fee, amount due and paid) in ten-thousandths, each
-// weighted by its column and its row, so that a value moved between rows or
-// columns shows; Null counts apart from 0. Exact: both sides must agree.
-double checksum(sqlite3* db, int period, const bench::LargeSetModel& model)
+struct Result {
+    double seconds = 0;
+    double cpuSeconds = 0;
+    long peakKilobytes = 0;
+    long long rows = 0;
+    int columns = 0;
+    std::array<std::uint64_t, MaxColumns> checksums{}; // one a column, in the table's order
+    bool ok = false;
+};
+
+// The column checksums folded into one.
+std::uint64_t combined(const Result& r)
 {
-    std::string columns = "期初结余, 本期金额, 滞纳金, 应缴金额, 实缴金额, 期末结余";
-    for (int k = 1; k <= 9; ++k)
-        columns += ", 单价" + std::to_string(k);
-    for (const bench::FeeItemDef& item : model.items())
-        columns += ", " + bench::bareColumn(item);
-    const std::string sql =
-        "SELECT " + columns + " FROM IC交费 WHERE FPeriod=" + std::to_string(period) + " ORDER BY 用户编号";
+    std::uint64_t sum = 14695981039346656037ULL ^ std::uint64_t(r.rows);
+    for (int c = 0; c < r.columns; ++c)
+        sum = (sum ^ r.checksums[c]) * 1099511628211ULL;
+    return sum;
+}
+
+std::string periodRows(int period)
+{
+    return "SELECT * FROM IC交费 WHERE FPeriod=" + std::to_string(period) + " ORDER BY 用户编号";
+}
+
+// Every value of every row of the period, a checksum per column.
+bool checksum(sqlite3* db, int period, Result& result)
+{
     sqlite3_stmt* statement = nullptr;
-    std::uint64_t sum = 0;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-        return -1;
-    for (std::uint64_t row = 1; sqlite3_step(statement) == SQLITE_ROW; ++row) {
-        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-            const std::uint64_t weight = row * 131 + std::uint64_t(c) * 7 + 1;
-            const bool null = sqlite3_column_type(statement, c) == SQLITE_NULL;
-            const auto ticks = std::llround(sqlite3_column_double(statement, c) * 10000);
-            sum += weight * (null ? 0x9e3779b9ULL : std::uint64_t(ticks));
+    if (sqlite3_prepare_v2(db, periodRows(period).c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        return false;
+    const int count = sqlite3_column_count(statement);
+    result.columns = std::min(count, MaxColumns);
+    std::vector<bench::StoredChecksum> columns(result.columns);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int c = 0; c < result.columns; ++c) {
+            columns[c].add(sqlite3_column_value(statement, c));
+            columns[c].endRow();
         }
+        ++result.rows;
     }
     sqlite3_finalize(statement);
-    // Below 2^52, so that the double carries it exactly.
-    return double(sum & ((std::uint64_t(1) << 52) - 1));
+    for (int c = 0; c < result.columns; ++c)
+        result.checksums[c] = columns[c].value();
+    return rc == SQLITE_DONE && count <= MaxColumns;
+}
+
+sqlite3* openBare(const std::string& path, int flags)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    return db;
+}
+
+// A money column keeps four decimals: a sum or a difference is stored so.
+std::string money(const std::string& value)
+{
+    return "round(" + value + ",4)";
 }
 
 // The same updates as the calculation, written for SQLite by hand: the
 // householder joined where a statement needs it, one transaction.
 Result calculateBare(const std::string& path, const bench::LargeSetModel& model)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    sqlite3* db = openBare(path, SQLITE_OPEN_READWRITE);
+    if (!db)
         return {};
     const int period = model.spec().currentPeriod;
     const std::string unpaid = " AND f.FPeriod=" + std::to_string(period) + " AND (f.FFlag<>'Y' OR f.FFlag IS NULL)";
@@ -100,18 +141,18 @@ Result calculateBare(const std::string& path, const bench::LargeSetModel& model)
     }
     ok = ok
         && bench::execBare(db,
-                           "UPDATE IC交费 AS f SET 本期金额=" + charge
+                           "UPDATE IC交费 AS f SET 本期金额=" + money(charge)
                                + ", 滞纳金=0, 缴费期限=(SELECT FLateJFDate FROM MMAisSet)" + rows)
         && bench::execBare(db, "UPDATE IC交费 AS f SET 应缴金额=round(期初结余+本期金额+滞纳金,2)" + rows)
         && bench::execBare(db,
                            "UPDATE IC交费 AS f SET 实缴金额=round(应缴金额,"
                                + std::to_string(bench::LargeSetModel::CashDecimals) + "), 实收大写=''" + rows)
-        && bench::execBare(db, "UPDATE IC交费 AS f SET 期末结余=应缴金额-实缴金额" + rows)
+        && bench::execBare(db, "UPDATE IC交费 AS f SET 期末结余=" + money("应缴金额-实缴金额") + rows)
         && bench::execBare(db, "COMMIT");
     Result result;
     result.seconds = clock.wallSeconds();
-    result.checksum = checksum(db, period, model);
-    result.ok = ok;
+    result.cpuSeconds = clock.processorSeconds();
+    result.ok = ok && checksum(db, period, result);
     sqlite3_close(db);
     return result;
 }
@@ -128,53 +169,64 @@ Result calculateLayer(const QString& path, const bench::LargeSetModel& model)
         failure = accountsets::FeeCalculation(connection).run(settings);
     Result result;
     result.seconds = clock.wallSeconds();
+    result.cpuSeconds = clock.processorSeconds();
     connection.close();
     if (!failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return result;
     }
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toStdString().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        result.checksum = checksum(db, model.spec().currentPeriod, model);
-    sqlite3_close(db);
-    result.ok = true;
+    if (sqlite3* db = openBare(path.toStdString(), SQLITE_OPEN_READONLY)) {
+        result.ok = checksum(db, model.spec().currentPeriod, result);
+        sqlite3_close(db);
+    }
     return result;
+}
+
+// The names of the columns whose checksums differ.
+std::string differingColumns(const std::string& path, int period, const Result& a, const Result& b)
+{
+    std::string names;
+    sqlite3* db = openBare(path, SQLITE_OPEN_READONLY);
+    sqlite3_stmt* statement = nullptr;
+    if (db && sqlite3_prepare_v2(db, periodRows(period).c_str(), -1, &statement, nullptr) == SQLITE_OK)
+        for (int c = 0; c < std::min(a.columns, b.columns); ++c)
+            if (a.checksums[c] != b.checksums[c])
+                names += std::string(names.empty() ? "" : ", ") + sqlite3_column_name(statement, c);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return names;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    bench::LargeSetSpec spec;
-    if (argc > 1)
-        spec.householders = std::atoi(argv[1]);
-    const bench::LargeSetModel model(spec);
-    const bench::GeneratedSet set(model);
-    if (!set.failure().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(set.failure()));
+    int next = 1;
+    const auto set = bench::setFromArguments(argc, argv, &next, {},
+                                             "bench_fee_calculation (SET.ZQ | --householders N) [runs]");
+    if (!set)
         return 2;
-    }
-    const QString& copy = set.copy();
-    const auto fresh = [&] { return set.fresh(); };
-
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const bench::LargeSetModel& model = set->model();
+    const bench::LargeSetSpec& spec = model.spec();
+    const QString& copy = set->copy();
+    const int runs = argc > next ? std::max(1, std::atoi(argv[next])) : 3;
     std::vector<Result> bares, layers;
     // The sides take turns to go first.
     for (int k = 0; k < runs; ++k) {
         for (int side = 0; side < 2; ++side) {
-            if (!fresh())
+            if (!set->fresh())
                 return 2;
             if ((side == 0) == (k % 2 == 0))
-                bares.push_back(inChild([&] { return calculateBare(copy.toStdString(), model); }));
+                bares.push_back(bench::inChild([&] { return calculateBare(copy.toStdString(), model); }));
             else
-                layers.push_back(inChild([&] { return calculateLayer(copy, model); }));
+                layers.push_back(bench::inChild([&] { return calculateLayer(copy, model); }));
         }
     }
-    const Result bare = median(bares);
-    const Result layer = median(layers);
-    std::printf("fee calculation of period %d: %d householders x %d fee items, %zu periods, file %.1f MB\n",
-                spec.currentPeriod, spec.householders, spec.feeItems, model.periods().size(),
-                QFileInfo(set.original()).size() / 1048576.0);
+    const Result bare = bench::median(bares);
+    const Result layer = bench::median(layers);
+    std::printf("fee calculation of period %d: %d householders x %d fee items, %d periods, %lld rows, file %.1f MB\n",
+                spec.currentPeriod, spec.householders, int(model.items().size()), spec.periods, bare.rows,
+                QFileInfo(set->original()).size() / 1048576.0);
     const auto range = [](const std::vector<Result>& runs) {
         const auto [fastest, slowest] = std::minmax_element(
             runs.begin(), runs.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
@@ -182,17 +234,24 @@ int main(int argc, char** argv)
     };
     const auto [bareFastest, bareSlowest] = range(bares);
     const auto [layerFastest, layerSlowest] = range(layers);
-    std::printf("%-44s %8s %15s %12s %16s\n", "", "seconds", "range", "peak MB", "checksum");
-    std::printf("%-44s %8.3f %7.3f-%-7.3f %12.1f %16.0f\n", "plain SQLite on IC交费 (C API)", bare.seconds, bareFastest,
-                bareSlowest, bare.peakKilobytes / 1024.0, bare.checksum);
-    std::printf("%-44s %8.3f %7.3f-%-7.3f %12.1f %16.0f\n", "FeeCalculation through the layer", layer.seconds,
-                layerFastest, layerSlowest, layer.peakKilobytes / 1024.0, layer.checksum);
-    std::printf("time: %.2fx the plain SQLite baseline\n", layer.seconds / bare.seconds);
-    bool same = true;
+    std::printf("%-36s %8s %15s %8s %10s %20s\n", "", "seconds", "range", "cpu s", "peak MB", "checksum");
+    for (const auto& [name, r, fastest, slowest] :
+         {std::tuple{"plain SQLite on IC交费 (C API)", bare, bareFastest, bareSlowest},
+          {"FeeCalculation through the layer", layer, layerFastest, layerSlowest}})
+        std::printf("%-36s %8.3f %7.3f-%-7.3f %8.3f %10.1f %20llu\n", name, r.seconds, fastest, slowest, r.cpuSeconds,
+                    r.peakKilobytes / 1024.0, static_cast<unsigned long long>(combined(r)));
+    std::printf("time: %.3fx the plain SQLite baseline (range %.3f-%.3f; cpu %.3fx; goal <= 1.1x)\n",
+                layer.seconds / bare.seconds, layerFastest / bareSlowest, layerSlowest / bareFastest,
+                layer.cpuSeconds / bare.cpuSeconds);
+    bool same = bare.ok && layer.ok;
     for (const std::vector<Result>* side : {&bares, &layers})
-        for (const Result& r : *side)
-            same = same && r.ok && r.checksum == bare.checksum;
-    if (!same)
-        std::printf("the two calculations disagree\n");
-    return bare.ok && layer.ok && same ? 0 : 1;
+        for (const Result& r : *side) {
+            if (r.ok && combined(r) == combined(bare))
+                continue;
+            same = false;
+            std::printf("the calculations disagree in: %s\n",
+                        r.ok ? differingColumns(set->original().toStdString(), spec.currentPeriod, bare, r).c_str()
+                             : "(a run failed)");
+        }
+    return same ? 0 : 1;
 }

@@ -1,41 +1,48 @@
 #pragma once
-// A generated account set written once into a temporary folder of its own,
-// with a working copy that each run gets afresh, so that no run sees the
-// writes of another.
+// The account set a benchmark works on: generated once into a temporary
+// folder of its own, or a set made earlier with wy_make_large_set, which is
+// never written; either way with a working copy that each run gets afresh,
+// so that no run sees the writes of another.
 #include "large_set_writer.h"
 
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace wy::bench {
 
 class GeneratedSet {
 public:
-    explicit GeneratedSet(const LargeSetModel& model)
-        : original_(dir_.filePath(QStringLiteral("generated.ZQ"))), copy_(dir_.filePath(QStringLiteral("run.ZQ"))),
-          failure_(dir_.isValid() ? writeLargeSet(model, original_) : QStringLiteral("无法建立临时文件夹"))
-    {
-    }
+    // Generates the model's set.
+    explicit GeneratedSet(const LargeSetModel& model);
+    // Works on a copy of the set at existing; its shape (householders, fee
+    // items, periods, current period) is read from the file.
+    explicit GeneratedSet(const QString& existing);
 
-    const QString& failure() const { return failure_; } // empty when the set was written
+    const QString& failure() const { return failure_; } // empty when the set is there
+    const LargeSetModel& model() const { return *model_; }
     const QString& original() const { return original_; }
     const QString& copy() const { return copy_; }
-    // Another file in the set's folder.
+    // Another file in the working folder.
     QString filePath(const QString& name) const { return dir_.filePath(name); }
 
-    // Replaces the working copy by the generated set.
-    bool fresh() const
-    {
-        QFile::remove(copy_);
-        return failure_.isEmpty() && QFile::copy(original_, copy_);
-    }
+    // Replaces the working copy by the set.
+    bool fresh() const;
 
 private:
     QTemporaryDir dir_;
+    std::unique_ptr<LargeSetModel> model_;
     QString original_;
     QString copy_;
     QString failure_;
 };
+
+// The set named on a benchmark's command line from argument *next on: a file
+// made with wy_make_large_set, or "--householders N" for a set generated with
+// the defaults given; *next then stands after the set's arguments. A missing
+// set prints the usage and gives null.
+std::unique_ptr<GeneratedSet> setFromArguments(int argc, char** argv, int* next, LargeSetSpec defaults,
+                                               const char* usage);
 
 } // namespace wy::bench
