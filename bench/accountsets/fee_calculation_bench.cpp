@@ -38,8 +38,6 @@ namespace {
 
 // Room for every column of IC交费 with up to 99 fee items.
 constexpr int MaxColumns = 160;
-// As the layer opens an account set.
-constexpr int BusyTimeoutMs = 5000;
 
 struct Result {
     double seconds = 0;
@@ -95,7 +93,7 @@ sqlite3* openBare(const std::string& path, int flags)
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    sqlite3_busy_timeout(db, db::ConnectionOptions{}.busyTimeoutMs); // as the layer opens a file
     return db;
 }
 

@@ -66,22 +66,34 @@ Kind kindOf(int column)
 
 const char* const Select = "SELECT * FROM 宽表";
 
-// One sum over every value read, the same on every side.
+// One checksum over every value read, in the order read: each value's kind
+// and its exact content (a real's bits, money's ten-thousandths), so that a
+// value read in another form, rounded or moved to another cell shows.
 struct Checksum {
-    std::uint64_t sum = 0;
-    void null() { sum += 1; }
-    void integer(std::int64_t v) { sum += static_cast<std::uint64_t>(v); }
-    void real(double v) { sum += static_cast<std::uint64_t>(std::llround(v * 1000)); }
-    void money(text::Currency v) { sum += static_cast<std::uint64_t>(v.ticks()); }
+    std::uint64_t sum = 14695981039346656037ULL;
+    void mix(std::uint64_t kind, std::uint64_t v)
+    {
+        sum = (sum ^ kind) * 1099511628211ULL;
+        sum = (sum ^ v) * 1099511628211ULL;
+    }
+    void null() { mix(1, 0); }
+    void integer(std::int64_t v) { mix(2, static_cast<std::uint64_t>(v)); }
+    void real(double v)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        mix(3, bits);
+    }
+    void money(text::Currency v) { mix(4, static_cast<std::uint64_t>(v.ticks())); }
     void text(const QString& v)
     {
         std::uint64_t hash = static_cast<std::uint64_t>(v.size());
         for (QChar c : v)
             hash = hash * 31 + c.unicode();
-        sum += hash;
+        mix(5, hash);
     }
-    void date(QDate v) { sum += static_cast<std::uint64_t>(v.toJulianDay()); }
-    void truth(bool v) { sum += v ? 2 : 3; }
+    void date(QDate v) { mix(6, static_cast<std::uint64_t>(v.toJulianDay())); }
+    void truth(bool v) { mix(7, v ? 1 : 0); }
 
     void value(const text::Value& v)
     {
@@ -93,7 +105,7 @@ struct Checksum {
         case text::Value::Kind::Text: text(v.toText()); break;
         case text::Value::Kind::Date: date(v.asDate().date()); break;
         case text::Value::Kind::Boolean: truth(v.asBool()); break;
-        default: sum += 99; break;
+        default: mix(99, 0); break;
         }
     }
 };
@@ -221,6 +233,7 @@ Result readBare(const QString& path, int rows, bool keep)
     const bench::Stopwatch clock;
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_busy_timeout(db, db::ConnectionOptions{}.busyTimeoutMs);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, Select, -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
@@ -336,8 +349,11 @@ int main(int argc, char** argv)
         {"recordset: open, then every value", [&] { return readRecordset(path); }, {}},
     };
     for (int run = 0; run < runs; ++run) {
-        for (Reader& reader : readers)
+        // Each run starts with another reader, so that none always follows the same one.
+        for (std::size_t k = 0; k < readers.size(); ++k) {
+            Reader& reader = readers[(run + k) % readers.size()];
             reader.results.push_back(bench::inChild(reader.read));
+        }
     }
     std::printf("%d rows x %d columns, file %.1f MB, median of %d runs\n", rows, Columns,
                 QFileInfo(path).size() / 1048576.0, runs);
@@ -355,10 +371,10 @@ int main(int argc, char** argv)
     }
     const Result& bare = medians[0];
     const Result& kept = medians[1];
-    std::printf("forward-only reader: %.2fx the bare read (cpu %.2fx; goal <= 1.2x), peak %.2fx\n",
+    std::printf("forward-only reader: %.2fx the bare read (cpu %.2fx; goal <= 1.1x), peak %.2fx\n",
                 medians[2].seconds / bare.seconds, medians[2].cpuSeconds / bare.cpuSeconds,
                 double(medians[2].peakKilobytes) / std::max(1L, bare.peakKilobytes));
-    std::printf("recordset: %.2fx the bare read (cpu %.2fx; goal <= 1.5x), %.2fx the bare values kept (cpu %.2fx); "
+    std::printf("recordset: %.2fx the bare read (cpu %.2fx; goal <= 1.3x), %.2fx the bare values kept (cpu %.2fx); "
                 "peak %.2fx the bare values kept\n",
                 medians[3].seconds / bare.seconds, medians[3].cpuSeconds / bare.cpuSeconds,
                 medians[3].seconds / kept.seconds, medians[3].cpuSeconds / kept.cpuSeconds,
