@@ -75,6 +75,11 @@ std::unique_ptr<GeneratedSet> setFromArguments(int argc, char** argv, int* next,
     if (*next + 1 < argc && std::string(argv[*next]) == "--householders") {
         defaults.householders = std::atoi(argv[*next + 1]);
         *next += 2;
+        for (const auto& [option, value] : {std::pair{"--periods", &defaults.periods}, {"--items", &defaults.feeItems}})
+            if (*next + 1 < argc && std::string(argv[*next]) == option) {
+                *value = std::atoi(argv[*next + 1]);
+                *next += 2;
+            }
         set = std::make_unique<GeneratedSet>(LargeSetModel(defaults));
     } else if (*next < argc) {
         set = std::make_unique<GeneratedSet>(QString::fromLocal8Bit(argv[(*next)++]));

@@ -1,13 +1,15 @@
 #pragma once
-// A checksum of values as SQLite stores them: each value's storage class and
-// its exact bits (a real's eight bytes, an integer's, a text's or a blob's
-// bytes), in order, so that a value rounded differently, stored as another
-// class, or moved to another row or column changes it.
+// A checksum of values in order, each by its kind and its exact content (a
+// real's eight bytes, an integer's, a text's bytes), so that a value rounded
+// differently, stored as another class, or moved to another row or column
+// changes it. add() takes a value as SQLite stores it; the typed adders let
+// the side that reads through the layer add what it shows in the same form.
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace wy::bench {
 
@@ -15,30 +17,33 @@ class StoredChecksum {
 public:
     void add(sqlite3_value* value)
     {
-        const int type = sqlite3_value_type(value);
-        byte(static_cast<unsigned char>(type));
-        switch (type) {
-        case SQLITE_INTEGER: word(static_cast<std::uint64_t>(sqlite3_value_int64(value))); break;
-        case SQLITE_FLOAT: {
-            const double real = sqlite3_value_double(value);
-            std::uint64_t bits = 0;
-            std::memcpy(&bits, &real, sizeof bits);
-            word(bits);
-            break;
-        }
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER: integer(sqlite3_value_int64(value)); break;
+        case SQLITE_FLOAT: real(sqlite3_value_double(value)); break;
         case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const auto* data = static_cast<const unsigned char*>(
-                type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(value)) : sqlite3_value_blob(value));
-            const int size = sqlite3_value_bytes(value);
-            word(static_cast<std::uint64_t>(size));
-            for (int i = 0; i < size; ++i)
-                byte(data[i]);
+            text({reinterpret_cast<const char*>(sqlite3_value_text(value)), std::size_t(sqlite3_value_bytes(value))});
             break;
-        }
-        default: break;
+        case SQLITE_BLOB:
+            bytes(SQLITE_BLOB, {static_cast<const char*>(sqlite3_value_blob(value)),
+                                std::size_t(sqlite3_value_bytes(value))});
+            break;
+        default: null(); break;
         }
     }
+    void null() { byte(SQLITE_NULL); }
+    void integer(std::int64_t v)
+    {
+        byte(SQLITE_INTEGER);
+        word(static_cast<std::uint64_t>(v));
+    }
+    void real(double v)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        byte(SQLITE_FLOAT);
+        word(bits);
+    }
+    void text(std::string_view utf8) { bytes(SQLITE_TEXT, utf8); }
     // Ends a row, so that a value moved into the next row shows.
     void endRow() { byte(0xff); }
     std::uint64_t value() const { return hash_; }
@@ -50,31 +55,15 @@ private:
         for (int i = 0; i < 8; ++i)
             byte(static_cast<unsigned char>(w >> (8 * i)));
     }
+    void bytes(unsigned char kind, std::string_view data)
+    {
+        byte(kind);
+        word(data.size());
+        for (const char c : data)
+            byte(static_cast<unsigned char>(c));
+    }
 
     std::uint64_t hash_ = 14695981039346656037ULL;
 };
-
-// The checksum of every value of every row a SELECT gives; *rows counts them.
-// False when the statement fails.
-inline bool storedChecksum(sqlite3* db, const std::string& select, std::uint64_t* sum, long long* rows = nullptr)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, select.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-        return false;
-    StoredChecksum checksum;
-    long long count = 0;
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(statement); ++c)
-            checksum.add(sqlite3_column_value(statement, c));
-        checksum.endRow();
-        ++count;
-    }
-    sqlite3_finalize(statement);
-    *sum = checksum.value();
-    if (rows)
-        *rows = count;
-    return rc == SQLITE_DONE;
-}
 
 } // namespace wy::bench

@@ -1,5 +1,5 @@
-// Reports on a generated account set (by default 100,000 householders × 12
-// periods of fee rows):
+// Reports on an account set (generated, by default 100,000 householders × 12
+// periods of fee rows, or made earlier with wy_make_large_set):
 // - an aggregate report over every fee row (sums by area, all periods) built
 //   and run through the report core, against the same SELECT through the bare
 //   SQLite C API; the goal is at most 1.2 times the C API's time;
@@ -8,14 +8,18 @@
 //   rows, and then its totals row shown. Its baseline is what a hand-written
 //   window needs for the same screen through the C API: the count and the
 //   first screenful of rows, then the totals of every row, each clock over
-//   the same rows as the window's. The checksums cover the first screen's
-//   amounts and the totals.
-// Each piece runs in a child process of its own (time and memory peak its
-// own); the checksums of the two sides must agree.
+//   the same rows as the window's.
+// The checksums cover, in order, every value of every row the aggregate
+// gives (the area names among them, its sums exact to the ten-thousandth as
+// money sums are), and of the detail the row count, every value of the first
+// screen and the totals. Each piece runs in a child process of its own (time
+// and memory peak its own), the sides taking turns; the checksums of the two
+// sides must agree.
 //
-//   bench_reports [householders] [periods]
+//   bench_reports (SET.ZQ | --householders N [--periods P]) [runs]
 #include "generator/child_measure.h"
-#include "generator/large_set_writer.h"
+#include "generator/shown_checksum.h"
+#include "generator/generated_set.h"
 #include "generator/painted_before.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -30,7 +34,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -40,6 +44,7 @@
 #include <cstdlib>
 
 using namespace wy;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -95,10 +100,10 @@ QString writeDefinitions(const QString& path)
     return {};
 }
 
-void openSession(const QString& folder)
+void openSession(const QString& file)
 {
-    session::current().dataPath = folder;
-    session::current().aisFile = QStringLiteral("REPORTS.ZQ");
+    session::current().dataPath = QFileInfo(file).absolutePath();
+    session::current().aisFile = QFileInfo(file).fileName();
     session::current().op.rights = QStringLiteral("ALL=T");
     if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
         std::exit(3);
@@ -111,7 +116,7 @@ struct Run {
     double cpuSeconds = 0;
     double totalsSeconds = 0; // a detail report: from its start to its totals shown
     long peakKilobytes = 0;
-    double checksum = 0;
+    std::uint64_t checksum = 0;
     bool ok = false;
 };
 
@@ -122,24 +127,23 @@ void stop(const bench::Stopwatch& clock, Run& run)
     run.cpuSeconds = clock.processorSeconds();
 }
 
-// The checksum of a report's rows: the number in every cell of the columns
-// from `first` on, money read back from its text.
-double rowsChecksum(const db::Recordset& rows, int first)
+// The checksum of every value of the first `count` rows of a report.
+void addRows(bench::StoredChecksum& sum, const db::Recordset& rows, long long count)
 {
-    double sum = 0;
-    for (long long r = 0; r < rows.recordCount(); ++r)
-        for (int c = first; c < rows.fieldCount(); ++c)
-            sum += rows.valueAt(r, c).asDouble();
-    return sum;
+    for (long long r = 0; r < std::min(count, rows.recordCount()); ++r) {
+        for (int c = 0; c < rows.fieldCount(); ++c)
+            bench::addShown(sum, rows.valueAt(r, c));
+        sum.endRow();
+    }
 }
 
-Run aggregateThroughCore(const QString& folder)
+Run aggregateThroughCore(const QString& file)
 {
     int argc = 0;
     QCoreApplication app(argc, nullptr);
     Run result;
     const bench::Stopwatch clock;
-    openSession(folder);
+    openSession(file);
     reports::ReportState state;
     reports::ReportBuild build =
         reports::buildReport(session::AisConn(), AggregateId, state.buildContext(reports::ReportWindowVariant), "0.00");
@@ -148,12 +152,14 @@ Run aggregateThroughCore(const QString& folder)
         return result;
     }
     stop(clock, result);
-    result.checksum = rowsChecksum(*build.rows, 1);
+    bench::StoredChecksum sum;
+    addRows(sum, *build.rows, build.rows->recordCount());
+    result.checksum = sum.value();
     result.ok = build.totals.made;
     return result;
 }
 
-Run bareSelect(const QString& file, const char* sql, int firstSummed)
+Run bareSelect(const QString& file, const char* sql)
 {
     Run result;
     const bench::Stopwatch clock;
@@ -166,39 +172,37 @@ Run bareSelect(const QString& file, const char* sql, int firstSummed)
         return result;
     }
     const int columns = sqlite3_column_count(st);
-    double sum = 0;
-    std::vector<std::string> texts(columns);
+    bench::StoredChecksum sum;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            const unsigned char* text = sqlite3_column_text(st, c);
-            texts[c] = text ? reinterpret_cast<const char*>(text) : "";
-            if (c >= firstSummed)
-                sum += std::atof(texts[c].c_str());
-        }
+        for (int c = 0; c < columns; ++c)
+            bench::addShown(sum, sqlite3_column_value(st, c));
+        sum.endRow();
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
     stop(clock, result);
-    result.checksum = sum;
+    result.checksum = sum.value();
     result.ok = true;
     return result;
 }
 
-// The rows of the first screen whose amounts the detail checksums cover.
+// The rows of the first screen the detail checksums cover.
 constexpr int ScreenRows = 25;
+// The detail's first column with a total.
+constexpr int FirstAmount = 4;
 
-// A total as the grid shows it, read back as a number.
-double totalOf(const QString& text)
+// A total as the grid shows it, in cents.
+long long centsOf(const QString& text)
 {
-    return QString(text).remove(u',').toDouble();
+    return std::llround(QString(text).remove(u',').toDouble() * 100);
 }
 
-Run detailInWindow(const QString& folder, int period)
+Run detailInWindow(const QString& file, int period)
 {
     int argc = 0;
     QApplication app(argc, nullptr);
     Run result;
-    openSession(folder);
+    openSession(file);
     session::CloseAisConn(false);
     bench::paintAsTheMainWindowHas();
     const bench::Stopwatch clock;
@@ -217,19 +221,20 @@ Run detailInWindow(const QString& folder, int period)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     window->grab();
     result.totalsSeconds = clock.wallSeconds();
-    for (long long r = 0; r < std::min<long long>(ScreenRows, state.dataRows()); ++r)
-        for (int c = 4; c < state.rows()->fieldCount(); ++c)
-            result.checksum += state.rows()->valueAt(r, c).asDouble();
-    for (int c = 4; c < int(state.totals().texts.size()); ++c)
-        result.checksum += totalOf(state.totals().texts[c]);
+    bench::StoredChecksum sum;
+    sum.integer(state.dataRows());
+    addRows(sum, *state.rows(), ScreenRows);
+    for (int c = FirstAmount; c < int(state.totals().texts.size()); ++c)
+        sum.integer(centsOf(state.totals().texts[c]));
+    result.checksum = sum.value();
     result.ok = state.dataRows() > 0 && state.totals().made && state.period == period;
     window->close();
     return result;
 }
 
 // A hand-written detail window through the C API: the count of the rows and
-// the first screen, then the totals of every row, each amount rounded to the
-// cent as the report shows it. The count and the totals read the fee rows
+// the first screen, then the totals of every row in cents, each amount
+// rounded to the cent as the report shows it. The count and the totals read the fee rows
 // alone (feeRows), as the joins of the screen (from) neither add nor drop one.
 Run bareDetail(const QString& file, const std::string& from, const std::string& feeRows)
 {
@@ -244,16 +249,15 @@ Run bareDetail(const QString& file, const std::string& from, const std::string& 
     std::string totals = "SELECT";
     for (const std::string& amount : amounts) {
         screen += ", printf('%.2f', " + amount + ")";
-        totals += std::string(totals.size() > 6 ? "," : "") + " total(round(" + amount + ", 2))";
+        totals += std::string(totals.size() > 6 ? "," : "") + " sum(CAST(round(" + amount + " * 100) AS INTEGER))";
     }
     const std::string count = "SELECT count(*) " + feeRows;
     screen += " " + from + " ORDER BY 1 LIMIT " + std::to_string(ScreenRows);
     totals += " " + feeRows;
     bool ok = true;
-    // Each statement with the column its checksum starts at; the clock of the
-    // first screen stops after the second.
-    const std::pair<const std::string*, int> steps[] = {{&count, 1}, {&screen, 4}, {&totals, 0}};
-    for (const auto& [sql, first] : steps) {
+    bench::StoredChecksum sum;
+    // The clock of the first screen stops after the second statement.
+    for (const std::string* sql : {&count, static_cast<const std::string*>(&screen), static_cast<const std::string*>(&totals)}) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql->c_str(), -1, &st, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
@@ -261,13 +265,21 @@ Run bareDetail(const QString& file, const std::string& from, const std::string& 
             break;
         }
         const int columns = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = first; c < columns; ++c)
-                result.checksum += sqlite3_column_double(st, c);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                if (sql == &screen)
+                    bench::addShown(sum, sqlite3_column_value(st, c));
+                else
+                    sum.integer(sqlite3_column_int64(st, c));
+            }
+            if (sql == &screen)
+                sum.endRow();
+        }
         sqlite3_finalize(st);
         if (sql == &screen)
             stop(clock, result);
     }
+    result.checksum = sum.value();
     result.totalsSeconds = clock.wallSeconds();
     sqlite3_close(db);
     result.ok = ok;
@@ -276,8 +288,8 @@ Run bareDetail(const QString& file, const std::string& from, const std::string& 
 
 void print(const char* what, const Run& r)
 {
-    std::printf("%-44s %8.1f ms  cpu %8.1f ms  peak %7ld kB  checksum %.2f\n", what, r.seconds * 1000,
-                r.cpuSeconds * 1000, r.peakKilobytes, r.checksum);
+    std::printf("%-44s %8.1f ms  cpu %8.1f ms  peak %7ld kB  checksum %20llu\n", what, r.seconds * 1000,
+                r.cpuSeconds * 1000, r.peakKilobytes, static_cast<unsigned long long>(r.checksum));
 }
 
 } // namespace
@@ -286,40 +298,41 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    bench::LargeSetSpec spec;
-    if (argc > 1)
-        spec.householders = std::atoi(argv[1]);
-    if (argc > 2)
-        spec.periods = std::atoi(argv[2]);
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("REPORTS.ZQ"));
+    int next = 1;
     const bench::Stopwatch writing;
-    if (const QString failure = bench::writeLargeSet(bench::LargeSetModel(spec), file); !failure.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(failure));
+    const auto set = bench::setFromArguments(argc, argv, &next, {},
+                                             "bench_reports (SET.ZQ | --householders N [--periods P]) [runs]");
+    if (!set || !set->fresh())
         return 2;
-    }
+    const bench::LargeSetSpec& spec = set->model().spec();
+    const int runs = argc > next ? std::max(1, std::atoi(argv[next])) : 3;
+    const QString& file = set->copy();
     if (const QString failure = writeDefinitions(file); !failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return 2;
     }
-    std::printf("%d householders × %d periods written in %.1f s\n", spec.householders, spec.periods,
+    std::printf("%d householders × %d periods ready in %.1f s\n", spec.householders, spec.periods,
                 writing.wallSeconds());
 
+    // As the report shows them: the sums of money, exact to the ten-thousandth,
+    // as texts of two decimals, and the count.
+    const QString aggregated =
+        u"printf('%.2f', SUM(CAST(round(c.本期金额 * 10000) AS INTEGER)) / 10000.0), "
+        u"printf('%.2f', SUM(CAST(round(c.实缴金额 * 10000) AS INTEGER)) / 10000.0), COUNT(c.用户编号)"_s;
     // The C API reads the base tables: the view 交费 calls the layer's own functions.
-    const QByteArray aggregateSql =
-        QStringLiteral("SELECT a.名称, printf('%.2f', SUM(c.本期金额)), printf('%.2f', SUM(c.实缴金额)), "
-                       "COUNT(c.用户编号) FROM IC交费 c JOIN MM用户 u ON u.用户编号 = c.用户编号 "
-                       "JOIN MM区域 a ON a.区号 = u.区号 GROUP BY a.名称 ORDER BY 1")
-            .toUtf8();
+    const QByteArray aggregateSql = (u"SELECT a.名称, "_s + aggregated
+                                     + u" FROM IC交费 c JOIN MM用户 u ON u.用户编号 = c.用户编号 "
+                                       u"JOIN MM区域 a ON a.区号 = u.区号 GROUP BY a.名称 ORDER BY 1"_s)
+                                        .toUtf8();
     // The same sums over the joins the view 交费 makes (every fee row, its
     // householder, building, area and house type, keys compared without case).
     const QByteArray viewJoinsSql =
-        QStringLiteral("SELECT a.名称, printf('%.2f', SUM(c.本期金额)), printf('%.2f', SUM(c.实缴金额)), "
-                       "COUNT(c.用户编号) FROM IC交费 c LEFT JOIN MM用户 u ON c.用户编号 COLLATE NOCASE = u.用户编号 "
-                       "LEFT JOIN MM楼座 b ON u.楼号 COLLATE NOCASE = b.楼号 AND u.区号 COLLATE NOCASE = b.区号 "
-                       "LEFT JOIN MM区域 a ON u.区号 COLLATE NOCASE = a.区号 "
-                       "LEFT JOIN MMHouseType h ON u.FHouseTypeNo COLLATE NOCASE = h.FHouseTypeNo "
-                       "GROUP BY a.名称 ORDER BY 1")
+        (u"SELECT a.名称, "_s + aggregated
+         + u" FROM IC交费 c LEFT JOIN MM用户 u ON c.用户编号 COLLATE NOCASE = u.用户编号 "
+           u"LEFT JOIN MM楼座 b ON u.楼号 COLLATE NOCASE = b.楼号 AND u.区号 COLLATE NOCASE = b.区号 "
+           u"LEFT JOIN MM区域 a ON u.区号 COLLATE NOCASE = a.区号 "
+           u"LEFT JOIN MMHouseType h ON u.FHouseTypeNo COLLATE NOCASE = h.FHouseTypeNo "
+           u"GROUP BY a.名称 ORDER BY 1"_s)
             .toUtf8();
     const std::string detailFrom =
         QStringLiteral("FROM IC交费 c JOIN MM用户 u ON u.用户编号 = c.用户编号 JOIN MM区域 a ON a.区号 = u.区号 "
@@ -329,14 +342,14 @@ int main(int argc, char** argv)
     const std::string feeRowsFrom = "FROM IC交费 c WHERE c.FPeriod = " + std::to_string(spec.currentPeriod);
     std::vector<Run> core, bare, viewJoins, window, bareDetails;
     // The sides take turns, so that neither always runs on a warmer cache.
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const auto layerSide = [&] {
-            core.push_back(bench::inChild([&] { return aggregateThroughCore(folder.path()); }));
-            window.push_back(bench::inChild([&] { return detailInWindow(folder.path(), spec.currentPeriod); }));
+            core.push_back(bench::inChild([&] { return aggregateThroughCore(file); }));
+            window.push_back(bench::inChild([&] { return detailInWindow(file, spec.currentPeriod); }));
         };
         const auto bareSide = [&] {
-            bare.push_back(bench::inChild([&] { return bareSelect(file, aggregateSql.constData(), 1); }));
-            viewJoins.push_back(bench::inChild([&] { return bareSelect(file, viewJoinsSql.constData(), 1); }));
+            bare.push_back(bench::inChild([&] { return bareSelect(file, aggregateSql.constData()); }));
+            viewJoins.push_back(bench::inChild([&] { return bareSelect(file, viewJoinsSql.constData()); }));
             bareDetails.push_back(bench::inChild([&] { return bareDetail(file, detailFrom, feeRowsFrom); }));
         };
         if (run % 2 == 0)
@@ -369,8 +382,7 @@ int main(int argc, char** argv)
                 paintHigh, w.cpuSeconds * 1000, w.seconds / d.seconds, wt.totalsSeconds * 1000, totalsLow, totalsHigh,
                 wt.totalsSeconds / dt.totalsSeconds);
     bool ok = c.ok && b.ok && v.ok && w.ok && d.ok;
-    if (std::fabs(c.checksum - b.checksum) > 0.01 || std::fabs(v.checksum - b.checksum) > 0.01
-        || std::fabs(w.checksum - d.checksum) > 0.01) {
+    if (c.checksum != b.checksum || v.checksum != b.checksum || w.checksum != d.checksum) {
         std::fprintf(stderr, "checksums differ\n");
         ok = false;
     }
