@@ -1,29 +1,35 @@
 // The lists of the real windows on a large account set: the householder
 // register, the householder picker, the base-data lists (buildings, areas,
-// fee items) and the payment list. For each: the time from creating the
-// window to its first painted frame, to its rows counted (a list counts them
-// after its first frame) and of one page down (key press, current row moved,
-// frame painted), the median of many. Beside each, the bare C API doing the
-// least a hand-written list needs for the same screen: the first screenful of
-// the same statement, then the count of its rows, then each next screen read
-// from the last row's sort values on (by key, not by OFFSET). Each side
-// runs in its own child process, the sides taking turns, its peak memory
-// counted from a reset mark; both open the file with SQLite's defaults before
-// their clock starts, as the window's session has it open. The key field's
-// values of the first screen, of the screen the bare side pages down to last
-// (read from the list after its page downs) and the row count make a
-// checksum; differing checksums fail the run. After its page downs the window
-// must have left no statement stepping and no transaction open: another
-// connection then writes to the file at once, or the run fails.
+// fee items), fee entry and the payment list. For each: the time from
+// creating the window to its first painted frame, to its rows counted and the
+// window painted again with the count shown (a list counts them after its
+// first frame), of each page down (key press, current row moved, window
+// painted; wall and processor time, so that load and cost can be told apart)
+// and of Ctrl+End (the same), and the peak memory after all of them. Beside
+// each, the bare C API doing the least a hand-written list needs for the same
+// screens: the first screenful of the rows the window shows, every column it
+// shows, then the count of its rows, then each next screen read from the last
+// row's sort values on (by key, not by OFFSET), then the last screen (the
+// order reversed). Each side runs in its own child process, the sides taking
+// turns, its peak memory counted from a reset mark; both open the file with
+// SQLite's defaults before their clock starts, as the window's session has it
+// open. Every value shown of the first screen, of the screen the bare side
+// pages down to last (read from the list after its page downs), of the last
+// screen and the row count make a checksum; differing checksums fail the run.
+// After its page downs and Ctrl+End the window must have left no statement
+// stepping and no transaction open: another connection then writes to the
+// file at once, or the run fails.
 //
 //   QT_QPA_PLATFORM=offscreen bench_list_windows SET.ZQ [runs]
 //   QT_QPA_PLATFORM=offscreen bench_list_windows --householders N [runs]
 // The first form measures a set made earlier with wy_make_large_set.
 #include "basedata/dlg_set.h"
+#include "feeentry/frm_data_input.h"
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
 #include "generator/large_set_writer.h"
 #include "generator/painted_before.h"
+#include "generator/shown_checksum.h"
 #include "householders/dlg_wy.h"
 #include "householders/frm_house_holder.h"
 #include "payments/frm_jf_man.h"
@@ -46,7 +52,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -61,15 +69,28 @@ constexpr int PageDowns = 120;
 
 struct Result {
     double openSeconds = 0;
-    double openCpuSeconds = 0;  // processor time of the open, which other work on the machine does not stretch
-    double countedSeconds = 0;  // from the start of the open until the rows are counted
-    double pageDownSeconds = 0; // median of the page downs
+    double openCpuSeconds = 0;      // processor time of the open, which other work on the machine does not stretch
+    double countedSeconds = 0;      // from the start of the open until the count is shown
+    double pageDownSeconds = 0;     // median of the page downs
+    double pageDownCpuSeconds = 0;  // the processor time of that page down
     double slowestPageDownSeconds = 0;
-    long peakKilobytes = 0;
-    long long rows = 0;              // the list's row count
-    unsigned long long checksum = 0; // the key field's values of the first and the last screen, and the row count
-    bool fileFree = false;           // another connection could write once the page downs were done
+    double slowestPageDownCpuSeconds = 0;
+    double endSeconds = 0; // Ctrl+End
+    double endCpuSeconds = 0;
+    long peakKilobytes = 0; // at the end, after Ctrl+End
+    long long rows = 0;     // the list's row count
+    std::uint64_t checksum = 0; // every value shown of the first, the last paged-to and the last screen, and the count
+    bool fileFree = false;      // another connection could write once the page downs were done
     bool ok = false;
+};
+
+// Where a hand-written reader finds a column the window shows: the SQL of
+// each field by name (the rest are the named table's column of that name),
+// or, for a list bound by position, the SQL of each shown column in order.
+struct BareColumns {
+    std::map<std::string, std::string> byName;
+    std::string table;
+    std::vector<std::string> byPosition;
 };
 
 struct ListWindow {
@@ -78,18 +99,48 @@ struct ListWindow {
     std::function<std::unique_ptr<QWidget>()> open;
     std::function<widgets::GridView*(QWidget*)> grid;
     // The same rows in SQLite's own SQL, for the bare side: the tables and
-    // the condition (a WHERE the paging condition is added to), and the sort
-    // columns, the last of which names one row; the key field comes first.
+    // the condition (a WHERE the paging condition is added to), the sort
+    // columns, the last of which names one row, and the columns shown.
     std::string bareFrom;
     std::vector<std::string> bareOrder;
-    std::string bareKey;
-    const char16_t* keyField;
+    BareColumns bareColumns;
 };
 
 template <typename Window>
 widgets::GridView* gridOf(QWidget* window)
 {
     return static_cast<Window*>(window)->grid();
+}
+
+// The joins of the view 交费: every fee row (f), its householder (u),
+// building (b), area (a) and householder type (h).
+const char* const FeeViewJoins =
+    "IC交费 f LEFT JOIN MM用户 u ON u.用户编号 = f.用户编号 LEFT JOIN MM楼座 b ON b.区号 = u.区号 AND b.楼号 = u.楼号 "
+    "LEFT JOIN MM区域 a ON a.区号 = u.区号 LEFT JOIN MMHouseType h ON h.FHouseTypeNo = u.FHouseTypeNo";
+
+// The columns of 交费 that are not the fee row's own of the same name.
+BareColumns feeViewColumns()
+{
+    BareColumns columns;
+    columns.table = "f";
+    columns.byName = {{"缴纳否", "f.FFlag"},
+                      {"审核", "f.FAuditing"},
+                      {"期间", "f.FPeriod"},
+                      {"年度", "f.FPeriod / 100"},
+                      {"月份", "f.FPeriod % 100"},
+                      {"季度", "CAST((f.FPeriod % 100) / 3.0 + 0.9 AS INTEGER)"},
+                      {"用户类型", "h.FHouseType"},
+                      {"区域号", "u.区号"},
+                      {"区域名称", "a.名称"},
+                      {"楼座号", "u.楼号"},
+                      {"楼座名称", "b.名称"},
+                      {"楼座建筑面积", "b.建筑面积"}};
+    for (const char* field : {"用户名称", "通讯地址", "概况", "建筑面积", "楼层", "单元", "房型", "联系电话", "立户日期",
+                              "注销日期"})
+        columns.byName[field] = std::string("u.") + field;
+    for (int k = 1; k <= 9; ++k)
+        columns.byName["原单价" + std::to_string(k)] = "h.原单价" + std::to_string(k);
+    return columns;
 }
 
 std::vector<ListWindow> listWindows(int period)
@@ -103,6 +154,12 @@ std::vector<ListWindow> listWindows(int period)
         };
     };
     const std::string periodText = std::to_string(period);
+    BareColumns householderColumns;
+    householderColumns.table = "u";
+    householderColumns.byName = {{"期间", "f.FPeriod"},      {"区域号", "u.区号"},  {"楼座号", "u.楼号"},
+                                 {"区域名称", "a.名称"},     {"楼座名称", "b.名称"}, {"用户类型", "h.FHouseType"}};
+    const char* const yes = "CASE WHEN %1 THEN 'Yes' ELSE '' END";
+    const auto flag = [&](const char* column) { return QString::fromUtf8(yes).arg(QString::fromUtf8(column)).toStdString(); };
     return {
         {"householder register",
          [] {
@@ -113,10 +170,11 @@ std::vector<ListWindow> listWindows(int period)
              return std::unique_ptr<QWidget>(std::move(window));
          },
          gridOf<householders::FrmHouseHolder>,
-         "IC交费 INNER JOIN MM用户 ON IC交费.用户编号 = MM用户.用户编号 WHERE IC交费.FPeriod = " + periodText,
-         {"MM用户.用户编号"},
-         "MM用户.用户编号",
-         u"用户编号"},
+         "IC交费 f INNER JOIN MM用户 u ON f.用户编号 = u.用户编号 LEFT JOIN MM楼座 b ON b.区号 = u.区号 AND b.楼号 = u.楼号 "
+         "LEFT JOIN MM区域 a ON a.区号 = u.区号 LEFT JOIN MMHouseType h ON h.FHouseTypeNo = u.FHouseTypeNo "
+         "WHERE f.FPeriod = " + periodText,
+         {"u.用户编号"},
+         householderColumns},
         {"householder picker",
          [] {
              for (int slot = 1; slot <= 7; ++slot)
@@ -127,25 +185,42 @@ std::vector<ListWindow> listWindows(int period)
              return std::unique_ptr<QWidget>(std::move(window));
          },
          gridOf<householders::dlgWY>,
-         "MM用户 WHERE 1",
-         {"用户编号"},
-         "用户编号",
-         u"用户编号"},
+         "MM用户 u LEFT JOIN MMHouseType h ON h.FHouseTypeNo = u.FHouseTypeNo WHERE 1",
+         {"u.用户编号"},
+         {{}, {}, {"u.用户编号", "u.用户名称", "h.FHouseType", "u.建筑面积", "u.区号", "u.楼号", "u.通讯地址", "u.联系电话",
+                   "u.房型", "u.概况", "u.备注"}}},
         {"buildings list",
          list("MM楼座"),
          gridOf<basedata::dlgSet>,
-         "MM楼座 LEFT JOIN MMHouseType ON MM楼座.FHouseTypeNo = MMHouseType.FHouseTypeNo WHERE 1",
-         {"MM楼座.区号", "MM楼座.楼号"},
-         "MM楼座.楼号",
-         u"楼号"},
-        {"areas list", list("MM区域"), gridOf<basedata::dlgSet>, "MM区域 WHERE 1", {"rowid"}, "区号", u"区号"},
+         "MM楼座 b LEFT JOIN MMHouseType h ON b.FHouseTypeNo = h.FHouseTypeNo WHERE 1",
+         {"b.区号", "b.楼号"},
+         {{}, {}, {"b.楼号", "b.名称", "b.区号", "b.层数", "b.单元数", "b.建筑面积", "h.FHouseType", "b.概况", "b.备注",
+                   "b.FHouseTypeNo"}}},
+        {"areas list",
+         list("MM区域"),
+         gridOf<basedata::dlgSet>,
+         "MM区域 WHERE 1",
+         {"rowid"},
+         {{}, {}, {"区号", "名称", "地址", "概况", "备注"}}},
         {"fee items list",
          list("MM收费项目"),
          gridOf<basedata::dlgSet>,
          "MM收费项目 WHERE 1",
          {"计算顺序", "rowid"},
-         "取费代码",
-         u"取费代码"},
+         {{},
+          {},
+          {"取费代码", "取费名称", "CASE WHEN 状态 THEN '使用' ELSE '' END", "单位", "取值", "计算顺序", flag("输入值否"),
+           flag("缴费否"), flag("计算否"), "说明", "结转", "数据类型", flag("显示"), flag("分摊项目")}}},
+        {"fee entry",
+         [] {
+             auto window = std::make_unique<feeentry::FrmDataInput>();
+             window->load();
+             return std::unique_ptr<QWidget>(std::move(window));
+         },
+         gridOf<feeentry::FrmDataInput>,
+         std::string(FeeViewJoins) + " WHERE f.FPeriod = " + periodText,
+         {"f.用户编号", "f.FPeriod"},
+         feeViewColumns()},
         {"payment list",
          [] {
              auto window = std::make_unique<payments::FrmJFMan>();
@@ -154,18 +229,24 @@ std::vector<ListWindow> listWindows(int period)
          },
          gridOf<payments::FrmJFMan>,
          // What is still due in any period and what was paid in the current one ("当期"), by householder.
-         "IC交费 WHERE ((FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = " + periodText + ")",
-         {"用户编号", "FPeriod"},
-         "用户编号",
-         u"用户编号"},
+         std::string(FeeViewJoins) + " WHERE ((f.FFlag <> 'Y' OR f.FFlag IS NULL) OR f.缴纳期间 = " + periodText + ")",
+         {"f.用户编号", "f.FPeriod"},
+         feeViewColumns()},
     };
 }
 
-// Sums texts into a checksum that changes with any character of any of them.
-void addToChecksum(unsigned long long& sum, const QString& text)
+// The SQL of the columns shown, for the bare side; fields names them (empty
+// for a list bound by position).
+std::vector<std::string> bareSelect(const BareColumns& columns, const std::vector<std::string>& fields)
 {
-    for (const QChar c : text + QChar(u'\x1f'))
-        sum = (sum ^ c.unicode()) * 1099511628211ULL;
+    if (!columns.byPosition.empty())
+        return columns.byPosition;
+    std::vector<std::string> select;
+    for (const std::string& field : fields) {
+        const auto named = columns.byName.find(field);
+        select.push_back(named != columns.byName.end() ? named->second : columns.table + ".\"" + field + '"');
+    }
+    return select;
 }
 
 // A child process's application with the session on the set. No dialog may
@@ -180,6 +261,7 @@ public:
         session::current().dataPath = QFileInfo(file).absolutePath();
         session::current().aisFile = QFileInfo(file).fileName();
         session::current().op.rights = QStringLiteral("ALL=T");
+        session::current().op.name = QStringLiteral("bench");
         // As at login: the windows read the current period and the rules from the settings.
         if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
             bench::exitOnFailure(QStringLiteral("cannot open the set"), file);
@@ -194,14 +276,32 @@ private:
     ui::ScopedDialogs noDialogs_;
 };
 
-// The key field's texts of a screenful of rows from first on.
-void addScreen(unsigned long long& sum, widgets::GridView* grid, const char16_t* keyField, int first, int screenRows)
+const widgets::RecordsetTableModel* modelOf(widgets::GridView* grid)
 {
-    const auto* model = static_cast<const widgets::RecordsetTableModel*>(grid->model());
-    const db::Recordset* rows = model->recordset();
-    const int field = rows->fieldIndex(QString::fromUtf16(keyField));
-    for (int row = first; row < std::min<long long>(first + screenRows, rows->recordCount()); ++row)
-        addToChecksum(sum, rows->valueAt(row, field).toText());
+    return static_cast<const widgets::RecordsetTableModel*>(grid->model());
+}
+
+// The grid's columns the operator sees.
+std::vector<int> shownColumns(widgets::GridView* grid)
+{
+    std::vector<int> shown;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c) && modelOf(grid)->columns()[c].widthTwips != 0)
+            shown.push_back(c);
+    return shown;
+}
+
+// Every value shown of the list's rows first .. first + screenRows - 1.
+void addScreen(bench::StoredChecksum& sum, widgets::GridView* grid, long long first, int screenRows)
+{
+    const auto* model = modelOf(grid);
+    const std::vector<int> columns = shownColumns(grid);
+    for (long long row = std::max(0LL, first); row < std::min<long long>(first + screenRows, model->recordCount());
+         ++row) {
+        for (const int column : columns)
+            bench::addShown(sum, model->value(int(row), column));
+        sum.endRow();
+    }
 }
 
 // Whether another workstation can write to the file at once: no statement of
@@ -225,11 +325,43 @@ bool fileFreeForWriting(const QString& file)
     return free;
 }
 
+// The checksums of the count and of the screens, in one.
+std::uint64_t combine(std::initializer_list<std::uint64_t> parts)
+{
+    bench::StoredChecksum sum;
+    for (const std::uint64_t part : parts)
+        sum.integer(static_cast<std::int64_t>(part));
+    return sum.value();
+}
+
+// A key pressed on the grid and the window painted, timed.
+std::pair<double, double> pressAndPaint(QWidget* window, widgets::GridView* grid, int key,
+                                        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const bench::Stopwatch step;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(grid, &press);
+    window->grab();
+    return {step.wallSeconds(), step.processorSeconds()};
+}
+
+// The median page down and the slowest, each with its processor time.
+void summarisePages(const std::vector<std::pair<double, double>>& pages, Result& result)
+{
+    if (pages.empty())
+        return;
+    std::vector<std::pair<double, double>> sorted = pages;
+    std::sort(sorted.begin(), sorted.end());
+    std::tie(result.pageDownSeconds, result.pageDownCpuSeconds) = sorted[sorted.size() / 2];
+    std::tie(result.slowestPageDownSeconds, result.slowestPageDownCpuSeconds) = sorted.back();
+}
+
 Result measureWindow(const QString& file, const ListWindow& list, int screenRows)
 {
     WindowProcess process(file);
     bench::paintAsTheMainWindowHas();
     Result result;
+    bench::StoredChecksum count, first, paged, last;
     const bench::Stopwatch opening;
     std::unique_ptr<QWidget> window = list.open();
     window->show();
@@ -237,81 +369,84 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     result.openSeconds = opening.wallSeconds();
     result.openCpuSeconds = opening.processorSeconds();
     widgets::GridView* grid = list.grid(window.get());
-    const auto* model = static_cast<const widgets::RecordsetTableModel*>(grid->model());
-    // The count follows the first frame, as soon as the events waiting are handled.
+    const auto* model = modelOf(grid);
+    // The count follows the first frame, as soon as the events waiting are
+    // handled; the window is painted again with it.
     for (int pass = 0; pass < 100 && model->countPending(); ++pass)
         QApplication::processEvents();
+    window->grab();
     result.countedSeconds = opening.wallSeconds();
     if (model->countPending())
         return result;
     result.rows = model->recordCount();
-    addScreen(result.checksum, grid, list.keyField, 0, screenRows);
-    addToChecksum(result.checksum, QString::number(result.rows));
+    count.integer(result.rows);
+    addScreen(first, grid, 0, screenRows);
     grid->setFocus();
-    std::vector<double> pages;
-    for (int page = 0; page < PageDowns && (page + 1) * screenRows < result.rows; ++page) {
-        const bench::Stopwatch step;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(grid, &press);
-        window->grab();
-        pages.push_back(step.wallSeconds());
-    }
-    result.pageDownSeconds = bench::medianOf(pages);
-    result.slowestPageDownSeconds = pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end());
+    std::vector<std::pair<double, double>> pages;
+    for (int page = 0; page < PageDowns && (page + 1) * screenRows < result.rows; ++page)
+        pages.push_back(pressAndPaint(window.get(), grid, Qt::Key_PageDown));
+    summarisePages(pages, result);
     // The screen the bare side reads last, as the list holds it after the pages it fetched and let go of.
     if (!pages.empty())
-        addScreen(result.checksum, grid, list.keyField, int(pages.size()) * screenRows, screenRows);
+        addScreen(paged, grid, (long long)pages.size() * screenRows, screenRows);
+    std::tie(result.endSeconds, result.endCpuSeconds) =
+        pressAndPaint(window.get(), grid, Qt::Key_End, Qt::ControlModifier);
+    addScreen(last, grid, result.rows - screenRows, screenRows);
+    result.checksum = combine({count.value(), first.value(), paged.value(), last.value()});
     result.fileFree = fileFreeForWriting(file);
-    result.ok = result.rows > 0;
+    result.ok = result.rows > 0 && grid->currentRow() == result.rows - 1;
     return result;
 }
 
-// A screenful in the list's order: the first, or the one after the row whose
-// sort values are after (bound as a row value).
+// A screenful of the columns shown in the list's order: the first, the one
+// after the row whose sort values are after (bound as a row value), or the
+// last.
 class BareScreens {
 public:
-    BareScreens(sqlite3* db, const ListWindow& list, int rows) : db_(db), list_(list), rows_(rows)
+    BareScreens(sqlite3* db, const ListWindow& list, const std::vector<std::string>& columns, int rows)
+        : db_(db), list_(list), shown_(int(columns.size()))
     {
-        std::string columns = list.bareKey;
-        std::string order;
-        std::string tuple;
-        std::string marks;
+        std::string select;
+        for (const std::string& column : columns)
+            select += (select.empty() ? "" : ", ") + column;
+        std::string order, descending, marks;
         for (std::size_t k = 0; k < list.bareOrder.size(); ++k) {
-            columns += ", " + list.bareOrder[k];
+            select += ", " + list.bareOrder[k];
             order += (k ? ", " : "") + list.bareOrder[k];
+            descending += (k ? ", " : "") + list.bareOrder[k] + " DESC";
             marks += k ? ", ?" : "?";
         }
-        const std::string limit = " ORDER BY " + order + " LIMIT " + std::to_string(rows);
-        firstSql_ = "SELECT " + columns + " FROM " + list.bareFrom + limit;
-        nextSql_ = "SELECT " + columns + " FROM " + list.bareFrom + " AND (" + order + ") > (" + marks + ")" + limit;
+        const std::string limit = " LIMIT " + std::to_string(rows);
+        const std::string from = "SELECT " + select + " FROM " + list.bareFrom;
+        firstSql_ = from + " ORDER BY " + order + limit;
+        nextSql_ = from + " AND (" + order + ") > (" + marks + ") ORDER BY " + order + limit;
+        lastSql_ = from + " ORDER BY " + descending + limit;
     }
     ~BareScreens()
     {
-        sqlite3_finalize(first_);
-        sqlite3_finalize(next_);
+        for (sqlite3_stmt* st : {first_, next_, last_})
+            sqlite3_finalize(st);
+        for (sqlite3_value* v : after_)
+            sqlite3_value_free(v);
     }
 
-    // Reads the next screen; false on an error.
-    bool read(unsigned long long* sum)
+    // Reads the next screen, its values into sum when given; false on an error.
+    bool read(bench::StoredChecksum* sum)
     {
-        sqlite3_stmt*& st = after_.empty() ? first_ : next_;
-        if (!st
-            && sqlite3_prepare_v2(db_, (after_.empty() ? firstSql_ : nextSql_).c_str(), -1, &st, nullptr) != SQLITE_OK)
+        sqlite3_stmt* st = prepared(after_.empty() ? first_ : next_, after_.empty() ? firstSql_ : nextSql_);
+        if (!st)
             return false;
         for (std::size_t k = 0; k < after_.size(); ++k)
             sqlite3_bind_value(st, int(k) + 1, after_[k]);
         std::vector<sqlite3_value*> last;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (sum)
-                addToChecksum(*sum,
-                              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                                                sqlite3_column_bytes(st, 0)));
+            addRow(st, sum);
             for (sqlite3_value* v : last)
                 sqlite3_value_free(v);
             last.clear();
             for (std::size_t k = 0; k < list_.bareOrder.size(); ++k)
-                last.push_back(sqlite3_value_dup(sqlite3_column_value(st, int(k) + 1)));
+                last.push_back(sqlite3_value_dup(sqlite3_column_value(st, shown_ + int(k))));
         }
         sqlite3_reset(st);
         if (!last.empty()) {
@@ -322,18 +457,58 @@ public:
         return rc == SQLITE_DONE;
     }
 
+    // Reads the last screen, last row first, and adds it in the list's order.
+    bool readLast(bench::StoredChecksum& sum)
+    {
+        sqlite3_stmt* st = prepared(last_, lastSql_);
+        if (!st)
+            return false;
+        std::vector<std::vector<sqlite3_value*>> rows;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            rows.emplace_back();
+            for (int c = 0; c < shown_; ++c)
+                rows.back().push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
+        }
+        sqlite3_reset(st);
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            for (sqlite3_value* v : *row) {
+                bench::addShown(sum, v);
+                sqlite3_value_free(v);
+            }
+            sum.endRow();
+        }
+        return rc == SQLITE_DONE;
+    }
+
 private:
+    sqlite3_stmt* prepared(sqlite3_stmt*& st, const std::string& sql)
+    {
+        if (!st && sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "%s\n  %s\n", sqlite3_errmsg(db_), sql.c_str());
+        return st;
+    }
+    void addRow(sqlite3_stmt* st, bench::StoredChecksum* sum)
+    {
+        if (!sum)
+            return;
+        for (int c = 0; c < shown_; ++c)
+            bench::addShown(*sum, sqlite3_column_value(st, c));
+        sum->endRow();
+    }
+
     sqlite3* db_;
     const ListWindow& list_;
-    int rows_;
-    std::string firstSql_;
-    std::string nextSql_;
+    int shown_;
+    std::string firstSql_, nextSql_, lastSql_;
     sqlite3_stmt* first_ = nullptr;
     sqlite3_stmt* next_ = nullptr;
+    sqlite3_stmt* last_ = nullptr;
     std::vector<sqlite3_value*> after_;
 };
 
-Result measureBare(const QString& file, const ListWindow& list, int screenRows)
+Result measureBare(const QString& file, const ListWindow& list, const std::vector<std::string>& columns,
+                   int screenRows)
 {
     Result result;
     sqlite3* db = nullptr;
@@ -341,35 +516,39 @@ Result measureBare(const QString& file, const ListWindow& list, int screenRows)
         return result;
     bool read = false;
     {
+        bench::StoredChecksum count, first, paged, last;
         const bench::Stopwatch opening;
-        BareScreens screens(db, list, screenRows);
-        read = screens.read(&result.checksum);
+        BareScreens screens(db, list, columns, screenRows);
+        read = screens.read(&first);
         result.openSeconds = opening.wallSeconds();
         result.openCpuSeconds = opening.processorSeconds();
-        sqlite3_stmt* count = nullptr;
-        const std::string counting = "SELECT count(*) FROM " + list.bareFrom;
-        if (sqlite3_prepare_v2(db, counting.c_str(), -1, &count, nullptr) == SQLITE_OK
-            && sqlite3_step(count) == SQLITE_ROW)
-            result.rows = sqlite3_column_int64(count, 0);
-        sqlite3_finalize(count);
+        sqlite3_stmt* counting = nullptr;
+        const std::string countSql = "SELECT count(*) FROM " + list.bareFrom;
+        if (sqlite3_prepare_v2(db, countSql.c_str(), -1, &counting, nullptr) == SQLITE_OK
+            && sqlite3_step(counting) == SQLITE_ROW)
+            result.rows = sqlite3_column_int64(counting, 0);
+        sqlite3_finalize(counting);
         result.countedSeconds = opening.wallSeconds();
-        addToChecksum(result.checksum, QString::number(result.rows));
-        std::vector<double> pages;
+        std::vector<std::pair<double, double>> pages;
         for (int page = 0; read && page < PageDowns && (page + 1) * screenRows < result.rows; ++page) {
-            const bool last = page + 1 == PageDowns || (page + 2) * screenRows >= result.rows;
+            const bool lastPage = page + 1 == PageDowns || (page + 2) * screenRows >= result.rows;
             const bench::Stopwatch step;
-            read = screens.read(last ? &result.checksum : nullptr);
-            pages.push_back(step.wallSeconds());
+            read = screens.read(lastPage ? &paged : nullptr);
+            pages.emplace_back(step.wallSeconds(), step.processorSeconds());
         }
-        result.pageDownSeconds = bench::medianOf(pages);
-        result.slowestPageDownSeconds = pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end());
+        summarisePages(pages, result);
+        const bench::Stopwatch end;
+        read = read && screens.readLast(last);
+        result.endSeconds = end.wallSeconds();
+        result.endCpuSeconds = end.processorSeconds();
+        count.integer(result.rows);
+        result.checksum = combine({count.value(), first.value(), paged.value(), last.value()});
     }
     sqlite3_close(db);
     result.fileFree = true;
     result.ok = read && result.rows > 0;
     return result;
 }
-
 int currentPeriodOf(const QString& file)
 {
     sqlite3* db = nullptr;
@@ -411,29 +590,47 @@ int main(int argc, char** argv)
     const int runs = std::max(1, argc > next ? std::atoi(argv[next]) : 5);
     const int period = currentPeriodOf(file);
 
-    std::printf("%s, %.1f MB, median of %d runs; page down: median and slowest of up to %d\n", qPrintable(file),
-                QFileInfo(file).size() / 1048576.0, runs, PageDowns);
-    std::printf("%-22s %-6s %9s %14s %12s %11s %13s %8s %10s %20s %s\n", "list", "side", "rows", "open+paint ms",
-                "(cpu ms)", "counted ms", "page down ms", "slowest", "peak MB", "checksum", "file left free");
+    std::printf("%s, %.1f MB, median of %d runs (by the open); page down: median and slowest of up to %d, each "
+                "with its processor time\n",
+                qPrintable(file), QFileInfo(file).size() / 1048576.0, runs, PageDowns);
+    std::printf("%-20s %-6s %8s %16s %11s %17s %17s %17s %8s %20s %s\n", "list", "side", "rows", "open+paint (cpu)",
+                "counted", "page down (cpu)", "slowest (cpu)", "Ctrl+End (cpu)", "peak MB", "checksum", "file free");
     bool same = true;
     for (const ListWindow& list : listWindows(period)) {
-        // The page the window shows: measured once in a child, the bare side reads as many rows.
-        const int screenRows = std::max(1, [&] {
-            struct Rows {
-                int rows = 0;
-            };
-            return bench::inChild([&] {
-                       WindowProcess process(file);
-                       std::unique_ptr<QWidget> window = list.open();
-                       window->show();
-                       window->grab();
-                       widgets::GridView* grid = list.grid(window.get());
-                       const int top = grid->rowAt(0);
-                       const int bottom = grid->rowAt(grid->viewport()->height() - 1);
-                       return Rows{bottom < 0 ? grid->model()->rowCount() - top : bottom - top + 1};
-                   })
-                .rows;
-        }());
+        // The rows of a screen and the fields of the columns shown: seen once
+        // in a child; the bare side reads as many rows of as many columns.
+        struct Screen {
+            int rows = 0;
+            char fields[4096] = {}; // the shown columns' fields, each ended by a 0
+        };
+        const Screen screen = bench::inChild([&] {
+            WindowProcess process(file);
+            std::unique_ptr<QWidget> window = list.open();
+            window->show();
+            window->grab();
+            widgets::GridView* grid = list.grid(window.get());
+            const int top = grid->rowAt(0);
+            const int bottom = grid->rowAt(grid->viewport()->height() - 1);
+            Screen seen;
+            seen.rows = bottom < 0 ? grid->model()->rowCount() - top : bottom - top + 1;
+            std::size_t at = 0;
+            for (const int column : shownColumns(grid)) {
+                const QByteArray field = modelOf(grid)->columns()[column].field.toUtf8();
+                if (at + field.size() + 1 >= sizeof seen.fields)
+                    return Screen{};
+                std::memcpy(seen.fields + at, field.constData(), field.size());
+                at += field.size() + 1;
+            }
+            return seen;
+        });
+        const int screenRows = std::max(1, screen.rows);
+        std::vector<std::string> fields;
+        for (const char* field = screen.fields; *field || field == screen.fields; field += std::strlen(field) + 1) {
+            fields.emplace_back(field);
+            if (!*field)
+                break;
+        }
+        const std::vector<std::string> columns = bareSelect(list.bareColumns, fields);
         // The sides take turns, so that neither always runs on a warmer cache.
         std::vector<Result> windows, bares;
         for (int run = 0; run < runs; ++run) {
@@ -441,7 +638,7 @@ int main(int argc, char** argv)
                 windows.push_back(bench::inChild([&] { return measureWindow(file, list, screenRows); }));
             };
             const auto bareRun = [&] {
-                bares.push_back(bench::inChild([&] { return measureBare(file, list, screenRows); }));
+                bares.push_back(bench::inChild([&] { return measureBare(file, list, columns, screenRows); }));
             };
             if (run % 2 == 0)
                 windowRun(), bareRun();
@@ -458,13 +655,19 @@ int main(int argc, char** argv)
         const Result bare = bench::median(bares, &Result::openSeconds);
         for (const auto& [side, r, all] : {std::tuple{"window", layer, &windows}, {"bare", bare, &bares}}) {
             const auto [low, high] = range(*all);
-            std::printf("%-22s %-6s %9lld %14.1f %12.1f %11.1f %13.2f %8.2f %10.1f %20llu %s   (open %.1f-%.1f ms)\n",
+            std::printf("%-20s %-6s %8lld %8.1f (%5.1f) %11.1f %8.2f (%6.2f) %8.2f (%6.2f) %8.1f (%6.1f) %8.1f %20llu "
+                        "%s   (open %.1f-%.1f ms)\n",
                         list.name, side, r.rows, r.openSeconds * 1000, r.openCpuSeconds * 1000, r.countedSeconds * 1000,
-                        r.pageDownSeconds * 1000, r.slowestPageDownSeconds * 1000, r.peakKilobytes / 1024.0, r.checksum,
+                        r.pageDownSeconds * 1000, r.pageDownCpuSeconds * 1000, r.slowestPageDownSeconds * 1000,
+                        r.slowestPageDownCpuSeconds * 1000, r.endSeconds * 1000, r.endCpuSeconds * 1000,
+                        r.peakKilobytes / 1024.0, static_cast<unsigned long long>(r.checksum),
                         r.fileFree ? "yes" : "NO", low, high);
         }
         const bool allFree = std::all_of(windows.begin(), windows.end(), [](const Result& r) { return r.fileFree; });
-        if (!layer.ok || !bare.ok || layer.checksum != bare.checksum || !allFree) {
+        const bool agree = std::all_of(windows.begin(), windows.end(),
+                                       [&](const Result& r) { return r.ok && r.checksum == bare.checksum; })
+            && std::all_of(bares.begin(), bares.end(), [&](const Result& r) { return r.ok && r.checksum == bare.checksum; });
+        if (!agree || !allFree) {
             std::fprintf(stderr, "%s: %s\n", list.name,
                          !layer.ok || !bare.ok ? "a side failed"
                              : !allFree        ? "the window left a statement or a transaction open"
@@ -472,6 +675,7 @@ int main(int argc, char** argv)
             same = false;
         }
     }
-    std::printf("goals: open and first paint <= 150 ms, page down <= 20 ms; the count follows the first paint\n");
+    std::printf("goals: open and first paint <= 150 ms, the count shown after it; page down median <= 10 ms and "
+                "slowest <= 20 ms; Ctrl+End <= 150 ms; peak memory flat from 10,000 to 300,000 householders\n");
     return same ? 0 : 1;
 }
