@@ -29,7 +29,7 @@
 #include "generator/exit_on_error.h"
 #include "generator/large_set_writer.h"
 #include "generator/painted_before.h"
-#include "generator/shown_checksum.h"
+#include "generator/list_screens.h"
 #include "householders/dlg_wy.h"
 #include "householders/frm_house_holder.h"
 #include "payments/frm_jf_man.h"
@@ -54,13 +54,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 using namespace wy;
+using bench::addScreen;
+using bench::modelOf;
+using bench::shownColumns;
 
 namespace {
 
@@ -84,63 +86,20 @@ struct Result {
     bool ok = false;
 };
 
-// Where a hand-written reader finds a column the window shows: the SQL of
-// each field by name (the rest are the named table's column of that name),
-// or, for a list bound by position, the SQL of each shown column in order.
-struct BareColumns {
-    std::map<std::string, std::string> byName;
-    std::string table;
-    std::vector<std::string> byPosition;
-};
-
 struct ListWindow {
     const char* name;
     // Opens the window (not yet shown) with the session on the set.
     std::function<std::unique_ptr<QWidget>()> open;
     std::function<widgets::GridView*(QWidget*)> grid;
-    // The same rows in SQLite's own SQL, for the bare side: the tables and
-    // the condition (a WHERE the paging condition is added to), the sort
-    // columns, the last of which names one row, and the columns shown.
-    std::string bareFrom;
-    std::vector<std::string> bareOrder;
-    BareColumns bareColumns;
+    // The same rows and the columns shown in SQLite's own SQL, for the bare side.
+    bench::BareList bare;
+    bench::BareColumns bareColumns;
 };
 
 template <typename Window>
 widgets::GridView* gridOf(QWidget* window)
 {
     return static_cast<Window*>(window)->grid();
-}
-
-// The joins of the view 交费: every fee row (f), its householder (u),
-// building (b), area (a) and householder type (h).
-const char* const FeeViewJoins =
-    "IC交费 f LEFT JOIN MM用户 u ON u.用户编号 = f.用户编号 LEFT JOIN MM楼座 b ON b.区号 = u.区号 AND b.楼号 = u.楼号 "
-    "LEFT JOIN MM区域 a ON a.区号 = u.区号 LEFT JOIN MMHouseType h ON h.FHouseTypeNo = u.FHouseTypeNo";
-
-// The columns of 交费 that are not the fee row's own of the same name.
-BareColumns feeViewColumns()
-{
-    BareColumns columns;
-    columns.table = "f";
-    columns.byName = {{"缴纳否", "f.FFlag"},
-                      {"审核", "f.FAuditing"},
-                      {"期间", "f.FPeriod"},
-                      {"年度", "f.FPeriod / 100"},
-                      {"月份", "f.FPeriod % 100"},
-                      {"季度", "CAST((f.FPeriod % 100) / 3.0 + 0.9 AS INTEGER)"},
-                      {"用户类型", "h.FHouseType"},
-                      {"区域号", "u.区号"},
-                      {"区域名称", "a.名称"},
-                      {"楼座号", "u.楼号"},
-                      {"楼座名称", "b.名称"},
-                      {"楼座建筑面积", "b.建筑面积"}};
-    for (const char* field : {"用户名称", "通讯地址", "概况", "建筑面积", "楼层", "单元", "房型", "联系电话", "立户日期",
-                              "注销日期"})
-        columns.byName[field] = std::string("u.") + field;
-    for (int k = 1; k <= 9; ++k)
-        columns.byName["原单价" + std::to_string(k)] = "h.原单价" + std::to_string(k);
-    return columns;
 }
 
 std::vector<ListWindow> listWindows(int period)
@@ -154,7 +113,7 @@ std::vector<ListWindow> listWindows(int period)
         };
     };
     const std::string periodText = std::to_string(period);
-    BareColumns householderColumns;
+    bench::BareColumns householderColumns;
     householderColumns.table = "u";
     householderColumns.byName = {{"期间", "f.FPeriod"},      {"区域号", "u.区号"},  {"楼座号", "u.楼号"},
                                  {"区域名称", "a.名称"},     {"楼座名称", "b.名称"}, {"用户类型", "h.FHouseType"}};
@@ -218,9 +177,9 @@ std::vector<ListWindow> listWindows(int period)
              return std::unique_ptr<QWidget>(std::move(window));
          },
          gridOf<feeentry::FrmDataInput>,
-         std::string(FeeViewJoins) + " WHERE f.FPeriod = " + periodText,
+         std::string(bench::FeeViewJoins) + " WHERE f.FPeriod = " + periodText,
          {"f.用户编号", "f.FPeriod"},
-         feeViewColumns()},
+         bench::feeViewColumns()},
         {"payment list",
          [] {
              auto window = std::make_unique<payments::FrmJFMan>();
@@ -229,24 +188,10 @@ std::vector<ListWindow> listWindows(int period)
          },
          gridOf<payments::FrmJFMan>,
          // What is still due in any period and what was paid in the current one ("当期"), by householder.
-         std::string(FeeViewJoins) + " WHERE ((f.FFlag <> 'Y' OR f.FFlag IS NULL) OR f.缴纳期间 = " + periodText + ")",
+         std::string(bench::FeeViewJoins) + " WHERE ((f.FFlag <> 'Y' OR f.FFlag IS NULL) OR f.缴纳期间 = " + periodText + ")",
          {"f.用户编号", "f.FPeriod"},
-         feeViewColumns()},
+         bench::feeViewColumns()},
     };
-}
-
-// The SQL of the columns shown, for the bare side; fields names them (empty
-// for a list bound by position).
-std::vector<std::string> bareSelect(const BareColumns& columns, const std::vector<std::string>& fields)
-{
-    if (!columns.byPosition.empty())
-        return columns.byPosition;
-    std::vector<std::string> select;
-    for (const std::string& field : fields) {
-        const auto named = columns.byName.find(field);
-        select.push_back(named != columns.byName.end() ? named->second : columns.table + ".\"" + field + '"');
-    }
-    return select;
 }
 
 // A child process's application with the session on the set. No dialog may
@@ -276,34 +221,6 @@ private:
     ui::ScopedDialogs noDialogs_;
 };
 
-const widgets::RecordsetTableModel* modelOf(widgets::GridView* grid)
-{
-    return static_cast<const widgets::RecordsetTableModel*>(grid->model());
-}
-
-// The grid's columns the operator sees.
-std::vector<int> shownColumns(widgets::GridView* grid)
-{
-    std::vector<int> shown;
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        if (!grid->isColumnHidden(c) && modelOf(grid)->columns()[c].widthTwips != 0)
-            shown.push_back(c);
-    return shown;
-}
-
-// Every value shown of the list's rows first .. first + screenRows - 1.
-void addScreen(bench::StoredChecksum& sum, widgets::GridView* grid, long long first, int screenRows)
-{
-    const auto* model = modelOf(grid);
-    const std::vector<int> columns = shownColumns(grid);
-    for (long long row = std::max(0LL, first); row < std::min<long long>(first + screenRows, model->recordCount());
-         ++row) {
-        for (const int column : columns)
-            bench::addShown(sum, model->value(int(row), column));
-        sum.endRow();
-    }
-}
-
 // Whether another workstation can write to the file at once: no statement of
 // the window's is left stepping and no transaction open (the file keeps a
 // rollback journal, where either holds a lock that stops a commit).
@@ -323,15 +240,6 @@ bool fileFreeForWriting(const QString& file)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return free;
-}
-
-// The checksums of the count and of the screens, in one.
-std::uint64_t combine(std::initializer_list<std::uint64_t> parts)
-{
-    bench::StoredChecksum sum;
-    for (const std::uint64_t part : parts)
-        sum.integer(static_cast<std::int64_t>(part));
-    return sum.value();
 }
 
 // A key pressed on the grid and the window painted, timed.
@@ -392,120 +300,11 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     std::tie(result.endSeconds, result.endCpuSeconds) =
         pressAndPaint(window.get(), grid, Qt::Key_End, Qt::ControlModifier);
     addScreen(last, grid, result.rows - screenRows, screenRows);
-    result.checksum = combine({count.value(), first.value(), paged.value(), last.value()});
+    result.checksum = bench::combine({count.value(), first.value(), paged.value(), last.value()});
     result.fileFree = fileFreeForWriting(file);
     result.ok = result.rows > 0 && grid->currentRow() == result.rows - 1;
     return result;
 }
-
-// A screenful of the columns shown in the list's order: the first, the one
-// after the row whose sort values are after (bound as a row value), or the
-// last.
-class BareScreens {
-public:
-    BareScreens(sqlite3* db, const ListWindow& list, const std::vector<std::string>& columns, int rows)
-        : db_(db), list_(list), shown_(int(columns.size()))
-    {
-        std::string select;
-        for (const std::string& column : columns)
-            select += (select.empty() ? "" : ", ") + column;
-        std::string order, descending, marks;
-        for (std::size_t k = 0; k < list.bareOrder.size(); ++k) {
-            select += ", " + list.bareOrder[k];
-            order += (k ? ", " : "") + list.bareOrder[k];
-            descending += (k ? ", " : "") + list.bareOrder[k] + " DESC";
-            marks += k ? ", ?" : "?";
-        }
-        const std::string limit = " LIMIT " + std::to_string(rows);
-        const std::string from = "SELECT " + select + " FROM " + list.bareFrom;
-        firstSql_ = from + " ORDER BY " + order + limit;
-        nextSql_ = from + " AND (" + order + ") > (" + marks + ") ORDER BY " + order + limit;
-        lastSql_ = from + " ORDER BY " + descending + limit;
-    }
-    ~BareScreens()
-    {
-        for (sqlite3_stmt* st : {first_, next_, last_})
-            sqlite3_finalize(st);
-        for (sqlite3_value* v : after_)
-            sqlite3_value_free(v);
-    }
-
-    // Reads the next screen, its values into sum when given; false on an error.
-    bool read(bench::StoredChecksum* sum)
-    {
-        sqlite3_stmt* st = prepared(after_.empty() ? first_ : next_, after_.empty() ? firstSql_ : nextSql_);
-        if (!st)
-            return false;
-        for (std::size_t k = 0; k < after_.size(); ++k)
-            sqlite3_bind_value(st, int(k) + 1, after_[k]);
-        std::vector<sqlite3_value*> last;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            addRow(st, sum);
-            for (sqlite3_value* v : last)
-                sqlite3_value_free(v);
-            last.clear();
-            for (std::size_t k = 0; k < list_.bareOrder.size(); ++k)
-                last.push_back(sqlite3_value_dup(sqlite3_column_value(st, shown_ + int(k))));
-        }
-        sqlite3_reset(st);
-        if (!last.empty()) {
-            for (sqlite3_value* v : after_)
-                sqlite3_value_free(v);
-            after_ = std::move(last);
-        }
-        return rc == SQLITE_DONE;
-    }
-
-    // Reads the last screen, last row first, and adds it in the list's order.
-    bool readLast(bench::StoredChecksum& sum)
-    {
-        sqlite3_stmt* st = prepared(last_, lastSql_);
-        if (!st)
-            return false;
-        std::vector<std::vector<sqlite3_value*>> rows;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            rows.emplace_back();
-            for (int c = 0; c < shown_; ++c)
-                rows.back().push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
-        }
-        sqlite3_reset(st);
-        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-            for (sqlite3_value* v : *row) {
-                bench::addShown(sum, v);
-                sqlite3_value_free(v);
-            }
-            sum.endRow();
-        }
-        return rc == SQLITE_DONE;
-    }
-
-private:
-    sqlite3_stmt* prepared(sqlite3_stmt*& st, const std::string& sql)
-    {
-        if (!st && sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "%s\n  %s\n", sqlite3_errmsg(db_), sql.c_str());
-        return st;
-    }
-    void addRow(sqlite3_stmt* st, bench::StoredChecksum* sum)
-    {
-        if (!sum)
-            return;
-        for (int c = 0; c < shown_; ++c)
-            bench::addShown(*sum, sqlite3_column_value(st, c));
-        sum->endRow();
-    }
-
-    sqlite3* db_;
-    const ListWindow& list_;
-    int shown_;
-    std::string firstSql_, nextSql_, lastSql_;
-    sqlite3_stmt* first_ = nullptr;
-    sqlite3_stmt* next_ = nullptr;
-    sqlite3_stmt* last_ = nullptr;
-    std::vector<sqlite3_value*> after_;
-};
 
 Result measureBare(const QString& file, const ListWindow& list, const std::vector<std::string>& columns,
                    int screenRows)
@@ -518,12 +317,12 @@ Result measureBare(const QString& file, const ListWindow& list, const std::vecto
     {
         bench::StoredChecksum count, first, paged, last;
         const bench::Stopwatch opening;
-        BareScreens screens(db, list, columns, screenRows);
+        bench::BareScreens screens(db, list.bare, columns, screenRows);
         read = screens.read(&first);
         result.openSeconds = opening.wallSeconds();
         result.openCpuSeconds = opening.processorSeconds();
         sqlite3_stmt* counting = nullptr;
-        const std::string countSql = "SELECT count(*) FROM " + list.bareFrom;
+        const std::string countSql = "SELECT count(*) FROM " + list.bare.from;
         if (sqlite3_prepare_v2(db, countSql.c_str(), -1, &counting, nullptr) == SQLITE_OK
             && sqlite3_step(counting) == SQLITE_ROW)
             result.rows = sqlite3_column_int64(counting, 0);
@@ -542,7 +341,7 @@ Result measureBare(const QString& file, const ListWindow& list, const std::vecto
         result.endSeconds = end.wallSeconds();
         result.endCpuSeconds = end.processorSeconds();
         count.integer(result.rows);
-        result.checksum = combine({count.value(), first.value(), paged.value(), last.value()});
+        result.checksum = bench::combine({count.value(), first.value(), paged.value(), last.value()});
     }
     sqlite3_close(db);
     result.fileFree = true;
@@ -630,7 +429,7 @@ int main(int argc, char** argv)
             if (!*field)
                 break;
         }
-        const std::vector<std::string> columns = bareSelect(list.bareColumns, fields);
+        const std::vector<std::string> columns = bench::bareSelect(list.bareColumns, fields);
         // The sides take turns, so that neither always runs on a warmer cache.
         std::vector<Result> windows, bares;
         for (int run = 0; run < runs; ++run) {
