@@ -1,21 +1,27 @@
-// The fee entry window on a generated account set (default 100,000
-// householders, 20 fee items, the current period): opening the window until
-// its list is painted the first time, a page down of the list with its
-// paint, and the save of one row (its inputs, unit prices, calculated items
+// The fee entry window on an account set (generated, by default 100,000
+// householders, 20 fee items, the current period, or made earlier with
+// wy_make_large_set): opening the window until it is painted the first time,
+// each page down of its list (the key, the window painted; wall and processor
+// time), and the save of one row (its inputs, unit prices, calculated items
 // and amounts, one transaction). Each is measured in a child process on a
 // fresh copy of the set, beside hand-written SQLite through the C API doing
-// the same work: reading the first page of the rows 交费 shows, reading the next
-// page, and the same updates of one row on IC交费. The checksums of both must
-// agree. Goals: open and first paint 300 ms, a page down 20 ms, a save 10 ms
-// (medians).
+// the same work: reading the first screen of the rows and columns the window
+// shows, reading each next screen from the last row's key on (not by
+// OFFSET), and the same updates of one row on IC交费, its sums and
+// differences kept in the money type's four decimals as the program's columns
+// keep them. The checksums cover every value shown of the first screen and
+// of the screen paged to last, and every value of the saved rows by storage
+// class and exact bits; those of both sides must agree. Goals: open and first
+// paint 150 ms, a page down 10 ms (the slowest 20 ms), a save 10 ms (medians).
 // Each side runs several times, the two taking turns to go first.
-//   QT_QPA_PLATFORM=offscreen bench_fee_entry [householders] [runs=3]
+//   QT_QPA_PLATFORM=offscreen bench_fee_entry (SET.ZQ | --householders N) [runs=3]
 #include "feeentry/fee_row_writer.h"
 #include "feeentry/frm_data_input.h"
 #include "generator/bare_fee_sql.h"
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/generated_set.h"
+#include "generator/list_screens.h"
 #include "generator/painted_before.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -29,14 +35,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QPixmap>
-#include <QScrollBar>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace wy;
@@ -48,23 +55,36 @@ constexpr int Saves = 30;
 
 struct Measure {
     double seconds = 0;         // the median step
+    double cpuSeconds = 0;      // the processor time of that step, which other work on the machine does not stretch
+    double slowestSeconds = 0;  // the slowest step
+    double slowestCpuSeconds = 0;
     double firstSeconds = 0;    // opening, where it differs
-    double firstCpuSeconds = 0; // the processor time of the opening, which other work on the machine does not stretch
+    double firstCpuSeconds = 0;
     long peakKilobytes = 0;
-    double checksum = 0;
-    int top = 0;  // the first row shown at the end
-    int rows = 0; // rows shown in a page
+    std::uint64_t checksum = 0;
+    int rows = 0; // rows shown in a screen
+    char fields[4096] = {}; // the fields of the columns shown, each ended by a 0
     bool ok = false;
 };
 
-void paint(QWidget* widget)
+// The median step and the slowest, each with its processor time.
+void summarise(std::vector<std::pair<double, double>> steps, Measure& result)
 {
-    QPixmap target(widget->size());
-    widget->render(&target);
+    if (steps.empty())
+        return;
+    std::sort(steps.begin(), steps.end());
+    std::tie(result.seconds, result.cpuSeconds) = steps[steps.size() / 2];
+    std::tie(result.slowestSeconds, result.slowestCpuSeconds) = steps.back();
+}
+
+// The rows the window lists, as a hand-written reader reads them.
+bench::BareList feeRows(int period)
+{
+    return {std::string(bench::FeeViewJoins) + " WHERE f.FPeriod = " + std::to_string(period), {"f.用户编号"}};
 }
 
 // The window over the set, as the dispatcher opens it for the operator.
-Measure windowRun(const QString& path, int period)
+Measure windowRun(const QString& path)
 {
     int argc = 1;
     char name[] = "bench";
@@ -84,72 +104,77 @@ Measure windowRun(const QString& path, int period)
     if (window.resultSlot() == QStringLiteral("ERROR"))
         return result;
     window.show();
-    widgets::GridView* grid = window.grid();
-    paint(grid);
+    window.grab();
     result.firstSeconds = opening.wallSeconds();
     result.firstCpuSeconds = opening.processorSeconds();
-    std::vector<double> steps;
+    widgets::GridView* grid = window.grid();
+    const int top = grid->rowAt(0);
+    const int bottom = grid->rowAt(grid->viewport()->height() - 1);
+    result.rows = std::max(1, bottom < 0 ? grid->model()->rowCount() - top : bottom - top + 1);
+    bench::StoredChecksum first, last;
+    bench::addScreen(first, grid, 0, result.rows);
+    grid->setFocus();
+    std::vector<std::pair<double, double>> steps;
     for (int k = 0; k < PageDowns; ++k) {
         const bench::Stopwatch step;
-        grid->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        paint(grid);
-        steps.push_back(step.wallSeconds());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QApplication::sendEvent(grid, &press);
+        window.grab();
+        steps.emplace_back(step.wallSeconds(), step.processorSeconds());
     }
-    result.seconds = bench::medianOf(steps);
-    result.top = grid->topRow();
-    result.rows = grid->visibleRowCount();
-    const auto* model = qobject_cast<widgets::RecordsetTableModel*>(grid->model());
-    db::Recordset* list = window.list();
-    const int charge = list->fieldIndex(QStringLiteral("本期金额"));
-    for (int r = result.top; r < result.top + result.rows && r < model->recordCount(); ++r)
-        result.checksum += list->valueAt(r, charge).asDouble();
-    result.ok = period > 0;
+    summarise(steps, result);
+    // The screen the bare side reads last.
+    bench::addScreen(last, grid, PageDowns * result.rows, result.rows);
+    result.checksum = bench::combine({first.value(), last.value()});
+    std::size_t at = 0;
+    for (const int column : bench::shownColumns(grid)) {
+        const QByteArray field = bench::modelOf(grid)->columns()[column].field.toUtf8();
+        if (at + field.size() + 1 >= sizeof result.fields)
+            return result;
+        std::memcpy(result.fields + at, field.constData(), field.size());
+        at += field.size() + 1;
+    }
+    result.ok = at > 0;
     return result;
 }
 
-// The same pages read from the view by hand.
-Measure barePages(const std::string& path, int period, int top, int rows)
+// The fields of the columns the window shows, from a window run.
+std::vector<std::string> shownFields(const Measure& window)
+{
+    std::vector<std::string> fields;
+    for (const char* field = window.fields; *field; field += std::strlen(field) + 1)
+        fields.emplace_back(field);
+    return fields;
+}
+
+// The same screens read by hand: the first, then each next from the last key read on.
+Measure barePages(const std::string& path, int period, const std::vector<std::string>& columns, int rows)
 {
     Measure result;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return result;
     sqlite3_busy_timeout(db, 10000);
-    // The view's rows joined by hand (the view itself calls the dialect's functions).
-    const std::string sql =
-        "SELECT f.*, u.*, h.FHouseType AS 用户类型, a.名称 AS 区域名称, b.名称 AS 楼座名称 FROM IC交费 f "
-        "LEFT JOIN MM用户 u ON u.用户编号=f.用户编号 LEFT JOIN MM楼座 b ON b.区号=u.区号 AND b.楼号=u.楼号 "
-        "LEFT JOIN MM区域 a ON a.区号=u.区号 LEFT JOIN MMHouseType h ON h.FHouseTypeNo=u.FHouseTypeNo "
-        "WHERE f.FPeriod="
-        + std::to_string(period) + " ORDER BY f.用户编号 LIMIT ? OFFSET ?";
-    sqlite3_stmt* page = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &page, nullptr) != SQLITE_OK)
-        return result;
-    int charge = -1;
-    for (int c = 0; c < sqlite3_column_count(page); ++c)
-        if (std::string(sqlite3_column_name(page, c)) == "本期金额")
-            charge = c;
-    auto read = [&](int offset, double* sum) {
-        sqlite3_reset(page);
-        sqlite3_bind_int(page, 1, rows);
-        sqlite3_bind_int(page, 2, offset);
-        while (sqlite3_step(page) == SQLITE_ROW)
-            if (sum)
-                *sum += sqlite3_column_double(page, charge);
-    };
-    const bench::Stopwatch first;
-    read(0, nullptr);
-    result.firstSeconds = first.wallSeconds();
-    std::vector<double> steps;
-    const int stride = std::max(1, top / PageDowns);
-    for (int k = 1; k <= PageDowns; ++k) {
-        const bench::Stopwatch step;
-        read(k == PageDowns ? top : k * stride, k == PageDowns ? &result.checksum : nullptr);
-        steps.push_back(step.wallSeconds());
+    bench::StoredChecksum first, last;
+    bool read = false;
+    {
+        const bench::BareList list = feeRows(period);
+        const bench::Stopwatch opening;
+        bench::BareScreens screens(db, list, columns, rows);
+        read = screens.read(&first);
+        result.firstSeconds = opening.wallSeconds();
+        result.firstCpuSeconds = opening.processorSeconds();
+        std::vector<std::pair<double, double>> steps;
+        for (int k = 1; read && k <= PageDowns; ++k) {
+            const bench::Stopwatch step;
+            read = screens.read(k == PageDowns ? &last : nullptr);
+            steps.emplace_back(step.wallSeconds(), step.processorSeconds());
+        }
+        summarise(steps, result);
     }
-    result.seconds = bench::medianOf(steps);
-    result.ok = charge >= 0;
-    sqlite3_finalize(page);
+    result.checksum = bench::combine({first.value(), last.value()});
+    result.rows = rows;
+    result.ok = read;
     sqlite3_close(db);
     return result;
 }
@@ -184,24 +209,26 @@ std::vector<std::pair<QString, QString>> typedInputs(const bench::LargeSetModel&
     return inputs;
 }
 
-double savedChecksum(sqlite3* db, int period, const std::vector<QString>& codes)
+// Every value of the saved rows, by storage class and exact bits.
+std::uint64_t savedChecksum(sqlite3* db, int period, const std::vector<QString>& codes)
 {
-    double sum = 0;
+    bench::StoredChecksum sum;
     sqlite3_stmt* row = nullptr;
-    sqlite3_prepare_v2(db,
-                       ("SELECT 本期金额 + 3*应缴金额 + 7*实缴金额 + 11*期末结余 FROM IC交费 WHERE FPeriod="
-                        + std::to_string(period) + " AND 用户编号=?")
-                           .c_str(),
-                       -1, &row, nullptr);
+    sqlite3_prepare_v2(
+        db, ("SELECT * FROM IC交费 WHERE FPeriod=" + std::to_string(period) + " AND 用户编号=?").c_str(), -1, &row,
+        nullptr);
     for (const QString& code : codes) {
         const std::string text = code.toStdString();
         sqlite3_reset(row);
         sqlite3_bind_text(row, 1, text.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(row) == SQLITE_ROW)
-            sum += sqlite3_column_double(row, 0);
+        if (sqlite3_step(row) != SQLITE_ROW)
+            sum.null();
+        for (int c = 0; c < sqlite3_data_count(row); ++c)
+            sum.add(sqlite3_column_value(row, c));
+        sum.endRow();
     }
     sqlite3_finalize(row);
-    return sum;
+    return sum.value();
 }
 
 Measure layerSaves(const QString& path, const bench::LargeSetModel& model, const std::vector<QString>& codes)
@@ -222,16 +249,16 @@ Measure layerSaves(const QString& path, const bench::LargeSetModel& model, const
     feeentry::RowEdits edits;
     edits.inputs = typedInputs(model);
     edits.remark = QStringLiteral("bench");
-    std::vector<double> steps;
+    std::vector<std::pair<double, double>> steps;
     for (const QString& code : codes) {
         const bench::Stopwatch step;
         if (const QString failure = writer.save(code, settings.currentPeriod, edits); !failure.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(failure));
             return result;
         }
-        steps.push_back(step.wallSeconds());
+        steps.emplace_back(step.wallSeconds(), step.processorSeconds());
     }
-    result.seconds = bench::medianOf(steps);
+    summarise(steps, result);
     connection.close();
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toStdString().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -276,12 +303,13 @@ Measure bareSaves(const std::string& path, const bench::LargeSetModel& model, co
         statements.push_back("UPDATE IC交费 AS f SET " + bench::bareColumn(item) + "="
                              + bench::bareItemValue(item, model.items()) + (needsHouseholder ? householder : key));
     }
-    statements.push_back("UPDATE IC交费 AS f SET 本期金额=" + charge
+    statements.push_back("UPDATE IC交费 AS f SET 本期金额=round(" + charge + ",4)"
                          + ", 滞纳金=0, 缴费期限=(SELECT FLateJFDate FROM MMAisSet), 数据录入人='bench'" + key);
     statements.push_back("UPDATE IC交费 AS f SET 应缴金额=round(期初结余+本期金额+滞纳金,2)" + key);
     statements.push_back("UPDATE IC交费 AS f SET 实缴金额=round(应缴金额,"
                          + std::to_string(bench::LargeSetModel::CashDecimals) + "), 实收大写=''" + key);
-    statements.push_back("UPDATE IC交费 AS f SET 期末结余=应缴金额-实缴金额" + key);
+    // A money column keeps four decimals: a sum or a difference is stored so.
+    statements.push_back("UPDATE IC交费 AS f SET 期末结余=round(应缴金额-实缴金额,4)" + key);
     std::vector<sqlite3_stmt*> prepared;
     for (const std::string& sql : statements) {
         sqlite3_stmt* statement = nullptr;
@@ -291,7 +319,7 @@ Measure bareSaves(const std::string& path, const bench::LargeSetModel& model, co
         }
         prepared.push_back(statement);
     }
-    std::vector<double> steps;
+    std::vector<std::pair<double, double>> steps;
     bool ok = true;
     for (const QString& code : codes) {
         const std::string text = code.toStdString();
@@ -303,11 +331,11 @@ Measure bareSaves(const std::string& path, const bench::LargeSetModel& model, co
             ok = ok && sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(db) == 1;
         }
         ok = ok && bench::execBare(db, "COMMIT");
-        steps.push_back(step.wallSeconds());
+        steps.emplace_back(step.wallSeconds(), step.processorSeconds());
     }
     for (sqlite3_stmt* statement : prepared)
         sqlite3_finalize(statement);
-    result.seconds = bench::medianOf(steps);
+    summarise(steps, result);
     result.checksum = savedChecksum(db, model.spec().currentPeriod, codes);
     result.ok = ok;
     sqlite3_close(db);
@@ -316,13 +344,19 @@ Measure bareSaves(const std::string& path, const bench::LargeSetModel& model, co
 
 void report(const char* what, const Measure& bare, const Measure& layer, bool first)
 {
-    std::printf("%-40s %12s %12s %10s %16s\n", what, "bare ms", "layer ms", "peak MB", "checksum");
-    const double b = (first ? bare.firstSeconds : bare.seconds) * 1000;
-    const double l = (first ? layer.firstSeconds : layer.seconds) * 1000;
-    std::printf("%-40s %12.2f %12.2f %10.1f %16.2f / %.2f\n", "", b, l, layer.peakKilobytes / 1024.0, bare.checksum,
-                layer.checksum);
-    if (first)
-        std::printf("%-40s %12s %12.2f  (processor time of the opening)\n", "", "", layer.firstCpuSeconds * 1000);
+    std::printf("%-44s %16s %16s %15s %20s\n", what, "bare ms (cpu)", "layer ms (cpu)", "peak MB b/l", "checksum");
+    const auto times = [&](const Measure& m) {
+        return first ? std::pair{m.firstSeconds * 1000, m.firstCpuSeconds * 1000}
+                     : std::pair{m.seconds * 1000, m.cpuSeconds * 1000};
+    };
+    const auto [b, bCpu] = times(bare);
+    const auto [l, lCpu] = times(layer);
+    std::printf("%-44s %8.2f (%5.2f) %8.2f (%5.2f) %7.1f/%7.1f %20llu / %llu\n", "", b, bCpu, l, lCpu,
+                bare.peakKilobytes / 1024.0, layer.peakKilobytes / 1024.0, static_cast<unsigned long long>(bare.checksum),
+                static_cast<unsigned long long>(layer.checksum));
+    if (!first)
+        std::printf("%-44s %8.2f (%5.2f) %8.2f (%5.2f)  (the slowest)\n", "", bare.slowestSeconds * 1000,
+                    bare.slowestCpuSeconds * 1000, layer.slowestSeconds * 1000, layer.slowestCpuSeconds * 1000);
 }
 
 } // namespace
@@ -331,39 +365,40 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    bench::LargeSetSpec spec;
-    spec.periods = 1;
-    if (argc > 1)
-        spec.householders = std::atoi(argv[1]);
-    const bench::LargeSetModel model(spec);
-    const bench::GeneratedSet set(model);
-    if (!set.failure().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(set.failure()));
+    bench::LargeSetSpec defaults;
+    defaults.periods = 1;
+    int next = 1;
+    const auto set = bench::setFromArguments(argc, argv, &next, defaults,
+                                             "bench_fee_entry (SET.ZQ | --householders N) [runs]");
+    if (!set)
         return 2;
-    }
-    const QString& copy = set.copy();
-    const auto fresh = [&] { return set.fresh(); };
+    const bench::LargeSetModel& model = set->model();
+    const bench::LargeSetSpec& spec = model.spec();
+    const QString& copy = set->copy();
+    const auto fresh = [&] { return set->fresh(); };
     const int period = spec.currentPeriod;
 
     // Each side runs `runs` times, the two taking turns to go first; the run
-    // of median time counts. The bare pages read where the window's last
-    // page down stood, so the window opens once before them.
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    // of median time counts. The bare pages read the columns the window
+    // shows, so the window opens once before them. The window and the pages
+    // read a fresh copy, the saves write one each.
+    const int runs = argc > next ? std::max(1, std::atoi(argv[next])) : 3;
     if (!fresh())
         return 2;
-    const Measure shown = bench::inChild([&] { return windowRun(copy, period); });
+    const Measure shown = bench::inChild([&] { return windowRun(copy); });
+    const std::vector<std::string> columns = bench::bareSelect(bench::feeViewColumns(), shownFields(shown));
     const std::vector<QString> codes = rowsToSave(copy, period);
     std::vector<Measure> windows{shown}, pageRuns, layerSaveRuns, bareSaveRuns;
     for (int k = 0; k < runs; ++k) {
         for (int side = 0; side < 2; ++side) {
+            if (!fresh())
+                return 2;
             if ((side == 0) == (k % 2 == 0)) {
                 if (k > 0)
-                    windows.push_back(bench::inChild([&] { return windowRun(copy, period); }));
+                    windows.push_back(bench::inChild([&] { return windowRun(copy); }));
                 pageRuns.push_back(
-                    bench::inChild([&] { return barePages(copy.toStdString(), period, shown.top, shown.rows); }));
+                    bench::inChild([&] { return barePages(copy.toStdString(), period, columns, shown.rows); }));
             } else {
-                if (!fresh())
-                    return 2;
                 layerSaveRuns.push_back(bench::inChild([&] { return layerSaves(copy, model, codes); }));
                 if (!fresh())
                     return 2;
@@ -373,29 +408,26 @@ int main(int argc, char** argv)
     }
     const Measure window = bench::median(windows, &Measure::firstSeconds);
     const Measure pages = bench::median(pageRuns, &Measure::firstSeconds);
+    const Measure windowPage = bench::median(windows);
+    const Measure barePage = bench::median(pageRuns);
     const Measure layerSave = bench::median(layerSaveRuns);
     const Measure bareSave = bench::median(bareSaveRuns);
-    bool runsAgree = true;
-    for (const Measure& m : windows)
-        runsAgree = runsAgree && m.ok && m.checksum == shown.checksum;
-    for (const Measure& m : bareSaveRuns)
-        runsAgree = runsAgree && m.ok && std::abs(m.checksum - layerSave.checksum) < 0.01 * Saves;
-    for (const Measure& m : layerSaveRuns)
-        runsAgree = runsAgree && m.ok && m.checksum == layerSave.checksum;
+    const auto allAre = [](const std::vector<Measure>& runs, std::uint64_t checksum) {
+        return std::all_of(runs.begin(), runs.end(),
+                           [&](const Measure& m) { return m.ok && m.checksum == checksum; });
+    };
+    const bool pagesAgree = allAre(windows, shown.checksum) && allAre(pageRuns, shown.checksum);
+    const bool savesAgree = allAre(layerSaveRuns, layerSave.checksum) && allAre(bareSaveRuns, layerSave.checksum);
 
-    std::printf("fee entry of period %d: %d householders x %d fee items, file %.1f MB\n", period, spec.householders,
-                spec.feeItems, QFileInfo(set.original()).size() / 1048576.0);
-    report("open and first paint (goal 300 ms)", pages, window, true);
-    report("page down and paint (goal 20 ms)", pages, window, false);
+    std::printf("fee entry of period %d: %d householders x %d fee items, %d rows a screen, file %.1f MB\n", period,
+                spec.householders, int(model.items().size()), shown.rows,
+                QFileInfo(set->original()).size() / 1048576.0);
+    report("open and first paint (goal 150 ms)", pages, window, true);
+    report("page down and paint (goal 10 ms, slowest 20)", barePage, windowPage, false);
     report("save of one row, median (goal 10 ms)", bareSave, layerSave, false);
-    const bool pagesAgree = std::abs(pages.checksum - window.checksum) < 0.01;
-    const bool savesAgree = std::abs(bareSave.checksum - layerSave.checksum) < 0.01 * Saves;
-    if (!pagesAgree || !savesAgree)
-        std::printf("the baseline and the window disagree\n");
-    if (!runsAgree)
-        std::printf("the runs of one side disagree\n");
-    return window.ok && pages.ok && layerSave.ok && bareSave.ok && !codes.empty() && pagesAgree && savesAgree
-            && runsAgree
-        ? 0
-        : 1;
+    if (!pagesAgree)
+        std::printf("the screens the window shows and the baseline reads disagree\n");
+    if (!savesAgree)
+        std::printf("the rows the window's save and the baseline store disagree\n");
+    return window.ok && pages.ok && !codes.empty() && pagesAgree && savesAgree ? 0 : 1;
 }
