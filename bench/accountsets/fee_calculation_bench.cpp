@@ -86,17 +86,6 @@ bool checksum(sqlite3* db, int period, Result& result)
     return rc == SQLITE_DONE && count <= MaxColumns;
 }
 
-sqlite3* openBare(const std::string& path, int flags)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db, db::ConnectionOptions{}.busyTimeoutMs); // as the layer opens a file
-    return db;
-}
-
 // A money column keeps four decimals: a sum or a difference is stored so.
 std::string money(const std::string& value)
 {
@@ -107,7 +96,7 @@ std::string money(const std::string& value)
 // householder joined where a statement needs it, one transaction.
 Result calculateBare(const std::string& path, const bench::LargeSetModel& model)
 {
-    sqlite3* db = openBare(path, SQLITE_OPEN_READWRITE);
+    sqlite3* db = bench::openAsTheLayer(path, SQLITE_OPEN_READWRITE);
     if (!db)
         return {};
     const int period = model.spec().currentPeriod;
@@ -173,7 +162,7 @@ Result calculateLayer(const QString& path, const bench::LargeSetModel& model)
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return result;
     }
-    if (sqlite3* db = openBare(path.toStdString(), SQLITE_OPEN_READONLY)) {
+    if (sqlite3* db = bench::openAsTheLayer(path.toStdString(), SQLITE_OPEN_READONLY)) {
         result.ok = checksum(db, model.spec().currentPeriod, result);
         sqlite3_close(db);
     }
@@ -184,7 +173,7 @@ Result calculateLayer(const QString& path, const bench::LargeSetModel& model)
 std::string differingColumns(const std::string& path, int period, const Result& a, const Result& b)
 {
     std::string names;
-    sqlite3* db = openBare(path, SQLITE_OPEN_READONLY);
+    sqlite3* db = bench::openAsTheLayer(path, SQLITE_OPEN_READONLY);
     sqlite3_stmt* statement = nullptr;
     if (db && sqlite3_prepare_v2(db, periodRows(period).c_str(), -1, &statement, nullptr) == SQLITE_OK)
         for (int c = 0; c < std::min(a.columns, b.columns); ++c)
@@ -200,8 +189,8 @@ std::string differingColumns(const std::string& path, int period, const Result& 
 int main(int argc, char** argv)
 {
     int next = 1;
-    const auto set = bench::setFromArguments(argc, argv, &next, {},
-                                             "bench_fee_calculation (SET.ZQ | --householders N) [runs]");
+    const auto set =
+        bench::setFromArguments(argc, argv, &next, {}, "bench_fee_calculation (SET.ZQ | --householders N) [runs]");
     if (!set)
         return 2;
     const bench::LargeSetModel& model = set->model();

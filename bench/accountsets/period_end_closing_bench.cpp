@@ -22,8 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -38,14 +36,11 @@ struct Fixture {
     bench::GeneratedSet set;
     const QString& copy = set.copy();
 
-    // A fresh copy of the set, and no year-end copy of an earlier run; the
-    // copy is flushed to disk first so that no run pays for the one before.
+    // A fresh copy of the set, and no year-end copy of an earlier run.
     bool fresh()
     {
         QFile::remove(accountsets::yearEndCopyPath(copy, model.spec().currentPeriod / 100));
-        const bool copied = set.fresh();
-        ::sync();
-        return copied;
+        return set.fresh();
     }
 };
 

@@ -12,6 +12,7 @@
 // read into one checksum; differing checksums fail the run.
 //
 //   bench_db_read [rows] [runs]      (defaults 100,000 rows, 5 runs)
+#include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
 #include "platform/db/connection.h"
@@ -231,9 +232,7 @@ Result readBare(const QString& path, int rows, bool keep)
     }
     Checksum sum;
     const bench::Stopwatch clock;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_busy_timeout(db, db::ConnectionOptions{}.busyTimeoutMs);
+    sqlite3* db = bench::openAsTheLayer(path.toStdString());
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, Select, -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {

@@ -54,15 +54,15 @@ constexpr int PageDowns = 30;
 constexpr int Saves = 30;
 
 struct Measure {
-    double seconds = 0;         // the median step
-    double cpuSeconds = 0;      // the processor time of that step, which other work on the machine does not stretch
-    double slowestSeconds = 0;  // the slowest step
+    double seconds = 0;        // the median step
+    double cpuSeconds = 0;     // the processor time of that step, which other work on the machine does not stretch
+    double slowestSeconds = 0; // the slowest step
     double slowestCpuSeconds = 0;
-    double firstSeconds = 0;    // opening, where it differs
+    double firstSeconds = 0; // opening, where it differs
     double firstCpuSeconds = 0;
     long peakKilobytes = 0;
     std::uint64_t checksum = 0;
-    int rows = 0; // rows shown in a screen
+    int rows = 0;           // rows shown in a screen
     char fields[4096] = {}; // the fields of the columns shown, each ended by a 0
     bool ok = false;
 };
@@ -151,10 +151,9 @@ std::vector<std::string> shownFields(const Measure& window)
 Measure barePages(const std::string& path, int period, const std::vector<std::string>& columns, int rows)
 {
     Measure result;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    sqlite3* db = bench::openAsTheLayer(path);
+    if (!db)
         return result;
-    sqlite3_busy_timeout(db, 10000);
     bench::StoredChecksum first, last;
     bool read = false;
     {
@@ -214,9 +213,8 @@ std::uint64_t savedChecksum(sqlite3* db, int period, const std::vector<QString>&
 {
     bench::StoredChecksum sum;
     sqlite3_stmt* row = nullptr;
-    sqlite3_prepare_v2(
-        db, ("SELECT * FROM IC交费 WHERE FPeriod=" + std::to_string(period) + " AND 用户编号=?").c_str(), -1, &row,
-        nullptr);
+    sqlite3_prepare_v2(db, ("SELECT * FROM IC交费 WHERE FPeriod=" + std::to_string(period) + " AND 用户编号=?").c_str(),
+                       -1, &row, nullptr);
     for (const QString& code : codes) {
         const std::string text = code.toStdString();
         sqlite3_reset(row);
@@ -272,10 +270,9 @@ Measure layerSaves(const QString& path, const bench::LargeSetModel& model, const
 Measure bareSaves(const std::string& path, const bench::LargeSetModel& model, const std::vector<QString>& codes)
 {
     Measure result;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    sqlite3* db = bench::openAsTheLayer(path);
+    if (!db)
         return result;
-    sqlite3_busy_timeout(db, 10000);
     const std::string period = std::to_string(model.spec().currentPeriod);
     const std::string key = " WHERE f.用户编号=?1 AND f.FPeriod=" + period
         + " AND (f.FFlag<>'Y' OR f.FFlag IS NULL) AND (f.FAuditing<>'Y' OR f.FAuditing IS NULL)";
@@ -352,8 +349,8 @@ void report(const char* what, const Measure& bare, const Measure& layer, bool fi
     const auto [b, bCpu] = times(bare);
     const auto [l, lCpu] = times(layer);
     std::printf("%-44s %8.2f (%5.2f) %8.2f (%5.2f) %7.1f/%7.1f %20llu / %llu\n", "", b, bCpu, l, lCpu,
-                bare.peakKilobytes / 1024.0, layer.peakKilobytes / 1024.0, static_cast<unsigned long long>(bare.checksum),
-                static_cast<unsigned long long>(layer.checksum));
+                bare.peakKilobytes / 1024.0, layer.peakKilobytes / 1024.0,
+                static_cast<unsigned long long>(bare.checksum), static_cast<unsigned long long>(layer.checksum));
     if (!first)
         std::printf("%-44s %8.2f (%5.2f) %8.2f (%5.2f)  (the slowest)\n", "", bare.slowestSeconds * 1000,
                     bare.slowestCpuSeconds * 1000, layer.slowestSeconds * 1000, layer.slowestCpuSeconds * 1000);
@@ -368,8 +365,8 @@ int main(int argc, char** argv)
     bench::LargeSetSpec defaults;
     defaults.periods = 1;
     int next = 1;
-    const auto set = bench::setFromArguments(argc, argv, &next, defaults,
-                                             "bench_fee_entry (SET.ZQ | --householders N) [runs]");
+    const auto set =
+        bench::setFromArguments(argc, argv, &next, defaults, "bench_fee_entry (SET.ZQ | --householders N) [runs]");
     if (!set)
         return 2;
     const bench::LargeSetModel& model = set->model();
@@ -413,8 +410,7 @@ int main(int argc, char** argv)
     const Measure layerSave = bench::median(layerSaveRuns);
     const Measure bareSave = bench::median(bareSaveRuns);
     const auto allAre = [](const std::vector<Measure>& runs, std::uint64_t checksum) {
-        return std::all_of(runs.begin(), runs.end(),
-                           [&](const Measure& m) { return m.ok && m.checksum == checksum; });
+        return std::all_of(runs.begin(), runs.end(), [&](const Measure& m) { return m.ok && m.checksum == checksum; });
     };
     const bool pagesAgree = allAre(windows, shown.checksum) && allAre(pageRuns, shown.checksum);
     const bool savesAgree = allAre(layerSaveRuns, layerSave.checksum) && allAre(bareSaveRuns, layerSave.checksum);

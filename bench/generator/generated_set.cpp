@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -65,7 +67,10 @@ GeneratedSet::GeneratedSet(const QString& existing)
 bool GeneratedSet::fresh() const
 {
     QFile::remove(copy_);
-    return failure_.isEmpty() && QFile::copy(original_, copy_);
+    const bool copied = failure_.isEmpty() && QFile::copy(original_, copy_);
+    // Written to disk now, so that no run pays for the writing of its copy.
+    ::sync();
+    return copied;
 }
 
 std::unique_ptr<GeneratedSet> setFromArguments(int argc, char** argv, int* next, LargeSetSpec defaults,

@@ -27,7 +27,7 @@ public:
     // Another file in the working folder.
     QString filePath(const QString& name) const { return dir_.filePath(name); }
 
-    // Replaces the working copy by the set.
+    // Replaces the working copy by the set, written to disk.
     bool fresh() const;
 
 private:

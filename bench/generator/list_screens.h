@@ -39,20 +39,14 @@ inline BareColumns feeViewColumns()
 {
     BareColumns columns;
     columns.table = "f";
-    columns.byName = {{"缴纳否", "f.FFlag"},
-                      {"审核", "f.FAuditing"},
-                      {"期间", "f.FPeriod"},
-                      {"年度", "f.FPeriod / 100"},
-                      {"月份", "f.FPeriod % 100"},
-                      {"季度", "CAST((f.FPeriod % 100) / 3.0 + 0.9 AS INTEGER)"},
-                      {"用户类型", "h.FHouseType"},
-                      {"区域号", "u.区号"},
-                      {"区域名称", "a.名称"},
-                      {"楼座号", "u.楼号"},
-                      {"楼座名称", "b.名称"},
-                      {"楼座建筑面积", "b.建筑面积"}};
-    for (const char* field : {"用户名称", "通讯地址", "概况", "建筑面积", "楼层", "单元", "房型", "联系电话", "立户日期",
-                              "注销日期"})
+    columns.byName = {{"缴纳否", "f.FFlag"},        {"审核", "f.FAuditing"},
+                      {"期间", "f.FPeriod"},        {"年度", "f.FPeriod / 100"},
+                      {"月份", "f.FPeriod % 100"},  {"季度", "CAST((f.FPeriod % 100) / 3.0 + 0.9 AS INTEGER)"},
+                      {"用户类型", "h.FHouseType"}, {"区域号", "u.区号"},
+                      {"区域名称", "a.名称"},       {"楼座号", "u.楼号"},
+                      {"楼座名称", "b.名称"},       {"楼座建筑面积", "b.建筑面积"}};
+    for (const char* field :
+         {"用户名称", "通讯地址", "概况", "建筑面积", "楼层", "单元", "房型", "联系电话", "立户日期", "注销日期"})
         columns.byName[field] = std::string("u.") + field;
     for (int k = 1; k <= 9; ++k)
         columns.byName["原单价" + std::to_string(k)] = "h.原单价" + std::to_string(k);

@@ -24,8 +24,8 @@ public:
             text({reinterpret_cast<const char*>(sqlite3_value_text(value)), std::size_t(sqlite3_value_bytes(value))});
             break;
         case SQLITE_BLOB:
-            bytes(SQLITE_BLOB, {static_cast<const char*>(sqlite3_value_blob(value)),
-                                std::size_t(sqlite3_value_bytes(value))});
+            bytes(SQLITE_BLOB,
+                  {static_cast<const char*>(sqlite3_value_blob(value)), std::size_t(sqlite3_value_bytes(value))});
             break;
         default: null(); break;
         }

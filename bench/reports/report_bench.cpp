@@ -17,10 +17,11 @@
 // sides must agree.
 //
 //   bench_reports (SET.ZQ | --householders N [--periods P]) [runs]
+#include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
-#include "generator/shown_checksum.h"
 #include "generator/generated_set.h"
 #include "generator/painted_before.h"
+#include "generator/shown_checksum.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/window_opener.h"
@@ -163,9 +164,7 @@ Run bareSelect(const QString& file, const char* sql)
 {
     Run result;
     const bench::Stopwatch clock;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_busy_timeout(db, 10000);
+    sqlite3* db = bench::openAsTheLayer(file.toStdString());
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
@@ -241,9 +240,7 @@ Run bareDetail(const QString& file, const std::string& from, const std::string& 
     Run result;
     // The window opens its connection on its clock.
     const bench::Stopwatch clock;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_busy_timeout(db, 10000);
+    sqlite3* db = bench::openAsTheLayer(file.toStdString());
     const std::string amounts[] = {"c.本期金额", "c.应缴金额", "c.实缴金额"};
     std::string screen = "SELECT c.用户编号, u.用户名称, a.名称, b.名称";
     std::string totals = "SELECT";
@@ -257,7 +254,8 @@ Run bareDetail(const QString& file, const std::string& from, const std::string& 
     bool ok = true;
     bench::StoredChecksum sum;
     // The clock of the first screen stops after the second statement.
-    for (const std::string* sql : {&count, static_cast<const std::string*>(&screen), static_cast<const std::string*>(&totals)}) {
+    for (const std::string* sql :
+         {&count, static_cast<const std::string*>(&screen), static_cast<const std::string*>(&totals)}) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql->c_str(), -1, &st, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));

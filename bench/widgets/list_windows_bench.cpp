@@ -25,11 +25,12 @@
 // The first form measures a set made earlier with wy_make_large_set.
 #include "basedata/dlg_set.h"
 #include "feeentry/frm_data_input.h"
+#include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
 #include "generator/large_set_writer.h"
-#include "generator/painted_before.h"
 #include "generator/list_screens.h"
+#include "generator/painted_before.h"
 #include "householders/dlg_wy.h"
 #include "householders/frm_house_holder.h"
 #include "payments/frm_jf_man.h"
@@ -71,16 +72,16 @@ constexpr int PageDowns = 120;
 
 struct Result {
     double openSeconds = 0;
-    double openCpuSeconds = 0;      // processor time of the open, which other work on the machine does not stretch
-    double countedSeconds = 0;      // from the start of the open until the count is shown
-    double pageDownSeconds = 0;     // median of the page downs
-    double pageDownCpuSeconds = 0;  // the processor time of that page down
+    double openCpuSeconds = 0;     // processor time of the open, which other work on the machine does not stretch
+    double countedSeconds = 0;     // from the start of the open until the count is shown
+    double pageDownSeconds = 0;    // median of the page downs
+    double pageDownCpuSeconds = 0; // the processor time of that page down
     double slowestPageDownSeconds = 0;
     double slowestPageDownCpuSeconds = 0;
     double endSeconds = 0; // Ctrl+End
     double endCpuSeconds = 0;
-    long peakKilobytes = 0; // at the end, after Ctrl+End
-    long long rows = 0;     // the list's row count
+    long peakKilobytes = 0;     // at the end, after Ctrl+End
+    long long rows = 0;         // the list's row count
     std::uint64_t checksum = 0; // every value shown of the first, the last paged-to and the last screen, and the count
     bool fileFree = false;      // another connection could write once the page downs were done
     bool ok = false;
@@ -115,10 +116,12 @@ std::vector<ListWindow> listWindows(int period)
     const std::string periodText = std::to_string(period);
     bench::BareColumns householderColumns;
     householderColumns.table = "u";
-    householderColumns.byName = {{"期间", "f.FPeriod"},      {"区域号", "u.区号"},  {"楼座号", "u.楼号"},
-                                 {"区域名称", "a.名称"},     {"楼座名称", "b.名称"}, {"用户类型", "h.FHouseType"}};
+    householderColumns.byName = {{"期间", "f.FPeriod"},  {"区域号", "u.区号"},   {"楼座号", "u.楼号"},
+                                 {"区域名称", "a.名称"}, {"楼座名称", "b.名称"}, {"用户类型", "h.FHouseType"}};
     const char* const yes = "CASE WHEN %1 THEN 'Yes' ELSE '' END";
-    const auto flag = [&](const char* column) { return QString::fromUtf8(yes).arg(QString::fromUtf8(column)).toStdString(); };
+    const auto flag = [&](const char* column) {
+        return QString::fromUtf8(yes).arg(QString::fromUtf8(column)).toStdString();
+    };
     return {
         {"householder register",
          [] {
@@ -129,9 +132,11 @@ std::vector<ListWindow> listWindows(int period)
              return std::unique_ptr<QWidget>(std::move(window));
          },
          gridOf<householders::FrmHouseHolder>,
-         "IC交费 f INNER JOIN MM用户 u ON f.用户编号 = u.用户编号 LEFT JOIN MM楼座 b ON b.区号 = u.区号 AND b.楼号 = u.楼号 "
+         "IC交费 f INNER JOIN MM用户 u ON f.用户编号 = u.用户编号 LEFT JOIN MM楼座 b ON b.区号 = u.区号 AND b.楼号 = "
+         "u.楼号 "
          "LEFT JOIN MM区域 a ON a.区号 = u.区号 LEFT JOIN MMHouseType h ON h.FHouseTypeNo = u.FHouseTypeNo "
-         "WHERE f.FPeriod = " + periodText,
+         "WHERE f.FPeriod = "
+             + periodText,
          {"u.用户编号"},
          householderColumns},
         {"householder picker",
@@ -146,15 +151,19 @@ std::vector<ListWindow> listWindows(int period)
          gridOf<householders::dlgWY>,
          "MM用户 u LEFT JOIN MMHouseType h ON h.FHouseTypeNo = u.FHouseTypeNo WHERE 1",
          {"u.用户编号"},
-         {{}, {}, {"u.用户编号", "u.用户名称", "h.FHouseType", "u.建筑面积", "u.区号", "u.楼号", "u.通讯地址", "u.联系电话",
-                   "u.房型", "u.概况", "u.备注"}}},
+         {{},
+          {},
+          {"u.用户编号", "u.用户名称", "h.FHouseType", "u.建筑面积", "u.区号", "u.楼号", "u.通讯地址", "u.联系电话",
+           "u.房型", "u.概况", "u.备注"}}},
         {"buildings list",
          list("MM楼座"),
          gridOf<basedata::dlgSet>,
          "MM楼座 b LEFT JOIN MMHouseType h ON b.FHouseTypeNo = h.FHouseTypeNo WHERE 1",
          {"b.区号", "b.楼号"},
-         {{}, {}, {"b.楼号", "b.名称", "b.区号", "b.层数", "b.单元数", "b.建筑面积", "h.FHouseType", "b.概况", "b.备注",
-                   "b.FHouseTypeNo"}}},
+         {{},
+          {},
+          {"b.楼号", "b.名称", "b.区号", "b.层数", "b.单元数", "b.建筑面积", "h.FHouseType", "b.概况", "b.备注",
+           "b.FHouseTypeNo"}}},
         {"areas list",
          list("MM区域"),
          gridOf<basedata::dlgSet>,
@@ -168,8 +177,9 @@ std::vector<ListWindow> listWindows(int period)
          {"计算顺序", "rowid"},
          {{},
           {},
-          {"取费代码", "取费名称", "CASE WHEN 状态 THEN '使用' ELSE '' END", "单位", "取值", "计算顺序", flag("输入值否"),
-           flag("缴费否"), flag("计算否"), "说明", "结转", "数据类型", flag("显示"), flag("分摊项目")}}},
+          {"取费代码", "取费名称", "CASE WHEN 状态 THEN '使用' ELSE '' END", "单位", "取值", "计算顺序",
+           flag("输入值否"), flag("缴费否"), flag("计算否"), "说明", "结转", "数据类型", flag("显示"),
+           flag("分摊项目")}}},
         {"fee entry",
          [] {
              auto window = std::make_unique<feeentry::FrmDataInput>();
@@ -188,7 +198,8 @@ std::vector<ListWindow> listWindows(int period)
          },
          gridOf<payments::FrmJFMan>,
          // What is still due in any period and what was paid in the current one ("当期"), by householder.
-         std::string(bench::FeeViewJoins) + " WHERE ((f.FFlag <> 'Y' OR f.FFlag IS NULL) OR f.缴纳期间 = " + periodText + ")",
+         std::string(bench::FeeViewJoins) + " WHERE ((f.FFlag <> 'Y' OR f.FFlag IS NULL) OR f.缴纳期间 = " + periodText
+             + ")",
          {"f.用户编号", "f.FPeriod"},
          bench::feeViewColumns()},
     };
@@ -306,12 +317,11 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     return result;
 }
 
-Result measureBare(const QString& file, const ListWindow& list, const std::vector<std::string>& columns,
-                   int screenRows)
+Result measureBare(const QString& file, const ListWindow& list, const std::vector<std::string>& columns, int screenRows)
 {
     Result result;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    sqlite3* db = bench::openAsTheLayer(file.toStdString());
+    if (!db)
         return result;
     bool read = false;
     {
@@ -465,7 +475,8 @@ int main(int argc, char** argv)
         const bool allFree = std::all_of(windows.begin(), windows.end(), [](const Result& r) { return r.fileFree; });
         const bool agree = std::all_of(windows.begin(), windows.end(),
                                        [&](const Result& r) { return r.ok && r.checksum == bare.checksum; })
-            && std::all_of(bares.begin(), bares.end(), [&](const Result& r) { return r.ok && r.checksum == bare.checksum; });
+            && std::all_of(bares.begin(), bares.end(),
+                           [&](const Result& r) { return r.ok && r.checksum == bare.checksum; });
         if (!agree || !allFree) {
             std::fprintf(stderr, "%s: %s\n", list.name,
                          !layer.ok || !bare.ok ? "a side failed"
