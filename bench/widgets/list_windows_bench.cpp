@@ -294,6 +294,7 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     // handled; the window is painted again with it.
     for (int pass = 0; pass < 100 && model->countPending(); ++pass)
         QApplication::processEvents();
+    QApplication::processEvents(); // what the count posted: the caption and the labels that show it
     window->grab();
     result.countedSeconds = opening.wallSeconds();
     if (model->countPending())
