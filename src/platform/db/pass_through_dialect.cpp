@@ -110,6 +110,9 @@ public:
                     "SELECT *, rowid AS " + dialect::quoteName(hiddenKeyName(0)) + " FROM " + dialect::quoteName(name);
                 out.updateTarget = UpdateTarget{name, {"rowid"}, 1};
                 out.keyColumns = 1;
+                out.keyOrder = KeyOrder{"SELECT rowid AS " + dialect::quoteName(hiddenKeyName(0)) + " FROM "
+                                            + dialect::quoteName(name),
+                                        {}};
             } else {
                 out.main = "SELECT * FROM " + dialect::quoteName(name);
             }

@@ -94,12 +94,26 @@ void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
     snapshot_ = std::move(snapshot);
     cellsOf_ = nullptr;
     if (snapshot_)
-        snapshot_->attachCursor(this, [this](std::vector<Snapshot::RowId>& held) {
-            if (place_ == Place::On)
-                held.push_back(row_);
-            if (editMode_ == EditMode::Add && placeBeforeAdd_ == Place::On)
-                held.push_back(rowBeforeAdd_);
-        });
+        snapshot_->attachCursor(
+            this,
+            [this](std::vector<Snapshot::RowId>& held) {
+                if (place_ == Place::On)
+                    held.push_back(row_);
+                if (editMode_ == EditMode::Add && placeBeforeAdd_ == Place::On)
+                    held.push_back(rowBeforeAdd_);
+            },
+            [this](int position, int added) {
+                // Found while a row is read (a grid paints it): a view follows after the paint.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, position, added] {
+                        if (added > 0)
+                            emit rowInserted(position);
+                        else
+                            emit rowRemoved(position);
+                    },
+                    Qt::QueuedConnection);
+            });
 }
 
 DbError Recordset::open(const QString& source, Connection& connection, CursorType cursorType, LockType lockType,
@@ -432,16 +446,20 @@ DbError Recordset::bookmarksWhere(const QString& field, FindOp op, const Value& 
     if (DbError error = prepareTerms(terms, columns); error.isError())
         return error;
     DbError error;
+    std::vector<int> positions;
     snapshot_->firstWhere(
         0,
         [&](int position, const std::vector<RawCell>& cells) {
             if (matchesTerms(cells, terms, columns))
-                found.push_back(Bookmark(snapshot_->rowAt(position)));
+                positions.push_back(position);
             return false;
         },
         error);
     if (error.isError())
-        found.clear();
+        return error;
+    std::sort(positions.begin(), positions.end());
+    for (const int position : positions)
+        found.push_back(Bookmark(snapshot_->rowAt(position)));
     return error;
 }
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
-#include <unordered_set>
 
 namespace wy::db {
 
@@ -37,43 +36,83 @@ struct Snapshot::FetchedPage {
     std::vector<RowId> rows;
 };
 
+// The row of each key read, by the key's hash: a key read again (a row
+// another workstation moved past the last key read) is told from a new one.
+// Keys come in reads of many at a time; each read's keys join the sorted
+// ones at its end, so that the index costs a few bytes a key.
+class Snapshot::KeyIndex {
+public:
+    void add(const std::string& key, RowId row) { added_.emplace_back(hashOf(key), row); }
+    // Sorts in the keys added since the last time.
+    void settle()
+    {
+        if (added_.empty())
+            return;
+        std::sort(added_.begin(), added_.end());
+        const auto middle = static_cast<std::ptrdiff_t>(rows_.size());
+        rows_.insert(rows_.end(), added_.begin(), added_.end());
+        std::inplace_merge(rows_.begin(), rows_.begin() + middle, rows_.end());
+        added_.clear();
+        added_.shrink_to_fit();
+    }
+    // The row of a key settled in, given how to tell a row's key.
+    template <typename KeyOf>
+    std::optional<RowId> find(const std::string& key, const KeyOf& keyOf) const
+    {
+        const std::uint64_t hash = hashOf(key);
+        for (auto at = std::lower_bound(rows_.begin(), rows_.end(), std::pair{hash, RowId(0)});
+             at != rows_.end() && at->first == hash; ++at)
+            if (keyOf(at->second) == key)
+                return at->second;
+        return std::nullopt;
+    }
+
+private:
+    static std::uint64_t hashOf(const std::string& key) { return std::hash<std::string>{}(key); }
+
+    std::vector<std::pair<std::uint64_t, RowId>> rows_; // sorted
+    std::vector<std::pair<std::uint64_t, RowId>> added_;
+};
+
 struct Snapshot::Pages {
     std::shared_ptr<ConnectionCore> core;
     std::string mainSql;
     std::vector<text::Value> parameters; // bound to the first parameters of every statement on mainSql
-    std::string keysSql;                 // the keys of the statement's rows, in its order
+    KeyOrder order;                      // how the keys are read in the list's order
     std::string rowByKeySql;             // the statement narrowed to one row by its keys
     StatementHandle rowByKey;            // prepared at the first fetch, reset after every row
     RowStore keys;                       // the key cells of the rows whose keys are read, by row
-    std::string lastKey;                 // the encoded key cells of the last of them
+    KeyIndex known;                      // the rows of those keys
+    // The encoded key cells and sort values of the last key read: the next
+    // read goes on after the place it had then, wherever it stands now.
+    std::string lastRead;
     RowId keyed = 0;      // the rows counted (or, until then, whose keys are read); the rows after them were added here
     std::string countSql; // counts the rows; empty once they are counted
     bool keysDone = false;           // every key there is has been read: a row without one is gone
     std::deque<FetchedPage> fetched; // the pages whose rows are kept, the oldest first
     int keyCount = 0;
     std::vector<std::uint8_t> nullRow; // every cell Null: a row that cannot be fetched now
-    // Every key's hash with its row, sorted: built at the first pass over the
-    // statement, a few bytes a row where a map of the key texts took many.
-    std::vector<std::pair<std::size_t, RowId>> rowsByKeyHash;
     RowEncoder encoder;
     std::vector<RawCell> cells;
     RowEncoder keyEncoder; // keyOf's own, so that a key it makes leaves encoder alone
     std::vector<RawCell> keyCells;
 
-    // Runs keysSql from the offset on, for at most limit keys (-1: all),
-    // giving visit each key's encoded cells until it returns false.
-    DbError stepKeys(std::size_t offset, long long limit, const std::function<bool(const std::string&)>& visit);
-    void appendKey(const std::string& key);
-    // Reads keys until the row has one or none are left.
-    DbError readKeysThrough(RowId row);
-    // The set changed before the keys read so far: reads every key again and
-    // takes, after the last of those it knows, the ones it does not.
-    DbError readRemainingKeysAfterChange();
+    // Runs sql (the statement's parameters bound first, then the cells of
+    // lastRead that are not Null when after is set), giving visit the
+    // encoded cells of each row until it returns false.
+    DbError stepKeys(const std::string& sql, bool after, const std::function<bool(const std::string&)>& visit);
+    // The keys in the list's order after lastRead (all when none is read), at most limit of them.
+    DbError readOn(long long limit, const std::function<bool(const std::string&)>& visit);
+    // The rows after lastRead now, or -1 when it failed.
+    long long countAfterLastRead(DbError& error);
+    // The key cells of a row read by readOn.
+    std::string keyPart(const std::string& row);
     // The encoded key cells of a row whose key is read.
     std::string keyOf(RowId row);
-    void indexKeys();
-    // The first row whose key has these encoded cells; nullopt when none.
-    std::optional<RowId> rowOfKey(const std::string& key);
+    std::optional<RowId> rowOfKey(const std::string& key)
+    {
+        return known.find(key, [this](RowId row) { return keyOf(row); });
+    }
 };
 
 namespace {
@@ -85,87 +124,81 @@ constexpr std::size_t FirstKeys = 4 * PageRows;
 
 } // namespace
 
-DbError Snapshot::Pages::stepKeys(std::size_t offset, long long limit,
+DbError Snapshot::Pages::stepKeys(const std::string& sql, bool after,
                                   const std::function<bool(const std::string&)>& visit)
 {
     StatementHandle st;
-    const std::string sql =
-        "SELECT * FROM (" + keysSql + ") LIMIT " + std::to_string(limit) + " OFFSET " + std::to_string(offset);
     if (DbError error = core->prepare(sql, st); error.isError())
         return error;
-    if (DbError error = core->bindParameters(st.get(), parameters); error.isError())
+    std::vector<RawCell> from;
+    if (after)
+        RowStore::decode(reinterpret_cast<const std::uint8_t*>(lastRead.data()),
+                         keyCount + static_cast<int>(order.terms.size()), from);
+    std::erase_if(from, [](const RawCell& cell) { return cell.kind == RawCell::Kind::Null; });
+    if (DbError error = core->bindParameters(st.get(), parameters, static_cast<int>(from.size())); error.isError())
         return error;
+    for (std::size_t i = 0; i < from.size(); ++i)
+        if (const int rc = bindCell(st.get(), static_cast<int>(parameters.size() + i + 1), from[i]); rc != SQLITE_OK)
+            return core->errorOf(rc);
+    const int columns = sqlite3_column_count(st.get());
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         encoder.clear();
-        encodeColumns(st.get(), keyCount, encoder);
+        encodeColumns(st.get(), columns, encoder);
         if (!visit(keyText(encoder)))
             return {};
     }
     return rc == SQLITE_DONE ? DbError() : core->errorOf(rc);
 }
 
-void Snapshot::Pages::appendKey(const std::string& key)
+namespace {
+
+// Which cells of an encoded row are Null.
+std::vector<bool> nullCells(const std::string& row, int cellCount)
 {
-    encoder.clear();
-    RowStore::decode(reinterpret_cast<const std::uint8_t*>(key.data()), keyCount, cells);
+    std::vector<RawCell> cells;
+    RowStore::decode(reinterpret_cast<const std::uint8_t*>(row.data()), cellCount, cells);
+    std::vector<bool> isNull;
     for (const RawCell& cell : cells)
-        encoder.add(cell);
-    keys.append(encoder);
-    lastKey = key;
-    keysDone = keys.size() >= keyed;
+        isNull.push_back(cell.kind == RawCell::Kind::Null);
+    return isNull;
 }
 
-DbError Snapshot::Pages::readKeysThrough(RowId row)
+} // namespace
+
+DbError Snapshot::Pages::readOn(long long limit, const std::function<bool(const std::string&)>& visit)
 {
-    while (!keysDone && keys.size() <= row) {
-        const std::size_t read = keys.size();
-        const std::size_t wanted = std::min<std::size_t>(std::max(FirstKeys, read), keyed - read);
-        // The next keys are read from the last one read on: when it still
-        // stands there, the rows before it are the same and the keys after it
-        // follow on. Otherwise another workstation added or deleted rows before it.
-        const std::size_t from = read > 0 ? read - 1 : 0;
-        const long long limit = static_cast<long long>(wanted + (read > 0 ? 1 : 0));
-        long long seen = 0;
-        bool moved = false;
-        const DbError error = stepKeys(from, limit, [&](const std::string& key) {
-            if (seen++ == 0 && read > 0) {
-                moved = key != lastKey;
-                return !moved;
-            }
-            appendKey(key);
-            return !keysDone;
-        });
-        if (error.isError())
-            return error;
-        if (moved)
-            return readRemainingKeysAfterChange();
-        if (seen < limit)
-            keysDone = true;
-    }
-    return {};
+    const int cellCount = keyCount + static_cast<int>(order.terms.size());
+    const std::string condition = lastRead.empty()
+        ? std::string("1")
+        : keysAfter(order, keyCount, nullCells(lastRead, cellCount), static_cast<int>(parameters.size()) + 1,
+                    KeyDirection::Forward);
+    return stepKeys(orderedKeys(order, keyCount, condition, KeyDirection::Forward, limit), !lastRead.empty(), visit);
 }
 
-DbError Snapshot::Pages::readRemainingKeysAfterChange()
+long long Snapshot::Pages::countAfterLastRead(DbError& error)
 {
-    std::unordered_set<std::string> known;
-    for (RowId row = 0; row < keys.size(); ++row)
-        known.insert(keyOf(row));
-    // Keys others added among the rows read stay out, as rows added after open do.
-    std::vector<std::string> after;
-    DbError error = stepKeys(0, -1, [&](const std::string& key) {
-        if (known.count(key))
-            after.clear();
-        else
-            after.push_back(key);
-        return true;
+    const int cellCount = keyCount + static_cast<int>(order.terms.size());
+    const std::string sql = "SELECT count(*) FROM (" + order.sql + ") WHERE "
+        + keysAfter(order, keyCount, nullCells(lastRead, cellCount), static_cast<int>(parameters.size()) + 1,
+                    KeyDirection::Forward);
+    long long counted = -1;
+    error = stepKeys(sql, true, [&](const std::string& row) {
+        std::vector<RawCell> cell;
+        RowStore::decode(reinterpret_cast<const std::uint8_t*>(row.data()), 1, cell);
+        counted = cell[0].integer;
+        return false;
     });
-    if (error.isError())
-        return error;
-    for (std::size_t k = 0; k < after.size() && !keysDone; ++k)
-        appendKey(after[k]);
-    keysDone = true;
-    return {};
+    return error.isError() ? -1 : counted;
+}
+
+std::string Snapshot::Pages::keyPart(const std::string& row)
+{
+    RowStore::decode(reinterpret_cast<const std::uint8_t*>(row.data()), keyCount, keyCells);
+    keyEncoder.clear();
+    for (const RawCell& cell : keyCells)
+        keyEncoder.add(cell);
+    return keyText(keyEncoder);
 }
 
 std::string Snapshot::Pages::keyOf(RowId row)
@@ -177,24 +210,76 @@ std::string Snapshot::Pages::keyOf(RowId row)
     return keyText(keyEncoder);
 }
 
-void Snapshot::Pages::indexKeys()
+void Snapshot::appendKey(const std::string& key) const
 {
-    if (!rowsByKeyHash.empty() || keys.size() == 0)
-        return;
-    rowsByKeyHash.reserve(keys.size());
-    for (RowId row = 0; row < keys.size(); ++row)
-        rowsByKeyHash.emplace_back(std::hash<std::string>{}(keyOf(row)), row);
-    std::sort(rowsByKeyHash.begin(), rowsByKeyHash.end());
+    Pages& p = *pages_;
+    const RowId row = static_cast<RowId>(p.keys.size());
+    if (row >= p.keyed && !p.countSql.empty()) {
+        p.keyed = row + 1; // until counted, the rows are those whose keys are read
+    } else if (row >= p.keyed) {
+        // Added by another workstation among the rows not read yet since the
+        // count: the list grows. Rows added here take the numbers after the
+        // counted ones, so once there are any the list stays as it is.
+        if (rows_.size() > p.keyed)
+            return;
+        rows_.appendPending(1);
+        order_.makeThrough(row + 1);
+        p.keyed = row + 1;
+        rowsFoundAt(positionOf(row), 1);
+    }
+    RowStore::decode(reinterpret_cast<const std::uint8_t*>(key.data()), p.keyCount, p.cells);
+    p.encoder.clear();
+    for (const RawCell& cell : p.cells)
+        p.encoder.add(cell);
+    p.keys.append(p.encoder);
+    p.known.add(key, row);
 }
 
-std::optional<Snapshot::RowId> Snapshot::Pages::rowOfKey(const std::string& key)
+DbError Snapshot::readKeysThrough(RowId row) const
 {
-    const std::size_t hash = std::hash<std::string>{}(key);
-    const auto first = std::lower_bound(rowsByKeyHash.begin(), rowsByKeyHash.end(), std::pair{hash, RowId(0)});
-    for (auto at = first; at != rowsByKeyHash.end() && at->first == hash; ++at)
-        if (keyOf(at->second) == key)
-            return at->second;
-    return std::nullopt;
+    Pages& p = *pages_;
+    while (!p.keysDone && p.keys.size() <= row) {
+        const long long wanted = static_cast<long long>(std::max(FirstKeys, p.keys.size()));
+        long long seen = 0;
+        const DbError error = p.readOn(wanted, [&](const std::string& read) {
+            ++seen;
+            p.lastRead = read;
+            const std::string key = p.keyPart(read);
+            // A row read before that another workstation moved on comes again: it keeps its place.
+            if (!p.rowOfKey(key))
+                appendKey(key);
+            return true;
+        });
+        p.known.settle();
+        if (error.isError())
+            return error;
+        if (seen < wanted)
+            finishKeys();
+    }
+    return {};
+}
+
+void Snapshot::finishKeys() const
+{
+    Pages& p = *pages_;
+    p.keysDone = true;
+    // Rows counted that are gone by the time their keys were read (deleted,
+    // or moved before the last key read) leave the list, unless rows were
+    // added here after them.
+    const RowId read = static_cast<RowId>(p.keys.size());
+    if (!p.countSql.empty() || read >= p.keyed || rows_.size() > p.keyed)
+        return;
+    const int at = positionOf(read);
+    for (RowId row = read; row < p.keyed; ++row)
+        order_.remove(row);
+    rowsFoundAt(at, -static_cast<int>(p.keyed - read));
+}
+
+void Snapshot::rowsFoundAt(int position, int added) const
+{
+    for (const auto& cursor : cursors_)
+        if (cursor.rowsFound)
+            cursor.rowsFound(position, added);
 }
 
 void Snapshot::findKeyCells(sqlite3_stmt* st, const TranslatedStatement& statement, int visible)
@@ -311,13 +396,14 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     // SQLite flattens the statement into these: the keys alone are read, and a
     // row is found through its table's key.
     pages->rowByKeySql = "SELECT * FROM (" + statement.main + ") WHERE " + keyCondition;
-    // The dialect may know a cheaper statement for the keys; one that takes
-    // other parameters than the statement's own is not used.
-    pages->keysSql = "SELECT " + keyList + " FROM (" + statement.main + ")";
-    if (!statement.keys.empty()) {
+    // The keys are read a few screens at a time in the list's order; where
+    // the statement does not say how, or the dialect's statement for it does
+    // not take the statement's parameters, they are read at once.
+    bool byPlace = statement.keyOrder.has_value();
+    if (byPlace) {
         StatementHandle keys;
-        if (!core->prepare(statement.keys, keys).isError() && !core->bindParameters(keys.get(), parameters).isError())
-            pages->keysSql = statement.keys;
+        byPlace = !core->prepare(statement.keyOrder->sql, keys).isError()
+            && !core->bindParameters(keys.get(), parameters).isError();
     }
     // The rows are counted apart, after the first screens are shown (or when
     // a caller asks for the count first); only the keys of the first screens
@@ -326,25 +412,33 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     StatementHandle counting;
     if (pages->countSql.empty() || core->prepare(pages->countSql, counting).isError()
         || core->bindParameters(counting.get(), parameters).isError())
-        pages->countSql = "SELECT count(*) FROM (" + pages->keysSql + ")";
+        pages->countSql = "SELECT count(*) FROM (" + statement.main + ")";
     counting.reset();
-    pages->keyed = UINT32_MAX - 1;
     std::size_t stepped = 0;
-    if (DbError error = pages->stepKeys(0, FirstKeys + 1,
-                                        [&](const std::string& key) {
-                                            ++stepped;
-                                            pages->appendKey(key);
-                                            return true;
-                                        });
-        error.isError())
+    const auto take = [&](const std::string& read) {
+        ++stepped;
+        const std::string key = pages->keyPart(read);
+        if (stepped <= FirstKeys || !byPlace) {
+            pages->lastRead = read;
+            snapshot->appendKey(key);
+        }
+        return true;
+    };
+    snapshot->pages_ = pages;
+    if (byPlace) {
+        pages->order = *statement.keyOrder;
+        if (DbError error = pages->readOn(FirstKeys + 1, take); error.isError())
+            return error;
+    } else if (DbError error = pages->stepKeys("SELECT " + keyList + " FROM (" + statement.main + ")", false, take);
+               error.isError()) {
         return error;
-    pages->keyed = pages->keys.size();
-    pages->keysDone = stepped <= FirstKeys;
+    }
+    pages->known.settle();
+    pages->keysDone = !byPlace || stepped <= FirstKeys;
     if (pages->keysDone)
         pages->countSql.clear();
     snapshot->rows_.appendPending(pages->keyed);
     snapshot->order_.makeThrough(pages->keyed);
-    snapshot->pages_ = std::move(pages);
 
     // The first rows are read at open, as the recordset stands on the first.
     if (snapshot->knownCount() > 0)
@@ -388,36 +482,36 @@ DbError Snapshot::settleCount() const
         return error;
     if (const int rc = sqlite3_step(counting.get()); rc != SQLITE_ROW)
         return p.core->errorOf(rc);
-    const auto counted = static_cast<std::size_t>(std::max<sqlite3_int64>(0, sqlite3_column_int64(counting.get(), 0)));
+    const auto counted =
+        static_cast<RowId>(std::clamp<sqlite3_int64>(sqlite3_column_int64(counting.get(), 0), 0, UINT32_MAX - 1));
     counting.reset();
-    // The count takes in what others wrote since the keys were read. Where the
-    // last key read stands where it was read, the rows after it are the rest;
-    // otherwise rows were added or deleted among those read, and the rest are
-    // read now, as the keys after the last one still there.
-    bool inPlace = false;
+    // The count takes in what others wrote since the keys were read. Where
+    // the last key read stands where it was read, the rows after it are the
+    // rest; otherwise rows were added, deleted or moved among those read, and
+    // the rest are the rows after its place now. Either way a row gone or
+    // added by the time its key is read leaves or joins the list then.
     const RowId read = static_cast<RowId>(p.keys.size());
-    if (DbError error = p.stepKeys(read - 1, 1,
-                                   [&](const std::string& key) {
-                                       inPlace = key == p.lastKey;
+    bool inPlace = false;
+    const std::string probe = "SELECT * FROM (" + p.order.sql + ")"
+        + keyOrderBy(p.order, p.keyCount, KeyDirection::Forward) + " LIMIT 1 OFFSET " + std::to_string(read - 1);
+    if (DbError error = p.stepKeys(probe, false,
+                                   [&](const std::string& row) {
+                                       inPlace = row == p.lastRead;
                                        return false;
                                    });
         error.isError())
         return error;
-    RowId keyed = p.keyed;
-    if (inPlace) {
-        keyed = std::max(read, static_cast<RowId>(std::min<std::size_t>(counted, UINT32_MAX - 1)));
-    } else {
-        p.keyed = UINT32_MAX - 1;
-        const DbError error = p.readRemainingKeysAfterChange();
-        keyed = static_cast<RowId>(p.keys.size());
-        p.keyed = read;
+    RowId keyed = std::max(read, counted);
+    if (!inPlace) {
+        DbError error;
+        const long long after = p.countAfterLastRead(error);
         if (error.isError())
             return error;
+        keyed = static_cast<RowId>(std::min<long long>(read + after, UINT32_MAX - 1));
     }
     rows_.appendPending(keyed - p.keyed);
     order_.makeThrough(keyed);
     p.keyed = keyed;
-    p.keysDone = p.keys.size() >= keyed;
     p.countSql.clear();
     return {};
 }
@@ -460,9 +554,11 @@ void Snapshot::fetchPage(int position) const
         return;
     }
     sqlite3_stmt* st = p.rowByKey.get();
-    const int end = std::min(knownCount(), position + PageRows);
-    if (end > 0 && p.readKeysThrough(std::min(order_.at(end - 1), p.keyed - 1)).isError())
+    if (const int last = std::min(knownCount(), position + PageRows) - 1;
+        last >= 0 && readKeysThrough(std::min(order_.at(last), p.keyed - 1)).isError())
         return; // read again when next asked for
+    // Reading the keys may have found rows others added or deleted.
+    const int end = std::min(knownCount(), position + PageRows);
     FetchedPage page;
     std::vector<std::size_t> offsets;
     const auto keep = [&](RowId row) {
@@ -521,7 +617,7 @@ void Snapshot::letGoOfOldPages() const
         return;
     std::vector<RowId> held;
     for (const auto& cursor : cursors_)
-        cursor.second(held);
+        cursor.held(held);
     std::sort(held.begin(), held.end());
     // A page holding a row a cursor holds stays, as the newest.
     for (std::size_t tries = p.fetched.size(); p.fetched.size() > KeptPages && tries > 0; --tries) {
@@ -568,11 +664,12 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
     Pages& p = *pages_;
     if (error = settleCount(); error.isError())
         return -1;
-    if (error = p.readKeysThrough(p.keyed - 1); error.isError())
+    if (error = readKeysThrough(p.keyed - 1); error.isError())
         return -1;
-    p.indexKeys();
     // Rows the operator has seen are tested as shown; the others as the
-    // statement reads them now.
+    // statement reads them now. The statement gives the rows in the list's
+    // order, except those others moved since their keys were read: the first
+    // match stands, once every row before it has come.
     StatementHandle main;
     if (error = p.core->prepare(p.mainSql, main); error.isError())
         return -1;
@@ -580,9 +677,11 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
         return -1;
     sqlite3_stmt* st = main.get();
     const int visible = cellCount_ - p.keyCount;
-    long long found = -1;
+    const int first = std::max(0, start);
+    int found = -1;
+    int inOrder = 0; // the rows from first on that came one after another
     int rc = SQLITE_DONE;
-    while (found < 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         p.encoder.clear();
         for (int k = 0; k < p.keyCount; ++k)
             p.encoder.add(cellOfColumn(st, visible + k));
@@ -590,7 +689,9 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
         if (!known || !contains(*known))
             continue;
         const int position = positionOf(*known);
-        if (position < start)
+        if (position == first + inOrder)
+            ++inOrder;
+        if (position < first || (found >= 0 && position >= found))
             continue;
         if (!unread(*known)) {
             RowStore::decode(rows_.data(*known), cellCount_, cells);
@@ -599,14 +700,19 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
             for (int i = 0; i < cellCount_; ++i)
                 cells[i] = cellOfColumn(st, i);
         }
-        if (visit(position, cells))
+        if (visit(position, cells)) {
             found = position;
+            if (found < first + inOrder)
+                break;
+        }
     }
-    if (found < 0 && rc != SQLITE_DONE)
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         error = p.core->errorOf(rc);
-    // Rows added since open stand after those read at open.
-    if (found < 0 && !error.isError()) {
-        for (int position = std::max(0, start); position < count(); ++position) {
+        return -1;
+    }
+    // Rows added here stand after the others.
+    if (found < 0) {
+        for (int position = first; position < count(); ++position) {
             const RowId row = rowAt(position);
             if (row < p.keyed)
                 continue;

@@ -10,10 +10,11 @@
 // opens in time that does not grow with its rows, a pass over all of them
 // keeps few, and between reads no statement is left stepping, so other
 // workstations can write. A row let go of reads as it is now when it is
-// fetched again. A row deleted
-// by another workstation before it was fetched reads as Null; the rows counted
-// stay the rows of the list (one others add among those not yet read may take
-// the place of the last).
+// fetched again. A row deleted by another workstation after its key was read
+// reads as Null. The keys are read on from the place of the last one read
+// (key_order.h), so a row others move, add or delete leaves every other row
+// where it was: rows others add among those not read yet join the list, and
+// rows counted that are gone by the time their keys are read leave it.
 #include "platform/db/ado_types.h"
 #include "platform/db/result_fields.h"
 #include "platform/db/row_order.h"
@@ -88,26 +89,47 @@ public:
     // row it left to add one): a keyed snapshot, which keeps only its latest
     // fetched pages, never lets go of them.
     using HeldRows = std::function<void(std::vector<RowId>&)>;
-    void attachCursor(const void* cursor, HeldRows held) { cursors_.emplace_back(cursor, std::move(held)); }
+    // Told where rows came (added > 0) or went when reading keys found rows
+    // others added or deleted among those not read yet.
+    using RowsFound = std::function<void(int position, int added)>;
+    void attachCursor(const void* cursor, HeldRows held, RowsFound rowsFound = {})
+    {
+        cursors_.push_back({cursor, std::move(held), std::move(rowsFound)});
+    }
     void detachCursor(const void* cursor)
     {
-        std::erase_if(cursors_, [cursor](const auto& attached) { return attached.first == cursor; });
+        std::erase_if(cursors_, [cursor](const auto& attached) { return attached.cursor == cursor; });
     }
     // Changes whenever rows are let go of: cells decoded before may be stale.
     std::uint64_t generation() const { return generation_; }
 
-    // Visits the rows from position start on, in order, with their
-    // positions, until visit returns true; gives that row's position, -1 when
-    // none did. A keyed snapshot reads the rows in one pass of its statement
-    // and keeps none of them.
+    // Gives the first position from start on whose row visit returns true
+    // for, -1 when none does. Visits the rows with their positions: in order
+    // where the rows are kept; a keyed snapshot reads them in one pass of its
+    // statement, in its order, and keeps none of them (a row another
+    // workstation moved comes where it stands now, and visit is not called
+    // again for rows after the first it returned true for).
     long long firstWhere(int start, const std::function<bool(int, const std::vector<RawCell>&)>& visit,
                          DbError& error) const;
 
 private:
     struct Pages;
     struct FetchedPage;
+    class KeyIndex;
+    struct Cursor {
+        const void* cursor;
+        HeldRows held;
+        RowsFound rowsFound;
+    };
 
     void findKeyCells(sqlite3_stmt* statement, const TranslatedStatement& translated, int visible);
+    // Reads keys in the list's order until the row has one or none are left.
+    DbError readKeysThrough(RowId row) const;
+    // Takes the key read next: a row whose key was not known.
+    void appendKey(const std::string& key) const;
+    // Every key is read: the rows counted that have none leave the list.
+    void finishKeys() const;
+    void rowsFoundAt(int position, int added) const;
     void settleRowsBeforeChange();
     bool unread(RowId row) const;
     const std::uint8_t* pagedRowData(RowId row) const;
@@ -123,7 +145,7 @@ private:
     mutable RowStore rows_;        // a keyed snapshot's rows are pending until fetched, and again when let go of
     mutable RowOrder order_;       // rows keep the order they were read or added in; grows when counted
     std::shared_ptr<Pages> pages_; // set for a keyed snapshot
-    std::vector<std::pair<const void*, HeldRows>> cursors_;
+    std::vector<Cursor> cursors_;
     mutable std::uint64_t generation_ = 0;
 };
 

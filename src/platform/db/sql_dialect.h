@@ -6,6 +6,7 @@
 // ConnectionOptions (connection.h), which names no SQLite type.
 #include "platform/db/ado_types.h"
 #include "platform/db/db_error.h"
+#include "platform/db/key_order.h"
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -47,10 +48,10 @@ struct TranslatedStatement {
     // each row (the target's keys, or the rowid of each table of a join read by
     // page); 0 when the rows carry no keys.
     int keyColumns = 0;
-    // For a SELECT read by page: a statement that reads the hidden keys alone,
-    // named and ordered as main gives them, with the same parameters, where one
-    // cheaper than main exists; empty: the keys are read from main.
-    std::string keys;
+    // For a SELECT read by page: its keys and the values it sorts by, with the
+    // same parameters as main, whose ORDER BY ends with the keys as this one
+    // does (key_order.h); nullopt: the keys are read in one go.
+    std::optional<KeyOrder> keyOrder;
     // For a SELECT read by page: a statement that counts its rows without
     // sorting them, with the same parameters, where one exists; empty: the
     // rows are counted through keys or main.

@@ -233,7 +233,7 @@ TEST_F(KeysetRecordset, APassOverALongListKeepsOnlyItsLatestPages)
 // between, the rows after those read follow on from them: none is shown
 // twice, none that was there at open is left out, a row added meanwhile among
 // the rows read stays out until the list is read again, and a row deleted
-// after them before the count is not in the list.
+// after them is not in the list, whether it went before the count or after.
 TEST_F(KeysetRecordset, KeysReadLaterFollowOnFromThoseReadAtOpen)
 {
     struct Case {
@@ -262,13 +262,10 @@ TEST_F(KeysetRecordset, KeysReadLaterFollowOnFromThoseReadAtOpen)
          tail,
          tail},
         {"the last key read deleted",
-         {"DELETE FROM 户 WHERE 编号 = 'H0257'"},
-         without(QStringLiteral("H0257")),
-         without(QStringLiteral("H0257"))},
-        {"a row deleted after",
-         {"DELETE FROM 户 WHERE 编号 = 'H0280'"},
-         deletedAfter + QStringList{QString()},
-         deletedAfter},
+         {"DELETE FROM 户 WHERE 编号 = 'H0256'"},
+         without(QStringLiteral("H0256")),
+         without(QStringLiteral("H0256"))},
+        {"a row deleted after", {"DELETE FROM 户 WHERE 编号 = 'H0280'"}, deletedAfter, deletedAfter},
     };
     for (const Case& c : cases) {
         for (const bool countFirst : {true, false}) {
@@ -283,16 +280,16 @@ TEST_F(KeysetRecordset, KeysReadLaterFollowOnFromThoseReadAtOpen)
             for (const char* write : c.writes)
                 ASSERT_OK(other.execute(QString::fromUtf8(write)));
             const QStringList& expected = countFirst ? c.countedFirst : c.countedAfter;
-            EXPECT_EQ(rs.recordCount(), 250 + expected.size());
             QStringList shown;
             for (long long p = 250; p < rs.recordCount(); ++p)
                 shown << rs.valueAt(p, 0).toText();
             EXPECT_EQ(shown, expected);
+            EXPECT_EQ(rs.recordCount(), 250 + expected.size()) << "once every key is read";
             ASSERT_OK(rs.find(QStringLiteral("编号 = 'H0300'")));
             EXPECT_EQ(rs.currentPosition(), expected.indexOf(QStringLiteral("H0300")) + 250);
             rs.close();
             ASSERT_OK(conn.execute(QStringLiteral("DELETE FROM 户 WHERE 编号 = 'H0000'")));
-            for (const char* restore : {"H0010", "H0257", "H0280"})
+            for (const char* restore : {"H0010", "H0256", "H0280"})
                 ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 户 (编号) SELECT '%1' WHERE NOT EXISTS "
                                                       "(SELECT * FROM 户 WHERE 编号 = '%1')")
                                            .arg(QString::fromUtf8(restore))));

@@ -259,12 +259,13 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
 // which holds the same values in the same text order: SQLite reads that
 // table's index in order and stops after the first keys, where the view's
 // own column is sorted only after every row is read.
-std::string Translator::keysInSameOrder(const Select& s, const SchemaObject& view, const std::string& qualifier,
-                                        const std::vector<std::string>& hiddenItems)
+std::optional<KeyOrder> Translator::keysInSameOrder(const Select& s, const SchemaObject& view,
+                                                    const std::string& qualifier,
+                                                    const std::vector<std::string>& hiddenItems)
 {
     const auto& sameOrderAs = view.rows.sameOrderAs;
     if (s.top || sameOrderAs.size() != view.columns.size() || (s.where && hasSubquery(*s.where)))
-        return {};
+        return std::nullopt;
     Names names;
     for (const std::size_t v : view.rows.key)
         add(names, view.columns[v].name);
@@ -277,10 +278,10 @@ std::string Translator::keysInSameOrder(const Select& s, const SchemaObject& vie
     std::vector<std::optional<std::size_t>> sortedBy; // by term: the extra column it sorts by
     for (const OrderTerm& term : s.orderBy) {
         if (term.expr->kind != ExprKind::Column)
-            return {};
+            return std::nullopt;
         const std::optional<std::size_t> v = view.columnIndex(term.expr->text);
         if (!v)
-            return {};
+            return std::nullopt;
         add(names, view.columns[*v].name);
         sortedBy.emplace_back();
         if (!sameOrderAs[*v].first.empty()) {
@@ -289,26 +290,25 @@ std::string Translator::keysInSameOrder(const Select& s, const SchemaObject& vie
         }
     }
     if (extraColumns.empty())
-        return {};
+        return std::nullopt;
     const std::optional<std::string> lean = leanView(view, names, extraColumns);
     if (!lean)
-        return {};
+        return std::nullopt;
     Scope scope;
     collectSources(*s.from, scope);
-    std::string sql = "SELECT ";
-    for (std::size_t k = 0; k < hiddenItems.size(); ++k)
-        sql += (k ? ", " : "") + hiddenItems[k];
-    sql += " FROM (" + *lean + ") AS " + qualifier;
-    if (s.where)
-        sql += " WHERE " + condition(*s.where, scope);
+    std::vector<OrderValue> order;
     for (std::size_t t = 0; t < s.orderBy.size(); ++t) {
         const OrderTerm& term = s.orderBy[t];
         const Typed shown = value(*term.expr, scope);
-        sql += (t ? ", " : " ORDER BY ")
-            + (sortedBy[t] ? qualifier + "." + quoteName(hiddenOrderName(*sortedBy[t])) : shown.sql)
-            + textOrder(shown.type) + (term.descending ? " DESC" : "");
+        order.push_back({sortedBy[t] ? qualifier + "." + quoteName(hiddenOrderName(*sortedBy[t])) : shown.sql,
+                         SortTerm{term.descending, textOrder(shown.type)}});
     }
-    return sql;
+    KeyOrder read{"SELECT " + keyOrderItems(hiddenItems, order) + " FROM (" + *lean + ") AS " + qualifier, {}};
+    if (s.where)
+        read.sql += " WHERE " + condition(*s.where, scope);
+    for (const OrderValue& v : order)
+        read.terms.push_back(v.term);
+    return read;
 }
 
 std::string Translator::rowCount(Select s)

@@ -71,25 +71,50 @@ std::string Translator::fromClause(const TableRef& from, const Scope& scope, con
     return sql;
 }
 
-std::string Translator::orderBy(const std::vector<OrderTerm>& terms, const Scope& scope,
-                                const std::vector<ResultColumn>& columns)
+std::vector<OrderValue> Translator::orderValues(const std::vector<OrderTerm>& terms, const Scope& scope,
+                                                const std::vector<ResultColumn>& columns,
+                                                const std::vector<std::string>* columnSql)
 {
-    std::string sql;
+    std::vector<OrderValue> values;
     for (const OrderTerm& term : terms) {
-        std::string termSql;
+        OrderValue v;
+        v.term.descending = term.descending;
         if (term.expr->kind == ExprKind::Integer) {
             std::size_t position = 0;
             const std::string& digits = term.expr->text;
             const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), position);
             if (ec != std::errc() || position < 1 || position > columns.size())
                 failSyntax("ORDER BY position " + digits + " is outside the select list");
-            termSql = std::to_string(position) + textOrder(columns[position - 1].type);
+            v.sql = columnSql ? (*columnSql)[position - 1] : std::to_string(position);
+            v.term.collation = textOrder(columns[position - 1].type);
         } else {
-            const Typed t = value(*term.expr, scope);
-            termSql = t.sql + textOrder(t.type);
+            Typed t = value(*term.expr, scope);
+            v.sql = std::move(t.sql);
+            v.term.collation = textOrder(t.type);
         }
-        sql += (sql.empty() ? " ORDER BY " : ", ") + termSql + (term.descending ? " DESC" : "");
+        values.push_back(std::move(v));
     }
+    return values;
+}
+
+std::string Translator::orderBy(const std::vector<OrderValue>& values, const std::vector<std::string>& after)
+{
+    std::string sql;
+    for (const OrderValue& v : values)
+        sql += (sql.empty() ? " ORDER BY " : ", ") + v.sql + v.term.collation + (v.term.descending ? " DESC" : "");
+    for (const std::string& term : after)
+        sql += (sql.empty() ? " ORDER BY " : ", ") + term;
+    return sql;
+}
+
+std::string Translator::keyOrderItems(const std::vector<std::string>& hiddenItems,
+                                      const std::vector<OrderValue>& values)
+{
+    std::string sql;
+    for (const std::string& item : hiddenItems)
+        sql += (sql.empty() ? "" : ", ") + item;
+    for (std::size_t t = 0; t < values.size(); ++t)
+        sql += ", " + values[t].sql + " AS " + quoteName(hiddenSortName(t));
     return sql;
 }
 
@@ -105,13 +130,15 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
 
     SelectTranslation result;
     std::vector<std::string> items;
-    int unnamed = 1000; // Jet names unnamed expressions Expr1000, Expr1001 …
+    std::vector<std::string> columnSql; // the value of each result column
+    int unnamed = 1000;                 // Jet names unnamed expressions Expr1000, Expr1001 …
     const auto addItem = [&](std::string sql, ResultColumn column) {
         if (options.convertTo) {
             if (result.columns.size() >= options.convertTo->size())
                 failSyntax("number of query values and destination fields are not the same");
             sql = assignmentConversion(sql, column.type, (*options.convertTo)[result.columns.size()]);
         }
+        columnSql.push_back(sql);
         items.push_back(std::move(sql) + " AS " + quoteName(column.name));
         result.columns.push_back(std::move(column));
     };
@@ -149,8 +176,10 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
                             ResultColumn{info.name, info.type, info.declared});
                 continue;
             }
-            for (const ColumnInfo& info : source.object->columns)
+            for (const ColumnInfo& info : source.object->columns) {
+                columnSql.push_back(quoteName(source.name) + "." + quoteName(info.name));
                 result.columns.push_back(ResultColumn{info.name, info.type, info.declared});
+            }
         }
         if (!matched)
             failUnknownColumn(item.starSource + ".*");
@@ -163,10 +192,7 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
     for (const std::string& hidden : options.hiddenItems)
         items.push_back(hidden);
 
-    std::string sql = "SELECT ";
-    for (std::size_t i = 0; i < items.size(); ++i)
-        sql += (i ? ", " : "") + items[i];
-    sql += from;
+    std::string sql = from;
     if (s.where)
         sql += " WHERE " + condition(*s.where, scope);
     if (!s.groupBy.empty()) {
@@ -178,7 +204,18 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
     }
     if (s.having)
         sql += " HAVING " + condition(*s.having, scope);
-    sql += orderBy(s.orderBy, scope, result.columns);
+    const std::vector<OrderValue> order =
+        orderValues(s.orderBy, scope, result.columns, options.keyOrder ? &columnSql : nullptr);
+    if (options.keyOrder) {
+        sql = "SELECT " + keyOrderItems(options.hiddenItems, order) + sql;
+        for (const OrderValue& v : order)
+            result.sortTerms.push_back(v.term);
+    } else {
+        std::string list;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            list += (i ? ", " : "") + items[i];
+        sql = "SELECT " + list + sql + orderBy(order, options.orderAfter);
+    }
     if (s.top)
         sql += " LIMIT " + std::to_string(*s.top);
     result.sql = std::move(sql);

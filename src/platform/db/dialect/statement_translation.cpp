@@ -117,7 +117,7 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
 {
     SelectOptions selectOptions;
     std::optional<UpdateTarget> target;
-    std::string keys;
+    std::optional<KeyOrder> keys;
     bool rowsNamed = true; // the hidden columns name one row each
     std::string count;
     const bool ungrouped = s.from && s.groupBy.empty() && !s.having
@@ -154,8 +154,9 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
                     if (std::find(shown.begin(), shown.end(), v) == shown.end())
                         hide(qualifier, quoteName(source.columns[v].name));
                 keys = keysFromBase(s, source);
-                count = keysFromBase(s, source, true);
-                if (keys.empty())
+                if (keys)
+                    count = countFromBase(s, source);
+                else
                     keys = keysInSameOrder(s, source, qualifier, selectOptions.hiddenItems);
             }
         } else if (paged && !source.rows.key.empty()) {
@@ -189,6 +190,21 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
     }
     if (!ungrouped)
         readViewsLean(s, selectOptions);
+    const bool byKey = paged && rowsNamed && !selectOptions.hiddenItems.empty();
+    if (byKey) {
+        // The keys sort last, so that rows the ORDER BY ties keep one order
+        // however they are read; in its last term's direction, which an index
+        // on the terms gives with its rowids.
+        const bool descending = !s.orderBy.empty() && s.orderBy.back().descending;
+        for (std::size_t k = 0; k < selectOptions.hiddenItems.size(); ++k)
+            selectOptions.orderAfter.push_back(quoteName(hiddenKeyName(int(k))) + (descending ? " DESC" : ""));
+        if (!keys) {
+            SelectOptions keyOptions = selectOptions;
+            keyOptions.keyOrder = true;
+            SelectTranslation read = select(s, nullptr, keyOptions);
+            keys = KeyOrder{std::move(read.sql), std::move(read.sortTerms)};
+        }
+    }
     SelectTranslation translated = select(s, nullptr, selectOptions);
     TranslatedStatement out;
     out.main = std::move(translated.sql);
@@ -198,7 +214,8 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
     out.columnTypes.resize(out.columnTypes.size() + selectOptions.hiddenItems.size());
     out.updateTarget = std::move(target);
     out.keyColumns = rowsNamed ? int(selectOptions.hiddenItems.size()) : 0;
-    out.keys = std::move(keys);
+    if (byKey)
+        out.keyOrder = std::move(keys);
     out.count = std::move(count);
     return out;
 }
@@ -207,25 +224,35 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
 // has the rows of that table, in the same order, when the conditions and the
 // order read only base columns: the keys of a list over it are read from the
 // table alone, without the view's joins, and so is their count.
-std::string Translator::keysFromBase(const Select& s, const SchemaObject& view, bool counting)
+std::optional<KeyOrder> Translator::keysFromBase(const Select& s, const SchemaObject& view)
 {
     if (!view.writes->oncePerBaseRow || s.top || (s.where && !readsOnlyBaseColumns(*s.where, view)))
-        return {};
+        return std::nullopt;
     for (const OrderTerm& term : s.orderBy)
         if (term.expr->kind == ExprKind::Integer || !readsOnlyBaseColumns(*term.expr, view))
-            return {};
+            return std::nullopt;
     const SchemaObject& base = baseOf(view);
     Scope scope;
     scope.sources.push_back(Source{view.name, &view, &base});
-    std::string sql = counting ? "SELECT count(*)" : "SELECT ";
-    const auto& keys = view.writes->keys;
-    for (std::size_t k = 0; !counting && k < keys.size(); ++k)
-        sql += (k ? ", " : "") + quoteName(base.name) + "." + quoteName(base.columns[keys[k].second].name) + " AS "
-            + quoteName(hiddenKeyName(int(k)));
-    sql += " FROM " + quoteName(base.name);
+    std::vector<std::string> keys;
+    for (std::size_t k = 0; k < view.writes->keys.size(); ++k)
+        keys.push_back(quoteName(base.name) + "." + quoteName(base.columns[view.writes->keys[k].second].name) + " AS "
+                       + quoteName(hiddenKeyName(int(k))));
+    const std::vector<OrderValue> order = orderValues(s.orderBy, scope, {});
+    KeyOrder read{"SELECT " + keyOrderItems(keys, order) + " FROM " + quoteName(base.name), {}};
     if (s.where)
-        sql += " WHERE " + condition(*s.where, scope);
-    return counting ? sql : sql + orderBy(s.orderBy, scope, {});
+        read.sql += " WHERE " + condition(*s.where, scope);
+    for (const OrderValue& v : order)
+        read.terms.push_back(v.term);
+    return read;
+}
+
+std::string Translator::countFromBase(const Select& s, const SchemaObject& view)
+{
+    const SchemaObject& base = baseOf(view);
+    Scope scope;
+    scope.sources.push_back(Source{view.name, &view, &base});
+    return "SELECT count(*) FROM " + quoteName(base.name) + (s.where ? " WHERE " + condition(*s.where, scope) : "");
 }
 
 TranslatedStatement Translator::translateInsert(const Insert& s)

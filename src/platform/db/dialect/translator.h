@@ -55,11 +55,23 @@ struct SelectOptions {
     // written in their place), and tables of it left out.
     std::vector<std::pair<const TableRef*, std::string>> leanViews;
     std::vector<const TableRef*> omittedTables;
+    // Terms ORDER BY sorts by after the statement's own (the keys of a list read by page).
+    std::vector<std::string> orderAfter;
+    // Selects the hidden items and, named hiddenSortName(t), the value each
+    // ORDER BY term sorts by, without the ORDER BY (KeyOrder::sql).
+    bool keyOrder = false;
+};
+
+// One ORDER BY term: the value it sorts by and how.
+struct OrderValue {
+    std::string sql;
+    SortTerm term;
 };
 
 struct SelectTranslation {
     std::string sql;
     std::vector<ResultColumn> columns;
+    std::vector<SortTerm> sortTerms; // with SelectOptions::keyOrder
 };
 
 class Translator {
@@ -111,17 +123,26 @@ private:
     // The table that writes through a view go to; fails for a read-only view.
     const SchemaObject& baseOf(const SchemaObject& view) const;
     std::string keyJoin(const SchemaObject& view, const SchemaObject& base) const;
-    // The keys of a list over the view read from its base table alone, or
-    // with counting, the count of its rows; empty when the base does not serve.
-    std::string keysFromBase(const Select& s, const SchemaObject& view, bool counting = false);
+    // The keys of a list over the view read from its base table alone;
+    // nullopt when the base does not serve.
+    std::optional<KeyOrder> keysFromBase(const Select& s, const SchemaObject& view);
+    // The count of their rows, where keysFromBase serves.
+    std::string countFromBase(const Select& s, const SchemaObject& view);
     // The keys of a list over the view (the hidden items, which name the view
     // by qualifier) sorted by the columns of an earlier table that its ORDER
     // BY columns equal (ViewRows::sameOrderAs); empty when it sorts by none.
-    std::string keysInSameOrder(const Select& s, const SchemaObject& view, const std::string& qualifier,
-                                const std::vector<std::string>& hiddenItems);
-    // " ORDER BY …" (empty for no terms); a term by position names one of columns.
-    std::string orderBy(const std::vector<OrderTerm>& terms, const Scope& scope,
-                        const std::vector<ResultColumn>& columns);
+    std::optional<KeyOrder> keysInSameOrder(const Select& s, const SchemaObject& view, const std::string& qualifier,
+                                            const std::vector<std::string>& hiddenItems);
+    // The value of each term; a term by position names one of columns, whose
+    // values columnSql holds where given (else the term stays the position).
+    std::vector<OrderValue> orderValues(const std::vector<OrderTerm>& terms, const Scope& scope,
+                                        const std::vector<ResultColumn>& columns,
+                                        const std::vector<std::string>* columnSql = nullptr);
+    // " ORDER BY …" (empty for no terms), then the terms after.
+    static std::string orderBy(const std::vector<OrderValue>& values, const std::vector<std::string>& after = {});
+    // The hidden items, then the values as hiddenSortName(t): a KeyOrder's select list.
+    static std::string keyOrderItems(const std::vector<std::string>& hiddenItems,
+                                     const std::vector<OrderValue>& values);
 
     // Expressions.
     Resolved column(const Expr& e, const Scope& scope);

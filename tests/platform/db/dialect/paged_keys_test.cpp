@@ -26,6 +26,11 @@ protected:
         return translated;
     }
 
+    static std::string keyOrderSql(const TranslatedStatement& translated)
+    {
+        return translated.keyOrder ? translated.keyOrder->sql : std::string();
+    }
+
     DialectDb db;
 };
 
@@ -74,7 +79,7 @@ TEST_F(PagedKeys, AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable)
         {"SELECT * FROM 用户 WHERE 期间 = 202405 ORDER BY 用户编号", false},
     };
     for (const auto& c : cases) {
-        const std::string keys = paged(c.select, true).keys;
+        const std::string keys = keyOrderSql(paged(c.select, true));
         const bool fromTable =
             !keys.empty() && keys.find("JOIN") == std::string::npos && keys.find("\"交费\"") == std::string::npos;
         EXPECT_EQ(fromTable, c.fromTable) << c.select << "\n" << keys;
@@ -84,7 +89,7 @@ TEST_F(PagedKeys, AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable)
 // A list over a view that joins a table to an earlier one on the column it
 // is ordered by reads its keys sorted by the earlier table's column, which an
 // index of that table holds in order: the first keys come without a sort of
-// every row.
+// every row (only the rows that tie on it are sorted by their keys).
 TEST_F(PagedKeys, KeysAreSortedByTheColumnAnInnerJoinEquatesInAnEarlierTable)
 {
     const struct {
@@ -99,13 +104,18 @@ TEST_F(PagedKeys, KeysAreSortedByTheColumnAnInnerJoinEquatesInAnEarlierTable)
         {"SELECT * FROM 用户 ORDER BY 区域号 & 楼座号", false},
     };
     for (const auto& c : cases) {
-        const std::string keys = paged(c.select, false).keys;
+        const TranslatedStatement translated = paged(c.select, false);
+        const std::string keys = keyOrderSql(translated);
         EXPECT_EQ(keys.find("\"IC交费\".\"用户编号\" AS \"wy_order0\"") != std::string::npos, c.sortedByEarlier)
             << c.select << "\n"
             << keys;
         if (c.sortedByEarlier && std::string(c.select).find("ORDER BY 用户编号") != std::string::npos) {
-            const std::string plan = db.runSqlite("EXPLAIN QUERY PLAN " + keys).rows;
-            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+            const std::string plan = db.runSqlite("EXPLAIN QUERY PLAN "
+                                                  + orderedKeys(*translated.keyOrder, translated.keyColumns, "1",
+                                                                KeyDirection::Forward, 256))
+                                         .rows;
+            // The keys after the sorted column tie only within one householder's rows.
+            EXPECT_EQ(plan.find("TEMP B-TREE FOR ORDER BY"), std::string::npos) << plan;
         }
     }
 }

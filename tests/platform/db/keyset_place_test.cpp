@@ -1,0 +1,254 @@
+// A list read by page goes on reading its keys from the place of the last one
+// read, whatever another workstation wrote in between: a row it moved, added
+// or deleted leaves every other row where it was, and a find stops at the
+// first match in the list's own order.
+#include "db_test_support.h"
+#include "fixture_f.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+namespace wy::db {
+namespace {
+
+using text::Value;
+
+constexpr int ListRows = 1000;
+constexpr int ReadAtOpen = 256;   // the keys a list reads before it is counted
+constexpr int FetchedAtOpen = 64; // the rows of its first page
+
+class KeysetPlace : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("place.ZQ"));
+        ASSERT_OK(createFileWith(path,
+                                 {"CREATE TABLE t (n REAL, s TEXT(10) COLLATE NOCASE)", "CREATE INDEX t_n ON t (n)",
+                                  "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000) "
+                                  "INSERT INTO t SELECT i, 'r' || i FROM c"}));
+        ASSERT_OK(conn.openFile(path));
+        ASSERT_OK(other.openFile(path));
+    }
+
+    struct Row {
+        long long rowid;
+        std::optional<double> n;
+        QString s;
+    };
+
+    // The rows of t as they are now, in the list's order: n (Null first when
+    // ascending, last when descending), then the rowid the same way.
+    std::vector<Row> rowsInOrder(bool descending)
+    {
+        Recordset rs;
+        EXPECT_OK(rs.open(QStringLiteral("SELECT rowid, n, s FROM t"), plain(), CursorType::ForwardOnly));
+        std::vector<Row> rows;
+        for (; !rs.eof(); rs.moveNext()) {
+            const Value n = rs.value(1);
+            rows.push_back({rs.value(0).asInteger(), n.isNull() ? std::nullopt : std::optional(n.asDouble()),
+                            rs.value(2).toText()});
+        }
+        std::sort(rows.begin(), rows.end(), [descending](const Row& a, const Row& b) {
+            const auto key = [](const Row& r) { return std::tuple(r.n.has_value(), r.n.value_or(0), r.rowid); };
+            return descending ? key(b) < key(a) : key(a) < key(b);
+        });
+        return rows;
+    }
+
+    Connection& plain()
+    {
+        if (!plainConn.isOpen())
+            EXPECT_OK(plainConn.openFile(path));
+        return plainConn;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    Connection conn;
+    Connection other;
+    Connection plainConn{nativeSqlite()};
+};
+
+// The same write for the list sorted the other way: row rK becomes r(1001-K)
+// and a value v of n becomes 1001 - v, so that it moves the row it moved
+// to the same place in the list.
+QString mirrored(QString sql)
+{
+    const auto replace = [&](const QString& pattern, const auto& with) {
+        const QRegularExpression expression(pattern);
+        QString out;
+        qsizetype from = 0;
+        for (auto it = expression.globalMatch(sql); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += sql.mid(from, m.capturedStart(1) - from) + with(m.captured(1).toDouble());
+            from = m.capturedEnd(1);
+        }
+        sql = out + sql.mid(from);
+    };
+    replace(QStringLiteral("'r(\\d+)'"), [](double k) { return QString::number(ListRows + 1 - int(k)); });
+    replace(QStringLiteral("(?:n = |VALUES \\()(-?[\\d.]+)"),
+            [](double v) { return QString::number(ListRows + 1 - v, 'f', 1); });
+    return sql;
+}
+
+TEST_F(KeysetPlace, RowsOthersWriteLeaveTheOtherRowsWhereTheyWere)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> writes;
+        std::vector<const char*> added; // rows added among those not read, which the list shows
+    };
+    const Case cases[] = {
+        {"a row read moved before the others", {"UPDATE t SET n = -1 WHERE s = 'r200'"}, {}},
+        {"a row read moved among those not read", {"UPDATE t SET n = 600 WHERE s = 'r5'"}, {}},
+        {"a row read moved to the end", {"UPDATE t SET n = 5000 WHERE s = 'r5'"}, {}},
+        {"a row read set to Null", {"UPDATE t SET n = Null WHERE s = 'r100'"}, {}},
+        {"the last row read moved on", {"UPDATE t SET n = 700.5 WHERE s IN ('r256', 'r745')"}, {}},
+        {"a row not read moved", {"UPDATE t SET n = 300.5 WHERE s = 'r900'"}, {}},
+        {"a row added among those not read", {"INSERT INTO t VALUES (500.5, 'new')"}, {"new"}},
+        {"a row added before the last read", {"INSERT INTO t VALUES (100.5, 'new')"}, {}},
+        {"a row read deleted", {"DELETE FROM t WHERE s = 'r10'", "DELETE FROM t WHERE s = 'r200'"}, {}},
+        {"a row not read deleted", {"DELETE FROM t WHERE s = 'r700'"}, {}},
+        {"a row read moved on and one added before",
+         {"UPDATE t SET n = 600.5 WHERE s IN ('r5', 'r996')", "INSERT INTO t VALUES (0.5, 'new')"},
+         {}},
+        {"rows added and deleted everywhere",
+         {"INSERT INTO t VALUES (0.5, 'a')", "INSERT INTO t VALUES (800.5, 'b')", "INSERT INTO t VALUES (5000, 'c')",
+          "DELETE FROM t WHERE s IN ('r3', 'r150', 'r500', 'r998')", "UPDATE t SET n = 10000 WHERE s = 'r7'"},
+         {"b", "c"}},
+    };
+    for (const bool descending : {false, true}) {
+        const QString sql =
+            QStringLiteral("SELECT n, s FROM t ORDER BY n") + (descending ? QStringLiteral(" DESC") : QString());
+        for (const Case& c : cases) {
+            for (const bool countFirst : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (descending ? ", descending" : "")
+                             + (countFirst ? ", counted first" : ", counted after"));
+                ASSERT_OK(plain().execute(QStringLiteral("DELETE FROM t")));
+                ASSERT_OK(plain().execute(
+                    QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000) "
+                                   "INSERT INTO t (rowid, n, s) SELECT i, i, 'r' || i FROM c")));
+                const std::vector<Row> before = rowsInOrder(descending);
+                Recordset rs;
+                ASSERT_OK(rs.open(sql, conn, CursorType::Keyset, LockType::Optimistic));
+                if (countFirst) {
+                    EXPECT_EQ(rs.recordCount(), ListRows);
+                }
+                for (const char* write : c.writes) {
+                    const QString sql = QString::fromUtf8(write);
+                    ASSERT_OK(other.execute(descending ? mirrored(sql) : sql));
+                }
+                const std::vector<Row> after = rowsInOrder(descending);
+
+                QStringList shown;
+                for (long long p = 0; p < rs.recordCount(); ++p)
+                    shown << rs.valueAt(p, 1).toText();
+                EXPECT_EQ(rs.recordCount(), shown.size()) << "the count is the rows shown";
+
+                // Every row there before and after shows once.
+                std::set<QString> throughout;
+                for (const Row& row : before)
+                    if (std::any_of(after.begin(), after.end(), [&](const Row& r) { return r.rowid == row.rowid; }))
+                        throughout.insert(row.s);
+                for (const QString& s : throughout)
+                    EXPECT_EQ(shown.count(s), 1) << s.toStdString();
+                for (const char* added : c.added)
+                    EXPECT_EQ(shown.count(QString::fromUtf8(added)), 1) << added;
+
+                // Exactly: the rows read at open where they were (as fetched
+                // at open, or Null when deleted before they were fetched),
+                // then the others after the last of them as it was read.
+                QStringList expected;
+                std::set<long long> read;
+                for (int i = 0; i < ReadAtOpen; ++i) {
+                    read.insert(before[i].rowid);
+                    const bool stays = std::any_of(after.begin(), after.end(),
+                                                   [&](const Row& r) { return r.rowid == before[i].rowid; });
+                    expected << (stays || i < FetchedAtOpen ? before[i].s : QString());
+                }
+                const Row& last = before[ReadAtOpen - 1];
+                const auto sortsAfterLast = [&](const Row& r) {
+                    const auto key = [](const Row& x) { return std::tuple(x.n.has_value(), x.n.value_or(0), x.rowid); };
+                    return descending ? key(r) < key(last) : key(last) < key(r);
+                };
+                for (const Row& row : after)
+                    if (!read.count(row.rowid) && sortsAfterLast(row))
+                        expected << row.s;
+                EXPECT_EQ(shown, expected);
+                ASSERT_OK(rs.moveLast());
+                EXPECT_EQ(rs.currentPosition(), expected.size() - 1);
+            }
+        }
+    }
+}
+
+// A save on a row the list reads again after another workstation moved and
+// changed it compares with the values it read then, not with the ones read at
+// open, and still refuses to write over a change made after that.
+TEST_F(KeysetPlace, ASaveOnARowReadAgainSeesAnotherWorkstationsChange)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT n, s FROM t ORDER BY n"), conn, CursorType::Keyset, LockType::Optimistic));
+    ASSERT_EQ(rs.recordCount(), ListRows);
+    ASSERT_OK(other.execute(QStringLiteral("UPDATE t SET n = 600, s = 'moved' WHERE s = 'r200'")));
+    for (long long p = 0; p < rs.recordCount(); ++p) // reads every key and row
+        rs.valueAt(p, 1);
+    ASSERT_OK(rs.move(199));
+    EXPECT_EQ(rs.value(1).toText(), QStringLiteral("moved")) << "read again as it is now, where it was";
+    ASSERT_OK(rs.setValue(1, Value(QStringLiteral("mine"))));
+    ASSERT_OK(rs.update());
+    ASSERT_OK(other.execute(QStringLiteral("UPDATE t SET s = 'theirs' WHERE n = 600 AND s = 'mine'")));
+    ASSERT_OK(rs.setValue(1, Value(QStringLiteral("mine again"))));
+    EXPECT_EQ(rs.update().category, ErrorCategory::RowChanged);
+    rs.cancelUpdate();
+}
+
+// Rows the ORDER BY ties (a householder's rows of several periods) have one
+// order in the list, and a find stops at the first match in it, from the
+// start and from a row between the matches, whichever way the list is sorted.
+TEST(KeysetFind, StopsAtTheFirstMatchInTheListsOrderAmongTiedRows)
+{
+    test::FixtureF fixture;
+    ASSERT_EQ(fixture.failure(), "");
+    for (const int period : {202401, 202402, 202403, 202406})
+        ASSERT_OK(fixture.plainExecute(
+            QStringLiteral("INSERT INTO IC交费 (FPeriod, 用户编号, FFlag) VALUES (%1, '0001', '')").arg(period)));
+    for (const char* order : {"用户编号", "用户编号 DESC"}) {
+        SCOPED_TRACE(order);
+        Recordset rs;
+        ASSERT_OK(rs.open(QStringLiteral("SELECT * FROM 用户 ORDER BY ") + QString::fromUtf8(order),
+                          fixture.connection(), CursorType::Keyset));
+        std::vector<long long> listed; // the rows of 0001 in the list
+        for (long long p = 0; p < rs.recordCount(); ++p)
+            if (rs.valueAt(p, rs.fieldIndex(QStringLiteral("用户编号"))).toText() == QStringLiteral("0001"))
+                listed.push_back(p);
+        ASSERT_EQ(listed.size(), 6u);
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            ASSERT_OK(rs.moveFirst());
+            ASSERT_OK(rs.move(i == 0 ? 0 : listed[i - 1] + 1));
+            ASSERT_OK(rs.find(QStringLiteral("用户编号 = '0001'")));
+            EXPECT_EQ(rs.currentPosition(), listed[i]) << "from after match " << i;
+        }
+        ASSERT_OK(rs.moveFirst());
+        ASSERT_OK(rs.find(QStringLiteral("期间 = ")
+                          + rs.valueAt(listed[3], rs.fieldIndex(QStringLiteral("期间"))).toText()
+                          + QStringLiteral(" AND 用户编号 = '0001'")));
+        EXPECT_EQ(rs.currentPosition(), listed[3]);
+        std::vector<Bookmark> marks;
+        ASSERT_OK(rs.bookmarksWhere(QStringLiteral("用户编号"), FindOp::Equal, Value(QStringLiteral("0001")), marks));
+        ASSERT_EQ(marks.size(), listed.size());
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            EXPECT_EQ(rs.positionOf(marks[i]), listed[i]);
+    }
+}
+
+} // namespace
+} // namespace wy::db
