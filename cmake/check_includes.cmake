@@ -6,6 +6,11 @@
 #    knows nothing of the business, and a subsystem never reaches a later one.
 # 3. A header of platform/db that names SQLite's types (sqlite3, sqlite3_stmt)
 #    is internal to the layer: only platform/db and its tests include it.
+# 4. The main window's own headers (frmMain, its navigation screen) are seen
+#    only by the main window's folder and the program's entry: a business
+#    window asks the main window through session/session_events.h.
+cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...) in script mode
+
 # A new folder of src/ gets its rank here.
 
 set(ranks
@@ -13,6 +18,9 @@ set(ranks
   services=10 session=11 schema=12 expressions=13 widgets=14
   startup=20 billprint=25 mainwindow=30 accountsets=40 basedata=50 householders=60
   feeentry=70 payments=80 reports=100 app=200)
+
+set(main_window_headers mainwindow/frm_main.h mainwindow/frm_main_face.h)
+set(main_window_users mainwindow app)
 
 # The folder a path under src/ belongs to: platform/<name> or the first folder.
 function(folder_of path out)
@@ -93,6 +101,9 @@ foreach(file ${sources})
     endif()
     if(own STREQUAL "" OR NOT line MATCHES "\"")
       continue()
+    endif()
+    if(header IN_LIST main_window_headers AND NOT own IN_LIST main_window_users)
+      list(APPEND failures "${file}: ${own} includes the main window's header ${header}")
     endif()
     folder_of("${header}" target)
     rank_of("${target}" target_rank)

@@ -1,7 +1,6 @@
 #include "accountsets/dlg_ais_init.h"
 
 #include "accountsets/account_data_init.h"
-#include "mainwindow/frm_main.h"
 #include "platform/text/clock.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/mouse_pointer.h"
@@ -12,6 +11,7 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
+#include "session/session_events.h"
 #include "startup/has_right.h"
 #include "startup/program_folder.h"
 #include <QCheckBox>
@@ -127,8 +127,7 @@ void dlgAisInit::finish()
     if (initPara().value(2) == QLatin1String("TRUE")) {
         hide();
         session::LoadAisSet();
-        if (mainwindow::frmMain* main = mainwindow::mainForm())
-            main->OpenAis(session::current().aisName, session::current().aisFile);
+        emit session::events().reopenWanted();
     }
     accept();
 }

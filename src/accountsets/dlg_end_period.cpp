@@ -1,7 +1,6 @@
 #include "accountsets/dlg_end_period.h"
 
 #include "accountsets/period_end_closing.h"
-#include "mainwindow/frm_main.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mouse_pointer.h"
@@ -11,6 +10,7 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
+#include "session/session_events.h"
 #include "startup/cancellable_wait.h"
 #include "startup/frm_wait.h"
 #include "startup/has_right.h"
@@ -202,8 +202,7 @@ void dlgEndPeriod::closePeriod()
     hide();
     ui::msgBox(closingDoneMessage(result), ui::MsgButtons::OK, ui::MsgIcon::Information, EndPeriodCaption);
     session::LoadAisSet();
-    if (mainwindow::frmMain* main = mainwindow::mainForm())
-        main->OpenAis(s.aisName, s.aisFile);
+    emit session::events().reopenWanted();
     accept();
 }
 

@@ -21,6 +21,7 @@
 #include "session/ais_settings_cache.h"
 #include "session/registry_values.h"
 #include "session/session.h"
+#include "session/session_events.h"
 #include "startup/has_right.h"
 #include "widgets/theme_picture.h"
 #include <QCloseEvent>
@@ -83,6 +84,11 @@ frmMain::frmMain()
         if (window && qobject_cast<FrmMainFace*>(window->widget()))
             tbToolBar_->setVisible(toolBarItem()->isChecked());
     });
+    wy::session::SessionEvents& events = wy::session::events();
+    connect(&events, &wy::session::SessionEvents::reportTitlesChanged, this, &frmMain::refreshReportTitles);
+    connect(&events, &wy::session::SessionEvents::reopenWanted, this, &frmMain::reopenAccountSet);
+    connect(&events, &wy::session::SessionEvents::toolBarWanted, this,
+            [this](bool shown) { tbToolBar_->setVisible(shown); });
 }
 
 frmMain::~frmMain() = default;
@@ -501,6 +507,19 @@ void frmMain::mnuMouseDel_Click()
     if (nav_) {
         static_cast<void>(nav_->LoadOUTINI_MainFace());
         nav_->DefRefresh();
+    }
+}
+
+void frmMain::refreshReportTitles(int reportId)
+{
+    // The navigation screen lists reports 100 to 299, the menus 400 to 499.
+    if (reportId >= 100 && reportId <= 299 && nav_) {
+        static_cast<void>(nav_->LoadOUTINI_MainFace());
+        nav_->DefRefresh();
+    } else if (reportId >= 400 && reportId <= 499) {
+        LoadOUTINI_Menu();
+        if (nav_)
+            nav_->DefRefresh();
     }
 }
 

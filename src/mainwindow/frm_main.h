@@ -43,6 +43,9 @@ public:
     void mnuMouseOpen_Click();
     void mnuMouseCreat_Click();
     void mnuMouseDel_Click();
+    // Shows the titles of the report ID's list again: the navigation
+    // screen's or the menus'.
+    void refreshReportTitles(int reportId);
 
     QMdiArea* documentArea() const { return mdiArea_; }
     QToolBar* toolBar() const { return tbToolBar_; }

@@ -1,11 +1,11 @@
 #include "mainwindow/period_reopen.h"
 
-#include "mainwindow/frm_main.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/program_hooks.h"
 #include "session/period_guard.h"
-#include "session/session.h"
+#include "session/session_events.h"
 
-#include <QPointer>
+#include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,11 +22,8 @@ bool offerPeriodReopen(const QString& failure, QWidget* window)
     if (window)
         window->close();
     // After the window's own handler has returned and the window is gone.
-    if (frmMain* main = mainForm())
-        QTimer::singleShot(0, main, [main = QPointer<frmMain>(main)] {
-            if (main)
-                main->OpenAis(session::current().aisName, session::current().aisFile);
-        });
+    if (QMainWindow* main = ui::mainWindow())
+        QTimer::singleShot(0, main, [] { emit session::events().reopenWanted(); });
     return true;
 }
 

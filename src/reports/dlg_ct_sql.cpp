@@ -1,18 +1,16 @@
 #include "reports/dlg_ct_sql.h"
 
-#include "mainwindow/frm_main.h"
-#include "mainwindow/frm_main_face.h"
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/program_hooks.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "reports/condition_value_panel.h"
 #include "reports/table_catalog.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
+#include "session/session_events.h"
 #include "startup/has_right.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
@@ -56,23 +54,6 @@ int idOfSlot(int slot)
 void designerMessage(const QString& text)
 {
     ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, DesignerTitle);
-}
-
-// The menus and the navigation screen show the titles of the reports they list.
-void refreshReportTitles(int id)
-{
-    auto* main = qobject_cast<mainwindow::frmMain*>(ui::mainWindow());
-    if (!main)
-        return;
-    mainwindow::FrmMainFace* nav = main->navigationScreen();
-    if (id >= 100 && id <= 299 && nav) {
-        static_cast<void>(nav->LoadOUTINI_MainFace());
-        nav->DefRefresh();
-    } else if (id >= 400 && id <= 499) {
-        main->LoadOUTINI_Menu();
-        if (nav)
-            nav->DefRefresh();
-    }
 }
 
 bool isInside(const QWidget* container, const QWidget* widget)
@@ -816,7 +797,7 @@ bool dlgCtSQL::save(int id)
         designerMessage(QStringLiteral("程序在打开OUTINI表时发生错误。\r\n") + error.description);
         return false;
     }
-    refreshReportTitles(id);
+    emit session::events().reportTitlesChanged(id);
     return true;
 }
 

@@ -2,12 +2,10 @@
 
 #include "billprint/bill_style.h"
 #include "billprint/dlg_prn_setup.h"
-#include "mainwindow/frm_main.h"
 #include "platform/db/recordset.h"
 #include "platform/print/layout_rows.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/program_hooks.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
@@ -23,6 +21,7 @@
 #include "session/connection_holders.h"
 #include "session/report_definitions.h"
 #include "session/session.h"
+#include "session/session_events.h"
 #include "startup/cancellable_wait.h"
 #include "startup/frm_wait.h"
 #include "startup/has_right.h"
@@ -505,8 +504,7 @@ bool FrmReport::event(QEvent* event)
 
 void FrmReport::hideMainToolBar()
 {
-    if (auto* main = qobject_cast<mainwindow::frmMain*>(ui::mainWindow()); main && main->toolBar())
-        main->toolBar()->setVisible(false);
+    emit session::events().toolBarWanted(false);
 }
 
 void FrmReport::closeEvent(QCloseEvent* event)
