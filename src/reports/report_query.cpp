@@ -93,6 +93,249 @@ QString withColumnNames(QString text, const FieldDictionary& dictionary)
     return text;
 }
 
+bool moneyShownAsText(const QString& options)
+{
+    return services::GetItemValue(options, QStringLiteral("FORMAT-CURRENCY"), QStringLiteral("T"))
+        == QStringLiteral("T");
+}
+
+// The definition's options, title and heading height, and its query table.
+void readHeading(const session::ReportRows& definition, ReportQuery& query)
+{
+    if (const ReportRow* options = firstRow(definition, session::OptionsNode))
+        query.options = options->example;
+    if (const ReportRow* plan = firstRow(definition, session::TitleNode)) {
+        query.title = plan->example;
+        query.headerTwips = int(plan->width);
+    }
+    query.table = definitionTable(definition);
+}
+
+// The output rows in their serial order.
+std::vector<const ReportRow*> outputRows(const session::ReportRows& definition)
+{
+    std::vector<const ReportRow*> outputs;
+    for (const ReportRow& row : definition)
+        if (row.node == session::OutputNode)
+            outputs.push_back(&row);
+    std::stable_sort(outputs.begin(), outputs.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
+    return outputs;
+}
+
+// One output row on its way to the statement: its column and the expression
+// that computes it, or the field it reads as it stands.
+struct Output {
+    ReportColumn column;
+    QString expression;
+    bool computed = true;
+    const DictionaryField* field = nullptr; // null for an expression row ("Exp:")
+};
+
+// The statement's lists, which the output rows fill column by column.
+class StatementLists {
+public:
+    StatementLists(const FieldDictionary& dictionary, const QueryContext& context, bool moneyAsText)
+        : dictionary_(dictionary), context_(context), moneyAsText_(moneyAsText)
+    {
+    }
+
+    // Adds the column of one output row (none for a field the dictionary does
+    // not know); false with the message when the row is refused.
+    bool add(const ReportRow& row, QString& error);
+    // The SELECT over the table, with the WHERE and the grouping, of the
+    // columns and, when a pass over the rows adds them up, of the totals.
+    void complete(ReportQuery& query, const QString& table) const;
+
+    const std::vector<ReportColumn>& columns() const { return columns_; }
+
+private:
+    bool expressionRow(const ReportRow& row, const QString& symbol, Output& out, QString& error);
+    bool fieldRow(const DictionaryField& field, const Aggregate* aggregate, Output& out, QString& error) const;
+    void aggregateOrBrackets(const Aggregate* aggregate, const QString& symbol, Output& out);
+    bool fieldGrouping(const ReportRow& row, const QString& symbol, const QString& plain, Output& out, QString& error);
+    void layOut(const ReportRow& row, const QString& plain, Output& out);
+    void addOrder(const ReportRow& row, const Output& out);
+    SqlFragment select(const QStringList& list, const ReportQuery& query, const QString& table) const;
+
+    const FieldDictionary& dictionary_;
+    const QueryContext& context_;
+    const bool moneyAsText_;
+    std::vector<ReportColumn> columns_;
+    QStringList select_, group_, order_, totals_;
+    SqlFragment having_;
+    bool grouped_ = false;
+};
+
+bool StatementLists::add(const ReportRow& row, QString& error)
+{
+    const QString symbol = row.symbol.trimmed();
+    const Aggregate* aggregate = aggregateOf(symbol);
+    Output out;
+    if (row.fieldName.startsWith(QStringLiteral("Exp:"))) {
+        if (!expressionRow(row, symbol, out, error))
+            return false;
+    } else {
+        out.field = dictionary_.find(row.fieldName);
+        if (!out.field)
+            return true;
+        if (!fieldRow(*out.field, aggregate, out, error))
+            return false;
+    }
+    aggregateOrBrackets(aggregate, symbol, out);
+    const QString plain = out.expression;
+    if (out.field && !fieldGrouping(row, symbol, plain, out, error))
+        return false;
+    select_ << (out.computed ? out.expression + QStringLiteral(" AS ") + db::bracketedName(out.column.name)
+                             : out.expression);
+    layOut(row, plain, out);
+    addOrder(row, out);
+    columns_.push_back(out.column);
+    return true;
+}
+
+bool StatementLists::expressionRow(const ReportRow& row, const QString& symbol, Output& out, QString& error)
+{
+    const QString text = row.fieldName.mid(4);
+    // A text constant is a literal already; the expression language has no
+    // way to write its apostrophes.
+    if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\''))
+        out.expression = u'\'' + services::FixQuote(text.mid(1, text.size() - 2)) + u'\'';
+    else if (!translateExpression(withColumnNames(text, dictionary_), out.expression, error))
+        return false;
+    out.column.name = QStringLiteral("Exp") + QString::number(columns_.size());
+    if (symbol == QStringLiteral("GROUP")) {
+        group_ << out.expression;
+        grouped_ = true;
+    }
+    out.column.type = row.logic.trimmed() == QStringLiteral("数字") ? 6 : 202;
+    return true;
+}
+
+bool StatementLists::fieldRow(const DictionaryField& field, const Aggregate* aggregate, Output& out,
+                              QString& error) const
+{
+    out.column.name = field.fieldName;
+    out.expression = db::bracketedName(field.fieldName);
+    out.computed = false;
+    if (!field.expression.isEmpty()) {
+        if (!translateExpression(field.expression, out.expression, error))
+            return false;
+        out.computed = true;
+    } else if (const QString format = dateFormatOf(field.type); !format.isEmpty()) {
+        out.expression =
+            QStringLiteral("Format(") + out.expression + QStringLiteral(",'") + format + QStringLiteral("')");
+        out.computed = true;
+    }
+    out.column.type = field.type;
+    if (aggregate && aggregate->symbol != QStringLiteral("计数"))
+        out.column.type = db::isNumberTypeCode(field.type) ? field.type : 6;
+    return true;
+}
+
+void StatementLists::aggregateOrBrackets(const Aggregate* aggregate, const QString& symbol, Output& out)
+{
+    if (aggregate) {
+        grouped_ = true;
+        out.expression = aggregate->function + u'(' + out.expression + u')';
+        out.column.name = aggregate->alias + QString::number(columns_.size());
+        out.computed = true;
+        if (aggregate->symbol == QStringLiteral("计数"))
+            out.column.type = 3;
+    } else if (out.computed && !(out.field == nullptr && symbol == QStringLiteral("GROUP"))) {
+        out.expression = u'(' + out.expression + u')';
+    }
+}
+
+// A field's money shown as text, its grouping and its group rule.
+bool StatementLists::fieldGrouping(const ReportRow& row, const QString& symbol, const QString& plain, Output& out,
+                                   QString& error)
+{
+    if (out.field->type == 6 && moneyAsText_) {
+        out.column.moneyDecimals = moneyDecimals(*out.field, context_);
+        out.expression = QStringLiteral("Format(") + out.expression + QStringLiteral(",'")
+            + text::decimalsPattern(out.column.moneyDecimals) + QStringLiteral("')");
+        out.computed = true;
+    }
+    if (symbol == QStringLiteral("GROUP"))
+        group_ << out.expression;
+    if (symbol.isEmpty() || row.groupRule.trimmed().isEmpty())
+        return true;
+    SqlFragment term;
+    if (!groupRuleTerm(row.groupRule, plain, term, error))
+        return false;
+    if (!having_.isEmpty())
+        having_ += QStringLiteral(" AND ");
+    having_ += QStringLiteral("(");
+    having_ += term;
+    having_ += QStringLiteral(")");
+    return true;
+}
+
+// The column's caption, width and total.
+void StatementLists::layOut(const ReportRow& row, const QString& plain, Output& out)
+{
+    ReportColumn& column = out.column;
+    column.caption = row.example.trimmed().isEmpty() ? column.name : row.example;
+    const QString shown = row.logic.trimmed().toUpper();
+    if (shown.isEmpty() || shown == QStringLiteral("NO"))
+        column.widthTwips = 0;
+    else if (row.width > 0)
+        column.widthTwips = int(row.width);
+    else
+        column.widthTwips = int(((out.field ? out.field->showLength : 10) + 1) * context_.gridFontPoints * 10);
+    column.totalled = row.sum == QStringLiteral("合计");
+    if (column.totalled && column.type == 202)
+        column.type = 6;
+    if (column.totalled)
+        totals_ << (column.moneyDecimals >= 0 ? plain : out.expression);
+}
+
+void StatementLists::addOrder(const ReportRow& row, const Output& out)
+{
+    const QString order = row.orderNo.trimmed();
+    if (out.column.type == 6 && moneyAsText_) {
+        if (order == QStringLiteral("升序"))
+            order_ << QStringLiteral("VAL(") + out.expression + u')';
+        else if (order == QStringLiteral("降序"))
+            order_ << QStringLiteral("VAL(") + out.expression + QStringLiteral(") DESC");
+    } else if (order == QStringLiteral("升序") || order == QStringLiteral("降序")) {
+        // A column of the table sorts by its name, the order an index of the
+        // table can serve: a report read by page then reads its keys and
+        // their count from the table alone. Others by their number.
+        order_ << (out.computed ? QString::number(columns_.size() + 1) : out.expression)
+                + (order == QStringLiteral("降序") ? QStringLiteral(" DESC") : QString());
+    }
+}
+
+SqlFragment StatementLists::select(const QStringList& list, const ReportQuery& query, const QString& table) const
+{
+    SqlFragment statement(QStringLiteral("SELECT ") + list.join(u',') + QStringLiteral(" FROM ") + table);
+    if (!query.where.isEmpty()) {
+        statement += QStringLiteral(" WHERE ");
+        statement += query.where;
+    }
+    if (!group_.isEmpty())
+        statement += QStringLiteral(" GROUP BY ") + group_.join(u',');
+    if (!having_.isEmpty()) {
+        statement += QStringLiteral(" HAVING ");
+        statement += having_;
+    }
+    return statement;
+}
+
+void StatementLists::complete(ReportQuery& query, const QString& table) const
+{
+    query.columns = columns_;
+    query.grouped = grouped_;
+    query.statement = select(select_, query, table);
+    if (!order_.isEmpty())
+        query.statement += QStringLiteral(" ORDER BY ") + order_.join(u',');
+    // Totalled by one pass over the rows: the pass reads only what it adds up.
+    // A HAVING without grouping keeps the pass over the statement itself.
+    if (!grouped_ && having_.isEmpty() && !totals_.isEmpty())
+        query.totals = select(totals_, query, table);
+}
+
 } // namespace
 
 bool groupRuleTerm(const QString& rule, const QString& expression, SqlFragment& term, QString& error)
@@ -121,17 +364,8 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
         build.message = message;
         return build;
     };
-    if (definition.empty()) {
-        build.result = QueryBuild::Result::NothingToRun;
-        return build;
-    }
-    if (const ReportRow* options = firstRow(definition, session::OptionsNode))
-        query.options = options->example;
-    if (const ReportRow* plan = firstRow(definition, session::TitleNode)) {
-        query.title = plan->example;
-        query.headerTwips = int(plan->width);
-    }
-    query.table = definitionTable(definition);
+    if (!definition.empty())
+        readHeading(definition, query);
     if (query.table.isEmpty()) {
         build.result = QueryBuild::Result::NothingToRun;
         return build;
@@ -139,123 +373,12 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
     const CatalogTable* table = catalogTable(query.table);
     if (!table)
         return fail(unknownTableMessage(query.table));
-    const bool moneyAsText =
-        services::GetItemValue(query.options, QStringLiteral("FORMAT-CURRENCY"), QStringLiteral("T"))
-        == QStringLiteral("T");
 
-    std::vector<const ReportRow*> outputs;
-    for (const ReportRow& row : definition)
-        if (row.node == session::OutputNode)
-            outputs.push_back(&row);
-    std::stable_sort(outputs.begin(), outputs.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
-
-    QStringList selectList, groupList, orderList, totalsList;
-    SqlFragment having;
-    for (const ReportRow* row : outputs) {
-        const int n = int(query.columns.size());
-        const QString symbol = row->symbol.trimmed();
-        const Aggregate* aggregate = aggregateOf(symbol);
-        ReportColumn column;
-        QString expression;
-        bool computed = true;
-        const DictionaryField* field = nullptr;
-        if (row->fieldName.startsWith(QStringLiteral("Exp:"))) {
-            const QString text = row->fieldName.mid(4);
-            // A text constant is a literal already; the expression language
-            // has no way to write its apostrophes.
-            if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\''))
-                expression = u'\'' + services::FixQuote(text.mid(1, text.size() - 2)) + u'\'';
-            else if (!translateExpression(withColumnNames(text, dictionary), expression, build.message))
-                return fail(build.message);
-            column.name = QStringLiteral("Exp") + QString::number(n);
-            if (symbol == QStringLiteral("GROUP")) {
-                groupList << expression;
-                query.grouped = true;
-            }
-            column.type = row->logic.trimmed() == QStringLiteral("数字") ? 6 : 202;
-        } else {
-            field = dictionary.find(row->fieldName);
-            if (!field)
-                continue;
-            column.name = field->fieldName;
-            expression = db::bracketedName(field->fieldName);
-            computed = false;
-            if (!field->expression.isEmpty()) {
-                if (!translateExpression(field->expression, expression, build.message))
-                    return fail(build.message);
-                computed = true;
-            } else if (const QString format = dateFormatOf(field->type); !format.isEmpty()) {
-                expression =
-                    QStringLiteral("Format(") + expression + QStringLiteral(",'") + format + QStringLiteral("')");
-                computed = true;
-            }
-            column.type = field->type;
-            if (aggregate && aggregate->symbol != QStringLiteral("计数"))
-                column.type = db::isNumberTypeCode(field->type) ? field->type : 6;
-        }
-        if (aggregate) {
-            query.grouped = true;
-            expression = aggregate->function + u'(' + expression + u')';
-            column.name = aggregate->alias + QString::number(n);
-            computed = true;
-            if (aggregate->symbol == QStringLiteral("计数"))
-                column.type = 3;
-        } else if (computed && !(field == nullptr && symbol == QStringLiteral("GROUP"))) {
-            expression = u'(' + expression + u')';
-        }
-        const QString plain = expression;
-        if (field) {
-            if (field->type == 6 && moneyAsText) {
-                column.moneyDecimals = moneyDecimals(*field, context);
-                expression = QStringLiteral("Format(") + expression + QStringLiteral(",'")
-                    + text::decimalsPattern(column.moneyDecimals) + QStringLiteral("')");
-                computed = true;
-            }
-            if (symbol == QStringLiteral("GROUP"))
-                groupList << expression;
-            if (!symbol.isEmpty() && !row->groupRule.trimmed().isEmpty()) {
-                SqlFragment term;
-                if (!groupRuleTerm(row->groupRule, plain, term, build.message))
-                    return fail(build.message);
-                if (!having.isEmpty())
-                    having += QStringLiteral(" AND ");
-                having += QStringLiteral("(");
-                having += term;
-                having += QStringLiteral(")");
-            }
-        }
-        selectList << (computed ? expression + QStringLiteral(" AS ") + db::bracketedName(column.name) : expression);
-
-        column.caption = row->example.trimmed().isEmpty() ? column.name : row->example;
-        const QString shown = row->logic.trimmed().toUpper();
-        if (shown.isEmpty() || shown == QStringLiteral("NO"))
-            column.widthTwips = 0;
-        else if (row->width > 0)
-            column.widthTwips = int(row->width);
-        else
-            column.widthTwips = int(((field ? field->showLength : 10) + 1) * context.gridFontPoints * 10);
-        column.totalled = row->sum == QStringLiteral("合计");
-        if (column.totalled && column.type == 202)
-            column.type = 6;
-        if (column.totalled)
-            totalsList << (column.moneyDecimals >= 0 ? plain : expression);
-
-        const QString order = row->orderNo.trimmed();
-        if (column.type == 6 && moneyAsText) {
-            if (order == QStringLiteral("升序"))
-                orderList << QStringLiteral("VAL(") + expression + u')';
-            else if (order == QStringLiteral("降序"))
-                orderList << QStringLiteral("VAL(") + expression + QStringLiteral(") DESC");
-        } else if (order == QStringLiteral("升序") || order == QStringLiteral("降序")) {
-            // A column of the table sorts by its name, the order an index of
-            // the table can serve: a report read by page then reads its keys
-            // and their count from the table alone. Others by their number.
-            orderList << (computed ? QString::number(n + 1) : expression)
-                    + (order == QStringLiteral("降序") ? QStringLiteral(" DESC") : QString());
-        }
-        query.columns.push_back(column);
-    }
-    if (query.columns.empty())
+    StatementLists lists(dictionary, context, moneyShownAsText(query.options));
+    for (const ReportRow* row : outputRows(definition))
+        if (!lists.add(*row, build.message))
+            return fail(build.message);
+    if (lists.columns().empty())
         return fail(QStringLiteral("查询方案未指定输出字段。"));
 
     ConditionSettings conditions = context.conditions;
@@ -264,28 +387,7 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
     if (!where.error.isEmpty())
         return fail(where.error);
     query.where = where.where;
-
-    const auto select = [&](const QStringList& list) {
-        SqlFragment statement(QStringLiteral("SELECT ") + list.join(u',') + QStringLiteral(" FROM ") + table->table);
-        if (!query.where.isEmpty()) {
-            statement += QStringLiteral(" WHERE ");
-            statement += query.where;
-        }
-        if (!groupList.isEmpty())
-            statement += QStringLiteral(" GROUP BY ") + groupList.join(u',');
-        if (!having.isEmpty()) {
-            statement += QStringLiteral(" HAVING ");
-            statement += having;
-        }
-        return statement;
-    };
-    query.statement = select(selectList);
-    if (!orderList.isEmpty())
-        query.statement += QStringLiteral(" ORDER BY ") + orderList.join(u',');
-    // Totalled by one pass over the rows: the pass reads only what it adds up.
-    // A HAVING without grouping keeps the pass over the statement itself.
-    if (!query.grouped && having.isEmpty() && !totalsList.isEmpty())
-        query.totals = select(totalsList);
+    lists.complete(query, table->table);
     build.result = QueryBuild::Result::Built;
     return build;
 }

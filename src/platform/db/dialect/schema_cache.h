@@ -32,6 +32,18 @@ struct ColumnInfo {
 // from the view's own SELECT and the keys of the tables it joins
 // (view_rows.cpp). Everything that reads a view by its keys or leaves out one
 // of its joins reads this, and nothing else.
+// A join is on a unique key only where every column of the table's primary
+// key, or of the key proven for a joined view, is compared in an AND-term
+// with a column of an earlier source, and the comparison keeps the key
+// unique: a text key only with a text, and only where the key itself ignores
+// letter case as Jet's text comparison does (a number compared with a text
+// key matches '1' and '01'; a key of numbers or dates turns the other side
+// into one value of its kind). Such a LEFT JOIN adds and drops no row; an
+// INNER one may drop rows. Any other join may repeat rows, and its table's
+// key (every column NOT NULL) joins the view's key; an inner join's equality
+// lets a key column be shown by the column it equals in the same text order.
+// A RIGHT JOIN, a group kept in brackets, or a key column the view does not
+// show leaves the key unproven.
 struct ViewRows {
     // The view's Access SELECT, while it still translates to the body SQLite
     // keeps (a column renamed outside the program changes that body, not the

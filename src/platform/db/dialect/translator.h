@@ -163,8 +163,13 @@ private:
     // The columns of the scope's sources before position `before` (join_order.h).
     std::function<const ColumnInfo*(const Expr&)> earlierColumns(const Scope& scope, std::size_t before) const;
     std::string fromClause(const TableRef& from, const Scope& scope, const SelectOptions& options);
-    // By join step of from: a LEFT JOIN of a table on its whole unique key
-    // (joinedByItsKey), which adds no row and drops none (ViewRows::joinKeepsRows).
+    // By join step of from: a named table joined on its whole unique key
+    // (joinedByItsKey), which adds no row; false for the first step, a RIGHT
+    // JOIN and a group kept in brackets.
+    std::vector<bool> joinsOnTheirKey(const TableRef& from, const Scope& scope,
+                                      const std::vector<JoinStep>& steps) const;
+    // ... those of them that are LEFT JOINs, which drop no row either
+    // (ViewRows::joinKeepsRows).
     std::vector<bool> joinsKeepingRows(const TableRef& from, const Scope& scope,
                                        const std::vector<JoinStep>& steps) const;
     // The views of a grouped statement's FROM clause that read fewer tables

@@ -1,20 +1,15 @@
 // What names one row of a view, proven from its Access SELECT and the keys of
-// the tables it joins. The first source of the FROM clause gives the key: a
-// table its primary key (every column NOT NULL, so that no two rows share a
-// Null key), a view the key proven for it. Each join that follows:
-// - on the whole unique key of a table or view (joinedByItsKey) adds no row; a LEFT
-//   one drops none either, so leaving it out changes nothing it does not show;
-// - on anything else may repeat the rows before it: its own key joins the key;
-// - INNER may drop rows, and its equalities let a key column be shown by the
-//   column it equals (in the same text order);
-// - RIGHT, or a group kept in brackets, leaves the key unproven.
-// A key column the view does not show leaves the key unproven too.
+// the tables it joins by the rules written beside ViewRows (schema_cache.h).
+// The first source of the FROM clause gives the key: a table its primary key
+// (every column NOT NULL, so that no two rows share a Null key), a view the
+// key proven for it; each fact of ViewRows is one function below.
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/join_order.h"
 #include "platform/db/dialect/parser.h"
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/dialect/translator.h"
 #include "platform/db/dialect/view_notes.h"
+#include <QtGlobal>
 #include <algorithm>
 
 namespace wy::db::dialect {
@@ -24,6 +19,9 @@ namespace {
 // A column of one source of the FROM clause: its position there, and the
 // column's index in the source.
 using Part = std::pair<std::size_t, std::size_t>;
+using Parts = std::vector<Part>;
+// By view column, the source column it shows unchanged, if any.
+using Shown = std::vector<std::optional<Part>>;
 
 void namedInOrder(const TableRef& ref, std::vector<const TableRef*>& named)
 {
@@ -59,6 +57,218 @@ std::vector<const Expr*> andTerms(const Expr& condition)
     return {&condition};
 }
 
+// Each row of the SELECT is a row of its sources: it has a FROM clause and
+// neither groups nor aggregates.
+bool readsRowByRow(const Select& body)
+{
+    return body.from && body.groupBy.empty() && !body.having
+        && std::none_of(body.items.begin(), body.items.end(),
+                        [](const SelectItem& item) { return item.expr && containsAggregate(*item.expr); });
+}
+
+// By join step, whether it keeps the rows: a LEFT JOIN on the table's whole key.
+std::vector<bool> leftOnTheirKey(const std::vector<JoinStep>& steps, std::vector<bool> onTheirKey)
+{
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        onTheirKey[i] = onTheirKey[i] && steps[i].kind == TableRef::JoinKind::Left;
+    return onTheirKey;
+}
+
+// The sources of a FROM clause in the order it names them, and the columns
+// of theirs that expressions are.
+class FromSources {
+public:
+    FromSources(const TableRef& from, const Scope& scope, ColumnSource sourceOf)
+        : scope_(scope), sourceOf_(std::move(sourceOf))
+    {
+        namedInOrder(from, named_);
+    }
+
+    std::size_t positionOf(const TableRef* ref) const
+    {
+        return std::size_t(std::find(named_.begin(), named_.end(), ref) - named_.begin());
+    }
+    const SchemaObject& object(std::size_t position) const { return *scope_.sources[position].object; }
+    const ColumnInfo& column(const Part& part) const { return object(part.first).columns[part.second]; }
+    const std::string& name(std::size_t position) const { return scope_.sources[position].name; }
+    std::size_t size() const { return scope_.sources.size(); }
+
+    // The key of the source at a position, as its columns; none when unproven.
+    std::optional<Parts> keyOf(std::size_t position) const
+    {
+        const SchemaObject& source = object(position);
+        Parts parts;
+        if (source.isView) {
+            for (const std::size_t column : source.rows.key)
+                parts.emplace_back(position, column);
+        } else {
+            for (std::size_t c = 0; c < source.columns.size(); ++c) {
+                if (source.columns[c].primaryKey == 0)
+                    continue;
+                if (!source.columns[c].notNull)
+                    return std::nullopt;
+                parts.emplace_back(position, c);
+            }
+        }
+        if (parts.empty())
+            return std::nullopt;
+        return parts;
+    }
+
+    // The source column an expression is, if it is one.
+    std::optional<Part> partOf(const Expr& e) const
+    {
+        if (e.kind != ExprKind::Column)
+            return std::nullopt;
+        const auto at = sourceOf_(e);
+        if (!at)
+            return std::nullopt;
+        // The scope found the column in that source.
+        const std::optional<std::size_t> column = object(*at).columnIndex(e.text);
+        Q_ASSERT(column);
+        return Part{*at, *column};
+    }
+
+private:
+    const Scope& scope_;
+    ColumnSource sourceOf_;
+    std::vector<const TableRef*> named_;
+};
+
+// The table every row of which the view shows, and whether it shows each once.
+void proveEveryRow(const Select& body, const FromSources& sources, const std::vector<JoinStep>& steps,
+                   const std::vector<bool>& onTheirKey, ViewRows& rows)
+{
+    const SchemaObject& first = sources.object(sources.positionOf(steps[0].table));
+    const bool onlyLeftJoins = std::all_of(steps.begin() + 1, steps.end(),
+                                           [](const JoinStep& step) { return step.kind == TableRef::JoinKind::Left; });
+    if (!body.where && !body.top && onlyLeftJoins)
+        rows.everyRowOf = first.isView ? first.rows.everyRowOf : first.name;
+    const bool once = (!first.isView || first.rows.oncePerRow)
+        && std::all_of(onTheirKey.begin() + 1, onTheirKey.end(), [](bool onKey) { return onKey; });
+    rows.oncePerRow = once && !rows.everyRowOf.empty();
+}
+
+// The columns that name one row of the FROM clause: the first source's key,
+// and the key of each source joined on anything but its own key, which may
+// repeat the rows before it. None when a source's key is unproven, or a RIGHT
+// JOIN or a group kept in brackets follows.
+std::optional<Parts> joinedKey(const FromSources& sources, const std::vector<JoinStep>& steps,
+                               const std::vector<bool>& onTheirKey)
+{
+    std::optional<Parts> key = sources.keyOf(sources.positionOf(steps[0].table));
+    for (std::size_t i = 1; key && i < steps.size(); ++i) {
+        const JoinStep& step = steps[i];
+        if (step.kind == TableRef::JoinKind::Right || step.table->kind != TableRef::Kind::Named)
+            return std::nullopt;
+        if (onTheirKey[i])
+            continue;
+        const std::optional<Parts> own = sources.keyOf(sources.positionOf(step.table));
+        if (!own)
+            return std::nullopt;
+        key->insert(key->end(), own->begin(), own->end());
+    }
+    return key;
+}
+
+// Columns of tables that an inner join's condition makes equal in every row,
+// in the order both keep their values unique in.
+class Equalities {
+public:
+    Equalities(const FromSources& sources, const std::vector<JoinStep>& steps)
+    {
+        for (std::size_t i = 1; i < steps.size(); ++i) {
+            if (steps[i].kind != TableRef::JoinKind::Inner || steps[i].table->kind != TableRef::Kind::Named)
+                continue;
+            for (const Expr* term : andTerms(*steps[i].on)) {
+                if (term->kind != ExprKind::Compare || term->op != "=")
+                    continue;
+                const auto a = sources.partOf(*term->args[0]);
+                const auto b = sources.partOf(*term->args[1]);
+                if (a && b && sameOrder(sources.column(*a), sources.column(*b)) && !sources.object(a->first).isView
+                    && !sources.object(b->first).isView)
+                    pairs_.emplace_back(*a, *b);
+            }
+        }
+    }
+
+    // The parts equal to a part, itself included.
+    Parts sameAs(const Part& part) const
+    {
+        Parts same{part};
+        for (std::size_t grown = 0; grown != same.size();) {
+            grown = same.size();
+            for (const auto& [a, b] : pairs_) {
+                const bool hasA = std::find(same.begin(), same.end(), a) != same.end();
+                const bool hasB = std::find(same.begin(), same.end(), b) != same.end();
+                if (hasA != hasB)
+                    same.push_back(hasA ? b : a);
+            }
+        }
+        return same;
+    }
+
+private:
+    static bool sameOrder(const ColumnInfo& a, const ColumnInfo& b)
+    {
+        return a.type.isText() ? b.type.isText() && a.nocase && b.nocase : a.type.isNumeric() && b.type.isNumeric();
+    }
+
+    std::vector<std::pair<Part, Part>> pairs_;
+};
+
+Shown shownParts(const Select& body, const FromSources& sources)
+{
+    Shown shown;
+    for (const SelectItem& item : body.items) {
+        if (item.expr) {
+            shown.push_back(sources.partOf(*item.expr));
+            continue;
+        }
+        for (std::size_t s = 0; s < sources.size(); ++s)
+            if (item.starSource.empty() || sameName(sources.name(s), item.starSource))
+                for (std::size_t c = 0; c < sources.object(s).columns.size(); ++c)
+                    shown.emplace_back(Part{s, c});
+    }
+    return shown;
+}
+
+// The view columns that show the key's parts, or parts equal to them; empty
+// when one is not shown.
+std::vector<std::size_t> keyColumns(const Parts& key, const Shown& shown, const Equalities& equal)
+{
+    std::vector<std::size_t> columns;
+    for (const Part& part : key) {
+        const Parts same = equal.sameAs(part);
+        const auto column = std::find_if(shown.begin(), shown.end(), [&](const std::optional<Part>& s) {
+            return s && std::find(same.begin(), same.end(), *s) != same.end();
+        });
+        if (column == shown.end())
+            return {};
+        const std::size_t index = std::size_t(column - shown.begin());
+        if (std::find(columns.begin(), columns.end(), index) == columns.end())
+            columns.push_back(index);
+    }
+    return columns;
+}
+
+// By view column, the earliest table's column an equality makes it equal to
+// (ViewRows::sameOrderAs).
+std::vector<std::pair<std::string, std::string>> sameOrderColumns(const Shown& shown, const FromSources& sources,
+                                                                  const Equalities& equal)
+{
+    std::vector<std::pair<std::string, std::string>> sameOrderAs(shown.size());
+    for (std::size_t v = 0; v < shown.size(); ++v) {
+        if (!shown[v])
+            continue;
+        const Parts same = equal.sameAs(*shown[v]);
+        const Part first = *std::min_element(same.begin(), same.end());
+        if (first.first < shown[v]->first)
+            sameOrderAs[v] = {sources.name(first.first), sources.column(first).name};
+    }
+    return sameOrderAs;
+}
+
 } // namespace
 
 std::function<const ColumnInfo*(const Expr&)> Translator::earlierColumns(const Scope& scope, std::size_t before) const
@@ -71,21 +281,27 @@ std::function<const ColumnInfo*(const Expr&)> Translator::earlierColumns(const S
     };
 }
 
-std::vector<bool> Translator::joinsKeepingRows(const TableRef& from, const Scope& scope,
-                                               const std::vector<JoinStep>& steps) const
+std::vector<bool> Translator::joinsOnTheirKey(const TableRef& from, const Scope& scope,
+                                              const std::vector<JoinStep>& steps) const
 {
     std::vector<const TableRef*> named;
     namedInOrder(from, named);
-    std::vector<bool> keeps(steps.size(), false);
+    std::vector<bool> onKey(steps.size(), false);
     for (std::size_t i = 1; i < steps.size(); ++i) {
         const JoinStep& step = steps[i];
-        if (step.kind != TableRef::JoinKind::Left || step.table->kind != TableRef::Kind::Named)
+        if (step.kind == TableRef::JoinKind::Right || step.table->kind != TableRef::Kind::Named)
             continue;
         const auto position = std::size_t(std::find(named.begin(), named.end(), step.table) - named.begin());
-        keeps[i] = joinedByItsKey(step.on, scope.sources[position].name, *scope.sources[position].object,
+        onKey[i] = joinedByItsKey(step.on, scope.sources[position].name, *scope.sources[position].object,
                                   earlierColumns(scope, position));
     }
-    return keeps;
+    return onKey;
+}
+
+std::vector<bool> Translator::joinsKeepingRows(const TableRef& from, const Scope& scope,
+                                               const std::vector<JoinStep>& steps) const
+{
+    return leftOnTheirKey(steps, joinsOnTheirKey(from, scope, steps));
 }
 
 ViewRows Translator::viewRows(const SchemaObject& view)
@@ -100,152 +316,28 @@ ViewRows Translator::viewRows(const SchemaObject& view)
         if (!body || select(*body, nullptr, {}).sql != keptBody(view.sql))
             return rows;
         rows.source = std::move(source);
-        if (!body->from || !body->groupBy.empty() || body->having
-            || std::any_of(body->items.begin(), body->items.end(),
-                           [](const SelectItem& item) { return item.expr && containsAggregate(*item.expr); }))
+        if (!readsRowByRow(*body))
             return rows;
 
         Scope scope;
         collectSources(*body->from, scope);
-        std::vector<const TableRef*> named;
-        namedInOrder(*body->from, named);
-        const auto positionOf = [&](const TableRef* ref) {
-            return std::size_t(std::find(named.begin(), named.end(), ref) - named.begin());
-        };
-        // The key of the source at a position, as its columns; none when unproven.
-        const auto keyOf = [&](std::size_t position) -> std::optional<std::vector<Part>> {
-            const SchemaObject& object = *scope.sources[position].object;
-            std::vector<Part> parts;
-            if (object.isView) {
-                for (const std::size_t column : object.rows.key)
-                    parts.emplace_back(position, column);
-            } else {
-                for (std::size_t c = 0; c < object.columns.size(); ++c) {
-                    if (object.columns[c].primaryKey == 0)
-                        continue;
-                    if (!object.columns[c].notNull)
-                        return std::nullopt;
-                    parts.emplace_back(position, c);
-                }
-            }
-            if (parts.empty())
-                return std::nullopt;
-            return parts;
-        };
-
-        // The source column an expression is, if it is one.
-        const auto partOf = [&](const Expr& e) -> std::optional<Part> {
-            if (e.kind != ExprKind::Column)
-                return std::nullopt;
-            const auto at = localSource(e, scope);
-            if (!at)
-                return std::nullopt;
-            return Part{*at, *scope.sources[*at].object->columnIndex(e.text)};
-        };
-        const std::vector<JoinStep> steps =
-            joinSteps(*body->from, [&](const Expr& column) { return localSource(column, scope); });
-        rows.joinKeepsRows = joinsKeepingRows(*body->from, scope, steps);
+        const ColumnSource sourceOf = [&](const Expr& column) { return localSource(column, scope); };
+        const FromSources sources(*body->from, scope, sourceOf);
+        const std::vector<JoinStep> steps = joinSteps(*body->from, sourceOf);
+        const std::vector<bool> onTheirKey = joinsOnTheirKey(*body->from, scope, steps);
+        rows.joinKeepsRows = leftOnTheirKey(steps, onTheirKey);
         if (steps[0].table->kind != TableRef::Kind::Named)
             return rows;
-        const std::size_t first = positionOf(steps[0].table);
-        std::optional<std::vector<Part>> key = keyOf(first);
-        const SchemaObject& firstObject = *scope.sources[first].object;
-        std::string everyRowOf = firstObject.isView ? firstObject.rows.everyRowOf : firstObject.name;
-        bool once = !firstObject.isView || firstObject.rows.oncePerRow;
-        if (body->where || body->top)
-            everyRowOf.clear();
-        std::vector<std::pair<Part, Part>> equal; // by the conditions of inner joins, in every row
-        for (std::size_t i = 1; i < steps.size(); ++i) {
-            const JoinStep& step = steps[i];
-            if (step.kind != TableRef::JoinKind::Left)
-                everyRowOf.clear();
-            if (step.kind == TableRef::JoinKind::Right || step.table->kind != TableRef::Kind::Named) {
-                key.reset();
-                once = false;
-                continue;
-            }
-            const std::size_t position = positionOf(step.table);
-            const SchemaObject& object = *scope.sources[position].object;
-            if (step.kind == TableRef::JoinKind::Inner) {
-                for (const Expr* term : andTerms(*step.on)) {
-                    if (term->kind != ExprKind::Compare || term->op != "=")
-                        continue;
-                    const auto a = partOf(*term->args[0]);
-                    const auto b = partOf(*term->args[1]);
-                    if (!a || !b)
-                        continue;
-                    const ColumnInfo& ac = scope.sources[a->first].object->columns[a->second];
-                    const ColumnInfo& bc = scope.sources[b->first].object->columns[b->second];
-                    // Equal in the order both keep their values unique in.
-                    const bool sameOrder = ac.type.isText() ? bc.type.isText() && ac.nocase && bc.nocase
-                                                            : ac.type.isNumeric() && bc.type.isNumeric();
-                    if (sameOrder && !scope.sources[a->first].object->isView && !scope.sources[b->first].object->isView)
-                        equal.emplace_back(*a, *b);
-                }
-            }
-            if (joinedByItsKey(step.on, scope.sources[position].name, object, earlierColumns(scope, position)))
-                continue;
-            once = false;
-            const auto own = keyOf(position);
-            if (key && own)
-                key->insert(key->end(), own->begin(), own->end());
-            else
-                key.reset();
-        }
-        rows.everyRowOf = everyRowOf;
-        rows.oncePerRow = once && !everyRowOf.empty();
+        proveEveryRow(*body, sources, steps, onTheirKey, rows);
 
-        // The part each view column shows unchanged, if any.
-        std::vector<std::optional<Part>> shown;
-        for (const SelectItem& item : body->items) {
-            if (item.expr) {
-                shown.push_back(partOf(*item.expr));
-                continue;
-            }
-            for (std::size_t s = 0; s < scope.sources.size(); ++s)
-                if (item.starSource.empty() || sameName(scope.sources[s].name, item.starSource))
-                    for (std::size_t c = 0; c < scope.sources[s].object->columns.size(); ++c)
-                        shown.emplace_back(Part{s, c});
-        }
+        const std::optional<Parts> key = joinedKey(sources, steps, onTheirKey);
+        const Shown shown = shownParts(*body, sources);
         if (!key || shown.size() != view.columns.size())
             return rows;
-        // The parts the inner joins' equalities make equal to a part, itself included.
-        const auto sameAs = [&](const Part& part) {
-            std::vector<Part> same{part};
-            for (std::size_t grown = 0; grown != same.size();) {
-                grown = same.size();
-                for (const auto& [a, b] : equal) {
-                    const bool hasA = std::find(same.begin(), same.end(), a) != same.end();
-                    const bool hasB = std::find(same.begin(), same.end(), b) != same.end();
-                    if (hasA != hasB)
-                        same.push_back(hasA ? b : a);
-                }
-            }
-            return same;
-        };
-        for (const Part& part : *key) {
-            const std::vector<Part> same = sameAs(part);
-            const auto column = std::find_if(shown.begin(), shown.end(), [&](const std::optional<Part>& s) {
-                return s && std::find(same.begin(), same.end(), *s) != same.end();
-            });
-            if (column == shown.end()) {
-                rows.key.clear();
-                return rows;
-            }
-            const std::size_t index = std::size_t(column - shown.begin());
-            if (std::find(rows.key.begin(), rows.key.end(), index) == rows.key.end())
-                rows.key.push_back(index);
-        }
-        rows.sameOrderAs.resize(shown.size());
-        for (std::size_t v = 0; v < shown.size(); ++v) {
-            if (!shown[v])
-                continue;
-            const std::vector<Part> same = sameAs(*shown[v]);
-            const Part first = *std::min_element(same.begin(), same.end());
-            if (first.first < shown[v]->first)
-                rows.sameOrderAs[v] = {scope.sources[first.first].name,
-                                       scope.sources[first.first].object->columns[first.second].name};
-        }
+        const Equalities equal(sources, steps);
+        rows.key = keyColumns(*key, shown, equal);
+        if (!rows.key.empty())
+            rows.sameOrderAs = sameOrderColumns(shown, sources, equal);
     } catch (const DialectError&) {
         return ViewRows{};
     }
