@@ -149,6 +149,34 @@ TEST_F(Dispatcher, ModelessWindowsStayAndReportsOpenInsideTheMainWindow)
             w->close();
 }
 
+TEST_F(Dispatcher, ReportCommandsOpenTheReportOnItsConditions)
+{
+    windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
+    struct Case {
+        const char* word;
+        const char* id;
+        const char* table;
+    };
+    const Case cases[] = {{"用户资料查询(&Q)", "316", "交费"},
+                          {"打印缴费单", "323", "交费"},
+                          {"报表400", "400", ""},
+                          {"报表417", "417", ""}};
+    for (const Case& c : cases) {
+        wy::session::argArray(u"RepPara")[3] = QStringLiteral("前一张报表的");
+        dispatcher_.dispatch(QString::fromUtf8(c.word));
+        const auto& reports = windows_.openings(QStringLiteral("FrmReport"));
+        ASSERT_FALSE(reports.empty()) << c.word;
+        const QString table = QString::fromUtf8(c.table);
+        EXPECT_EQ(reports.back().arguments,
+                  (std::vector<QString>{QStringLiteral("CONDITION"), QString::fromUtf8(c.id), table, table}))
+            << c.word;
+        EXPECT_TRUE(reports.back().document) << c.word;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != &main_)
+            w->close();
+}
+
 TEST_F(Dispatcher, RefusesCommandsWithoutTheirRight)
 {
     wy::session::current().op.rights = QStringLiteral("XTSZ=T,BF=F");

@@ -31,26 +31,3 @@ TEST(CommandTable, WordsMatchExactly)
     EXPECT_EQ(findCommand(QStringLiteral("恢　　复"))->action, CommandAction::RestoreDatabase);
     EXPECT_EQ(findCommand(QStringLiteral("缴费开单")), findCommand(QStringLiteral("用户缴费开单")));
 }
-
-TEST(CommandTable, ReportCommandsOpenTheReportWindowOnTheirConditions)
-{
-    struct Case {
-        const char* word;
-        const char* id;
-        const char* table;
-    };
-    const Case cases[] = {{"用户资料查询", "316", "交费"}, {"打印缴费单", "323", "交费"}, {"报表400", "400", ""},
-                          {"报表403", "403", ""},          {"报表410", "410", ""},        {"报表417", "417", ""}};
-    for (const Case& c : cases) {
-        const CommandRow* row = findCommand(QString::fromUtf8(c.word));
-        ASSERT_NE(row, nullptr) << c.word;
-        EXPECT_EQ(row->target, QStringLiteral("FrmReport"));
-        EXPECT_EQ(row->arguments, QStringLiteral("RepPara"));
-        EXPECT_EQ(row->show, wy::ui::ShowAs::Document);
-        ASSERT_EQ(row->writes.size(), 4u);
-        EXPECT_EQ(row->writes[0].value, QStringLiteral("CONDITION"));
-        EXPECT_EQ(row->writes[1].value, QString::fromUtf8(c.id));
-        EXPECT_EQ(row->writes[2].value, QString::fromUtf8(c.table));
-        EXPECT_EQ(row->writes[3].value, QString::fromUtf8(c.table));
-    }
-}

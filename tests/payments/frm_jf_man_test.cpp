@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndTellsEachLongCommandInTheStatusBar)
+TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndEachLongCommandTellsTheStatusBarAndDoesItsWork)
 {
     calculate();
     QMainWindow owner;
@@ -74,22 +74,30 @@ TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndTellsEachLongCommandInTheStatusBar
     FrmJFMan& w = *window;
     w.toolCommand(QStringLiteral("修改"));
     w.menuCommand(QStringLiteral("期间") + QString::number(period));
+    const long long listed = w.list().recordCount();
+    ASSERT_GT(listed, 1);
+    // Every row in the grid, as once it is painted, before the marks are counted.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.grid()->model()->rowCount() == listed; }));
+    // What each command leaves: the rows marked and the rows paid, All for every listed row.
+    constexpr long long All = -1;
     const struct {
         const char* key;
         const char* busy;
+        long long marked, paid;
     } commands[] = {
-        {"SLT-ALL-NOJF", "正在进行选择全部未缴费记录，请等候....."},
-        {"SLT-FX", "正在进行反向选择全部记录，请等候....."},
-        {"SLT-ALL-JF", "正在进行选择全部缴费记录，请等候....."},
-        {"CANCEL-ALL", "正在进行取消选择选择全部记录，请等候....."},
-        {"JF-SLT", "正在进行缴纳选择记录，请等候....."},
-        {"JF-NOSLT", "正在进行取消缴纳选择记录，请等候....."},
-        {"JF-ALL", "正在进行用户费用缴纳处理，请等候....."},
-        {"JF-NOALL", "正在进行用户费用缴纳处理，请等候....."},
-        {"JF-JZ", "正在对用户收费数据进行处理，请等候....."},
-        {"JF-NOJZ", "正在对用户收费数据进行处理，请等候....."},
-        {"缴费期限设置", "正在进行用户费用缴纳期限设置，请等候....."},
+        {"SLT-ALL-NOJF", "正在进行选择全部未缴费记录，请等候.....", All, 0},
+        {"SLT-FX", "正在进行反向选择全部记录，请等候.....", 0, 0},
+        {"SLT-ALL-JF", "正在进行选择全部缴费记录，请等候.....", 0, 0},
+        {"CANCEL-ALL", "正在进行取消选择选择全部记录，请等候.....", 0, 0},
+        {"JF-SLT", "正在进行缴纳选择记录，请等候.....", 0, 1},
+        {"JF-NOSLT", "正在进行取消缴纳选择记录，请等候.....", 0, 0},
+        {"JF-ALL", "正在进行用户费用缴纳处理，请等候.....", 0, All},
+        {"JF-NOALL", "正在进行用户费用缴纳处理，请等候.....", 0, 0},
+        {"JF-JZ", "正在对用户收费数据进行处理，请等候.....", 0, All},
+        {"JF-NOJZ", "正在对用户收费数据进行处理，请等候.....", 0, 0},
+        {"缴费期限设置", "正在进行用户费用缴纳期限设置，请等候.....", 0, 0},
     };
+    const auto rowsOf = [listed](long long n) { return n == All ? listed : n; };
     for (const auto& c : commands) {
         const QString key = QString::fromUtf8(c.key);
         SCOPED_TRACE(qPrintable(key));
@@ -107,7 +115,10 @@ TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndTellsEachLongCommandInTheStatusBar
         w.menuCommand(key);
         EXPECT_TRUE(status->shown.contains(QString::fromUtf8(c.busy))) << qPrintable(status->shown.join(u'/'));
         EXPECT_EQ(status->shown.value(status->shown.size() - 1), QStringLiteral("就绪"));
+        EXPECT_EQ(static_cast<long long>(w.selection().size()), rowsOf(c.marked));
+        EXPECT_EQ(paidCount(), QString::number(rowsOf(c.paid)));
     }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM 交费 WHERE 缴费期限='2026-12-28'")), QString::number(listed));
     window.reset(); // before its owner
 }
 

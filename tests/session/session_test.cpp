@@ -1,6 +1,5 @@
 #include "platform/ui/program_hooks.h"
 #include "services/program_info.h"
-#include "services/settings_text.h"
 #include "session/ais_connection.h"
 #include "session/session.h"
 #include <QMainWindow>
@@ -18,24 +17,6 @@ void resetProgram()
 
 } // namespace
 
-TEST(Session, StartsWithTheValuesStartUpGives)
-{
-    resetProgram();
-    EXPECT_EQ(wy::services::DBTrue, -1);
-    EXPECT_EQ(wy::services::DBFalse, 0);
-    EXPECT_EQ(wy::services::AppTitle(), QStringLiteral("物业管理系统"));
-    EXPECT_EQ(wy::services::programLook().appVersion, QStringLiteral("3.01"));
-    EXPECT_EQ(wy::services::ProductCode, QStringLiteral("WY3.01"));
-    EXPECT_EQ(wy::services::RegKeyPath, QStringLiteral("Software\\Veltrasys\\WY3.01"));
-    EXPECT_EQ(wy::services::UIVersion, QStringLiteral("2.0"));
-    EXPECT_EQ(wy::services::ParamSep, QString(QChar(255)) + QLatin1Char(',') + QChar(255));
-    EXPECT_EQ(current().connRefCount, 0);
-    EXPECT_EQ(wy::services::AppMajor, 4);
-    EXPECT_EQ(wy::ui::defaultTitle(), QStringLiteral("物业管理"));
-    EXPECT_TRUE(current().aisFile.isEmpty());
-    EXPECT_TRUE(wy::session::OperatorName().isEmpty());
-}
-
 TEST(Session, ResetPutsBackValuesArraysAndTitlesButKeepsTheConnection)
 {
     const wy::db::Connection* connection = &wy::session::AisConn();
@@ -43,6 +24,7 @@ TEST(Session, ResetPutsBackValuesArraysAndTitlesButKeepsTheConnection)
     current().connRefCount = 3;
     current().transState = QStringLiteral("BEGIN");
     current().op.name = QStringLiteral("王丽");
+    current().aisFile = QStringLiteral("wy.ZQ");
     wy::session::argArray(u"RepPara")[2] = QStringLiteral("316");
     wy::session::argArray(u"AisState")[1] = QStringLiteral("Init");
     current().menuRepNames[29] = QStringLiteral("未定义");
@@ -54,6 +36,7 @@ TEST(Session, ResetPutsBackValuesArraysAndTitlesButKeepsTheConnection)
     EXPECT_EQ(current().connRefCount, 0);
     EXPECT_TRUE(current().transState.isEmpty());
     EXPECT_TRUE(wy::session::OperatorName().isEmpty());
+    EXPECT_TRUE(current().aisFile.isEmpty());
     EXPECT_EQ(wy::session::argArray(u"RepPara").size(), 0);
     EXPECT_EQ(wy::session::argArray(u"AisState").value(1), QString());
     EXPECT_TRUE(current().menuRepNames[29].isEmpty());

@@ -338,8 +338,6 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
 
     RowEncoder encoder;
     std::vector<RawCell> cells;
-    RowEncoder keyEncoder; // keyOf's own, so that a key it makes leaves encoder alone
-    std::vector<RawCell> keyCells;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         encoder.clear();
