@@ -3,6 +3,7 @@
 // Rows are numbered as they are made, so the order is the number of rows made
 // and the removed ones: a few bytes for a list of any length, where an entry
 // per row would grow with it. Internal to the layer.
+#include <QtGlobal>
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -17,6 +18,7 @@ public:
     // The row at the position, which must be below size().
     RowId at(int position) const
     {
+        Q_ASSERT(position >= 0 && position < size());
         // The removed row i has removed_[i] - i rows before it that are not
         // removed; those standing at or before the position come before its row.
         std::size_t low = 0;
