@@ -106,8 +106,7 @@ void prepareBox(QWidget* box, int maxLength, int next)
 
 QPlainTextEdit* pathBox(QWidget* parent)
 {
-    auto* box = new QPlainTextEdit(parent);
-    box->setTabChangesFocus(true);
+    QPlainTextEdit* box = widgets::newMultiLineBox(parent);
     ui::placeTwips(box, 120, 330, 4440, 660);
     return box;
 }

@@ -86,7 +86,7 @@ dlgOptions::dlgOptions()
     tbsOptions_->addTab(lateFee, QStringLiteral("滞纳金"));
 
     for (const FieldSpec& spec : Fields) {
-        QWidget* box = spec.multiLine ? static_cast<QWidget*>(new QPlainTextEdit) : new QLineEdit;
+        QWidget* box = wy::widgets::newTextBox(spec.multiLine);
         wy::widgets::setDataField(box, QString::fromLatin1(spec.column));
         if (spec.tag != ColumnType)
             wy::widgets::setTag(box, QString::number(spec.tag));

@@ -26,6 +26,11 @@ QWidget* newTextBox(bool multiLine, QWidget* parent)
 {
     if (!multiLine)
         return new QLineEdit(parent);
+    return newMultiLineBox(parent);
+}
+
+QPlainTextEdit* newMultiLineBox(QWidget* parent)
+{
     auto* box = new QPlainTextEdit(parent);
     box->setTabChangesFocus(true);
     // A code or a number longer than the line breaks where it must.

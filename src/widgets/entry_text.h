@@ -3,6 +3,7 @@
 // box (QLineEdit, or QPlainTextEdit when multi-line) or a combo box.
 #include <QString>
 
+class QPlainTextEdit;
 class QWidget;
 
 namespace wy::widgets {
@@ -10,6 +11,8 @@ namespace wy::widgets {
 // A text box as its design's MultiLine makes it: a box that wraps its text
 // across lines, Tab leaving it as from any box, or a one-line box.
 QWidget* newTextBox(bool multiLine, QWidget* parent = nullptr);
+// The multi-line one of them.
+QPlainTextEdit* newMultiLineBox(QWidget* parent = nullptr);
 // Makes a text box read-only ("Locked") or editable.
 void setLocked(QWidget* control, bool locked);
 

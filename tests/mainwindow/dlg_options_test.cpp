@@ -170,4 +170,23 @@ TEST_F(OptionsDialog, CtrlTabTurnsToTheNextPageAndBackToTheFirst)
     EXPECT_EQ(dialog.tabs()->currentIndex(), 0);
 }
 
+TEST_F(OptionsDialog, TabLeavesAMultiLineBoxAsAnyOther)
+{
+    dlgOptions dialog;
+    dialog.load();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    for (const int box : {BoxPrintInfo, BoxNoRule}) {
+        QWidget* field = dialog.field(box);
+        for (int page = 0; page < dialog.tabs()->count(); ++page)
+            if (dialog.tabs()->widget(page)->isAncestorOf(field))
+                dialog.tabs()->setCurrentIndex(page);
+        field->setFocus();
+        const QString before = text(dialog, box);
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), field) << box;
+        EXPECT_EQ(text(dialog, box), before) << box;
+    }
+}
+
 } // namespace
