@@ -3,9 +3,9 @@
 // template, for the database tool and its operations; every message box is
 // answered through the seam.
 #include "platform/db/connection.h"
-#include "schema/account_set_template.h"
 #include "startup/pos_config_fixture.h"
 #include "support/db_worker.h"
+#include "support/template_account_set.h"
 #include <QDir>
 #include <QProcess>
 #include <memory>
@@ -20,16 +20,13 @@ protected:
     // to tell files apart: ledger, ten rows summing to 1000.
     void makeAccountSet(const QString& name, int marker = 0)
     {
-        const QString created = schema::createAccountSetTemplate(path(name));
-        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
-        db::Connection connection(db::nativeSqlite());
-        ASSERT_FALSE(connection.openFile(path(name)).isError());
-        ASSERT_FALSE(
-            connection.execute(QStringLiteral("CREATE TABLE ledger (id INTEGER PRIMARY KEY, n LONG)")).isError());
-        ASSERT_FALSE(connection.execute(QStringLiteral("CREATE TABLE counter (n LONG)")).isError());
-        ASSERT_FALSE(connection.execute(QStringLiteral("INSERT INTO counter VALUES (%1)").arg(marker)).isError());
+        QStringList statements = {QStringLiteral("CREATE TABLE ledger (id INTEGER PRIMARY KEY, n LONG)"),
+                                  QStringLiteral("CREATE TABLE counter (n LONG)"),
+                                  QStringLiteral("INSERT INTO counter VALUES (%1)").arg(marker)};
         for (int id = 0; id < 10; ++id)
-            ASSERT_FALSE(connection.execute(QStringLiteral("INSERT INTO ledger VALUES (%1, 100)").arg(id)).isError());
+            statements << QStringLiteral("INSERT INTO ledger VALUES (%1, 100)").arg(id);
+        db::Connection connection(db::nativeSqlite());
+        ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path(name), connection, statements));
     }
 
     // The first value of a query on a database file of the folder.

@@ -5,10 +5,10 @@
 #include "accountsets/fee_views_builder.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "schema/account_set_template.h"
 #include "schema/demo_account_set.h"
 #include "schema/fee_item_schema.h"
 #include "support/first_value.h"
+#include "support/template_account_set.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,8 +69,7 @@ protected:
     // use; 01, 03 and 04 are payable. One cash decimal.
     void makeSmallSet()
     {
-        const QString created = schema::createAccountSetTemplate(path);
-        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
+        ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path));
         open();
         ASSERT_FALSE(connection.beginTrans().isError());
         const QString item = QStringLiteral(

@@ -5,8 +5,8 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "schema/account_set_template.h"
 #include "support/first_value.h"
+#include "support/template_account_set.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -24,15 +24,12 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         const QString path = QDir(folder.path()).filePath(u"import.ZQ"_s);
-        const QString created = schema::createAccountSetTemplate(path);
-        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
         {
             db::Connection native(db::nativeSqlite()); // the source is a table of the operator's own making
-            ASSERT_FALSE(native.openFile(path).isError());
-            ASSERT_FALSE(native
-                             .execute(u"CREATE TABLE 来源 (用户编号 TEXT(16) PRIMARY KEY, 姓名 TEXT(20), 类型 TEXT(2), "
-                                      "面积 DOUBLE, fflag TEXT(1))"_s)
-                             .isError());
+            ASSERT_NO_FATAL_FAILURE(test::makeTemplateSet(
+                path, native,
+                {u"CREATE TABLE 来源 (用户编号 TEXT(16) PRIMARY KEY, 姓名 TEXT(20), 类型 TEXT(2), 面积 DOUBLE, "
+                 "fflag TEXT(1))"_s}));
         }
         ASSERT_FALSE(connection.openFile(path).isError());
         for (const QString& sql : {

@@ -6,7 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
-#include "schema/account_set_template.h"
+#include "support/template_account_set.h"
 
 #include <QDir>
 #include <QStringList>
@@ -25,9 +25,7 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         const QString path = QDir(folder.path()).filePath(QStringLiteral("pick.ZQ"));
-        const QString created = schema::createAccountSetTemplate(path);
-        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
-        ASSERT_FALSE(connection.openFile(path).isError());
+        ASSERT_NO_FATAL_FAILURE(test::makeTemplateSet(path, connection));
         for (const char* sql : {
                  "Insert into MM区域 (区号,名称) Values ('02','二区')",
                  "Insert into MM区域 (区号,名称) Values ('01','')",

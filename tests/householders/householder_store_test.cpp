@@ -8,8 +8,8 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "schema/account_set_template.h"
 #include "support/first_value.h"
+#include "support/template_account_set.h"
 
 #include <QDir>
 #include <QStringList>
@@ -28,24 +28,20 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         const QString path = QDir(folder.path()).filePath(u"store.ZQ"_s);
-        const QString created = schema::createAccountSetTemplate(path);
-        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
-        ASSERT_FALSE(connection.openFile(path).isError());
-        for (const QString& sql : {
-                 u"Insert into MM区域 (区号,名称) Values ('A001','甲区')"_s,
-                 u"UPDATE MMAisSet SET FCurrPeriod=202401"_s,
-                 u"Insert into MM区域 (区号,名称) Values ('B001','乙区')"_s,
-                 u"Insert into MM楼座 (楼号,名称,区号) Values ('01','甲1','A001')"_s,
-                 u"Insert into MM楼座 (楼号,名称,区号) Values ('01','乙1','B001')"_s,
-                 u"Insert into MMHouseType (FHouseTypeNo,FHouseType) Values ('01','住宅')"_s,
-                 u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo,注销日期) "
-                 "Values ('O''1','O''Neil','A001','01','01',#2023-12-31#)"_s,
-                 u"Insert Into IC交费 (FPeriod,用户编号,FFlag) Values (202312,'O''1','Y')"_s,
-                 u"Insert Into IC交费 (FPeriod,用户编号) Values (202401,'O''1')"_s,
-             }) {
-            const db::DbError error = connection.execute(sql);
-            ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            test::makeTemplateSet(path, connection,
+                                  {
+                                      u"Insert into MM区域 (区号,名称) Values ('A001','甲区')"_s,
+                                      u"UPDATE MMAisSet SET FCurrPeriod=202401"_s,
+                                      u"Insert into MM区域 (区号,名称) Values ('B001','乙区')"_s,
+                                      u"Insert into MM楼座 (楼号,名称,区号) Values ('01','甲1','A001')"_s,
+                                      u"Insert into MM楼座 (楼号,名称,区号) Values ('01','乙1','B001')"_s,
+                                      u"Insert into MMHouseType (FHouseTypeNo,FHouseType) Values ('01','住宅')"_s,
+                                      u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo,注销日期) "
+                                      "Values ('O''1','O''Neil','A001','01','01',#2023-12-31#)"_s,
+                                      u"Insert Into IC交费 (FPeriod,用户编号,FFlag) Values (202312,'O''1','Y')"_s,
+                                      u"Insert Into IC交费 (FPeriod,用户编号) Values (202401,'O''1')"_s,
+                                  }));
     }
 
     QString value(const QString& sql) { return test::firstValue(connection, sql); }

@@ -8,9 +8,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
-#include "schema/account_set_template.h"
 #include "services/text_helpers.h"
 #include "support/first_value.h"
+#include "support/template_account_set.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -28,14 +28,13 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         path = QDir(folder.path()).filePath(QStringLiteral("pay.ZQ"));
-        const QString created = schema::createAccountSetTemplate(path);
-        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
-        ASSERT_FALSE(connection.openFile(path).isError());
-        exec(QStringLiteral("Insert into MM区域 (区号,名称) Values ('A1','甲区')"));
-        exec(QStringLiteral("Insert into MM楼座 (楼号,名称,区号) Values ('01','甲1','A1')"));
-        exec(QStringLiteral("Insert into MMHouseType (FHouseTypeNo,FHouseType) Values ('01','住宅')"));
+        ASSERT_NO_FATAL_FAILURE(
+            makeTemplateSet(path, connection,
+                            {QStringLiteral("Insert into MM区域 (区号,名称) Values ('A1','甲区')"),
+                             QStringLiteral("Insert into MM楼座 (楼号,名称,区号) Values ('01','甲1','A1')"),
+                             QStringLiteral("Insert into MMHouseType (FHouseTypeNo,FHouseType) Values ('01','住宅')"),
+                             QStringLiteral("UPDATE MMAisSet SET FCurrPeriod=") + QString::number(Current)}));
         addHouseholder(Code, QStringLiteral("O'Neil"));
-        exec(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod=") + QString::number(Current));
         settings.currPeriod = Current;
         settings.decimalsSJ = 0;
         settings.lateFee = {true, 0.003, 2};

@@ -4,11 +4,11 @@
 // the set named where the program looks and every message box answered.
 #include "platform/db/connection.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "schema/account_set_template.h"
 #include "services/text_helpers.h"
 #include "session/database_connections.h"
 #include "session/operator_password.h"
 #include "session/session.h"
+#include "support/template_account_set.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,8 +21,7 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         path = QDir(folder.path()).filePath(QStringLiteral("wy.ZQ"));
-        const QString created = schema::createAccountSetTemplate(path);
-        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
+        ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path));
         const QString opened = session::OpenDB(QStringLiteral("ACCESS"), connection, path, false);
         ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
     }

@@ -7,12 +7,12 @@
 #include "platform/ui/when_modal.h"
 #include "platform/ui/window_registry.h"
 #include "pos_config_fixture.h"
-#include "schema/account_set_template.h"
 #include "services/program_info.h"
 #include "session/ais_connection.h"
 #include "session/session.h"
 #include "startup/frm_login.h"
 #include "startup/program_startup_steps.h"
+#include "support/template_account_set.h"
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMainWindow>
@@ -56,9 +56,8 @@ protected:
     }
     void makeAccountSet()
     {
-        const QString created =
-            schema::createAccountSetTemplate(QDir(programFolder.path()).filePath(QStringLiteral("wy.ZQ")));
-        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
+        ASSERT_NO_FATAL_FAILURE(
+            wy::test::makeTemplateSet(QDir(programFolder.path()).filePath(QStringLiteral("wy.ZQ"))));
         makePosConfig(QStringLiteral("wy.ZQ"));
     }
 

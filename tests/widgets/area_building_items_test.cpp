@@ -3,7 +3,7 @@
 #include "widgets/area_building_items.h"
 
 #include "platform/db/connection.h"
-#include "schema/account_set_template.h"
+#include "support/template_account_set.h"
 
 #include <QDir>
 #include <QStringList>
@@ -28,18 +28,17 @@ TEST(AreaBuildingItems, KeepEmptyNamesAndApostrophes)
 {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(u"items.ZQ"_s);
-    ASSERT_EQ(schema::createAccountSetTemplate(path), QString());
     db::Connection connection;
-    ASSERT_FALSE(connection.openFile(path).isError());
-    for (const QString& sql : {
-             u"Insert into MM区域 (区号,名称) Values ('02','二区')"_s,
-             u"Insert into MM区域 (区号,名称) Values ('01','')"_s,
-             u"Insert into MM区域 (区号,名称) Values ('0''A','撇号区')"_s,
-             u"Insert into MM楼座 (楼号,名称,区号) Values ('01','1号楼','01')"_s,
-             u"Insert into MM楼座 (楼号,名称,区号) Values ('02','','01')"_s,
-             u"Insert into MM楼座 (楼号,名称,区号) Values ('9''9','撇号楼','0''A')"_s,
-         })
-        ASSERT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
+    ASSERT_NO_FATAL_FAILURE(
+        test::makeTemplateSet(path, connection,
+                              {
+                                  u"Insert into MM区域 (区号,名称) Values ('02','二区')"_s,
+                                  u"Insert into MM区域 (区号,名称) Values ('01','')"_s,
+                                  u"Insert into MM区域 (区号,名称) Values ('0''A','撇号区')"_s,
+                                  u"Insert into MM楼座 (楼号,名称,区号) Values ('01','1号楼','01')"_s,
+                                  u"Insert into MM楼座 (楼号,名称,区号) Values ('02','','01')"_s,
+                                  u"Insert into MM楼座 (楼号,名称,区号) Values ('9''9','撇号楼','0''A')"_s,
+                              }));
 
     std::vector<CodeItem> items;
     ASSERT_FALSE(readAreaItems(connection, items).isError());
