@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets {
 namespace {
 
@@ -19,18 +21,18 @@ void resetSettingsRow(db::WriteSteps& steps, db::Connection& connection, const D
 {
     const QString step = QStringLiteral("处理帐套设置表［MMAisSet］失败！");
     db::Recordset row;
-    if (const db::DbError error = row.open(u"SELECT FDBVersion FROM MMAisSet"_qs, connection); error.isError()) {
-        steps.fail(u"打开系统设置表MMAisSet失败。"_qs, error);
+    if (const db::DbError error = row.open(u"SELECT FDBVersion FROM MMAisSet"_s, connection); error.isError()) {
+        steps.fail(u"打开系统设置表MMAisSet失败。"_s, error);
         return;
     }
     const bool exists = !row.eof();
     row.close();
-    const QString created = request.today.toString(u"yyyy-MM-dd"_qs);
+    const QString created = request.today.toString(u"yyyy-MM-dd"_s);
     if (!exists) {
         steps.run(step,
                   u"INSERT INTO MMAisSet (FPrjName, FFileName, FAisNo, FDBVersion, FProgramVersion, FType, "
                   "FDesigner, FCtDate, FClosingFlag, FInitFlag) VALUES ('管理帐套', ?, 1, '1.33', ?, "
-                  "'管理帐套', 'ADMIN', ?, False, False)"_qs,
+                  "'管理帐套', 'ADMIN', ?, False, False)"_s,
                   {request.fileName, request.programVersion, created});
         return;
     }
@@ -41,7 +43,7 @@ void resetSettingsRow(db::WriteSteps& steps, db::Connection& connection, const D
               u"UPDATE MMAisSet SET FPrjName = '管理帐套', FFileName = ?, FAisNo = 1, FProgramVersion = ?, "
               "FType = '管理帐套', FStartYear = NULL, FStartPeriod = NULL, FCurrYear = NULL, "
               "FCurrPeriod = NULL, FPeriodsPerYear = NULL, FAcctYearBeginDate = NULL, FDesigner = ?, "
-              "FCtDate = ?, FClosingFlag = False, FInitFlag = False WHERE FInitFlag = True"_qs,
+              "FCtDate = ?, FClosingFlag = False, FInitFlag = False WHERE FInitFlag = True"_s,
               {request.fileName, request.programVersion, request.operatorName, created}, 1);
 }
 
@@ -64,7 +66,7 @@ QString clearAccountData(db::Connection& connection, const DataInitRequest& requ
         {request.keepBuildings && !request.keepAreas, u"清理基础资料［楼座］失败！", u"DELETE FROM MM楼座"},
         {!request.keepHouseholders, u"清理基础资料［MM用户］失败！", u"DELETE FROM MM用户"},
     };
-    db::WriteSteps steps(connection, u"打开帐套数据库失败！"_qs, CrLf);
+    db::WriteSteps steps(connection, u"打开帐套数据库失败！"_s, CrLf);
     for (const Step& step : clearing)
         if (step.run)
             steps.run(QString::fromUtf16(step.text), QString::fromUtf16(step.sql));
@@ -77,13 +79,13 @@ QString checkConfiguredAccountSet(const QString& posConfigPath, const QString& p
 {
     ConnectionSettings settings;
     if (const QString failure = readConnectionSettings(posConfigPath, settings); !failure.isEmpty())
-        return u"读取POS设置表失败。"_qs + CrLf + failure;
+        return u"读取POS设置表失败。"_s + CrLf + failure;
     if (settings.database.trimmed().isEmpty())
         return {};
     const QString configured = accountSetPath(settings.dataPath.trimmed(), settings.database.trimmed(), programFolder);
     if (QFileInfo(configured).absoluteFilePath() == QFileInfo(openPath).absoluteFilePath())
         return {};
-    return u"POS设置中的帐套数据库已改为“%1”，与当前打开的帐套“%2”不同，请重新打开帐套后再进行初始化。"_qs.arg(
+    return u"POS设置中的帐套数据库已改为“%1”，与当前打开的帐套“%2”不同，请重新打开帐套后再进行初始化。"_s.arg(
         configured, openPath);
 }
 

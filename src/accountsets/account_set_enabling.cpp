@@ -6,6 +6,8 @@
 #include "platform/db/write_steps.h"
 #include "services/text_helpers.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets {
 namespace {
 
@@ -16,12 +18,12 @@ using services::CrLf;
 QString enablingRefusal(db::Connection& connection, db::WriteSteps& steps, const QString& settingsStep)
 {
     db::Recordset settings;
-    if (const db::DbError error = settings.open(u"SELECT FInitFlag FROM MMAisSet"_qs, connection); error.isError())
+    if (const db::DbError error = settings.open(u"SELECT FInitFlag FROM MMAisSet"_s, connection); error.isError())
         steps.fail(settingsStep, error);
     else if (settings.eof())
-        steps.fail(settingsStep, u"帐套设置表中没有记录。"_qs);
+        steps.fail(settingsStep, u"帐套设置表中没有记录。"_s);
     else if (settings.value(0).asBool())
-        return u"本帐套已经启用，不能再次启用。"_qs;
+        return u"本帐套已经启用，不能再次启用。"_s;
     return {};
 }
 
@@ -36,19 +38,19 @@ QString enableAccountSet(db::Connection& connection, const EnablingRequest& requ
             return refused; // the runner rolls back as it ends
 
     const int firstPeriod = request.year * 100 + request.periodNumber;
-    const QString start = request.startDate.toString(u"yyyy-MM-dd"_qs);
+    const QString start = request.startDate.toString(u"yyyy-MM-dd"_s);
     // Another workstation may have started the set meanwhile.
     steps.run(settingsStep,
               u"UPDATE MMAisSet SET FStartYear = ?, FStartPeriod = ?, FCurrYear = ?, FCurrPeriod = ?, "
               "FPeriodsPerYear = ?, FAcctYearBeginDate = ?, FCurrBeginDate = ?, FCurrEndDate = ?, FInitFlag = True "
-              "WHERE FInitFlag = False"_qs,
+              "WHERE FInitFlag = False"_s,
               {request.year, firstPeriod, request.year, firstPeriod, request.periodsPerYear, start, start, start}, 1);
-    steps.run(u"更新“交费表”失败！"_qs,
-              u"Insert Into IC交费 (FPeriod, 用户编号) SELECT ? AS FPeriod, 用户编号 FROM MM用户"_qs, {firstPeriod});
-    steps.run(u"更新“分摊费用表”失败！"_qs,
-              u"Insert Into IC分摊费用 (FPeriod, 区号,楼号) SELECT ? AS FPeriod, 区号,楼号 FROM MM楼座"_qs,
+    steps.run(u"更新“交费表”失败！"_s,
+              u"Insert Into IC交费 (FPeriod, 用户编号) SELECT ? AS FPeriod, 用户编号 FROM MM用户"_s, {firstPeriod});
+    steps.run(u"更新“分摊费用表”失败！"_s,
+              u"Insert Into IC分摊费用 (FPeriod, 区号,楼号) SELECT ? AS FPeriod, 区号,楼号 FROM MM楼座"_s,
               {firstPeriod});
-    steps.perform(u"重新生成［交费］视图失败。"_qs, [&] { return createFeeViews(connection, u"交费"_qs); });
+    steps.perform(u"重新生成［交费］视图失败。"_s, [&] { return createFeeViews(connection, u"交费"_s); });
     return steps.finish(QString());
 }
 

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets {
 namespace {
 
@@ -25,7 +27,7 @@ QString failure(const QString& step, const db::DbError& error)
 
 QString dateLiteral(const QDate& date)
 {
-    return u"'"_qs + date.toString(u"yyyy-MM-dd"_qs) + u"'"_qs;
+    return u"'"_s + date.toString(u"yyyy-MM-dd"_s) + u"'"_s;
 }
 
 // Extends a column list and a value list by the items of a fee-item table
@@ -34,22 +36,22 @@ QString appendCarriedItems(db::Connection& connection, const QString& itemTable,
 {
     db::Recordset items;
     const db::DbError error = items.open(
-        u"SELECT 取费代码, 结转 FROM %1 WHERE 结转<>'' and [结转] IS NOT NULL ORDER BY 计算顺序"_qs.arg(itemTable),
+        u"SELECT 取费代码, 结转 FROM %1 WHERE 结转<>'' and [结转] IS NOT NULL ORDER BY 计算顺序"_s.arg(itemTable),
         connection);
     if (error.isError())
         return error.description;
-    static const QRegularExpression itemCode(u"^[0-9]{2}$"_qs);
+    static const QRegularExpression itemCode(u"^[0-9]{2}$"_s);
     for (; !items.eof(); items.moveNext()) {
         const QString code = items.value(0).toText();
         if (!itemCode.match(code).hasMatch())
-            return u"取费代码“%1”无效。"_qs.arg(code);
+            return u"取费代码“%1”无效。"_s.arg(code);
         // The same checked translation as the fee calculation's: text the
         // translator leaves unread is refused, never dropped.
         const FeeExpressionSql translated = translateFeeExpression(items.value(1).toText());
         if (!translated.error.isEmpty())
-            return u"结转表达式错误："_qs + CrLf + translated.error;
-        columns += u",["_qs + code + u"]"_qs;
-        values += u",("_qs + (translated.sql.isEmpty() ? u"Null"_qs : translated.sql) + u") as ["_qs + code + u"]"_qs;
+            return u"结转表达式错误："_s + CrLf + translated.error;
+        columns += u",["_s + code + u"]"_s;
+        values += u",("_s + (translated.sql.isEmpty() ? u"Null"_s : translated.sql) + u") as ["_s + code + u"]"_s;
     }
     return {};
 }
@@ -69,9 +71,9 @@ QString yearEndCopyPath(const QString& accountSetPath, int closedYear)
 
 QString closingDoneMessage(const ClosingResult& result)
 {
-    QString message = u"结帐完成，当前会计期间为%1年%2期。"_qs.arg(result.next.year).arg(result.next.number);
+    QString message = u"结帐完成，当前会计期间为%1年%2期。"_s.arg(result.next.year).arg(result.next.number);
     if (!result.yearEndCopy.isEmpty())
-        message += CrLf + u"原帐套的副本已保存为：%1"_qs.arg(result.yearEndCopy);
+        message += CrLf + u"原帐套的副本已保存为：%1"_s.arg(result.yearEndCopy);
     return message;
 }
 
@@ -79,13 +81,13 @@ QString checkNextPeriodDates(const QString& firstDate, const QString& lastDate)
 {
     const QString last = lastDate.trimmed();
     if (last.isEmpty())
-        return u"下一会计期间结束日期不能为空！"_qs;
-    const QDate lastDay = QDate::fromString(last, u"yyyy-M-d"_qs);
+        return u"下一会计期间结束日期不能为空！"_s;
+    const QDate lastDay = QDate::fromString(last, u"yyyy-M-d"_s);
     if (!lastDay.isValid())
-        return u"下一会计期间结束日期无效！"_qs;
-    const QDate firstDay = QDate::fromString(firstDate.trimmed(), u"yyyy-M-d"_qs);
+        return u"下一会计期间结束日期无效！"_s;
+    const QDate firstDay = QDate::fromString(firstDate.trimmed(), u"yyyy-M-d"_s);
     if (!firstDay.isValid() || lastDay < firstDay)
-        return u"日期无效获下期结束日期不能小于下期开始日期！"_qs;
+        return u"日期无效获下期结束日期不能小于下期开始日期！"_s;
     return {};
 }
 
@@ -95,7 +97,7 @@ ClosingResult PeriodEndClosing::close(const ClosingRequest& request)
     result.next = nextPeriod(request.current, request.periodsPerYear);
     // The set must still stand at the period the operator closes: another
     // workstation may have closed it meanwhile.
-    db::WriteSteps steps(connection_, u"更新帐套设置表失败！"_qs, session::shownPeriodGuard(request.current.code()),
+    db::WriteSteps steps(connection_, u"更新帐套设置表失败！"_s, session::shownPeriodGuard(request.current.code()),
                          CrLf);
     steps.perform(QString(), [&] { return run(request, result); });
     result.error = steps.finish(QString());
@@ -116,43 +118,43 @@ QString PeriodEndClosing::run(const ClosingRequest& request, ClosingResult& resu
     if (result.next.year != request.current.year) {
         const QString copy = yearEndCopyPath(connection_.dataSource(), request.current.year);
         if (const db::DbError error = db::backupDatabaseFile(connection_.dataSource(), copy); error.isError())
-            return failure(u"生成原帐套的副本失败！"_qs, error);
+            return failure(u"生成原帐套的副本失败！"_s, error);
         result.yearEndCopy = copy;
     }
     if (QString error = carryFeeRows(current, next); !error.isEmpty())
-        return u"程序生成交费数据失败！"_qs + CrLf + error;
+        return u"程序生成交费数据失败！"_s + CrLf + error;
     if (QString error = carryBuildingRows(current, next); !error.isEmpty())
-        return u"程序生成分摊费用数据失败！"_qs + CrLf + error;
+        return u"程序生成分摊费用数据失败！"_s + CrLf + error;
     if (QString error = releaseUnusedAreas(); !error.isEmpty())
         return error;
     if (QString error = advanceSettings(request, result.next); !error.isEmpty())
-        return u"更新帐套设置表失败！"_qs + CrLf + error;
+        return u"更新帐套设置表失败！"_s + CrLf + error;
     if (QString error = resetBillCounter(); !error.isEmpty())
-        return u"打开单据编号清零失败！"_qs + CrLf + error;
+        return u"打开单据编号清零失败！"_s + CrLf + error;
     return {};
 }
 
 QString PeriodEndClosing::carryFeeRows(int current, int next)
 {
-    QString columns = u"FPeriod, 用户编号, 期初结余 , 本期金额 , 滞纳金, 应缴金额, 实缴金额, 期末结余, FFlag"_qs;
+    QString columns = u"FPeriod, 用户编号, 期初结余 , 本期金额 , 滞纳金, 应缴金额, 实缴金额, 期末结余, FFlag"_s;
     QString values = u"%1 as FPeriod, 用户编号, 期末结余 as 期初结余 , 0 as 本期金额 , 0 as 滞纳金, 0 as 应缴金额, "
-                     "0 as 实缴金额, 0 as 期末结余, '' as FFlag"_qs.arg(next);
-    if (QString error = appendCarriedItems(connection_, u"MM收费项目"_qs, columns, values); !error.isEmpty())
+                     "0 as 实缴金额, 0 as 期末结余, '' as FFlag"_s.arg(next);
+    if (QString error = appendCarriedItems(connection_, u"MM收费项目"_s, columns, values); !error.isEmpty())
         return error;
     const db::DbError error =
-        connection_.execute(u"INSERT INTO IC交费 (%1) SELECT %2 FROM 交费 WHERE 期间=%3 and [注销日期] IS NULL"_qs.arg(
+        connection_.execute(u"INSERT INTO IC交费 (%1) SELECT %2 FROM 交费 WHERE 期间=%3 and [注销日期] IS NULL"_s.arg(
             columns, values, QString::number(current)));
     return error.isError() ? error.description : QString();
 }
 
 QString PeriodEndClosing::carryBuildingRows(int current, int next)
 {
-    QString columns = u"FPeriod, 楼号, 区号 , 本期金额, FFlag"_qs;
-    QString values = u"%1 as FPeriod, 楼座号 as 楼号, 区域号 as 区号 , 0 as 本期金额 , '' as FFlag"_qs.arg(next);
-    if (QString error = appendCarriedItems(connection_, u"MM分摊收费项目"_qs, columns, values); !error.isEmpty())
+    QString columns = u"FPeriod, 楼号, 区号 , 本期金额, FFlag"_s;
+    QString values = u"%1 as FPeriod, 楼座号 as 楼号, 区域号 as 区号 , 0 as 本期金额 , '' as FFlag"_s.arg(next);
+    if (QString error = appendCarriedItems(connection_, u"MM分摊收费项目"_s, columns, values); !error.isEmpty())
         return error;
     const db::DbError error =
-        connection_.execute(u"INSERT INTO IC分摊费用 (%1) SELECT %2 FROM 分摊费用 WHERE 期间=%3"_qs.arg(
+        connection_.execute(u"INSERT INTO IC分摊费用 (%1) SELECT %2 FROM 分摊费用 WHERE 期间=%3"_s.arg(
             columns, values, QString::number(current)));
     return error.isError() ? error.description : QString();
 }
@@ -164,20 +166,20 @@ QString PeriodEndClosing::releaseUnusedAreas()
 {
     db::DbError error = connection_.execute(
         u"UPDATE MM区域 SET FFlag = 'N' WHERE NOT EXISTS (SELECT 1 FROM MM楼座 WHERE MM楼座.区号 = MM区域.区号) "
-        "AND NOT EXISTS (SELECT 1 FROM MM用户 WHERE MM用户.区号 = MM区域.区号)"_qs);
+        "AND NOT EXISTS (SELECT 1 FROM MM用户 WHERE MM用户.区号 = MM区域.区号)"_s);
     if (error.isError())
-        return failure(u"复位区域表（MM区域）失败！"_qs, error);
+        return failure(u"复位区域表（MM区域）失败！"_s, error);
     error = connection_.execute(u"UPDATE MM楼座 SET FFlag = 'N' WHERE NOT EXISTS (SELECT 1 FROM MM用户 "
-                                "WHERE MM用户.区号 = MM楼座.区号 AND MM用户.楼号 = MM楼座.楼号)"_qs);
+                                "WHERE MM用户.区号 = MM楼座.区号 AND MM用户.楼号 = MM楼座.楼号)"_s);
     if (error.isError())
-        return failure(u"复位楼座表（MM楼座）失败！"_qs, error);
+        return failure(u"复位楼座表（MM楼座）失败！"_s, error);
     return {};
 }
 
 QString PeriodEndClosing::advanceSettings(const ClosingRequest& request, PeriodCode next)
 {
     db::Recordset day;
-    if (const db::DbError error = day.open(u"SELECT FJFEndDay FROM MMAisSet"_qs, connection_); error.isError())
+    if (const db::DbError error = day.open(u"SELECT FJFEndDay FROM MMAisSet"_s, connection_); error.isError())
         return error.description;
     std::optional<int> paymentDay;
     if (!day.eof() && !day.value(0).isNull())
@@ -187,9 +189,9 @@ QString PeriodEndClosing::advanceSettings(const ClosingRequest& request, PeriodC
     long long changed = 0;
     const db::DbError error = connection_.execute(
         u"UPDATE MMAisSet SET FCurrYear = %1, FCurrPeriod = %2, FCurrBeginDate = %3, FCurrEndDate = %4, "
-        "FCurrMaxDate = %3, FLateJFDate = %5 WHERE FCurrPeriod = %6"_qs.arg(
+        "FCurrMaxDate = %3, FLateJFDate = %5 WHERE FCurrPeriod = %6"_s.arg(
             QString::number(next.year), QString::number(next.code()), dateLiteral(request.firstDate),
-            dateLiteral(request.lastDate), deadline ? dateLiteral(*deadline) : u"Null"_qs,
+            dateLiteral(request.lastDate), deadline ? dateLiteral(*deadline) : u"Null"_s,
             QString::number(request.current.code())),
         &changed);
     if (error.isError())
@@ -202,9 +204,9 @@ QString PeriodEndClosing::advanceSettings(const ClosingRequest& request, PeriodC
 QString PeriodEndClosing::resetBillCounter()
 {
     long long changed = 0;
-    db::DbError error = connection_.execute(u"UPDATE MM单据编号 SET FBillLastNo = 0"_qs, &changed);
+    db::DbError error = connection_.execute(u"UPDATE MM单据编号 SET FBillLastNo = 0"_s, &changed);
     if (!error.isError() && changed == 0)
-        error = connection_.execute(u"INSERT INTO MM单据编号 (FBillLastNo) VALUES (0)"_qs);
+        error = connection_.execute(u"INSERT INTO MM单据编号 (FBillLastNo) VALUES (0)"_s);
     return error.isError() ? error.description : QString();
 }
 

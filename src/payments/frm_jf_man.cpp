@@ -43,6 +43,8 @@
 #include <algorithm>
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::payments {
 
 using ui::placeTwips;
@@ -74,11 +76,6 @@ constexpr ListTool ListToolButtons[] = {
     {u"关闭", u"关闭", u"关闭", u"close2"},
 };
 
-QString s(const char16_t* text)
-{
-    return QString::fromUtf16(text);
-}
-
 std::vector<widgets::GridColumn> listColumns(const QStringList& fields, const std::vector<FeeItemColumn>& items,
                                              const QString& currencyFormat)
 {
@@ -98,14 +95,14 @@ std::vector<widgets::GridColumn> listColumns(const QStringList& fields, const st
         }
         auto is = [&](std::initializer_list<const char16_t*> names) {
             for (const char16_t* n : names)
-                if (field == s(n))
+                if (field == QString::fromUtf16(n))
                     return true;
             return false;
         };
         if (is({u"缴纳否"}))
             c.widthTwips = 600, c.alignment = Qt::AlignHCenter;
-        else if (is({u"审核", u"实收大写", u"备注信息"}) || field.startsWith(s(u"单价"))
-                 || field.startsWith(s(u"原单价")))
+        else if (is({u"审核", u"实收大写", u"备注信息"}) || field.startsWith(u"单价"_s)
+                 || field.startsWith(u"原单价"_s))
             c.hidden = true;
         else if (is({u"单据编号"}))
             c.format = QStringLiteral("0000000000");
@@ -145,7 +142,7 @@ QString settleStatus(ListAction action, bool all)
 QStringList listedFields(const std::vector<widgets::GridColumn>& columns)
 {
     QStringList read = billRowFields();
-    read << s(u"用户名称") << s(u"联系电话");
+    read << u"用户名称"_s << u"联系电话"_s;
     QStringList fields;
     for (const widgets::GridColumn& column : columns)
         if (!column.hidden || read.contains(column.field))
@@ -187,43 +184,41 @@ QString FrmJFMan::resultSlot() const
 void FrmJFMan::buildToolBar()
 {
     const std::map<QString, std::vector<widgets::KeyedToolBar::Item>> items = {
-        {s(u"缴纳"),
-         {{s(u"缴纳当前记录"), s(u"JF-CURR")},
-          {s(u"取消缴纳当前记录"), s(u"JF-NOCURR")},
+        {u"缴纳"_s,
+         {{u"缴纳当前记录"_s, u"JF-CURR"_s},
+          {u"取消缴纳当前记录"_s, u"JF-NOCURR"_s},
           {},
-          {s(u"缴纳选择记录"), s(u"JF-SLT")},
-          {s(u"取消缴纳选择记录"), s(u"JF-NOSLT")},
+          {u"缴纳选择记录"_s, u"JF-SLT"_s},
+          {u"取消缴纳选择记录"_s, u"JF-NOSLT"_s},
           {},
-          {s(u"缴纳全部记录"), s(u"JF-ALL")},
-          {s(u"取消缴纳全部记录"), s(u"JF-NOALL")},
+          {u"缴纳全部记录"_s, u"JF-ALL"_s},
+          {u"取消缴纳全部记录"_s, u"JF-NOALL"_s},
           {},
-          {s(u"结转全部未缴纳记录"), s(u"JF-JZ")},
-          {s(u"取消结转全部结转记录"), s(u"JF-NOJZ")},
+          {u"结转全部未缴纳记录"_s, u"JF-JZ"_s},
+          {u"取消结转全部结转记录"_s, u"JF-NOJZ"_s},
           {},
-          {s(u"缴费期限设置"), s(u"缴费期限设置")}}},
-        {s(u"选择"),
-         {{s(u"选择当前记录"), s(u"SLT-CURR")},
-          {s(u"取消选择当前记录"), s(u"CANCEL-CURR")},
+          {u"缴费期限设置"_s, u"缴费期限设置"_s}}},
+        {u"选择"_s,
+         {{u"选择当前记录"_s, u"SLT-CURR"_s},
+          {u"取消选择当前记录"_s, u"CANCEL-CURR"_s},
           {},
-          {s(u"选择全部未缴纳记录"), s(u"SLT-ALL-NOJF")},
-          {s(u"选择全部已缴纳记录"), s(u"SLT-ALL-JF")},
-          {s(u"取消全部记录选择"), s(u"CANCEL-ALL")},
+          {u"选择全部未缴纳记录"_s, u"SLT-ALL-NOJF"_s},
+          {u"选择全部已缴纳记录"_s, u"SLT-ALL-JF"_s},
+          {u"取消全部记录选择"_s, u"CANCEL-ALL"_s},
           {},
-          {s(u"反向选择全部记录"), s(u"SLT-FX")}}},
-        {s(u"期间"), {{s(u"全部期间"), s(u"PERIOD-ALL")}}},
-        {s(u"查找"),
-         {{s(u"按用户名称"), s(u"SEEK_NAME")},
-          {s(u"按用户编号"), s(u"SEEK_NO")},
-          {s(u"按联系电话"), s(u"SEEK_联系电话")}}},
-        {s(u"排序"),
-         {{s(u"按用户编号"), s(u"SORT_NO")}, {s(u"按用户名称"), s(u"SORT_NAME")}, {s(u"按区域楼座"), s(u"SORT_LZ")}}},
-        {s(u"筛选"), {{s(u"全部"), s(u"ALL")}, {s(u"用户名称"), s(u"NAME")}, {s(u"区域楼座"), s(u"区域楼座")}}},
-        {s(u"打印"),
-         {{s(u"打印(&Y)"), s(u"打印")}, {s(u"打印预览(&Z)"), s(u"预览")}, {s(u"打印设置(&S)"), s(u"页面")}}},
+          {u"反向选择全部记录"_s, u"SLT-FX"_s}}},
+        {u"期间"_s, {{u"全部期间"_s, u"PERIOD-ALL"_s}}},
+        {u"查找"_s,
+         {{u"按用户名称"_s, u"SEEK_NAME"_s}, {u"按用户编号"_s, u"SEEK_NO"_s}, {u"按联系电话"_s, u"SEEK_联系电话"_s}}},
+        {u"排序"_s,
+         {{u"按用户编号"_s, u"SORT_NO"_s}, {u"按用户名称"_s, u"SORT_NAME"_s}, {u"按区域楼座"_s, u"SORT_LZ"_s}}},
+        {u"筛选"_s, {{u"全部"_s, u"ALL"_s}, {u"用户名称"_s, u"NAME"_s}, {u"区域楼座"_s, u"区域楼座"_s}}},
+        {u"打印"_s, {{u"打印(&Y)"_s, u"打印"_s}, {u"打印预览(&Z)"_s, u"预览"_s}, {u"打印设置(&S)"_s, u"页面"_s}}},
     };
     toolBar_ = new widgets::KeyedToolBar(this);
     for (const ListTool& spec : ListToolButtons) {
-        const widgets::KeyedToolBar::Button button{s(spec.key), s(spec.caption), s(spec.tip), s(spec.image)};
+        const widgets::KeyedToolBar::Button button{QString::fromUtf16(spec.key), QString::fromUtf16(spec.caption),
+                                                   QString::fromUtf16(spec.tip), QString::fromUtf16(spec.image)};
         if (const auto listed = items.find(button.key); listed != items.end())
             toolBar_->addDropDown(button, listed->second);
         else if (button.key == QStringLiteral("当期") || button.key == QStringLiteral("全部"))
@@ -259,7 +254,7 @@ void FrmJFMan::buildPanels()
     placeTwips(title, 120, 60, 2000, 300);
     const char16_t* labels[] = {u"选择小区：", u"选择楼座："};
     for (int i = 0; i < 2; ++i) {
-        placeTwips(new QLabel(s(labels[i]), picCondition_), 120, 480 + i * 450, 1100, 300);
+        placeTwips(new QLabel(QString::fromUtf16(labels[i]), picCondition_), 120, 480 + i * 450, 1100, 300);
         cbo_[i] = new QComboBox(picCondition_);
         placeTwips(cbo_[i], 1260, 450 + i * 450, 2700, 330);
     }
@@ -665,8 +660,9 @@ void FrmJFMan::toolCommand(const QString& key)
 void FrmJFMan::menuCommand(const QString& key)
 {
     const auto ask = [](const char16_t* line, const char16_t* note, const char16_t* title) {
-        return ui::inputBox(QStringLiteral("\r\n") + s(line) + QStringLiteral("\r\n\n") + s(note), s(title), QString(),
-                            QPointF(1.0 / 3, 1.0 / 3))
+        return ui::inputBox(QStringLiteral("\r\n") + QString::fromUtf16(line) + QStringLiteral("\r\n\n")
+                                + QString::fromUtf16(note),
+                            QString::fromUtf16(title), QString(), QPointF(1.0 / 3, 1.0 / 3))
             .trimmed();
     };
     bool reopen = false;
@@ -760,9 +756,9 @@ void FrmJFMan::menuCommand(const QString& key)
         if (!list_.isOpen() || list_.recordCount() <= 0)
             return;
         if (scope_.shownPeriod != scope_.currPeriod) {
-            ui::msgBox((key == QStringLiteral("JF-JZ") ? s(u"结转全部未缴纳记录") : s(u"取消结转全部结转记录"))
-                           + s(u"只处理本期的记录，请先在“期间”中选择本期。"),
-                       ui::MsgButtons::OK, ui::MsgIcon::Information, s(u"费用缴纳管理"));
+            ui::msgBox((key == QStringLiteral("JF-JZ") ? u"结转全部未缴纳记录"_s : u"取消结转全部结转记录"_s)
+                           + u"只处理本期的记录，请先在“期间”中选择本期。"_s,
+                       ui::MsgButtons::OK, ui::MsgIcon::Information, u"费用缴纳管理"_s);
             return;
         }
         settle(key == QStringLiteral("JF-JZ") ? ListAction::CarryForward : ListAction::UndoCarryForward, true);

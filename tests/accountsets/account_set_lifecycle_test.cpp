@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets::test {
 namespace {
 
@@ -19,14 +21,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(u"DEMO.ZQ"_qs);
+        path = dir.filePath(u"DEMO.ZQ"_s);
         ASSERT_EQ(makeClosingSet(path), QString());
-        ASSERT_EQ(nativeExecute(path, u"UPDATE MM单据编号 SET FBillLastNo = 57; UPDATE MMAisSet SET FDecimalJE = 3"_qs),
+        ASSERT_EQ(nativeExecute(path, u"UPDATE MM单据编号 SET FBillLastNo = 57; UPDATE MMAisSet SET FDecimalJE = 3"_s),
                   QString());
         ASSERT_FALSE(connection.openFile(path).isError());
-        init.fileName = u"DEMO.ZQ"_qs;
-        init.operatorName = u"王丽"_qs;
-        init.programVersion = u"4.0.0"_qs;
+        init.fileName = u"DEMO.ZQ"_s;
+        init.operatorName = u"王丽"_s;
+        init.programVersion = u"4.0.0"_s;
         init.today = QDate(2024, 5, 6);
     }
     QString value(const QString& sql) { return nativeValue(path, sql); }
@@ -39,45 +41,45 @@ protected:
 
 TEST_F(Lifecycle, StartedSetIsNotEnabledAgain)
 {
-    const QString period = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs);
-    const QString rows = value(u"SELECT COUNT(*) FROM IC交费"_qs);
-    EXPECT_EQ(enableAccountSet(connection, {2001, 1, 12, QDate(2001, 1, 1)}), u"本帐套已经启用，不能再次启用。"_qs);
-    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs), period);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_qs), rows);
+    const QString period = value(u"SELECT FCurrPeriod FROM MMAisSet"_s);
+    const QString rows = value(u"SELECT COUNT(*) FROM IC交费"_s);
+    EXPECT_EQ(enableAccountSet(connection, {2001, 1, 12, QDate(2001, 1, 1)}), u"本帐套已经启用，不能再次启用。"_s);
+    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_s), period);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_s), rows);
 }
 
 TEST_F(Lifecycle, ClearingResetsTheSettingsRowAndKeepsTheChosenBaseData)
 {
     init.keepBuildings = false;
     ASSERT_EQ(clearAccountData(connection, init), QString());
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_qs), u"0"_qs);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用"_qs), u"0"_qs);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM MM楼座"_qs), u"0"_qs);
-    EXPECT_NE(value(u"SELECT COUNT(*) FROM MM区域"_qs), u"0"_qs);
-    EXPECT_NE(value(u"SELECT COUNT(*) FROM MM用户"_qs), u"0"_qs);
-    EXPECT_EQ(value(u"SELECT FBillLastNo FROM MM单据编号"_qs), u"0"_qs);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_s), u"0"_s);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用"_s), u"0"_s);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM MM楼座"_s), u"0"_s);
+    EXPECT_NE(value(u"SELECT COUNT(*) FROM MM区域"_s), u"0"_s);
+    EXPECT_NE(value(u"SELECT COUNT(*) FROM MM用户"_s), u"0"_s);
+    EXPECT_EQ(value(u"SELECT FBillLastNo FROM MM单据编号"_s), u"0"_s);
     EXPECT_EQ(value(u"SELECT IFNULL(FCurrPeriod, 'Null') || IFNULL(FStartPeriod, 'Null') || FInitFlag || "
-                    "FDesigner || FCtDate || FDecimalJE FROM MMAisSet"_qs),
-              u"NullNull0王丽2024-05-063"_qs);
+                    "FDesigner || FCtDate || FDecimalJE FROM MMAisSet"_s),
+              u"NullNull0王丽2024-05-063"_s);
 }
 
 TEST_F(Lifecycle, AreasTakeTheirBuildingsAlong)
 {
     init.keepAreas = false;
     ASSERT_EQ(clearAccountData(connection, init), QString());
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM MM区域"_qs) + value(u"SELECT COUNT(*) FROM MM楼座"_qs), u"00"_qs);
-    EXPECT_NE(value(u"SELECT COUNT(*) FROM MM用户"_qs), u"0"_qs);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM MM区域"_s) + value(u"SELECT COUNT(*) FROM MM楼座"_s), u"00"_s);
+    EXPECT_NE(value(u"SELECT COUNT(*) FROM MM用户"_s), u"0"_s);
 }
 
 TEST_F(Lifecycle, FailedSettingsStepLeavesEverythingAsItWas)
 {
     init.today = QDate(); // an empty creation date breaks the settings row's date check
-    const QString rows = value(u"SELECT COUNT(*) FROM IC交费"_qs);
+    const QString rows = value(u"SELECT COUNT(*) FROM IC交费"_s);
     const QString failure = clearAccountData(connection, init);
-    EXPECT_TRUE(failure.startsWith(u"处理帐套设置表［MMAisSet］失败！\r\n"_qs)) << qPrintable(failure);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_qs), rows);
-    EXPECT_EQ(value(u"SELECT FBillLastNo FROM MM单据编号"_qs), u"57"_qs);
-    EXPECT_EQ(value(u"SELECT FInitFlag FROM MMAisSet"_qs), u"True"_qs);
+    EXPECT_TRUE(failure.startsWith(u"处理帐套设置表［MMAisSet］失败！\r\n"_s)) << qPrintable(failure);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_s), rows);
+    EXPECT_EQ(value(u"SELECT FBillLastNo FROM MM单据编号"_s), u"57"_s);
+    EXPECT_EQ(value(u"SELECT FInitFlag FROM MMAisSet"_s), u"True"_s);
 }
 
 TEST_F(Lifecycle, ClearedSetIsEnabledAgainWithRowsForEveryone)
@@ -86,22 +88,21 @@ TEST_F(Lifecycle, ClearedSetIsEnabledAgainWithRowsForEveryone)
     ASSERT_EQ(enableAccountSet(connection, {2024, 15, 24, QDate(2024, 8, 16)}), QString());
     EXPECT_EQ(
         value(u"SELECT FStartPeriod || '/' || FCurrPeriod || '/' || FPeriodsPerYear || '/' || FInitFlag || '/' || "
-              "FCurrBeginDate FROM MMAisSet"_qs),
-        u"202415/202415/24/-1/2024-08-16"_qs);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = 202415"_qs),
-              value(u"SELECT COUNT(*) FROM MM用户"_qs));
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = 202415"_qs),
-              value(u"SELECT COUNT(*) FROM MM楼座"_qs));
+              "FCurrBeginDate FROM MMAisSet"_s),
+        u"202415/202415/24/-1/2024-08-16"_s);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = 202415"_s), value(u"SELECT COUNT(*) FROM MM用户"_s));
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = 202415"_s),
+              value(u"SELECT COUNT(*) FROM MM楼座"_s));
 }
 
 TEST_F(Lifecycle, ConfigurationNamingAnotherSetIsRefused)
 {
-    const QString posConfig = dir.filePath(u"POS_CONFIG.ZQ"_qs);
-    ASSERT_EQ(schema::createPosConfig(posConfig, u"DEMO.ZQ"_qs), QString());
-    ASSERT_EQ(saveConnection(posConfig, dir.path(), u"DEMO.ZQ"_qs), QString());
+    const QString posConfig = dir.filePath(u"POS_CONFIG.ZQ"_s);
+    ASSERT_EQ(schema::createPosConfig(posConfig, u"DEMO.ZQ"_s), QString());
+    ASSERT_EQ(saveConnection(posConfig, dir.path(), u"DEMO.ZQ"_s), QString());
     EXPECT_EQ(checkConfiguredAccountSet(posConfig, dir.path(), path), QString());
-    ASSERT_EQ(saveConnection(posConfig, dir.path(), u"OTHER.ZQ"_qs), QString());
-    EXPECT_TRUE(checkConfiguredAccountSet(posConfig, dir.path(), path).contains(u"OTHER.ZQ"_qs));
+    ASSERT_EQ(saveConnection(posConfig, dir.path(), u"OTHER.ZQ"_s), QString());
+    EXPECT_TRUE(checkConfiguredAccountSet(posConfig, dir.path(), path).contains(u"OTHER.ZQ"_s));
 }
 
 } // namespace

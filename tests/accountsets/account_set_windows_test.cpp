@@ -28,6 +28,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets {
 namespace {
 
@@ -39,16 +41,16 @@ protected:
     void SetUp() override
     {
         ProgramFolderWithPosConfig::SetUp();
-        makePosConfig(u"DEMO.ZQ"_qs);
-        path = QDir(programFolder.path()).filePath(u"DEMO.ZQ"_qs);
+        makePosConfig(u"DEMO.ZQ"_s);
+        path = QDir(programFolder.path()).filePath(u"DEMO.ZQ"_s);
         ASSERT_TRUE(QFile::copy(demo(), path));
         QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         session::Session& s = session::current();
         s.dataPath = programFolder.path();
-        s.aisFile = u"DEMO.ZQ"_qs;
-        s.aisName = u"演示帐套"_qs;
-        s.op.name = u"王丽"_qs;
-        s.op.rights = u"ALL=T"_qs;
+        s.aisFile = u"DEMO.ZQ"_s;
+        s.aisName = u"演示帐套"_s;
+        s.op.name = u"王丽"_s;
+        s.op.rights = u"ALL=T"_s;
         reload();
     }
     void TearDown() override
@@ -63,7 +65,7 @@ protected:
     {
         static QTemporaryDir folder;
         static const QString file = [] {
-            const QString made = QDir(folder.path()).filePath(u"DEMO.ZQ"_qs);
+            const QString made = QDir(folder.path()).filePath(u"DEMO.ZQ"_s);
             return test::makeClosingSet(made).isEmpty() ? made : QString();
         }();
         return file;
@@ -89,33 +91,33 @@ void showNumber(QScrollBar* bar, int number)
 
 TEST_F(AccountSetWindows, ClearingThenEnablingGoesThroughEveryPage)
 {
-    const QString householders = value(u"SELECT COUNT(*) FROM MM用户"_qs);
-    const QString buildings = value(u"SELECT COUNT(*) FROM MM楼座"_qs);
-    session::argArray(u"AisInitPara")[1] = u"增加"_qs;
+    const QString householders = value(u"SELECT COUNT(*) FROM MM用户"_s);
+    const QString buildings = value(u"SELECT COUNT(*) FROM MM楼座"_s);
+    session::argArray(u"AisInitPara")[1] = u"增加"_s;
     session::argArray(u"AisInitPara")[2] = QString(); // no main window to reopen the set
     dlgAisInit init;
     init.load();
     init.show();
-    EXPECT_TRUE(init.introduction()->text().contains(u"［帐务数据初始化］功能将允许您"_qs));
+    EXPECT_TRUE(init.introduction()->text().contains(u"［帐务数据初始化］功能将允许您"_s));
     EXPECT_FALSE(init.cmd(0)->isEnabled());
     init.cmd(1)->click();
     dialogs.answerMessage(ui::vbOK);
     init.cmd(1)->click(); // nothing chosen yet
-    EXPECT_EQ(lastMessage().text, u"请选择操作方式？"_qs);
+    EXPECT_EQ(lastMessage().text, u"请选择操作方式？"_s);
     EXPECT_EQ(init.page(), 1);
     init.clearOption()->click();
-    EXPECT_TRUE(init.description()->text().startsWith(u"说明：本功能将删除所有的帐务数据"_qs));
+    EXPECT_TRUE(init.description()->text().startsWith(u"说明：本功能将删除所有的帐务数据"_s));
     init.cmd(1)->click();
     EXPECT_TRUE(init.keep(0)->isChecked() && init.keep(1)->isChecked() && init.keep(2)->isChecked());
     init.cmd(1)->click();
     ASSERT_EQ(init.page(), 3);
-    EXPECT_EQ(init.cmd(1)->text(), u"完成(&S)"_qs);
+    EXPECT_EQ(init.cmd(1)->text(), u"完成(&S)"_s);
     init.cmd(1)->click();
-    EXPECT_EQ(init.resultSlot(), u"OK"_qs);
-    EXPECT_EQ(value(u"SELECT FInitFlag || '|' || IFNULL(FCurrPeriod, 'Null') || '|' || FDesigner FROM MMAisSet"_qs),
-              u"0|Null|王丽"_qs);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_qs), u"0"_qs);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM MM用户"_qs), householders);
+    EXPECT_EQ(init.resultSlot(), u"OK"_s);
+    EXPECT_EQ(value(u"SELECT FInitFlag || '|' || IFNULL(FCurrPeriod, 'Null') || '|' || FDesigner FROM MMAisSet"_s),
+              u"0|Null|王丽"_s);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_s), u"0"_s);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM MM用户"_s), householders);
 
     reload();
     session::argArray(u"AisBeginPara")[1] = QString();
@@ -129,24 +131,24 @@ TEST_F(AccountSetWindows, ClearingThenEnablingGoesThroughEveryPage)
     showNumber(begin.vScroll1(0), 24);
     showNumber(begin.vScroll1(2), 2030);
     showNumber(begin.vScroll1(1), 15);
-    EXPECT_EQ(begin.txtCnt(0)->text(), u"24"_qs);
-    EXPECT_EQ(begin.txtCnt(4)->text(), u"2030-08-01"_qs) << "the first day of period 15 of 24";
+    EXPECT_EQ(begin.txtCnt(0)->text(), u"24"_s);
+    EXPECT_EQ(begin.txtCnt(4)->text(), u"2030-08-01"_s) << "the first day of period 15 of 24";
     begin.cmd(1)->click();
     ASSERT_EQ(begin.page(), 2);
-    EXPECT_EQ(begin.cmd(1)->text(), u"完成(&S)"_qs);
+    EXPECT_EQ(begin.cmd(1)->text(), u"完成(&S)"_s);
     begin.cmd(1)->click();
-    EXPECT_EQ(begin.resultSlot(), u"OK"_qs);
+    EXPECT_EQ(begin.resultSlot(), u"OK"_s);
     EXPECT_EQ(value(u"SELECT FInitFlag || '|' || FStartPeriod || '|' || FCurrPeriod || '|' || FPeriodsPerYear || '|' "
-                    "|| FCurrBeginDate FROM MMAisSet"_qs),
-              u"-1|203015|203015|24|2030-08-01"_qs);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = 203015"_qs), householders);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = 203015"_qs), buildings);
-    EXPECT_EQ(session::current().transState, u"COMMIT"_qs);
+                    "|| FCurrBeginDate FROM MMAisSet"_s),
+              u"-1|203015|203015|24|2030-08-01"_s);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = 203015"_s), householders);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = 203015"_s), buildings);
+    EXPECT_EQ(session::current().transState, u"COMMIT"_s);
 }
 
 TEST_F(AccountSetWindows, EnablingWizardKeepsItsNumbersInTheScheme)
 {
-    change(u"UPDATE MMAisSet SET FInitFlag = 0"_qs);
+    change(u"UPDATE MMAisSet SET FInitFlag = 0"_s);
     dlgAisBegin begin;
     begin.load();
     begin.cmd(1)->click();
@@ -155,39 +157,39 @@ TEST_F(AccountSetWindows, EnablingWizardKeepsItsNumbersInTheScheme)
     showNumber(begin.vScroll1(1), 15);
     EXPECT_EQ(begin.vScroll1(1)->maximum(), 24);
     begin.opt2(0)->click(); // natural months again
-    EXPECT_EQ(begin.txtCnt(1)->text(), u"12"_qs);
-    EXPECT_EQ(begin.txtCnt(0)->text(), u"24"_qs) << "the periods a year stay as chosen";
+    EXPECT_EQ(begin.txtCnt(1)->text(), u"12"_s);
+    EXPECT_EQ(begin.txtCnt(0)->text(), u"24"_s) << "the periods a year stay as chosen";
     EXPECT_FALSE(begin.vScroll1(0)->isEnabled());
     showNumber(begin.vScroll1(2), 2007);
     showNumber(begin.vScroll1(1), 6);
-    EXPECT_EQ(begin.txtCnt(4)->text(), u"2007-06-01"_qs);
+    EXPECT_EQ(begin.txtCnt(4)->text(), u"2007-06-01"_s);
 
     const struct {
         QString date, refusal;
-    } wrongDates[] = {{u"  "_qs, u"帐套启用起始日期不能为空！"_qs}, {u"2007-13-01"_qs, u"帐套启用起始日期无效！"_qs}};
+    } wrongDates[] = {{u"  "_s, u"帐套启用起始日期不能为空！"_s}, {u"2007-13-01"_s, u"帐套启用起始日期无效！"_s}};
     for (const auto& wrong : wrongDates) {
         begin.txtCnt(4)->setText(wrong.date);
         dialogs.answerMessage(ui::vbOK);
         begin.cmd(1)->click();
         EXPECT_EQ(lastMessage().text, wrong.refusal);
-        EXPECT_EQ(lastMessage().title, u"启用帐套"_qs);
+        EXPECT_EQ(lastMessage().title, u"启用帐套"_s);
         EXPECT_EQ(begin.page(), 1);
     }
     begin.cmd(2)->click();
-    EXPECT_EQ(begin.resultSlot(), u"CANCEL"_qs);
-    EXPECT_EQ(value(u"SELECT FInitFlag FROM MMAisSet"_qs), u"False"_qs);
+    EXPECT_EQ(begin.resultSlot(), u"CANCEL"_s);
+    EXPECT_EQ(value(u"SELECT FInitFlag FROM MMAisSet"_s), u"False"_s);
 }
 
 TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet)
 {
-    const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt();
+    const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt();
     const int year = current / 100;
     for (const int closed : {year * 100 + 6, year * 100 + 12}) {
         SCOPED_TRACE(closed);
-        const int before = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt();
+        const int before = value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt();
         change(
             u"UPDATE IC交费 SET FPeriod = %1 WHERE FPeriod = %2; UPDATE IC分摊费用 SET FPeriod = %1 WHERE FPeriod = %2;"
-            "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %3"_qs.arg(closed)
+            "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %3"_s.arg(closed)
                 .arg(before)
                 .arg(year));
         const PeriodCode next = nextPeriod(PeriodCode::fromCode(closed), 12);
@@ -202,22 +204,22 @@ TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet
         EXPECT_EQ(dialog.txtCnt(2)->text(), QString::number(next.year));
         EXPECT_EQ(dialog.txtCnt(1)->text(), QString::number(next.number));
         const QString active = value(u"SELECT COUNT(*) FROM IC交费 f JOIN MM用户 u ON u.用户编号 = f.用户编号 "
-                                     "WHERE f.FPeriod = %1 AND u.注销日期 IS NULL"_qs.arg(closed));
+                                     "WHERE f.FPeriod = %1 AND u.注销日期 IS NULL"_s.arg(closed));
         // The copy's name: the first free one, chosen before the copy exists.
         const QString copy = yearEndCopyPath(path, year);
         dialogs.answerMessage(ui::vbOK);
         dialog.okButton()->click();
-        EXPECT_EQ(dialog.resultSlot(), u"OK"_qs);
-        EXPECT_EQ(lastMessage().title, u"本期结帐"_qs);
+        EXPECT_EQ(dialog.resultSlot(), u"OK"_s);
+        EXPECT_EQ(lastMessage().title, u"本期结帐"_s);
         EXPECT_TRUE(
-            lastMessage().text.startsWith(u"结帐完成，当前会计期间为%1年%2期。"_qs.arg(next.year).arg(next.number)));
+            lastMessage().text.startsWith(u"结帐完成，当前会计期间为%1年%2期。"_s.arg(next.year).arg(next.number)));
         EXPECT_EQ(lastMessage().text.contains(copy), yearEnd);
         EXPECT_EQ(QFile::exists(copy), yearEnd);
-        EXPECT_EQ(value(u"SELECT FCurrPeriod || '|' || FCurrBeginDate FROM MMAisSet"_qs),
-                  u"%1|%2"_qs.arg(next.code()).arg(periodFirstDay(next, 12).toString(u"yyyy-MM-dd"_qs)));
-        EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = %1"_qs.arg(next.code())), active);
-        EXPECT_EQ(session::current().transState, u"COMMIT"_qs);
-        EXPECT_EQ(session::current().settings.find(u"FCurrPeriod"_qs)->value.asInteger(), next.code())
+        EXPECT_EQ(value(u"SELECT FCurrPeriod || '|' || FCurrBeginDate FROM MMAisSet"_s),
+                  u"%1|%2"_s.arg(next.code()).arg(periodFirstDay(next, 12).toString(u"yyyy-MM-dd"_s)));
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = %1"_s.arg(next.code())), active);
+        EXPECT_EQ(session::current().transState, u"COMMIT"_s);
+        EXPECT_EQ(session::current().settings.find(u"FCurrPeriod"_s)->value.asInteger(), next.code())
             << "the settings are read again";
     }
 }
@@ -228,12 +230,12 @@ TEST_F(AccountSetWindows, EscDuringTheClosingStopsItAndLeavesNothing)
     session::ResetAisConn();
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_EQ(test::makeClosingSet(path, 40000), QString());
-    const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt();
+    const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt();
     const int midYear = current / 100 * 100 + 6; // no year-end copy before the work
     change(u"UPDATE IC交费 SET FPeriod = %1 WHERE FPeriod = %2; UPDATE IC分摊费用 SET FPeriod = %1 WHERE FPeriod = %2;"
-           "UPDATE MMAisSet SET FCurrPeriod = %1"_qs.arg(midYear)
+           "UPDATE MMAisSet SET FCurrPeriod = %1"_s.arg(midYear)
                .arg(current));
-    const QString rows = value(u"SELECT COUNT(*) FROM IC交费"_qs);
+    const QString rows = value(u"SELECT COUNT(*) FROM IC交费"_s);
     dlgEndPeriod dialog;
     dialog.load();
     dialog.show();
@@ -242,11 +244,11 @@ TEST_F(AccountSetWindows, EscDuringTheClosingStopsItAndLeavesNothing)
     QCoreApplication::postEvent(dialog.okButton(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     dialogs.answerMessage(ui::vbOK);
     dialog.okButton()->click();
-    EXPECT_EQ(dialog.resultSlot(), u"ERROR"_qs);
-    EXPECT_TRUE(lastMessage().text.contains(u"操作已被取消。"_qs)) << lastMessage().text.toStdString();
-    EXPECT_EQ(session::current().transState, u"ROLL"_qs);
-    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt(), midYear);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_qs), rows);
+    EXPECT_EQ(dialog.resultSlot(), u"ERROR"_s);
+    EXPECT_TRUE(lastMessage().text.contains(u"操作已被取消。"_s)) << lastMessage().text.toStdString();
+    EXPECT_EQ(session::current().transState, u"ROLL"_s);
+    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt(), midYear);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_s), rows);
 }
 
 TEST_F(AccountSetWindows, ClosingDialogRefusesWhatCannotBeClosed)
@@ -254,35 +256,35 @@ TEST_F(AccountSetWindows, ClosingDialogRefusesWhatCannotBeClosed)
     const struct {
         QString rights, setting, aisName, refusal;
     } cases[] = {
-        {u"QYZT=T"_qs, {}, u"演示帐套"_qs, u"您无“月末结帐”权限！"_qs},
-        {u"QMJZ=T"_qs, u"FClosingFlag = -1"_qs, u"演示帐套"_qs, u"本帐套为往年数据，不能进行结帐。"_qs},
-        {u"QMJZ=T"_qs, {}, {}, u"没有打开的帐套，不能进行结帐。"_qs},
-        {u"QMJZ=T"_qs, u"FInitFlag = 0"_qs, u"演示帐套"_qs, u"帐套尚未启用，不能进行结帐。"_qs},
+        {u"QYZT=T"_s, {}, u"演示帐套"_s, u"您无“月末结帐”权限！"_s},
+        {u"QMJZ=T"_s, u"FClosingFlag = -1"_s, u"演示帐套"_s, u"本帐套为往年数据，不能进行结帐。"_s},
+        {u"QMJZ=T"_s, {}, {}, u"没有打开的帐套，不能进行结帐。"_s},
+        {u"QMJZ=T"_s, u"FInitFlag = 0"_s, u"演示帐套"_s, u"帐套尚未启用，不能进行结帐。"_s},
     };
-    const QString period = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs);
+    const QString period = value(u"SELECT FCurrPeriod FROM MMAisSet"_s);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal.toStdString());
-        change(u"UPDATE MMAisSet SET FClosingFlag = 0, FInitFlag = -1"_qs);
+        change(u"UPDATE MMAisSet SET FClosingFlag = 0, FInitFlag = -1"_s);
         if (!c.setting.isEmpty())
-            change(u"UPDATE MMAisSet SET "_qs + c.setting);
+            change(u"UPDATE MMAisSet SET "_s + c.setting);
         session::current().op.rights = c.rights;
         session::current().aisName = c.aisName;
         session::argArray(u"EndPeriodPara")[1] = QString();
         dialogs.answerMessage(ui::vbOK);
         dlgEndPeriod dialog;
         dialog.load();
-        EXPECT_EQ(dialog.resultSlot(), u"ERROR"_qs);
-        EXPECT_EQ(lastMessage().text, c.refusal + u"\r\n"_qs);
-        EXPECT_EQ(lastMessage().title, u"本期结帐导向"_qs);
+        EXPECT_EQ(dialog.resultSlot(), u"ERROR"_s);
+        EXPECT_EQ(lastMessage().text, c.refusal + u"\r\n"_s);
+        EXPECT_EQ(lastMessage().title, u"本期结帐导向"_s);
         EXPECT_EQ(lastMessage().icon, ui::MsgIcon::Critical);
     }
-    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs), period);
+    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_s), period);
 }
 
 TEST_F(AccountSetWindows, ClosingAnOpenEndedSchemeAsksForTheDates)
 {
-    change(u"UPDATE MMAisSet SET FPeriodsPerYear = -1"_qs);
-    const QString period = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs);
+    change(u"UPDATE MMAisSet SET FPeriodsPerYear = -1"_s);
+    const QString period = value(u"SELECT FCurrPeriod FROM MMAisSet"_s);
     dlgEndPeriod dialog;
     dialog.load();
     dialog.show();
@@ -290,33 +292,33 @@ TEST_F(AccountSetWindows, ClosingAnOpenEndedSchemeAsksForTheDates)
     EXPECT_FALSE(dialog.frame1(1)->isVisible());
     dialogs.answerMessage(ui::vbOK);
     dialog.okButton()->click();
-    EXPECT_EQ(lastMessage().text, u"下一会计期间结束日期不能为空！"_qs);
-    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs), period);
+    EXPECT_EQ(lastMessage().text, u"下一会计期间结束日期不能为空！"_s);
+    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_s), period);
 }
 
 TEST_F(AccountSetWindows, InitialisationRefusesWithoutRightOnANewSetAndForAnotherConfiguredFile)
 {
-    session::current().op.rights = u"ZTSX=T"_qs;
+    session::current().op.rights = u"ZTSX=T"_s;
     dialogs.answerMessage(ui::vbOK);
     {
         dlgAisInit init;
         init.load();
-        EXPECT_EQ(init.resultSlot(), u"ERROR"_qs);
-        EXPECT_EQ(lastMessage().text, u"您无“帐务数据初始化”权限！"_qs);
-        EXPECT_EQ(lastMessage().title, u"帐务数据初始化"_qs);
+        EXPECT_EQ(init.resultSlot(), u"ERROR"_s);
+        EXPECT_EQ(lastMessage().text, u"您无“帐务数据初始化”权限！"_s);
+        EXPECT_EQ(lastMessage().title, u"帐务数据初始化"_s);
     }
-    session::current().op.rights = u"ZT-INIT=T"_qs;
-    change(u"UPDATE MMAisSet SET FInitFlag = 0"_qs);
+    session::current().op.rights = u"ZT-INIT=T"_s;
+    change(u"UPDATE MMAisSet SET FInitFlag = 0"_s);
     {
-        session::argArray(u"AisInitPara")[1] = u"增加"_qs;
+        session::argArray(u"AisInitPara")[1] = u"增加"_s;
         dlgAisInit init;
         init.load();
         EXPECT_FALSE(init.clearOption()->isEnabled()) << "a set not started has nothing to clear";
-        EXPECT_EQ(init.resultSlot(), u"增加"_qs);
+        EXPECT_EQ(init.resultSlot(), u"增加"_s);
     }
-    change(u"UPDATE MMAisSet SET FInitFlag = -1"_qs);
-    execute(u"UPDATE MMPosSet SET FSQL_Database = 'OTHER.ZQ'"_qs);
-    const QString rows = value(u"SELECT COUNT(*) FROM IC交费"_qs);
+    change(u"UPDATE MMAisSet SET FInitFlag = -1"_s);
+    execute(u"UPDATE MMPosSet SET FSQL_Database = 'OTHER.ZQ'"_s);
+    const QString rows = value(u"SELECT COUNT(*) FROM IC交费"_s);
     dlgAisInit init;
     init.load();
     init.cmd(1)->click();
@@ -325,35 +327,35 @@ TEST_F(AccountSetWindows, InitialisationRefusesWithoutRightOnANewSetAndForAnothe
     init.cmd(1)->click();
     dialogs.answerMessage(ui::vbOK);
     init.cmd(1)->click();
-    EXPECT_EQ(init.resultSlot(), u"ERROR"_qs);
-    EXPECT_TRUE(lastMessage().text.startsWith(u"POS设置中的帐套数据库已改为"_qs)) << lastMessage().text.toStdString();
+    EXPECT_EQ(init.resultSlot(), u"ERROR"_s);
+    EXPECT_TRUE(lastMessage().text.startsWith(u"POS设置中的帐套数据库已改为"_s)) << lastMessage().text.toStdString();
     EXPECT_EQ(init.page(), 3) << "the wizard stays on its last page";
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_qs), rows);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_s), rows);
 }
 
 TEST_F(AccountSetWindows, PropertiesShowTheSettingsRowAsStored)
 {
     change(u"UPDATE MMAisSet SET FPrjName = '管理帐套', FPeriodsPerYear = -1, FStartYear = NULL, FStartPeriod = NULL, "
-           "FCurrYear = 2024, FCurrPeriod = 202407"_qs);
+           "FCurrYear = 2024, FCurrPeriod = 202407"_s);
     session::argArray(u"AisInfoPara")[1] = QString();
     dlgAisInfo info;
     info.load();
     EXPECT_EQ(info.resultSlot(), QString());
-    EXPECT_EQ(info.value(u"lblPrjName"_qs)->text(), u" 管理帐套 "_qs);
-    EXPECT_EQ(info.value(u"lblPeriodNum"_qs)->text(), u"任意"_qs);
-    EXPECT_EQ(info.value(u"lblStartYear"_qs)->text(), u"0年"_qs);
-    EXPECT_EQ(info.value(u"lblStartPeriod"_qs)->text(), u"0期"_qs);
-    EXPECT_EQ(info.value(u"lblCurrYear"_qs)->text(), u"2024年"_qs);
-    EXPECT_EQ(info.value(u"lblCurrPeriod"_qs)->text(), u"202407期"_qs);
-    EXPECT_EQ(info.value(u"lblCtDate"_qs)->text(), value(u"SELECT FCtDate FROM MMAisSet"_qs));
+    EXPECT_EQ(info.value(u"lblPrjName"_s)->text(), u" 管理帐套 "_s);
+    EXPECT_EQ(info.value(u"lblPeriodNum"_s)->text(), u"任意"_s);
+    EXPECT_EQ(info.value(u"lblStartYear"_s)->text(), u"0年"_s);
+    EXPECT_EQ(info.value(u"lblStartPeriod"_s)->text(), u"0期"_s);
+    EXPECT_EQ(info.value(u"lblCurrYear"_s)->text(), u"2024年"_s);
+    EXPECT_EQ(info.value(u"lblCurrPeriod"_s)->text(), u"202407期"_s);
+    EXPECT_EQ(info.value(u"lblCtDate"_s)->text(), value(u"SELECT FCtDate FROM MMAisSet"_s));
 
-    session::current().op.rights = u"QMJZ=T"_qs;
+    session::current().op.rights = u"QMJZ=T"_s;
     dialogs.answerMessage(ui::vbOK);
     dlgAisInfo refused;
     refused.load();
-    EXPECT_EQ(refused.resultSlot(), u"ERROR"_qs);
-    EXPECT_EQ(lastMessage().text, u"您无查看“帐套属性”权限！"_qs);
-    EXPECT_EQ(lastMessage().title, u"帐套属性"_qs);
+    EXPECT_EQ(refused.resultSlot(), u"ERROR"_s);
+    EXPECT_EQ(lastMessage().text, u"您无查看“帐套属性”权限！"_s);
+    EXPECT_EQ(lastMessage().title, u"帐套属性"_s);
 }
 
 class HostWithoutMainWindow : public mainwindow::DispatcherHost {
@@ -381,10 +383,10 @@ TEST_F(AccountSetWindows, CommandsOpenTheWindowsWhichCheckTheirRights)
     const struct {
         QString command, refusal;
     } commands[] = {
-        {u"启用帐套"_qs, u"您无“启用帐套”权限！"_qs},
-        {u"期末结帐"_qs, u"您无“月末结帐”权限！\r\n"_qs},
-        {u"帐务数据初始化(&I)"_qs, u"您无“帐务数据初始化”权限！"_qs},
-        {u"帐套属性"_qs, u"您无查看“帐套属性”权限！"_qs},
+        {u"启用帐套"_s, u"您无“启用帐套”权限！"_s},
+        {u"期末结帐"_s, u"您无“月末结帐”权限！\r\n"_s},
+        {u"帐务数据初始化(&I)"_s, u"您无“帐务数据初始化”权限！"_s},
+        {u"帐套属性"_s, u"您无查看“帐套属性”权限！"_s},
     };
     for (const auto& c : commands) {
         dialogs.answerMessage(ui::vbOK);
@@ -393,8 +395,8 @@ TEST_F(AccountSetWindows, CommandsOpenTheWindowsWhichCheckTheirRights)
     }
 
     // With the right the closing dialog opens modally and closes the period.
-    session::current().op.rights = u"QMJZ=T"_qs;
-    const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt();
+    session::current().op.rights = u"QMJZ=T"_s;
+    const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt();
     bool pressed = false;
     QTimer::singleShot(0, [&pressed] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -407,9 +409,9 @@ TEST_F(AccountSetWindows, CommandsOpenTheWindowsWhichCheckTheirRights)
         }
     });
     dialogs.answerMessage(ui::vbOK);
-    dispatcher.dispatch(u"期末结帐"_qs);
+    dispatcher.dispatch(u"期末结帐"_s);
     EXPECT_TRUE(pressed);
-    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt(),
+    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt(),
               nextPeriod(PeriodCode::fromCode(current), 12).code());
     for (const char* name : {"dlgAisBegin", "dlgEndPeriod", "dlgAisInit", "dlgAisInfo"})
         ui::unregisterWindow(QString::fromLatin1(name));

@@ -4,6 +4,8 @@
 #include "platform/db/recordset.h"
 #include "schema/demo_account_set.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets::test {
 
 QString makeClosingSet(const QString& path, int householders)
@@ -36,12 +38,12 @@ QString onNative(const QString& path, const QString& sql, bool readValue)
     if (!readValue) {
         for (const QString& statement : sql.split(u';', Qt::SkipEmptyParts))
             if (db::DbError error = connection.execute(statement); error.isError())
-                return statement + u": "_qs + error.description;
+                return statement + u": "_s + error.description;
         return {};
     }
     db::Recordset rs;
     if (db::DbError error = rs.open(sql, connection); error.isError())
-        return u"error: "_qs + error.description;
+        return u"error: "_s + error.description;
     return rs.eof() ? QStringLiteral("<no row>") : rs.value(0).toText();
 }
 
@@ -73,8 +75,8 @@ QString nativeExecute(const QString& path, const QString& sql)
 ClosingRequest requestFor(const QString& path)
 {
     ClosingRequest request;
-    request.current = PeriodCode::fromCode(nativeValue(path, u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt());
-    request.periodsPerYear = nativeValue(path, u"SELECT FPeriodsPerYear FROM MMAisSet"_qs).toInt();
+    request.current = PeriodCode::fromCode(nativeValue(path, u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt());
+    request.periodsPerYear = nativeValue(path, u"SELECT FPeriodsPerYear FROM MMAisSet"_s).toInt();
     const PeriodCode next = nextPeriod(request.current, request.periodsPerYear);
     request.firstDate = periodFirstDay(next, request.periodsPerYear);
     request.lastDate = periodLastDay(next, request.periodsPerYear);

@@ -17,6 +17,8 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets::test {
 namespace {
 
@@ -27,7 +29,7 @@ protected:
     static void SetUpTestSuite()
     {
         folder = new QTemporaryDir;
-        pristine = folder->filePath(u"LARGE.ZQ"_qs);
+        pristine = folder->filePath(u"LARGE.ZQ"_s);
         ASSERT_EQ(makeClosingSet(pristine, Householders), QString());
     }
     static void TearDownTestSuite()
@@ -37,9 +39,9 @@ protected:
     }
     void SetUp() override
     {
-        path = folder->filePath(u"RUN.ZQ"_qs);
+        path = folder->filePath(u"RUN.ZQ"_s);
         QFile::remove(path);
-        QFile::remove(path + u"-journal"_qs);
+        QFile::remove(path + u"-journal"_s);
         ASSERT_TRUE(QFile::copy(pristine, path));
         request = requestFor(path);
     }
@@ -65,7 +67,7 @@ TEST_F(LargeClosing, KilledAnywhereLeavesTheSetWhollyBeforeOrAfter)
 {
     const int current = request.current.code();
     const int next = nextPeriod(request.current, request.periodsPerYear).code();
-    const QString rowsBefore = nativeValue(path, u"SELECT COUNT(*) FROM IC交费"_qs);
+    const QString rowsBefore = nativeValue(path, u"SELECT COUNT(*) FROM IC交费"_s);
     const CarriedRows expected = expectedCarry(path, current);
 
     QElapsedTimer timer;
@@ -73,7 +75,7 @@ TEST_F(LargeClosing, KilledAnywhereLeavesTheSetWhollyBeforeOrAfter)
     ASSERT_EQ(closeFile(path, request).error, QString());
     const qint64 fullMicros = timer.nsecsElapsed() / 1000;
     ASSERT_GT(fullMicros, 200000) << "the set is too small to be killed mid-way";
-    const QString rowsAfter = nativeValue(path, u"SELECT COUNT(*) FROM IC交费"_qs);
+    const QString rowsAfter = nativeValue(path, u"SELECT COUNT(*) FROM IC交费"_s);
 
     std::mt19937 random(20240611);
     int before = 0, after = 0;
@@ -88,12 +90,12 @@ TEST_F(LargeClosing, KilledAnywhereLeavesTheSetWhollyBeforeOrAfter)
         waitpid(child, nullptr, 0);
 
         ASSERT_FALSE(db::checkDatabaseIntegrity(path).isError()) << "run " << run;
-        const QString period = nativeValue(path, u"SELECT FCurrPeriod FROM MMAisSet"_qs);
-        const QString rows = nativeValue(path, u"SELECT COUNT(*) FROM IC交费"_qs);
+        const QString period = nativeValue(path, u"SELECT FCurrPeriod FROM MMAisSet"_s);
+        const QString rows = nativeValue(path, u"SELECT COUNT(*) FROM IC交费"_s);
         if (period == QString::number(current)) {
             ++before;
             EXPECT_EQ(rows, rowsBefore) << "run " << run;
-            EXPECT_EQ(nativeValue(path, u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = %1"_qs.arg(next)), u"0"_qs);
+            EXPECT_EQ(nativeValue(path, u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = %1"_s.arg(next)), u"0"_s);
         } else {
             ++after;
             ASSERT_EQ(period, QString::number(next)) << "run " << run;
@@ -118,11 +120,11 @@ TEST_F(LargeClosing, SecondWorkstationWaitsAndNeverSeesHalfAClosing)
     db::Connection second;
     ASSERT_FALSE(second.openFile(path).isError());
     ASSERT_FALSE(second.beginTrans().isError()); // waits for the closing
-    const QString seenRows = nativeValue(path, u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = %1"_qs.arg(next));
+    const QString seenRows = nativeValue(path, u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = %1"_s.arg(next));
     long long changed = 0;
     ASSERT_FALSE(
         second
-            .execute(u"UPDATE IC交费 SET 实缴金额 = 12.5 WHERE FPeriod = %1 AND 用户编号 = 'X000001'"_qs.arg(next),
+            .execute(u"UPDATE IC交费 SET 实缴金额 = 12.5 WHERE FPeriod = %1 AND 用户编号 = 'X000001'"_s.arg(next),
                      &changed)
             .isError());
     ASSERT_FALSE(second.commitTrans().isError());
@@ -131,9 +133,8 @@ TEST_F(LargeClosing, SecondWorkstationWaitsAndNeverSeesHalfAClosing)
     ASSERT_EQ(closing.error, QString());
     EXPECT_EQ(seenRows, expectedRows);
     EXPECT_EQ(changed, 1);
-    EXPECT_EQ(
-        nativeValue(path, u"SELECT 实缴金额 FROM IC交费 WHERE FPeriod = %1 AND 用户编号 = 'X000001'"_qs.arg(next)),
-        u"12.5"_qs);
+    EXPECT_EQ(nativeValue(path, u"SELECT 实缴金额 FROM IC交费 WHERE FPeriod = %1 AND 用户编号 = 'X000001'"_s.arg(next)),
+              u"12.5"_s);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets::test {
 namespace {
 
@@ -22,7 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(u"DEMO.ZQ"_qs);
+        path = dir.filePath(u"DEMO.ZQ"_s);
         ASSERT_EQ(makeClosingSet(path), QString());
         // Balances and readings that differ by householder, one householder
         // cancelled, one without a row this period, a bill counter in use.
@@ -31,7 +33,7 @@ protected:
                       u"UPDATE IC交费 SET 期末结余 = (rowid % 97) * 3.5 - 40, [02] = rowid % 41;"
                       "UPDATE MM用户 SET 注销日期 = '2000-01-01' WHERE 用户编号 = (SELECT MIN(用户编号) FROM MM用户);"
                       "DELETE FROM IC交费 WHERE 用户编号 = (SELECT MAX(用户编号) FROM MM用户);"
-                      "UPDATE MM单据编号 SET FBillLastNo = 57"_qs),
+                      "UPDATE MM单据编号 SET FBillLastNo = 57"_s),
                   QString());
         request = requestFor(path);
     }
@@ -55,7 +57,7 @@ TEST_F(Closing, CarriesEveryBalanceAndCarriedItemOfActiveHouseholders)
     const int current = request.current.code();
     const CarriedRows expected = expectedCarry(path, current);
     ASSERT_GT(expected.size(), 100u);
-    const QString buildings = value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = %1"_qs.arg(current));
+    const QString buildings = value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = %1"_s.arg(current));
 
     const ClosingResult result = closeSet(request);
     ASSERT_EQ(result.error, QString());
@@ -64,24 +66,24 @@ TEST_F(Closing, CarriesEveryBalanceAndCarriedItemOfActiveHouseholders)
     // Everything else starts afresh; items without a carry-forward are empty.
     EXPECT_EQ(
         value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = %1 AND (本期金额 <> 0 OR 滞纳金 <> 0 OR 应缴金额 <> 0 "
-              "OR 实缴金额 <> 0 OR 期末结余 <> 0 OR FFlag <> '' OR [02] IS NOT NULL OR [03] IS NOT NULL)"_qs.arg(next)),
-        u"0"_qs);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = %1 AND 本期金额 = 0"_qs.arg(next)), buildings);
-    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs), QString::number(next));
-    EXPECT_EQ(value(u"SELECT FCurrBeginDate FROM MMAisSet"_qs), request.firstDate.toString(u"yyyy-MM-dd"));
-    EXPECT_EQ(value(u"SELECT FCurrEndDate FROM MMAisSet"_qs), request.lastDate.toString(u"yyyy-MM-dd"));
-    EXPECT_EQ(value(u"SELECT FBillLastNo FROM MM单据编号"_qs), u"0"_qs);
+              "OR 实缴金额 <> 0 OR 期末结余 <> 0 OR FFlag <> '' OR [02] IS NOT NULL OR [03] IS NOT NULL)"_s.arg(next)),
+        u"0"_s);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = %1 AND 本期金额 = 0"_s.arg(next)), buildings);
+    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_s), QString::number(next));
+    EXPECT_EQ(value(u"SELECT FCurrBeginDate FROM MMAisSet"_s), request.firstDate.toString(u"yyyy-MM-dd"));
+    EXPECT_EQ(value(u"SELECT FCurrEndDate FROM MMAisSet"_s), request.lastDate.toString(u"yyyy-MM-dd"));
+    EXPECT_EQ(value(u"SELECT FBillLastNo FROM MM单据编号"_s), u"0"_s);
     EXPECT_TRUE(result.yearEndCopy.isEmpty() || request.current.number == 12);
 }
 
 TEST_F(Closing, DeadlineFollowsTheNewPeriodsMonth)
 {
-    ASSERT_EQ(nativeExecute(path, u"UPDATE MMAisSet SET FJFEndDay = 31"_qs), QString());
+    ASSERT_EQ(nativeExecute(path, u"UPDATE MMAisSet SET FJFEndDay = 31"_s), QString());
     const ClosingResult result = closeSet(request);
     ASSERT_EQ(result.error, QString());
     const QDate first = periodFirstDay(result.next, 12);
-    EXPECT_EQ(value(u"SELECT IFNULL(FLateJFDate, 'Null') FROM MMAisSet"_qs),
-              first.daysInMonth() == 31 ? first.toString(u"yyyy-MM-31") : u"Null"_qs);
+    EXPECT_EQ(value(u"SELECT IFNULL(FLateJFDate, 'Null') FROM MMAisSet"_s),
+              first.daysInMonth() == 31 ? first.toString(u"yyyy-MM-31") : u"Null"_s);
 }
 
 TEST_F(Closing, ReleasesAreasAndBuildingsByBothKeysDespiteNulls)
@@ -94,20 +96,20 @@ TEST_F(Closing, ReleasesAreasAndBuildingsByBothKeysDespiteNulls)
             path,
             u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '1', '一'), ('Y', '12', '十二'), ('Y', '77', '空');"
             "INSERT INTO MM楼座 (FFlag, 区号, 楼号, 名称) VALUES ('Y', '1', '23', 'a'), ('Y', '12', '3', 'b');"
-            "INSERT INTO MM用户 (用户编号, 区号, 楼号) VALUES ('N1', '1', '23'), ('N2', NULL, NULL)"_qs),
+            "INSERT INTO MM用户 (用户编号, 区号, 楼号) VALUES ('N1', '1', '23'), ('N2', NULL, NULL)"_s),
         QString());
     ASSERT_EQ(closeSet(request).error, QString());
-    EXPECT_EQ(value(u"SELECT FFlag FROM MM楼座 WHERE 区号 = '1' AND 楼号 = '23'"_qs), u"Y"_qs);
-    EXPECT_EQ(value(u"SELECT FFlag FROM MM楼座 WHERE 区号 = '12' AND 楼号 = '3'"_qs), u"N"_qs);
-    EXPECT_EQ(value(u"SELECT FFlag FROM MM区域 WHERE 区号 = '12'"_qs), u"Y"_qs);
-    EXPECT_EQ(value(u"SELECT FFlag FROM MM区域 WHERE 区号 = '77'"_qs), u"N"_qs);
+    EXPECT_EQ(value(u"SELECT FFlag FROM MM楼座 WHERE 区号 = '1' AND 楼号 = '23'"_s), u"Y"_s);
+    EXPECT_EQ(value(u"SELECT FFlag FROM MM楼座 WHERE 区号 = '12' AND 楼号 = '3'"_s), u"N"_s);
+    EXPECT_EQ(value(u"SELECT FFlag FROM MM区域 WHERE 区号 = '12'"_s), u"Y"_s);
+    EXPECT_EQ(value(u"SELECT FFlag FROM MM区域 WHERE 区号 = '77'"_s), u"N"_s);
 }
 
 TEST_F(Closing, EmptyBillCounterGetsItsRow)
 {
-    ASSERT_EQ(nativeExecute(path, u"DELETE FROM MM单据编号"_qs), QString());
+    ASSERT_EQ(nativeExecute(path, u"DELETE FROM MM单据编号"_s), QString());
     ASSERT_EQ(closeSet(request).error, QString());
-    EXPECT_EQ(value(u"SELECT COUNT(*) || '/' || MAX(FBillLastNo) FROM MM单据编号"_qs), u"1/0"_qs);
+    EXPECT_EQ(value(u"SELECT COUNT(*) || '/' || MAX(FBillLastNo) FROM MM单据编号"_s), u"1/0"_s);
 }
 
 class YearEnd : public Closing {
@@ -119,7 +121,7 @@ protected:
         ASSERT_EQ(
             nativeExecute(path,
                           u"UPDATE IC交费 SET FPeriod = %1;UPDATE IC分摊费用 SET FPeriod = %1;"
-                          "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %2, FJFEndDay = 20"_qs.arg(year * 100 + 12)
+                          "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %2, FJFEndDay = 20"_s.arg(year * 100 + 12)
                               .arg(year)),
             QString());
         request = requestFor(path);
@@ -134,21 +136,21 @@ TEST_F(YearEnd, CopiesTheSetAsClosedBesideItAndSaysSo)
     const ClosingResult result = closeSet(request);
     ASSERT_EQ(result.error, QString());
     EXPECT_EQ(result.next.code(), (year + 1) * 100 + 1);
-    EXPECT_EQ(copy, dir.filePath(u"DEMO_%1.ZQ"_qs.arg(year)));
+    EXPECT_EQ(copy, dir.filePath(u"DEMO_%1.ZQ"_s.arg(year)));
     EXPECT_EQ(result.yearEndCopy, copy);
     EXPECT_TRUE(closingDoneMessage(result).contains(copy));
-    EXPECT_EQ(nativeValue(copy, u"SELECT FCurrPeriod FROM MMAisSet"_qs), QString::number(year * 100 + 12));
-    EXPECT_EQ(nativeValue(copy, u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod > %1"_qs.arg(year * 100 + 12)), u"0"_qs);
-    EXPECT_EQ(value(u"SELECT FLateJFDate FROM MMAisSet"_qs), u"%1-01-20"_qs.arg(year + 1));
+    EXPECT_EQ(nativeValue(copy, u"SELECT FCurrPeriod FROM MMAisSet"_s), QString::number(year * 100 + 12));
+    EXPECT_EQ(nativeValue(copy, u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod > %1"_s.arg(year * 100 + 12)), u"0"_s);
+    EXPECT_EQ(value(u"SELECT FLateJFDate FROM MMAisSet"_s), u"%1-01-20"_s.arg(year + 1));
 }
 
 TEST_F(YearEnd, FailedCopyStopsTheClosing)
 {
-    ASSERT_TRUE(QDir().mkpath(copy + u"-copying/in_the_way"_qs)); // a folder where the copy is built
+    ASSERT_TRUE(QDir().mkpath(copy + u"-copying/in_the_way"_s)); // a folder where the copy is built
     const ClosingResult result = closeSet(request);
-    EXPECT_TRUE(result.error.startsWith(u"生成原帐套的副本失败！\r\n"_qs)) << qPrintable(result.error);
-    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs), QString::number(request.current.code()));
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod > %1"_qs.arg(request.current.code())), u"0"_qs);
+    EXPECT_TRUE(result.error.startsWith(u"生成原帐套的副本失败！\r\n"_s)) << qPrintable(result.error);
+    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_s), QString::number(request.current.code()));
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod > %1"_s.arg(request.current.code())), u"0"_s);
 }
 
 // A file of the copy's name is never overwritten: the copy takes the next
@@ -159,15 +161,15 @@ TEST_F(YearEnd, TheCopyNeverOverwritesAndGoesWhenTheClosingFails)
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("an office's own file");
     earlier.close();
-    const QString second = dir.filePath(u"DEMO_%1_2.ZQ"_qs.arg(request.current.year));
+    const QString second = dir.filePath(u"DEMO_%1_2.ZQ"_s.arg(request.current.year));
     ASSERT_EQ(yearEndCopyPath(path, request.current.year), second);
 
-    ASSERT_EQ(nativeExecute(path, u"UPDATE MM收费项目 SET 结转 = '[02]+' WHERE 取费代码 = '01'"_qs), QString());
+    ASSERT_EQ(nativeExecute(path, u"UPDATE MM收费项目 SET 结转 = '[02]+' WHERE 取费代码 = '01'"_s), QString());
     EXPECT_NE(closeSet(request).error, QString());
     EXPECT_FALSE(QFile::exists(second));
-    EXPECT_FALSE(QFile::exists(second + u"-copying"_qs));
+    EXPECT_FALSE(QFile::exists(second + u"-copying"_s));
 
-    ASSERT_EQ(nativeExecute(path, u"UPDATE MM收费项目 SET 结转 = '[02]' WHERE 取费代码 = '01'"_qs), QString());
+    ASSERT_EQ(nativeExecute(path, u"UPDATE MM收费项目 SET 结转 = '[02]' WHERE 取费代码 = '01'"_s), QString());
     const ClosingResult result = closeSet(request);
     ASSERT_EQ(result.error, QString());
     EXPECT_EQ(result.yearEndCopy, second);
@@ -205,9 +207,9 @@ TEST_F(Closing, PeriodClosedMeanwhileElsewhereIsRefusedAndLeavesNothing)
     ClosingRequest stale = request;
     stale.current = {request.current.year - 1, request.current.number};
     const ClosingResult result = closeSet(stale);
-    EXPECT_TRUE(result.error.startsWith(u"更新帐套设置表失败！\r\n"_qs)) << qPrintable(result.error);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod <> %1"_qs.arg(request.current.code())), u"0"_qs);
-    EXPECT_EQ(value(u"SELECT FBillLastNo FROM MM单据编号"_qs), u"57"_qs);
+    EXPECT_TRUE(result.error.startsWith(u"更新帐套设置表失败！\r\n"_s)) << qPrintable(result.error);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod <> %1"_s.arg(request.current.code())), u"0"_s);
+    EXPECT_EQ(value(u"SELECT FBillLastNo FROM MM单据编号"_s), u"57"_s);
 }
 
 // An expression that does not translate, or leaves text unread, is refused,
@@ -218,24 +220,23 @@ TEST_F(Closing, BadCarryForwardExpressionRollsEverythingBack)
         SCOPED_TRACE(expression);
         ASSERT_EQ(
             nativeExecute(
-                path, u"UPDATE MM收费项目 SET 结转 = '%1' WHERE 取费代码 = '01'"_qs.arg(QString::fromUtf8(expression))),
+                path, u"UPDATE MM收费项目 SET 结转 = '%1' WHERE 取费代码 = '01'"_s.arg(QString::fromUtf8(expression))),
             QString());
         const ClosingResult result = closeSet(request);
-        EXPECT_TRUE(result.error.startsWith(u"程序生成交费数据失败！\r\n结转表达式错误："_qs))
+        EXPECT_TRUE(result.error.startsWith(u"程序生成交费数据失败！\r\n结转表达式错误："_s))
             << qPrintable(result.error);
-        EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs), QString::number(request.current.code()));
-        EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod <> %1"_qs.arg(request.current.code())),
-                  u"0"_qs);
+        EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_s), QString::number(request.current.code()));
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod <> %1"_s.arg(request.current.code())), u"0"_s);
     }
 }
 
 TEST(NextPeriodDates, ChecksInTheDialogsOrder)
 {
-    EXPECT_EQ(checkNextPeriodDates(u"2007-07-01"_qs, u" "_qs), u"下一会计期间结束日期不能为空！"_qs);
-    EXPECT_EQ(checkNextPeriodDates(u"2007-07-01"_qs, u"2007-07-32"_qs), u"下一会计期间结束日期无效！"_qs);
-    EXPECT_EQ(checkNextPeriodDates(u"2007-07-01"_qs, u"2007-06-30"_qs),
-              u"日期无效获下期结束日期不能小于下期开始日期！"_qs);
-    EXPECT_EQ(checkNextPeriodDates(u"2007-07-01"_qs, u"2007-07-31"_qs), QString());
+    EXPECT_EQ(checkNextPeriodDates(u"2007-07-01"_s, u" "_s), u"下一会计期间结束日期不能为空！"_s);
+    EXPECT_EQ(checkNextPeriodDates(u"2007-07-01"_s, u"2007-07-32"_s), u"下一会计期间结束日期无效！"_s);
+    EXPECT_EQ(checkNextPeriodDates(u"2007-07-01"_s, u"2007-06-30"_s),
+              u"日期无效获下期结束日期不能小于下期开始日期！"_s);
+    EXPECT_EQ(checkNextPeriodDates(u"2007-07-01"_s, u"2007-07-31"_s), QString());
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy;
 
 namespace {
@@ -92,7 +94,7 @@ TEST_F(PaymentRaceTest, BulkPayRacingCashiersPaysNoRowTwice)
     EXPECT_EQ(report.payments + settledRows, Rows);
     EXPECT_EQ(value(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag='Y' AND 单据编号>0 AND 收费操作人='收银'")),
               QString::number(report.payments));
-    EXPECT_EQ(value(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag<>'Y' OR FFlag IS NULL")), u"0"_qs);
+    EXPECT_EQ(value(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag<>'Y' OR FFlag IS NULL")), u"0"_s);
 }
 
 } // namespace
