@@ -83,9 +83,16 @@ struct Snapshot::Pages {
     StatementHandle rowByKey;            // prepared at the first fetch, reset after every row
     RowStore keys;                       // the key cells of the rows whose keys are read, by row
     KeyIndex known;                      // the rows of those keys
-    // The encoded key cells and sort values of the last key read: the next
-    // read goes on after the place it had then, wherever it stands now.
-    std::string lastRead;
+    // The keys are read from the start on (the head) and, once the rows are
+    // counted, from the end back (the tail), as the rows asked for are
+    // nearer one or the other: the last screen costs what the first does,
+    // and nothing is kept for the rows between. Each read goes on from the
+    // place its last key had then (encoded key cells and sort values),
+    // wherever that row stands now.
+    std::string lastRead;      // of the head
+    std::string firstTailRead; // of the tail
+    RowId headRead = 0;        // rows before it have their keys from the head
+    RowId tailFrom = 0;        // rows from it to keyed have their keys from the tail
     RowId keyed = 0;      // the rows counted (or, until then, whose keys are read); the rows after them were added here
     std::string countSql; // counts the rows; empty once they are counted
     bool keysDone = false;           // every key there is has been read: a row without one is gone
@@ -98,11 +105,14 @@ struct Snapshot::Pages {
     std::vector<RawCell> keyCells;
 
     // Runs sql (the statement's parameters bound first, then the cells of
-    // lastRead that are not Null when after is set), giving visit the
-    // encoded cells of each row until it returns false.
-    DbError stepKeys(const std::string& sql, bool after, const std::function<bool(const std::string&)>& visit);
-    // The keys in the list's order after lastRead (all when none is read), at most limit of them.
-    DbError readOn(long long limit, const std::function<bool(const std::string&)>& visit);
+    // the rows bounds that are not Null), giving visit the encoded cells of
+    // each row until it returns false.
+    DbError stepKeys(const std::string& sql, const std::vector<const std::string*>& bounds,
+                     const std::function<bool(const std::string&)>& visit);
+    // The keys from one end, at most limit of them, in the direction it
+    // reads: after the place of its last key read and before the other's.
+    DbError readOn(KeyEnd end, long long limit, const std::function<bool(const std::string&)>& visit);
+    bool hasTail() const { return !firstTailRead.empty(); }
     // The rows after lastRead now, or -1 when it failed.
     long long countAfterLastRead(DbError& error);
     // The key cells of a row read by readOn.
@@ -124,21 +134,25 @@ constexpr std::size_t FirstKeys = 4 * PageRows;
 
 } // namespace
 
-DbError Snapshot::Pages::stepKeys(const std::string& sql, bool after,
+DbError Snapshot::Pages::stepKeys(const std::string& sql, const std::vector<const std::string*>& bounds,
                                   const std::function<bool(const std::string&)>& visit)
 {
     StatementHandle st;
     if (DbError error = core->prepare(sql, st); error.isError())
         return error;
-    std::vector<RawCell> from;
-    if (after)
-        RowStore::decode(reinterpret_cast<const std::uint8_t*>(lastRead.data()),
-                         keyCount + static_cast<int>(order.terms.size()), from);
-    std::erase_if(from, [](const RawCell& cell) { return cell.kind == RawCell::Kind::Null; });
-    if (DbError error = core->bindParameters(st.get(), parameters, static_cast<int>(from.size())); error.isError())
+    std::vector<RawCell> bound;
+    std::vector<RawCell> cells;
+    for (const std::string* row : bounds) {
+        RowStore::decode(reinterpret_cast<const std::uint8_t*>(row->data()),
+                         keyCount + static_cast<int>(order.terms.size()), cells);
+        for (const RawCell& cell : cells)
+            if (cell.kind != RawCell::Kind::Null)
+                bound.push_back(cell);
+    }
+    if (DbError error = core->bindParameters(st.get(), parameters, static_cast<int>(bound.size())); error.isError())
         return error;
-    for (std::size_t i = 0; i < from.size(); ++i)
-        if (const int rc = bindCell(st.get(), static_cast<int>(parameters.size() + i + 1), from[i]); rc != SQLITE_OK)
+    for (std::size_t i = 0; i < bound.size(); ++i)
+        if (const int rc = bindCell(st.get(), static_cast<int>(parameters.size() + i + 1), bound[i]); rc != SQLITE_OK)
             return core->errorOf(rc);
     const int columns = sqlite3_column_count(st.get());
     int rc;
@@ -166,14 +180,25 @@ std::vector<bool> nullCells(const std::string& row, int cellCount)
 
 } // namespace
 
-DbError Snapshot::Pages::readOn(long long limit, const std::function<bool(const std::string&)>& visit)
+DbError Snapshot::Pages::readOn(KeyEnd end, long long limit, const std::function<bool(const std::string&)>& visit)
 {
     const int cellCount = keyCount + static_cast<int>(order.terms.size());
-    const std::string condition = lastRead.empty()
-        ? std::string("1")
-        : keysAfter(order, keyCount, nullCells(lastRead, cellCount), static_cast<int>(parameters.size()) + 1,
-                    KeyDirection::Forward);
-    return stepKeys(orderedKeys(order, keyCount, condition, KeyDirection::Forward, limit), !lastRead.empty(), visit);
+    const KeyDirection direction = end == KeyEnd::Head ? KeyDirection::Forward : KeyDirection::Backward;
+    const std::string& own = end == KeyEnd::Head ? lastRead : firstTailRead;
+    const std::string& others = end == KeyEnd::Head ? firstTailRead : lastRead;
+    const KeyDirection back = end == KeyEnd::Head ? KeyDirection::Backward : KeyDirection::Forward;
+    std::string condition = "1";
+    std::vector<const std::string*> bounds;
+    int parameter = static_cast<int>(parameters.size()) + 1;
+    for (const auto& [row, way] : {std::pair{&own, direction}, std::pair{&others, back}}) {
+        if (row->empty())
+            continue;
+        const std::vector<bool> isNull = nullCells(*row, cellCount);
+        condition += " AND (" + keysAfter(order, keyCount, isNull, parameter, way) + ")";
+        parameter += static_cast<int>(std::count(isNull.begin(), isNull.end(), false));
+        bounds.push_back(row);
+    }
+    return stepKeys(orderedKeys(order, keyCount, condition, direction, limit), bounds, visit);
 }
 
 long long Snapshot::Pages::countAfterLastRead(DbError& error)
@@ -183,7 +208,7 @@ long long Snapshot::Pages::countAfterLastRead(DbError& error)
         + keysAfter(order, keyCount, nullCells(lastRead, cellCount), static_cast<int>(parameters.size()) + 1,
                     KeyDirection::Forward);
     long long counted = -1;
-    error = stepKeys(sql, true, [&](const std::string& row) {
+    error = stepKeys(sql, {&lastRead}, [&](const std::string& row) {
         std::vector<RawCell> cell;
         RowStore::decode(reinterpret_cast<const std::uint8_t*>(row.data()), 1, cell);
         counted = cell[0].integer;
@@ -210,53 +235,91 @@ std::string Snapshot::Pages::keyOf(RowId row)
     return keyText(keyEncoder);
 }
 
-void Snapshot::appendKey(const std::string& key) const
+bool Snapshot::takeKey(const std::string& key, KeyEnd end) const
 {
     Pages& p = *pages_;
-    const RowId row = static_cast<RowId>(p.keys.size());
-    if (row >= p.keyed && !p.countSql.empty()) {
-        p.keyed = row + 1; // until counted, the rows are those whose keys are read
-    } else if (row >= p.keyed) {
+    RowId row = 0;
+    if (end == KeyEnd::Tail) {
+        if (p.tailFrom <= p.headRead)
+            return false; // every row counted has its key: the head reads the rest
+        row = --p.tailFrom;
+    } else if (!p.countSql.empty()) {
+        row = p.headRead; // until counted, the rows are those whose keys are read
+        p.keyed = p.tailFrom = row + 1;
+        p.keys.appendPending(1);
+    } else if (p.headRead < p.tailFrom) {
+        row = p.headRead;
+    } else {
         // Added by another workstation among the rows not read yet since the
-        // count: the list grows. Rows added here take the numbers after the
-        // counted ones, so once there are any the list stays as it is.
-        if (rows_.size() > p.keyed)
-            return;
+        // count: the list grows, at the end or, where the rows after are
+        // read from the end or added here, before those.
+        row = static_cast<RowId>(rows_.size());
         rows_.appendPending(1);
+        p.keys.appendPending(row + 1 - p.keys.size());
         order_.makeThrough(row + 1);
-        p.keyed = row + 1;
+        if (p.hasTail() || row > p.keyed)
+            order_.place(row, p.tailFrom);
+        else
+            p.keyed = p.tailFrom = row + 1;
         rowsFoundAt(positionOf(row), 1);
     }
+    if (end == KeyEnd::Head && row < p.tailFrom)
+        ++p.headRead;
     RowStore::decode(reinterpret_cast<const std::uint8_t*>(key.data()), p.keyCount, p.cells);
     p.encoder.clear();
     for (const RawCell& cell : p.cells)
         p.encoder.add(cell);
-    p.keys.append(p.encoder);
+    p.keys.replace(row, p.encoder);
     p.known.add(key, row);
+    return true;
 }
 
 DbError Snapshot::readKeysThrough(RowId row) const
 {
     Pages& p = *pages_;
-    while (!p.keysDone && p.keys.size() <= row) {
-        const long long wanted = static_cast<long long>(std::max(FirstKeys, p.keys.size()));
+    if (p.keysDone || row < p.headRead || row >= p.tailFrom)
+        return {};
+    // From the end when the row is nearer it, once the rows are counted.
+    const KeyEnd end = p.countSql.empty() && p.tailFrom - row <= row - p.headRead ? KeyEnd::Tail : KeyEnd::Head;
+    return readKeysFrom(end, row);
+}
+
+DbError Snapshot::readKeysFrom(KeyEnd end, RowId row) const
+{
+    Pages& p = *pages_;
+    // Once every row counted has its key, one more read from the start finds
+    // the rows added since the count, or that there are none.
+    const auto unsettled = [&] { return end == KeyEnd::Head && p.headRead == p.tailFrom && p.countSql.empty(); };
+    while (!p.keysDone && ((row >= p.headRead && row < p.tailFrom) || unsettled())) {
+        const RowId done = end == KeyEnd::Head ? p.headRead : p.keyed - p.tailFrom;
+        const long long wanted = static_cast<long long>(std::max<std::size_t>(FirstKeys, done));
         long long seen = 0;
-        const DbError error = p.readOn(wanted, [&](const std::string& read) {
+        bool full = false;
+        const DbError error = p.readOn(end, wanted, [&](const std::string& read) {
             ++seen;
-            p.lastRead = read;
+            (end == KeyEnd::Head ? p.lastRead : p.firstTailRead) = read;
             const std::string key = p.keyPart(read);
             // A row read before that another workstation moved on comes again: it keeps its place.
-            if (!p.rowOfKey(key))
-                appendKey(key);
+            if (!p.rowOfKey(key) && !takeKey(key, end)) {
+                full = true;
+                return false;
+            }
             return true;
         });
         p.known.settle();
         if (error.isError())
             return error;
+        if (full) // the rows left go where the head puts them
+            return readKeysFrom(KeyEnd::Head, p.headRead);
         if (seen < wanted)
             finishKeys();
     }
     return {};
+}
+
+DbError Snapshot::readEveryKey() const
+{
+    return readKeysFrom(KeyEnd::Head, pages_->tailFrom == 0 ? 0 : pages_->tailFrom - 1);
 }
 
 void Snapshot::finishKeys() const
@@ -264,15 +327,14 @@ void Snapshot::finishKeys() const
     Pages& p = *pages_;
     p.keysDone = true;
     // Rows counted that are gone by the time their keys were read (deleted,
-    // or moved before the last key read) leave the list, unless rows were
-    // added here after them.
-    const RowId read = static_cast<RowId>(p.keys.size());
-    if (!p.countSql.empty() || read >= p.keyed || rows_.size() > p.keyed)
+    // or moved before the place a read started from) leave the list.
+    if (!p.countSql.empty() || p.headRead >= p.tailFrom)
         return;
-    const int at = positionOf(read);
-    for (RowId row = read; row < p.keyed; ++row)
+    const int at = positionOf(p.headRead);
+    for (RowId row = p.headRead; row < p.tailFrom; ++row)
         order_.remove(row);
-    rowsFoundAt(at, -static_cast<int>(p.keyed - read));
+    rowsFoundAt(at, -static_cast<int>(p.tailFrom - p.headRead));
+    p.headRead = p.tailFrom;
 }
 
 void Snapshot::rowsFoundAt(int position, int added) const
@@ -418,16 +480,16 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
         const std::string key = pages->keyPart(read);
         if (stepped <= FirstKeys || !byPlace) {
             pages->lastRead = read;
-            snapshot->appendKey(key);
+            snapshot->takeKey(key, KeyEnd::Head);
         }
         return true;
     };
     snapshot->pages_ = pages;
     if (byPlace) {
         pages->order = *statement.keyOrder;
-        if (DbError error = pages->readOn(FirstKeys + 1, take); error.isError())
+        if (DbError error = pages->readOn(KeyEnd::Head, FirstKeys + 1, take); error.isError())
             return error;
-    } else if (DbError error = pages->stepKeys("SELECT " + keyList + " FROM (" + statement.main + ")", false, take);
+    } else if (DbError error = pages->stepKeys("SELECT " + keyList + " FROM (" + statement.main + ")", {}, take);
                error.isError()) {
         return error;
     }
@@ -488,11 +550,11 @@ DbError Snapshot::settleCount() const
     // rest; otherwise rows were added, deleted or moved among those read, and
     // the rest are the rows after its place now. Either way a row gone or
     // added by the time its key is read leaves or joins the list then.
-    const RowId read = static_cast<RowId>(p.keys.size());
+    const RowId read = p.headRead;
     bool inPlace = false;
     const std::string probe = "SELECT * FROM (" + p.order.sql + ")"
         + keyOrderBy(p.order, p.keyCount, KeyDirection::Forward) + " LIMIT 1 OFFSET " + std::to_string(read - 1);
-    if (DbError error = p.stepKeys(probe, false,
+    if (DbError error = p.stepKeys(probe, {},
                                    [&](const std::string& row) {
                                        inPlace = row == p.lastRead;
                                        return false;
@@ -508,8 +570,9 @@ DbError Snapshot::settleCount() const
         keyed = static_cast<RowId>(std::min<long long>(read + after, UINT32_MAX - 1));
     }
     rows_.appendPending(keyed - p.keyed);
+    p.keys.appendPending(keyed - p.keyed);
     order_.makeThrough(keyed);
-    p.keyed = keyed;
+    p.keyed = p.tailFrom = keyed;
     p.countSql.clear();
     return {};
 }
@@ -552,9 +615,11 @@ void Snapshot::fetchPage(int position) const
         return;
     }
     sqlite3_stmt* st = p.rowByKey.get();
-    if (const int last = std::min(knownCount(), position + PageRows) - 1;
-        last >= 0 && readKeysThrough(std::min(order_.at(last), p.keyed - 1)).isError())
-        return; // read again when next asked for
+    // The keys of the page's rows: from the start up to its last, or from the
+    // end back to its first, whichever is nearer.
+    for (const int at : {std::max(0, position), std::min(knownCount(), position + PageRows) - 1})
+        if (at >= 0 && at < knownCount() && readKeysThrough(std::min(order_.at(at), p.keyed - 1)).isError())
+            return; // read again when next asked for
     // Reading the keys may have found rows others added or deleted.
     const int end = std::min(knownCount(), position + PageRows);
     FetchedPage page;
@@ -570,7 +635,7 @@ void Snapshot::fetchPage(int position) const
         if (!unread(row))
             continue;
         p.encoder.clear();
-        if (row >= p.keys.size()) {
+        if (row >= p.keys.size() || !p.keys.data(row)) {
             // Deleted by another workstation before its key was read.
             for (int i = 0; i < cellCount_; ++i)
                 p.encoder.addNull();
@@ -662,7 +727,7 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
     Pages& p = *pages_;
     if (error = settleCount(); error.isError())
         return -1;
-    if (error = readKeysThrough(p.keyed - 1); error.isError())
+    if (error = readEveryKey(); error.isError())
         return -1;
     // Rows the operator has seen are tested as shown; the others as the
     // statement reads them now. The statement gives the rows in the list's
@@ -708,12 +773,12 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
         error = p.core->errorOf(rc);
         return -1;
     }
-    // Rows added here stand after the others.
+    // Rows added here stand after the others, and have no key.
     if (found < 0) {
         for (int position = first; position < count(); ++position) {
             const RowId row = rowAt(position);
-            if (row < p.keyed)
-                continue;
+            if (row < p.keys.size() && p.keys.data(row))
+                continue; // read in the pass
             decodeRow(row, cells);
             if (visit(position, cells))
                 return position;

@@ -123,10 +123,16 @@ private:
     };
 
     void findKeyCells(sqlite3_stmt* statement, const TranslatedStatement& translated, int visible);
-    // Reads keys in the list's order until the row has one or none are left.
+    // Reads keys in the list's order, from the start or the end, until the
+    // row has one or none are left.
     DbError readKeysThrough(RowId row) const;
-    // Takes the key read next: a row whose key was not known.
-    void appendKey(const std::string& key) const;
+    DbError readEveryKey() const;
+    enum class KeyEnd { Head, Tail };
+    // Reads keys from that end until the row has one or none are left.
+    DbError readKeysFrom(KeyEnd end, RowId row) const;
+    // Takes a key read from that end whose row was not known; false when
+    // there is no row for it.
+    bool takeKey(const std::string& key, KeyEnd end) const;
     // Every key is read: the rows counted that have none leave the list.
     void finishKeys() const;
     void rowsFoundAt(int position, int added) const;

@@ -24,6 +24,10 @@ using text::Value;
 constexpr int ListRows = 1000;
 constexpr int ReadAtOpen = 256;   // the keys a list reads before it is counted
 constexpr int FetchedAtOpen = 64; // the rows of its first page
+constexpr int LastScreen = 20;    // the rows read at the end before the writes, when read from the end first
+
+// When the list is counted and which end it reads first.
+enum class Reading { CountedFirst, CountedAfter, EndFirst };
 
 class KeysetPlace : public ::testing::Test {
 protected:
@@ -129,9 +133,12 @@ TEST_F(KeysetPlace, RowsOthersWriteLeaveTheOtherRowsWhereTheyWere)
         const QString sql =
             QStringLiteral("SELECT n, s FROM t ORDER BY n") + (descending ? QStringLiteral(" DESC") : QString());
         for (const Case& c : cases) {
-            for (const bool countFirst : {true, false}) {
+            for (const Reading reading : {Reading::CountedFirst, Reading::CountedAfter, Reading::EndFirst}) {
+                const bool endFirst = reading == Reading::EndFirst;
                 SCOPED_TRACE(std::string(c.name) + (descending ? ", descending" : "")
-                             + (countFirst ? ", counted first" : ", counted after"));
+                             + (reading == Reading::CountedFirst ? ", counted first"
+                                    : endFirst                   ? ", last screen read first"
+                                                                 : ", counted after"));
                 ASSERT_OK(plain().execute(QStringLiteral("DELETE FROM t")));
                 ASSERT_OK(plain().execute(
                     QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000) "
@@ -139,8 +146,13 @@ TEST_F(KeysetPlace, RowsOthersWriteLeaveTheOtherRowsWhereTheyWere)
                 const std::vector<Row> before = rowsInOrder(descending);
                 Recordset rs;
                 ASSERT_OK(rs.open(sql, conn, CursorType::Keyset, LockType::Optimistic));
-                if (countFirst) {
+                if (reading != Reading::CountedAfter) {
                     EXPECT_EQ(rs.recordCount(), ListRows);
+                }
+                if (endFirst) { // Ctrl+End: the last screen, read from the end
+                    ASSERT_OK(rs.moveLast());
+                    for (long long p = ListRows - LastScreen; p < ListRows; ++p)
+                        rs.valueAt(p, 1);
                 }
                 for (const char* write : c.writes) {
                     const QString sql = QString::fromUtf8(write);
@@ -160,28 +172,40 @@ TEST_F(KeysetPlace, RowsOthersWriteLeaveTheOtherRowsWhereTheyWere)
                         throughout.insert(row.s);
                 for (const QString& s : throughout)
                     EXPECT_EQ(shown.count(s), 1) << s.toStdString();
-                for (const char* added : c.added)
-                    EXPECT_EQ(shown.count(QString::fromUtf8(added)), 1) << added;
+                for (const char* added : c.added) { // among the rows not read
+                    if (!endFirst) {
+                        EXPECT_EQ(shown.count(QString::fromUtf8(added)), 1) << added;
+                    }
+                }
 
-                // Exactly: the rows read at open where they were (as fetched
-                // at open, or Null when deleted before they were fetched),
-                // then the others after the last of them as it was read.
+                // Exactly: the rows read at open (and from the end) where they
+                // were, as fetched then or Null when deleted before they were
+                // fetched, and between them the others in their order now.
+                const auto stays = [&](const Row& row) {
+                    return std::any_of(after.begin(), after.end(), [&](const Row& r) { return r.rowid == row.rowid; });
+                };
+                const auto shownAs = [&](int i, bool fetched) {
+                    return stays(before[i]) || fetched ? before[i].s : QString();
+                };
                 QStringList expected;
                 std::set<long long> read;
                 for (int i = 0; i < ReadAtOpen; ++i) {
                     read.insert(before[i].rowid);
-                    const bool stays = std::any_of(after.begin(), after.end(),
-                                                   [&](const Row& r) { return r.rowid == before[i].rowid; });
-                    expected << (stays || i < FetchedAtOpen ? before[i].s : QString());
+                    expected << shownAs(i, i < FetchedAtOpen);
                 }
-                const Row& last = before[ReadAtOpen - 1];
-                const auto sortsAfterLast = [&](const Row& r) {
-                    const auto key = [](const Row& x) { return std::tuple(x.n.has_value(), x.n.value_or(0), x.rowid); };
-                    return descending ? key(r) < key(last) : key(last) < key(r);
+                const int tailFrom = endFirst ? ListRows - ReadAtOpen : ListRows;
+                for (int i = tailFrom; i < ListRows; ++i)
+                    read.insert(before[i].rowid);
+                const auto key = [](const Row& x) { return std::tuple(x.n.has_value(), x.n.value_or(0), x.rowid); };
+                const auto sortsBefore = [&](const Row& a, const Row& b) {
+                    return descending ? key(b) < key(a) : key(a) < key(b);
                 };
                 for (const Row& row : after)
-                    if (!read.count(row.rowid) && sortsAfterLast(row))
+                    if (!read.count(row.rowid) && sortsBefore(before[ReadAtOpen - 1], row)
+                        && (!endFirst || sortsBefore(row, before[tailFrom])))
                         expected << row.s;
+                for (int i = tailFrom; i < ListRows; ++i)
+                    expected << shownAs(i, i >= ListRows - LastScreen);
                 EXPECT_EQ(shown, expected);
                 ASSERT_OK(rs.moveLast());
                 EXPECT_EQ(rs.currentPosition(), expected.size() - 1);
@@ -247,6 +271,64 @@ TEST(KeysetFind, StopsAtTheFirstMatchInTheListsOrderAmongTiedRows)
         ASSERT_EQ(marks.size(), listed.size());
         for (std::size_t i = 0; i < marks.size(); ++i)
             EXPECT_EQ(rs.positionOf(marks[i]), listed[i]);
+    }
+}
+
+// A list over a view, its keys read from its base table or sorted by an
+// earlier table's column, shows from the end back what a snapshot shows,
+// rows that tie on the ORDER BY included.
+TEST(KeysetFromTheEnd, AListOverAViewShowsWhatASnapshotShows)
+{
+    test::FixtureF fixture;
+    ASSERT_EQ(fixture.failure(), "");
+    ASSERT_OK(fixture.plainExecute(
+        QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1400) "
+                       "INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 本期金额) SELECT 100000 + i, "
+                       "CASE i % 3 WHEN 0 THEN '0001' WHEN 1 THEN '0002' ELSE '0003' END, '', i % 7 FROM c")));
+    for (const char* sql : {
+             "SELECT * FROM 用户 ORDER BY 用户编号",
+             "SELECT 用户编号, 期间 FROM 用户 ORDER BY 用户编号 DESC",
+             "SELECT * FROM 交费 ORDER BY 用户编号, 本期金额 DESC",
+             "SELECT 用户编号, 期间, 本期金额 FROM 交费 WHERE 本期金额 > 2 ORDER BY 本期金额",
+         }) {
+        SCOPED_TRACE(sql);
+        Recordset snapshot;
+        Recordset keyset;
+        ASSERT_OK(snapshot.open(QString::fromUtf8(sql), fixture.connection(), CursorType::Static));
+        ASSERT_OK(keyset.open(QString::fromUtf8(sql), fixture.connection(), CursorType::Keyset));
+        ASSERT_GT(snapshot.recordCount(), 2 * ReadAtOpen);
+        ASSERT_EQ(keyset.recordCount(), snapshot.recordCount());
+        QStringList shown;
+        QStringList expected;
+        for (long long p = keyset.recordCount() - 1; p >= 0; --p) {
+            QStringList cells;
+            QStringList snapshotCells;
+            for (int f = 0; f < keyset.fieldCount(); ++f) {
+                cells << keyset.valueAt(p, f).toText();
+                snapshotCells << snapshot.valueAt(p, f).toText();
+            }
+            shown << cells.join(u'|');
+            expected << snapshotCells.join(u'|');
+        }
+        // Rows that tie on the ORDER BY may stand in another order in the
+        // snapshot; the keyset must show each row once, in an order the
+        // snapshot's ORDER BY allows.
+        QStringList sortedShown = shown;
+        QStringList sortedExpected = expected;
+        std::sort(sortedShown.begin(), sortedShown.end());
+        std::sort(sortedExpected.begin(), sortedExpected.end());
+        EXPECT_EQ(sortedShown, sortedExpected);
+        Recordset fromTheStart;
+        ASSERT_OK(fromTheStart.open(QString::fromUtf8(sql), fixture.connection(), CursorType::Keyset));
+        QStringList read;
+        for (long long p = 0; p < fromTheStart.recordCount(); ++p) {
+            QStringList cells;
+            for (int f = 0; f < fromTheStart.fieldCount(); ++f)
+                cells << fromTheStart.valueAt(p, f).toText();
+            read << cells.join(u'|');
+        }
+        std::reverse(shown.begin(), shown.end());
+        EXPECT_EQ(shown, read) << "from the end back as from the start on";
     }
 }
 

@@ -52,6 +52,22 @@ protected:
         return rows;
     }
 
+    // The same, read from the last row back first (as Ctrl+End and page ups
+    // from there read a list).
+    static QStringList dumpFromTheEnd(Recordset& rs)
+    {
+        QStringList rows;
+        for (long long p = rs.recordCount() - 1; p >= 0; --p) {
+            QStringList cells;
+            for (int f = 0; f < rs.fieldCount(); ++f)
+                cells << rs.valueAt(p, f).toText();
+            rows.prepend(cells.join(u'|'));
+        }
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            rows << rs.value(0).toText();
+        return rows;
+    }
+
     QTemporaryDir dir;
     QString path;
     Connection conn;
@@ -74,14 +90,17 @@ TEST_F(KeysetRecordset, ShowsWhatASnapshotShows)
         SCOPED_TRACE(sql);
         Recordset snapshot;
         Recordset keyset;
+        Recordset fromTheEnd;
         ASSERT_OK(snapshot.open(QString::fromUtf8(sql), conn, CursorType::Static));
         ASSERT_OK(keyset.open(QString::fromUtf8(sql), conn, CursorType::Keyset));
+        ASSERT_OK(fromTheEnd.open(QString::fromUtf8(sql), conn, CursorType::Keyset));
         ASSERT_EQ(keyset.fieldCount(), snapshot.fieldCount());
         for (int f = 0; f < keyset.fieldCount(); ++f) {
             EXPECT_EQ(keyset.field(f).name(), snapshot.field(f).name());
             EXPECT_EQ(keyset.field(f).type(), snapshot.field(f).type());
         }
         EXPECT_EQ(dump(keyset), dump(snapshot));
+        EXPECT_EQ(dumpFromTheEnd(fromTheEnd), dump(snapshot));
     }
 }
 

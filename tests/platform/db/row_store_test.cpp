@@ -142,6 +142,83 @@ TEST(RowOrder, AgreesWithAPlainArrayOfTheRows)
     }
 }
 
+// Rows placed out of turn (added among the others) stand before the row they
+// are placed before, or where it was when it is removed, after rows placed
+// there earlier; every position and row agrees with a plain array of the rows.
+TEST(RowOrder, RowsPlacedOutOfTurnStandBeforeTheirRow)
+{
+    struct Step {
+        enum { Make, Remove, Place } kind;
+        RowOrder::RowId row;
+        RowOrder::RowId before = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"one in the middle", {{Step::Make, 10}, {Step::Make, 11}, {Step::Place, 10, 5}}},
+        {"two before the same row, in the order placed",
+         {{Step::Make, 10}, {Step::Make, 12}, {Step::Place, 10, 5}, {Step::Place, 11, 5}}},
+        {"before the first and after the last",
+         {{Step::Make, 10}, {Step::Make, 12}, {Step::Place, 10, 0}, {Step::Place, 11, 10}}},
+        {"before a removed row",
+         {{Step::Make, 10}, {Step::Remove, 5}, {Step::Make, 11}, {Step::Place, 10, 5}, {Step::Remove, 6}}},
+        {"placed ones removed again",
+         {{Step::Make, 10},
+          {Step::Make, 13},
+          {Step::Place, 10, 3},
+          {Step::Place, 11, 7},
+          {Step::Place, 12, 3},
+          {Step::Remove, 10},
+          {Step::Remove, 4}}},
+        {"rows made after placed ones follow all",
+         {{Step::Make, 10}, {Step::Make, 11}, {Step::Place, 10, 2}, {Step::Make, 14}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowOrder order;
+        std::vector<RowOrder::RowId> plain;
+        std::vector<RowOrder::RowId> placed;
+        for (const Step& step : c.steps) {
+            switch (step.kind) {
+            case Step::Make:
+                for (RowOrder::RowId row = order.made(); row < step.row; ++row)
+                    plain.push_back(row);
+                order.makeThrough(step.row);
+                break;
+            case Step::Remove:
+                order.remove(step.row);
+                std::erase(plain, step.row);
+                std::erase(placed, step.row);
+                break;
+            case Step::Place: {
+                order.place(step.row, step.before);
+                std::erase(plain, step.row);
+                // Before the first row in turn from before on.
+                const auto at = std::find_if(plain.begin(), plain.end(), [&](RowOrder::RowId r) {
+                    return r >= step.before && std::find(placed.begin(), placed.end(), r) == placed.end();
+                });
+                plain.insert(at, step.row);
+                placed.push_back(step.row);
+                break;
+            }
+            }
+        }
+        ASSERT_EQ(order.size(), int(plain.size()));
+        for (int position = 0; position < order.size(); ++position) {
+            ASSERT_EQ(order.at(position), plain[position]) << position;
+            ASSERT_EQ(order.positionOf(plain[position]), position) << plain[position];
+            ASSERT_TRUE(order.contains(plain[position]));
+        }
+        for (RowOrder::RowId row = 0; row < order.made() + 2; ++row) {
+            if (std::find(plain.begin(), plain.end(), row) == plain.end()) {
+                ASSERT_FALSE(order.contains(row)) << row;
+            }
+        }
+    }
+}
+
 // Rows fetched a page at a time far apart, let go of and fetched again read
 // their own cells; a row let go of reads as not known.
 TEST(RowStore, KeepsCellsOfRowsAdoptedFarApart)
