@@ -48,23 +48,55 @@ const QList<std::pair<QString, QStringList>>& templateColumns()
     return tables;
 }
 
-// The current period as every window reads it: year × 100 + the period's
-// number within the year; none only before the set is started.
-bool currentPeriodValid(const text::Value& started, const text::Value& period, const text::Value& periodsPerYear)
+// The settings row's period as stored: the recordset reads a declared whole
+// number through a conversion (202612.5 reads as 202612), which would hide a
+// value no write of the set can match, so the stored types are read natively.
+struct StoredPeriod {
+    bool started = false;
+    text::Value period, periodsPerYear, year;
+    QString periodType, periodsPerYearType, yearType;
+};
+
+db::DbError readStoredPeriod(const QString& path, StoredPeriod& stored)
 {
-    if (period.isNull() || period.toText().trimmed().isEmpty())
-        return !started.asBool();
-    bool whole = false;
-    const qlonglong code = period.toText().trimmed().toLongLong(&whole);
-    const qlonglong perYear = periodsPerYear.toText().trimmed().toLongLong();
-    const qlonglong last = perYear >= 1 && perYear <= 99 ? perYear : 99;
-    return whole && code / 100 >= 1 && code / 100 <= 9999 && code % 100 >= 1 && code % 100 <= last;
+    db::ConnectionOptions options = db::nativeSqlite();
+    options.readOnly = true;
+    db::Connection native(options);
+    if (const db::DbError error = native.openFile(path); error.isError())
+        return error;
+    db::Recordset row;
+    if (const db::DbError error =
+            row.open(QStringLiteral("SELECT FInitFlag, FCurrPeriod, typeof(FCurrPeriod), FPeriodsPerYear, "
+                                    "typeof(FPeriodsPerYear), FCurrYear, typeof(FCurrYear) FROM MMAisSet LIMIT 1"),
+                     native, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+        error.isError())
+        return error;
+    stored = {row.value(0).asBool(), row.value(1),          row.value(3),         row.value(5),
+              row.value(2).toText(), row.value(4).toText(), row.value(6).toText()};
+    return {};
+}
+
+// The current period as every window reads it: year × 100 + the period's
+// number within the year, stored as whole numbers that agree with the set's
+// own calendar (its periods a year and its current year); none only before
+// the set is started.
+bool currentPeriodValid(const StoredPeriod& stored)
+{
+    const QString whole = QStringLiteral("integer");
+    if (stored.period.isNull())
+        return !stored.started;
+    if (stored.periodType != whole || stored.periodsPerYearType != whole || stored.yearType != whole)
+        return false;
+    const qlonglong code = stored.period.asInteger();
+    const qlonglong perYear = stored.periodsPerYear.asInteger();
+    return perYear >= 1 && perYear <= 99 && code / 100 >= 1 && code / 100 <= 9999 && code % 100 >= 1
+        && code % 100 <= perYear && stored.year.asInteger() == code / 100;
 }
 
 // What the program needs of an account set: every template table with at
 // least the template's columns, the fee views that compile, the settings row
 // with a valid current period.
-AccountSetCheck checkContent(db::Connection& connection, const QString& shown)
+AccountSetCheck checkContent(db::Connection& connection, const QString& path, const QString& shown)
 {
     const QString file = QStringLiteral("文件“") + shown + QStringLiteral("”");
     for (const auto& [table, expected] : templateColumns()) {
@@ -99,16 +131,13 @@ AccountSetCheck checkContent(db::Connection& connection, const QString& shown)
                 file + QStringLiteral("不是完整的帐务数据库：帐套设置表（MMAisSet）中没有记录。")};
     settings.close();
     // The first row is the one the program reads.
-    db::Recordset row;
-    if (const db::DbError read =
-            row.open(QStringLiteral("SELECT FInitFlag, FCurrPeriod, FPeriodsPerYear FROM MMAisSet"), connection,
-                     db::CursorType::ForwardOnly, db::LockType::ReadOnly);
-        read.isError())
+    StoredPeriod stored;
+    if (const db::DbError read = readStoredPeriod(path, stored); read.isError())
         return {Outcome::OpenFailed, read.description};
-    if (!currentPeriodValid(row.value(0), row.value(1), row.value(2)))
+    if (!currentPeriodValid(stored))
         return {Outcome::NotAccountSet,
                 file + QStringLiteral("不是完整的帐务数据库：帐套设置表（MMAisSet）中的当前会计期间“")
-                    + row.value(1).toText() + QStringLiteral("”无效。")};
+                    + stored.period.toText() + QStringLiteral("”无效。")};
     return {};
 }
 
@@ -131,7 +160,7 @@ AccountSetCheck checkAccountSetFile(const QString& path)
     const QString opened = session::OpenDB(QStringLiteral("ACCESS"), connection, path, false);
     if (!opened.isEmpty())
         return {Outcome::OpenFailed, opened};
-    const AccountSetCheck check = checkContent(connection, shown);
+    const AccountSetCheck check = checkContent(connection, path, shown);
     session::CloseDB(connection, false);
     return check;
 }

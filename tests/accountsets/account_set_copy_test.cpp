@@ -162,6 +162,53 @@ TEST_F(AccountSetCopy, RestoreFromAFileThatIsNoSoundAccountSetChangesNothing)
     EXPECT_EQ(QDir(programFolder.path()).entryList({QStringLiteral("*恢复前*")}), QStringList());
 }
 
+// A backup whose current period no write of the set could match (every
+// write expects the period it shows) is no account set to restore.
+TEST_F(AccountSetCopy, RestoreOfABackupWithABrokenCurrentPeriodChangesNothing)
+{
+    const QString started = QStringLiteral("UPDATE MMAisSet SET FInitFlag=-1, FCurrYear=2026, FPeriodsPerYear=12, ");
+    const struct {
+        const char* name;
+        QString damage;
+    } cases[] = {
+        {"real.ZQ", started + QStringLiteral("FCurrPeriod=202612.5")},
+        {"beyondyear.ZQ", started + QStringLiteral("FCurrPeriod=202613")},
+        {"noperiods.ZQ", started + QStringLiteral("FCurrPeriod=202613, FPeriodsPerYear=NULL")},
+        {"realperiods.ZQ", started + QStringLiteral("FCurrPeriod=202612, FPeriodsPerYear=12.5")},
+        {"otheryear.ZQ", started + QStringLiteral("FCurrPeriod=202612, FCurrYear=1999")},
+        {"textyear.ZQ", started + QStringLiteral("FCurrPeriod=202612, FCurrYear='2026年'")},
+    };
+    const QByteArray before = bytesOf(live());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        makeAccountSet(name, 7);
+        {
+            db::Connection connection(db::nativeSqlite());
+            ASSERT_FALSE(connection.openFile(path(name)).isError());
+            ASSERT_FALSE(connection.execute(c.damage).isError()) << c.damage.toStdString();
+        }
+        dialogs.answerMessage(ui::vbYes);
+        dialogs.answerMessage(ui::vbOK);
+        EXPECT_EQ(RestoreAccessDb(live(), path(name)), QStringLiteral("ERROR"));
+        EXPECT_TRUE(dialogs.messages().back().text.contains(QStringLiteral("当前会计期间")))
+            << dialogs.messages().back().text.toStdString();
+        EXPECT_EQ(bytesOf(live()), before);
+    }
+    EXPECT_EQ(QDir(programFolder.path()).entryList({QStringLiteral("*恢复前*")}), QStringList());
+
+    // The same backup with a sound period is restored.
+    makeAccountSet(QStringLiteral("sound.ZQ"), 8);
+    {
+        db::Connection connection(db::nativeSqlite());
+        ASSERT_FALSE(connection.openFile(path(QStringLiteral("sound.ZQ"))).isError());
+        ASSERT_FALSE(connection.execute(started + QStringLiteral("FCurrPeriod=202612")).isError());
+    }
+    dialogs.answerMessage(ui::vbYes);
+    EXPECT_EQ(RestoreAccessDb(live(), path(QStringLiteral("sound.ZQ"))), path(QStringLiteral("sound.ZQ")));
+    EXPECT_EQ(valueIn(QStringLiteral("wy.ZQ"), Marker), QStringLiteral("8"));
+}
+
 TEST_F(AccountSetCopy, RestoreWhileAnotherWorkstationHoldsTheFileIsRefused)
 {
     makeAccountSet(QStringLiteral("other.ZQ"), 2);
