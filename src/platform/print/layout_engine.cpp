@@ -270,8 +270,8 @@ void Engine::finishPage()
 
 StreamedLayout Engine::run()
 {
-    if (layout_.width + layout_.leftMargin + layout_.rightMargin > paperWidth_)
-        return {{PrintError::Kind::PaperTooNarrow, QStringLiteral("纸张宽度容纳不下报表宽度与左右边距。")}, 0};
+    if (PrintError narrow = checkPaperWidth(layout_, paperWidth_))
+        return {narrow, 0};
     // The outermost group level whose key differs between two rows; the level count when none does.
     const auto changedLevel = [](const std::vector<text::Value>& a, const std::vector<text::Value>& b) {
         return int(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
@@ -314,6 +314,13 @@ StreamedLayout Engine::run()
 }
 
 } // namespace
+
+PrintError checkPaperWidth(const ReportLayout& layout, int paperWidth)
+{
+    if (layout.width + layout.leftMargin + layout.rightMargin > paperWidth)
+        return {PrintError::Kind::PaperTooNarrow, QStringLiteral("纸张宽度容纳不下报表宽度与左右边距。")};
+    return {};
+}
 
 StreamedLayout layOutReport(const ReportLayout& layout, LayoutRows& rows, int paperWidth, int paperHeight,
                             PageSink& sink, const TextMetrics& metrics)

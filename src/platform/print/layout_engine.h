@@ -21,6 +21,10 @@ struct StreamedLayout {
     int pages = 0; // handed to the sink
 };
 
+// PaperTooNarrow when the layout's width and its margins exceed the paper's
+// width (in twips); checked before anything is printed.
+PrintError checkPaperWidth(const ReportLayout& layout, int paperWidth);
+
 // Paper sizes in twips, as the job's printer and paper give them. Fails with
 // PaperTooNarrow when the layout's width and its margins exceed the paper's
 // width, and stops at the first failure of the rows or the sink.

@@ -2,6 +2,7 @@
 
 #include "platform/print/page_painter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -9,7 +10,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 #include <cmath>
+#include <filesystem>
 
 namespace wy::print {
 
@@ -67,7 +70,7 @@ PrinterDefaults printerDefaults(const QString& printer)
     return defaults;
 }
 
-PrintError setUpPrinter(QPrinter& printer, const JobSetup& job)
+PrintError setUpPrinter(QPrinter& printer, const JobSetup& job, const QString& pdfDraft)
 {
     if (job.paperWidthMM <= 0 || job.paperHeightMM <= 0)
         return PrintError::failed(
@@ -76,7 +79,7 @@ PrintError setUpPrinter(QPrinter& printer, const JobSetup& job)
         if (job.pdfFile.isEmpty())
             return PrintError::failed(QStringLiteral("没有指定 PDF 文件。"));
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(job.pdfFile);
+        printer.setOutputFileName(pdfDraft.isEmpty() ? job.pdfFile : pdfDraft);
     } else {
         if (!QPrinterInfo::availablePrinterNames().contains(job.printer))
             return PrintError::failed(QStringLiteral("打印机“%1”不存在。").arg(job.printer));
@@ -113,14 +116,18 @@ PrinterSink::~PrinterSink()
         device_->printer.abort();
         device_->painter.end();
     }
-    if (begun_ && !finished_ && job_.printer == PdfPrinterName)
-        QFile::remove(job_.pdfFile);
+    if (!pdfDraft_.isEmpty())
+        QFile::remove(pdfDraft_);
 }
 
 PrintError PrinterSink::open()
 {
     device_ = std::make_unique<Device>();
-    if (PrintError error = setUpPrinter(device_->printer, job_))
+    if (job_.printer == PdfPrinterName && !job_.pdfFile.isEmpty()) {
+        if (PrintError error = reservePdfDraft())
+            return error;
+    }
+    if (PrintError error = setUpPrinter(device_->printer, job_, pdfDraft_))
         return error;
     if (!device_->painter.begin(&device_->printer)) {
         if (job_.printer == PdfPrinterName)
@@ -128,7 +135,6 @@ PrintError PrinterSink::open()
                 QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(job_.pdfFile).absoluteFilePath()));
         return PrintError::failed(QStringLiteral("打印机“%1”无法开始打印。").arg(job_.printer));
     }
-    begun_ = true;
     return {};
 }
 
@@ -152,7 +158,39 @@ PrintError PrinterSink::close()
         return PrintError::failed(QStringLiteral("打印作业没有开始。"));
     if (!device_->painter.end())
         return PrintError::failed(QStringLiteral("打印作业没有完成。"));
-    finished_ = true;
+    if (!pdfDraft_.isEmpty()) {
+        if (PrintError error = replaceWithDraft())
+            return error;
+    }
+    return {};
+}
+
+PrintError PrinterSink::reservePdfDraft()
+{
+    const QFileInfo target(job_.pdfFile);
+    QTemporaryFile draft(
+        target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+    draft.setAutoRemove(false);
+    if (!draft.open())
+        return PrintError::failed(QStringLiteral("无法写入文件“%1”。").arg(target.absoluteFilePath()));
+    pdfDraft_ = draft.fileName();
+    return {};
+}
+
+PrintError PrinterSink::replaceWithDraft()
+{
+    const QString target = QFileInfo(job_.pdfFile).absoluteFilePath();
+    // The file keeps what it allowed before; a new one what any new file gets.
+    const QFileDevice::Permissions permissions = QFileInfo::exists(target)
+        ? QFile::permissions(target)
+        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(pdfDraft_, permissions);
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(pdfDraft_).toStdString(), QFile::encodeName(target).toStdString(), error);
+    if (error)
+        return PrintError::failed(
+            QStringLiteral("无法写入文件“%1”：%2").arg(target, QString::fromLocal8Bit(error.message().c_str())));
+    pdfDraft_.clear();
     return {};
 }
 

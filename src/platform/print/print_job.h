@@ -52,8 +52,9 @@ PrinterDefaults printerDefaults(const QString& printer);
 
 // Points a printer at the job's printer, paper and orientation. Fails, with
 // the reason, for an unknown printer, a paper the printer refuses, or a PDF
-// job without a file.
-PrintError setUpPrinter(QPrinter& printer, const JobSetup& job);
+// job without a file. A PDF job writes pdfDraft instead of its file when one
+// is given.
+PrintError setUpPrinter(QPrinter& printer, const JobSetup& job, const QString& pdfDraft = {});
 
 // Paints pages onto the job's printer as they come, as one job: of each copy,
 // only the pages numbered from first to last (from 1).
@@ -69,20 +70,24 @@ public:
     // The next page taken is page 1 of the next copy.
     void startCopy() { number_ = 0; }
     PrintError take(Page&& page) override;
-    // Ends the job; a job that is not closed is abandoned, and a PDF file it
-    // began is removed: a refused or failed print leaves no file.
+    // Ends the job. A PDF is written under a temporary name in the target's
+    // folder and takes the target's name only here, once whole: a job that
+    // is not closed is abandoned and its temporary file removed, so a refused
+    // or failed print leaves the file that was there as it was.
     PrintError close();
 
 private:
+    PrintError reservePdfDraft();
+    PrintError replaceWithDraft();
+
     struct Device;
     const JobSetup job_;
     const int first_;
     const int last_;
     int number_ = 0;
     bool printed_ = false;
-    bool begun_ = false;    // the output was opened
-    bool finished_ = false; // and closed whole
     std::unique_ptr<Device> device_;
+    QString pdfDraft_; // the temporary file a PDF job writes
 };
 
 // Prints the pages numbered from first to last (from 1, clamped to the pages

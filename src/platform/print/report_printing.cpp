@@ -7,6 +7,9 @@ namespace wy::print {
 PrintError printReport(const ReportLayout& layout, LayoutRows& rows, const JobSetup& job, int first, int last,
                        const TextMetrics& metrics)
 {
+    // Refused before the printer or the file is touched.
+    if (PrintError narrow = checkPaperWidth(layout, job.pageWidthTwips()))
+        return narrow;
     PrinterSink sink(job, first, last);
     if (PrintError error = sink.open())
         return error;

@@ -5,10 +5,13 @@
 #include "platform/print/report_printing.h"
 #include "table_rows.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace wy::print {
 namespace {
@@ -80,28 +83,61 @@ TEST(PrintJob, FailuresSayWhy)
     EXPECT_TRUE(printPages(threePages(), job).message.contains("x.pdf"));
 }
 
-// A print refused once the PDF file was opened (a layout wider than the
-// paper), or abandoned halfway, leaves no file behind.
-TEST(PrintJob, ARefusedOrAbandonedPrintLeavesNoPdf)
+QByteArray fileBytes(const QString& file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// A print that is refused (a layout wider than the paper) or abandoned
+// halfway leaves the file the operator already had at the chosen path as it
+// was, and nothing beside it; a print that ends replaces the file.
+TEST(PrintJob, OnlyAFinishedPrintReplacesTheChosenFile)
 {
     QTemporaryDir dir;
     JobSetup job;
     job.printer = PdfPrinterName;
-    job.pdfFile = dir.filePath("refused.pdf");
-    ReportLayout layout;
-    layout.width = 12000; // wider than A4's 11906 twips
-    layout.sections = {{QStringLiteral("detail"), BandRole::Detail, 250, {}, {}}};
-    testing::TableRows rows({}, {{}});
-    EXPECT_EQ(printReport(layout, rows, job).kind, PrintError::Kind::PaperTooNarrow);
-    EXPECT_FALSE(QFile::exists(job.pdfFile));
-
-    job.pdfFile = dir.filePath("abandoned.pdf");
+    job.pdfFile = dir.filePath("kept.pdf");
+    const QByteArray earlier = "an earlier print the operator keeps";
     {
-        PrinterSink sink(job);
-        ASSERT_FALSE(sink.open());
-        ASSERT_FALSE(sink.take(Page(threePages().pages[0])));
+        QFile file(job.pdfFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
     }
-    EXPECT_FALSE(QFile::exists(job.pdfFile));
+    ReportLayout layout;
+    layout.sections = {{QStringLiteral("detail"), BandRole::Detail, 250, {}, {}}};
+
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"refused",
+         [&] {
+             ReportLayout wide = layout;
+             wide.width = 12000; // wider than A4's 11906 twips
+             testing::TableRows rows({}, {{}});
+             EXPECT_EQ(printReport(wide, rows, job).kind, PrintError::Kind::PaperTooNarrow);
+         }},
+        {"abandoned",
+         [&] {
+             PrinterSink sink(job);
+             ASSERT_FALSE(sink.open());
+             ASSERT_FALSE(sink.take(Page(threePages().pages[0])));
+         }},
+    };
+    for (const auto& [name, print] : failures) {
+        SCOPED_TRACE(name);
+        print();
+        EXPECT_EQ(fileBytes(job.pdfFile), earlier);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.pdf"});
+    }
+
+    ASSERT_FALSE(printPages(threePages(), job, 1, 1));
+    EXPECT_TRUE(pdfText(job.pdfFile).contains("第一页内容"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.pdf"});
+
+    // A new file is made where none was.
+    job.pdfFile = dir.filePath("new.pdf");
+    ASSERT_FALSE(printPages(threePages(), job, 2, 2));
+    EXPECT_TRUE(pdfText(job.pdfFile).contains("第二页内容"));
+    EXPECT_TRUE(QFileInfo(job.pdfFile).permissions().testFlag(QFileDevice::ReadOther));
 }
 
 TEST(PrintJob, LandscapeTurnsThePage)
