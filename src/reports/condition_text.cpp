@@ -30,10 +30,23 @@ bool meansYes(const QString& value)
         || upper == QStringLiteral("TRUE") || upper == QStringLiteral("YES");
 }
 
-// The number the text begins with, 0 when none.
+// The number a whole value text holds: a number as the system reads one,
+// its whole part grouped by "," in threes allowed ("1,000.5"); none when
+// anything else stands in the text ("12元"), so that no condition runs on a
+// part of what the operator wrote.
+std::optional<double> numberOfText(const QString& text)
+{
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\s*\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    const QString trimmed = text.trimmed();
+    if (grouped.match(trimmed).hasMatch())
+        return text::numberFromText(QString(trimmed).remove(u','));
+    return text::numberFromText(trimmed);
+}
+
+// The number of a value text; an empty bound is 0.
 Value numberValue(const QString& text)
 {
-    const double number = text::val(text);
+    const double number = numberOfText(text).value_or(0);
     if (std::trunc(number) == number && std::fabs(number) < 9.0e15)
         return Value(static_cast<long long>(number));
     return Value(number);
@@ -75,12 +88,6 @@ QString dateTimeForm(const QString& value)
 {
     const std::optional<QDateTime> moment = text::parseDateText(value);
     return moment ? text::dateTimeText(*moment) : value;
-}
-
-bool beginsWithNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^[+-]?\\s*(\\d|\\.\\d|&[HhOo][0-9A-Fa-f])"));
-    return number.match(text.trimmed()).hasMatch();
 }
 
 // The value text with the words for the current period, year and operator replaced.
@@ -189,7 +196,7 @@ QString rangeText(const QString& lower, const QString& upper)
 
 QString numberForm(const QString& text)
 {
-    return text::numberText(text::val(text));
+    return text::numberText(numberOfText(text).value_or(text::val(text)));
 }
 
 SqlFragment conditionTerm(const QString& fieldSql, int fieldType, const QString& displayName, const QString& op,
@@ -252,8 +259,7 @@ QString conditionValueProblem(int fieldType, const QString& op, const QString& v
             continue;
         switch (kind) {
         case ValueKind::Number:
-            // A number field reads the number the text begins with.
-            if (!beginsWithNumber(bound))
+            if (!numberOfText(bound))
                 return QStringLiteral("数值");
             break;
         case ValueKind::Date:

@@ -42,8 +42,10 @@ struct RangeText {
 RangeText splitRange(const QString& value);
 // The two bounds of a range as its text.
 QString rangeText(const QString& lower, const QString& upper);
-// A number as value texts hold it: the number the text begins with (0 when
-// none), written as the system writes a number ("12.50" gives "12.5").
+// A number as value texts hold it: the number of the text (its whole part
+// may be grouped by "," in threes: "1,000" gives "1000"), else the number it
+// begins with (0 when none), written as the system writes a number ("12.50"
+// gives "12.5").
 QString numberForm(const QString& text);
 
 // What the words of value texts stand for when a report runs.
@@ -62,7 +64,7 @@ SqlFragment conditionTerm(const QString& fieldSql, int fieldType, const QString&
 
 // What a value text fails to be for the field's kind ("数值", "日期",
 // "时间"), empty when conditionTerm can read it: a number field compared
-// with a text that does not begin with a number, a date or time field with
+// with a text that is no number (grouping commas allowed), a date or time field with
 // one that is no date or time (a bound left empty, a word, a LIKE pattern
 // and "<全部>" or "<空值>" pass).
 QString conditionValueProblem(int fieldType, const QString& op, const QString& valueText, const ConditionWords& words);

@@ -23,7 +23,13 @@ TEST(ConditionText, ReadsTheValueByTheFieldsType)
     ConditionWords words{QStringLiteral("202403"), QStringLiteral("2024"), QStringLiteral("张三"), QDate(2024, 3, 15)};
     const std::vector<TermCase> cases{
         {"number", 6, ">", "100", "[f] > ?", {Value(100)}},
-        {"number that starts a text", 3, "=", "12.5元", "[f] = ?", {Value(12.5)}},
+        {"thousands separators", 6, ">", "1,000", "[f] > ?", {Value(1000)}},
+        {"separators with a sign and a fraction",
+         5,
+         "范围",
+         "-1,234.5 至 12,345,678",
+         "[f] BETWEEN ? AND ?",
+         {Value(-1234.5), Value(12345678)}},
         {"no number reads 0", 2, "=", "abc", "[f] = ?", {Value(0)}},
         {"number range", 5, "范围", "10 至 20", "[f] BETWEEN ? AND ?", {Value(10), Value(20)}},
         {"range without separator", 3, "范围", "5", "[f] BETWEEN ? AND ?", {Value(5), Value(5)}},
@@ -76,14 +82,25 @@ TEST(ConditionText, TellsAValueTheFieldsKindCannotRead)
         const char* value;
         const char* problem;
     } cases[] = {
-        {6, "=", "abc", "数值"},     {6, "范围", "10 至 abc", "数值"},
-        {6, "=", "12.5元", ""}, // the number it begins with
-        {3, "=", "-5", ""},          {3, "=", "当前期间", ""},
-        {6, "LIKE", "1*", ""},       {7, "=", "2026-02-30", "日期"},
-        {135, ">=", "明天", "日期"}, {7, "范围", "2026-02-01 至 2026-02-28", ""},
-        {141, "=", "今天", ""},      {7, "=", "<空值>", ""},
-        {134, "=", "25:00", "时间"}, {134, "=", "8:05", ""},
-        {202, "=", "abc", ""},       {6, "=", "<全部>", ""},
+        {6, "=", "abc", "数值"},
+        {6, "范围", "10 至 abc", "数值"},
+        {6, "=", "12.5元", "数值"},
+        {6, ">", "1,00", "数值"},
+        {6, ">", " 1,000 ", ""},
+        {6, "范围", "1,000 至 2,000.5", ""},
+        {6, "=", "&HFF", ""},
+        {3, "=", "-5", ""},
+        {3, "=", "当前期间", ""},
+        {6, "LIKE", "1*", ""},
+        {7, "=", "2026-02-30", "日期"},
+        {135, ">=", "明天", "日期"},
+        {7, "范围", "2026-02-01 至 2026-02-28", ""},
+        {141, "=", "今天", ""},
+        {7, "=", "<空值>", ""},
+        {134, "=", "25:00", "时间"},
+        {134, "=", "8:05", ""},
+        {202, "=", "abc", ""},
+        {6, "=", "<全部>", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(conditionValueProblem(c.type, QString::fromUtf8(c.op), QString::fromUtf8(c.value), words),
@@ -124,6 +141,8 @@ TEST(ReportConditions, AConditionWhoseValueCannotBeReadIsRefusedByName)
     } cases[] = {
         {"缴费日期", "2026-02-30", "条件“缴费日期”的值“2026-02-30”不是有效的日期，请重新设置查询条件。"},
         {"实缴金额", "abc", "条件“实缴金额”的值“abc”不是有效的数值，请重新设置查询条件。"},
+        {"实缴金额", "12元", "条件“实缴金额”的值“12元”不是有效的数值，请重新设置查询条件。"},
+        {"实缴金额", "1,000", ""},
         {"实缴金额", "100", ""},
     };
     for (const auto& c : cases) {
