@@ -116,7 +116,7 @@ DbError Connection::openHandle(const QString& path, int flags, const QString& da
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const DbError error = (rc & 0xff) == SQLITE_NOTADB ? fileError("Unrecognized database format '%1'.", path)
-                                                           : errorFromSqlite(db, rc);
+                                                           : errorFromSqlite(db, rc, LockMet::Reading);
         sqlite3_close(db);
         return error;
     }

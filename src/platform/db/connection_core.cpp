@@ -59,9 +59,9 @@ DbError ConnectionCore::closedError()
     return DbError::make(ErrorCategory::Other, QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
-DbError ConnectionCore::errorOf(int rc) const
+DbError ConnectionCore::errorOf(int rc, LockMet lock) const
 {
-    return errorFromSqlite(db_, rc);
+    return errorFromSqlite(db_, rc, lock);
 }
 
 int ConnectionCore::schemaVersion()
@@ -125,7 +125,7 @@ DbError ConnectionCore::prepare(const std::string& sql, StatementHandle& out)
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, &tail);
     if (rc != SQLITE_OK)
-        return errorOf(rc);
+        return errorOf(rc, LockMet::Reading); // preparing reads the schema
     StatementHandle handle(statement);
     if (!onlyBlanks(tail))
         return DbError::make(ErrorCategory::Syntax, QStringLiteral("Characters found after end of SQL statement."));
@@ -157,7 +157,7 @@ DbError ConnectionCore::runToEnd(sqlite3_stmt* statement)
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        const DbError error = errorOf(rc);
+        const DbError error = errorOf(rc, lockMetBy(statement));
         sqlite3_reset(statement);
         return error;
     }

@@ -3,6 +3,7 @@
 // and statements opened on it, share it, so a recordset's snapshot and its
 // writes outlive the connection object. Internal to the layer.
 #include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_error.h"
 #include "platform/db/statement_handle.h"
 #include "platform/text/value.h"
 
@@ -46,7 +47,7 @@ public:
     long long changes();
     const SqlDialect& dialect() const { return *dialect_; }
 
-    DbError errorOf(int rc) const;
+    DbError errorOf(int rc, LockMet lock = LockMet::Updating) const;
     static DbError closedError();
 
     // Asked every so often while a statement runs; true stops it (SQLITE_INTERRUPT).

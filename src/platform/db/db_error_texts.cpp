@@ -29,6 +29,7 @@ const KnownText KnownTexts[] = {
      "数据库文件所在的文件夹是只读的，不能保存任何更改：\n%1\n请让管理员给予该文件夹写入权限后再打开。"},
     {"The database '(.*)' is damaged: (.*)", "数据库文件已损坏（部分数据页无法读取）：\n%1"},
     {"Could not update; currently locked\\.", "不能更新，数据正被其他用户锁定。请稍后再试。"},
+    {"Could not read; currently locked\\.", "不能读取，数据正被其他用户写入。请稍后再试。"},
     {"The changes you requested to the table were not successful because they would create duplicate values in "
      "the index or primary key\\.",
      "所做的更改未能保存：索引或主键中会出现重复的值。"},

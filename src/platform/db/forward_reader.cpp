@@ -66,7 +66,7 @@ bool ForwardReader::next()
     const int rc = sqlite3_step(d.statement.get());
     if (rc != SQLITE_ROW) {
         if (rc != SQLITE_DONE)
-            d.error = d.core->errorOf(rc);
+            d.error = d.core->errorOf(rc, LockMet::Reading);
         d.fields.settleUntyped();
         d.statement.reset(); // the read lock goes with it
         return false;

@@ -162,7 +162,7 @@ DbError Snapshot::Pages::stepKeys(const std::string& sql, const std::vector<cons
         if (!visit(keyText(encoder)))
             return {};
     }
-    return rc == SQLITE_DONE ? DbError() : core->errorOf(rc);
+    return rc == SQLITE_DONE ? DbError() : core->errorOf(rc, LockMet::Reading);
 }
 
 namespace {
@@ -411,7 +411,7 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
         snapshot->append(encoder);
     }
     if (rc != SQLITE_DONE)
-        return core.errorOf(rc);
+        return core.errorOf(rc, LockMet::Reading);
     snapshot->fields_.settleUntyped();
     out = std::move(snapshot);
     return {};
@@ -541,7 +541,7 @@ DbError Snapshot::settleCount() const
     if (DbError error = p.core->bindParameters(counting.get(), p.parameters); error.isError())
         return error;
     if (const int rc = sqlite3_step(counting.get()); rc != SQLITE_ROW)
-        return p.core->errorOf(rc);
+        return p.core->errorOf(rc, LockMet::Reading);
     const auto counted =
         static_cast<RowId>(std::clamp<sqlite3_int64>(sqlite3_column_int64(counting.get(), 0), 0, UINT32_MAX - 1));
     counting.reset();
@@ -770,7 +770,7 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
         }
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        error = p.core->errorOf(rc);
+        error = p.core->errorOf(rc, LockMet::Reading);
         return -1;
     }
     // Rows added here stand after the others, and have no key.

@@ -1,5 +1,6 @@
 #include "platform/db/sqlite_error.h"
 
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace wy::db {
@@ -91,10 +92,25 @@ DbError errorFromMessage(int rc, const QString& message)
     return DbError::make(ErrorCategory::Other, message, resultCodeText(primary));
 }
 
-DbError errorFromSqlite(sqlite3* db, int rc)
+LockMet lockMetBy(sqlite3_stmt* statement)
+{
+    if (!statement || !sqlite3_stmt_readonly(statement))
+        return LockMet::Updating;
+    // SQLite counts BEGIN, COMMIT and their kin as reading; their lock is a write's.
+    static const QRegularExpression transactionWord(
+        QStringLiteral("^\\s*(BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return transactionWord.match(QString::fromUtf8(sqlite3_sql(statement))).hasMatch() ? LockMet::Updating
+                                                                                       : LockMet::Reading;
+}
+
+DbError errorFromSqlite(sqlite3* db, int rc, LockMet lock)
 {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    return errorFromMessage(db ? sqlite3_extended_errcode(db) : rc, message);
+    DbError error = errorFromMessage(db ? sqlite3_extended_errcode(db) : rc, message);
+    if (error.category == ErrorCategory::Locked && lock == LockMet::Reading)
+        return DbError::make(ErrorCategory::Locked, QStringLiteral("Could not read; currently locked."));
+    return error;
 }
 
 } // namespace wy::db

@@ -1,6 +1,7 @@
 #pragma once
 // One write as one immediate transaction of named steps: every write of the
-// program that changes more than a single statement's worth goes through it.
+// program goes through it, a single statement's too, and nothing else counts
+// the rows a statement changed.
 //
 //     db::WriteSteps steps(connection, u"更新“交费”失败！"_s);    // BEGIN IMMEDIATE
 //     steps.run(u"更新“交费”失败！"_s, u"Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"_s,

@@ -2,6 +2,7 @@
 
 #include "db_test_support.h"
 #include "platform/db/connection_string.h"
+#include "platform/db/forward_reader.h"
 #include "platform/db/recordset.h"
 #include "support/first_value.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace wy::db {
@@ -354,6 +356,61 @@ TEST_F(ConnectionOnFile, AWriterWaitsForAnotherConnectionsLockUpToTheBusyTimeout
     ASSERT_OK(conn.commitTrans());
     EXPECT_OK(other.execute(QStringLiteral("INSERT INTO t VALUES ('b', 2)")));
     EXPECT_EQ(count(other), "2");
+}
+
+// A lock met while only reading is told as a read's; only a write says it
+// cannot update.
+TEST_F(ConnectionOnFile, ALockMetWhileReadingSaysItCouldNotRead)
+{
+    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    Connection reader; // the program's dialect, as the windows read
+    reader.setBusyTimeout(50);
+    ASSERT_OK(reader.openFile(path));
+    const QString cannotRead = QStringLiteral("不能读取，数据正被其他用户写入。请稍后再试。");
+    const QString cannotUpdate = QStringLiteral("不能更新，数据正被其他用户锁定。请稍后再试。");
+    const std::pair<const char*, std::function<DbError()>> attempts[] = {
+        {"forward-only recordset",
+         [&] {
+             Recordset rows;
+             return rows.open(QStringLiteral("SELECT * FROM t"), reader, CursorType::ForwardOnly, LockType::ReadOnly);
+         }},
+        {"keyset recordset",
+         [&] {
+             Recordset rows;
+             return rows.open(QStringLiteral("SELECT * FROM t"), reader, CursorType::Keyset, LockType::Optimistic);
+         }},
+        {"select executed", [&] { return reader.execute(QStringLiteral("SELECT count(*) FROM t")); }},
+        {"forward reader",
+         [&] {
+             ForwardReader rows;
+             if (DbError error = rows.open(QStringLiteral("SELECT * FROM t"), reader); error.isError())
+                 return error;
+             while (rows.next()) {
+             }
+             return rows.error();
+         }},
+    };
+    const std::pair<const char*, std::function<DbError()>> writes[] = {
+        {"insert", [&] { return reader.execute(QStringLiteral("INSERT INTO t VALUES ('b', 2)")); }},
+        {"begin", [&] { return reader.beginTrans(); }},
+    };
+    Connection writer(nativeSqlite());
+    ASSERT_OK(writer.openFile(path));
+    ASSERT_OK(writer.execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    for (const auto& [name, attempt] : attempts) {
+        SCOPED_TRACE(name);
+        const DbError error = attempt();
+        EXPECT_EQ(error.category, ErrorCategory::Locked);
+        EXPECT_EQ(error.description, cannotRead);
+    }
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        const DbError error = write();
+        EXPECT_EQ(error.category, ErrorCategory::Locked);
+        EXPECT_EQ(error.description, cannotUpdate);
+    }
+    ASSERT_OK(writer.execute(QStringLiteral("COMMIT")));
+    EXPECT_EQ(count(reader), "1");
 }
 
 // A commit that cannot get past a reader within the busy timeout rolls back:

@@ -4,9 +4,9 @@
 
 namespace wy::db::dialect {
 
-void failFromSqlite(sqlite3* db, int rc)
+void failFromSqlite(sqlite3* db, int rc, LockMet lock)
 {
-    const DbError error = errorFromSqlite(db, rc);
+    const DbError error = errorFromSqlite(db, rc, lock);
     fail(error.category, error.description.toStdString());
 }
 
@@ -16,7 +16,7 @@ StatementHandle prepare(sqlite3* db, std::string_view sql)
     const int rc = sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &statement, nullptr);
     StatementHandle handle(statement);
     if (rc != SQLITE_OK)
-        failFromSqlite(db, rc);
+        failFromSqlite(db, rc, LockMet::Reading); // preparing reads the schema
     return handle;
 }
 
@@ -27,7 +27,7 @@ void execute(sqlite3* db, const std::string& sql)
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        failFromSqlite(db, rc);
+        failFromSqlite(db, rc, lockMetBy(statement.get()));
 }
 
 bool compiles(sqlite3* db, std::string_view sql)

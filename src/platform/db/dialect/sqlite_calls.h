@@ -1,6 +1,7 @@
 #pragma once
 // Small wrappers over the SQLite C API for the dialect's own statements.
 // Failures throw DialectError with the mapped category.
+#include "platform/db/sqlite_error.h"
 #include "platform/db/statement_handle.h"
 #include <sqlite3.h>
 #include <string>
@@ -8,8 +9,9 @@
 
 namespace wy::db::dialect {
 
-// Throws the failure rc of a call on db as the layer reports it.
-[[noreturn]] void failFromSqlite(sqlite3* db, int rc);
+// Throws the failure rc of a call on db as the layer reports it; lock tells
+// whether the call only read (the schema, rows) when it met a lock.
+[[noreturn]] void failFromSqlite(sqlite3* db, int rc, LockMet lock = LockMet::Updating);
 
 StatementHandle prepare(sqlite3* db, std::string_view sql);
 // Runs a statement that returns no rows the caller needs.
