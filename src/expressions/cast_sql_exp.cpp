@@ -2,12 +2,32 @@
 
 #include "expressions/expression_reader.h"
 
+#include <algorithm>
+
 namespace wy::expressions {
 namespace {
 
 // Deeper nesting than any operator writes; beyond it the expression is a fault
 // rather than a risk to the stack.
 constexpr int MaxNesting = 200;
+
+// A function's name as the database reads one: letters, digits and "_".
+// Anything else in it ("ABS[", a quote, a control character) the database
+// would read as another part of the statement.
+bool isFunctionName(const QString& name)
+{
+    return !name.isEmpty()
+        && std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
+}
+
+// The name as the operator can read it in a message: control characters as "?".
+QString shownName(QString name)
+{
+    for (QChar& c : name)
+        if (!c.isPrint())
+            c = u'?';
+    return name;
+}
 
 } // namespace
 
@@ -39,8 +59,8 @@ QString CastSqlExp::getExp()
             ReadOperand();
         }
         return first;
-    } catch (const Failure&) {
-        ErrorStr = QStringLiteral("表达式错误！");
+    } catch (const Failure& failure) {
+        ErrorStr = failure.message.isEmpty() ? QStringLiteral("表达式错误！") : failure.message;
         return QString();
     }
 }
@@ -83,6 +103,8 @@ QString CastSqlExp::CastFunction()
     const QString name = in_->readUntil(u"( ,)");
     const QString terminator = in_->NextChar();
     if (terminator == u"(") {
+        if (!isFunctionName(name))
+            throw Failure{QStringLiteral("函数名“%1”无效！").arg(shownName(name))};
         castCall(name);
         return QString();
     }

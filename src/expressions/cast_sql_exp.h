@@ -26,7 +26,9 @@ public:
     QString GetExp(QString& Str1);
 
 private:
-    struct Failure {}; // caught by the innermost getExp: "表达式错误！"
+    struct Failure {
+        QString message; // empty: "表达式错误！"
+    };                   // caught by the innermost getExp
 
     QString getExp();
     QString ReadOperand();

@@ -130,6 +130,8 @@ TEST_F(FeeItemSchema, AFailingExpressionLeavesSchemaAndRowsAsTheyWere)
         {{u"05"_s, u"水费"_s, u"[无此列]*2"_s, u"5"_s, {}, u"货币"_s, {}}, u"取值表达式书写错误！\n\r"_s},
         {{u"05"_s, u"水费"_s, u"1+"_s, u"5"_s, {}, u"货币"_s, {}}, u"取值表达式错误：\r\n"_s},
         {{u"05"_s, u"水费"_s, u"1 2"_s, u"5"_s, {}, u"货币"_s, {}}, u"取值表达式错误：\r\n"_s},
+        {{u"05"_s, u"水费"_s, u"ABS[([02])"_s, u"5"_s, {}, u"货币"_s, {}}, u"取值表达式错误：\r\n函数名"_s},
+        {{u"05"_s, u"水费"_s, u"R\x01OUND([02],2)"_s, u"5"_s, {}, u"货币"_s, {}}, u"取值表达式错误：\r\n函数名"_s},
         {{u"05"_s, u"水费"_s, {}, u"5"_s, u"[F1]"_s, u"货币"_s, {}}, u"结转表达式书写错误！\n\r"_s},
     };
     for (const Case& c : cases) {

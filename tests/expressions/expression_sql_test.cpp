@@ -62,6 +62,12 @@ TEST(ExpressionSql, RefusesWhatWouldLeaveTheExpressionOrOverflowTheParser)
         {QStringLiteral("[01]; DELETE FROM IC交费"), QStringLiteral("表达式后面有多余的内容：“; DELETE FROM IC交费”")},
         {QStringLiteral("IIF(1,[01],SELECT(1))"), QStringLiteral("表达式不能含有子查询！")},
         {QStringLiteral("[01"), QStringLiteral("需要 ]")},
+        // A function's name is read as the database reads names.
+        {QStringLiteral("ABS[([02])"), QStringLiteral("函数名“ABS[”无效！")},
+        {QStringLiteral("R\x01") + QChar(0) + QStringLiteral("OUND([02],2)"), QStringLiteral("函数名“R??OUND”无效！")},
+        {QStringLiteral("AB'S([02])"), QStringLiteral("函数名“AB'S”无效！")},
+        {QStringLiteral("AB\"S([02])"), QStringLiteral("函数名“AB\"S”无效！")},
+        {QStringLiteral("1+ABS\t([02])"), QStringLiteral("函数名“ABS?”无效！")},
         // Signs in a row read as operand, operator, operand …: an even number ends in an operator.
         {repeated(QStringLiteral("- "), deepest + 2) + u'1', QStringLiteral("表达式嵌套的层数太多")},
         {repeated(QStringLiteral("("), deepest + 1) + u'1' + repeated(QStringLiteral(")"), deepest + 1),
