@@ -1,6 +1,7 @@
 #include "accountsets/dlg_end_period.h"
 
 #include "accountsets/period_end_closing.h"
+#include "mainwindow/period_reopen.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mouse_pointer.h"
@@ -196,7 +197,8 @@ void dlgEndPeriod::closePeriod()
     session::CloseAisConn(true);
     services::ShowStatus(u"就绪"_s, this, ui::PointerDefault);
     if (!result.error.isEmpty()) {
-        ui::msgBox(result.error, ui::MsgButtons::OK, ui::MsgIcon::Critical, EndPeriodCaption);
+        // Another workstation closed the period first: this dialog shows the old one.
+        mainwindow::showWriteFailure(result.error, ui::MsgIcon::Critical, EndPeriodCaption, this);
         return;
     }
     hide();

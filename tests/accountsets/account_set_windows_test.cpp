@@ -14,6 +14,7 @@
 #include "platform/ui/window_registry.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
+#include "session/period_guard.h"
 #include "session/session.h"
 #include "startup/frm_wait.h"
 #include "startup/pos_config_fixture.h"
@@ -294,6 +295,37 @@ TEST_F(AccountSetWindows, ClosingAnOpenEndedSchemeAsksForTheDates)
     dialog.okButton()->click();
     EXPECT_EQ(lastMessage().text, u"下一会计期间结束日期不能为空！"_s);
     EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_s), period);
+}
+
+// Another workstation closed the period while the dialog stood open: the
+// closing is refused with nothing written and the operator is offered to
+// open the set again on the new period.
+TEST_F(AccountSetWindows, AClosingRefusedForAMovedPeriodOffersToReopenTheSet)
+{
+    const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt();
+    const int year = current / 100;
+    const int midYear = year * 100 + 6;
+    change(u"UPDATE IC交费 SET FPeriod = %1 WHERE FPeriod = %2; UPDATE IC分摊费用 SET FPeriod = %1 WHERE FPeriod = %2;"
+           "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %3"_qs.arg(midYear)
+               .arg(current)
+               .arg(year));
+    session::argArray(u"EndPeriodPara")[1] = QString();
+    dlgEndPeriod dialog;
+    dialog.load();
+    dialog.show();
+    change(u"UPDATE MMAisSet SET FCurrPeriod = %1"_qs.arg(midYear + 1)); // the other workstation's closing
+    dialogs.answerMessage(ui::vbOK);
+    dialogs.answerMessage(ui::vbNo);
+    dialog.okButton()->click();
+    EXPECT_EQ(dialog.resultSlot(), u"ERROR"_qs);
+    const auto shown = dialogs.messages();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_TRUE(shown[shown.size() - 2].text.contains(session::PeriodChangedText))
+        << shown[shown.size() - 2].text.toStdString();
+    EXPECT_EQ(shown[shown.size() - 2].title, u"本期结帐"_qs);
+    EXPECT_EQ(lastMessage().text, u"本窗口显示的是原会计期间的数据。\r\n是否关闭本窗口，重新打开帐套？"_qs);
+    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt(), midYear + 1);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = %1"_qs.arg(midYear + 1)), u"0"_qs);
 }
 
 TEST_F(AccountSetWindows, InitialisationRefusesWithoutRightOnANewSetAndForAnotherConfiguredFile)
