@@ -2,21 +2,28 @@
 // The pieces of the record commands' statements: how a typed value enters
 // an INSERT or UPDATE by its list column's value type, and the condition that
 // finds the row the list showed.
+#include "platform/text/value.h"
+
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace wy::basedata {
 
-// The literal of value as a column of type: 12.50 as N gives 12.5, an empty
-// D gives NULL, 使用 as L gives True, O'Neil as text gives 'O''Neil'. A date
-// is rewritten in value as yyyy-mm-dd; nullopt when value is no date.
-std::optional<QString> valueLiteral(const QString& type, QString& value);
+// The value bound for a typed text as a column of type: 12.50 as N gives
+// 12.5, an empty D gives Null, 使用 as L gives true (-1), any other type the
+// text. A date is rewritten in value as yyyy-mm-dd; nullopt when value is no
+// date.
+std::optional<text::Value> boundValue(const QString& type, QString& value);
 
-// The number at the start of text, as N writes it: "12.50" → "12.5", "abc" → "0".
-QString leadingNumberText(const QString& text);
+// A part of a statement with its "?" marks and the values they take.
+struct BoundSql {
+    QString sql;
+    std::vector<text::Value> values;
+};
 
 // " Where ..." for the row keyed key (and area, for buildings) of table.
-QString keyCondition(const QString& table, const QString& key, const QString& area = {});
+BoundSql keyCondition(const QString& table, const QString& key, const QString& area = {});
 
 } // namespace wy::basedata

@@ -3,12 +3,9 @@
 #include "accountsets/fee_expression_sql.h"
 #include "basedata/fee_item_schema_change.h"
 #include "basedata/fee_item_users.h"
-#include "platform/db/db_error_texts.h"
 #include "platform/db/recordset.h"
-#include "platform/db/sql_literal.h"
 #include "platform/db/write_steps.h"
 #include "services/administrator_name.h"
-#include "services/text_helpers.h"
 #include "session/operator_password.h"
 
 #include <utility>
@@ -24,6 +21,8 @@ const QString kBuildings = u"MM楼座"_s;
 const QString kPrintStyle = u"MM打印样式"_s;
 const QString kPrintStyleBody = u"MM打印样式主体"_s;
 const QString kPasswordColumn = u"登录密码"_s;
+// A building added or changed puts its area in use.
+const QString AreaInUse = u"Update MM区域 Set FFlag='Y' Where 区号=? and FFlag = 'N'"_s;
 
 bool isStaffTable(const QString& table)
 {
@@ -33,18 +32,25 @@ bool isStaffTable(const QString& table)
 // What still refers to a row, whatever its in-use flag says: householders
 // and buildings name their area and type, householders their building.
 // Empty for tables nothing refers to by key.
-QString inUseCondition(const QString& table, const QString& key, const QString& area)
+BoundSql inUseCondition(const QString& table, const QString& key, const QString& area)
 {
     if (table == kBuildings)
-        return u"EXISTS (SELECT 1 FROM MM用户 WHERE 楼号=%1 AND 区号=%2)"_s.arg(services::quotedText(key),
-                                                                                services::quotedText(area));
+        return {u"EXISTS (SELECT 1 FROM MM用户 WHERE 楼号=? AND 区号=?)"_s, {key, area}};
     if (table == u"MM区域"_s)
-        return u"(EXISTS (SELECT 1 FROM MM楼座 WHERE 区号=%1) OR EXISTS (SELECT 1 FROM MM用户 WHERE 区号=%1))"_s.arg(
-            services::quotedText(key));
+        return {u"(EXISTS (SELECT 1 FROM MM楼座 WHERE 区号=?) OR EXISTS (SELECT 1 FROM MM用户 WHERE 区号=?))"_s,
+                {key, key}};
     if (table == u"MMHOUSETYPE"_s)
-        return u"(EXISTS (SELECT 1 FROM MM用户 WHERE FHouseTypeNo=%1) OR EXISTS (SELECT 1 FROM MM楼座 WHERE "
-               "FHouseTypeNo=%1))"_s.arg(services::quotedText(key));
+        return {u"(EXISTS (SELECT 1 FROM MM用户 WHERE FHouseTypeNo=?) OR EXISTS (SELECT 1 FROM MM楼座 WHERE "
+                "FHouseTypeNo=?))"_s,
+                {key, key}};
     return {};
+}
+
+// The values of a condition after those of the statement before it.
+std::vector<text::Value> joined(std::vector<text::Value> first, const std::vector<text::Value>& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
 }
 
 } // namespace
@@ -71,10 +77,10 @@ bool RecordWriter::fieldsOf(QStringList& values, int firstColumn, QList<Field>& 
     for (qsizetype i = firstColumn; i < qsizetype(columns_.size()); ++i) {
         if (!columns_[i].written())
             continue;
-        const std::optional<QString> literal = valueLiteral(columns_[i].type, values[i]);
-        if (!literal)
+        const std::optional<text::Value> value = boundValue(columns_[i].type, values[i]);
+        if (!value)
             return false;
-        fields.push_back({columns_[i].field, *literal});
+        fields.push_back({columns_[i].field, *value});
     }
     return true;
 }
@@ -101,13 +107,13 @@ RecordOutcome RecordWriter::operatorRules(QStringList& values, QList<Field>& fie
         if (command_ == Command::Edit)
             fields.removeAt(field);
         else
-            fields[field].literal = services::quotedText(session::emptyPasswordMark());
+            fields[field].value = session::emptyPasswordMark();
         return {};
     }
     const QString hash = session::hashPassword(password);
     if (hash.isEmpty())
         return {RecordOutcome::Kind::Failed, u"密码加密失败！"_s};
-    fields[field].literal = services::quotedText(hash);
+    fields[field].value = hash;
     return {};
 }
 
@@ -122,15 +128,14 @@ RecordOutcome RecordWriter::failure(const QString& step, const QString& descript
     return {RecordOutcome::Kind::Failed, step + lineBreak + description};
 }
 
-RecordOutcome RecordWriter::execute(const QString& step, const QString& sql, bool oneRow)
+RecordOutcome RecordWriter::execute(const QString& step, const QString& sql, const std::vector<text::Value>& values,
+                                    bool oneRow)
 {
-    long long rows = 0;
-    if (const db::DbError error = connection_.execute(sql, &rows); error.isError())
-        return failure(step, error.description, error.category == db::ErrorCategory::KeyViolation);
-    // Another workstation changed or deleted the row since the list read it.
-    if (oneRow && rows != 1)
-        return failure(step, db::rowChangedError().description, false);
-    return {};
+    // With one row expected, another count means another workstation changed
+    // or deleted the row since the list read it.
+    if (steps_->run(step, sql, values, oneRow ? 1 : db::WriteSteps::AnyRows))
+        return {};
+    return failure(step, steps_->error().description, steps_->error().category == db::ErrorCategory::KeyViolation);
 }
 
 RecordOutcome RecordWriter::run(const QString& stepText, const std::function<RecordOutcome(QString& step)>& statements)
@@ -140,7 +145,9 @@ RecordOutcome RecordWriter::run(const QString& stepText, const std::function<Rec
     if (steps.failed())
         return failure(step, steps.error().description, false);
     transState_ = u"BEGIN"_s;
+    steps_ = &steps;
     RecordOutcome outcome = statements(step);
+    steps_ = nullptr;
     if (!outcome.saved())
         steps.fail(step, outcome.message); // rolls back below
     if (steps.finish(step).isEmpty()) {
@@ -214,11 +221,11 @@ RecordOutcome RecordWriter::buildingKeyLocked(const QStringList& values, const Q
         return {};
     // Householders and fee rows name the building by this pair; a new pair
     // would leave them pointing at nothing.
-    const QString condition =
-        u" WHERE 楼号=%1 AND 区号=%2"_s.arg(services::quotedText(building), services::quotedText(area));
     for (const QString& table : {u"MM用户"_s, u"IC分摊费用"_s}) {
         db::Recordset rs;
-        if (const db::DbError error = rs.open(u"SELECT count(*) FROM "_s + table + condition, connection_);
+        if (const db::DbError error =
+                rs.open(u"SELECT count(*) FROM "_s + table + u" WHERE 楼号=? AND 区号=?"_s, connection_,
+                        db::CursorType::ForwardOnly, db::LockType::ReadOnly, {building, area});
             error.isError())
             return {RecordOutcome::Kind::Failed, error.description};
         if (rs.value(0).asInteger() > 0)
@@ -258,14 +265,16 @@ RecordOutcome RecordWriter::insert(QStringList& values)
     if (RecordOutcome refused = operatorRules(values, fields); !refused.saved())
         return refused;
     QStringList names;
-    QStringList literals;
+    QStringList marks;
+    std::vector<text::Value> bound;
     for (const Field& field : std::as_const(fields)) {
         names << field.name;
-        literals << field.literal;
+        marks << u"?"_s;
+        bound.push_back(field.value);
     }
     return run(u"添加"_s + listTitle_ + u"信息字段失败！"_s, [&](QString& step) {
         RecordOutcome outcome =
-            execute(step, u"Insert into %1 (%2) Values (%3)"_s.arg(table_, names.join(u','), literals.join(u',')));
+            execute(step, u"Insert into %1 (%2) Values (%3)"_s.arg(table_, names.join(u','), marks.join(u',')), bound);
         if (!outcome.saved())
             return outcome;
         if (table_ == kFeeItems)
@@ -274,14 +283,10 @@ RecordOutcome RecordWriter::insert(QStringList& values)
             return checkPrintStyle(values);
         if (table_ == kBuildings) {
             step = u"更新“分摊费用表”失败！"_s;
-            outcome = execute(step,
-                              u"Insert Into IC分摊费用 (FPeriod,楼号,区号) Values ( %1,%2 ,%3)"_s.arg(
-                                  QString::number(currentPeriod_), services::quotedText(values.value(1)),
-                                  services::quotedText(values.value(3))));
+            outcome = execute(step, u"Insert Into IC分摊费用 (FPeriod,楼号,区号) Values (?,?,?)"_s,
+                              {text::Value(qint64(currentPeriod_)), values.value(1), values.value(3)});
             if (outcome.saved())
-                outcome = execute(step,
-                                  u"Update MM区域 Set FFlag='Y' Where 区号=%1 and FFlag = 'N'"_s.arg(
-                                      services::quotedText(values.value(3))));
+                outcome = execute(step, AreaInUse, {values.value(3)});
         }
         return outcome;
     });
@@ -299,12 +304,16 @@ RecordOutcome RecordWriter::update(QStringList& values, const QStringList& oldRo
         if (RecordOutcome locked = buildingKeyLocked(values, oldRow); !locked.saved())
             return locked;
     QStringList assignments;
-    for (const Field& field : std::as_const(fields))
-        assignments << field.name + u"="_s + field.literal;
-    const QString condition = keyCondition(table_, oldRow.value(1), oldRow.value(3));
+    std::vector<text::Value> bound;
+    for (const Field& field : std::as_const(fields)) {
+        assignments << field.name + u"=?"_s;
+        bound.push_back(field.value);
+    }
+    const BoundSql condition = keyCondition(table_, oldRow.value(1), oldRow.value(3));
     return run(u"更新"_s + listTitle_ + u"信息字段失败！"_s, [&](QString& step) {
         RecordOutcome outcome =
-            execute(step, u"UPDATE %1 SET %2%3"_s.arg(table_, assignments.join(u','), condition), true);
+            execute(step, u"UPDATE %1 SET %2%3"_s.arg(table_, assignments.join(u','), condition.sql),
+                    joined(bound, condition.values), true);
         if (!outcome.saved())
             return outcome;
         if (table_ == kFeeItems)
@@ -312,9 +321,7 @@ RecordOutcome RecordWriter::update(QStringList& values, const QStringList& oldRo
         if (table_ == kPrintStyle || table_ == kPrintStyleBody)
             return checkPrintStyle(values);
         if (table_ == kBuildings)
-            return execute(step,
-                           u"Update MM区域 Set FFlag='Y' Where 区号=%1 and FFlag = 'N'"_s.arg(
-                               services::quotedText(values.value(3))));
+            return execute(step, AreaInUse, {values.value(3)});
         return outcome;
     });
 }
@@ -324,14 +331,14 @@ RecordOutcome RecordWriter::deleteRefusal(const QStringList& row)
     command_ = Command::Delete;
     if (table_ == u"MM单价项目"_s)
         return {RecordOutcome::Kind::Refused, {}};
-    const QString inUse = inUseCondition(table_, row.value(1), row.value(3));
+    const BoundSql inUse = inUseCondition(table_, row.value(1), row.value(3));
     bool referenced = row.value(0) == u"Y"_s;
-    if (!referenced && !inUse.isEmpty()) {
+    if (!referenced && !inUse.sql.isEmpty()) {
+        const BoundSql key = keyCondition(table_, row.value(1), row.value(3));
         db::Recordset rs;
         if (const db::DbError error =
-                rs.open(u"SELECT count(*) FROM "_s + table_ + keyCondition(table_, row.value(1), row.value(3))
-                            + u" AND "_s + inUse,
-                        connection_);
+                rs.open(u"SELECT count(*) FROM "_s + table_ + key.sql + u" AND "_s + inUse.sql, connection_,
+                        db::CursorType::ForwardOnly, db::LockType::ReadOnly, joined(key.values, inUse.values));
             error.isError())
             return {RecordOutcome::Kind::Failed, error.description};
         referenced = rs.value(0).asInteger() > 0;
@@ -357,18 +364,16 @@ RecordOutcome RecordWriter::remove(const QStringList& row)
         return refused;
     return run({}, [&](QString& step) {
         // A reference another workstation adds meanwhile keeps the row.
-        const QString inUse = inUseCondition(table_, row.value(1), row.value(3));
-        RecordOutcome outcome = execute(step,
-                                        u"Delete from "_s + table_ + keyCondition(table_, row.value(1), row.value(3))
-                                            + (inUse.isEmpty() ? QString() : u" AND NOT "_s + inUse),
-                                        true);
+        const BoundSql inUse = inUseCondition(table_, row.value(1), row.value(3));
+        const BoundSql key = keyCondition(table_, row.value(1), row.value(3));
+        RecordOutcome outcome = execute(
+            step, u"Delete from "_s + table_ + key.sql + (inUse.sql.isEmpty() ? QString() : u" AND NOT "_s + inUse.sql),
+            joined(key.values, inUse.values), true);
         if (!outcome.saved())
             return outcome;
         if (table_ == kBuildings) {
             step = u"删除“分摊费用”失败！"_s;
-            return execute(step,
-                           u"Delete From IC分摊费用  Where 楼号=%1 and 区号=%2"_s.arg(
-                               services::quotedText(row.value(1)), services::quotedText(row.value(3))));
+            return execute(step, u"Delete From IC分摊费用  Where 楼号=? and 区号=?"_s, {row.value(1), row.value(3)});
         }
         if (table_ == kFeeItems)
             return feeItemSchema({}, row);

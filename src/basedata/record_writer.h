@@ -15,6 +15,10 @@
 #include <functional>
 #include <vector>
 
+namespace wy::db {
+class WriteSteps;
+} // namespace wy::db
+
 namespace wy::basedata {
 
 struct RecordOutcome {
@@ -59,7 +63,7 @@ private:
     enum class Command { Add, Edit, Delete };
     struct Field {
         QString name;
-        QString literal;
+        text::Value value;
     };
 
     bool fieldsOf(QStringList& values, int firstColumn, QList<Field>& fields) const;
@@ -68,7 +72,8 @@ private:
     RecordOutcome update(QStringList& values, const QStringList& oldRow);
     RecordOutcome forgetPasswordWhenSaved(QStringList& values, RecordOutcome outcome) const;
     RecordOutcome run(const QString& stepText, const std::function<RecordOutcome(QString& step)>& statements);
-    RecordOutcome execute(const QString& step, const QString& sql, bool oneRow = false);
+    RecordOutcome execute(const QString& step, const QString& sql, const std::vector<text::Value>& values,
+                          bool oneRow = false);
     RecordOutcome failure(const QString& step, const QString& description, bool keyViolation) const;
     RecordOutcome checkPrintStyle(const QStringList& values) const;
     RecordOutcome feeItemSchema(const QStringList& values, const QStringList& oldRow);
@@ -80,6 +85,7 @@ private:
     QString listTitle_;
     std::vector<ListColumn> columns_;
     qint64 currentPeriod_;
+    db::WriteSteps* steps_ = nullptr; // the write under way, which execute() adds its statements to
     Command command_ = Command::Add;
     QString transState_;
 };

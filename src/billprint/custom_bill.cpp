@@ -6,7 +6,9 @@
 #include "expressions/evaluation_failure.h"
 #include "expressions/recordset_row_source.h"
 #include "platform/db/connection.h"
+#include "platform/db/forward_reader.h"
 #include "platform/db/recordset.h"
+#include "platform/db/write_steps.h"
 #include "platform/print/print_surface.h"
 #include "platform/text/format.h"
 #include "platform/text/numbers.h"
@@ -185,18 +187,39 @@ void CustomBillDrawer::run()
 
 void CustomBillDrawer::fillAmountsInCapitals()
 {
-    QString sql = QStringLiteral("SELECT 实缴金额,实收大写 FROM 交费 WHERE len(实收大写)=0");
-    if (!request_.condition.isEmpty())
-        sql += QStringLiteral(" AND (") + request_.condition + u')';
-    db::Recordset rows;
-    check(rows.open(sql, connection_, db::CursorType::Dynamic, db::LockType::Optimistic));
-    for (; !rows.eof(); rows.moveNext()) {
-        const text::Value paid = rows.value(QStringLiteral("实缴金额"));
-        if (paid.isNull())
-            throw BillFailure{QStringLiteral("报表打印失败！\r\n无效使用 Null")};
-        check(rows.setValue(QStringLiteral("实收大写"), capitalsOf(paid.asCurrency())));
-        check(rows.update());
+    struct Unfilled {
+        text::Value period, number, storedPaid;
+        text::Currency paid;
+    };
+    std::vector<Unfilled> rows;
+    {
+        QString sql = QStringLiteral("SELECT 期间,用户编号,实缴金额 FROM 交费 WHERE len(实收大写)=0");
+        if (!request_.condition.isEmpty())
+            sql += QStringLiteral(" AND (") + request_.condition + u')';
+        db::ForwardReader reader;
+        check(reader.open(sql, connection_));
+        while (reader.next()) {
+            const text::Value paid = reader.value(2);
+            if (paid.isNull())
+                throw BillFailure{QStringLiteral("报表打印失败！\r\n无效使用 Null")};
+            rows.push_back({reader.value(0), reader.value(1), reader.storedValue(2), paid.asCurrency()});
+        }
+        check(reader.error());
     }
+    if (rows.empty())
+        return;
+    // One write: each row while it still holds the amount read and no capitals,
+    // so that a payment another workstation changed meanwhile is not captioned
+    // with the old amount.
+    const QString step = QStringLiteral("更新实收大写失败！");
+    db::WriteSteps steps(connection_, step);
+    for (const Unfilled& row : rows)
+        steps.run(step,
+                  QStringLiteral("UPDATE IC交费 SET 实收大写=? WHERE FPeriod=? AND 用户编号=? AND 实缴金额=? "
+                                 "AND len(实收大写)=0"),
+                  {capitalsOf(row.paid), row.period, row.number, row.storedPaid}, 1);
+    if (!steps.finish(step).isEmpty())
+        check(steps.error());
 }
 
 void CustomBillDrawer::readStyles()

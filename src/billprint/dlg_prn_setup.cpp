@@ -2,7 +2,6 @@
 
 #include "billprint/print_settings.h"
 #include "platform/db/connection.h"
-#include "platform/db/write_steps.h"
 #include "platform/print/print_job.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -590,13 +589,9 @@ void dlgPrnSetup::save()
     }
     db::Connection& connection = session::AisConn();
     const QString storeKey = args().value(5);
-    const QString step = reportMode_ ? QStringLiteral("更新报表设置表失败！") : QStringLiteral("更新单据字表失败！");
-    db::WriteSteps steps(connection, QString());
-    steps.perform(step, [&] {
-        return reportMode_ ? saveReportSettings(connection, std::llround(storeKey.toDouble()), args().value(4))
-                           : saveBillSettings(connection, storeKey, args().value(4));
-    });
-    const QString failure = steps.finish(step);
+    const QString failure = reportMode_
+        ? saveReportSettings(connection, std::llround(storeKey.toDouble()), args().value(4))
+        : saveBillSettings(connection, storeKey, args().value(4));
     session::CloseAisConn(true);
     if (failure.isEmpty())
         return;

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/write_steps.h"
 #include "platform/text/numbers.h"
 #include "services/text_helpers.h"
 #include "session/report_definitions.h"
@@ -63,24 +64,21 @@ QString readBillSettings(db::Connection& connection, const QString& billType, QS
 
 QString saveBillSettings(db::Connection& connection, const QString& billType, const QString& block)
 {
-    long long changed = 0;
-    db::DbError error =
-        connection.execute(QStringLiteral("Update MMBillGroup SET FPrnSetup = '%1' WHERE FBillType= '%2'")
-                               .arg(services::FixQuote(block), services::FixQuote(billType)),
-                           &changed);
-    if (!error.isError() && changed == 0)
-        error = connection.execute(
-            QStringLiteral("Insert into MMBillGroup (FBillType,FOrder,FPrnSetup) Values ('%1', 1, '%2')")
-                .arg(services::FixQuote(billType), services::FixQuote(block)),
-            &changed);
-    if (!error.isError() && changed == 0)
-        return QStringLiteral("单据类型“%1”的打印设置没有保存。").arg(billType);
-    return error.description;
+    const QString step = QStringLiteral("更新单据字表失败！");
+    db::WriteSteps steps(connection, step);
+    if (steps.run(step, QStringLiteral("Update MMBillGroup SET FPrnSetup=? WHERE FBillType=?"), {block, billType})
+        && steps.lastRowsChanged() == 0)
+        steps.run(step, QStringLiteral("Insert into MMBillGroup (FBillType,FOrder,FPrnSetup) Values (?, 1, ?)"),
+                  {billType, block}, 1);
+    return steps.finish(step);
 }
 
 QString saveReportSettings(db::Connection& connection, long long reportId, const QString& block)
 {
-    return session::saveReportPrintSettings(connection, int(reportId), block).description;
+    const QString step = QStringLiteral("更新报表设置表失败！");
+    db::WriteSteps steps(connection, step);
+    steps.perform(step, [&] { return session::saveReportPrintSettings(connection, int(reportId), block); });
+    return steps.finish(step);
 }
 
 } // namespace wy::billprint

@@ -42,10 +42,12 @@ double settingNumber(const QString& value);
 QString readBillSettings(db::Connection& connection, const QString& billType, QString& error);
 
 // Stores the block of a bill type in every MMBillGroup row of that type, and
-// adds the row when the account set has none. Empty on success, else the failure.
+// adds the row when the account set has none, as one write. Empty on success,
+// else the failure ("更新单据字表失败！", a line break, the description).
 QString saveBillSettings(db::Connection& connection, const QString& billType, const QString& block);
 
-// Replaces the '打印' row of a report definition. Empty on success, else the failure.
+// Replaces the '打印' row of a report definition as one write. Empty on
+// success, else the failure ("更新报表设置表失败！", a line break, the description).
 QString saveReportSettings(db::Connection& connection, long long reportId, const QString& block);
 
 } // namespace wy::billprint

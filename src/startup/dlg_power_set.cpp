@@ -299,7 +299,8 @@ void dlgPowerSet::editOrSave()
         return;
     }
     const QString rights = model_.rightsToSave();
-    if (const db::DbError error = SaveOperatorRights(session::AisConn(), model_.operatorName(), rights);
+    if (const db::DbError error =
+            SaveOperatorRights(session::AisConn(), model_.operatorName(), model_.operatorRights(), rights);
         error.isError()) {
         showError(QStringLiteral("更新用户权限失败！\r") + error.description);
         return;

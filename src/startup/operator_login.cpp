@@ -1,6 +1,7 @@
 #include "startup/operator_login.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/write_steps.h"
 #include "services/text_helpers.h"
 #include "session/operator_password.h"
 #include "startup/has_right.h"
@@ -85,10 +86,14 @@ LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)
         // The administrator is never lost for good: back with an empty password and every right.
         const QString restoreStep = QStringLiteral("系统超级管理员表记录丢失，同时恢复失败！");
         admin.close();
-        error = connection_.execute(
-            QStringLiteral("Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER) ")
-            + QStringLiteral(" Values ('ADMIN','") + services::FixQuote(session::emptyPasswordMark())
-            + QStringLiteral("','A',1,'") + QStringLiteral("ALL=T") + QStringLiteral("')"));
+        db::WriteSteps steps(connection_, restoreStep);
+        steps.run(restoreStep,
+                  QStringLiteral("Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER) "
+                                 "Values ('ADMIN',?,'A',1,'ALL=T')"),
+                  {session::emptyPasswordMark()});
+        // Another workstation that restored it first has done the same.
+        if (!steps.finish(restoreStep).isEmpty() && steps.error().category != db::ErrorCategory::KeyViolation)
+            error = steps.error();
         if (!error.isError())
             error = admin.open(select, connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
         if (error.isError())

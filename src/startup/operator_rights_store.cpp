@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/write_steps.h"
 #include "services/text_helpers.h"
 
 namespace wy::startup {
@@ -61,10 +62,19 @@ OperatorRights ReadOperatorRights(db::Connection& connection, const QString& nam
     return result;
 }
 
-db::DbError SaveOperatorRights(db::Connection& connection, const QString& name, const QString& rights)
+db::DbError SaveOperatorRights(db::Connection& connection, const QString& name, const QString& readRights,
+                               const QString& rights)
 {
-    return connection.execute(QStringLiteral("Update MMEmployee SET 权限='") + services::FixQuote(rights)
-                              + QStringLiteral("' WHERE FName='") + services::FixQuote(name) + QStringLiteral("'"));
+    db::WriteSteps steps(connection, QString());
+    // The operator's row as the editor read it: another workstation's change
+    // or deletion meanwhile is the row-changed error, not overwritten.
+    if (readRights.isEmpty())
+        steps.run(QString(), QStringLiteral("Update MMEmployee SET 权限=? WHERE FName=? AND (权限 IS NULL OR 权限='')"),
+                  {rights, name}, 1);
+    else
+        steps.run(QString(), QStringLiteral("Update MMEmployee SET 权限=? WHERE FName=? AND 权限=?"),
+                  {rights, name, readRights}, 1);
+    return steps.finish(QString()).isEmpty() ? db::DbError() : steps.error();
 }
 
 } // namespace wy::startup

@@ -34,7 +34,10 @@ struct OperatorRights {
 // Found with both outputs empty.
 OperatorRights ReadOperatorRights(db::Connection& connection, const QString& name);
 
-// Stores the rights string of the operator named.
-db::DbError SaveOperatorRights(db::Connection& connection, const QString& name, const QString& rights);
+// Stores the rights string of the operator named, while the row still holds
+// readRights (the rights as the editor read them, Null read as empty); the
+// row-changed error when another workstation changed or deleted it first.
+db::DbError SaveOperatorRights(db::Connection& connection, const QString& name, const QString& readRights,
+                               const QString& rights);
 
 } // namespace wy::startup

@@ -9,42 +9,58 @@ namespace {
 using namespace Qt::StringLiterals;
 using Kind = RecordOutcome::Kind;
 
-TEST(RecordStatements, ValueLiteralsFollowTheColumnType)
+TEST(RecordStatements, BoundValuesFollowTheColumnType)
 {
     struct Case {
         QString type;
         QString value;
-        QString literal;
+        text::Value bound;
         QString stored;
     };
     const Case cases[] = {
-        {u"N"_s, u"12.50"_s, u"12.5"_s, u"12.50"_s},
-        {u"N"_s, {}, u"0"_s, {}},
-        {u"N"_s, u"abc"_s, u"0"_s, u"abc"_s},
-        {u"D"_s, {}, u"NULL"_s, {}},
-        {u"D"_s, u"2007/6/8"_s, u"DateValue('2007-06-08')"_s, u"2007-06-08"_s},
-        {u"L"_s, u"使用"_s, u"True"_s, u"使用"_s},
-        {u"L"_s, u"yes"_s, u"True"_s, u"yes"_s},
-        {u"L"_s, u"是"_s, u"True"_s, u"是"_s},
-        {u"L"_s, u"No"_s, u"False"_s, u"No"_s},
-        {u"L"_s, {}, u"False"_s, {}},
-        {{}, u"O'Neil"_s, u"'O''Neil'"_s, u"O'Neil"_s},
+        {u"N"_s, u"12.50"_s, text::Value(12.5), u"12.50"_s},
+        {u"N"_s, u"7"_s, text::Value(7), u"7"_s},
+        {u"N"_s, {}, text::Value(0), {}},
+        {u"N"_s, u"abc"_s, text::Value(0), u"abc"_s},
+        {u"D"_s, {}, text::Value::null(), {}},
+        {u"D"_s, u"2007/6/8"_s, text::Value(QDateTime(QDate(2007, 6, 8), QTime(0, 0))), u"2007-06-08"_s},
+        {u"L"_s, u"使用"_s, text::Value(-1), u"使用"_s},
+        {u"L"_s, u"yes"_s, text::Value(-1), u"yes"_s},
+        {u"L"_s, u"是"_s, text::Value(-1), u"是"_s},
+        {u"L"_s, u"No"_s, text::Value(0), u"No"_s},
+        {u"L"_s, {}, text::Value(0), {}},
+        {{}, u"O'Neil"_s, text::Value(u"O'Neil"_s), u"O'Neil"_s},
     };
     for (const Case& c : cases) {
         QString value = c.value;
-        EXPECT_EQ(valueLiteral(c.type, value), std::optional<QString>(c.literal)) << c.value.toStdString();
+        const std::optional<text::Value> bound = boundValue(c.type, value);
+        ASSERT_TRUE(bound) << c.value.toStdString();
+        EXPECT_EQ(bound->kind(), c.bound.kind()) << c.value.toStdString();
+        EXPECT_EQ(bound->toText(), c.bound.toText()) << c.value.toStdString();
         EXPECT_EQ(value, c.stored);
     }
     QString noDate = u"2007-13-40"_s;
-    EXPECT_EQ(valueLiteral(u"D"_s, noDate), std::nullopt);
+    EXPECT_EQ(boundValue(u"D"_s, noDate), std::nullopt);
 }
 
-TEST(RecordStatements, KeyConditionsQuoteTheCellsAndReadStyleLinesAsNumbers)
+TEST(RecordStatements, KeyConditionsBindTheCellsAndReadStyleLinesAsNumbers)
 {
-    EXPECT_EQ(keyCondition(u"MM区域"_s, u"0'1"_s), u" Where 区号='0''1'"_s);
-    EXPECT_EQ(keyCondition(u"MM楼座"_s, u"01"_s, u"0002"_s), u" Where 楼号='01' and 区号='0002'"_s);
-    EXPECT_EQ(keyCondition(u"MM打印样式"_s, u"12x"_s), u" Where 行号=12"_s);
-    EXPECT_EQ(keyCondition(u"GY_SYSTEM"_s, u"0001"_s), u" Where FNO='0001'"_s);
+    const struct {
+        QString table, key, area, sql;
+        std::vector<text::Value> values;
+    } cases[] = {
+        {u"MM区域"_s, u"0'1"_s, {}, u" Where 区号=?"_s, {u"0'1"_s}},
+        {u"MM楼座"_s, u"01"_s, u"0002"_s, u" Where 楼号=? and 区号=?"_s, {u"01"_s, u"0002"_s}},
+        {u"MM打印样式"_s, u"12x"_s, {}, u" Where 行号=?"_s, {text::Value(12)}},
+        {u"GY_SYSTEM"_s, u"0001"_s, {}, u" Where FNO=?"_s, {u"0001"_s}},
+    };
+    for (const auto& c : cases) {
+        const BoundSql condition = keyCondition(c.table, c.key, c.area);
+        EXPECT_EQ(condition.sql, c.sql);
+        ASSERT_EQ(condition.values.size(), c.values.size());
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_EQ(condition.values[i].toText(), c.values[i].toText()) << c.table.toStdString();
+    }
 }
 
 class RecordWriterTest : public accountsets::testing::FeeSetTest {

@@ -30,7 +30,8 @@ TEST_F(RightsStoreOnAccountSet, ReadAndSaveByName)
     EXPECT_EQ(found.name, QStringLiteral("O'Neil"));
     EXPECT_EQ(found.rights, QString());
 
-    ASSERT_FALSE(SaveOperatorRights(connection, QStringLiteral("O'Neil"), QStringLiteral("XQ=T,打印样式=T")).isError());
+    ASSERT_FALSE(SaveOperatorRights(connection, QStringLiteral("O'Neil"), QString(), QStringLiteral("XQ=T,打印样式=T"))
+                     .isError());
     found = ReadOperatorRights(connection, QStringLiteral("O'Neil"));
     EXPECT_EQ(found.rights, QStringLiteral("XQ=T,打印样式=T"));
     EXPECT_EQ(ReadOperatorRights(connection, QStringLiteral("陈明")).rights, QStringLiteral("XTSZ=T"));
@@ -39,6 +40,27 @@ TEST_F(RightsStoreOnAccountSet, ReadAndSaveByName)
     const OperatorRights none = ReadOperatorRights(connection, QStringLiteral("   "));
     EXPECT_EQ(none.outcome, OperatorRights::Outcome::Found);
     EXPECT_TRUE(none.name.isEmpty());
+}
+
+// The rights are stored over the row as the editor read it: a row another
+// workstation changed or deleted meanwhile is not overwritten.
+TEST_F(RightsStoreOnAccountSet, ARowChangedSinceItWasReadIsNotOverwritten)
+{
+    const struct {
+        const char* name;
+        const char* readRights;
+    } cases[] = {
+        {"陈明", "XQ=T"}, // another workstation changed the rights
+        {"张三", ""},     // or deleted the operator
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const db::DbError error = SaveOperatorRights(connection, QString::fromUtf8(c.name),
+                                                     QString::fromUtf8(c.readRights), QStringLiteral("ALL=T"));
+        EXPECT_EQ(error.category, db::ErrorCategory::RowChanged);
+    }
+    EXPECT_EQ(ReadOperatorRights(connection, QStringLiteral("陈明")).rights, QStringLiteral("XTSZ=T"));
+    EXPECT_FALSE(connection.inTransaction());
 }
 
 TEST_F(RightsStoreOnAccountSet, ReportTitlesCaptionTheReportBoxes)
