@@ -125,7 +125,7 @@ DbError ConnectionCore::prepare(const std::string& sql, StatementHandle& out)
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, &tail);
     if (rc != SQLITE_OK)
-        return errorOf(rc, LockMet::Reading); // preparing reads the schema
+        return errorOf(rc);
     StatementHandle handle(statement);
     if (!onlyBlanks(tail))
         return DbError::make(ErrorCategory::Syntax, QStringLiteral("Characters found after end of SQL statement."));

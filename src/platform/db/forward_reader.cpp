@@ -32,14 +32,15 @@ DbError ForwardReader::open(const QString& sql, Connection& connection, const st
         return ConnectionCore::closedError();
     const std::shared_ptr<ConnectionCore>& core = DatabaseCopyAccess::core(connection);
     TranslatedStatement translated;
+    // The reader only reads: a lock met in the schema is a read's.
     if (DbError error = core->translate(sql, {}, translated); error.isError())
-        return error;
+        return asReadError(std::move(error));
     StatementHandle statement;
     const DbError started = core->start(translated, statement);
     if (translated.changesSchema)
         core->schemaChanged();
     if (started.isError())
-        return started;
+        return asReadError(started);
     if (!statement || sqlite3_column_count(statement.get()) == 0)
         return DbError::make(ErrorCategory::Other, QStringLiteral("The statement returns no rows."));
     if (DbError error = core->bindParameters(statement.get(), parameters); error.isError())

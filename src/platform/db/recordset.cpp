@@ -6,6 +6,7 @@
 #include "platform/db/snapshot.h"
 #include "platform/db/sql_literal.h"
 
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -125,17 +126,22 @@ DbError Recordset::open(const QString& source, Connection& connection, CursorTyp
     if (!connection.isOpen())
         return ConnectionCore::closedError();
     const std::shared_ptr<ConnectionCore>& core = connection.core_;
+    // A query only reads: a lock it meets (in the schema or the rows) is a read's.
+    static const QRegularExpression query(QStringLiteral("^\\s*SELECT\\b(?!.*\\bINTO\\b)"),
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
+    const bool reads = query.match(source).hasMatch();
     auto statement = std::make_shared<TranslatedStatement>();
     if (DbError error = core->translate(
             source, TranslateOptions{writesAllowed(lockType), cursorType == CursorType::Keyset}, *statement);
         error.isError())
-        return error;
+        return reads ? asReadError(std::move(error)) : error;
     std::shared_ptr<Snapshot> snapshot;
     const DbError error = readRows(cursorType, core, *statement, parameters, snapshot);
     if (statement->changesSchema)
         core->schemaChanged();
     if (error.isError() || !snapshot)
-        return error;
+        return reads ? asReadError(error) : error;
     core_ = core;
     holdSnapshot(std::move(snapshot));
     statement_ = std::move(statement);

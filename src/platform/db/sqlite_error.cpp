@@ -104,13 +104,18 @@ LockMet lockMetBy(sqlite3_stmt* statement)
                                                                                        : LockMet::Reading;
 }
 
+DbError asReadError(DbError error)
+{
+    if (error.category == ErrorCategory::Locked)
+        return DbError::make(ErrorCategory::Locked, QStringLiteral("Could not read; currently locked."));
+    return error;
+}
+
 DbError errorFromSqlite(sqlite3* db, int rc, LockMet lock)
 {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     DbError error = errorFromMessage(db ? sqlite3_extended_errcode(db) : rc, message);
-    if (error.category == ErrorCategory::Locked && lock == LockMet::Reading)
-        return DbError::make(ErrorCategory::Locked, QStringLiteral("Could not read; currently locked."));
-    return error;
+    return lock == LockMet::Reading ? asReadError(std::move(error)) : error;
 }
 
 } // namespace wy::db

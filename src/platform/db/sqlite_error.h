@@ -16,6 +16,11 @@ enum class LockMet { Updating, Reading };
 // Updating otherwise.
 LockMet lockMetBy(sqlite3_stmt* statement);
 
+// The lock error as a read's; any other error as it is. For the callers that
+// know their statement only reads when preparing it (reading the schema)
+// meets a lock.
+DbError asReadError(DbError error);
+
 // The error of the last failed call on db; rc is the result code it returned.
 DbError errorFromSqlite(sqlite3* db, int rc, LockMet lock = LockMet::Updating);
 

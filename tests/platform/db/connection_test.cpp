@@ -379,7 +379,6 @@ TEST_F(ConnectionOnFile, ALockMetWhileReadingSaysItCouldNotRead)
              Recordset rows;
              return rows.open(QStringLiteral("SELECT * FROM t"), reader, CursorType::Keyset, LockType::Optimistic);
          }},
-        {"select executed", [&] { return reader.execute(QStringLiteral("SELECT count(*) FROM t")); }},
         {"forward reader",
          [&] {
              ForwardReader rows;
@@ -392,6 +391,11 @@ TEST_F(ConnectionOnFile, ALockMetWhileReadingSaysItCouldNotRead)
     };
     const std::pair<const char*, std::function<DbError()>> writes[] = {
         {"insert", [&] { return reader.execute(QStringLiteral("INSERT INTO t VALUES ('b', 2)")); }},
+        {"insert through a recordset",
+         [&] {
+             Recordset none;
+             return none.open(QStringLiteral("INSERT INTO t VALUES ('c', 3)"), reader);
+         }},
         {"begin", [&] { return reader.beginTrans(); }},
     };
     Connection writer(nativeSqlite());

@@ -26,7 +26,7 @@ void eachRow(sqlite3* db, sqlite3_stmt* statement, const std::function<void()>& 
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
         visit();
     if (rc != SQLITE_DONE)
-        failFromSqlite(db, rc, LockMet::Reading);
+        failFromSqlite(db, rc);
 }
 
 int readVersion(sqlite3* db, const char* sql)
@@ -141,7 +141,7 @@ void SchemaCache::load(sqlite3* db)
             if (const int rc = sqlite3_table_column_metadata(db, schemaName, object.name.c_str(), column.name.c_str(),
                                                              nullptr, &collation, nullptr, nullptr, nullptr);
                 rc != SQLITE_OK)
-                failFromSqlite(db, rc, LockMet::Reading);
+                failFromSqlite(db, rc);
             column.nocase = collation && sameName(collation, "NOCASE");
             keyColumns += column.primaryKey > 0;
             object.columns.push_back(std::move(column));
@@ -167,7 +167,7 @@ void SchemaCache::describeView(sqlite3* db, SchemaObject& view) const
     if (const int rc = sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &raw, nullptr); rc != SQLITE_OK) {
         sqlite3_finalize(raw);
         if (isLock(rc))
-            failFromSqlite(db, rc, LockMet::Reading); // locked, not broken
+            failFromSqlite(db, rc); // locked, not broken
         view.broken = true;
         return;
     }

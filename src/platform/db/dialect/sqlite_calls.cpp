@@ -16,7 +16,7 @@ StatementHandle prepare(sqlite3* db, std::string_view sql)
     const int rc = sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &statement, nullptr);
     StatementHandle handle(statement);
     if (rc != SQLITE_OK)
-        failFromSqlite(db, rc, LockMet::Reading); // preparing reads the schema
+        failFromSqlite(db, rc);
     return handle;
 }
 
