@@ -302,30 +302,29 @@ TEST_F(AccountSetWindows, ClosingAnOpenEndedSchemeAsksForTheDates)
 // open the set again on the new period.
 TEST_F(AccountSetWindows, AClosingRefusedForAMovedPeriodOffersToReopenTheSet)
 {
-    const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt();
+    const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt();
     const int year = current / 100;
     const int midYear = year * 100 + 6;
     change(u"UPDATE IC交费 SET FPeriod = %1 WHERE FPeriod = %2; UPDATE IC分摊费用 SET FPeriod = %1 WHERE FPeriod = %2;"
-           "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %3"_qs.arg(midYear)
-               .arg(current)
-               .arg(year));
+           "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %3"_s.arg(
+               QString::number(midYear), QString::number(current), QString::number(year)));
     session::argArray(u"EndPeriodPara")[1] = QString();
     dlgEndPeriod dialog;
     dialog.load();
     dialog.show();
-    change(u"UPDATE MMAisSet SET FCurrPeriod = %1"_qs.arg(midYear + 1)); // the other workstation's closing
+    change(u"UPDATE MMAisSet SET FCurrPeriod = %1"_s.arg(midYear + 1)); // the other workstation's closing
     dialogs.answerMessage(ui::vbOK);
     dialogs.answerMessage(ui::vbNo);
     dialog.okButton()->click();
-    EXPECT_EQ(dialog.resultSlot(), u"ERROR"_qs);
+    EXPECT_EQ(dialog.resultSlot(), u"ERROR"_s);
     const auto shown = dialogs.messages();
     ASSERT_GE(shown.size(), 2u);
     EXPECT_TRUE(shown[shown.size() - 2].text.contains(session::PeriodChangedText))
         << shown[shown.size() - 2].text.toStdString();
-    EXPECT_EQ(shown[shown.size() - 2].title, u"本期结帐"_qs);
-    EXPECT_EQ(lastMessage().text, u"本窗口显示的是原会计期间的数据。\r\n是否关闭本窗口，重新打开帐套？"_qs);
-    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_qs).toInt(), midYear + 1);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = %1"_qs.arg(midYear + 1)), u"0"_qs);
+    EXPECT_EQ(shown[shown.size() - 2].title, u"本期结帐"_s);
+    EXPECT_EQ(lastMessage().text, u"本窗口显示的是原会计期间的数据。\r\n是否关闭本窗口，重新打开帐套？"_s);
+    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt(), midYear + 1);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = %1"_s.arg(midYear + 1)), u"0"_s);
 }
 
 TEST_F(AccountSetWindows, InitialisationRefusesWithoutRightOnANewSetAndForAnotherConfiguredFile)
