@@ -4,6 +4,7 @@
 #include "basedata/dlg_set.h"
 
 #include "basedata/record_codes.h"
+#include "mainwindow/period_reopen.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
@@ -109,7 +110,8 @@ void dlgSet::showRecord()
 }
 
 // Shows why a row was not saved. True when the editor opens again; an add
-// that failed otherwise than by its key, a date or a check ends.
+// that failed otherwise than by its key, a date or a check ends, and so does
+// any command once the operator chose to reopen the set on another period.
 bool dlgSet::reportOutcome(const RecordOutcome& outcome, bool adding)
 {
     using Kind = RecordOutcome::Kind;
@@ -126,7 +128,9 @@ bool dlgSet::reportOutcome(const RecordOutcome& outcome, bool adding)
         ui::msgBox(outcome.message, ui::MsgButtons::OK, ui::MsgIcon::Critical, windowTitle());
         break;
     case Kind::Failed:
-        ui::msgBox(outcome.message, ui::MsgButtons::OK, ui::MsgIcon::Critical, listTitle_ + u"设置-修改"_s);
+        // A period moved by another workstation closes the window when the operator reopens the set.
+        if (mainwindow::showWriteFailure(outcome.message, ui::MsgIcon::Critical, listTitle_ + u"设置-修改"_s, this))
+            return false;
         return !adding;
     }
     // The editor shows the key the operator typed, not the one after it.
@@ -190,7 +194,8 @@ void dlgSet::editRecord()
         storeEditorValues(values);
         if (outcome.saved())
             return showRecord();
-        reportOutcome(outcome, false);
+        if (!reportOutcome(outcome, false))
+            return;
     }
 }
 

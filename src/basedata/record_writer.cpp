@@ -7,6 +7,7 @@
 #include "platform/db/write_steps.h"
 #include "services/administrator_name.h"
 #include "session/operator_password.h"
+#include "session/period_guard.h"
 
 #include <utility>
 
@@ -141,7 +142,11 @@ RecordOutcome RecordWriter::execute(const QString& step, const QString& sql, con
 RecordOutcome RecordWriter::run(const QString& stepText, const std::function<RecordOutcome(QString& step)>& statements)
 {
     QString step = stepText;
-    db::WriteSteps steps(connection_, step);
+    // A new building's fee row belongs to the current period: refused once
+    // another workstation has moved it.
+    const bool periodBound = command_ == Command::Add && table_ == kBuildings;
+    db::WriteSteps steps = periodBound ? db::WriteSteps(connection_, step, session::shownPeriodGuard(currentPeriod_))
+                                       : db::WriteSteps(connection_, step);
     if (steps.failed())
         return failure(step, steps.error().description, false);
     transState_ = u"BEGIN"_s;

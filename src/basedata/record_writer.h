@@ -40,8 +40,8 @@ class RecordWriter {
 public:
     // table is the list's table word, listTitle its display name, columns
     // its column definitions (column 0 the row's FFlag, column 1 the key).
-    // currentPeriod is the account set's current period (a new building's
-    // fee row).
+    // currentPeriod is the account set's current period as the list was
+    // shown (a new building's fee row belongs to it).
     RecordWriter(db::Connection& connection, QString table, QString listTitle, std::vector<ListColumn> columns,
                  qint64 currentPeriod);
 

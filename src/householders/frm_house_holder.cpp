@@ -730,9 +730,10 @@ bool FrmHouseHolder::deleteHouseholder(DeleteScope scope)
         list_->moveNext();
     rereading_ = false;
     const QString failure = householders::deleteHouseholder(session::AisConn(), code, shownPeriod_, scope);
-    if (!failure.isEmpty())
-        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("用户基本信息"));
     mode_ = Browse;
+    if (!failure.isEmpty()
+        && mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, QStringLiteral("用户基本信息"), this))
+        return false;
     reread();
     return failure.isEmpty();
 }

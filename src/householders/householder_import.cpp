@@ -157,6 +157,14 @@ private:
 ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
 {
     ImportResult result;
+    // A closed period keeps what was charged and paid in it; a householder
+    // put there alone would have no row in the current period.
+    if (spec.period < spec.shownPeriod) {
+        result.failure =
+            QStringLiteral("导入期间无效\n\r第%1期已经结帐，只能导入到当前会计期间（第%2期）或以后的期间。")
+                .arg(QString::number(spec.period), QString::number(spec.shownPeriod));
+        return result;
+    }
     if (!accountSetTables(connection).contains(spec.table, Qt::CaseInsensitive)) {
         result.failure = QStringLiteral("打开导入表失败\n\r没有名为“%1”的表。").arg(spec.table);
         return result;

@@ -34,8 +34,8 @@ enum ImportColumn {
 const std::array<QString, ImportColumnCount>& importColumnNames();
 
 struct ImportSpec {
-    QString table; // must be a table of the file
-    int period = 0;
+    QString table;       // must be a table of the file
+    int period = 0;      // of the fee rows: the current period or a later one, never a closed one
     int shownPeriod = 0; // the current period the window was shown: the import is refused at another
     std::array<QString, ImportColumnCount> expressions;
     QString opened; // 立户日期 of every householder: empty or a date text

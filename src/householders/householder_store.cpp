@@ -120,13 +120,16 @@ QString setCancellation(db::Connection& connection, const QString& number, const
 QString deleteHouseholder(db::Connection& connection, const QString& number, int period, DeleteScope scope)
 {
     const QString step = QStringLiteral("删除用户失败！");
-    db::WriteSteps steps(connection, step, StepSeparator);
     if (scope == DeleteScope::ShownPeriod) {
+        // Only while the period is still the current one: once another
+        // workstation has closed it, its row holds what was paid in it.
+        db::WriteSteps steps(connection, step, session::shownPeriodGuard(period), StepSeparator);
         steps.run(step, QStringLiteral("Delete From IC交费 Where 用户编号=? and FPeriod=?"), {number, period}, 1);
-    } else {
-        steps.run(step, QStringLiteral("Delete From IC交费 Where 用户编号=?"), {number});
-        steps.run(step, QStringLiteral("Delete From MM用户 Where 用户编号=?"), {number}, 1);
+        return steps.finish(step);
     }
+    db::WriteSteps steps(connection, step, StepSeparator);
+    steps.run(step, QStringLiteral("Delete From IC交费 Where 用户编号=?"), {number});
+    steps.run(step, QStringLiteral("Delete From MM用户 Where 用户编号=?"), {number}, 1);
     return steps.finish(step);
 }
 

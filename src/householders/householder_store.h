@@ -47,8 +47,9 @@ QString editHouseholder(db::Connection& connection, const QString& oldNumber, co
 QString setCancellation(db::Connection& connection, const QString& number, const std::optional<QDate>& date);
 
 enum class DeleteScope { ShownPeriod, AllPeriods };
-// ShownPeriod removes the period's fee row; AllPeriods every fee row, paid
-// ones included, and the master row.
+// ShownPeriod removes the fee row of the period, the current one as the
+// window was shown (refused once the set stands at another); AllPeriods every
+// fee row, paid ones included, and the master row.
 QString deleteHouseholder(db::Connection& connection, const QString& number, int period, DeleteScope scope);
 
 } // namespace wy::householders

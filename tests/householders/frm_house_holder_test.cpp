@@ -131,6 +131,32 @@ TEST_F(RegisterTest, DeletionLeavesTheNeighbourCurrent)
     EXPECT_EQ(window->gridModel()->recordCount(), listed - 2);
 }
 
+// Another workstation closed the period the register was shown: the row is
+// the closed period's now, and stays; the window offers to reopen the set.
+TEST_F(RegisterTest, DeletingFromAPeriodClosedElsewhereIsRefusedAndOffersToReopen)
+{
+    auto window = open();
+    const QString period = QString::number(currentPeriod());
+    const QString first = current(*window);
+    {
+        wy::db::Connection other;
+        ASSERT_FALSE(other.openFile(dir.filePath("DEMO.ZQ")).isError());
+        ASSERT_FALSE(other.execute(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod=FCurrPeriod+1")).isError());
+    }
+    dialogs.answerMessage(wy::ui::vbYes); // delete
+    dialogs.answerMessage(wy::ui::vbOK);  // the refusal
+    dialogs.answerMessage(wy::ui::vbNo);  // keep the window
+    window->menuCommand(QStringLiteral("DEL_PERIOD"));
+    EXPECT_EQ(feeRows(first, period), QStringLiteral("1"));
+    ASSERT_GE(dialogs.messages().size(), 3u);
+    const auto& refusal = dialogs.messages()[dialogs.messages().size() - 2];
+    EXPECT_TRUE(refusal.text.endsWith(QStringLiteral("当前会计期间已被其他用户改变，请重新打开帐套。")))
+        << refusal.text.toStdString();
+    EXPECT_EQ(dialogs.messages().back().buttons, wy::ui::MsgButtons::YesNo);
+    EXPECT_EQ(dialogs.unusedAnswers(), 0);
+    EXPECT_EQ(window->mode(), QStringLiteral("浏览"));
+}
+
 TEST_F(RegisterTest, AnEditIsSavedAndTheEditedHouseholderStaysCurrent)
 {
     auto window = open();

@@ -1,12 +1,13 @@
 // Two workstations on one account set: this one was shown the current period
 // when another one closed it. Every write of this workstation that depends
 // on the period (payments, the payment list's commands, deadlines, fee
-// entry and audit, the calculation, new and imported householders) is then
-// refused with the closing's words, and the file stays exactly as the
-// closing left it.
+// entry and audit, the calculation, new, imported and deleted householders, a
+// new building's fee row) is then refused with the closing's words, and the
+// file stays exactly as the closing left it.
 #include "accountsets/fee_calculation.h"
 #include "accountsets/period_calendar.h"
 #include "accountsets/period_end_closing.h"
+#include "basedata/record_writer.h"
 #include "feeentry/fee_entry_variant.h"
 #include "feeentry/fee_row_writer.h"
 #include "householders/householder_import.h"
@@ -18,7 +19,7 @@
 #include "platform/db/recordset.h"
 #include "session/ais_settings.h"
 #include "session/period_guard.h"
-#include "support/demo_session_fixture.h"
+#include "two_workstations_fixture.h"
 
 #include <functional>
 
@@ -28,23 +29,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class PeriodChangeTest : public test::DemoSessionTest {
+class PeriodChangeTest : public test::TwoWorkstationsTest {
 protected:
-    void SetUp() override
-    {
-        DemoSessionTest::SetUp();
-        ASSERT_TRUE(session::LoadAisSet());
-        ASSERT_FALSE(here.openFile(demoFile()).isError());
-        ASSERT_FALSE(other.openFile(demoFile()).isError());
-        shown = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
-        paymentSettings = PaymentSettings::fromCache();
-    }
-
     // Every row of the tables the writes touch, as text.
     QString contents()
     {
         QString all;
-        for (const QString& table : {u"IC交费"_s, u"IC分摊费用"_s, u"MM用户"_s, u"MM单据编号"_s, u"MMAisSet"_s}) {
+        for (const QString& table :
+             {u"IC交费"_s, u"IC分摊费用"_s, u"MM用户"_s, u"MM楼座"_s, u"MM区域"_s, u"MM单据编号"_s, u"MMAisSet"_s}) {
             db::Recordset rows;
             EXPECT_FALSE(rows.open(u"SELECT * FROM "_s + table, here).isError()) << table.toStdString();
             for (; !rows.eof(); rows.moveNext())
@@ -74,10 +66,30 @@ protected:
         ASSERT_EQ(closed.error, QString());
     }
 
-    db::Connection here;
-    db::Connection other;
-    int shown = 0;
-    PaymentSettings paymentSettings;
+    // A source table of the operator's own making, with one householder.
+    void makeImportSource()
+    {
+        db::Connection native(db::nativeSqlite());
+        ASSERT_FALSE(native.openFile(demoFile()).isError());
+        ASSERT_FALSE(
+            native.execute(u"CREATE TABLE 来源 (用户编号 TEXT(16), 姓名 TEXT(20), 类型 TEXT(2), fflag TEXT(1))"_s)
+                .isError());
+        ASSERT_FALSE(native.execute(u"INSERT INTO 来源 VALUES ('N9', '新户', '01', Null)"_s).isError());
+    }
+
+    static householders::ImportSpec importInto(int period, int shownPeriod)
+    {
+        householders::ImportSpec import;
+        import.table = u"来源"_s;
+        import.period = period;
+        import.shownPeriod = shownPeriod;
+        import.expressions[householders::ImportNumber] = u"[用户编号]"_s;
+        import.expressions[householders::ImportName] = u"[姓名]"_s;
+        import.expressions[householders::ImportType] = u"[类型]"_s;
+        import.expressions[householders::ImportArea] = u"'01'"_s;
+        import.expressions[householders::ImportBuilding] = u"'01'"_s;
+        return import;
+    }
 };
 
 TEST_F(PeriodChangeTest, EveryPeriodWriteAfterAClosingElsewhereIsRefusedAndChangesNothing)
@@ -100,14 +112,7 @@ TEST_F(PeriodChangeTest, EveryPeriodWriteAfterAClosingElsewhereIsRefusedAndChang
     ListScope scope;
     scope.shownPeriod = shown;
     scope.currPeriod = shown;
-    {
-        db::Connection native(db::nativeSqlite()); // the source is a table of the operator's own making
-        ASSERT_FALSE(native.openFile(demoFile()).isError());
-        ASSERT_FALSE(
-            native.execute(u"CREATE TABLE 来源 (用户编号 TEXT(16), 姓名 TEXT(20), 类型 TEXT(2), fflag TEXT(1))"_s)
-                .isError());
-        ASSERT_FALSE(native.execute(u"INSERT INTO 来源 VALUES ('N9', '新户', '01', Null)"_s).isError());
-    }
+    makeImportSource();
 
     closeElsewhere();
     const QString closed = contents();
@@ -119,22 +124,11 @@ TEST_F(PeriodChangeTest, EveryPeriodWriteAfterAClosingElsewhereIsRefusedAndChang
         return result.error.description;
     };
     feeentry::FeeRowWriter writer(here, items, entrySettings, u"王丽"_s);
-    householders::HouseholderFields newcomer;
-    newcomer.number = u"N8"_s;
-    newcomer.name = u"新户"_s;
-    newcomer.area = u"01"_s;
-    newcomer.building = u"01"_s;
-    newcomer.typeNo = u"01"_s;
-    householders::ImportSpec import;
-    import.table = u"来源"_s;
-    import.period = shown;
-    import.shownPeriod = shown;
-    import.expressions[householders::ImportNumber] = u"[用户编号]"_s;
-    import.expressions[householders::ImportName] = u"[姓名]"_s;
-    import.expressions[householders::ImportType] = u"[类型]"_s;
-    import.expressions[householders::ImportArea] = u"'01'"_s;
-    import.expressions[householders::ImportBuilding] = u"'01'"_s;
+    const householders::ImportSpec import = importInto(shown, shown);
     long long audited = 0;
+    basedata::RecordWriter buildings(
+        here, u"MM楼座"_s, u"楼座"_s,
+        {{u"标志"_s, u"FFlag"_s}, {u"楼号"_s, u"楼号"_s}, {u"名称"_s, u"名称"_s}, {u"区号"_s, u"区号"_s}}, shown);
 
     const std::vector<std::pair<const char*, std::function<QString()>>> writes = {
         {"cashier's save",
@@ -162,8 +156,19 @@ TEST_F(PeriodChangeTest, EveryPeriodWriteAfterAClosingElsewhereIsRefusedAndChang
         {"all building rows audited",
          [&] { return writer.auditAll(feeentry::buildingVariant(), shown, {}, feeentry::AuditAction::Set, audited); }},
         {"calculation", [&] { return accountsets::FeeCalculation(here).run(calcSettings); }},
-        {"new householder", [&] { return householders::addHouseholder(here, shown, newcomer, false); }},
+        {"new householder",
+         [&] { return householders::addHouseholder(here, shown, newcomer(u"N8"_s, u"01"_s), false); }},
         {"import", [&] { return householders::runImport(here, import).failure; }},
+        // The paid row of the closed period is what the deletion would take.
+        {"householder deleted from the period",
+         [&] {
+             return householders::deleteHouseholder(here, paid.code, shown, householders::DeleteScope::ShownPeriod);
+         }},
+        {"building added with its fee row",
+         [&] {
+             QStringList values{u"N"_s, u"09"_s, u"9号楼"_s, u"01"_s};
+             return buildings.add(values).message;
+         }},
     };
     std::cerr << "entry period " << entrySettings.currentPeriod << " shown " << shown << std::endl;
     for (const auto& [what, write] : writes) {
@@ -174,6 +179,29 @@ TEST_F(PeriodChangeTest, EveryPeriodWriteAfterAClosingElsewhereIsRefusedAndChang
         EXPECT_EQ(contents(), closed);
     }
     EXPECT_EQ(audited, 0);
+}
+
+// The import window read the period after the closing, but its period box
+// still names the closed one: the householder would land in the closed period
+// alone, with no row in the current one. It is refused, nothing written.
+TEST_F(PeriodChangeTest, AnImportIntoAPeriodClosedMeanwhileIsRefused)
+{
+    makeImportSource();
+    closeElsewhere();
+    const QString closed = contents();
+    const int next = accountsets::nextPeriod(accountsets::PeriodCode::fromCode(shown), 12).code();
+
+    const householders::ImportResult refused = householders::runImport(here, importInto(shown, next));
+    EXPECT_EQ(refused.failure,
+              u"导入期间无效\n\r第"_s + QString::number(shown) + u"期已经结帐，只能导入到当前会计期间（第"_s
+                  + QString::number(next) + u"期）或以后的期间。"_s);
+    EXPECT_EQ(refused.imported, 0);
+    EXPECT_FALSE(here.inTransaction());
+    EXPECT_EQ(contents(), closed);
+
+    const householders::ImportResult imported = householders::runImport(here, importInto(next, next));
+    EXPECT_EQ(imported.failure, QString());
+    EXPECT_EQ(imported.imported, 1);
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// Two workstations on one copy of the demo account set: this one (here), whose
+// session shows the current period, and another one writing the same file.
+#include "householders/householder_fields.h"
+#include "payments/payment_settings.h"
+#include "platform/db/connection.h"
+#include "session/ais_settings.h"
+#include "support/demo_session_fixture.h"
+
+namespace wy::test {
+
+class TwoWorkstationsTest : public DemoSessionTest {
+protected:
+    void SetUp() override
+    {
+        DemoSessionTest::SetUp();
+        ASSERT_TRUE(session::LoadAisSet());
+        ASSERT_FALSE(here.openFile(demoFile()).isError());
+        ASSERT_FALSE(other.openFile(demoFile()).isError());
+        shown = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+        paymentSettings = payments::PaymentSettings::fromCache();
+    }
+
+    // A new householder of building 01 in area 01, named 新户.
+    static householders::HouseholderFields newcomer(const QString& number, const QString& typeNo)
+    {
+        householders::HouseholderFields fields;
+        fields.number = number;
+        fields.name = QStringLiteral("新户");
+        fields.area = QStringLiteral("01");
+        fields.building = QStringLiteral("01");
+        fields.typeNo = typeNo;
+        return fields;
+    }
+
+    db::Connection here;
+    db::Connection other;
+    int shown = 0; // the current period this workstation was shown
+    payments::PaymentSettings paymentSettings;
+};
+
+} // namespace wy::test
