@@ -278,6 +278,10 @@ CREATE TABLE IC交费 (
   收费操作人 TEXT(20) COLLATE NOCASE,
   审核人 TEXT(20) COLLATE NOCASE,
   备注信息 MEMO TEXT COLLATE NOCASE,
+  -- Set by the period's calculation (and by fee entry for its row): a row at
+  -- 本期金额 and 应缴金额 0 owes nothing once set, and awaits the calculation
+  -- until then. New householders' rows and a new period's rows start without it.
+  FCalculated YESNO NOT NULL DEFAULT 0 CHECK (FCalculated IN (-1, 0)),
   PRIMARY KEY (FPeriod, 用户编号)
 );
 

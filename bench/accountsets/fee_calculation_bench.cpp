@@ -134,7 +134,8 @@ Result calculateBare(const std::string& path, const bench::LargeSetModel& model)
         && bench::execBare(db,
                            "UPDATE IC交费 AS f SET 实缴金额=round(应缴金额,"
                                + std::to_string(bench::LargeSetModel::CashDecimals) + "), 实收大写=''" + rows)
-        && bench::execBare(db, "UPDATE IC交费 AS f SET 期末结余=" + money("应缴金额-实缴金额") + rows)
+        && bench::execBare(db,
+                           "UPDATE IC交费 AS f SET 期末结余=" + money("应缴金额-实缴金额") + ", FCalculated=-1" + rows)
         && bench::execBare(db, "COMMIT");
     Result result;
     result.seconds = clock.wallSeconds();

@@ -306,7 +306,7 @@ Measure bareSaves(const std::string& path, const bench::LargeSetModel& model, co
     statements.push_back("UPDATE IC交费 AS f SET 实缴金额=round(应缴金额,"
                          + std::to_string(bench::LargeSetModel::CashDecimals) + "), 实收大写=''" + key);
     // A money column keeps four decimals: a sum or a difference is stored so.
-    statements.push_back("UPDATE IC交费 AS f SET 期末结余=round(应缴金额-实缴金额,4)" + key);
+    statements.push_back("UPDATE IC交费 AS f SET 期末结余=round(应缴金额-实缴金额,4), FCalculated=-1" + key);
     std::vector<sqlite3_stmt*> prepared;
     for (const std::string& sql : statements) {
         sqlite3_stmt* statement = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
 #include "schema/account_set_template.h"
+#include "schema/account_set_upgrade.h"
 #include "schema/fee_views.h"
 #include "schema/statement_runner.h"
 #include "session/database_connections.h"
@@ -108,7 +109,8 @@ AccountSetCheck checkContent(db::Connection& connection, const QString& path, co
         if (error.isError())
             return {Outcome::OpenFailed, error.description};
         for (const QString& column : expected)
-            if (!columns.contains(column, Qt::CaseInsensitive)) // SQLite ignores the case of names
+            // SQLite ignores the case of names; a set made earlier gains some columns when opened.
+            if (!columns.contains(column, Qt::CaseInsensitive) && !schema::addedByUpgrade(table, column))
                 return {Outcome::NotAccountSet,
                         file + QStringLiteral("不是完整的帐务数据库：数据表“") + table + QStringLiteral("”缺少列“")
                             + column + QStringLiteral("”。")};

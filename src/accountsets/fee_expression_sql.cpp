@@ -30,4 +30,10 @@ QStringList balanceAssignments(const QString& maskJE, const QString& maskSJ)
             u"实缴金额 =VAL(Format(应缴金额,'"_s + maskSJ + u"')), 实收大写=''"_s, u"期末结余 =应缴金额 - 实缴金额"_s};
 }
 
+QString calculatedMarkSql(int period)
+{
+    return u"UPDATE IC交费 SET FCalculated=-1 WHERE FPeriod="_s + QString::number(period)
+        + u" AND (FFlag<>'Y' OR FFlag IS NULL)"_s;
+}
+
 } // namespace wy::accountsets

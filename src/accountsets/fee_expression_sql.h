@@ -25,5 +25,9 @@ QString payableTermSql(const QString& code);
 // the amount due rounded to the amount decimals, the paid amount rounded to
 // the paid decimals (with the amount in words cleared), the closing balance.
 QStringList balanceAssignments(const QString& maskJE, const QString& maskSJ);
+// Marks the period's unpaid fee rows as charged by the calculation, so that a
+// row owing nothing is told from one not calculated yet; further conditions
+// (one householder) may follow with " AND ".
+QString calculatedMarkSql(int period);
 
 } // namespace wy::accountsets

@@ -385,11 +385,17 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     wy::session::current().aisFile = sDoPrjFileName0;
     if (sDoPrjName0.trimmed().isEmpty() || sDoPrjFileName0.trimmed().isEmpty())
         return false;
-    // A set made by an earlier version gains the indexes its lists read in
-    // order and views its grouped reports read lean; one that cannot be
-    // written now opens as it is, its lists sorting.
-    static_cast<void>(
-        wy::schema::upgradeAccountSet(QDir(wy::session::current().dataPath).filePath(wy::session::current().aisFile)));
+    // A set made by an earlier version gains the columns the program writes,
+    // the indexes its lists read in order and views its grouped reports read
+    // lean. One that cannot be written now opens as it is, its lists sorting,
+    // unless it still lacks a column: then it cannot be worked on.
+    const wy::schema::UpgradeResult upgraded =
+        wy::schema::upgradeAccountSet(QDir(wy::session::current().dataPath).filePath(wy::session::current().aisFile));
+    if (!upgraded.usable) {
+        StepText = QStringLiteral("升级帐套数据库失败，请稍后再打开帐套！");
+        wy::ui::criticalMessage(StepText + QStringLiteral("\r\n") + upgraded.failure);
+        return false;
+    }
     if (!wy::session::LoadAisSet()) {
         StepText = QStringLiteral("调入帐套设置信息失败！");
         wy::ui::criticalMessage(StepText);

@@ -11,6 +11,7 @@
 #include "payments/payment_deadline.h"
 #include "payments/payment_prompts.h"
 #include "payments/row_state.h"
+#include "payments/uncalculated_rows.h"
 #include "platform/db/sql_literal.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
@@ -511,9 +512,8 @@ void FrmJFMan::settle(ListAction action, bool all)
         return;
     }
     refreshList();
-    // A command that wrote nothing says so, rather than leave the list as it was without a word.
-    if (result.asked > result.written || result.written == 0)
-        ui::msgBox(settleReport(result), ui::MsgButtons::OK, ui::MsgIcon::Information, ListTitle);
+    // Only the 缴纳否 column would show what a command over many rows did.
+    ui::msgBox(settleReport(result), ui::MsgButtons::OK, ui::MsgIcon::Information, ListTitle);
 }
 
 // The list's commands work on the period the list was shown: a set another
@@ -536,9 +536,10 @@ void FrmJFMan::settleCurrent(ListAction action)
         return;
     const SettleResult result =
         settleRows(session::AisConn(), {action, payDate_->text(), session::OperatorName(), settingsAsShown()}, {row});
-    if (result.error.isError() || result.asked > result.written) {
-        const QString description =
-            result.error.isError() ? result.error.description : db::rowChangedError().description;
+    if (result.error.isError() || result.asked > result.written || result.uncalculated > 0) {
+        const QString description = result.error.isError() ? result.error.description
+            : result.uncalculated > 0                      ? uncalculatedRefusal(row.period)
+                                                           : db::rowChangedError().description;
         const QString failure = QStringLiteral("程序更新用户交费表失败！") + ListLfCr + description;
         if (mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, QStringLiteral("费用数据管理 "), this))
             return;

@@ -6,6 +6,7 @@
 #include "payments/uncalculated_rows.h"
 #include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
+#include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
 #include "session/period_guard.h"
 
@@ -66,44 +67,47 @@ db::DbError writeListRow(db::Connection& connection, const SettleRequest& reques
 }
 
 // Paying or carrying forward settles a row; one whose period is not
-// calculated yet is refused with the whole command.
+// calculated yet is passed over and counted.
 bool settles(ListAction action)
 {
     return action == ListAction::Pay || action == ListAction::CarryForward;
-}
-
-db::DbError uncalculatedError(int period)
-{
-    return db::DbError::make(db::ErrorCategory::Other, QStringLiteral("The period's fees are not calculated."),
-                             uncalculatedRefusal(period));
 }
 
 SettleResult writeListRows(db::Connection& connection, const SettleRequest& request, const std::vector<BillRow>& rows,
                            const Progress& progress)
 {
     SettleResult result;
-    std::vector<const BillRow*> todo;
+    const int current = request.settings.currPeriod;
+    std::vector<const BillRow*> applicable;
     for (const BillRow& row : rows)
-        if (applies(request.action, row, request.settings.currPeriod))
-            todo.push_back(&row);
-    result.asked = (long long)todo.size();
-    result.error = session::inShownPeriod(connection, request.settings.currPeriod, [&] {
+        if (applies(request.action, row, current))
+            applicable.push_back(&row);
+    result.error = session::inShownPeriod(connection, current, [&] {
+        std::vector<const BillRow*> todo;
+        for (const BillRow* row : applicable) {
+            bool awaits = false;
+            if (settles(request.action))
+                if (const db::DbError error = awaitsCalculation(connection, *row, current, awaits); error.isError())
+                    return error;
+            if (awaits)
+                ++result.uncalculated;
+            else
+                todo.push_back(row);
+        }
+        result.asked = (long long)todo.size();
         db::DbError error;
-        if (settles(request.action))
-            for (const BillRow* row : todo)
-                if (awaitsCalculation(*row, request.settings.currPeriod))
-                    return uncalculatedError(row->period);
         for (std::size_t i = 0; i < todo.size() && !error.isError(); ++i) {
             bool written = false;
             error = writeListRow(connection, request, *todo[i], written);
             result.written += written ? 1 : 0;
+            result.owedNothing += written && todo[i]->due == text::Currency() ? 1 : 0;
             if (progress && (i % 256 == 0 || i + 1 == todo.size()))
                 progress((long long)i + 1, result.asked);
         }
         return error;
     });
     if (result.error.isError())
-        result.written = 0;
+        result.written = result.owedNothing = 0;
     return result;
 }
 
@@ -119,18 +123,60 @@ db::DbError readListed(db::Connection& connection, const ListScope& scope, const
     return error;
 }
 
-// Refuses the listed rows when one of them awaits the period's calculation.
-db::DbError refuseUncalculated(db::Connection& connection, const ListScope& scope, int currPeriod)
+// Pays or carries forward every listed unsettled row in one statement that
+// states the state it expects, passing over the rows not calculated yet;
+// counts first, in the same write, what it passes over and what owed nothing.
+SettleResult settleAllListed(db::Connection& connection, const SettleRequest& request, const ListScope& scope)
 {
-    // Read by page: the first such row refuses the command, and a period not
-    // calculated yet has one for every householder.
-    db::Recordset waiting;
-    db::DbError error = waiting.open(listQuery(scope, QString(), awaitingCalculationCondition(currPeriod)), connection,
-                                     db::CursorType::Keyset, db::LockType::ReadOnly);
-    for (; !error.isError() && !waiting.eof(); waiting.moveNext())
-        if (const BillRow row = billRowOf(waiting); awaitsCalculation(row, currPeriod))
-            return uncalculatedError(row.period);
-    return error;
+    SettleResult result;
+    const int current = request.settings.currPeriod;
+    const RowCondition listed = listedRows(scope);
+    const RowCondition waiting = uncalculatedRows(current);
+    QString target = QStringLiteral("(FFlag<>'Y' OR FFlag IS NULL) AND ");
+    std::vector<text::Value> targetValues;
+    if (request.action == ListAction::CarryForward) {
+        target += QStringLiteral("FPeriod=? AND ");
+        targetValues.push_back(current);
+    }
+    target += u'(' + listed.sql + u')';
+    targetValues.insert(targetValues.end(), listed.values.begin(), listed.values.end());
+
+    std::vector<text::Value> countValues = waiting.values;
+    countValues.insert(countValues.end(), waiting.values.begin(), waiting.values.end());
+    countValues.insert(countValues.end(), targetValues.begin(), targetValues.end());
+    const QString count =
+        QStringLiteral("SELECT Sum(IIf(%1,1,0)), Sum(IIf(%1,0,IIf(IIf(应缴金额 IS NULL,0,应缴金额)=0,1,0))) "
+                       "FROM IC交费 WHERE ")
+            .arg(waiting.sql)
+        + target;
+
+    std::vector<text::Value> values;
+    QString sql;
+    if (request.action == ListAction::Pay) {
+        sql =
+            QStringLiteral("UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?");
+        values = {current, request.payDate, request.operatorName};
+    } else {
+        sql = QStringLiteral(
+            "UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', 缴纳期间=?");
+        values = {current};
+    }
+    sql += QStringLiteral(" WHERE ") + target + QStringLiteral(" AND NOT ") + waiting.sql;
+    values.insert(values.end(), targetValues.begin(), targetValues.end());
+    values.insert(values.end(), waiting.values.begin(), waiting.values.end());
+
+    result.error = session::inShownPeriod(connection, current, [&] {
+        db::Recordset counted;
+        if (const db::DbError error = db::openQuery(counted, count, countValues, connection); error.isError())
+            return error;
+        result.uncalculated = counted.value(0).asInteger();
+        result.owedNothing = counted.value(1).asInteger();
+        return db::executeBound(connection, sql, values, &result.written);
+    });
+    if (result.error.isError())
+        result.written = result.owedNothing = result.uncalculated = 0;
+    result.asked = result.written;
+    return result;
 }
 
 } // namespace
@@ -138,45 +184,33 @@ db::DbError refuseUncalculated(db::Connection& connection, const ListScope& scop
 SettleResult settleListed(db::Connection& connection, const SettleRequest& request, const ListScope& scope,
                           const Progress& progress)
 {
-    const QString current = QString::number(request.settings.currPeriod);
     if (settles(request.action)) {
-        // One statement over the listed rows, which states the state it expects.
-        SettleResult result;
-        const RowCondition listed = listedRows(scope);
-        std::vector<text::Value> values;
-        QString sql;
-        if (request.action == ListAction::Pay) {
-            sql = QStringLiteral(
-                "UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=? "
-                "WHERE (FFlag<>'Y' OR FFlag IS NULL) AND ");
-            values = {request.settings.currPeriod, request.payDate, request.operatorName};
-        } else {
-            sql = QStringLiteral("UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', "
-                                 "缴纳期间=? WHERE (FFlag<>'Y' OR FFlag IS NULL) AND FPeriod=? AND ");
-            values = {request.settings.currPeriod, request.settings.currPeriod};
-        }
-        values.insert(values.end(), listed.values.begin(), listed.values.end());
-        result.error = session::inShownPeriod(connection, request.settings.currPeriod, [&] {
-            if (const db::DbError refused = refuseUncalculated(connection, scope, request.settings.currPeriod);
-                refused.isError())
-                return refused;
-            return db::executeBound(connection, sql + u'(' + listed.sql + u')', values, &result.written);
-        });
-        if (result.error.isError())
-            result.written = 0;
-        result.asked = result.written;
+        SettleResult result = settleAllListed(connection, request, scope);
         if (progress)
             progress(result.written, result.written);
         return result;
     }
+    const QString current = QString::number(request.settings.currPeriod);
+    const QString paidNow = QStringLiteral("缴纳否='Y' AND 缴纳期间=") + current;
+    const QString carried =
+        QStringLiteral("期间=") + current + QStringLiteral(" AND ") + paidNow + QStringLiteral(" AND 实缴金额=0");
     std::vector<BillRow> rows;
-    const QString extra = request.action == ListAction::Reopen
-        ? QStringLiteral("缴纳否='Y' AND 缴纳期间=") + current
-        : QStringLiteral("期间=") + current + QStringLiteral(" AND 缴纳否='Y' AND 缴纳期间=") + current
-            + QStringLiteral(" AND 实缴金额=0 AND 期末结余<>0");
-    if (const db::DbError error = readListed(connection, scope, extra, rows); error.isError())
-        return {error, 0, 0};
-    return writeListRows(connection, request, rows, progress);
+    if (const db::DbError error = readListed(
+            connection, scope,
+            request.action == ListAction::Reopen ? paidNow : carried + QStringLiteral(" AND 期末结余<>0"), rows);
+        error.isError())
+        return {error};
+    SettleResult result = writeListRows(connection, request, rows, progress);
+    if (request.action == ListAction::UndoCarryForward && !result.error.isError()) {
+        // Carried or paid at 0, such a row looks the same: it is left, and counted.
+        std::vector<BillRow> zero;
+        if (const db::DbError error =
+                readListed(connection, scope,
+                           carried + QStringLiteral(" AND 期末结余=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0"), zero);
+            !error.isError())
+            result.zeroNotTakenBack = (long long)zero.size();
+    }
+    return result;
 }
 
 SettleResult settleRows(db::Connection& connection, const SettleRequest& request, const std::vector<BillRow>& rows,
@@ -188,6 +222,15 @@ SettleResult settleRows(db::Connection& connection, const SettleRequest& request
 QString settleReport(const SettleResult& result)
 {
     QString text = QStringLiteral("共处理 ") + QString::number(result.written) + QStringLiteral(" 条记录。");
+    if (result.owedNothing > 0)
+        text +=
+            QStringLiteral("\r\n其中 ") + QString::number(result.owedNothing) + QStringLiteral(" 条记录应缴金额为 0。");
+    if (result.uncalculated > 0)
+        text += QStringLiteral("\r\n") + QString::number(result.uncalculated)
+            + QStringLiteral(" 条记录的费用尚未计算，未处理，请先进行费用综合计算。");
+    if (result.zeroNotTakenBack > 0)
+        text += QStringLiteral("\r\n") + QString::number(result.zeroNotTakenBack)
+            + QStringLiteral(" 条应缴金额为 0 的已缴记录分不出是否结转，未处理；如需取消，请用“取消缴纳”。");
     if (result.asked > result.written)
         text += QStringLiteral("\r\n") + QString::number(result.asked - result.written)
             + QStringLiteral(" 条记录已被其他用户修改，未处理，请刷新后再试。");

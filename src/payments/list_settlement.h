@@ -6,10 +6,11 @@
 // listed rows, the state the command expects), so a row another workstation
 // changed meanwhile is left alone and counted, never written twice; a command
 // is refused whole once the set stands at another period than the settings'
-// current period (the one the list was shown), and a command that would pay
-// or carry forward a row whose period is not calculated yet is refused whole,
-// as the cashier refuses it. Money is computed here in the fixed-point type;
-// reopening clears the bill number.
+// current period (the one the list was shown). Paying or carrying forward
+// passes over a row whose period is not calculated yet (uncalculated_rows.h)
+// and counts it; a row the calculation charged at 0 is settled and counted as
+// owing nothing. Money is computed here in the fixed-point type; reopening
+// clears the bill number.
 #include "payments/bill_row.h"
 #include "payments/list_scope.h"
 #include "payments/payment_settings.h"
@@ -33,9 +34,12 @@ struct SettleRequest {
 };
 
 struct SettleResult {
-    db::DbError error;     // the command was rolled back
-    long long asked = 0;   // rows the command meant to write
-    long long written = 0; // rows written; asked - written changed meanwhile
+    db::DbError error;              // the command was rolled back
+    long long asked = 0;            // rows the command meant to write
+    long long written = 0;          // rows written; asked - written changed meanwhile
+    long long owedNothing = 0;      // of the rows written, those at 应缴金额 0
+    long long uncalculated = 0;     // rows passed over: their fees are not calculated yet
+    long long zeroNotTakenBack = 0; // taking back: rows paid at 0, carried or not, left as they are
 };
 
 // Told of rows written so far out of the total, between rows.
@@ -52,8 +56,9 @@ SettleResult settleListed(db::Connection& connection, const SettleRequest& reque
 SettleResult settleRows(db::Connection& connection, const SettleRequest& request, const std::vector<BillRow>& rows,
                         const Progress& progress = {});
 
-// What the operator reads after a bulk command: how many rows, and how many
-// were left because another workstation changed them.
+// What the operator reads after a bulk command: how many rows, how many of
+// them owed nothing, how many were passed over and why, and how many were left
+// because another workstation changed them.
 QString settleReport(const SettleResult& result);
 
 } // namespace wy::payments

@@ -74,11 +74,18 @@ db::DbError writePaymentRow(db::Connection& connection, const MarkedRow& m, long
 
 } // namespace
 
-QString uncalculatedPayment(const PaymentRequest& request)
+QString uncalculatedPayment(db::Connection& connection, const PaymentRequest& request)
 {
-    for (const MarkedRow& m : request.marked)
-        if (m.pay && awaitsCalculation(m.row, request.settings.currPeriod))
+    for (const MarkedRow& m : request.marked) {
+        bool awaits = false;
+        if (!m.pay)
+            continue;
+        if (const db::DbError error = awaitsCalculation(connection, m.row, request.settings.currPeriod, awaits);
+            error.isError())
+            return error.description;
+        if (awaits)
             return uncalculatedRefusal(m.row.period);
+    }
     return {};
 }
 
@@ -90,7 +97,7 @@ PaymentOutcome savePayment(db::Connection& connection, const PaymentRequest& req
         paying += m.pay ? 1 : 0;
     db::WriteSteps steps(connection, SaveStep, session::shownPeriodGuard(request.settings.currPeriod), SaveLfCr);
     // After the guard: a period closed elsewhere is the refusal the cashier can act on.
-    steps.perform(SaveStep, [&] { return uncalculatedPayment(request); });
+    steps.perform(SaveStep, [&] { return uncalculatedPayment(connection, request); });
     steps.perform(SaveStep, [&] {
         long long next = 0;
         db::DbError e = paying > 0 ? takeBillNumbers(connection, paying, next) : db::DbError();

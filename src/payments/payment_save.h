@@ -45,8 +45,9 @@ PaymentOutcome savePayment(db::Connection& connection, const PaymentRequest& req
 QString savedPaymentNote(const QString& householder, const PaymentOutcome& outcome);
 
 // Why the request may not be saved for a row of the current period whose
-// fees are not calculated yet (本期金额 and 应缴金额 both 0); empty otherwise.
-QString uncalculatedPayment(const PaymentRequest& request);
+// fees are not calculated yet (uncalculated_rows.h); empty otherwise. A row
+// the calculation charged at 0 is paid.
+QString uncalculatedPayment(db::Connection& connection, const PaymentRequest& request);
 
 // Adds the counter row when MM单据编号 has none; a second workstation doing
 // the same at once finds the row there. Empty on success, else the reason.

@@ -1,10 +1,30 @@
 #include "payments/uncalculated_rows.h"
 
+#include "platform/db/query_only.h"
+#include "platform/db/recordset.h"
+
 namespace wy::payments {
 
-bool awaitsCalculation(const BillRow& row, int currPeriod)
+bool mayAwaitCalculation(const BillRow& row, int currPeriod)
 {
     return row.period == currPeriod && row.amount == text::Currency() && row.due == text::Currency();
+}
+
+db::DbError awaitsCalculation(db::Connection& connection, const BillRow& row, int currPeriod, bool& awaits)
+{
+    awaits = false;
+    if (!mayAwaitCalculation(row, currPeriod))
+        return {};
+    const RowCondition waiting = uncalculatedRows(currPeriod);
+    std::vector<text::Value> values = waiting.values;
+    values.insert(values.end(), {row.period, row.code});
+    db::Recordset found;
+    const db::DbError error = db::openQuery(found,
+                                            QStringLiteral("SELECT 用户编号 FROM IC交费 WHERE ") + waiting.sql
+                                                + QStringLiteral(" AND FPeriod=? AND 用户编号=?"),
+                                            values, connection);
+    awaits = !error.isError() && !found.eof();
+    return error;
 }
 
 QString uncalculatedRefusal(int period)
@@ -13,11 +33,11 @@ QString uncalculatedRefusal(int period)
         + QStringLiteral("期的费用尚未计算，不能缴纳。\r\n请先进行费用综合计算，再收取本期费用。");
 }
 
-QString awaitingCalculationCondition(int currPeriod)
+RowCondition uncalculatedRows(int currPeriod)
 {
-    return QStringLiteral("期间=") + QString::number(currPeriod)
-        + QStringLiteral(" AND (缴纳否<>'Y' OR 缴纳否 Is Null)"
-                         " AND IIf(本期金额 IS NULL,0,本期金额)=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0");
+    return {QStringLiteral("(FPeriod=? AND FCalculated=0 AND IIf(本期金额 IS NULL,0,本期金额)=0 AND "
+                           "IIf(应缴金额 IS NULL,0,应缴金额)=0)"),
+            {currPeriod}};
 }
 
 } // namespace wy::payments

@@ -15,9 +15,11 @@ namespace wy::schema {
 // Schema version of the template, in PRAGMA user_version: 2 added the index
 // of a period's fee rows in householder-number order; from 3 every view keeps
 // the SELECT it was made from (a grouped report reads only the joins it needs);
-// 4 added the index of every period's fee rows in householder-number order.
-inline constexpr int kTemplateSchemaVersion = 4;
+// 4 added the index of every period's fee rows in householder-number order;
+// 5 added the mark of the fee rows the calculation has charged (FCalculated).
+inline constexpr int kTemplateSchemaVersion = 5;
 inline constexpr int kViewsKeepTheirSelectVersion = 3;
+inline constexpr int kMarksCalculatedRowsVersion = 5;
 
 // The statement that marks a set as of that version.
 QString templateVersionStatement();

@@ -32,6 +32,82 @@ QStringList missingIndexStatements()
     return statements;
 }
 
+// A column the program writes that sets made before it lack, and how the
+// rows already there are filled: as the program would have marked them.
+struct AddedColumn {
+    QString table;
+    QString column;
+    QString fill; // native SQLite, run once the column is added
+};
+
+const std::vector<AddedColumn>& addedColumns()
+{
+    static const std::vector<AddedColumn> columns = {
+        // Every fee row counts as calculated but a row of the current period
+        // still unpaid at 本期金额 and 应缴金额 0: before the mark, nothing told
+        // such a row from one the calculation has not reached.
+        {QStringLiteral("IC交费"), QStringLiteral("FCalculated"),
+         QStringLiteral("UPDATE IC交费 SET FCalculated = -1 WHERE NOT (FPeriod IS (SELECT FCurrPeriod FROM MMAisSet "
+                        "LIMIT 1) AND (FFlag IS NULL OR FFlag <> 'Y') AND IFNULL(本期金额, 0) = 0 AND "
+                        "IFNULL(应缴金额, 0) = 0)")},
+    };
+    return columns;
+}
+
+// The column's definition as the template's CREATE TABLE gives it.
+QString templateDefinition(const AddedColumn& added)
+{
+    const QRegularExpression createTable(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+") + added.table
+                                             + QStringLiteral("\\s*\\("),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression line(QStringLiteral("^\\s*(") + added.column + QStringLiteral("\\s.*?),?\\s*$"),
+                                  QRegularExpression::MultilineOption);
+    for (const QString& statement : schemaStatements(SchemaScript::TemplateTables))
+        if (createTable.match(statement).hasMatch())
+            return line.match(statement).captured(1);
+    return {};
+}
+
+// The table's columns; none for a table the file lacks.
+QStringList columnsOf(db::Connection& connection, const QString& table)
+{
+    QStringList names;
+    db::Recordset columns;
+    if (columns.open(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table), connection).isError())
+        return names;
+    for (; !columns.eof(); columns.moveNext())
+        names << columns.value(1).toText();
+    return names;
+}
+
+// The missing columns added and filled in one write. It waits a while for
+// another workstation's write, as any writer does: the set cannot be
+// worked on without them.
+QString addMissingColumns(const QString& path)
+{
+    db::Connection connection(db::nativeSqlite());
+    connection.setBusyTimeout(2000);
+    if (QString failure = openDatabase(connection, path); !failure.isEmpty())
+        return failure;
+    db::WriteSteps steps(connection, QString());
+    for (const AddedColumn& added : addedColumns()) {
+        steps.perform(QString(), [&] {
+            // Another workstation may have added it since; a file without the
+            // table is no account set, which opening it tells.
+            const QStringList columns = columnsOf(connection, added.table);
+            if (columns.isEmpty() || columns.contains(added.column, Qt::CaseInsensitive))
+                return QString();
+            if (QString failure = runStatement(
+                    connection,
+                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(added.table, templateDefinition(added)));
+                !failure.isEmpty())
+                return failure;
+            return runStatement(connection, added.fill);
+        });
+    }
+    return steps.finish(QString());
+}
+
 // The views made again as the current template makes them, in a write of
 // their own. Done twice by two workstations, it leaves the same views.
 QString remakeViews(const QString& path)
@@ -47,19 +123,31 @@ QString remakeViews(const QString& path)
 
 } // namespace
 
-QString upgradeAccountSet(const QString& path)
+bool addedByUpgrade(const QString& table, const QString& column)
+{
+    for (const AddedColumn& added : addedColumns())
+        if (added.table.compare(table, Qt::CaseInsensitive) == 0
+            && added.column.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+UpgradeResult upgradeAccountSet(const QString& path)
 {
     db::Connection connection(db::nativeSqlite());
-    // A set another workstation is writing is brought up to date another time.
+    // A set another workstation is writing gains its indexes another time.
     connection.setBusyTimeout(0);
     if (QString failure = openDatabase(connection, path); !failure.isEmpty())
-        return failure;
+        return {failure, true};
     const int version = schemaVersion(connection);
     if (version >= kTemplateSchemaVersion)
         return {};
+    if (version < kMarksCalculatedRowsVersion)
+        if (QString failure = addMissingColumns(path); !failure.isEmpty())
+            return {failure, false};
     if (version < kViewsKeepTheirSelectVersion)
         if (QString failure = remakeViews(path); !failure.isEmpty())
-            return failure;
+            return {failure, true};
     db::WriteSteps steps(connection, QString());
     steps.perform(QString(), [&] {
         // Another workstation may have done it since the version was read.
@@ -69,7 +157,7 @@ QString upgradeAccountSet(const QString& path)
             return failure;
         return runStatement(connection, templateVersionStatement());
     });
-    return steps.finish(QString());
+    return {steps.finish(QString()), true};
 }
 
 } // namespace wy::schema

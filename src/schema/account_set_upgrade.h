@@ -1,17 +1,30 @@
 #pragma once
 // Brings an account set made by an earlier version of the template up to the
-// current one: its views are made again so that each keeps the SELECT it was
-// made from (grouped reports read only the joins they need), then the
-// template's indexes it lacks are built (the lists read their rows in order
-// from them instead of sorting) and its schema version is raised. Each is one
-// write, the version last. A set at the current version is only read.
+// current one: first the columns the program writes that the set lacks are
+// added, each filled for the rows already there; then its views are made again
+// so that each keeps the SELECT it was made from (grouped reports read only
+// the joins they need), the template's indexes it lacks are built (the lists
+// read their rows in order from them instead of sorting) and its schema version
+// is raised. Each is one write, the version last. A set at the current version
+// is only read.
 #include <QString>
 
 namespace wy::schema {
 
-// Empty when the set is up to date, else why it could not be brought there (a
-// read-only file, another workstation writing, a file that is no account set);
-// the set is then left as it was.
-QString upgradeAccountSet(const QString& path);
+struct UpgradeResult {
+    // Empty when the set is up to date, else why it could not be brought
+    // there (a read-only file, another workstation writing, a file that is no
+    // account set); the set is then left as it was.
+    QString failure;
+    // False while the set lacks a column the program writes: it cannot be
+    // worked on until an upgrade succeeds. Indexes and views only make it slower.
+    bool usable = true;
+};
+
+UpgradeResult upgradeAccountSet(const QString& path);
+
+// Whether the upgrade adds the column to a set made earlier: a set without it
+// is still an account set.
+bool addedByUpgrade(const QString& table, const QString& column);
 
 } // namespace wy::schema

@@ -77,6 +77,21 @@ TEST_F(AccountSetCheckTest, ADamagedSetIsRefusedWithTheReason)
     }
 }
 
+// A set made before the calculation marked its rows lacks the mark, which
+// it gains when opened: it is an account set all the same.
+TEST_F(AccountSetCheckTest, ASetMadeBeforeTheCalculatedMarkIsAnAccountSet)
+{
+    const QString name = QStringLiteral("earlier.ZQ");
+    makeAccountSet(name);
+    {
+        db::Connection connection; // which drops a column as a fee item's, its views made again around it
+        ASSERT_FALSE(connection.openFile(path(name)).isError());
+        ASSERT_FALSE(connection.execute(QStringLiteral("ALTER TABLE IC交费 DROP COLUMN FCalculated")).isError());
+    }
+    const AccountSetCheck check = checkAccountSetFile(path(name));
+    EXPECT_EQ(check.outcome, Outcome::AccountSet) << check.reason.toStdString();
+}
+
 // The check only reads: a write-protected set passes, a set in WAL mode keeps
 // its bytes and its mode.
 TEST_F(AccountSetCheckTest, OnlyReadsTheFile)

@@ -61,6 +61,9 @@ TEST_F(SmallSet, CalculatesTheUnpaidRowsOfTheCurrentPeriod)
     };
     for (const auto& cell : cells)
         EXPECT_EQ(unpaid(QString::fromUtf8(cell.column)), QString::fromUtf8(cell.expected)) << cell.column;
+    // Marked as charged; the paid row and the earlier period's are not the calculation's.
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT FPeriod, 用户编号, FCalculated FROM IC交费 ORDER BY FPeriod, 用户编号")),
+              QStringLiteral("202312|0001|False\n202401|0001|True\n202401|0002|False"));
     EXPECT_EQ(value(QStringLiteral("SELECT ISNULL([04]) FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'")),
               QStringLiteral("True"));
     EXPECT_EQ(money(QStringLiteral("SELECT 期末结余 FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'")),
@@ -147,6 +150,7 @@ QStringList plainStatements(db::Connection& connection)
             + QStringLiteral(" 本期金额=") + sum + QStringLiteral(", 滞纳金=0, 缴费期限=Null") + rows;
     for (const QString& assignment : balanceAssignments(QStringLiteral("0.00"), QStringLiteral("0.0")))
         statements << QStringLiteral("Update 交费 Set ") + onText(assignment) + rows;
+    statements << calculatedMarkSql(202401);
     return statements;
 }
 

@@ -26,11 +26,12 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(u"DEMO.ZQ"_s);
         ASSERT_EQ(makeClosingSet(path), QString());
-        // Balances and readings that differ by householder, one householder
-        // cancelled, one without a row this period, a bill counter in use.
+        // Balances and readings that differ by householder, the period
+        // calculated, one householder cancelled, one without a row this
+        // period, a bill counter in use.
         ASSERT_EQ(nativeExecute(
                       path,
-                      u"UPDATE IC交费 SET 期末结余 = (rowid % 97) * 3.5 - 40, [02] = rowid % 41;"
+                      u"UPDATE IC交费 SET 期末结余 = (rowid % 97) * 3.5 - 40, [02] = rowid % 41, FCalculated = -1;"
                       "UPDATE MM用户 SET 注销日期 = '2000-01-01' WHERE 用户编号 = (SELECT MIN(用户编号) FROM MM用户);"
                       "DELETE FROM IC交费 WHERE 用户编号 = (SELECT MAX(用户编号) FROM MM用户);"
                       "UPDATE MM单据编号 SET FBillLastNo = 57"_s),
@@ -63,10 +64,12 @@ TEST_F(Closing, CarriesEveryBalanceAndCarriedItemOfActiveHouseholders)
     ASSERT_EQ(result.error, QString());
     const int next = result.next.code();
     EXPECT_EQ(carriedRows(path, next), expected);
-    // Everything else starts afresh; items without a carry-forward are empty.
+    // Everything else starts afresh, not calculated yet; items without a
+    // carry-forward are empty.
     EXPECT_EQ(
         value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = %1 AND (本期金额 <> 0 OR 滞纳金 <> 0 OR 应缴金额 <> 0 "
-              "OR 实缴金额 <> 0 OR 期末结余 <> 0 OR FFlag <> '' OR [02] IS NOT NULL OR [03] IS NOT NULL)"_s.arg(next)),
+              "OR 实缴金额 <> 0 OR 期末结余 <> 0 OR FFlag <> '' OR FCalculated <> 0 OR [02] IS NOT NULL "
+              "OR [03] IS NOT NULL)"_s.arg(next)),
         u"0"_s);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = %1 AND 本期金额 = 0"_s.arg(next)), buildings);
     EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_s), QString::number(next));

@@ -403,7 +403,10 @@ public:
         payments::FrmJFMan& window = *opened;
         window.menuCommand(u"期间"_s + QString::number(Period)); // carrying forward works on one period
         window.toolCommand(u"修改"_s);
+        dialogs.answerMessage(ui::vbOK);
         window.menuCommand(u"JF-JZ"_s);
+        EXPECT_TRUE(dialogs.messages().back().text.startsWith(u"共处理 "_s))
+            << qPrintable(dialogs.messages().back().text);
         window.close();
         for (const Household& h : Households) {
             if (s(h.how) == u"欠费"_s) {

@@ -49,6 +49,10 @@ TEST_F(FeeRowWriterTest, ASavedRowGetsItsValuesAndItsAmountsWorkedOutAgain)
     EXPECT_EQ(rowValue(Zhao, u"缴费期限"_s), "2024-06-20");
     EXPECT_EQ(rowValue(Zhao, u"备注信息"_s), "抄表员's 备注");
     EXPECT_EQ(rowValue(Zhao, u"数据录入人"_s), "王'丽") << "an apostrophe in the operator's name is bound";
+    EXPECT_EQ(scalar(u"SELECT FCalculated FROM IC交费 WHERE 用户编号='"_s + Zhao + u"' AND FPeriod="_s
+                     + QString::number(period)),
+              "True")
+        << "worked out as the period's calculation would";
 }
 
 TEST_F(FeeRowWriterTest, AnEmptiedInputStoresNullAndATranslationErrorLeavesTheRowAsItWas)

@@ -107,10 +107,11 @@ TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndEachLongCommandTellsTheStatusBarAn
         }
         if (key == QStringLiteral("JF-NOSLT"))
             w.menuCommand(QStringLiteral("SLT-ALL-JF")); // the list read again after paying holds no marks
-        if (key == QStringLiteral("缴费期限设置")) {
+        if (key == QStringLiteral("缴费期限设置"))
             dialogs.answerInput(QStringLiteral("2026-12-28"));
-            dialogs.answerMessage(ui::vbOK); // "缴费期限已设置为 2026-12-28。"
-        }
+        if (!key.startsWith(QStringLiteral("SLT-")) && key != QStringLiteral("CANCEL-ALL"))
+            dialogs.answerMessage(ui::vbOK); // what the command changed
+
         status->shown.clear();
         w.menuCommand(key);
         EXPECT_TRUE(status->shown.contains(QString::fromUtf8(c.busy))) << qPrintable(status->shown.join(u'/'));
@@ -158,6 +159,7 @@ TEST_F(FrmJFManTest, NameFilterWithAnApostropheStaysAPattern)
     w.menuCommand(QStringLiteral("JF-SLT"));
     w.menuCommand(QStringLiteral("JF-JZ"));
     EXPECT_EQ(paidCount(), QStringLiteral("0"));
+    EXPECT_TRUE(dialogs.messages().empty()) << "an empty list: nothing to say";
 
     dialogs.answerInput(QStringLiteral("赵*"));
     w.menuCommand(QStringLiteral("NAME"));
@@ -168,8 +170,11 @@ TEST_F(FrmJFManTest, NameFilterWithAnApostropheStaysAPattern)
     EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("缴费期限已设置为 2026-12-05。"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM 交费 WHERE 缴费期限='2026-12-05'")),
               QString::number(w.list().recordCount()));
+    dialogs.answerMessage(ui::vbOK);
     w.menuCommand(QStringLiteral("JF-ALL"));
     EXPECT_EQ(paidCount(), QString::number(w.list().recordCount())) << "only the listed rows";
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("共处理 ") + QString::number(w.list().recordCount()) + QStringLiteral(" 条记录。"));
 }
 
 TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedWithoutItsNumber)
@@ -224,43 +229,60 @@ TEST_F(FrmJFManTest, CarryForwardNeedsTheCurrentPeriodShown)
 
 // Before the period's fees are calculated every row of it stands at 本期金额
 // and 应缴金额 0: carried forward then, it would keep a closing balance of 0
-// and never count as carried again (so 取消结转 found nothing and said
-// nothing), and paid, the calculation would pass it over. Every command that
-// settles such a row is refused whole, as the cashier refuses it.
-TEST_F(FrmJFManTest, UncalculatedPeriodIsRefusedAndCarryForwardIsTakenBack)
+// and never count as carried again, and paid, the calculation would pass it
+// over. The bulk commands pass over such rows and say how many and why; the
+// current row alone is refused, as the cashier refuses it. Once calculated,
+// every bulk command says how many rows it changed.
+TEST_F(FrmJFManTest, UncalculatedRowsArePassedOverAndEveryBulkCommandSaysWhatItDid)
 {
     FrmJFMan& w = open();
     w.toolCommand(QStringLiteral("修改"));
     w.menuCommand(QStringLiteral("期间") + QString::number(period));
-    const QString refusal = QStringLiteral("程序更新用户交费表失败！\n\r第") + QString::number(period)
-        + QStringLiteral("期的费用尚未计算，不能缴纳。\r\n请先进行费用综合计算，再收取本期费用。");
-    w.menuCommand(QStringLiteral("SLT-CURR"));
-    for (const char* key : {"JF-JZ", "JF-ALL", "JF-SLT", "JF-CURR"}) {
+    const QString rows = scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FPeriod=") + QString::number(period));
+    const auto passedOver = [](const QString& count) {
+        return QStringLiteral("共处理 0 条记录。\r\n") + count
+            + QStringLiteral(" 条记录的费用尚未计算，未处理，请先进行费用综合计算。");
+    };
+    const struct {
+        const char* key;
+        QString said;
+    } uncalculated[] = {
+        {"JF-JZ", passedOver(rows)},
+        {"JF-ALL", passedOver(rows)},
+        {"JF-SLT", passedOver(QStringLiteral("1"))},
+        {"JF-CURR",
+         QStringLiteral("程序更新用户交费表失败！\n\r第") + QString::number(period)
+             + QStringLiteral("期的费用尚未计算，不能缴纳。\r\n请先进行费用综合计算，再收取本期费用。")},
+    };
+    for (const auto& c : uncalculated) {
+        if (QString::fromUtf8(c.key) == QStringLiteral("JF-SLT"))
+            w.menuCommand(QStringLiteral("SLT-CURR"));
         dialogs.answerMessage(ui::vbOK);
-        w.menuCommand(QString::fromUtf8(key));
-        ASSERT_FALSE(dialogs.messages().empty()) << key;
-        EXPECT_EQ(dialogs.messages().back().text, refusal) << key;
-        EXPECT_EQ(paidCount(), QStringLiteral("0")) << key;
+        w.menuCommand(QString::fromUtf8(c.key));
+        ASSERT_FALSE(dialogs.messages().empty()) << c.key;
+        EXPECT_EQ(dialogs.messages().back().text, c.said) << c.key;
+        EXPECT_EQ(paidCount(), QStringLiteral("0")) << c.key;
     }
-    const std::size_t said = dialogs.messages().size();
 
     calculate();
     w.toolCommand(QStringLiteral("刷新"));
-    const QString rows = scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FPeriod=") + QString::number(period));
+    dialogs.answerMessage(ui::vbOK);
     w.menuCommand(QStringLiteral("JF-JZ"));
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 ") + rows + QStringLiteral(" 条记录。"));
     EXPECT_EQ(paidCount(), rows);
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE 实缴金额=0 AND 期末结余=应缴金额 AND 应缴金额>0")),
         rows);
+    dialogs.answerMessage(ui::vbOK);
     w.menuCommand(QStringLiteral("JF-NOJZ"));
-    EXPECT_EQ(dialogs.messages().size(), said);
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 ") + rows + QStringLiteral(" 条记录。"));
     EXPECT_EQ(paidCount(), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE 缴纳期间=-1 AND Abs(期末结余)<0.1")), rows);
 
     dialogs.answerMessage(ui::vbOK);
     w.menuCommand(QStringLiteral("JF-NOJZ"));
-    ASSERT_EQ(dialogs.messages().size(), said + 1) << "nothing left to take back, and it says so";
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 0 条记录。"));
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 0 条记录。")) << "nothing left to take back";
+    EXPECT_EQ(dialogs.unusedAnswers(), 0);
 }
 
 TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
@@ -283,8 +305,10 @@ TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
     w.menuCommand(QStringLiteral("SLT-FX"));
     ASSERT_EQ(w.selection().size(), 2u);
     w.toolCommand(QStringLiteral("修改"));
+    dialogs.answerMessage(ui::vbOK);
     w.menuCommand(QStringLiteral("JF-SLT"));
     EXPECT_EQ(paidCount(), QStringLiteral("2"));
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 2 条记录。"));
     w.menuCommand(QStringLiteral("CANCEL-ALL"));
     EXPECT_TRUE(w.selection().empty());
     w.menuCommand(QStringLiteral("SLT-ALL-NOJF"));
@@ -292,8 +316,10 @@ TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
     w.menuCommand(QStringLiteral("CANCEL-ALL"));
     w.menuCommand(QStringLiteral("SLT-ALL-JF"));
     EXPECT_EQ(w.selection().size(), 2u);
+    dialogs.answerMessage(ui::vbOK);
     w.menuCommand(QStringLiteral("JF-NOSLT"));
     EXPECT_EQ(paidCount(), QStringLiteral("0"));
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 2 条记录。"));
 }
 
 } // namespace

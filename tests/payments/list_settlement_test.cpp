@@ -1,7 +1,8 @@
 // The payment list's settlement on an account-set file: pay, reopen, carry
 // forward and take back, over all listed rows or the rows read, each with a
-// name filter holding an apostrophe; stale rows left and counted; and the
-// deadline over exactly the listed rows.
+// name filter holding an apostrophe; stale rows and rows not calculated left
+// and counted, rows owing nothing settled and counted; and the deadline over
+// exactly the listed rows.
 #include "payment_set_fixture.h"
 #include "payments/list_settlement.h"
 #include "payments/payment_deadline.h"
@@ -114,38 +115,54 @@ TEST_F(ListSettlementTest, AFailingRowUndoesTheWholeCommand)
 }
 
 // A row at 本期金额 and 应缴金额 0 in the current period awaits the period's
-// calculation: paying or carrying forward the listed rows or the rows read is
-// refused whole while it is among them; in an earlier period such a row is
-// one without charges and is settled.
-TEST_F(ListSettlementTest, ARowAwaitingTheCalculationRefusesTheWholeCommand)
+// calculation until the calculation has marked it: paying or carrying forward
+// the listed rows or the rows read passes over such a row and counts it, and
+// settles every other. Once calculated it owes nothing and is settled, and
+// counted so; in an earlier period such a row is settled as well.
+TEST_F(ListSettlementTest, ARowNotCalculatedIsPassedOverAndOneOwingNothingIsSettled)
 {
     addHouseholder(QStringLiteral("C1"), QStringLiteral("O'Nolan"));
     scope.shownPeriod = -1;
     const struct {
         ListAction action;
         bool listed;
-        int period;
-        bool refused;
+        int period;      // of C1's row at 0
+        bool calculated; // C1's row carries the calculation's mark
+        long long written, owedNothing, uncalculated;
     } cases[] = {
-        {ListAction::Pay, true, Current, true},  {ListAction::CarryForward, true, Current, true},
-        {ListAction::Pay, false, Current, true}, {ListAction::CarryForward, false, Current, true},
-        {ListAction::Pay, true, Earlier, false}, {ListAction::Pay, false, Earlier, false},
+        {ListAction::Pay, true, Current, false, 2, 0, 1},
+        {ListAction::Pay, true, Current, true, 3, 1, 0},
+        {ListAction::CarryForward, true, Current, false, 1, 0, 1},
+        {ListAction::CarryForward, true, Current, true, 2, 1, 0},
+        {ListAction::Pay, false, Current, false, 1, 0, 1},
+        {ListAction::Pay, false, Current, true, 2, 1, 0},
+        {ListAction::CarryForward, false, Current, false, 1, 0, 1},
+        {ListAction::CarryForward, false, Current, true, 2, 1, 0},
+        {ListAction::Pay, true, Earlier, false, 3, 1, 0},
+        {ListAction::Pay, false, Earlier, false, 2, 1, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.action) << (c.listed ? " listed" : " read") << ' ' << c.period);
+        SCOPED_TRACE(testing::Message() << int(c.action) << (c.listed ? " listed " : " read ") << c.period
+                                        << (c.calculated ? " calculated" : " not calculated"));
         exec(QStringLiteral("DELETE FROM IC交费 WHERE 用户编号='C1'"));
-        exec(QStringLiteral("UPDATE IC交费 SET FFlag='', 缴纳期间=-1"));
+        exec(QStringLiteral("UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 实缴金额=应缴金额, 期末结余=0"));
         addRow(QStringLiteral("C1"), c.period, "0", "0");
+        if (c.calculated)
+            exec(QStringLiteral("UPDATE IC交费 SET FCalculated=-1 WHERE 用户编号='C1'"));
         const std::vector<BillRow> rows{read(Code, Current), read(QStringLiteral("C1"), c.period)};
         const SettleResult result = c.listed ? settleListed(connection, request(c.action), scope)
                                              : settleRows(connection, request(c.action), rows);
-        EXPECT_EQ(result.error.isError(), c.refused);
-        if (!c.refused)
-            continue;
-        EXPECT_EQ(result.error.description,
-                  QStringLiteral("第202412期的费用尚未计算，不能缴纳。\r\n请先进行费用综合计算，再收取本期费用。"));
-        EXPECT_EQ(result.written, 0);
-        EXPECT_EQ(value(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag='Y'")), QStringLiteral("0"));
+        ASSERT_FALSE(result.error.isError()) << result.error.description.toStdString();
+        EXPECT_EQ(result.written, c.written);
+        EXPECT_EQ(result.owedNothing, c.owedNothing);
+        EXPECT_EQ(result.uncalculated, c.uncalculated);
+        EXPECT_EQ(row(QStringLiteral("C1"), c.period, "FFlag"), c.uncalculated ? QString() : QStringLiteral("Y"));
+        EXPECT_EQ(row(Code, Current, "FFlag"), QStringLiteral("Y"));
+        if (c.uncalculated)
+            EXPECT_TRUE(settleReport(result).contains(
+                QStringLiteral("1 条记录的费用尚未计算，未处理，请先进行费用综合计算。")));
+        if (c.owedNothing)
+            EXPECT_TRUE(settleReport(result).contains(QStringLiteral("其中 1 条记录应缴金额为 0。")));
     }
     // A period closed elsewhere is what the command says first: the window then offers to reopen the set.
     exec(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod=202501"));

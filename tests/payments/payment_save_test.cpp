@@ -168,6 +168,18 @@ TEST_F(PaymentSaveTest, ACurrentRowNotYetCalculatedIsNotPaid)
     EXPECT_TRUE(session::isPeriodChanged(moved.error)) << moved.error.toStdString();
 }
 
+// The calculation charged the row at 0 (a householder type whose prices are
+// all 0) and marked it: it owes nothing, and is paid with a bill number.
+TEST_F(PaymentSaveTest, ACalculatedRowOwingNothingIsPaid)
+{
+    addRow(Code, Current, "0", "0");
+    exec(QStringLiteral("UPDATE IC交费 SET FCalculated=-1"));
+    const PaymentOutcome outcome = savePayment(connection, request({{read(Code, Current), true}}));
+    ASSERT_TRUE(outcome.committed()) << outcome.error.toStdString();
+    EXPECT_EQ(columns(Current, "FFlag,实缴金额,期末结余"), QStringLiteral("Y|0|0"));
+    EXPECT_EQ(counter(), QStringLiteral("1"));
+}
+
 TEST_F(PaymentSaveTest, CounterRowIsAddedOnceWhenMissing)
 {
     exec(QStringLiteral("DELETE FROM MM单据编号"));

@@ -1,6 +1,6 @@
-// A set made by an earlier template gains views that keep their SELECT and the
-// indexes its lists read in order, once; a set it cannot write is left exactly
-// as it was.
+// A set made by an earlier template gains the mark of calculated fee rows,
+// views that keep their SELECT and the indexes its lists read in order, once;
+// a set it cannot write is left exactly as it was.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "schema/account_set_template.h"
@@ -57,6 +57,16 @@ protected:
             .toInt();
     }
 
+    // The set as made before the mark: the data layer drops the column (its
+    // views made again around it) as it drops a fee item's.
+    void makeVersionBeforeTheMark()
+    {
+        db::Connection access;
+        ASSERT_EQ(openDatabase(access, path), QString());
+        ASSERT_EQ(runStatement(access, u"ALTER TABLE IC交费 DROP COLUMN FCalculated"_s), QString());
+        ASSERT_EQ(runStatement(native, u"PRAGMA user_version = 4"_s), QString());
+    }
+
     QString version() { return test::firstValue(native, u"PRAGMA user_version"_s); }
     bool hasIndex(const QString& name)
     {
@@ -73,7 +83,7 @@ protected:
 TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheMissingIndexesAndTheVersion)
 {
     makeFirstVersion();
-    EXPECT_EQ(upgradeAccountSet(path), QString());
+    EXPECT_EQ(upgradeAccountSet(path).failure, QString());
     EXPECT_TRUE(hasIndex(FeeOrderIndex));
     EXPECT_TRUE(hasIndex(DueOrderIndex));
     EXPECT_TRUE(hasIndex(u"MM用户_用户编号顺序"_s)); // kept as it was
@@ -101,7 +111,7 @@ TEST_F(AccountSetUpgrade, ASetAtTheCurrentVersionIsOnlyRead)
 {
     EXPECT_EQ(viewsWithoutTheirSelect(), 0); // as the template makes them
     ASSERT_EQ(runStatement(native, u"DROP INDEX "_s + FeeOrderIndex), QString());
-    EXPECT_EQ(upgradeAccountSet(path), QString());
+    EXPECT_EQ(upgradeAccountSet(path).failure, QString());
     EXPECT_FALSE(hasIndex(FeeOrderIndex));
 }
 
@@ -112,15 +122,65 @@ TEST_F(AccountSetUpgrade, ASetThatCannotBeWrittenNowStaysAsItWas)
         db::Connection other(db::nativeSqlite());
         ASSERT_EQ(openDatabase(other, path), QString());
         ASSERT_FALSE(other.beginTrans().isError()); // another workstation writing
-        EXPECT_NE(upgradeAccountSet(path), QString());
+        EXPECT_NE(upgradeAccountSet(path).failure, QString());
         ASSERT_FALSE(other.rollbackTrans().isError());
     }
     EXPECT_FALSE(hasIndex(FeeOrderIndex));
     EXPECT_GT(viewsWithoutTheirSelect(), 0);
     EXPECT_EQ(version(), u"1"_s);
-    EXPECT_EQ(upgradeAccountSet(path), QString()); // and is brought up to date the next time
+    EXPECT_EQ(upgradeAccountSet(path).failure, QString()); // and is brought up to date the next time
     EXPECT_TRUE(hasIndex(FeeOrderIndex));
     EXPECT_EQ(viewsWithoutTheirSelect(), 0);
+}
+
+// Before the mark a row of the current period, unpaid at 本期金额 and
+// 应缴金额 0, could be calculated or not: it alone stays unmarked, so that it
+// still waits for the calculation; every other row counts as calculated.
+TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheCalculatedMarkAsItsRowsTellIt)
+{
+    ASSERT_EQ(runStatements(native,
+                            {u"UPDATE MMAisSet SET FCurrPeriod = 202412"_s,
+                             u"INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 本期金额, 应缴金额) VALUES "
+                             "(202411, 'earlier', '', 0, 0), (202412, 'zero', '', 0, 0), "
+                             "(202412, 'nulls', NULL, NULL, NULL), (202412, 'charged', '', 50, 50), "
+                             "(202412, 'prepaid', '', 20, 0), (202412, 'paid', 'Y', 0, 0)"_s}),
+              QString());
+    makeVersionBeforeTheMark();
+    const auto marks = [&] {
+        return test::firstValue(native,
+                                u"SELECT group_concat(用户编号 || '=' || FCalculated, ' ') FROM "
+                                "(SELECT * FROM IC交费 ORDER BY 用户编号)"_s);
+    };
+    const UpgradeResult upgraded = upgradeAccountSet(path);
+    EXPECT_EQ(upgraded.failure, QString());
+    EXPECT_TRUE(upgraded.usable);
+    EXPECT_EQ(marks(), u"charged=-1 earlier=-1 nulls=0 paid=-1 prepaid=-1 zero=0"_s);
+    EXPECT_EQ(version(), QString::number(kTemplateSchemaVersion));
+    // As the template declares it: a new row starts unmarked, and only -1 and 0 are taken.
+    ASSERT_EQ(runStatement(native, u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202412, 'new')"_s), QString());
+    EXPECT_EQ(test::firstValue(native, u"SELECT FCalculated FROM IC交费 WHERE 用户编号 = 'new'"_s), u"False"_s);
+    EXPECT_NE(runStatement(native, u"UPDATE IC交费 SET FCalculated = 1"_s), QString());
+}
+
+// Without the mark the set cannot be worked on: an upgrade that cannot write
+// says so, and leaves the set as it was for the next opening.
+TEST_F(AccountSetUpgrade, ASetThatCannotGainTheMarkNowIsNotUsable)
+{
+    makeVersionBeforeTheMark();
+    {
+        db::Connection other(db::nativeSqlite());
+        ASSERT_EQ(openDatabase(other, path), QString());
+        ASSERT_FALSE(other.beginTrans().isError()); // another workstation writing
+        const UpgradeResult upgraded = upgradeAccountSet(path);
+        EXPECT_NE(upgraded.failure, QString());
+        EXPECT_FALSE(upgraded.usable);
+        ASSERT_FALSE(other.rollbackTrans().isError());
+    }
+    EXPECT_EQ(version(), u"4"_s);
+    EXPECT_EQ(
+        test::firstValue(native, u"SELECT count(*) FROM pragma_table_info('IC交费') WHERE name = 'FCalculated'"_s),
+        u"0"_s);
+    EXPECT_TRUE(upgradeAccountSet(path).usable);
 }
 
 TEST(AccountSetUpgradeOfOtherFiles, AFileWithoutTheTemplatesTablesIsLeftAlone)
@@ -128,7 +188,7 @@ TEST(AccountSetUpgradeOfOtherFiles, AFileWithoutTheTemplatesTablesIsLeftAlone)
     QTemporaryDir folder;
     const QString path = folder.filePath(u"OTHER.ZQ"_s);
     ASSERT_FALSE(db::Connection::createFile(path).isError());
-    EXPECT_NE(upgradeAccountSet(path), QString());
+    EXPECT_NE(upgradeAccountSet(path).failure, QString());
     db::Connection native(db::nativeSqlite());
     ASSERT_EQ(openDatabase(native, path), QString());
     EXPECT_EQ(test::firstValue(native, u"SELECT count(*) FROM sqlite_master"_s), u"0"_s);
