@@ -200,8 +200,7 @@ std::vector<ListWindow> listWindows(int period)
          // What is still due in any period and what was paid in the current one ("当期"), by householder.
          std::string(bench::FeeViewJoins) + " WHERE ((f.FFlag <> 'Y' OR f.FFlag IS NULL) OR f.缴纳期间 = " + periodText
              + ")",
-         // A householder's rows come as the list's index on 用户编号 holds them.
-         {"f.用户编号", "f.FFlag", "f.缴纳期间", "f.FPeriod"},
+         {"f.用户编号", "f.FPeriod"},
          bench::feeViewColumns()},
     };
 }
