@@ -556,9 +556,11 @@ void FrmJFMan::setListDeadline()
     showProgress(true);
     lblMsgbox_[1]->setText(QStringLiteral("正在更新缴纳期限，请稍等......"));
     services::ShowStatus(QStringLiteral("正在进行用户费用缴纳期限设置，请等候....."), this, 11);
-    const db::DbError error = setRowsDeadline(
-        session::AisConn(), scope_.currPeriod,
-        answer.kind == DeadlineAnswer::Date ? std::optional<QDate>(answer.date) : std::nullopt, listedRows(scope_));
+    long long written = 0;
+    const db::DbError error =
+        setRowsDeadline(session::AisConn(), scope_.currPeriod,
+                        answer.kind == DeadlineAnswer::Date ? std::optional<QDate>(answer.date) : std::nullopt,
+                        deadlineRows(scope_), &written);
     showProgress(false);
     if (error.isError()) {
         const QString failure = QStringLiteral("设置缴费期限失败！") + ListLfCr + error.description;
@@ -566,7 +568,8 @@ void FrmJFMan::setListDeadline()
         return;
     }
     refreshList();
-    ui::msgBox(deadlineSetNote(answer), ui::MsgButtons::OK, ui::MsgIcon::Information, ListTitle);
+    ui::msgBox(deadlineSetNote(answer, deadlineRowsText(scope_), written), ui::MsgButtons::OK, ui::MsgIcon::Information,
+               ListTitle);
 }
 
 void FrmJFMan::printCurrent(const QString& mode)

@@ -4,8 +4,9 @@
 // current period ("当期") or every row ("全部"), narrowed by area, building or
 // name. In the editing state the operator pays or reopens the current row,
 // the selected rows or all listed rows, carries the current period's unpaid
-// rows forward and back, and sets the deadline of the listed unpaid rows; each
-// command is one transaction. The caption says which rows are listed.
+// rows forward and back, and sets the deadline of the unpaid rows (every one of
+// the period shown, or the listed ones of all periods); each command is one
+// transaction. The caption says which rows are listed.
 // JFManPara (1): "ERROR" when the window cannot start. Right JNGL.
 #include "payments/list_scope.h"
 #include "payments/list_settlement.h"

@@ -67,6 +67,20 @@ RowCondition listedRows(const ListScope& scope)
     return c;
 }
 
+RowCondition deadlineRows(const ListScope& scope)
+{
+    if (scope.shownPeriod == -1)
+        return listedRows(scope);
+    return {QStringLiteral("FPeriod=?"), {scope.shownPeriod}};
+}
+
+QString deadlineRowsText(const ListScope& scope)
+{
+    return scope.shownPeriod == -1
+        ? QStringLiteral("全部期间中列出的未缴费记录")
+        : QStringLiteral("第") + QString::number(scope.shownPeriod) + QStringLiteral("期的全部未缴费记录");
+}
+
 QString listedRowsText(const ListScope& scope)
 {
     QString text = scope.shownPeriod == -1 ? QStringLiteral("全部期间")

@@ -38,6 +38,14 @@ QString listQuery(const ListScope& scope, const QString& order, const QString& e
 // The same rows as a condition over IC交费, values bound.
 RowCondition listedRows(const ListScope& scope);
 
+// The rows the payment deadline reaches: with one period shown every unpaid
+// row of that period, whether the filter lists it or not; with all periods
+// shown, the listed rows of every period. Values bound, over IC交费.
+RowCondition deadlineRows(const ListScope& scope);
+// How the deadline's note names them: "第202412期的全部未缴费记录" or
+// "全部期间中列出的未缴费记录".
+QString deadlineRowsText(const ListScope& scope);
+
 // What the caption says the list holds, e.g. "全部期间 未缴及本期已缴" or " 第202412期 全部记录".
 QString listedRowsText(const ListScope& scope);
 

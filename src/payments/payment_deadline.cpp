@@ -67,11 +67,13 @@ db::DbError setRowsDeadline(db::Connection& connection, int shownPeriod, const s
                                   [&] { return updateUnpaid(connection, deadline, rows, written); });
 }
 
-QString deadlineSetNote(const DeadlineAnswer& answer)
+QString deadlineSetNote(const DeadlineAnswer& answer, const QString& rowsReached, long long written)
 {
-    return answer.kind == DeadlineAnswer::Date
-        ? QStringLiteral("缴费期限已设置为 ") + text::dateText(answer.date) + QStringLiteral("。")
-        : QStringLiteral("缴费期限已取消。");
+    const QString done = answer.kind == DeadlineAnswer::Date
+        ? QStringLiteral("缴费期限已设置为 ") + text::dateText(answer.date)
+        : QStringLiteral("缴费期限已取消");
+    return done + QStringLiteral("：") + rowsReached + QStringLiteral("，共 ") + QString::number(written)
+        + QStringLiteral(" 条。");
 }
 
 } // namespace wy::payments

@@ -26,9 +26,10 @@ struct DeadlineAnswer {
 // Trimmed: empty → Nothing; "null" in any case → Clear; a date → Date; else Invalid.
 DeadlineAnswer readDeadlineAnswer(const QString& answer);
 
-// What the payment list says once the deadline is written: "缴费期限已设置为
-// 2026-12-05。" or, for a cleared one, "缴费期限已取消。".
-QString deadlineSetNote(const DeadlineAnswer& answer);
+// What the payment list says once the deadline is written, naming the rows it
+// reached and how many: "缴费期限已设置为 2026-12-05：第202412期的全部未缴费
+// 记录，共 37 条。", for a cleared one "缴费期限已取消：…".
+QString deadlineSetNote(const DeadlineAnswer& answer, const QString& rowsReached, long long written);
 
 // A condition over IC交费 with its bound values, "" for all rows.
 struct RowCondition {

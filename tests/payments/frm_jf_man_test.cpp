@@ -167,7 +167,9 @@ TEST_F(FrmJFManTest, NameFilterWithAnApostropheStaysAPattern)
     dialogs.answerInput(QStringLiteral("2026-12-05"));
     dialogs.answerMessage(ui::vbOK);
     w.menuCommand(QStringLiteral("缴费期限设置"));
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("缴费期限已设置为 2026-12-05。"));
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("缴费期限已设置为 2026-12-05：全部期间中列出的未缴费记录，共 ")
+                  + QString::number(w.list().recordCount()) + QStringLiteral(" 条。"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM 交费 WHERE 缴费期限='2026-12-05'")),
               QString::number(w.list().recordCount()));
     dialogs.answerMessage(ui::vbOK);
@@ -175,6 +177,47 @@ TEST_F(FrmJFManTest, NameFilterWithAnApostropheStaysAPattern)
     EXPECT_EQ(paidCount(), QString::number(w.list().recordCount())) << "only the listed rows";
     EXPECT_EQ(dialogs.messages().back().text,
               QStringLiteral("共处理 ") + QString::number(w.list().recordCount()) + QStringLiteral(" 条记录。"));
+}
+
+// With one period shown, the deadline reaches every unpaid row of it, those
+// the filter leaves out and those of an empty list too, and says so.
+TEST_F(FrmJFManTest, DeadlineReachesEveryUnpaidRowOfTheShownPeriodWhateverTheFilter)
+{
+    calculate();
+    FrmJFMan& w = open();
+    w.menuCommand(QStringLiteral("期间") + QString::number(period));
+    const QString inPeriod = QStringLiteral(" FROM IC交费 WHERE FPeriod=") + QString::number(period);
+    const QString unpaidRows = inPeriod + QStringLiteral(" AND (FFlag<>'Y' OR FFlag IS NULL)");
+    const QString unpaid = scalar(QStringLiteral("SELECT Count(*)") + unpaidRows);
+    ASSERT_GT(unpaid.toInt(), 1);
+    const QString note = QStringLiteral("：第") + QString::number(period) + QStringLiteral("期的全部未缴费记录，共 ")
+        + unpaid + QStringLiteral(" 条。");
+    const struct {
+        const char* name;
+        const char* filter; // the name pattern asked for
+        const char* answer;
+        const char* said;
+        const char* stored; // the deadlines of the period's rows afterwards
+    } cases[] = {
+        {"some rows listed", "赵*", "2026-12-05", "缴费期限已设置为 2026-12-05", "2026-12-05"},
+        {"no row listed", "无此人*", "2026-12-06", "缴费期限已设置为 2026-12-06", "2026-12-06"},
+        {"cleared", "无此人*", "null", "缴费期限已取消", "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.answerInput(QString::fromUtf8(c.filter));
+        w.menuCommand(QStringLiteral("NAME"));
+        ASSERT_LT(w.list().recordCount(), unpaid.toInt());
+        dialogs.answerInput(QString::fromUtf8(c.answer));
+        dialogs.answerMessage(ui::vbOK);
+        w.menuCommand(QStringLiteral("缴费期限设置"));
+        EXPECT_EQ(dialogs.messages().back().text, QString::fromUtf8(c.said) + note);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Min(IIf(缴费期限 IS NULL,'none',缴费期限)) & '|' & "
+                                        "Max(IIf(缴费期限 IS NULL,'none',缴费期限))")
+                         + unpaidRows),
+                  QString::fromUtf8(c.stored) + u'|' + QString::fromUtf8(c.stored));
+    }
+    EXPECT_EQ(dialogs.unusedAnswers(), 0);
 }
 
 TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedWithoutItsNumber)

@@ -1,8 +1,8 @@
 // The payment list's settlement on an account-set file: pay, reopen, carry
 // forward and take back, over all listed rows or the rows read, each with a
 // name filter holding an apostrophe; stale rows and rows not calculated left
-// and counted, rows owing nothing settled and counted; and the deadline over
-// exactly the listed rows.
+// and counted, rows owing nothing settled and counted; and the rows the
+// deadline reaches.
 #include "payment_set_fixture.h"
 #include "payments/list_settlement.h"
 #include "payments/payment_deadline.h"
@@ -172,17 +172,47 @@ TEST_F(ListSettlementTest, ARowNotCalculatedIsPassedOverAndOneOwingNothingIsSett
     EXPECT_TRUE(session::isPeriodChanged(settleRows(connection, request(ListAction::Pay), rows).error.description));
 }
 
-TEST_F(ListSettlementTest, DeadlineReachesExactlyTheListedUnpaidRows)
+// With one period shown the deadline reaches every unpaid row of that period,
+// whether the filter lists it or not; with all periods shown, the listed
+// unpaid rows of every period. A paid row keeps its deadline either way.
+TEST_F(ListSettlementTest, DeadlineReachesTheShownPeriodsUnpaidRowsOrTheListedOnes)
 {
-    scope.shownPeriod = Current;
-    exec(QStringLiteral("UPDATE IC交费 SET FFlag='Y', 缴纳期间=202411 WHERE FPeriod=202411"));
-    long long written = 0;
-    ASSERT_FALSE(setRowsDeadline(connection, Current, QDate(2024, 12, 1), listedRows(scope), &written).isError());
-    EXPECT_EQ(written, 1);
-    EXPECT_EQ(row(Code, Current, "缴费期限"), QStringLiteral("2024-12-01"));
-    EXPECT_EQ(row(QStringLiteral("B1"), Current, "IIf(缴费期限 IS NULL,'none',缴费期限)"), QStringLiteral("none"))
-        << "filtered out";
-    EXPECT_EQ(row(Code, Earlier, "IIf(缴费期限 IS NULL,'none',缴费期限)"), QStringLiteral("none")) << "another period";
+    const auto deadline = [&](const QString& code, int period) {
+        return row(code, period, "IIf(缴费期限 IS NULL,'none',缴费期限)");
+    };
+    const struct {
+        const char* name;
+        int shownPeriod;
+        long long written;
+        const char* ownCurrent; // O'1, listed by the name filter
+        const char* ownEarlier;
+        const char* otherCurrent; // B1, outside the filter
+        const char* note;
+    } cases[] = {
+        {"one period shown", Current, 2, "2024-12-01", "none", "2024-12-01", "第202412期的全部未缴费记录"},
+        {"all periods shown", -1, 2, "2024-12-01", "2024-12-01", "none", "全部期间中列出的未缴费记录"},
+    };
+    addHouseholder(QStringLiteral("P1"), QStringLiteral("O'Paid")); // listed by the filter, but paid
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("UPDATE IC交费 SET 缴费期限=NULL"));
+        addRow(QStringLiteral("P1"), Current, "0", "10", "0", "2024-10-31");
+        exec(QStringLiteral("UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412 WHERE 用户编号='P1'"));
+        scope.shownPeriod = c.shownPeriod;
+        long long written = 0;
+        ASSERT_FALSE(setRowsDeadline(connection, Current, QDate(2024, 12, 1), deadlineRows(scope), &written).isError());
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(deadline(Code, Current), QString::fromUtf8(c.ownCurrent));
+        EXPECT_EQ(deadline(Code, Earlier), QString::fromUtf8(c.ownEarlier));
+        EXPECT_EQ(deadline(QStringLiteral("B1"), Current), QString::fromUtf8(c.otherCurrent));
+        EXPECT_EQ(deadline(QStringLiteral("P1"), Current), QStringLiteral("2024-10-31")) << "paid";
+        EXPECT_EQ(deadlineRowsText(scope), QString::fromUtf8(c.note));
+        exec(QStringLiteral("DELETE FROM IC交费 WHERE 用户编号='P1'"));
+    }
+    EXPECT_EQ(deadlineSetNote({DeadlineAnswer::Date, QDate(2024, 12, 1)}, deadlineRowsText(scope), 2),
+              QStringLiteral("缴费期限已设置为 2024-12-01：全部期间中列出的未缴费记录，共 2 条。"));
+    EXPECT_EQ(deadlineSetNote({DeadlineAnswer::Clear, {}}, QStringLiteral("第202412期的全部未缴费记录"), 0),
+              QStringLiteral("缴费期限已取消：第202412期的全部未缴费记录，共 0 条。"));
 }
 
 TEST(ListScope, CaptionSaysWhichRowsAreListed)
