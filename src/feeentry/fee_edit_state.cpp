@@ -9,6 +9,29 @@ bool mayAudit(const EditInputs& in)
     return in.auditMode && in.updateRight && in.hasRow && !in.periodReadOnly;
 }
 
+QString valueLockText(const FeeEntryVariant& variant, const EditInputs& in, const QString& itemName, bool carryLocked)
+{
+    if (!in.hasRow)
+        return u"没有当前记录，不能输入。"_s;
+    if (in.auditMode)
+        return u"审核状态只能审核，不能修改取值；修改请在“用户数据录入”中进行。"_s;
+    if (!in.updateRight)
+        return u"您只有查看费用数据的权限，不能修改取值。"_s;
+    if (in.periodReadOnly)
+        return (in.shownPeriod == -1 ? u"列出的是全部期间"_s
+                                     : u"第"_s + QString::number(in.shownPeriod) + u"期不是本期"_s)
+            + u"，只能查看；修改请用“期间”选择本期。"_s;
+    if (in.editState != Editing)
+        return u"浏览状态不能修改；请按小键盘[＋]或点击“修改[＋]”进入修改状态。"_s;
+    if (in.paid && variant.paidLocksRow)
+        return u"该记录已缴费，不能修改；修改请先在“缴费管理”中取消缴纳。"_s;
+    if (in.audited)
+        return u"该记录已审核，不能修改；修改请先在“审核”中取消审核。"_s;
+    if (carryLocked)
+        return u"“"_s + itemName + u"”是结转项，不能直接修改；修改请先按下工具栏的“结转项”按钮。"_s;
+    return {};
+}
+
 EditView editView(const FeeEntryVariant& variant, const EditInputs& in)
 {
     EditView view;

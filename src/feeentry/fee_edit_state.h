@@ -37,4 +37,9 @@ EditView editView(const FeeEntryVariant& variant, const EditInputs& in);
 // Auditing writes: it needs the set right, a row and the current period.
 bool mayAudit(const EditInputs& in);
 
+// Why an input item's value takes no typing, and what unlocks it, as the
+// status bar says it when the operator types into it; empty when it takes
+// typing. carryLocked: the item is carried forward and 结转项 is up.
+QString valueLockText(const FeeEntryVariant& variant, const EditInputs& in, const QString& itemName, bool carryLocked);
+
 } // namespace wy::feeentry

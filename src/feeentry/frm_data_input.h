@@ -26,6 +26,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -119,6 +120,12 @@ private:
     void scrollCheckBoxes(int top);
     bool buildGridColumns();
     EditInputs editInputs() const;
+    // Why the open value (or, with no item open, the row) takes no typing; empty when it takes it.
+    QString editorLockText() const;
+    // The value editor and the remark box locked or not, and looking it.
+    void applyLocks();
+    // Typing into a locked box: the status bar says why and what unlocks it.
+    bool saysWhyLocked(QObject* watched, const QKeyEvent& key);
     bool confirmDiscardEdit();
     void startEdit();
     void cancelEdit();
@@ -155,6 +162,7 @@ private:
     session::AisConnHold connection_; // the shared connection, held while the window is open
     bool loaded_ = false;
     bool editable_ = false;
+    bool lockSaid_ = false; // the status bar says why a box is locked
     int refreshInterval_ = 0;
     QString currencyFormat_;
     QString billPrnSetup_;

@@ -85,10 +85,7 @@ void FrmDataInput::toolCommand(const QString& key)
         if (cmdUpdate_->isEnabled())
             saveAndNext();
     } else if (key == u"结转项"_s) {
-        if (editorItem_ >= 0) {
-            const bool carryLocked = items_.inputs[size_t(editorItem_)].carried() && !toolBar_->isDown(key);
-            valueEditor_->setReadOnly(!editable_ || carryLocked);
-        }
+        applyLocks();
         return;
     } else if (key == u"取消"_s) {
         timer1_.setInterval(refreshInterval_);
@@ -96,7 +93,7 @@ void FrmDataInput::toolCommand(const QString& key)
             timer1_.start();
         editState_ = Browsing;
         toolBar_->button(u"修改"_s)->setText(EditCaption);
-        valueEditor_->setReadOnly(true);
+        applyLocks();
         showCurrentRecord();
     } else if (key == u"关闭"_s) {
         close();

@@ -15,6 +15,7 @@
 #include "widgets/area_building_filter.h"
 #include "widgets/area_building_items.h"
 #include "widgets/control_properties.h"
+#include "widgets/entry_text.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 #include "widgets/overlay_editor_host.h"
@@ -199,8 +200,7 @@ void FrmDataInput::refreshEditState()
 {
     const EditView view = editView(variant_, editInputs());
     editable_ = view.editable;
-    valueEditor_->setReadOnly(!editable_);
-    remark_->setReadOnly(!editable_);
+    applyLocks();
     chargeList_->setEnabled(editable_);
     chargeAmount_->setReadOnly(!editable_);
     for (size_t i = 0; i < checks_.size(); ++i)
@@ -211,6 +211,41 @@ void FrmDataInput::refreshEditState()
         if (QToolButton* button = toolBar_->button(it.key()))
             button->setEnabled(it.value());
     setWindowTitle(view.caption);
+}
+
+QString FrmDataInput::editorLockText() const
+{
+    const FeeItem* item = editorItem_ >= 0 ? &items_.inputs[size_t(editorItem_)] : nullptr;
+    const bool carryLocked = item && item->carried() && !toolBar_->isDown(u"结转项"_s);
+    return valueLockText(variant_, editInputs(), item ? item->name : QString(), carryLocked);
+}
+
+void FrmDataInput::applyLocks()
+{
+    const bool locked = !editorLockText().isEmpty();
+    widgets::setLockedLook(valueEditor_, locked);
+    widgets::setLockedLook(remark_, !editable_);
+    if (lockSaid_ && !locked) {
+        services::ShowStatus(u"就绪"_s, this, 0);
+        lockSaid_ = false;
+    }
+}
+
+bool FrmDataInput::saysWhyLocked(QObject* watched, const QKeyEvent& key)
+{
+    if (watched != valueEditor_ && watched != remark_)
+        return false;
+    if (!widgets::isLocked(static_cast<QWidget*>(watched)) || (key.modifiers() & Qt::ControlModifier))
+        return false;
+    const bool types = key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete
+        || (!key.text().isEmpty() && key.text().at(0).isPrint());
+    if (!types)
+        return false;
+    const QString why =
+        watched == valueEditor_ ? editorLockText() : valueLockText(variant_, editInputs(), QString(), false);
+    services::ShowStatus(why, this, 0);
+    lockSaid_ = true;
+    return true;
 }
 
 QString FrmDataInput::remarkText() const
@@ -225,10 +260,9 @@ void FrmDataInput::openEditor(int item)
         return;
     if (editorItem_ == item && editorHost_->isEditing())
         return;
-    const bool carryLocked = items_.inputs[size_t(item)].carried() && !toolBar_->isDown(u"结转项"_s);
-    valueEditor_->setReadOnly(!editable_ || carryLocked);
     editorHost_->edit(valueEditor_, inputModel_->index(item, 2));
     editorItem_ = item;
+    applyLocks();
     valueEditor_->setText(inputModel_->text(itemRowOf(item), 3));
     valueEditor_->selectAll();
 }
@@ -381,6 +415,8 @@ bool FrmDataInput::eventFilter(QObject* watched, QEvent* event)
         return hotKey(key->key());
     if (key->key() == Qt::Key_F1)
         return hotKey(key->key());
+    if (saysWhyLocked(watched, *key))
+        return true;
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (watched == valueEditor_) {
         if (enter || key->key() == Qt::Key_Down) {

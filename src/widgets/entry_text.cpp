@@ -1,5 +1,6 @@
 #include "widgets/entry_text.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -50,6 +51,15 @@ void setLocked(QWidget* control, bool locked)
         if (locked)
             box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
+}
+
+void setLockedLook(QWidget* control, bool locked)
+{
+    setLocked(control, locked);
+    QPalette look = control->palette();
+    const QPalette plain = QApplication::palette(control);
+    look.setColor(QPalette::Base, locked ? plain.color(QPalette::Window) : plain.color(QPalette::Base));
+    control->setPalette(look);
 }
 
 bool isEntryControl(const QWidget* control)

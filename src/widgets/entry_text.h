@@ -15,6 +15,9 @@ QWidget* newTextBox(bool multiLine, QWidget* parent = nullptr);
 QPlainTextEdit* newMultiLineBox(QWidget* parent = nullptr);
 // Makes a text box read-only ("Locked") or editable.
 void setLocked(QWidget* control, bool locked);
+// Makes a text box read-only or editable and shows which: a locked box has
+// the window's background instead of the white of a box that takes typing.
+void setLockedLook(QWidget* control, bool locked);
 
 // True for the controls that hold text the operator types: text boxes and
 // editable combo boxes.

@@ -161,12 +161,16 @@ public:
     }
 
     // Opens the row in the entry window and types the values from the item
-    // the editor starts on, Enter after each; keypad + saves.
-    static void enterValues(feeentry::FrmDataInput& window, const QString& number, const QStringList& values)
+    // the editor starts on, Enter after each; keypad + saves. With carried,
+    // the button 结转项 opens the carried items for the row.
+    static void enterValues(feeentry::FrmDataInput& window, const QString& number, const QStringList& values,
+                            bool carried = false)
     {
         type(window.headerBox(0), number);
         ASSERT_EQ(window.currentValue(u"用户编号"_s), number);
         window.toolCommand(u"修改"_s);
+        if (carried)
+            window.toolButton(u"结转项"_s)->click();
         QLineEdit* editor = window.valueEditor();
         ASSERT_TRUE(editor->isVisible());
         for (qsizetype i = 0; i < values.size(); ++i) {
@@ -176,6 +180,8 @@ public:
                 QTest::keyClick(editor, Qt::Key_Return);
         }
         QTest::keyClick(editor, Qt::Key_Plus, Qt::KeypadModifier); // saves and goes on to the next row
+        if (carried)
+            window.toolButton(u"结转项"_s)->click();
         window.toolCommand(u"取消"_s);
     }
 
@@ -187,9 +193,7 @@ public:
             feeentry::FrmDataInput& window = *opened;
             // A new householder's first reading is a carried item: the
             // button 结转项 opens it.
-            window.toolButton(u"结转项"_s)->click();
-            enterValues(window, u"010220105"_s, {u"500"_s, u"515"_s, u"120"_s});
-            window.toolButton(u"结转项"_s)->click();
+            enterValues(window, u"010220105"_s, {u"500"_s, u"515"_s, u"120"_s}, true);
             // The corrected power reading; the carried item shows locked again.
             enterValues(window, u"010110102"_s, {u"1190"_s, u"1203"_s, u"190"_s});
             window.close();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace wy::feeentry {
 namespace {
 
@@ -66,6 +68,49 @@ TEST(FeeEditState, AuditingNeedsTheSetRightWhilePrintingOnlyReads)
     }
     EXPECT_TRUE(
         editView(buildingVariant(), audit).caption.startsWith(u"费用数据审核（只读） — < 第202405期 > | 记录数： 3"_s));
+}
+
+// A locked value says why and what unlocks it; the first reason that holds is
+// the one said, and an editable row's value that is not carried says nothing.
+TEST(FeeEditState, ALockedValueSaysWhyAndWhatUnlocksIt)
+{
+    EditInputs editable;
+    editable.updateRight = true;
+    editable.editState = Editing;
+    editable.shownPeriod = 202405;
+    editable.hasRow = true;
+    const struct {
+        const char* name;
+        std::function<void(EditInputs&)> change;
+        bool carryLocked;
+        const char* said; // a part of what the status bar says; "" for nothing
+    } cases[] = {
+        {"editable", [](EditInputs&) {}, false, ""},
+        {"carried forward", [](EditInputs&) {}, true,
+         "“上月水表”是结转项，不能直接修改；修改请先按下工具栏的“结转项”按钮。"},
+        {"browsing", [](EditInputs& in) { in.editState = Browsing; }, true, "按小键盘[＋]或点击“修改[＋]”进入修改状态"},
+        {"paid", [](EditInputs& in) { in.paid = true; }, true, "已缴费"},
+        {"audited", [](EditInputs& in) { in.audited = true; }, false, "取消审核"},
+        {"earlier period",
+         [](EditInputs& in) { in.editState = Browsing, in.periodReadOnly = true, in.shownPeriod = 202404; }, false,
+         "第202404期不是本期，只能查看；修改请用“期间”选择本期。"},
+        {"all periods", [](EditInputs& in) { in.editState = Browsing, in.periodReadOnly = true, in.shownPeriod = -1; },
+         false, "列出的是全部期间"},
+        {"view right only", [](EditInputs& in) { in.editState = Browsing, in.updateRight = false; }, false, "查看"},
+        {"audit mode", [](EditInputs& in) { in.editState = Browsing, in.auditMode = true; }, false, "用户数据录入"},
+        {"no row", [](EditInputs& in) { in.hasRow = false; }, false, "没有当前记录"},
+    };
+    for (const auto& c : cases) {
+        EditInputs in = editable;
+        c.change(in);
+        const QString said = valueLockText(householderVariant(), in, u"上月水表"_s, c.carryLocked);
+        EXPECT_EQ(said.isEmpty(), *c.said == 0) << c.name << ": " << qPrintable(said);
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << c.name << ": " << qPrintable(said);
+    }
+    EditInputs paid = editable;
+    paid.paid = true;
+    EXPECT_EQ(valueLockText(buildingVariant(), paid, u"楼道灯"_s, false), QString())
+        << "a building's paid flag locks nothing";
 }
 
 TEST(ItemMoves, EnterPassesLockedCarriedItemsAndEndsOnTheSaveButton)

@@ -4,6 +4,7 @@
 
 #include "fee_entry_fixture.h"
 #include "platform/print/preview_dialog.h"
+#include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/shown_window.h"
 #include "widgets/area_building_filter.h"
@@ -12,9 +13,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -112,6 +116,57 @@ TEST_F(FeeEntryWindowTest, TheSaveButtonThatTakesEnterIsSeen)
     EXPECT_NE(window->currentValue(u"用户编号"_s), first) << "the next householder";
     EXPECT_EQ(window->focusWidget(), editor);
     EXPECT_FALSE(inFront());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// The number box finds a householder and opens its first value, 上月水表,
+// which is carried forward: while it is locked it looks locked, keeps what it
+// holds and, typed into, the status bar says why and what unlocks it; once
+// 修改 and 结转项 unlock it, it looks and takes typing as an open value does.
+TEST_F(FeeEntryWindowTest, TypingIntoALockedValueSaysWhyAndWhatUnlocksIt)
+{
+    QMainWindow owner;
+    auto* status = new QLabel(&owner);
+    status->setObjectName(u"StatusText"_s);
+    owner.statusBar()->addWidget(status, 1);
+    ui::setMainWindow(&owner);
+    auto window = open();
+    window->activateWindow(); // focus events need the active window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QString wanted = scalar(u"SELECT MAX(用户编号) FROM 交费 WHERE 期间="_s + QString::number(period));
+    QTest::keyClick(window->grid(), Qt::Key_Slash, Qt::KeypadModifier);
+    QLineEdit* number = window->headerBox(0);
+    ASSERT_EQ(window->focusWidget(), number);
+    QTest::keyClicks(number, wanted);
+    QTest::keyClick(number, Qt::Key_Return);
+    ASSERT_EQ(window->currentValue(u"用户编号"_s), wanted);
+
+    QLineEdit* editor = window->valueEditor();
+    const QColor typingBase = QApplication::palette(editor).color(QPalette::Base);
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        bool takesTyping;
+        const char* said; // a part of the status text after a digit is typed
+    } steps[] = {
+        {"browsing", [] {}, false, "浏览状态不能修改；请按小键盘[＋]或点击“修改[＋]”进入修改状态。"},
+        {"editing", [&] { QTest::keyClick(editor, Qt::Key_Plus, Qt::KeypadModifier); }, false,
+         "“上月水表”是结转项，不能直接修改；修改请先按下工具栏的“结转项”按钮。"},
+        {"结转项 down", [&] { window->toolButton(u"结转项"_s)->click(); }, true, "就绪"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.step();
+        ASSERT_TRUE(editor->isVisible());
+        ASSERT_EQ(window->focusWidget(), editor);
+        EXPECT_EQ(window->inputItems()->text(1, 2), u"上月水表"_s);
+        EXPECT_EQ(editor->palette().color(QPalette::Base) == typingBase, s.takesTyping);
+        editor->selectAll();
+        const QString held = editor->text();
+        QTest::keyClick(editor, Qt::Key_7);
+        EXPECT_EQ(editor->text(), s.takesTyping ? u"7"_s : held);
+        EXPECT_TRUE(status->text().contains(QString::fromUtf8(s.said))) << qPrintable(status->text());
+    }
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
