@@ -12,6 +12,7 @@
 #include "widgets/entry_text.h"
 #include "widgets/focus_colours.h"
 #include "widgets/key_filter.h"
+#include "widgets/list_popup.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -104,6 +105,7 @@ HouseholderPanel::HouseholderPanel(PanelKind kind, QWidget* parent) : QFrame(par
         auto* list = new QComboBox(this);
         list->setObjectName(QStringLiteral("CboField%1").arg(i));
         list->installEventFilter(this);
+        widgets::startListAtChosenItem(list);
         connect(list, &QComboBox::activated, this, [this, i](int index) { chosen(i, index); });
         lists_[i] = list;
         listLabels_[i] = new QLabel(QString::fromUtf16(ListCaption[i]), this);

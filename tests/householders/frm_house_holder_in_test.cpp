@@ -3,8 +3,10 @@
 #include "householders/householder_panel.h"
 #include "platform/text/clock.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -153,6 +155,29 @@ TEST_F(EntryDialogTest, TabFollowsTheLayout)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), expected[i]) << "step " << i;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The householder type's list opened from the keyboard with nothing chosen:
+// the first Down highlights the first type, and Enter takes it.
+TEST_F(EntryDialogTest, TheFirstDownInTheOpenTypeListTakesTheFirstType)
+{
+    auto window = open();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QComboBox* types = window->panel()->list(ListType);
+    types->setFocus();
+    ASSERT_EQ(types->currentIndex(), -1);
+    QTest::keyClick(types, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* view = types->view();
+    QFocusEvent focus(QEvent::FocusIn, Qt::PopupFocusReason); // as the open list takes the focus
+    QApplication::sendEvent(view, &focus);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(types->currentText().left(2), QStringLiteral("01"));
 }
 
 } // namespace
