@@ -4,6 +4,11 @@ namespace wy::feeentry {
 
 using namespace Qt::StringLiterals;
 
+QString editStateText(EditState state)
+{
+    return state == EditState::Editing ? u"修改"_s : u"浏览"_s;
+}
+
 bool mayAudit(const EditInputs& in)
 {
     return in.auditMode && in.updateRight && in.hasRow && !in.periodReadOnly;
@@ -21,7 +26,7 @@ QString valueLockText(const FeeEntryVariant& variant, const EditInputs& in, cons
         return (in.shownPeriod == -1 ? u"列出的是全部期间"_s
                                      : u"第"_s + QString::number(in.shownPeriod) + u"期不是本期"_s)
             + u"，只能查看；修改请用“期间”选择本期。"_s;
-    if (in.editState != Editing)
+    if (in.editState != EditState::Editing)
         return u"浏览状态不能修改；请按小键盘[＋]或点击“修改[＋]”进入修改状态。"_s;
     if (in.paid && variant.paidLocksRow)
         return u"该记录已缴费，不能修改；修改请先在“缴费管理”中取消缴纳。"_s;
@@ -35,9 +40,9 @@ QString valueLockText(const FeeEntryVariant& variant, const EditInputs& in, cons
 EditView editView(const FeeEntryVariant& variant, const EditInputs& in)
 {
     EditView view;
-    const bool browsing = in.editState == Browsing;
+    const bool browsing = in.editState == EditState::Browsing;
     const bool writable = in.hasRow && !in.periodReadOnly;
-    view.editable = in.editState == Editing && !(in.paid && variant.paidLocksRow) && !in.audited;
+    view.editable = in.editState == EditState::Editing && !(in.paid && variant.paidLocksRow) && !in.audited;
     view.updateButton = writable;
     view.buttons[u"期间"_s] = browsing;
     view.buttons[u"排序"_s] = browsing;
@@ -47,9 +52,9 @@ EditView editView(const FeeEntryVariant& variant, const EditInputs& in)
         view.buttons[u"打印"_s] = browsing && in.hasRow; // printing only reads
     }
     if (!in.auditMode && in.updateRight)
-        view.buttons[u"修改"_s] = (browsing || in.editState == Editing) && writable;
+        view.buttons[u"修改"_s] = writable;
     if (!in.auditMode)
-        view.buttons[u"结转项"_s] = in.editState == Editing && writable;
+        view.buttons[u"结转项"_s] = !browsing && writable;
     if (in.auditMode)
         view.buttons[u"审核"_s] = mayAudit(in);
     view.buttons[u"取消"_s] = !browsing && !in.periodReadOnly;
@@ -61,7 +66,7 @@ EditView editView(const FeeEntryVariant& variant, const EditInputs& in)
     caption +=
         u" | 记录数："_s + (in.counting ? u" "_s : (in.records < 0 ? QString() : u" "_s) + QString::number(in.records));
     if (!in.auditMode)
-        caption += u"\t | 状态："_s + in.editState;
+        caption += u"\t | 状态："_s + editStateText(in.editState);
     view.caption = caption;
     return view;
 }

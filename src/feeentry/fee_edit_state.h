@@ -9,13 +9,18 @@
 
 namespace wy::feeentry {
 
-inline const QString Browsing = QStringLiteral("浏览");
-inline const QString Editing = QStringLiteral("修改");
+enum class EditState {
+    Browsing, // "浏览"
+    Editing,  // "修改": the current row's values take input
+};
+
+// The state as the caption names it: "浏览" or "修改".
+QString editStateText(EditState state);
 
 struct EditInputs {
     bool auditMode = false;
     bool updateRight = false; // the variant's set right
-    QString editState = Browsing;
+    EditState editState = EditState::Browsing;
     bool periodReadOnly = false;
     int shownPeriod = 0;
     long long records = 0;

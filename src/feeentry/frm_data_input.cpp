@@ -15,6 +15,7 @@
 #include "startup/has_right.h"
 #include "widgets/area_building_filter.h"
 #include "widgets/control_properties.h"
+#include "widgets/entry_text.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/focus_colours.h"
 #include "widgets/grid_view.h"
@@ -109,7 +110,7 @@ std::vector<ToolSpec> toolSpecs(const FeeEntryVariant& variant)
 
 } // namespace
 
-FrmDataInput::FrmDataInput(const FeeEntryVariant& variant) : variant_(variant)
+FrmDataInput::FrmDataInput(const FeeEntryVariant& variant) : variant_(variant), list_(variant)
 {
     setWindowTitle(variant_.entryCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
@@ -234,8 +235,7 @@ void FrmDataInput::buildLowerPanel()
     });
     connect(editorHost_, &widgets::OverlayEditorHost::cancelled, this, [this] { editorItem_ = -1; });
 
-    cnrLabel_ = new QLabel(variant_.itemsLabel, pic1_);
-    placeTwips(cnrLabel_, 3345, 30, 2400, 210);
+    placeTwips(new QLabel(variant_.itemsLabel, pic1_), 3345, 30, 2400, 210);
     cnr_ = new QFrame(pic1_);
     cnr_->setFrameShape(QFrame::StyledPanel);
     placeTwips(cnr_, 3345, CnrTop, 2430, Pic1Height - CnrTop - 10);
@@ -244,9 +244,8 @@ void FrmDataInput::buildLowerPanel()
     cnrScroll_->setEnabled(false);
     connect(cnrScroll_, &QScrollBar::valueChanged, this, &FrmDataInput::scrollCheckBoxes);
 
-    remarkLabel_ = new QLabel(u"费用备注信息："_s, pic1_);
-    placeTwips(remarkLabel_, 5880, 15, 2355, 210);
-    remark_ = new QPlainTextEdit(pic1_);
+    placeTwips(new QLabel(u"费用备注信息："_s, pic1_), 5880, 15, 2355, 210);
+    remark_ = static_cast<QPlainTextEdit*>(widgets::newTextBox(true, pic1_));
     widgets::setDataField(remark_, u"备注信息"_s);
 
     pic3_ = new QFrame(pic1_);
@@ -296,25 +295,41 @@ QString FrmDataInput::resultSlot() const
     return session::argArray(u"FormArgs").value(1);
 }
 
-void FrmDataInput::fail(const QString& text)
+bool FrmDataInput::fail(const QString& text)
 {
     ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, variant_.errorTitle);
     session::argArray(u"FormArgs")[1] = u"ERROR"_s;
+    return false;
 }
 
 void FrmDataInput::load()
+{
+    if (!takeAccess() || !readSettings())
+        return;
+    if (auditMode_)
+        layOutAuditMode();
+    if (!fillLists() || !openFirstList() || session::argArray(u"FormArgs").value(1) == u"ERROR"_s)
+        return;
+    timer1_.setInterval(refreshInterval_);
+    if (refreshInterval_ > 0)
+        timer1_.start();
+    layOut();
+    setMinimumSize(size()); // the window never shrinks below its starting size
+    ui::centreOnScreen(this);
+}
+
+// The shared connection, the operator's right and the mode from FormArgs.
+bool FrmDataInput::takeAccess()
 {
     ui::ArgArray& args = session::argArray(u"FormArgs");
     if (const QString failure = connection_.take(false); !failure.isEmpty())
         return fail(failure + u"\r\n"_s);
     if (startup::HasRight(variant_.setRight))
-        accessMode_ = u"更新"_s;
-    else if (startup::HasRight(variant_.seeRight))
-        accessMode_ = Browsing;
-    else
+        updateRight_ = true;
+    else if (!startup::HasRight(variant_.seeRight))
         return fail(startup::RefusalMessage(variant_.refusedFunction) + u"\r\n"_s);
-    setWindowTitle(accessMode_ == Browsing ? variant_.viewCaption : variant_.updateCaption);
-    if (accessMode_ == Browsing) {
+    setWindowTitle(updateRight_ ? variant_.updateCaption : variant_.viewCaption);
+    if (!updateRight_) {
         toolBar_->button(u"修改"_s)->setEnabled(false);
         cmdUpdate_->setEnabled(false);
     }
@@ -322,15 +337,19 @@ void FrmDataInput::load()
     args[2] = args.value(2).trimmed();
     args[3] = args.value(3).trimmed();
     args[1] = QString();
-    editState_ = Browsing;
+    editState_ = EditState::Browsing;
     periodReadOnly_ = false;
+    return true;
+}
 
+bool FrmDataInput::readSettings()
+{
     const auto setting = [](const QString& name) { return session::GetAisSet(name); };
     for (const char16_t* name : {u"FCurrPeriod", u"FDecimalJE", u"FDecimalSJ", u"FDecimalQty"})
         if (setting(QString::fromUtf16(name)).isNull())
             return fail(u"\r\n"_s + u"无效使用 Null"_s);
     settings_ = feeEntrySettings(setting);
-    currPeriod_ = shownPeriod_ = settings_.currentPeriod;
+    currPeriod_ = list_.shownPeriod = settings_.currentPeriod;
     const text::Value format = setting(u"FCurrencyFormat"_s);
     currencyFormat_ = format.isNull() ? QString() : format.toText();
     const double interval = setting(u"FRefreshInterval"_s).asDouble();
@@ -338,15 +357,24 @@ void FrmDataInput::load()
     // A block that cannot be read prints with the defaults.
     QString unreadable;
     billPrnSetup_ = billprint::readBillSettings(session::AisConn(), billprint::FeeBillType, unreadable);
+    return true;
+}
 
-    if (auditMode_) {
-        pic3_->hide();
-        for (const char16_t* key : {u"修改", u"结转项", u"取消", u"sep2"})
-            toolBar_->setButtonVisible(QString::fromUtf16(key), false);
-        for (const char16_t* key : {u"审核", u"sep1"})
-            toolBar_->setButtonVisible(QString::fromUtf16(key), true);
-        cnrRows_ = 6;
-    }
+// Audit mode: no charge panel, the audit button in place of the edit buttons,
+// and six rows of check boxes.
+void FrmDataInput::layOutAuditMode()
+{
+    pic3_->hide();
+    for (const char16_t* key : {u"修改", u"结转项", u"取消", u"sep2"})
+        toolBar_->setButtonVisible(QString::fromUtf16(key), false);
+    for (const char16_t* key : {u"审核", u"sep1"})
+        toolBar_->setButtonVisible(QString::fromUtf16(key), true);
+    cnrRows_ = 6;
+}
+
+// The item grids, the check boxes, the charges, the area list and the list's columns.
+bool FrmDataInput::fillLists()
+{
     {
         // The check boxes share the panel's height; too many rows for it leave no gap.
         const int cnrHeight = Pic1Height - CnrTop - 10 + (auditMode_ ? Pic3Height : 0) - 130;
@@ -358,7 +386,7 @@ void FrmDataInput::load()
         }
     }
     if (!buildItemGrids())
-        return;
+        return false;
     if (const QString failure = readAuxCharges(session::AisConn(), charges_); !failure.isEmpty())
         return fail(u"\r\n"_s + failure);
     chargeList_->clear();
@@ -367,34 +395,29 @@ void FrmDataInput::load()
     chargeList_->setCurrentText(QString());
     if (const QString failure = conditionPanel_->fill(session::AisConn()); !failure.isEmpty())
         return fail(u"打开区域表失败！\r\n"_s + failure);
-    if (!buildGridColumns())
-        return;
-    order_ = variant_.defaultOrder;
-    if (!args.value(2).isEmpty() || !args.value(3).isEmpty()) {
-        shownPeriod_ = int(std::lround(text::val(args.value(2))));
-        if (const db::DbError error = parseOpenerFilter(args.value(3), filter_); error.isError())
-            return fail(variant_.openFailure + u"\n\r"_s + error.description);
-        openFeeQuery();
-    } else {
+    return buildGridColumns();
+}
+
+// The opener's period and condition, or the current period's every row.
+bool FrmDataInput::openFirstList()
+{
+    const ui::ArgArray& args = session::argArray(u"FormArgs");
+    list_.order = variant_.defaultOrder;
+    if (args.value(2).isEmpty() && args.value(3).isEmpty()) {
         menuCommand(u"ALL"_s);
+        return true;
     }
-    if (args.value(1) == u"ERROR"_s)
-        return;
-    timer1_.setInterval(refreshInterval_);
-    if (refreshInterval_ > 0)
-        timer1_.start();
-    loaded_ = true;
-    layOut();
-    setMinimumSize(size()); // the window never shrinks below its starting size
-    ui::centreOnScreen(this);
+    list_.shownPeriod = int(std::lround(text::val(args.value(2))));
+    if (const db::DbError error = parseOpenerFilter(args.value(3), list_.filter); error.isError())
+        return fail(variant_.openFailure + u"\n\r"_s + error.description);
+    openFeeQuery();
+    return true;
 }
 
 bool FrmDataInput::buildItemGrids()
 {
-    if (const QString failure = readFeeItemLists(session::AisConn(), variant_, items_); !failure.isEmpty()) {
-        fail(u"\r\n"_s + failure);
-        return false;
-    }
+    if (const QString failure = readFeeItemLists(session::AisConn(), variant_, items_); !failure.isEmpty())
+        return fail(u"\r\n"_s + failure);
     const QString otherItem =
         session::GetAisSet(u"FOtherHJItem"_s).isNull() ? QString() : session::GetAisSet(u"FOtherHJItem"_s).toText();
     const QColor buttonFace = palette().color(QPalette::Button);
@@ -507,7 +530,7 @@ void FrmDataInput::closeEvent(QCloseEvent* event)
 void FrmDataInput::reject()
 {
     closeEditor();
-    if (editState_ == Editing)
+    if (editState_ == EditState::Editing)
         toolCommand(u"取消"_s);
     else
         close();
@@ -515,7 +538,7 @@ void FrmDataInput::reject()
 
 bool FrmDataInput::confirmDiscardEdit()
 {
-    if (!isVisible() || editState_ == Browsing)
+    if (!isVisible() || editState_ == EditState::Browsing)
         return true;
     return ui::msgBox(u"正处于修改数据状态，放弃保存吗？"_s, ui::MsgButtons::YesNo, ui::MsgIcon::Question, u"提示"_s)
         == ui::vbYes;

@@ -10,7 +10,7 @@
 #include "feeentry/fee_edit_state.h"
 #include "feeentry/fee_entry_variant.h"
 #include "feeentry/fee_items.h"
-#include "feeentry/fee_list_query.h"
+#include "feeentry/fee_list.h"
 #include "feeentry/fee_row_writer.h"
 #include "feeentry/item_moves.h"
 #include "platform/db/recordset.h"
@@ -58,13 +58,13 @@ public:
 
     const FeeEntryVariant& variant() const { return variant_; }
     bool auditMode() const { return auditMode_; }
-    QString editState() const { return editState_; }
-    int shownPeriod() const { return shownPeriod_; }
-    const FeeFilter& filter() const { return filter_; }
-    QString order() const { return order_; }
-    db::Recordset* list() const { return list_.get(); }
-    bool hasCurrentRow() const;
-    QString currentValue(const QString& column) const;
+    EditState editState() const { return editState_; }
+    int shownPeriod() const { return list_.shownPeriod; }
+    const FeeFilter& filter() const { return list_.filter; }
+    QString order() const { return list_.order; }
+    db::Recordset* list() const { return list_.rows(); }
+    bool hasCurrentRow() const { return list_.hasRow(); }
+    QString currentValue(const QString& column) const { return list_.value(column); }
     // The list's caption: the current row's key columns ("01-0102"), for the per-building window.
     QString listCaption() const;
 
@@ -88,9 +88,11 @@ public:
     void menuCommand(const QString& key);
     // Save and next: saves an editable row of the edit state, then goes to the next row.
     void saveAndNext();
-    // One row's save or audit mark ("", "审核√", "审核×"); true after a commit.
-    bool saveFeeRecord(const QString& action);
-    bool seekRecord(const QString& value, const QString& column);
+    // Saves the current row's values and works its amounts out again; true after a commit.
+    bool saveRow();
+    // Sets or clears the current row's audit mark; true after a commit (a paid row keeps its mark).
+    bool auditRow(AuditAction action);
+    bool seekRecord(const QString& value, const QString& column) { return list_.seek(value, column); }
     void refreshFeeList();
     void openFeeQuery();
     void showCurrentRecord();
@@ -111,6 +113,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The steps of load(); false when the window cannot start (FormArgs(1) then reads "ERROR").
+    bool takeAccess();
+    bool readSettings();
+    void layOutAuditMode();
+    bool fillLists();
+    bool openFirstList();
     void buildToolBar();
     void buildLowerPanel();
     void buildHeaderPanel();
@@ -127,14 +135,24 @@ private:
     // Typing into a locked box: the status bar says why and what unlocks it.
     bool saysWhyLocked(QObject* watched, const QKeyEvent& key);
     bool confirmDiscardEdit();
-    void startEdit();
-    void cancelEdit();
+    // The tool bar's buttons; false where the button leaves the edit state's refresh out.
+    bool toggleAudit();
+    bool choosePeriod();
+    bool toggleUnpaid();
+    bool editOrSave();
+    bool cancelEdit();
+    // The menus' items.
     void auditAll(AuditAction action);
-    void auditCurrent(AuditAction action);
+    bool auditCurrent(AuditAction action);
+    void clearFilter();
+    void chooseOrder(const QString& order);
+    bool showConditionPanel();
+    // A row write may go on: a current row of the current period.
+    bool rowWritable() const;
+    // After a row's write: its failure shown, or the list read again; true when committed.
+    bool afterRowWrite(const QString& failure);
     void stepOn();
     void focusFirstItem();
-    void applyFilter(FeeFilter filter);
-    void toggleUnpaid();
     void applyCondition();
     void askName();
     void askSeek(const QString& key);
@@ -143,24 +161,21 @@ private:
     void headerEnter(int index);
     void layOut();
     static void keepBehindUnlessFocused(QPushButton* button);
-    void fail(const QString& text);
-    QString rowFlag(const QString& column) const;
+    // Says why the window cannot start and marks FormArgs(1) "ERROR"; false.
+    bool fail(const QString& text);
     RowEdits rowEdits() const;
     QString remarkText() const;
     int itemRowOf(int item) const { return item + 1; }
 
     const FeeEntryVariant& variant_;
-    QString accessMode_;
+    bool updateRight_ = false; // the variant's set right; else only its see right
     bool auditMode_ = false;
-    QString editState_ = Browsing;
+    EditState editState_ = EditState::Browsing;
     int currPeriod_ = 0;
-    int shownPeriod_ = 0;
-    FeeFilter filter_;
-    QString order_;
+    FeeList list_;
     bool periodReadOnly_ = false;
     bool busy_ = false;
     session::AisConnHold connection_; // the shared connection, held while the window is open
-    bool loaded_ = false;
     bool editable_ = false;
     bool lockSaid_ = false; // the status bar says why a box is locked
     int refreshInterval_ = 0;
@@ -174,11 +189,7 @@ private:
     int cnrRows_ = 8;
     int chkHeight_ = 250;
     int chkGap_ = 0;
-    QSize minimumSize_;
-    int recordedPic1Height_ = 0;
-    int recordedCnrHeight_ = 0;
 
-    std::unique_ptr<db::Recordset> list_;
     QTimer timer1_;
     widgets::KeyedToolBar* toolBar_ = nullptr;
     std::unique_ptr<QMenu> periodMenu_;
@@ -189,8 +200,6 @@ private:
     QFrame* cnr_ = nullptr;
     QFrame* pic3_ = nullptr;
     QScrollBar* cnrScroll_ = nullptr;
-    QLabel* cnrLabel_ = nullptr;
-    QLabel* remarkLabel_ = nullptr;
     QMap<int, QLineEdit*> boxes_;
     QPlainTextEdit* remark_ = nullptr;
     widgets::FlexGridModel* inputModel_ = nullptr;

@@ -20,12 +20,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <functional>
 
 namespace wy::feeentry {
 
@@ -44,108 +47,204 @@ QString prompt(const QString& line, const QString& note)
 
 } // namespace
 
+// The tool bar's buttons by key. A button's command returns false where it
+// leaves out the edit state's refresh that ends the others.
 void FrmDataInput::toolCommand(const QString& key)
 {
-    if (key == u"审核"_s) {
-        if (!auditMode_ || !hasCurrentRow())
-            return;
-        saveFeeRecord(rowFlag(u"审核"_s) == u"Y"_s ? u"审核×"_s : u"审核√"_s);
-    } else if (key == u"刷新"_s) {
-        refreshFeeList();
-    } else if (key == u"期间"_s) {
-        const QPoint at = toolBar_->mapToGlobal(QPoint(8, toolBar_->height()));
-        const int chosen = widgets::PeriodPopupMenu(u"弹出"_s, periodMenu_, at.x(), at.y(), true);
-        if (chosen < 1 || chosen == shownPeriod_)
-            return;
-        shownPeriod_ = chosen;
-        openFeeQuery();
-    } else if (key == u"查找"_s) {
-        menuCommand(u"SEEK_NO"_s);
-    } else if (key == u"打印"_s) {
-        menuCommand(u"打印"_s);
-    } else if (key == u"排序"_s) {
-        menuCommand(u"SORT_NO"_s);
-    } else if (key == u"筛选"_s) {
-        menuCommand(u"区域楼座"_s);
-    } else if (key == u"未缴费"_s) {
-        filter_.unpaid = toolBar_->isDown(key);
-        openFeeQuery();
-    } else if (key == u"修改"_s) {
-        QToolButton* edit = toolBar_->button(key);
-        if (!edit->isEnabled() || !hasCurrentRow())
-            return;
-        if (edit->text() != SaveCaption) {
-            timer1_.stop();
-            editState_ = Editing;
-            edit->setText(SaveCaption);
-            refreshEditState();
-            focusFirstItem();
-            return;
-        }
-        if (cmdUpdate_->isEnabled())
-            saveAndNext();
-    } else if (key == u"结转项"_s) {
-        applyLocks();
-        return;
-    } else if (key == u"取消"_s) {
-        timer1_.setInterval(refreshInterval_);
-        if (refreshInterval_ > 0)
-            timer1_.start();
-        editState_ = Browsing;
-        toolBar_->button(u"修改"_s)->setText(EditCaption);
-        applyLocks();
-        showCurrentRecord();
-    } else if (key == u"关闭"_s) {
-        close();
-        return;
-    }
-    refreshEditState();
+    using Command = std::function<bool(FrmDataInput&)>;
+    const auto menu = [](const QString& item) -> Command {
+        return [item](FrmDataInput& w) {
+            w.menuCommand(item);
+            return true;
+        };
+    };
+    static const QHash<QString, Command> commands{
+        {u"审核"_s, &FrmDataInput::toggleAudit},
+        {u"刷新"_s,
+         [](FrmDataInput& w) {
+             w.refreshFeeList();
+             return true;
+         }},
+        {u"期间"_s, &FrmDataInput::choosePeriod},
+        {u"查找"_s, menu(u"SEEK_NO"_s)},
+        {u"打印"_s, menu(u"打印"_s)},
+        {u"排序"_s, menu(u"SORT_NO"_s)},
+        {u"筛选"_s, menu(u"区域楼座"_s)},
+        {u"未缴费"_s, &FrmDataInput::toggleUnpaid},
+        {u"修改"_s, &FrmDataInput::editOrSave},
+        {u"结转项"_s,
+         [](FrmDataInput& w) {
+             w.applyLocks(); // an open value takes the new lock at once
+             return false;
+         }},
+        {u"取消"_s, &FrmDataInput::cancelEdit},
+        {u"关闭"_s,
+         [](FrmDataInput& w) {
+             w.close();
+             return false;
+         }},
+    };
+    const auto command = commands.find(key);
+    if (command == commands.end() || (*command)(*this))
+        refreshEditState();
 }
 
+// The menus' items by key. An item's command returns false where it leaves
+// out the end steps (the status bar's "就绪", the message panel hidden).
 void FrmDataInput::menuCommand(const QString& key)
 {
-    const auto endSteps = [this] {
-        services::ShowStatus(u"就绪"_s, this, 0);
-        msgPanel_->hide();
+    using Command = std::function<bool(FrmDataInput&)>;
+    const auto seek = [](const QString& item) -> Command {
+        return [item](FrmDataInput& w) {
+            w.askSeek(item);
+            return true;
+        };
     };
-    if (key == u"√当前记录"_s || key == u"×当前记录"_s) {
-        if (!hasCurrentRow())
-            return;
-        const bool audited = rowFlag(u"审核"_s) == u"Y"_s;
-        if (key == u"√当前记录"_s && !audited)
-            saveFeeRecord(u"审核√"_s);
-        else if (key == u"×当前记录"_s && audited)
-            saveFeeRecord(u"审核×"_s);
-        refreshEditState();
-    } else if (key == u"√全部记录"_s || key == u"×全部记录"_s) {
-        auditAll(key == u"√全部记录"_s ? AuditAction::Set : AuditAction::Clear);
-    } else if (key.startsWith(u"SEEK_"_s)) {
-        askSeek(key);
-    } else if (key == u"ALL"_s) {
-        filter_ = {};
-        toolBar_->setDown(u"未缴费"_s, false);
-        openFeeQuery();
-    } else if (key == u"NAME"_s) {
-        askName();
-    } else if (key == u"打印"_s || key == u"预览"_s) {
-        if (editState_ == Browsing && hasCurrentRow())
-            printBill(key);
-    } else if (key == u"页面"_s) {
-        billPrnSetup_ = billprint::openPrnSetup(QString(), billPrnSetup_, billprint::FeeBillType).block;
-    } else if (key == u"区域楼座"_s) {
-        conditionPanel_->show();
-        conditionPanel_->raise();
-        conditionPanel_->areaList()->setFocus();
-        return;
+    const auto print = [](const QString& mode) -> Command {
+        return [mode](FrmDataInput& w) {
+            if (w.editState_ == EditState::Browsing && w.hasCurrentRow())
+                w.printBill(mode);
+            return true;
+        };
+    };
+    const auto steps = [](void (FrmDataInput::*run)()) -> Command {
+        return [run](FrmDataInput& w) {
+            (w.*run)();
+            return true;
+        };
+    };
+    const auto auditEvery = [](AuditAction action) -> Command {
+        return [action](FrmDataInput& w) {
+            w.auditAll(action);
+            return true;
+        };
+    };
+    static const QHash<QString, Command> commands{
+        {u"√当前记录"_s, [](FrmDataInput& w) { return w.auditCurrent(AuditAction::Set); }},
+        {u"×当前记录"_s, [](FrmDataInput& w) { return w.auditCurrent(AuditAction::Clear); }},
+        {u"√全部记录"_s, auditEvery(AuditAction::Set)},
+        {u"×全部记录"_s, auditEvery(AuditAction::Clear)},
+        {u"SEEK_NAME"_s, seek(u"SEEK_NAME"_s)},
+        {u"SEEK_NO"_s, seek(u"SEEK_NO"_s)},
+        {u"SEEK_联系电话"_s, seek(u"SEEK_联系电话"_s)},
+        {u"ALL"_s, steps(&FrmDataInput::clearFilter)},
+        {u"NAME"_s, steps(&FrmDataInput::askName)},
+        {u"打印"_s, print(u"打印"_s)},
+        {u"预览"_s, print(u"预览"_s)},
+        {u"页面"_s,
+         [](FrmDataInput& w) {
+             w.billPrnSetup_ = billprint::openPrnSetup(QString(), w.billPrnSetup_, billprint::FeeBillType).block;
+             return true;
+         }},
+        {u"区域楼座"_s, &FrmDataInput::showConditionPanel},
+    };
+    const auto command = commands.find(key);
+    bool endSteps = false;
+    if (command != commands.end()) {
+        endSteps = (*command)(*this);
     } else {
+        // The sort items are the variant's own.
         const auto sort = std::find_if(variant_.sorts.begin(), variant_.sorts.end(),
                                        [&key](const SortChoice& choice) { return choice.key == key; });
-        if (sort == variant_.sorts.end())
-            return;
-        order_ = sort->order;
-        openFeeQuery();
+        if (sort != variant_.sorts.end()) {
+            chooseOrder(sort->order);
+            endSteps = true;
+        }
     }
-    endSteps();
+    if (endSteps) {
+        services::ShowStatus(u"就绪"_s, this, 0);
+        msgPanel_->hide();
+    }
+}
+
+bool FrmDataInput::toggleAudit()
+{
+    if (!auditMode_ || !hasCurrentRow())
+        return false;
+    auditRow(list_.flagged(u"审核"_s) ? AuditAction::Clear : AuditAction::Set);
+    return true;
+}
+
+bool FrmDataInput::choosePeriod()
+{
+    const QPoint at = toolBar_->mapToGlobal(QPoint(8, toolBar_->height()));
+    const int chosen = widgets::PeriodPopupMenu(u"弹出"_s, periodMenu_, at.x(), at.y(), true);
+    if (chosen < 1 || chosen == list_.shownPeriod)
+        return false;
+    list_.shownPeriod = chosen;
+    openFeeQuery();
+    return true;
+}
+
+bool FrmDataInput::toggleUnpaid()
+{
+    list_.filter.unpaid = toolBar_->isDown(u"未缴费"_s);
+    openFeeQuery();
+    return true;
+}
+
+// In the browse state the button starts editing; in the edit state it saves
+// the row and goes on to the next one.
+bool FrmDataInput::editOrSave()
+{
+    QToolButton* edit = toolBar_->button(u"修改"_s);
+    if (!edit->isEnabled() || !hasCurrentRow())
+        return false;
+    if (editState_ == EditState::Editing) {
+        if (cmdUpdate_->isEnabled())
+            saveAndNext();
+        return true;
+    }
+    timer1_.stop();
+    editState_ = EditState::Editing;
+    edit->setText(SaveCaption);
+    refreshEditState();
+    focusFirstItem();
+    return false;
+}
+
+bool FrmDataInput::cancelEdit()
+{
+    timer1_.setInterval(refreshInterval_);
+    if (refreshInterval_ > 0)
+        timer1_.start();
+    editState_ = EditState::Browsing;
+    toolBar_->button(u"修改"_s)->setText(EditCaption);
+    applyLocks();
+    showCurrentRecord(); // the stored values come back
+    return true;
+}
+
+// Only a row whose mark differs is written.
+bool FrmDataInput::auditCurrent(AuditAction action)
+{
+    if (!hasCurrentRow())
+        return false;
+    if (list_.flagged(u"审核"_s) == (action == AuditAction::Clear))
+        auditRow(action);
+    refreshEditState();
+    return true;
+}
+
+void FrmDataInput::clearFilter()
+{
+    list_.filter = {};
+    toolBar_->setDown(u"未缴费"_s, false);
+    openFeeQuery();
+}
+
+void FrmDataInput::chooseOrder(const QString& order)
+{
+    list_.order = order;
+    openFeeQuery();
+}
+
+bool FrmDataInput::showConditionPanel()
+{
+    conditionPanel_->show();
+    conditionPanel_->raise();
+    conditionPanel_->areaList()->setFocus();
+    return false;
 }
 
 void FrmDataInput::printBill(const QString& mode)
@@ -153,9 +252,9 @@ void FrmDataInput::printBill(const QString& mode)
     // An operator who may only look prints bills without writing their amounts in capitals.
     billprint::StyledPrint request;
     request.mode = mode;
-    request.condition = billCondition(variant_, shownPeriod_, filter_, boxes_.value(0)->text());
+    request.condition = billCondition(variant_, list_.shownPeriod, list_.filter, boxes_.value(0)->text());
     request.settings = billPrnSetup_;
-    request.storesCapitals = accessMode_ == u"更新"_s;
+    request.storesCapitals = updateRight_;
     billprint::PrintByStyle(request);
 }
 
@@ -189,7 +288,7 @@ void FrmDataInput::askName()
     if (terms.empty())
         return;
     // The name replaces every other condition; the unpaid button keeps its state.
-    filter_ = {false, std::move(terms)};
+    list_.filter = {false, std::move(terms)};
     openFeeQuery();
 }
 
@@ -203,7 +302,7 @@ void FrmDataInput::headerEnter(int index)
             ui::msgBox(variant_.notFound, ui::MsgButtons::OK, ui::MsgIcon::Information);
     } else if (index == 1) {
         box->setText(box->text().trimmed());
-        filter_ = {false, nameTerms(variant_, box->text(), true)};
+        list_.filter = {false, nameTerms(variant_, box->text(), true)};
         openFeeQuery();
         grid_->setFocus();
     } else if (index == 2) {
@@ -215,7 +314,7 @@ void FrmDataInput::applyCondition()
 {
     const QString area = widgets::CodeItem::codeOf(conditionPanel_->areaList()->currentText());
     const QString building = widgets::CodeItem::codeOf(conditionPanel_->buildingList()->currentText());
-    filter_ = {toolBar_->isDown(u"未缴费"_s), areaBuildingTerms(area, building)};
+    list_.filter = {toolBar_->isDown(u"未缴费"_s), areaBuildingTerms(area, building)};
     openFeeQuery();
     conditionPanel_->hide();
 }
@@ -233,34 +332,13 @@ RowEdits FrmDataInput::rowEdits() const
     return edits;
 }
 
-bool FrmDataInput::saveFeeRecord(const QString& action)
+bool FrmDataInput::rowWritable() const
 {
-    closeEditor(); // the text still open in the editor belongs to the row
-    if (!hasCurrentRow() || list_->value(u"期间"_s).asInteger() != currPeriod_)
-        return false;
-    if (!variant_.savesRows) {
-        ui::msgBox(unsupportedSaveMessage() + u"\n\r"_s, ui::MsgButtons::OK, ui::MsgIcon::Information,
-                   variant_.errorTitle + u" "_s);
-        return false;
-    }
-    FeeRowWriter writer(session::AisConn(), items_, settings_, session::OperatorName());
-    const QString householder = currentValue(u"用户编号"_s);
-    QString failure;
-    if (action.isEmpty()) {
-        // The grid shows the values as they are stored.
-        for (int r = 1; r < inputModel_->rows(); ++r)
-            if (inputModel_->text(r, 0) == u"TRUE"_s)
-                inputModel_->setText(r, 3,
-                                     storedInputText(inputModel_->text(r, 3), inputModel_->text(r, 5) == u"TRUE"_s,
-                                                     settings_.decimalsJE));
-        failure = writer.save(householder, currPeriod_, rowEdits());
-    } else {
-        if (!mayAudit(editInputs()))
-            return false;
-        if (rowFlag(variant_.paidColumn) == u"Y"_s)
-            return true; // a paid row keeps its mark
-        failure = writer.audit(householder, currPeriod_, action == u"审核√"_s ? AuditAction::Set : AuditAction::Clear);
-    }
+    return hasCurrentRow() && list_.rows()->value(u"期间"_s).asInteger() == currPeriod_;
+}
+
+bool FrmDataInput::afterRowWrite(const QString& failure)
+{
     if (!failure.isEmpty()) {
         mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, variant_.errorTitle + u" "_s, this);
         return false;
@@ -269,10 +347,46 @@ bool FrmDataInput::saveFeeRecord(const QString& action)
     return true;
 }
 
+// The twin's rows are not saved one by one: it says so and keeps the edits on screen.
+static bool refusesRowWrites(const FeeEntryVariant& variant)
+{
+    if (variant.savesRows)
+        return false;
+    ui::msgBox(unsupportedSaveMessage() + u"\n\r"_s, ui::MsgButtons::OK, ui::MsgIcon::Information,
+               variant.errorTitle + u" "_s);
+    return true;
+}
+
+bool FrmDataInput::saveRow()
+{
+    closeEditor(); // the text still open in the editor belongs to the row
+    if (!rowWritable() || refusesRowWrites(variant_))
+        return false;
+    // The grid shows the values as they are stored.
+    for (int r = 1; r < inputModel_->rows(); ++r)
+        if (inputModel_->text(r, 0) == u"TRUE"_s)
+            inputModel_->setText(
+                r, 3,
+                storedInputText(inputModel_->text(r, 3), inputModel_->text(r, 5) == u"TRUE"_s, settings_.decimalsJE));
+    FeeRowWriter writer(session::AisConn(), items_, settings_, session::OperatorName());
+    return afterRowWrite(writer.save(currentValue(u"用户编号"_s), currPeriod_, rowEdits()));
+}
+
+bool FrmDataInput::auditRow(AuditAction action)
+{
+    closeEditor();
+    if (!rowWritable() || refusesRowWrites(variant_) || !mayAudit(editInputs()))
+        return false;
+    if (list_.flagged(variant_.paidColumn))
+        return true; // a paid row keeps its mark
+    FeeRowWriter writer(session::AisConn(), items_, settings_, session::OperatorName());
+    return afterRowWrite(writer.audit(currentValue(u"用户编号"_s), currPeriod_, action));
+}
+
 void FrmDataInput::saveAndNext()
 {
     closeEditor();
-    if (editState_ == Editing && editable_ && !saveFeeRecord({})) {
+    if (editState_ == EditState::Editing && editable_ && !saveRow()) {
         focusFirstItem();
         return;
     }
@@ -281,7 +395,7 @@ void FrmDataInput::saveAndNext()
 
 void FrmDataInput::auditAll(AuditAction action)
 {
-    if (!list_ || list_->recordCount() <= 0 || !mayAudit(editInputs()))
+    if (list_.count() <= 0 || !mayAudit(editInputs()))
         return;
     msgTitle_->setText(u"审核费用数据"_s);
     msgText_->setText(u"正在更新费用记录审核，请稍等......"_s);
@@ -291,7 +405,7 @@ void FrmDataInput::auditAll(AuditAction action)
     services::ShowStatus(u"正在进行用户费用审核处理，请等候....."_s, this, 11);
     long long changed = 0;
     const QString failure = FeeRowWriter(session::AisConn(), items_, settings_, session::OperatorName())
-                                .auditAll(variant_, currPeriod_, filter_, action, changed);
+                                .auditAll(variant_, currPeriod_, list_.filter, action, changed);
     services::ShowStatus(u"就绪"_s, this, 0);
     msgPanel_->hide();
     if (!failure.isEmpty()) {

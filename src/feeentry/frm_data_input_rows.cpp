@@ -1,10 +1,8 @@
 // The list of a fee entry window and its current row: the query, the
 // refresh, the row's display, its edit state, the value editor and the keys.
 #include "feeentry/frm_data_input.h"
-#include "services/text_helpers.h"
 
 #include "feeentry/auxiliary_charge.h"
-#include "platform/db/sql_literal.h"
 #include "platform/text/format.h"
 #include "platform/ui/dialogs.h"
 #include "services/nz_field.h"
@@ -19,8 +17,6 @@
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 #include "widgets/overlay_editor_host.h"
-#include "widgets/paged_list.h"
-#include "widgets/record_seek.h"
 #include "widgets/recordset_table_model.h"
 
 #include <QApplication>
@@ -36,21 +32,6 @@ namespace wy::feeentry {
 
 using namespace Qt::StringLiterals;
 
-bool FrmDataInput::hasCurrentRow() const
-{
-    return list_ && list_->isOpen() && !list_->bof() && !list_->eof();
-}
-
-QString FrmDataInput::currentValue(const QString& column) const
-{
-    return hasCurrentRow() ? services::NzField(list_->field(column)).toText() : QString();
-}
-
-QString FrmDataInput::rowFlag(const QString& column) const
-{
-    return currentValue(column);
-}
-
 QString FrmDataInput::listCaption() const
 {
     if (!hasCurrentRow())
@@ -65,9 +46,10 @@ void FrmDataInput::openFeeQuery()
 {
     busy_ = true;
     closeEditor();
-    auto rows = std::make_unique<db::Recordset>();
-    const db::DbError error =
-        widgets::openPagedList(*rows, feeListStatement(variant_, shownPeriod_, filter_, order_), session::AisConn());
+    const db::DbError error = list_.open(session::AisConn(), [this](db::Recordset* rows) {
+        widgets::RedrawGuard redraw(grid_);
+        model_->setRecordset(rows);
+    });
     if (error.isError()) {
         ui::msgBox(variant_.openFailure + u"\n\r"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
                    variant_.errorTitle);
@@ -81,54 +63,26 @@ void FrmDataInput::openFeeQuery()
         showCurrentRecord();
         return;
     }
-    {
-        widgets::RedrawGuard redraw(grid_);
-        model_->setRecordset(rows.get());
-        list_ = std::move(rows);
-    }
-    periodReadOnly_ = session::GetAisSet(u"FCurrPeriod"_s).asInteger() != shownPeriod_;
+    periodReadOnly_ = session::GetAisSet(u"FCurrPeriod"_s).asInteger() != list_.shownPeriod;
     services::ShowStatus(u"就绪"_s, this, 0);
     busy_ = false;
     showCurrentRecord();
 }
 
+// The list read again keeps the current householder on the same line of the grid.
 void FrmDataInput::refreshFeeList()
 {
-    std::vector<std::pair<QString, QString>> key;
-    int line = 0;
-    if (hasCurrentRow()) {
-        for (const QString& column : variant_.keyColumns)
-            key.emplace_back(column, currentValue(column));
-        line = grid_->currentRow() - grid_->topRow();
-    }
+    const FeeList::RowKey key = list_.currentKey();
+    const int line = key.empty() ? 0 : grid_->currentRow() - grid_->topRow();
     busy_ = true;
     openFeeQuery();
-    if (!list_)
+    if (!list_.rows())
         return;
     busy_ = true;
-    bool found = !key.empty();
-    if (found) {
-        QStringList criteria;
-        for (const auto& [column, value] : key)
-            criteria << column + u"='"_s + services::FixQuote(value) + u"'"_s;
-        list_->moveFirst();
-        found = !list_->find(criteria.join(u" AND "_s)).isError() && !list_->eof();
-    }
-    if (!found && list_->recordCount() > 0) {
-        list_->moveLast();
-        list_->moveNext();
-    }
-    if (found && line > 0)
+    if (list_.returnTo(key) && line > 0)
         grid_->setTopRow(std::max(0, grid_->currentRow() - line));
     busy_ = false;
     showCurrentRecord();
-}
-
-bool FrmDataInput::seekRecord(const QString& value, const QString& column)
-{
-    const QStringList seekable = variant_.hasSeekPrintRecalc ? QStringList{u"用户编号"_s, u"用户名称"_s, u"联系电话"_s}
-                                                             : QStringList{variant_.numberColumn};
-    return list_ && widgets::seekRecord(*list_, value, column, seekable);
 }
 
 void FrmDataInput::showCurrentRecord()
@@ -141,7 +95,7 @@ void FrmDataInput::showCurrentRecord()
     for (auto it = boxes_.begin(); it != boxes_.end(); ++it) {
         QString shown;
         if (row) {
-            const db::Field field = list_->field(widgets::DataField(it.value()));
+            const db::Field field = list_.rows()->field(widgets::DataField(it.value()));
             const text::Value value = services::NzField(field);
             shown = field.type() == db::AdoType::Currency && !currencyFormat_.isEmpty()
                 ? text::format(value, currencyFormat_).toText()
@@ -153,7 +107,7 @@ void FrmDataInput::showCurrentRecord()
     remark_->setPlainText(row ? currentValue(u"备注信息"_s) : QString());
     for (widgets::FlexGridModel* grid : {inputModel_, calcModel_}) {
         for (int r = 1; r < grid->rows(); ++r) {
-            const text::Value value = row ? list_->value(grid->text(r, 1)) : text::Value();
+            const text::Value value = row ? list_.rows()->value(grid->text(r, 1)) : text::Value();
             if (value.isNull() || value.isEmpty())
                 grid->setText(r, 3, QString());
             else if (grid->text(r, 5) == u"TRUE"_s && !currencyFormat_.isEmpty())
@@ -165,7 +119,7 @@ void FrmDataInput::showCurrentRecord()
         }
     }
     for (size_t i = 0; i < checks_.size(); ++i) {
-        const text::Value value = row ? list_->value(items_.yesNo[i].code) : text::Value();
+        const text::Value value = row ? list_.rows()->value(items_.yesNo[i].code) : text::Value();
         const long long ticked = value.isNull() || value.isEmpty() ? 0 : value.asInteger();
         if (ticked < 0 || ticked > 2) {
             ui::msgBox(variant_.readFailure + u"\n\r"_s + u"无效的属性值"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical,
@@ -184,15 +138,15 @@ EditInputs FrmDataInput::editInputs() const
 {
     EditInputs in;
     in.auditMode = auditMode_;
-    in.updateRight = accessMode_ == u"更新"_s;
+    in.updateRight = updateRight_;
     in.editState = editState_;
     in.periodReadOnly = periodReadOnly_;
-    in.shownPeriod = shownPeriod_;
+    in.shownPeriod = list_.shownPeriod;
     in.counting = model_->countPending();
-    in.records = !list_ || in.counting ? 0 : list_->recordCount();
+    in.records = in.counting ? 0 : list_.count();
     in.hasRow = hasCurrentRow();
-    in.paid = rowFlag(variant_.paidColumn) == u"Y"_s;
-    in.audited = rowFlag(u"审核"_s) == u"Y"_s;
+    in.paid = list_.flagged(variant_.paidColumn);
+    in.audited = list_.flagged(u"审核"_s);
     return in;
 }
 
@@ -337,11 +291,7 @@ void FrmDataInput::confirmCharge()
 
 void FrmDataInput::stepOn()
 {
-    if (hasCurrentRow()) {
-        list_->moveNext();
-        if (list_->eof() && list_->recordCount() > 0)
-            list_->moveLast();
-    }
+    list_.stepOn();
     grid_->clearSelection();
     if (hasCurrentRow())
         grid_->setCurrentRow(model_->currentRow());

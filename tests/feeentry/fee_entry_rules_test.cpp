@@ -18,7 +18,7 @@ TEST(FeeEditState, LocksButtonsAndCaptionFollowTheRowAndTheMode)
 {
     EditInputs editing;
     editing.updateRight = true;
-    editing.editState = Editing;
+    editing.editState = EditState::Editing;
     editing.shownPeriod = 202405;
     editing.records = 120;
     editing.hasRow = true;
@@ -76,7 +76,7 @@ TEST(FeeEditState, ALockedValueSaysWhyAndWhatUnlocksIt)
 {
     EditInputs editable;
     editable.updateRight = true;
-    editable.editState = Editing;
+    editable.editState = EditState::Editing;
     editable.shownPeriod = 202405;
     editable.hasRow = true;
     const struct {
@@ -88,16 +88,20 @@ TEST(FeeEditState, ALockedValueSaysWhyAndWhatUnlocksIt)
         {"editable", [](EditInputs&) {}, false, ""},
         {"carried forward", [](EditInputs&) {}, true,
          "“上月水表”是结转项，不能直接修改；修改请先按下工具栏的“结转项”按钮。"},
-        {"browsing", [](EditInputs& in) { in.editState = Browsing; }, true, "按小键盘[＋]或点击“修改[＋]”进入修改状态"},
+        {"browsing", [](EditInputs& in) { in.editState = EditState::Browsing; }, true,
+         "按小键盘[＋]或点击“修改[＋]”进入修改状态"},
         {"paid", [](EditInputs& in) { in.paid = true; }, true, "已缴费"},
         {"audited", [](EditInputs& in) { in.audited = true; }, false, "取消审核"},
         {"earlier period",
-         [](EditInputs& in) { in.editState = Browsing, in.periodReadOnly = true, in.shownPeriod = 202404; }, false,
-         "第202404期不是本期，只能查看；修改请用“期间”选择本期。"},
-        {"all periods", [](EditInputs& in) { in.editState = Browsing, in.periodReadOnly = true, in.shownPeriod = -1; },
+         [](EditInputs& in) { in.editState = EditState::Browsing, in.periodReadOnly = true, in.shownPeriod = 202404; },
+         false, "第202404期不是本期，只能查看；修改请用“期间”选择本期。"},
+        {"all periods",
+         [](EditInputs& in) { in.editState = EditState::Browsing, in.periodReadOnly = true, in.shownPeriod = -1; },
          false, "列出的是全部期间"},
-        {"view right only", [](EditInputs& in) { in.editState = Browsing, in.updateRight = false; }, false, "查看"},
-        {"audit mode", [](EditInputs& in) { in.editState = Browsing, in.auditMode = true; }, false, "用户数据录入"},
+        {"view right only", [](EditInputs& in) { in.editState = EditState::Browsing, in.updateRight = false; }, false,
+         "查看"},
+        {"audit mode", [](EditInputs& in) { in.editState = EditState::Browsing, in.auditMode = true; }, false,
+         "用户数据录入"},
         {"no row", [](EditInputs& in) { in.hasRow = false; }, false, "没有当前记录"},
     };
     for (const auto& c : cases) {

@@ -65,7 +65,7 @@ TEST_F(FeeEntryWindowTest, ValuesAreEnteredAndSavedFromTheKeyboardAlone)
     QLineEdit* editor = window->valueEditor();
 
     QTest::keyClick(window->grid(), Qt::Key_Plus, Qt::KeypadModifier); // edit
-    ASSERT_EQ(window->editState(), Editing);
+    ASSERT_EQ(window->editState(), EditState::Editing);
     ASSERT_TRUE(editor->isVisible());
     EXPECT_TRUE(editor->isReadOnly()) << "上月水表 is carried forward and locked";
     QTest::keyClick(editor, Qt::Key_Return);
@@ -81,7 +81,7 @@ TEST_F(FeeEntryWindowTest, ValuesAreEnteredAndSavedFromTheKeyboardAlone)
     EXPECT_EQ(rowValue(first, u"04"_s), "150") << "the text still open in the editor is saved";
     EXPECT_EQ(rowValue(first, u"05"_s), "84");
     EXPECT_NE(window->currentValue(u"用户编号"_s), first) << "the next householder";
-    EXPECT_EQ(window->editState(), Editing);
+    EXPECT_EQ(window->editState(), EditState::Editing);
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
@@ -208,12 +208,13 @@ TEST_F(FeeEntryWindowTest, TheWindowClosesByItsButtonOrEscapeAndAsksWhileEditing
     for (const auto& way : ways) {
         auto window = open();
         window->toolCommand(u"修改"_s);
-        ASSERT_EQ(window->editState(), Editing) << way.name;
+        ASSERT_EQ(window->editState(), EditState::Editing) << way.name;
         if (std::string(way.name) == "关闭")
             dialogs.answerMessage(ui::vbNo);
         way.close(*window);
         EXPECT_TRUE(window->isVisible()) << way.name;
-        EXPECT_EQ(window->editState(), std::string(way.name) == "关闭" ? Editing : Browsing) << way.name;
+        EXPECT_EQ(window->editState(), std::string(way.name) == "关闭" ? EditState::Editing : EditState::Browsing)
+            << way.name;
         window->toolCommand(u"取消"_s);
         way.close(*window);
         EXPECT_FALSE(window->isVisible()) << way.name;

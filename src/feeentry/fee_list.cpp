@@ -1,0 +1,80 @@
+#include "feeentry/fee_list.h"
+
+#include "services/nz_field.h"
+#include "services/text_helpers.h"
+#include "widgets/paged_list.h"
+#include "widgets/record_seek.h"
+
+#include <QStringList>
+
+namespace wy::feeentry {
+
+using namespace Qt::StringLiterals;
+
+db::DbError FeeList::open(db::Connection& connection, const std::function<void(db::Recordset*)>& show)
+{
+    auto fresh = std::make_unique<db::Recordset>();
+    const db::DbError error =
+        widgets::openPagedList(*fresh, feeListStatement(variant_, shownPeriod, filter, order), connection);
+    if (error.isError())
+        return error;
+    show(fresh.get());
+    rows_ = std::move(fresh);
+    return {};
+}
+
+bool FeeList::hasRow() const
+{
+    return rows_ && rows_->isOpen() && !rows_->bof() && !rows_->eof();
+}
+
+QString FeeList::value(const QString& column) const
+{
+    return hasRow() ? services::NzField(rows_->field(column)).toText() : QString();
+}
+
+FeeList::RowKey FeeList::currentKey() const
+{
+    RowKey key;
+    if (hasRow())
+        for (const QString& column : variant_.keyColumns)
+            key.emplace_back(column, value(column));
+    return key;
+}
+
+bool FeeList::returnTo(const RowKey& key)
+{
+    if (!rows_)
+        return false;
+    bool found = !key.empty();
+    if (found) {
+        QStringList criteria;
+        for (const auto& [column, value] : key)
+            criteria << column + u"='"_s + services::FixQuote(value) + u"'"_s;
+        rows_->moveFirst();
+        found = !rows_->find(criteria.join(u" AND "_s)).isError() && !rows_->eof();
+    }
+    if (!found && rows_->recordCount() > 0) {
+        rows_->moveLast();
+        rows_->moveNext();
+    }
+    return found;
+}
+
+bool FeeList::seek(const QString& value, const QString& column)
+{
+    const QStringList seekable = variant_.hasSeekPrintRecalc ? QStringList{u"用户编号"_s, u"用户名称"_s, u"联系电话"_s}
+                                                             : QStringList{variant_.numberColumn};
+    return rows_ && widgets::seekRecord(*rows_, value, column, seekable);
+}
+
+void FeeList::stepOn()
+{
+    if (!hasRow())
+        return;
+    rows_->moveNext();
+    if (rows_->eof() && rows_->recordCount() > 0)
+        rows_->moveLast();
+}
+
+} // namespace wy::feeentry
