@@ -15,27 +15,46 @@ QString dateOf(const text::Value& value)
     return date.isValid() ? text::dateText(date.date()) : value.toText();
 }
 
+// The row whose fields valueOf gives, by their place in billRowFields().
+template <typename ValueOf>
+BillRow billRowBy(const ValueOf& valueOf)
+{
+    BillRow row;
+    row.period = int(valueOf(0).asInteger());
+    row.code = valueOf(1).toText();
+    row.flag = valueOf(2).toText();
+    const text::Value paidPeriod = valueOf(3);
+    row.paidPeriodNull = paidPeriod.isNull();
+    row.paidPeriod = row.paidPeriodNull ? -1 : int(paidPeriod.asInteger());
+    row.billNo = valueOf(4).asInteger();
+    row.opening = valueOf(5).asCurrency();
+    row.amount = valueOf(6).asCurrency();
+    row.lateFee = valueOf(7).asCurrency();
+    row.due = valueOf(8).asCurrency();
+    row.paid = valueOf(9).asCurrency();
+    row.closing = valueOf(10).asCurrency();
+    row.deadline = dateOf(valueOf(11));
+    row.payDate = dateOf(valueOf(12));
+    return row;
+}
+
 } // namespace
 
 BillRow billRowOf(const db::Recordset& rows)
 {
-    BillRow row;
-    row.period = int(rows.value(QStringLiteral("期间")).asInteger());
-    row.code = rows.value(QStringLiteral("用户编号")).toText();
-    row.flag = rows.value(QStringLiteral("缴纳否")).toText();
-    const text::Value paidPeriod = rows.value(QStringLiteral("缴纳期间"));
-    row.paidPeriodNull = paidPeriod.isNull();
-    row.paidPeriod = row.paidPeriodNull ? -1 : int(paidPeriod.asInteger());
-    row.billNo = rows.value(QStringLiteral("单据编号")).asInteger();
-    row.opening = rows.value(QStringLiteral("期初结余")).asCurrency();
-    row.amount = rows.value(QStringLiteral("本期金额")).asCurrency();
-    row.lateFee = rows.value(QStringLiteral("滞纳金")).asCurrency();
-    row.due = rows.value(QStringLiteral("应缴金额")).asCurrency();
-    row.paid = rows.value(QStringLiteral("实缴金额")).asCurrency();
-    row.closing = rows.value(QStringLiteral("期末结余")).asCurrency();
-    row.deadline = dateOf(rows.value(QStringLiteral("缴费期限")));
-    row.payDate = dateOf(rows.value(QStringLiteral("缴费日期")));
-    return row;
+    const QStringList names = billRowFields();
+    return billRowBy([&](int field) { return rows.value(names[field]); });
+}
+
+BillRowReader::BillRowReader(const db::Recordset& rows) : rows_(rows)
+{
+    for (const QString& name : billRowFields())
+        fields_.push_back(rows.fieldIndex(name));
+}
+
+BillRow BillRowReader::at(long long position) const
+{
+    return billRowBy([&](int field) { return rows_.valueAt(position, fields_[field]); });
 }
 
 QStringList billRowFields()

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace wy::db {
 class Recordset;
@@ -35,6 +36,18 @@ struct BillRow {
 
 // The current row of a recordset over 交费 (or any statement with its column names).
 BillRow billRowOf(const db::Recordset& rows);
+
+// Rows of such a recordset by position, read without moving its cursor: the
+// fields are looked up once for all the rows.
+class BillRowReader {
+public:
+    explicit BillRowReader(const db::Recordset& rows);
+    BillRow at(long long position) const;
+
+private:
+    const db::Recordset& rows_;
+    std::vector<int> fields_; // in the order of billRowFields()
+};
 // The fields billRowOf reads.
 QStringList billRowFields();
 

@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -163,7 +164,7 @@ FrmJFMan::FrmJFMan()
     // The marked rows show in the grid; the operator marks them through 选择 and its menu only.
     selection_ = new widgets::RowSelection(grid_, model_);
     connect(model_, &widgets::RecordsetTableModel::recordsCounted, this, [this] { refreshStatus(); });
-    selection_->setGuard([this](const std::vector<db::Bookmark>&) { return choosing_; });
+    selection_->setGuard([this](const db::BookmarkSet&) { return choosing_; });
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { toolCommand(QStringLiteral("选择")); });
     connect(grid_, &widgets::GridView::currentRowChanged, this, [this] {
         if (!busy_)
@@ -375,12 +376,17 @@ void FrmJFMan::confirmCondition()
     picCondition_->hide();
 }
 
-const std::vector<db::Bookmark>& FrmJFMan::selection() const
+const db::BookmarkSet& FrmJFMan::marks() const
 {
-    return selection_->bookmarks();
+    return selection_->marks();
 }
 
-void FrmJFMan::choose(const std::vector<db::Bookmark>& marks)
+long long FrmJFMan::markedRows() const
+{
+    return selection_->count();
+}
+
+void FrmJFMan::choose(const db::BookmarkSet& marks)
 {
     const QScopedValueRollback choosing(choosing_, true);
     selection_->select(marks);
@@ -388,12 +394,11 @@ void FrmJFMan::choose(const std::vector<db::Bookmark>& marks)
 
 void FrmJFMan::choose(db::Bookmark row, bool marked)
 {
-    std::vector<db::Bookmark> marks = selection_->bookmarks();
-    const auto found = std::find(marks.begin(), marks.end(), row);
-    if (marked && found == marks.end())
-        marks.push_back(row);
-    else if (!marked && found != marks.end())
-        marks.erase(found);
+    db::BookmarkSet marks = selection_->marks();
+    if (marked)
+        marks.insert(row);
+    else
+        marks.erase(row);
     choose(marks);
 }
 
@@ -486,25 +491,45 @@ void FrmJFMan::settle(ListAction action, bool all)
     // A tool-bar click does not move the focus: the date is checked at the moment of use.
     if (action == ListAction::Pay && !checkPayDateBox(payDate_))
         return;
-    std::vector<BillRow> rows;
-    if (!all) {
-        const db::Bookmark here = list_.bookmark();
-        for (const db::Bookmark& b : selection_->bookmarks())
-            if (list_.setBookmark(b).isError() == false && !list_.eof())
-                rows.push_back(billRowOf(list_));
-        if (here.isValid())
-            list_.setBookmark(here);
-    }
     showProgress(true);
     services::ShowStatus(settleStatus(action, all), this, 11);
     const SettleRequest request{action, payDate_->text(), session::OperatorName(), settingsAsShown()};
-    const Progress progress = [this](long long done, long long total) {
+    // The panel is painted a few times a second, not at every step: a paint
+    // costs as much as writing a few hundred rows.
+    QElapsedTimer sincePainted;
+    sincePainted.start();
+    const Progress progress = [this, &sincePainted](long long done, long long total) {
+        if (done > 0 && done < total && sincePainted.elapsed() < 200)
+            return;
+        sincePainted.restart();
         progress_->setRange(0, int(std::min<long long>(total, 1 << 30)));
         progress_->setValue(int(done));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    const SettleResult result = all ? settleListed(session::AisConn(), request, scope_, progress)
-                                    : settleRows(session::AisConn(), request, rows, progress);
+    SettleResult result;
+    if (all) {
+        result = settleListed(session::AisConn(), request, scope_, progress);
+    } else {
+        // The marked rows as the list reads them, by position, without
+        // moving its cursor or holding them all.
+        const std::vector<db::Recordset::PositionRun> marked = list_.positionsOf(selection_->marks());
+        // The list reads the keys of all the marked rows first: the command's
+        // own writes change the order of rows whose keys it had yet to read.
+        if (!marked.empty())
+            list_.valueAt(marked.back().end - 1, 0);
+        const BillRowReader reader(list_);
+        auto run = marked.begin();
+        long long position = run == marked.end() ? 0 : run->begin;
+        const RowSource next = [&](BillRow& row) {
+            if (run != marked.end() && position == run->end && ++run != marked.end())
+                position = run->begin;
+            if (run == marked.end())
+                return false;
+            row = reader.at(position++);
+            return true;
+        };
+        result = settleRows(session::AisConn(), request, list_.rowsIn(selection_->marks()), next, progress);
+    }
     showProgress(false);
     if (result.error.isError()) {
         const QString failure = QStringLiteral("程序更新用户交费表失败！") + ListLfCr + result.error.description;
@@ -726,21 +751,20 @@ void FrmJFMan::menuCommand(const QString& key)
                                  ? QStringLiteral("正在进行选择全部未缴费记录，请等候.....")
                                  : QStringLiteral("正在进行选择全部缴费记录，请等候....."),
                              this, 11);
-        // The paid rows found in one pass, so that the rows of the list need not be fetched one by one.
-        std::vector<db::Bookmark> paidRows;
-        if (key != QStringLiteral("SLT-FX"))
+        // The paid rows are found in one pass, so that the rows of the list
+        // need not be fetched one by one; the marks stay runs of rows.
+        const db::Bookmark first = list_.bookmarkAt(0);
+        const db::Bookmark last = list_.bookmarkAt(list_.recordCount() - 1);
+        db::BookmarkSet chosen;
+        if (key == QStringLiteral("SLT-FX")) {
+            chosen = selection_->marks().complementWithin(first, last);
+        } else {
+            std::vector<db::Bookmark> paidRows;
             list_.bookmarksWhere(QStringLiteral("缴纳否"), db::FindOp::Equal, text::Value(QStringLiteral("Y")),
                                  paidRows);
-        std::sort(paidRows.begin(), paidRows.end());
-        std::vector<db::Bookmark> chosen;
-        for (long long r = 0; r < list_.recordCount(); ++r) {
-            const db::Bookmark b = list_.bookmarkAt(r);
-            const bool paid = std::binary_search(paidRows.begin(), paidRows.end(), b);
-            const bool selected = selection_->isSelected(b);
-            const bool take =
-                key == QStringLiteral("SLT-FX") ? !selected : selected || paid == (key == QStringLiteral("SLT-ALL-JF"));
-            if (take)
-                chosen.push_back(b);
+            const db::BookmarkSet paid = db::BookmarkSet::of(std::move(paidRows));
+            chosen = selection_->marks();
+            chosen |= key == QStringLiteral("SLT-ALL-JF") ? paid : paid.complementWithin(first, last);
         }
         choose(chosen);
     } else if (key == QStringLiteral("CANCEL-ALL")) {

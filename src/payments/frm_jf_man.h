@@ -10,6 +10,7 @@
 // JFManPara (1): "ERROR" when the window cannot start. Right JNGL.
 #include "payments/list_scope.h"
 #include "payments/list_settlement.h"
+#include "platform/db/bookmark_set.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
@@ -51,7 +52,8 @@ public:
     db::Recordset& list() { return list_; }
     const ListScope& scope() const { return scope_; }
     QString editState() const { return editState_; }
-    const std::vector<db::Bookmark>& selection() const;
+    const db::BookmarkSet& marks() const;
+    long long markedRows() const;
     QFrame* conditionPanel() const { return picCondition_; }
     QComboBox* areaList() const { return cbo_[0]; }
     QComboBox* buildingList() const { return cbo_[1]; }
@@ -72,7 +74,7 @@ protected:
 private:
     void buildToolBar();
     // Marks exactly these rows, or marks or unmarks one row.
-    void choose(const std::vector<db::Bookmark>& marks);
+    void choose(const db::BookmarkSet& marks);
     void choose(db::Bookmark row, bool marked);
     void buildPanels();
     bool initGridColumns();

@@ -27,8 +27,10 @@ bool applies(ListAction action, const BillRow& row, int currPeriod)
     return false;
 }
 
-// One row's write, its WHERE the row as read.
-db::DbError writeListRow(db::Connection& connection, const SettleRequest& request, const BillRow& row, bool& written)
+// One row's write, its WHERE the row as read; the statement's text is the
+// same for every row of a command, so it is prepared once.
+db::DbError writeListRow(db::ReusedStatements& statements, const SettleRequest& request, const BillRow& row,
+                         bool& written)
 {
     const PaymentSettings& s = request.settings;
     std::vector<text::Value> values;
@@ -61,7 +63,7 @@ db::DbError writeListRow(db::Connection& connection, const SettleRequest& reques
     }
     sql += asRead(row, values);
     long long changed = 0;
-    const db::DbError error = db::executeBound(connection, sql, values, &changed);
+    const db::DbError error = statements.execute(sql, values, &changed);
     written = changed == 1;
     return error;
 }
@@ -73,42 +75,54 @@ bool settles(ListAction action)
     return action == ListAction::Pay || action == ListAction::CarryForward;
 }
 
-SettleResult writeListRows(db::Connection& connection, const SettleRequest& request, const std::vector<BillRow>& rows,
-                           const Progress& progress)
+// Writes the rows next() hands out, one at a time, so that a command over
+// any number of rows holds none of them.
+SettleResult writeListRows(db::Connection& connection, const SettleRequest& request, long long total,
+                           const RowSource& next, const Progress& progress)
 {
     SettleResult result;
     const int current = request.settings.currPeriod;
-    std::vector<const BillRow*> applicable;
-    for (const BillRow& row : rows)
-        if (applies(request.action, row, current))
-            applicable.push_back(&row);
     result.error = session::inShownPeriod(connection, current, [&] {
-        std::vector<const BillRow*> todo;
-        for (const BillRow* row : applicable) {
-            bool awaits = false;
-            if (settles(request.action))
-                if (const db::DbError error = awaitsCalculation(connection, *row, current, awaits); error.isError())
+        db::ReusedStatements statements(connection);
+        BillRow row;
+        for (long long done = 0; next(row); ++done) {
+            if (progress && done % 256 == 0)
+                progress(done, total);
+            if (!applies(request.action, row, current))
+                continue;
+            if (settles(request.action)) {
+                bool awaits = false;
+                if (const db::DbError error = awaitsCalculation(connection, row, current, awaits); error.isError())
                     return error;
-            if (awaits)
-                ++result.uncalculated;
-            else
-                todo.push_back(row);
-        }
-        result.asked = (long long)todo.size();
-        db::DbError error;
-        for (std::size_t i = 0; i < todo.size() && !error.isError(); ++i) {
+                if (awaits) {
+                    ++result.uncalculated;
+                    continue;
+                }
+            }
+            ++result.asked;
             bool written = false;
-            error = writeListRow(connection, request, *todo[i], written);
+            if (const db::DbError error = writeListRow(statements, request, row, written); error.isError())
+                return error;
             result.written += written ? 1 : 0;
-            result.owedNothing += written && todo[i]->due == text::Currency() ? 1 : 0;
-            if (progress && (i % 256 == 0 || i + 1 == todo.size()))
-                progress((long long)i + 1, result.asked);
+            result.owedNothing += written && row.due == text::Currency() ? 1 : 0;
         }
-        return error;
+        if (progress)
+            progress(total, total);
+        return db::DbError();
     });
     if (result.error.isError())
         result.written = result.owedNothing = 0;
     return result;
+}
+
+RowSource rowsOf(const std::vector<BillRow>& rows)
+{
+    return [&rows, at = std::size_t(0)](BillRow& row) mutable {
+        if (at >= rows.size())
+            return false;
+        row = rows[at++];
+        return true;
+    };
 }
 
 // The listed rows the action may apply to, as the list shows them.
@@ -200,7 +214,7 @@ SettleResult settleListed(db::Connection& connection, const SettleRequest& reque
             request.action == ListAction::Reopen ? paidNow : carried + QStringLiteral(" AND 期末结余<>0"), rows);
         error.isError())
         return {error};
-    SettleResult result = writeListRows(connection, request, rows, progress);
+    SettleResult result = writeListRows(connection, request, (long long)rows.size(), rowsOf(rows), progress);
     if (request.action == ListAction::UndoCarryForward && !result.error.isError()) {
         // Carried or paid at 0, such a row looks the same: it is left, and counted.
         std::vector<BillRow> zero;
@@ -216,7 +230,13 @@ SettleResult settleListed(db::Connection& connection, const SettleRequest& reque
 SettleResult settleRows(db::Connection& connection, const SettleRequest& request, const std::vector<BillRow>& rows,
                         const Progress& progress)
 {
-    return writeListRows(connection, request, rows, progress);
+    return writeListRows(connection, request, (long long)rows.size(), rowsOf(rows), progress);
+}
+
+SettleResult settleRows(db::Connection& connection, const SettleRequest& request, long long count,
+                        const RowSource& next, const Progress& progress)
+{
+    return writeListRows(connection, request, count, next, progress);
 }
 
 QString settleReport(const SettleResult& result)

@@ -55,6 +55,12 @@ SettleResult settleListed(db::Connection& connection, const SettleRequest& reque
 // row to pay, a row paid in an earlier period to reopen) are passed over.
 SettleResult settleRows(db::Connection& connection, const SettleRequest& request, const std::vector<BillRow>& rows,
                         const Progress& progress = {});
+// The same for count rows that next() hands out one at a time (false after
+// the last), read inside the command's transaction: a list's marked rows,
+// however many, are never all held at once.
+using RowSource = std::function<bool(BillRow& row)>;
+SettleResult settleRows(db::Connection& connection, const SettleRequest& request, long long count,
+                        const RowSource& next, const Progress& progress = {});
 
 // What the operator reads after a bulk command: how many rows, how many of
 // them owed nothing, how many were passed over and why, and how many were left

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
-#include <numeric>
 
 namespace wy::widgets {
 
@@ -39,9 +38,10 @@ RowSelection::RowSelection(GridView* view, RecordsetTableModel* model)
     });
 }
 
-bool RowSelection::isSelected(db::Bookmark bookmark) const
+long long RowSelection::count() const
 {
-    return std::find(marks_.begin(), marks_.end(), bookmark) != marks_.end();
+    const db::Recordset* rows = model_->recordset();
+    return rows ? rows->rowsIn(marks_) : 0;
 }
 
 bool RowSelection::eventFilter(QObject* watched, QEvent* event)
@@ -49,9 +49,7 @@ bool RowSelection::eventFilter(QObject* watched, QEvent* event)
     if (watched == view_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::SelectAll)) {
-            std::vector<int> all(std::size_t(std::max(0, model_->recordCount())));
-            std::iota(all.begin(), all.end(), 0);
-            markRows(std::move(all));
+            select(rowsBetween(0, model_->recordCount() - 1));
             return true;
         }
         lastModifiers_ = key->modifiers();
@@ -65,47 +63,43 @@ bool RowSelection::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-std::vector<db::Bookmark> RowSelection::inRowOrder(std::vector<int> rows) const
+db::BookmarkSet RowSelection::rowsBetween(int first, int last) const
 {
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    std::vector<db::Bookmark> marks;
-    marks.reserve(rows.size());
-    for (int row : rows)
-        marks.push_back(model_->bookmarkAt(row));
-    return marks;
+    db::BookmarkSet rows;
+    first = std::max(first, 0);
+    last = std::min(last, model_->recordCount() - 1);
+    if (first <= last)
+        rows.insert(model_->bookmarkAt(first), model_->bookmarkAt(last));
+    return rows;
 }
 
-std::vector<db::Bookmark> RowSelection::marksOfRange() const
+db::BookmarkSet RowSelection::marksOfRange() const
 {
     const int from = model_->rowOf(anchor_);
     const int to = view_->currentRow();
-    std::vector<int> rows;
+    db::BookmarkSet marks;
     if (!lastWasClick_ || lastModifiers_ & Qt::ControlModifier)
-        for (db::Bookmark mark : marksAtAnchor_)
-            if (const int row = model_->rowOf(mark); row >= 0)
-                rows.push_back(row);
-    for (int row = std::min(from, to); row <= std::max(from, to); ++row)
-        if (model_->isRecordRow(row))
-            rows.push_back(row);
-    return inRowOrder(std::move(rows));
+        marks = marksAtAnchor_;
+    marks |= rowsBetween(std::min(from, to), std::max(from, to));
+    return marks;
 }
 
-std::vector<db::Bookmark> RowSelection::marksOfView() const
+db::BookmarkSet RowSelection::marksOfView() const
 {
-    std::vector<int> rows;
-    for (const QModelIndex& index : view_->selectionModel()->selectedRows())
-        if (const int row = model_->rowOfIndex(index); model_->isRecordRow(row))
-            rows.push_back(row);
     // A Ctrl+click marks or unmarks one row: the marks out of the window stay.
     // Any other change (a plain click or move) starts afresh, as on the rows in it.
+    db::BookmarkSet marks;
     if (lastModifiers_ & Qt::ControlModifier) {
-        const int windowEnd = model_->windowStart() + model_->rowCount();
-        for (db::Bookmark mark : marks_)
-            if (const int row = model_->rowOf(mark); row >= 0 && (row < model_->windowStart() || row >= windowEnd))
-                rows.push_back(row);
+        marks = marks_;
+        const db::BookmarkSet window =
+            rowsBetween(model_->windowStart(), model_->windowStart() + model_->rowCount() - 1);
+        for (const db::BookmarkSet::Run& run : window.runs())
+            marks.erase(run.first, run.last);
     }
-    return inRowOrder(std::move(rows));
+    for (const QModelIndex& index : view_->selectionModel()->selectedRows())
+        if (const int row = model_->rowOfIndex(index); model_->isRecordRow(row))
+            marks.insert(model_->bookmarkAt(row));
+    return marks;
 }
 
 void RowSelection::viewSelectionChanged()
@@ -114,7 +108,7 @@ void RowSelection::viewSelectionChanged()
         return;
     const bool extending =
         lastModifiers_ & Qt::ShiftModifier && model_->rowOf(anchor_) >= 0 && view_->currentRow() >= 0;
-    std::vector<db::Bookmark> next = extending ? marksOfRange() : marksOfView();
+    db::BookmarkSet next = extending ? marksOfRange() : marksOfView();
     // The grid shows a range beyond its window only in part: it shows the marks again.
     if (extending && next != marksOfView())
         QMetaObject::invokeMethod(this, &RowSelection::showMarks, Qt::QueuedConnection);
@@ -132,22 +126,12 @@ void RowSelection::viewSelectionChanged()
     }
 }
 
-bool RowSelection::select(const std::vector<db::Bookmark>& bookmarks)
+bool RowSelection::select(const db::BookmarkSet& marks)
 {
-    std::vector<int> rows;
-    for (db::Bookmark mark : bookmarks)
-        if (const int row = model_->rowOf(mark); row >= 0)
-            rows.push_back(row);
-    return markRows(std::move(rows));
-}
-
-bool RowSelection::markRows(std::vector<int> rows)
-{
-    std::vector<db::Bookmark> next = inRowOrder(std::move(rows));
-    if (next != marks_) {
-        if (guard_ && !guard_(next))
+    if (!(marks == marks_)) {
+        if (guard_ && !guard_(marks))
             return false;
-        marks_ = std::move(next);
+        marks_ = marks;
         emit changed();
     }
     showMarks();
@@ -159,9 +143,17 @@ void RowSelection::showMarks()
     showing_ = true;
     QItemSelection shown;
     const int lastColumn = std::max(0, model_->columnCount() - 1);
-    for (db::Bookmark mark : marks_)
-        if (const QModelIndex first = model_->indexOfRow(model_->rowOf(mark), 0); first.isValid())
-            shown.select(first, model_->index(first.row(), lastColumn));
+    // Only the window's rows are looked up, each run of marked rows shown as one range.
+    const int windowEnd = std::min(model_->windowStart() + model_->rowCount(), model_->recordCount());
+    for (int row = model_->windowStart(); row < windowEnd; ++row) {
+        if (!marks_.contains(model_->bookmarkAt(row)))
+            continue;
+        int last = row;
+        while (last + 1 < windowEnd && marks_.contains(model_->bookmarkAt(last + 1)))
+            ++last;
+        shown.select(model_->indexOfRow(row, 0), model_->indexOfRow(last, lastColumn));
+        row = last;
+    }
     view_->selectionModel()->select(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     showing_ = false;
 }

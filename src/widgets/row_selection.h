@@ -1,14 +1,13 @@
 #pragma once
-// The rows an operator marked in a grid bound to a recordset, held as the
-// recordset's bookmarks so that they name the same rows wherever the grid
-// scrolls. A window may refuse a change of the marks (for example while a
-// row is being edited): the grid then shows the marks as they were. Reading
-// the rows again drops the marks, since a requery's rows are new rows.
-#include "platform/db/recordset.h"
+// The rows an operator marked in a grid bound to a recordset, held as runs of
+// the recordset's bookmarks so that they name the same rows wherever the grid
+// scrolls, and marking every row of a list of any length holds one run. A window may refuse a change of the marks (for
+// example while a row is being edited): the grid then shows the marks as they were. Reading the rows again drops the
+// marks, since a requery's rows are new rows.
+#include "platform/db/bookmark_set.h"
 
 #include <QObject>
 #include <functional>
-#include <vector>
 
 class QItemSelection;
 
@@ -25,16 +24,16 @@ public:
     RowSelection(GridView* view, RecordsetTableModel* model);
 
     // Asked before the marks change, with the marks they would become; false keeps the old ones.
-    using Guard = std::function<bool(const std::vector<db::Bookmark>& next)>;
+    using Guard = std::function<bool(const db::BookmarkSet& next)>;
     void setGuard(Guard guard) { guard_ = std::move(guard); }
 
-    // In the order of the rows.
-    const std::vector<db::Bookmark>& bookmarks() const { return marks_; }
-    bool isSelected(db::Bookmark bookmark) const;
-    int count() const { return int(marks_.size()); }
+    const db::BookmarkSet& marks() const { return marks_; }
+    bool isSelected(db::Bookmark bookmark) const { return marks_.contains(bookmark); }
+    // The rows marked.
+    long long count() const;
 
     // Marks exactly these rows (the guard is asked); false when refused.
-    bool select(const std::vector<db::Bookmark>& bookmarks);
+    bool select(const db::BookmarkSet& marks);
     bool clear() { return select({}); }
 
 signals:
@@ -46,26 +45,25 @@ protected:
 private:
     void viewSelectionChanged();
     void showMarks();
-    std::vector<db::Bookmark> marksOfView() const;
+    db::BookmarkSet marksOfView() const;
     // The marks a Shift move or click makes: those made before the range was
     // begun (unless a plain Shift+click starts afresh) and the rows from where
     // it was begun to the current row, however far apart they lie.
-    std::vector<db::Bookmark> marksOfRange() const;
-    std::vector<db::Bookmark> inRowOrder(std::vector<int> rows) const;
-    // Marks exactly the list's rows (the guard is asked); false when refused.
-    bool markRows(std::vector<int> rows);
+    db::BookmarkSet marksOfRange() const;
+    // The list's rows from first to last as marks; none when out of the records.
+    db::BookmarkSet rowsBetween(int first, int last) const;
 
     GridView* view_;
     const QObject* viewport_; // compared only: the filter may see it while the view is taken down
     RecordsetTableModel* model_;
     Guard guard_;
-    std::vector<db::Bookmark> marks_;
+    db::BookmarkSet marks_;
     bool showing_ = false;
     // The grid holds only a window of the rows, so a range is kept here.
     Qt::KeyboardModifiers lastModifiers_; // of the last key or click in the grid
     bool lastWasClick_ = false;
-    db::Bookmark anchor_;                     // the row where the range begins
-    std::vector<db::Bookmark> marksAtAnchor_; // the marks when it was begun
+    db::Bookmark anchor_;           // the row where the range begins
+    db::BookmarkSet marksAtAnchor_; // the marks when it was begun
 };
 
 } // namespace wy::widgets

@@ -338,31 +338,81 @@ TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
         w.list().setBookmark(w.list().bookmarkAt(r));
         w.menuCommand(QStringLiteral("SLT-CURR"));
     }
-    EXPECT_EQ(w.selection().size(), 2u);
+    EXPECT_EQ(w.markedRows(), 2);
     EXPECT_EQ(w.grid()->selectionModel()->selectedRows().size(), 2) << "the marked rows show";
     w.grid()->selectRow(0); // the operator's own marking is refused
-    EXPECT_EQ(w.selection().size(), 2u);
+    EXPECT_EQ(w.markedRows(), 2);
     EXPECT_EQ(w.grid()->selectionModel()->selectedRows().size(), 2);
     w.menuCommand(QStringLiteral("SLT-FX"));
-    EXPECT_EQ(static_cast<long long>(w.selection().size()), rows - 2);
+    EXPECT_EQ(w.markedRows(), rows - 2);
     w.menuCommand(QStringLiteral("SLT-FX"));
-    ASSERT_EQ(w.selection().size(), 2u);
+    ASSERT_EQ(w.markedRows(), 2);
     w.toolCommand(QStringLiteral("修改"));
     dialogs.answerMessage(ui::vbOK);
     w.menuCommand(QStringLiteral("JF-SLT"));
     EXPECT_EQ(paidCount(), QStringLiteral("2"));
     EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 2 条记录。"));
     w.menuCommand(QStringLiteral("CANCEL-ALL"));
-    EXPECT_TRUE(w.selection().empty());
+    EXPECT_TRUE(w.marks().empty());
     w.menuCommand(QStringLiteral("SLT-ALL-NOJF"));
-    EXPECT_EQ(static_cast<long long>(w.selection().size()), w.list().recordCount() - 2);
+    EXPECT_EQ(w.markedRows(), w.list().recordCount() - 2);
     w.menuCommand(QStringLiteral("CANCEL-ALL"));
     w.menuCommand(QStringLiteral("SLT-ALL-JF"));
-    EXPECT_EQ(w.selection().size(), 2u);
+    EXPECT_EQ(w.markedRows(), 2);
     dialogs.answerMessage(ui::vbOK);
     w.menuCommand(QStringLiteral("JF-NOSLT"));
     EXPECT_EQ(paidCount(), QStringLiteral("0"));
     EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 2 条记录。"));
+}
+
+// Marked rows another workstation paid or changed after the list read them
+// are left and reported; the others are written, all in one transaction.
+TEST_F(FrmJFManTest, MarkedRowsChangedMeanwhileAreLeftAndReported)
+{
+    calculate();
+    FrmJFMan& w = open();
+    w.toolCommand(QStringLiteral("修改"));
+    const long long rows = w.list().recordCount();
+    ASSERT_GE(rows, 5);
+    const auto codeAt = [&](long long position) {
+        return w.list().valueAt(position, w.list().fieldIndex(QStringLiteral("用户编号"))).toText();
+    };
+    const auto periodAt = [&](long long position) {
+        return w.list().valueAt(position, w.list().fieldIndex(QStringLiteral("期间"))).toText();
+    };
+    const auto where = [&](long long position) {
+        return QStringLiteral(" WHERE 用户编号='") + codeAt(position) + QStringLiteral("' AND FPeriod=")
+            + periodAt(position);
+    };
+    db::Connection other; // another workstation
+    ASSERT_FALSE(other.open(session::AisConn().connectionString()).isError());
+    const auto exec = [&](const QString& sql) { ASSERT_FALSE(other.execute(sql).isError()) << sql.toStdString(); };
+    w.menuCommand(QStringLiteral("SLT-FX")); // none marked: every row
+    ASSERT_EQ(w.markedRows(), rows);
+    exec(QStringLiteral("UPDATE IC交费 SET FFlag='Y', 缴纳期间=") + QString::number(period)
+         + QStringLiteral(", 收费操作人='收银'") + where(1));
+    exec(QStringLiteral("UPDATE IC交费 SET 期初结余=期初结余+1") + where(3));
+    const int said = int(dialogs.messages().size());
+    dialogs.answerMessage(ui::vbOK);
+    w.menuCommand(QStringLiteral("JF-SLT"));
+    ASSERT_EQ(dialogs.messages().size(), std::size_t(said + 1));
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("共处理 ") + QString::number(rows - 2)
+                  + QStringLiteral(" 条记录。\r\n2 条记录已被其他用户修改，未处理，请刷新后再试。"));
+    EXPECT_EQ(paidCount(), QString::number(rows - 1));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 收费操作人 FROM IC交费") + where(1)), QStringLiteral("收银"))
+        << "not paid twice";
+
+    // Reopening the marked rows states each row as the list read it again.
+    const QString changed = where(0);
+    w.menuCommand(QStringLiteral("SLT-FX"));
+    exec(QStringLiteral("UPDATE IC交费 SET 期末结余=期末结余+1") + changed);
+    dialogs.answerMessage(ui::vbOK);
+    w.menuCommand(QStringLiteral("JF-NOSLT"));
+    EXPECT_TRUE(
+        dialogs.messages().back().text.endsWith(QStringLiteral("1 条记录已被其他用户修改，未处理，请刷新后再试。")));
+    EXPECT_EQ(paidCount(), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FFlag FROM IC交费") + changed), QStringLiteral("Y"));
 }
 
 } // namespace

@@ -37,11 +37,12 @@ protected:
             picked.select(model.index(row, 0), model.index(row, 0));
         view.selectionModel()->select(picked, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    std::vector<int> rowsOf(const std::vector<wy::db::Bookmark>& marks)
+    std::vector<int> rowsOf(const wy::db::BookmarkSet& marks)
     {
         std::vector<int> rows;
-        for (auto mark : marks)
-            rows.push_back(model.rowOf(mark));
+        for (const auto& run : rs.positionsOf(marks))
+            for (long long row = run.begin; row < run.end; ++row)
+                rows.push_back(int(row));
         return rows;
     }
 
@@ -56,12 +57,13 @@ TEST_F(RowSelectionTest, MarkedRowsAreBookmarksInRowOrder)
 {
     QSignalSpy changed(selection.get(), &RowSelection::changed);
     clickRows({3, 1});
-    EXPECT_EQ(rowsOf(selection->bookmarks()), (std::vector<int>{1, 3}));
+    EXPECT_EQ(rowsOf(selection->marks()), (std::vector<int>{1, 3}));
     EXPECT_TRUE(selection->isSelected(model.bookmarkAt(3)));
     EXPECT_FALSE(selection->isSelected(model.bookmarkAt(2)));
     EXPECT_EQ(changed.count(), 1);
-    ASSERT_TRUE(selection->select({model.bookmarkAt(4), model.bookmarkAt(0), model.bookmarkAt(4)}));
-    EXPECT_EQ(rowsOf(selection->bookmarks()), (std::vector<int>{0, 4}));
+    ASSERT_TRUE(
+        selection->select(wy::db::BookmarkSet::of({model.bookmarkAt(4), model.bookmarkAt(0), model.bookmarkAt(4)})));
+    EXPECT_EQ(rowsOf(selection->marks()), (std::vector<int>{0, 4}));
     EXPECT_EQ(view.selectionModel()->selectedRows().size(), 2) << "the grid shows the marks";
     ASSERT_FALSE(rs.requery().isError());
     EXPECT_EQ(selection->count(), 0) << "a requery's rows are new rows";
@@ -70,14 +72,14 @@ TEST_F(RowSelectionTest, MarkedRowsAreBookmarksInRowOrder)
 TEST_F(RowSelectionTest, ARefusedChangeLeavesTheMarksAndTheGridAsTheyWere)
 {
     clickRows({2});
-    std::vector<wy::db::Bookmark> asked;
-    selection->setGuard([&](const std::vector<wy::db::Bookmark>& next) {
+    wy::db::BookmarkSet asked;
+    selection->setGuard([&](const wy::db::BookmarkSet& next) {
         asked = next;
         return false;
     });
     clickRows({0, 1});
     EXPECT_EQ(rowsOf(asked), (std::vector<int>{0, 1}));
-    EXPECT_EQ(rowsOf(selection->bookmarks()), (std::vector<int>{2}));
+    EXPECT_EQ(rowsOf(selection->marks()), (std::vector<int>{2}));
     const auto shown = view.selectionModel()->selectedRows();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.front().row(), 2);

@@ -179,8 +179,8 @@ TEST_F(WindowedList, MarksOutOfTheWindowStayAndCtrlAMarksEveryRow)
     view.setTopRow(2500);
     view.setTopRow(0);
     ASSERT_EQ(selection.count(), 2);
-    EXPECT_EQ(model.rowOf(selection.bookmarks()[0]), 2);
-    EXPECT_EQ(model.rowOf(selection.bookmarks()[1]), 4000);
+    EXPECT_TRUE(selection.isSelected(model.bookmarkAt(2)));
+    EXPECT_TRUE(selection.isSelected(model.bookmarkAt(4000)));
     EXPECT_TRUE(view.selectionModel()->isRowSelected(2, {})) << "the marks in the window are shown";
 
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
@@ -195,8 +195,9 @@ TEST_F(WindowedList, AShiftRangeMarksEveryRowBetween)
     view.setFocus();
     const auto markedRows = [&] {
         std::vector<int> rows;
-        for (const wy::db::Bookmark mark : selection.bookmarks())
-            rows.push_back(model.rowOf(mark));
+        for (const auto& run : rs.positionsOf(selection.marks()))
+            for (long long row = run.begin; row < run.end; ++row)
+                rows.push_back(int(row));
         return rows;
     };
 

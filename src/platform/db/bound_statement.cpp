@@ -5,16 +5,43 @@
 
 namespace wy::db {
 
-DbError executeBound(Connection& connection, const QString& sql, const std::vector<text::Value>& values,
-                     long long* rowsAffected)
+namespace {
+
+DbError bindAndRun(PreparedStatement& statement, const std::vector<text::Value>& values, long long* rowsAffected)
 {
-    PreparedStatement statement;
-    DbError error = connection.prepare(sql, statement);
+    DbError error;
     for (int i = 0; !error.isError() && i < int(values.size()); ++i)
         error = statement.bind(i, values[i]);
     if (!error.isError())
         error = statement.execute(rowsAffected);
     return error;
+}
+
+} // namespace
+
+DbError executeBound(Connection& connection, const QString& sql, const std::vector<text::Value>& values,
+                     long long* rowsAffected)
+{
+    if (rowsAffected)
+        *rowsAffected = 0;
+    PreparedStatement statement;
+    if (DbError error = connection.prepare(sql, statement); error.isError())
+        return error;
+    return bindAndRun(statement, values, rowsAffected);
+}
+
+DbError ReusedStatements::execute(const QString& sql, const std::vector<text::Value>& values, long long* rowsAffected)
+{
+    if (rowsAffected)
+        *rowsAffected = 0;
+    auto found = prepared_.find(sql);
+    if (found == prepared_.end()) {
+        PreparedStatement statement;
+        if (DbError error = connection_.prepare(sql, statement); error.isError())
+            return error;
+        found = prepared_.emplace(sql, std::move(statement)).first;
+    }
+    return bindAndRun(found->second, values, rowsAffected);
 }
 
 } // namespace wy::db

@@ -2,9 +2,11 @@
 // One statement run once with its values bound, for writes that take values
 // from operators or from the file: nothing typed can change what it does.
 #include "platform/db/db_error.h"
+#include "platform/db/prepared_statement.h"
 #include "platform/text/value.h"
 
 #include <QString>
+#include <map>
 #include <vector>
 
 namespace wy::db {
@@ -15,5 +17,18 @@ class Connection;
 // statement; rowsAffected receives the rows it changed.
 DbError executeBound(Connection& connection, const QString& sql, const std::vector<text::Value>& values,
                      long long* rowsAffected = nullptr);
+
+// Statements run again and again with other values, as a write over many
+// rows runs its statement once a row: each text is translated and prepared
+// once, at its first run, and kept until the end.
+class ReusedStatements {
+public:
+    explicit ReusedStatements(Connection& connection) : connection_(connection) {}
+    DbError execute(const QString& sql, const std::vector<text::Value>& values, long long* rowsAffected = nullptr);
+
+private:
+    Connection& connection_;
+    std::map<QString, PreparedStatement> prepared_;
+};
 
 } // namespace wy::db

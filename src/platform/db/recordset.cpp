@@ -1,4 +1,5 @@
 #include "platform/db/recordset.h"
+#include "platform/db/bookmark_set.h"
 
 #include "platform/db/connection_core.h"
 #include "platform/db/db_error_texts.h"
@@ -352,6 +353,32 @@ long long Recordset::positionOf(Bookmark bookmark) const
         || !snapshot_->contains(static_cast<Snapshot::RowId>(bookmark.row_)))
         return -1;
     return snapshot_->positionOf(static_cast<Snapshot::RowId>(bookmark.row_));
+}
+
+std::vector<Recordset::PositionRun> Recordset::positionsOf(const BookmarkSet& bookmarks) const
+{
+    std::vector<PositionRun> positions;
+    if (!snapshot_)
+        return positions;
+    // A removed row's bookmark stands at the position of the row after it.
+    const auto at = [this](std::int64_t row) {
+        return snapshot_->positionOf(static_cast<Snapshot::RowId>(std::min<std::int64_t>(row, UINT32_MAX)));
+    };
+    for (const BookmarkSet::Run& run : bookmarks.runs()) {
+        const long long begin = at(run.first.row_);
+        const long long end = at(run.last.row_ + 1);
+        if (begin < end)
+            positions.push_back({begin, end});
+    }
+    return positions;
+}
+
+long long Recordset::rowsIn(const BookmarkSet& bookmarks) const
+{
+    long long rows = 0;
+    for (const PositionRun& run : positionsOf(bookmarks))
+        rows += run.end - run.begin;
+    return rows;
 }
 
 std::unique_ptr<Recordset> Recordset::clone() const

@@ -35,6 +35,7 @@
 namespace wy::db {
 
 class ConnectionCore;
+class BookmarkSet;
 class Snapshot;
 struct TranslatedStatement;
 
@@ -42,7 +43,8 @@ enum class CursorType { Unspecified = -1, ForwardOnly = 0, Keyset = 1, Dynamic =
 enum class LockType { Unspecified = -1, ReadOnly = 1, Pessimistic = 2, Optimistic = 3, BatchOptimistic = 4 };
 enum class EditMode { None = 0, InProgress = 1, Add = 2 };
 
-// Names one row for the life of a recordset and its clones; compare for equality.
+// Names one row for the life of a recordset and its clones. Bookmarks compare
+// in the order of the rows: a row after another has the greater bookmark.
 class Bookmark {
 public:
     Bookmark() = default;
@@ -51,6 +53,7 @@ public:
 
 private:
     friend class Recordset;
+    friend class BookmarkSet;
     explicit Bookmark(std::int64_t row) : row_(row) {}
     std::int64_t row_ = -1;
 };
@@ -103,6 +106,14 @@ public:
     text::Value valueAt(long long position, int index) const; // Empty outside the rows
     Bookmark bookmarkAt(long long position) const;
     long long positionOf(Bookmark bookmark) const; // -1 when it names no row
+    // The rows a set of bookmarks names, as runs of positions from begin up
+    // to (not including) end, in order.
+    struct PositionRun {
+        long long begin = 0;
+        long long end = 0;
+    };
+    std::vector<PositionRun> positionsOf(const BookmarkSet& bookmarks) const;
+    long long rowsIn(const BookmarkSet& bookmarks) const;
     // A second cursor over the same rows, on the first row; nullptr when closed.
     std::unique_ptr<Recordset> clone() const;
     // Reads the rows again with the same statement and goes to the first row.

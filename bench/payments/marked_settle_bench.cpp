@@ -1,0 +1,389 @@
+// The payment list paying ("缴纳选择记录") and then reopening
+// ("取消缴纳选择记录") every row the operator marked (反向选择 of no marks): about 20,000
+// rows on a 10,000-householder set of twelve periods. The window side times the menu
+// command as the operator waits for it: the marked rows read from the list,
+// each written with the state it was read in checked, one transaction, the
+// list read again. The bare side does the same by hand through SQLite's C
+// API: the listed rows read, one prepared UPDATE per row stating the state
+// read (reopening computes the amounts in ten-thousandths as the program
+// does), the period checked, one transaction, the count and first screen of
+// the list read again. Each side runs in a child of its own on a fresh copy,
+// the sides taking turns; peak memory is each child's own. A checksum over
+// every value the commands write (flag, paying period, date, bill number,
+// late fee, amount in words, operator, amounts due, paid and closing, by row)
+// must agree after paying and after reopening.
+//
+//   QT_QPA_PLATFORM=offscreen bench_marked_settle (SET.ZQ | --householders N) [runs]
+#include "generator/bare_sqlite.h"
+#include "generator/child_measure.h"
+#include "generator/exit_on_error.h"
+#include "generator/large_set_writer.h"
+#include "generator/painted_before.h"
+#include "generator/set_setting.h"
+#include "payments/frm_jf_man.h"
+#include "platform/db/dialect/text_collation.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "session/ais_settings_cache.h"
+#include "session/session.h"
+#include "widgets/grid_view.h"
+#include "widgets/recordset_table_model.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace wy;
+
+namespace {
+
+const char* const PayDate = "2024-12-20";
+const char* const Cashier = "收银";
+
+struct Settled {
+    double paySeconds = 0;
+    double reopenSeconds = 0;
+    long payPeakKilobytes = 0; // above the start of the command
+    long reopenPeakKilobytes = 0;
+    long peakKilobytes = 0; // the child's whole run
+    double paidChecksum = 0;
+    double checksum = 0; // after reopening
+    long long marked = 0;
+    bool ok = false;
+};
+
+// Every value the commands write, weighted by the row, over the whole table.
+double writtenChecksum(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    double sum = -1;
+    if (sqlite3_prepare_v2(
+            db,
+            "SELECT total((rowid % 101 + 1) * ((FFlag IS 'Y') + 3 * ifnull(缴纳期间, -7) + 5 * ifnull(单据编号, -3)"
+            " + 7 * ifnull(滞纳金, -1) + 11 * ifnull(应缴金额, 0) + 13 * ifnull(实缴金额, 0)"
+            " + 17 * ifnull(期末结余, 0) + 19 * ifnull(length(缴费日期), -1) + 23 * ifnull(length(实收大写), -1)"
+            " + 29 * ifnull(length(收费操作人), -1) + 31 * ifnull(length(FFlag), -1))) FROM IC交费",
+            -1, &st, nullptr)
+            == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        sum = sqlite3_column_double(st, 0);
+    sqlite3_finalize(st);
+    return sum;
+}
+
+double checksumOf(const std::string& file)
+{
+    sqlite3* db = nullptr;
+    double sum = -1;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK)
+        sum = writtenChecksum(db);
+    sqlite3_close(db);
+    return sum;
+}
+
+// The payment list window on the set, as the cashier has it: editing, every row marked.
+class ListWindow {
+public:
+    explicit ListWindow(const QString& file) : app_(argc_, argv_), noDialogs_(dialogs_)
+    {
+        session::resetSession();
+        session::AisSetCache::instance().clear();
+        session::current().dataPath = QFileInfo(file).absolutePath();
+        session::current().aisFile = QFileInfo(file).fileName();
+        session::current().op.rights = QStringLiteral("ALL=T");
+        session::current().op.name = QString::fromUtf8(Cashier);
+        if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
+            bench::exitOnFailure(QStringLiteral("cannot open the set"), file);
+        bench::paintAsTheMainWindowHas();
+        window_.load();
+        window_.show();
+        window_.grab();
+        window_.toolCommand(QStringLiteral("修改"));
+        window_.payDateBox()->setText(QString::fromUtf8(PayDate));
+    }
+    ~ListWindow()
+    {
+        window_.close();
+        session::CloseAisConn(false);
+    }
+
+    // 反向选择 of a list read afresh, which holds no marks; the rows counted
+    // first as the caption has them.
+    long long markEveryRow()
+    {
+        static_cast<widgets::RecordsetTableModel*>(window_.grid()->model())->settleCount();
+        window_.menuCommand(QStringLiteral("SLT-FX"));
+        return window_.markedRows();
+    }
+    double command(const char* key)
+    {
+        const bench::Stopwatch clock;
+        window_.menuCommand(QString::fromUtf8(key));
+        window_.grab();
+        return clock.wallSeconds();
+    }
+
+private:
+    int argc_ = 1;
+    char name_[19] = "bench_marked_rows";
+    char* argv_[2] = {name_, nullptr};
+    QApplication app_;
+    ui::ScriptedDialogs dialogs_;
+    ui::ScopedDialogs noDialogs_;
+    payments::FrmJFMan window_;
+};
+
+Settled settleInWindow(const QString& file)
+{
+    Settled s;
+    ListWindow window(file);
+    s.marked = window.markEveryRow();
+    long start = bench::resetPeak();
+    s.paySeconds = window.command("JF-SLT");
+    s.payPeakKilobytes = bench::peakKilobytes() - start;
+    s.paidChecksum = checksumOf(file.toStdString());
+    window.markEveryRow();
+    start = bench::resetPeak();
+    s.reopenSeconds = window.command("JF-NOSLT");
+    s.reopenPeakKilobytes = bench::peakKilobytes() - start;
+    s.checksum = checksumOf(file.toStdString());
+    s.ok = s.marked > 0;
+    return s;
+}
+
+// Money as the program keeps it: ten-thousandths in 64 bits.
+long long ticksOf(sqlite3_stmt* st, int column)
+{
+    return std::llround(sqlite3_column_double(st, column) * 10000);
+}
+
+long long roundedTicks(long long ticks, int decimals)
+{
+    const long long unit = decimals >= 4 ? 1 : (long long)std::pow(10, 4 - decimals);
+    const long long away = (std::llabs(ticks) + unit / 2) / unit * unit;
+    return ticks < 0 ? -away : away;
+}
+
+struct BareRow {
+    long long period, paidPeriod, billNo, opening, amount, due, closing;
+    std::string code;
+    bool paid;
+};
+
+// The listed rows as a hand-written list holds them.
+bool readListed(sqlite3* db, int current, std::vector<BareRow>& rows)
+{
+    rows.clear();
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "SELECT FPeriod, 用户编号, FFlag IS 'Y', ifnull(缴纳期间, -1), ifnull(单据编号, 0),"
+                            " ifnull(期初结余, 0), ifnull(本期金额, 0), ifnull(应缴金额, 0), ifnull(期末结余, 0)"
+                            " FROM IC交费 WHERE (FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = "
+        + std::to_string(current) + " ORDER BY 用户编号 COLLATE acc_text, FPeriod";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        rows.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 3), sqlite3_column_int64(st, 4),
+                        ticksOf(st, 5), ticksOf(st, 6), ticksOf(st, 7), ticksOf(st, 8),
+                        reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_int(st, 2) != 0});
+    return sqlite3_finalize(st) == SQLITE_OK;
+}
+
+// The list read again after the command: its count and first screen.
+bool readListAgain(sqlite3* db, int current)
+{
+    const std::string where =
+        " FROM IC交费 WHERE (FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = " + std::to_string(current);
+    bool ok = true;
+    for (const std::string& sql :
+         {"SELECT count(*)" + where, "SELECT *" + where + " ORDER BY 用户编号 COLLATE acc_text, FPeriod LIMIT 64"}) {
+        sqlite3_stmt* st = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+        while (ok && sqlite3_step(st) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(st);
+    }
+    return ok;
+}
+
+const char* const AsRead = " WHERE FPeriod=? AND 用户编号=? AND ifnull(缴纳期间,-1)=? AND ifnull(单据编号,0)=?"
+                           " AND abs(ifnull(期初结余,0)-?)<0.00005 AND abs(ifnull(本期金额,0)-?)<0.00005"
+                           " AND abs(ifnull(期末结余,0)-?)<0.00005";
+
+void bindAsRead(sqlite3_stmt* st, int first, const BareRow& row)
+{
+    sqlite3_bind_int64(st, first, row.period);
+    sqlite3_bind_text(st, first + 1, row.code.c_str(), int(row.code.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(st, first + 2, row.paidPeriod);
+    sqlite3_bind_int64(st, first + 3, row.billNo);
+    sqlite3_bind_double(st, first + 4, double(row.opening) / 10000);
+    sqlite3_bind_double(st, first + 5, double(row.amount) / 10000);
+    sqlite3_bind_double(st, first + 6, double(row.closing) / 10000);
+}
+
+// Pays (or reopens) the listed rows by hand; the rows changed.
+bool settleBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimalsSJ, long long& written)
+{
+    std::vector<BareRow> rows;
+    if (!readListed(db, current, rows) || !bench::execBare(db, "BEGIN IMMEDIATE"))
+        return false;
+    sqlite3_stmt* guard = nullptr;
+    sqlite3_prepare_v2(db, "SELECT FCurrPeriod FROM MMAisSet WHERE FCurrPeriod = ?", -1, &guard, nullptr);
+    sqlite3_bind_int(guard, 1, current);
+    bool ok = sqlite3_step(guard) == SQLITE_ROW;
+    sqlite3_finalize(guard);
+    const std::string sql = pay
+        ? std::string("UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?")
+            + AsRead + " AND (FFlag<>'Y' OR FFlag IS NULL)"
+        : std::string("UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 缴费日期=NULL, 单据编号=0, 滞纳金=0, 实收大写='', "
+                      "收费操作人=?, 应缴金额=?, 实缴金额=?, 期末结余=?")
+            + AsRead + " AND FFlag='Y'";
+    sqlite3_stmt* st = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+    for (const BareRow& row : rows) {
+        if (!ok)
+            break;
+        if (pay) {
+            if (row.paid)
+                continue;
+            if (row.period == current && row.amount == 0 && row.due == 0)
+                ok = false; // a period not calculated yet: refused whole
+            sqlite3_bind_int(st, 1, current);
+            sqlite3_bind_text(st, 2, PayDate, -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, Cashier, -1, SQLITE_STATIC);
+            bindAsRead(st, 4, row);
+        } else {
+            if (!row.paid || row.paidPeriod != current)
+                continue;
+            const long long due = roundedTicks(row.opening + row.amount, decimalsJE);
+            const long long paid = row.period == current ? roundedTicks(due, decimalsSJ) : due - row.closing;
+            const long long closing = row.period == current ? due - paid : row.closing;
+            sqlite3_bind_text(st, 1, Cashier, -1, SQLITE_STATIC);
+            sqlite3_bind_double(st, 2, double(due) / 10000);
+            sqlite3_bind_double(st, 3, double(paid) / 10000);
+            sqlite3_bind_double(st, 4, double(closing) / 10000);
+            bindAsRead(st, 5, row);
+        }
+        ok = ok && sqlite3_step(st) == SQLITE_DONE;
+        written += sqlite3_changes(db);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    ok = ok && bench::execBare(db, "COMMIT");
+    if (!ok)
+        bench::execBare(db, "ROLLBACK");
+    return ok && readListAgain(db, current);
+}
+
+Settled settleByHand(const std::string& file)
+{
+    Settled s;
+    const int current = bench::setSetting(file, "FCurrPeriod");
+    const int decimalsJE = bench::setSetting(file, "FDecimalJE");
+    const int decimalsSJ = bench::setSetting(file, "FDecimalSJ");
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+        return s;
+    db::dialect::registerTextCollation(db);
+    sqlite3_busy_timeout(db, 10000);
+    long start = bench::resetPeak();
+    long long paid = 0, reopened = 0;
+    const bench::Stopwatch payClock;
+    s.ok = settleBare(db, current, true, decimalsJE, decimalsSJ, paid);
+    s.paySeconds = payClock.wallSeconds();
+    s.payPeakKilobytes = bench::peakKilobytes() - start;
+    s.paidChecksum = writtenChecksum(db);
+    start = bench::resetPeak();
+    const bench::Stopwatch reopenClock;
+    s.ok = s.ok && settleBare(db, current, false, decimalsJE, decimalsSJ, reopened);
+    s.reopenSeconds = reopenClock.wallSeconds();
+    s.reopenPeakKilobytes = bench::peakKilobytes() - start;
+    s.checksum = writtenChecksum(db);
+    s.marked = reopened;
+    sqlite3_close(db);
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    QString original;
+    int next = 1;
+    if (argc > 2 && std::string(argv[1]) == "--householders") {
+        bench::LargeSetSpec spec;
+        spec.householders = std::atoi(argv[2]);
+        original = dir.filePath(QStringLiteral("MARKED.ZQ"));
+        bench::exitOnFailure(bench::writeLargeSet(bench::LargeSetModel(spec), original),
+                             QStringLiteral("making the set"));
+        next = 3;
+    } else if (argc > 1) {
+        original = QString::fromLocal8Bit(argv[1]);
+        next = 2;
+    } else {
+        std::fputs("usage: bench_marked_settle (SET.ZQ | --householders N) [runs]\n", stderr);
+        return 2;
+    }
+    const int runs = std::max(1, argc > next ? std::atoi(argv[next]) : 3);
+    const QString copy = dir.filePath(QStringLiteral("run.ZQ"));
+    const auto fresh = [&] {
+        QFile::remove(copy);
+        if (!QFile::copy(original, copy))
+            bench::exitOnFailure(QStringLiteral("cannot copy the set"), original);
+    };
+    std::vector<Settled> windows, bares;
+    for (int run = 0; run < runs; ++run) {
+        const auto windowRun = [&] {
+            fresh();
+            windows.push_back(bench::inChild([&] { return settleInWindow(copy); }));
+        };
+        const auto bareRun = [&] {
+            fresh();
+            bares.push_back(bench::inChild([&] { return settleByHand(copy.toStdString()); }));
+        };
+        if (run % 2 == 0)
+            windowRun(), bareRun();
+        else
+            bareRun(), windowRun();
+    }
+    const Settled window = bench::median(windows, &Settled::paySeconds);
+    const Settled bare = bench::median(bares, &Settled::paySeconds);
+    const Settled windowReopen = bench::median(windows, &Settled::reopenSeconds);
+    const Settled bareReopen = bench::median(bares, &Settled::reopenSeconds);
+    std::printf("%s, %lld rows marked, median of %d runs\n", qPrintable(QFileInfo(original).fileName()), window.marked,
+                runs);
+    std::printf("%-44s %9s %9s %20s\n", "", "seconds", "peak MB", "checksum");
+    const auto line = [](const char* what, double seconds, long peak, double sum) {
+        std::printf("%-44s %9.3f %9.1f %20.4f\n", what, seconds, peak / 1024.0, sum);
+    };
+    line("缴纳选择记录 in the payment list", window.paySeconds, window.payPeakKilobytes, window.paidChecksum);
+    line("the same UPDATEs by hand (C API)", bare.paySeconds, bare.payPeakKilobytes, bare.paidChecksum);
+    line("取消缴纳选择记录 in the payment list", windowReopen.reopenSeconds, windowReopen.reopenPeakKilobytes,
+         windowReopen.checksum);
+    line("the same UPDATEs by hand (C API)", bareReopen.reopenSeconds, bareReopen.reopenPeakKilobytes,
+         bareReopen.checksum);
+    const double payRatio = window.paySeconds / std::max(bare.paySeconds, 1e-6);
+    const double reopenRatio = windowReopen.reopenSeconds / std::max(bareReopen.reopenSeconds, 1e-6);
+    std::printf("goal: each command <= 2 s and <= 1.5x by hand: pay %.2fx, reopen %.2fx\n", payRatio, reopenRatio);
+    bool same = true;
+    for (const Settled& s : windows)
+        same = same && s.ok && std::abs(s.paidChecksum - bare.paidChecksum) < 0.01
+            && std::abs(s.checksum - bare.checksum) < 0.01;
+    for (const Settled& s : bares)
+        same = same && s.ok && std::abs(s.paidChecksum - bare.paidChecksum) < 0.01
+            && std::abs(s.checksum - bare.checksum) < 0.01;
+    if (!same)
+        std::printf("FAILED or CHECKSUM MISMATCH\n");
+    return same ? 0 : 1;
+}

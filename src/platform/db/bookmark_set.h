@@ -1,0 +1,47 @@
+#pragma once
+// Rows of one recordset named by their bookmarks, kept as runs of bookmarks
+// that follow each other: every row of a list of any length marked is one
+// run, a lookup is a binary search over the runs, and the rows a run names
+// are read by position (Recordset::positionsOf). Bookmarks compare in the
+// order of their rows and a removed row's bookmark names no row again, so a
+// run that spans one simply has a row fewer.
+#include "platform/db/recordset.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace wy::db {
+
+class BookmarkSet {
+public:
+    BookmarkSet() = default;
+    // The bookmarks given, in any order, repeated or not.
+    static BookmarkSet of(std::vector<Bookmark> bookmarks);
+
+    bool empty() const { return runs_.empty(); }
+    bool contains(Bookmark bookmark) const;
+    // Adds or takes away the bookmarks from first to last (first <= last).
+    void insert(Bookmark first, Bookmark last);
+    void insert(Bookmark bookmark) { insert(bookmark, bookmark); }
+    void erase(Bookmark first, Bookmark last);
+    void erase(Bookmark bookmark) { erase(bookmark, bookmark); }
+    void clear() { runs_.clear(); }
+    BookmarkSet& operator|=(const BookmarkSet& other);
+    // The bookmarks from first to last that this set does not hold.
+    BookmarkSet complementWithin(Bookmark first, Bookmark last) const;
+
+    struct Run {
+        Bookmark first;
+        Bookmark last;
+    };
+    std::vector<Run> runs() const;
+    friend bool operator==(const BookmarkSet&, const BookmarkSet&) = default;
+
+private:
+    using Span = std::pair<std::int64_t, std::int64_t>; // first and last, both held
+    void insertSpan(Span span);
+    std::vector<Span> runs_; // ascending, neither touching nor overlapping
+};
+
+} // namespace wy::db

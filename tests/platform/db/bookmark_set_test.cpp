@@ -1,0 +1,212 @@
+// Marks kept as runs of bookmarks must name exactly the rows a plain set of
+// bookmarks names, whatever the operations and the rows deleted meanwhile.
+#include "db_test_support.h"
+#include "platform/db/bookmark_set.h"
+#include "platform/db/connection.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+namespace wy::db {
+namespace {
+
+constexpr int Rows = 40;
+
+enum class Op { Mark, Unmark, MarkRange, UnmarkRange, Toggle, All, Invert, Unite, Clear, DeleteRow };
+struct Step {
+    Op op;
+    int from = 0; // positions of the rows as they stand before the step
+    int to = 0;
+};
+
+class BookmarkSetTest : public ::testing::Test {
+protected:
+    void SetUp() override { fresh(); }
+
+    // Rows 1 to Rows read by page as the lists read theirs, none marked.
+    void fresh()
+    {
+        rs.close();
+        conn.close();
+        marks.clear();
+        plain.clear();
+        const QString path = dir.filePath(QStringLiteral("rows%1.ZQ").arg(++files));
+        ASSERT_OK(Connection::createFile(path));
+        Connection setup{nativeSqlite()};
+        ASSERT_OK(setup.openFile(path));
+        ASSERT_OK(setup.execute(QStringLiteral("CREATE TABLE t (n INTEGER)")));
+        ASSERT_OK(setup.execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                               "WHERE i < %1) INSERT INTO t SELECT i FROM c")
+                                    .arg(Rows)));
+        setup.close();
+        ASSERT_OK(conn.openFile(path));
+        ASSERT_OK(
+            rs.open(QStringLiteral("SELECT n FROM t ORDER BY n"), conn, CursorType::Keyset, LockType::Optimistic));
+    }
+
+    Bookmark at(int position) const { return rs.bookmarkAt(position); }
+    int rows() const { return int(rs.recordCount()); }
+
+    void apply(const Step& step)
+    {
+        const int last = rows() - 1;
+        switch (step.op) {
+        case Op::Mark:
+            marks.insert(at(step.from));
+            plain.insert(at(step.from));
+            break;
+        case Op::Unmark:
+            marks.erase(at(step.from));
+            plain.erase(at(step.from));
+            break;
+        case Op::MarkRange:
+        case Op::UnmarkRange:
+            if (step.op == Op::MarkRange)
+                marks.insert(at(step.from), at(step.to));
+            else
+                marks.erase(at(step.from), at(step.to));
+            for (int p = step.from; p <= step.to; ++p)
+                step.op == Op::MarkRange ? (void)plain.insert(at(p)) : (void)plain.erase(at(p));
+            break;
+        case Op::Toggle:
+            if (marks.contains(at(step.from)))
+                marks.erase(at(step.from));
+            else
+                marks.insert(at(step.from));
+            if (!plain.erase(at(step.from)))
+                plain.insert(at(step.from));
+            break;
+        case Op::All:
+            marks.insert(at(0), at(last));
+            for (int p = 0; p <= last; ++p)
+                plain.insert(at(p));
+            break;
+        case Op::Invert: {
+            marks = marks.complementWithin(at(0), at(last));
+            std::set<Bookmark> inverse;
+            for (int p = 0; p <= last; ++p)
+                if (!plain.count(at(p)))
+                    inverse.insert(at(p));
+            plain = inverse;
+            break;
+        }
+        case Op::Unite: {
+            // Every third row from the first position to the second, as a pass finds them.
+            std::vector<Bookmark> found;
+            for (int p = step.from; p <= step.to; p += 3)
+                found.push_back(at(p));
+            std::reverse(found.begin(), found.end());
+            marks |= BookmarkSet::of(found);
+            plain.insert(found.begin(), found.end());
+            break;
+        }
+        case Op::Clear:
+            marks.clear();
+            plain.clear();
+            break;
+        case Op::DeleteRow:
+            plain.erase(at(step.from));
+            ASSERT_OK(rs.setBookmark(at(step.from)));
+            ASSERT_OK(rs.deleteCurrent());
+            break;
+        }
+    }
+
+    void expectSameRows(const std::string& where) const
+    {
+        std::vector<long long> expected;
+        for (int p = 0; p < rows(); ++p) {
+            EXPECT_EQ(marks.contains(at(p)), plain.count(at(p)) == 1) << where << ", row " << p;
+            if (plain.count(at(p)))
+                expected.push_back(p);
+        }
+        std::vector<long long> named;
+        for (const Recordset::PositionRun& run : rs.positionsOf(marks))
+            for (long long p = run.begin; p < run.end; ++p)
+                named.push_back(p);
+        EXPECT_EQ(named, expected) << where;
+        EXPECT_EQ(rs.rowsIn(marks), (long long)plain.size()) << where;
+    }
+
+    QTemporaryDir dir;
+    int files = 0;
+    Connection conn;
+    Recordset rs;
+    BookmarkSet marks;
+    std::set<Bookmark> plain;
+};
+
+TEST_F(BookmarkSetTest, NamesTheRowsAPlainSetNames)
+{
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"ranges that touch merge, and a range taken out of one splits it",
+         {{Op::MarkRange, 2, 5},
+          {Op::MarkRange, 7, 9},
+          {Op::MarkRange, 6, 6},
+          {Op::UnmarkRange, 3, 8},
+          {Op::MarkRange, 0, 1},
+          {Op::UnmarkRange, 0, 39}}},
+        {"Ctrl+click toggles, next to each other and apart",
+         {{Op::Toggle, 3}, {Op::Toggle, 4}, {Op::Toggle, 5}, {Op::Toggle, 4}, {Op::Toggle, 3}, {Op::Toggle, 20}}},
+        {"all, a few unmarked at the ends and within, inverted twice",
+         {{Op::All}, {Op::Toggle, 0}, {Op::Toggle, 39}, {Op::Unmark, 17}, {Op::Invert}, {Op::Invert}}},
+        {"marks made in any order, repeated", {{Op::Mark, 9}, {Op::Mark, 1}, {Op::Mark, 9}, {Op::Mark, 8}}},
+        {"a pass's rows united with ranges", {{Op::MarkRange, 10, 12}, {Op::Unite, 0, 30}, {Op::Invert}}},
+        {"rows deleted inside, at the edges of and between runs",
+         {{Op::MarkRange, 0, 20},
+          {Op::DeleteRow, 5},
+          {Op::DeleteRow, 0},
+          {Op::DeleteRow, 18},
+          {Op::Mark, 30},
+          {Op::DeleteRow, 22},
+          {Op::Invert},
+          {Op::DeleteRow, 10},
+          {Op::All},
+          {Op::Toggle, 4}}},
+        {"cleared, then the last row alone", {{Op::All}, {Op::Clear}, {Op::Mark, 39}, {Op::Invert}}},
+    };
+    for (const Case& c : cases) {
+        fresh();
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            apply(c.steps[i]);
+            expectSameRows(std::string(c.name) + ", step " + std::to_string(i + 1));
+        }
+    }
+}
+
+TEST_F(BookmarkSetTest, LongRandomSequencesNameTheSameRows)
+{
+    std::mt19937 random(55);
+    for (int i = 0; i < 400 && rows() > 2; ++i) {
+        const int a = int(random() % unsigned(rows()));
+        const int b = int(random() % unsigned(rows()));
+        const Op op = Op(random() % 10);
+        if (op == Op::DeleteRow && random() % 4 != 0)
+            continue; // keep rows for the other operations
+        apply({op, std::min(a, b), std::max(a, b)});
+        expectSameRows("step " + std::to_string(i));
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(BookmarkSetTest, EveryRowMarkedIsOneRun)
+{
+    marks.insert(at(0), at(rows() - 1));
+    EXPECT_EQ(marks.runs().size(), 1u);
+    EXPECT_EQ(marks.complementWithin(at(0), at(rows() - 1)).runs().size(), 0u);
+    marks.erase(at(10));
+    EXPECT_EQ(marks.runs().size(), 2u);
+    EXPECT_EQ(marks.complementWithin(at(0), at(rows() - 1)).runs().size(), 1u);
+}
+
+} // namespace
+} // namespace wy::db
