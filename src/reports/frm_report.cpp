@@ -88,7 +88,10 @@ int px(int twips)
 
 } // namespace
 
-FrmReport::FrmReport(const ReportVariant& variant) : variant_(variant)
+FrmReport::FrmReport(const ReportVariant& variant)
+    : variant_(variant), totalsPass_([this](int generation, const db::DbError& error, const ReportTotals& totals) {
+          totalsMade(generation, error, totals);
+      })
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(variant_.caption);
@@ -331,11 +334,30 @@ void FrmReport::showReport()
     if (state_.query().headerTwips && *state_.query().headerTwips > 0)
         grid_->setHeaderHeightTwips(*state_.query().headerTwips);
     grid_->applyModelSizes();
-    // The first page is painted before the pass over every row that totals it.
+    // The first page is painted before the pass over every row that totals it;
+    // a pass over rows read before is of no use any more.
+    totalsPass_.cancel();
     if (state_.totalsPending())
         connect(
             grid_, &widgets::GridView::framePainted, this,
-            [this] { QTimer::singleShot(0, this, &FrmReport::showTotals); }, Qt::SingleShotConnection);
+            [this] { QTimer::singleShot(0, this, &FrmReport::startTotals); }, Qt::SingleShotConnection);
+}
+
+void FrmReport::startTotals()
+{
+    if (state_.totalsPending() && !totalsPass_.running())
+        totalsPass_.start(session::AisConn().connectionString(), state_.query(), moneyFormat(), state_.generation());
+}
+
+void FrmReport::totalsMade(int generation, const db::DbError& error, const ReportTotals& totals)
+{
+    if (error.isError()) {
+        ui::msgBox(statementFailure(error.number, error.description, error.category == db::ErrorCategory::Interrupted),
+                   ui::MsgButtons::OK, ui::MsgIcon::Information, BuildTitle);
+        return;
+    }
+    if (state_.takeTotals(generation, totals))
+        bindTotals(state_, *model_);
 }
 
 // Makes the totals left pending and shows them; false when they are not made
@@ -344,6 +366,8 @@ bool FrmReport::showTotals()
 {
     if (!state_.totalsPending())
         return true;
+    // Printing cannot wait for the pass made apart: it makes them now.
+    totalsPass_.cancel();
     services::ShowStatus(QStringLiteral("正在生成报表数据....."), this, 11);
     db::DbError error;
     {
@@ -518,6 +542,7 @@ void FrmReport::closeEvent(QCloseEvent* event)
 // empties RepPara(6), as its openers expect. A second run changes nothing.
 void FrmReport::releaseHolds()
 {
+    totalsPass_.cancel();
     if (holderToken_) {
         session::removeConnectionHolder(holderToken_);
         holderToken_ = 0;

@@ -7,6 +7,7 @@
 #include "platform/ui/window_opener.h"
 #include "reports/report_state.h"
 #include "reports/report_variant.h"
+#include "reports/totals_pass.h"
 #include <QWidget>
 #include <optional>
 
@@ -56,6 +57,10 @@ private:
     DialogOutcome periodDialog();
     DialogOutcome designerDialog(int sourceId, bool conditionsOnly);
     void showReport();
+    // Totals left pending: made apart while the operator goes on (startTotals),
+    // or at once when a print needs them (showTotals).
+    void startTotals();
+    void totalsMade(int generation, const db::DbError& error, const ReportTotals& totals);
     bool showTotals();
     void printSetup(const QString& firstPage, bool thenPrint);
     void exportRows();
@@ -68,6 +73,7 @@ private:
 
     const ReportVariant& variant_;
     ReportState state_;
+    TotalsPass totalsPass_;
     QToolBar* toolBar_ = nullptr;
     QLabel* lblBT_ = nullptr;
     widgets::GridView* grid_ = nullptr;

@@ -68,11 +68,17 @@ db::DbError ReportState::completeTotals(db::Connection& connection, const QStrin
     ReportTotals made;
     if (db::DbError error = computeTotals(connection, query, *rows_, moneyFormat, made); error.isError())
         return error;
-    if (generation == generation_) {
-        totals_ = std::move(made);
-        totalsPending_ = false;
-    }
+    takeTotals(generation, std::move(made));
     return {};
+}
+
+bool ReportState::takeTotals(int generation, ReportTotals totals)
+{
+    if (generation != generation_ || !totalsPending_)
+        return false;
+    totals_ = std::move(totals);
+    totalsPending_ = false;
+    return true;
 }
 
 } // namespace wy::reports

@@ -40,6 +40,12 @@ public:
     // requery that comes meanwhile (while the pass hands out events) keeps
     // its own state; an error or a cancelled pass leaves them pending.
     db::DbError completeTotals(db::Connection& connection, const QString& moneyFormat);
+    // Which build or requery the rows are of, so that totals made apart
+    // (TotalsPass) tell which rows they total.
+    int generation() const { return generation_; }
+    // Takes pending totals made over the rows of that generation; false,
+    // taking nothing, once the rows were read again since.
+    bool takeTotals(int generation, ReportTotals totals);
 
 private:
     ReportQuery query_;
