@@ -7,8 +7,9 @@
 // API: the listed rows read, one prepared UPDATE per row stating the state
 // read (reopening computes the amounts in ten-thousandths as the program
 // does), the period checked, one transaction, the count and first screen of
-// the list read again. Each side runs in a child of its own on a fresh copy,
-// the sides taking turns; peak memory is each child's own. A checksum over
+// the list read again, the file opened as the layer opens it. Each side runs
+// in a child of its own on a fresh copy, the sides taking turns; peak memory
+// is each child's own. A checksum over
 // every value the commands write (flag, paying period, date, bill number,
 // late fee, amount in words, operator, amounts due, paid and closing, by row)
 // must agree after paying and after reopening.
@@ -291,11 +292,10 @@ Settled settleByHand(const std::string& file)
     const int current = bench::setSetting(file, "FCurrPeriod");
     const int decimalsJE = bench::setSetting(file, "FDecimalJE");
     const int decimalsSJ = bench::setSetting(file, "FDecimalSJ");
-    sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+    sqlite3* db = bench::openAsTheLayer(file);
+    if (!db)
         return s;
     db::dialect::registerTextCollation(db);
-    sqlite3_busy_timeout(db, 10000);
     long start = bench::resetPeak();
     long long paid = 0, reopened = 0;
     const bench::Stopwatch payClock;
