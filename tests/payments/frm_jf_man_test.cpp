@@ -116,7 +116,7 @@ TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndEachLongCommandTellsTheStatusBarAn
         w.menuCommand(key);
         EXPECT_TRUE(status->shown.contains(QString::fromUtf8(c.busy))) << qPrintable(status->shown.join(u'/'));
         EXPECT_EQ(status->shown.value(status->shown.size() - 1), QStringLiteral("就绪"));
-        EXPECT_EQ(static_cast<long long>(w.selection().size()), rowsOf(c.marked));
+        EXPECT_EQ(w.markedRows(), rowsOf(c.marked));
         EXPECT_EQ(paidCount(), QString::number(rowsOf(c.paid)));
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM 交费 WHERE 缴费期限='2026-12-28'")), QString::number(listed));
