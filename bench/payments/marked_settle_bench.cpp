@@ -129,6 +129,7 @@ public:
     }
     double command(const char* key)
     {
+        dialogs_.answerMessage(ui::vbOK); // the command's count of the rows it changed
         const bench::Stopwatch clock;
         window_.menuCommand(QString::fromUtf8(key));
         window_.grab();
