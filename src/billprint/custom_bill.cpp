@@ -479,7 +479,10 @@ void PrintCustomBill(const QString& mode, const QString& condition, const QStrin
                    QStringLiteral("打印"));
         return;
     }
-    const std::optional<print::JobSetup> job = prepareJob(settings, title);
+    // A printer that cannot be set up for the bill fails the bill before anything is read.
+    const std::optional<print::JobSetup> job = prepareJob(
+        settings, title,
+        {.step = QStringLiteral("单据打印失败！"), .title = QStringLiteral("报表"), .icon = ui::MsgIcon::Information});
     if (!job)
         return;
     if (!session::OpenAisConn(true).isEmpty())

@@ -56,7 +56,7 @@ print::JobSetup jobFromSettings(const QString& block, const QString& documentNam
 }
 
 std::optional<print::JobSetup> prepareJob(const QString& block, const QString& documentName,
-                                          const QString& failureTitle)
+                                          const SetupFailureBox& failure)
 {
     print::JobSetup job = jobFromSettings(block, documentName);
     if (job.printer == print::PdfPrinterName) {
@@ -69,8 +69,8 @@ std::optional<print::JobSetup> prepareJob(const QString& block, const QString& d
     }
     QPrinter printer;
     if (const print::PrintError error = print::setUpPrinter(printer, job)) {
-        ui::msgBox(QStringLiteral("设置打印机失败！\r\n") + error.message, ui::MsgButtons::OK, ui::MsgIcon::Critical,
-                   failureTitle);
+        ui::msgBox(failure.step + QStringLiteral("\r\n") + error.message, ui::MsgButtons::OK, failure.icon,
+                   failure.title);
         return std::nullopt;
     }
     return job;

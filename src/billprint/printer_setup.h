@@ -6,6 +6,7 @@
 // number of copies (COPIES, at least 1) holds in every case. The choice holds
 // for the job alone; no system setting changes.
 #include "platform/print/print_job.h"
+#include "platform/ui/dialogs.h"
 #include <QString>
 #include <optional>
 
@@ -16,12 +17,20 @@ namespace wy::billprint {
 // one and "<系统默认打印机>" take the system's default printer.
 print::JobSetup jobFromSettings(const QString& block, const QString& documentName);
 
+// How a printer that cannot be set up for the job is told: the failed step
+// (a line break and the reason follow it), the box's title and icon. The
+// reports say "初始化打印"; a custom bill tells it as its own failure.
+struct SetupFailureBox {
+    QString step = QStringLiteral("设置打印机失败！");
+    QString title = QStringLiteral("设置打印机");
+    ui::MsgIcon icon = ui::MsgIcon::Critical;
+};
+
 // The job ready to print: the PDF pseudo-printer asks for its file, and the
-// printer is tried with the paper. A failure is shown with its reason under
-// failureTitle ("设置打印机", or "初始化打印" for the reports) and gives
-// nothing, as does a cancelled file choice.
+// printer is tried with the paper. A failure is shown with its reason as the
+// box says and gives nothing, as does a cancelled file choice.
 std::optional<print::JobSetup> prepareJob(const QString& block, const QString& documentName,
-                                          const QString& failureTitle = QStringLiteral("设置打印机"));
+                                          const SetupFailureBox& failure = {});
 
 // The pages a block asks to print, from 1: all when SCOPE is "ALL" (also
 // when absent), else FROM (default 1) to TO (default 999).

@@ -49,7 +49,7 @@ void outputReport(const QString& mode, const std::function<print::ReportLayout()
     } else if (mode == QStringLiteral("打印")) {
         // The job's own failures (and a cancelled PDF file) have been shown by now.
         const std::optional<print::JobSetup> job =
-            billprint::prepareJob(settings, PrintedDocument, QStringLiteral("初始化打印"));
+            billprint::prepareJob(settings, PrintedDocument, {.title = QStringLiteral("初始化打印")});
         if (!job)
             return;
         if (const print::PrintError error = printLaidOut(layout, rows, *job, settings))

@@ -140,5 +140,22 @@ TEST_F(CustomBill, APreviewIsRefused)
     EXPECT_EQ(dialogs.messages()[0].title, "打印");
 }
 
+// A printer that cannot take the block's paper is the bill's own failure,
+// told before any row is read or written.
+TEST_F(CustomBill, APrinterThatCannotBeSetUpFailsTheBill)
+{
+    dialogs.answerFile(dir.filePath("收据.pdf"));
+    dialogs.answerMessage(ui::vbOK);
+    PrintCustomBill("打印", condition(), "PRN=PDF 文件\r\nW=-5\r\nH=297", "收据");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith("单据打印失败！\r\n纸张尺寸无效"))
+        << dialogs.messages()[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages()[0].title, "报表");
+    EXPECT_EQ(dialogs.messages()[0].icon, ui::MsgIcon::Information);
+    db::Recordset row;
+    ASSERT_FALSE(row.open("SELECT 实收大写 FROM IC交费 WHERE " + condition(), connection()).isError());
+    EXPECT_EQ(row.value(0).toText(), QString()) << "no amount in capitals is written";
+}
+
 } // namespace
 } // namespace wy::billprint
