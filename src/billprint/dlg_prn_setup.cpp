@@ -55,6 +55,15 @@ QString numberTextOf(double value)
     return text::numberText(value);
 }
 
+QLabel* caption(const char* text, QWidget* parent)
+{
+    return new QLabel(QString::fromUtf8(text), parent);
+}
+
+// The rows of the font page: a report's title, header and body, or a bill's.
+const char16_t* const ReportFontRows[] = {u"标题栏", u"表头栏", u"表体栏"};
+const char16_t* const BillFontRows[] = {u"单据标题", u"单据表头", u"单据表体"};
+
 } // namespace
 
 dlgPrnSetup::dlgPrnSetup()
@@ -82,6 +91,21 @@ void dlgPrnSetup::build()
         picOptions_[i] = new QWidget(this);
         ui::placeTwips(picOptions_[i], -20000, 570, 6540, 3240);
     }
+    buildFields();
+    buildPrinterPage();
+    buildPaperPage();
+    buildLayoutPage();
+    buildFontPage();
+    buildButtons();
+    connect(tbsOptions_, &QTabBar::currentChanged, this, &dlgPrnSetup::showPage);
+    for (int i = 0; i < PrnSetupFieldCount; ++i)
+        txtField_[i]->setVisible(prnSetupFields()[i].shownAsBox);
+    showPage(0);
+}
+
+// One text field per key of the block, on the page of its key.
+void dlgPrnSetup::buildFields()
+{
     for (int i = 0; i < PrnSetupFieldCount; ++i) {
         const PrnSetupField& field = prnSetupFields()[i];
         auto* box = new QLineEdit(picOptions_[field.page - 1]);
@@ -97,37 +121,48 @@ void dlgPrnSetup::build()
         connect(box, &QLineEdit::textChanged, this, [this, i] { fieldChanged_[i] = true; });
         txtField_[i] = box;
     }
-    const auto list = [this](int index, int field, QWidget* page) {
-        auto* combo = new QComboBox(page);
-        combo->setProperty("Tag", field);
-        combo->installEventFilter(this);
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, index, combo] {
-            if (fieldsLocked_ && !loading_)
-                return;
-            listChanged_[index] = true;
-            ValidateField(combo);
-        });
-        cboField_[index] = combo;
-        return combo;
-    };
-    const auto label = [](const char* text, QWidget* page) { return new QLabel(QString::fromUtf8(text), page); };
+}
 
-    // Page 1: printer, range, copies.
-    QWidget* page1 = picOptions_[0];
-    auto* printerFrame = new QGroupBox(QStringLiteral(" 打印机 "), page1);
+// A list writes its choice into the field its tag names.
+QComboBox* dlgPrnSetup::addList(int index, int field, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setProperty("Tag", field);
+    combo->installEventFilter(this);
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, index, combo] {
+        if (fieldsLocked_ && !loading_)
+            return;
+        listChanged_[index] = true;
+        ValidateField(combo);
+    });
+    cboField_[index] = combo;
+    return combo;
+}
+
+// Page 1: printer, range, copies.
+void dlgPrnSetup::buildPrinterPage()
+{
+    QWidget* page = picOptions_[0];
+    auto* printerFrame = new QGroupBox(QStringLiteral(" 打印机 "), page);
     auto* printerGrid = new QGridLayout(printerFrame);
-    QLabel* printerLabel = label("名称", printerFrame);
+    QLabel* printerLabel = caption("名称", printerFrame);
     printerGrid->addWidget(printerLabel, 0, 0);
-    printerGrid->addWidget(list(0, FieldPRN, printerFrame), 0, 1);
+    printerGrid->addWidget(addList(0, FieldPRN, printerFrame), 0, 1);
     chkField_[2] = new QCheckBox(QStringLiteral("使用系统默认打印机设置"), printerFrame);
     printerGrid->addWidget(chkField_[2], 1, 0, 1, 2);
-    frameRange_ = new QGroupBox(QStringLiteral(" 打印范围 "), page1);
+    connect(chkField_[2], &QCheckBox::toggled, this, [this, printerLabel](bool keep) {
+        txtField_[FieldMRPRN]->setText(keep ? QStringLiteral("T") : QStringLiteral("F"));
+        cboField_[0]->setEnabled(!keep);
+        printerLabel->setEnabled(!keep);
+    });
+
+    frameRange_ = new QGroupBox(QStringLiteral(" 打印范围 "), page);
     auto* rangeGrid = new QGridLayout(frameRange_);
     opt_[0] = new QRadioButton(QStringLiteral("全部(&A)"), frameRange_);
     opt_[1] = new QRadioButton(QStringLiteral("页数(&G)"), frameRange_);
     opt_[2] = new QRadioButton(QStringLiteral("从当前行开始"), frameRange_);
-    QLabel* fromLabel = label("从", frameRange_);
-    QLabel* toLabel = label("到", frameRange_);
+    QLabel* fromLabel = caption("从", frameRange_);
+    QLabel* toLabel = caption("到", frameRange_);
     txtField_[FieldFROM]->setParent(frameRange_);
     txtField_[FieldTO]->setParent(frameRange_);
     rangeGrid->addWidget(opt_[0], 0, 0);
@@ -138,98 +173,119 @@ void dlgPrnSetup::build()
     rangeGrid->addWidget(txtField_[FieldTO], 1, 4);
     rangeGrid->addWidget(opt_[2], 2, 0);
     rangeControls_ = {fromLabel, toLabel, txtField_[FieldFROM], txtField_[FieldTO]};
-    frameCopies_ = new QGroupBox(QStringLiteral(" 份数"), page1);
+    for (int option = 0; option < 3; ++option)
+        connect(opt_[option], &QRadioButton::clicked, this, [this, option] { chooseScope(option); });
+
+    frameCopies_ = new QGroupBox(QStringLiteral(" 份数"), page);
     auto* copiesGrid = new QGridLayout(frameCopies_);
     txtField_[FieldCOPIES]->setParent(frameCopies_);
     copiesGrid->addWidget(txtField_[FieldCOPIES], 0, 0);
-    auto* page1Grid = new QGridLayout(page1);
-    page1Grid->addWidget(printerFrame, 0, 0, 1, 2);
-    page1Grid->addWidget(frameRange_, 1, 0);
-    page1Grid->addWidget(frameCopies_, 1, 1);
 
-    // Page 2: page printing (paper, size, orientation) and line printing.
-    QWidget* page2 = picOptions_[1];
-    chkField_[0] = new QCheckBox(QStringLiteral("页式打印"), page2);
-    chkField_[1] = new QCheckBox(QStringLiteral("行式打印"), page2);
-    auto* page2Grid = new QGridLayout(page2);
-    QLabel* paperLabel = label("纸型", page2);
-    QLabel* widthLabel = label("宽度", page2);
-    QLabel* heightLabel = label("高度", page2);
-    QLabel* mm1 = label("毫米", page2);
-    QLabel* mm2 = label("毫米", page2);
-    QLabel* orientationLabel = label("方向", page2);
-    optOri_[0] = new QRadioButton(QStringLiteral("纵向(&I)"), page2);
-    optOri_[1] = new QRadioButton(QStringLiteral("横向(&C)"), page2);
-    QLabel* blankLinesLabel = label("末尾打印空行数", page2);
-    page2Grid->addWidget(chkField_[0], 0, 0);
-    page2Grid->addWidget(paperLabel, 1, 0);
-    page2Grid->addWidget(list(1, FieldP, page2), 1, 1, 1, 3);
-    page2Grid->addWidget(widthLabel, 2, 0);
-    page2Grid->addWidget(txtField_[FieldW], 2, 1);
-    page2Grid->addWidget(mm1, 2, 2);
-    page2Grid->addWidget(heightLabel, 3, 0);
-    page2Grid->addWidget(txtField_[FieldH], 3, 1);
-    page2Grid->addWidget(mm2, 3, 2);
-    page2Grid->addWidget(orientationLabel, 4, 0);
-    page2Grid->addWidget(optOri_[0], 4, 1);
-    page2Grid->addWidget(optOri_[1], 4, 2);
-    page2Grid->addWidget(chkField_[1], 5, 0);
-    page2Grid->addWidget(blankLinesLabel, 6, 0);
-    page2Grid->addWidget(txtField_[FieldKHS], 6, 1);
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(printerFrame, 0, 0, 1, 2);
+    grid->addWidget(frameRange_, 1, 0);
+    grid->addWidget(frameCopies_, 1, 1);
+}
+
+// Page 2: page printing (paper, size, orientation) and line printing.
+void dlgPrnSetup::buildPaperPage()
+{
+    QWidget* page = picOptions_[1];
+    chkField_[0] = new QCheckBox(QStringLiteral("页式打印"), page);
+    chkField_[1] = new QCheckBox(QStringLiteral("行式打印"), page);
+    QLabel* paperLabel = caption("纸型", page);
+    QLabel* widthLabel = caption("宽度", page);
+    QLabel* heightLabel = caption("高度", page);
+    QLabel* mm1 = caption("毫米", page);
+    QLabel* mm2 = caption("毫米", page);
+    QLabel* orientationLabel = caption("方向", page);
+    optOri_[0] = new QRadioButton(QStringLiteral("纵向(&I)"), page);
+    optOri_[1] = new QRadioButton(QStringLiteral("横向(&C)"), page);
+    QLabel* blankLinesLabel = caption("末尾打印空行数", page);
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(chkField_[0], 0, 0);
+    grid->addWidget(paperLabel, 1, 0);
+    grid->addWidget(addList(1, FieldP, page), 1, 1, 1, 3);
+    grid->addWidget(widthLabel, 2, 0);
+    grid->addWidget(txtField_[FieldW], 2, 1);
+    grid->addWidget(mm1, 2, 2);
+    grid->addWidget(heightLabel, 3, 0);
+    grid->addWidget(txtField_[FieldH], 3, 1);
+    grid->addWidget(mm2, 3, 2);
+    grid->addWidget(orientationLabel, 4, 0);
+    grid->addWidget(optOri_[0], 4, 1);
+    grid->addWidget(optOri_[1], 4, 2);
+    grid->addWidget(chkField_[1], 5, 0);
+    grid->addWidget(blankLinesLabel, 6, 0);
+    grid->addWidget(txtField_[FieldKHS], 6, 1);
     pageModeControls_ = {
         cboField_[1], optOri_[0], optOri_[1], txtField_[FieldW], txtField_[FieldH], paperLabel, widthLabel,
         heightLabel,  mm1,        mm2,        orientationLabel};
     lineModeControls_ = {txtField_[FieldKHS], blankLinesLabel};
+    for (int option = 0; option < 2; ++option)
+        connect(optOri_[option], &QRadioButton::clicked, this, [this, option] { chooseOrientation(option); });
+    // 页式打印 and 行式打印 are one switch: clicking one sets the other to the opposite.
+    connect(chkField_[0], &QCheckBox::clicked, this, [this](bool on) { setPageMode(on); });
+    connect(chkField_[1], &QCheckBox::clicked, this, [this](bool on) { setPageMode(!on); });
+}
 
-    // Page 3: margins, print style, report extras, bill details.
-    QWidget* page3 = picOptions_[2];
-    auto* page3Grid = new QGridLayout(page3);
+// Page 3: margins, print style, report extras, bill details.
+void dlgPrnSetup::buildLayoutPage()
+{
+    QWidget* page = picOptions_[2];
+    auto* grid = new QGridLayout(page);
     const char* margins[] = {"上", "下", "左", "右"};
     for (int m = 0; m < 4; ++m) {
-        page3Grid->addWidget(label(margins[m], page3), m / 2, (m % 2) * 3);
-        page3Grid->addWidget(txtField_[5 + m], m / 2, (m % 2) * 3 + 1);
-        page3Grid->addWidget(label("毫米", page3), m / 2, (m % 2) * 3 + 2);
+        grid->addWidget(caption(margins[m], page), m / 2, (m % 2) * 3);
+        grid->addWidget(txtField_[5 + m], m / 2, (m % 2) * 3 + 1);
+        grid->addWidget(caption("毫米", page), m / 2, (m % 2) * 3 + 2);
     }
-    page3Grid->addWidget(label("打印样式", page3), 2, 0);
-    page3Grid->addWidget(list(2, FieldDR, page3), 2, 1, 1, 5);
-    frameExtras_ = new QGroupBox(page3);
+    grid->addWidget(caption("打印样式", page), 2, 0);
+    grid->addWidget(addList(2, FieldDR, page), 2, 1, 1, 5);
+    frameExtras_ = new QGroupBox(page);
     auto* extrasGrid = new QGridLayout(frameExtras_);
     const char* extras[] = {"表格线", "编制单位", "页码", "操作员", "打印时间"};
     for (int e = 0; e < 5; ++e) {
-        extrasGrid->addWidget(label(extras[e], frameExtras_), e / 3, (e % 3) * 2);
-        QComboBox* combo = list(3 + e, SwitchFields[e], frameExtras_);
+        extrasGrid->addWidget(caption(extras[e], frameExtras_), e / 3, (e % 3) * 2);
+        QComboBox* combo = addList(3 + e, SwitchFields[e], frameExtras_);
         combo->addItems({QStringLiteral("打印"), QStringLiteral("不打印")});
         extrasGrid->addWidget(combo, e / 3, (e % 3) * 2 + 1);
     }
-    frameBill_ = new QGroupBox(QStringLiteral("单据明细"), page3);
+    frameBill_ = new QGroupBox(QStringLiteral("单据明细"), page);
     auto* billGrid = new QGridLayout(frameBill_);
-    billGrid->addWidget(label("编码", frameBill_), 0, 0);
-    QComboBox* codeList = list(8, SwitchFields[5], frameBill_);
+    billGrid->addWidget(caption("编码", frameBill_), 0, 0);
+    QComboBox* codeList = addList(8, SwitchFields[5], frameBill_);
     codeList->addItems({QStringLiteral("不打印"), QStringLiteral("打印")});
     billGrid->addWidget(codeList, 0, 1);
-    page3Grid->addWidget(frameExtras_, 3, 0, 1, 6);
-    page3Grid->addWidget(frameBill_, 4, 0, 1, 6);
+    grid->addWidget(frameExtras_, 3, 0, 1, 6);
+    grid->addWidget(frameBill_, 4, 0, 1, 6);
+}
 
-    // Page 4: fonts of the title, header and body rows.
-    QWidget* page4 = picOptions_[3];
-    auto* page4Grid = new QGridLayout(page4);
-    const char* rows[] = {"标题栏", "表头栏", "表体栏"};
+// Page 4: fonts of the title, header and body rows.
+void dlgPrnSetup::buildFontPage()
+{
+    QWidget* page = picOptions_[3];
+    auto* grid = new QGridLayout(page);
     const char* spacings[] = {"行间距", "行高度", "行高度"};
     for (int r = 0; r < 3; ++r) {
-        page4Grid->addWidget(label(rows[r], page4), r, 0);
-        page4Grid->addWidget(label(spacings[r], page4), r, 1);
-        page4Grid->addWidget(txtField_[12 + 3 * r], r, 2);
-        page4Grid->addWidget(label("毫米", page4), r, 3);
-        page4Grid->addWidget(label("字体", page4), r, 4);
-        page4Grid->addWidget(txtField_[13 + 3 * r], r, 5);
-        cmdFont_[r] = new QPushButton(QStringLiteral("…"), page4);
-        cmdFont_[r]->setFixedWidth(scale.toPixels(330));
-        page4Grid->addWidget(cmdFont_[r], r, 6);
-        page4Grid->addWidget(label("字号", page4), r, 7);
-        page4Grid->addWidget(txtField_[14 + 3 * r], r, 8);
+        fontRowLabels_[r] = new QLabel(QString::fromUtf16(ReportFontRows[r]), page);
+        grid->addWidget(fontRowLabels_[r], r, 0);
+        grid->addWidget(caption(spacings[r], page), r, 1);
+        grid->addWidget(txtField_[12 + 3 * r], r, 2);
+        grid->addWidget(caption("毫米", page), r, 3);
+        grid->addWidget(caption("字体", page), r, 4);
+        grid->addWidget(txtField_[13 + 3 * r], r, 5);
+        cmdFont_[r] = new QPushButton(QStringLiteral("…"), page);
+        cmdFont_[r]->setFixedWidth(ui::TwipsScale::of(this).toPixels(330));
+        grid->addWidget(cmdFont_[r], r, 6);
+        grid->addWidget(caption("字号", page), r, 7);
+        grid->addWidget(txtField_[14 + 3 * r], r, 8);
         connect(cmdFont_[r], &QPushButton::clicked, this, [this, r] { chooseFont(r); });
     }
+}
 
+void dlgPrnSetup::buildButtons()
+{
     const char* buttons[] = {"确定", "取消", "应用"};
     for (int b = 0; b < 3; ++b) {
         cmd_[b] = new QPushButton(QString::fromUtf8(buttons[b]), this);
@@ -250,23 +306,6 @@ void dlgPrnSetup::build()
         else
             writeFields();
     });
-
-    connect(tbsOptions_, &QTabBar::currentChanged, this, &dlgPrnSetup::showPage);
-    for (int option = 0; option < 3; ++option)
-        connect(opt_[option], &QRadioButton::clicked, this, [this, option] { chooseScope(option); });
-    for (int option = 0; option < 2; ++option)
-        connect(optOri_[option], &QRadioButton::clicked, this, [this, option] { chooseOrientation(option); });
-    connect(chkField_[2], &QCheckBox::toggled, this, [this, printerLabel](bool keep) {
-        txtField_[FieldMRPRN]->setText(keep ? QStringLiteral("T") : QStringLiteral("F"));
-        cboField_[0]->setEnabled(!keep);
-        printerLabel->setEnabled(!keep);
-    });
-    // 页式打印 and 行式打印 are one switch: clicking one sets the other to the opposite.
-    connect(chkField_[0], &QCheckBox::clicked, this, [this](bool on) { setPageMode(on); });
-    connect(chkField_[1], &QCheckBox::clicked, this, [this](bool on) { setPageMode(!on); });
-    for (int i = 0; i < PrnSetupFieldCount; ++i)
-        txtField_[i]->setVisible(prnSetupFields()[i].shownAsBox);
-    showPage(0);
 }
 
 void dlgPrnSetup::setPageMode(bool pagePrinting)
@@ -339,6 +378,8 @@ void dlgPrnSetup::load()
     frameRange_->setEnabled(reportMode_);
     frameExtras_->setVisible(reportMode_);
     opt_[2]->setVisible(reportMode_);
+    for (int r = 0; r < 3; ++r)
+        fontRowLabels_[r]->setText(QString::fromUtf16(reportMode_ ? ReportFontRows[r] : BillFontRows[r]));
     for (const char16_t* style : reportMode_
              ? std::vector<const char16_t*>(std::begin(ReportStyles), std::end(ReportStyles))
              : std::vector<const char16_t*>(std::begin(BillStyles), std::end(BillStyles)))

@@ -43,6 +43,7 @@ public:
     QWidget* picOptions(int i) const { return picOptions_[i]; }
     QGroupBox* frameBill() const { return frameBill_; }
     QGroupBox* frameReportExtras() const { return frameExtras_; }
+    QLabel* fontRowLabel(int row) const { return fontRowLabels_[row]; }
 
     void SetFieldsLocked(bool lock);
     void ClearDataChanged();
@@ -57,6 +58,13 @@ protected:
 
 private:
     void build();
+    void buildFields();
+    QComboBox* addList(int index, int field, QWidget* parent);
+    void buildPrinterPage();
+    void buildPaperPage();
+    void buildLayoutPage();
+    void buildFontPage();
+    void buildButtons();
     void loadFields();
     void selectListText(int list);
     void selectPaperRow(int row);
@@ -77,6 +85,7 @@ private:
     std::array<QRadioButton*, 2> optOri_{};
     std::array<QPushButton*, 3> cmd_{};
     std::array<QPushButton*, 3> cmdFont_{};
+    std::array<QLabel*, 3> fontRowLabels_{};
     std::array<QWidget*, 4> picOptions_{};
     QTabBar* tbsOptions_ = nullptr;
     QGroupBox* frameBill_ = nullptr;

@@ -12,8 +12,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -105,6 +107,34 @@ TEST_F(PrnSetupDialog, AReportsSilentBlockShowsWhatTheReportPrintsWith)
         ASSERT_EQ(arg(2), "OK") << c.block;
         for (const auto& [key, text] : c.shown)
             EXPECT_EQ(services::GetItemValue(arg(4), key, "?"), text) << c.block << " " << c.storeKey << " " << key;
+    }
+}
+
+// A report's store key shows the report's pages, a bill type the bill's:
+// its styles, its frames and the captions of the font rows.
+TEST_F(PrnSetupDialog, TheStoreKeyChoosesReportOrBillPages)
+{
+    struct Case {
+        const char* storeKey;
+        int styles;
+        bool rangeEnabled;
+        bool fromCurrentRowShown;
+        const char* fontRows[3];
+    };
+    for (const Case& c : {
+             Case{"400", 4, true, true, {"标题栏", "表头栏", "表体栏"}},
+             Case{"缴纳单", 2, false, false, {"单据标题", "单据表头", "单据表体"}},
+             Case{"交费单", 2, false, false, {"单据标题", "单据表头", "单据表体"}},
+         }) {
+        SCOPED_TRACE(c.storeKey);
+        dlgPrnSetup& d = load({}, c.storeKey, "4");
+        EXPECT_EQ(d.cboField(2)->count(), c.styles);
+        QWidget* firstPage = d.picOptions(0);
+        EXPECT_EQ(d.opt(1)->isEnabledTo(firstPage), c.rangeEnabled);
+        EXPECT_EQ(d.txtField(FieldCOPIES)->isEnabledTo(firstPage), !c.rangeEnabled);
+        EXPECT_EQ(d.opt(2)->isVisibleTo(firstPage), c.fromCurrentRowShown);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(d.fontRowLabel(row)->text(), c.fontRows[row]);
     }
 }
 
