@@ -35,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <optional>
@@ -78,6 +79,16 @@ frmMain::frmMain()
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    // Ctrl+F4 closes the active document window, whichever of its controls
+    // has the focus. Where a document's own system menu takes the same keys,
+    // the shortcut is ambiguous and closes the same window.
+    auto* closeDocument = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    const auto closeActive = [this] {
+        if (QMdiSubWindow* document = mdiArea_->activeSubWindow())
+            document->close();
+    };
+    connect(closeDocument, &QShortcut::activated, this, closeActive);
+    connect(closeDocument, &QShortcut::activatedAmbiguously, this, closeActive);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         // The navigation screen shows the tool bar as the window menu says;
         // report windows hide it themselves.
@@ -266,6 +277,7 @@ void frmMain::restorePosition()
     QList<QRect> workAreas;
     for (const QScreen* screen : QGuiApplication::screens())
         workAreas << screen->availableGeometry();
+    placedTwips_ = twips;
     normalBounds_ = keptOnScreen(scale.toPixels(twips), workAreas);
     setGeometry(normalBounds_);
 }
@@ -304,12 +316,13 @@ void frmMain::storePosition()
 {
     if (isMinimized())
         return;
-    const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(this);
-    const QRect bounds = normalBounds_;
-    wy::session::RegSetString(QStringLiteral("MainLeft"), QString::number(int(scale.toTwips(bounds.x()))));
-    wy::session::RegSetString(QStringLiteral("MainTop"), QString::number(int(scale.toTwips(bounds.y()))));
-    wy::session::RegSetString(QStringLiteral("MainWidth"), QString::number(int(scale.toTwips(bounds.width()))));
-    wy::session::RegSetString(QStringLiteral("MainHeight"), QString::number(int(scale.toTwips(bounds.height()))));
+    // A maximised window stores the bounds it has maximised.
+    const QRect bounds = isMaximized() ? geometry() : normalBounds_;
+    const QRect twips = twipsToStore(bounds, placedTwips_, wy::ui::TwipsScale::of(this));
+    wy::session::RegSetString(QStringLiteral("MainLeft"), QString::number(twips.x()));
+    wy::session::RegSetString(QStringLiteral("MainTop"), QString::number(twips.y()));
+    wy::session::RegSetString(QStringLiteral("MainWidth"), QString::number(twips.width()));
+    wy::session::RegSetString(QStringLiteral("MainHeight"), QString::number(twips.height()));
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -118,8 +118,9 @@ private:
     AccountSetView view_ = AccountSetView::AtLoad;
     QPointer<FrmMainFace> nav_;
     // The bounds of the normal (restored) window, client area in pixels: what
-    // the registry keeps, whatever state the window is in when it closes.
+    // the registry keeps unless the window closes maximised.
     QRect normalBounds_;
+    QRect placedTwips_; // the stored bounds the window was placed by
 };
 
 // The main window, when there is one.

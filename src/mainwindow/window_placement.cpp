@@ -1,6 +1,7 @@
 #include "mainwindow/window_placement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace wy::mainwindow {
 
@@ -27,6 +28,14 @@ QRect keptOnScreen(const QRect& bounds, const QList<QRect>& workAreas)
     kept.moveLeft(std::clamp(kept.left(), room.left(), room.right() - kept.width() + 1));
     kept.moveTop(std::clamp(kept.top(), room.top(), room.bottom() - kept.height() + 1));
     return kept;
+}
+
+QRect twipsToStore(const QRect& pixels, const QRect& placedTwips, const wy::ui::TwipsScale& scale)
+{
+    if (scale.toPixels(placedTwips) == pixels)
+        return placedTwips;
+    const auto twips = [&scale](int value) { return int(std::lround(scale.toTwips(value))); };
+    return {twips(pixels.x()), twips(pixels.y()), twips(pixels.width()), twips(pixels.height())};
 }
 
 } // namespace wy::mainwindow

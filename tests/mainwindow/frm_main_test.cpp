@@ -313,13 +313,14 @@ QStringList storedPosition()
 
 } // namespace
 
-// The window opens maximised; its normal bounds go back to the registry as
-// they came, start after start, and restoring it down gives them back.
-TEST_F(MainWindow, TenStartsLeaveTheStoredPositionAlone)
+// The window opens maximised. Restored down it has the stored bounds, and
+// closed so it stores them as they came, start after start, though whole
+// pixels cannot hold them; closed maximised it stores the maximised bounds.
+TEST_F(MainWindow, ClosingStoresTheBoundsOfTheWindowAsItIs)
 {
     createAccountSet();
-    const QStringList stored = {QStringLiteral("1500"), QStringLiteral("1200"), QStringLiteral("6000"),
-                                QStringLiteral("4500")};
+    const QStringList stored = {QStringLiteral("1000"), QStringLiteral("1000"), QStringLiteral("6500"),
+                                QStringLiteral("6500")};
     const char* names[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
     for (int i = 0; i < 4; ++i)
         wy::registry::setString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QString::fromLatin1(names[i]),
@@ -328,16 +329,25 @@ TEST_F(MainWindow, TenStartsLeaveTheStoredPositionAlone)
         frmMain* main = openMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
         EXPECT_TRUE(main->isMaximized());
-        if (start == 9) {
-            main->showNormal();
-            EXPECT_EQ(main->geometry(), QRect(100, 80, 400, 300));
-        }
+        main->showNormal();
+        EXPECT_EQ(main->geometry(), QRect(67, 67, 433, 433));
         dialogs_.answerMessage(wy::ui::vbYes);
         ASSERT_TRUE(main->close());
         delete main;
         main_ = nullptr;
         EXPECT_EQ(storedPosition(), stored) << "after start " << start + 1;
     }
+
+    frmMain* main = openMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(main->isMaximized());
+    const QRect maximised = main->geometry();
+    ASSERT_NE(maximised, QRect(67, 67, 433, 433));
+    dialogs_.answerMessage(wy::ui::vbYes);
+    ASSERT_TRUE(main->close());
+    EXPECT_EQ(storedPosition(),
+              QStringList({QString::number(maximised.x() * 15), QString::number(maximised.y() * 15),
+                           QString::number(maximised.width() * 15), QString::number(maximised.height() * 15)}));
 }
 
 // A position left from a screen that is gone is brought back onto one.
