@@ -26,7 +26,7 @@ QIcon toolIcon(const QString& imageKey)
         {QStringLiteral("undo"), QStringLiteral("edit-undo")},
         {QStringLiteral("Refresh"), QStringLiteral("system-software-update")},
         {QStringLiteral("printer"), QStringLiteral("document-print")},
-        {QStringLiteral("close2"), QStringLiteral("window-close")},
+        {QStringLiteral("close2"), QStringLiteral("application-exit")},
         {QStringLiteral("copy"), QStringLiteral("edit-paste")},
         {QStringLiteral("calc"), QStringLiteral("accessories-calculator")},
         {QStringLiteral("save"), QStringLiteral("document-save")},

@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -382,6 +383,33 @@ TEST_F(ReportWindow, OnlyTheActiveDocumentHidesTheMainToolBar)
 
     main->documentArea()->setActiveSubWindow(report);
     EXPECT_FALSE(main->toolBar()->isVisibleTo(main.get()));
+    main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    startup::setProgramFolder(QString());
+}
+
+// Ctrl+F4 closes the active document window, from the report's grid as well.
+TEST_F(ReportWindow, CtrlF4ClosesTheActiveDocumentWindow)
+{
+    std::unique_ptr<mainwindow::frmMain> main = testing::openDemoMainWindow(dir);
+    ASSERT_NE(main, nullptr);
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    ui::ArgArray& para = session::argArray(u"RepPara");
+    para[1] = QStringLiteral("BROWSER");
+    para[2] = QStringLiteral("400");
+    para[3] = QStringLiteral("交费");
+    auto* report = new FrmReport;
+    ASSERT_TRUE(ui::openWindow(report, ui::ShowAs::Document));
+    const int documents = int(main->documentArea()->subWindowList().size());
+    QPointer<QWidget> shown(report);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    report->FlexGrid1()->setFocus();
+    QTest::keyClick(report->FlexGrid1(), Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(main->documentArea()->subWindowList().size(), documents - 1);
     main.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     startup::setProgramFolder(QString());
