@@ -16,8 +16,10 @@ void ConditionGrid::reset(const QFont& font)
         QStringLiteral("^   |<条件项        |^比较关系|<条件值                                             "
                        "|逻辑  |"),
         font);
+    // Row 0 is the one fixed row; column 0, the row marker, is entered as
+    // any other cell, which moves the marker there.
     model_.setFixedRows(1);
-    model_.setFixedCols(1);
+    model_.setFixedCols(0);
     model_.setColWidthTwips(5, 0);
     count_ = 0;
 }
@@ -97,16 +99,18 @@ void ConditionGrid::insertRow(int row)
     markRow(row);
 }
 
-void ConditionGrid::deleteRow(int row)
+int ConditionGrid::deleteRow(int row)
 {
     if (!canDelete(row))
-        return;
+        return row;
     model_.removeItem(row);
     --count_;
     if (count_ < spareRows_)
         model_.setRows(1 + spareRows_ + 1);
     ensureSpareRow();
-    markRow(std::min(row, model_.rows() - 1));
+    const int marked = std::min(row, model_.rows() - 1);
+    markRow(marked);
+    return marked;
 }
 
 void ConditionGrid::markRow(int row)

@@ -47,7 +47,9 @@ public:
     // An empty condition row before the row (a spare row included).
     void insertRow(int row);
     bool canDelete(int row) const { return count_ >= 1 && row >= 1 && row <= count_; }
-    void deleteRow(int row);
+    // Removes a condition row; the marker moves to the row that takes its
+    // place (the last when it was below), which is returned.
+    int deleteRow(int row);
     // The marker ">" on the row, none on the others.
     void markRow(int row);
 

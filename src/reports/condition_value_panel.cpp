@@ -82,6 +82,7 @@ ConditionValuePanel::ConditionValuePanel(QWidget* parent) : QFrame(parent)
     setFocusProxy(mode_);
     connect(mode_, &QComboBox::activated, this, [this] { modeChosen(); });
     takeModeListKeys(mode_);
+    mode_->installEventFilter(this); // after the mode list's own keys: sees a digit first
     values_ = new QWidget(this);
     values_->setAutoFillBackground(true);
     values_->setBackgroundRole(QPalette::Base);
@@ -90,7 +91,6 @@ ConditionValuePanel::ConditionValuePanel(QWidget* parent) : QFrame(parent)
         boxes_[i]->setFrame(false);
         widgets::installKeyFilter(boxes_[i]);
         moments_[i] = new QDateTimeEdit(values_);
-        moments_[i]->setToolTip(i == 0 ? QStringLiteral("指定日期") : QStringLiteral("指定到日期"));
         periodButtons_[i] = new QToolButton(values_);
         periodButtons_[i]->setText(QStringLiteral("…"));
         connect(periodButtons_[i], &QToolButton::clicked, this, [this, i] { pickPeriod(i); });
@@ -118,6 +118,10 @@ void ConditionValuePanel::open(const ValueEditing& editing, const QString& text,
         widgets::setTag(box, period ? QStringLiteral("-3") : QString::number(editing.typeCode));
         box->setAlignment(period ? Qt::AlignCenter : Qt::AlignLeft);
     }
+    // A time picker says it takes a time; the date and date-and-time pickers a date.
+    const bool time = editing.kind == EditKind::Time;
+    moments_[0]->setToolTip(time ? QStringLiteral("指定时间") : QStringLiteral("指定日期"));
+    moments_[1]->setToolTip(time ? QStringLiteral("指定到时间") : QStringLiteral("指定到日期"));
     const int item = mode_->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (item >= 0 && text != SpecifyValue) {
         mode_->setCurrentIndex(item);
@@ -157,6 +161,22 @@ bool ConditionValuePanel::specifying() const
 void ConditionValuePanel::releasePeriodMenu()
 {
     widgets::PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, widgets::AtCursor, widgets::AtCursor, false);
+}
+
+// A digit typed on a period's mode list starts a period in 指定 mode, as
+// the operator means it, instead of being dropped with the list's other keys.
+bool ConditionValuePanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != mode_ || event->type() != QEvent::KeyPress || editing_.kind != EditKind::Period)
+        return QFrame::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->text().size() != 1 || !key->text().at(0).isDigit()
+        || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return QFrame::eventFilter(watched, event);
+    mode_->setCurrentIndex(mode_->findText(SpecifyValue));
+    modeChosen();
+    boxes_[0]->setText(key->text());
+    return true;
 }
 
 void ConditionValuePanel::resizeEvent(QResizeEvent* event)

@@ -42,6 +42,7 @@ public:
     void releasePeriodMenu();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

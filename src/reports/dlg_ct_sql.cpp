@@ -91,6 +91,33 @@ void dlgCtSQL::buildControls()
     setFixedInnerSizeTwips(9435, 5600);
     picture1_ = new QFrame(this);
     placeTwips(picture1_, 75, 15, 9270, 2850);
+    buildHeading();
+    for (int k = 0; k < 2; ++k)
+        buildConditionGrid(k);
+    cmdAll_ = addCommand(QStringLiteral("显示"), QStringLiteral("显示‘基本条件’框"), {8355, 1545, 735, 285});
+    cmdAll_->hide();
+    connect(cmdAll_, &QPushButton::clicked, this, &dlgCtSQL::CmdAll_Click);
+    command1_ = new QPushButton(picture1_);
+    placeTwips(command1_, 180, 2685, 7665, 105);
+    command1_->lower();
+    buildConditionEditors();
+    buildOutputGrid();
+    buildOutputEditors();
+    connectEditorRules();
+    ui::centreOnScreen(this);
+}
+
+QPushButton* dlgCtSQL::addCommand(const QString& caption, const QString& tip, const QRect& twips)
+{
+    auto* button = new QPushButton(caption, picture1_);
+    button->setToolTip(tip);
+    placeTwips(button, twips.x(), twips.y(), twips.width(), twips.height());
+    return button;
+}
+
+// The title, the import button, the query table and the three commands.
+void dlgCtSQL::buildHeading()
+{
     ui::labelTwips(picture1_, QStringLiteral("标题："), 90, 120, 540);
     txtSqlName_ = new QLineEdit(picture1_);
     placeTwips(txtSqlName_, 630, 75, 2415, 300);
@@ -105,79 +132,81 @@ void dlgCtSQL::buildControls()
         cboTable_->addItem(table.displayName);
     placeTwips(cboTable_, 4275, 90, 1530, 300);
     connect(cboTable_, &QComboBox::activated, this, &dlgCtSQL::tableChosen);
+    // The query table changes when a choice is picked or the box is left; it
+    // is picked from its list, never typed.
+    cboTable_->installEventFilter(this);
 
-    const auto command = [this](const QString& caption, const QString& tip, int left, int top, int width, int height) {
-        auto* button = new QPushButton(caption, picture1_);
-        button->setToolTip(tip);
-        placeTwips(button, left, top, width, height);
-        return button;
-    };
-    cmdSave_ = command(QStringLiteral("保存"), QStringLiteral("保存报表设置"), 6420, 60, 780, 345);
-    cmdOK_ = command(QStringLiteral("确定"), QStringLiteral("完成报表设置并退出"), 7380, 60, 780, 345);
-    cmdCancel_ = command(QStringLiteral("取消"), QStringLiteral("取消报表设置并退出"), 8325, 60, 780, 345);
+    cmdSave_ = addCommand(QStringLiteral("保存"), QStringLiteral("保存报表设置"), {6420, 60, 780, 345});
+    cmdOK_ = addCommand(QStringLiteral("确定"), QStringLiteral("完成报表设置并退出"), {7380, 60, 780, 345});
+    cmdCancel_ = addCommand(QStringLiteral("取消"), QStringLiteral("取消报表设置并退出"), {8325, 60, 780, 345});
     cmdOK_->setDefault(true);
     connect(cmdSave_, &QPushButton::clicked, this, &dlgCtSQL::CmdSave_Click);
     connect(cmdOK_, &QPushButton::clicked, this, &dlgCtSQL::CmdOK_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &dlgCtSQL::CmdCancel_Click);
+}
 
-    const int gridTops[2] = {510, 1785};
-    const int gridHeights[2] = {1245, 945};
-    const QString tips[2] = {QStringLiteral("基本条件区域"), QStringLiteral("一般条件区域")};
-    const QString buttonTips[2] = {QStringLiteral("基本条件"), QStringLiteral("条件")};
-    const int deleteTops[2] = {645, 1965};
-    const int insertTops[2] = {1050, 2370};
-    for (int k = 0; k < 2; ++k) {
-        condModels_[k] = new widgets::FlexGridModel(this);
-        condViews_[k] = new widgets::GridView(picture1_);
-        condViews_[k]->setModel(condModels_[k]);
-        condViews_[k]->setToolTip(tips[k]);
-        condViews_[k]->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        condViews_[k]->setSelectionKind(widgets::GridView::SelectionKind::Cell);
-        condViews_[k]->setSelectionMode(QAbstractItemView::SingleSelection);
-        condViews_[k]->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        condViews_[k]->setMinimumRowHeightTwips(RowTwips);
-        placeTwips(condViews_[k], 60, gridTops[k], 8160, gridHeights[k]);
-        condHosts_[k] = new widgets::OverlayEditorHost(condViews_[k]);
-        condHosts_[k]->passEnterAndEsc();
-        condHosts_[k]->commitOnScroll();
-        connect(condViews_[k]->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this, k](const QModelIndex& current) {
-                    // After the grid has scrolled the cell into view.
-                    QMetaObject::invokeMethod(
-                        this,
-                        [this, k, cell = QPersistentModelIndex(current)] {
-                            if (cell.isValid() && condViews_[k]->currentIndex() == cell
-                                && !(condHosts_[k]->isEditing() && condHosts_[k]->target() == cell))
-                                openConditionEditor(k, cell.row() + 1, cell.column() + 1);
-                        },
-                        Qt::QueuedConnection);
-                });
-        connect(condViews_[k], &QAbstractItemView::clicked, this, [this, k](const QModelIndex& index) {
-            if (!condHosts_[k]->isEditing())
-                openConditionEditor(k, index.row() + 1, index.column() + 1);
-        });
-        connect(condHosts_[k], &widgets::OverlayEditorHost::committed, this,
-                [this, k](const QModelIndex& target, QWidget* editor) {
-                    conditionCommitted(k, target.row() + 1, target.column() + 1, editor);
-                });
-        connect(condHosts_[k], &widgets::OverlayEditorHost::cancelled, this,
-                [this, k](const QModelIndex& target, QWidget* editor) {
-                    conditionCommitted(k, target.row() + 1, target.column() + 1, editor);
-                });
-        cmdDel_[k] = command(QStringLiteral("删除"), buttonTips[k] + QStringLiteral(" - 删除本行条件"), 8355,
-                             deleteTops[k], 735, 285);
-        cmdInsert_[k] = command(QStringLiteral("插入"), buttonTips[k] + QStringLiteral(" - 插入一行条件"), 8355,
-                                insertTops[k], 735, 285);
-        connect(cmdDel_[k], &QPushButton::clicked, this, [this, k] { CmdDel_Click(k); });
-        connect(cmdInsert_[k], &QPushButton::clicked, this, [this, k] { CmdInsert_Click(k); });
-    }
-    cmdAll_ = command(QStringLiteral("显示"), QStringLiteral("显示‘基本条件’框"), 8355, 1545, 735, 285);
-    cmdAll_->hide();
-    connect(cmdAll_, &QPushButton::clicked, this, &dlgCtSQL::CmdAll_Click);
-    command1_ = new QPushButton(picture1_);
-    placeTwips(command1_, 180, 2685, 7665, 105);
-    command1_->lower();
+// Condition grid k (0 the fixed conditions, 1 the ad hoc ones) with its
+// editor host and its 删除 and 插入.
+void dlgCtSQL::buildConditionGrid(int k)
+{
+    static const struct {
+        int top;
+        int height;
+        const char16_t* tip;
+        const char16_t* buttonTip;
+        int deleteTop;
+        int insertTop;
+    } places[2] = {
+        {510, 1245, u"基本条件区域", u"基本条件", 645, 1050},
+        {1785, 945, u"一般条件区域", u"条件", 1965, 2370},
+    };
+    const auto& place = places[k];
+    widgets::FlexGridModel* model = condModels_[k] = new widgets::FlexGridModel(this);
+    widgets::GridView* view = condViews_[k] = new widgets::GridView(picture1_);
+    view->setModel(model);
+    view->setToolTip(QString::fromUtf16(place.tip));
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionKind(widgets::GridView::SelectionKind::Cell);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->setMinimumRowHeightTwips(RowTwips);
+    placeTwips(view, 60, place.top, 8160, place.height);
+    widgets::OverlayEditorHost* host = condHosts_[k] = new widgets::OverlayEditorHost(view);
+    host->passEnterAndEsc();
+    host->commitOnScroll();
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, k](const QModelIndex& current) {
+        // After the grid has scrolled the cell into view.
+        QMetaObject::invokeMethod(
+            this,
+            [this, k, cell = QPersistentModelIndex(current)] {
+                if (cell.isValid() && condViews_[k]->currentIndex() == cell
+                    && !(condHosts_[k]->isEditing() && condHosts_[k]->target() == cell))
+                    openConditionEditor(k, cell);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(view, &QAbstractItemView::clicked, this, [this, k](const QModelIndex& index) {
+        if (!condHosts_[k]->isEditing())
+            openConditionEditor(k, index);
+    });
+    const auto written = [this, k](const QModelIndex& target, QWidget* editor) {
+        conditionCommitted(k, condModels_[k]->cellRow(target), condModels_[k]->cellCol(target), editor);
+    };
+    connect(host, &widgets::OverlayEditorHost::committed, this, written);
+    connect(host, &widgets::OverlayEditorHost::cancelled, this, written);
+    const QString buttonTip = QString::fromUtf16(place.buttonTip);
+    cmdDel_[k] = addCommand(QStringLiteral("删除"), buttonTip + QStringLiteral(" - 删除本行条件"),
+                            {8355, place.deleteTop, 735, 285});
+    cmdInsert_[k] = addCommand(QStringLiteral("插入"), buttonTip + QStringLiteral(" - 插入一行条件"),
+                               {8355, place.insertTop, 735, 285});
+    connect(cmdDel_[k], &QPushButton::clicked, this, [this, k] { CmdDel_Click(k); });
+    connect(cmdInsert_[k], &QPushButton::clicked, this, [this, k] { CmdInsert_Click(k); });
+}
 
+// The choosers, the code list, the yes/no list and the value panel, which
+// both condition grids share.
+void dlgCtSQL::buildConditionEditors()
+{
     cboFilter_[0] = pickList(picture1_, {NoField}, QStringLiteral("选择条件字段"));
     cboFilter_[1] = pickList(picture1_, conditionOperators(), QStringLiteral("指定比较关系"));
     cboFilter_[2] =
@@ -185,25 +214,29 @@ void dlgCtSQL::buildControls()
     for (QComboBox* chooser : cboFilter_)
         chooser->installEventFilter(this);
     connect(cboFilter_[0], &QComboBox::activated, this, [this] {
-        const QModelIndex target = condHosts_[0]->isEditing() ? condHosts_[0]->target() : condHosts_[1]->target();
-        const int grid = condHosts_[0]->isEditing() ? 0 : 1;
-        if (target.isValid())
-            condGrids_[grid]->fieldPicked(target.row() + 1, cboFilter_[0]->currentText());
+        if (const int row = editedConditionRow(); row > 0)
+            condGrids_[editedConditionGrid()]->fieldPicked(row, cboFilter_[0]->currentText());
     });
     connect(cboFilter_[1], &QComboBox::activated, this, [this] {
-        const int grid = condHosts_[0]->isEditing() ? 0 : 1;
-        if (condHosts_[grid]->target().isValid())
-            condGrids_[grid]->operatorPicked(condHosts_[grid]->target().row() + 1);
+        if (const int row = editedConditionRow(); row > 0)
+            condGrids_[editedConditionGrid()]->operatorPicked(row);
     });
     dataCombo_ = new QComboBox(picture1_);
     dataCombo_->setEditable(true);
+    // A value typed is the cell's, not a new entry of the list.
+    dataCombo_->setInsertPolicy(QComboBox::NoInsert);
     codeCompletion_ = dataCombo_->completer();
     dataCombo_->hide();
     cboYesNo_ = pickList(picture1_, {});
     takeModeListKeys(cboYesNo_);
     valuePanel_ = new ConditionValuePanel(picture1_);
     valuePanel_->hide();
+}
 
+// The output area: its caption, the buttons that move a column, the grid
+// with its editor host, and the focus sink of the grid.
+void dlgCtSQL::buildOutputGrid()
+{
     label1_ = ui::labelTwips(this, QStringLiteral("定义查询输出表结构："), 75, 2970, 1850);
     const int outLefts[4] = {1935, 2370, 2835, 3270};
     const QString outTips[4] = {QStringLiteral("调整字段排在第一个"), QStringLiteral("调整字段排在前一个"),
@@ -245,7 +278,11 @@ void dlgCtSQL::buildControls()
     connect(outHost_, &widgets::OverlayEditorHost::committed, this, outputDone);
     connect(outHost_, &widgets::OverlayEditorHost::cancelled, this, outputDone);
     outGrid_ = std::make_unique<OutputGrid>(*outModel_);
+}
 
+// The output grid's choosers (field, aggregate, order) and its boxes.
+void dlgCtSQL::buildOutputEditors()
+{
     cboFld_[0] = pickList(this, {NoField, ExpressionPrefix});
     cboFld_[0]->setEditable(true);
     cboFld_[0]->setInsertPolicy(QComboBox::NoInsert);
@@ -269,13 +306,14 @@ void dlgCtSQL::buildControls()
         box->hide();
         box->installEventFilter(this);
     }
+}
 
+// Enter and the focus close what an editor holds; scrolling moves the focus.
+void dlgCtSQL::connectEditorRules()
+{
     // Enter in a grid, or in an editor over one, is the default button's.
     for (widgets::GridView* view : {condViews_[0], condViews_[1], outView_})
         connect(view, &widgets::GridView::enterPressed, cmdOK_, &QPushButton::click);
-    // The query table changes when a choice is picked or the box is left; it
-    // is picked from its list, never typed.
-    cboTable_->installEventFilter(this);
 
     // An open editor writes back as soon as the focus goes anywhere outside
     // it; scrolling a grid moves the focus away first.
@@ -291,7 +329,6 @@ void dlgCtSQL::buildControls()
             connect(bar, &QScrollBar::valueChanged, this, [this, view] {
                 (view == outView_ ? static_cast<QWidget*>(txtTemp_) : command1_)->setFocus(Qt::OtherFocusReason);
             });
-    ui::centreOnScreen(this);
 }
 
 void dlgCtSQL::load()
@@ -453,15 +490,40 @@ void dlgCtSQL::CmdAll_Click()
     }
 }
 
-void dlgCtSQL::openConditionEditor(int grid, int row, int column)
+// The grid of the condition an editor is open on (the fixed conditions'
+// when none is), and that condition's row, 0 when none.
+int dlgCtSQL::editedConditionGrid() const
 {
+    return condHosts_[0]->isEditing() ? 0 : 1;
+}
+
+int dlgCtSQL::editedConditionRow() const
+{
+    const int grid = editedConditionGrid();
+    const QModelIndex target = condHosts_[grid]->target();
+    return target.isValid() ? condModels_[grid]->cellRow(target) : 0;
+}
+
+// The row of the grid's current cell, 0 when it has none.
+int dlgCtSQL::currentConditionRow(int grid) const
+{
+    const QModelIndex current = condViews_[grid]->currentIndex();
+    return current.isValid() ? condModels_[grid]->cellRow(current) : 0;
+}
+
+void dlgCtSQL::openConditionEditor(int grid, const QModelIndex& target)
+{
+    widgets::FlexGridModel& model = *condModels_[grid];
+    const int row = model.cellRow(target);
+    const int column = model.cellCol(target);
     ConditionGrid& conditions = *condGrids_[grid];
     conditions.markRow(row);
     if (!conditions.isEditable(row) || (grid == 0 && basicLocked_))
         return;
-    widgets::FlexGridModel& model = *condModels_[grid];
+    // A cell shown in part comes into view before its editor opens: the
+    // grid's scroll moves the focus, which would close the editor again.
+    condViews_[grid]->scrollTo(target);
     const QString field = model.text(row, ConditionGrid::Field).trimmed();
-    const QModelIndex target = condModels_[grid]->index(row - 1, column - 1);
     const QString cell = model.text(row, column);
     if (column == ConditionGrid::Field || column == ConditionGrid::Operator || column == ConditionGrid::Logic) {
         if (column != ConditionGrid::Field && field.isEmpty())
@@ -539,24 +601,30 @@ void dlgCtSQL::CmdInsert_Click(int grid)
 {
     if (grid == 0 && basicLocked_)
         return;
-    const QModelIndex current = condViews_[grid]->currentIndex();
+    const int row = std::max(1, currentConditionRow(grid));
     condHosts_[grid]->commit();
-    condGrids_[grid]->insertRow(current.isValid() ? current.row() + 1 : 1);
+    condGrids_[grid]->insertRow(row);
+    markCurrentConditionRow(grid, row);
+}
+
+// The grid's current cell on the row the marker stands on, in the marker column.
+void dlgCtSQL::markCurrentConditionRow(int grid, int row)
+{
+    condViews_[grid]->setCurrentIndex(condModels_[grid]->cellIndex(row, ConditionGrid::Marker));
 }
 
 void dlgCtSQL::CmdDel_Click(int grid)
 {
     if (grid == 0 && basicLocked_)
         return;
-    const QModelIndex current = condViews_[grid]->currentIndex();
-    const int row = current.isValid() ? current.row() + 1 : 0;
+    const int row = currentConditionRow(grid);
     condHosts_[grid]->commit();
     if (!condGrids_[grid]->canDelete(row))
         return;
     if (ui::msgBox(QStringLiteral("删除条件吗？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question, DesignerTitle)
         != ui::vbYes)
         return;
-    condGrids_[grid]->deleteRow(row);
+    markCurrentConditionRow(grid, condGrids_[grid]->deleteRow(row));
 }
 
 int dlgCtSQL::fieldType(const QString& field) const
@@ -618,9 +686,8 @@ bool dlgCtSQL::eventFilter(QObject* watched, QEvent* event)
         if (key != Qt::Key_Backspace && key != Qt::Key_Delete) // typed characters pick nothing
             return !press->text().isEmpty() && press->text().at(0).isPrint();
         cboFilter_[i]->setCurrentIndex(-1);
-        const int grid = condHosts_[0]->isEditing() ? 0 : 1;
-        if (i == 0 && condHosts_[grid]->target().isValid())
-            condGrids_[grid]->fieldPicked(condHosts_[grid]->target().row() + 1, NoField);
+        if (const int row = editedConditionRow(); i == 0 && row > 0)
+            condGrids_[editedConditionGrid()]->fieldPicked(row, NoField);
         return true;
     }
     if (watched == cboTable_) {

@@ -88,6 +88,13 @@ protected:
 
 private:
     void buildControls();
+    QPushButton* addCommand(const QString& caption, const QString& tip, const QRect& twips);
+    void buildHeading();
+    void buildConditionGrid(int k);
+    void buildConditionEditors();
+    void buildOutputGrid();
+    void buildOutputEditors();
+    void connectEditorRules();
     void fail(const QString& message);
     bool loadDefinition(int id);
     void loadFieldList(const QString& displayName);
@@ -97,7 +104,11 @@ private:
     void unload();
     void commitEditors();
 
-    void openConditionEditor(int grid, int row, int column);
+    int editedConditionGrid() const;
+    int editedConditionRow() const;
+    int currentConditionRow(int grid) const;
+    void markCurrentConditionRow(int grid, int row);
+    void openConditionEditor(int grid, const QModelIndex& target);
     void conditionCommitted(int grid, int row, int column, QWidget* editor);
     void openOutputEditor(int row, int column);
     void outputCommitted(int row, int column, QWidget* editor);

@@ -32,6 +32,12 @@ public:
     void setFixedRows(int rows);
     void setFixedCols(int cols);
 
+    // The view's index of a cell (invalid for a fixed cell), and the cell's
+    // row and column of a view's index: fixed rows and columns counted.
+    QModelIndex cellIndex(int row, int col) const { return index(row - fixedRows_, col - fixedCols_); }
+    int cellRow(const QModelIndex& at) const { return at.row() + fixedRows_; }
+    int cellCol(const QModelIndex& at) const { return at.column() + fixedCols_; }
+
     QString text(int row, int col) const; // TextMatrix; empty outside the grid
     void setText(int row, int col, const QString& text);
     // The cell's value and the text that shows it; setText drops the value.

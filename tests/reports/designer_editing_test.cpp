@@ -32,7 +32,8 @@ TEST(ConditionGrids, KeepConditionRowsAboveAtLeastOneSpareRow)
     ConditionGrid grid(model, 3);
     grid.reset();
     EXPECT_EQ(model.rows(), 1 + 4);
-    EXPECT_EQ(model.columnCount(), 5) << "the marker column is the fixed one";
+    EXPECT_EQ(model.fixedCols(), 0) << "the marker column is entered as any other";
+    EXPECT_EQ(model.columnCount(), 6);
     EXPECT_FALSE(grid.isEditable(2)) << "only the first spare row opens";
 
     // A field chosen on the first spare row makes it a condition.

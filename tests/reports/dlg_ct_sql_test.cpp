@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -58,7 +59,7 @@ protected:
     static void enter(widgets::GridView* view, int row, int column)
     {
         view->setFocus();
-        view->setCurrentIndex(view->model()->index(row - 1, column - 1));
+        view->setCurrentIndex(static_cast<widgets::FlexGridModel*>(view->model())->cellIndex(row, column));
         QCoreApplication::processEvents(); // the editor opens once the cell is in view
     }
     session::ReportRows stored(int id)
@@ -234,6 +235,125 @@ TEST_F(Designer, APatternInACodeListIsNotCompletedToOneCode)
         EXPECT_EQ(codes->currentText(), shown);
         designer->txtSqlName()->setFocus(); // leaving the list writes it back
         EXPECT_EQ(designer->conditionModel(1)->text(1, ConditionGrid::Value), QString::fromUtf8(cell));
+    }
+}
+
+// The marker column is entered as any cell: it opens nothing and moves the
+// marker, and 删除 and 插入 act on that row.
+TEST_F(Designer, TheMarkerColumnChoosesTheRowThatDeleteAndInsertActOn)
+{
+    dlgCtSQL* designer = open(401);
+    ASSERT_NE(designer, nullptr);
+    widgets::FlexGridModel* grid = designer->conditionModel(1);
+    const QString second = grid->text(2, ConditionGrid::Field);
+    const QString third = grid->text(3, ConditionGrid::Field);
+    ASSERT_FALSE(second.isEmpty());
+    enter(designer->FlexGrid1(1), 2, ConditionGrid::Marker);
+    for (QWidget* editor :
+         std::initializer_list<QWidget*>{designer->CboFilter(0), designer->CboFilter(1), designer->CboFilter(2),
+                                         designer->DataCombo1(), designer->valuePanel()})
+        EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(grid->text(1, ConditionGrid::Marker), QString());
+    EXPECT_EQ(grid->text(2, ConditionGrid::Marker), QStringLiteral(">"));
+
+    dialogs.answerMessage(ui::vbNo);
+    designer->CmdDel_Click(1);
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("删除条件吗？"));
+    EXPECT_EQ(grid->text(2, ConditionGrid::Field), second);
+
+    designer->CmdInsert_Click(1);
+    EXPECT_EQ(grid->text(2, ConditionGrid::Field), QString());
+    EXPECT_EQ(grid->text(3, ConditionGrid::Field), second);
+    EXPECT_EQ(grid->text(2, ConditionGrid::Marker), QStringLiteral(">"));
+    dialogs.answerMessage(ui::vbYes);
+    designer->CmdDel_Click(1); // the row inserted, where the marker stands
+    EXPECT_EQ(grid->text(2, ConditionGrid::Field), second);
+    EXPECT_EQ(grid->text(3, ConditionGrid::Field), third);
+}
+
+// Enter in an open code list writes what was typed into the cell before 确定
+// stores the definition.
+TEST_F(Designer, EnterInAnOpenCodeListStoresTheValueTyped)
+{
+    dlgCtSQL* designer = open(401);
+    ASSERT_NE(designer, nullptr);
+    designer->conditionModel(1)->setText(2, ConditionGrid::Field, QStringLiteral("用户名称"));
+    designer->conditionModel(1)->setText(2, ConditionGrid::Operator, QStringLiteral("<>"));
+    enter(designer->FlexGrid1(1), 2, ConditionGrid::Value);
+    QComboBox* codes = designer->DataCombo1();
+    ASSERT_TRUE(codes->isVisible());
+    codes->clearEditText();
+    QTest::keyClicks(codes, QStringLiteral("O'Brien"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(session::argArray(u"SqlPara").value(5), QStringLiteral("OK"));
+    EXPECT_EQ(find(stored(1003), QStringLiteral("条件"), QStringLiteral("用户名称")).example,
+              QStringLiteral("O'Brien"));
+}
+
+// A period typed on the period's mode list is taken in 指定 mode, and
+// Enter stores it.
+TEST_F(Designer, APeriodTypedOnTheModeListIsTaken)
+{
+    dlgCtSQL* designer = open(401, QStringLiteral("Condition"));
+    ASSERT_NE(designer, nullptr);
+    designer->conditionModel(1)->setText(2, ConditionGrid::Field, QStringLiteral("期间"));
+    designer->conditionModel(1)->setText(2, ConditionGrid::Operator, QStringLiteral("="));
+    designer->conditionModel(1)->setText(2, ConditionGrid::Value, AllValues);
+    enter(designer->FlexGrid1(1), 2, ConditionGrid::Value);
+    ConditionValuePanel* panel = designer->valuePanel();
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_EQ(panel->modeList()->currentText(), AllValues);
+    QTest::keyClick(panel->modeList(), Qt::Key_2);
+    ASSERT_TRUE(panel->specifying());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("02612"));
+    EXPECT_EQ(panel->valueText(), QStringLiteral("202612"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(session::argArray(u"SqlPara").value(5), QStringLiteral("OK"));
+    EXPECT_EQ(find(stored(1003), QStringLiteral("条件"), QStringLiteral("期间")).example, QStringLiteral("202612"));
+}
+
+// A click on a cell the grid shows only in part: the grid scrolls it into
+// view, and the cell's editor is open and holds the focus after the first click.
+TEST_F(Designer, ACellShownInPartOpensOnTheFirstClick)
+{
+    dlgCtSQL* designer = open(401);
+    ASSERT_NE(designer, nullptr);
+    widgets::GridView* view = designer->FlexGrid1(1);
+    ASSERT_EQ(designer->conditionModel(1)->text(4, ConditionGrid::Field), QString()) << "the first spare row";
+    const QRect cell = view->visualRect(designer->conditionModel(1)->cellIndex(4, ConditionGrid::Field));
+    ASSERT_LT(cell.top(), view->viewport()->height());
+    ASSERT_GT(cell.bottom(), view->viewport()->height()) << "the row is shown in part";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(4, 2));
+    QTest::qWait(QApplication::doubleClickInterval() + 300); // the grid's own scroll to a clicked cell comes late
+    EXPECT_TRUE(designer->CboFilter(0)->isVisible());
+    EXPECT_TRUE(designer->CboFilter(0)->hasFocus());
+    EXPECT_EQ(designer->conditionModel(1)->text(4, ConditionGrid::Marker), QStringLiteral(">"));
+}
+
+// The pickers of a time take a time, and say so.
+TEST(ConditionValuePanelPickers, SayWhetherTheyTakeADateOrATime)
+{
+    const struct {
+        EditKind kind;
+        const char* value;
+        const char* tips[2];
+    } cases[] = {
+        {EditKind::Time, "08:00 至 17:30", {"指定时间", "指定到时间"}},
+        {EditKind::Date, "2007-01-01 至 2007-01-31", {"指定日期", "指定到日期"}},
+    };
+    for (const auto& c : cases) {
+        ConditionValuePanel panel;
+        ValueEditing editing;
+        editing.editor = ValueEditor::DateTime;
+        editing.kind = c.kind;
+        editing.range = true;
+        editing.modes = {AllValues, SpecifyValue};
+        panel.open(editing, QString::fromUtf8(c.value), RangeOperator);
+        const QList<QDateTimeEdit*> pickers = panel.findChildren<QDateTimeEdit*>();
+        ASSERT_EQ(pickers.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(pickers[i]->toolTip(), QString::fromUtf8(c.tips[i])) << c.value;
     }
 }
 
