@@ -79,8 +79,9 @@ db::DbError readStoredPeriod(const QString& path, StoredPeriod& stored)
 
 // The current period as every window reads it: year × 100 + the period's
 // number within the year, stored as whole numbers that agree with the set's
-// own calendar (its periods a year and its current year); none only before
-// the set is started.
+// own calendar (its periods a year, or -1 for a set whose periods end on the
+// dates its closing is given, and its current year); none only before the set
+// is started.
 bool currentPeriodValid(const StoredPeriod& stored)
 {
     const QString whole = QStringLiteral("integer");
@@ -90,8 +91,9 @@ bool currentPeriodValid(const StoredPeriod& stored)
         return false;
     const qlonglong code = stored.period.asInteger();
     const qlonglong perYear = stored.periodsPerYear.asInteger();
-    return perYear >= 1 && perYear <= 99 && code / 100 >= 1 && code / 100 <= 9999 && code % 100 >= 1
-        && code % 100 <= perYear && stored.year.asInteger() == code / 100;
+    const qlonglong lastNumber = perYear == -1 ? 99 : perYear;
+    return lastNumber >= 1 && lastNumber <= 99 && code / 100 >= 1 && code / 100 <= 9999 && code % 100 >= 1
+        && code % 100 <= lastNumber && stored.year.asInteger() == code / 100;
 }
 
 // What the program needs of an account set: every template table with at

@@ -92,6 +92,24 @@ TEST_F(AccountSetCheckTest, ASetMadeBeforeTheCalculatedMarkIsAnAccountSet)
     EXPECT_EQ(check.outcome, Outcome::AccountSet) << check.reason.toStdString();
 }
 
+// A set whose periods end on the dates each closing is given keeps -1 as its
+// periods a year: any period number of its current year is valid.
+TEST_F(AccountSetCheckTest, ASetOfPeriodsEndingOnGivenDatesIsAnAccountSet)
+{
+    const QString name = QStringLiteral("anyperiods.ZQ");
+    makeAccountSet(name);
+    {
+        db::Connection connection(db::nativeSqlite());
+        ASSERT_FALSE(connection.openFile(path(name)).isError());
+        ASSERT_FALSE(connection
+                         .execute(QStringLiteral("UPDATE MMAisSet SET FInitFlag=-1, FCurrYear=2026, "
+                                                 "FCurrPeriod=202614, FPeriodsPerYear=-1"))
+                         .isError());
+    }
+    const AccountSetCheck check = checkAccountSetFile(path(name));
+    EXPECT_EQ(check.outcome, Outcome::AccountSet) << check.reason.toStdString();
+}
+
 // The check only reads: a write-protected set passes, a set in WAL mode keeps
 // its bytes and its mode.
 TEST_F(AccountSetCheckTest, OnlyReadsTheFile)
