@@ -47,14 +47,15 @@ QString readConnectionSettings(const QString& posConfigPath, ConnectionSettings&
         row.open(QStringLiteral("MMPosSet"), posConfig, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (!error.isError() && row.eof())
         error = db::DbError::make(db::ErrorCategory::Other, QStringLiteral("MMPosSet 中没有记录。"));
-    QString* targets[] = {&settings.server, &settings.user, &settings.database, &settings.dataPath,
-                          &settings.backupPath};
+    // The server and user columns serve nothing here, but a table without
+    // them is not the workstation's settings.
+    QString* targets[] = {nullptr, nullptr, &settings.database, &settings.dataPath, &settings.backupPath};
     const char* columns[] = {"FSQL_Server", "FSQL_User", "FSQL_Database", "FDataPath", "FBackupPath"};
     for (int i = 0; !error.isError() && i < 5; ++i) {
         const QString column = QString::fromLatin1(columns[i]);
         if (row.fieldIndex(column) < 0)
             error = db::DbError::make(db::ErrorCategory::Parameter, QStringLiteral("MMPosSet 中没有列 ") + column);
-        else
+        else if (targets[i])
             *targets[i] = services::NzField(row.field(column)).toText();
     }
     row.close();

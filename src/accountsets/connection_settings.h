@@ -8,8 +8,6 @@
 namespace wy::accountsets {
 
 struct ConnectionSettings {
-    QString server;     // FSQL_Server, passed on only
-    QString user;       // FSQL_User, passed on only
     QString database;   // FSQL_Database: the account-set file inside the data folder
     QString dataPath;   // FDataPath: empty for the program folder
     QString backupPath; // FBackupPath, as the operator typed it

@@ -207,12 +207,12 @@ void dlgDBMan::load()
         ui::msgBox(startup::RefusalMessage(layout.functionName), ui::MsgButtons::OK, ui::MsgIcon::Information,
                    services::AppTitle());
     } else {
-        failure = readConnectionSettings(startup::PosConfigPath(), settings_);
+        ConnectionSettings settings;
+        failure = readConnectionSettings(startup::PosConfigPath(), settings);
         if (failure.isEmpty()) {
-            nameBox_->setText(settings_.database);
-            folderBox_->setPlainText(settings_.dataPath);
-            backupBox_->setPlainText(settings_.backupPath);
-            passOnSettings();
+            nameBox_->setText(settings.database);
+            folderBox_->setPlainText(settings.dataPath);
+            backupBox_->setPlainText(settings.backupPath);
             layOutMode();
             centreOnScreen(this);
             return;
@@ -248,14 +248,6 @@ void dlgDBMan::layOutMode()
             lab6_->setText(QStringLiteral("指定服务器上要恢复的备份文件："));
         setFocusProxy(backupBox_);
     }
-}
-
-void dlgDBMan::passOnSettings()
-{
-    session::current().sqlServer = settings_.server;
-    session::current().sqlUser = settings_.user;
-    session::current().sqlPassword.clear(); // account sets carry no password; none is kept in clear
-    session::current().sqlDatabase = nameBox_->text();
 }
 
 void dlgDBMan::click(QPushButton* button)
@@ -307,7 +299,6 @@ void dlgDBMan::saveConnection()
         ui::criticalMessage(QStringLiteral("帐务数据库名称没有指定！"));
         return;
     }
-    passOnSettings();
     folderBox_->setPlainText(withoutTrailingSeparator(folderBox_->toPlainText()));
     const QString failure =
         accountsets::saveConnection(startup::PosConfigPath(), folderBox_->toPlainText(), nameBox_->text());
@@ -321,7 +312,6 @@ void dlgDBMan::testConnection()
         ui::criticalMessage(QStringLiteral("帐务数据库名称没有指定！"));
         return;
     }
-    passOnSettings();
     const QString title = QStringLiteral("测试连接");
     const AccountSetCheck check =
         checkAccountSetFile(accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::ProgramFolder()));

@@ -54,11 +54,9 @@ private:
     void testConnection();
     void copyFile(bool restore);
     void browse();
-    void passOnSettings();
     void showState(const QString& text);
 
     QString mode_;
-    ConnectionSettings settings_;
     QLabel* labBT_ = nullptr;
     QLabel* labHelp_ = nullptr;
     QLabel* lab6_ = nullptr;

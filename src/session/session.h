@@ -33,14 +33,10 @@ public:
     Session(Session&&) noexcept;
     Session& operator=(Session&&) noexcept;
 
-    QString dataPath; // folder of the account-set files
-    QString aisFile;  // file name inside dataPath
-    QString aisName;  // display name
-    QString posNo;    // workstation number, as POS_CONFIG stores it
-    QString sqlServer;
-    QString sqlUser;
-    QString sqlPassword;
-    QString sqlDatabase;
+    QString dataPath;   // folder of the account-set files
+    QString aisFile;    // file name inside dataPath
+    QString aisName;    // display name
+    QString posNo;      // workstation number, as POS_CONFIG stores it
     QString transState; // "BEGIN", "COMMIT" or "ROLL"
     Operator op;
 

@@ -30,12 +30,11 @@ void applyConfig(const WorkstationConfig& config, const QString& programFolder)
 {
     session::Session& s = session::current();
     s.posNo = config.posNo;
-    s.sqlDatabase = config.sqlDatabase.trimmed();
     s.dataPath = config.dataPath.trimmed();
     if (s.dataPath.isEmpty())
         s.dataPath = programFolder;
-    if (!s.sqlDatabase.isEmpty())
-        s.aisFile = s.sqlDatabase;
+    if (const QString file = config.sqlDatabase.trimmed(); !file.isEmpty())
+        s.aisFile = file;
     s.aisName = services::AppTitle().contains(u"物业") ? QStringLiteral("物业管理帐务") : QStringLiteral("管理帐务");
 }
 

@@ -18,8 +18,6 @@ TEST_F(ConnectionSettingsTest, SavedSettingsAreReadBackAndThePasswordIsEmptied)
 
     ConnectionSettings settings;
     ASSERT_EQ(readConnectionSettings(startup::PosConfigPath(), settings), QString());
-    EXPECT_EQ(settings.server, QStringLiteral("srv"));
-    EXPECT_EQ(settings.user, QStringLiteral("sa"));
     EXPECT_EQ(settings.database, QStringLiteral("it's.ZQ"));
     EXPECT_EQ(settings.dataPath, QStringLiteral("/data/o'hara")); // one trailing separator less
     EXPECT_EQ(settings.backupPath, QStringLiteral("/b/20060101.BK"));

@@ -110,7 +110,6 @@ TEST_F(DbToolWindow, SaveWritesTheFolderAndNameAsTyped)
     execute(QStringLiteral("UPDATE MMPosSet SET FDataPath='/old/', FSQL_Password='secret'"));
     open(QStringLiteral("连接数据库设置"));
     EXPECT_EQ(window->folderBox()->toPlainText(), QStringLiteral("/old"));
-    EXPECT_EQ(wy::session::current().sqlPassword, QString());
 
     window->nameBox()->clear();
     dialogs.answerMessage(ui::vbOK);
@@ -124,7 +123,6 @@ TEST_F(DbToolWindow, SaveWritesTheFolderAndNameAsTyped)
     EXPECT_EQ(posSet(QStringLiteral("FDataPath")), QStringLiteral("/data/o'hara"));
     EXPECT_EQ(posSet(QStringLiteral("FSQL_Database")), QStringLiteral("it's.ZQ"));
     EXPECT_EQ(posSet(QStringLiteral("FSQL_Password")), QString());
-    EXPECT_EQ(wy::session::current().sqlDatabase, QStringLiteral("it's.ZQ"));
     EXPECT_TRUE(window->isVisible());
 }
 

@@ -109,7 +109,6 @@ TEST_F(StartupPasses, LoginOkLoadsSettingsAndOpensTheMainWindow)
     EXPECT_TRUE(dialogs.messages().empty());
 
     EXPECT_EQ(wy::session::current().posNo, QStringLiteral("01 ")); // as stored
-    EXPECT_EQ(wy::session::current().sqlDatabase, QStringLiteral("wy.ZQ"));
     EXPECT_EQ(wy::session::current().aisFile, QStringLiteral("wy.ZQ"));
     EXPECT_EQ(wy::session::current().dataPath, ProgramFolder); // blanks count as empty
     EXPECT_EQ(wy::session::current().aisName, QStringLiteral("物业管理帐务"));
