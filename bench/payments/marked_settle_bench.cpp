@@ -18,9 +18,10 @@
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
-#include "generator/large_set_writer.h"
+#include "generator/generated_set.h"
 #include "generator/painted_before.h"
 #include "generator/set_setting.h"
+#include "generator/stored_checksum.h"
 #include "payments/frm_jf_man.h"
 #include "platform/db/dialect/text_collation.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -35,11 +36,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
-#include <cmath>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,35 +58,34 @@ struct Settled {
     long payPeakKilobytes = 0; // above the start of the command
     long reopenPeakKilobytes = 0;
     long peakKilobytes = 0; // the child's whole run
-    double paidChecksum = 0;
-    double checksum = 0; // after reopening
+    std::uint64_t paidChecksum = 0;
+    std::uint64_t checksum = 0; // after reopening
     long long marked = 0;
     bool ok = false;
 };
 
-// Every value the commands write, weighted by the row, over the whole table.
-double writtenChecksum(sqlite3* db)
+// Every stored value of the fee rows, by its kind and exact content, row by
+// row in the table's order: a value written differently, rounded otherwise or
+// stored as another class changes it.
+std::uint64_t writtenChecksum(sqlite3* db)
 {
+    bench::StoredChecksum sum;
     sqlite3_stmt* st = nullptr;
-    double sum = -1;
-    if (sqlite3_prepare_v2(
-            db,
-            "SELECT total((rowid % 101 + 1) * ((FFlag IS 'Y') + 3 * ifnull(缴纳期间, -7) + 5 * ifnull(单据编号, -3)"
-            " + 7 * ifnull(滞纳金, -1) + 11 * ifnull(应缴金额, 0) + 13 * ifnull(实缴金额, 0)"
-            " + 17 * ifnull(期末结余, 0) + 19 * ifnull(length(缴费日期), -1) + 23 * ifnull(length(实收大写), -1)"
-            " + 29 * ifnull(length(收费操作人), -1) + 31 * ifnull(length(FFlag), -1))) FROM IC交费",
-            -1, &st, nullptr)
-            == SQLITE_OK
-        && sqlite3_step(st) == SQLITE_ROW)
-        sum = sqlite3_column_double(st, 0);
+    if (sqlite3_prepare_v2(db, "SELECT * FROM IC交费 ORDER BY rowid", -1, &st, nullptr) != SQLITE_OK)
+        return 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            sum.add(sqlite3_column_value(st, c));
+        sum.endRow();
+    }
     sqlite3_finalize(st);
-    return sum;
+    return sum.value();
 }
 
-double checksumOf(const std::string& file)
+std::uint64_t checksumOf(const std::string& file)
 {
     sqlite3* db = nullptr;
-    double sum = -1;
+    std::uint64_t sum = 0;
     if (sqlite3_open(file.c_str(), &db) == SQLITE_OK)
         sum = writtenChecksum(db);
     sqlite3_close(db);
@@ -319,29 +318,16 @@ Settled settleByHand(const std::string& file)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir dir;
-    QString original;
     int next = 1;
-    if (argc > 2 && std::string(argv[1]) == "--householders") {
-        bench::LargeSetSpec spec;
-        spec.householders = std::atoi(argv[2]);
-        original = dir.filePath(QStringLiteral("MARKED.ZQ"));
-        bench::exitOnFailure(bench::writeLargeSet(bench::LargeSetModel(spec), original),
-                             QStringLiteral("making the set"));
-        next = 3;
-    } else if (argc > 1) {
-        original = QString::fromLocal8Bit(argv[1]);
-        next = 2;
-    } else {
-        std::fputs("usage: bench_marked_settle (SET.ZQ | --householders N) [runs]\n", stderr);
+    const std::unique_ptr<bench::GeneratedSet> set =
+        bench::setFromArguments(argc, argv, &next, {}, "bench_marked_settle (SET.ZQ | --householders N) [runs]");
+    if (!set)
         return 2;
-    }
     const int runs = std::max(1, argc > next ? std::atoi(argv[next]) : 3);
-    const QString copy = dir.filePath(QStringLiteral("run.ZQ"));
+    const QString& copy = set->copy();
     const auto fresh = [&] {
-        QFile::remove(copy);
-        if (!QFile::copy(original, copy))
-            bench::exitOnFailure(QStringLiteral("cannot copy the set"), original);
+        if (!set->fresh())
+            bench::exitOnFailure(QStringLiteral("cannot copy the set"), set->original());
     };
     std::vector<Settled> windows, bares;
     for (int run = 0; run < runs; ++run) {
@@ -362,11 +348,11 @@ int main(int argc, char** argv)
     const Settled bare = bench::median(bares, &Settled::paySeconds);
     const Settled windowReopen = bench::median(windows, &Settled::reopenSeconds);
     const Settled bareReopen = bench::median(bares, &Settled::reopenSeconds);
-    std::printf("%s, %lld rows marked, median of %d runs\n", qPrintable(QFileInfo(original).fileName()), window.marked,
-                runs);
+    std::printf("%s, %lld rows marked, median of %d runs\n", qPrintable(QFileInfo(set->original()).fileName()),
+                window.marked, runs);
     std::printf("%-44s %9s %9s %20s\n", "", "seconds", "peak MB", "checksum");
-    const auto line = [](const char* what, double seconds, long peak, double sum) {
-        std::printf("%-44s %9.3f %9.1f %20.4f\n", what, seconds, peak / 1024.0, sum);
+    const auto line = [](const char* what, double seconds, long peak, std::uint64_t sum) {
+        std::printf("%-44s %9.3f %9.1f %20" PRIx64 "\n", what, seconds, peak / 1024.0, sum);
     };
     line("缴纳选择记录 in the payment list", window.paySeconds, window.payPeakKilobytes, window.paidChecksum);
     line("the same UPDATEs by hand (C API)", bare.paySeconds, bare.payPeakKilobytes, bare.paidChecksum);
@@ -378,12 +364,9 @@ int main(int argc, char** argv)
     const double reopenRatio = windowReopen.reopenSeconds / std::max(bareReopen.reopenSeconds, 1e-6);
     std::printf("goal: each command <= 2 s and <= 1.5x by hand: pay %.2fx, reopen %.2fx\n", payRatio, reopenRatio);
     bool same = true;
-    for (const Settled& s : windows)
-        same = same && s.ok && std::abs(s.paidChecksum - bare.paidChecksum) < 0.01
-            && std::abs(s.checksum - bare.checksum) < 0.01;
-    for (const Settled& s : bares)
-        same = same && s.ok && std::abs(s.paidChecksum - bare.paidChecksum) < 0.01
-            && std::abs(s.checksum - bare.checksum) < 0.01;
+    for (const std::vector<Settled>* side : {&windows, &bares})
+        for (const Settled& s : *side)
+            same = same && s.ok && s.paidChecksum == bare.paidChecksum && s.checksum == bare.checksum;
     if (!same)
         std::printf("FAILED or CHECKSUM MISMATCH\n");
     return same ? 0 : 1;
