@@ -4,8 +4,9 @@
 #    that folder and the benchmarks that measure against SQLite's C API).
 # 2. A folder of src/ includes only folders of its own rank or lower: platform/
 #    knows nothing of the business, and a subsystem never reaches a later one.
-# 3. A header of platform/db that names SQLite's types (sqlite3, sqlite3_stmt)
-#    is internal to the layer: only platform/db and its tests include it.
+# 3. platform/db's subfolders (engine/, dialect/) are internal to the layer:
+#    only platform/db, its tests and the benchmarks include them. The public
+#    headers beside them name no SQLite type (sqlite3, sqlite3_stmt).
 # 4. The main window's own headers (frmMain, its navigation screen) are seen
 #    only by the main window's folder and the program's entry: a business
 #    window asks the main window through session/session_events.h.
@@ -46,36 +47,22 @@ function(rank_of folder out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
-# Whether a header of platform/db, or one it includes, names SQLite's types.
-function(names_sqlite header out)
-  get_property(known GLOBAL PROPERTY "sqlite_in_${header}" SET)
-  if(NOT known)
-    set(found FALSE)
-    if(EXISTS ${SOURCE_DIR}/src/${header})
-      file(STRINGS ${SOURCE_DIR}/src/${header} sqlite_names REGEX "sqlite3")
-      file(STRINGS ${SOURCE_DIR}/src/${header} inner REGEX "^[ \t]*#[ \t]*include[ \t]*\"platform/db/")
-      if(sqlite_names)
-        set(found TRUE)
-      endif()
-      foreach(line ${inner})
-        string(REGEX MATCH "\"([^\"]+)\"" _ "${line}")
-        names_sqlite("${CMAKE_MATCH_1}" inner_found)
-        if(inner_found)
-          set(found TRUE)
-        endif()
-      endforeach()
-    endif()
-    set_property(GLOBAL PROPERTY "sqlite_in_${header}" ${found})
-  endif()
-  get_property(found GLOBAL PROPERTY "sqlite_in_${header}")
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
 set(failures "")
+file(GLOB public_db_headers ${SOURCE_DIR}/src/platform/db/*.h)
+foreach(header ${public_db_headers})
+  file(STRINGS ${header} sqlite_names REGEX "sqlite3")
+  if(sqlite_names)
+    list(APPEND failures "${header}: a public header of platform/db names SQLite's types; move it to engine/")
+  endif()
+endforeach()
+
+# The layer itself, its tests and the benchmarks may reach inside it.
+set(db_insiders "^((src|tests)/platform/db|bench)/")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp
   ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp
-  ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp)
+  ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp
+  ${SOURCE_DIR}/bench/*.h ${SOURCE_DIR}/bench/*.cpp)
 foreach(file ${sources})
   file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   set(own "")
@@ -90,14 +77,11 @@ foreach(file ${sources})
   foreach(line ${includes})
     string(REGEX MATCH "[<\"]([^>\"]+)[>\"]" _ "${line}")
     set(header "${CMAKE_MATCH_1}")
-    if(header MATCHES "(^|/)sqlite3\\.h$" AND NOT file MATCHES "^(src|tests)/platform/db/")
+    if(header MATCHES "(^|/)sqlite3\\.h$" AND NOT file MATCHES "${db_insiders}")
       list(APPEND failures "${file}: includes ${header} outside platform/db")
     endif()
-    if(header MATCHES "^platform/db/" AND NOT file MATCHES "^(src|tests)/platform/db/")
-      names_sqlite("${header}" internal)
-      if(internal)
-        list(APPEND failures "${file}: includes ${header}, internal to platform/db (it reaches SQLite's types)")
-      endif()
+    if(header MATCHES "^platform/db/[^/]+/" AND NOT file MATCHES "${db_insiders}")
+      list(APPEND failures "${file}: includes ${header}, internal to platform/db")
     endif()
     if(own STREQUAL "" OR NOT line MATCHES "\"")
       continue()

@@ -16,10 +16,10 @@
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
 #include "platform/db/connection.h"
+#include "platform/db/engine/row_store.h"
 #include "platform/db/forward_reader.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
-#include "platform/db/row_store.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "platform/db/connection.h"
 
-#include "platform/db/connection_core.h"
 #include "platform/db/connection_string.h"
-#include "platform/db/prepared_statement_impl.h"
-#include "platform/db/sqlite_error.h"
+#include "platform/db/engine/connection_core.h"
+#include "platform/db/engine/prepared_statement_impl.h"
+#include "platform/db/engine/sqlite_error.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "platform/db/database_copy.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/connection_access.h"
-#include "platform/db/sqlite_error.h"
+#include "platform/db/engine/connection_access.h"
+#include "platform/db/engine/sqlite_error.h"
 
 #include <QDir>
 #include <QElapsedTimer>

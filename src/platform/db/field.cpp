@@ -1,7 +1,7 @@
 #include "platform/db/field.h"
 
+#include "platform/db/engine/snapshot.h"
 #include "platform/db/recordset.h"
-#include "platform/db/snapshot.h"
 
 namespace wy::db {
 

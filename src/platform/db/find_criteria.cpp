@@ -1,6 +1,6 @@
 #include "platform/db/find_criteria.h"
 
-#include "platform/db/field_values.h"
+#include "platform/db/engine/field_values.h"
 
 #include <optional>
 

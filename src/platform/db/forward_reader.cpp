@@ -1,9 +1,9 @@
 #include "platform/db/forward_reader.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/connection_access.h"
-#include "platform/db/field_values.h"
-#include "platform/db/result_fields.h"
+#include "platform/db/engine/connection_access.h"
+#include "platform/db/engine/field_values.h"
+#include "platform/db/engine/result_fields.h"
 
 #include <sqlite3.h>
 

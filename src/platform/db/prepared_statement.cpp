@@ -1,7 +1,7 @@
 #include "platform/db/prepared_statement.h"
 
-#include "platform/db/field_values.h"
-#include "platform/db/prepared_statement_impl.h"
+#include "platform/db/engine/field_values.h"
+#include "platform/db/engine/prepared_statement_impl.h"
 
 #include <sqlite3.h>
 

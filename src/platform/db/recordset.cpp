@@ -1,10 +1,10 @@
 #include "platform/db/recordset.h"
 #include "platform/db/bookmark_set.h"
 
-#include "platform/db/connection_core.h"
 #include "platform/db/db_error_texts.h"
-#include "platform/db/field_values.h"
-#include "platform/db/snapshot.h"
+#include "platform/db/engine/connection_core.h"
+#include "platform/db/engine/field_values.h"
+#include "platform/db/engine/snapshot.h"
 #include "platform/db/sql_literal.h"
 
 #include <QRegularExpression>

@@ -20,7 +20,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/find_criteria.h"
-#include "platform/db/row_store.h"
+#include "platform/db/raw_cell.h"
 #include "platform/text/value.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "platform/db/field_values.h"
+#include "platform/db/engine/field_values.h"
 
 #include "db_test_support.h"
 

@@ -1,7 +1,7 @@
 #include "platform/db/recordset.h"
 
 #include "db_test_support.h"
-#include "platform/db/sql_dialect.h"
+#include "platform/db/engine/sql_dialect.h"
 #include "platform/text/currency.h"
 #include "support/first_value.h"
 

@@ -1,7 +1,7 @@
-#include "platform/db/row_store.h"
+#include "platform/db/engine/row_store.h"
 
-#include "platform/db/field_values.h"
-#include "platform/db/row_order.h"
+#include "platform/db/engine/field_values.h"
+#include "platform/db/engine/row_order.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "platform/db/dialect/schema_cache.h"
 #include "platform/db/dialect/text_collation.h"
 #include "platform/db/dialect/translator.h"
-#include "platform/db/sql_dialect.h"
+#include "platform/db/engine/sql_dialect.h"
 #include <new>
 #include <sqlite3.h>
 

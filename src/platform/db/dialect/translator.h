@@ -5,7 +5,7 @@
 #include "platform/db/dialect/jet_type.h"
 #include "platform/db/dialect/schema_cache.h"
 #include "platform/db/dialect/syntax.h"
-#include "platform/db/sql_dialect.h"
+#include "platform/db/engine/sql_dialect.h"
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "dialect_db.h"
 #include "platform/db/connection.h"
+#include "platform/db/engine/sqlite_error.h"
 #include "platform/db/fixture_f.h"
-#include "platform/db/sqlite_error.h"
 #include "platform/text/clock.h"
 #include "platform/text/numbers.h"
 #include "schema/schema_scripts.h"

@@ -4,7 +4,7 @@
 // statement. Results come back as text so that table-driven tests can compare
 // them: rows "a, b; c, d", Null as NULL, texts in quotes, numbers as VB
 // writes them.
-#include "platform/db/sql_dialect.h"
+#include "platform/db/engine/sql_dialect.h"
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 // The state behind a PreparedStatement. Internal to the layer.
-#include "platform/db/connection_core.h"
+#include "platform/db/engine/connection_core.h"
 #include "platform/db/prepared_statement.h"
 
 namespace wy::db {

@@ -1,6 +1,6 @@
-#include "platform/db/result_fields.h"
+#include "platform/db/engine/result_fields.h"
 
-#include "platform/db/field_values.h"
+#include "platform/db/engine/field_values.h"
 
 #include <sqlite3.h>
 

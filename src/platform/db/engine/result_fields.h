@@ -3,8 +3,8 @@
 // without regard to ASCII case. Shared by the snapshot and the forward-only
 // reader. Internal to the layer.
 #include "platform/db/ado_types.h"
-#include "platform/db/row_store.h"
-#include "platform/db/sql_dialect.h"
+#include "platform/db/engine/row_store.h"
+#include "platform/db/engine/sql_dialect.h"
 
 #include <QHash>
 #include <QString>

@@ -16,11 +16,11 @@
 // where it was: rows others add among those not read yet join the list, and
 // rows counted that are gone by the time their keys are read leave it.
 #include "platform/db/ado_types.h"
-#include "platform/db/result_fields.h"
-#include "platform/db/row_order.h"
-#include "platform/db/row_store.h"
-#include "platform/db/sql_dialect.h"
-#include "platform/db/statement_handle.h"
+#include "platform/db/engine/result_fields.h"
+#include "platform/db/engine/row_order.h"
+#include "platform/db/engine/row_store.h"
+#include "platform/db/engine/sql_dialect.h"
+#include "platform/db/engine/statement_handle.h"
 #include "platform/text/value.h"
 
 #include <QString>

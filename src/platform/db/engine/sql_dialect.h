@@ -6,7 +6,7 @@
 // ConnectionOptions (connection.h), which names no SQLite type.
 #include "platform/db/ado_types.h"
 #include "platform/db/db_error.h"
-#include "platform/db/key_order.h"
+#include "platform/db/engine/key_order.h"
 #include <algorithm>
 #include <memory>
 #include <optional>

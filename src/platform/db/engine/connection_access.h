@@ -3,7 +3,7 @@
 // core of an open connection: the whole-file copies and the forward-only
 // reader. Internal to the layer (the class is Connection's friend).
 #include "platform/db/connection.h"
-#include "platform/db/connection_core.h"
+#include "platform/db/engine/connection_core.h"
 
 #include <memory>
 

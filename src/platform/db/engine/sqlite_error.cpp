@@ -1,4 +1,4 @@
-#include "platform/db/sqlite_error.h"
+#include "platform/db/engine/sqlite_error.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "platform/db/row_store.h"
+#include "platform/db/engine/row_store.h"
 
 #include <sys/mman.h>
 

@@ -2,9 +2,9 @@
 // One open SQLite handle with its dialect. The connection, and the recordsets
 // and statements opened on it, share it, so a recordset's snapshot and its
 // writes outlive the connection object. Internal to the layer.
-#include "platform/db/sql_dialect.h"
-#include "platform/db/sqlite_error.h"
-#include "platform/db/statement_handle.h"
+#include "platform/db/engine/sql_dialect.h"
+#include "platform/db/engine/sqlite_error.h"
+#include "platform/db/engine/statement_handle.h"
 #include "platform/text/value.h"
 
 #include <QString>

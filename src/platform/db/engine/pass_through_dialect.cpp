@@ -2,7 +2,7 @@
 // rewritten: it reads the whole table, with the rowid as a hidden column when
 // the recordset may write.
 #include "platform/db/connection.h"
-#include "platform/db/sql_dialect.h"
+#include "platform/db/engine/sql_dialect.h"
 
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/text_collation.h"

@@ -1,7 +1,7 @@
-#include "platform/db/snapshot.h"
+#include "platform/db/engine/snapshot.h"
 
-#include "platform/db/connection_core.h"
-#include "platform/db/field_values.h"
+#include "platform/db/engine/connection_core.h"
+#include "platform/db/engine/field_values.h"
 
 #include <sqlite3.h>
 

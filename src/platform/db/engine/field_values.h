@@ -1,7 +1,7 @@
 #pragma once
 // Conversions between stored values and field values. Internal to the layer.
 #include "platform/db/ado_types.h"
-#include "platform/db/row_store.h"
+#include "platform/db/engine/row_store.h"
 #include "platform/text/value.h"
 
 #include <QByteArray>

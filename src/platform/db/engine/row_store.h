@@ -3,6 +3,8 @@
 // records: a tag byte per cell and only the bytes its value needs, in large
 // blocks. Rows are encoded once when read and decoded cell by cell on access,
 // so a large snapshot stays near the size of its data.
+#include "platform/db/raw_cell.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -13,17 +15,6 @@
 #include <vector>
 
 namespace wy::db {
-
-// One stored value as SQLite hands it over.
-struct RawCell {
-    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob };
-    Kind kind = Kind::Null;
-    bool tenThousandths = false; // Real stored as money: integer holds it in ten-thousandths, exactly
-    std::int64_t integer = 0;
-    double real = 0;
-    const char* bytes = nullptr; // Text (UTF-8) and Blob; valid while the row is unchanged
-    int size = 0;
-};
 
 // The tag byte that starts each encoded cell. A text shorter than
 // ShortTextLimit bytes, as most are, is the tag TagShortText plus its length

@@ -1,7 +1,7 @@
-#include "platform/db/connection_core.h"
+#include "platform/db/engine/connection_core.h"
 
-#include "platform/db/field_values.h"
-#include "platform/db/sqlite_error.h"
+#include "platform/db/engine/field_values.h"
+#include "platform/db/engine/sqlite_error.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
-#include "platform/db/key_order.h"
+#include "platform/db/engine/key_order.h"
 
-#include "platform/db/sql_dialect.h"
+#include "platform/db/engine/sql_dialect.h"
 
 namespace wy::db {
 
