@@ -16,6 +16,7 @@
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 #include "widgets/period_popup_menu.h"
+#include "widgets/window_commands.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,20 +52,11 @@ QString prompt(const QString& line, const QString& note)
 // leaves out the edit state's refresh that ends the others.
 void FrmDataInput::toolCommand(const QString& key)
 {
-    using Command = std::function<bool(FrmDataInput&)>;
-    const auto menu = [](const QString& item) -> Command {
-        return [item](FrmDataInput& w) {
-            w.menuCommand(item);
-            return true;
-        };
-    };
-    static const QHash<QString, Command> commands{
+    using widgets::step;
+    const auto menu = [](const QString& item) { return widgets::withKey(&FrmDataInput::menuCommand, item); };
+    static const widgets::WindowCommands<FrmDataInput> commands{
         {u"审核"_s, &FrmDataInput::toggleAudit},
-        {u"刷新"_s,
-         [](FrmDataInput& w) {
-             w.refreshFeeList();
-             return true;
-         }},
+        {u"刷新"_s, step(&FrmDataInput::refreshFeeList)},
         {u"期间"_s, &FrmDataInput::choosePeriod},
         {u"查找"_s, menu(u"SEEK_NO"_s)},
         {u"打印"_s, menu(u"打印"_s)},
@@ -84,8 +76,7 @@ void FrmDataInput::toolCommand(const QString& key)
              return false;
          }},
     };
-    const auto command = commands.find(key);
-    if (command == commands.end() || (*command)(*this))
+    if (widgets::runCommand(commands, *this, key, true))
         refreshEditState();
 }
 
@@ -93,23 +84,12 @@ void FrmDataInput::toolCommand(const QString& key)
 // out the end steps (the status bar's "就绪", the message panel hidden).
 void FrmDataInput::menuCommand(const QString& key)
 {
-    using Command = std::function<bool(FrmDataInput&)>;
-    const auto seek = [](const QString& item) -> Command {
-        return [item](FrmDataInput& w) {
-            w.askSeek(item);
-            return true;
-        };
-    };
+    using Command = widgets::WindowCommand<FrmDataInput>;
+    const auto seek = [](const QString& item) { return widgets::withKey(&FrmDataInput::askSeek, item); };
     const auto print = [](const QString& mode) -> Command {
         return [mode](FrmDataInput& w) {
             if (w.editState_ == EditState::Browsing && w.hasCurrentRow())
                 w.printBill(mode);
-            return true;
-        };
-    };
-    const auto steps = [](void (FrmDataInput::*run)()) -> Command {
-        return [run](FrmDataInput& w) {
-            (w.*run)();
             return true;
         };
     };
@@ -119,7 +99,7 @@ void FrmDataInput::menuCommand(const QString& key)
             return true;
         };
     };
-    static const QHash<QString, Command> commands{
+    static const widgets::WindowCommands<FrmDataInput> commands{
         {u"√当前记录"_s, [](FrmDataInput& w) { return w.auditCurrent(AuditAction::Set); }},
         {u"×当前记录"_s, [](FrmDataInput& w) { return w.auditCurrent(AuditAction::Clear); }},
         {u"√全部记录"_s, auditEvery(AuditAction::Set)},
@@ -127,8 +107,8 @@ void FrmDataInput::menuCommand(const QString& key)
         {u"SEEK_NAME"_s, seek(u"SEEK_NAME"_s)},
         {u"SEEK_NO"_s, seek(u"SEEK_NO"_s)},
         {u"SEEK_联系电话"_s, seek(u"SEEK_联系电话"_s)},
-        {u"ALL"_s, steps(&FrmDataInput::clearFilter)},
-        {u"NAME"_s, steps(&FrmDataInput::askName)},
+        {u"ALL"_s, widgets::step(&FrmDataInput::clearFilter)},
+        {u"NAME"_s, widgets::step(&FrmDataInput::askName)},
         {u"打印"_s, print(u"打印"_s)},
         {u"预览"_s, print(u"预览"_s)},
         {u"页面"_s,

@@ -28,6 +28,7 @@
 #include "widgets/recordset_table_model.h"
 #include "widgets/refresh_timer.h"
 #include "widgets/tool_icons.h"
+#include "widgets/window_commands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,6 +42,7 @@
 namespace wy::householders {
 
 using ui::placeTwips;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -57,6 +59,7 @@ constexpr int ToolBarHeight = 660;
 constexpr int PanelHeight = 1800;
 constexpr int RegisterRowStep = 390;
 constexpr int GridCode = 999;
+const QPointF ThirdOfScreen(1.0 / 3, 1.0 / 3);
 
 ui::ArgArray& houseHolderPara()
 {
@@ -71,7 +74,6 @@ struct ToolSpec {
 
 const std::vector<ToolSpec>& toolSpecs()
 {
-    using namespace Qt::StringLiterals;
     static const std::vector<ToolSpec> specs = {
         {{u"期间"_s, u"  期间  "_s, u"调阅不同期间的用户资料"_s, u"new"_s}, {}, true}, // periods added on load
         {{u"查找"_s, u"  查找  "_s, u"查找指定用户资料"_s, u"locate"_s},
@@ -461,114 +463,174 @@ void FrmHouseHolder::refreshToolbarAndCaption()
 
 void FrmHouseHolder::toolCommand(const QString& key)
 {
-    if (key == QStringLiteral("刷新")) {
-        reread();
-    } else if (key == QStringLiteral("期间")) {
-        menuCommand(QStringLiteral("期间") + QString::number(currentPeriod_));
-    } else if (key == QStringLiteral("查找")) {
-        menuCommand(QStringLiteral("SEEK_NO"));
-    } else if (key == QStringLiteral("排序")) {
-        menuCommand(QStringLiteral("SORT_NO"));
-    } else if (key == QStringLiteral("筛选")) {
-        menuCommand(QStringLiteral("区域楼座"));
-    } else if (key == QStringLiteral("打印")) {
-        mainwindow::openListPrint(303, QStringLiteral("用户"), QStringLiteral("打印"));
-    } else if (key == QStringLiteral("删除")) {
-        menuCommand(QStringLiteral("DEL_PERIOD"));
-    } else if (key == QStringLiteral("立户")) {
-        if (mode_ != Adding) {
-            beginAdd();
-        } else if (saveHouseholder()) {
-            endEdit();
-            beginAdd();
-        }
-        if (mode_ == Adding)
-            navigator_->GetControlByCode(BoxNumber);
-    } else if (key == QStringLiteral("修改")) {
-        if (mode_ != Editing) {
-            timer1_.stop();
-            beginEdit();
-        } else if (saveHouseholder()) {
-            endEdit();
-        }
-    } else if (key == QStringLiteral("取消")) {
-        endEdit();
-    } else if (key == QStringLiteral("注销")) {
-        cancelOrUndo();
-        return;
-    } else if (key == QStringLiteral("关闭")) {
-        close();
-        return;
-    }
-    refreshToolbarAndCaption();
+    const auto menu = [](const QString& item) { return widgets::withKey(&FrmHouseHolder::menuCommand, item); };
+    static const widgets::WindowCommands<FrmHouseHolder> commands{
+        {u"刷新"_s, widgets::step(&FrmHouseHolder::reread)},
+        {u"期间"_s,
+         [](FrmHouseHolder& w) {
+             w.menuCommand(u"期间"_s + QString::number(w.currentPeriod_));
+             return true;
+         }},
+        {u"查找"_s, menu(u"SEEK_NO"_s)},
+        {u"排序"_s, menu(u"SORT_NO"_s)},
+        {u"筛选"_s, menu(u"区域楼座"_s)},
+        {u"打印"_s,
+         [](FrmHouseHolder&) {
+             mainwindow::openListPrint(303, u"用户"_s, u"打印"_s);
+             return true;
+         }},
+        {u"删除"_s, menu(u"DEL_PERIOD"_s)},
+        {u"立户"_s, widgets::step(&FrmHouseHolder::addOrSaveAndAdd)},
+        {u"修改"_s, widgets::step(&FrmHouseHolder::editOrSave)},
+        {u"取消"_s, widgets::step(&FrmHouseHolder::endEdit)},
+        {u"注销"_s,
+         [](FrmHouseHolder& w) {
+             w.cancelOrUndo();
+             return false;
+         }},
+        {u"关闭"_s,
+         [](FrmHouseHolder& w) {
+             w.close();
+             return false;
+         }},
+    };
+    if (widgets::runCommand(commands, *this, key, true))
+        refreshToolbarAndCaption();
 }
 
+// In the browse state the button starts a new householder; while adding it
+// saves the one entered and starts the next.
+void FrmHouseHolder::addOrSaveAndAdd()
+{
+    if (mode_ != Adding) {
+        beginAdd();
+    } else if (saveHouseholder()) {
+        endEdit();
+        beginAdd();
+    }
+    if (mode_ == Adding)
+        navigator_->GetControlByCode(BoxNumber);
+}
+
+// In the browse state the button starts editing; while editing it saves.
+void FrmHouseHolder::editOrSave()
+{
+    if (mode_ != Editing) {
+        timer1_.stop();
+        beginEdit();
+    } else if (saveHouseholder()) {
+        endEdit();
+    }
+}
+
+// The menu items by key. An item's command returns true where the list is to
+// be read again and shown for the order, filter or period it set.
 void FrmHouseHolder::menuCommand(const QString& key)
 {
-    const QPointF third(1.0 / 3, 1.0 / 3);
-    if (key.startsWith(QStringLiteral("SEEK_"))) {
-        const struct {
-            const char16_t *key, *line, *note, *kind;
-        } seeks[] = {
-            {u"SEEK_NO", u" 请在下面的输入框中输入用户编号。", u"（注意：用户编号为16位长度的字符）", u"用户编号"},
-            {u"SEEK_NAME", u" 请在下面的输入框中输入用户名称。", u"（注意：用户名称不得超过10个汉字）", u"用户名称"},
-            {u"SEEK_联系电话", u" 请在下面的输入框中输入用户联系电话。", u"（注意：用户联系电话不得超过20个数字）",
-             u"联系电话"},
+    using Command = widgets::WindowCommand<FrmHouseHolder>;
+    const auto seek = [](const QString& item) -> Command {
+        return [item](FrmHouseHolder& w) {
+            w.askSeek(item);
+            return false;
         };
-        for (const auto& s : seeks) {
-            if (key != QString::fromUtf16(s.key))
-                continue;
-            const QString answer = ui::inputBox(inputPrompt(QString::fromUtf16(s.line), QString::fromUtf16(s.note)),
-                                                QStringLiteral("查找指定用户基本信息"), {}, third)
-                                       .trimmed();
-            if (answer.isEmpty())
-                return;
-            if (!seekHouseholder(answer, QString::fromUtf16(s.kind)))
-                ui::msgBox(QStringLiteral("指定的用户不存在。"), ui::MsgButtons::OK, ui::MsgIcon::Information);
-            else if (key == QStringLiteral("SEEK_NO"))
-                endEdit();
-        }
+    };
+    const auto remove = [](DeleteScope scope) -> Command {
+        return [scope](FrmHouseHolder& w) {
+            w.deleteHouseholder(scope);
+            w.endEdit();
+            return false;
+        };
+    };
+    const auto order = [](const QString& by) -> Command {
+        return [by](FrmHouseHolder& w) {
+            w.orderBy_ = by;
+            return true;
+        };
+    };
+    static const widgets::WindowCommands<FrmHouseHolder> commands{
+        {u"SEEK_NO"_s, seek(u"SEEK_NO"_s)},
+        {u"SEEK_NAME"_s, seek(u"SEEK_NAME"_s)},
+        {u"SEEK_联系电话"_s, seek(u"SEEK_联系电话"_s)},
+        {u"DEL_PERIOD"_s, remove(DeleteScope::ShownPeriod)},
+        {u"DEL_ALL"_s, remove(DeleteScope::AllPeriods)},
+        {u"区域楼座"_s,
+         [](FrmHouseHolder& w) {
+             w.showFilterPanel();
+             return false;
+         }},
+        {u"SORT_NO"_s, order(u"用户编号"_s)},
+        {u"SORT_NAME"_s, order(u"用户名称, 用户编号"_s)},
+        {u"SORT_LZ"_s, order(u"区域号+楼座号, 用户编号"_s)},
+        {u"ALL"_s,
+         [](FrmHouseHolder& w) {
+             w.filterWhere_.clear();
+             return true;
+         }},
+        {u"NAME"_s, &FrmHouseHolder::askNameFilter},
+    };
+    // The period items ("期间202405") are made from the set's periods.
+    const bool reread = commands.contains(key) ? widgets::runCommand(commands, *this, key, false)
+                                               : key.startsWith(u"期间"_s) && choosePeriod(key.mid(2).toInt());
+    if (!reread)
         return;
-    }
-    if (key == QStringLiteral("DEL_PERIOD") || key == QStringLiteral("DEL_ALL")) {
-        deleteHouseholder(key == QStringLiteral("DEL_ALL") ? DeleteScope::AllPeriods : DeleteScope::ShownPeriod);
-        endEdit();
-        return;
-    }
-    if (key == QStringLiteral("区域楼座")) {
-        filterPanel_->move((width() - filterPanel_->width()) / 2, (height() - filterPanel_->height()) / 2);
-        filterPanel_->show();
-        filterPanel_->raise();
-        filterPanel_->areaList()->setFocus();
-        return;
-    }
-    if (key == QStringLiteral("SORT_NO"))
-        orderBy_ = QStringLiteral("用户编号");
-    else if (key == QStringLiteral("SORT_NAME"))
-        orderBy_ = QStringLiteral("用户名称, 用户编号");
-    else if (key == QStringLiteral("SORT_LZ"))
-        orderBy_ = QStringLiteral("区域号+楼座号, 用户编号");
-    else if (key == QStringLiteral("ALL"))
-        filterWhere_.clear();
-    else if (key == QStringLiteral("NAME")) {
-        const QString answer = ui::inputBox(inputPrompt(QStringLiteral(" 请在下面的输入框中输入用户名称。"),
-                                                        QStringLiteral("（注意：可以使用通配符'*','?'）")),
-                                            QStringLiteral("指定筛选用户名称"), {}, third);
-        const RegisterFilter filter = nameFilter(answer);
-        if (filter.where.isEmpty())
-            return;
-        filterWhere_ = filter.where;
-        filterText_ = filter.text;
-    } else if (key.startsWith(QStringLiteral("期间"))) {
-        const int chosen = key.mid(2).toInt();
-        if (chosen != shownPeriod_ && mode_ != Browse && !confirmDiscard())
-            return;
-        shownPeriod_ = chosen;
-    } else {
-        return;
-    }
     openHouseholderQuery(shownPeriod_);
     showHouseholder();
+}
+
+void FrmHouseHolder::askSeek(const QString& key)
+{
+    const struct {
+        const char16_t *key, *line, *note, *kind;
+    } seeks[] = {
+        {u"SEEK_NO", u" 请在下面的输入框中输入用户编号。", u"（注意：用户编号为16位长度的字符）", u"用户编号"},
+        {u"SEEK_NAME", u" 请在下面的输入框中输入用户名称。", u"（注意：用户名称不得超过10个汉字）", u"用户名称"},
+        {u"SEEK_联系电话", u" 请在下面的输入框中输入用户联系电话。", u"（注意：用户联系电话不得超过20个数字）",
+         u"联系电话"},
+    };
+    for (const auto& s : seeks) {
+        if (key != QString::fromUtf16(s.key))
+            continue;
+        const QString answer = ui::inputBox(inputPrompt(QString::fromUtf16(s.line), QString::fromUtf16(s.note)),
+                                            QStringLiteral("查找指定用户基本信息"), {}, ThirdOfScreen)
+                                   .trimmed();
+        if (answer.isEmpty())
+            return;
+        if (!seekHouseholder(answer, QString::fromUtf16(s.kind)))
+            ui::msgBox(QStringLiteral("指定的用户不存在。"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+        else if (key == QStringLiteral("SEEK_NO"))
+            endEdit();
+    }
+}
+
+void FrmHouseHolder::showFilterPanel()
+{
+    filterPanel_->move((width() - filterPanel_->width()) / 2, (height() - filterPanel_->height()) / 2);
+    filterPanel_->show();
+    filterPanel_->raise();
+    filterPanel_->areaList()->setFocus();
+}
+
+bool FrmHouseHolder::askNameFilter()
+{
+    const QString answer = ui::inputBox(inputPrompt(QStringLiteral(" 请在下面的输入框中输入用户名称。"),
+                                                    QStringLiteral("（注意：可以使用通配符'*','?'）")),
+                                        QStringLiteral("指定筛选用户名称"), {}, ThirdOfScreen);
+    const RegisterFilter filter = nameFilter(answer);
+    if (filter.where.isEmpty())
+        return false;
+    filterWhere_ = filter.where;
+    filterText_ = filter.text;
+    return true;
+}
+
+// Another period with an edit pending is shown only once the operator lets
+// the edit go.
+bool FrmHouseHolder::choosePeriod(int chosen)
+{
+    if (chosen != shownPeriod_ && mode_ != Browse && !confirmDiscard())
+        return false;
+    shownPeriod_ = chosen;
+    return true;
 }
 
 bool FrmHouseHolder::seekHouseholder(const QString& value, const QString& kind)
@@ -756,12 +818,11 @@ void FrmHouseHolder::cancelOrUndo()
                        QStringLiteral("用户注销"))
             != ui::vbYes)
             return;
-        const QString answer =
-            ui::inputBox(inputPrompt(QStringLiteral(" 请在下面的输入框中输入注销日期。"),
-                                     QStringLiteral("（注意：日期格式为：YYYY-MM-DD）")),
-                         QStringLiteral("用户注销"), text::Clock::today().toString(QStringLiteral("yyyy-MM-dd")),
-                         QPointF(1.0 / 3, 1.0 / 3))
-                .trimmed();
+        const QString answer = ui::inputBox(inputPrompt(QStringLiteral(" 请在下面的输入框中输入注销日期。"),
+                                                        QStringLiteral("（注意：日期格式为：YYYY-MM-DD）")),
+                                            QStringLiteral("用户注销"),
+                                            text::Clock::today().toString(QStringLiteral("yyyy-MM-dd")), ThirdOfScreen)
+                                   .trimmed();
         if (answer.isEmpty())
             return;
         const auto typed = text::parseDateText(answer);

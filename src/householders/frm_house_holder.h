@@ -88,6 +88,13 @@ private:
     QString currentValue(const QString& column) const;
     void layoutWindow();
     void fail(const QString& text);
+    // The commands behind the tool bar and the menus.
+    void addOrSaveAndAdd();
+    void editOrSave();
+    void askSeek(const QString& key);
+    void showFilterPanel();
+    bool askNameFilter();
+    bool choosePeriod(int chosen);
 
     QString access_;
     QString mode_ = QStringLiteral("浏览");

@@ -29,6 +29,7 @@
 #include "widgets/recordset_table_model.h"
 #include "widgets/row_selection.h"
 #include "widgets/tool_icons.h"
+#include "widgets/window_commands.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,6 +56,15 @@ namespace {
 
 const QString ListTitle = QStringLiteral("费用缴纳管理");
 const QString ListLfCr = QStringLiteral("\n\r");
+
+// The operator's answer to a question in the input box, its blanks trimmed.
+QString askLine(const char16_t* line, const char16_t* note, const char16_t* title)
+{
+    return ui::inputBox(QStringLiteral("\r\n") + QString::fromUtf16(line) + QStringLiteral("\r\n\n")
+                            + QString::fromUtf16(note),
+                        QString::fromUtf16(title), QString(), QPointF(1.0 / 3, 1.0 / 3))
+        .trimmed();
+}
 
 struct ListTool {
     const char16_t* caption;
@@ -638,178 +648,291 @@ bool FrmJFMan::seekRecord(const QString& value, const QString& field)
 
 void FrmJFMan::toolCommand(const QString& key)
 {
-    if (key == QStringLiteral("刷新")) {
-        refreshList();
-    } else if (key == QStringLiteral("缴纳")) {
-        BillRow row;
-        if (!currentRow(row) || editState_ != QStringLiteral("修改"))
-            return;
-        settleCurrent(row.isPaid() ? ListAction::Reopen : ListAction::Pay);
-    } else if (key == QStringLiteral("选择")) {
-        if (!list_.isOpen() || list_.eof() || list_.bof())
-            return;
-        choose(list_.bookmark(), !selection_->isSelected(list_.bookmark()));
-    } else if (key == QStringLiteral("期间")) {
-        menuCommand(QStringLiteral("期间") + QString::number(scope_.currPeriod));
-    } else if (key == QStringLiteral("查找")) {
-        menuCommand(QStringLiteral("SEEK_NO"));
-    } else if (key == QStringLiteral("排序")) {
-        menuCommand(QStringLiteral("SORT_NO"));
-    } else if (key == QStringLiteral("筛选")) {
-        menuCommand(QStringLiteral("ALL"));
-    } else if (key == QStringLiteral("打印")) {
-        menuCommand(QStringLiteral("打印"));
-    } else if (key == QStringLiteral("当期") || key == QStringLiteral("全部")) {
-        const bool due = key == QStringLiteral("当期");
-        toolBar_->setDown(QStringLiteral("当期"), due);
-        toolBar_->setDown(QStringLiteral("全部"), !due);
-        scope_.dueOnly = due;
-        scope_.shownPeriod = due ? -1 : scope_.currPeriod;
-        openList();
-    } else if (key == QStringLiteral("修改")) {
-        QToolButton* edit = toolBar_->button(key);
-        if (edit->text() != QStringLiteral("修改")) {
-            editState_ = QStringLiteral("修改");
-            timer1_.stop();
-            edit->setText(QStringLiteral("修改"));
-        } else {
-            editState_ = QStringLiteral("浏览");
-            timer1_.setInterval(int(session::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger()));
-            if (timer1_.interval() > 0)
-                timer1_.start();
-            edit->setText(QStringLiteral("浏览"));
-        }
-    } else if (key == QStringLiteral("关闭")) {
-        close();
-        return;
-    }
-    refreshStatus();
+    using Command = widgets::WindowCommand<FrmJFMan>;
+    const auto menu = [](const QString& item) { return widgets::withKey(&FrmJFMan::menuCommand, item); };
+    const auto scope = [](bool due) -> Command {
+        return [due](FrmJFMan& w) {
+            w.showDueOnly(due);
+            return true;
+        };
+    };
+    static const widgets::WindowCommands<FrmJFMan> commands{
+        {u"刷新"_s, widgets::step(&FrmJFMan::refreshList)},
+        {u"缴纳"_s, &FrmJFMan::settleCurrentWhileEditing},
+        {u"选择"_s, &FrmJFMan::toggleCurrentMark},
+        {u"期间"_s,
+         [](FrmJFMan& w) {
+             w.menuCommand(u"期间"_s + QString::number(w.scope_.currPeriod));
+             return true;
+         }},
+        {u"查找"_s, menu(u"SEEK_NO"_s)},
+        {u"排序"_s, menu(u"SORT_NO"_s)},
+        {u"筛选"_s, menu(u"ALL"_s)},
+        {u"打印"_s, menu(u"打印"_s)},
+        {u"当期"_s, scope(true)},
+        {u"全部"_s, scope(false)},
+        {u"修改"_s, widgets::step(&FrmJFMan::toggleEditState)},
+        {u"关闭"_s,
+         [](FrmJFMan& w) {
+             w.close();
+             return false;
+         }},
+    };
+    if (widgets::runCommand(commands, *this, key, true))
+        refreshStatus();
 }
 
+bool FrmJFMan::settleCurrentWhileEditing()
+{
+    BillRow row;
+    if (!currentRow(row) || editState_ != QStringLiteral("修改"))
+        return false;
+    settleCurrent(row.isPaid() ? ListAction::Reopen : ListAction::Pay);
+    return true;
+}
+
+bool FrmJFMan::toggleCurrentMark()
+{
+    if (!list_.isOpen() || list_.eof() || list_.bof())
+        return false;
+    choose(list_.bookmark(), !selection_->isSelected(list_.bookmark()));
+    return true;
+}
+
+// The rows due (every period's unpaid rows and the current period's paid
+// ones), or every row of the current period.
+void FrmJFMan::showDueOnly(bool due)
+{
+    toolBar_->setDown(QStringLiteral("当期"), due);
+    toolBar_->setDown(QStringLiteral("全部"), !due);
+    scope_.dueOnly = due;
+    scope_.shownPeriod = due ? -1 : scope_.currPeriod;
+    openList();
+}
+
+// The button's caption names the state it leads to: "修改" while browsing
+// (the refresh timer running), "浏览" while editing.
+void FrmJFMan::toggleEditState()
+{
+    QToolButton* edit = toolBar_->button(u"修改"_s);
+    if (edit->text() != QStringLiteral("修改")) {
+        editState_ = QStringLiteral("修改");
+        timer1_.stop();
+        edit->setText(QStringLiteral("修改"));
+    } else {
+        editState_ = QStringLiteral("浏览");
+        timer1_.setInterval(int(session::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger()));
+        if (timer1_.interval() > 0)
+            timer1_.start();
+        edit->setText(QStringLiteral("浏览"));
+    }
+}
+
+// The menus' items by key. An item's command returns false where it leaves
+// out the end steps (the status refreshed, the status bar's "就绪"); one that
+// changes the list's order, filter or period opens the list again itself.
 void FrmJFMan::menuCommand(const QString& key)
 {
-    const auto ask = [](const char16_t* line, const char16_t* note, const char16_t* title) {
-        return ui::inputBox(QStringLiteral("\r\n") + QString::fromUtf16(line) + QStringLiteral("\r\n\n")
-                                + QString::fromUtf16(note),
-                            QString::fromUtf16(title), QString(), QPointF(1.0 / 3, 1.0 / 3))
-            .trimmed();
+    using Command = widgets::WindowCommand<FrmJFMan>;
+    const auto seek = [](const QString& item) { return widgets::withKey(&FrmJFMan::askSeek, item); };
+    const auto order = [](const QString& by, const QString& label) -> Command {
+        return [by, label](FrmJFMan& w) {
+            w.order_ = by;
+            w.sortLabel_ = label;
+            w.openList();
+            return true;
+        };
     };
-    bool reopen = false;
-    if (key == QStringLiteral("SEEK_NO") || key == QStringLiteral("SEEK_NAME")
-        || key == QStringLiteral("SEEK_联系电话")) {
-        QString answer;
-        QString field;
-        if (key == QStringLiteral("SEEK_NO")) {
-            answer = ask(u" 请在下面的输入框中输入用户编号。", u"（注意：用户编号为8位长度的字符）", u"查找指定用户");
-            field = QStringLiteral("用户编号");
-        } else if (key == QStringLiteral("SEEK_NAME")) {
-            answer =
-                ask(u" 请在下面的输入框中输入用户名称。", u"（注意：用户名称不得超过16个汉字）", u"查找指定用户信息");
-            field = QStringLiteral("用户名称");
-        } else {
-            answer = ask(u" 请在下面的输入框中输入用户联系电话。", u"（注意：用户联系电话不得超过20个数字）",
-                         u"查找指定用户");
-            field = QStringLiteral("联系电话");
-        }
-        if (!answer.isEmpty() && !seekRecord(answer, field))
-            ui::msgBox(QStringLiteral("指定的用户不存在。"), ui::MsgButtons::OK, ui::MsgIcon::Information);
-    } else if (key.startsWith(QStringLiteral("SORT_"))) {
-        if (key == QStringLiteral("SORT_NO"))
-            order_ = sortLabel_ = QStringLiteral("用户编号");
-        else if (key == QStringLiteral("SORT_NAME"))
-            order_ = QStringLiteral("用户名称, 用户编号"), sortLabel_ = QStringLiteral("用户名称");
-        else
-            order_ = QStringLiteral("区域号+楼座号, 用户编号"), sortLabel_ = QStringLiteral("区域楼座");
-        reopen = true;
-    } else if (key == QStringLiteral("ALL")) {
-        scope_.filter = {ListFilter::None, {}, {}, {}, QStringLiteral("全部")};
-        reopen = true;
-    } else if (key == QStringLiteral("NAME")) {
-        QString answer =
-            ask(u" 请在下面的输入框中输入用户名称。", u"（注意：可以使用通配符'*','?'）", u"指定筛选用户名称");
-        if (answer.isEmpty())
-            return;
-        scope_.filter = {
-            ListFilter::Name, {}, {}, answer.replace(u'*', u'%').replace(u'?', u'_'), QStringLiteral("用户名称")};
-        reopen = true;
-    } else if (key == QStringLiteral("区域楼座")) {
-        layoutWindow();
-        picCondition_->show();
-        picCondition_->raise();
-        cbo_[0]->setFocus();
+    const auto mark = [](bool marked) -> Command { return [marked](FrmJFMan& w) { return w.markCurrent(marked); }; };
+    const auto markAll = [](const QString& item) -> Command { return [item](FrmJFMan& w) { return w.markAll(item); }; };
+    const auto settleCurrent = [](bool paid) -> Command {
+        return [paid](FrmJFMan& w) {
+            w.settleCurrentIf(paid);
+            return true;
+        };
+    };
+    const auto settle = [](ListAction action, bool all) -> Command {
+        return [action, all](FrmJFMan& w) {
+            w.settle(action, all);
+            return true;
+        };
+    };
+    const auto carry = [](ListAction action) -> Command {
+        return [action](FrmJFMan& w) { return w.carryForward(action); };
+    };
+    const auto print = [](const QString& mode) { return widgets::withKey(&FrmJFMan::printCurrent, mode); };
+    static const widgets::WindowCommands<FrmJFMan> commands{
+        {u"SEEK_NO"_s, seek(u"SEEK_NO"_s)},
+        {u"SEEK_NAME"_s, seek(u"SEEK_NAME"_s)},
+        {u"SEEK_联系电话"_s, seek(u"SEEK_联系电话"_s)},
+        {u"SORT_NO"_s, order(u"用户编号"_s, u"用户编号"_s)},
+        {u"SORT_NAME"_s, order(u"用户名称, 用户编号"_s, u"用户名称"_s)},
+        {u"SORT_LZ"_s, order(u"区域号+楼座号, 用户编号"_s, u"区域楼座"_s)},
+        {u"ALL"_s,
+         [](FrmJFMan& w) {
+             w.scope_.filter = {ListFilter::None, {}, {}, {}, QStringLiteral("全部")};
+             w.openList();
+             return true;
+         }},
+        {u"NAME"_s, &FrmJFMan::askNameFilter},
+        {u"区域楼座"_s,
+         [](FrmJFMan& w) {
+             w.showConditionPanel();
+             return false;
+         }},
+        {u"SLT-CURR"_s, mark(true)},
+        {u"CANCEL-CURR"_s, mark(false)},
+        {u"SLT-ALL-NOJF"_s, markAll(u"SLT-ALL-NOJF"_s)},
+        {u"SLT-ALL-JF"_s, markAll(u"SLT-ALL-JF"_s)},
+        {u"SLT-FX"_s, markAll(u"SLT-FX"_s)},
+        {u"CANCEL-ALL"_s, widgets::step(&FrmJFMan::unmarkAll)},
+        {u"JF-CURR"_s, settleCurrent(false)},
+        {u"JF-NOCURR"_s, settleCurrent(true)},
+        {u"JF-SLT"_s, settle(ListAction::Pay, false)},
+        {u"JF-NOSLT"_s, settle(ListAction::Reopen, false)},
+        {u"JF-ALL"_s, settle(ListAction::Pay, true)},
+        {u"JF-NOALL"_s, settle(ListAction::Reopen, true)},
+        {u"JF-JZ"_s, carry(ListAction::CarryForward)},
+        {u"JF-NOJZ"_s, carry(ListAction::UndoCarryForward)},
+        {u"打印"_s, print(u"打印"_s)},
+        {u"预览"_s, print(u"预览"_s)},
+        {u"页面"_s,
+         [](FrmJFMan& w) {
+             w.billPrnSetup_ = billprint::openPrnSetup(QString(), w.billPrnSetup_, billprint::PaymentBillType).block;
+             return true;
+         }},
+        {u"PERIOD-ALL"_s,
+         [](FrmJFMan& w) {
+             w.scope_.shownPeriod = -1;
+             w.openList();
+             return true;
+         }},
+        {u"缴费期限设置"_s, widgets::step(&FrmJFMan::setListDeadline)},
+    };
+    // The period items ("期间202405") are made from the set's periods.
+    const bool endSteps = commands.contains(key) ? widgets::runCommand(commands, *this, key, true)
+                                                 : !key.startsWith(u"期间"_s) || showPeriod(key.mid(2).toInt());
+    if (!endSteps)
         return;
-    } else if (key == QStringLiteral("SLT-CURR") || key == QStringLiteral("CANCEL-CURR")) {
-        if (!list_.isOpen() || list_.eof() || list_.bof())
-            return;
-        choose(list_.bookmark(), key == QStringLiteral("SLT-CURR"));
-    } else if (key == QStringLiteral("SLT-ALL-NOJF") || key == QStringLiteral("SLT-ALL-JF")
-               || key == QStringLiteral("SLT-FX")) {
-        if (!list_.isOpen() || list_.recordCount() <= 0)
-            return;
-        services::ShowStatus(key == QStringLiteral("SLT-FX") ? QStringLiteral("正在进行反向选择全部记录，请等候.....")
-                                 : key == QStringLiteral("SLT-ALL-NOJF")
-                                 ? QStringLiteral("正在进行选择全部未缴费记录，请等候.....")
-                                 : QStringLiteral("正在进行选择全部缴费记录，请等候....."),
-                             this, 11);
-        // The paid rows are found in one pass, so that the rows of the list
-        // need not be fetched one by one; the marks stay runs of rows.
-        const db::Bookmark first = list_.bookmarkAt(0);
-        const db::Bookmark last = list_.bookmarkAt(list_.recordCount() - 1);
-        db::BookmarkSet chosen;
-        if (key == QStringLiteral("SLT-FX")) {
-            chosen = selection_->marks().complementWithin(first, last);
-        } else {
-            std::vector<db::Bookmark> paidRows;
-            list_.bookmarksWhere(QStringLiteral("缴纳否"), db::FindOp::Equal, text::Value(QStringLiteral("Y")),
-                                 paidRows);
-            const db::BookmarkSet paid = db::BookmarkSet::of(std::move(paidRows));
-            chosen = selection_->marks();
-            chosen |= key == QStringLiteral("SLT-ALL-JF") ? paid : paid.complementWithin(first, last);
-        }
-        choose(chosen);
-    } else if (key == QStringLiteral("CANCEL-ALL")) {
-        services::ShowStatus(QStringLiteral("正在进行取消选择选择全部记录，请等候....."), this, 11);
-        choose({});
-    } else if (key == QStringLiteral("JF-CURR") || key == QStringLiteral("JF-NOCURR")) {
-        BillRow row;
-        if (currentRow(row) && row.isPaid() == (key == QStringLiteral("JF-NOCURR")))
-            settleCurrent(row.isPaid() ? ListAction::Reopen : ListAction::Pay);
-    } else if (key == QStringLiteral("JF-SLT") || key == QStringLiteral("JF-NOSLT")) {
-        settle(key == QStringLiteral("JF-SLT") ? ListAction::Pay : ListAction::Reopen, false);
-    } else if (key == QStringLiteral("JF-ALL") || key == QStringLiteral("JF-NOALL")) {
-        settle(key == QStringLiteral("JF-ALL") ? ListAction::Pay : ListAction::Reopen, true);
-    } else if (key == QStringLiteral("JF-JZ") || key == QStringLiteral("JF-NOJZ")) {
-        // Carrying forward works on the current period's rows only: with
-        // rows of other periods listed, say so rather than do nothing silently.
-        if (!list_.isOpen() || list_.recordCount() <= 0)
-            return;
-        if (scope_.shownPeriod != scope_.currPeriod) {
-            ui::msgBox((key == QStringLiteral("JF-JZ") ? u"结转全部未缴纳记录"_s : u"取消结转全部结转记录"_s)
-                           + u"只处理本期的记录，请先在“期间”中选择本期。"_s,
-                       ui::MsgButtons::OK, ui::MsgIcon::Information, u"费用缴纳管理"_s);
-            return;
-        }
-        settle(key == QStringLiteral("JF-JZ") ? ListAction::CarryForward : ListAction::UndoCarryForward, true);
-    } else if (key == QStringLiteral("打印") || key == QStringLiteral("预览")) {
-        printCurrent(key);
-    } else if (key == QStringLiteral("页面")) {
-        billPrnSetup_ = billprint::openPrnSetup(QString(), billPrnSetup_, billprint::PaymentBillType).block;
-    } else if (key == QStringLiteral("PERIOD-ALL")) {
-        scope_.shownPeriod = -1;
-        reopen = true;
-    } else if (key == QStringLiteral("缴费期限设置")) {
-        setListDeadline();
-    } else if (key.startsWith(QStringLiteral("期间"))) {
-        const int period = key.mid(2).toInt();
-        if (period == scope_.shownPeriod)
-            return;
-        scope_.shownPeriod = period;
-        reopen = true;
-    }
-    if (reopen)
-        openList();
     refreshStatus();
     services::ShowStatus(QStringLiteral("就绪"), this, 0);
+}
+
+void FrmJFMan::askSeek(const QString& key)
+{
+    QString answer;
+    QString field;
+    if (key == QStringLiteral("SEEK_NO")) {
+        answer = askLine(u" 请在下面的输入框中输入用户编号。", u"（注意：用户编号为8位长度的字符）", u"查找指定用户");
+        field = QStringLiteral("用户编号");
+    } else if (key == QStringLiteral("SEEK_NAME")) {
+        answer =
+            askLine(u" 请在下面的输入框中输入用户名称。", u"（注意：用户名称不得超过16个汉字）", u"查找指定用户信息");
+        field = QStringLiteral("用户名称");
+    } else {
+        answer = askLine(u" 请在下面的输入框中输入用户联系电话。", u"（注意：用户联系电话不得超过20个数字）",
+                         u"查找指定用户");
+        field = QStringLiteral("联系电话");
+    }
+    if (!answer.isEmpty() && !seekRecord(answer, field))
+        ui::msgBox(QStringLiteral("指定的用户不存在。"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+}
+
+bool FrmJFMan::askNameFilter()
+{
+    QString answer =
+        askLine(u" 请在下面的输入框中输入用户名称。", u"（注意：可以使用通配符'*','?'）", u"指定筛选用户名称");
+    if (answer.isEmpty())
+        return false;
+    scope_.filter = {
+        ListFilter::Name, {}, {}, answer.replace(u'*', u'%').replace(u'?', u'_'), QStringLiteral("用户名称")};
+    openList();
+    return true;
+}
+
+void FrmJFMan::showConditionPanel()
+{
+    layoutWindow();
+    picCondition_->show();
+    picCondition_->raise();
+    cbo_[0]->setFocus();
+}
+
+bool FrmJFMan::markCurrent(bool marked)
+{
+    if (!list_.isOpen() || list_.eof() || list_.bof())
+        return false;
+    choose(list_.bookmark(), marked);
+    return true;
+}
+
+// Marks every unpaid row ("SLT-ALL-NOJF"), every paid row ("SLT-ALL-JF")
+// besides those marked, or inverts the marks ("SLT-FX").
+bool FrmJFMan::markAll(const QString& key)
+{
+    if (!list_.isOpen() || list_.recordCount() <= 0)
+        return false;
+    services::ShowStatus(key == QStringLiteral("SLT-FX") ? QStringLiteral("正在进行反向选择全部记录，请等候.....")
+                             : key == QStringLiteral("SLT-ALL-NOJF")
+                             ? QStringLiteral("正在进行选择全部未缴费记录，请等候.....")
+                             : QStringLiteral("正在进行选择全部缴费记录，请等候....."),
+                         this, 11);
+    // The paid rows are found in one pass, so that the rows of the list
+    // need not be fetched one by one; the marks stay runs of rows.
+    const db::Bookmark first = list_.bookmarkAt(0);
+    const db::Bookmark last = list_.bookmarkAt(list_.recordCount() - 1);
+    db::BookmarkSet chosen;
+    if (key == QStringLiteral("SLT-FX")) {
+        chosen = selection_->marks().complementWithin(first, last);
+    } else {
+        std::vector<db::Bookmark> paidRows;
+        list_.bookmarksWhere(QStringLiteral("缴纳否"), db::FindOp::Equal, text::Value(QStringLiteral("Y")), paidRows);
+        const db::BookmarkSet paid = db::BookmarkSet::of(std::move(paidRows));
+        chosen = selection_->marks();
+        chosen |= key == QStringLiteral("SLT-ALL-JF") ? paid : paid.complementWithin(first, last);
+    }
+    choose(chosen);
+    return true;
+}
+
+void FrmJFMan::unmarkAll()
+{
+    services::ShowStatus(QStringLiteral("正在进行取消选择选择全部记录，请等候....."), this, 11);
+    choose({});
+}
+
+// Acts only on a current row whose paid state is the one given: pays an
+// unpaid row, reopens a paid one.
+void FrmJFMan::settleCurrentIf(bool paid)
+{
+    BillRow row;
+    if (currentRow(row) && row.isPaid() == paid)
+        settleCurrent(row.isPaid() ? ListAction::Reopen : ListAction::Pay);
+}
+
+// Carrying forward works on the current period's rows only: with rows of
+// other periods listed, say so rather than do nothing silently.
+bool FrmJFMan::carryForward(ListAction action)
+{
+    if (!list_.isOpen() || list_.recordCount() <= 0)
+        return false;
+    if (scope_.shownPeriod != scope_.currPeriod) {
+        ui::msgBox((action == ListAction::CarryForward ? u"结转全部未缴纳记录"_s : u"取消结转全部结转记录"_s)
+                       + u"只处理本期的记录，请先在“期间”中选择本期。"_s,
+                   ui::MsgButtons::OK, ui::MsgIcon::Information, u"费用缴纳管理"_s);
+        return false;
+    }
+    settle(action, true);
+    return true;
+}
+
+bool FrmJFMan::showPeriod(int period)
+{
+    if (period == scope_.shownPeriod)
+        return false;
+    scope_.shownPeriod = period;
+    openList();
+    return true;
 }
 
 void FrmJFMan::layoutWindow()

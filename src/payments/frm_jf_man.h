@@ -86,6 +86,20 @@ private:
     PaymentSettings settingsAsShown() const;
     void setListDeadline();
     void printCurrent(const QString& mode);
+    // The commands behind the tool bar and the menus.
+    bool settleCurrentWhileEditing();
+    bool toggleCurrentMark();
+    void showDueOnly(bool due);
+    void toggleEditState();
+    void askSeek(const QString& key);
+    bool askNameFilter();
+    void showConditionPanel();
+    bool markCurrent(bool marked);
+    bool markAll(const QString& key);
+    void unmarkAll();
+    void settleCurrentIf(bool paid);
+    bool carryForward(ListAction action);
+    bool showPeriod(int period);
     void showProgress(bool shown);
     void layoutWindow();
     void fail(const QString& text);
