@@ -8,6 +8,8 @@
 #include "session/database_connections.h"
 #include "startup/oem_look.h"
 #include "startup/program_folder.h"
+#include "widgets/entry_text.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
@@ -43,12 +45,9 @@ frmAbout::frmAbout()
     labCorpName_->setFont(ui::songTi(9, true));
     ui::placeTwips(labCorpName_, 2985, 1020, 3885, 255);
 
-    txtCorpInfo_ = new QPlainTextEdit(this);
-    txtCorpInfo_->setReadOnly(true);
+    txtCorpInfo_ = widgets::newMultiLineBox(this);
+    widgets::setLockedLook(txtCorpInfo_, true);
     txtCorpInfo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette palette = txtCorpInfo_->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    txtCorpInfo_->setPalette(palette);
     ui::placeTwips(txtCorpInfo_, 1890, 1380, 4980, 1290);
 
     auto* line = new QFrame(this); // an etched separator above the bottom row
