@@ -70,11 +70,7 @@ void FrmDataInput::toolCommand(const QString& key)
              return false;
          }},
         {u"取消"_s, &FrmDataInput::cancelEdit},
-        {u"关闭"_s,
-         [](FrmDataInput& w) {
-             w.close();
-             return false;
-         }},
+        {u"关闭"_s, widgets::closing<FrmDataInput>()},
     };
     if (widgets::runCommand(commands, *this, key, true))
         refreshEditState();

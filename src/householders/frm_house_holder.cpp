@@ -483,16 +483,8 @@ void FrmHouseHolder::toolCommand(const QString& key)
         {u"立户"_s, widgets::step(&FrmHouseHolder::addOrSaveAndAdd)},
         {u"修改"_s, widgets::step(&FrmHouseHolder::editOrSave)},
         {u"取消"_s, widgets::step(&FrmHouseHolder::endEdit)},
-        {u"注销"_s,
-         [](FrmHouseHolder& w) {
-             w.cancelOrUndo();
-             return false;
-         }},
-        {u"关闭"_s,
-         [](FrmHouseHolder& w) {
-             w.close();
-             return false;
-         }},
+        {u"注销"_s, widgets::step(&FrmHouseHolder::cancelOrUndo, false)},
+        {u"关闭"_s, widgets::closing<FrmHouseHolder>()},
     };
     if (widgets::runCommand(commands, *this, key, true))
         refreshToolbarAndCaption();

@@ -672,11 +672,7 @@ void FrmJFMan::toolCommand(const QString& key)
         {u"当期"_s, scope(true)},
         {u"全部"_s, scope(false)},
         {u"修改"_s, widgets::step(&FrmJFMan::toggleEditState)},
-        {u"关闭"_s,
-         [](FrmJFMan& w) {
-             w.close();
-             return false;
-         }},
+        {u"关闭"_s, widgets::closing<FrmJFMan>()},
     };
     if (widgets::runCommand(commands, *this, key, true))
         refreshStatus();
@@ -796,11 +792,7 @@ void FrmJFMan::menuCommand(const QString& key)
         {u"JF-NOJZ"_s, carry(ListAction::UndoCarryForward)},
         {u"打印"_s, print(u"打印"_s)},
         {u"预览"_s, print(u"预览"_s)},
-        {u"页面"_s,
-         [](FrmJFMan& w) {
-             w.billPrnSetup_ = billprint::openPrnSetup(QString(), w.billPrnSetup_, billprint::PaymentBillType).block;
-             return true;
-         }},
+        {u"页面"_s, widgets::step(&FrmJFMan::choosePageSetup)},
         {u"PERIOD-ALL"_s,
          [](FrmJFMan& w) {
              w.scope_.shownPeriod = -1;
@@ -893,6 +885,11 @@ bool FrmJFMan::markAll(const QString& key)
     }
     choose(chosen);
     return true;
+}
+
+void FrmJFMan::choosePageSetup()
+{
+    billPrnSetup_ = billprint::openPrnSetup(QString(), billPrnSetup_, billprint::PaymentBillType).block;
 }
 
 void FrmJFMan::unmarkAll()

@@ -97,6 +97,7 @@ private:
     bool markCurrent(bool marked);
     bool markAll(const QString& key);
     void unmarkAll();
+    void choosePageSetup();
     void settleCurrentIf(bool paid);
     bool carryForward(ListAction action);
     bool showPeriod(int period);

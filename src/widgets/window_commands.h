@@ -25,13 +25,24 @@ bool runCommand(const WindowCommands<Window>& commands, Window& window, const QS
     return command == commands.end() ? unknown : (*command)(window);
 }
 
-// A command that runs one of the window's steps taking no key, then the end steps.
+// A command that runs one of the window's steps taking no key, then the end
+// steps, or without them where the step ends the command its own way.
 template <class Window>
-WindowCommand<Window> step(void (Window::*run)())
+WindowCommand<Window> step(void (Window::*run)(), bool endSteps = true)
 {
-    return [run](Window& window) {
+    return [run, endSteps](Window& window) {
         (window.*run)();
-        return true;
+        return endSteps;
+    };
+}
+
+// The command that closes the window; nothing follows it.
+template <class Window>
+WindowCommand<Window> closing()
+{
+    return [](Window& window) {
+        window.close();
+        return false;
     };
 }
 
