@@ -9,7 +9,7 @@
 // columns keep them. Both open the file alike (no mutex, the same busy
 // timeout). Each calculation runs in a child process on a fresh copy, so that
 // its time and its peak memory are its own; the sides take turns to go first,
-// the median counts. The checksum covers every value of every row of the
+// and the median of the pairs' ratios counts. The checksum covers every value of every row of the
 // period, each by its storage class and exact bits, column by column, so that
 // a disagreement names its columns.
 //   bench_fee_calculation (SET.ZQ | --householders N) [runs]
@@ -197,7 +197,7 @@ int main(int argc, char** argv)
     const bench::LargeSetModel& model = set->model();
     const bench::LargeSetSpec& spec = model.spec();
     const QString& copy = set->copy();
-    const int runs = argc > next ? std::max(1, std::atoi(argv[next])) : 3;
+    const int runs = argc > next ? std::max(1, std::atoi(argv[next])) : 5;
     std::vector<Result> bares, layers;
     // The sides take turns to go first.
     for (int k = 0; k < runs; ++k) {
@@ -228,9 +228,10 @@ int main(int argc, char** argv)
           {"FeeCalculation through the layer", layer, layerFastest, layerSlowest}})
         std::printf("%-36s %8.3f %7.3f-%-7.3f %8.3f %10.1f %20llu\n", name, r.seconds, fastest, slowest, r.cpuSeconds,
                     r.peakKilobytes / 1024.0, static_cast<unsigned long long>(combined(r)));
-    std::printf("time: %.3fx the plain SQLite baseline (range %.3f-%.3f; cpu %.3fx; goal <= 1.1x)\n",
-                layer.seconds / bare.seconds, layerFastest / bareSlowest, layerSlowest / bareFastest,
-                layer.cpuSeconds / bare.cpuSeconds);
+    std::printf("time: %.3fx the plain SQLite baseline, median of %d alternated pairs (medians %.3fx, range "
+                "%.3f-%.3f; cpu %.3fx; goal <= 1.1x)\n",
+                bench::medianPairRatio(layers, bares), runs, layer.seconds / bare.seconds, layerFastest / bareSlowest,
+                layerSlowest / bareFastest, bench::medianPairRatio(layers, bares, &Result::cpuSeconds));
     bool same = bare.ok && layer.ok;
     for (const std::vector<Result>* side : {&bares, &layers})
         for (const Result& r : *side) {

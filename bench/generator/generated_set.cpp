@@ -2,6 +2,8 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "schema/account_set_template.h"
+#include "schema/account_set_upgrade.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +49,34 @@ QString readSpec(const QString& path, LargeSetSpec& spec)
     return {};
 }
 
+// The file's schema version; -1 when it cannot be read.
+int schemaVersionOf(const QString& path)
+{
+    db::Connection connection(db::nativeSqlite());
+    db::Recordset version;
+    if (connection.openFile(path).isError() || version.open(u"PRAGMA user_version"_s, connection).isError()
+        || version.eof())
+        return -1;
+    return int(version.value(0).asInteger());
+}
+
+// A set made by an earlier template, brought up to the current one in the
+// working folder as the program brings it when it opens the set, so that the
+// runs work on the columns and indexes the program has; the set named stays
+// as it was. Gives the file the runs copy, or a failure.
+QString upToDate(const QTemporaryDir& dir, const QString& existing, QString& failure)
+{
+    if (schemaVersionOf(existing) >= schema::kTemplateSchemaVersion)
+        return existing;
+    const QString upgraded = dir.filePath(u"upgraded-"_s + QFileInfo(existing).fileName());
+    if (!QFile::copy(existing, upgraded)) {
+        failure = u"无法复制帐套："_s + existing;
+        return existing;
+    }
+    failure = schema::upgradeAccountSet(upgraded).failure;
+    return upgraded;
+}
+
 } // namespace
 
 GeneratedSet::GeneratedSet(const LargeSetModel& model)
@@ -61,6 +91,8 @@ GeneratedSet::GeneratedSet(const QString& existing)
 {
     LargeSetSpec spec;
     failure_ = !dir_.isValid() ? u"无法建立临时文件夹"_s : readSpec(original_, spec);
+    if (failure_.isEmpty())
+        original_ = upToDate(dir_, original_, failure_);
     model_ = std::make_unique<LargeSetModel>(spec);
 }
 

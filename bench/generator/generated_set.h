@@ -1,8 +1,9 @@
 #pragma once
 // The account set a benchmark works on: generated once into a temporary
 // folder of its own, or a set made earlier with wy_make_large_set, which is
-// never written; either way with a working copy that each run gets afresh,
-// so that no run sees the writes of another.
+// never written (one made by an earlier template is brought up to the current
+// one in a copy, as the program does on opening it); either way with a working
+// copy that each run gets afresh, so that no run sees the writes of another.
 #include "large_set_writer.h"
 
 #include <QString>
@@ -16,12 +17,13 @@ class GeneratedSet {
 public:
     // Generates the model's set.
     explicit GeneratedSet(const LargeSetModel& model);
-    // Works on a copy of the set at existing; its shape (householders, fee
+    // Works on a copy of the set at existing (brought up to date); its shape (householders, fee
     // items, periods, current period) is read from the file.
     explicit GeneratedSet(const QString& existing);
 
     const QString& failure() const { return failure_; } // empty when the set is there
     const LargeSetModel& model() const { return *model_; }
+    // The set the runs copy: the one named, or its copy brought up to date.
     const QString& original() const { return original_; }
     const QString& copy() const { return copy_; }
     // Another file in the working folder.

@@ -153,7 +153,7 @@ QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
                           + u"  本期金额="_s + sum + u", 滞纳金=0, 缴费期限="_s + deadline + rows};
     for (const QString& assignment : balanceAssignments(maskJE, maskSJ))
         totals << u"Update  交费 Set "_s + assignment + rows;
-    totals << calculatedMarkSql(settings.currentPeriod);
+    totals << closingBalanceSql(settings.currentPeriod);
     for (const QString& sql : totals)
         if (QString error = execute(sql); !error.isEmpty())
             return failure(TotalsStep, error);

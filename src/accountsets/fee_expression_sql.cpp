@@ -27,12 +27,12 @@ QString payableTermSql(const QString& code)
 QStringList balanceAssignments(const QString& maskJE, const QString& maskSJ)
 {
     return {u"应缴金额 =VAL(Format(期初结余+本期金额+滞纳金,'"_s + maskJE + u"'))"_s,
-            u"实缴金额 =VAL(Format(应缴金额,'"_s + maskSJ + u"')), 实收大写=''"_s, u"期末结余 =应缴金额 - 实缴金额"_s};
+            u"实缴金额 =VAL(Format(应缴金额,'"_s + maskSJ + u"')), 实收大写=''"_s};
 }
 
-QString calculatedMarkSql(int period)
+QString closingBalanceSql(int period)
 {
-    return u"UPDATE IC交费 SET FCalculated=-1 WHERE FPeriod="_s + QString::number(period)
+    return u"UPDATE IC交费 SET 期末结余 =应缴金额 - 实缴金额, FCalculated=-1 WHERE FPeriod="_s + QString::number(period)
         + u" AND (FFlag<>'Y' OR FFlag IS NULL)"_s;
 }
 

@@ -21,13 +21,15 @@ using expressions::readsAnyName;
 QString roundedFeeValueSql(const QString& value, const QString& mask);
 // "IIF(ISNULL([code]),0,[code])": a payable item's share of 本期金额.
 QString payableTermSql(const QString& code);
-// The assignments that follow 本期金额, one statement each, in this order:
-// the amount due rounded to the amount decimals, the paid amount rounded to
-// the paid decimals (with the amount in words cleared), the closing balance.
+// The assignments that follow 本期金额 through the view 交费, one statement
+// each, in this order: the amount due rounded to the amount decimals, the paid
+// amount rounded to the paid decimals (with the amount in words cleared).
 QStringList balanceAssignments(const QString& maskJE, const QString& maskSJ);
-// Marks the period's unpaid fee rows as charged by the calculation, so that a
-// row owing nothing is told from one not calculated yet; further conditions
-// (one householder) may follow with " AND ".
-QString calculatedMarkSql(int period);
+// The last statement over the period's unpaid fee rows: the closing balance
+// (the rounding difference) and the mark of a row charged by the calculation,
+// so that a row owing nothing is told from one not calculated yet. It writes
+// IC交费 itself, as the view does not show the mark, and so one pass over the
+// rows does both; further conditions (one householder) may follow with " AND ".
+QString closingBalanceSql(int period);
 
 } // namespace wy::accountsets

@@ -150,7 +150,7 @@ QStringList plainStatements(db::Connection& connection)
             + QStringLiteral(" 本期金额=") + sum + QStringLiteral(", 滞纳金=0, 缴费期限=Null") + rows;
     for (const QString& assignment : balanceAssignments(QStringLiteral("0.00"), QStringLiteral("0.0")))
         statements << QStringLiteral("Update 交费 Set ") + onText(assignment) + rows;
-    statements << calculatedMarkSql(202401);
+    statements << closingBalanceSql(202401);
     return statements;
 }
 
