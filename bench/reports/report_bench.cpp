@@ -2,18 +2,21 @@
 // periods of fee rows, or made earlier with wy_make_large_set):
 // - an aggregate report over every fee row (sums by area, all periods) built
 //   and run through the report core, against the same SELECT through the bare
-//   SQLite C API; the goal is at most 1.2 times the C API's time;
+//   SQLite C API; the goal is at most 1.1 times the C API's time;
 // - a detail report of the current period (one row per householder) opened in
-//   the report window: open and first paint, whose goal is 300 ms at 100,000
-//   rows, and then its totals row shown. Its baseline is what a hand-written
-//   window needs for the same screen through the C API: the count and the
-//   first screenful of rows, then the totals of every row, each clock over
-//   the same rows as the window's.
+//   the report window: open and first paint, whose goal is 150 ms at any size,
+//   and then its totals row shown, made off the interface thread while the
+//   operator pages down (the slowest page down meanwhile, painted, is the
+//   longest the operator waits; goal 50 ms). Its baseline is what a
+//   hand-written window needs for the same screen through the C API: the count
+//   and the first screenful of rows, then the totals of every row, each clock
+//   over the same rows as the window's.
 // The checksums cover, in order, every value of every row the aggregate
 // gives (the area names among them, its sums exact to the ten-thousandth as
 // money sums are), and of the detail the row count, every value of the first
 // screen and the totals. Each piece runs in a child process of its own (time
-// and memory peak its own), the sides taking turns; the checksums of the two
+// and memory peak its own), the sides taking turns to go first; a ratio is
+// the median of the pairs' ratios, and the checksums of every run of the two
 // sides must agree.
 //
 //   bench_reports (SET.ZQ | --householders N [--periods P]) [runs]
@@ -36,6 +39,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 
 #include <sqlite3.h>
 
@@ -43,6 +47,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 using namespace wy;
 using namespace Qt::StringLiterals;
@@ -115,11 +120,22 @@ void openSession(const QString& file)
 struct Run {
     double seconds = 0;
     double cpuSeconds = 0;
-    double totalsSeconds = 0; // a detail report: from its start to its totals shown
+    double totalsSeconds = 0;         // a detail report: from its start to its totals shown
+    double slowestPageSeconds = 0;    // a detail report: the slowest page down while its totals come
+    double slowestPageCpuSeconds = 0; // the interface thread's own, not the totals pass's
+    int pages = 0;
     long peakKilobytes = 0;
     std::uint64_t checksum = 0;
     bool ok = false;
 };
+
+// The processor time of the calling thread so far.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 // Fills a run's times from its clock.
 void stop(const bench::Stopwatch& clock, Run& run)
@@ -214,10 +230,20 @@ Run detailInWindow(const QString& file, int period)
         return result;
     window->grab(); // paints the window with its grid
     stop(clock, result);
-    // The totals row fills in once the first page is painted.
+    // The totals row fills in once the first page is painted; the operator
+    // pages down meanwhile, each page painted.
     const reports::ReportState& state = window->state();
-    for (QDeadlineTimer limit(60000); state.totalsPending() && !limit.hasExpired();)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (QDeadlineTimer limit(60000); state.totalsPending() && !limit.hasExpired();) {
+        const bench::Stopwatch page;
+        const double pageCpu = threadCpuSeconds();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QApplication::sendEvent(window->FlexGrid1(), &press);
+        window->grab();
+        result.slowestPageSeconds = std::max(result.slowestPageSeconds, page.wallSeconds());
+        result.slowestPageCpuSeconds = std::max(result.slowestPageCpuSeconds, threadCpuSeconds() - pageCpu);
+        ++result.pages;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     window->grab();
     result.totalsSeconds = clock.wallSeconds();
     bench::StoredChecksum sum;
@@ -303,7 +329,7 @@ int main(int argc, char** argv)
     if (!set || !set->fresh())
         return 2;
     const bench::LargeSetSpec& spec = set->model().spec();
-    const int runs = argc > next ? std::max(1, std::atoi(argv[next])) : 3;
+    const int runs = argc > next ? std::max(1, std::atoi(argv[next])) : 5;
     const QString& file = set->copy();
     if (const QString failure = writeDefinitions(file); !failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
@@ -358,6 +384,7 @@ int main(int argc, char** argv)
     const Run c = bench::median(core), b = bench::median(bare), v = bench::median(viewJoins), w = bench::median(window),
               d = bench::median(bareDetails);
     const Run wt = bench::median(window, &Run::totalsSeconds), dt = bench::median(bareDetails, &Run::totalsSeconds);
+    const Run ws = bench::median(window, &Run::slowestPageSeconds);
     // Milliseconds of the fastest and slowest runs by the given clock.
     const auto range = [](const std::vector<Run>& runs, double Run::*time) {
         const auto [fastest, slowest] = std::minmax_element(
@@ -366,6 +393,7 @@ int main(int argc, char** argv)
     };
     const auto [paintLow, paintHigh] = range(window, &Run::seconds);
     const auto [totalsLow, totalsHigh] = range(window, &Run::totalsSeconds);
+    const auto [stallLow, stallHigh] = range(window, &Run::slowestPageSeconds);
     print("aggregate report through the report core", c);
     print("the same SELECT through the C API", b);
     print("the same over the view's joins, C API", v);
@@ -373,16 +401,26 @@ int main(int argc, char** argv)
     print("count and first screen, C API", d);
     std::printf("%-44s %8.1f ms  (C API with its totals %.1f ms)\n", "detail report's totals row shown",
                 wt.totalsSeconds * 1000, dt.totalsSeconds * 1000);
-    std::printf("aggregate: %.2f × the C API (goal ≤ 1.2; cpu %.2f ×), %.2f × over the view's joins; detail: open and "
-                "first paint %.0f ms (%.0f-%.0f; goal ≤ 300 at 100,000 rows; cpu %.0f ms), %.2f × the C API; totals "
-                "shown %.0f ms (%.0f-%.0f), %.2f × the C API\n",
-                c.seconds / b.seconds, c.cpuSeconds / b.cpuSeconds, c.seconds / v.seconds, w.seconds * 1000, paintLow,
-                paintHigh, w.cpuSeconds * 1000, w.seconds / d.seconds, wt.totalsSeconds * 1000, totalsLow, totalsHigh,
-                wt.totalsSeconds / dt.totalsSeconds);
-    bool ok = c.ok && b.ok && v.ok && w.ok && d.ok;
-    if (c.checksum != b.checksum || v.checksum != b.checksum || w.checksum != d.checksum) {
-        std::fprintf(stderr, "checksums differ\n");
-        ok = false;
-    }
+    std::printf("%-44s %8.1f ms  cpu %8.1f ms  (%d page downs)\n", "slowest page down while the totals come",
+                ws.slowestPageSeconds * 1000, ws.slowestPageCpuSeconds * 1000, ws.pages);
+    std::printf("aggregate: %.2f × the C API, median of %d alternated pairs (goal ≤ 1.1; medians %.2f ×; cpu %.2f ×), "
+                "%.2f × over the view's joins\n",
+                bench::medianPairRatio(core, bare), runs, c.seconds / b.seconds,
+                bench::medianPairRatio(core, bare, &Run::cpuSeconds), bench::medianPairRatio(core, viewJoins));
+    std::printf("detail: open and first paint %.0f ms (%.0f-%.0f; goal ≤ 150; cpu %.0f ms), %.2f × the C API; totals "
+                "shown %.0f ms (%.0f-%.0f), %.2f × the C API; slowest page down meanwhile %.0f ms (%.0f-%.0f; goal "
+                "≤ 50)\n",
+                w.seconds * 1000, paintLow, paintHigh, w.cpuSeconds * 1000, bench::medianPairRatio(window, bareDetails),
+                wt.totalsSeconds * 1000, totalsLow, totalsHigh,
+                bench::medianPairRatio(window, bareDetails, &Run::totalsSeconds), ws.slowestPageSeconds * 1000,
+                stallLow, stallHigh);
+    // Every run of a piece against the baseline's median run.
+    bool ok = true;
+    for (const auto& [runsOfPiece, expected] :
+         {std::pair{&core, &b}, {&bare, &b}, {&viewJoins, &b}, {&window, &d}, {&bareDetails, &d}})
+        for (const Run& r : *runsOfPiece)
+            ok = ok && r.ok && expected->ok && r.checksum == expected->checksum;
+    if (!ok)
+        std::fprintf(stderr, "a run failed or the checksums differ\n");
     return ok ? 0 : 1;
 }
