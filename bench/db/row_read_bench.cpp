@@ -1,17 +1,20 @@
 // Reads every value of a wide table (60 columns of the account sets' types)
-// once, in the forms the program uses (texts as QString, money as Currency,
-// dates as dates, Yes/No as truth values), four ways in the same run:
-//   - hand-written through the SQLite C API,
-//   - the same, keeping every value (plain arrays reserved up front): the
-//     reference for what keeping the rows must cost,
-//   - the layer's forward-only reader,
-//   - the layer's recordset (its snapshot keeps every row).
-// Every reader opens the file as the layer does (SQLite's default page cache,
-// no mutexes: one thread at a time on a connection), runs in its own child
-// process (peak memory counted from a reset mark), and sums the values it
-// read into one checksum; differing checksums fail the run.
+// in the forms the program uses (texts as QString, money as Currency, dates
+// with their times, Yes/No as truth values), in two pairs of equal work:
+//   - the layer's forward-only reader against the same read hand-written
+//     through the SQLite C API;
+//   - the layer's recordset (open, which keeps every row, then every value)
+//     against a hand-written read that keeps every value as plainly as the C
+//     API allows and then takes each kept value in the program's form.
+// Both sides of a pair open the file as the layer does (SQLite's default
+// page cache, no mutexes: one thread at a time on a connection) and run at
+// the same time, each in a child process of its own (its peak memory
+// counted from a reset mark) pinned to a processor of its own, the two
+// trading processors from run to run, so that the machine's other work
+// weighs on both alike; a pair's figure is the median of its runs' ratios. Every value goes into a checksum by its kind
+// and exact content, in the order read; a side whose checksum differs fails the run.
 //
-//   bench_db_read [rows] [runs]      (defaults 100,000 rows, 5 runs)
+//   bench_db_read [rows] [pairs]      (defaults 100,000 rows, 5 pairs)
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
@@ -22,6 +25,7 @@
 #include "platform/db/recordset.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
@@ -35,6 +39,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace wy;
@@ -68,8 +73,9 @@ Kind kindOf(int column)
 const char* const Select = "SELECT * FROM 宽表";
 
 // One checksum over every value read, in the order read: each value's kind
-// and its exact content (a real's bits, money's ten-thousandths), so that a
-// value read in another form, rounded or moved to another cell shows.
+// and its exact content (a real's bits, money's ten-thousandths, a text's
+// characters, a date's day and time), so that a value read in another form,
+// rounded, or moved to another cell shows.
 struct Checksum {
     std::uint64_t sum = 14695981039346656037ULL;
     void mix(std::uint64_t kind, std::uint64_t v)
@@ -93,7 +99,12 @@ struct Checksum {
             hash = hash * 31 + c.unicode();
         mix(5, hash);
     }
-    void date(QDate v) { mix(6, static_cast<std::uint64_t>(v.toJulianDay())); }
+    void date(QDate day, QTime time)
+    {
+        mix(6,
+            static_cast<std::uint64_t>(day.toJulianDay()) << 32
+                | static_cast<std::uint32_t>(time.msecsSinceStartOfDay()));
+    }
     void truth(bool v) { mix(7, v ? 1 : 0); }
 
     void value(const text::Value& v)
@@ -104,7 +115,11 @@ struct Checksum {
         case text::Value::Kind::Double: real(v.asDouble()); break;
         case text::Value::Kind::Currency: money(v.asCurrency()); break;
         case text::Value::Kind::Text: text(v.toText()); break;
-        case text::Value::Kind::Date: date(v.asDate().date()); break;
+        case text::Value::Kind::Date: {
+            const QDateTime at = v.asDate();
+            date(at.date(), at.time());
+            break;
+        }
         case text::Value::Kind::Boolean: truth(v.asBool()); break;
         default: mix(99, 0); break;
         }
@@ -166,8 +181,9 @@ QString createTable(const QString& path, int rows)
             row.emplace_back(text::Currency::fromTicks((r * 7919LL + i * 104729LL) % 100000000));
         for (int i = 0; i < LongColumns; ++i)
             row.emplace_back(r * 100 + i);
+        // Days alone, as most dates are, and some with a time of day.
         for (int i = 0; i < DateColumns; ++i)
-            row.emplace_back(base.addDays((r + i) % 3000));
+            row.emplace_back(base.addDays((r + i) % 3000).addSecs((r + i) % 4 ? 0 : (r * 613 + i * 97) % 86400));
         for (int i = 0; i < DoubleColumns; ++i)
             row.emplace_back((r % 1000) / 7.0 + i);
         for (int i = 0; i < YesNoColumns; ++i)
@@ -185,12 +201,66 @@ QString createTable(const QString& path, int rows)
     return {};
 }
 
-int digits(const unsigned char* p, int count)
+int digits(const char* p, int count)
 {
     int n = 0;
     for (int i = 0; i < count; ++i)
         n = n * 10 + (p[i] - '0');
     return n;
+}
+
+// One value as SQLite stored it.
+struct Stored {
+    int type = SQLITE_NULL;
+    std::int64_t integer = 0;
+    double real = 0;
+    const char* text = nullptr;
+    int size = 0;
+};
+
+// The value in the form the program gives a field of the column's kind,
+// into the checksum. The stored dates are "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss".
+void addValue(Checksum& sum, Kind kind, const Stored& v)
+{
+    if (v.type == SQLITE_NULL) {
+        sum.null();
+        return;
+    }
+    switch (kind) {
+    case Kind::Text: sum.text(QString::fromUtf8(v.text, v.size)); break;
+    case Kind::Date: {
+        const QDate day(digits(v.text, 4), digits(v.text + 5, 2), digits(v.text + 8, 2));
+        const QTime time =
+            v.size == 19 ? QTime(digits(v.text + 11, 2), digits(v.text + 14, 2), digits(v.text + 17, 2)) : QTime(0, 0);
+        sum.date(day, time);
+        break;
+    }
+    case Kind::Money: sum.money(text::Currency::fromDouble(v.real)); break;
+    case Kind::Double: sum.real(v.real); break;
+    case Kind::Long: sum.integer(v.integer); break;
+    case Kind::YesNo: sum.truth(v.integer != 0); break;
+    }
+}
+
+// Column i of the current row, read with the accessor of its kind.
+Stored columnValue(sqlite3_stmt* st, int i, Kind kind)
+{
+    Stored v;
+    v.type = sqlite3_column_type(st, i);
+    if (v.type == SQLITE_NULL)
+        return v;
+    switch (kind) {
+    case Kind::Text:
+    case Kind::Date:
+        v.text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        v.size = sqlite3_column_bytes(st, i);
+        break;
+    case Kind::Money:
+    case Kind::Double: v.real = sqlite3_column_double(st, i); break;
+    case Kind::Long:
+    case Kind::YesNo: v.integer = sqlite3_column_int64(st, i); break;
+    }
+    return v;
 }
 
 // Memory of the kind the row store takes for its blocks.
@@ -214,79 +284,74 @@ struct RowMemoryAllocator {
 template <typename T>
 using RowArray = std::vector<T, RowMemoryAllocator<T>>;
 
-// The hand-written reader: the columns' types are known, each value is read
-// with the accessor of its type and made into the program's form. With keep,
-// every value is also kept as plainly as the C API allows: a type byte and
-// eight bytes per value, texts in one buffer, all reserved before the read,
-// in memory of the kind the recordset's row store takes (huge pages when
-// large), so that neither side pays for page faults the other is spared.
-Result readBare(const QString& path, int rows, bool keep)
+// The hand-written reader of the forward reader's work: the columns' kinds
+// are known, each value is read with the accessor of its kind and taken in
+// the program's form.
+Result readBare(const QString& path)
 {
-    RowArray<unsigned char> kinds;
-    RowArray<std::int64_t> payloads;
-    std::basic_string<char, std::char_traits<char>, RowMemoryAllocator<char>> texts;
-    if (keep) {
-        kinds.reserve(std::size_t(rows) * Columns);
-        payloads.reserve(std::size_t(rows) * Columns);
-        texts.reserve(std::size_t(rows) * (TextColumns * 14 + DateColumns * 10));
-    }
     Checksum sum;
     const bench::Stopwatch clock;
     sqlite3* db = bench::openAsTheLayer(path.toStdString());
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, Select, -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < Columns; ++i)
+            addValue(sum, kindOf(i), columnValue(st, i, kindOf(i)));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
+}
+
+// The hand-written reader of the recordset's work: every value is kept as
+// plainly as the C API allows (its storage class, eight bytes of content,
+// texts in one buffer), all reserved before the read in memory of the kind
+// the recordset's row store takes (huge pages when large), so that neither
+// side pays for page faults the other is spared; then every kept value is
+// taken in the program's form, row by row.
+Result readBareKept(const QString& path, int rows)
+{
+    RowArray<unsigned char> types;
+    RowArray<std::int64_t> payloads;
+    std::basic_string<char, std::char_traits<char>, RowMemoryAllocator<char>> texts;
+    Checksum sum;
+    const bench::Stopwatch clock;
+    types.reserve(std::size_t(rows) * Columns);
+    payloads.reserve(std::size_t(rows) * Columns);
+    texts.reserve(std::size_t(rows) * (TextColumns * 14 + DateColumns * 19));
+    sqlite3* db = bench::openAsTheLayer(path.toStdString());
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, Select, -1, &st, nullptr);
+    constexpr int SizeBits = 20;
+    while (sqlite3_step(st) == SQLITE_ROW) {
         for (int i = 0; i < Columns; ++i) {
-            const int type = sqlite3_column_type(st, i);
-            std::int64_t payload = 0;
-            if (type == SQLITE_NULL) {
-                sum.null();
-            } else {
-                switch (kindOf(i)) {
-                case Kind::Text:
-                case Kind::Date: {
-                    const unsigned char* text = sqlite3_column_text(st, i);
-                    const int size = sqlite3_column_bytes(st, i);
-                    if (kindOf(i) == Kind::Text)
-                        sum.text(QString::fromUtf8(reinterpret_cast<const char*>(text), size));
-                    else
-                        sum.date(QDate(digits(text, 4), digits(text + 5, 2), digits(text + 8, 2)));
-                    if (keep) {
-                        payload = static_cast<std::int64_t>(texts.size()) << 20 | size;
-                        texts.append(reinterpret_cast<const char*>(text), size);
-                    }
-                    break;
-                }
-                case Kind::Money: {
-                    const double real = sqlite3_column_double(st, i);
-                    sum.money(text::Currency::fromDouble(real));
-                    std::memcpy(&payload, &real, sizeof real);
-                    break;
-                }
-                case Kind::Double: {
-                    const double real = sqlite3_column_double(st, i);
-                    sum.real(real);
-                    std::memcpy(&payload, &real, sizeof real);
-                    break;
-                }
-                case Kind::Long:
-                    payload = sqlite3_column_int64(st, i);
-                    sum.integer(payload);
-                    break;
-                case Kind::YesNo:
-                    payload = sqlite3_column_int64(st, i);
-                    sum.truth(payload != 0);
-                    break;
-                }
+            const Stored v = columnValue(st, i, kindOf(i));
+            std::int64_t payload = v.integer;
+            if (v.text) {
+                payload = static_cast<std::int64_t>(texts.size()) << SizeBits | v.size;
+                texts.append(v.text, std::size_t(v.size));
+            } else if (v.type == SQLITE_FLOAT) {
+                std::memcpy(&payload, &v.real, sizeof payload);
             }
-            if (keep) {
-                kinds.push_back(static_cast<unsigned char>(type));
-                payloads.push_back(payload);
-            }
+            types.push_back(static_cast<unsigned char>(v.type));
+            payloads.push_back(payload);
         }
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
+    for (std::size_t at = 0; at < types.size(); ++at) {
+        const Kind kind = kindOf(int(at % Columns));
+        Stored v;
+        v.type = types[at];
+        v.integer = payloads[at];
+        if (v.type == SQLITE_TEXT) {
+            v.text = texts.data() + (v.integer >> SizeBits);
+            v.size = int(v.integer & ((1 << SizeBits) - 1));
+        } else if (v.type == SQLITE_FLOAT) {
+            std::memcpy(&v.real, &v.integer, sizeof v.real);
+        }
+        addValue(sum, kind, v);
+    }
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
@@ -323,69 +388,99 @@ Result readRecordset(const QString& path)
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
+// One side of a pair: its runs.
+struct Side {
+    const char* name;
+    std::function<Result()> read;
+    std::vector<Result> results;
+};
+
+// The layer's reader against the hand-written one doing the same work.
+struct Pair {
+    const char* name;
+    double goal;
+    Side hand;
+    Side layer;
+    std::vector<double> ratios;
+    std::vector<double> cpuRatios;
+};
+
+void printSide(const Side& side)
+{
+    std::vector<double> seconds;
+    std::vector<double> cpu;
+    std::vector<double> peaks;
+    for (const Result& r : side.results) {
+        seconds.push_back(r.seconds);
+        cpu.push_back(r.cpuSeconds);
+        peaks.push_back(r.peakKilobytes / 1024.0);
+    }
+    const auto [fastest, slowest] = std::minmax_element(seconds.begin(), seconds.end());
+    std::printf("  %-44s %8.3f s (%.3f-%.3f), cpu %.3f s, peak %.1f MB, checksum %llu\n", side.name,
+                bench::medianOf(seconds), *fastest, *slowest, bench::medianOf(cpu), bench::medianOf(peaks),
+                static_cast<unsigned long long>(side.results.front().checksum));
+}
+
+QString machineLoad()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readLine()).trimmed() : QStringLiteral("?");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int rows = std::max(1, argc > 1 ? std::atoi(argv[1]) : 100000);
     const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 5);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.ZQ"));
     bench::exitOnFailure(createTable(path, rows), QStringLiteral("making the table"));
-    bench::inChild([&] { return readBare(path, rows, false); }); // brings the file into the system's cache
+    bench::inChild([&] { return readBare(path); }); // brings the file into the system's cache
 
-    // The readers take turns, so that a busy machine weighs on each alike;
-    // the median run counts.
-    struct Reader {
-        const char* name;
-        std::function<Result()> read;
-        std::vector<Result> results;
-    };
-    std::vector<Reader> readers{
-        {"bare C API, values read", [&] { return readBare(path, rows, false); }, {}},
-        {"bare C API, values read and kept", [&] { return readBare(path, rows, true); }, {}},
-        {"forward-only reader", [&] { return readForward(path); }, {}},
-        {"recordset: open, then every value", [&] { return readRecordset(path); }, {}},
+    std::vector<Pair> pairs{
+        {"forward-only reader",
+         1.1,
+         {"bare C API: every value read", [&] { return readBare(path); }, {}},
+         {"forward-only reader: every value read", [&] { return readForward(path); }, {}},
+         {},
+         {}},
+        {"recordset",
+         1.3,
+         {"bare C API: every value kept, then taken", [&] { return readBareKept(path, rows); }, {}},
+         {"recordset: open, then every value", [&] { return readRecordset(path); }, {}},
+         {},
+         {}},
     };
     for (int run = 0; run < runs; ++run) {
-        // Each run starts with another reader, so that none always follows the same one.
-        for (std::size_t k = 0; k < readers.size(); ++k) {
-            Reader& reader = readers[(run + k) % readers.size()];
-            reader.results.push_back(bench::inChild(reader.read));
+        for (Pair& pair : pairs) {
+            const auto [hand, layer] = bench::inChildrenAtOnce(pair.hand.read, pair.layer.read, run);
+            pair.hand.results.push_back(hand);
+            pair.layer.results.push_back(layer);
+            pair.ratios.push_back(layer.seconds / std::max(1e-9, hand.seconds));
+            pair.cpuRatios.push_back(layer.cpuSeconds / std::max(1e-9, hand.cpuSeconds));
         }
     }
-    std::printf("%d rows x %d columns, file %.1f MB, median of %d runs\n", rows, Columns,
-                QFileInfo(path).size() / 1048576.0, runs);
-    std::printf("%-36s %9s %15s %9s %10s %22s\n", "reader", "seconds", "range", "cpu s", "peak MB", "checksum");
-    std::vector<Result> medians;
-    for (Reader& reader : readers) {
-        const Result m = bench::median(reader.results);
-        medians.push_back(m);
-        const auto [fastest, slowest] =
-            std::minmax_element(reader.results.begin(), reader.results.end(),
-                                [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
-        std::printf("%-36s %9.3f %7.3f-%-7.3f %9.3f %10.1f %22llu\n", reader.name, m.seconds, fastest->seconds,
-                    slowest->seconds, m.cpuSeconds, m.peakKilobytes / 1024.0,
-                    static_cast<unsigned long long>(m.checksum));
+    std::printf("%d rows x %d columns, file %.1f MB, %d runs a side, load %s\n", rows, Columns,
+                QFileInfo(path).size() / 1048576.0, runs, qPrintable(machineLoad()));
+    for (const Pair& pair : pairs) {
+        const auto [lowest, highest] = std::minmax_element(pair.ratios.begin(), pair.ratios.end());
+        std::printf("%s: %.2fx the bare read (%.2f-%.2f; cpu %.2fx), median of %d pairs; goal <= %.1fx\n", pair.name,
+                    bench::medianOf(pair.ratios), *lowest, *highest, bench::medianOf(pair.cpuRatios), runs, pair.goal);
+        printSide(pair.hand);
+        printSide(pair.layer);
     }
-    const Result& bare = medians[0];
-    const Result& kept = medians[1];
-    std::printf("forward-only reader: %.2fx the bare read (cpu %.2fx; goal <= 1.1x), peak %.2fx\n",
-                medians[2].seconds / bare.seconds, medians[2].cpuSeconds / bare.cpuSeconds,
-                double(medians[2].peakKilobytes) / std::max(1L, bare.peakKilobytes));
-    std::printf("recordset: %.2fx the bare read (cpu %.2fx; goal <= 1.3x), %.2fx the bare values kept (cpu %.2fx); "
-                "peak %.2fx the bare values kept\n",
-                medians[3].seconds / bare.seconds, medians[3].cpuSeconds / bare.cpuSeconds,
-                medians[3].seconds / kept.seconds, medians[3].cpuSeconds / kept.cpuSeconds,
-                double(medians[3].peakKilobytes) / std::max(1L, kept.peakKilobytes));
     bool same = true;
-    for (const Reader& reader : readers) {
-        for (const Result& r : reader.results) {
-            if (r.checksum != bare.checksum || r.checksum == 0) {
-                std::fprintf(stderr, "checksum mismatch: %s read %llu, the bare read %llu\n", reader.name,
-                             static_cast<unsigned long long>(r.checksum),
-                             static_cast<unsigned long long>(bare.checksum));
-                same = false;
+    const std::uint64_t expected = pairs.front().hand.results.front().checksum;
+    for (const Pair& pair : pairs) {
+        for (const Side* side : {&pair.hand, &pair.layer}) {
+            for (const Result& r : side->results) {
+                if (r.checksum != expected || r.checksum == 0) {
+                    std::fprintf(stderr, "checksum mismatch: %s read %llu, the bare read %llu\n", side->name,
+                                 static_cast<unsigned long long>(r.checksum),
+                                 static_cast<unsigned long long>(expected));
+                    same = false;
+                }
             }
         }
     }

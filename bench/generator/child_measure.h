@@ -4,6 +4,7 @@
 // run's; the child hands back a small fixed result through a pipe. A forked
 // child inherits its parent's high-water mark and resident pages, so the
 // child resets the mark first and counts its peak above what it started with.
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +81,65 @@ inline long resetPeak()
     return statusKilobytes("VmRSS:");
 }
 
+// A child started on a piece of work, whose result its parent waits for.
+template <typename Result>
+class StartedChild {
+public:
+    // Forks a child that runs work(), on the given processor when cpu >= 0.
+    template <typename Work>
+    StartedChild(Work work, int cpu)
+    {
+        static_assert(std::is_trivially_copyable_v<Result>);
+        int ends[2];
+        if (pipe(ends) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ends[0]);
+            if (cpu >= 0) {
+                cpu_set_t set;
+                CPU_ZERO(&set);
+                CPU_SET(cpu, &set);
+                sched_setaffinity(0, sizeof set, &set);
+            }
+            const long start = resetPeak();
+            Result result = work();
+            if constexpr (requires { result.peakKilobytes; })
+                result.peakKilobytes = peakKilobytes() - start;
+            (void)!write(ends[1], &result, sizeof result);
+            _exit(0);
+        }
+        close(ends[1]);
+        pipe_ = ends[0];
+        if (pid_ < 0) {
+            close(pipe_);
+            pipe_ = -1;
+        }
+    }
+    StartedChild(const StartedChild&) = delete;
+    StartedChild& operator=(const StartedChild&) = delete;
+
+    // Waits for the child's result; a failed fork or a child that died gives a default result.
+    Result finish()
+    {
+        Result result{};
+        if (pipe_ < 0 || read(pipe_, &result, sizeof result) != ssize_t(sizeof result))
+            result = {};
+        if (pipe_ >= 0)
+            close(pipe_);
+        pipe_ = -1;
+        if (pid_ > 0)
+            waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return result;
+    }
+    ~StartedChild() { finish(); }
+
+private:
+    pid_t pid_ = -1;
+    int pipe_ = -1;
+};
+
 // Runs work() in a child and returns its result, which crosses a pipe and so
 // must be plain bytes; a result with a peakKilobytes gets the child's peak
 // memory above its start. A failed fork or a child that died gives a default
@@ -87,29 +147,49 @@ inline long resetPeak()
 template <typename Work>
 auto inChild(Work work) -> decltype(work())
 {
-    using Result = decltype(work());
-    static_assert(std::is_trivially_copyable_v<Result>);
-    int ends[2];
-    if (pipe(ends) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ends[0]);
-        const long start = resetPeak();
-        Result result = work();
-        if constexpr (requires { result.peakKilobytes; })
-            result.peakKilobytes = peakKilobytes() - start;
-        (void)!write(ends[1], &result, sizeof result);
-        _exit(0);
+    return StartedChild<decltype(work())>(work, -1).finish();
+}
+
+// The processors this process may run on.
+inline std::vector<int> allowedProcessors()
+{
+    std::vector<int> cpus;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &set))
+                cpus.push_back(cpu);
     }
-    close(ends[1]);
-    Result result{};
-    if (child < 0 || read(ends[0], &result, sizeof result) != ssize_t(sizeof result))
-        result = {};
-    close(ends[0]);
-    if (child > 0)
-        waitpid(child, nullptr, 0);
-    return result;
+    return cpus;
+}
+
+// Runs two pieces of work at once, each in a child of its own pinned to a
+// processor of its own, so that whatever else the machine does at the time
+// weighs on both alike; turn picks the processors (another pair each turn)
+// and which side takes which. On a single processor they run one after the
+// other, the first first on even turns.
+template <typename WorkA, typename WorkB>
+auto inChildrenAtOnce(WorkA a, WorkB b, int turn) -> std::pair<decltype(a()), decltype(b())>
+{
+    using ResultA = decltype(a());
+    using ResultB = decltype(b());
+    const std::vector<int> cpus = allowedProcessors();
+    if (cpus.size() < 2) {
+        if (turn % 2) {
+            ResultB second = inChild(b);
+            return {inChild(a), second};
+        }
+        ResultA first = inChild(a);
+        return {first, inChild(b)};
+    }
+    const std::size_t n = cpus.size();
+    const int one = cpus[std::size_t(turn) % n];
+    const int other = cpus[(std::size_t(turn) + n / 2) % n];
+    StartedChild<ResultA> childA(a, turn % 2 ? other : one);
+    StartedChild<ResultB> childB(b, turn % 2 ? one : other);
+    ResultA resultA = childA.finish();
+    return {resultA, childB.finish()};
 }
 
 // The run of median time (by default its field seconds); a default result when there is none.
