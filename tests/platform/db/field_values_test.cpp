@@ -77,6 +77,24 @@ TEST(FieldValues, ReadingAStoredValueIsTheGeneralConversion)
     }
 }
 
+// More dates than are kept, read over and over in turn: each reads as the
+// general conversion reads it, whichever were kept and whichever let go of.
+TEST(FieldValues, ManyDatesReadAgainAreTheirOwn)
+{
+    std::vector<std::string> texts;
+    const QDateTime start(QDate(2019, 12, 30), QTime(0, 0));
+    for (int i = 0; i < 12000; ++i) {
+        const QDateTime at = start.addDays(i % 4000).addSecs(i % 3 ? (i * 7919) % 86400 : 0);
+        texts.push_back(at.toString(i % 3 ? u"yyyy-MM-dd HH:mm:ss" : u"yyyy-MM-dd").toStdString());
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        for (std::size_t i = pass; i < texts.size(); i += 1 + pass) {
+            const RawCell cell = textCell(texts[i]);
+            ASSERT_EQ(fieldValueOfCell(cell, AdoType::Date), toFieldType(valueOfCell(cell), AdoType::Date)) << texts[i];
+        }
+    }
+}
+
 TEST(FieldValues, StoredMoneyReadsAsJetRoundsIt)
 {
     for (double real : {12.34, 0.1 + 0.2, -0.00005, 0.00015, 2.5, 99999999999.9999, 1e15, -7.123456789}) {

@@ -4,8 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace wy::db {
@@ -85,8 +87,10 @@ std::optional<std::uint64_t> canonicalDateKey(const char* p, int size)
 }
 
 // A stored date text as a date. Dates repeat (a period's deadline, a day's
-// payments) and making a local date-time is slow, so recent ones are kept in
-// a small table by their canonical fields.
+// payments) and making a local date-time is slow (the time zone is looked up
+// each time), so the dates met last are kept by their canonical fields, in
+// sets of a few slots, so that a column whose dates alternate or a row of
+// several date columns does not push out its own.
 std::optional<QDateTime> dateFromStoredText(const char* p, int size)
 {
     const std::optional<std::uint64_t> key = canonicalDateKey(p, size);
@@ -96,19 +100,26 @@ std::optional<QDateTime> dateFromStoredText(const char* p, int size)
         std::uint64_t key = 0;
         QDateTime date;
     };
-    constexpr int SlotBits = 12;
-    thread_local std::array<Recent, std::size_t(1) << SlotBits> recent;
-    Recent& slot = recent[(*key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits)];
-    if (slot.key == *key)
-        return slot.date;
+    constexpr int SetBits = 11;
+    constexpr std::size_t Ways = 4;
+    using Set = std::array<Recent, Ways>;
+    thread_local std::unique_ptr<std::array<Set, std::size_t(1) << SetBits>> recent;
+    if (!recent)
+        recent = std::make_unique<std::array<Set, std::size_t(1) << SetBits>>();
+    Set& set = (*recent)[(*key * 0x9E3779B97F4A7C15ull) >> (64 - SetBits)];
+    for (const Recent& slot : set) {
+        if (slot.key == *key)
+            return slot.date;
+    }
     auto field = [&](int place) { return int(*key >> (place * DateFieldBits) & ((1u << DateFieldBits) - 1)); };
     const QDate date(int(*key >> (5 * DateFieldBits) & 0xffff), field(4), field(3));
     const QTime time(field(2), field(1), field(0));
     if (!date.isValid() || !time.isValid())
         return text::parseDateText(QString::fromUtf8(p, size));
-    slot.key = *key;
-    slot.date = QDateTime(date, time);
-    return slot.date;
+    // The newest comes first and the oldest of the set leaves.
+    std::move_backward(set.begin(), set.end() - 1, set.end());
+    set.front() = {*key, QDateTime(date, time)};
+    return set.front().date;
 }
 
 Value toCurrency(const Value& value)
