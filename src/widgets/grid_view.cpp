@@ -166,6 +166,11 @@ bool GridView::eventFilter(QObject* watched, QEvent* event)
         listBar_->setGeometry(verticalScrollBar()->geometry());
         listBar_->raise();
     }
+    // The list's bar covers the view's own: painting that one too would
+    // double the cost of the bars on every scroll.
+    if (watched == verticalScrollBar() && event->type() == QEvent::Paint && listBar_->isVisible()
+        && listBar_->geometry() == verticalScrollBar()->geometry())
+        return true;
     return QTableView::eventFilter(watched, event);
 }
 
