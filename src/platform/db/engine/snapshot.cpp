@@ -128,9 +128,12 @@ struct Snapshot::Pages {
 namespace {
 
 // Keys read at open, a few screens' worth; each later read takes as many
-// keys again as have been read, so that a scroll to the end reads the keys a
-// few times over at most.
+// keys again as have been read, up to MostKeys.
 constexpr std::size_t FirstKeys = 4 * PageRows;
+// The most keys one read takes: a read stops the operator's keystroke while
+// it runs, so its cost stays that of a few pages however far the list has
+// been read, and a long scroll costs one short read every few screens.
+constexpr std::size_t MostKeys = 16 * PageRows;
 
 } // namespace
 
@@ -292,7 +295,7 @@ DbError Snapshot::readKeysFrom(KeyEnd end, RowId row) const
     const auto unsettled = [&] { return end == KeyEnd::Head && p.headRead == p.tailFrom && p.countSql.empty(); };
     while (!p.keysDone && ((row >= p.headRead && row < p.tailFrom) || unsettled())) {
         const RowId done = end == KeyEnd::Head ? p.headRead : p.keyed - p.tailFrom;
-        const long long wanted = static_cast<long long>(std::max<std::size_t>(FirstKeys, done));
+        const long long wanted = static_cast<long long>(std::clamp<std::size_t>(done, FirstKeys, MostKeys));
         long long seen = 0;
         bool full = false;
         const DbError error = p.readOn(end, wanted, [&](const std::string& read) {
@@ -615,6 +618,10 @@ void Snapshot::fetchPage(int position) const
         return;
     }
     sqlite3_stmt* st = p.rowByKey.get();
+    // Pages start at whole multiples of PageRows, so that a screen moved on
+    // by a page (its current row first, then the rows above it) needs one
+    // fetch, not one for the current row and another for the rows before it.
+    position = std::max(0, position) / PageRows * PageRows;
     // The keys of the page's rows: from the start up to its last, or from the
     // end back to its first, whichever is nearer.
     for (const int at : {std::max(0, position), std::min(knownCount(), position + PageRows) - 1})
