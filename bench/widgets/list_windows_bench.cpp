@@ -137,7 +137,9 @@ std::vector<ListWindow> listWindows(int period)
          "LEFT JOIN MM区域 a ON a.区号 = u.区号 LEFT JOIN MMHouseType h ON h.FHouseTypeNo = u.FHouseTypeNo "
          "WHERE f.FPeriod = "
              + periodText,
-         {"u.用户编号"},
+         // The householder's code as the fee row has it (the join makes them
+         // equal), so that the rows come in the order of the fee rows' key.
+         {"f.用户编号"},
          householderColumns},
         {"householder picker",
          [] {
