@@ -118,6 +118,23 @@ std::string Translator::keyOrderItems(const std::vector<std::string>& hiddenItem
     return sql;
 }
 
+std::string Translator::rowConditions(const Select& s, const Scope& scope)
+{
+    std::string sql;
+    if (s.where)
+        sql += " WHERE " + condition(*s.where, scope);
+    if (!s.groupBy.empty()) {
+        sql += " GROUP BY ";
+        for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
+            const Typed t = value(*s.groupBy[i], scope);
+            sql += (i ? ", " : "") + t.sql + textOrder(t.type);
+        }
+    }
+    if (s.having)
+        sql += " HAVING " + condition(*s.having, scope);
+    return sql;
+}
+
 SelectTranslation Translator::select(const Select& s, const Scope* outer, const SelectOptions& options)
 {
     Scope scope;
@@ -192,18 +209,7 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
     for (const std::string& hidden : options.hiddenItems)
         items.push_back(hidden);
 
-    std::string sql = from;
-    if (s.where)
-        sql += " WHERE " + condition(*s.where, scope);
-    if (!s.groupBy.empty()) {
-        sql += " GROUP BY ";
-        for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
-            const Typed t = value(*s.groupBy[i], scope);
-            sql += (i ? ", " : "") + t.sql + textOrder(t.type);
-        }
-    }
-    if (s.having)
-        sql += " HAVING " + condition(*s.having, scope);
+    std::string sql = from + rowConditions(s, scope);
     const std::vector<OrderValue> order =
         orderValues(s.orderBy, scope, result.columns, options.keyOrder ? &columnSql : nullptr);
     if (options.keyOrder) {

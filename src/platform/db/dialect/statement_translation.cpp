@@ -29,6 +29,18 @@ namespace {
 // connection, never stored in the shared file.
 constexpr std::string_view ReportViewPrefix = "RP_";
 
+// Adds a trailing hidden column carrying a key column of the row.
+void hideKeyColumn(std::vector<std::string>& hiddenItems, const std::string& qualifier, const std::string& column)
+{
+    const std::size_t k = hiddenItems.size();
+    hiddenItems.push_back(qualifier + "." + column + " AS " + quoteName(hiddenKeyName(int(k))));
+}
+
+std::string qualifierOf(const TableRef& ref, const SchemaObject& source)
+{
+    return quoteName(ref.alias.empty() ? source.name : ref.alias);
+}
+
 [[noreturn]] void failNotUpdatable(std::string_view column)
 {
     fail(ErrorCategory::Other, "Cannot update '" + std::string(column) + "'; field not updateable.");
@@ -105,6 +117,35 @@ TranslatedStatement Translator::translate(const Statement& statement, const Tran
         statement);
 }
 
+// The rowid of each table of a join, as hidden key columns, except of a
+// table joined on its whole primary key to the tables before it. None where
+// the join reads a view.
+void Translator::hideJoinedRowids(const TableRef& from, std::vector<std::string>& hiddenItems) const
+{
+    // Each table with the condition that joins it to the tables before it,
+    // where it is the right side of an inner or left join.
+    std::vector<std::pair<const TableRef*, const Expr*>> tables;
+    const std::function<bool(const TableRef&, const Expr*)> collect = [&](const TableRef& ref, const Expr* on) {
+        if (ref.kind == TableRef::Kind::Join)
+            return collect(*ref.left, nullptr)
+                && collect(*ref.right, ref.join == TableRef::JoinKind::Right ? nullptr : ref.on.get());
+        if (object(ref.name).isView)
+            return false;
+        tables.emplace_back(&ref, on);
+        return true;
+    };
+    if (!collect(from, nullptr))
+        return;
+    Scope scope;
+    collectSources(from, scope);
+    for (std::size_t position = 0; position < tables.size(); ++position) {
+        const auto& [table, on] = tables[position];
+        if (!joinedByItsKey(on, scope.sources[position].name, *scope.sources[position].object,
+                            earlierColumns(scope, position)))
+            hideKeyColumn(hiddenItems, qualifierOf(*table, *scope.sources[position].object), "rowid");
+    }
+}
+
 // An updatable SELECT of one table or writable view carries the row's key in
 // trailing hidden columns: the rowid of a table, the base key columns of a
 // view. A SELECT read by page carries them too, to fetch its rows by key: over
@@ -127,11 +168,7 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
     // A row of a limited SELECT cannot be fetched by its key without reading the rows before it.
     const bool paged = options.paged && !s.top;
     const auto hide = [&](const std::string& qualifier, const std::string& column) {
-        const std::size_t k = selectOptions.hiddenItems.size();
-        selectOptions.hiddenItems.push_back(qualifier + "." + column + " AS " + quoteName(hiddenKeyName(int(k))));
-    };
-    const auto qualifierOf = [&](const TableRef& ref, const SchemaObject& source) {
-        return quoteName(ref.alias.empty() ? source.name : ref.alias);
+        hideKeyColumn(selectOptions.hiddenItems, qualifier, column);
     };
     if ((options.updatable || paged) && plain) {
         const SchemaObject& source = object(s.from->name);
@@ -165,28 +202,7 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
             keys = keysInSameOrder(s, source, qualifier, selectOptions.hiddenItems);
         }
     } else if (paged && ungrouped) {
-        // Each table with the condition that joins it to the tables before it,
-        // where it is the right side of an inner or left join.
-        std::vector<std::pair<const TableRef*, const Expr*>> tables;
-        const std::function<bool(const TableRef&, const Expr*)> collect = [&](const TableRef& ref, const Expr* on) {
-            if (ref.kind == TableRef::Kind::Join)
-                return collect(*ref.left, nullptr)
-                    && collect(*ref.right, ref.join == TableRef::JoinKind::Right ? nullptr : ref.on.get());
-            if (object(ref.name).isView)
-                return false;
-            tables.emplace_back(&ref, on);
-            return true;
-        };
-        if (collect(*s.from, nullptr)) {
-            Scope scope;
-            collectSources(*s.from, scope);
-            for (std::size_t position = 0; position < tables.size(); ++position) {
-                const auto& [table, on] = tables[position];
-                if (!joinedByItsKey(on, scope.sources[position].name, *scope.sources[position].object,
-                                    earlierColumns(scope, position)))
-                    hide(qualifierOf(*table, *scope.sources[position].object), "rowid");
-            }
-        }
+        hideJoinedRowids(*s.from, selectOptions.hiddenItems);
     }
     if (!ungrouped)
         readViewsLean(s, selectOptions);

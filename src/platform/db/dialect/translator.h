@@ -81,6 +81,8 @@ public:
     TranslatedStatement translate(const Statement& statement, const TranslateOptions& options);
 
     SelectTranslation select(const Select& select, const Scope* outer, const SelectOptions& options);
+    // The WHERE, GROUP BY and HAVING clauses of the SELECT.
+    std::string rowConditions(const Select& s, const Scope& scope);
     Typed expression(const Expr& e, const Scope& scope);
     Typed value(const Expr& e, const Scope& scope) { return asValue(expression(e, scope)); }
     std::string condition(const Expr& e, const Scope& scope) { return asCondition(expression(e, scope)); }
@@ -111,6 +113,7 @@ private:
     };
 
     TranslatedStatement translateSelect(const Select& s, const TranslateOptions& options);
+    void hideJoinedRowids(const TableRef& from, std::vector<std::string>& hiddenItems) const;
     TranslatedStatement translateInsert(const Insert& s);
     TranslatedStatement translateUpdate(const Update& s);
     TranslatedStatement translateDelete(const Delete& s);
