@@ -31,7 +31,13 @@ struct ColumnInfo {
 // the first source of its FROM clause: proven once, when the schema is read,
 // from the view's own SELECT and the keys of the tables it joins
 // (view_rows.cpp). Everything that reads a view by its keys or leaves out one
-// of its joins reads this, and nothing else.
+// of its joins reads this, and nothing else: a paged read over a view hides the
+// view's key (none proven: it is read whole); its keys come from the base
+// table alone only where the view shows each base row once (keysFromBase) or,
+// sorted by a column an inner join equates to an earlier table's, by that
+// column (keysInSameOrder); a grouped statement and a list's count leave out
+// only the joins this says keep the rows (lean_view.cpp); a write through a
+// view goes straight to its table only where every base row shows.
 // A join is on a unique key only where every column of the table's primary
 // key, or of the key proven for a joined view, is compared in an AND-term
 // with a column of an earlier source, and the comparison keeps the key
