@@ -871,17 +871,16 @@ bool FrmJFMan::markAll(const QString& key)
                          this, 11);
     // The paid rows are found in one pass, so that the rows of the list
     // need not be fetched one by one; the marks stay runs of rows.
-    const db::Bookmark first = list_.bookmarkAt(0);
-    const db::Bookmark last = list_.bookmarkAt(list_.recordCount() - 1);
+    const db::BookmarkSet every = list_.bookmarksBetween(0, list_.recordCount() - 1);
     db::BookmarkSet chosen;
     if (key == QStringLiteral("SLT-FX")) {
-        chosen = selection_->marks().complementWithin(first, last);
+        chosen = selection_->marks().complementWithin(every);
     } else {
         std::vector<db::Bookmark> paidRows;
         list_.bookmarksWhere(QStringLiteral("缴纳否"), db::FindOp::Equal, text::Value(QStringLiteral("Y")), paidRows);
         const db::BookmarkSet paid = db::BookmarkSet::of(std::move(paidRows));
         chosen = selection_->marks();
-        chosen |= key == QStringLiteral("SLT-ALL-JF") ? paid : paid.complementWithin(first, last);
+        chosen |= key == QStringLiteral("SLT-ALL-JF") ? paid : paid.complementWithin(every);
     }
     choose(chosen);
     return true;

@@ -65,12 +65,9 @@ bool RowSelection::eventFilter(QObject* watched, QEvent* event)
 
 db::BookmarkSet RowSelection::rowsBetween(int first, int last) const
 {
-    db::BookmarkSet rows;
-    first = std::max(first, 0);
-    last = std::min(last, model_->recordCount() - 1);
-    if (first <= last)
-        rows.insert(model_->bookmarkAt(first), model_->bookmarkAt(last));
-    return rows;
+    const db::Recordset* rows = model_->recordset();
+    return rows ? rows->bookmarksBetween(std::max(first, 0), std::min(last, model_->recordCount() - 1))
+                : db::BookmarkSet();
 }
 
 db::BookmarkSet RowSelection::marksOfRange() const

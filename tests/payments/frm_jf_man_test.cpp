@@ -1,7 +1,8 @@
 // The payment list offscreen on a copy of the demo account set: refused
 // without its right, the caption saying which rows are listed, a name filter
 // holding an apostrophe that stays a pattern, paying and reopening the
-// current row, selected rows and all listed rows, and the selection keys.
+// current row, selected rows and all listed rows, and the selection keys, also
+// over rows another workstation added while the list was read from its end.
 #include "payments/frm_jf_man.h"
 #include "payments/row_state.h"
 
@@ -16,8 +17,10 @@
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "support/qstring_printer.h"
 #include "widgets/grid_view.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +28,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace wy;
 using namespace wy::payments;
@@ -413,6 +418,89 @@ TEST_F(FrmJFManTest, MarkedRowsChangedMeanwhileAreLeftAndReported)
         dialogs.messages().back().text.endsWith(QStringLiteral("1 条记录已被其他用户修改，未处理，请刷新后再试。")));
     EXPECT_EQ(paidCount(), QStringLiteral("1"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT FFlag FROM IC交费") + changed), QStringLiteral("Y"));
+}
+
+// A list counted and read from its end (Ctrl+End) shows rows another
+// workstation adds among those it has not read yet where they sort, out of
+// the order their bookmarks were given in: marking every row, inverting,
+// counting and paying the marked rows reach every row shown marked once and
+// no row shown unmarked.
+TEST_F(FrmJFManTest, RowsAddedAmongThoseNotReadAreMarkedCountedAndPaidOnce)
+{
+    calculate();
+    db::Connection other{db::nativeSqlite()}; // another workstation
+    ASSERT_FALSE(other.openFile(demoFile()).isError());
+    // Rows of the current period for codes Z0010 to Z9990, copied from one calculated row.
+    const auto addRows = [&](const QString& codes) {
+        db::Recordset columns;
+        ASSERT_FALSE(columns.open(QStringLiteral("SELECT * FROM IC交费 WHERE 1=0"), other).isError());
+        QStringList names;
+        QStringList values;
+        for (int i = 0; i < columns.fieldCount(); ++i) {
+            const QString name = columns.field(i).name();
+            names << u'"' + name + u'"';
+            values << (name == QStringLiteral("用户编号") ? QStringLiteral("code")
+                                                          : QStringLiteral("one.\"") + name + u'"');
+        }
+        const QString sql = QStringLiteral("WITH codes(code) AS (%1) INSERT INTO IC交费 (%2) SELECT %3 FROM codes, "
+                                           "(SELECT * FROM IC交费 WHERE FPeriod=%4 LIMIT 1) AS one")
+                                .arg(codes, names.join(u','), values.join(u','), QString::number(period));
+        ASSERT_FALSE(other.execute(sql).isError()) << sql.toStdString();
+    };
+    addRows(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 999) "
+                           "SELECT printf('Z%04d', 10 * i) FROM c"));
+
+    FrmJFMan& w = open();
+    db::Recordset& list = w.list();
+    const int code = list.fieldIndex(QStringLiteral("用户编号"));
+    const long long counted = list.recordCount();
+    ASSERT_GE(counted, 999);
+    QTest::keyClick(w.grid(), Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(list.valueAt(counted - 1, code).toText(), QStringLiteral("Z9990"));
+    addRows(QStringLiteral("VALUES ('Z5005'), ('Z5015'), ('Z6005')"));
+    QStringList shown; // reading the list finds the rows added
+    for (long long p = 0; p < list.recordCount(); ++p)
+        shown << list.valueAt(p, code).toText();
+    const long long rows = list.recordCount();
+    ASSERT_EQ(rows, counted + 3);
+    ASSERT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    const auto shownMarked = [&] {
+        QStringList marked;
+        for (long long p = 0; p < rows; ++p)
+            if (w.marks().contains(list.bookmarkAt(p)))
+                marked << shown[p];
+        return marked;
+    };
+
+    w.menuCommand(QStringLiteral("SLT-FX")); // none marked: every row
+    EXPECT_EQ(w.markedRows(), rows);
+    EXPECT_EQ(shownMarked(), shown);
+    const long long added = shown.indexOf(QStringLiteral("Z5005"));
+    for (const long long p : {0LL, added}) {
+        ASSERT_FALSE(list.setBookmark(list.bookmarkAt(p)).isError());
+        w.menuCommand(QStringLiteral("CANCEL-CURR"));
+    }
+    EXPECT_EQ(w.markedRows(), rows - 2);
+    w.menuCommand(QStringLiteral("SLT-FX"));
+    EXPECT_EQ(w.markedRows(), 2);
+    EXPECT_EQ(shownMarked(), (QStringList{shown[0], QStringLiteral("Z5005")}));
+    w.menuCommand(QStringLiteral("SLT-FX"));
+    ASSERT_EQ(w.markedRows(), rows - 2);
+    const QStringList marked = shownMarked();
+
+    w.toolCommand(QStringLiteral("修改"));
+    dialogs.answerMessage(ui::vbOK);
+    w.menuCommand(QStringLiteral("JF-SLT"));
+    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 %1 条记录。").arg(rows - 2));
+    QStringList paid;
+    db::Recordset read;
+    ASSERT_FALSE(read.open(QStringLiteral("SELECT 用户编号 FROM IC交费 WHERE FFlag='Y' ORDER BY 用户编号"), other,
+                           db::CursorType::ForwardOnly)
+                     .isError());
+    for (; !read.eof(); read.moveNext())
+        paid << read.value(0).toText();
+    EXPECT_EQ(paid, marked) << "every row shown marked paid once, no other";
 }
 
 } // namespace

@@ -86,23 +86,24 @@ BookmarkSet& BookmarkSet::operator|=(const BookmarkSet& other)
     return *this;
 }
 
-BookmarkSet BookmarkSet::complementWithin(Bookmark first, Bookmark last) const
+BookmarkSet BookmarkSet::complementWithin(const BookmarkSet& within) const
 {
     BookmarkSet gaps;
-    if (!first.isValid() || !last.isValid() || last < first)
-        return gaps;
-    std::int64_t next = first.row_;
-    for (const Span& run : runs_) {
-        if (run.second < next)
-            continue;
-        if (run.first > last.row_)
-            break;
-        if (run.first > next)
-            gaps.runs_.push_back({next, run.first - 1});
-        next = run.second + 1;
+    auto run = runs_.begin();
+    for (const Span& span : within.runs_) {
+        std::int64_t next = span.first;
+        // The runs before the span's end take their rows out of it.
+        run = std::lower_bound(run, runs_.end(), next, [](const Span& r, std::int64_t row) { return r.second < row; });
+        for (; run != runs_.end() && run->first <= span.second; ++run) {
+            if (run->first > next)
+                gaps.runs_.push_back({next, run->first - 1});
+            next = std::max(next, run->second + 1);
+            if (run->second > span.second)
+                break; // it may reach into the next span
+        }
+        if (next <= span.second)
+            gaps.runs_.push_back({next, span.second});
     }
-    if (next <= last.row_)
-        gaps.runs_.push_back({next, last.row_});
     return gaps;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Rows of one recordset named by their bookmarks, kept as runs of bookmarks
 // that follow each other: every row of a list of any length marked is one
-// run, a lookup is a binary search over the runs, and the rows a run names
-// are read by position (Recordset::positionsOf). Bookmarks compare in the
-// order of their rows and a removed row's bookmark names no row again, so a
-// run that spans one simply has a row fewer.
+// run (Recordset::bookmarksBetween), a lookup is a binary search over the
+// runs, and the rows a set names are read by position
+// (Recordset::positionsOf). A set is a set of bookmarks, not of places in the
+// list: a removed row's bookmark names no row again, so a run that spans one
+// simply has a row fewer, and a row that becomes known later has a bookmark
+// no set made before holds.
 #include "platform/db/recordset.h"
 
 #include <cstdint>
@@ -28,8 +30,8 @@ public:
     void erase(Bookmark bookmark) { erase(bookmark, bookmark); }
     void clear() { runs_.clear(); }
     BookmarkSet& operator|=(const BookmarkSet& other);
-    // The bookmarks from first to last that this set does not hold.
-    BookmarkSet complementWithin(Bookmark first, Bookmark last) const;
+    // The bookmarks of within that this set does not hold.
+    BookmarkSet complementWithin(const BookmarkSet& within) const;
 
     struct Run {
         Bookmark first;

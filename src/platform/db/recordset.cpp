@@ -360,17 +360,24 @@ std::vector<Recordset::PositionRun> Recordset::positionsOf(const BookmarkSet& bo
     std::vector<PositionRun> positions;
     if (!snapshot_)
         return positions;
-    // A removed row's bookmark stands at the position of the row after it.
-    const auto at = [this](std::int64_t row) {
-        return snapshot_->positionOf(static_cast<Snapshot::RowId>(std::min<std::int64_t>(row, UINT32_MAX)));
-    };
-    for (const BookmarkSet::Run& run : bookmarks.runs()) {
-        const long long begin = at(run.first.row_);
-        const long long end = at(run.last.row_ + 1);
-        if (begin < end)
-            positions.push_back({begin, end});
-    }
+    RowOrder::Runs rows;
+    for (const BookmarkSet::Run& run : bookmarks.runs())
+        rows.emplace_back(run.first.row_, run.last.row_);
+    for (const auto& [begin, end] : snapshot_->positionsOf(rows))
+        positions.push_back({begin, end});
     return positions;
+}
+
+BookmarkSet Recordset::bookmarksBetween(long long first, long long last) const
+{
+    BookmarkSet bookmarks;
+    if (!snapshot_ || first > last || !snapshot_->hasPosition(std::max(first, 0LL)))
+        return bookmarks;
+    last = std::min<long long>(last, snapshot_->count() - 1);
+    for (const auto& [from, to] :
+         snapshot_->rowsBetween(static_cast<int>(std::max(first, 0LL)), static_cast<int>(last)))
+        bookmarks.insert(Bookmark(from), Bookmark(to));
+    return bookmarks;
 }
 
 long long Recordset::rowsIn(const BookmarkSet& bookmarks) const

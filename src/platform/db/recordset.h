@@ -43,8 +43,11 @@ enum class CursorType { Unspecified = -1, ForwardOnly = 0, Keyset = 1, Dynamic =
 enum class LockType { Unspecified = -1, ReadOnly = 1, Pessimistic = 2, Optimistic = 3, BatchOptimistic = 4 };
 enum class EditMode { None = 0, InProgress = 1, Add = 2 };
 
-// Names one row for the life of a recordset and its clones. Bookmarks compare
-// in the order of the rows: a row after another has the greater bookmark.
+// Names one row for the life of a recordset and its clones. Bookmarks are
+// numbered as the rows became known, which is their order in the list except
+// for rows another workstation added among those not read yet: sets of rows
+// by position are made and read through the recordset (bookmarksBetween,
+// positionsOf), never by comparing bookmarks.
 class Bookmark {
 public:
     Bookmark() = default;
@@ -113,6 +116,9 @@ public:
         long long end = 0;
     };
     std::vector<PositionRun> positionsOf(const BookmarkSet& bookmarks) const;
+    // The rows from position first to last, both held (every row: 0 to
+    // recordCount() - 1); rows that become known among them later are not.
+    BookmarkSet bookmarksBetween(long long first, long long last) const;
     long long rowsIn(const BookmarkSet& bookmarks) const;
     // A second cursor over the same rows, on the first row; nullptr when closed.
     std::unique_ptr<Recordset> clone() const;

@@ -1,5 +1,7 @@
 // Marks kept as runs of bookmarks must name exactly the rows a plain set of
-// bookmarks names, whatever the operations and the rows deleted meanwhile.
+// bookmarks names, whatever the operations, the rows deleted meanwhile and
+// the rows another workstation added among those a list read from its end
+// had not read yet (which stand out of the order of their bookmarks).
 #include "db_test_support.h"
 #include "platform/db/bookmark_set.h"
 #include "platform/db/connection.h"
@@ -15,6 +17,7 @@ namespace wy::db {
 namespace {
 
 constexpr int Rows = 40;
+constexpr int LongRows = 1000; // read from the end, the middle stays unread
 
 enum class Op { Mark, Unmark, MarkRange, UnmarkRange, Toggle, All, Invert, Unite, Clear, DeleteRow };
 struct Step {
@@ -27,8 +30,10 @@ class BookmarkSetTest : public ::testing::Test {
 protected:
     void SetUp() override { fresh(); }
 
-    // Rows 1 to Rows read by page as the lists read theirs, none marked.
-    void fresh()
+    // Rows 1 to count (n = 10 times the row) read by page as the lists read
+    // theirs, none marked. With rows to add, the list is counted and its last
+    // screen read (Ctrl+End) before another workstation adds them.
+    void fresh(int count = Rows, const std::vector<int>& added = {})
     {
         rs.close();
         conn.close();
@@ -40,12 +45,22 @@ protected:
         ASSERT_OK(setup.openFile(path));
         ASSERT_OK(setup.execute(QStringLiteral("CREATE TABLE t (n INTEGER)")));
         ASSERT_OK(setup.execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                                               "WHERE i < %1) INSERT INTO t SELECT i FROM c")
-                                    .arg(Rows)));
-        setup.close();
+                                               "WHERE i < %1) INSERT INTO t SELECT 10 * i FROM c")
+                                    .arg(count)));
         ASSERT_OK(conn.openFile(path));
         ASSERT_OK(
             rs.open(QStringLiteral("SELECT n FROM t ORDER BY n"), conn, CursorType::Keyset, LockType::Optimistic));
+        if (added.empty())
+            return;
+        ASSERT_EQ(rows(), count);
+        ASSERT_OK(rs.moveLast());
+        for (int p = count - 20; p < count; ++p)
+            rs.valueAt(p, 0);
+        for (const int n : added)
+            ASSERT_OK(setup.execute(QStringLiteral("INSERT INTO t VALUES (%1)").arg(n)));
+        for (int p = 0; p < rows(); ++p) // the rows added join the list as it is read
+            rs.valueAt(p, 0);
+        ASSERT_EQ(rows(), count + int(added.size()));
     }
 
     Bookmark at(int position) const { return rs.bookmarkAt(position); }
@@ -66,9 +81,10 @@ protected:
         case Op::MarkRange:
         case Op::UnmarkRange:
             if (step.op == Op::MarkRange)
-                marks.insert(at(step.from), at(step.to));
+                marks |= rs.bookmarksBetween(step.from, step.to);
             else
-                marks.erase(at(step.from), at(step.to));
+                for (const BookmarkSet::Run& run : rs.bookmarksBetween(step.from, step.to).runs())
+                    marks.erase(run.first, run.last);
             for (int p = step.from; p <= step.to; ++p)
                 step.op == Op::MarkRange ? (void)plain.insert(at(p)) : (void)plain.erase(at(p));
             break;
@@ -81,12 +97,12 @@ protected:
                 plain.insert(at(step.from));
             break;
         case Op::All:
-            marks.insert(at(0), at(last));
+            marks |= rs.bookmarksBetween(0, last);
             for (int p = 0; p <= last; ++p)
                 plain.insert(at(p));
             break;
         case Op::Invert: {
-            marks = marks.complementWithin(at(0), at(last));
+            marks = marks.complementWithin(rs.bookmarksBetween(0, last));
             std::set<Bookmark> inverse;
             for (int p = 0; p <= last; ++p)
                 if (!plain.count(at(p)))
@@ -198,14 +214,69 @@ TEST_F(BookmarkSetTest, LongRandomSequencesNameTheSameRows)
     }
 }
 
+TEST_F(BookmarkSetTest, RowsAddedAmongThoseNotReadAreMarkedWhereTheyStand)
+{
+    // n = 5005 stands at 500, 5015 at 502 and 6005 at 603, after the rows
+    // their bookmarks follow; 5000 stands at 499 and 10000 last, at 1002.
+    const std::vector<int> added = {5005, 5015, 6005};
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"all, inverted, and again with a row added unmarked",
+         {{Op::All}, {Op::Invert}, {Op::Invert}, {Op::Toggle, 500}, {Op::Invert}, {Op::Invert}}},
+        {"ranges that begin, end and hold rows added",
+         {{Op::MarkRange, 500, 500},
+          {Op::MarkRange, 495, 499},
+          {Op::MarkRange, 502, 610},
+          {Op::UnmarkRange, 501, 603},
+          {Op::Invert},
+          {Op::UnmarkRange, 0, 500}}},
+        {"the rows in turn around the rows added",
+         {{Op::MarkRange, 499, 499}, {Op::MarkRange, 501, 501}, {Op::Mark, 1002}, {Op::Invert}}},
+        {"rows added and their neighbours deleted",
+         {{Op::All}, {Op::DeleteRow, 500}, {Op::DeleteRow, 500}, {Op::Invert}, {Op::MarkRange, 490, 610}}},
+        {"a pass's rows united", {{Op::Unite, 450, 650}, {Op::Invert}, {Op::UnmarkRange, 600, 700}}},
+    };
+    for (const Case& c : cases) {
+        fresh(LongRows, added);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            apply(c.steps[i]);
+            expectSameRows(std::string(c.name) + ", step " + std::to_string(i + 1));
+        }
+    }
+    std::mt19937 random(55);
+    fresh(LongRows, added);
+    for (int i = 0; i < 150; ++i) {
+        // Mostly about the rows added.
+        const auto near = [&] { return int(std::min<unsigned>(490 + random() % 120, unsigned(rows() - 1))); };
+        const int a = random() % 3 ? near() : int(random() % unsigned(rows()));
+        const int b = random() % 3 ? near() : int(random() % unsigned(rows()));
+        const Op op = Op(random() % 10);
+        if (op == Op::DeleteRow && random() % 4 != 0)
+            continue;
+        apply({op, std::min(a, b), std::max(a, b)});
+        expectSameRows("random step " + std::to_string(i));
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST_F(BookmarkSetTest, EveryRowMarkedIsOneRun)
 {
-    marks.insert(at(0), at(rows() - 1));
-    EXPECT_EQ(marks.runs().size(), 1u);
-    EXPECT_EQ(marks.complementWithin(at(0), at(rows() - 1)).runs().size(), 0u);
-    marks.erase(at(10));
-    EXPECT_EQ(marks.runs().size(), 2u);
-    EXPECT_EQ(marks.complementWithin(at(0), at(rows() - 1)).runs().size(), 1u);
+    for (const bool added : {false, true}) {
+        SCOPED_TRACE(added ? "with rows added among those not read" : "");
+        if (added)
+            fresh(LongRows, {5005, 5015, 6005});
+        const BookmarkSet every = rs.bookmarksBetween(0, rows() - 1);
+        marks = every;
+        EXPECT_EQ(marks.runs().size(), 1u);
+        EXPECT_EQ(marks.complementWithin(every).runs().size(), 0u);
+        marks.erase(at(10));
+        EXPECT_EQ(marks.runs().size(), 2u);
+        EXPECT_EQ(marks.complementWithin(every).runs().size(), 1u);
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace wy::db {
@@ -47,6 +49,83 @@ public:
         return (row < made_ && !std::binary_search(removed_.begin(), removed_.end(), row))
             || std::any_of(placed_.begin(), placed_.end(), [row](const Placed& p) { return p.row == row; });
     }
+    // Rows as runs of their numbers, first and last both held: ascending,
+    // apart. Rows placed out of turn break the match between numbers and
+    // positions, so runs of one are turned into runs of the other here.
+    using Runs = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    // The positions of the rows the runs name (removed ones stand nowhere),
+    // as ascending runs of positions, begin held and end not.
+    Runs positionsOf(const Runs& rows) const
+    {
+        Runs positions;
+        for (auto [first, last] : rows) {
+            if (first >= made_)
+                break;
+            last = std::min<std::int64_t>(last, made_ - 1);
+            // The rows in turn stand in the order of their numbers, split
+            // where rows are placed before one of them.
+            auto from = static_cast<RowId>(std::max<std::int64_t>(first, 0));
+            auto placed = placedAfter(placed_.begin(), from);
+            for (;;) {
+                const bool split = placed != placed_.end() && placed->before <= last;
+                const RowId to = split ? placed->before : static_cast<RowId>(last + 1);
+                if (const int rows = inTurnPosition(to) - inTurnPosition(from); rows > 0) {
+                    const int begin = inTurnPosition(from) + static_cast<int>(placed - placed_.begin());
+                    positions.emplace_back(begin, begin + rows);
+                }
+                if (!split)
+                    break;
+                from = to;
+                placed = placedAfter(placed, from);
+            }
+        }
+        for (std::size_t i = 0; i < placed_.size(); ++i)
+            if (holds(rows, placed_[i].row)) {
+                const int at = placedPosition(i);
+                positions.emplace_back(at, at + 1);
+            }
+        return merged(std::move(positions), 0);
+    }
+    // The rows from position from to position to, both held, as runs of their numbers.
+    Runs rowsBetween(int from, int to) const
+    {
+        from = std::max(from, 0);
+        to = std::min(to, size() - 1);
+        Runs rows;
+        if (from > to)
+            return rows;
+        std::vector<RowId> elsewhere; // placed rows standing outside
+        int placedBeforeFrom = 0;
+        int placedBeforeEnd = 0;
+        for (std::size_t i = 0; i < placed_.size(); ++i) {
+            const int at = placedPosition(i);
+            placedBeforeFrom += at < from ? 1 : 0;
+            placedBeforeEnd += at <= to ? 1 : 0;
+            if (at >= from && at <= to)
+                rows.emplace_back(placed_[i].row, placed_[i].row);
+            else
+                elsewhere.push_back(placed_[i].row);
+        }
+        // The rows in turn there, less those placed elsewhere whose numbers
+        // fall among theirs.
+        const int low = from - placedBeforeFrom;
+        const int high = to + 1 - placedBeforeEnd;
+        if (low < high) {
+            std::sort(elsewhere.begin(), elsewhere.end());
+            std::int64_t next = inTurnAt(low);
+            const std::int64_t last = inTurnAt(high - 1);
+            for (const RowId row : elsewhere) {
+                if (row < next || row > last)
+                    continue;
+                if (row > next)
+                    rows.emplace_back(next, row - 1);
+                next = row + 1;
+            }
+            if (next <= last)
+                rows.emplace_back(next, last);
+        }
+        return merged(std::move(rows), 1);
+    }
     RowId made() const { return made_; }
     // Rows up to this number are made (rows are made in their order).
     void makeThrough(RowId made) { made_ = std::max(made_, made); }
@@ -76,6 +155,31 @@ private:
         RowId before;
     };
 
+    // The first placed row from it on that stands before a row after this one.
+    std::vector<Placed>::const_iterator placedAfter(std::vector<Placed>::const_iterator from, RowId row) const
+    {
+        return std::upper_bound(from, placed_.end(), row, [](RowId r, const Placed& p) { return r < p.before; });
+    }
+    int placedPosition(std::size_t i) const { return inTurnPosition(placed_[i].before) + static_cast<int>(i); }
+    static bool holds(const Runs& runs, RowId row)
+    {
+        const auto after = std::upper_bound(runs.begin(), runs.end(), std::int64_t(row),
+                                            [](std::int64_t r, const auto& run) { return r < run.first; });
+        return after != runs.begin() && row <= std::prev(after)->second;
+    }
+    // Sorted, with runs that overlap or lie within gap of each other joined.
+    static Runs merged(Runs runs, std::int64_t gap)
+    {
+        std::sort(runs.begin(), runs.end());
+        Runs joined;
+        for (const auto& run : runs) {
+            if (!joined.empty() && run.first <= joined.back().second + gap)
+                joined.back().second = std::max(joined.back().second, run.second);
+            else
+                joined.push_back(run);
+        }
+        return joined;
+    }
     RowId inTurnAt(int position) const
     {
         // The removed row i has removed_[i] - i rows before it that are not

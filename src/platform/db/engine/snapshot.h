@@ -79,6 +79,8 @@ public:
     // The position of a row, or of the row after it when it was removed.
     int positionOf(RowId row) const { return order_.positionOf(row); }
     bool contains(RowId row) const { return order_.contains(row); }
+    RowOrder::Runs positionsOf(const RowOrder::Runs& rows) const { return order_.positionsOf(rows); }
+    RowOrder::Runs rowsBetween(int from, int to) const { return order_.rowsBetween(from, to); }
     // The row's encoded cells; a keyed snapshot fetches its page first.
     const std::uint8_t* rowData(RowId row) const { return pages_ ? pagedRowData(row) : rows_.data(row); }
     RowId append(const RowEncoder& row);
