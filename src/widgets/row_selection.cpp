@@ -25,6 +25,9 @@ RowSelection::RowSelection(GridView* view, RecordsetTableModel* model)
         showing_ = false;
         showMarks();
     });
+    // Rows that come into the window (the rest of a list once it is counted
+    // after its first paint, rows found among those not read) may be marked.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &RowSelection::showMarks);
     // Ctrl+A marks every row of the list, not only those in the window; keys
     // and clicks are watched for the range a Shift move or click marks.
     view_->installEventFilter(this);
