@@ -7,13 +7,16 @@
 // timeout and journal. Prints the bill numbers' distinct, duplicate and
 // missing counts, rows paid twice, saves made again after the busy timeout,
 // the save's median and 99th percentile, each side's peak memory (the largest
-// cashier's own), and the checksums of both runs (a mismatch fails). A set
+// cashier's own), and the checksums of both runs over every value of the
+// period's fee rows (a mismatch fails). A set
 // with fewer unpaid rows than asked for races all it has.
 // Each side runs more than once, the two taking turns to go first, on fresh
 // copies of one set of several periods; a failed save prints its message.
 //   bench_payments [processes=4] [payments per process=2500] [householders=100000] [runs=2]
+#include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/generated_set.h"
+#include "generator/stored_checksum.h"
 #include "payments/payment_race.h"
 #include "platform/db/dialect/text_collation.h"
 #include "platform/text/currency_rounding.h"
@@ -24,7 +27,7 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -51,22 +54,34 @@ std::vector<QString> raceCodes(const QString& file, int period, int count)
     return codes;
 }
 
-double checksum(const std::string& file, int period)
+// Every value of the period's fee rows in the order of their keys, each by
+// kind and exact content, but the bill number, which the order the cashiers
+// met in gives; the bill numbers then in their own order (which the counts
+// above check one by one), and the bill counter.
+std::uint64_t checksum(const std::string& file, int period, bool& ok)
 {
-    sqlite3* db = nullptr;
-    double sum = -1;
-    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
-        const std::string sql = "SELECT total(单据编号) + 3*total(实缴金额) + 7*count(*) + 11*total(期末结余) FROM "
-                                "IC交费 WHERE FFlag='Y' AND FPeriod="
-            + std::to_string(period);
+    sqlite3* db = bench::openAsTheLayer(file, SQLITE_OPEN_READONLY);
+    ok = db != nullptr;
+    const std::string p = std::to_string(period);
+    bench::StoredChecksum sum;
+    for (const std::string& sql : {"SELECT * FROM IC交费 WHERE FPeriod=" + p + " ORDER BY 用户编号",
+                                   "SELECT 单据编号 FROM IC交费 WHERE FPeriod=" + p + " ORDER BY 单据编号",
+                                   std::string("SELECT * FROM MM单据编号 ORDER BY FID")}) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_ROW)
-            sum = sqlite3_column_double(statement, 0);
+        ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK;
+        const bool allColumns = sql.find('*') != std::string::npos && sql.find("IC交费") != std::string::npos;
+        int rc = SQLITE_DONE;
+        while (ok && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                if (!allColumns || std::string(sqlite3_column_name(statement, c)) != "单据编号")
+                    sum.add(sqlite3_column_value(statement, c));
+            sum.endRow();
+        }
+        ok = ok && rc == SQLITE_DONE;
         sqlite3_finalize(statement);
     }
     sqlite3_close(db);
-    return sum;
+    return sum.value();
 }
 
 // The same cashier by hand: the row read by its key, then one immediate
@@ -204,11 +219,11 @@ int bareCashier(const bench::RaceRows& rows, int processes, int self, const QStr
     return 0;
 }
 
-void print(const char* what, int run, const bench::RaceReport& r, double sum)
+void print(const char* what, int run, const bench::RaceReport& r, std::uint64_t sum)
 {
-    std::printf("%-30s %3d %9lld %9lld %6lld %6lld %6lld %6lld %8lld %6lld %6lld %8.3f %8.3f %8ld %16.2f\n", what, run,
+    std::printf("%-30s %3d %9lld %9lld %6lld %6lld %6lld %6lld %8lld %6lld %6lld %8.3f %8.3f %8ld %20llu\n", what, run,
                 r.payments, r.distinct, r.duplicates, r.gaps, r.paidTwice, r.lost, r.refused, r.busy, r.failed,
-                r.medianMs, r.p99Ms, r.peakKilobytes, sum);
+                r.medianMs, r.p99Ms, r.peakKilobytes, static_cast<unsigned long long>(sum));
     if (r.failed > 0)
         std::printf("    first failure: %s\n", r.firstFailure.constData());
 }
@@ -242,7 +257,7 @@ int main(int argc, char** argv)
     std::printf("%d cashiers, %zu unpaid rows on %d householders (period %d of %d), every row raced by two cashiers, "
                 "%d runs a side, alternated\n",
                 processes, codes.size(), spec.householders, spec.currentPeriod, spec.periods, runs);
-    std::printf("%-30s %3s %9s %9s %6s %6s %6s %6s %8s %6s %6s %8s %8s %8s %16s\n", "", "run", "payments", "distinct",
+    std::printf("%-30s %3s %9s %9s %6s %6s %6s %6s %8s %6s %6s %8s %8s %8s %20s\n", "", "run", "payments", "distinct",
                 "dupl", "gaps", "twice", "lost", "refused", "busy", "failed", "med ms", "p99 ms", "peak kB",
                 "checksum");
     const long long raced = (long long)codes.size();
@@ -263,11 +278,12 @@ int main(int argc, char** argv)
                               : bench::runRaceWith(bareRows, processes, bare, bareCashier))
                 && sound;
         }
-        const double layerSum = checksum(layerFile.toStdString(), spec.currentPeriod);
-        const double bareSum = checksum(bareFile.toStdString(), spec.currentPeriod);
+        bool layerRead = false, bareRead = false;
+        const std::uint64_t layerSum = checksum(layerFile.toStdString(), spec.currentPeriod, layerRead);
+        const std::uint64_t bareSum = checksum(bareFile.toStdString(), spec.currentPeriod, bareRead);
         print("plain SQLite (C API)", run + 1, bare, bareSum);
         print("savePayment through the layer", run + 1, layer, layerSum);
-        if (std::abs(layerSum - bareSum) > 0.01) {
+        if (!layerRead || !bareRead || layerSum != bareSum) {
             std::printf("CHECKSUM MISMATCH\n");
             sound = false;
         }
