@@ -111,7 +111,7 @@ void dlgAisBegin::load()
 {
     QString refusal;
     if (!startup::HasRight(u"QYZT"_s))
-        refusal = startup::RefusalMessage(u"启用帐套"_s);
+        refusal = startup::refusalMessage(u"启用帐套"_s);
     else if (session::GetAisSet(u"FInitFlag"_s).asBool())
         refusal = u"本帐套已经启用，不能再次启用。"_s; // enabling again would rewind its current period
     if (!refusal.isEmpty()) {

@@ -80,7 +80,7 @@ QString dlgAisInit::resultSlot() const
 void dlgAisInit::load()
 {
     if (!startup::HasRight(u"ZT-INIT"_s)) {
-        showCritical(startup::RefusalMessage(InitTitle));
+        showCritical(startup::refusalMessage(InitTitle));
         initPara()[1] = u"ERROR"_s;
         return;
     }
@@ -137,7 +137,7 @@ QString dlgAisInit::clear()
 {
     const session::Session& s = session::current();
     const QString openPath = QDir(s.dataPath).filePath(s.aisFile);
-    if (QString refused = checkConfiguredAccountSet(startup::PosConfigPath(), startup::ProgramFolder(), openPath);
+    if (QString refused = checkConfiguredAccountSet(startup::posConfigPath(), startup::programFolder(), openPath);
         !refused.isEmpty())
         return refused;
     if (const QString opened = session::OpenAisConn(false); !opened.isEmpty())

@@ -204,11 +204,11 @@ void dlgDBMan::load()
     if (layout.mode.isEmpty()) {
         failure = QStringLiteral("数据库工具不认识的功能：") + mode_;
     } else if (!startup::HasRight(layout.rightKey, session::current().op.rights)) {
-        ui::msgBox(startup::RefusalMessage(layout.functionName), ui::MsgButtons::OK, ui::MsgIcon::Information,
+        ui::msgBox(startup::refusalMessage(layout.functionName), ui::MsgButtons::OK, ui::MsgIcon::Information,
                    services::AppTitle());
     } else {
         ConnectionSettings settings;
-        failure = readConnectionSettings(startup::PosConfigPath(), settings);
+        failure = readConnectionSettings(startup::posConfigPath(), settings);
         if (failure.isEmpty()) {
             nameBox_->setText(settings.database);
             folderBox_->setPlainText(settings.dataPath);
@@ -301,7 +301,7 @@ void dlgDBMan::saveConnection()
     }
     folderBox_->setPlainText(withoutTrailingSeparator(folderBox_->toPlainText()));
     const QString failure =
-        accountsets::saveConnection(startup::PosConfigPath(), folderBox_->toPlainText(), nameBox_->text());
+        accountsets::saveConnection(startup::posConfigPath(), folderBox_->toPlainText(), nameBox_->text());
     if (!failure.isEmpty())
         ui::criticalMessage(failure);
 }
@@ -314,7 +314,7 @@ void dlgDBMan::testConnection()
     }
     const QString title = QStringLiteral("测试连接");
     const AccountSetCheck check =
-        checkAccountSetFile(accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::ProgramFolder()));
+        checkAccountSetFile(accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::programFolder()));
     const QString text = check.outcome == AccountSetCheck::Outcome::AccountSet
         ? QStringLiteral("测试连接成功！")
         : QStringLiteral("测试连接失败！") + CrLf + CrLf + QStringLiteral("错误原因：") + check.reason;
@@ -341,13 +341,13 @@ void dlgDBMan::copyFile(bool restore)
               + QStringLiteral("］，请稍等......"));
     const QString backupFile = backupFileName(boxText);
     folderBox_->setPlainText(withoutTrailingSeparator(folderBox_->toPlainText().trimmed()));
-    const QString dbFile = accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::ProgramFolder());
+    const QString dbFile = accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::programFolder());
     QString keptCopy;
     const QString result =
         restore ? RestoreAccessDb(dbFile, backupFile, &keptCopy) : BackupAccessDb(dbFile, backupFile);
     if (result == u"CANCEL" || result == u"ERROR")
         return;
-    if (const QString failure = saveBackupPath(startup::PosConfigPath(), boxText); !failure.isEmpty()) {
+    if (const QString failure = saveBackupPath(startup::posConfigPath(), boxText); !failure.isEmpty()) {
         ui::criticalMessage(failure);
         return;
     }

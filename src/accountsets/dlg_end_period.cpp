@@ -133,7 +133,7 @@ QString dlgEndPeriod::resultSlot() const
 QString dlgEndPeriod::refusal() const
 {
     if (!startup::HasRight(u"QMJZ"_s))
-        return startup::RefusalMessage(u"月末结帐"_s);
+        return startup::refusalMessage(u"月末结帐"_s);
     if (session::GetAisSet(u"FClosingFlag"_s).asBool())
         return u"本帐套为往年数据，不能进行结帐。"_s;
     const session::Session& s = session::current();

@@ -229,7 +229,7 @@ bool dlgSet::loadStaffWindow()
     staffWindow_ = true;
     wy::ui::ArgArray& para = session::argArray(u"SetPara");
     if (!startup::HasRight(QStringLiteral("EMPLOYEE-SET"), session::OperatorRights())) {
-        ui::msgBox(startup::RefusalMessage(QStringLiteral("员工维护")) + crlf(), ui::MsgButtons::OK,
+        ui::msgBox(startup::refusalMessage(QStringLiteral("员工维护")) + crlf(), ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, windowTitle());
         para[2] = QStringLiteral("ERROR");
         return false;
@@ -284,7 +284,7 @@ void dlgSet::loadListDef()
     }
     ListDefinition list = std::move(*found);
     if (!list.rightKey.isEmpty() && !startup::HasRight(list.rightKey, session::OperatorRights())) {
-        failLoad(startup::RefusalMessage(list.refusalName), {});
+        failLoad(startup::refusalMessage(list.refusalName), {});
         return;
     }
     if (list.panel == ListPanel::Filter) {

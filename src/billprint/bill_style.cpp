@@ -13,7 +13,7 @@ QString billTitle()
     return session::GetAisSet(QStringLiteral("FCorpName")).toText().trimmed() + QStringLiteral("收费收据");
 }
 
-void PrintByStyle(const StyledPrint& print)
+void printByStyle(const StyledPrint& print)
 {
     const QString style = services::GetItemValue(print.settings, QStringLiteral("DR"), print.defaultStyle);
     if (style == QStringLiteral("普通报表") && print.ordinaryReport) {

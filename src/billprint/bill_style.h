@@ -28,6 +28,6 @@ struct StyledPrint {
     std::function<void()> feeSlip;
 };
 
-void PrintByStyle(const StyledPrint& print);
+void printByStyle(const StyledPrint& print);
 
 } // namespace wy::billprint

@@ -358,7 +358,7 @@ void dlgPrnSetup::load()
 {
     args()[2] = QString();
     if (!startup::HasRight(QStringLiteral("YMSZ"))) {
-        ui::msgBox(startup::RefusalMessage(QStringLiteral("页面设置")) + QStringLiteral("\r\n"), ui::MsgButtons::OK,
+        ui::msgBox(startup::refusalMessage(QStringLiteral("页面设置")) + QStringLiteral("\r\n"), ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, Title);
         args()[2] = QStringLiteral("ERROR");
         return;

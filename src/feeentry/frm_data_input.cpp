@@ -327,7 +327,7 @@ bool FrmDataInput::takeAccess()
     if (startup::HasRight(variant_.setRight))
         updateRight_ = true;
     else if (!startup::HasRight(variant_.seeRight))
-        return fail(startup::RefusalMessage(variant_.refusedFunction) + u"\r\n"_s);
+        return fail(startup::refusalMessage(variant_.refusedFunction) + u"\r\n"_s);
     setWindowTitle(updateRight_ ? variant_.updateCaption : variant_.viewCaption);
     if (!updateRight_) {
         toolBar_->button(u"修改"_s)->setEnabled(false);

@@ -231,7 +231,7 @@ void FrmDataInput::printBill(const QString& mode)
     request.condition = billCondition(variant_, list_.shownPeriod, list_.filter, boxes_.value(0)->text());
     request.settings = billPrnSetup_;
     request.storesCapitals = updateRight_;
-    billprint::PrintByStyle(request);
+    billprint::printByStyle(request);
 }
 
 void FrmDataInput::askSeek(const QString& key)

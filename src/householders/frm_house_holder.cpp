@@ -327,7 +327,7 @@ void FrmHouseHolder::load()
     else if (startup::HasRight(QStringLiteral("CLIENT-SEE")))
         access_ = Browse;
     else
-        return fail(startup::RefusalMessage(QStringLiteral("用户基本信息查询")));
+        return fail(startup::refusalMessage(QStringLiteral("用户基本信息查询")));
     if (access_ == Browse) {
         for (const char16_t* key : {u"修改", u"删除", u"立户", u"注销"})
             toolBar_->button(QString::fromUtf16(key))->setEnabled(false);

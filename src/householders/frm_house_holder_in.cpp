@@ -173,7 +173,7 @@ void FrmHouseHolderIn::load()
     QString failText = connectionHold_.take(false);
     if (failText.isEmpty() && !startup::HasRight(QStringLiteral("CLIENT-SET"))
         && !startup::HasRight(QStringLiteral("CLIENT-ADD")))
-        failText = startup::RefusalMessage(HouseHolderInTitle);
+        failText = startup::refusalMessage(HouseHolderInTitle);
     if (failText.isEmpty()) {
         houseHolderInPara()[1] = QString();
         mode_.clear();

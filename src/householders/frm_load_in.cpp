@@ -157,7 +157,7 @@ void FrmLoadIn::load()
     if (const QString failure = connectionHold_.take(false); !failure.isEmpty())
         return refuse(failure);
     if (!startup::HasRight(QStringLiteral("CLIENT-SET")) && !startup::HasRight(QStringLiteral("CLIENT-ADD")))
-        return refuse(startup::RefusalMessage(LoadInTitle));
+        return refuse(startup::refusalMessage(LoadInTitle));
     mode_.clear();
     currentPeriod_ = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble());
     ui::centreOnScreen(this);

@@ -113,7 +113,7 @@ void CommandDispatcher::showNavigation()
 
 void CommandDispatcher::openOperatorManual() const
 {
-    const QString path = QDir::toNativeSeparators(wy::startup::ProgramFolder() + QStringLiteral("/操作手册.doc"));
+    const QString path = QDir::toNativeSeparators(wy::startup::programFolder() + QStringLiteral("/操作手册.doc"));
     if (!QFileInfo::exists(path)) {
         inform(QStringLiteral("操作手册文件［") + path + QStringLiteral("］不存在。"));
         return;

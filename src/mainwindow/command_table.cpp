@@ -30,7 +30,7 @@ CommandRow window(QStringList words, QString target, QString arguments, std::vec
 CommandRow guarded(CommandRow row, QString rightKey, const QString& function)
 {
     row.rightKey = std::move(rightKey);
-    row.refusal = wy::startup::RefusalMessage(function);
+    row.refusal = wy::startup::refusalMessage(function);
     return row;
 }
 

@@ -244,7 +244,7 @@ void dlgOptions::load()
     if (!connectionHold_.take(true).isEmpty())
         return fail(QStringLiteral("程序在初始化数据库时发生错误。"));
     if (!wy::startup::HasRight(QStringLiteral("XTSZ")))
-        return fail(wy::startup::RefusalMessage(QStringLiteral("系统设置")));
+        return fail(wy::startup::refusalMessage(QStringLiteral("系统设置")));
     const wy::text::Value closing = wy::session::GetAisSet(QStringLiteral("FClosingFlag"));
     closingFlag_ = !closing.isNull() && closing.asBool();
     if (closingFlag_)
@@ -358,7 +358,7 @@ bool dlgOptions::save()
         const wy::session::AisSetColumn* cached = wy::session::AisSetCache::instance().find(column);
         values.emplace_back(column, optionsColumnValue(wy::db::AdoType(cached ? cached->type : 0), text));
     }
-    if (const wy::db::DbError error = wy::session::SetAisSetColumns(values); error.isError()) {
+    if (const wy::db::DbError error = wy::session::setAisSetColumns(values); error.isError()) {
         wy::ui::msgBox(QStringLiteral("程序存储帐套设置表失败。\r") + error.description, wy::ui::MsgButtons::OK,
                        wy::ui::MsgIcon::Critical, Title);
         reject();

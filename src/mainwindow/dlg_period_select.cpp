@@ -99,7 +99,7 @@ void dlgPeriodSelect::load()
     const std::optional<wy::widgets::PeriodRange> range = wy::widgets::loadedPeriodRange();
     QString failure = range ? QString() : QStringLiteral("帐套的会计期间设置不完整。");
     if (range) {
-        selection_.emplace(*range, &wy::session::HighestFeePeriod);
+        selection_.emplace(*range, &wy::session::highestFeePeriod);
         failure = selection_->start(wy::session::argArray(u"PeriodPara").value(2));
     }
     if (!failure.isEmpty()) {

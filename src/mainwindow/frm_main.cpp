@@ -506,7 +506,7 @@ void frmMain::mnuMouseDel_Click()
 {
     // Deleting a report is designing it: the designer's own right.
     if (!wy::startup::HasRight(QStringLiteral("SJBB"))) {
-        wy::ui::msgBox(wy::startup::RefusalMessage(QStringLiteral("设计报表")), MsgButtons::OK, MsgIcon::Information,
+        wy::ui::msgBox(wy::startup::refusalMessage(QStringLiteral("设计报表")), MsgButtons::OK, MsgIcon::Information,
                        wy::services::AppTitle());
         return;
     }

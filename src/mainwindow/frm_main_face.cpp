@@ -45,7 +45,7 @@ void setTextColour(QLabel* label, const QColor& colour)
 FrmMainFace::FrmMainFace(LookReader reader) : reader_(std::move(reader))
 {
     if (!reader_)
-        reader_ = [] { return readNavLook(wy::startup::PosConfigPath()); };
+        reader_ = [] { return readNavLook(wy::startup::posConfigPath()); };
     setWindowTitle(QStringLiteral("业务导航"));
     setWindowIcon(QIcon(navIcon(HomeIcon, 32)));
     setAutoFillBackground(true);

@@ -27,7 +27,7 @@ NavLookRead readNavLook(const QString& posConfigPath)
         return read;
     }
     wy::startup::OemLook row;
-    if (wy::startup::ReadOemLook(posConfig, row).isError()) {
+    if (wy::startup::readOemLook(posConfig, row).isError()) {
         wy::ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。"));
     } else if (row.hasRow()) {
         const QString navSet = row.text(QStringLiteral("FNavSet"));

@@ -11,7 +11,7 @@ namespace wy::mainwindow {
 
 // Room a window manager's frame takes around the client area; the title bar
 // lies above it and must stay on the screen.
-inline constexpr QMargins FrameAllowance(8, 32, 8, 8);
+inline constexpr QMargins frameAllowance(8, 32, 8, 8);
 
 // The bounds (client area, in pixels) moved and shrunk as little as needed to
 // lie, frame included, inside the work area they overlap most; bounds on no

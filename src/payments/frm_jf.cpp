@@ -542,7 +542,7 @@ void FrmJF::printBill(const QString& mode, const QString& condition)
     request.mode = mode;
     request.condition = condition;
     request.settings = billPrnSetup_;
-    billprint::PrintByStyle(request);
+    billprint::printByStyle(request);
 }
 
 void FrmJF::showDeadlineCaption()

@@ -616,7 +616,7 @@ void FrmJFMan::printCurrent(const QString& mode)
     request.mode = mode;
     request.condition = CashierBill::rowCondition(row.code, row.period);
     request.settings = billPrnSetup_;
-    billprint::PrintByStyle(request);
+    billprint::printByStyle(request);
 }
 
 bool FrmJFMan::seekRecord(const QString& value, const QString& field)

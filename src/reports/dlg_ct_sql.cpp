@@ -357,7 +357,7 @@ void dlgCtSQL::load()
         return;
     }
     if (!startup::HasRight(DesignRight))
-        fail(startup::RefusalMessage(QStringLiteral("设计报表")));
+        fail(startup::refusalMessage(QStringLiteral("设计报表")));
 }
 
 QString dlgCtSQL::resultSlot() const

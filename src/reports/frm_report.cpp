@@ -481,7 +481,7 @@ void FrmReport::RepPrint(const QString& mode)
             mode, [&] { return layOutFeeSlips(report, settings, variant_.measuredSlipPageNumbers); }, layoutRows,
             settings, this);
     };
-    billprint::PrintByStyle(request);
+    billprint::printByStyle(request);
     setFocus();
 }
 

@@ -75,7 +75,7 @@ QString OpenAisConn(bool showErrors)
     const QString error = OpenDB(QStringLiteral("ACCESS"), connection, QDir(s.dataPath).filePath(s.aisFile), false);
     if (!error.isEmpty()) {
         if (showErrors)
-            ShowConnectionError(error, QStringLiteral("打开帐套数据库"));
+            showConnectionError(error, QStringLiteral("打开帐套数据库"));
         return error;
     }
     s.lastAisFile = s.aisFile;
@@ -95,7 +95,7 @@ QString CloseAisConn(bool showErrors)
     return CloseDB(s.connection(), showErrors);
 }
 
-void ResetAisConn()
+void resetAisConn()
 {
     session::current().connection().close();
     session::current().lastAisFile.clear();

@@ -26,7 +26,7 @@ QString OpenAisConn(bool showErrors);
 QString CloseAisConn(bool showErrors);
 
 // Closes the connection and forgets its file, as at program start (tests).
-void ResetAisConn();
+void resetAisConn();
 
 // A window's hold on the shared connection: taken when the window loads,
 // given back (CloseAisConn, errors shown) when the hold ends with the window.

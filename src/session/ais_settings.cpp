@@ -58,7 +58,7 @@ bool LoadAisSet()
     return loaded;
 }
 
-QString SetAisSetStatement(const QString& name, int type, const text::Value& value)
+QString setAisSetStatement(const QString& name, int type, const text::Value& value)
 {
     QString sql = QStringLiteral("UPDATE MMAisSet SET ") + name;
     if (value.isNull())
@@ -77,7 +77,7 @@ bool SetAisSet(const QString& name, const text::Value& value)
     bool written = false;
     if (AisSetColumn* column = AisSetCache::instance().find(name); !column) {
         ui::criticalMessage(QStringLiteral("帐套信息字段'") + name + QStringLiteral("'不存在！\r\n"));
-    } else if (const db::DbError error = AisConn().execute(SetAisSetStatement(name, column->type, value));
+    } else if (const db::DbError error = AisConn().execute(setAisSetStatement(name, column->type, value));
                error.isError()) {
         ui::criticalMessage(QStringLiteral("更新帐套设置表失败！\r\n") + error.description);
     } else {
@@ -88,7 +88,7 @@ bool SetAisSet(const QString& name, const text::Value& value)
     return written;
 }
 
-db::DbError SetAisSetColumns(const std::vector<std::pair<QString, text::Value>>& values)
+db::DbError setAisSetColumns(const std::vector<std::pair<QString, text::Value>>& values)
 {
     QStringList assignments;
     for (const auto& [name, value] : values) {

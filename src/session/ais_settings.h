@@ -25,12 +25,12 @@ bool SetAisSet(const QString& name, const text::Value& value);
 // the cache. The table holds one row: a statement that changes none failed.
 // Returns the error, not shown: a column the cache does not hold, the
 // statement failing, or no row written.
-db::DbError SetAisSetColumns(const std::vector<std::pair<QString, text::Value>>& values);
+db::DbError setAisSetColumns(const std::vector<std::pair<QString, text::Value>>& values);
 
 // The statement SetAisSet runs for a column of the given ADO type. Text
 // values are quoted (quotes doubled) for every type, so that no value can
 // change the statement; numbers and yes/no values of number columns are
 // written bare.
-QString SetAisSetStatement(const QString& name, int type, const text::Value& value);
+QString setAisSetStatement(const QString& name, int type, const text::Value& value);
 
 } // namespace wy::session

@@ -22,13 +22,13 @@ QString databasePassword()
 QString failed(const QString& description, const QString& operation, bool showErrors)
 {
     if (showErrors)
-        ShowConnectionError(description, operation);
+        showConnectionError(description, operation);
     return description;
 }
 
 } // namespace
 
-QString ConnectionStringFor(const QString& dialect, const QString& dataSource)
+QString connectionStringFor(const QString& dialect, const QString& dataSource)
 {
     if (dialect.compare(QLatin1String("ACCESS"), Qt::CaseInsensitive) != 0)
         return {};
@@ -47,7 +47,7 @@ QString OpenDB(const QString& dialect, db::Connection& connection, const QString
         if (const db::DbError error = connection.close(); error.isError())
             return failed(error.description, operation, showErrors);
     }
-    const db::DbError error = connection.open(ConnectionStringFor(dialect, dataSource));
+    const db::DbError error = connection.open(connectionStringFor(dialect, dataSource));
     return error.isError() ? failed(error.description, operation, showErrors) : QString();
 }
 
@@ -59,7 +59,7 @@ QString CloseDB(db::Connection& connection, bool showErrors)
     return error.isError() ? failed(error.description, QStringLiteral("关闭数据库"), showErrors) : QString();
 }
 
-void ShowConnectionError(const QString& description, const QString& operation)
+void showConnectionError(const QString& description, const QString& operation)
 {
     ui::msgBox(description, ui::MsgButtons::OK, ui::MsgIcon::Critical, operation);
 }

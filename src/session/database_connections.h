@@ -15,7 +15,7 @@ namespace wy::session {
 // any letter case; the only dialect of the program). The database password it
 // carries is the registry value "DatabasePassword" under the program's key,
 // empty unless set (the files are not encrypted).
-QString ConnectionStringFor(const QString& dialect, const QString& dataSource);
+QString connectionStringFor(const QString& dialect, const QString& dataSource);
 
 // Opens the connection on the file, closing it first when it is open; a
 // failing close is reported and nothing is opened. The box is titled "打开数据库".
@@ -27,6 +27,6 @@ QString CloseDB(db::Connection& connection, bool showErrors);
 
 // Shows a failure of the connection operations: the description alone,
 // critical, titled with the operation.
-void ShowConnectionError(const QString& description, const QString& operation);
+void showConnectionError(const QString& description, const QString& operation);
 
 } // namespace wy::session

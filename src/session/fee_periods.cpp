@@ -6,7 +6,7 @@
 
 namespace wy::session {
 
-int HighestFeePeriod(int year)
+int highestFeePeriod(int year)
 {
     if (!OpenAisConn(false).isEmpty())
         return 0;

@@ -4,6 +4,6 @@ namespace wy::session {
 
 // The highest period number of the year among the fee rows (IC交费) of the
 // open account set; 0 when the year has none or the rows cannot be read.
-int HighestFeePeriod(int year);
+int highestFeePeriod(int year);
 
 } // namespace wy::session

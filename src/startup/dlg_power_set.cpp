@@ -200,14 +200,14 @@ void dlgPowerSet::load()
         return;
     }
     if (!HasRight(QStringLiteral("QXSZ"))) {
-        fail(RefusalMessage(PowerSetCaption), QString());
+        fail(refusalMessage(PowerSetCaption), QString());
         return;
     }
     ui::ArgArray& para = session::argArray(u"PowerPara");
     para[3] = para.value(3).trimmed();
 
     QStringList names;
-    if (const db::DbError error = LoadOperatorNames(session::AisConn(), names); error.isError()) {
+    if (const db::DbError error = loadOperatorNames(session::AisConn(), names); error.isError()) {
         fail(QStringLiteral("程序打开系统操作员表失败"), error.description);
         return;
     }
@@ -216,14 +216,14 @@ void dlgPowerSet::load()
     cboField_->setCurrentIndex(-1);
 
     QMap<int, QString> titles;
-    if (const db::DbError error = LoadReportTitles(session::AisConn(), titles); error.isError()) {
+    if (const db::DbError error = loadReportTitles(session::AisConn(), titles); error.isError()) {
         fail(QStringLiteral("打开OUTINI表失败！"), error.description);
         return;
     }
     for (int index = 0; index < RightsBoxCount; ++index) {
         const RightsBox& box = rightsBoxes()[std::size_t(index)];
         if (isReportRight(box))
-            chkField_[std::size_t(index)]->setText(ReportBoxCaption(titles, reportIdOf(box)));
+            chkField_[std::size_t(index)]->setText(reportBoxCaption(titles, reportIdOf(box)));
     }
 
     setFieldsLocked(true);
@@ -300,7 +300,7 @@ void dlgPowerSet::editOrSave()
     }
     const QString rights = model_.rightsToSave();
     if (const db::DbError error =
-            SaveOperatorRights(session::AisConn(), model_.operatorName(), model_.operatorRights(), rights);
+            saveOperatorRights(session::AisConn(), model_.operatorName(), model_.operatorRights(), rights);
         error.isError()) {
         showError(QStringLiteral("更新用户权限失败！\r") + error.description);
         return;

@@ -76,12 +76,12 @@ void frmAbout::load()
     imgBT_->clear();
 
     db::Connection posConfig;
-    const QString openError = session::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false);
+    const QString openError = session::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath(), false);
     if (!openError.isEmpty()) {
         ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。\r\n") + openError);
     } else {
         OemLook look;
-        if (ReadOemLook(posConfig, look).isError())
+        if (readOemLook(posConfig, look).isError())
             ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。"));
         else if (look.hasRow()
                  && !(look.hasColumn(QStringLiteral("FLogoPicSet")) && look.hasColumn(QStringLiteral("FLogoPic"))

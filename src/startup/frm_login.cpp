@@ -191,7 +191,7 @@ void frmLogin::confirm()
         txtField_[1]->setFocus();
         return;
     case LoginAttempt::Outcome::NoLoginRight:
-        showCritical(RefusalMessage(QStringLiteral("系统登陆")) + CrLf, LoginTitle);
+        showCritical(refusalMessage(QStringLiteral("系统登陆")) + CrLf, LoginTitle);
         return;
     case LoginAttempt::Outcome::Failed:
         showCritical(attempt.stepText + CrLf + attempt.error.description, LoginTitle);

@@ -125,7 +125,7 @@ void frmPassWord::refuse(const QString& stepText, int focusBox)
 
 void frmPassWord::confirm()
 {
-    if (!PasswordMatches(txtField_[1]->text(), session::current().op.password)) {
+    if (!passwordMatches(txtField_[1]->text(), session::current().op.password)) {
         refuse(QStringLiteral("输入原密码错误！"), 1);
         return;
     }
@@ -133,7 +133,7 @@ void frmPassWord::confirm()
         refuse(QStringLiteral("新输入密码与新确认密码核对错误！"), 2);
         return;
     }
-    const QString stored = StoredPasswordOf(txtField_[2]->text());
+    const QString stored = storedPasswordOf(txtField_[2]->text());
     if (stored.isEmpty()) {
         showCritical(QStringLiteral("密码加密失败！") + Cr);
         return;
@@ -144,7 +144,7 @@ void frmPassWord::confirm()
         return;
     }
     const session::Operator& op = session::current().op;
-    const PasswordUpdate update = UpdateStoredPassword(session::AisConn(), op.kind, op.no, stored);
+    const PasswordUpdate update = updateStoredPassword(session::AisConn(), op.kind, op.no, stored);
     session::CloseAisConn(true);
     switch (update.outcome) {
     case PasswordUpdate::Outcome::Failed: showCritical(update.stepText + Cr + update.error.description + Cr); return;

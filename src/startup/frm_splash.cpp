@@ -49,14 +49,14 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindow
 bool frmSplash::load()
 {
     db::Connection posConfig;
-    const QString openError = session::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false);
+    const QString openError = session::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath(), false);
     if (!openError.isEmpty()) {
         ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。\r\n") + openError);
         return false;
     }
     OemLook look;
     bool read = true;
-    if (ReadOemLook(posConfig, look).isError()) {
+    if (readOemLook(posConfig, look).isError()) {
         ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。"));
         read = false;
     } else if (look.hasRow()) {

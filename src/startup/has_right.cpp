@@ -26,7 +26,7 @@ bool HasRight(const QString& key)
     return HasRight(key, session::OperatorRights());
 }
 
-QString RefusalMessage(const QString& functionName)
+QString refusalMessage(const QString& functionName)
 {
     return QStringLiteral("您无“") + functionName + QStringLiteral("”权限！");
 }

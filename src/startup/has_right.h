@@ -10,6 +10,6 @@ bool HasRight(const QString& key, const QString& rights);
 bool HasRight(const QString& key);
 
 // The refusal message for a function: "您无“" + name + "”权限！".
-QString RefusalMessage(const QString& functionName);
+QString refusalMessage(const QString& functionName);
 
 } // namespace wy::startup

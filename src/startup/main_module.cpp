@@ -28,11 +28,11 @@ void setProcessValues()
 StartupEnd Main()
 {
     setProcessValues(); // first: the refusal below is titled with the program's title
-    if (!TakeInstanceLock(InstanceLockPath())) {
+    if (!takeInstanceLock(instanceLockPath())) {
         ui::msgBox(QStringLiteral("本程序已经启动。"), ui::MsgButtons::OK, ui::MsgIcon::Critical, ui::defaultTitle());
         return StartupEnd::Ended;
     }
-    QDir::setCurrent(ProgramFolder());
+    QDir::setCurrent(programFolder());
 
     frmSplash splash;
     if (!splash.load())
@@ -41,7 +41,7 @@ StartupEnd Main()
     splash.repaint();
 
     ProgramStartupSteps steps;
-    return RunStartupPasses(steps, ProgramFolder());
+    return runStartupPasses(steps, programFolder());
 }
 
 void registerStartupWindows()

@@ -31,7 +31,7 @@ bool OemLook::usesCustomPicture(const QString& settingsColumn, const QString& pi
     return mode == u"自定义图片" && hasPicture(pictureColumn);
 }
 
-db::DbError ReadOemLook(db::Connection& posConfig, OemLook& look)
+db::DbError readOemLook(db::Connection& posConfig, OemLook& look)
 {
     look = OemLook();
     db::Recordset row;

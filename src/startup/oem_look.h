@@ -30,12 +30,12 @@ public:
     bool usesCustomPicture(const QString& settingsColumn, const QString& pictureColumn) const;
 
 private:
-    friend db::DbError ReadOemLook(db::Connection& posConfig, OemLook& look);
+    friend db::DbError readOemLook(db::Connection& posConfig, OemLook& look);
     bool hasRow_ = false;
     QMap<QString, text::Value> row_; // by upper-case column name
 };
 
 // Reads the first row of MMOemSet; a table without a row is no error.
-db::DbError ReadOemLook(db::Connection& posConfig, OemLook& look);
+db::DbError readOemLook(db::Connection& posConfig, OemLook& look);
 
 } // namespace wy::startup

@@ -33,7 +33,7 @@ QString text(const db::Recordset& row, const char* column)
 
 } // namespace
 
-bool IsAdministratorNumber(const QString& number)
+bool isAdministratorNumber(const QString& number)
 {
     return number.toUpper() == u"ADMIN";
 }
@@ -67,12 +67,12 @@ bool OperatorLogin::findOperator(const QString& number)
 
 bool OperatorLogin::acceptsNumber(const QString& number)
 {
-    return number.isEmpty() || IsAdministratorNumber(number) || findOperator(number);
+    return number.isEmpty() || isAdministratorNumber(number) || findOperator(number);
 }
 
 LoginAttempt OperatorLogin::confirm(const QString& number, const QString& password)
 {
-    return IsAdministratorNumber(number) ? confirmAdministrator(password) : confirmOperator(number, password);
+    return isAdministratorNumber(number) ? confirmAdministrator(password) : confirmOperator(number, password);
 }
 
 LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)
@@ -101,7 +101,7 @@ LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)
         if (admin.eof())
             return failed(restoreStep, db::DbError::make(db::ErrorCategory::Other, QStringLiteral("没有记录。")));
     }
-    if (!PasswordMatches(password, text(admin, "FUserPassword")))
+    if (!passwordMatches(password, text(admin, "FUserPassword")))
         return outcome(LoginAttempt::Outcome::WrongPassword);
     LoginAttempt attempt = outcome(LoginAttempt::Outcome::LoggedIn);
     attempt.loggedIn = {QStringLiteral("A"), text(admin, "FUserName"), text(admin, "FPOWER"), QString(),
@@ -114,7 +114,7 @@ LoginAttempt OperatorLogin::confirmOperator(const QString& number, const QString
     if (!findOperator(number))
         return outcome(LoginAttempt::Outcome::UnknownOperator);
     const QString stored = text(operators_, "登录密码");
-    if (!PasswordMatches(password, stored))
+    if (!passwordMatches(password, stored))
         return outcome(LoginAttempt::Outcome::WrongPassword);
     const QString rights = text(operators_, "权限");
     if (!HasRight(QStringLiteral("SERVER"), rights))

@@ -29,7 +29,7 @@ struct LoginAttempt {
 };
 
 // True for the number that selects the built-in administrator, in any letter case.
-bool IsAdministratorNumber(const QString& number);
+bool isAdministratorNumber(const QString& number);
 
 class OperatorLogin {
 public:

@@ -7,7 +7,7 @@
 
 namespace wy::startup {
 
-db::DbError LoadOperatorNames(db::Connection& connection, QStringList& names)
+db::DbError loadOperatorNames(db::Connection& connection, QStringList& names)
 {
     names.clear();
     db::Recordset operators;
@@ -18,7 +18,7 @@ db::DbError LoadOperatorNames(db::Connection& connection, QStringList& names)
     return error;
 }
 
-db::DbError LoadReportTitles(db::Connection& connection, QMap<int, QString>& titles)
+db::DbError loadReportTitles(db::Connection& connection, QMap<int, QString>& titles)
 {
     titles.clear();
     db::Recordset reports;
@@ -34,7 +34,7 @@ db::DbError LoadReportTitles(db::Connection& connection, QMap<int, QString>& tit
     return error;
 }
 
-QString ReportBoxCaption(const QMap<int, QString>& titles, int reportId)
+QString reportBoxCaption(const QMap<int, QString>& titles, int reportId)
 {
     return titles.value(reportId, QStringLiteral("<未使用>"));
 }
@@ -62,7 +62,7 @@ OperatorRights ReadOperatorRights(db::Connection& connection, const QString& nam
     return result;
 }
 
-db::DbError SaveOperatorRights(db::Connection& connection, const QString& name, const QString& readRights,
+db::DbError saveOperatorRights(db::Connection& connection, const QString& name, const QString& readRights,
                                const QString& rights)
 {
     db::WriteSteps steps(connection, QString());

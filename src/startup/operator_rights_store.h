@@ -14,13 +14,13 @@ class Connection;
 namespace wy::startup {
 
 // FName of every system operator (GY_SYSTEM) in FNO order.
-db::DbError LoadOperatorNames(db::Connection& connection, QStringList& names);
+db::DbError loadOperatorNames(db::Connection& connection, QStringList& names);
 
 // Titles of the reports 100 to 420 by ID, from their '方案' rows (Null as
 // empty); the first row of an ID counts.
-db::DbError LoadReportTitles(db::Connection& connection, QMap<int, QString>& titles);
+db::DbError loadReportTitles(db::Connection& connection, QMap<int, QString>& titles);
 // The caption of a report box: the report's title, or "<未使用>" without one.
-QString ReportBoxCaption(const QMap<int, QString>& titles, int reportId);
+QString reportBoxCaption(const QMap<int, QString>& titles, int reportId);
 
 struct OperatorRights {
     enum class Outcome { Found, NotFound, Failed };
@@ -37,7 +37,7 @@ OperatorRights ReadOperatorRights(db::Connection& connection, const QString& nam
 // Stores the rights string of the operator named, while the row still holds
 // readRights (the rights as the editor read them, Null read as empty); the
 // row-changed error when another workstation changed or deleted it first.
-db::DbError SaveOperatorRights(db::Connection& connection, const QString& name, const QString& readRights,
+db::DbError saveOperatorRights(db::Connection& connection, const QString& name, const QString& readRights,
                                const QString& rights);
 
 } // namespace wy::startup

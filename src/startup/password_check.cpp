@@ -5,7 +5,7 @@
 
 namespace wy::startup {
 
-bool PasswordMatches(const QString& entered, const QString& stored)
+bool passwordMatches(const QString& entered, const QString& stored)
 {
     if (entered.isEmpty())
         return stored == session::emptyPasswordMark();
@@ -17,7 +17,7 @@ bool PasswordMatches(const QString& entered, const QString& stored)
         == 0;
 }
 
-QString StoredPasswordOf(const QString& password)
+QString storedPasswordOf(const QString& password)
 {
     return password.isEmpty() ? session::emptyPasswordMark() : session::hashPassword(password);
 }

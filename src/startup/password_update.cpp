@@ -5,7 +5,7 @@
 
 namespace wy::startup {
 
-PasswordUpdate UpdateStoredPassword(db::Connection& connection, const QString& operatorKind, const QString& operatorNo,
+PasswordUpdate updateStoredPassword(db::Connection& connection, const QString& operatorKind, const QString& operatorNo,
                                     const QString& stored)
 {
     PasswordUpdate update;

@@ -20,7 +20,7 @@ struct PasswordUpdate {
 // Writes the stored form (a hash or the empty-password mark) into the row
 // of the operator, found by its key: the administrator's own row for kind
 // "A", the operator number otherwise; NoSuchOperator when no row has it.
-PasswordUpdate UpdateStoredPassword(db::Connection& connection, const QString& operatorKind, const QString& operatorNo,
+PasswordUpdate updateStoredPassword(db::Connection& connection, const QString& operatorKind, const QString& operatorNo,
                                     const QString& stored);
 
 } // namespace wy::startup

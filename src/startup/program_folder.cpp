@@ -14,7 +14,7 @@ QString& chosenFolder()
 
 } // namespace
 
-QString ProgramFolder()
+QString programFolder()
 {
     const QString& chosen = chosenFolder();
     return chosen.isEmpty() ? QCoreApplication::applicationDirPath() : chosen;
@@ -25,9 +25,9 @@ void setProgramFolder(const QString& folder)
     chosenFolder() = folder;
 }
 
-QString PosConfigPath()
+QString posConfigPath()
 {
-    return QDir(ProgramFolder()).filePath(QStringLiteral("POS_CONFIG.ZQ"));
+    return QDir(programFolder()).filePath(QStringLiteral("POS_CONFIG.ZQ"));
 }
 
 } // namespace wy::startup

@@ -7,10 +7,10 @@
 namespace wy::startup {
 
 // The folder of the executable until setProgramFolder() names another.
-QString ProgramFolder();
+QString programFolder();
 void setProgramFolder(const QString& folder);
 
 // POS_CONFIG.ZQ of the program folder.
-QString PosConfigPath();
+QString posConfigPath();
 
 } // namespace wy::startup

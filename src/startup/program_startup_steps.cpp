@@ -51,7 +51,7 @@ ConfigReading ProgramStartupSteps::readWorkstationConfig()
 {
     db::Connection posConfig;
     ConfigReading reading;
-    if (!session::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), true).isEmpty()) {
+    if (!session::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath(), true).isEmpty()) {
         reading.outcome = ConfigReading::Outcome::Ended;
         return reading;
     }

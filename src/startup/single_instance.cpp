@@ -7,7 +7,7 @@
 
 namespace wy::startup {
 
-QString InstanceLockPath()
+QString instanceLockPath()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
@@ -15,7 +15,7 @@ QString InstanceLockPath()
     return QDir(folder).filePath(QStringLiteral("wuye.lock"));
 }
 
-bool TakeInstanceLock(const QString& path)
+bool takeInstanceLock(const QString& path)
 {
     // Held for the life of the process; a lock left by a crashed program is
     // stale and taken over.

@@ -6,10 +6,10 @@
 namespace wy::startup {
 
 // The lock file's path: wuye.lock in the user's runtime folder.
-QString InstanceLockPath();
+QString instanceLockPath();
 
 // Takes the lock at the path, once per process; false when another running
 // program holds it.
-bool TakeInstanceLock(const QString& path);
+bool takeInstanceLock(const QString& path);
 
 } // namespace wy::startup

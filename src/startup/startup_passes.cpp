@@ -57,7 +57,7 @@ QString dbToolNotAvailableText()
     return QStringLiteral("本程序未安装数据库工具。");
 }
 
-StartupEnd RunStartupPasses(StartupSteps& steps, const QString& programFolder)
+StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
 {
     for (int pass = 0;; ++pass) {
         const ConfigReading reading = steps.readWorkstationConfig();

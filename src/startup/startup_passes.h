@@ -52,7 +52,7 @@ enum class StartupEnd { MainWindowOpen, Ended };
 
 // Runs the passes and fills the process-wide values as it goes. The program
 // folder stands in for an empty data folder.
-StartupEnd RunStartupPasses(StartupSteps& steps, const QString& programFolder);
+StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder);
 
 // The error description of a database tool that this program lacks.
 QString dbToolNotAvailableText();

@@ -78,7 +78,7 @@ void FocusColor(QWidget* control)
     savedColours() = {palette.color(QPalette::Active, control->backgroundRole()),
                       palette.color(QPalette::Active, control->foregroundRole())};
     selectTrimmedText(control);
-    paint(control, FocusBackColor, QColor());
+    paint(control, focusBackColor, QColor());
 }
 
 void UnfocusColor(QWidget* control)

@@ -8,7 +8,7 @@ class QWidget;
 namespace wy::widgets {
 
 // Background of the field that has the focus (&HE6BB9B).
-inline const QColor FocusBackColor(155, 187, 230);
+inline const QColor focusBackColor(155, 187, 230);
 
 // Saves the control's background and text colours in the one saved pair,
 // selects its trimmed text unless it is locked, and paints the background.

@@ -64,7 +64,7 @@ int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int x, 
         if (!range)
             return 0;
         menu = std::make_unique<QMenu>();
-        buildPeriodMenu(*menu, *range, &session::HighestFeePeriod);
+        buildPeriodMenu(*menu, *range, &session::highestFeePeriod);
     }
     QPoint position(x, y);
     if (!atXY) {

@@ -58,7 +58,7 @@ protected:
     {
         EXPECT_FALSE(session::AisConn().isOpen()) << "every use of the connection given back";
         EXPECT_EQ(startup::openFrmWait(), nullptr);
-        session::ResetAisConn();
+        session::resetAisConn();
         ProgramFolderWithPosConfig::TearDown();
     }
 
@@ -228,7 +228,7 @@ TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet
 TEST_F(AccountSetWindows, EscDuringTheClosingStopsItAndLeavesNothing)
 {
     // Large enough that the closing is still running when Esc comes.
-    session::ResetAisConn();
+    session::resetAisConn();
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_EQ(test::makeClosingSet(path, 40000), QString());
     const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt();

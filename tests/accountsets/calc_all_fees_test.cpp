@@ -32,7 +32,7 @@ protected:
         EXPECT_EQ(dialogs.unusedAnswers(), 0);
         EXPECT_FALSE(session::AisConn().isOpen()); // every use given back
         EXPECT_EQ(startup::openFrmWait(), nullptr);
-        session::ResetAisConn();
+        session::resetAisConn();
     }
 
     ui::MessageBoxRequest message(size_t index) const { return dialogs.messages().at(index); }

@@ -12,17 +12,17 @@ TEST_F(ConnectionSettingsTest, SavedSettingsAreReadBackAndThePasswordIsEmptied)
 {
     execute(QStringLiteral("UPDATE MMPosSet SET FSQL_Server='srv', FSQL_User='sa', FSQL_Password='secret', "
                            "FBackupPath='/b/20060101.BK'"));
-    ASSERT_EQ(saveConnection(startup::PosConfigPath(), QStringLiteral("/data/o'hara\\"), QStringLiteral("it's.ZQ")),
+    ASSERT_EQ(saveConnection(startup::posConfigPath(), QStringLiteral("/data/o'hara\\"), QStringLiteral("it's.ZQ")),
               QString());
     EXPECT_EQ(posSet(QStringLiteral("FSQL_Password")), QString()) << "no password is kept in clear";
 
     ConnectionSettings settings;
-    ASSERT_EQ(readConnectionSettings(startup::PosConfigPath(), settings), QString());
+    ASSERT_EQ(readConnectionSettings(startup::posConfigPath(), settings), QString());
     EXPECT_EQ(settings.database, QStringLiteral("it's.ZQ"));
     EXPECT_EQ(settings.dataPath, QStringLiteral("/data/o'hara")); // one trailing separator less
     EXPECT_EQ(settings.backupPath, QStringLiteral("/b/20060101.BK"));
 
-    ASSERT_EQ(saveBackupPath(startup::PosConfigPath(), QStringLiteral("/b/o'neil.bk")), QString());
+    ASSERT_EQ(saveBackupPath(startup::posConfigPath(), QStringLiteral("/b/o'neil.bk")), QString());
     EXPECT_EQ(posSet(QStringLiteral("FBackupPath")), QStringLiteral("/b/o'neil.bk"));
     EXPECT_EQ(posSet(QStringLiteral("FSQL_Database")), QStringLiteral("it's.ZQ"));
 }
@@ -31,9 +31,9 @@ TEST_F(ConnectionSettingsTest, FailuresNameTheStep)
 {
     execute(QStringLiteral("DELETE FROM MMPosSet"));
     ConnectionSettings settings;
-    EXPECT_TRUE(readConnectionSettings(startup::PosConfigPath(), settings)
+    EXPECT_TRUE(readConnectionSettings(startup::posConfigPath(), settings)
                     .startsWith(QStringLiteral("读取工作端设置表失败。\r\n")));
-    EXPECT_TRUE(saveConnection(startup::PosConfigPath(), QString(), QStringLiteral("a.ZQ"))
+    EXPECT_TRUE(saveConnection(startup::posConfigPath(), QString(), QStringLiteral("a.ZQ"))
                     .startsWith(QStringLiteral("更新工作端设置表失败。\r\n")));
 
     const QString missing = path(QStringLiteral("none/POS_CONFIG.ZQ"));

@@ -30,7 +30,7 @@ class StartUpWithDbTool : public testing::DbToolTest {
 protected:
     void SetUp() override
     {
-        session::ResetAisConn();
+        session::resetAisConn();
         workingFolder = QDir::currentPath();
         // The instance lock: one folder for this process, whose lock it keeps.
         static const QTemporaryDir runtimeFolder;
@@ -44,7 +44,7 @@ protected:
         delete wy::ui::mainWindow();
         ui::unregisterWindow(QStringLiteral("frmMain"));
         ui::unregisterWindow(QStringLiteral("dlgDBMan"));
-        session::ResetAisConn();
+        session::resetAisConn();
         QDir::setCurrent(workingFolder);
         DbToolTest::TearDown();
     }

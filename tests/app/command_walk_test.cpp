@@ -115,7 +115,7 @@ protected:
     {
         delete main.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        session::ResetAisConn();
+        session::resetAisConn();
         registry::setStorageFile(QString());
         startup::setProgramFolder(QString());
     }

@@ -47,7 +47,7 @@ void BillAccountSet::SetUp()
 void BillAccountSet::TearDown()
 {
     scoped.reset();
-    session::ResetAisConn();
+    session::resetAisConn();
 }
 
 db::Connection& BillAccountSet::connection()

@@ -40,7 +40,7 @@ TEST(PrintStyle, EachStyleReachesItsPrinterOrIsRefused)
         }
         if (QString::fromUtf8(c.reached) == QStringLiteral("refused"))
             dialogs.answerMessage(ui::vbOK);
-        PrintByStyle(print);
+        printByStyle(print);
         if (!dialogs.messages().empty()) {
             EXPECT_EQ(dialogs.messages()[0].text, "指定报表打印模式不存在！") << c.settings;
             EXPECT_EQ(dialogs.messages()[0].title, "报表打印") << c.settings;

@@ -312,7 +312,7 @@ TEST_F(Dispatcher, ManualThatIsMissingIsNamedWithItsPath)
     dispatcher_.dispatch(QStringLiteral("操作手册(&C)"));
     ASSERT_EQ(dialogs_.messages().size(), 1u);
     const QString text = dialogs_.messages()[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("操作手册文件［") + wy::startup::ProgramFolder()));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("操作手册文件［") + wy::startup::programFolder()));
     EXPECT_TRUE(text.endsWith(QStringLiteral("操作手册.doc］不存在。")));
 }
 

@@ -30,7 +30,7 @@ void MainWindowTest::TearDown()
 {
     delete main_;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    wy::session::ResetAisConn();
+    wy::session::resetAisConn();
     wy::registry::setStorageFile(QString());
     wy::startup::setProgramFolder(QString());
     EXPECT_EQ(dialogs_.unusedAnswers(), 0);

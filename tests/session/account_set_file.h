@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        ResetAisConn();
+        resetAisConn();
         registry::setStorageFile(QString());
     }
 

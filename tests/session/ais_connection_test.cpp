@@ -135,12 +135,12 @@ TEST_F(SharedConnection, PrivateConnectionsOpenCloseAndReopenOnAnotherFile)
 
 TEST_F(SharedConnection, ThePasswordOfTheConnectionStringIsASetting)
 {
-    const QString standard = ConnectionStringFor("ACCESS", "/data/A.ZQ");
+    const QString standard = connectionStringFor("ACCESS", "/data/A.ZQ");
     EXPECT_TRUE(standard.startsWith("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/A.ZQ;"));
     EXPECT_TRUE(standard.contains("system.mdw"));
     EXPECT_TRUE(standard.endsWith("Jet OLEDB:Database Password=")) << standard.toStdString(); // no built-in one
     ASSERT_TRUE(wy::registry::setString(wy::services::RegKeyPath, "DatabasePassword", "another"));
-    EXPECT_TRUE(ConnectionStringFor("ACCESS", "/data/A.ZQ").endsWith("Jet OLEDB:Database Password=another"));
+    EXPECT_TRUE(connectionStringFor("ACCESS", "/data/A.ZQ").endsWith("Jet OLEDB:Database Password=another"));
 }
 
 } // namespace

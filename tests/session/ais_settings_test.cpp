@@ -128,7 +128,7 @@ TEST_F(Settings, ColumnsWrittenTogetherOrNotAtAll)
 {
     ASSERT_TRUE(LoadAisSet());
     ASSERT_EQ(OpenAisConn(true), "");
-    EXPECT_FALSE(SetAisSetColumns({{"fprjname", Value("A'B")}, {"FCurrPeriod", Value(200703)}}).isError());
+    EXPECT_FALSE(setAisSetColumns({{"fprjname", Value("A'B")}, {"FCurrPeriod", Value(200703)}}).isError());
     EXPECT_EQ(stored("FPrjName").toText(), "A'B");
     EXPECT_EQ(GetAisSet("FCurrPeriod").asInteger(), 200703);
 
@@ -141,14 +141,14 @@ TEST_F(Settings, ColumnsWrittenTogetherOrNotAtAll)
         {"FCurrPeriod", Value("二月"), wy::db::ErrorCategory::Type},
     };
     for (const auto& r : refused) {
-        const wy::db::DbError error = SetAisSetColumns({{"FPrjName", Value("新名")}, {r.column, r.value}});
+        const wy::db::DbError error = setAisSetColumns({{"FPrjName", Value("新名")}, {r.column, r.value}});
         EXPECT_EQ(error.category, r.error) << r.column;
         EXPECT_EQ(stored("FPrjName").toText(), "A'B") << r.column;
         EXPECT_EQ(GetAisSet("FPrjName").toText(), "A'B") << r.column;
     }
 
     ASSERT_FALSE(AisConn().execute("DELETE FROM MMAisSet").isError());
-    EXPECT_EQ(SetAisSetColumns({{"FPrjName", Value("新名")}}).category, wy::db::ErrorCategory::RowChanged);
+    EXPECT_EQ(setAisSetColumns({{"FPrjName", Value("新名")}}).category, wy::db::ErrorCategory::RowChanged);
     EXPECT_EQ(GetAisSet("FPrjName").toText(), "A'B");
     CloseAisConn(true);
     EXPECT_TRUE(dialogs.messages().empty());
@@ -176,7 +176,7 @@ class SetAisSetStatements : public ::testing::TestWithParam<StatementCase> {};
 TEST_P(SetAisSetStatements, FollowTheCachedType)
 {
     const StatementCase& c = GetParam();
-    EXPECT_EQ(SetAisSetStatement(c.column, c.type, c.value), QString::fromUtf8(c.statement));
+    EXPECT_EQ(setAisSetStatement(c.column, c.type, c.value), QString::fromUtf8(c.statement));
 }
 
 INSTANTIATE_TEST_SUITE_P(

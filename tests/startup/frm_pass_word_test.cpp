@@ -87,7 +87,7 @@ TEST_F(PasswordDialog, ChangeIsStoredAndExpectedNextTime)
     EXPECT_EQ(lastMessage().icon, ui::MsgIcon::Information);
     EXPECT_EQ(wy::session::argArray(u"PassWordPara").value(1), QStringLiteral("OK"));
     EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(PasswordMatches(QStringLiteral("新密码12"), wy::session::current().op.password));
+    EXPECT_TRUE(passwordMatches(QStringLiteral("新密码12"), wy::session::current().op.password));
     EXPECT_EQ(loginWith("新密码12"), LoginAttempt::Outcome::LoggedIn);
     EXPECT_EQ(loginWith("old"), LoginAttempt::Outcome::WrongPassword);
 

@@ -45,7 +45,7 @@ TEST(HasRight, RightsStrings)
 
 TEST(HasRight, RefusalMessage)
 {
-    EXPECT_EQ(RefusalMessage(QStringLiteral("系统登陆")), QStringLiteral("您无“系统登陆”权限！"));
+    EXPECT_EQ(refusalMessage(QStringLiteral("系统登陆")), QStringLiteral("您无“系统登陆”权限！"));
 }
 
 } // namespace

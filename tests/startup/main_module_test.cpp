@@ -38,7 +38,7 @@ class StartUp : public testing::ProgramFolderWithPosConfig {
 protected:
     void SetUp() override
     {
-        session::ResetAisConn();
+        session::resetAisConn();
         workingFolder = QDir::currentPath();
         // The instance lock: one folder for this process, whose lock it keeps.
         static const QTemporaryDir runtimeFolder;
@@ -50,7 +50,7 @@ protected:
     {
         delete wy::ui::mainWindow();
         ui::unregisterWindow(QStringLiteral("frmMain"));
-        session::ResetAisConn();
+        session::resetAisConn();
         QDir::setCurrent(workingFolder);
         ProgramFolderWithPosConfig::TearDown();
     }
@@ -144,7 +144,7 @@ public:
         EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), QStringLiteral("连接数据库设置"));
         wy::session::argArray(u"DBManPara")[1].clear();
         db::Connection posConfig;
-        ASSERT_TRUE(session::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false).isEmpty());
+        ASSERT_TRUE(session::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath(), false).isEmpty());
         ASSERT_FALSE(
             posConfig.execute(QStringLiteral("UPDATE MMPosSet SET FSQL_Database='") + saved + QStringLiteral("'"))
                 .isError());

@@ -19,7 +19,7 @@ protected:
 TEST_F(RightsStoreOnAccountSet, SystemOperatorsInNumberOrder)
 {
     QStringList names;
-    ASSERT_FALSE(LoadOperatorNames(connection, names).isError());
+    ASSERT_FALSE(loadOperatorNames(connection, names).isError());
     EXPECT_EQ(names, (QStringList{QStringLiteral("O'Neil"), QStringLiteral("陈明")}));
 }
 
@@ -30,7 +30,7 @@ TEST_F(RightsStoreOnAccountSet, ReadAndSaveByName)
     EXPECT_EQ(found.name, QStringLiteral("O'Neil"));
     EXPECT_EQ(found.rights, QString());
 
-    ASSERT_FALSE(SaveOperatorRights(connection, QStringLiteral("O'Neil"), QString(), QStringLiteral("XQ=T,打印样式=T"))
+    ASSERT_FALSE(saveOperatorRights(connection, QStringLiteral("O'Neil"), QString(), QStringLiteral("XQ=T,打印样式=T"))
                      .isError());
     found = ReadOperatorRights(connection, QStringLiteral("O'Neil"));
     EXPECT_EQ(found.rights, QStringLiteral("XQ=T,打印样式=T"));
@@ -55,7 +55,7 @@ TEST_F(RightsStoreOnAccountSet, ARowChangedSinceItWasReadIsNotOverwritten)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const db::DbError error = SaveOperatorRights(connection, QString::fromUtf8(c.name),
+        const db::DbError error = saveOperatorRights(connection, QString::fromUtf8(c.name),
                                                      QString::fromUtf8(c.readRights), QStringLiteral("ALL=T"));
         EXPECT_EQ(error.category, db::ErrorCategory::RowChanged);
     }
@@ -70,11 +70,11 @@ TEST_F(RightsStoreOnAccountSet, ReportTitlesCaptionTheReportBoxes)
     execute(QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (111,'方案',Null)"));
     execute(QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (500,'方案','范围外')"));
     QMap<int, QString> titles;
-    ASSERT_FALSE(LoadReportTitles(connection, titles).isError());
-    EXPECT_EQ(ReportBoxCaption(titles, 110), QStringLiteral("欠费用户清单"));
-    EXPECT_EQ(ReportBoxCaption(titles, 111), QString());
-    EXPECT_EQ(ReportBoxCaption(titles, 112), QStringLiteral("<未使用>"));
-    EXPECT_EQ(ReportBoxCaption(titles, 316), QStringLiteral("用户资料查询")); // the template's
+    ASSERT_FALSE(loadReportTitles(connection, titles).isError());
+    EXPECT_EQ(reportBoxCaption(titles, 110), QStringLiteral("欠费用户清单"));
+    EXPECT_EQ(reportBoxCaption(titles, 111), QString());
+    EXPECT_EQ(reportBoxCaption(titles, 112), QStringLiteral("<未使用>"));
+    EXPECT_EQ(reportBoxCaption(titles, 316), QStringLiteral("用户资料查询")); // the template's
     EXPECT_FALSE(titles.contains(500));
 }
 

@@ -23,17 +23,17 @@ TEST(PasswordCheck, EnteredPasswordAgainstStoredForms)
         {"x", QString(), false},   {"Ab密1", QStringLiteral("Ab密1"), false}, // a password in clear is no stored form
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PasswordMatches(QString::fromUtf8(c.entered), c.stored), c.matches)
+        EXPECT_EQ(passwordMatches(QString::fromUtf8(c.entered), c.stored), c.matches)
             << c.entered << " against " << c.stored.toStdString();
 }
 
 TEST(PasswordCheck, StoredFormOfANewPassword)
 {
-    EXPECT_EQ(StoredPasswordOf(QString()), session::emptyPasswordMark());
-    const QString stored = StoredPasswordOf(QStringLiteral("123456789012"));
+    EXPECT_EQ(storedPasswordOf(QString()), session::emptyPasswordMark());
+    const QString stored = storedPasswordOf(QStringLiteral("123456789012"));
     EXPECT_TRUE(stored.startsWith(u"$argon2id$"));
-    EXPECT_TRUE(PasswordMatches(QStringLiteral("123456789012"), stored));
-    EXPECT_FALSE(PasswordMatches(QStringLiteral("12345678901"), stored));
+    EXPECT_TRUE(passwordMatches(QStringLiteral("123456789012"), stored));
+    EXPECT_FALSE(passwordMatches(QStringLiteral("12345678901"), stored));
 }
 
 } // namespace

@@ -21,27 +21,27 @@ TEST_F(PasswordUpdateOnAccountSet, OperatorAndAdministrator)
 {
     addOperator(QStringLiteral("0001"), QStringLiteral("王丽"), "old", QStringLiteral("SERVER=T"));
 
-    PasswordUpdate update = UpdateStoredPassword(connection, QStringLiteral("B"), QStringLiteral("0001"),
-                                                 StoredPasswordOf(QStringLiteral("new")));
+    PasswordUpdate update = updateStoredPassword(connection, QStringLiteral("B"), QStringLiteral("0001"),
+                                                 storedPasswordOf(QStringLiteral("new")));
     ASSERT_EQ(update.outcome, PasswordUpdate::Outcome::Updated) << update.error.description.toStdString();
     EXPECT_EQ(login(QStringLiteral("0001"), QStringLiteral("new")).outcome, LoginAttempt::Outcome::LoggedIn);
     EXPECT_EQ(login(QStringLiteral("0001"), QStringLiteral("old")).outcome, LoginAttempt::Outcome::WrongPassword);
     EXPECT_EQ(login(QStringLiteral("admin"), QString()).outcome, LoginAttempt::Outcome::LoggedIn); // untouched
 
-    update = UpdateStoredPassword(connection, QStringLiteral("A"), QString(), StoredPasswordOf(QStringLiteral("root")));
+    update = updateStoredPassword(connection, QStringLiteral("A"), QString(), storedPasswordOf(QStringLiteral("root")));
     ASSERT_EQ(update.outcome, PasswordUpdate::Outcome::Updated);
     EXPECT_EQ(login(QStringLiteral("ADMIN"), QStringLiteral("root")).outcome, LoginAttempt::Outcome::LoggedIn);
     EXPECT_EQ(login(QStringLiteral("0001"), QStringLiteral("new")).outcome, LoginAttempt::Outcome::LoggedIn);
 
     // An empty new password is the mark: the next login takes an empty entry.
-    update = UpdateStoredPassword(connection, QStringLiteral("A"), QString(), StoredPasswordOf(QString()));
+    update = updateStoredPassword(connection, QStringLiteral("A"), QString(), storedPasswordOf(QString()));
     EXPECT_EQ(login(QStringLiteral("admin"), QString()).outcome, LoginAttempt::Outcome::LoggedIn);
 }
 
 TEST_F(PasswordUpdateOnAccountSet, OperatorThatNoLongerExists)
 {
-    const PasswordUpdate update = UpdateStoredPassword(connection, QStringLiteral("B"), QStringLiteral("0009"),
-                                                       StoredPasswordOf(QStringLiteral("x")));
+    const PasswordUpdate update = updateStoredPassword(connection, QStringLiteral("B"), QStringLiteral("0009"),
+                                                       storedPasswordOf(QStringLiteral("x")));
     EXPECT_EQ(update.outcome, PasswordUpdate::Outcome::NoSuchOperator);
     EXPECT_EQ(update.stepText, QStringLiteral("更新系统操作员登录密码失败！"));
 }
@@ -50,7 +50,7 @@ TEST_F(PasswordUpdateOnAccountSet, FailingStatement)
 {
     execute(QStringLiteral("DROP TABLE DBUser"));
     const PasswordUpdate update =
-        UpdateStoredPassword(connection, QStringLiteral("A"), QString(), StoredPasswordOf(QString()));
+        updateStoredPassword(connection, QStringLiteral("A"), QString(), storedPasswordOf(QString()));
     EXPECT_EQ(update.outcome, PasswordUpdate::Outcome::Failed);
     EXPECT_EQ(update.stepText, QStringLiteral("更新超级管理员登录密码失败！"));
     EXPECT_TRUE(update.error.isError());
@@ -60,7 +60,7 @@ TEST_F(PasswordUpdateOnAccountSet, FailingStatement)
 TEST_F(PasswordUpdateOnAccountSet, AdministratorRowByItsKey)
 {
     const PasswordUpdate update =
-        UpdateStoredPassword(connection, QStringLiteral("A"), QString(), StoredPasswordOf(QStringLiteral("root")));
+        updateStoredPassword(connection, QStringLiteral("A"), QString(), storedPasswordOf(QStringLiteral("root")));
     ASSERT_EQ(update.outcome, PasswordUpdate::Outcome::Updated);
     EXPECT_EQ(login(QStringLiteral("admin"), QStringLiteral("root")).outcome, LoginAttempt::Outcome::LoggedIn);
 }

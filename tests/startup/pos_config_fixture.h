@@ -58,7 +58,7 @@ protected:
     void execute(const QString& sql)
     {
         db::Connection posConfig;
-        ASSERT_TRUE(session::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false).isEmpty());
+        ASSERT_TRUE(session::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath(), false).isEmpty());
         const db::DbError error = posConfig.execute(sql);
         ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
     }
@@ -66,7 +66,7 @@ protected:
     void setLook(const Look& look)
     {
         db::Connection posConfig;
-        ASSERT_TRUE(session::OpenDB(QStringLiteral("ACCESS"), posConfig, PosConfigPath(), false).isEmpty());
+        ASSERT_TRUE(session::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath(), false).isEmpty());
         ASSERT_FALSE(posConfig.execute(QStringLiteral("DELETE FROM MMOemSet")).isError());
         db::PreparedStatement insert;
         ASSERT_FALSE(

@@ -15,10 +15,10 @@ TEST(SingleInstance, SecondProgramIsRefused)
     {
         QLockFile running(path); // another program that holds the lock
         ASSERT_TRUE(running.tryLock(0));
-        EXPECT_FALSE(TakeInstanceLock(path));
+        EXPECT_FALSE(takeInstanceLock(path));
     }
-    EXPECT_TRUE(TakeInstanceLock(path));
-    EXPECT_TRUE(TakeInstanceLock(path)); // held for the rest of the process
+    EXPECT_TRUE(takeInstanceLock(path));
+    EXPECT_TRUE(takeInstanceLock(path)); // held for the rest of the process
     QLockFile another(path);
     EXPECT_FALSE(another.tryLock(0));
 }

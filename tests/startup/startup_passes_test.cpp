@@ -72,13 +72,13 @@ ConfigReading configured(const QString& database, const QString& dataPath = QStr
     return reading;
 }
 
-const QString ProgramFolder = QStringLiteral("/opt/wuye");
+const QString programFolder = QStringLiteral("/opt/wuye");
 
 class StartupPasses : public ::testing::Test {
 protected:
     void TearDown() override { EXPECT_EQ(dialogs.unusedAnswers(), 0); }
 
-    StartupEnd run() { return RunStartupPasses(steps, ProgramFolder); }
+    StartupEnd run() { return runStartupPasses(steps, programFolder); }
     void expectOnlyMessage(const QString& text)
     {
         const auto shown = dialogs.messages();
@@ -110,7 +110,7 @@ TEST_F(StartupPasses, LoginOkLoadsSettingsAndOpensTheMainWindow)
 
     EXPECT_EQ(wy::session::current().posNo, QStringLiteral("01 ")); // as stored
     EXPECT_EQ(wy::session::current().aisFile, QStringLiteral("wy.ZQ"));
-    EXPECT_EQ(wy::session::current().dataPath, ProgramFolder); // blanks count as empty
+    EXPECT_EQ(wy::session::current().dataPath, programFolder); // blanks count as empty
     EXPECT_EQ(wy::session::current().aisName, QStringLiteral("物业管理帐务"));
     EXPECT_EQ(wy::session::current().op.name, QStringLiteral("admin"));
     EXPECT_EQ(wy::session::current().op.kind, QStringLiteral("B"));
@@ -230,7 +230,7 @@ TEST_F(StartupPasses, ToolThatCannotStartEndsWithTheStepText)
         script.toolOpenings = {c.opening};
         answers.answerMessage(ui::vbOK);
 
-        EXPECT_EQ(RunStartupPasses(script, ProgramFolder), StartupEnd::Ended) << c.message.toStdString();
+        EXPECT_EQ(runStartupPasses(script, programFolder), StartupEnd::Ended) << c.message.toStdString();
         EXPECT_EQ(script.toolRuns, 1);
         EXPECT_FALSE(script.mainWindowOpened);
         ASSERT_EQ(answers.messages().size(), 1u);

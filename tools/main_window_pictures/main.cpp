@@ -165,7 +165,7 @@ bool picture(const QString& folder, const QString& name, const QString& layout, 
     wy::session::current().posNo = QStringLiteral("01");
     wy::services::programLook().oemCorpName = QStringLiteral("示范物业服务有限公司");
     if (!createAccountSet(QDir(programFolder.path()).filePath(wy::session::current().aisFile), started)
-        || !createPosConfig(wy::startup::PosConfigPath(), layout))
+        || !createPosConfig(wy::startup::posConfigPath(), layout))
         return false;
 
     auto* main = new wy::mainwindow::frmMain;
@@ -176,7 +176,7 @@ bool picture(const QString& folder, const QString& name, const QString& layout, 
     bool saved = save(*main, folder, name);
     if (name == QLatin1String("nav-default.png"))
         saved = dialogPictures(folder) && saved;
-    wy::session::ResetAisConn();
+    wy::session::resetAisConn();
     delete main;
     return saved;
 }

@@ -130,6 +130,6 @@ int main(int argc, char** argv)
         splash.load();
         save(splash, out, "splash.png");
     }
-    wy::session::ResetAisConn();
+    wy::session::resetAisConn();
     return 0;
 }
