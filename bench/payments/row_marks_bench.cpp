@@ -55,8 +55,8 @@ long long spacingOf(long long rows)
 }
 
 struct Marked {
-    double seconds = 0;      // marking every row, and both 反向选择
-    double moveSeconds = 0;  // moving to and unmarking the twenty rows
+    double seconds = 0;     // marking every row, and both 反向选择
+    double moveSeconds = 0; // moving to and unmarking the twenty rows
     long peakKilobytes = 0;
     double checksum = 0;
     long long rows = 0;
