@@ -46,15 +46,15 @@ BillRow billRowOf(const db::Recordset& rows)
     return billRowBy([&](int field) { return rows.value(names[field]); });
 }
 
-BillRowReader::BillRowReader(const db::Recordset& rows) : rows_(rows)
+BillRowReader::BillRowReader(const db::Recordset& rows)
 {
     for (const QString& name : billRowFields())
         fields_.push_back(rows.fieldIndex(name));
 }
 
-BillRow BillRowReader::at(long long position) const
+BillRow BillRowReader::of(const std::function<text::Value(int index)>& valueOf) const
 {
-    return billRowBy([&](int field) { return rows_.valueAt(position, fields_[field]); });
+    return billRowBy([&](int field) { return valueOf(fields_[field]); });
 }
 
 QStringList billRowFields()

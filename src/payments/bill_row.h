@@ -4,9 +4,11 @@
 // the WHERE of every write to the row, so that a row another workstation has
 // paid or changed since is refused rather than written over.
 #include "platform/text/currency.h"
+#include "platform/text/value.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace wy::db {
@@ -37,15 +39,14 @@ struct BillRow {
 // The current row of a recordset over 交费 (or any statement with its column names).
 BillRow billRowOf(const db::Recordset& rows);
 
-// Rows of such a recordset by position, read without moving its cursor: the
-// fields are looked up once for all the rows.
+// Rows of such a recordset as a pass over its rows gives them, by field
+// index: the fields are looked up once for all the rows.
 class BillRowReader {
 public:
     explicit BillRowReader(const db::Recordset& rows);
-    BillRow at(long long position) const;
+    BillRow of(const std::function<text::Value(int index)>& valueOf) const;
 
 private:
-    const db::Recordset& rows_;
     std::vector<int> fields_; // in the order of billRowFields()
 };
 // The fields billRowOf reads.

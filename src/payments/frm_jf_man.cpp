@@ -8,6 +8,7 @@
 #include "mainwindow/period_reopen.h"
 #include "payments/bill_columns.h"
 #include "payments/cashier_bill.h"
+#include "payments/marked_settlement.h"
 #include "payments/payment_deadline.h"
 #include "payments/payment_prompts.h"
 #include "payments/row_state.h"
@@ -520,25 +521,7 @@ void FrmJFMan::settle(ListAction action, bool all)
     if (all) {
         result = settleListed(session::AisConn(), request, scope_, progress);
     } else {
-        // The marked rows as the list reads them, by position, without
-        // moving its cursor or holding them all.
-        const std::vector<db::Recordset::PositionRun> marked = list_.positionsOf(selection_->marks());
-        // The list reads the keys of all the marked rows first: the command's
-        // own writes change the order of rows whose keys it had yet to read.
-        if (!marked.empty())
-            list_.valueAt(marked.back().end - 1, 0);
-        const BillRowReader reader(list_);
-        auto run = marked.begin();
-        long long position = run == marked.end() ? 0 : run->begin;
-        const RowSource next = [&](BillRow& row) {
-            if (run != marked.end() && position == run->end && ++run != marked.end())
-                position = run->begin;
-            if (run == marked.end())
-                return false;
-            row = reader.at(position++);
-            return true;
-        };
-        result = settleRows(session::AisConn(), request, list_.rowsIn(selection_->marks()), next, progress);
+        result = settleMarked(session::AisConn(), request, list_, selection_->marks(), progress);
     }
     showProgress(false);
     if (result.error.isError()) {

@@ -85,7 +85,8 @@ SettleResult writeListRows(db::Connection& connection, const SettleRequest& requ
     result.error = session::inShownPeriod(connection, current, [&] {
         db::ReusedStatements statements(connection);
         BillRow row;
-        for (long long done = 0; next(row); ++done) {
+        db::DbError readError;
+        for (long long done = 0; next(row, readError); ++done) {
             if (progress && done % 256 == 0)
                 progress(done, total);
             if (!applies(request.action, row, current))
@@ -106,6 +107,8 @@ SettleResult writeListRows(db::Connection& connection, const SettleRequest& requ
             result.written += written ? 1 : 0;
             result.owedNothing += written && row.due == text::Currency() ? 1 : 0;
         }
+        if (readError.isError())
+            return readError;
         if (progress)
             progress(total, total);
         return db::DbError();
@@ -117,7 +120,7 @@ SettleResult writeListRows(db::Connection& connection, const SettleRequest& requ
 
 RowSource rowsOf(const std::vector<BillRow>& rows)
 {
-    return [&rows, at = std::size_t(0)](BillRow& row) mutable {
+    return [&rows, at = std::size_t(0)](BillRow& row, db::DbError&) mutable {
         if (at >= rows.size())
             return false;
         row = rows[at++];

@@ -56,9 +56,10 @@ SettleResult settleListed(db::Connection& connection, const SettleRequest& reque
 SettleResult settleRows(db::Connection& connection, const SettleRequest& request, const std::vector<BillRow>& rows,
                         const Progress& progress = {});
 // The same for count rows that next() hands out one at a time (false after
-// the last), read inside the command's transaction: a list's marked rows,
+// the last, or with error set when a row cannot be read, which rolls the
+// command back), read inside the command's transaction: a list's marked rows,
 // however many, are never all held at once.
-using RowSource = std::function<bool(BillRow& row)>;
+using RowSource = std::function<bool(BillRow& row, db::DbError& error)>;
 SettleResult settleRows(db::Connection& connection, const SettleRequest& request, long long count,
                         const RowSource& next, const Progress& progress = {});
 

@@ -5,9 +5,13 @@
 // deadline reaches.
 #include "payment_set_fixture.h"
 #include "payments/list_settlement.h"
+#include "payments/marked_settlement.h"
 #include "payments/payment_deadline.h"
+#include "platform/db/bookmark_set.h"
+#include "platform/db/recordset.h"
 #include "services/text_helpers.h"
 #include "session/period_guard.h"
+#include "widgets/paged_list.h"
 
 using namespace wy;
 using namespace wy::payments;
@@ -96,6 +100,38 @@ TEST_F(ListSettlementTest, SelectedRowsChangedMeanwhileAreLeftAndCounted)
     const SettleResult reopened = settleRows(connection, request(ListAction::Reopen), again);
     EXPECT_EQ(reopened.written, 2);
     EXPECT_EQ(row(QStringLiteral("B1"), Current, "FFlag & '|' & 单据编号"), QStringLiteral("|0"));
+}
+
+// The rows marked in the list, read in a pass of the list's statement: a
+// marked row another workstation deleted meanwhile is counted as changed, not
+// passed over unseen; the rows left unmarked stay as they are.
+TEST_F(ListSettlementTest, MarkedRowsAreSettledAndOneDeletedMeanwhileIsCounted)
+{
+    ListScope all;
+    all.currPeriod = Current;
+    const auto marked = [&](db::Recordset& list, long long first, long long last) {
+        EXPECT_FALSE(
+            widgets::openPagedList(list, listQuery(all, QStringLiteral("用户编号, 期间")), connection).isError());
+        return list.bookmarksBetween(first, last);
+    };
+    db::Recordset list;
+    const db::BookmarkSet everyRow = marked(list, 0, 2);
+    exec(QStringLiteral("DELETE FROM IC交费 WHERE 用户编号='B1'"));
+    const SettleResult paid = settleMarked(connection, request(ListAction::Pay), list, everyRow);
+    ASSERT_FALSE(paid.error.isError()) << paid.error.description.toStdString();
+    EXPECT_EQ(paid.asked, 3);
+    EXPECT_EQ(paid.written, 2);
+    EXPECT_TRUE(settleReport(paid).contains(QStringLiteral("1 条记录已被其他用户修改")));
+    EXPECT_EQ(row(Code, Earlier, "FFlag & '|' & 缴纳期间 & '|' & 收费操作人"), QStringLiteral("Y|202412|O'Hara"));
+
+    db::Recordset again;
+    const db::BookmarkSet second = marked(again, 1, 1);
+    const SettleResult reopened = settleMarked(connection, request(ListAction::Reopen), again, second);
+    ASSERT_FALSE(reopened.error.isError()) << reopened.error.description.toStdString();
+    EXPECT_EQ(reopened.asked, 1);
+    EXPECT_EQ(reopened.written, 1);
+    EXPECT_EQ(row(Code, Current, "FFlag & '|' & 缴纳期间"), QStringLiteral("|-1"));
+    EXPECT_EQ(row(Code, Earlier, "FFlag"), QStringLiteral("Y")) << "not marked";
 }
 
 TEST_F(ListSettlementTest, AFailingRowUndoesTheWholeCommand)

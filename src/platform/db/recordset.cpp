@@ -388,6 +388,24 @@ long long Recordset::rowsIn(const BookmarkSet& bookmarks) const
     return rows;
 }
 
+long long Recordset::visitRows(long long start,
+                               const std::function<bool(long long position, const RowValues& values)>& visit,
+                               DbError& error) const
+{
+    error = {};
+    if (!snapshot_)
+        return -1;
+    return snapshot_->firstWhere(
+        static_cast<int>(std::clamp<long long>(start, 0, INT32_MAX)),
+        [&](int position, const std::vector<RawCell>& cells) {
+            return visit(position, [&](int index) {
+                return index < 0 || index >= fieldCount() ? Value()
+                                                          : fieldValueOfCell(cells[index], snapshot_->fieldType(index));
+            });
+        },
+        error);
+}
+
 std::unique_ptr<Recordset> Recordset::clone() const
 {
     if (!snapshot_)

@@ -28,6 +28,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -120,6 +121,18 @@ public:
     // recordCount() - 1); rows that become known among them later are not.
     BookmarkSet bookmarksBetween(long long first, long long last) const;
     long long rowsIn(const BookmarkSet& bookmarks) const;
+    // The rows from position start on, each with its position and its values
+    // by field index, in one pass of the list's statement: a bulk command
+    // reads many rows for the price of one statement, not one per row. Rows
+    // already read give their values as read; a row another workstation moved
+    // comes where it stands now, and one that left the list does not come.
+    // Once visit returns true, rows after that one no longer come, and the
+    // pass ends when every row before it has; gives that row's position, -1
+    // when the pass ran to the end. Holds no row; write nothing on the
+    // connection until it returns.
+    using RowValues = std::function<text::Value(int index)>;
+    long long visitRows(long long start, const std::function<bool(long long position, const RowValues& values)>& visit,
+                        DbError& error) const;
     // A second cursor over the same rows, on the first row; nullptr when closed.
     std::unique_ptr<Recordset> clone() const;
     // Reads the rows again with the same statement and goes to the first row.

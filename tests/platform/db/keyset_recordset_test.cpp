@@ -7,6 +7,9 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace wy::db {
@@ -148,6 +151,67 @@ TEST_F(KeysetRecordset, BookmarksWhereAFindStops)
         EXPECT_EQ(found, stepped);
         EXPECT_TRUE(rs.bookmarksWhere(QStringLiteral("none"), FindOp::Equal, Value(1), found).isError());
     }
+}
+
+// A pass over the rows gives every row's values as reading it by position
+// gives them, after another workstation changed one row and deleted another:
+// the changed row as it is now where it was not read before, the deleted one
+// not at all (by position it reads as read, or as Null once let go of); and
+// a pass told to stop ends with the rows before that one.
+TEST_F(KeysetRecordset, VisitingTheRowsGivesWhatReadingThemByPositionGives)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(QStringLiteral("SELECT 编号, 名称, 面积 FROM 户 ORDER BY 名称, 编号"), conn, CursorType::Keyset,
+                      LockType::Optimistic));
+    const long long count = rs.recordCount();
+    EXPECT_FALSE(rs.valueAt(count - 1, 0).isNull()); // a page read before the others' writes
+    ASSERT_OK(other.execute(QStringLiteral("UPDATE 户 SET 面积 = 7 WHERE 编号 = 'H0100'")));
+    ASSERT_OK(other.execute(QStringLiteral("DELETE FROM 户 WHERE 编号 = 'H0200'")));
+
+    std::map<long long, QString> visited;
+    DbError error;
+    EXPECT_EQ(rs.visitRows(
+                  0,
+                  [&](long long position, const Recordset::RowValues& values) {
+                      EXPECT_FALSE(visited.contains(position)) << "each row once";
+                      visited[position] = values(0).toText() + u'|' + values(1).toText() + u'|' + values(2).toText()
+                          + u'|' + QString::number(values(3).isEmpty());
+                      return false;
+                  },
+                  error),
+              -1);
+    ASSERT_OK(error);
+    // Keys read in the pass that name no row any more leave the list.
+    long long missing = 0;
+    for (long long p = 0; p < rs.recordCount(); ++p) {
+        const QString byPosition = rs.valueAt(p, 0).toText() + u'|' + rs.valueAt(p, 1).toText() + u'|'
+            + rs.valueAt(p, 2).toText() + QStringLiteral("|1");
+        if (!visited.contains(p)) {
+            ++missing;
+            const Value code = rs.valueAt(p, 0);
+            EXPECT_TRUE(code.isNull() || code.toText() == QStringLiteral("H0200")) << "the deleted row";
+            continue;
+        }
+        EXPECT_EQ(visited[p], byPosition) << p;
+    }
+    EXPECT_EQ(missing + (long long)visited.size(), rs.recordCount());
+    EXPECT_LE(missing, 1);
+    EXPECT_EQ((long long)visited.size(), count - 1) << "the deleted row does not come";
+
+    std::vector<long long> before;
+    EXPECT_EQ(rs.visitRows(
+                  10,
+                  [&](long long position, const Recordset::RowValues&) {
+                      if (position >= 20)
+                          return true;
+                      before.push_back(position);
+                      return false;
+                  },
+                  error),
+              20);
+    ASSERT_OK(error);
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(before, (std::vector<long long>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
 }
 
 TEST_F(KeysetRecordset, WritesAsASnapshotWrites)

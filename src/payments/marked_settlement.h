@@ -1,0 +1,20 @@
+#pragma once
+// Paying or reopening the rows the operator marked in the payment list. The
+// marked rows are read a chunk at a time, each chunk in one pass of the
+// list's own statement, between the command's writes: a command over
+// thousands of rows costs a few statements to read them, not one a row, and
+// never holds more than a chunk. A marked row that has left the list since
+// (another workstation deleted it) is counted as changed by another user.
+#include "payments/list_settlement.h"
+
+namespace wy::db {
+class BookmarkSet;
+class Recordset;
+} // namespace wy::db
+
+namespace wy::payments {
+
+SettleResult settleMarked(db::Connection& connection, const SettleRequest& request, const db::Recordset& list,
+                          const db::BookmarkSet& marks, const Progress& progress = {});
+
+} // namespace wy::payments
