@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace wy::text {
 
@@ -99,7 +100,14 @@ const QByteArray& Value::asBytes() const
     return none;
 }
 
-QString Value::toText() const
+QString Value::toText() &&
+{
+    if (kind() == Kind::Text)
+        return std::move(std::get<QString>(data_));
+    return std::as_const(*this).toText();
+}
+
+QString Value::toText() const&
 {
     switch (kind()) {
     case Kind::Boolean: return std::get<bool>(data_) ? QStringLiteral("True") : QStringLiteral("False");

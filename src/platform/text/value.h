@@ -52,7 +52,9 @@ public:
 
     // VB CStr: "True"/"False", numberText, dateTimeText, the text itself;
     // Empty gives ""; Null gives "" (callers that must tell Null apart test isNull()).
-    QString toText() const;
+    QString toText() const&;
+    // The same; a value about to go (a field's value read as text) gives up its text instead of sharing it.
+    QString toText() &&;
 
     friend bool operator==(const Value&, const Value&) = default;
 

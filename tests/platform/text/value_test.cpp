@@ -42,8 +42,11 @@ TEST(Value, StandardTexts)
         {Value(QDateTime(QDate(2024, 3, 5), QTime(8, 0))), "2024-03-05 08:00:00"},
         {Value("abc"), "abc"},
     };
-    for (const auto& c : cases)
+    // A value about to go gives the same text as one that stays.
+    for (const auto& c : cases) {
         EXPECT_EQ(c.value.toText(), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(Value(c.value).toText(), QString::fromUtf8(c.text)) << c.text;
+    }
 }
 
 TEST(Value, NumericConversions)
