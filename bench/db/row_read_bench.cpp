@@ -33,6 +33,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,19 +57,21 @@ constexpr int Columns = TextColumns + MoneyColumns + LongColumns + DateColumns +
 
 enum class Kind { Text, Money, Long, Date, Double, YesNo };
 
-Kind kindOf(int column)
-{
+// Each column's kind, known to the hand-written readers before they read.
+constexpr std::array<Kind, Columns> ColumnKinds = [] {
+    std::array<Kind, Columns> kinds{};
+    int at = 0;
     for (auto [count, kind] : {std::pair{TextColumns, Kind::Text},
                                {MoneyColumns, Kind::Money},
                                {LongColumns, Kind::Long},
                                {DateColumns, Kind::Date},
-                               {DoubleColumns, Kind::Double}}) {
-        if (column < count)
-            return kind;
-        column -= count;
+                               {DoubleColumns, Kind::Double},
+                               {YesNoColumns, Kind::YesNo}}) {
+        for (int i = 0; i < count; ++i)
+            kinds[at++] = kind;
     }
-    return Kind::YesNo;
-}
+    return kinds;
+}();
 
 const char* const Select = "SELECT * FROM 宽表";
 
@@ -107,14 +110,15 @@ struct Checksum {
     }
     void truth(bool v) { mix(7, v ? 1 : 0); }
 
-    void value(const text::Value& v)
+    // Takes the value as the program reads a field, texts given up rather than shared.
+    void value(text::Value v)
     {
         switch (v.kind()) {
         case text::Value::Kind::Null: null(); break;
         case text::Value::Kind::Integer: integer(v.asInteger()); break;
         case text::Value::Kind::Double: real(v.asDouble()); break;
         case text::Value::Kind::Currency: money(v.asCurrency()); break;
-        case text::Value::Kind::Text: text(v.toText()); break;
+        case text::Value::Kind::Text: text(std::move(v).toText()); break;
         case text::Value::Kind::Date: {
             const QDateTime at = v.asDate();
             date(at.date(), at.time());
@@ -296,7 +300,7 @@ Result readBare(const QString& path)
     sqlite3_prepare_v2(db, Select, -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
         for (int i = 0; i < Columns; ++i)
-            addValue(sum, kindOf(i), columnValue(st, i, kindOf(i)));
+            addValue(sum, ColumnKinds[i], columnValue(st, i, ColumnKinds[i]));
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -325,7 +329,7 @@ Result readBareKept(const QString& path, int rows)
     constexpr int SizeBits = 20;
     while (sqlite3_step(st) == SQLITE_ROW) {
         for (int i = 0; i < Columns; ++i) {
-            const Stored v = columnValue(st, i, kindOf(i));
+            const Stored v = columnValue(st, i, ColumnKinds[i]);
             std::int64_t payload = v.integer;
             if (v.text) {
                 payload = static_cast<std::int64_t>(texts.size()) << SizeBits | v.size;
@@ -339,18 +343,19 @@ Result readBareKept(const QString& path, int rows)
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    for (std::size_t at = 0; at < types.size(); ++at) {
-        const Kind kind = kindOf(int(at % Columns));
-        Stored v;
-        v.type = types[at];
-        v.integer = payloads[at];
-        if (v.type == SQLITE_TEXT) {
-            v.text = texts.data() + (v.integer >> SizeBits);
-            v.size = int(v.integer & ((1 << SizeBits) - 1));
-        } else if (v.type == SQLITE_FLOAT) {
-            std::memcpy(&v.real, &v.integer, sizeof v.real);
+    for (std::size_t at = 0; at < types.size();) {
+        for (int i = 0; i < Columns; ++i, ++at) {
+            Stored v;
+            v.type = types[at];
+            v.integer = payloads[at];
+            if (v.type == SQLITE_TEXT) {
+                v.text = texts.data() + (v.integer >> SizeBits);
+                v.size = int(v.integer & ((1 << SizeBits) - 1));
+            } else if (v.type == SQLITE_FLOAT) {
+                std::memcpy(&v.real, &v.integer, sizeof v.real);
+            }
+            addValue(sum, ColumnKinds[i], v);
         }
-        addValue(sum, kind, v);
     }
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
@@ -401,8 +406,6 @@ struct Pair {
     double goal;
     Side hand;
     Side layer;
-    std::vector<double> ratios;
-    std::vector<double> cpuRatios;
 };
 
 void printSide(const Side& side)
@@ -442,31 +445,26 @@ int main(int argc, char** argv)
         {"forward-only reader",
          1.1,
          {"bare C API: every value read", [&] { return readBare(path); }, {}},
-         {"forward-only reader: every value read", [&] { return readForward(path); }, {}},
-         {},
-         {}},
+         {"forward-only reader: every value read", [&] { return readForward(path); }, {}}},
         {"recordset",
          1.3,
          {"bare C API: every value kept, then taken", [&] { return readBareKept(path, rows); }, {}},
-         {"recordset: open, then every value", [&] { return readRecordset(path); }, {}},
-         {},
-         {}},
+         {"recordset: open, then every value", [&] { return readRecordset(path); }, {}}},
     };
     for (int run = 0; run < runs; ++run) {
         for (Pair& pair : pairs) {
             const auto [hand, layer] = bench::inChildrenAtOnce(pair.hand.read, pair.layer.read, run);
             pair.hand.results.push_back(hand);
             pair.layer.results.push_back(layer);
-            pair.ratios.push_back(layer.seconds / std::max(1e-9, hand.seconds));
-            pair.cpuRatios.push_back(layer.cpuSeconds / std::max(1e-9, hand.cpuSeconds));
         }
     }
     std::printf("%d rows x %d columns, file %.1f MB, %d runs a side, load %s\n", rows, Columns,
                 QFileInfo(path).size() / 1048576.0, runs, qPrintable(machineLoad()));
     for (const Pair& pair : pairs) {
-        const auto [lowest, highest] = std::minmax_element(pair.ratios.begin(), pair.ratios.end());
-        std::printf("%s: %.2fx the bare read (%.2f-%.2f; cpu %.2fx), median of %d pairs; goal <= %.1fx\n", pair.name,
-                    bench::medianOf(pair.ratios), *lowest, *highest, bench::medianOf(pair.cpuRatios), runs, pair.goal);
+        std::printf("%s: %.2fx the bare read (cpu %.2fx), median of %d pairs; goal <= %.1fx\n", pair.name,
+                    bench::medianPairRatio(pair.layer.results, pair.hand.results),
+                    bench::medianPairRatio(pair.layer.results, pair.hand.results, &Result::cpuSeconds), runs,
+                    pair.goal);
         printSide(pair.hand);
         printSide(pair.layer);
     }
