@@ -19,6 +19,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using namespace wy;
@@ -27,7 +29,7 @@ const int Bills = bench::benchSize(1000);
 
 double peakResidentMegabytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(u"/proc/self/status"_s);
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
@@ -53,17 +55,16 @@ bool openAccountSet()
         return false;
     }
     wy::session::current().dataPath = folder().path();
-    wy::session::current().aisFile = QStringLiteral("BENCH.ZQ");
+    wy::session::current().aisFile = u"BENCH.ZQ"_s;
     return session::OpenAisConn(false).isEmpty() && session::LoadAisSet();
 }
 
 void PrintThousandStandardBillsToPdf(benchmark::State& state)
 {
-    const billprint::BillRequest request{QStringLiteral("打印,无页码"), QString(), QString(),
-                                         QStringLiteral("物业管理有限公司收费收据")};
+    const billprint::BillRequest request{u"打印,无页码"_s, QString(), QString(), u"物业管理有限公司收费收据"_s};
     print::JobSetup job;
     job.printer = print::PdfPrinterName;
-    job.pdfFile = folder().filePath(QStringLiteral("bills.pdf"));
+    job.pdfFile = folder().filePath(u"bills.pdf"_s);
     int pages = 0;
     for (auto _ : state) {
         const print::LayoutResult result =

@@ -43,6 +43,8 @@
 #include <utility>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy;
 
 namespace {
@@ -149,8 +151,8 @@ QString createTable(const QString& path, int rows)
     QStringList marks;
     auto add = [&](const char* prefix, int count, const char* type) {
         for (int i = 0; i < count; ++i) {
-            columns << QStringLiteral("%1%2 %3").arg(QLatin1String(prefix), QString::number(i), QLatin1String(type));
-            marks << QStringLiteral("?");
+            columns << u"%1%2 %3"_s.arg(QLatin1String(prefix), QString::number(i), QLatin1String(type));
+            marks << u"?"_s;
         }
     };
     add("文字", TextColumns, "TEXT(40) COLLATE NOCASE");
@@ -159,12 +161,10 @@ QString createTable(const QString& path, int rows)
     add("日期", DateColumns, "DATETIME");
     add("小数", DoubleColumns, "DOUBLE");
     add("是否", YesNoColumns, "YESNO NOT NULL DEFAULT 0");
-    if (auto e = conn.execute(QStringLiteral("CREATE TABLE 宽表 (%1)").arg(columns.join(QStringLiteral(", "))));
-        e.isError())
+    if (auto e = conn.execute(u"CREATE TABLE 宽表 (%1)"_s.arg(columns.join(u", "_s))); e.isError())
         return e.description;
     db::PreparedStatement insert;
-    if (auto e = conn.prepare(QStringLiteral("INSERT INTO 宽表 VALUES (%1)").arg(marks.join(QLatin1Char(','))), insert);
-        e.isError())
+    if (auto e = conn.prepare(u"INSERT INTO 宽表 VALUES (%1)"_s.arg(marks.join(QLatin1Char(','))), insert); e.isError())
         return e.description;
     // The values of a thousand rows are made first, so that the time is the
     // layer's: binding, converting to the stored form, inserting.
@@ -177,9 +177,9 @@ QString createTable(const QString& path, int rows)
             if ((r + i) % 7 == 0)
                 row.push_back(text::Value::null());
             else if (i % 2)
-                row.emplace_back(QStringLiteral("用户%1号楼").arg(r * 31 + i));
+                row.emplace_back(u"用户%1号楼"_s.arg(r * 31 + i));
             else
-                row.emplace_back(QStringLiteral("A%1-%2").arg(r).arg(i));
+                row.emplace_back(u"A%1-%2"_s.arg(r).arg(i));
         }
         for (int i = 0; i < MoneyColumns; ++i)
             row.emplace_back(text::Currency::fromTicks((r * 7919LL + i * 104729LL) % 100000000));
@@ -365,15 +365,15 @@ Result readForward(const QString& path)
     Checksum sum;
     const bench::Stopwatch clock;
     db::Connection conn;
-    bench::exitOnError(conn.openFile(path), QStringLiteral("open"));
+    bench::exitOnError(conn.openFile(path), u"open"_s);
     db::ForwardReader rows;
-    bench::exitOnError(rows.open(QString::fromUtf8(Select), conn), QStringLiteral("forward reader"));
+    bench::exitOnError(rows.open(QString::fromUtf8(Select), conn), u"forward reader"_s);
     const int n = rows.fieldCount();
     while (rows.next()) {
         for (int i = 0; i < n; ++i)
             sum.value(rows.value(i));
     }
-    bench::exitOnError(rows.error(), QStringLiteral("forward reader"));
+    bench::exitOnError(rows.error(), u"forward reader"_s);
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
@@ -382,9 +382,9 @@ Result readRecordset(const QString& path)
     Checksum sum;
     const bench::Stopwatch clock;
     db::Connection conn;
-    bench::exitOnError(conn.openFile(path), QStringLiteral("open"));
+    bench::exitOnError(conn.openFile(path), u"open"_s);
     db::Recordset rs;
-    bench::exitOnError(rs.open(QString::fromUtf8(Select), conn), QStringLiteral("recordset"));
+    bench::exitOnError(rs.open(QString::fromUtf8(Select), conn), u"recordset"_s);
     const int n = rs.fieldCount();
     for (; !rs.eof(); rs.moveNext()) {
         for (int i = 0; i < n; ++i)
@@ -426,8 +426,8 @@ void printSide(const Side& side)
 
 QString machineLoad()
 {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readLine()).trimmed() : QStringLiteral("?");
+    QFile file(u"/proc/loadavg"_s);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readLine()).trimmed() : u"?"_s;
 }
 
 } // namespace
@@ -437,8 +437,8 @@ int main(int argc, char** argv)
     const int rows = std::max(1, argc > 1 ? std::atoi(argv[1]) : 100000);
     const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 5);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.ZQ"));
-    bench::exitOnFailure(createTable(path, rows), QStringLiteral("making the table"));
+    const QString path = dir.filePath(u"bench.ZQ"_s);
+    bench::exitOnFailure(createTable(path, rows), u"making the table"_s);
     bench::inChild([&] { return readBare(path); }); // brings the file into the system's cache
 
     std::vector<Pair> pairs{

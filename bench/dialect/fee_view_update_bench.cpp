@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using namespace wy;
@@ -43,18 +45,17 @@ Result throughLayer(const QString& path, const QString& sql, int period)
     Result result;
     db::Connection connection;
     bench::exitOnError(connection.openFile(path), path);
-    bench::exitOnError(connection.beginTrans(), QStringLiteral("begin"));
+    bench::exitOnError(connection.beginTrans(), u"begin"_s);
     const bench::Stopwatch clock;
     bench::exitOnError(connection.execute(sql, &result.rows), sql);
     result.seconds = clock.wallSeconds();
     db::ForwardReader rows;
-    bench::exitOnError(
-        rows.open(QStringLiteral("SELECT 滞纳金 FROM IC交费 WHERE FPeriod = ?"), connection, {text::Value(period)}),
-        QStringLiteral("checksum"));
+    bench::exitOnError(rows.open(u"SELECT 滞纳金 FROM IC交费 WHERE FPeriod = ?"_s, connection, {text::Value(period)}),
+                       u"checksum"_s);
     while (rows.next())
         result.checksum += rows.value(0).asCurrency().ticks();
-    bench::exitOnError(rows.error(), QStringLiteral("checksum"));
-    bench::exitOnError(connection.rollbackTrans(), QStringLiteral("rollback"));
+    bench::exitOnError(rows.error(), u"checksum"_s);
+    bench::exitOnError(connection.rollbackTrans(), u"rollback"_s);
     result.ok = true;
     return result;
 }
@@ -98,7 +99,7 @@ int main(int argc, char** argv)
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const bench::LargeSetModel model(spec);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.ZQ"));
+    const QString path = dir.filePath(u"bench.ZQ"_s);
     bench::exitOnFailure(bench::writeLargeSet(model, path), path);
 
     const int period = spec.currentPeriod;
@@ -111,15 +112,11 @@ int main(int argc, char** argv)
     };
     std::vector<Side> sides{
         {"by hand, C API on IC交费", {}, {}},
-        {"through the view 交费",
-         QStringLiteral("Update  交费 Set 滞纳金 = 本期金额 * 0.05 Where 期间=") + periodText,
-         {}},
+        {"through the view 交费", u"Update  交费 Set 滞纳金 = 本期金额 * 0.05 Where 期间="_s + periodText, {}},
         {"through 交费, view joined in",
-         QStringLiteral("Update  交费 Set 滞纳金 = 本期金额 * 0.05 Where 期间=%1 And 年度=%2").arg(periodText, year),
+         u"Update  交费 Set 滞纳金 = 本期金额 * 0.05 Where 期间=%1 And 年度=%2"_s.arg(periodText, year),
          {}},
-        {"layer, on the table IC交费",
-         QStringLiteral("Update IC交费 Set 滞纳金 = 本期金额 * 0.05 Where FPeriod=") + periodText,
-         {}},
+        {"layer, on the table IC交费", u"Update IC交费 Set 滞纳金 = 本期金额 * 0.05 Where FPeriod="_s + periodText, {}},
     };
     for (Side& side : sides) {
         side.result = side.sql.isEmpty()

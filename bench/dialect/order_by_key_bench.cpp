@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using namespace wy;
@@ -36,12 +38,11 @@ int main(int argc, char** argv)
     spec.periods = 1;
     const bench::LargeSetModel model(spec);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.ZQ"));
+    const QString path = dir.filePath(u"bench.ZQ"_s);
     bench::exitOnFailure(bench::writeLargeSet(model, path), path);
     const QString queries[] = {
-        QStringLiteral("SELECT 用户编号, 用户名称, 本期金额 FROM 交费 WHERE 期间=%1 ORDER BY 用户编号")
-            .arg(spec.currentPeriod),
-        QStringLiteral("SELECT 用户编号, 用户名称 FROM MM用户 ORDER BY 用户编号"),
+        u"SELECT 用户编号, 用户名称, 本期金额 FROM 交费 WHERE 期间=%1 ORDER BY 用户编号"_s.arg(spec.currentPeriod),
+        u"SELECT 用户编号, 用户名称 FROM MM用户 ORDER BY 用户编号"_s,
     };
     db::Connection connection(db::ConnectionOptions{&db::makeAccessDialect});
     bench::exitOnError(connection.openFile(path), path);
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
     {
         db::Connection native(db::nativeSqlite());
         bench::exitOnError(native.openFile(path), path);
-        bench::exitOnError(native.execute(QStringLiteral("DROP INDEX MM用户_用户编号顺序")), QStringLiteral("drop"));
+        bench::exitOnError(native.execute(u"DROP INDEX MM用户_用户编号顺序"_s), u"drop"_s);
     }
     for (int i = 0; i < 2; ++i)
         sorted[i] = best(connection, queries[i]);

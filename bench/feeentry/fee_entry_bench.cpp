@@ -46,6 +46,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy;
 
 namespace {
@@ -92,8 +94,8 @@ Measure windowRun(const QString& path)
     QApplication app(argc, argv);
     session::current().dataPath = QFileInfo(path).absolutePath();
     session::current().aisFile = QFileInfo(path).fileName();
-    session::current().op.rights = QStringLiteral("ALL=T");
-    session::current().op.name = QStringLiteral("bench");
+    session::current().op.rights = u"ALL=T"_s;
+    session::current().op.name = u"bench"_s;
     Measure result;
     bench::paintAsTheMainWindowHas();
     const bench::Stopwatch opening;
@@ -101,7 +103,7 @@ Measure windowRun(const QString& path)
         return result;
     feeentry::FrmDataInput window;
     window.load();
-    if (window.resultSlot() == QStringLiteral("ERROR"))
+    if (window.resultSlot() == u"ERROR"_s)
         return result;
     window.show();
     window.grab();
@@ -186,9 +188,8 @@ std::vector<QString> rowsToSave(const QString& path, int period)
     if (connection.openFile(path).isError())
         return codes;
     db::Recordset rows;
-    rows.open(QStringLiteral("SELECT TOP ") + QString::number(Saves)
-                  + QStringLiteral(" 用户编号 FROM IC交费 WHERE FPeriod=") + QString::number(period)
-                  + QStringLiteral(" AND FFlag<>'Y' AND FAuditing<>'Y' ORDER BY 用户编号"),
+    rows.open(u"SELECT TOP "_s + QString::number(Saves) + u" 用户编号 FROM IC交费 WHERE FPeriod="_s
+                  + QString::number(period) + u" AND FFlag<>'Y' AND FAuditing<>'Y' ORDER BY 用户编号"_s,
               connection);
     for (; !rows.eof(); rows.moveNext())
         codes.push_back(rows.value(0).toText());
@@ -201,9 +202,9 @@ std::vector<std::pair<QString, QString>> typedInputs(const bench::LargeSetModel&
     std::vector<std::pair<QString, QString>> inputs;
     for (const bench::FeeItemDef& item : model.items()) {
         if (item.kind == bench::ItemKind::MeterCurrent)
-            inputs.emplace_back(item.code, QStringLiteral("999"));
+            inputs.emplace_back(item.code, u"999"_s);
         else if (item.kind == bench::ItemKind::OtherAmount && item.input)
-            inputs.emplace_back(item.code, QStringLiteral("12.5"));
+            inputs.emplace_back(item.code, u"12.5"_s);
     }
     return inputs;
 }
@@ -239,14 +240,14 @@ Measure layerSaves(const QString& path, const bench::LargeSetModel& model, const
     if (!feeentry::readFeeItemLists(connection, feeentry::householderVariant(), items).isEmpty())
         return result;
     db::Recordset settingsRow;
-    settingsRow.open(QStringLiteral("SELECT * FROM MMAisSet"), connection);
+    settingsRow.open(u"SELECT * FROM MMAisSet"_s, connection);
     const auto settings =
         feeentry::feeEntrySettings([&settingsRow](const QString& name) { return settingsRow.value(name); });
     settingsRow.close();
-    feeentry::FeeRowWriter writer(connection, items, settings, QStringLiteral("bench"));
+    feeentry::FeeRowWriter writer(connection, items, settings, u"bench"_s);
     feeentry::RowEdits edits;
     edits.inputs = typedInputs(model);
-    edits.remark = QStringLiteral("bench");
+    edits.remark = u"bench"_s;
     std::vector<std::pair<double, double>> steps;
     for (const QString& code : codes) {
         const bench::Stopwatch step;

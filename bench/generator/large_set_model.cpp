@@ -33,23 +33,21 @@ struct ItemTemplate {
 const std::vector<std::vector<ItemTemplate>>& itemGroups()
 {
     static const std::vector<std::vector<ItemTemplate>> groups = {
-        {{QStringLiteral("上月水表"), QStringLiteral("吨"), ItemKind::MeterPrevious, 0},
-         {QStringLiteral("本月水表"), QStringLiteral("吨"), ItemKind::MeterCurrent, 0},
-         {QStringLiteral("水费"), QStringLiteral("元"), ItemKind::MeterCharge, 1}},
-        {{QStringLiteral("上月电表"), QStringLiteral("度"), ItemKind::MeterPrevious, 0},
-         {QStringLiteral("本月电表"), QStringLiteral("度"), ItemKind::MeterCurrent, 0},
-         {QStringLiteral("电费"), QStringLiteral("元"), ItemKind::MeterCharge, 2}},
-        {{QStringLiteral("物业费"), QStringLiteral("元"), ItemKind::AreaCharge, 3}},
-        {{QStringLiteral("卫生费"), QStringLiteral("元"), ItemKind::FixedCharge, 4}},
-        {{QStringLiteral("上月气表"), QStringLiteral("立方米"), ItemKind::MeterPrevious, 0},
-         {QStringLiteral("本月气表"), QStringLiteral("立方米"), ItemKind::MeterCurrent, 0},
-         {QStringLiteral("燃气费"), QStringLiteral("元"), ItemKind::MeterCharge, 5}},
-        {{QStringLiteral("电梯费"), QStringLiteral("元"), ItemKind::AreaCharge, 6}},
-        {{QStringLiteral("保安费"), QStringLiteral("元"), ItemKind::FixedCharge, 7}},
-        {{QStringLiteral("车位数"), QStringLiteral("个"), ItemKind::Count, 0},
-         {QStringLiteral("停车费"), QStringLiteral("元"), ItemKind::CountCharge, 8}},
-        {{QStringLiteral("有线电视"), QStringLiteral(""), ItemKind::Flag, 0},
-         {QStringLiteral("收视费"), QStringLiteral("元"), ItemKind::FlagCharge, 9}},
+        {{u"上月水表"_s, u"吨"_s, ItemKind::MeterPrevious, 0},
+         {u"本月水表"_s, u"吨"_s, ItemKind::MeterCurrent, 0},
+         {u"水费"_s, u"元"_s, ItemKind::MeterCharge, 1}},
+        {{u"上月电表"_s, u"度"_s, ItemKind::MeterPrevious, 0},
+         {u"本月电表"_s, u"度"_s, ItemKind::MeterCurrent, 0},
+         {u"电费"_s, u"元"_s, ItemKind::MeterCharge, 2}},
+        {{u"物业费"_s, u"元"_s, ItemKind::AreaCharge, 3}},
+        {{u"卫生费"_s, u"元"_s, ItemKind::FixedCharge, 4}},
+        {{u"上月气表"_s, u"立方米"_s, ItemKind::MeterPrevious, 0},
+         {u"本月气表"_s, u"立方米"_s, ItemKind::MeterCurrent, 0},
+         {u"燃气费"_s, u"元"_s, ItemKind::MeterCharge, 5}},
+        {{u"电梯费"_s, u"元"_s, ItemKind::AreaCharge, 6}},
+        {{u"保安费"_s, u"元"_s, ItemKind::FixedCharge, 7}},
+        {{u"车位数"_s, u"个"_s, ItemKind::Count, 0}, {u"停车费"_s, u"元"_s, ItemKind::CountCharge, 8}},
+        {{u"有线电视"_s, u""_s, ItemKind::Flag, 0}, {u"收视费"_s, u"元"_s, ItemKind::FlagCharge, 9}},
     };
     return groups;
 }
@@ -61,19 +59,19 @@ QString bracket(const FeeItemDef& item)
 
 void completeItem(FeeItemDef& item, const std::vector<FeeItemDef>& items)
 {
-    const QString price = QStringLiteral("[单价%1]").arg(item.priceSlot);
+    const QString price = u"[单价%1]"_s.arg(item.priceSlot);
     switch (item.kind) {
     case ItemKind::MeterPrevious:
     case ItemKind::MeterCurrent:
-        item.dataType = QStringLiteral("数量");
+        item.dataType = u"数量"_s;
         item.input = true;
         break;
     case ItemKind::Count:
-        item.dataType = QStringLiteral("数值");
+        item.dataType = u"数值"_s;
         item.input = true;
         break;
     case ItemKind::Flag:
-        item.dataType = QStringLiteral("是否");
+        item.dataType = u"是否"_s;
         item.input = true;
         break;
     case ItemKind::MeterCharge: {
@@ -82,20 +80,20 @@ void completeItem(FeeItemDef& item, const std::vector<FeeItemDef>& items)
         item.valueExpression = u"("_s + bracket(current) + u'-' + bracket(previous) + u")*"_s + price;
         break;
     }
-    case ItemKind::AreaCharge: item.valueExpression = QStringLiteral("[建筑面积]*") + price; break;
+    case ItemKind::AreaCharge: item.valueExpression = u"[建筑面积]*"_s + price; break;
     case ItemKind::FixedCharge: item.valueExpression = price; break;
     case ItemKind::CountCharge: item.valueExpression = bracket(items[item.source]) + u'*' + price; break;
     case ItemKind::FlagCharge:
         item.valueExpression = u"IIF("_s + bracket(items[item.source]) + u"=1,"_s + price + u",0)"_s;
         break;
     case ItemKind::OtherAmount:
-        item.dataType = QStringLiteral("货币");
+        item.dataType = u"货币"_s;
         item.input = true;
         item.payable = true;
         break;
     }
     if (item.priceSlot > 0) {
-        item.dataType = QStringLiteral("货币");
+        item.dataType = u"货币"_s;
         item.payable = true;
         item.calculated = true;
     }
@@ -109,7 +107,7 @@ std::vector<FeeItemDef> largeSetFeeItems(int count)
     std::vector<FeeItemDef> items;
     auto append = [&](const ItemTemplate& t) {
         FeeItemDef item;
-        item.code = QStringLiteral("%1").arg(items.size() + 1, 2, 10, QChar(u'0'));
+        item.code = u"%1"_s.arg(items.size() + 1, 2, 10, QChar(u'0'));
         item.name = t.name;
         item.unit = t.unit;
         item.kind = t.kind;
@@ -133,8 +131,8 @@ std::vector<FeeItemDef> largeSetFeeItems(int count)
             items[i].carryExpression = bracket(items[i + 1]);
     int other = 0;
     while (int(items.size()) < count) {
-        const QString name = ++other == 1 ? QStringLiteral("其他费用") : QStringLiteral("其他费用%1").arg(other);
-        append({name, QStringLiteral("元"), ItemKind::OtherAmount, 0});
+        const QString name = ++other == 1 ? u"其他费用"_s : u"其他费用%1"_s.arg(other);
+        append({name, u"元"_s, ItemKind::OtherAmount, 0});
     }
     return items;
 }
@@ -142,16 +140,16 @@ std::vector<FeeItemDef> largeSetFeeItems(int count)
 const std::vector<HouseholderType>& largeSetTypes()
 {
     static const std::vector<HouseholderType> types = {
-        {QStringLiteral("01"),
-         QStringLiteral("普通住宅"),
+        {u"01"_s,
+         u"普通住宅"_s,
          {money("3.2"), money("0.56"), money("1.2"), money("10"), money("2.8"), money("0.3"), money("15"), money("150"),
           money("25")}},
-        {QStringLiteral("02"),
-         QStringLiteral("商铺"),
+        {u"02"_s,
+         u"商铺"_s,
          {money("5.5"), money("0.95"), money("3.5"), money("30"), money("3.2"), money("0.5"), money("30"), money("200"),
           money("25")}},
-        {QStringLiteral("03"),
-         QStringLiteral("办公"),
+        {u"03"_s,
+         u"办公"_s,
          {money("4.8"), money("0.85"), money("2.8"), money("20"), money("3"), money("0.6"), money("25"), money("200"),
           money("25")}},
     };
@@ -206,12 +204,12 @@ int LargeSetModel::areaCount() const
 
 QString LargeSetModel::areaCode(int area) const
 {
-    return QStringLiteral("%1").arg(area + 1, 3, 10, QChar(u'0'));
+    return u"%1"_s.arg(area + 1, 3, 10, QChar(u'0'));
 }
 
 QString LargeSetModel::buildingCode(int building) const
 {
-    return QStringLiteral("%1").arg(building % BuildingsPerArea + 1, 2, 10, QChar(u'0'));
+    return u"%1"_s.arg(building % BuildingsPerArea + 1, 2, 10, QChar(u'0'));
 }
 
 std::uint64_t LargeSetModel::draw(std::uint64_t a, std::uint64_t b, std::uint64_t c) const
@@ -261,7 +259,7 @@ Householder LargeSetModel::householder(int index) const
     hh.unit = slot / 20 + 1;
     hh.floor = slot % 20 / 2 + 1;
     const int room = slot % 2 + 1;
-    const QString floorRoom = QStringLiteral("%1%2").arg(hh.floor, 2, 10, QChar(u'0')).arg(room, 2, 10, QChar(u'0'));
+    const QString floorRoom = u"%1%2"_s.arg(hh.floor, 2, 10, QChar(u'0')).arg(room, 2, 10, QChar(u'0'));
     hh.no = hh.area + hh.building + QString::number(hh.unit) + floorRoom;
     hh.address =
         hh.area + u"区"_s + hh.building + u"#楼"_s + QString::number(hh.unit) + u"单元"_s + floorRoom + u"室"_s;
@@ -280,8 +278,7 @@ Householder LargeSetModel::householder(int index) const
     static const char16_t* const layouts[3][2] = {
         {u"两室一厅", u"三室两厅"}, {u"商铺", u"商铺"}, {u"写字间", u"写字间"}};
     hh.layout = QString::fromUtf16(layouts[hh.type][hh.floorArea > 100 ? 1 : 0]);
-    hh.phone = QStringLiteral("13%1%2")
-                   .arg(drawBetween(0, 9, h | PhoneDraw))
+    hh.phone = u"13%1%2"_s.arg(drawBetween(0, 9, h | PhoneDraw))
                    .arg(drawBetween(0, 99999999, h | PhoneDraw, 1), 8, 10, QChar(u'0'));
     hh.opened = QDate(2015, 1, 1).addDays(drawBetween(0, 3000, h | OpenedDraw));
     return hh;

@@ -9,9 +9,11 @@
 
 namespace wy::bench {
 
+using namespace Qt::StringLiterals;
+
 inline void paintAsTheMainWindowHas()
 {
-    QLabel label(QStringLiteral("物业管理 收费 用户编号 0123456789.,"));
+    QLabel label(u"物业管理 收费 用户编号 0123456789.,"_s);
     label.adjustSize();
     QPixmap target(label.size());
     label.render(&target);

@@ -13,6 +13,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using namespace wy;
@@ -27,7 +29,7 @@ QTemporaryDir& folder()
 
 QString masterPath()
 {
-    return folder().filePath(QStringLiteral("MASTER.ZQ"));
+    return folder().filePath(u"MASTER.ZQ"_s);
 }
 
 bool writeMaster()
@@ -37,21 +39,20 @@ bool writeMaster()
     db::Connection native(db::nativeSqlite());
     if (native.openFile(masterPath()).isError()
         || native
-               .execute(QStringLiteral("CREATE TABLE 来源 (用户编号 TEXT(16) PRIMARY KEY, 姓名 TEXT(20), 面积 DOUBLE, "
-                                       "楼 TEXT(2), fflag TEXT(1))"))
+               .execute(u"CREATE TABLE 来源 (用户编号 TEXT(16) PRIMARY KEY, 姓名 TEXT(20), 面积 DOUBLE, "
+                        "楼 TEXT(2), fflag TEXT(1))"_s)
                .isError()
-        || native.execute(QStringLiteral("INSERT INTO MMHouseType (FHouseTypeNo,FHouseType) VALUES ('01','住宅')"))
-               .isError()
+        || native.execute(u"INSERT INTO MMHouseType (FHouseTypeNo,FHouseType) VALUES ('01','住宅')"_s).isError()
         || native.beginTrans().isError())
         return false;
     db::PreparedStatement insert;
-    if (native.prepare(QStringLiteral("INSERT INTO 来源 (用户编号,姓名,面积,楼) VALUES (?,?,?,?)"), insert).isError())
+    if (native.prepare(u"INSERT INTO 来源 (用户编号,姓名,面积,楼) VALUES (?,?,?,?)"_s, insert).isError())
         return false;
     for (int i = 0; i < SourceRows; ++i) {
-        insert.bind(0, text::Value(QStringLiteral("%1").arg(i, 8, 10, QChar(u'0'))));
-        insert.bind(1, text::Value(QStringLiteral("住户%1").arg(i)));
+        insert.bind(0, text::Value(u"%1"_s.arg(i, 8, 10, QChar(u'0'))));
+        insert.bind(1, text::Value(u"住户%1"_s.arg(i)));
         insert.bind(2, text::Value(60.0 + i % 90));
-        insert.bind(3, text::Value(QStringLiteral("%1").arg(i % 20, 2, 10, QChar(u'0'))));
+        insert.bind(3, text::Value(u"%1"_s.arg(i % 20, 2, 10, QChar(u'0'))));
         if (insert.execute().isError())
             return false;
     }
@@ -62,20 +63,20 @@ bool writeMaster()
 void ImportTenThousandHouseholders(benchmark::State& state)
 {
     householders::ImportSpec spec;
-    spec.table = QStringLiteral("来源");
+    spec.table = u"来源"_s;
     spec.period = 202412;
-    spec.expressions[householders::ImportNumber] = QStringLiteral("[用户编号]");
-    spec.expressions[householders::ImportName] = QStringLiteral("[姓名]&'（导入）'");
-    spec.expressions[householders::ImportType] = QStringLiteral("'01'");
-    spec.expressions[householders::ImportArea] = QStringLiteral("'01'");
-    spec.expressions[householders::ImportBuilding] = QStringLiteral("[楼]");
-    spec.expressions[householders::ImportFloorArea] = QStringLiteral("[面积]*1.05");
-    spec.expressions[householders::ImportAddress] = QStringLiteral("'一区'&[楼]&'#楼'");
-    spec.maker = QStringLiteral("管理员");
+    spec.expressions[householders::ImportNumber] = u"[用户编号]"_s;
+    spec.expressions[householders::ImportName] = u"[姓名]&'（导入）'"_s;
+    spec.expressions[householders::ImportType] = u"'01'"_s;
+    spec.expressions[householders::ImportArea] = u"'01'"_s;
+    spec.expressions[householders::ImportBuilding] = u"[楼]"_s;
+    spec.expressions[householders::ImportFloorArea] = u"[面积]*1.05"_s;
+    spec.expressions[householders::ImportAddress] = u"'一区'&[楼]&'#楼'"_s;
+    spec.maker = u"管理员"_s;
     int copy = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = folder().filePath(QStringLiteral("RUN%1.ZQ").arg(++copy));
+        const QString path = folder().filePath(u"RUN%1.ZQ"_s.arg(++copy));
         QFile::copy(masterPath(), path);
         db::Connection connection;
         const bool opened = !connection.openFile(path).isError();

@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using namespace wy;
@@ -27,7 +29,7 @@ QTemporaryDir& folder()
 
 QString setPath()
 {
-    return folder().filePath(QStringLiteral("PICK.ZQ"));
+    return folder().filePath(u"PICK.ZQ"_s);
 }
 
 bool writeSet()
@@ -63,7 +65,7 @@ void pick(benchmark::State& state, const householders::PickFilter& filter)
 
 void OpenAndFilterByNamePattern(benchmark::State& state)
 {
-    pick(state, {{}, {}, QStringLiteral("张%"), {}});
+    pick(state, {{}, {}, u"张%"_s, {}});
 }
 BENCHMARK(OpenAndFilterByNamePattern)->Unit(benchmark::kMillisecond);
 

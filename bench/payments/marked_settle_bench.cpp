@@ -45,6 +45,8 @@
 #include <string>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy;
 
 namespace {
@@ -101,15 +103,15 @@ public:
         session::AisSetCache::instance().clear();
         session::current().dataPath = QFileInfo(file).absolutePath();
         session::current().aisFile = QFileInfo(file).fileName();
-        session::current().op.rights = QStringLiteral("ALL=T");
+        session::current().op.rights = u"ALL=T"_s;
         session::current().op.name = QString::fromUtf8(Cashier);
         if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
-            bench::exitOnFailure(QStringLiteral("cannot open the set"), file);
+            bench::exitOnFailure(u"cannot open the set"_s, file);
         bench::paintAsTheMainWindowHas();
         window_.load();
         window_.show();
         window_.grab();
-        window_.toolCommand(QStringLiteral("修改"));
+        window_.toolCommand(u"修改"_s);
         window_.payDateBox()->setText(QString::fromUtf8(PayDate));
     }
     ~ListWindow()
@@ -123,7 +125,7 @@ public:
     long long markEveryRow()
     {
         static_cast<widgets::RecordsetTableModel*>(window_.grid()->model())->settleCount();
-        window_.menuCommand(QStringLiteral("SLT-FX"));
+        window_.menuCommand(u"SLT-FX"_s);
         return window_.markedRows();
     }
     double command(const char* key)
@@ -327,7 +329,7 @@ int main(int argc, char** argv)
     const QString& copy = set->copy();
     const auto fresh = [&] {
         if (!set->fresh())
-            bench::exitOnFailure(QStringLiteral("cannot copy the set"), set->original());
+            bench::exitOnFailure(u"cannot copy the set"_s, set->original());
     };
     std::vector<Settled> windows, bares;
     for (int run = 0; run < runs; ++run) {

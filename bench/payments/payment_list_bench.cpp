@@ -31,6 +31,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy;
 
 namespace {
@@ -81,7 +83,7 @@ bench::ChildResult settle(const QString& file, int period, payments::ListAction 
     db::Connection connection;
     if (connection.openFile(file).isError())
         return result;
-    payments::SettleRequest request{action, QStringLiteral("2024-12-20"), QStringLiteral("收银"), {}};
+    payments::SettleRequest request{action, u"2024-12-20"_s, u"收银"_s, {}};
     request.settings.currPeriod = period;
     payments::ListScope scope;
     scope.currPeriod = period;
@@ -107,7 +109,7 @@ bench::ChildResult openWindow(const QString& file)
     bench::ChildResult result;
     session::current().dataPath = QFileInfo(file).absolutePath();
     session::current().aisFile = QFileInfo(file).fileName();
-    session::current().op.rights = QStringLiteral("ALL=T");
+    session::current().op.rights = u"ALL=T"_s;
     if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
         return result;
     bench::paintAsTheMainWindowHas();
@@ -119,7 +121,7 @@ bench::ChildResult openWindow(const QString& file)
     result.seconds = clock.wallSeconds();
     const db::Recordset& rows = window.list();
     result.checksum = double(rows.recordCount());
-    const int code = rows.fieldIndex(QStringLiteral("用户编号"));
+    const int code = rows.fieldIndex(u"用户编号"_s);
     for (long long r = 0; r < std::min<long long>(ScreenRows, rows.recordCount()); ++r)
         result.checksum += rows.valueAt(r, code).toText().toDouble();
     result.ok = rows.recordCount() > 0;

@@ -35,6 +35,8 @@
 
 namespace wy::bench {
 
+using namespace Qt::StringLiterals;
+
 struct RaceRows {
     QString file;
     int period = 0;
@@ -62,8 +64,8 @@ namespace detail {
 
 inline QString readRowSql(const RaceRows& rows, int index)
 {
-    return QStringLiteral("SELECT * FROM 交费 WHERE 期间=") + QString::number(rows.period)
-        + QStringLiteral(" AND 用户编号=") + services::quotedText(rows.codes[index]);
+    return u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(rows.period) + u" AND 用户编号="_s
+        + services::quotedText(rows.codes[index]);
 }
 
 } // namespace detail
@@ -127,8 +129,8 @@ inline int cashier(const RaceRows& rows, int processes, int self, const QString&
                 break;
             QElapsedTimer timer;
             timer.start();
-            const payments::PaymentOutcome outcome = payments::savePayment(
-                connection, {{{row, true}}, QStringLiteral("2024-12-20"), QStringLiteral("收银"), settings});
+            const payments::PaymentOutcome outcome =
+                payments::savePayment(connection, {{{row, true}}, u"2024-12-20"_s, u"收银"_s, settings});
             const double ms = double(timer.nsecsElapsed()) / 1e6;
             QByteArray line;
             if (outcome.committed()) {
@@ -162,7 +164,7 @@ inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report,
         return false;
     };
     std::vector<pid_t> children;
-    auto logOf = [&](int k) { return rows.file + QStringLiteral(".cashier") + QString::number(k); };
+    auto logOf = [&](int k) { return rows.file + u".cashier"_s + QString::number(k); };
     for (int k = 0; k < processes; ++k) {
         const pid_t child = fork();
         if (child == 0) {
@@ -233,15 +235,14 @@ inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report,
     if (db::DbError error = connection.openFile(rows.file); error.isError())
         return stopped("opening the file to check it", error);
     db::Recordset stored;
-    if (db::DbError error = stored.open(QStringLiteral("SELECT FBillLastNo FROM MM单据编号"), connection);
-        error.isError())
+    if (db::DbError error = stored.open(u"SELECT FBillLastNo FROM MM单据编号"_s, connection); error.isError())
         return stopped("reading the bill counter", error);
     report.lost += stored.value(0).asInteger() == highest ? 0 : 1;
     for (const auto& [row, paid] : numbersOfRow) {
         db::Recordset bill;
         if (db::DbError error = bill.open(detail::readRowSql(rows, row), connection); error.isError() || bill.eof())
             return stopped("reading a paid row", error);
-        report.lost += bill.value(QStringLiteral("单据编号")).asInteger() == paid.back() ? 0 : 1;
+        report.lost += bill.value(u"单据编号"_s).asInteger() == paid.back() ? 0 : 1;
     }
     report.lost += (long long)(rows.codes.size() - numbersOfRow.size()); // rows nobody paid
     std::sort(times.begin(), times.end());

@@ -32,6 +32,8 @@
 #include <functional>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy;
 
 namespace {
@@ -43,9 +45,9 @@ std::vector<QString> raceCodes(const QString& file, int period, int count)
     std::vector<QString> codes;
     // The race counts bill numbers from 1 over rows nobody has paid yet.
     if (connection.openFile(file).isError()
-        || connection.execute(QStringLiteral("UPDATE MM单据编号 SET FBillLastNo=0 WHERE FID=1")).isError()
-        || rows.open(QStringLiteral("SELECT 用户编号 FROM IC交费 WHERE FPeriod=") + QString::number(period)
-                         + QStringLiteral(" AND (FFlag Is Null OR FFlag<>'Y') ORDER BY 用户编号"),
+        || connection.execute(u"UPDATE MM单据编号 SET FBillLastNo=0 WHERE FID=1"_s).isError()
+        || rows.open(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod="_s + QString::number(period)
+                         + u" AND (FFlag Is Null OR FFlag<>'Y') ORDER BY 用户编号"_s,
                      connection)
                .isError())
         return codes;
@@ -251,8 +253,8 @@ int main(int argc, char** argv)
     // A set with fewer unpaid rows than asked for races all it has.
     if (codes.empty())
         return 2;
-    const QString layerFile = set.filePath(QStringLiteral("layer.ZQ"));
-    const QString bareFile = set.filePath(QStringLiteral("bare.ZQ"));
+    const QString layerFile = set.filePath(u"layer.ZQ"_s);
+    const QString bareFile = set.filePath(u"bare.ZQ"_s);
 
     std::printf("%d cashiers, %zu unpaid rows on %d householders (period %d of %d), every row raced by two cashiers, "
                 "%d runs a side, alternated\n",

@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy;
 
 namespace {
@@ -75,9 +77,9 @@ Marked markInWindow(const QString& file)
     session::AisSetCache::instance().clear();
     session::current().dataPath = QFileInfo(file).absolutePath();
     session::current().aisFile = QFileInfo(file).fileName();
-    session::current().op.rights = QStringLiteral("ALL=T");
+    session::current().op.rights = u"ALL=T"_s;
     if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
-        bench::exitOnFailure(QStringLiteral("cannot open the set"), file);
+        bench::exitOnFailure(u"cannot open the set"_s, file);
     bench::paintAsTheMainWindowHas();
     Marked m;
     {
@@ -90,17 +92,17 @@ Marked markInWindow(const QString& file)
         m.rows = list.recordCount();
         const long start = bench::resetPeak();
         const bench::Stopwatch markAll;
-        window.menuCommand(QStringLiteral("SLT-FX"));
+        window.menuCommand(u"SLT-FX"_s);
         const long long all = window.markedRows();
         m.seconds = markAll.wallSeconds();
         const bench::Stopwatch moves;
         for (long long position = 0; position < m.rows; position += spacingOf(m.rows)) {
             list.setBookmark(list.bookmarkAt(position));
-            window.toolCommand(QStringLiteral("选择"));
+            window.toolCommand(u"选择"_s);
         }
         m.moveSeconds = moves.wallSeconds();
         const bench::Stopwatch invert;
-        window.menuCommand(QStringLiteral("SLT-FX"));
+        window.menuCommand(u"SLT-FX"_s);
         window.grab();
         m.seconds += invert.wallSeconds();
         m.peakKilobytes = bench::peakKilobytes() - start;
@@ -161,9 +163,8 @@ int main(int argc, char** argv)
     if (argc > 2 && std::string(argv[1]) == "--householders") {
         bench::LargeSetSpec spec;
         spec.householders = std::atoi(argv[2]);
-        sets.push_back(dir.filePath(QStringLiteral("MARKS.ZQ")));
-        bench::exitOnFailure(bench::writeLargeSet(bench::LargeSetModel(spec), sets.back()),
-                             QStringLiteral("making the set"));
+        sets.push_back(dir.filePath(u"MARKS.ZQ"_s));
+        bench::exitOnFailure(bench::writeLargeSet(bench::LargeSetModel(spec), sets.back()), u"making the set"_s);
         runs = argc > 3 ? std::atoi(argv[3]) : 1;
     } else {
         for (int a = 1; a < argc; ++a) {

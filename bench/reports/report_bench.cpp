@@ -67,7 +67,7 @@ session::ReportRow row(const char* node, const char* field, const char* example,
     r.symbol = QString::fromUtf8(symbol);
     r.orderNo = QString::fromUtf8(order);
     r.sum = QString::fromUtf8(sum);
-    r.logic = QStringLiteral("Yes");
+    r.logic = u"Yes"_s;
     r.width = 1300;
     r.serial = serial;
     return r;
@@ -110,7 +110,7 @@ void openSession(const QString& file)
 {
     session::current().dataPath = QFileInfo(file).absolutePath();
     session::current().aisFile = QFileInfo(file).fileName();
-    session::current().op.rights = QStringLiteral("ALL=T");
+    session::current().op.rights = u"ALL=T"_s;
     if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
         std::exit(3);
 }
@@ -222,7 +222,7 @@ Run detailInWindow(const QString& file, int period)
     bench::paintAsTheMainWindowHas();
     const bench::Stopwatch clock;
     ui::ArgArray& para = session::argArray(u"RepPara");
-    para[1] = QStringLiteral("BROWSER");
+    para[1] = u"BROWSER"_s;
     para[2] = QString::number(DetailId);
     auto* window = new reports::FrmReport;
     window->resize(1200, 800);
@@ -359,9 +359,8 @@ int main(int argc, char** argv)
            u"GROUP BY a.名称 ORDER BY 1"_s)
             .toUtf8();
     const std::string detailFrom =
-        QStringLiteral("FROM IC交费 c JOIN MM用户 u ON u.用户编号 = c.用户编号 JOIN MM区域 a ON a.区号 = u.区号 "
-                       "JOIN MM楼座 b ON b.区号 = u.区号 AND b.楼号 = u.楼号 WHERE c.FPeriod = %1")
-            .arg(spec.currentPeriod)
+        u"FROM IC交费 c JOIN MM用户 u ON u.用户编号 = c.用户编号 JOIN MM区域 a ON a.区号 = u.区号 "
+        "JOIN MM楼座 b ON b.区号 = u.区号 AND b.楼号 = u.楼号 WHERE c.FPeriod = %1"_s.arg(spec.currentPeriod)
             .toStdString();
     const std::string feeRowsFrom = "FROM IC交费 c WHERE c.FPeriod = " + std::to_string(spec.currentPeriod);
     std::vector<Run> core, bare, viewJoins, window, bareDetails;

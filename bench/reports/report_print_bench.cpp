@@ -42,6 +42,8 @@
 #include <cstdlib>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy;
 
 namespace {
@@ -52,11 +54,11 @@ constexpr long FlatKilobytes = 8 * 1024;
 session::ReportRow output(const char* field, int serial)
 {
     session::ReportRow r;
-    r.node = QStringLiteral("输出");
+    r.node = u"输出"_s;
     r.fieldName = QString::fromUtf8(field);
     r.example = QString::fromUtf8(field);
-    r.orderNo = serial == 1 ? QStringLiteral("升序") : QString();
-    r.logic = QStringLiteral("Yes");
+    r.orderNo = serial == 1 ? u"升序"_s : QString();
+    r.logic = u"Yes"_s;
     r.width = 1300;
     r.serial = serial;
     return r;
@@ -66,10 +68,10 @@ session::ReportRow output(const char* field, int serial)
 session::ReportRow allPeriods()
 {
     session::ReportRow r;
-    r.node = QStringLiteral("条件");
-    r.fieldName = QStringLiteral("期间");
-    r.symbol = QStringLiteral("=");
-    r.example = QStringLiteral("<全部>");
+    r.node = u"条件"_s;
+    r.fieldName = u"期间"_s;
+    r.symbol = u"="_s;
+    r.example = u"<全部>"_s;
     return r;
 }
 
@@ -106,7 +108,7 @@ public:
         if (!rows_.next())
             return false;
         ++count;
-        sum += rows_.value(QStringLiteral("本期金额")).value_or(text::Value()).toText().toDouble();
+        sum += rows_.value(u"本期金额"_s).value_or(text::Value()).toText().toDouble();
         return true;
     }
     bool rewind() override
@@ -146,7 +148,7 @@ PrintResult printToPdf(const QString& folder, const QString& aisFile, PrintPath 
     PrintResult result;
     session::current().dataPath = folder;
     session::current().aisFile = aisFile;
-    session::current().op.rights = QStringLiteral("ALL=T");
+    session::current().op.rights = u"ALL=T"_s;
     if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
         return result;
     const bench::Stopwatch clock;
@@ -175,7 +177,7 @@ PrintResult printToPdf(const QString& folder, const QString& aisFile, PrintPath 
 
     print::JobSetup job;
     job.printer = print::PdfPrinterName;
-    job.pdfFile = folder + QStringLiteral("/") + aisFile + QStringLiteral(".pdf");
+    job.pdfFile = folder + u"/"_s + aisFile + u".pdf"_s;
     job.orientation = print::Orientation::Landscape;
     print::ForwardRows forward(connection, built.query.statement.text, built.query.statement.values);
     db::Recordset grid;

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using namespace wy;
@@ -30,24 +32,23 @@ void run(db::Connection& connection, const QString& sql)
 void ShellPrintsHundredThousandRows(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("shell.ZQ"));
+    const QString path = dir.filePath(u"shell.ZQ"_s);
     db::Connection::createFile(path);
     {
         db::Connection native(db::nativeSqlite());
         native.openFile(path);
         run(native,
-            QStringLiteral("CREATE TABLE 行 (编号 TEXT(10) COLLATE NOCASE, 名称 TEXT(40) COLLATE NOCASE, "
-                           "备注 MEMO COLLATE NOCASE, 金额 CURRENCY, 数量 LONG)"));
+            u"CREATE TABLE 行 (编号 TEXT(10) COLLATE NOCASE, 名称 TEXT(40) COLLATE NOCASE, "
+            "备注 MEMO COLLATE NOCASE, 金额 CURRENCY, 数量 LONG)"_s);
         run(native,
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ")
-                + QString::number(Rows)
-                + QStringLiteral(") INSERT INTO 行 SELECT printf('A%06d', i), '用户' || i || '号楼', "
-                                 "CASE WHEN i % 50 = 0 THEN '第一行' || char(9) || '第二行' || char(10) || 'c:\\' END, "
-                                 "i / 8.0, i FROM n"));
+            u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "_s + QString::number(Rows)
+                + u") INSERT INTO 行 SELECT printf('A%06d', i), '用户' || i || '号楼', "
+                  "CASE WHEN i % 50 = 0 THEN '第一行' || char(9) || '第二行' || char(10) || 'c:\\' END, "
+                  "i / 8.0, i FROM n"_s);
     }
     db::Connection connection;
     connection.openFile(path);
-    QString script = QStringLiteral("SELECT * FROM 行\n");
+    QString script = u"SELECT * FROM 行\n"_s;
     for (auto _ : state) {
         QTextStream in(&script, QIODevice::ReadOnly);
         QBuffer sink;

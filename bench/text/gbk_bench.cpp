@@ -4,10 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString chinese = QString::fromUtf8("北京市朝阳区幸福小区3号楼2单元501室 物业管理费");
-const QString ascii = QStringLiteral("HX-2024-000123 Building 3 Unit 2 Room 501");
+const QString ascii = u"HX-2024-000123 Building 3 Unit 2 Room 501"_s;
 
 void GbkLengthChinese(benchmark::State& state)
 {

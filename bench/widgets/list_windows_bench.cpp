@@ -60,6 +60,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy;
 using bench::addScreen;
 using bench::modelOf;
@@ -145,7 +147,7 @@ std::vector<ListWindow> listWindows(int period)
          [] {
              for (int slot = 1; slot <= 7; ++slot)
                  session::argArray(u"WYPara")[slot] = QString();
-             session::argArray(u"WYPara")[2] = QStringLiteral("用户"); // the householders, as the cashier asks
+             session::argArray(u"WYPara")[2] = u"用户"_s; // the householders, as the cashier asks
              auto window = std::make_unique<householders::dlgWY>();
              window->load();
              return std::unique_ptr<QWidget>(std::move(window));
@@ -218,11 +220,11 @@ public:
         session::AisSetCache::instance().clear();
         session::current().dataPath = QFileInfo(file).absolutePath();
         session::current().aisFile = QFileInfo(file).fileName();
-        session::current().op.rights = QStringLiteral("ALL=T");
-        session::current().op.name = QStringLiteral("bench");
+        session::current().op.rights = u"ALL=T"_s;
+        session::current().op.name = u"bench"_s;
         // As at login: the windows read the current period and the rules from the settings.
         if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
-            bench::exitOnFailure(QStringLiteral("cannot open the set"), file);
+            bench::exitOnFailure(u"cannot open the set"_s, file);
     }
 
 private:
@@ -386,14 +388,14 @@ int main(int argc, char** argv)
         bench::LargeSetSpec spec;
         spec.householders = std::atoi(argv[2]);
         spec.periods = 2;
-        file = dir.filePath(QStringLiteral("LISTS.ZQ"));
-        bench::exitOnFailure(bench::writeLargeSet(bench::LargeSetModel(spec), file), QStringLiteral("making the set"));
+        file = dir.filePath(u"LISTS.ZQ"_s);
+        bench::exitOnFailure(bench::writeLargeSet(bench::LargeSetModel(spec), file), u"making the set"_s);
         next = 3;
     } else if (argc > 1) {
         // A copy, so that the windows' writes (settings, refresh stamps) leave the original alone.
         file = dir.filePath(QFileInfo(QString::fromLocal8Bit(argv[1])).fileName());
         if (!QFile::copy(QString::fromLocal8Bit(argv[1]), file))
-            bench::exitOnFailure(QStringLiteral("cannot copy the set"), QString::fromLocal8Bit(argv[1]));
+            bench::exitOnFailure(u"cannot copy the set"_s, QString::fromLocal8Bit(argv[1]));
         next = 2;
     } else {
         std::fputs("usage: bench_list_windows (SET.ZQ | --householders N) [runs]\n", stderr);

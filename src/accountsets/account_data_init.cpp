@@ -19,7 +19,7 @@ using services::CrLf;
 // period and flags cleared.
 void resetSettingsRow(db::WriteSteps& steps, db::Connection& connection, const DataInitRequest& request)
 {
-    const QString step = QStringLiteral("处理帐套设置表［MMAisSet］失败！");
+    const QString step = u"处理帐套设置表［MMAisSet］失败！"_s;
     db::Recordset row;
     if (const db::DbError error = row.open(u"SELECT FDBVersion FROM MMAisSet"_s, connection); error.isError()) {
         steps.fail(u"打开系统设置表MMAisSet失败。"_s, error);

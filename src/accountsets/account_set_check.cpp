@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets {
 namespace {
 
@@ -22,8 +24,8 @@ using Outcome = AccountSetCheck::Outcome;
 db::DbError readColumns(db::Connection& connection, const QString& table, QStringList& columns)
 {
     db::Recordset empty;
-    const db::DbError error = empty.open(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(db::bracketedName(table)),
-                                         connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    const db::DbError error = empty.open(u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(db::bracketedName(table)), connection,
+                                         db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     columns.clear();
     for (int i = 0; !error.isError() && i < empty.fieldCount(); ++i)
         columns << empty.field(i).name();
@@ -67,8 +69,8 @@ db::DbError readStoredPeriod(const QString& path, StoredPeriod& stored)
         return error;
     db::Recordset row;
     if (const db::DbError error =
-            row.open(QStringLiteral("SELECT FInitFlag, FCurrPeriod, typeof(FCurrPeriod), FPeriodsPerYear, "
-                                    "typeof(FPeriodsPerYear), FCurrYear, typeof(FCurrYear) FROM MMAisSet LIMIT 1"),
+            row.open(u"SELECT FInitFlag, FCurrPeriod, typeof(FCurrPeriod), FPeriodsPerYear, "
+                     "typeof(FPeriodsPerYear), FCurrYear, typeof(FCurrYear) FROM MMAisSet LIMIT 1"_s,
                      native, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
         error.isError())
         return error;
@@ -84,7 +86,7 @@ db::DbError readStoredPeriod(const QString& path, StoredPeriod& stored)
 // is started.
 bool currentPeriodValid(const StoredPeriod& stored)
 {
-    const QString whole = QStringLiteral("integer");
+    const QString whole = u"integer"_s;
     if (stored.period.isNull())
         return !stored.started;
     if (stored.periodType != whole || stored.periodsPerYearType != whole || stored.yearType != whole)
@@ -101,38 +103,35 @@ bool currentPeriodValid(const StoredPeriod& stored)
 // with a valid current period.
 AccountSetCheck checkContent(db::Connection& connection, const QString& path, const QString& shown)
 {
-    const QString file = QStringLiteral("文件“") + shown + QStringLiteral("”");
+    const QString file = u"文件“"_s + shown + u"”"_s;
     for (const auto& [table, expected] : templateColumns()) {
         QStringList columns;
         const db::DbError error = readColumns(connection, table, columns);
         if (error.category == db::ErrorCategory::ObjectMissing)
-            return {Outcome::NotAccountSet,
-                    file + QStringLiteral("不是帐务数据库：缺少数据表“") + table + QStringLiteral("”。")};
+            return {Outcome::NotAccountSet, file + u"不是帐务数据库：缺少数据表“"_s + table + u"”。"_s};
         if (error.isError())
             return {Outcome::OpenFailed, error.description};
         for (const QString& column : expected)
             // SQLite ignores the case of names; a set made earlier gains some columns when opened.
             if (!columns.contains(column, Qt::CaseInsensitive) && !schema::addedByUpgrade(table, column))
                 return {Outcome::NotAccountSet,
-                        file + QStringLiteral("不是完整的帐务数据库：数据表“") + table + QStringLiteral("”缺少列“")
-                            + column + QStringLiteral("”。")};
+                        file + u"不是完整的帐务数据库：数据表“"_s + table + u"”缺少列“"_s + column + u"”。"_s};
     }
     for (schema::FeeView view : {schema::FeeView::Fee, schema::FeeView::Apportioned,
                                  schema::FeeView::FeeWithApportioned, schema::FeeView::ApportionedWithResidents}) {
         QStringList columns;
         if (const db::DbError error = readColumns(connection, schema::feeViewName(view), columns); error.isError())
             return {Outcome::NotAccountSet,
-                    file + QStringLiteral("不是完整的帐务数据库：视图“") + schema::feeViewName(view)
-                        + QStringLiteral("”无法使用。") + QStringLiteral("\r\n") + error.description};
+                    file + u"不是完整的帐务数据库：视图“"_s + schema::feeViewName(view) + u"”无法使用。"_s + u"\r\n"_s
+                        + error.description};
     }
     db::Recordset settings;
-    const db::DbError error = settings.open(QStringLiteral("SELECT count(*) FROM MMAisSet"), connection,
-                                            db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    const db::DbError error = settings.open(u"SELECT count(*) FROM MMAisSet"_s, connection, db::CursorType::ForwardOnly,
+                                            db::LockType::ReadOnly);
     if (error.isError())
         return {Outcome::OpenFailed, error.description};
     if (settings.value(0).asInteger() < 1)
-        return {Outcome::NotAccountSet,
-                file + QStringLiteral("不是完整的帐务数据库：帐套设置表（MMAisSet）中没有记录。")};
+        return {Outcome::NotAccountSet, file + u"不是完整的帐务数据库：帐套设置表（MMAisSet）中没有记录。"_s};
     settings.close();
     // The first row is the one the program reads.
     StoredPeriod stored;
@@ -140,8 +139,8 @@ AccountSetCheck checkContent(db::Connection& connection, const QString& path, co
         return {Outcome::OpenFailed, read.description};
     if (!currentPeriodValid(stored))
         return {Outcome::NotAccountSet,
-                file + QStringLiteral("不是完整的帐务数据库：帐套设置表（MMAisSet）中的当前会计期间“")
-                    + stored.period.toText() + QStringLiteral("”无效。")};
+                file + u"不是完整的帐务数据库：帐套设置表（MMAisSet）中的当前会计期间“"_s + stored.period.toText()
+                    + u"”无效。"_s};
     return {};
 }
 
@@ -152,16 +151,16 @@ AccountSetCheck checkAccountSetFile(const QString& path)
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (!info.exists())
-        return {Outcome::Missing, QStringLiteral("文件“") + shown + QStringLiteral("”不存在。")};
+        return {Outcome::Missing, u"文件“"_s + shown + u"”不存在。"_s};
     if (!info.isFile() || !db::isDatabaseFile(path))
-        return {Outcome::NotAccountSet, QStringLiteral("文件“") + shown + QStringLiteral("”不是数据库文件。")};
+        return {Outcome::NotAccountSet, u"文件“"_s + shown + u"”不是数据库文件。"_s};
 
     // The file is only read: a write-protected backup passes, a file in WAL
     // mode keeps its mode.
     db::ConnectionOptions readOnly;
     readOnly.readOnly = true;
     db::Connection connection(readOnly);
-    const QString opened = session::OpenDB(QStringLiteral("ACCESS"), connection, path, false);
+    const QString opened = session::OpenDB(u"ACCESS"_s, connection, path, false);
     if (!opened.isEmpty())
         return {Outcome::OpenFailed, opened};
     const AccountSetCheck check = checkContent(connection, path, shown);

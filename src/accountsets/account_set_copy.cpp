@@ -11,12 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets {
 namespace {
 
 using services::CrLf;
-const QString Cancel = QStringLiteral("CANCEL");
-const QString Error = QStringLiteral("ERROR");
+const QString Cancel = u"CANCEL"_s;
+const QString Error = u"ERROR"_s;
 
 QString shown(const QString& path)
 {
@@ -49,19 +51,15 @@ enum class Step { Go, Cancel, Failed };
 Step prepareTarget(const QString& target, const QString& missingFolderQuestion, const QString& title)
 {
     const QFileInfo info(target);
-    if (info.isFile()
-        && !askYes(QStringLiteral("文件“") + shown(target) + QStringLiteral("”已经存在，是否覆盖？"),
-                   QStringLiteral("提示")))
+    if (info.isFile() && !askYes(u"文件“"_s + shown(target) + u"”已经存在，是否覆盖？"_s, u"提示"_s))
         return Step::Cancel;
     const QString folder = info.absolutePath();
     if (QFileInfo(folder).isDir())
         return Step::Go;
-    if (!askYes(missingFolderQuestion, QStringLiteral("询问")))
+    if (!askYes(missingFolderQuestion, u"询问"_s))
         return Step::Cancel;
     if (!QDir().mkdir(folder)) {
-        failWith(QStringLiteral("建立文件夹失败！") + CrLf + QStringLiteral("无法建立文件夹“") + shown(folder)
-                     + QStringLiteral("”。"),
-                 title);
+        failWith(u"建立文件夹失败！"_s + CrLf + u"无法建立文件夹“"_s + shown(folder) + u"”。"_s, title);
         return Step::Failed;
     }
     return Step::Go;
@@ -80,55 +78,53 @@ QString backupFileName(const QString& boxText)
     const QString name = info.fileName();
     const int dot = name.lastIndexOf(u'.');
     const QString base = dot < 0 ? boxText : boxText.left(boxText.size() - (name.size() - dot));
-    return base + QStringLiteral(".bk");
+    return base + u".bk"_s;
 }
 
 QString replacedFileCopyName(const QString& dbFile, const QDateTime& moment)
 {
     const QFileInfo info(dbFile);
-    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral("_恢复前_")
-                                             + moment.toString(QStringLiteral("yyyyMMddHHmmss")));
-    QString name = stem + QStringLiteral(".bk");
+    const QString stem =
+        info.dir().filePath(info.completeBaseName() + u"_恢复前_"_s + moment.toString(u"yyyyMMddHHmmss"_s));
+    QString name = stem + u".bk"_s;
     for (int next = 2; QFileInfo::exists(name); ++next)
-        name = stem + QStringLiteral("_%1.bk").arg(next);
+        name = stem + u"_%1.bk"_s.arg(next);
     return name;
 }
 
 QString BackupAccessDb(const QString& dbFile, const QString& backupFile)
 {
-    const QString title = QStringLiteral("备份数据库");
+    const QString title = u"备份数据库"_s;
     if (!QFileInfo(dbFile).isFile())
-        return failWith(QStringLiteral("指定备份数据库文件不存在！"), title);
+        return failWith(u"指定备份数据库文件不存在！"_s, title);
     const QString source = QFileInfo(dbFile).absoluteFilePath();
     if (QFileInfo(backupFile).isDir())
-        return failWith(QStringLiteral("未指定目标备份数据库文件名，请指定一文件名。"), title);
-    if (const Step step = prepareTarget(backupFile, QStringLiteral("备份数据库文件存放路径不存在，是否建立？"), title);
+        return failWith(u"未指定目标备份数据库文件名，请指定一文件名。"_s, title);
+    if (const Step step = prepareTarget(backupFile, u"备份数据库文件存放路径不存在，是否建立？"_s, title);
         step != Step::Go)
         return stepResult(step);
 
     Hourglass hourglass;
     if (const db::DbError error = db::backupDatabaseFile(source, backupFile); error.isError())
-        return failWith(QStringLiteral("备份数据库失败！") + CrLf + error.description, title);
+        return failWith(u"备份数据库失败！"_s + CrLf + error.description, title);
     return backupFile;
 }
 
 QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, QString* keptCopy)
 {
-    const QString title = QStringLiteral("恢复数据库");
+    const QString title = u"恢复数据库"_s;
     const QString target = QFileInfo(dbFile).absoluteFilePath();
     if (QFileInfo(backupFile).isDir())
-        return failWith(QStringLiteral("未指定目标备份数据库文件名，请指定一文件名。"), title);
+        return failWith(u"未指定目标备份数据库文件名，请指定一文件名。"_s, title);
     if (const QString same = QFileInfo(backupFile).canonicalFilePath();
         !same.isEmpty() && same == QFileInfo(target).canonicalFilePath())
-        return failWith(QStringLiteral("恢复数据库失败！") + CrLf
-                            + QStringLiteral("所选的备份文件就是帐套数据库文件本身，请选择一个备份文件。"),
+        return failWith(u"恢复数据库失败！"_s + CrLf + u"所选的备份文件就是帐套数据库文件本身，请选择一个备份文件。"_s,
                         title);
-    if (const Step step = prepareTarget(target, QStringLiteral("目标数据库文件存放路径不存在，是否建立？"), title);
-        step != Step::Go)
+    if (const Step step = prepareTarget(target, u"目标数据库文件存放路径不存在，是否建立？"_s, title); step != Step::Go)
         return stepResult(step);
 
     Hourglass hourglass;
-    const QString failed = QStringLiteral("恢复数据库失败！") + CrLf;
+    const QString failed = u"恢复数据库失败！"_s + CrLf;
     // Only a sound account set may replace the account set.
     if (const AccountSetCheck check = checkAccountSetFile(backupFile);
         check.outcome != AccountSetCheck::Outcome::AccountSet)
@@ -140,13 +136,13 @@ QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, QStrin
     if (QFileInfo::exists(target)) {
         kept = replacedFileCopyName(target, text::Clock::now());
         if (const db::DbError error = db::keepDatabaseFile(target, kept); error.isError())
-            return failWith(failed + QStringLiteral("无法保留原帐套数据库：") + error.description, title);
+            return failWith(failed + u"无法保留原帐套数据库："_s + error.description, title);
     }
     if (const db::DbError error = db::restoreDatabaseFile(backupFile, target); error.isError()) {
         if (!kept.isEmpty())
             QFile::remove(kept);
         const QString reason = error.category == db::ErrorCategory::Locked
-            ? QStringLiteral("帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。")
+            ? u"帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。"_s
             : error.description;
         return failWith(failed + reason, title);
     }

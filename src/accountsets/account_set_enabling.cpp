@@ -31,7 +31,7 @@ QString enablingRefusal(db::Connection& connection, db::WriteSteps& steps, const
 
 QString enableAccountSet(db::Connection& connection, const EnablingRequest& request)
 {
-    const QString settingsStep = QStringLiteral("更新帐套设置表失败！");
+    const QString settingsStep = u"更新帐套设置表失败！"_s;
     db::WriteSteps steps(connection, QString(), CrLf);
     if (!steps.failed())
         if (const QString refused = enablingRefusal(connection, steps, settingsStep); !refused.isEmpty())

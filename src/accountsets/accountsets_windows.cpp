@@ -6,14 +6,16 @@
 #include "accountsets/dlg_end_period.h"
 #include "platform/ui/window_registry.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets {
 
 void registerAccountSetWindows()
 {
-    ui::registerWindowClass<dlgAisBegin>(QStringLiteral("dlgAisBegin"));
-    ui::registerWindowClass<dlgEndPeriod>(QStringLiteral("dlgEndPeriod"));
-    ui::registerWindowClass<dlgAisInit>(QStringLiteral("dlgAisInit"));
-    ui::registerWindowClass<dlgAisInfo>(QStringLiteral("dlgAisInfo"));
+    ui::registerWindowClass<dlgAisBegin>(u"dlgAisBegin"_s);
+    ui::registerWindowClass<dlgEndPeriod>(u"dlgEndPeriod"_s);
+    ui::registerWindowClass<dlgAisInit>(u"dlgAisInit"_s);
+    ui::registerWindowClass<dlgAisInfo>(u"dlgAisInfo"_s);
 }
 
 } // namespace wy::accountsets

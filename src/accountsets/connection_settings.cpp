@@ -9,11 +9,13 @@
 
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets {
 namespace {
 
 using services::CrLf;
-const QString Dialect = QStringLiteral("ACCESS");
+const QString Dialect = u"ACCESS"_s;
 
 // One statement on POS_CONFIG with the values bound; the table holds one row,
 // so a statement that changes none failed.
@@ -22,10 +24,10 @@ QString updatePosSet(const QString& posConfigPath, const QString& sql, const std
     db::Connection posConfig;
     const QString opened = session::OpenDB(Dialect, posConfig, posConfigPath, false);
     if (!opened.isEmpty())
-        return QStringLiteral("打开工作端设置数据库错误。") + CrLf + opened;
+        return u"打开工作端设置数据库错误。"_s + CrLf + opened;
     QString failure;
     {
-        const QString step = QStringLiteral("更新工作端设置表失败。");
+        const QString step = u"更新工作端设置表失败。"_s;
         db::WriteSteps steps(posConfig, step, CrLf);
         steps.run(step, sql, values, 1);
         failure = steps.finish(step);
@@ -41,12 +43,11 @@ QString readConnectionSettings(const QString& posConfigPath, ConnectionSettings&
     db::Connection posConfig;
     const QString opened = session::OpenDB(Dialect, posConfig, posConfigPath, false);
     if (!opened.isEmpty())
-        return QStringLiteral("打开设置数据库错误。") + CrLf + opened;
+        return u"打开设置数据库错误。"_s + CrLf + opened;
     db::Recordset row;
-    db::DbError error =
-        row.open(QStringLiteral("MMPosSet"), posConfig, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    db::DbError error = row.open(u"MMPosSet"_s, posConfig, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (!error.isError() && row.eof())
-        error = db::DbError::make(db::ErrorCategory::Other, QStringLiteral("MMPosSet 中没有记录。"));
+        error = db::DbError::make(db::ErrorCategory::Other, u"MMPosSet 中没有记录。"_s);
     // The server and user columns serve nothing here, but a table without
     // them is not the workstation's settings.
     QString* targets[] = {nullptr, nullptr, &settings.database, &settings.dataPath, &settings.backupPath};
@@ -54,25 +55,24 @@ QString readConnectionSettings(const QString& posConfigPath, ConnectionSettings&
     for (int i = 0; !error.isError() && i < 5; ++i) {
         const QString column = QString::fromLatin1(columns[i]);
         if (row.fieldIndex(column) < 0)
-            error = db::DbError::make(db::ErrorCategory::Parameter, QStringLiteral("MMPosSet 中没有列 ") + column);
+            error = db::DbError::make(db::ErrorCategory::Parameter, u"MMPosSet 中没有列 "_s + column);
         else if (targets[i])
             *targets[i] = services::NzField(row.field(column)).toText();
     }
     row.close();
     session::CloseDB(posConfig, false);
-    return error.isError() ? QStringLiteral("读取工作端设置表失败。") + CrLf + error.description : QString();
+    return error.isError() ? u"读取工作端设置表失败。"_s + CrLf + error.description : QString();
 }
 
 QString saveConnection(const QString& posConfigPath, const QString& dataPath, const QString& database)
 {
-    return updatePosSet(posConfigPath,
-                        QStringLiteral("UPDATE MMPosSet SET FDataPath = ?, FSQL_Database = ?, FSQL_Password = ''"),
+    return updatePosSet(posConfigPath, u"UPDATE MMPosSet SET FDataPath = ?, FSQL_Database = ?, FSQL_Password = ''"_s,
                         {withoutTrailingSeparator(dataPath), database});
 }
 
 QString saveBackupPath(const QString& posConfigPath, const QString& backupPath)
 {
-    return updatePosSet(posConfigPath, QStringLiteral("UPDATE MMPosSet SET FBackupPath = ?"), {backupPath});
+    return updatePosSet(posConfigPath, u"UPDATE MMPosSet SET FBackupPath = ?"_s, {backupPath});
 }
 
 QString withoutTrailingSeparator(const QString& folder)

@@ -27,14 +27,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets {
 namespace {
 
 using services::CrLf;
-const QString SettingsMode = QStringLiteral("连接数据库设置");
-const QString BackupMode = QStringLiteral("备份");
-const QString RestoreMode = QStringLiteral("恢复");
-const QString ExitCaption = QStringLiteral("退出");
+const QString SettingsMode = u"连接数据库设置"_s;
+const QString BackupMode = u"备份"_s;
+const QString RestoreMode = u"恢复"_s;
+const QString ExitCaption = u"退出"_s;
 
 struct ModeLayout {
     QString mode;
@@ -49,28 +51,27 @@ const ModeLayout& layoutOf(const QString& mode)
 {
     static const ModeLayout layouts[] = {
         {SettingsMode,
-         QStringLiteral("连接数据库设置："),
-         QStringLiteral("SJYSZ"),
+         u"连接数据库设置："_s,
+         u"SJYSZ"_s,
          SettingsMode,
-         {QStringLiteral("保存连接"), QStringLiteral("测试连接"), ExitCaption},
-         QStringLiteral("1、［数据库所在目录］应该设置为数据库文件所在的文件夹（如 D:\\管理系统）  "
-                        "2、［帐务数据库名称］应该设置为在［服务器管理］中创建的数据库名称。")},
+         {u"保存连接"_s, u"测试连接"_s, ExitCaption},
+         u"1、［数据库所在目录］应该设置为数据库文件所在的文件夹（如 D:\\管理系统）  "
+         "2、［帐务数据库名称］应该设置为在［服务器管理］中创建的数据库名称。"_s},
         {BackupMode,
-         QStringLiteral("帐务数据库备份："),
-         QStringLiteral("BF"),
-         QStringLiteral("帐套数据备份"),
-         {QStringLiteral("开始备份"), ExitCaption},
-         QStringLiteral(
-             "1、帐务数据库只能备份在数据库服务器电脑上，所以您所指定的备份目标文件所在的位置必须是服务器上的合法位置  "
-             "2、备份数据库文件名称可以自己指定（如: 20060101.bk）。")},
+         u"帐务数据库备份："_s,
+         u"BF"_s,
+         u"帐套数据备份"_s,
+         {u"开始备份"_s, ExitCaption},
+         u"1、帐务数据库只能备份在数据库服务器电脑上，所以您所指定的备份目标文件所在的位置必须是服务器上的合法位置  "
+         "2、备份数据库文件名称可以自己指定（如: 20060101.bk）。"_s},
         {RestoreMode,
-         QStringLiteral("帐务数据库恢复："),
-         QStringLiteral("HF"),
-         QStringLiteral("帐套数据恢复"),
-         {QStringLiteral("开始恢复"), ExitCaption},
-         QStringLiteral("1、数据库恢复文件必须是在数据库服务器电脑上，所以您所指定的要恢复的备份文件所在的位置必须是服"
-                        "务器上的合法位置  "
-                        "2、恢复数据库文件名称应该是备份过的文件名称（如: 20060101.bk）。")},
+         u"帐务数据库恢复："_s,
+         u"HF"_s,
+         u"帐套数据恢复"_s,
+         {u"开始恢复"_s, ExitCaption},
+         u"1、数据库恢复文件必须是在数据库服务器电脑上，所以您所指定的要恢复的备份文件所在的位置必须是服"
+         "务器上的合法位置  "
+         "2、恢复数据库文件名称应该是备份过的文件名称（如: 20060101.bk）。"_s},
     };
     static const ModeLayout none;
     for (const ModeLayout& layout : layouts) {
@@ -115,7 +116,7 @@ QPlainTextEdit* pathBox(QWidget* parent)
 
 dlgDBMan::dlgDBMan()
 {
-    setWindowTitle(QStringLiteral("数据库工具"));
+    setWindowTitle(u"数据库工具"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     setFont(ui::songTi(9));
@@ -134,24 +135,24 @@ dlgDBMan::dlgDBMan()
     frameBackup_ = new QGroupBox(picOptions);
     for (QGroupBox* frame : {frameSettings_, frameBackup_}) {
         frame->setFlat(true);
-        frame->setStyleSheet(QStringLiteral("QGroupBox { border: none; }"));
+        frame->setStyleSheet(u"QGroupBox { border: none; }"_s);
         ui::placeTwips(frame, 0, 0, 4680, 2100);
     }
 
-    label(QStringLiteral("数据库所在的目录："), frameSettings_, 120, 60, 3000, 255);
+    label(u"数据库所在的目录："_s, frameSettings_, 120, 60, 3000, 255);
     folderBox_ = pathBox(frameSettings_);
-    auto* labName = label(QStringLiteral("帐务数据库名称(&D)："), frameSettings_, 120, 1560, 1800, 255);
+    auto* labName = label(u"帐务数据库名称(&D)："_s, frameSettings_, 120, 1560, 1800, 255);
     nameBox_ = new QLineEdit(frameSettings_);
     ui::placeTwips(nameBox_, 1920, 1510, 2640, 315);
     labName->setBuddy(nameBox_);
 
-    lab6_ = label(QStringLiteral("指定服务器上备份目标文件："), frameBackup_, 120, 60, 4440, 255);
+    lab6_ = label(u"指定服务器上备份目标文件："_s, frameBackup_, 120, 60, 4440, 255);
     backupBox_ = pathBox(frameBackup_);
 
-    cmdBrowse_ = new QPushButton(QStringLiteral("浏览..."), frameSettings_);
+    cmdBrowse_ = new QPushButton(u"浏览..."_s, frameSettings_);
     connect(cmdBrowse_, &QPushButton::clicked, this, [this] { browse(); });
 
-    auto* fmHelp = new QGroupBox(QStringLiteral("说明"), this);
+    auto* fmHelp = new QGroupBox(u"说明"_s, this);
     ui::placeTwips(fmHelp, 240, 2880, 6435, 1260);
     labHelp_ = label(QString(), fmHelp, 150, 270, 6135, 900);
     labHelp_->setWordWrap(true);
@@ -202,7 +203,7 @@ void dlgDBMan::load()
     const ModeLayout& layout = layoutOf(mode_);
     QString failure;
     if (layout.mode.isEmpty()) {
-        failure = QStringLiteral("数据库工具不认识的功能：") + mode_;
+        failure = u"数据库工具不认识的功能："_s + mode_;
     } else if (!startup::HasRight(layout.rightKey, session::current().op.rights)) {
         ui::msgBox(startup::refusalMessage(layout.functionName), ui::MsgButtons::OK, ui::MsgIcon::Information,
                    services::AppTitle());
@@ -220,7 +221,7 @@ void dlgDBMan::load()
     }
     if (!failure.isEmpty())
         ui::criticalMessage(failure);
-    session::argArray(u"DBManPara")[1] = QStringLiteral("ERROR");
+    session::argArray(u"DBManPara")[1] = u"ERROR"_s;
 }
 
 void dlgDBMan::layOutMode()
@@ -245,7 +246,7 @@ void dlgDBMan::layOutMode()
         setFocusProxy(folderBox_);
     } else {
         if (mode_ == RestoreMode)
-            lab6_->setText(QStringLiteral("指定服务器上要恢复的备份文件："));
+            lab6_->setText(u"指定服务器上要恢复的备份文件："_s);
         setFocusProxy(backupBox_);
     }
 }
@@ -260,13 +261,13 @@ void dlgDBMan::click(QPushButton* button)
         exitTool();
         return;
     }
-    if (caption == QStringLiteral("保存连接"))
+    if (caption == u"保存连接"_s)
         saveConnection();
-    else if (caption == QStringLiteral("测试连接"))
+    else if (caption == u"测试连接"_s)
         testConnection();
-    else if (caption == QStringLiteral("开始备份"))
+    else if (caption == u"开始备份"_s)
         copyFile(false);
-    else if (caption == QStringLiteral("开始恢复"))
+    else if (caption == u"开始恢复"_s)
         copyFile(true);
     ui::setMousePointer(this, ui::PointerDefault);
     labState_->clear();
@@ -275,7 +276,7 @@ void dlgDBMan::click(QPushButton* button)
 
 void dlgDBMan::exitTool()
 {
-    session::argArray(u"DBManPara")[1] = QStringLiteral("OK");
+    session::argArray(u"DBManPara")[1] = u"OK"_s;
     QDialog::accept();
 }
 
@@ -296,7 +297,7 @@ void dlgDBMan::keyPressEvent(QKeyEvent* event)
 void dlgDBMan::saveConnection()
 {
     if (nameBox_->text().isEmpty()) {
-        ui::criticalMessage(QStringLiteral("帐务数据库名称没有指定！"));
+        ui::criticalMessage(u"帐务数据库名称没有指定！"_s);
         return;
     }
     folderBox_->setPlainText(withoutTrailingSeparator(folderBox_->toPlainText()));
@@ -309,15 +310,15 @@ void dlgDBMan::saveConnection()
 void dlgDBMan::testConnection()
 {
     if (nameBox_->text().isEmpty()) {
-        ui::criticalMessage(QStringLiteral("帐务数据库名称没有指定！"));
+        ui::criticalMessage(u"帐务数据库名称没有指定！"_s);
         return;
     }
-    const QString title = QStringLiteral("测试连接");
+    const QString title = u"测试连接"_s;
     const AccountSetCheck check =
         checkAccountSetFile(accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::programFolder()));
     const QString text = check.outcome == AccountSetCheck::Outcome::AccountSet
-        ? QStringLiteral("测试连接成功！")
-        : QStringLiteral("测试连接失败！") + CrLf + CrLf + QStringLiteral("错误原因：") + check.reason;
+        ? u"测试连接成功！"_s
+        : u"测试连接失败！"_s + CrLf + CrLf + u"错误原因："_s + check.reason;
     ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, title);
 }
 
@@ -333,12 +334,10 @@ void dlgDBMan::copyFile(bool restore)
 {
     const QString boxText = backupBox_->toPlainText();
     if (boxText.isEmpty()) {
-        ui::criticalMessage(restore ? QStringLiteral("恢复备份目标文件未指定！")
-                                    : QStringLiteral("备份目标文件未指定！"));
+        ui::criticalMessage(restore ? u"恢复备份目标文件未指定！"_s : u"备份目标文件未指定！"_s);
         return;
     }
-    showState((restore ? QStringLiteral("正在恢复数据库［") : QStringLiteral("正在备份数据库［")) + nameBox_->text()
-              + QStringLiteral("］，请稍等......"));
+    showState((restore ? u"正在恢复数据库［"_s : u"正在备份数据库［"_s) + nameBox_->text() + u"］，请稍等......"_s);
     const QString backupFile = backupFileName(boxText);
     folderBox_->setPlainText(withoutTrailingSeparator(folderBox_->toPlainText().trimmed()));
     const QString dbFile = accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::programFolder());
@@ -352,18 +351,17 @@ void dlgDBMan::copyFile(bool restore)
         return;
     }
     picState_->hide();
-    QString done = restore ? QStringLiteral("恢复数据库成功！") : QStringLiteral("备份数据库成功！");
+    QString done = restore ? u"恢复数据库成功！"_s : u"备份数据库成功！"_s;
     if (!keptCopy.isEmpty())
-        done += CrLf + QStringLiteral("恢复前的帐套数据库已保存为“") + QDir::toNativeSeparators(keptCopy)
-            + QStringLiteral("”。");
-    ui::msgBox(done, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("提示"));
+        done += CrLf + u"恢复前的帐套数据库已保存为“"_s + QDir::toNativeSeparators(keptCopy) + u"”。"_s;
+    ui::msgBox(done, ui::MsgButtons::OK, ui::MsgIcon::Information, u"提示"_s);
 }
 
 void dlgDBMan::browse()
 {
     if (mode_ == SettingsMode) {
-        const std::optional<QString> chosen = ui::openFileDialog(
-            QStringLiteral("指定帐务数据库文件"), QStringLiteral("数据库文件 (*.ZQ)|*.ZQ"), folderBox_->toPlainText());
+        const std::optional<QString> chosen =
+            ui::openFileDialog(u"指定帐务数据库文件"_s, u"数据库文件 (*.ZQ)|*.ZQ"_s, folderBox_->toPlainText());
         if (!chosen || chosen->isEmpty())
             return;
         const QFileInfo file(*chosen);
@@ -372,10 +370,10 @@ void dlgDBMan::browse()
         return;
     }
     // A backup names a file to be written, a restore one to be read.
-    const QString filter = QStringLiteral("数据库备份文件 (*.BK)|*.BK");
+    const QString filter = u"数据库备份文件 (*.BK)|*.BK"_s;
     const std::optional<QString> chosen = mode_ == BackupMode
-        ? ui::saveFileDialog(QStringLiteral("指定目标备份文件"), filter, backupBox_->toPlainText())
-        : ui::openFileDialog(QStringLiteral("选择恢复文件"), filter, backupBox_->toPlainText());
+        ? ui::saveFileDialog(u"指定目标备份文件"_s, filter, backupBox_->toPlainText())
+        : ui::openFileDialog(u"选择恢复文件"_s, filter, backupBox_->toPlainText());
     if (!chosen || chosen->isEmpty())
         return;
     backupBox_->setPlainText(*chosen);
@@ -385,7 +383,7 @@ void dlgDBMan::browse()
 
 void registerDbToolWindow()
 {
-    ui::registerWindowClass<dlgDBMan>(QStringLiteral("dlgDBMan"));
+    ui::registerWindowClass<dlgDBMan>(u"dlgDBMan"_s);
 }
 
 } // namespace wy::accountsets

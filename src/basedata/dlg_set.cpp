@@ -30,6 +30,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::basedata {
 
 using wy::ui::placeTwips;
@@ -58,7 +60,7 @@ constexpr int FixedRows = 2; // the captions and the zero-high row of column nam
 
 QString crlf()
 {
-    return QStringLiteral("\r\n");
+    return u"\r\n"_s;
 }
 
 // The list print of a table: its report and the table word the designer uses.
@@ -69,11 +71,11 @@ struct ListReport {
 
 ListReport reportOfTable(const QString& table)
 {
-    if (table == QStringLiteral("MM区域"))
+    if (table == u"MM区域"_s)
         return {301, u"MM区域"};
-    if (table == QStringLiteral("MM楼座"))
+    if (table == u"MM楼座"_s)
         return {302, u"楼座"};
-    if (table == QStringLiteral("MM收费项目"))
+    if (table == u"MM收费项目"_s)
         return {304, u"MM收费项目"};
     return {};
 }
@@ -82,7 +84,7 @@ ListReport reportOfTable(const QString& table)
 
 dlgSet::dlgSet(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("基础资料管理"));
+    setWindowTitle(u"基础资料管理"_s);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     build();
@@ -101,30 +103,29 @@ void dlgSet::build()
     tbsOptions_ = new QTabBar(this);
     tbsOptions_->setDrawBase(false);
     tbsOptions_->setExpanding(false);
-    tbsOptions_->addTab(QStringLiteral("常规收费项目"));
+    tbsOptions_->addTab(u"常规收费项目"_s);
     connect(tbsOptions_, &QTabBar::tabBarClicked, this, &dlgSet::tabClicked);
 
-    label1_ = new QLabel(QStringLiteral("项目列表："), this);
+    label1_ = new QLabel(u"项目列表："_s, this);
     placeTwips(label1_, GridLeft, 540, 2100, 255);
 
     for (QFrame*& pic : pic_) {
         pic = new QFrame(this);
         placeTwips(pic, PanelLeft, PanelTop, PanelWidth, PanelHeight);
     }
-    auto* label2 = new QLabel(QStringLiteral("筛选："), pic_[0]);
+    auto* label2 = new QLabel(u"筛选："_s, pic_[0]);
     placeTwips(label2, 0, 60, 600, 255);
     cboSX_ = new QComboBox(pic_[0]);
     placeTwips(cboSX_, 600, 0, 2400, 315);
-    cboSX_->addItems({QStringLiteral("< 全部项目 >"), QStringLiteral("属缴费的项目"), QStringLiteral("属输入值项目"),
-                      QStringLiteral("属计算的项目")});
+    cboSX_->addItems({u"< 全部项目 >"_s, u"属缴费的项目"_s, u"属输入值项目"_s, u"属计算的项目"_s});
     connect(cboSX_, &QComboBox::activated, this, &dlgSet::filterChosen);
 
-    auto* label3 = new QLabel(QStringLiteral("合计后记入项目："), pic_[1]);
+    auto* label3 = new QLabel(u"合计后记入项目："_s, pic_[1]);
     placeTwips(label3, 0, 60, 1560, 255);
     txtSetHJ_ = new QLineEdit(pic_[1]);
     txtSetHJ_->setReadOnly(true);
     placeTwips(txtSetHJ_, 1560, 0, 900, 315);
-    cmdSetHJ_ = new QPushButton(QStringLiteral("重新设置"), pic_[1]);
+    cmdSetHJ_ = new QPushButton(u"重新设置"_s, pic_[1]);
     placeTwips(cmdSetHJ_, 2580, 0, ButtonWidth, 330);
     connect(cmdSetHJ_, &QPushButton::clicked, this, &dlgSet::resetChargeTo);
 
@@ -154,19 +155,19 @@ void dlgSet::build()
         placeTwips(b, 0, top, ButtonWidth, ButtonHeight);
         return b;
     };
-    cmdClose_ = button(QStringLiteral("关闭"), 0);
-    cmdAdd_ = button(QStringLiteral("增加..."), 480);
-    cmdEdit_ = button(QStringLiteral("修改..."), 900);
-    cmdDel_ = button(QStringLiteral("删除"), 1320);
-    cmdPrint_ = button(QStringLiteral("打印"), 1740);
+    cmdClose_ = button(u"关闭"_s, 0);
+    cmdAdd_ = button(u"增加..."_s, 480);
+    cmdEdit_ = button(u"修改..."_s, 900);
+    cmdDel_ = button(u"删除"_s, 1320);
+    cmdPrint_ = button(u"打印"_s, 1740);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdAdd_, &QPushButton::clicked, this, &dlgSet::addRecord);
     connect(cmdEdit_, &QPushButton::clicked, this, &dlgSet::editRecord);
     connect(cmdDel_, &QPushButton::clicked, this, &dlgSet::deleteRecord);
     connect(cmdPrint_, &QPushButton::clicked, this, &dlgSet::printList);
 
-    cmdRefresh_ = new QPushButton(QStringLiteral("刷新"), this);
-    cmdRefresh_->setToolTip(QStringLiteral("刷新网格数据"));
+    cmdRefresh_ = new QPushButton(u"刷新"_s, this);
+    cmdRefresh_->setToolTip(u"刷新网格数据"_s);
     connect(cmdRefresh_, &QPushButton::clicked, this, &dlgSet::refreshList);
 }
 
@@ -174,7 +175,7 @@ QString dlgSet::resultSlot() const
 {
     const QString result = session::argArray(u"SetPara").value(2);
     if (staffWindow_ && result.contains(QLatin1String("ERROR")))
-        return QStringLiteral("ERROR");
+        return u"ERROR"_s;
     return result;
 }
 
@@ -187,7 +188,7 @@ void dlgSet::load()
 {
     wy::ui::ArgArray& para = session::argArray(u"SetPara");
     if (!connectionHold_.take(true).isEmpty()) {
-        para[2] = QStringLiteral("ERROR");
+        para[2] = u"ERROR"_s;
         return;
     }
     para[2] = QString();
@@ -216,25 +217,25 @@ void dlgSet::load()
 
 void dlgSet::prepareTabs(const QString& table)
 {
-    if (table == QStringLiteral("MM收费项目"))
-        tbsOptions_->addTab(QStringLiteral("辅助收费项目"));
+    if (table == u"MM收费项目"_s)
+        tbsOptions_->addTab(u"辅助收费项目"_s);
     else if (table == QLatin1String("MMHOUSETYPE"))
-        tbsOptions_->addTab(QStringLiteral("单价项目设置"));
-    else if (table == QStringLiteral("MM打印样式"))
-        tbsOptions_->addTab(QStringLiteral("主体打印项目设置"));
+        tbsOptions_->addTab(u"单价项目设置"_s);
+    else if (table == u"MM打印样式"_s)
+        tbsOptions_->addTab(u"主体打印项目设置"_s);
 }
 
 bool dlgSet::loadStaffWindow()
 {
     staffWindow_ = true;
     wy::ui::ArgArray& para = session::argArray(u"SetPara");
-    if (!startup::HasRight(QStringLiteral("EMPLOYEE-SET"), session::OperatorRights())) {
-        ui::msgBox(startup::refusalMessage(QStringLiteral("员工维护")) + crlf(), ui::MsgButtons::OK,
-                   ui::MsgIcon::Critical, windowTitle());
-        para[2] = QStringLiteral("ERROR");
+    if (!startup::HasRight(u"EMPLOYEE-SET"_s, session::OperatorRights())) {
+        ui::msgBox(startup::refusalMessage(u"员工维护"_s) + crlf(), ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   windowTitle());
+        para[2] = u"ERROR"_s;
         return false;
     }
-    listTitle_ = QStringLiteral("员工");
+    listTitle_ = u"员工"_s;
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     resize(scale.toPixels(10565 - FrameAllowanceWidth), scale.toPixels(6235 - FrameAllowanceHeight));
     placeTwips(grid_, GridLeft, GridDesignTop, 8600, 4990);
@@ -242,16 +243,16 @@ bool dlgSet::loadStaffWindow()
     rowsShown_ = 16;
     editTopOffset_ = 600;
     editLeftOffset_ = 800;
-    tbsOptions_->setTabText(0, QStringLiteral("全部雇员资料"));
-    tbsOptions_->addTab(QStringLiteral("系统操作员"));
-    tbsOptions_->addTab(QStringLiteral("其他人员"));
-    para[1] = QStringLiteral("MMEMPLOYEE");
+    tbsOptions_->setTabText(0, u"全部雇员资料"_s);
+    tbsOptions_->addTab(u"系统操作员"_s);
+    tbsOptions_->addTab(u"其他人员"_s);
+    para[1] = u"MMEMPLOYEE"_s;
     gridTJ_->setVisible(true);
     gridTJ_->setMinimumRowHeightTwips(255);
     const db::DbError error = loadEmployeeStats(session::AisConn(), *statsModel_);
     if (error.isError())
-        ui::msgBox(QStringLiteral("获取统计数字出错！") + crlf() + error.description, ui::MsgButtons::OK,
-                   ui::MsgIcon::Critical, windowTitle());
+        ui::msgBox(u"获取统计数字出错！"_s + crlf() + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   windowTitle());
     gridTJ_->applyModelSizes();
     return true;
 }
@@ -263,7 +264,7 @@ void dlgSet::failLoad(const QString& step, const QString& description)
     if (isVisible())
         close();
     else
-        session::argArray(u"SetPara")[2] = QStringLiteral("ERROR");
+        session::argArray(u"SetPara")[2] = u"ERROR"_s;
 }
 
 void dlgSet::loadListDef()
@@ -279,7 +280,7 @@ void dlgSet::loadListDef()
 
     std::optional<ListDefinition> found = listDefinition(table);
     if (!found) {
-        failLoad(QStringLiteral("指定数据表不存在！"), {});
+        failLoad(u"指定数据表不存在！"_s, {});
         return;
     }
     ListDefinition list = std::move(*found);
@@ -296,7 +297,7 @@ void dlgSet::loadListDef()
     listTitle_ = list.title;
     if (list.unitPriceCaptions) {
         if (db::DbError error = fillUnitPriceCaptions(session::AisConn(), list); error.isError()) {
-            failLoad(QStringLiteral("打开单价项目表失败！"), error.description);
+            failLoad(u"打开单价项目表失败！"_s, error.description);
             return;
         }
     }
@@ -309,13 +310,13 @@ void dlgSet::loadListDef()
             showChargeToPanel();
     }
 
-    setWindowTitle(listTitle_ + QStringLiteral("管理"));
-    label1_->setText(listTitle_ + QStringLiteral("列表："));
+    setWindowTitle(listTitle_ + u"管理"_s);
+    label1_->setText(listTitle_ + u"列表："_s);
     setTabCaptions();
     if (list_.staff)
         setStaffButtons();
 
-    stepText_ = QStringLiteral("打开") + listTitle_ + QStringLiteral("表失败！");
+    stepText_ = u"打开"_s + listTitle_ + u"表失败！"_s;
     auto rows = std::make_unique<db::Recordset>();
     const db::DbError error =
         widgets::openPagedList(*rows, listStatement(list_), session::AisConn(), db::LockType::Optimistic);
@@ -379,7 +380,7 @@ void dlgSet::showChargeToPanel()
 {
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     grid_->move(grid_->x(), scale.toPixels(PanelTop + 400));
-    txtSetHJ_->setText(session::GetAisSet(QStringLiteral("FOtherHJItem")).toText());
+    txtSetHJ_->setText(session::GetAisSet(u"FOtherHJItem"_s).toText());
     pic_[1]->move(pic_[0]->pos());
     pic_[1]->show();
 }
@@ -395,7 +396,7 @@ void dlgSet::setTabCaptions()
         break;
     case TabCaption::Selected: tbsOptions_->setTabText(tbsOptions_->currentIndex(), listTitle_); break;
     case TabCaption::SelectedWithList:
-        tbsOptions_->setTabText(tbsOptions_->currentIndex(), listTitle_ + QStringLiteral("列表"));
+        tbsOptions_->setTabText(tbsOptions_->currentIndex(), listTitle_ + u"列表"_s);
         break;
     }
 }
@@ -406,7 +407,7 @@ void dlgSet::setStaffButtons()
     cmdAdd_->setEnabled(!everyone);
     cmdDel_->setEnabled(!everyone);
     cmdEdit_->setEnabled(true);
-    cmdEdit_->setText(everyone ? QStringLiteral("查看...") : QStringLiteral("修改..."));
+    cmdEdit_->setText(everyone ? u"查看..."_s : u"修改..."_s);
 }
 
 void dlgSet::formatGrid()
@@ -508,8 +509,7 @@ void dlgSet::filterChosen(int index)
     const QString statement = listStatement(list_, filterCondition(cboSX_->itemText(index)));
     const db::DbError error = widgets::openPagedList(*rows, statement, session::AisConn(), db::LockType::Optimistic);
     if (error.isError()) { // the grid keeps the rows it shows
-        ui::msgBox(QStringLiteral("打开") + listTitle_ + QStringLiteral("表失败！"), ui::MsgButtons::OK,
-                   ui::MsgIcon::Critical, windowTitle());
+        ui::msgBox(u"打开"_s + listTitle_ + u"表失败！"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical, windowTitle());
         return;
     }
     widgets::RedrawGuard redraw(grid_);
@@ -537,23 +537,23 @@ int dlgSet::findGridRow(QString& code, QString& area, int areaColumn) const
 void dlgSet::resetChargeTo()
 {
     widgets::TimerPause pause(timer1_);
-    const QString editor = QStringLiteral("dlgSet_Dlg");
+    const QString editor = u"dlgSet_Dlg"_s;
     if (!mainwindow::targetAvailable(mainwindow::TargetKind::Window, editor, cmdSetHJ_->text()))
         return;
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     wy::ui::ArgArray& para = session::argArray(u"SetDlgPara");
-    para[1] = QStringLiteral("修改");
-    para[2] = QStringLiteral("系统设置-FOtherHJItem");
+    para[1] = u"修改"_s;
+    para[2] = u"系统设置-FOtherHJItem"_s;
     para[3] = QString::number(int(scale.toTwips(y())) + 1750);
     para[4] = QString::number(int(scale.toTwips(x())) + 1900);
-    para[5] = QStringLiteral("N");
-    para[6] = QStringLiteral("N");
+    para[5] = u"N"_s;
+    para[6] = u"N"_s;
     para[7] = txtSetHJ_->text();
     ui::openWindowByName(editor, ui::ShowAs::Modal);
     const QString result = para.value(2);
     if (result == QLatin1String("CANCEL") || result == QLatin1String("ERROR"))
         return;
-    if (session::SetAisSet(QStringLiteral("FOtherHJItem"), text::Value(para.value(7))))
+    if (session::SetAisSet(u"FOtherHJItem"_s, text::Value(para.value(7))))
         txtSetHJ_->setText(para.value(7));
 }
 

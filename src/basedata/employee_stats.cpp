@@ -4,18 +4,20 @@
 #include "platform/db/recordset.h"
 #include "widgets/flex_grid_model.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::basedata {
 
 db::DbError loadEmployeeStats(db::Connection& connection, widgets::FlexGridModel& grid)
 {
     db::Recordset stats;
-    if (db::DbError error = stats.open(QStringLiteral("Select 工作, Count(FNo) as 数量 From MMEmployee Group By 工作"),
-                                       connection, db::CursorType::Keyset);
+    if (db::DbError error = stats.open(u"Select 工作, Count(FNo) as 数量 From MMEmployee Group By 工作"_s, connection,
+                                       db::CursorType::Keyset);
         error.isError())
         return error;
     grid.setRows(1);
     grid.clearTexts();
-    grid.setFormatString(QStringLiteral("工作      |<数量  "));
+    grid.setFormatString(u"工作      |<数量  "_s);
     grid.setFixedRows(1);
     grid.setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
     long long total = 0;
@@ -27,7 +29,7 @@ db::DbError loadEmployeeStats(db::Connection& connection, widgets::FlexGridModel
     constexpr int GapTwips = 80;
     grid.addItem(QString());
     grid.setRowHeightTwips(grid.rows() - 1, GapTwips);
-    grid.addItem(QStringLiteral("合计\t") + QString::number(total));
+    grid.addItem(u"合计\t"_s + QString::number(total));
     return {};
 }
 

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::basedata {
 
 namespace {
@@ -16,46 +18,44 @@ ListColumn col(const QString& caption, const QString& field, const QString& type
 }
 
 // The yes/no columns show as a word or an empty cell.
-ListColumn flag(const QString& caption, const QString& field, const QString& word = QStringLiteral("Yes"))
+ListColumn flag(const QString& caption, const QString& field, const QString& word = u"Yes"_s)
 {
-    return col(caption, field, QStringLiteral("L"), QStringLiteral("IIF(%1,'%2','')").arg(field, word));
+    return col(caption, field, u"L"_s, u"IIF(%1,'%2','')"_s.arg(field, word));
 }
 
-const QString N = QStringLiteral("N");
-const QString CR = QStringLiteral("\r");
+const QString N = u"N"_s;
+const QString CR = u"\r"_s;
 
 ListDefinition feeItems()
 {
     ListDefinition list;
-    list.table = QStringLiteral("MM收费项目");
-    list.rightKey = QStringLiteral("SFXM");
-    list.refusalName = QStringLiteral("收费项目维护");
-    list.title = QStringLiteral("常规收费项目");
+    list.table = u"MM收费项目"_s;
+    list.rightKey = u"SFXM"_s;
+    list.refusalName = u"收费项目维护"_s;
+    list.title = u"常规收费项目"_s;
     list.columns = {
-        col(QStringLiteral("标志"), QStringLiteral("FFlag")),
-        col(QStringLiteral("取费") + CR + QStringLiteral("代码"), QStringLiteral("取费代码")),
-        col(QStringLiteral("取费名称"), QStringLiteral("取费名称")),
-        flag(QStringLiteral("状态"), QStringLiteral("状态"), QStringLiteral("使用")),
-        col(QStringLiteral("单位"), QStringLiteral("单位")),
-        col(QStringLiteral("表达式或取值"), QStringLiteral("取值")),
-        col(QStringLiteral("计算") + CR + QStringLiteral("顺序"), QStringLiteral("计算顺序"), N),
-        flag(QStringLiteral("输入") + CR + QStringLiteral("值否"), QStringLiteral("输入值否")),
-        flag(QStringLiteral("应缴") + CR + QStringLiteral("费否"), QStringLiteral("缴费否")),
-        flag(QStringLiteral("计算") + CR + QStringLiteral("否"), QStringLiteral("计算否")),
-        col(QStringLiteral("说明"), QStringLiteral("说明")),
-        col(QStringLiteral("结转"), QStringLiteral("结转")),
-        col(QStringLiteral("数据") + CR + QStringLiteral("类型"), QStringLiteral("数据类型")),
-        flag(QStringLiteral("显示否"), QStringLiteral("显示")),
-        flag(QStringLiteral("分摊项目"), QStringLiteral("分摊项目")),
+        col(u"标志"_s, u"FFlag"_s),
+        col(u"取费"_s + CR + u"代码"_s, u"取费代码"_s),
+        col(u"取费名称"_s, u"取费名称"_s),
+        flag(u"状态"_s, u"状态"_s, u"使用"_s),
+        col(u"单位"_s, u"单位"_s),
+        col(u"表达式或取值"_s, u"取值"_s),
+        col(u"计算"_s + CR + u"顺序"_s, u"计算顺序"_s, N),
+        flag(u"输入"_s + CR + u"值否"_s, u"输入值否"_s),
+        flag(u"应缴"_s + CR + u"费否"_s, u"缴费否"_s),
+        flag(u"计算"_s + CR + u"否"_s, u"计算否"_s),
+        col(u"说明"_s, u"说明"_s),
+        col(u"结转"_s, u"结转"_s),
+        col(u"数据"_s + CR + u"类型"_s, u"数据类型"_s),
+        flag(u"显示否"_s, u"显示"_s),
+        flag(u"分摊项目"_s, u"分摊项目"_s),
     };
-    list.formatString =
-        QStringLiteral("标志|^代码  |<取费名称        |^状态|^单位|<表达式或取值                         "
-                       "|^顺序 |^输入 |^应缴 |^计算 |说明      |结转        |数据  |^显示|^分摊项目");
-    list.from = QStringLiteral(" From MM收费项目");
-    list.orderBy = QStringLiteral(" ORDER BY 计算顺序");
+    list.formatString = u"标志|^代码  |<取费名称        |^状态|^单位|<表达式或取值                         "
+                        "|^顺序 |^输入 |^应缴 |^计算 |说明      |结转        |数据  |^显示|^分摊项目"_s;
+    list.from = u" From MM收费项目"_s;
+    list.orderBy = u" ORDER BY 计算顺序"_s;
     list.panel = ListPanel::Filter;
-    list.filterItems = {QStringLiteral("< 全部项目 >"), QStringLiteral("属缴费的项目"), QStringLiteral("属输入值项目"),
-                        QStringLiteral("属计算的项目")};
+    list.filterItems = {u"< 全部项目 >"_s, u"属缴费的项目"_s, u"属输入值项目"_s, u"属计算的项目"_s};
     list.geometry.windowWidth = 12000;
     list.geometry.windowHeight = 8350;
     list.geometry.editTopOffset = 600;
@@ -67,20 +67,17 @@ ListDefinition feeItems()
 ListDefinition auxiliaryItems()
 {
     ListDefinition list;
-    list.table = QStringLiteral("MM辅助收费项目");
-    list.rightKey = QStringLiteral("SFXM");
-    list.refusalName = QStringLiteral("收费项目维护");
-    list.title = QStringLiteral("辅助收费项目");
+    list.table = u"MM辅助收费项目"_s;
+    list.rightKey = u"SFXM"_s;
+    list.refusalName = u"收费项目维护"_s;
+    list.title = u"辅助收费项目"_s;
     list.columns = {
-        col(QStringLiteral("标志"), QStringLiteral("FFlag")),
-        col(QStringLiteral("取费代码"), QStringLiteral("取费代码")),
-        col(QStringLiteral("取费名称"), QStringLiteral("取费名称")),
-        col(QStringLiteral("默认取值"), QStringLiteral("取值"), N),
-        col(QStringLiteral("计算顺序"), QStringLiteral("计算顺序"), N),
+        col(u"标志"_s, u"FFlag"_s),       col(u"取费代码"_s, u"取费代码"_s),    col(u"取费名称"_s, u"取费名称"_s),
+        col(u"默认取值"_s, u"取值"_s, N), col(u"计算顺序"_s, u"计算顺序"_s, N),
     };
-    list.formatString = QStringLiteral("标志|<取费代码  |<取费名称        |<默认取值        |>计算顺序|");
-    list.from = QStringLiteral(" From MM辅助收费项目");
-    list.orderBy = QStringLiteral(" ORDER BY 计算顺序");
+    list.formatString = u"标志|<取费代码  |<取费名称        |<默认取值        |>计算顺序|"_s;
+    list.from = u" From MM辅助收费项目"_s;
+    list.orderBy = u" ORDER BY 计算顺序"_s;
     list.panel = ListPanel::ChargeTo;
     list.geometry.windowWidth = 11000;
     list.geometry.windowHeight = 6950;
@@ -93,20 +90,20 @@ ListDefinition auxiliaryItems()
 ListDefinition householderTypes()
 {
     ListDefinition list;
-    list.table = QStringLiteral("MMHOUSETYPE");
-    list.rightKey = QStringLiteral("FJ&DJ-SET");
-    list.refusalName = QStringLiteral("房间类型及单价设置");
-    list.title = QStringLiteral("用户类型及单价设置");
+    list.table = u"MMHOUSETYPE"_s;
+    list.rightKey = u"FJ&DJ-SET"_s;
+    list.refusalName = u"房间类型及单价设置"_s;
+    list.title = u"用户类型及单价设置"_s;
     list.columns = {
-        col(QStringLiteral("标志"), QStringLiteral("FFlag")),
-        col(QStringLiteral("编号"), QStringLiteral("FHouseTypeNo")),
-        col(QStringLiteral("名称"), QStringLiteral("FHouseType")),
+        col(u"标志"_s, u"FFlag"_s),
+        col(u"编号"_s, u"FHouseTypeNo"_s),
+        col(u"名称"_s, u"FHouseType"_s),
     };
     for (int k = 1; k <= 9; ++k)
-        list.columns.push_back(col({}, QStringLiteral("原单价%1").arg(k), N));
-    list.formatString = QStringLiteral("标志|<编号|<名称           |>单价1   |>单价2   |>单价3   |>单价4   |>单价5   "
-                                       "|>单价6   |>单价7   |>单价8   |>单价9   ");
-    list.from = QStringLiteral(" From MMHOUSETYPE");
+        list.columns.push_back(col({}, u"原单价%1"_s.arg(k), N));
+    list.formatString = u"标志|<编号|<名称           |>单价1   |>单价2   |>单价3   |>单价4   |>单价5   "
+                        "|>单价6   |>单价7   |>单价8   |>单价9   "_s;
+    list.from = u" From MMHOUSETYPE"_s;
     list.geometry.windowWidth = 9950;
     list.geometry.windowHeight = 4100;
     list.geometry.gridWidth = 7850;
@@ -120,16 +117,16 @@ ListDefinition householderTypes()
 ListDefinition unitPriceNames()
 {
     ListDefinition list;
-    list.table = QStringLiteral("MM单价项目");
-    list.title = QStringLiteral("单价项目设置");
+    list.table = u"MM单价项目"_s;
+    list.title = u"单价项目设置"_s;
     list.columns = {
-        col(QStringLiteral("标志"), QStringLiteral("FFlag")),
-        col(QStringLiteral("单价代码"), QStringLiteral("单价代码")),
-        col(QStringLiteral("单价名称"), QStringLiteral("单价名称")),
-        col(QStringLiteral("单价说明"), QStringLiteral("说明")),
+        col(u"标志"_s, u"FFlag"_s),
+        col(u"单价代码"_s, u"单价代码"_s),
+        col(u"单价名称"_s, u"单价名称"_s),
+        col(u"单价说明"_s, u"说明"_s),
     };
-    list.formatString = QStringLiteral("标志|<单价代码  |<单价名称              |说明                ");
-    list.from = QStringLiteral(" From MM单价项目");
+    list.formatString = u"标志|<单价代码  |<单价名称              |说明                "_s;
+    list.from = u" From MM单价项目"_s;
     list.geometry.windowWidth = 9950;
     list.geometry.gridWidth = 7850;
     list.geometry.frameLeft = 8300;
@@ -141,18 +138,16 @@ ListDefinition unitPriceNames()
 ListDefinition areas()
 {
     ListDefinition list;
-    list.table = QStringLiteral("MM区域");
-    list.rightKey = QStringLiteral("XQ");
-    list.refusalName = QStringLiteral("区域资料维护");
-    list.title = QStringLiteral("区域");
+    list.table = u"MM区域"_s;
+    list.rightKey = u"XQ"_s;
+    list.refusalName = u"区域资料维护"_s;
+    list.title = u"区域"_s;
     list.columns = {
-        col(QStringLiteral("标志"), QStringLiteral("FFlag")), col(QStringLiteral("编号"), QStringLiteral("区号")),
-        col(QStringLiteral("名称"), QStringLiteral("名称")),  col(QStringLiteral("地址"), QStringLiteral("地址")),
-        col(QStringLiteral("概况"), QStringLiteral("概况")),  col(QStringLiteral("备注"), QStringLiteral("备注")),
+        col(u"标志"_s, u"FFlag"_s), col(u"编号"_s, u"区号"_s), col(u"名称"_s, u"名称"_s),
+        col(u"地址"_s, u"地址"_s),  col(u"概况"_s, u"概况"_s), col(u"备注"_s, u"备注"_s),
     };
-    list.formatString =
-        QStringLiteral("标志|<编号|<名称            |<地址            |<概况            |<备注          ");
-    list.from = QStringLiteral(" From MM区域");
+    list.formatString = u"标志|<编号|<名称            |<地址            |<概况            |<备注          "_s;
+    list.from = u" From MM区域"_s;
     list.geometry = {8800, 5235, 6600, 3990, 7005, 13, 1100, 800, false};
     list.tabCaption = TabCaption::SelectedWithList;
     return list;
@@ -161,28 +156,27 @@ ListDefinition areas()
 ListDefinition buildings()
 {
     ListDefinition list;
-    list.table = QStringLiteral("MM楼座");
-    list.rightKey = QStringLiteral("LZ");
-    list.refusalName = QStringLiteral("楼座资料维护");
-    list.title = QStringLiteral("楼座");
+    list.table = u"MM楼座"_s;
+    list.rightKey = u"LZ"_s;
+    list.refusalName = u"楼座资料维护"_s;
+    list.title = u"楼座"_s;
     list.columns = {
-        col(QStringLiteral("标志"), QStringLiteral("FFlag"), {}, QStringLiteral("MM楼座.FFlag")),
-        col(QStringLiteral("楼座号"), QStringLiteral("楼号")),
-        col(QStringLiteral("名称"), QStringLiteral("名称")),
-        col(QStringLiteral("所属区域"), QStringLiteral("区号")),
-        col(QStringLiteral("层数"), QStringLiteral("层数"), N),
-        col(QStringLiteral("单元数"), QStringLiteral("单元数"), N),
-        col(QStringLiteral("建筑面积"), QStringLiteral("建筑面积"), N),
-        col(QStringLiteral("单价类型"), QStringLiteral("MMHouseType.FHouseType"), QStringLiteral("NOUPDATE")),
-        col(QStringLiteral("概况"), QStringLiteral("概况")),
-        col(QStringLiteral("备注"), QStringLiteral("备注")),
-        col(QStringLiteral("单价类型代码"), QStringLiteral("FHouseTypeNo"), {}, QStringLiteral("MM楼座.FHouseTypeNo")),
+        col(u"标志"_s, u"FFlag"_s, {}, u"MM楼座.FFlag"_s),
+        col(u"楼座号"_s, u"楼号"_s),
+        col(u"名称"_s, u"名称"_s),
+        col(u"所属区域"_s, u"区号"_s),
+        col(u"层数"_s, u"层数"_s, N),
+        col(u"单元数"_s, u"单元数"_s, N),
+        col(u"建筑面积"_s, u"建筑面积"_s, N),
+        col(u"单价类型"_s, u"MMHouseType.FHouseType"_s, u"NOUPDATE"_s),
+        col(u"概况"_s, u"概况"_s),
+        col(u"备注"_s, u"备注"_s),
+        col(u"单价类型代码"_s, u"FHouseTypeNo"_s, {}, u"MM楼座.FHouseTypeNo"_s),
     };
-    list.formatString =
-        QStringLiteral("标志|<楼座号|<名称               |^所属区域|^层数|^单元数|>建筑面积|单价类型    "
-                       "|<概况           |<备注        ");
-    list.from = QStringLiteral(" FROM MM楼座 LEFT JOIN MMHouseType ON MM楼座.FHouseTypeNo=MMHouseType.FHouseTypeNo");
-    list.orderBy = QStringLiteral(" ORDER BY 区号,楼号");
+    list.formatString = u"标志|<楼座号|<名称               |^所属区域|^层数|^单元数|>建筑面积|单价类型    "
+                        "|<概况           |<备注        "_s;
+    list.from = u" FROM MM楼座 LEFT JOIN MMHouseType ON MM楼座.FHouseTypeNo=MMHouseType.FHouseTypeNo"_s;
+    list.orderBy = u" ORDER BY 区号,楼号"_s;
     list.geometry = {11250, 7500, 8100, 4700, 8505, 13, 600, 800, false};
     list.tabCaption = TabCaption::SelectedWithList;
     return list;
@@ -190,34 +184,26 @@ ListDefinition buildings()
 
 QStringList printStyleFilter()
 {
-    return {QStringLiteral("< 全部记录 >"), QStringLiteral("使用记录"), QStringLiteral("禁用记录")};
+    return {u"< 全部记录 >"_s, u"使用记录"_s, u"禁用记录"_s};
 }
 
 ListDefinition billLines()
 {
     ListDefinition list;
-    list.table = QStringLiteral("MM打印样式");
-    list.rightKey = QStringLiteral("打印样式");
-    list.refusalName = QStringLiteral("打印样式定义");
-    list.title = QStringLiteral("打印样式定义");
+    list.table = u"MM打印样式"_s;
+    list.rightKey = u"打印样式"_s;
+    list.refusalName = u"打印样式定义"_s;
+    list.title = u"打印样式定义"_s;
     list.columns = {
-        col(QStringLiteral("保留"), QStringLiteral("FFlag")),
-        col(QStringLiteral("行号"), QStringLiteral("行号"), N),
-        col(QStringLiteral("编码"), QStringLiteral("编码")),
-        col(QStringLiteral("项目"), QStringLiteral("项目")),
-        col(QStringLiteral("上次指数"), QStringLiteral("上次指数")),
-        col(QStringLiteral("本次指数"), QStringLiteral("本次指数")),
-        col(QStringLiteral("数量"), QStringLiteral("数量")),
-        col(QStringLiteral("单价"), QStringLiteral("单价")),
-        col(QStringLiteral("金额"), QStringLiteral("金额")),
-        col(QStringLiteral("备注"), QStringLiteral("备注")),
-        col(QStringLiteral("打印否"), QStringLiteral("打印否")),
-        flag(QStringLiteral("状态"), QStringLiteral("状态"), QStringLiteral("使用")),
+        col(u"保留"_s, u"FFlag"_s), col(u"行号"_s, u"行号"_s, N),      col(u"编码"_s, u"编码"_s),
+        col(u"项目"_s, u"项目"_s),  col(u"上次指数"_s, u"上次指数"_s), col(u"本次指数"_s, u"本次指数"_s),
+        col(u"数量"_s, u"数量"_s),  col(u"单价"_s, u"单价"_s),         col(u"金额"_s, u"金额"_s),
+        col(u"备注"_s, u"备注"_s),  col(u"打印否"_s, u"打印否"_s),     flag(u"状态"_s, u"状态"_s, u"使用"_s),
     };
-    list.formatString = QStringLiteral("保留|^行号| 编  码    | 项      目 |上次指数|本次指数|  数    量  | 单  价 "
-                                       "|  金    额  | 备    注 |    打印否    |状态");
-    list.from = QStringLiteral(" From MM打印样式");
-    list.orderBy = QStringLiteral(" ORDER BY 行号");
+    list.formatString = u"保留|^行号| 编  码    | 项      目 |上次指数|本次指数|  数    量  | 单  价 "
+                        "|  金    额  | 备    注 |    打印否    |状态"_s;
+    list.from = u" From MM打印样式"_s;
+    list.orderBy = u" ORDER BY 行号"_s;
     list.panel = ListPanel::Filter;
     list.filterItems = printStyleFilter();
     list.geometry.windowWidth = 12000;
@@ -232,26 +218,20 @@ ListDefinition billLines()
 ListDefinition billItems()
 {
     ListDefinition list;
-    list.table = QStringLiteral("MM打印样式主体");
-    list.rightKey = QStringLiteral("打印样式");
-    list.refusalName = QStringLiteral("打印样式定义");
-    list.title = QStringLiteral("主体打印样式定义");
+    list.table = u"MM打印样式主体"_s;
+    list.rightKey = u"打印样式"_s;
+    list.refusalName = u"打印样式定义"_s;
+    list.title = u"主体打印样式定义"_s;
     list.columns = {
-        col(QStringLiteral("保留"), QStringLiteral("FFlag")),
-        col(QStringLiteral("行号"), QStringLiteral("行号"), N),
-        col(QStringLiteral("说明"), QStringLiteral("说明")),
-        col(QStringLiteral("项目"), QStringLiteral("项目")),
-        col(QStringLiteral("Y坐标"), QStringLiteral("Y坐标"), N),
-        col(QStringLiteral("X坐标"), QStringLiteral("X坐标"), N),
-        col(QStringLiteral("打印否"), QStringLiteral("打印否")),
-        flag(QStringLiteral("状态"), QStringLiteral("状态"), QStringLiteral("使用")),
-        col(QStringLiteral("H高度"), QStringLiteral("H高度"), N),
-        col(QStringLiteral("W宽度"), QStringLiteral("W宽度"), N),
+        col(u"保留"_s, u"FFlag"_s),     col(u"行号"_s, u"行号"_s, N),          col(u"说明"_s, u"说明"_s),
+        col(u"项目"_s, u"项目"_s),      col(u"Y坐标"_s, u"Y坐标"_s, N),        col(u"X坐标"_s, u"X坐标"_s, N),
+        col(u"打印否"_s, u"打印否"_s),  flag(u"状态"_s, u"状态"_s, u"使用"_s), col(u"H高度"_s, u"H高度"_s, N),
+        col(u"W宽度"_s, u"W宽度"_s, N),
     };
-    list.formatString = QStringLiteral("^保留|^行号| 说  明      | 项      目                    |<Y坐标     "
-                                       "|<X坐标     |    打印否    |状态||");
-    list.from = QStringLiteral(" From MM打印样式主体");
-    list.orderBy = QStringLiteral(" ORDER BY 行号");
+    list.formatString = u"^保留|^行号| 说  明      | 项      目                    |<Y坐标     "
+                        "|<X坐标     |    打印否    |状态||"_s;
+    list.from = u" From MM打印样式主体"_s;
+    list.orderBy = u" ORDER BY 行号"_s;
     list.panel = ListPanel::Filter;
     list.filterItems = printStyleFilter();
     list.geometry.windowWidth = 11000;
@@ -271,28 +251,27 @@ ListDefinition staff(const QString& table)
     const bool everyone = table == QLatin1String("MMEMPLOYEE");
     ListDefinition list;
     list.table = table;
-    list.title = everyone ? QStringLiteral("全部人员资料")
-                          : (operators ? QStringLiteral("系统操作员") : QStringLiteral("其他人员"));
+    list.title = everyone ? u"全部人员资料"_s : (operators ? u"系统操作员"_s : u"其他人员"_s);
     auto add = [&](const QString& caption, const QString& field, const QString& type, const QString& piece) {
         list.columns.push_back(ListColumn{caption, field, type, piece, {}});
     };
-    add(QStringLiteral("标志"), QStringLiteral("FFlag"), {}, QStringLiteral("标志"));
-    add(QStringLiteral("编号"), QStringLiteral("FNo"), {}, QStringLiteral("编号  "));
-    add(QStringLiteral("姓名"), QStringLiteral("FName"), {}, QStringLiteral("姓名    "));
+    add(u"标志"_s, u"FFlag"_s, {}, u"标志"_s);
+    add(u"编号"_s, u"FNo"_s, {}, u"编号  "_s);
+    add(u"姓名"_s, u"FName"_s, {}, u"姓名    "_s);
     if (!operators)
-        add(QStringLiteral("别名"), QStringLiteral("别名"), {}, QStringLiteral("别名    "));
-    add(QStringLiteral("分机号码"), QStringLiteral("分机号码"), {}, QStringLiteral("分机号码"));
-    add(QStringLiteral("住址"), QStringLiteral("住址"), {}, QStringLiteral("住址        "));
-    add(QStringLiteral("联系电话"), QStringLiteral("联系电话"), {}, QStringLiteral("联系电话    "));
-    add(QStringLiteral("聘用日期"), QStringLiteral("聘用日期"), QStringLiteral("D"), QStringLiteral("聘用日期  "));
-    add(QStringLiteral("出生日期"), QStringLiteral("出生日期"), QStringLiteral("D"), QStringLiteral("出生日期  "));
-    add(QStringLiteral("身份证号"), QStringLiteral("身份证号"), {}, QStringLiteral("身份证号          "));
-    add(QStringLiteral("工作"), QStringLiteral("工作"), {}, everyone ? QStringLiteral("工作      ") : QString());
+        add(u"别名"_s, u"别名"_s, {}, u"别名    "_s);
+    add(u"分机号码"_s, u"分机号码"_s, {}, u"分机号码"_s);
+    add(u"住址"_s, u"住址"_s, {}, u"住址        "_s);
+    add(u"联系电话"_s, u"联系电话"_s, {}, u"联系电话    "_s);
+    add(u"聘用日期"_s, u"聘用日期"_s, u"D"_s, u"聘用日期  "_s);
+    add(u"出生日期"_s, u"出生日期"_s, u"D"_s, u"出生日期  "_s);
+    add(u"身份证号"_s, u"身份证号"_s, {}, u"身份证号          "_s);
+    add(u"工作"_s, u"工作"_s, {}, everyone ? u"工作      "_s : QString());
     if (operators)
-        add(QStringLiteral("折扣"), QStringLiteral("折扣"), N, QStringLiteral("折扣"));
-    add(QStringLiteral("状态"), QStringLiteral("状态"), {}, QStringLiteral("状态  "));
-    add(QStringLiteral("备注"), QStringLiteral("备注"), {}, QStringLiteral("备注          "));
-    list.from = QStringLiteral(" From ") + table;
+        add(u"折扣"_s, u"折扣"_s, N, u"折扣"_s);
+    add(u"状态"_s, u"状态"_s, {}, u"状态  "_s);
+    add(u"备注"_s, u"备注"_s, {}, u"备注          "_s);
+    list.from = u" From "_s + table;
     list.tabCaption = TabCaption::Selected;
     list.staff = true;
     return list;
@@ -306,14 +285,14 @@ std::optional<ListDefinition> listDefinition(const QString& tableWord)
         || tableWord == QLatin1String("GY_QT"))
         return staff(tableWord);
     static const QHash<QString, ListDefinition (*)()> lists = {
-        {QStringLiteral("MM收费项目"), feeItems},
-        {QStringLiteral("MM辅助收费项目"), auxiliaryItems},
-        {QStringLiteral("MMHOUSETYPE"), householderTypes},
-        {QStringLiteral("MM单价项目"), unitPriceNames},
-        {QStringLiteral("MM区域"), areas},
-        {QStringLiteral("MM楼座"), buildings},
-        {QStringLiteral("MM打印样式"), billLines},
-        {QStringLiteral("MM打印样式主体"), billItems},
+        {u"MM收费项目"_s, feeItems},
+        {u"MM辅助收费项目"_s, auxiliaryItems},
+        {u"MMHOUSETYPE"_s, householderTypes},
+        {u"MM单价项目"_s, unitPriceNames},
+        {u"MM区域"_s, areas},
+        {u"MM楼座"_s, buildings},
+        {u"MM打印样式"_s, billLines},
+        {u"MM打印样式主体"_s, billItems},
     };
     const auto found = lists.find(tableWord);
     if (found == lists.end())
@@ -341,18 +320,18 @@ QString selectListOf(const ListDefinition& list)
 
 QString listStatement(const ListDefinition& list, const QString& condition)
 {
-    return QStringLiteral("Select ") + selectListOf(list) + list.from + condition + list.orderBy;
+    return u"Select "_s + selectListOf(list) + list.from + condition + list.orderBy;
 }
 
 QString filterCondition(const QString& item)
 {
     const QString truth = QString::number(services::DBTrue);
     static const QHash<QString, QString> conditions = {
-        {QStringLiteral("属缴费的项目"), QStringLiteral(" WHERE 缴费否=") + truth},
-        {QStringLiteral("属输入值项目"), QStringLiteral(" WHERE 输入值否=") + truth},
-        {QStringLiteral("属计算的项目"), QStringLiteral(" WHERE 计算否=") + truth},
-        {QStringLiteral("使用记录"), QStringLiteral(" WHERE 状态=") + truth},
-        {QStringLiteral("禁用记录"), QStringLiteral(" WHERE 状态=") + QString::number(services::DBFalse)},
+        {u"属缴费的项目"_s, u" WHERE 缴费否="_s + truth},
+        {u"属输入值项目"_s, u" WHERE 输入值否="_s + truth},
+        {u"属计算的项目"_s, u" WHERE 计算否="_s + truth},
+        {u"使用记录"_s, u" WHERE 状态="_s + truth},
+        {u"禁用记录"_s, u" WHERE 状态="_s + QString::number(services::DBFalse)},
     };
     return conditions.value(item);
 }
@@ -361,22 +340,22 @@ std::vector<ListColumn> recordColumnsOf(const ListDefinition& list)
 {
     std::vector<ListColumn> columns = list.columns;
     if (list.table == QLatin1String("GY_SYSTEM"))
-        columns.push_back(ListColumn{QStringLiteral("登录密码"), QStringLiteral("登录密码"), {}, {}, {}});
+        columns.push_back(ListColumn{u"登录密码"_s, u"登录密码"_s, {}, {}, {}});
     return columns;
 }
 
 QString tableOfTabCaption(const QString& caption)
 {
     static const QHash<QString, QString> tables = {
-        {QStringLiteral("常规收费项目"), QStringLiteral("MM收费项目")},
-        {QStringLiteral("辅助收费项目"), QStringLiteral("MM辅助收费项目")},
-        {QStringLiteral("用户类型及单价设置"), QStringLiteral("MMHOUSETYPE")},
-        {QStringLiteral("单价项目设置"), QStringLiteral("MM单价项目")},
-        {QStringLiteral("打印样式定义列表"), QStringLiteral("MM打印样式")},
-        {QStringLiteral("主体打印项目设置"), QStringLiteral("MM打印样式主体")},
-        {QStringLiteral("全部人员资料"), QStringLiteral("MMEMPLOYEE")},
-        {QStringLiteral("系统操作员"), QStringLiteral("GY_SYSTEM")},
-        {QStringLiteral("其他人员"), QStringLiteral("GY_QT")},
+        {u"常规收费项目"_s, u"MM收费项目"_s},
+        {u"辅助收费项目"_s, u"MM辅助收费项目"_s},
+        {u"用户类型及单价设置"_s, u"MMHOUSETYPE"_s},
+        {u"单价项目设置"_s, u"MM单价项目"_s},
+        {u"打印样式定义列表"_s, u"MM打印样式"_s},
+        {u"主体打印项目设置"_s, u"MM打印样式主体"_s},
+        {u"全部人员资料"_s, u"MMEMPLOYEE"_s},
+        {u"系统操作员"_s, u"GY_SYSTEM"_s},
+        {u"其他人员"_s, u"GY_QT"_s},
     };
     return tables.value(caption);
 }
@@ -384,17 +363,16 @@ QString tableOfTabCaption(const QString& caption)
 db::DbError fillUnitPriceCaptions(db::Connection& connection, ListDefinition& list)
 {
     db::Recordset names;
-    if (db::DbError error = names.open(QStringLiteral("SELECT * FROM MM单价项目 ORDER BY 单价代码"), connection);
-        error.isError())
+    if (db::DbError error = names.open(u"SELECT * FROM MM单价项目 ORDER BY 单价代码"_s, connection); error.isError())
         return error;
     constexpr int FirstPriceColumn = 3;
     for (int k = 0; !names.eof(); ++k, names.moveNext()) {
         if (FirstPriceColumn + k >= int(list.columns.size()))
-            return db::DbError::make(db::ErrorCategory::Other, QStringLiteral("单价项目多于九个。"));
-        QString caption = QStringLiteral("[") + names.value(QStringLiteral("单价代码")).toText() + QStringLiteral("]");
-        const QString name = names.value(QStringLiteral("单价名称")).toText();
+            return db::DbError::make(db::ErrorCategory::Other, u"单价项目多于九个。"_s);
+        QString caption = u"["_s + names.value(u"单价代码"_s).toText() + u"]"_s;
+        const QString name = names.value(u"单价名称"_s).toText();
         if (!name.isEmpty())
-            caption += QStringLiteral("\r\n") + name;
+            caption += u"\r\n"_s + name;
         list.columns[FirstPriceColumn + k].caption = caption;
     }
     return {};

@@ -2,6 +2,8 @@
 
 #include "widgets/recordset_table_model.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::basedata {
 
 namespace {
@@ -11,9 +13,8 @@ constexpr int CodeColumn = 1;
 
 bool centredFeeItemCaption(const QString& caption)
 {
-    static const QStringList starts = {QStringLiteral("取费"), QStringLiteral("单位"), QStringLiteral("状态"),
-                                       QStringLiteral("输入"), QStringLiteral("应缴"), QStringLiteral("计算"),
-                                       QStringLiteral("数据"), QStringLiteral("显示")};
+    static const QStringList starts = {u"取费"_s, u"单位"_s, u"状态"_s, u"输入"_s,
+                                       u"应缴"_s, u"计算"_s, u"数据"_s, u"显示"_s};
     return caption.isEmpty() || starts.contains(caption.left(2));
 }
 
@@ -22,7 +23,7 @@ bool centredFeeItemCaption(const QString& caption)
 std::vector<widgets::GridColumn> listGridColumns(const ListDefinition& list, const QFont& font)
 {
     const std::vector<widgets::GridColumn> pieces = widgets::columnsFromFormatString(formatStringOf(list), font);
-    const bool feeItems = list.table == QStringLiteral("MM收费项目");
+    const bool feeItems = list.table == u"MM收费项目"_s;
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
     std::vector<widgets::GridColumn> columns;
     for (size_t i = 0; i < list.columns.size(); ++i) {
@@ -35,9 +36,9 @@ std::vector<widgets::GridColumn> listGridColumns(const ListDefinition& list, con
             column.alignment = centred;
         if (feeItems && centredFeeItemCaption(definition.caption))
             column.alignment = centred;
-        if (feeItems && definition.caption == QStringLiteral("取费名称"))
+        if (feeItems && definition.caption == u"取费名称"_s)
             column.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-        const bool flagShown = list.table == QStringLiteral("MM打印样式主体");
+        const bool flagShown = list.table == u"MM打印样式主体"_s;
         if ((i == 0 && !flagShown) || (column.widthTwips >= 0 && column.widthTwips < NarrowestShownTwips))
             column.widthTwips = 0;
         columns.push_back(column);
@@ -47,7 +48,7 @@ std::vector<widgets::GridColumn> listGridColumns(const ListDefinition& list, con
 
 std::vector<int> keyColumnsOf(const ListDefinition& list)
 {
-    if (list.table == QStringLiteral("MM楼座"))
+    if (list.table == u"MM楼座"_s)
         return {CodeColumn, 3};
     return {CodeColumn};
 }

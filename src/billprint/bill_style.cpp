@@ -6,32 +6,33 @@
 #include "services/settings_text.h"
 #include "session/ais_settings_cache.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::billprint {
 
 QString billTitle()
 {
-    return session::GetAisSet(QStringLiteral("FCorpName")).toText().trimmed() + QStringLiteral("收费收据");
+    return session::GetAisSet(u"FCorpName"_s).toText().trimmed() + u"收费收据"_s;
 }
 
 void printByStyle(const StyledPrint& print)
 {
-    const QString style = services::GetItemValue(print.settings, QStringLiteral("DR"), print.defaultStyle);
-    if (style == QStringLiteral("普通报表") && print.ordinaryReport) {
+    const QString style = services::GetItemValue(print.settings, u"DR"_s, print.defaultStyle);
+    if (style == u"普通报表"_s && print.ordinaryReport) {
         print.ordinaryReport();
         return;
     }
-    if (style == QStringLiteral("收费条") && print.feeSlip) {
+    if (style == u"收费条"_s && print.feeSlip) {
         print.feeSlip();
         return;
     }
-    if (style == QStringLiteral("标准单据"))
-        PrintStandardBill(print.billPageNumbers ? print.mode : print.mode + QStringLiteral(",无页码"), print.condition,
+    if (style == u"标准单据"_s)
+        PrintStandardBill(print.billPageNumbers ? print.mode : print.mode + u",无页码"_s, print.condition,
                           print.settings, billTitle());
-    else if (style == QStringLiteral("自定义单据"))
+    else if (style == u"自定义单据"_s)
         PrintCustomBill(print.mode, print.condition, print.settings, billTitle(), print.storesCapitals);
-    else if (style != QStringLiteral("特定单据"))
-        ui::msgBox(QStringLiteral("指定报表打印模式不存在！"), ui::MsgButtons::OK, ui::MsgIcon::Information,
-                   QStringLiteral("报表打印"));
+    else if (style != u"特定单据"_s)
+        ui::msgBox(u"指定报表打印模式不存在！"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, u"报表打印"_s);
 }
 
 } // namespace wy::billprint

@@ -12,13 +12,15 @@
 
 namespace wy::billprint {
 
+using namespace Qt::StringLiterals;
+
 QString billTitle();
 
 struct StyledPrint {
     QString mode;      // "打印" or "预览"
     QString condition; // the bills' rows: a condition over 交费 without WHERE, empty for all
     QString settings;  // the print settings block
-    QString defaultStyle = QStringLiteral("标准单据");
+    QString defaultStyle = u"标准单据"_s;
     // The bill windows print standard bills without page numbers.
     bool billPageNumbers = false;
     // False for an operator who may only read: the custom bill writes nothing.

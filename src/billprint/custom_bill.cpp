@@ -25,6 +25,8 @@
 #include <cmath>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::billprint {
 
 namespace {
@@ -92,7 +94,7 @@ QString textOf(const db::Recordset& rows, const QString& column)
 void check(const db::DbError& error)
 {
     if (error.isError())
-        throw BillFailure{QStringLiteral("报表打印失败！\r\n") + error.description};
+        throw BillFailure{u"报表打印失败！\r\n"_s + error.description};
 }
 
 class CustomBillDrawer {
@@ -151,26 +153,26 @@ void CustomBillDrawer::run()
 {
     titleFont_ = {setting("BT2", "宋体"), settingNumber(setting("BT3", "20"))};
     bodyFont_ = {setting("XJ2", "宋体"), 10};
-    const text::Value format = session::GetAisSet(QStringLiteral("FCurrencyFormat"));
+    const text::Value format = session::GetAisSet(u"FCurrencyFormat"_s);
     moneyFormat_ = format.isNull() ? QString() : format.toText();
-    codeShown_ = setting("编码列", "打印") == QStringLiteral("打印");
+    codeShown_ = setting("编码列", "打印") == u"打印"_s;
 
     if (request_.storesCapitals)
         fillAmountsInCapitals();
-    QString sql = QStringLiteral("SELECT * FROM 交费 ");
+    QString sql = u"SELECT * FROM 交费 "_s;
     if (!request_.condition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + request_.condition;
-    sql += QStringLiteral(" ORDER BY 用户编号,期间");
+        sql += u" WHERE "_s + request_.condition;
+    sql += u" ORDER BY 用户编号,期间"_s;
     check(fees_.open(sql, connection_, db::CursorType::Dynamic, db::LockType::ReadOnly));
     if (setting("SCOPE", "ALL") == QLatin1String("ROW")) {
         const QString period = setting("期间", "");
         bool isNumber = false;
         const long long periodCode = period.trimmed().toLongLong(&isNumber);
         if (!isNumber)
-            throw BillFailure{QStringLiteral("报表打印失败！\r\n类型不匹配")};
-        fees_.find(QStringLiteral("用户编号='%1'").arg(services::FixQuote(setting("用户编号", ""))));
+            throw BillFailure{u"报表打印失败！\r\n类型不匹配"_s};
+        fees_.find(u"用户编号='%1'"_s.arg(services::FixQuote(setting("用户编号", ""))));
         if (!fees_.eof())
-            fees_.find(QStringLiteral("期间=") + QString::number(periodCode));
+            fees_.find(u"期间="_s + QString::number(periodCode));
         if (fees_.eof())
             fees_.moveFirst();
     }
@@ -180,7 +182,7 @@ void CustomBillDrawer::run()
     top_ = services::MMToTwips(float(settingNumber(setting("T", "0"))));
     surface_.killDoc();
     surface_.font = bodyFont_;
-    remarkBytes_ = int(1060 / double(surface_.textWidth(QStringLiteral("A"))));
+    remarkBytes_ = int(1060 / double(surface_.textWidth(u"A"_s)));
     for (; !fees_.eof(); fees_.moveNext())
         printBill();
 }
@@ -193,15 +195,15 @@ void CustomBillDrawer::fillAmountsInCapitals()
     };
     std::vector<Unfilled> rows;
     {
-        QString sql = QStringLiteral("SELECT 期间,用户编号,实缴金额 FROM 交费 WHERE len(实收大写)=0");
+        QString sql = u"SELECT 期间,用户编号,实缴金额 FROM 交费 WHERE len(实收大写)=0"_s;
         if (!request_.condition.isEmpty())
-            sql += QStringLiteral(" AND (") + request_.condition + u')';
+            sql += u" AND ("_s + request_.condition + u')';
         db::ForwardReader reader;
         check(reader.open(sql, connection_));
         while (reader.next()) {
             const text::Value paid = reader.value(2);
             if (paid.isNull())
-                throw BillFailure{QStringLiteral("报表打印失败！\r\n无效使用 Null")};
+                throw BillFailure{u"报表打印失败！\r\n无效使用 Null"_s};
             rows.push_back({reader.value(0), reader.value(1), reader.storedValue(2), paid.asCurrency()});
         }
         check(reader.error());
@@ -211,12 +213,12 @@ void CustomBillDrawer::fillAmountsInCapitals()
     // One write: each row while it still holds the amount read and no capitals,
     // so that a payment another workstation changed meanwhile is not captioned
     // with the old amount.
-    const QString step = QStringLiteral("更新实收大写失败！");
+    const QString step = u"更新实收大写失败！"_s;
     db::WriteSteps steps(connection_, step);
     for (const Unfilled& row : rows)
         steps.run(step,
-                  QStringLiteral("UPDATE IC交费 SET 实收大写=? WHERE FPeriod=? AND 用户编号=? AND 实缴金额=? "
-                                 "AND len(实收大写)=0"),
+                  u"UPDATE IC交费 SET 实收大写=? WHERE FPeriod=? AND 用户编号=? AND 实缴金额=? "
+                  "AND len(实收大写)=0"_s,
                   {capitalsOf(row.paid), row.period, row.number, row.storedPaid}, 1);
     if (!steps.finish(step).isEmpty())
         check(steps.error());
@@ -226,27 +228,25 @@ void CustomBillDrawer::readStyles()
 {
     const QString inUse = QString::number(services::DBTrue);
     db::Recordset main;
-    check(
-        main.open(QStringLiteral("SELECT * FROM MM打印样式主体 WHERE 状态=") + inUse + QStringLiteral(" ORDER BY 行号"),
-                  connection_, db::CursorType::Dynamic, db::LockType::ReadOnly));
+    check(main.open(u"SELECT * FROM MM打印样式主体 WHERE 状态="_s + inUse + u" ORDER BY 行号"_s, connection_,
+                    db::CursorType::Dynamic, db::LockType::ReadOnly));
     for (; !main.eof(); main.moveNext())
-        items_.push_back({int(main.value(QStringLiteral("行号")).asInteger()), textOf(main, QStringLiteral("说明")),
-                          textOf(main, QStringLiteral("项目")),
-                          services::NzField(main.field(QStringLiteral("X坐标"))).asDouble(),
-                          services::NzField(main.field(QStringLiteral("Y坐标"))).asDouble()});
+        items_.push_back({int(main.value(u"行号"_s).asInteger()), textOf(main, u"说明"_s), textOf(main, u"项目"_s),
+                          services::NzField(main.field(u"X坐标"_s)).asDouble(),
+                          services::NzField(main.field(u"Y坐标"_s)).asDouble()});
     db::Recordset fees;
-    check(fees.open(QStringLiteral("SELECT * FROM MM打印样式 WHERE 状态=") + inUse + QStringLiteral(" ORDER BY 行号"),
-                    connection_, db::CursorType::Dynamic, db::LockType::ReadOnly));
+    check(fees.open(u"SELECT * FROM MM打印样式 WHERE 状态="_s + inUse + u" ORDER BY 行号"_s, connection_,
+                    db::CursorType::Dynamic, db::LockType::ReadOnly));
     for (; !fees.eof(); fees.moveNext()) {
         FeeLine line;
-        line.lineNo = int(fees.value(QStringLiteral("行号")).asInteger());
+        line.lineNo = int(fees.value(u"行号"_s).asInteger());
         for (int column = 0; column < 8; ++column)
             line.cells[column] = textOf(fees, QString::fromUtf16(Columns[column].field));
-        line.printFlag = textOf(fees, QStringLiteral("打印否"));
+        line.printFlag = textOf(fees, u"打印否"_s);
         lines_.push_back(line);
     }
     if (items_.empty() || lines_.empty())
-        throw BillFailure{QStringLiteral("自定义打印样式没有定义，不能打印！\r\n")};
+        throw BillFailure{u"自定义打印样式没有定义，不能打印！\r\n"_s};
 }
 
 QString CustomBillDrawer::evaluate(const QString& expression)
@@ -258,7 +258,7 @@ QString CustomBillDrawer::evaluate(const QString& expression)
     try {
         return evaluator_.GetExp(text);
     } catch (const expressions::EvaluationFailure& failure) {
-        throw BillFailure{QStringLiteral("报表打印失败！\r\n") + failure.description()};
+        throw BillFailure{u"报表打印失败！\r\n"_s + failure.description()};
     }
 }
 
@@ -296,7 +296,7 @@ void CustomBillDrawer::printPage(int page, int pages)
     firstPage_ = false;
 
     for (const PositionedItem& item : items_) {
-        if (item.note != QStringLiteral("单据标题"))
+        if (item.note != u"单据标题"_s)
             continue;
         surface_.font = titleFont_;
         QString title = evaluate(item.expression);
@@ -309,7 +309,7 @@ void CustomBillDrawer::printPage(int page, int pages)
     surface_.font = bodyFont_;
     remark_.clear();
     for (const PositionedItem& item : items_) {
-        if (item.note != QStringLiteral("备注"))
+        if (item.note != u"备注"_s)
             continue;
         if (!item.expression.isEmpty()) {
             const QString remark = evaluate(item.expression);
@@ -414,20 +414,20 @@ void CustomBillDrawer::printRules()
 
 void CustomBillDrawer::printFoot(int page, int pages, text::Currency subtotal)
 {
-    const QString pageText = QStringLiteral("页码：%1/%2").arg(page).arg(pages);
+    const QString pageText = u"页码：%1/%2"_s.arg(page).arg(pages);
     if (page < pages) {
-        printAt(105, FootY, QStringLiteral("小计人民币(小写)："));
+        printAt(105, FootY, u"小计人民币(小写)："_s);
         printAt(6135, FootY, alignRight(money(subtotal.toDouble()), 1080));
         printAt(7465, FootY, pageText);
         return;
     }
-    printAt(105, FootY, QStringLiteral("合计人民币(大写)："));
-    QString capitals = textOf(fees_, QStringLiteral("实收大写"));
+    printAt(105, FootY, u"合计人民币(大写)："_s);
+    QString capitals = textOf(fees_, u"实收大写"_s);
     if (capitals.isEmpty())
-        capitals = capitalsOf(services::NzField(fees_.field(QStringLiteral("实缴金额"))).asCurrency());
+        capitals = capitalsOf(services::NzField(fees_.field(u"实缴金额"_s)).asCurrency());
     printAt(1965, FootY, capitals);
-    const double paid = services::NzField(fees_.field(QStringLiteral("实缴金额"))).asDouble();
-    printAt(6135, FootY, alignRight(money(paid, QStringLiteral("￥")), 1080));
+    const double paid = services::NzField(fees_.field(u"实缴金额"_s)).asDouble();
+    printAt(6135, FootY, alignRight(money(paid, u"￥"_s), 1080));
     if (pages >= 2)
         printAt(7465, FootY, pageText);
 }
@@ -436,7 +436,7 @@ int CustomBillDrawer::blanksToFill(const QString& text, int width) const
 {
     // Counted in blanks: the stand-in for the designed font has blanks
     // narrower than "A", and the text is to end at (or centre in) the width.
-    const double blank = std::max(1, surface_.textWidth(QStringLiteral(" ")));
+    const double blank = std::max(1, surface_.textWidth(u" "_s));
     const double spare = (width - surface_.textWidth(text)) / blank;
     return spare > 0 ? int(std::ceil(spare)) : 0;
 }
@@ -455,7 +455,7 @@ QString CustomBillDrawer::alignCenter(const QString& text, int width) const
 QString CustomBillDrawer::money(double value, const QString& prefix) const
 {
     // Without a money format of the account set the amount keeps two decimals.
-    return text::formatNumber(value, prefix + (moneyFormat_.isEmpty() ? QStringLiteral("0.00") : moneyFormat_));
+    return text::formatNumber(value, prefix + (moneyFormat_.isEmpty() ? u"0.00"_s : moneyFormat_));
 }
 
 } // namespace
@@ -474,15 +474,13 @@ QString drawCustomBills(db::Connection& connection, const BillRequest& request, 
 void PrintCustomBill(const QString& mode, const QString& condition, const QString& settings, const QString& title,
                      bool storesCapitals)
 {
-    if (mode.contains(QStringLiteral("预览"))) {
-        ui::msgBox(QStringLiteral("［自定义单据］不支持打印预览功能！"), ui::MsgButtons::OK, ui::MsgIcon::Information,
-                   QStringLiteral("打印"));
+    if (mode.contains(u"预览"_s)) {
+        ui::msgBox(u"［自定义单据］不支持打印预览功能！"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, u"打印"_s);
         return;
     }
     // A printer that cannot be set up for the bill fails the bill before anything is read.
     const std::optional<print::JobSetup> job = prepareJob(
-        settings, title,
-        {.step = QStringLiteral("单据打印失败！"), .title = QStringLiteral("报表"), .icon = ui::MsgIcon::Information});
+        settings, title, {.step = u"单据打印失败！"_s, .title = u"报表"_s, .icon = ui::MsgIcon::Information});
     if (!job)
         return;
     if (!session::OpenAisConn(true).isEmpty())
@@ -491,10 +489,10 @@ void PrintCustomBill(const QString& mode, const QString& condition, const QStrin
     QString failure = drawCustomBills(session::AisConn(), {mode, condition, settings, title, storesCapitals}, surface);
     if (failure.isEmpty()) {
         if (const print::PrintError error = print::printPages(surface.endDoc(), *job))
-            failure = QStringLiteral("报表打印失败！\r\n") + error.message;
+            failure = u"报表打印失败！\r\n"_s + error.message;
     }
     if (!failure.isEmpty())
-        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("报表"));
+        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, u"报表"_s);
     session::CloseAisConn(true);
 }
 

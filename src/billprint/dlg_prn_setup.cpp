@@ -29,12 +29,14 @@
 #include <QTimer>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::billprint {
 
 namespace {
 
 constexpr int PageCount = 4;
-const QString Title = QStringLiteral("打印设置");
+const QString Title = u"打印设置"_s;
 const char16_t* const ReportStyles[] = {u"普通报表", u"收费条", u"标准单据", u"自定义单据"};
 const char16_t* const BillStyles[] = {u"标准单据", u"自定义单据"};
 // Lists 3 to 8 and the field each writes.
@@ -68,7 +70,7 @@ const char16_t* const BillFontRows[] = {u"单据标题", u"单据表头", u"单�
 
 dlgPrnSetup::dlgPrnSetup()
 {
-    setWindowTitle(QStringLiteral("打印参数设置"));
+    setWindowTitle(u"打印参数设置"_s);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     build();
@@ -143,24 +145,24 @@ QComboBox* dlgPrnSetup::addList(int index, int field, QWidget* parent)
 void dlgPrnSetup::buildPrinterPage()
 {
     QWidget* page = picOptions_[0];
-    auto* printerFrame = new QGroupBox(QStringLiteral(" 打印机 "), page);
+    auto* printerFrame = new QGroupBox(u" 打印机 "_s, page);
     auto* printerGrid = new QGridLayout(printerFrame);
     QLabel* printerLabel = caption("名称", printerFrame);
     printerGrid->addWidget(printerLabel, 0, 0);
     printerGrid->addWidget(addList(0, FieldPRN, printerFrame), 0, 1);
-    chkField_[2] = new QCheckBox(QStringLiteral("使用系统默认打印机设置"), printerFrame);
+    chkField_[2] = new QCheckBox(u"使用系统默认打印机设置"_s, printerFrame);
     printerGrid->addWidget(chkField_[2], 1, 0, 1, 2);
     connect(chkField_[2], &QCheckBox::toggled, this, [this, printerLabel](bool keep) {
-        txtField_[FieldMRPRN]->setText(keep ? QStringLiteral("T") : QStringLiteral("F"));
+        txtField_[FieldMRPRN]->setText(keep ? u"T"_s : u"F"_s);
         cboField_[0]->setEnabled(!keep);
         printerLabel->setEnabled(!keep);
     });
 
-    frameRange_ = new QGroupBox(QStringLiteral(" 打印范围 "), page);
+    frameRange_ = new QGroupBox(u" 打印范围 "_s, page);
     auto* rangeGrid = new QGridLayout(frameRange_);
-    opt_[0] = new QRadioButton(QStringLiteral("全部(&A)"), frameRange_);
-    opt_[1] = new QRadioButton(QStringLiteral("页数(&G)"), frameRange_);
-    opt_[2] = new QRadioButton(QStringLiteral("从当前行开始"), frameRange_);
+    opt_[0] = new QRadioButton(u"全部(&A)"_s, frameRange_);
+    opt_[1] = new QRadioButton(u"页数(&G)"_s, frameRange_);
+    opt_[2] = new QRadioButton(u"从当前行开始"_s, frameRange_);
     QLabel* fromLabel = caption("从", frameRange_);
     QLabel* toLabel = caption("到", frameRange_);
     txtField_[FieldFROM]->setParent(frameRange_);
@@ -176,7 +178,7 @@ void dlgPrnSetup::buildPrinterPage()
     for (int option = 0; option < 3; ++option)
         connect(opt_[option], &QRadioButton::clicked, this, [this, option] { chooseScope(option); });
 
-    frameCopies_ = new QGroupBox(QStringLiteral(" 份数"), page);
+    frameCopies_ = new QGroupBox(u" 份数"_s, page);
     auto* copiesGrid = new QGridLayout(frameCopies_);
     txtField_[FieldCOPIES]->setParent(frameCopies_);
     copiesGrid->addWidget(txtField_[FieldCOPIES], 0, 0);
@@ -191,16 +193,16 @@ void dlgPrnSetup::buildPrinterPage()
 void dlgPrnSetup::buildPaperPage()
 {
     QWidget* page = picOptions_[1];
-    chkField_[0] = new QCheckBox(QStringLiteral("页式打印"), page);
-    chkField_[1] = new QCheckBox(QStringLiteral("行式打印"), page);
+    chkField_[0] = new QCheckBox(u"页式打印"_s, page);
+    chkField_[1] = new QCheckBox(u"行式打印"_s, page);
     QLabel* paperLabel = caption("纸型", page);
     QLabel* widthLabel = caption("宽度", page);
     QLabel* heightLabel = caption("高度", page);
     QLabel* mm1 = caption("毫米", page);
     QLabel* mm2 = caption("毫米", page);
     QLabel* orientationLabel = caption("方向", page);
-    optOri_[0] = new QRadioButton(QStringLiteral("纵向(&I)"), page);
-    optOri_[1] = new QRadioButton(QStringLiteral("横向(&C)"), page);
+    optOri_[0] = new QRadioButton(u"纵向(&I)"_s, page);
+    optOri_[1] = new QRadioButton(u"横向(&C)"_s, page);
     QLabel* blankLinesLabel = caption("末尾打印空行数", page);
     auto* grid = new QGridLayout(page);
     grid->addWidget(chkField_[0], 0, 0);
@@ -248,14 +250,14 @@ void dlgPrnSetup::buildLayoutPage()
     for (int e = 0; e < 5; ++e) {
         extrasGrid->addWidget(caption(extras[e], frameExtras_), e / 3, (e % 3) * 2);
         QComboBox* combo = addList(3 + e, SwitchFields[e], frameExtras_);
-        combo->addItems({QStringLiteral("打印"), QStringLiteral("不打印")});
+        combo->addItems({u"打印"_s, u"不打印"_s});
         extrasGrid->addWidget(combo, e / 3, (e % 3) * 2 + 1);
     }
-    frameBill_ = new QGroupBox(QStringLiteral("单据明细"), page);
+    frameBill_ = new QGroupBox(u"单据明细"_s, page);
     auto* billGrid = new QGridLayout(frameBill_);
     billGrid->addWidget(caption("编码", frameBill_), 0, 0);
     QComboBox* codeList = addList(8, SwitchFields[5], frameBill_);
-    codeList->addItems({QStringLiteral("不打印"), QStringLiteral("打印")});
+    codeList->addItems({u"不打印"_s, u"打印"_s});
     billGrid->addWidget(codeList, 0, 1);
     grid->addWidget(frameExtras_, 3, 0, 1, 6);
     grid->addWidget(frameBill_, 4, 0, 1, 6);
@@ -275,7 +277,7 @@ void dlgPrnSetup::buildFontPage()
         grid->addWidget(caption("毫米", page), r, 3);
         grid->addWidget(caption("字体", page), r, 4);
         grid->addWidget(txtField_[13 + 3 * r], r, 5);
-        cmdFont_[r] = new QPushButton(QStringLiteral("…"), page);
+        cmdFont_[r] = new QPushButton(u"…"_s, page);
         cmdFont_[r]->setFixedWidth(ui::TwipsScale::of(this).toPixels(330));
         grid->addWidget(cmdFont_[r], r, 6);
         grid->addWidget(caption("字号", page), r, 7);
@@ -293,15 +295,15 @@ void dlgPrnSetup::buildButtons()
     }
     connect(cmd_[0], &QPushButton::clicked, this, [this] {
         writeFields();
-        args()[2] = QStringLiteral("OK");
+        args()[2] = u"OK"_s;
         accept();
     });
     connect(cmd_[1], &QPushButton::clicked, this, [this] {
-        args()[2] = QStringLiteral("CANCEL");
+        args()[2] = u"CANCEL"_s;
         reject();
     });
     connect(cmd_[2], &QPushButton::clicked, this, [this] {
-        if (cmd_[2]->text() == QStringLiteral("保存"))
+        if (cmd_[2]->text() == u"保存"_s)
             save();
         else
             writeFields();
@@ -314,7 +316,7 @@ void dlgPrnSetup::setPageMode(bool pagePrinting)
     chkField_[1]->setChecked(!pagePrinting);
     chkField_[0]->setEnabled(pagePrinting);
     chkField_[1]->setEnabled(!pagePrinting);
-    txtField_[FieldPL]->setText(pagePrinting ? QStringLiteral("P") : QStringLiteral("L"));
+    txtField_[FieldPL]->setText(pagePrinting ? u"P"_s : u"L"_s);
     for (QWidget* w : pageModeControls_)
         w->setEnabled(pagePrinting);
     for (QWidget* w : lineModeControls_)
@@ -333,7 +335,7 @@ void dlgPrnSetup::chooseScope(int option)
 void dlgPrnSetup::chooseOrientation(int option)
 {
     optOri_[option]->setChecked(true);
-    txtField_[FieldO]->setText(option == 1 ? QStringLiteral("2") : QStringLiteral("1"));
+    txtField_[FieldO]->setText(option == 1 ? u"2"_s : u"1"_s);
 }
 
 void dlgPrnSetup::showPage(int index)
@@ -351,28 +353,28 @@ void dlgPrnSetup::showPage(int index)
 
 bool dlgPrnSetup::locked() const
 {
-    return session::GetAisSet(QStringLiteral("FClosingFlag")).asBool();
+    return session::GetAisSet(u"FClosingFlag"_s).asBool();
 }
 
 void dlgPrnSetup::load()
 {
     args()[2] = QString();
-    if (!startup::HasRight(QStringLiteral("YMSZ"))) {
-        ui::msgBox(startup::refusalMessage(QStringLiteral("页面设置")) + QStringLiteral("\r\n"), ui::MsgButtons::OK,
-                   ui::MsgIcon::Critical, Title);
-        args()[2] = QStringLiteral("ERROR");
+    if (!startup::HasRight(u"YMSZ"_s)) {
+        ui::msgBox(startup::refusalMessage(u"页面设置"_s) + u"\r\n"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   Title);
+        args()[2] = u"ERROR"_s;
         return;
     }
     loading_ = true;
     if (locked())
-        setWindowTitle(windowTitle() + QStringLiteral("（只读）"));
+        setWindowTitle(windowTitle() + u"（只读）"_s);
     ui::centreOnScreen(this);
     for (int slot : {3, 4, 5})
         args()[slot] = args().value(slot).trimmed();
     const double firstPage = text::val(args().value(3));
     if (firstPage < 1 || firstPage > PageCount)
-        args()[3] = QStringLiteral("1");
-    cmd_[2]->setText(QStringLiteral("保存"));
+        args()[3] = u"1"_s;
+    cmd_[2]->setText(u"保存"_s);
     reportMode_ = isReportStoreKey(args().value(5));
     frameCopies_->setEnabled(!reportMode_);
     frameRange_->setEnabled(reportMode_);
@@ -464,13 +466,13 @@ void dlgPrnSetup::selectPaperRow(int row)
 void dlgPrnSetup::ShowBillStyleOptions()
 {
     const QString style = cboField_[2]->currentText();
-    if (style == QStringLiteral("普通报表") || style == QStringLiteral("收费条")) {
+    if (style == u"普通报表"_s || style == u"收费条"_s) {
         frameExtras_->setVisible(true);
         frameBill_->setVisible(false);
-    } else if (style == QStringLiteral("标准单据")) {
+    } else if (style == u"标准单据"_s) {
         frameExtras_->setVisible(false);
         frameBill_->setVisible(false);
-    } else if (style == QStringLiteral("自定义单据")) {
+    } else if (style == u"自定义单据"_s) {
         frameExtras_->setVisible(false);
         frameBill_->setVisible(true);
     }
@@ -531,7 +533,7 @@ bool dlgPrnSetup::ValidateField(QWidget* control)
     } else if (field == FieldCOPIES) {
         if (text::val(txtField_[FieldCOPIES]->text()) < 1) {
             refuse("打印份数不能小于1份！");
-            txtField_[FieldCOPIES]->setText(QStringLiteral("1"));
+            txtField_[FieldCOPIES]->setText(u"1"_s);
         }
     } else if (list == 1) {
         const int row = cboField_[1]->currentIndex();
@@ -646,7 +648,7 @@ void dlgPrnSetup::chooseFont(int row)
     const double size = text::val(txtField_[14 + 3 * row]->text());
     if (size > 0)
         initial.setPointSizeF(size);
-    const std::optional<QFont> chosen = ui::fontDialog(QStringLiteral("字体设置"), initial);
+    const std::optional<QFont> chosen = ui::fontDialog(u"字体设置"_s, initial);
     if (!chosen)
         return;
     txtField_[13 + 3 * row]->setText(chosen->family());

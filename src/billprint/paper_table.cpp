@@ -3,11 +3,13 @@
 #include "billprint/print_settings.h"
 #include "platform/text/numbers.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::billprint {
 
 QString PaperTable::name(int row) const
 {
-    return row == CustomRow ? QStringLiteral("自定义纸型") : QString::fromUtf16(fixedPapers()[row].name);
+    return row == CustomRow ? u"自定义纸型"_s : QString::fromUtf16(fixedPapers()[row].name);
 }
 
 int PaperTable::code(int row) const

@@ -5,6 +5,8 @@
 
 namespace wy::billprint {
 
+using namespace Qt::StringLiterals;
+
 class PaperTable {
 public:
     static constexpr int Rows = 15;
@@ -23,8 +25,8 @@ public:
     int findPaperIndex(double width, double height);
 
 private:
-    QString customWidth_ = QStringLiteral("100");
-    QString customHeight_ = QStringLiteral("100");
+    QString customWidth_ = u"100"_s;
+    QString customHeight_ = u"100"_s;
 };
 
 } // namespace wy::billprint

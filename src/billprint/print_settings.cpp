@@ -7,6 +7,8 @@
 #include "services/text_helpers.h"
 #include "session/report_definitions.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::billprint {
 
 const std::array<Paper, 14>& fixedPapers()
@@ -48,34 +50,33 @@ double settingNumber(const QString& value)
 QString readBillSettings(db::Connection& connection, const QString& billType, QString& error)
 {
     db::Recordset rows;
-    const db::DbError opened =
-        rows.open(QStringLiteral("Select * From MMBillGroup Where FBillType= '%1' ORDER BY FOrder ")
-                      .arg(services::FixQuote(billType)),
-                  connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    const db::DbError opened = rows.open(
+        u"Select * From MMBillGroup Where FBillType= '%1' ORDER BY FOrder "_s.arg(services::FixQuote(billType)),
+        connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (opened.isError()) {
         error = opened.description;
         return {};
     }
     if (rows.eof())
         return {};
-    const text::Value block = rows.value(QStringLiteral("FPrnSetup"));
+    const text::Value block = rows.value(u"FPrnSetup"_s);
     return block.isNull() ? QString() : block.toText();
 }
 
 QString saveBillSettings(db::Connection& connection, const QString& billType, const QString& block)
 {
-    const QString step = QStringLiteral("更新单据字表失败！");
+    const QString step = u"更新单据字表失败！"_s;
     db::WriteSteps steps(connection, step);
-    if (steps.run(step, QStringLiteral("Update MMBillGroup SET FPrnSetup=? WHERE FBillType=?"), {block, billType})
+    if (steps.run(step, u"Update MMBillGroup SET FPrnSetup=? WHERE FBillType=?"_s, {block, billType})
         && steps.lastRowsChanged() == 0)
-        steps.run(step, QStringLiteral("Insert into MMBillGroup (FBillType,FOrder,FPrnSetup) Values (?, 1, ?)"),
-                  {billType, block}, 1);
+        steps.run(step, u"Insert into MMBillGroup (FBillType,FOrder,FPrnSetup) Values (?, 1, ?)"_s, {billType, block},
+                  1);
     return steps.finish(step);
 }
 
 QString saveReportSettings(db::Connection& connection, long long reportId, const QString& block)
 {
-    const QString step = QStringLiteral("更新报表设置表失败！");
+    const QString step = u"更新报表设置表失败！"_s;
     db::WriteSteps steps(connection, step);
     steps.perform(step, [&] { return session::saveReportPrintSettings(connection, int(reportId), block); });
     return steps.finish(step);

@@ -11,9 +11,11 @@ class Connection;
 
 namespace wy::billprint {
 
-inline const QString DefaultPrinterText = QStringLiteral("<系统默认打印机>");
-inline const QString PaymentBillType = QStringLiteral("缴纳单");
-inline const QString FeeBillType = QStringLiteral("交费单");
+using namespace Qt::StringLiterals;
+
+inline const QString DefaultPrinterText = u"<系统默认打印机>"_s;
+inline const QString PaymentBillType = u"缴纳单"_s;
+inline const QString FeeBillType = u"交费单"_s;
 
 struct Paper {
     const char16_t* name;

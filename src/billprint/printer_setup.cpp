@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::billprint {
 
 namespace {
@@ -30,12 +32,11 @@ print::JobSetup jobFromSettings(const QString& block, const QString& documentNam
 {
     print::JobSetup job;
     job.documentName = documentName;
-    job.copies =
-        std::max(1, int(settingNumber(services::GetItemValue(block, QStringLiteral("COPIES"), QStringLiteral("1")))));
+    job.copies = std::max(1, int(settingNumber(services::GetItemValue(block, u"COPIES"_s, u"1"_s))));
     job.printer = print::defaultPrinterName();
     print::PrinterDefaults defaults = print::printerDefaults(job.printer);
-    if (services::GetItemValue(block, QStringLiteral("MRPRN"), QStringLiteral("F")) == QLatin1String("F")) {
-        const QString named = installedPrinterNamed(services::GetItemValue(block, QStringLiteral("PRN"), job.printer));
+    if (services::GetItemValue(block, u"MRPRN"_s, u"F"_s) == QLatin1String("F")) {
+        const QString named = installedPrinterNamed(services::GetItemValue(block, u"PRN"_s, job.printer));
         if (!named.isEmpty() && named != job.printer) {
             job.printer = named;
             defaults = print::printerDefaults(named);
@@ -60,17 +61,15 @@ std::optional<print::JobSetup> prepareJob(const QString& block, const QString& d
 {
     print::JobSetup job = jobFromSettings(block, documentName);
     if (job.printer == print::PdfPrinterName) {
-        const std::optional<QString> file =
-            ui::saveFileDialog(QStringLiteral("打印到 PDF 文件"), QStringLiteral("PDF 文件|*.pdf"),
-                               QDir::home().filePath(documentName + QStringLiteral(".pdf")));
+        const std::optional<QString> file = ui::saveFileDialog(u"打印到 PDF 文件"_s, u"PDF 文件|*.pdf"_s,
+                                                               QDir::home().filePath(documentName + u".pdf"_s));
         if (!file || file->isEmpty())
             return std::nullopt;
         job.pdfFile = *file;
     }
     QPrinter printer;
     if (const print::PrintError error = print::setUpPrinter(printer, job)) {
-        ui::msgBox(failure.step + QStringLiteral("\r\n") + error.message, ui::MsgButtons::OK, failure.icon,
-                   failure.title);
+        ui::msgBox(failure.step + u"\r\n"_s + error.message, ui::MsgButtons::OK, failure.icon, failure.title);
         return std::nullopt;
     }
     return job;
@@ -78,20 +77,20 @@ std::optional<print::JobSetup> prepareJob(const QString& block, const QString& d
 
 PageRange pageRange(const QString& block)
 {
-    if (services::GetItemValue(block, QStringLiteral("SCOPE"), QStringLiteral("ALL")) == QLatin1String("ALL"))
+    if (services::GetItemValue(block, u"SCOPE"_s, u"ALL"_s) == QLatin1String("ALL"))
         return {};
     const auto page = [&block](const QString& key, const QString& fallback) {
         return int(settingNumber(services::GetItemValue(block, key, fallback)));
     };
-    return {page(QStringLiteral("FROM"), QStringLiteral("1")), page(QStringLiteral("TO"), QStringLiteral("999"))};
+    return {page(u"FROM"_s, u"1"_s), page(u"TO"_s, u"999"_s)};
 }
 
 void showOutputFailure(const print::PrintError& error)
 {
     const QString text = error.kind == print::PrintError::Kind::PaperTooNarrow
-        ? QStringLiteral("指定纸张小于实际打印尺寸！")
-        : QStringLiteral("报表打印失败！\r\n") + error.message;
-    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("报表打印"));
+        ? u"指定纸张小于实际打印尺寸！"_s
+        : u"报表打印失败！\r\n"_s + error.message;
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, u"报表打印"_s);
 }
 
 } // namespace wy::billprint

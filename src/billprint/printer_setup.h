@@ -12,6 +12,8 @@
 
 namespace wy::billprint {
 
+using namespace Qt::StringLiterals;
+
 // The job the block asks for, without asking the operator anything. A PRN
 // that names no installed printer (compared without regard to case), an empty
 // one and "<系统默认打印机>" take the system's default printer.
@@ -21,8 +23,8 @@ print::JobSetup jobFromSettings(const QString& block, const QString& documentNam
 // (a line break and the reason follow it), the box's title and icon. The
 // reports say "初始化打印"; a custom bill tells it as its own failure.
 struct SetupFailureBox {
-    QString step = QStringLiteral("设置打印机失败！");
-    QString title = QStringLiteral("设置打印机");
+    QString step = u"设置打印机失败！"_s;
+    QString title = u"设置打印机"_s;
     ui::MsgIcon icon = ui::MsgIcon::Critical;
 };
 

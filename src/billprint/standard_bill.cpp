@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::billprint {
 
 namespace {
@@ -91,21 +93,21 @@ ReportControl& BillSetup::control(const char* name)
 {
     ReportControl* found = detail_.control(QString::fromLatin1(name));
     if (!found)
-        throw SetupFailure{QStringLiteral("报表控件“%1”不存在。").arg(QString::fromLatin1(name))};
+        throw SetupFailure{u"报表控件“%1”不存在。"_s.arg(QString::fromLatin1(name))};
     return *found;
 }
 
 ReportControl& BillSetup::nextSpareLabel()
 {
     if (nextLabel_ >= spareLabels_.size())
-        throw SetupFailure{QStringLiteral("收费项目太多：备用标签只有 %1 个。").arg(spareLabels_.size())};
+        throw SetupFailure{u"收费项目太多：备用标签只有 %1 个。"_s.arg(spareLabels_.size())};
     return *spareLabels_[nextLabel_++];
 }
 
 ReportControl& BillSetup::nextSpareText()
 {
     if (nextText_ >= spareTexts_.size())
-        throw SetupFailure{QStringLiteral("收费项目太多：备用文本框只有 %1 个。").arg(spareTexts_.size())};
+        throw SetupFailure{u"收费项目太多：备用文本框只有 %1 个。"_s.arg(spareTexts_.size())};
     return *spareTexts_[nextText_++];
 }
 
@@ -128,18 +130,18 @@ void BillSetup::openItems(db::Recordset& items, const QString& sql)
 
 QString BillSetup::note() const
 {
-    const text::Value printInfo = session::GetAisSet(QStringLiteral("FPrintInfo"));
+    const text::Value printInfo = session::GetAisSet(u"FPrintInfo"_s);
     if (!printInfo.isNull() && !printInfo.toText().isEmpty())
         return printInfo.toText();
     const auto number = [](const char* name) {
         const text::Value value = session::GetAisSet(QString::fromLatin1(name));
         return value.isNull() ? QString() : text::numberText(value.asDouble());
     };
-    const text::Value rate = session::GetAisSet(QStringLiteral("FLateFeeRate"));
+    const text::Value rate = session::GetAisSet(u"FLateFeeRate"_s);
     const QString percent =
         rate.isNull() ? QString() : text::numberText(text::roundHalfEven(rate.asDouble() * 100, 10));
-    return QStringLiteral("注意：每月") + number("FJFBeginDay") + QStringLiteral("日至") + number("FJFEndDay")
-        + QStringLiteral("日为缴费时间，逾期按每日加收") + percent + QStringLiteral("%的滞纳金。");
+    return u"注意：每月"_s + number("FJFBeginDay") + u"日至"_s + number("FJFEndDay") + u"日为缴费时间，逾期按每日加收"_s
+        + percent + u"%的滞纳金。"_s;
 }
 
 void BillSetup::growTable(int y)
@@ -152,12 +154,12 @@ void BillSetup::growTable(int y)
 void BillSetup::addValueItems()
 {
     db::Recordset items;
-    openItems(items, QStringLiteral("Select * from MM收费项目 WHERE 缴费否=0 and 数据类型='数值' ORDER BY 计算顺序"));
+    openItems(items, u"Select * from MM收费项目 WHERE 缴费否=0 and 数据类型='数值' ORDER BY 计算顺序"_s);
     int y = control("Line3").top + 30;
     for (; !items.eof(); items.moveNext()) {
-        place(nextSpareLabel(), 1, y).caption = services::NzField(items.field(QStringLiteral("取费名称"))).toText();
+        place(nextSpareLabel(), 1, y).caption = services::NzField(items.field(u"取费名称"_s)).toText();
         ReportControl& value = place(nextSpareText(), 2, y);
-        value.dataField = services::NzField(items.field(QStringLiteral("取费代码"))).toText();
+        value.dataField = services::NzField(items.field(u"取费代码"_s)).toText();
         value.align = print::TextAlign::Left;
         y += rowStep_;
     }
@@ -168,13 +170,13 @@ void BillSetup::addChargedItems()
 {
     db::Recordset items;
     openItems(items,
-              QStringLiteral("Select * from MM收费项目 WHERE 缴费否=") + QString::number(services::DBTrue)
-                  + QStringLiteral(" and 数据类型<>'是否'  ORDER BY 计算顺序"));
+              u"Select * from MM收费项目 WHERE 缴费否="_s + QString::number(services::DBTrue)
+                  + u" and 数据类型<>'是否'  ORDER BY 计算顺序"_s);
     int y = control("Line3").top + 30;
     for (; !items.eof(); items.moveNext()) {
-        const QString expression = services::NzField(items.field(QStringLiteral("取值"))).toText();
-        place(nextSpareLabel(), 4, y).caption = services::NzField(items.field(QStringLiteral("取费名称"))).toText();
-        if (expression.contains(QStringLiteral("单价"))) {
+        const QString expression = services::NzField(items.field(u"取值"_s)).toText();
+        place(nextSpareLabel(), 4, y).caption = services::NzField(items.field(u"取费名称"_s)).toText();
+        if (expression.contains(u"单价"_s)) {
             for (const char* column : UnitPriceColumns) {
                 const QString name = QString::fromUtf8(column);
                 if (!expression.contains(name))
@@ -186,7 +188,7 @@ void BillSetup::addChargedItems()
                 break;
             }
         }
-        if (services::NzField(items.field(QStringLiteral("计算否"))).asBool()) {
+        if (services::NzField(items.field(u"计算否"_s)).asBool()) {
             for (const QString& source : quantitySources_) {
                 if (!expression.contains(u'[' + source + u']'))
                     continue;
@@ -195,10 +197,10 @@ void BillSetup::addChargedItems()
             }
         }
         ReportControl& amount = place(nextSpareText(), 7, y);
-        amount.dataField = services::NzField(items.field(QStringLiteral("取费代码"))).toText();
+        amount.dataField = services::NzField(items.field(u"取费代码"_s)).toText();
         amount.format = moneyFormat_;
         ReportControl& unit = place(nextSpareLabel(), 8, y);
-        unit.caption = services::NzField(items.field(QStringLiteral("单位"))).toText();
+        unit.caption = services::NzField(items.field(u"单位"_s)).toText();
         unit.align = print::TextAlign::Centre;
         y += rowStep_;
     }
@@ -211,7 +213,7 @@ void BillSetup::run()
     const QString captionFont = setting("YBT2", "宋体");
     bodyFont_ = setting("XJ2", "宋体");
     const int spacing = millimetres("YBT1", "10");
-    const text::Value format = session::GetAisSet(QStringLiteral("FCurrencyFormat"));
+    const text::Value format = session::GetAisSet(u"FCurrencyFormat"_s);
     moneyFormat_ = format.isNull() ? QString() : format.toText();
 
     layout_.leftMargin = std::max(0, millimetres("L", "1"));
@@ -220,7 +222,7 @@ void BillSetup::run()
     layout_.bottomMargin = std::max(0, millimetres("B", "10"));
 
     ReportSection& pageFooter = *layout_.section(4);
-    if (request_.mode.contains(QStringLiteral("无页码")))
+    if (request_.mode.contains(u"无页码"_s))
         for (ReportControl& c : pageFooter.controls) {
             c.height = 0;
             c.visible = false;
@@ -239,7 +241,7 @@ void BillSetup::run()
         }
     }
     for (int k = 1; k <= 9; ++k) {
-        const ReportControl& head = control(QStringLiteral("lblCol%1").arg(k).toLatin1().constData());
+        const ReportControl& head = control(u"lblCol%1"_s.arg(k).toLatin1().constData());
         columns_[k] = {head.left, head.width};
     }
     rowStep_ = control("lblCol1").height + 50;
@@ -255,12 +257,11 @@ void BillSetup::run()
         control(name).format = moneyFormat_;
     control("lblNote").caption = note();
 
-    quantitySources_ = {QStringLiteral("建筑面积")};
+    quantitySources_ = {u"建筑面积"_s};
     db::Recordset quantities;
-    openItems(quantities,
-              QStringLiteral("Select * from MM收费项目 WHERE 缴费否=0 and 数据类型='数量' ORDER BY 计算顺序"));
+    openItems(quantities, u"Select * from MM收费项目 WHERE 缴费否=0 and 数据类型='数量' ORDER BY 计算顺序"_s);
     for (; !quantities.eof(); quantities.moveNext())
-        quantitySources_ << services::NzField(quantities.field(QStringLiteral("取费代码"))).toText();
+        quantitySources_ << services::NzField(quantities.field(u"取费代码"_s)).toText();
 
     addValueItems();
     addChargedItems();
@@ -289,10 +290,9 @@ void BillSetup::run()
 
 QString standardBillQuery(const QString& condition)
 {
-    QString sql =
-        QStringLiteral("SELECT *, 年度 & '年' & 月份 & '期' AS ") + PeriodTextColumn + QStringLiteral(" FROM 交费 ");
+    QString sql = u"SELECT *, 年度 & '年' & 月份 & '期' AS "_s + PeriodTextColumn + u" FROM 交费 "_s;
     if (!condition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condition;
+        sql += u" WHERE "_s + condition;
     return sql;
 }
 
@@ -320,8 +320,8 @@ print::LayoutResult layOutStandardBills(db::Connection& connection, const BillRe
 void PrintStandardBill(const QString& mode, const QString& where, const QString& settings, const QString& title)
 {
     const BillRequest request{mode, where, settings, title};
-    const bool previewing = mode.contains(QStringLiteral("预览"));
-    const bool printing = mode.contains(QStringLiteral("打印"));
+    const bool previewing = mode.contains(u"预览"_s);
+    const bool printing = mode.contains(u"打印"_s);
     // Only a printed job needs its printer ready; a preview shows the job's paper.
     const std::optional<print::JobSetup> job =
         printing ? prepareJob(settings, title) : jobFromSettings(settings, title);
@@ -335,8 +335,8 @@ void PrintStandardBill(const QString& mode, const QString& where, const QString&
         layOutStandardBills(session::AisConn(), request, job->pageWidthTwips(), job->pageHeightTwips());
     startup::UnloadFrmWait();
     if (laidOut.error.kind == print::PrintError::Kind::Failed) {
-        ui::msgBox(QStringLiteral("报表打印失败！\r\n") + laidOut.error.message, ui::MsgButtons::OK,
-                   ui::MsgIcon::Information, QStringLiteral("报表"));
+        ui::msgBox(u"报表打印失败！\r\n"_s + laidOut.error.message, ui::MsgButtons::OK, ui::MsgIcon::Information,
+                   u"报表"_s);
     } else if (laidOut.error) {
         if (previewing || printing)
             showOutputFailure(laidOut.error);

@@ -1,5 +1,7 @@
 #include "billprint/standard_bill_layout.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::billprint {
 
 namespace {
@@ -9,7 +11,7 @@ using print::PrintFont;
 using print::ReportControl;
 using print::TextAlign;
 
-const PrintFont SongTi105{QStringLiteral("宋体"), 10.5};
+const PrintFont SongTi105{u"宋体"_s, 10.5};
 
 struct Fixed {
     ControlKind kind;
@@ -114,14 +116,14 @@ print::ReportSection emptySection(const char* name, print::BandRole role)
 print::ReportLayout standardBillLayout()
 {
     print::ReportLayout layout;
-    layout.name = QStringLiteral("DataReport3");
+    layout.name = u"DataReport3"_s;
     layout.width = 10950;
-    layout.defaultFont = {QStringLiteral("宋体"), 9};
-    layout.previewCaption = QStringLiteral("报表预览");
+    layout.defaultFont = {u"宋体"_s, 9};
+    layout.previewCaption = u"报表预览"_s;
     layout.previewWidth = 11610;
     layout.previewHeight = 6315;
 
-    print::ReportSection detail{QStringLiteral("Section1"), print::BandRole::Detail, 4125, {}, {}};
+    print::ReportSection detail{u"Section1"_s, print::BandRole::Detail, 4125, {}, {}};
     for (const Fixed& fixed : DetailControls) {
         ReportControl control = controlOf(fixed);
         if (control.name == QLatin1String("txtPeriod"))
@@ -130,21 +132,21 @@ print::ReportLayout standardBillLayout()
             control.font = SongTi105;
         detail.controls.push_back(control);
     }
-    detail.control(QStringLiteral("LblBT"))->font = PrintFont{QStringLiteral("黑体"), 15.75, true};
+    detail.control(u"LblBT"_s)->font = PrintFont{u"黑体"_s, 15.75, true};
     for (int i = 1; i <= 60; ++i) {
         ReportControl spare = controlOf({L, "", u"Label", i == 60 ? 495 : 525, 1545, 900, 225, TextAlign::Left, false});
-        spare.name = QStringLiteral("Label%1").arg(i);
+        spare.name = u"Label%1"_s.arg(i);
         spare.font = SongTi105;
         detail.controls.push_back(spare);
     }
     for (int i = 1; i <= 60; ++i) {
         ReportControl spare = controlOf({T, "", u"", 2220, 1500, 855, 210, Right, false});
-        spare.name = QStringLiteral("Text%1").arg(i);
-        spare.font = PrintFont{QStringLiteral("楷体_GB2312"), 10.5};
+        spare.name = u"Text%1"_s.arg(i);
+        spare.font = PrintFont{u"楷体_GB2312"_s, 10.5};
         detail.controls.push_back(spare);
     }
 
-    print::ReportSection footer{QStringLiteral("Section3"), print::BandRole::PageFooter, 330, {}, {}};
+    print::ReportSection footer{u"Section3"_s, print::BandRole::PageFooter, 330, {}, {}};
     for (const Fixed& fixed : PageFooterControls)
         footer.controls.push_back(controlOf(fixed));
 

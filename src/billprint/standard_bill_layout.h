@@ -10,9 +10,11 @@
 
 namespace wy::billprint {
 
+using namespace Qt::StringLiterals;
+
 // The column of the bills' rows that holds the fee period as one text, year and period number without a gap
 // whatever the digits of the number: the period box prints it.
-inline const QString PeriodTextColumn = QStringLiteral("期间文字");
+inline const QString PeriodTextColumn = u"期间文字"_s;
 
 // A fresh copy of the layout as designed.
 print::ReportLayout standardBillLayout();

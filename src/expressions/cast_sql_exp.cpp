@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::expressions {
 namespace {
 
@@ -60,7 +62,7 @@ QString CastSqlExp::getExp()
         }
         return first;
     } catch (const Failure& failure) {
-        ErrorStr = failure.message.isEmpty() ? QStringLiteral("表达式错误！") : failure.message;
+        ErrorStr = failure.message.isEmpty() ? u"表达式错误！"_s : failure.message;
         return QString();
     }
 }
@@ -74,7 +76,7 @@ QString CastSqlExp::ReadOperand()
     if (c == u"(") {
         const QString value = getExp();
         if (!in_->readExpected(u')'))
-            ErrorStr = QStringLiteral("表达式需要‘)’");
+            ErrorStr = u"表达式需要‘)’"_s;
         return value;
     }
     if (c == u"-" || isDigit(c)) {
@@ -94,7 +96,7 @@ void CastSqlExp::ReadField()
 {
     in_->ReadName();
     if (!in_->readExpected(u']'))
-        ErrorStr = QStringLiteral("需要 ]");
+        ErrorStr = u"需要 ]"_s;
 }
 
 // A bare word is a constant; a word followed by "(" is a function call.
@@ -104,14 +106,14 @@ QString CastSqlExp::CastFunction()
     const QString terminator = in_->NextChar();
     if (terminator == u"(") {
         if (!isFunctionName(name))
-            throw Failure{QStringLiteral("函数名“%1”无效！").arg(shownName(name))};
+            throw Failure{u"函数名“%1”无效！"_s.arg(shownName(name))};
         castCall(name);
         return QString();
     }
     in_->PushBack(terminator);
     const QString value = constantValue(name);
     if (value.isEmpty())
-        ErrorStr = QStringLiteral("常量不存在！");
+        ErrorStr = u"常量不存在！"_s;
     return value;
 }
 
@@ -121,7 +123,7 @@ void CastSqlExp::separateSigns()
 {
     if (NewStr.endsWith(u"--")) {
         in_->unwrite(1);
-        in_->write(QStringLiteral(" -"));
+        in_->write(u" -"_s);
     }
 }
 

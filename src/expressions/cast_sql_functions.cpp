@@ -5,6 +5,8 @@
 #include "expressions/expression_reader.h"
 #include "platform/text/numbers.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::expressions {
 namespace {
 
@@ -16,22 +18,22 @@ constexpr double MaxDecimals = 32767;
 void CastSqlExp::castCall(const QString& name)
 {
     if (isKeyword(name, u"DATE")) {
-        rewriteName(name, QStringLiteral("DATE("));
+        rewriteName(name, u"DATE("_s);
     } else if (isKeyword(name, u"ASCII")) {
-        rewriteName(name, QStringLiteral("ASC("));
+        rewriteName(name, u"ASC("_s);
         getExp();
     } else if (isKeyword(name, u"STR_")) {
         castStr();
     } else if (isKeyword(name, u"LEFT") || isKeyword(name, u"RIGHT")) {
         getExp();
-        requireComma(QStringLiteral("Left 参数不足需要 ，"));
+        requireComma(u"Left 参数不足需要 ，"_s);
         getExp();
     } else if (isKeyword(name, u"LEN")) {
         getExp();
     } else if (isKeyword(name, u"SUBSTRING")) {
-        rewriteName(name, QStringLiteral("MID("));
+        rewriteName(name, u"MID("_s);
         getExp();
-        requireComma(QStringLiteral("SUBSTRING 参数不足需要 ，"));
+        requireComma(u"SUBSTRING 参数不足需要 ，"_s);
         getExp();
         if (in_->readOptional(u','))
             getExp();
@@ -47,16 +49,16 @@ void CastSqlExp::castCall(const QString& name)
             getExp();
     }
     if (!in_->readExpected(u')'))
-        ErrorStr = QStringLiteral("函数需要‘)’");
+        ErrorStr = u"函数需要‘)’"_s;
 }
 
 // STR_(value, length, decimals) → FORMAT(value,'0.00'): the length is dropped
 // and the decimals become the pattern.
 void CastSqlExp::castStr()
 {
-    rewriteName(QStringLiteral("STR_"), QStringLiteral("FORMAT("));
+    rewriteName(u"STR_"_s, u"FORMAT("_s);
     getExp();
-    requireComma(QStringLiteral("STR 参数不足需要"));
+    requireComma(u"STR 参数不足需要"_s);
     QString decimalsText;
     {
         ExpressionReader::CopyOff dropped(*in_);
@@ -67,20 +69,20 @@ void CastSqlExp::castStr()
     const double decimals = wy::text::roundHalfEven(wy::text::val(decimalsText));
     if (!(decimals >= 0 && decimals <= MaxDecimals))
         throw Failure{};
-    in_->write(QStringLiteral("'0.") + QString(int(decimals), u'0') + u'\'');
+    in_->write(u"'0."_s + QString(int(decimals), u'0') + u'\'');
 }
 
 // CONVERT(money, value) → VAL(value): only the conversion to a number exists.
 void CastSqlExp::castConvert()
 {
-    rewriteName(QStringLiteral("CONVERT"), QStringLiteral("VAL("));
+    rewriteName(u"CONVERT"_s, u"VAL("_s);
     {
         ExpressionReader::CopyOff dropped(*in_);
         in_->skipBlanks();
         if (!isKeyword(in_->readUntil(u", "), u"money"))
-            ErrorStr = QStringLiteral("CONVERT 不是转换成数字");
+            ErrorStr = u"CONVERT 不是转换成数字"_s;
         if (!in_->readExpected(u','))
-            ErrorStr = QStringLiteral("CONVERT 参数不足需要表达式。");
+            ErrorStr = u"CONVERT 参数不足需要表达式。"_s;
     }
     getExp();
 }
@@ -89,7 +91,7 @@ void CastSqlExp::castConvert()
 // Round); arguments after the decimals are dropped.
 void CastSqlExp::castRound()
 {
-    rewriteName(QStringLiteral("ROUND"), QStringLiteral("ROUND("));
+    rewriteName(u"ROUND"_s, u"ROUND("_s);
     getExp();
     if (!in_->readOptional(u','))
         return;
@@ -102,19 +104,19 @@ void CastSqlExp::castRound()
 // CASE(WHEN c THEN a ELSE b END) → IIF(c ,a ,b ).
 void CastSqlExp::castCase()
 {
-    rewriteName(QStringLiteral("CASE"), QStringLiteral("IIF("));
-    caseKeyword(QStringLiteral("WHEN"), QStringLiteral("CASE 语句丢失WHEN关键字"));
+    rewriteName(u"CASE"_s, u"IIF("_s);
+    caseKeyword(u"WHEN"_s, u"CASE 语句丢失WHEN关键字"_s);
     getExp();
-    in_->write(QStringLiteral(","));
-    caseKeyword(QStringLiteral("THEN"), QStringLiteral("CASE 语句丢失THEN关键字"));
+    in_->write(u","_s);
+    caseKeyword(u"THEN"_s, u"CASE 语句丢失THEN关键字"_s);
     getExp();
-    in_->write(QStringLiteral(","));
-    caseKeyword(QStringLiteral("ELSE"), QStringLiteral("CASE 语句丢失ELSE关键字"));
+    in_->write(u","_s);
+    caseKeyword(u"ELSE"_s, u"CASE 语句丢失ELSE关键字"_s);
     getExp();
     ExpressionReader::CopyOff dropped(*in_);
     in_->skipBlanks();
     if (!isKeyword(in_->readUntil(u", )"), u"END"))
-        ErrorStr = QStringLiteral("CASE 语句丢失END关键字");
+        ErrorStr = u"CASE 语句丢失END关键字"_s;
 }
 
 // A keyword of CASE with the blanks around it and one comma after it: dropped.

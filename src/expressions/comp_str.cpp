@@ -5,6 +5,8 @@
 #include "expressions/expression_reader.h"
 #include "expressions/row_source.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::expressions {
 namespace {
 
@@ -83,7 +85,7 @@ ExpressionValue CompStr::ReadOperand()
     if (c == u"(") {
         const ExpressionValue value = getExp();
         if (!in_->readExpected(u')'))
-            ErrorStr = QStringLiteral("需要 )");
+            ErrorStr = u"需要 )"_s;
         return value;
     }
     if (c == u"-" || isDigit(c))
@@ -98,7 +100,7 @@ ExpressionValue CompStr::ReadField()
 {
     const QString name = in_->ReadName();
     if (!in_->readExpected(u']'))
-        ErrorStr = QStringLiteral("需要 ]");
+        ErrorStr = u"需要 ]"_s;
     if (name.isEmpty())
         return unchangedType(QString());
     return GetFieldValue(name);
@@ -113,7 +115,7 @@ ExpressionValue CompStr::readConstantOrCall()
     in_->PushBack(terminator);
     const QString value = constantValue(name);
     if (value.isEmpty()) {
-        ErrorStr = QStringLiteral("常量不存在！");
+        ErrorStr = u"常量不存在！"_s;
         return unchangedType(QString());
     }
     return produce(value, value == u"NULL" ? TypeWord::Null : TypeWord::Boolean);
@@ -126,13 +128,13 @@ ExpressionValue CompStr::GetFieldValue(const QString& name)
     if (rs)
         field = rs->field(name, error);
     else
-        error = QStringLiteral("对象变量或 With 块变量未设置");
+        error = u"对象变量或 With 块变量未设置"_s;
     if (!field) {
-        ErrorStr = QStringLiteral("读取字段失败！\r\n") + error;
-        return produce(QStringLiteral("NULL"), TypeWord::Null);
+        ErrorStr = u"读取字段失败！\r\n"_s + error;
+        return produce(u"NULL"_s, TypeWord::Null);
     }
     if (field->value.isNull())
-        return produce(QStringLiteral("NULL"), TypeWord::Null);
+        return produce(u"NULL"_s, TypeWord::Null);
     return produce(field->value.toText(), typeOfField(field->type));
 }
 

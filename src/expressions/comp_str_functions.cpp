@@ -16,6 +16,8 @@
 #include <limits>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::expressions {
 namespace {
 
@@ -126,7 +128,7 @@ ExpressionValue CompStr::ReadFunction(const QString& name)
 {
     const ExpressionValue result = callFunction(name);
     if (!in_->readExpected(u')'))
-        ErrorStr = QStringLiteral("需要 )");
+        ErrorStr = u"需要 )"_s;
     return result;
 }
 
@@ -139,12 +141,11 @@ ExpressionValue CompStr::callFunction(const QString& name)
         return std::any_of(values.begin(), values.end(),
                            [](const ExpressionValue* v) { return v->type == TypeWord::Null; });
     };
-    const ExpressionValue null{QStringLiteral("NULL"), TypeWord::Null};
+    const ExpressionValue null{u"NULL"_s, TypeWord::Null};
     if (is(u"DATE"))
         return produce(wy::text::dateText(wy::text::Clock::today()), TypeWord::String);
     if (is(u"ISNULL"))
-        return produce(getExp().type == TypeWord::Null ? QStringLiteral("True") : QStringLiteral("False"),
-                       TypeWord::Boolean);
+        return produce(getExp().type == TypeWord::Null ? u"True"_s : u"False"_s, TypeWord::Boolean);
     if (is(u"ASC") || is(u"CHR") || is(u"STR") || is(u"CSTR") || is(u"VAL") || is(u"LEN") || is(u"TRIM")
         || is(u"INT")) {
         const ExpressionValue value = getExp();
@@ -166,7 +167,7 @@ ExpressionValue CompStr::callFunction(const QString& name)
     }
     if (is(u"FORMAT")) {
         const ExpressionValue value = getExp();
-        const Argument pattern = argumentAfterComma(QStringLiteral("Format 参数不足需要 ，"));
+        const Argument pattern = argumentAfterComma(u"Format 参数不足需要 ，"_s);
         const int firstDay = in_->readOptional(u',') ? firstDayOfWeek(getExp().text) : 1;
         if (anyNull({&value}))
             return produce(null);
@@ -177,7 +178,7 @@ ExpressionValue CompStr::callFunction(const QString& name)
     }
     if (is(u"LEFT") || is(u"RIGHT")) {
         const ExpressionValue text = getExp();
-        const Argument n = argumentAfterComma(QStringLiteral("Left 参数不足需要 ，"));
+        const Argument n = argumentAfterComma(u"Left 参数不足需要 ，"_s);
         if (n.commaMissing)
             return produce(QString(), TypeWord::String);
         if (anyNull({&text}))
@@ -187,7 +188,7 @@ ExpressionValue CompStr::callFunction(const QString& name)
     }
     if (is(u"MID")) {
         const ExpressionValue text = getExp();
-        const Argument start = argumentAfterComma(QStringLiteral("Mid 参数不足需要 ，"));
+        const Argument start = argumentAfterComma(u"Mid 参数不足需要 ，"_s);
         std::optional<int> length;
         if (in_->readOptional(u','))
             length = count(getExp());
@@ -197,16 +198,16 @@ ExpressionValue CompStr::callFunction(const QString& name)
     }
     if (is(u"IIF")) {
         const ExpressionValue condition = getExp();
-        const Argument whenTrue = argumentAfterComma(QStringLiteral("IIF 参数不足需要 ，"));
-        const Argument whenFalse = argumentAfterComma(QStringLiteral("IIF 参数不足需要 ，"));
+        const Argument whenTrue = argumentAfterComma(u"IIF 参数不足需要 ，"_s);
+        const Argument whenFalse = argumentAfterComma(u"IIF 参数不足需要 ，"_s);
         if (whenFalse.commaMissing)
             return produce(QString(), TypeWord::String);
         return produce(isKeyword(condition.text, u"TRUE") ? whenTrue.value : whenFalse.value);
     }
     if (is(u"INSTR")) {
         const ExpressionValue start = getExp();
-        const Argument text = argumentAfterComma(QStringLiteral("instr 参数不足需要 ，"));
-        const Argument sought = argumentAfterComma(QStringLiteral("instr 参数不足需要Str2"));
+        const Argument text = argumentAfterComma(u"instr 参数不足需要 ，"_s);
+        const Argument sought = argumentAfterComma(u"instr 参数不足需要Str2"_s);
         if (sought.commaMissing)
             return produce(QString(), TypeWord::Number);
         if (anyNull({&text.value, &sought.value}))
@@ -215,8 +216,8 @@ ExpressionValue CompStr::callFunction(const QString& name)
     }
     if (is(u"INSTRREV")) {
         const ExpressionValue text = getExp();
-        const Argument sought = argumentAfterComma(QStringLiteral("InstrRev 参数不足需要 ，"));
-        const Argument start = argumentAfterComma(QStringLiteral("instr 参数不足需要Str2"));
+        const Argument sought = argumentAfterComma(u"InstrRev 参数不足需要 ，"_s);
+        const Argument start = argumentAfterComma(u"instr 参数不足需要Str2"_s);
         if (start.commaMissing)
             return produce(QString(), TypeWord::Number);
         if (anyNull({&text, &sought.value}))

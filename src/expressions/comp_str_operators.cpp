@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::expressions {
 namespace {
 
@@ -19,7 +21,7 @@ ExpressionValue number(double value)
 
 ExpressionValue boolean(bool value)
 {
-    return {value ? QStringLiteral("True") : QStringLiteral("False"), TypeWord::Boolean};
+    return {value ? u"True"_s : u"False"_s, TypeWord::Boolean};
 }
 
 bool isTrue(const ExpressionValue& value)
@@ -68,7 +70,7 @@ double operand(const ExpressionValue& value, ArithmeticRule rule)
 ExpressionValue arithmetic(const ExpressionValue& left, QChar op, const ExpressionValue& right, ArithmeticRule rule)
 {
     if (left.type == TypeWord::Null || right.type == TypeWord::Null)
-        return {QStringLiteral("NULL"), TypeWord::Null};
+        return {u"NULL"_s, TypeWord::Null};
     if (op == u'+' && !(left.type == TypeWord::Number && right.type == TypeWord::Number))
         return joined(left.text, right.text);
     const double l = operand(left, rule);
@@ -80,7 +82,7 @@ ExpressionValue arithmetic(const ExpressionValue& left, QChar op, const Expressi
     default:
         if (r == 0 && rule == ArithmeticRule::Strict)
             throw EvaluationFailure::divisionByZero();
-        return r == 0 ? ExpressionValue{QStringLiteral("0"), TypeWord::Number} : number(l / r);
+        return r == 0 ? ExpressionValue{u"0"_s, TypeWord::Number} : number(l / r);
     }
 }
 

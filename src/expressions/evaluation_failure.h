@@ -7,6 +7,8 @@
 
 namespace wy::expressions {
 
+using namespace Qt::StringLiterals;
+
 class EvaluationFailure : public std::runtime_error {
 public:
     explicit EvaluationFailure(const QString& description)
@@ -15,11 +17,11 @@ public:
     }
     const QString& description() const { return description_; }
 
-    static EvaluationFailure invalidArgument() { return EvaluationFailure(QStringLiteral("无效的过程调用或参数")); }
-    static EvaluationFailure overflow() { return EvaluationFailure(QStringLiteral("溢出")); }
-    static EvaluationFailure typeMismatch() { return EvaluationFailure(QStringLiteral("类型不匹配")); }
-    static EvaluationFailure divisionByZero() { return EvaluationFailure(QStringLiteral("除数为零")); }
-    static EvaluationFailure tooDeep() { return EvaluationFailure(QStringLiteral("堆栈空间不足")); }
+    static EvaluationFailure invalidArgument() { return EvaluationFailure(u"无效的过程调用或参数"_s); }
+    static EvaluationFailure overflow() { return EvaluationFailure(u"溢出"_s); }
+    static EvaluationFailure typeMismatch() { return EvaluationFailure(u"类型不匹配"_s); }
+    static EvaluationFailure divisionByZero() { return EvaluationFailure(u"除数为零"_s); }
+    static EvaluationFailure tooDeep() { return EvaluationFailure(u"堆栈空间不足"_s); }
 
 private:
     QString description_;

@@ -1,5 +1,7 @@
 #include "expressions/expression_reader.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::expressions {
 
 bool isKeyword(QStringView typed, QStringView keyword)
@@ -24,11 +26,11 @@ bool isDigit(const QString& c)
 QString constantValue(QStringView name)
 {
     if (isKeyword(name, u"TRUE"))
-        return QStringLiteral("True");
+        return u"True"_s;
     if (isKeyword(name, u"FALSE"))
-        return QStringLiteral("False");
+        return u"False"_s;
     if (isKeyword(name, u"NULL"))
-        return QStringLiteral("NULL");
+        return u"NULL"_s;
     return QString();
 }
 

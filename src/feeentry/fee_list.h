@@ -20,6 +20,8 @@ class Connection;
 
 namespace wy::feeentry {
 
+using namespace Qt::StringLiterals;
+
 class FeeList {
 public:
     // The current row's key columns and values, to come back to.
@@ -41,7 +43,7 @@ public:
     // The current row's column as text, Null as the empty text; empty without a row.
     QString value(const QString& column) const;
     // A flag column reads "Y", exactly.
-    bool flagged(const QString& column) const { return value(column) == QStringLiteral("Y"); }
+    bool flagged(const QString& column) const { return value(column) == u"Y"_s; }
 
     RowKey currentKey() const;
     // Makes the row of the key current. Without one, or once the row is gone,

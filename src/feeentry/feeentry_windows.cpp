@@ -3,12 +3,14 @@
 #include "feeentry/frm_data_input.h"
 #include "platform/ui/window_registry.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::feeentry {
 
 void registerFeeEntryWindows()
 {
-    ui::registerWindowClass<FrmDataInput>(QStringLiteral("FrmDataInput"));
-    ui::registerWindowClass<FrmDataInputFT>(QStringLiteral("FrmDataInputFT"));
+    ui::registerWindowClass<FrmDataInput>(u"FrmDataInput"_s);
+    ui::registerWindowClass<FrmDataInputFT>(u"FrmDataInputFT"_s);
 }
 
 } // namespace wy::feeentry

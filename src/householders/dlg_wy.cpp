@@ -23,6 +23,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::householders {
 
 using ui::placeTwips;
@@ -38,7 +40,7 @@ constexpr int GridLeft = 120;
 constexpr int GridTop = 540;
 constexpr int BarHeight = 495;
 
-const QString PickWord = QStringLiteral("获取编码");
+const QString PickWord = u"获取编码"_s;
 
 ui::ArgArray& wyPara()
 {
@@ -49,7 +51,7 @@ ui::ArgArray& wyPara()
 
 dlgWY::dlgWY()
 {
-    setWindowTitle(QStringLiteral("房间基本信息管理"));
+    setWindowTitle(u"房间基本信息管理"_s);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
@@ -57,21 +59,21 @@ dlgWY::dlgWY()
 
     pic_[0] = new QFrame(this);
     placeTwips(pic_[0], GridLeft, 60, 8400, 420);
-    auto* areaLabel = new QLabel(QStringLiteral("区域："), pic_[0]);
+    auto* areaLabel = new QLabel(u"区域："_s, pic_[0]);
     placeTwips(areaLabel, 0, 75, 600, 255);
     cbo_[0] = new QComboBox(pic_[0]);
     placeTwips(cbo_[0], 600, 30, 2400, 315);
-    auto* buildingLabel = new QLabel(QStringLiteral("楼座："), pic_[0]);
+    auto* buildingLabel = new QLabel(u"楼座："_s, pic_[0]);
     placeTwips(buildingLabel, 3240, 75, 600, 255);
     cbo_[1] = new QComboBox(pic_[0]);
     placeTwips(cbo_[1], 3840, 30, 2400, 315);
-    cmdGO_ = new QPushButton(QStringLiteral("筛选>>>"), pic_[0]);
+    cmdGO_ = new QPushButton(u"筛选>>>"_s, pic_[0]);
     placeTwips(cmdGO_, 6480, 15, 1215, 345);
     connect(cbo_[0], &QComboBox::activated, this, [this] { fillBuildings(); });
     connect(cmdGO_, &QPushButton::clicked, this, &dlgWY::query);
 
-    cmdRefresh_ = new QPushButton(QStringLiteral("刷新"), this);
-    cmdRefresh_->setToolTip(QStringLiteral("刷新网格数据"));
+    cmdRefresh_ = new QPushButton(u"刷新"_s, this);
+    cmdRefresh_->setToolTip(u"刷新网格数据"_s);
     connect(cmdRefresh_, &QPushButton::clicked, this, &dlgWY::refresh);
 
     model_ = new widgets::RecordsetTableModel(this);
@@ -84,10 +86,10 @@ dlgWY::dlgWY()
     connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, &dlgWY::fitColumnsToRowsInView);
 
     pic_[1] = new QFrame(this);
-    cmdClose_ = new QPushButton(QStringLiteral("关闭"), pic_[1]);
+    cmdClose_ = new QPushButton(u"关闭"_s, pic_[1]);
     placeTwips(cmdClose_, 0, 60, 1095, 375);
     connect(cmdClose_, &QPushButton::clicked, this, [this] {
-        wyPara()[1] = QStringLiteral("CANCEL");
+        wyPara()[1] = u"CANCEL"_s;
         reject();
     });
     connect(&timer1_, &QTimer::timeout, this, &dlgWY::refresh);
@@ -108,7 +110,7 @@ void dlgWY::load()
 {
     errStep_.clear();
     if (!connectionHold_.take(true).isEmpty()) {
-        wyPara()[1] = QStringLiteral("ERROR");
+        wyPara()[1] = u"ERROR"_s;
         return;
     }
     for (int slot = 1; slot <= 7; ++slot)
@@ -127,13 +129,13 @@ void dlgWY::load()
     if (wyPara().value(1) == QLatin1String("ERROR"))
         return;
 
-    if (wyPara().value(2) != QStringLiteral("用户")) {
-        errStep_ = QStringLiteral("未指定选项");
+    if (wyPara().value(2) != u"用户"_s) {
+        errStep_ = u"未指定选项"_s;
         ui::msgBox(errStep_, ui::MsgButtons::OK, ui::MsgIcon::Critical, windowTitle());
-        wyPara()[1] = QStringLiteral("ERROR");
+        wyPara()[1] = u"ERROR"_s;
         return;
     }
-    setWindowTitle(QStringLiteral("交费用户基本信息"));
+    setWindowTitle(u"交费用户基本信息"_s);
 
     query();
     if (wyPara().value(1) == QLatin1String("ERROR"))
@@ -142,7 +144,7 @@ void dlgWY::load()
     // shown as an empty list. Narrowed to an area, the list opens: the
     // operator may widen it.
     if (model_->recordCount() == 0 && !wyPara().value(7).isEmpty() && wyPara().value(5).isEmpty()) {
-        ui::msgBox(QStringLiteral("指定的用户不存在。"), ui::MsgButtons::OK, ui::MsgIcon::Information, windowTitle());
+        ui::msgBox(u"指定的用户不存在。"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, windowTitle());
         reject();
         return;
     }
@@ -170,15 +172,15 @@ void dlgWY::fillAreas()
 
 void dlgWY::fillBuildings()
 {
-    errStep_ = QStringLiteral("打开楼座表失败！");
+    errStep_ = u"打开楼座表失败！"_s;
     std::vector<widgets::CodeItem> items;
     const QString area = widgets::CodeItem::codeOf(cbo_[0]->currentText());
     const db::DbError error = widgets::readBuildingItems(session::AisConn(), area, items);
     if (error.isError()) {
-        ui::msgBox(errStep_ + QStringLiteral("\r\n") + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
-                   QStringLiteral("费用数据管理"));
+        ui::msgBox(errStep_ + u"\r\n"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   u"费用数据管理"_s);
         if (!isVisible())
-            wyPara()[1] = QStringLiteral("ERROR");
+            wyPara()[1] = u"ERROR"_s;
         return;
     }
     cbo_[1]->clear();
@@ -195,13 +197,13 @@ void dlgWY::query()
     filter.namePattern = wyPara().value(7);
     wyPara()[5] = filter.areaCode;
     wyPara()[6] = filter.buildingCode;
-    errStep_ = QStringLiteral("打开用户信息表失败！");
+    errStep_ = u"打开用户信息表失败！"_s;
 
-    services::ShowStatus(QStringLiteral("正在打开数据库，请等候....."), this, 11);
+    services::ShowStatus(u"正在打开数据库，请等候....."_s, this, 11);
     auto rows = std::make_unique<db::Recordset>();
     const db::DbError error = openPickList(session::AisConn(), filter, *rows);
     if (error.isError()) {
-        services::ShowStatus(QStringLiteral("就绪"), this, 0);
+        services::ShowStatus(u"就绪"_s, this, 0);
         failQuery(error.description);
         return;
     }
@@ -213,17 +215,16 @@ void dlgWY::query()
     }
     if (model_->recordCount() > 0)
         grid_->setCurrentRow(0);
-    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+    services::ShowStatus(u"就绪"_s, this, 0);
 }
 
 void dlgWY::failQuery(const QString& description)
 {
-    ui::msgBox(errStep_ + QStringLiteral("\n\r") + description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
-               windowTitle());
+    ui::msgBox(errStep_ + u"\n\r"_s + description, ui::MsgButtons::OK, ui::MsgIcon::Critical, windowTitle());
     if (isVisible())
         close();
     else
-        wyPara()[1] = QStringLiteral("ERROR");
+        wyPara()[1] = u"ERROR"_s;
 }
 
 void dlgWY::formatGrid()
@@ -237,7 +238,7 @@ void dlgWY::formatGrid()
         // ideographic space here, whatever the width of a blank in this font.
         c.widthTwips =
             widgets::captionWidthTwips(c.caption + QString((column.layoutBlanks + 1) / 2, QChar(0x3000)), font);
-        if (c.caption == QStringLiteral("区域") || c.caption == QStringLiteral("楼座"))
+        if (c.caption == u"区域"_s || c.caption == u"楼座"_s)
             c.alignment = Qt::AlignCenter;
         columns.push_back(c);
     }
@@ -276,7 +277,7 @@ void dlgWY::refresh()
 
 void dlgWY::pick()
 {
-    wyPara()[1] = QStringLiteral("OK");
+    wyPara()[1] = u"OK"_s;
     accept();
 }
 

@@ -46,12 +46,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Browse = QStringLiteral("浏览");
-const QString Adding = QStringLiteral("增加");
-const QString Editing = QStringLiteral("修改");
-const QString Deleting = QStringLiteral("删除");
-const QString EditCaption = QStringLiteral("修改[＋]");
-const QString SaveEditCaption = QStringLiteral("更新[＋]");
+const QString Browse = u"浏览"_s;
+const QString Adding = u"增加"_s;
+const QString Editing = u"修改"_s;
+const QString Deleting = u"删除"_s;
+const QString EditCaption = u"修改[＋]"_s;
+const QString SaveEditCaption = u"更新[＋]"_s;
 
 constexpr int RegisterWidth = 12600; // inner size, in twips
 constexpr int RegisterHeight = 7650;
@@ -120,8 +120,8 @@ std::vector<widgets::GridColumn> gridColumns()
         c.field = QString::fromUtf16(s.field);
         c.caption = QString::fromUtf16(s.caption);
         c.widthTwips = s.width;
-        if (c.field.endsWith(QStringLiteral("日期")))
-            c.format = QStringLiteral("yyyy-mm-dd");
+        if (c.field.endsWith(u"日期"_s))
+            c.format = u"yyyy-mm-dd"_s;
         columns.push_back(c);
     }
     return columns;
@@ -129,14 +129,14 @@ std::vector<widgets::GridColumn> gridColumns()
 
 QString inputPrompt(const QString& line, const QString& note)
 {
-    return QStringLiteral("\r\n") + line + QStringLiteral("\r\n\n") + note;
+    return u"\r\n"_s + line + u"\r\n\n"_s + note;
 }
 
 } // namespace
 
 FrmHouseHolder::FrmHouseHolder()
 {
-    setWindowTitle(QStringLiteral("用户基本信息"));
+    setWindowTitle(u"用户基本信息"_s);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     resize(ui::TwipsScale::of(this).toPixels(QRect(0, 0, RegisterWidth, RegisterHeight)).size());
@@ -152,9 +152,9 @@ FrmHouseHolder::FrmHouseHolder()
     connect(model_, &widgets::RecordsetTableModel::currentRowChanged, this, [this] { showHouseholder(); });
     connect(model_, &widgets::RecordsetTableModel::recordsCounted, this, [this] { refreshToolbarAndCaption(); });
     connect(grid_, &widgets::GridView::deletePressed, this, [this] {
-        QToolButton* del = toolBar_->button(QStringLiteral("删除"));
+        QToolButton* del = toolBar_->button(u"删除"_s);
         if (del->isVisibleTo(this) && del->isEnabled()) {
-            menuCommand(QStringLiteral("DEL_PERIOD"));
+            menuCommand(u"DEL_PERIOD"_s);
             refreshToolbarAndCaption();
         }
     });
@@ -229,8 +229,8 @@ void FrmHouseHolder::buildPanel()
     panel_->box(BoxLayout)->hide(); // 房型 is kept as loaded and not shown here
     panel_->label(BoxLayout)->hide();
 
-    cmd_[0] = new QPushButton(QStringLiteral("Esc"), panel_);
-    cmd_[1] = new QPushButton(QStringLiteral("Update"), panel_);
+    cmd_[0] = new QPushButton(u"Esc"_s, panel_);
+    cmd_[1] = new QPushButton(u"Update"_s, panel_);
     placeTwips(cmd_[1], 10980, 120, 1095, 375);
     placeTwips(cmd_[0], 10980, 120 + 2 * RegisterRowStep, 1095, 375);
     for (QPushButton* b : cmd_)
@@ -313,21 +313,21 @@ QString FrmHouseHolder::resultSlot() const
 void FrmHouseHolder::fail(const QString& text)
 {
     // A failure without a text of its own still says which window failed.
-    ui::msgBox(text.isEmpty() ? QStringLiteral("用户基本信息窗口无法打开。") : text, ui::MsgButtons::OK,
-               ui::MsgIcon::Critical, QStringLiteral("用户基本信息录入修改"));
-    houseHolderPara()[1] = QStringLiteral("ERROR");
+    ui::msgBox(text.isEmpty() ? u"用户基本信息窗口无法打开。"_s : text, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+               u"用户基本信息录入修改"_s);
+    houseHolderPara()[1] = u"ERROR"_s;
 }
 
 void FrmHouseHolder::load()
 {
     if (const QString failText = connectionHold_.take(false); !failText.isEmpty())
         return fail(failText);
-    if (startup::HasRight(QStringLiteral("CLIENT-SET")))
-        access_ = QStringLiteral("更新");
-    else if (startup::HasRight(QStringLiteral("CLIENT-SEE")))
+    if (startup::HasRight(u"CLIENT-SET"_s))
+        access_ = u"更新"_s;
+    else if (startup::HasRight(u"CLIENT-SEE"_s))
         access_ = Browse;
     else
-        return fail(startup::refusalMessage(QStringLiteral("用户基本信息查询")));
+        return fail(startup::refusalMessage(u"用户基本信息查询"_s));
     if (access_ == Browse) {
         for (const char16_t* key : {u"修改", u"删除", u"立户", u"注销"})
             toolBar_->button(QString::fromUtf16(key))->setEnabled(false);
@@ -335,28 +335,28 @@ void FrmHouseHolder::load()
     }
     houseHolderPara()[1] = QString();
     houseHolderPara()[2] = houseHolderPara().value(2).trimmed();
-    cancellationScreen_ = houseHolderPara().value(2) == QStringLiteral("注销");
+    cancellationScreen_ = houseHolderPara().value(2) == u"注销"_s;
     readOnlyPeriod_ = false;
     mode_ = Browse;
 
-    currentPeriod_ = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble());
+    currentPeriod_ = int(session::GetAisSet(u"FCurrPeriod"_s).asDouble());
     buildPeriodMenu();
     shownPeriod_ = currentPeriod_;
 
     if (const QString failure = filterPanel_->fill(session::AisConn()); !failure.isEmpty())
-        return fail(QStringLiteral("打开区域表失败！\r\n") + failure);
+        return fail(u"打开区域表失败！\r\n"_s + failure);
     if (const QString failure = panel_->prepare(session::AisConn()); !failure.isEmpty())
         return fail(failure);
-    orderBy_ = QStringLiteral("用户编号");
+    orderBy_ = u"用户编号"_s;
     if (!openHouseholderQuery(shownPeriod_))
         return;
     if (cancellationScreen_) {
         for (const char16_t* key : {u"期间", u"修改", u"删除", u"立户", u"取消"})
             toolBar_->setButtonVisible(QString::fromUtf16(key), false);
         panel_->hide();
-        setWindowTitle(QStringLiteral("用户注销"));
+        setWindowTitle(u"用户注销"_s);
     }
-    panel_->setRule(cutNoRule(session::GetAisSet(QStringLiteral("FNoRule")).toText()));
+    panel_->setRule(cutNoRule(session::GetAisSet(u"FNoRule"_s).toText()));
     refreshInterval_ = widgets::refreshInterval();
     loaded_ = true;
     ui::centreOnScreen(this);
@@ -369,26 +369,25 @@ void FrmHouseHolder::buildPeriodMenu()
     if (!range)
         return;
     for (int period : registerPeriods(*range))
-        toolBar_->addItem(QStringLiteral("期间"),
-                          {QString::number(period), QStringLiteral("期间") + QString::number(period)});
+        toolBar_->addItem(u"期间"_s, {QString::number(period), u"期间"_s + QString::number(period)});
 }
 
 bool FrmHouseHolder::openHouseholderQuery(int period)
 {
     rereading_ = true;
-    services::ShowStatus(QStringLiteral("正在打开用户资料数据库，请等候....."), this, 11);
+    services::ShowStatus(u"正在打开用户资料数据库，请等候....."_s, this, 11);
     auto rows = std::make_unique<db::Recordset>();
     const db::DbError error =
         widgets::openPagedList(*rows, registerStatement(period, filterWhere_, orderBy_), session::AisConn());
-    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+    services::ShowStatus(u"就绪"_s, this, 0);
     if (error.isError()) {
         rereading_ = false;
-        ui::msgBox(QStringLiteral("程序打开用户表失败！\n\r") + error.description, ui::MsgButtons::OK,
-                   ui::MsgIcon::Critical, QStringLiteral("用户基本信息查询"));
+        ui::msgBox(u"程序打开用户表失败！\n\r"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   u"用户基本信息查询"_s);
         if (isVisible())
             close();
         else
-            houseHolderPara()[1] = QStringLiteral("ERROR");
+            houseHolderPara()[1] = u"ERROR"_s;
         return false;
     }
     {
@@ -405,13 +404,13 @@ void FrmHouseHolder::reread()
 {
     if (mode_ == Adding || mode_ == Editing)
         return;
-    const QString code = hasCurrentRow() ? currentValue(QStringLiteral("用户编号")) : QString();
+    const QString code = hasCurrentRow() ? currentValue(u"用户编号"_s) : QString();
     if (!openHouseholderQuery(shownPeriod_))
         return;
     rereading_ = true;
     list_->moveFirst();
     if (!code.isEmpty())
-        list_->find(QStringLiteral("用户编号"), db::FindOp::Equal, text::Value(code));
+        list_->find(u"用户编号"_s, db::FindOp::Equal, text::Value(code));
     else if (!list_->eof()) {
         list_->moveLast();
         list_->moveNext();
@@ -435,21 +434,20 @@ void FrmHouseHolder::refreshToolbarAndCaption()
     const bool browsing = mode_ == Browse;
     for (const char16_t* key : {u"期间", u"查找", u"打印", u"排序", u"筛选"})
         toolBar_->button(QString::fromUtf16(key))->setEnabled(browsing);
-    if (access_ == QStringLiteral("更新")) {
-        QToolButton* edit = toolBar_->button(QStringLiteral("修改"));
+    if (access_ == u"更新"_s) {
+        QToolButton* edit = toolBar_->button(u"修改"_s);
         edit->setText(mode_ == Editing ? SaveEditCaption : EditCaption);
         edit->setEnabled((mode_ == Editing || browsing) && !readOnlyPeriod_);
-        toolBar_->button(QStringLiteral("删除"))->setEnabled(browsing && !readOnlyPeriod_);
-        toolBar_->button(QStringLiteral("取消"))->setEnabled(!browsing && !readOnlyPeriod_);
-        QToolButton* add = toolBar_->button(QStringLiteral("立户"));
-        add->setText(mode_ == Adding ? QStringLiteral("更新") : QStringLiteral("立户"));
+        toolBar_->button(u"删除"_s)->setEnabled(browsing && !readOnlyPeriod_);
+        toolBar_->button(u"取消"_s)->setEnabled(!browsing && !readOnlyPeriod_);
+        QToolButton* add = toolBar_->button(u"立户"_s);
+        add->setText(mode_ == Adding ? u"更新"_s : u"立户"_s);
         add->setEnabled((mode_ == Adding || browsing) && !readOnlyPeriod_);
-        QToolButton* cancel = toolBar_->button(QStringLiteral("注销"));
-        cancel->setIcon(widgets::toolIcon(panel_->text(BoxCancelledOrMaker).isEmpty() ? QStringLiteral("delrow")
-                                                                                      : QStringLiteral("undodelrow")));
+        QToolButton* cancel = toolBar_->button(u"注销"_s);
+        cancel->setIcon(widgets::toolIcon(panel_->text(BoxCancelledOrMaker).isEmpty() ? u"delrow"_s : u"undodelrow"_s));
         cancel->setEnabled(browsing && !readOnlyPeriod_);
     } else {
-        toolBar_->button(QStringLiteral("取消"))->setEnabled(!browsing);
+        toolBar_->button(u"取消"_s)->setEnabled(!browsing);
     }
     grid_->setEnabled(browsing);
     RegisterCaption caption;
@@ -583,13 +581,13 @@ void FrmHouseHolder::askSeek(const QString& key)
         if (key != QString::fromUtf16(s.key))
             continue;
         const QString answer = ui::inputBox(inputPrompt(QString::fromUtf16(s.line), QString::fromUtf16(s.note)),
-                                            QStringLiteral("查找指定用户基本信息"), {}, ThirdOfScreen)
+                                            u"查找指定用户基本信息"_s, {}, ThirdOfScreen)
                                    .trimmed();
         if (answer.isEmpty())
             return;
         if (!seekHouseholder(answer, QString::fromUtf16(s.kind)))
-            ui::msgBox(QStringLiteral("指定的用户不存在。"), ui::MsgButtons::OK, ui::MsgIcon::Information);
-        else if (key == QStringLiteral("SEEK_NO"))
+            ui::msgBox(u"指定的用户不存在。"_s, ui::MsgButtons::OK, ui::MsgIcon::Information);
+        else if (key == u"SEEK_NO"_s)
             endEdit();
     }
 }
@@ -604,9 +602,9 @@ void FrmHouseHolder::showFilterPanel()
 
 bool FrmHouseHolder::askNameFilter()
 {
-    const QString answer = ui::inputBox(inputPrompt(QStringLiteral(" 请在下面的输入框中输入用户名称。"),
-                                                    QStringLiteral("（注意：可以使用通配符'*','?'）")),
-                                        QStringLiteral("指定筛选用户名称"), {}, ThirdOfScreen);
+    const QString answer =
+        ui::inputBox(inputPrompt(u" 请在下面的输入框中输入用户名称。"_s, u"（注意：可以使用通配符'*','?'）"_s),
+                     u"指定筛选用户名称"_s, {}, ThirdOfScreen);
     const RegisterFilter filter = nameFilter(answer);
     if (filter.where.isEmpty())
         return false;
@@ -627,9 +625,7 @@ bool FrmHouseHolder::choosePeriod(int chosen)
 
 bool FrmHouseHolder::seekHouseholder(const QString& value, const QString& kind)
 {
-    return list_
-        && widgets::seekRecord(*list_, value, kind,
-                               {QStringLiteral("用户编号"), QStringLiteral("用户名称"), QStringLiteral("联系电话")});
+    return list_ && widgets::seekRecord(*list_, value, kind, {u"用户编号"_s, u"用户名称"_s, u"联系电话"_s});
 }
 
 bool FrmHouseHolder::beginAdd()
@@ -641,7 +637,7 @@ bool FrmHouseHolder::beginAdd()
     }
     reattach_ = false;
     panel_->clearFields();
-    panel_->setText(BoxOpened, text::Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+    panel_->setText(BoxOpened, text::Clock::today().toString(u"yyyy-MM-dd"_s));
     mode_ = Adding;
     setFieldsLocked(false);
     refreshToolbarAndCaption();
@@ -705,10 +701,10 @@ bool FrmHouseHolder::validateField(QWidget* control)
         NumberUse use = NumberUse::Free;
         const QString failure = number.isEmpty() ? QString() : numberUse(session::AisConn(), number, shownPeriod_, use);
         if (!failure.isEmpty()) {
-            ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, QStringLiteral("用户管理"));
+            ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, u"用户管理"_s);
             passed = false;
         } else if (!number.isEmpty()) {
-            const QString own = currentValue(QStringLiteral("用户编号"));
+            const QString own = currentValue(u"用户编号"_s);
             const bool taken = mode_ == Adding ? use == NumberUse::InPeriod : (use != NumberUse::Free && number != own);
             if (taken) {
                 ui::msgBox(numberTakenMessage(), ui::MsgButtons::OK, ui::MsgIcon::Information);
@@ -722,7 +718,7 @@ bool FrmHouseHolder::validateField(QWidget* control)
                     readError.isEmpty())
                     panel_->showRow(&stored);
                 else
-                    ui::msgBox(readError, ui::MsgButtons::OK, ui::MsgIcon::Critical, QStringLiteral("用户管理"));
+                    ui::msgBox(readError, ui::MsgButtons::OK, ui::MsgIcon::Critical, u"用户管理"_s);
             }
         }
         panel_->applyNoRule();
@@ -738,15 +734,14 @@ bool FrmHouseHolder::saveHouseholder()
     panel_->trimAll();
     const HouseholderFields fields = panel_->fields();
     const FieldCheck check = checkHouseholder(fields);
-    const QString title = QStringLiteral("用户管理 ");
+    const QString title = u"用户管理 "_s;
     if (!check.passed()) {
         navigator_->GetControlByCode(check.focus);
-        ui::msgBox(check.message + QStringLiteral("\n\r"), ui::MsgButtons::OK, ui::MsgIcon::Information, title);
+        ui::msgBox(check.message + u"\n\r"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, title);
         return false;
     }
-    const QString failure = mode_ == Adding
-        ? addHouseholder(session::AisConn(), shownPeriod_, fields, reattach_)
-        : editHouseholder(session::AisConn(), currentValue(QStringLiteral("用户编号")), fields);
+    const QString failure = mode_ == Adding ? addHouseholder(session::AisConn(), shownPeriod_, fields, reattach_)
+                                            : editHouseholder(session::AisConn(), currentValue(u"用户编号"_s), fields);
     if (!failure.isEmpty()) {
         mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, title, this);
         return false;
@@ -757,7 +752,7 @@ bool FrmHouseHolder::saveHouseholder()
     if (openHouseholderQuery(shownPeriod_)) {
         rereading_ = true;
         list_->moveFirst();
-        list_->find(QStringLiteral("用户编号"), db::FindOp::Equal, text::Value(fields.number));
+        list_->find(u"用户编号"_s, db::FindOp::Equal, text::Value(fields.number));
         rereading_ = false;
     }
     mode_ = mode;
@@ -768,25 +763,23 @@ bool FrmHouseHolder::deleteHouseholder(DeleteScope scope)
 {
     if (mode_ != Browse || !hasCurrentRow())
         return false;
-    const QString scopeWord = scope == DeleteScope::ShownPeriod ? QStringLiteral("本期") : QStringLiteral("全部");
-    if (ui::msgBox(QStringLiteral("删除用户“") + currentValue(QStringLiteral("用户名称")) + QStringLiteral("”")
-                       + scopeWord + QStringLiteral("的所有数据吗？"),
-                   ui::MsgButtons::YesNo, ui::MsgIcon::Question, QStringLiteral("用户基本信息"))
+    const QString scopeWord = scope == DeleteScope::ShownPeriod ? u"本期"_s : u"全部"_s;
+    if (ui::msgBox(u"删除用户“"_s + currentValue(u"用户名称"_s) + u"”"_s + scopeWord + u"的所有数据吗？"_s,
+                   ui::MsgButtons::YesNo, ui::MsgIcon::Question, u"用户基本信息"_s)
         != ui::vbYes)
         return false;
     mode_ = Deleting;
     timer1_.stop();
-    const QString code = currentValue(QStringLiteral("用户编号"));
+    const QString code = currentValue(u"用户编号"_s);
     rereading_ = true; // the panel keeps the householder until the list is read again
-    if (!seekHouseholder(QStringLiteral("NEXT"), {}))
-        seekHouseholder(QStringLiteral("PREV"), {});
-    if (currentValue(QStringLiteral("用户编号")) == code) // the only householder listed
+    if (!seekHouseholder(u"NEXT"_s, {}))
+        seekHouseholder(u"PREV"_s, {});
+    if (currentValue(u"用户编号"_s) == code) // the only householder listed
         list_->moveNext();
     rereading_ = false;
     const QString failure = householders::deleteHouseholder(session::AisConn(), code, shownPeriod_, scope);
     mode_ = Browse;
-    if (!failure.isEmpty()
-        && mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, QStringLiteral("用户基本信息"), this))
+    if (!failure.isEmpty() && mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, u"用户基本信息"_s, this))
         return false;
     reread();
     return failure.isEmpty();
@@ -796,36 +789,33 @@ void FrmHouseHolder::cancelOrUndo()
 {
     if (mode_ != Browse || !hasCurrentRow())
         return;
-    const QString number = currentValue(QStringLiteral("用户编号"));
-    const QString name = currentValue(QStringLiteral("用户名称"));
-    const QString who = QStringLiteral("确认对") + number + QStringLiteral("用户“") + name;
+    const QString number = currentValue(u"用户编号"_s);
+    const QString name = currentValue(u"用户名称"_s);
+    const QString who = u"确认对"_s + number + u"用户“"_s + name;
     std::optional<QDate> date;
     if (!panel_->text(BoxCancelledOrMaker).isEmpty()) {
-        if (ui::msgBox(who + QStringLiteral("”作撤消注销处理吗？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question,
-                       QStringLiteral("撤消注销"))
+        if (ui::msgBox(who + u"”作撤消注销处理吗？"_s, ui::MsgButtons::YesNo, ui::MsgIcon::Question, u"撤消注销"_s)
             != ui::vbYes)
             return;
     } else {
-        if (ui::msgBox(who + QStringLiteral("”作注销处理吗？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question,
-                       QStringLiteral("用户注销"))
+        if (ui::msgBox(who + u"”作注销处理吗？"_s, ui::MsgButtons::YesNo, ui::MsgIcon::Question, u"用户注销"_s)
             != ui::vbYes)
             return;
-        const QString answer = ui::inputBox(inputPrompt(QStringLiteral(" 请在下面的输入框中输入注销日期。"),
-                                                        QStringLiteral("（注意：日期格式为：YYYY-MM-DD）")),
-                                            QStringLiteral("用户注销"),
-                                            text::Clock::today().toString(QStringLiteral("yyyy-MM-dd")), ThirdOfScreen)
-                                   .trimmed();
+        const QString answer =
+            ui::inputBox(inputPrompt(u" 请在下面的输入框中输入注销日期。"_s, u"（注意：日期格式为：YYYY-MM-DD）"_s),
+                         u"用户注销"_s, text::Clock::today().toString(u"yyyy-MM-dd"_s), ThirdOfScreen)
+                .trimmed();
         if (answer.isEmpty())
             return;
         const auto typed = text::parseDateText(answer);
         if (!typed) {
-            ui::msgBox(QStringLiteral("无效日期！"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+            ui::msgBox(u"无效日期！"_s, ui::MsgButtons::OK, ui::MsgIcon::Information);
             return;
         }
         date = typed->date();
     }
     if (const QString failure = setCancellation(session::AisConn(), number, date); !failure.isEmpty())
-        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("用户管理 "));
+        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, u"用户管理 "_s);
     else
         reread();
     mode_ = Browse;
@@ -838,7 +828,7 @@ bool FrmHouseHolder::confirmDiscard()
         return true;
     if (panel_->text(BoxName).isEmpty() || panel_->text(BoxBuilding).isEmpty())
         return true;
-    return ui::msgBox(QStringLiteral("放弃保存吗？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question) == ui::vbYes;
+    return ui::msgBox(u"放弃保存吗？"_s, ui::MsgButtons::YesNo, ui::MsgIcon::Question) == ui::vbYes;
 }
 
 void FrmHouseHolder::reject()
@@ -863,9 +853,9 @@ void FrmHouseHolder::closeEvent(QCloseEvent* event)
 
 void FrmHouseHolder::showHelp()
 {
-    ui::msgBox(QStringLiteral("功能快捷键定义如下：") + QString(32, u' ') + QStringLiteral("\r\n\r\n")
-                   + QStringLiteral("[／] - 用户编号查找　[＊] - 用户名称筛选　[＋] - 更新并向后一记录　　\r\n\r\n"),
-               ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("帮助"));
+    ui::msgBox(u"功能快捷键定义如下："_s + QString(32, u' ') + u"\r\n\r\n"_s
+                   + u"[／] - 用户编号查找　[＊] - 用户名称筛选　[＋] - 更新并向后一记录　　\r\n\r\n"_s,
+               ui::MsgButtons::OK, ui::MsgIcon::Information, u"帮助"_s);
 }
 
 // A text box of the panel is checked as it is left, before a hot key acts.
@@ -889,16 +879,16 @@ bool FrmHouseHolder::eventFilter(QObject* watched, QEvent* event)
         if (mode_ == Browse) {
             QApplication::processEvents();
             leaveTextBox();
-            menuCommand(key->key() == Qt::Key_Asterisk ? QStringLiteral("NAME") : QStringLiteral("SEEK_NO"));
+            menuCommand(key->key() == Qt::Key_Asterisk ? u"NAME"_s : u"SEEK_NO"_s);
             refreshToolbarAndCaption();
         }
         return true;
     }
     if (keypad && key->key() == Qt::Key_Plus) {
-        QToolButton* edit = toolBar_->button(QStringLiteral("修改"));
+        QToolButton* edit = toolBar_->button(u"修改"_s);
         if (edit->isVisibleTo(this) && edit->isEnabled()) {
             QApplication::processEvents();
-            toolCommand(QStringLiteral("修改"));
+            toolCommand(u"修改"_s);
         }
         return true;
     }

@@ -28,6 +28,8 @@ class RecordsetTableModel;
 
 namespace wy::householders {
 
+using namespace Qt::StringLiterals;
+
 class HouseholderPanel;
 
 class FrmHouseHolder : public ui::DialogBase, public ui::LoadableWindow {
@@ -97,7 +99,7 @@ private:
     bool choosePeriod(int chosen);
 
     QString access_;
-    QString mode_ = QStringLiteral("浏览");
+    QString mode_ = u"浏览"_s;
     int shownPeriod_ = 0;
     int currentPeriod_ = 0;
     bool readOnlyPeriod_ = false;
@@ -110,7 +112,7 @@ private:
     int refreshInterval_ = 0;
     QString filterWhere_;
     QString filterText_;
-    QString orderBy_ = QStringLiteral("用户编号");
+    QString orderBy_ = u"用户编号"_s;
 
     std::unique_ptr<db::Recordset> list_;
     QTimer timer1_;

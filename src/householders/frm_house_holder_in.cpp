@@ -26,13 +26,15 @@
 #include <QPushButton>
 #include <QToolBar>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::householders {
 
 using ui::placeTwips;
 
 namespace {
 
-const QString HouseHolderInTitle = QStringLiteral("用户立户");
+const QString HouseHolderInTitle = u"用户立户"_s;
 constexpr int InnerWidth = 8025 - 120;  // the design's size less the borders
 constexpr int InnerHeight = 4830 - 405; // and the title bar
 constexpr int RowStep = 390;
@@ -50,9 +52,9 @@ FrmHouseHolderIn::FrmHouseHolderIn()
     setFixedInnerSizeTwips(InnerWidth, InnerHeight);
 
     toolBar_ = widgets::addTopToolBar(this, InnerWidth);
-    QAction* save = toolBar_->addAction(widgets::toolIcon(QStringLiteral("insert")), QStringLiteral(" 保存 "));
-    QAction* print = toolBar_->addAction(widgets::toolIcon(QStringLiteral("printer")), QStringLiteral("打印"));
-    QAction* close = toolBar_->addAction(widgets::toolIcon(QStringLiteral("close2")), QStringLiteral("关闭"));
+    QAction* save = toolBar_->addAction(widgets::toolIcon(u"insert"_s), u" 保存 "_s);
+    QAction* print = toolBar_->addAction(widgets::toolIcon(u"printer"_s), u"打印"_s);
+    QAction* close = toolBar_->addAction(widgets::toolIcon(u"close2"_s), u"关闭"_s);
     connect(save, &QAction::triggered, this, &FrmHouseHolderIn::saveAndNew);
     connect(print, &QAction::triggered, this, &FrmHouseHolderIn::showCaption);
     connect(close, &QAction::triggered, this, [this] {
@@ -60,8 +62,8 @@ FrmHouseHolderIn::FrmHouseHolderIn()
             reject();
     });
 
-    auto* heading = new QLabel(QStringLiteral("用 户 立 户"), this);
-    QFont headingFont(QStringLiteral("黑体"));
+    auto* heading = new QLabel(u"用 户 立 户"_s, this);
+    QFont headingFont(u"黑体"_s);
     headingFont.setPointSize(18);
     headingFont.setBold(true);
     heading->setFont(headingFont);
@@ -81,7 +83,7 @@ FrmHouseHolderIn::FrmHouseHolderIn()
         panel_->place(col2[row], panel_, 3720, 120 + row * RowStep, 1100, 2700);
     panel_->place(BoxCancelledOrMaker, this, 120, 3840, 700, 1500);
 
-    const QString captions[] = {QStringLiteral("取消"), QStringLiteral("确定"), QStringLiteral("保存并新增")};
+    const QString captions[] = {u"取消"_s, u"确定"_s, u"保存并新增"_s};
     const int lefts[] = {6600, 5400, 3960};
     const int widths[] = {1095, 1095, 1335};
     for (int i = 0; i < 3; ++i) {
@@ -89,8 +91,8 @@ FrmHouseHolderIn::FrmHouseHolderIn()
         cmd_[i]->setAutoDefault(false);
         placeTwips(cmd_[i], lefts[i], 3810, widths[i], 375);
     }
-    cmd_[0]->setIcon(widgets::toolIcon(QStringLiteral("undo")));
-    cmd_[1]->setIcon(widgets::toolIcon(QStringLiteral("insert")));
+    cmd_[0]->setIcon(widgets::toolIcon(u"undo"_s));
+    cmd_[1]->setIcon(widgets::toolIcon(u"insert"_s));
     connect(cmd_[0], &QPushButton::clicked, this, &QDialog::reject);
     connect(cmd_[1], &QPushButton::clicked, this, [this] {
         if (saveNewHouseholder())
@@ -171,21 +173,20 @@ QString FrmHouseHolderIn::resultSlot() const
 void FrmHouseHolderIn::load()
 {
     QString failText = connectionHold_.take(false);
-    if (failText.isEmpty() && !startup::HasRight(QStringLiteral("CLIENT-SET"))
-        && !startup::HasRight(QStringLiteral("CLIENT-ADD")))
+    if (failText.isEmpty() && !startup::HasRight(u"CLIENT-SET"_s) && !startup::HasRight(u"CLIENT-ADD"_s))
         failText = startup::refusalMessage(HouseHolderInTitle);
     if (failText.isEmpty()) {
         houseHolderInPara()[1] = QString();
         mode_.clear();
-        period_ = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble());
+        period_ = int(session::GetAisSet(u"FCurrPeriod"_s).asDouble());
         failText = panel_->prepare(session::AisConn());
     }
     if (!failText.isEmpty()) {
         ui::msgBox(failText, ui::MsgButtons::OK, ui::MsgIcon::Critical, HouseHolderInTitle);
-        houseHolderInPara()[1] = QStringLiteral("ERROR");
+        houseHolderInPara()[1] = u"ERROR"_s;
         return;
     }
-    panel_->setRule(cutNoRule(session::GetAisSet(QStringLiteral("FNoRule")).toText()));
+    panel_->setRule(cutNoRule(session::GetAisSet(u"FNoRule"_s).toText()));
     ui::centreOnScreen(this);
     prepareNew();
     panel_->box(BoxNumber)->setFocus();
@@ -195,12 +196,12 @@ void FrmHouseHolderIn::prepareNew()
 {
     for (int box : {BoxName, BoxPhone, BoxLayout, BoxOverview, BoxRemark})
         panel_->setText(box, {});
-    if (mode_ != QStringLiteral("增加")) {
+    if (mode_ != u"增加"_s) {
         panel_->clearFields();
-        panel_->setText(BoxOpened, text::Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+        panel_->setText(BoxOpened, text::Clock::today().toString(u"yyyy-MM-dd"_s));
     }
     panel_->setText(BoxCancelledOrMaker, session::OperatorName());
-    mode_ = QStringLiteral("增加");
+    mode_ = u"增加"_s;
     panel_->setFieldsLocked(false);
     navigator_->ClearDataChanged();
     showCaption();
@@ -208,7 +209,7 @@ void FrmHouseHolderIn::prepareNew()
 
 void FrmHouseHolderIn::showCaption()
 {
-    setWindowTitle(HouseHolderInTitle + QStringLiteral(" — < 第") + QString::number(period_) + QStringLiteral("期 >"));
+    setWindowTitle(HouseHolderInTitle + u" — < 第"_s + QString::number(period_) + u"期 >"_s);
 }
 
 bool FrmHouseHolderIn::validateField(QWidget* control)
@@ -241,21 +242,19 @@ bool FrmHouseHolderIn::saveNewHouseholder()
     FieldCheck check = checkHouseholder(panel_->fields());
     if (!check.passed()) {
         if (check.focus == NameBox)
-            check.message = QStringLiteral("姓名不能为空。");
+            check.message = u"姓名不能为空。"_s;
         navigator_->GetControlByCode(check.focus);
-        ui::msgBox(check.message + QStringLiteral("\n\r"), ui::MsgButtons::OK, ui::MsgIcon::Information,
-                   QStringLiteral("用户管理 "));
+        ui::msgBox(check.message + u"\n\r"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, u"用户管理 "_s);
         return false;
     }
-    db::WriteSteps steps(session::AisConn(), QStringLiteral("更新“交费表”失败！"), session::shownPeriodGuard(period_),
+    db::WriteSteps steps(session::AisConn(), u"更新“交费表”失败！"_s, session::shownPeriodGuard(period_),
                          StepSeparator);
     insertHouseholder(steps, period_, panel_->fields(), panel_->text(BoxCancelledOrMaker), InsertWords::NewEntry);
-    if (const QString failure = steps.finish(QStringLiteral("程序更新收费数据表失败，请稍后在更新！"));
-        !failure.isEmpty()) {
-        mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, QStringLiteral("用户管理 "), this);
+    if (const QString failure = steps.finish(u"程序更新收费数据表失败，请稍后在更新！"_s); !failure.isEmpty()) {
+        mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, u"用户管理 "_s, this);
         return false;
     }
-    ui::msgBox(QStringLiteral("保存成功！"), ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("提示"));
+    ui::msgBox(u"保存成功！"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, u"提示"_s);
     return true;
 }
 
@@ -272,9 +271,7 @@ bool FrmHouseHolderIn::confirmDiscard()
 {
     if (panel_->text(BoxName).isEmpty() || panel_->text(BoxBuilding).isEmpty())
         return true;
-    return ui::msgBox(QStringLiteral("放弃保存吗？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question,
-                      QStringLiteral("提示"))
-        == ui::vbYes;
+    return ui::msgBox(u"放弃保存吗？"_s, ui::MsgButtons::YesNo, ui::MsgIcon::Question, u"提示"_s) == ui::vbYes;
 }
 
 void FrmHouseHolderIn::keyPressEvent(QKeyEvent* event)

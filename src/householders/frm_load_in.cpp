@@ -25,13 +25,15 @@
 #include <QLineEdit>
 #include <QToolBar>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::householders {
 
 using ui::placeTwips;
 
 namespace {
 
-const QString LoadInTitle = QStringLiteral("导入用户");
+const QString LoadInTitle = u"导入用户"_s;
 constexpr int LoadInWidth = 9240;
 constexpr int LoadInHeight = 5520;
 constexpr int ExpressionRowStep = 570;
@@ -71,9 +73,9 @@ FrmLoadIn::FrmLoadIn()
     setFixedInnerSizeTwips(LoadInWidth, LoadInHeight);
 
     toolBar_ = widgets::addTopToolBar(this, LoadInWidth);
-    QAction* run = toolBar_->addAction(widgets::toolIcon(QStringLiteral("insert")), QStringLiteral(" 导入"));
-    QAction* print = toolBar_->addAction(widgets::toolIcon(QStringLiteral("printer")), QStringLiteral("打印"));
-    QAction* close = toolBar_->addAction(widgets::toolIcon(QStringLiteral("close2")), QStringLiteral("关闭"));
+    QAction* run = toolBar_->addAction(widgets::toolIcon(u"insert"_s), u" 导入"_s);
+    QAction* print = toolBar_->addAction(widgets::toolIcon(u"printer"_s), u"打印"_s);
+    QAction* close = toolBar_->addAction(widgets::toolIcon(u"close2"_s), u"关闭"_s);
     connect(run, &QAction::triggered, this, [this] {
         if (runImport()) {
             resetImportForm();
@@ -91,8 +93,8 @@ FrmLoadIn::FrmLoadIn()
         const BoxPlace& p = Places[i];
         const bool expression = i < BoxOpened;
         QWidget* box = widgets::newTextBox(expression, this);
-        box->setObjectName(QStringLiteral("txtField%1").arg(i));
-        widgets::setTag(box, QStringLiteral("202"));
+        box->setObjectName(u"txtField%1"_s.arg(i));
+        widgets::setTag(box, u"202"_s);
         widgets::setMaxLength(box, expression ? 255 : 0);
         widgets::installKeyFilter(box);
         widgets::installFocusColours(box);
@@ -102,7 +104,7 @@ FrmLoadIn::FrmLoadIn()
         placeTwips(box, p.left + p.labelWidth, p.top, p.boxWidth, expression ? ExpressionHeight : LoadInBoxHeight);
         txtField_[i] = box;
     }
-    widgets::setTag(txtField_[BoxOpened], QStringLiteral("7"));
+    widgets::setTag(txtField_[BoxOpened], u"7"_s);
     widgets::setMaxLength(txtField_[BoxOpened], 10);
 
     navigator_ = new widgets::FieldNavigator(this, 100);
@@ -156,10 +158,10 @@ void FrmLoadIn::load()
 {
     if (const QString failure = connectionHold_.take(false); !failure.isEmpty())
         return refuse(failure);
-    if (!startup::HasRight(QStringLiteral("CLIENT-SET")) && !startup::HasRight(QStringLiteral("CLIENT-ADD")))
+    if (!startup::HasRight(u"CLIENT-SET"_s) && !startup::HasRight(u"CLIENT-ADD"_s))
         return refuse(startup::refusalMessage(LoadInTitle));
     mode_.clear();
-    currentPeriod_ = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble());
+    currentPeriod_ = int(session::GetAisSet(u"FCurrPeriod"_s).asDouble());
     ui::centreOnScreen(this);
     resetImportForm();
 }
@@ -170,16 +172,16 @@ void FrmLoadIn::resetImportForm()
         setText(i, {});
     setText(BoxMaker, session::OperatorName());
     setText(BoxPeriod, QString::number(currentPeriod_));
-    if (mode_ != QStringLiteral("增加"))
-        setText(BoxOpened, text::Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
-    mode_ = QStringLiteral("增加");
+    if (mode_ != u"增加"_s)
+        setText(BoxOpened, text::Clock::today().toString(u"yyyy-MM-dd"_s));
+    mode_ = u"增加"_s;
     navigator_->ClearDataChanged();
     showCaption();
 }
 
 void FrmLoadIn::showCaption()
 {
-    setWindowTitle(LoadInTitle + QStringLiteral(" — < 第") + QString::number(currentPeriod_) + QStringLiteral("期 >"));
+    setWindowTitle(LoadInTitle + u" — < 第"_s + QString::number(currentPeriod_) + u"期 >"_s);
 }
 
 bool FrmLoadIn::runImport()
@@ -201,8 +203,8 @@ bool FrmLoadIn::runImport()
     for (const auto& check : checks) {
         if (check.failed) {
             navigator_->GetControlByCode(check.box);
-            ui::msgBox(QString::fromUtf16(check.message) + QStringLiteral("\n\r"), ui::MsgButtons::OK,
-                       ui::MsgIcon::Information, QStringLiteral("用户管理 "));
+            ui::msgBox(QString::fromUtf16(check.message) + u"\n\r"_s, ui::MsgButtons::OK, ui::MsgIcon::Information,
+                       u"用户管理 "_s);
             return false;
         }
     }
@@ -215,16 +217,16 @@ bool FrmLoadIn::runImport()
     spec.opened = text(BoxOpened);
     spec.maker = text(BoxMaker);
 
-    services::ShowStatus(QStringLiteral("正在生成报表数据....."), this, 11);
+    services::ShowStatus(u"正在生成报表数据....."_s, this, 11);
     const ImportResult result = householders::runImport(session::AisConn(), spec);
-    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+    services::ShowStatus(u"就绪"_s, this, 0);
     if (!result.failure.isEmpty()) {
-        mainwindow::showWriteFailure(result.failure, ui::MsgIcon::Information, QStringLiteral("用户管理 "), this);
+        mainwindow::showWriteFailure(result.failure, ui::MsgIcon::Information, u"用户管理 "_s, this);
         return false;
     }
-    ui::msgBox(QStringLiteral("共导入用户［%1］个。\r\n\r\n有［%2］个用户没有导入！")
-                   .arg(QString::number(result.imported), QString::number(result.read - result.imported)),
-               ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("提示"));
+    ui::msgBox(u"共导入用户［%1］个。\r\n\r\n有［%2］个用户没有导入！"_s.arg(
+                   QString::number(result.imported), QString::number(result.read - result.imported)),
+               ui::MsgButtons::OK, ui::MsgIcon::Information, u"提示"_s);
     return true;
 }
 
@@ -232,9 +234,7 @@ bool FrmLoadIn::confirmDiscard()
 {
     if (text(ImportName).isEmpty() || text(ImportBuilding).isEmpty())
         return true;
-    return ui::msgBox(QStringLiteral("放弃保存吗？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question,
-                      QStringLiteral("提示"))
-        == ui::vbYes;
+    return ui::msgBox(u"放弃保存吗？"_s, ui::MsgButtons::YesNo, ui::MsgIcon::Question, u"提示"_s) == ui::vbYes;
 }
 
 void FrmLoadIn::keyPressEvent(QKeyEvent* event)

@@ -2,6 +2,8 @@
 
 #include "platform/text/dates.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::householders {
 
 HouseholderFields HouseholderFields::trimmed() const
@@ -17,15 +19,15 @@ FieldCheck checkHouseholder(const HouseholderFields& fields)
 {
     const auto notDate = [](const QString& text) { return !text.isEmpty() && !text::parseDateText(text); };
     if (fields.number.isEmpty())
-        return {QStringLiteral("用户编号不能为空。"), NumberBox};
+        return {u"用户编号不能为空。"_s, NumberBox};
     if (fields.name.isEmpty())
-        return {QStringLiteral("用户名称不能为空。"), NameBox};
+        return {u"用户名称不能为空。"_s, NameBox};
     if (fields.typeNo.isEmpty())
-        return {QStringLiteral("用户类型必须指定！"), TypeList};
+        return {u"用户类型必须指定！"_s, TypeList};
     if (notDate(fields.opened))
-        return {QStringLiteral("立户日期无效。"), OpenedBox};
+        return {u"立户日期无效。"_s, OpenedBox};
     if (notDate(fields.cancelled))
-        return {QStringLiteral("注销日期无效。"), CancelledBox};
+        return {u"注销日期无效。"_s, CancelledBox};
     return {};
 }
 

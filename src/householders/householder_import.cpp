@@ -13,15 +13,15 @@
 
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::householders {
 
 const std::array<QString, ImportColumnCount>& importColumnNames()
 {
     static const std::array<QString, ImportColumnCount> names = {
-        QStringLiteral("用户编号"),     QStringLiteral("用户名称"), QStringLiteral("通讯地址"),
-        QStringLiteral("区号"),         QStringLiteral("楼号"),     QStringLiteral("联系电话"),
-        QStringLiteral("FHouseTypeNo"), QStringLiteral("房型"),     QStringLiteral("概况"),
-        QStringLiteral("备注"),         QStringLiteral("楼层"),     QStringLiteral("建筑面积"),
+        u"用户编号"_s,     u"用户名称"_s, u"通讯地址"_s, u"区号"_s, u"楼号"_s, u"联系电话"_s,
+        u"FHouseTypeNo"_s, u"房型"_s,     u"概况"_s,     u"备注"_s, u"楼层"_s, u"建筑面积"_s,
     };
     return names;
 }
@@ -33,8 +33,8 @@ QStringList accountSetTables(db::Connection& connection)
     db::Connection catalogue(db::nativeSqlite());
     db::Recordset rs;
     if (catalogue.open(connection.connectionString()).isError()
-        || rs.open(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"), catalogue,
-                   db::CursorType::ForwardOnly, db::LockType::ReadOnly)
+        || rs.open(u"SELECT name FROM sqlite_master WHERE type='table'"_s, catalogue, db::CursorType::ForwardOnly,
+                   db::LockType::ReadOnly)
                .isError())
         return tables;
     for (; !rs.eof(); rs.moveNext())
@@ -80,7 +80,7 @@ public:
     {
         db::Recordset columns;
         if (!columns
-                 .open(QStringLiteral("SELECT * FROM MM用户 WHERE 1 = 0"), connection, db::CursorType::ForwardOnly,
+                 .open(u"SELECT * FROM MM用户 WHERE 1 = 0"_s, connection, db::CursorType::ForwardOnly,
                        db::LockType::ReadOnly)
                  .isError()) {
             for (int k = 0; k < ImportColumnCount; ++k) {
@@ -98,21 +98,21 @@ public:
         for (int k = 0; k < ImportColumnCount; ++k) {
             const QString& column = importColumnNames()[k];
             if (const QString binary = binarySource(k); !binary.isEmpty())
-                return QStringLiteral("“%1”取自二进制数据列“%2”").arg(column, binary);
+                return u"“%1”取自二进制数据列“%2”"_s.arg(column, binary);
             if (values[k].contains(QChar::ReplacementCharacter))
-                return QStringLiteral("“%1”含有无效的字符").arg(column);
+                return u"“%1”含有无效的字符"_s.arg(column);
             if (bytes_[k] > 0 && services::LenBytes(values[k]) > bytes_[k])
-                return QStringLiteral("“%1”超过%2个字节").arg(column).arg(bytes_[k]);
+                return u"“%1”超过%2个字节"_s.arg(column).arg(bytes_[k]);
         }
         for (int k : {ImportFloor, ImportFloorArea}) {
             bool number = values[k].isEmpty();
             if (!number)
                 values[k].toDouble(&number);
             if (!number)
-                return QStringLiteral("“%1”不是数值：%2").arg(importColumnNames()[k], values[k]);
+                return u"“%1”不是数值：%2"_s.arg(importColumnNames()[k], values[k]);
         }
         if (!knownType(values[ImportType]))
-            return QStringLiteral("用户类型“%1”不存在").arg(values[ImportType]);
+            return u"用户类型“%1”不存在"_s.arg(values[ImportType]);
         return {};
     }
 
@@ -123,8 +123,7 @@ private:
         for (int i = 0; i < source_.fieldCount(); ++i) {
             const db::Field field = source_.field(i);
             if (field.value().kind() == text::Value::Kind::Bytes
-                && spec_.expressions[k].contains(QStringLiteral("[") + field.name() + QStringLiteral("]"),
-                                                 Qt::CaseInsensitive))
+                && spec_.expressions[k].contains(u"["_s + field.name() + u"]"_s, Qt::CaseInsensitive))
                 return field.name();
         }
         return {};
@@ -137,8 +136,8 @@ private:
         db::Recordset found;
         const bool exists =
             !found
-                 .open(QStringLiteral("SELECT 1 FROM MMHouseType WHERE FHouseTypeNo = ") + services::quotedText(type),
-                       connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly)
+                 .open(u"SELECT 1 FROM MMHouseType WHERE FHouseTypeNo = "_s + services::quotedText(type), connection_,
+                       db::CursorType::ForwardOnly, db::LockType::ReadOnly)
                  .isError()
             && !found.eof();
         types_[type] = exists;
@@ -160,21 +159,20 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
     // A closed period keeps what was charged and paid in it; a householder
     // put there alone would have no row in the current period.
     if (spec.period < spec.shownPeriod) {
-        result.failure =
-            QStringLiteral("导入期间无效\n\r第%1期已经结帐，只能导入到当前会计期间（第%2期）或以后的期间。")
-                .arg(QString::number(spec.period), QString::number(spec.shownPeriod));
+        result.failure = u"导入期间无效\n\r第%1期已经结帐，只能导入到当前会计期间（第%2期）或以后的期间。"_s.arg(
+            QString::number(spec.period), QString::number(spec.shownPeriod));
         return result;
     }
     if (!accountSetTables(connection).contains(spec.table, Qt::CaseInsensitive)) {
-        result.failure = QStringLiteral("打开导入表失败\n\r没有名为“%1”的表。").arg(spec.table);
+        result.failure = u"打开导入表失败\n\r没有名为“%1”的表。"_s.arg(spec.table);
         return result;
     }
     db::Recordset source;
     if (const db::DbError error =
-            source.open(QStringLiteral("SELECT * FROM %1 ORDER BY 用户编号").arg(db::bracketedName(spec.table)),
-                        connection, db::CursorType::Dynamic, db::LockType::Optimistic);
+            source.open(u"SELECT * FROM %1 ORDER BY 用户编号"_s.arg(db::bracketedName(spec.table)), connection,
+                        db::CursorType::Dynamic, db::LockType::Optimistic);
         error.isError()) {
-        result.failure = QStringLiteral("打开导入表失败\n\r") + error.description;
+        result.failure = u"打开导入表失败\n\r"_s + error.description;
         return result;
     }
     expressions::RecordsetRowSource row(source);
@@ -185,15 +183,14 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
     RowCheck check(connection, spec, source);
     QStringList refused;
 
-    db::WriteSteps steps(connection, QStringLiteral("程序更新收费数据表失败，请稍后在更新！"),
+    db::WriteSteps steps(connection, u"程序更新收费数据表失败，请稍后在更新！"_s,
                          session::shownPeriodGuard(spec.shownPeriod), StepSeparator);
     for (; !steps.failed() && !source.eof(); source.moveNext()) {
         std::array<QString, ImportColumnCount> values;
         for (int k = 0; k < ImportColumnCount && !steps.failed(); ++k) {
             QString error;
             if (!evaluate(evaluator, spec.expressions[k], values[k], error))
-                steps.fail(QStringLiteral("第%1行“%2”的表达式有误：")
-                               .arg(QString::number(result.read + 1), importColumnNames()[k]),
+                steps.fail(u"第%1行“%2”的表达式有误："_s.arg(QString::number(result.read + 1), importColumnNames()[k]),
                            error);
         }
         if (steps.failed())
@@ -203,8 +200,7 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
             continue;
         // Every row is checked, so that the operator sees every refused row at once.
         if (const QString reason = check.refusal(values); !reason.isEmpty()) {
-            refused << QStringLiteral("第%1行（用户编号 %2）：%3")
-                           .arg(QString::number(result.read), values[ImportNumber], reason);
+            refused << u"第%1行（用户编号 %2）：%3"_s.arg(QString::number(result.read), values[ImportNumber], reason);
             continue;
         }
         if (!refused.isEmpty())
@@ -226,18 +222,17 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
         insertHouseholder(steps, spec.period, f, spec.maker, InsertWords::NewEntry);
         if (steps.failed())
             break;
-        db::DbError marked = source.setValue(QStringLiteral("fflag"), text::Value(QStringLiteral("Y")));
+        db::DbError marked = source.setValue(u"fflag"_s, text::Value(u"Y"_s));
         if (!marked.isError())
             marked = source.update();
         if (marked.isError())
-            steps.fail(QStringLiteral("程序更新用户类型表失败！"), marked.description);
+            steps.fail(u"程序更新用户类型表失败！"_s, marked.description);
         else
             ++result.imported;
     }
     if (!steps.failed() && !refused.isEmpty())
-        steps.fail(QStringLiteral("有［%1］个用户的数据不能导入，没有导入任何用户：").arg(refused.size()),
-                   refused.join(u'\n'));
-    result.failure = steps.finish(QStringLiteral("程序更新收费数据表失败，请稍后在更新！"));
+        steps.fail(u"有［%1］个用户的数据不能导入，没有导入任何用户："_s.arg(refused.size()), refused.join(u'\n'));
+    result.failure = steps.finish(u"程序更新收费数据表失败，请稍后在更新！"_s);
     if (!result.failure.isEmpty())
         result.imported = 0;
     return result;

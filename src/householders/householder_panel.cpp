@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::householders {
 
 namespace {
@@ -68,7 +70,7 @@ HouseholderPanel::HouseholderPanel(PanelKind kind, QWidget* parent) : QFrame(par
 {
     for (int i = 0; i < BoxCount; ++i) {
         auto* box = new QLineEdit(this);
-        box->setObjectName(QStringLiteral("txtField%1").arg(i));
+        box->setObjectName(u"txtField%1"_s.arg(i));
         widgets::setDataField(box, QString::fromUtf16(Boxes[i].column));
         widgets::installKeyFilter(box);
         widgets::installFocusColours(box);
@@ -81,8 +83,8 @@ HouseholderPanel::HouseholderPanel(PanelKind kind, QWidget* parent) : QFrame(par
             labels_[i]->hide();
         }
     }
-    widgets::setTag(boxes_[BoxBuilding], QStringLiteral("10"));
-    QFont numberFont(QStringLiteral("宋体"));
+    widgets::setTag(boxes_[BoxBuilding], u"10"_s);
+    QFont numberFont(u"宋体"_s);
     numberFont.setPointSizeF(10.5);
     numberFont.setBold(true);
     boxes_[BoxNumber]->setFont(numberFont);
@@ -90,9 +92,9 @@ HouseholderPanel::HouseholderPanel(PanelKind kind, QWidget* parent) : QFrame(par
         boxes_[i]->setAlignment(Qt::AlignRight);
     boxes_[BoxOpened]->setReadOnly(true);
     if (kind_ == PanelKind::Entry) {
-        widgets::setTag(boxes_[BoxAddress], QStringLiteral("10"));
-        widgets::setDataField(boxes_[BoxCancelledOrMaker], QStringLiteral("制单人"));
-        labels_[BoxCancelledOrMaker]->setText(QStringLiteral("制单："));
+        widgets::setTag(boxes_[BoxAddress], u"10"_s);
+        widgets::setDataField(boxes_[BoxCancelledOrMaker], u"制单人"_s);
+        labels_[BoxCancelledOrMaker]->setText(u"制单："_s);
         boxes_[BoxCancelledOrMaker]->setReadOnly(true);
         boxes_[BoxCancelledOrMaker]->setFocusPolicy(Qt::NoFocus);
     } else {
@@ -103,7 +105,7 @@ HouseholderPanel::HouseholderPanel(PanelKind kind, QWidget* parent) : QFrame(par
 
     for (int i = 0; i < ListCount; ++i) {
         auto* list = new QComboBox(this);
-        list->setObjectName(QStringLiteral("CboField%1").arg(i));
+        list->setObjectName(u"CboField%1"_s.arg(i));
         list->installEventFilter(this);
         widgets::startListAtChosenItem(list);
         connect(list, &QComboBox::activated, this, [this, i](int index) { chosen(i, index); });
@@ -140,15 +142,14 @@ QString HouseholderPanel::prepare(db::Connection& connection)
     connection_ = &connection;
     std::vector<QWidget*> bound(boxes_.begin(), boxes_.end());
     // The boxes take only the fields' types and sizes: no row need be read.
-    if (const QString failure =
-            widgets::InitBoundFields(QStringLiteral("SELECT * FROM 用户 WHERE 1=0"), connection, bound, false);
+    if (const QString failure = widgets::InitBoundFields(u"SELECT * FROM 用户 WHERE 1=0"_s, connection, bound, false);
         !failure.isEmpty())
         return failure;
     widgets::setMaxLength(boxes_[BoxUnit], 2);
 
     std::vector<widgets::CodeItem> areas;
     if (const db::DbError error = widgets::readAreaItems(connection, areas); error.isError())
-        return QStringLiteral("打开区域表失败！\r\n") + error.description;
+        return u"打开区域表失败！\r\n"_s + error.description;
     lists_[ListArea]->clear();
     for (size_t i = 1; i < areas.size(); ++i)
         lists_[ListArea]->addItem(codeListItem(areas[i].code, areas[i].name, ListCodeWidth[ListArea]));
@@ -156,11 +157,10 @@ QString HouseholderPanel::prepare(db::Connection& connection)
     lists_[ListBuilding]->setCurrentIndex(-1);
 
     db::Recordset types;
-    if (const db::DbError error =
-            types.open(QStringLiteral("SELECT FHouseTypeNo,FHouseType FROM MMHouseType ORDER BY FHouseTypeNo"),
-                       connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    if (const db::DbError error = types.open(u"SELECT FHouseTypeNo,FHouseType FROM MMHouseType ORDER BY FHouseTypeNo"_s,
+                                             connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
         error.isError())
-        return QStringLiteral("打开用户类型表失败！\r\n") + error.description;
+        return u"打开用户类型表失败！\r\n"_s + error.description;
     lists_[ListType]->clear();
     for (; !types.eof(); types.moveNext()) // Null shows as empty text
         lists_[ListType]->addItem(
@@ -274,8 +274,8 @@ void HouseholderPanel::fillBuildings()
 {
     std::vector<widgets::CodeItem> buildings;
     if (const db::DbError error = widgets::readBuildingItems(*connection_, text(BoxArea), buildings); error.isError()) {
-        ui::msgBox(QStringLiteral("打开楼座表失败！\r\n") + error.description, ui::MsgButtons::OK,
-                   ui::MsgIcon::Critical, window()->windowTitle());
+        ui::msgBox(u"打开楼座表失败！\r\n"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   window()->windowTitle());
         return;
     }
     const QString kept = text(BoxBuilding);
@@ -319,10 +319,10 @@ bool checkDateText(QLineEdit* box)
     if (typed.isEmpty())
         return true;
     if (const auto date = text::parseDateText(typed)) {
-        box->setText(date->date().toString(QStringLiteral("yyyy-MM-dd")));
+        box->setText(date->date().toString(u"yyyy-MM-dd"_s));
         return true;
     }
-    ui::msgBox(QStringLiteral("输入单据日期无效。"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+    ui::msgBox(u"输入单据日期无效。"_s, ui::MsgButtons::OK, ui::MsgIcon::Information);
     box->clear();
     return false;
 }

@@ -7,13 +7,15 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::householders {
 
 namespace {
 
 QString likeCondition(const QString& field, const QString& pattern)
 {
-    return QStringLiteral(" AND %1 Like '%2'").arg(field, services::FixQuote(pattern));
+    return u" AND %1 Like '%2'"_s.arg(field, services::FixQuote(pattern));
 }
 
 } // namespace
@@ -36,19 +38,19 @@ QString pickStatement(const PickFilter& filter)
     QStringList fields;
     for (const PickColumn& column : pickColumns())
         fields << QString::fromUtf16(column.field);
-    QString sql = QStringLiteral("SELECT ") + fields.join(u',')
-        + QStringLiteral(" FROM MM用户 LEFT JOIN MMHouseType ON MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo "
-                         "WHERE 1=1");
+    QString sql = u"SELECT "_s + fields.join(u',')
+        + u" FROM MM用户 LEFT JOIN MMHouseType ON MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo "
+          "WHERE 1=1"_s;
     if (!filter.namePattern.isEmpty())
-        sql += likeCondition(QStringLiteral("用户名称"), filter.namePattern);
+        sql += likeCondition(u"用户名称"_s, filter.namePattern);
     if (!filter.numberPattern.isEmpty())
-        sql += likeCondition(QStringLiteral("用户编号"), filter.numberPattern);
+        sql += likeCondition(u"用户编号"_s, filter.numberPattern);
     if (!filter.areaCode.isEmpty()) {
-        sql += QStringLiteral(" AND 区号='%1'").arg(services::FixQuote(filter.areaCode));
+        sql += u" AND 区号='%1'"_s.arg(services::FixQuote(filter.areaCode));
         if (!filter.buildingCode.isEmpty())
-            sql += QStringLiteral(" and 楼号='%1'").arg(services::FixQuote(filter.buildingCode));
+            sql += u" and 楼号='%1'"_s.arg(services::FixQuote(filter.buildingCode));
     }
-    return sql + QStringLiteral(" Order by 用户编号");
+    return sql + u" Order by 用户编号"_s;
 }
 
 db::DbError openPickList(db::Connection& connection, const PickFilter& filter, db::Recordset& list)

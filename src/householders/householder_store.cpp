@@ -7,15 +7,17 @@
 #include "platform/text/value.h"
 #include "session/period_guard.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::householders {
 
 namespace {
 
 using text::Value;
 
-const QString CommitStep = QStringLiteral("程序更新收费数据表失败，请稍后在更新！");
-const QString RegisterFeeStep = QStringLiteral("更新“交费”失败！");
-const QString MasterStep = QStringLiteral("程序更新用户表失败！");
+const QString CommitStep = u"程序更新收费数据表失败，请稍后在更新！"_s;
+const QString RegisterFeeStep = u"更新“交费”失败！"_s;
+const QString MasterStep = u"程序更新用户表失败！"_s;
 
 Value dateValue(const QString& text)
 {
@@ -42,20 +44,19 @@ std::vector<Value> columnValues(const HouseholderFields& f)
             f.remark};
 }
 
-const QString Assignments = QStringLiteral(
-    "用户编号=?,用户名称=?,通讯地址=?,联系电话=?,区号=?,楼号=?,楼层=?,单元=?,建筑面积=?,FHouseTypeNo=?,房型=?,概况=?,"
-    "立户日期=?,备注=?");
+const QString Assignments =
+    u"用户编号=?,用户名称=?,通讯地址=?,联系电话=?,区号=?,楼号=?,楼层=?,单元=?,建筑面积=?,FHouseTypeNo=?,房型=?,概况=?,"
+    "立户日期=?,备注=?"_s;
 
 // A referenced area, building or type cannot be deleted in base-data maintenance.
 void markReferenced(db::WriteSteps& steps, const HouseholderFields& f)
 {
-    const QString notMarked = QStringLiteral(" And FFlag<>'Y'");
-    steps.run(QStringLiteral("程序更新区域表失败！"),
-              QStringLiteral("Update MM区域 Set FFlag='Y' Where 区号=?") + notMarked, {f.area});
-    steps.run(QStringLiteral("程序更新楼座表失败！"),
-              QStringLiteral("Update MM楼座 Set FFlag='Y' Where 区号=? And 楼号=?") + notMarked, {f.area, f.building});
-    steps.run(QStringLiteral("程序更新用户类型表失败！"),
-              QStringLiteral("Update MMHouseType Set FFlag='Y' Where FHouseTypeNo=?") + notMarked, {f.typeNo});
+    const QString notMarked = u" And FFlag<>'Y'"_s;
+    steps.run(u"程序更新区域表失败！"_s, u"Update MM区域 Set FFlag='Y' Where 区号=?"_s + notMarked, {f.area});
+    steps.run(u"程序更新楼座表失败！"_s, u"Update MM楼座 Set FFlag='Y' Where 区号=? And 楼号=?"_s + notMarked,
+              {f.area, f.building});
+    steps.run(u"程序更新用户类型表失败！"_s, u"Update MMHouseType Set FFlag='Y' Where FHouseTypeNo=?"_s + notMarked,
+              {f.typeNo});
 }
 
 } // namespace
@@ -64,14 +65,14 @@ void insertHouseholder(db::WriteSteps& steps, int period, const HouseholderField
                        InsertWords words)
 {
     const bool byRegister = words == InsertWords::Register;
-    steps.run(byRegister ? RegisterFeeStep : QStringLiteral("更新“交费表”失败！"),
-              QStringLiteral("Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"), {period, fields.number});
+    steps.run(byRegister ? RegisterFeeStep : u"更新“交费表”失败！"_s,
+              u"Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"_s, {period, fields.number});
     std::vector<Value> values = columnValues(fields);
     values.push_back(maker.isEmpty() ? Value::null() : Value(maker));
-    steps.run(byRegister ? QStringLiteral("该用户正在编辑当中，请稍后在更新！") : MasterStep,
-              QStringLiteral("Insert Into MM用户 (用户编号,用户名称,通讯地址,联系电话,区号,楼号,楼层,单元,建筑面积,"
-                             "FHouseTypeNo,房型,概况,立户日期,备注,制单人,注销日期) "
-                             "Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,Null)"),
+    steps.run(byRegister ? u"该用户正在编辑当中，请稍后在更新！"_s : MasterStep,
+              u"Insert Into MM用户 (用户编号,用户名称,通讯地址,联系电话,区号,楼号,楼层,单元,建筑面积,"
+              "FHouseTypeNo,房型,概况,立户日期,备注,制单人,注销日期) "
+              "Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,Null)"_s,
               values);
     markReferenced(steps, fields);
 }
@@ -83,13 +84,10 @@ QString addHouseholder(db::Connection& connection, int period, const Householder
         insertHouseholder(steps, period, fields, QString(), InsertWords::Register);
         return steps.finish(CommitStep);
     }
-    steps.run(RegisterFeeStep, QStringLiteral("Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"),
-              {period, fields.number});
+    steps.run(RegisterFeeStep, u"Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"_s, {period, fields.number});
     std::vector<Value> values = columnValues(fields);
     values.push_back(fields.number);
-    steps.run(MasterStep,
-              QStringLiteral("Update MM用户 Set ") + Assignments + QStringLiteral(",注销日期=Null Where 用户编号=?"),
-              values, 1);
+    steps.run(MasterStep, u"Update MM用户 Set "_s + Assignments + u",注销日期=Null Where 用户编号=?"_s, values, 1);
     markReferenced(steps, fields);
     return steps.finish(CommitStep);
 }
@@ -98,38 +96,36 @@ QString editHouseholder(db::Connection& connection, const QString& oldNumber, co
 {
     db::WriteSteps steps(connection, RegisterFeeStep, StepSeparator);
     if (fields.number != oldNumber)
-        steps.run(RegisterFeeStep, QStringLiteral("Update IC交费 Set 用户编号=? Where 用户编号=?"),
-                  {fields.number, oldNumber});
+        steps.run(RegisterFeeStep, u"Update IC交费 Set 用户编号=? Where 用户编号=?"_s, {fields.number, oldNumber});
     std::vector<Value> values = columnValues(fields);
     values.push_back(oldNumber);
-    steps.run(MasterStep, QStringLiteral("Update MM用户 Set ") + Assignments + QStringLiteral(" Where 用户编号=?"),
-              values, 1);
+    steps.run(MasterStep, u"Update MM用户 Set "_s + Assignments + u" Where 用户编号=?"_s, values, 1);
     markReferenced(steps, fields);
     return steps.finish(CommitStep);
 }
 
 QString setCancellation(db::Connection& connection, const QString& number, const std::optional<QDate>& date)
 {
-    const QString step = QStringLiteral("更新用户表失败！");
+    const QString step = u"更新用户表失败！"_s;
     db::WriteSteps steps(connection, step, StepSeparator);
-    steps.run(step, QStringLiteral("Update MM用户 Set 注销日期=? Where 用户编号=?"),
+    steps.run(step, u"Update MM用户 Set 注销日期=? Where 用户编号=?"_s,
               {date ? Value(QDateTime(*date, QTime(0, 0))) : Value::null(), number}, 1);
     return steps.finish(step);
 }
 
 QString deleteHouseholder(db::Connection& connection, const QString& number, int period, DeleteScope scope)
 {
-    const QString step = QStringLiteral("删除用户失败！");
+    const QString step = u"删除用户失败！"_s;
     if (scope == DeleteScope::ShownPeriod) {
         // Only while the period is still the current one: once another
         // workstation has closed it, its row holds what was paid in it.
         db::WriteSteps steps(connection, step, session::shownPeriodGuard(period), StepSeparator);
-        steps.run(step, QStringLiteral("Delete From IC交费 Where 用户编号=? and FPeriod=?"), {number, period}, 1);
+        steps.run(step, u"Delete From IC交费 Where 用户编号=? and FPeriod=?"_s, {number, period}, 1);
         return steps.finish(step);
     }
     db::WriteSteps steps(connection, step, StepSeparator);
-    steps.run(step, QStringLiteral("Delete From IC交费 Where 用户编号=?"), {number});
-    steps.run(step, QStringLiteral("Delete From MM用户 Where 用户编号=?"), {number}, 1);
+    steps.run(step, u"Delete From IC交费 Where 用户编号=?"_s, {number});
+    steps.run(step, u"Delete From MM用户 Where 用户编号=?"_s, {number}, 1);
     return steps.finish(step);
 }
 

@@ -16,8 +16,10 @@ class WriteSteps;
 
 namespace wy::householders {
 
+using namespace Qt::StringLiterals;
+
 // The separator between a householder write's failing step and its error.
-inline const QString StepSeparator = QStringLiteral("\n\r");
+inline const QString StepSeparator = u"\n\r"_s;
 
 // Who writes a new householder: the register names the two inserts' steps in
 // its own words, the entry dialog and the import in theirs.

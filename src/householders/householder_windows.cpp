@@ -6,14 +6,16 @@
 #include "householders/frm_load_in.h"
 #include "platform/ui/window_registry.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::householders {
 
 void registerHouseholderWindows()
 {
-    ui::registerWindowClass<dlgWY>(QStringLiteral("dlgWY"));
-    ui::registerWindowClass<FrmHouseHolderIn>(QStringLiteral("FrmHouseHolderIn"));
-    ui::registerWindowClass<FrmHouseHolder>(QStringLiteral("FrmHouseHolder"));
-    ui::registerWindowClass<FrmLoadIn>(QStringLiteral("FrmLoadIn"));
+    ui::registerWindowClass<dlgWY>(u"dlgWY"_s);
+    ui::registerWindowClass<FrmHouseHolderIn>(u"FrmHouseHolderIn"_s);
+    ui::registerWindowClass<FrmHouseHolder>(u"FrmHouseHolder"_s);
+    ui::registerWindowClass<FrmLoadIn>(u"FrmLoadIn"_s);
 }
 
 } // namespace wy::householders

@@ -57,7 +57,7 @@ QString readStoredHouseholder(db::Connection& connection, const QString& number,
 
 QString numberTakenMessage()
 {
-    return QStringLiteral("用户编号已经存在！");
+    return u"用户编号已经存在！"_s;
 }
 
 } // namespace wy::householders

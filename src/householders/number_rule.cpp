@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::householders {
 
 std::vector<NoRuleItem> cutNoRule(const QString& rule)
@@ -36,10 +38,10 @@ NoRuleResult applyNoRule(const std::vector<NoRuleItem>& items, const QString& nu
             address += piece + u'区';
         } else if (item.name == u"楼号") {
             result.building = piece;
-            address += piece + QStringLiteral("#楼");
+            address += piece + u"#楼"_s;
         } else if (item.name == u"单元") {
             result.unit = leadingNumber;
-            address += piece + QStringLiteral("单元");
+            address += piece + u"单元"_s;
         } else if (item.name == u"楼层") {
             result.floor = leadingNumber;
             address += piece;

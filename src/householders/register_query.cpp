@@ -5,14 +5,16 @@
 #include "widgets/area_building_items.h"
 #include "widgets/period_popup_menu.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::householders {
 
 QString registerStatement(int period, const QString& filterWhere, const QString& orderBy)
 {
-    QString sql = QStringLiteral("SELECT * FROM 用户 WHERE (期间= %1) ").arg(period);
+    QString sql = u"SELECT * FROM 用户 WHERE (期间= %1) "_s.arg(period);
     if (!filterWhere.isEmpty())
-        sql += QStringLiteral(" and (") + filterWhere + u')';
-    return sql + (orderBy.isEmpty() ? QStringLiteral(" ") : QStringLiteral("  ORDER BY ") + orderBy);
+        sql += u" and ("_s + filterWhere + u')';
+    return sql + (orderBy.isEmpty() ? u" "_s : u"  ORDER BY "_s + orderBy);
 }
 
 RegisterFilter nameFilter(const QString& typed)
@@ -22,7 +24,7 @@ RegisterFilter nameFilter(const QString& typed)
         return {};
     QString pattern = shown;
     pattern.replace(u'*', u'%').replace(u'?', u'_');
-    return {QStringLiteral("用户名称 LIKE '") + services::FixQuote(pattern) + u'\'', shown};
+    return {u"用户名称 LIKE '"_s + services::FixQuote(pattern) + u'\'', shown};
 }
 
 RegisterFilter areaBuildingFilter(const QString& areaItem, const QString& buildingItem)
@@ -31,20 +33,19 @@ RegisterFilter areaBuildingFilter(const QString& areaItem, const QString& buildi
     if (area.isEmpty())
         return {};
     const QString building = widgets::CodeItem::codeOf(buildingItem);
-    const QString areaCondition = QStringLiteral(" 区域号='") + services::FixQuote(area) + u'\'';
+    const QString areaCondition = u" 区域号='"_s + services::FixQuote(area) + u'\'';
     if (building.isEmpty())
-        return {areaCondition, areaItem.left(4) + QStringLiteral("区域")};
-    return {areaCondition + QStringLiteral(" and 楼座号='") + services::FixQuote(building) + u'\'',
-            areaItem.left(4) + QStringLiteral("区域") + buildingItem.left(4) + QStringLiteral("号楼")};
+        return {areaCondition, areaItem.left(4) + u"区域"_s};
+    return {areaCondition + u" and 楼座号='"_s + services::FixQuote(building) + u'\'',
+            areaItem.left(4) + u"区域"_s + buildingItem.left(4) + u"号楼"_s};
 }
 
 QString registerCaption(const RegisterCaption& c)
 {
-    return (c.cancellationScreen ? QStringLiteral("用户注销") : QStringLiteral("用户基本信息"))
-        + (c.readOnlyPeriod ? QStringLiteral(" （只读）") : QString()) + QStringLiteral(" — < 第")
-        + QString::number(c.period) + QStringLiteral("期 > | 记录数： ")
-        + (c.records < 0 ? QString() : QString::number(c.records)) + QStringLiteral(" | 筛选：")
-        + (c.filterText.isEmpty() ? QStringLiteral("全部") : c.filterText) + QStringLiteral(" | 排序：用户编号");
+    return (c.cancellationScreen ? u"用户注销"_s : u"用户基本信息"_s) + (c.readOnlyPeriod ? u" （只读）"_s : QString())
+        + u" — < 第"_s + QString::number(c.period) + u"期 > | 记录数： "_s
+        + (c.records < 0 ? QString() : QString::number(c.records)) + u" | 筛选："_s
+        + (c.filterText.isEmpty() ? u"全部"_s : c.filterText) + u" | 排序：用户编号"_s;
 }
 
 std::vector<int> registerPeriods(const widgets::PeriodRange& range)

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 using wy::ui::MsgButtons;
@@ -83,8 +85,8 @@ bool CommandDispatcher::openTarget(const CommandRow& row) const
 
 void CommandDispatcher::restoreDatabase(const CommandRow& row)
 {
-    if (wy::ui::msgBox(QStringLiteral("在恢复帐套数据前将关闭所有子窗口。\r\n是否继续？"), MsgButtons::YesNo,
-                       MsgIcon::Question, QStringLiteral("询问"))
+    if (wy::ui::msgBox(u"在恢复帐套数据前将关闭所有子窗口。\r\n是否继续？"_s, MsgButtons::YesNo, MsgIcon::Question,
+                       u"询问"_s)
         != wy::ui::vbYes)
         return;
     if (!host_.closeAccountSet())
@@ -105,7 +107,7 @@ void CommandDispatcher::startAccountSet(const CommandRow& row)
 void CommandDispatcher::showNavigation()
 {
     if (!host_.accountSetOpen()) {
-        inform(QStringLiteral("没有打开的帐套，不能打开业务导航。"));
+        inform(u"没有打开的帐套，不能打开业务导航。"_s);
         return;
     }
     host_.showNavigation();
@@ -113,9 +115,9 @@ void CommandDispatcher::showNavigation()
 
 void CommandDispatcher::openOperatorManual() const
 {
-    const QString path = QDir::toNativeSeparators(wy::startup::programFolder() + QStringLiteral("/操作手册.doc"));
+    const QString path = QDir::toNativeSeparators(wy::startup::programFolder() + u"/操作手册.doc"_s);
     if (!QFileInfo::exists(path)) {
-        inform(QStringLiteral("操作手册文件［") + path + QStringLiteral("］不存在。"));
+        inform(u"操作手册文件［"_s + path + u"］不存在。"_s);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -24,14 +24,16 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 using wy::ui::placeTwips;
 
 namespace {
 
-const QString Title = QStringLiteral("选项设置");
-const QString SettingsSql = QStringLiteral("SELECT * FROM MMAisSet");
+const QString Title = u"选项设置"_s;
+const QString SettingsSql = u"SELECT * FROM MMAisSet"_s;
 
 struct FieldSpec {
     int index;
@@ -74,16 +76,16 @@ void place(QWidget* box, QWidget* parent, int left, int top, int width, int heig
 
 dlgOptions::dlgOptions()
 {
-    setWindowTitle(QStringLiteral("选项"));
+    setWindowTitle(u"选项"_s);
     setFixedInnerSizeTwips(7455, 4740);
 
     tbsOptions_ = new QTabWidget(this);
     placeTwips(tbsOptions_, 120, 120, 7215, 3900);
     auto* general = new QWidget;
     auto* lateFee = new QWidget;
-    tbsOptions_->addTab(general, QStringLiteral("常规  "));
-    tbsOptions_->setTabToolTip(0, QStringLiteral("选项--常规选项"));
-    tbsOptions_->addTab(lateFee, QStringLiteral("滞纳金"));
+    tbsOptions_->addTab(general, u"常规  "_s);
+    tbsOptions_->setTabToolTip(0, u"选项--常规选项"_s);
+    tbsOptions_->addTab(lateFee, u"滞纳金"_s);
 
     for (const FieldSpec& spec : Fields) {
         QWidget* box = wy::widgets::newTextBox(spec.multiLine);
@@ -98,22 +100,22 @@ dlgOptions::dlgOptions()
     // The array has no element 3; its place holds a box that is never shown.
     txtField_[3] = new QLineEdit(this);
     txtField_[3]->hide();
-    static_cast<QLineEdit*>(txtField_[BoxJFBeginDay])->setText(QStringLiteral("16"));
-    static_cast<QLineEdit*>(txtField_[BoxJFEndDay])->setText(QStringLiteral("20"));
+    static_cast<QLineEdit*>(txtField_[BoxJFBeginDay])->setText(u"16"_s);
+    static_cast<QLineEdit*>(txtField_[BoxJFEndDay])->setText(u"20"_s);
 
     for (int i = 0; i < 2; ++i) {
         cboField_[i] = new QComboBox;
         connect(cboField_[i], &QComboBox::activated, this, [this, i](int item) { selectCombo(i, item); });
     }
-    cboField_[0]->addItems({QStringLiteral("不启用"), QStringLiteral("启用")});
-    cboField_[1]->addItems({QStringLiteral("同步开单收费"), QStringLiteral("异步开单收费")});
-    wy::widgets::setDataField(cboField_[0], QStringLiteral("FLateFeeRule"));
-    wy::widgets::setDataField(cboField_[1], QStringLiteral("FSF_Option"));
+    cboField_[0]->addItems({u"不启用"_s, u"启用"_s});
+    cboField_[1]->addItems({u"同步开单收费"_s, u"异步开单收费"_s});
+    wy::widgets::setDataField(cboField_[0], u"FLateFeeRule"_s);
+    wy::widgets::setDataField(cboField_[1], u"FSF_Option"_s);
 
     buildGeneralPage(general);
     buildLateFeePage(lateFee);
 
-    const QString captions[] = {QStringLiteral("确定"), QStringLiteral("取消"), QStringLiteral("应用")};
+    const QString captions[] = {u"确定"_s, u"取消"_s, u"应用"_s};
     const int lefts[] = {3855, 5040, 6225};
     for (int i = 0; i < 3; ++i) {
         cmd_[i] = new QPushButton(captions[i], this);
@@ -144,7 +146,7 @@ dlgOptions::~dlgOptions() = default;
 
 void dlgOptions::buildGeneralPage(QWidget* page)
 {
-    auto* decimals = new QGroupBox(QStringLiteral("小数位设置"), page);
+    auto* decimals = new QGroupBox(u"小数位设置"_s, page);
     placeTwips(decimals, 120, 90, 3240, 1260);
     const struct {
         int box;
@@ -159,21 +161,21 @@ void dlgOptions::buildGeneralPage(QWidget* page)
         place(txtField_[d.box], decimals, d.left + 900, d.top, 480, 315);
     }
 
-    ui::labelTwips(page, QStringLiteral("收费方式："), 3600, 180, 1000);
+    ui::labelTwips(page, u"收费方式："_s, 3600, 180, 1000);
     place(cboField_[1], page, 4620, 150, 1800, 315);
-    ui::labelTwips(page, QStringLiteral("刷新网格时间(ms)："), 3600, 630, 1800);
+    ui::labelTwips(page, u"刷新网格时间(ms)："_s, 3600, 630, 1800);
     place(txtField_[BoxRefreshInterval], page, 5400, 600, 780, 315);
-    ui::labelTwips(page, QStringLiteral("(网络版)"), 6240, 630, 780);
+    ui::labelTwips(page, u"(网络版)"_s, 6240, 630, 780);
 
-    ui::labelTwips(page, QStringLiteral("货币格式："), 120, 1530, 1000);
+    ui::labelTwips(page, u"货币格式："_s, 120, 1530, 1000);
     place(txtField_[BoxCurrencyFormat], page, 1140, 1500, 1500, 315);
-    ui::labelTwips(page, QStringLiteral("例如：'￥0.00'"), 2760, 1530, 1800);
+    ui::labelTwips(page, u"例如：'￥0.00'"_s, 2760, 1530, 1800);
 
-    ui::labelTwips(page, QStringLiteral("公司名称："), 120, 1980, 1000);
+    ui::labelTwips(page, u"公司名称："_s, 120, 1980, 1000);
     place(txtField_[BoxCorpName], page, 1140, 1950, 3900, 315);
-    ui::labelTwips(page, QStringLiteral("（打印单据时）"), 5160, 1980, 1500);
+    ui::labelTwips(page, u"（打印单据时）"_s, 5160, 1980, 1500);
 
-    ui::labelTwips(page, QStringLiteral("打印单据注意信息："), 120, 2430, 1800);
+    ui::labelTwips(page, u"打印单据注意信息："_s, 120, 2430, 1800);
     place(txtField_[BoxPrintInfo], page, 120, 2700, 6840, 660);
 
     txtField_[BoxSFOption]->setParent(page);
@@ -182,22 +184,22 @@ void dlgOptions::buildGeneralPage(QWidget* page)
 
 void dlgOptions::buildLateFeePage(QWidget* page)
 {
-    ui::labelTwips(page, QStringLiteral("缴费起始日："), 120, 210, 1200);
+    ui::labelTwips(page, u"缴费起始日："_s, 120, 210, 1200);
     place(txtField_[BoxJFBeginDay], page, 1320, 180, 600, 315);
-    ui::labelTwips(page, QStringLiteral("号 —"), 1980, 210, 600);
-    ui::labelTwips(page, QStringLiteral("缴费截止日："), 2640, 210, 1200);
+    ui::labelTwips(page, u"号 —"_s, 1980, 210, 600);
+    ui::labelTwips(page, u"缴费截止日："_s, 2640, 210, 1200);
     place(txtField_[BoxJFEndDay], page, 3840, 180, 600, 315);
-    ui::labelTwips(page, QStringLiteral("号"), 4500, 210, 300);
+    ui::labelTwips(page, u"号"_s, 4500, 210, 300);
 
-    ui::labelTwips(page, QStringLiteral("滞纳金规则："), 120, 690, 1200);
+    ui::labelTwips(page, u"滞纳金规则："_s, 120, 690, 1200);
     place(cboField_[0], page, 1320, 660, 1500, 315);
     txtField_[BoxLateFeeRule]->setParent(page);
     txtField_[BoxLateFeeRule]->hide();
 
-    ui::labelTwips(page, QStringLiteral("滞纳金计算比例："), 3120, 690, 1560);
+    ui::labelTwips(page, u"滞纳金计算比例："_s, 3120, 690, 1560);
     place(txtField_[BoxLateFeeRate], page, 4680, 660, 1200, 315);
 
-    auto* rule = new QGroupBox(QStringLiteral(" 用户编码规则 "), page);
+    auto* rule = new QGroupBox(u" 用户编码规则 "_s, page);
     placeTwips(rule, 120, 1170, 6840, 2190);
     place(txtField_[BoxNoRule], rule, 120, 300, 6600, 1770);
 }
@@ -233,22 +235,22 @@ QString dlgOptions::resultSlot() const
 
 void dlgOptions::fail(const QString& stepText, const QString& description)
 {
-    const QString text = description.isEmpty() ? stepText : stepText + QStringLiteral("\r") + description;
+    const QString text = description.isEmpty() ? stepText : stepText + u"\r"_s + description;
     wy::ui::msgBox(text, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Critical, Title);
-    wy::session::argArray(u"OptionsPara")[2] = QStringLiteral("ERROR");
+    wy::session::argArray(u"OptionsPara")[2] = u"ERROR"_s;
 }
 
 void dlgOptions::load()
 {
     wy::session::argArray(u"OptionsPara")[2] = QString();
     if (!connectionHold_.take(true).isEmpty())
-        return fail(QStringLiteral("程序在初始化数据库时发生错误。"));
-    if (!wy::startup::HasRight(QStringLiteral("XTSZ")))
-        return fail(wy::startup::refusalMessage(QStringLiteral("系统设置")));
-    const wy::text::Value closing = wy::session::GetAisSet(QStringLiteral("FClosingFlag"));
+        return fail(u"程序在初始化数据库时发生错误。"_s);
+    if (!wy::startup::HasRight(u"XTSZ"_s))
+        return fail(wy::startup::refusalMessage(u"系统设置"_s));
+    const wy::text::Value closing = wy::session::GetAisSet(u"FClosingFlag"_s);
     closingFlag_ = !closing.isNull() && closing.asBool();
     if (closingFlag_)
-        setWindowTitle(windowTitle() + QStringLiteral("（只读）"));
+        setWindowTitle(windowTitle() + u"（只读）"_s);
     wy::ui::centreOnScreen(this);
 
     const int tab = optionsTab(wy::session::argArray(u"OptionsPara").value(3));
@@ -259,7 +261,7 @@ void dlgOptions::load()
         return fail(result);
     wy::db::Recordset row;
     if (const wy::db::DbError error = row.open(SettingsSql, wy::session::AisConn()); error.isError())
-        return fail(QStringLiteral("程序打开帐套设置表失败。"), error.description);
+        return fail(u"程序打开帐套设置表失败。"_s, error.description);
     const QString filled = wy::widgets::FillBoundFields(row, txtField_, false);
     row.close();
     if (!filled.isEmpty())
@@ -359,7 +361,7 @@ bool dlgOptions::save()
         values.emplace_back(column, optionsColumnValue(wy::db::AdoType(cached ? cached->type : 0), text));
     }
     if (const wy::db::DbError error = wy::session::setAisSetColumns(values); error.isError()) {
-        wy::ui::msgBox(QStringLiteral("程序存储帐套设置表失败。\r") + error.description, wy::ui::MsgButtons::OK,
+        wy::ui::msgBox(u"程序存储帐套设置表失败。\r"_s + error.description, wy::ui::MsgButtons::OK,
                        wy::ui::MsgIcon::Critical, Title);
         reject();
         return false;
@@ -375,7 +377,7 @@ bool dlgOptions::eventFilter(QObject* watched, QEvent* event)
         const bool plainEnter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
         if (plainEnter && !rule->isReadOnly()) {
-            rule->insertPlainText(QStringLiteral("\n"));
+            rule->insertPlainText(u"\n"_s);
             return true;
         }
     }

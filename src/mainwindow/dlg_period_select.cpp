@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 using wy::ui::placeTwips;
@@ -33,20 +35,19 @@ void setSpin(QScrollBar* spin, int min, int max, int shown)
 
 dlgPeriodSelect::dlgPeriodSelect()
 {
-    setWindowTitle(QStringLiteral("汇总表"));
+    setWindowTitle(u"汇总表"_s);
     setFixedInnerSizeTwips(5145, 2655);
 
-    QLabel* heading = ui::labelTwips(this, QStringLiteral("定义报表范围："), 240, 180, 2400);
+    QLabel* heading = ui::labelTwips(this, u"定义报表范围："_s, 240, 180, 2400);
     QFont headingFont = wy::ui::songTi(9);
     headingFont.setUnderline(true);
     heading->setFont(headingFont);
 
-    ui::labelTwips(this, QStringLiteral("指定会计期间："), 240, 660, 1500);
+    ui::labelTwips(this, u"指定会计期间："_s, 240, 660, 1500);
     cbo1_ = new QComboBox(this);
     cbo1_->setEditable(true);
-    cbo1_->addItems({QStringLiteral("等于"), QStringLiteral("大于"), QStringLiteral("大于等于"), QStringLiteral("小于"),
-                     QStringLiteral("小于等于")});
-    cbo1_->setEditText(QStringLiteral("等于"));
+    cbo1_->addItems({u"等于"_s, u"大于"_s, u"大于等于"_s, u"小于"_s, u"小于等于"_s});
+    cbo1_->setEditText(u"等于"_s);
     placeTwips(cbo1_, 1740, 615, 1200, 315);
 
     txtYear_ = new QLineEdit(this);
@@ -59,22 +60,22 @@ dlgPeriodSelect::dlgPeriodSelect()
     }
     placeTwips(txtYear_, 1740, 1125, 780, 315);
     placeTwips(vScroll2_, 2520, 1125, 240, 315);
-    ui::labelTwips(this, QStringLiteral("年度"), 2820, 1155, 480);
+    ui::labelTwips(this, u"年度"_s, 2820, 1155, 480);
     placeTwips(txtPeriod_, 3360, 1125, 480, 315);
     placeTwips(vScroll1_, 3840, 1125, 240, 315);
-    ui::labelTwips(this, QStringLiteral("期"), 4140, 1155, 300);
+    ui::labelTwips(this, u"期"_s, 4140, 1155, 300);
 
     auto* grey = new QFrame(this);
     grey->setFrameShape(QFrame::HLine);
-    grey->setStyleSheet(QStringLiteral("color: #808080"));
+    grey->setStyleSheet(u"color: #808080"_s);
     placeTwips(grey, 120, 1680, 4905, 15);
     auto* white = new QFrame(this);
     white->setFrameShape(QFrame::HLine);
-    white->setStyleSheet(QStringLiteral("color: #FFFFFF"));
+    white->setStyleSheet(u"color: #FFFFFF"_s);
     placeTwips(white, 120, 1695, 4905, 15);
 
-    cmdOK_ = new QPushButton(QStringLiteral("确定"), this);
-    cmdCancel_ = new QPushButton(QStringLiteral("取消"), this);
+    cmdOK_ = new QPushButton(u"确定"_s, this);
+    cmdCancel_ = new QPushButton(u"取消"_s, this);
     placeTwips(cmdOK_, 2400, 1920, 1095, 375);
     placeTwips(cmdCancel_, 3720, 1920, 1095, 375);
     // No default button: Enter does not confirm.
@@ -95,16 +96,16 @@ QString dlgPeriodSelect::resultSlot() const
 
 void dlgPeriodSelect::load()
 {
-    wy::session::argArray(u"PeriodPara")[1] = QStringLiteral("CANCEL");
+    wy::session::argArray(u"PeriodPara")[1] = u"CANCEL"_s;
     const std::optional<wy::widgets::PeriodRange> range = wy::widgets::loadedPeriodRange();
-    QString failure = range ? QString() : QStringLiteral("帐套的会计期间设置不完整。");
+    QString failure = range ? QString() : u"帐套的会计期间设置不完整。"_s;
     if (range) {
         selection_.emplace(*range, &wy::session::highestFeePeriod);
         failure = selection_->start(wy::session::argArray(u"PeriodPara").value(2));
     }
     if (!failure.isEmpty()) {
-        wy::ui::msgBox(failure, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Critical, QStringLiteral("期间选择"));
-        wy::session::argArray(u"PeriodPara")[1] = QStringLiteral("ERROR");
+        wy::ui::msgBox(failure, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Critical, u"期间选择"_s);
+        wy::session::argArray(u"PeriodPara")[1] = u"ERROR"_s;
         return;
     }
     showSelection();
@@ -136,7 +137,7 @@ void dlgPeriodSelect::confirm()
 {
     wy::session::argArray(u"PeriodPara")[2] = selection_->periodCode();
     wy::session::argArray(u"PeriodPara")[3] = cbo1_->currentText();
-    wy::session::argArray(u"PeriodPara")[1] = QStringLiteral("OK");
+    wy::session::argArray(u"PeriodPara")[1] = u"OK"_s;
     accept();
 }
 

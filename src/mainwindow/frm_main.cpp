@@ -40,6 +40,8 @@
 #include <QToolBar>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 using wy::ui::MsgButtons;
@@ -50,7 +52,7 @@ namespace {
 constexpr int AccountFileItems = 5; // "帐务数据初始化" to "连接数据库设置"
 constexpr int ToolBarItem = 5;
 constexpr int StatusBarItem = 6;
-const QStringList PanelKeys = {QString(), QStringLiteral("Period"), QStringLiteral("POS"), QStringLiteral("用户名")};
+const QStringList PanelKeys = {QString(), u"Period"_s, u"POS"_s, u"用户名"_s};
 
 // A stored position that is not a number falls back to its default.
 int storedTwips(const QString& name, int defaultTwips)
@@ -71,7 +73,7 @@ frmMain::frmMain()
 {
     // The one main window: every part of the program reaches it through MainForm.
     wy::ui::setMainWindow(this);
-    setObjectName(QStringLiteral("frmMain"));
+    setObjectName(u"frmMain"_s);
     setWindowIcon(QIcon(navIcon(HomeIcon, 32)));
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setBackground(palette().brush(QPalette::Dark));
@@ -212,18 +214,16 @@ void frmMain::addMenuItem(int padIndex, const QString& caption)
 
 void frmMain::buildToolBar()
 {
-    tbToolBar_ = addToolBar(QStringLiteral("tbToolBar"));
-    tbToolBar_->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar_ = addToolBar(u"tbToolBar"_s);
+    tbToolBar_->setObjectName(u"tbToolBar"_s);
     tbToolBar_->setMovable(false);
     tbToolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     struct Button {
         QString caption, key, tip, icon;
     };
     const Button buttons[] = {
-        {QStringLiteral("  设置  "), QStringLiteral("系统设置"), QStringLiteral("系统设置"),
-         QStringLiteral("document-open")},
-        {QStringLiteral(" 关闭 "), QStringLiteral("退出系统"), QStringLiteral("关闭帐套"),
-         QStringLiteral("application-exit")},
+        {u"  设置  "_s, u"系统设置"_s, u"系统设置"_s, u"document-open"_s},
+        {u" 关闭 "_s, u"退出系统"_s, u"关闭帐套"_s, u"application-exit"_s},
     };
     for (const Button& b : buttons) {
         QAction* action = tbToolBar_->addAction(QIcon(wy::widgets::themePicture(b.icon, 32)), b.caption);
@@ -239,11 +239,11 @@ void frmMain::buildStatusBar()
 {
     for (int i = 0; i < PanelKeys.size(); ++i) {
         auto* panel = new QLabel(this);
-        panel->setObjectName(i == 0 ? QStringLiteral("StatusText") : PanelKeys[i]);
+        panel->setObjectName(i == 0 ? u"StatusText"_s : PanelKeys[i]);
         panel->setMinimumWidth(i == 0 ? 200 : 120);
         if (i == 0) {
-            panel->setText(QStringLiteral("就绪"));
-            panel->setToolTip(QStringLiteral("就绪"));
+            panel->setText(u"就绪"_s);
+            panel->setToolTip(u"就绪"_s);
             statusBar()->addWidget(panel, 1);
         } else {
             statusBar()->addPermanentWidget(panel);
@@ -260,9 +260,9 @@ QLabel* frmMain::statusPanel(const QString& key) const
 
 void frmMain::load()
 {
-    setWindowTitle(wy::services::AppTitle() + QStringLiteral(" V") + QStringLiteral("3.01"));
+    setWindowTitle(wy::services::AppTitle() + u" V"_s + u"3.01"_s);
     restorePosition();
-    statusPanel(QStringLiteral("POS"))->setText(QStringLiteral("工作端:") + wy::session::current().posNo);
+    statusPanel(u"POS"_s)->setText(u"工作端:"_s + wy::session::current().posNo);
     if (wy::services::UIVersion == QLatin1String("2.0"))
         buildFunctionMenus();
     showMaximized();
@@ -272,8 +272,8 @@ void frmMain::load()
 void frmMain::restorePosition()
 {
     const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(this);
-    const QRect twips(storedTwips(QStringLiteral("MainLeft"), 1000), storedTwips(QStringLiteral("MainTop"), 1000),
-                      storedTwips(QStringLiteral("MainWidth"), 6500), storedTwips(QStringLiteral("MainHeight"), 6500));
+    const QRect twips(storedTwips(u"MainLeft"_s, 1000), storedTwips(u"MainTop"_s, 1000),
+                      storedTwips(u"MainWidth"_s, 6500), storedTwips(u"MainHeight"_s, 6500));
     QList<QRect> workAreas;
     for (const QScreen* screen : QGuiApplication::screens())
         workAreas << screen->availableGeometry();
@@ -319,10 +319,10 @@ void frmMain::storePosition()
     // A maximised window stores the bounds it has maximised.
     const QRect bounds = isMaximized() ? geometry() : normalBounds_;
     const QRect twips = twipsToStore(bounds, placedTwips_, wy::ui::TwipsScale::of(this));
-    wy::session::RegSetString(QStringLiteral("MainLeft"), QString::number(twips.x()));
-    wy::session::RegSetString(QStringLiteral("MainTop"), QString::number(twips.y()));
-    wy::session::RegSetString(QStringLiteral("MainWidth"), QString::number(twips.width()));
-    wy::session::RegSetString(QStringLiteral("MainHeight"), QString::number(twips.height()));
+    wy::session::RegSetString(u"MainLeft"_s, QString::number(twips.x()));
+    wy::session::RegSetString(u"MainTop"_s, QString::number(twips.y()));
+    wy::session::RegSetString(u"MainWidth"_s, QString::number(twips.width()));
+    wy::session::RegSetString(u"MainHeight"_s, QString::number(twips.height()));
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -379,8 +379,8 @@ bool frmMain::CloseAis()
         return false;
     applyView(AccountSetView::Closed);
     // The period and the operator belong to the account set just closed.
-    statusPanel(QStringLiteral("Period"))->clear();
-    statusPanel(QStringLiteral("用户名"))->clear();
+    statusPanel(u"Period"_s)->clear();
+    statusPanel(u"用户名"_s)->clear();
     return true;
 }
 
@@ -405,12 +405,12 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     const wy::schema::UpgradeResult upgraded =
         wy::schema::upgradeAccountSet(QDir(wy::session::current().dataPath).filePath(wy::session::current().aisFile));
     if (!upgraded.usable) {
-        StepText = QStringLiteral("升级帐套数据库失败，请稍后再打开帐套！");
-        wy::ui::criticalMessage(StepText + QStringLiteral("\r\n") + upgraded.failure);
+        StepText = u"升级帐套数据库失败，请稍后再打开帐套！"_s;
+        wy::ui::criticalMessage(StepText + u"\r\n"_s + upgraded.failure);
         return false;
     }
     if (!wy::session::LoadAisSet()) {
-        StepText = QStringLiteral("调入帐套设置信息失败！");
+        StepText = u"调入帐套设置信息失败！"_s;
         wy::ui::criticalMessage(StepText);
         forceCloseConnection(false);
         return false;
@@ -419,19 +419,19 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     // finished: its partial file goes.
     const wy::session::Session& session = wy::session::current();
     wy::db::removeAbandonedCopies(QFileInfo(QDir(session.dataPath).filePath(session.aisFile)).absolutePath());
-    setWindowTitle(wy::services::AppTitle() + QStringLiteral(" V") + wy::services::programLook().appVersion);
-    statusPanel(QStringLiteral("用户名"))->setText(QStringLiteral("操作员:") + wy::session::current().op.name);
+    setWindowTitle(wy::services::AppTitle() + u" V"_s + wy::services::programLook().appVersion);
+    statusPanel(u"用户名"_s)->setText(u"操作员:"_s + wy::session::current().op.name);
     LoadOUTINI_Menu();
 
-    const wy::text::Value initFlag = wy::session::GetAisSet(QStringLiteral("FInitFlag"));
+    const wy::text::Value initFlag = wy::session::GetAisSet(u"FInitFlag"_s);
     const bool started = initFlag.isNull() || initFlag.asBool();
-    QLabel* period = statusPanel(QStringLiteral("Period"));
+    QLabel* period = statusPanel(u"Period"_s);
     if (started) {
         wy::session::argArray(u"AisState")[1] = QString();
-        period->setText(periodPanelText(wy::session::GetAisSet(QStringLiteral("FCurrYear")),
-                                        wy::session::GetAisSet(QStringLiteral("FCurrPeriod"))));
+        period->setText(
+            periodPanelText(wy::session::GetAisSet(u"FCurrYear"_s), wy::session::GetAisSet(u"FCurrPeriod"_s)));
     } else {
-        wy::session::argArray(u"AisState")[1] = QStringLiteral("Init");
+        wy::session::argArray(u"AisState")[1] = u"Init"_s;
         period->clear();
     }
     applyView(started ? AccountSetView::Started : AccountSetView::NotStarted);
@@ -451,7 +451,7 @@ void frmMain::LoadOUTINI_Menu()
     });
     if (!failure.step.isEmpty()) {
         StepText = failure.step;
-        wy::ui::criticalMessage(StepText + QStringLiteral("\n\r") + failure.description);
+        wy::ui::criticalMessage(StepText + u"\n\r"_s + failure.description);
         wy::session::CloseAisConn(true);
         return;
     }
@@ -487,8 +487,8 @@ void frmMain::showReportMenu(int reportId)
 void frmMain::mnuMouseOpen_Click()
 {
     wy::ui::ArgArray& para = wy::session::argArray(u"RepPara");
-    para[1] = QStringLiteral("PERIOD");
-    para[3] = QStringLiteral("用户");
+    para[1] = u"PERIOD"_s;
+    para[3] = u"用户"_s;
     para[4] = QString();
     openReportWindow();
 }
@@ -496,7 +496,7 @@ void frmMain::mnuMouseOpen_Click()
 void frmMain::mnuMouseCreat_Click()
 {
     wy::ui::ArgArray& para = wy::session::argArray(u"RepPara");
-    para[1] = QStringLiteral("SETUP");
+    para[1] = u"SETUP"_s;
     para[3] = QString();
     para[4] = QString();
     openReportWindow();
@@ -505,12 +505,12 @@ void frmMain::mnuMouseCreat_Click()
 void frmMain::mnuMouseDel_Click()
 {
     // Deleting a report is designing it: the designer's own right.
-    if (!wy::startup::HasRight(QStringLiteral("SJBB"))) {
-        wy::ui::msgBox(wy::startup::refusalMessage(QStringLiteral("设计报表")), MsgButtons::OK, MsgIcon::Information,
+    if (!wy::startup::HasRight(u"SJBB"_s)) {
+        wy::ui::msgBox(wy::startup::refusalMessage(u"设计报表"_s), MsgButtons::OK, MsgIcon::Information,
                        wy::services::AppTitle());
         return;
     }
-    if (wy::ui::msgBox(QStringLiteral("删除此报表吗？"), MsgButtons::YesNo, MsgIcon::Question, wy::services::AppTitle())
+    if (wy::ui::msgBox(u"删除此报表吗？"_s, MsgButtons::YesNo, MsgIcon::Question, wy::services::AppTitle())
         != wy::ui::vbYes)
         return;
     // The ID goes into the statement only as a number.
@@ -521,7 +521,7 @@ void frmMain::mnuMouseDel_Click()
     const wy::db::DbError error = deleteReportDefinition(wy::session::AisConn(), id);
     wy::session::CloseAisConn(true);
     if (error.isError())
-        wy::ui::criticalMessage(QStringLiteral("删除报表失败！") + QStringLiteral("\r\n") + error.description);
+        wy::ui::criticalMessage(u"删除报表失败！"_s + u"\r\n"_s + error.description);
     LoadOUTINI_Menu();
     if (nav_) {
         static_cast<void>(nav_->LoadOUTINI_MainFace());
@@ -555,7 +555,7 @@ void frmMain::reopenAccountSet()
 bool frmMain::reloadSettingsStarted()
 {
     wy::session::LoadAisSet();
-    const wy::text::Value initFlag = wy::session::GetAisSet(QStringLiteral("FInitFlag"));
+    const wy::text::Value initFlag = wy::session::GetAisSet(u"FInitFlag"_s);
     return !initFlag.isNull() && initFlag.asBool();
 }
 
@@ -629,7 +629,7 @@ void frmMain::fillWindowList()
     windowList_.push_back(pads_[4]->addSeparator());
     int number = 1;
     for (QMdiSubWindow* window : windows) {
-        QAction* action = pads_[4]->addAction(QStringLiteral("&%1 %2").arg(number++).arg(window->windowTitle()));
+        QAction* action = pads_[4]->addAction(u"&%1 %2"_s.arg(number++).arg(window->windowTitle()));
         action->setCheckable(true);
         action->setChecked(window == mdiArea_->activeSubWindow());
         connect(action, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(window)] {

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 using wy::ui::songTi;
@@ -46,7 +48,7 @@ FrmMainFace::FrmMainFace(LookReader reader) : reader_(std::move(reader))
 {
     if (!reader_)
         reader_ = [] { return readNavLook(wy::startup::posConfigPath()); };
-    setWindowTitle(QStringLiteral("业务导航"));
+    setWindowTitle(u"业务导航"_s);
     setWindowIcon(QIcon(navIcon(HomeIcon, 32)));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -141,7 +143,7 @@ void FrmMainFace::applyLook(const NavLookRead& read)
                                     look_.logoPixels.width(), look_.logoPixels.height());
     }
 
-    company_->setText(QStringLiteral("授权单位：") + wy::services::programLook().oemCorpName);
+    company_->setText(u"授权单位："_s + wy::services::programLook().oemCorpName);
     company_->setFont(wy::ui::heiTi(12));
     company_->adjustSize();
     const int companyTop = look_.companyTopPixels ? int(scale.toTwips(*look_.companyTopPixels)) : CompanyTop;
@@ -263,7 +265,7 @@ void FrmMainFace::ShowSection(int index)
 
     const NavSection& section = sections_[index];
     const bool charging = !initState_ && section.caption == ChargingSection;
-    const QString chargingMode = charging ? wy::session::GetAisSet(QStringLiteral("FSF_Option")).toText() : QString();
+    const QString chargingMode = charging ? wy::session::GetAisSet(u"FSF_Option"_s).toText() : QString();
     std::array<QString, 4> reportNames;
     std::copy_n(wy::session::current().menuRepNames.begin(), 4, reportNames.begin());
     const std::vector<NavButton> buttons = sectionButtons(section.caption, initState_, chargingMode, reportNames);
@@ -381,9 +383,9 @@ void FrmMainFace::releaseLink(int slot, Qt::MouseButton button)
 {
     if (button == Qt::LeftButton) {
         wy::ui::ArgArray& para = wy::session::argArray(u"RepPara");
-        para[1] = QStringLiteral("BROWSER");
+        para[1] = u"BROWSER"_s;
         para[2] = QString::number(linkTags_[slot]);
-        para[3] = QStringLiteral("交费");
+        para[3] = u"交费"_s;
         para[4] = QString();
         openReportWindow();
     } else if (button == Qt::RightButton) {

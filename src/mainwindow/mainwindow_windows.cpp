@@ -5,13 +5,15 @@
 #include "mainwindow/frm_main.h"
 #include "platform/ui/window_registry.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 void registerMainWindowWindows()
 {
-    wy::ui::registerWindowClass<frmMain>(QStringLiteral("frmMain"));
-    wy::ui::registerWindowClass<dlgOptions>(QStringLiteral("dlgOptions"));
-    wy::ui::registerWindowClass<dlgPeriodSelect>(QStringLiteral("dlgPeriodSelect"));
+    wy::ui::registerWindowClass<frmMain>(u"frmMain"_s);
+    wy::ui::registerWindowClass<dlgOptions>(u"dlgOptions"_s);
+    wy::ui::registerWindowClass<dlgPeriodSelect>(u"dlgPeriodSelect"_s);
 }
 
 } // namespace wy::mainwindow

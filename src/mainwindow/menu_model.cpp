@@ -1,59 +1,51 @@
 #include "mainwindow/menu_model.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 MenuPad fileMenu()
 {
-    return {QStringLiteral("文件(&F)"),
-            {QStringLiteral("帐务数据初始化"), QStringLiteral("备    份(&B)"), QStringLiteral("恢    复(&E)"),
-             MenuSeparator, QStringLiteral("连接数据库设置"), MenuSeparator, QStringLiteral("退出系统(&X)")}};
+    return {u"文件(&F)"_s,
+            {u"帐务数据初始化"_s, u"备    份(&B)"_s, u"恢    复(&E)"_s, MenuSeparator, u"连接数据库设置"_s,
+             MenuSeparator, u"退出系统(&X)"_s}};
 }
 
 MenuPad toolsMenu()
 {
-    return {QStringLiteral("工具(&T)"),
-            {QStringLiteral("操作员管理(&U)"), QStringLiteral("操作员密码(&C)..."), MenuSeparator,
-             QStringLiteral("系统设置(&S)")}};
+    return {u"工具(&T)"_s, {u"操作员管理(&U)"_s, u"操作员密码(&C)..."_s, MenuSeparator, u"系统设置(&S)"_s}};
 }
 
 MenuPad windowMenu()
 {
-    return {QStringLiteral("窗口(&W)"),
-            {QStringLiteral("层叠(&C)"), QStringLiteral("横向平铺(&H)"), QStringLiteral("纵向平铺(&V)"),
-             QStringLiteral("排列图标(&A)"), MenuSeparator, QStringLiteral("工具条(&O)"),
-             QStringLiteral("状态条(&S)")}};
+    return {u"窗口(&W)"_s,
+            {u"层叠(&C)"_s, u"横向平铺(&H)"_s, u"纵向平铺(&V)"_s, u"排列图标(&A)"_s, MenuSeparator, u"工具条(&O)"_s,
+             u"状态条(&S)"_s}};
 }
 
 MenuPad helpMenu()
 {
-    return {QStringLiteral("帮助(&H)"), {QStringLiteral("操作手册(&C)"), MenuSeparator, QStringLiteral("关于(&A) ")}};
+    return {u"帮助(&H)"_s, {u"操作手册(&C)"_s, MenuSeparator, u"关于(&A) "_s}};
 }
 
 MenuPad reportContextMenu()
 {
-    return {QStringLiteral("右键"),
-            {QStringLiteral("打开报表"), MenuSeparator, QStringLiteral("建立报表"), MenuSeparator,
-             QStringLiteral("删除报表")}};
+    return {u"右键"_s, {u"打开报表"_s, MenuSeparator, u"建立报表"_s, MenuSeparator, u"删除报表"_s}};
 }
 
 const std::vector<MenuPad>& functionPads()
 {
     static const std::vector<MenuPad> pads = {
         {BaseDataPad,
-         {QStringLiteral("区域设置"), QStringLiteral("楼座设置"), MenuSeparator, QStringLiteral("用户类型及单价设置"),
-          QStringLiteral("打印样式定义"), MenuSeparator, QStringLiteral("收费项目")}},
-        {QStringLiteral("用户管理"),
-         {QStringLiteral("用户立户"), QStringLiteral("用户注销"), MenuSeparator, QStringLiteral("用户管理"),
-          QStringLiteral("用户资料查询")}},
+         {u"区域设置"_s, u"楼座设置"_s, MenuSeparator, u"用户类型及单价设置"_s, u"打印样式定义"_s, MenuSeparator,
+          u"收费项目"_s}},
+        {u"用户管理"_s, {u"用户立户"_s, u"用户注销"_s, MenuSeparator, u"用户管理"_s, u"用户资料查询"_s}},
         {ChargingPad,
-         {QStringLiteral("用户数据录入"), QStringLiteral("审　　核"), QStringLiteral("分摊数据录入"),
-          QStringLiteral("分摊数据审核"), MenuSeparator, QStringLiteral("费用综合计算"), MenuSeparator,
-          QStringLiteral("用户缴费开单"), QStringLiteral("缴费管理"), QStringLiteral("打印缴费单"), MenuSeparator,
-          QStringLiteral("报表"), QStringLiteral("报表"), QStringLiteral("报表"), QStringLiteral("报表")}},
-        {QStringLiteral("期末处理"), {QStringLiteral("期末结帐")}},
-        {QStringLiteral("维    护"),
-         {QStringLiteral("系统设置"), QStringLiteral("帐套属性"), MenuSeparator, QStringLiteral("操作员管理"),
-          QStringLiteral("权限设置"), QStringLiteral("操作员密码")}},
+         {u"用户数据录入"_s, u"审　　核"_s, u"分摊数据录入"_s, u"分摊数据审核"_s, MenuSeparator, u"费用综合计算"_s,
+          MenuSeparator, u"用户缴费开单"_s, u"缴费管理"_s, u"打印缴费单"_s, MenuSeparator, u"报表"_s, u"报表"_s,
+          u"报表"_s, u"报表"_s}},
+        {u"期末处理"_s, {u"期末结帐"_s}},
+        {u"维    护"_s, {u"系统设置"_s, u"帐套属性"_s, MenuSeparator, u"操作员管理"_s, u"权限设置"_s, u"操作员密码"_s}},
     };
     return pads;
 }
@@ -61,7 +53,7 @@ const std::vector<MenuPad>& functionPads()
 QString functionItemCommand(const QString& padCaption, int index, const QString& itemCaption)
 {
     if (padCaption == ChargingPad && index >= FirstReportItem && index < FirstReportItem + ReportItemCount)
-        return QStringLiteral("报表") + QString::number(index + 400 - FirstReportItem);
+        return u"报表"_s + QString::number(index + 400 - FirstReportItem);
     return itemCaption;
 }
 

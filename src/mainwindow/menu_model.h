@@ -7,7 +7,9 @@
 
 namespace wy::mainwindow {
 
-inline const QString MenuSeparator = QStringLiteral("-");
+using namespace Qt::StringLiterals;
+
+inline const QString MenuSeparator = u"-"_s;
 
 struct MenuPad {
     QString caption;
@@ -19,15 +21,15 @@ MenuPad toolsMenu();
 MenuPad windowMenu(); // items 5 and 6 carry a check mark
 MenuPad helpMenu();
 MenuPad reportContextMenu();
-inline const QString NavigationCommand = QStringLiteral("业务导航");
+inline const QString NavigationCommand = u"业务导航"_s;
 
 // The function pads under "功能(&V)", in order; pad 0 is hidden once built and
 // its items serve through "基础资料(&D)".
 const std::vector<MenuPad>& functionPads();
-inline const QString BaseDataPad = QStringLiteral("基础资料");
-inline const QString ChargingPad = QStringLiteral("收费管理");
-inline const QString FunctionMenuCaption = QStringLiteral("功能(&V)");
-inline const QString BaseDataMenuCaption = QStringLiteral("基础资料(&D)");
+inline const QString BaseDataPad = u"基础资料"_s;
+inline const QString ChargingPad = u"收费管理"_s;
+inline const QString FunctionMenuCaption = u"功能(&V)"_s;
+inline const QString BaseDataMenuCaption = u"基础资料(&D)"_s;
 // Items 11 to 14 of "收费管理" name the reports 400 to 403.
 constexpr int FirstReportItem = 11;
 constexpr int ReportItemCount = 4;

@@ -7,13 +7,15 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 namespace {
 
 QString item(const QString& settings, const QString& key, const QString& defaultValue)
 {
-    return wy::services::GetItemValueSep(settings, key, defaultValue, QStringLiteral(","));
+    return wy::services::GetItemValueSep(settings, key, defaultValue, u","_s);
 }
 
 qint64 number(const QString& settings, const QString& key, const QString& defaultValue)
@@ -23,50 +25,47 @@ qint64 number(const QString& settings, const QString& key, const QString& defaul
 
 bool flag(const QString& settings, const QString& key)
 {
-    return item(settings, key, QStringLiteral("F")) == QLatin1String("T");
+    return item(settings, key, u"F"_s) == QLatin1String("T");
 }
 
 } // namespace
 
 NavLayout navLayoutOf(const QString& navSet)
 {
-    const QString mode = item(navSet, QStringLiteral("方式"), QStringLiteral("默认"));
-    if (mode == QStringLiteral("自定义图片"))
+    const QString mode = item(navSet, u"方式"_s, u"默认"_s);
+    if (mode == u"自定义图片"_s)
         return NavLayout::CustomPicture;
-    if (mode == QStringLiteral("自定义800"))
+    if (mode == u"自定义800"_s)
         return NavLayout::Custom800;
-    if (mode == QStringLiteral("自定义640"))
+    if (mode == u"自定义640"_s)
         return NavLayout::Custom640;
     return NavLayout::Default;
 }
 
 void applyDefaultLogo(NavLook& look, const QString& logoSet, bool hasLogoPicture)
 {
-    look.drawLogo =
-        hasLogoPicture && item(logoSet, QStringLiteral("方式"), QStringLiteral("默认")) == QStringLiteral("自定义图片");
+    look.drawLogo = hasLogoPicture && item(logoSet, u"方式"_s, u"默认"_s) == u"自定义图片"_s;
 }
 
 void applyCustomLook(NavLook& look, const QString& navSet, bool hasNavPicture, bool hasLogoPicture)
 {
-    const QString zero = QStringLiteral("0");
+    const QString zero = u"0"_s;
     look.storedBackground = hasNavPicture;
-    if (flag(navSet, QStringLiteral("LOGO显示否")) && hasLogoPicture) {
+    if (flag(navSet, u"LOGO显示否"_s) && hasLogoPicture) {
         look.drawLogo = true;
-        look.logoPixels = QRect(
-            int(number(navSet, QStringLiteral("LOGOX"), zero)), int(number(navSet, QStringLiteral("LOGOY"), zero)),
-            int(number(navSet, QStringLiteral("LOGOW"), zero)), int(number(navSet, QStringLiteral("LOGOH"), zero)));
+        look.logoPixels = QRect(int(number(navSet, u"LOGOX"_s, zero)), int(number(navSet, u"LOGOY"_s, zero)),
+                                int(number(navSet, u"LOGOW"_s, zero)), int(number(navSet, u"LOGOH"_s, zero)));
     }
-    look.titleVisible = flag(navSet, QStringLiteral("SN显示否"));
+    look.titleVisible = flag(navSet, u"SN显示否"_s);
     if (look.titleVisible) {
-        look.titlePixels =
-            QPoint(int(number(navSet, QStringLiteral("SNX"), zero)), int(number(navSet, QStringLiteral("SNY"), zero)));
-        look.titleColor = number(navSet, QStringLiteral("SNC"), zero);
+        look.titlePixels = QPoint(int(number(navSet, u"SNX"_s, zero)), int(number(navSet, u"SNY"_s, zero)));
+        look.titleColor = number(navSet, u"SNC"_s, zero);
     }
-    look.companyVisible = flag(navSet, QStringLiteral("CORP显示否"));
+    look.companyVisible = flag(navSet, u"CORP显示否"_s);
     if (look.companyVisible)
-        look.companyTopPixels = int(number(navSet, QStringLiteral("CORPY"), zero));
-    look.darkDivider = number(navSet, QStringLiteral("分割线C0"), zero);
-    look.lightDivider = number(navSet, QStringLiteral("分割线C"), QStringLiteral("16777215"));
+        look.companyTopPixels = int(number(navSet, u"CORPY"_s, zero));
+    look.darkDivider = number(navSet, u"分割线C0"_s, zero);
+    look.lightDivider = number(navSet, u"分割线C"_s, u"16777215"_s);
 }
 
 NavGeometry navGeometry(NavLayout layout)

@@ -5,6 +5,8 @@
 #include "session/database_connections.h"
 #include "startup/oem_look.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 namespace {
@@ -21,30 +23,29 @@ NavLookRead readNavLook(const QString& posConfigPath)
 {
     NavLookRead read;
     wy::db::Connection posConfig;
-    const QString opened = wy::session::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath, false);
+    const QString opened = wy::session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath, false);
     if (!opened.isEmpty()) {
-        wy::ui::criticalMessage(opened + QStringLiteral("\r\n") + QStringLiteral("打开POS设置数据库错误。"));
+        wy::ui::criticalMessage(opened + u"\r\n"_s + u"打开POS设置数据库错误。"_s);
         return read;
     }
     wy::startup::OemLook row;
     if (wy::startup::readOemLook(posConfig, row).isError()) {
-        wy::ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。"));
+        wy::ui::criticalMessage(u"打开POS设置数据库错误。"_s);
     } else if (row.hasRow()) {
-        const QString navSet = row.text(QStringLiteral("FNavSet"));
+        const QString navSet = row.text(u"FNavSet"_s);
         read.look.layout = navLayoutOf(navSet);
-        const bool hasNavPicture = row.hasPicture(QStringLiteral("FNavPic"));
-        const bool hasLogoPicture = row.hasPicture(QStringLiteral("FLogoPic2"));
+        const bool hasNavPicture = row.hasPicture(u"FNavPic"_s);
+        const bool hasLogoPicture = row.hasPicture(u"FLogoPic2"_s);
         if (read.look.layout == NavLayout::Default)
-            applyDefaultLogo(read.look, row.text(QStringLiteral("FLogoPicSet2")), hasLogoPicture);
+            applyDefaultLogo(read.look, row.text(u"FLogoPicSet2"_s), hasLogoPicture);
         else
             applyCustomLook(read.look, navSet, hasNavPicture, hasLogoPicture);
-        const bool backgroundRead =
-            !read.look.storedBackground || loadPicture(row, QStringLiteral("FNavPic"), read.background);
-        const bool logoRead = !read.look.drawLogo || loadPicture(row, QStringLiteral("FLogoPic2"), read.logo);
+        const bool backgroundRead = !read.look.storedBackground || loadPicture(row, u"FNavPic"_s, read.background);
+        const bool logoRead = !read.look.drawLogo || loadPicture(row, u"FLogoPic2"_s, read.logo);
         if (!backgroundRead || !logoRead) {
             read.look.storedBackground = read.look.storedBackground && backgroundRead;
             read.look.drawLogo = read.look.drawLogo && logoRead;
-            wy::ui::criticalMessage(QStringLiteral("读取POS设置数据库失败。"));
+            wy::ui::criticalMessage(u"读取POS设置数据库失败。"_s);
         }
     }
     wy::session::CloseDB(posConfig, false);

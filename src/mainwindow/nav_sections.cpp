@@ -2,17 +2,19 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 NavSections navSections(bool initState)
 {
     if (initState)
         return {{{InitSection, -1}}, 0};
-    return {{{QStringLiteral("基础资料"), -1},
-             {QStringLiteral("用户管理"), 110},
+    return {{{u"基础资料"_s, -1},
+             {u"用户管理"_s, 110},
              {ChargingSection, 120},
-             {QStringLiteral("期末处理"), -1},
-             {QStringLiteral("维    护"), -1},
+             {u"期末处理"_s, -1},
+             {u"维    护"_s, -1},
              {CloseSection, -1}},
             2};
 }
@@ -53,22 +55,20 @@ QPoint moved(int cell, int dx, int dy)
 std::vector<NavButton> chargingButtons(const QString& chargingMode, const std::array<QString, 4>& reportNames)
 {
     const bool sync = chargingMode == SyncCharging;
-    const QString payment = sync ? QStringLiteral("用户缴费开单") : QStringLiteral("缴费开单");
+    const QString payment = sync ? u"用户缴费开单"_s : u"缴费开单"_s;
     std::vector<NavButton> buttons = {
-        {0, QStringLiteral("用户数据录入"), 1, moved(0, -500, 100), 0, QStringLiteral("用户数据录入")},
-        {1, QStringLiteral("费用综合计算"), 4, moved(1, 0, -400), 0, QStringLiteral("费用综合计算")},
-        {3, QStringLiteral("打印缴费单"), 36, QPoint(designedCell(8).x() + 600, designedCell(3).y() - 1100), 323,
-         QStringLiteral("打印缴费单")},
+        {0, u"用户数据录入"_s, 1, moved(0, -500, 100), 0, u"用户数据录入"_s},
+        {1, u"费用综合计算"_s, 4, moved(1, 0, -400), 0, u"费用综合计算"_s},
+        {3, u"打印缴费单"_s, 36, QPoint(designedCell(8).x() + 600, designedCell(3).y() - 1100), 323, u"打印缴费单"_s},
         {4, payment, 57, moved(4, sync ? 0 : -1100, -450), 0, payment},
     };
     if (!sync)
-        buttons.push_back({5, QStringLiteral("缴费管理"), 24, moved(5, -800, -450), 0, QStringLiteral("缴费管理")});
+        buttons.push_back({5, u"缴费管理"_s, 24, moved(5, -800, -450), 0, u"缴费管理"_s});
     const std::array<QPoint, 4> reportCells = {moved(6, -500, -1200), moved(7, -900, -500), moved(8, -900, -500),
                                                moved(8, 600, -1200)};
     for (int i = 0; i < 4; ++i) {
         const int id = 400 + i;
-        buttons.push_back(
-            {6 + i, reportNames[i], 13, reportCells[i], id, QStringLiteral("报表") + QString::number(id)});
+        buttons.push_back({6 + i, reportNames[i], 13, reportCells[i], id, u"报表"_s + QString::number(id)});
     }
     return buttons;
 }
@@ -85,22 +85,22 @@ std::vector<NavButton> sectionButtons(const QString& sectionCaption, bool initSt
                        {u"操作员管理", 2},
                        {u"权限设置", 2},
                        {u"启用帐套", 32}});
-    if (sectionCaption == QStringLiteral("基础资料"))
+    if (sectionCaption == u"基础资料"_s)
         return onGrid({{u"区域设置", 67},
                        {u"楼座设置", 53},
                        {u"用户类型及单价设置", 38},
                        {u"收费项目", 66},
                        {u"打印样式定义", 9}});
-    if (sectionCaption == QStringLiteral("用户管理")) {
+    if (sectionCaption == u"用户管理"_s) {
         auto buttons = onGrid({{u"用户立户", 69}, {u"用户注销", 65}, {u"用户管理", 64}, {u"用户资料查询", 12}});
         buttons[3].topLeft.ry() += 200;
         return buttons;
     }
     if (sectionCaption == ChargingSection)
         return chargingButtons(chargingMode, reportNames);
-    if (sectionCaption == QStringLiteral("期末处理"))
+    if (sectionCaption == u"期末处理"_s)
         return onGrid({{u"期末结帐", 8}});
-    if (sectionCaption == QStringLiteral("维    护"))
+    if (sectionCaption == u"维    护"_s)
         return onGrid({{u"系统设置", 46},
                        {u"帐套属性", 47},
                        {u"操作员管理", 2},

@@ -9,15 +9,17 @@
 
 namespace wy::mainwindow {
 
+using namespace Qt::StringLiterals;
+
 struct NavSection {
     QString caption;
     int reportBase = -1; // first report ID of the section's links; -1 for none
 };
 
-inline const QString InitSection = QStringLiteral("初 始 化");
-inline const QString CloseSection = QStringLiteral("关    闭");
-inline const QString ChargingSection = QStringLiteral("收费管理");
-inline const QString SyncCharging = QStringLiteral("同步开单收费");
+inline const QString InitSection = u"初 始 化"_s;
+inline const QString CloseSection = u"关    闭"_s;
+inline const QString ChargingSection = u"收费管理"_s;
+inline const QString SyncCharging = u"同步开单收费"_s;
 
 // The sections in order, and the one shown first.
 struct NavSections {

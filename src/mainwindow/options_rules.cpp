@@ -3,6 +3,8 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 using wy::db::AdoType;
@@ -11,20 +13,20 @@ using wy::text::Value;
 QString optionsFieldName(int box)
 {
     switch (box) {
-    case BoxDecimalSJ: return QStringLiteral("实缴金额");
-    case BoxDecimalZNJ: return QStringLiteral("滞纳金");
-    case BoxDecimalQty: return QStringLiteral("数值项");
-    case BoxDecimalJE: return QStringLiteral("金额项");
-    case BoxCorpName: return QStringLiteral("公司名称");
-    case BoxCurrencyFormat: return QStringLiteral("货币格式");
-    case BoxLateFeeRule: return QStringLiteral("滞纳金规则");
-    case BoxLateFeeRate: return QStringLiteral("滞纳金计算比例");
-    case BoxJFBeginDay: return QStringLiteral("缴费起始日");
-    case BoxJFEndDay: return QStringLiteral("缴费截止日");
-    case BoxSFOption: return QStringLiteral("收费方式");
-    case BoxRefreshInterval: return QStringLiteral("刷新网格时间(ms)");
-    case BoxPrintInfo: return QStringLiteral("打印单据注意信息");
-    case BoxNoRule: return QStringLiteral("用户编码规则");
+    case BoxDecimalSJ: return u"实缴金额"_s;
+    case BoxDecimalZNJ: return u"滞纳金"_s;
+    case BoxDecimalQty: return u"数值项"_s;
+    case BoxDecimalJE: return u"金额项"_s;
+    case BoxCorpName: return u"公司名称"_s;
+    case BoxCurrencyFormat: return u"货币格式"_s;
+    case BoxLateFeeRule: return u"滞纳金规则"_s;
+    case BoxLateFeeRate: return u"滞纳金计算比例"_s;
+    case BoxJFBeginDay: return u"缴费起始日"_s;
+    case BoxJFEndDay: return u"缴费截止日"_s;
+    case BoxSFOption: return u"收费方式"_s;
+    case BoxRefreshInterval: return u"刷新网格时间(ms)"_s;
+    case BoxPrintInfo: return u"打印单据注意信息"_s;
+    case BoxNoRule: return u"用户编码规则"_s;
     default: return QString();
     }
 }
@@ -38,16 +40,16 @@ std::optional<FieldRefusal> checkOptionsField(int box, const QString& text)
     case BoxDecimalQty:
     case BoxDecimalJE:
         if (number > 4)
-            return FieldRefusal{optionsFieldName(box) + QStringLiteral("最多可保留4位小数。"), QStringLiteral("2")};
+            return FieldRefusal{optionsFieldName(box) + u"最多可保留4位小数。"_s, u"2"_s};
         break;
     case BoxJFBeginDay:
     case BoxJFEndDay:
         if (number < 1 || number > 28)
-            return FieldRefusal{QStringLiteral("缴费起始日和截止日期必须设置在1 - 28范围内。"), QStringLiteral("1")};
+            return FieldRefusal{u"缴费起始日和截止日期必须设置在1 - 28范围内。"_s, u"1"_s};
         break;
     case BoxRefreshInterval:
         if (number != 0 && number < 1000)
-            return FieldRefusal{QStringLiteral("刷新网格时间间隔取值在等于0或大于等于1000。"), QStringLiteral("0")};
+            return FieldRefusal{u"刷新网格时间间隔取值在等于0或大于等于1000。"_s, u"0"_s};
         break;
     default: break;
     }
@@ -83,9 +85,9 @@ std::optional<QString> checkOptionsColumnRange(int box, AdoType type, const QStr
     default: return std::nullopt;
     }
     if (number > highest)
-        return QStringLiteral("%1的值太大，最大为 %2。").arg(optionsFieldName(box), QString::number(highest, 'g', 16));
+        return u"%1的值太大，最大为 %2。"_s.arg(optionsFieldName(box), QString::number(highest, 'g', 16));
     if (number < lowest)
-        return QStringLiteral("%1的值太小，最小为 %2。").arg(optionsFieldName(box), QString::number(lowest, 'g', 16));
+        return u"%1的值太小，最小为 %2。"_s.arg(optionsFieldName(box), QString::number(lowest, 'g', 16));
     return std::nullopt;
 }
 

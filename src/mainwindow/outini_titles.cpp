@@ -4,6 +4,8 @@
 #include "session/ais_connection.h"
 #include "session/report_definitions.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 TitleReadFailure readReportTitles(ReportIdRange range, const std::function<void(int id, const QString& title)>& take)
@@ -11,7 +13,7 @@ TitleReadFailure readReportTitles(ReportIdRange range, const std::function<void(
     if (const wy::db::DbError error =
             wy::session::readReportTitles(wy::session::AisConn(), range.first, range.last, take);
         error.isError())
-        return {QStringLiteral("读取OUTINI表失败！"), error.description};
+        return {u"读取OUTINI表失败！"_s, error.description};
     return {};
 }
 
@@ -42,7 +44,7 @@ QString readNavReportTitles(const std::vector<NavSection>& sections, NavReportTa
     const TitleReadFailure failure = readReportTitles(
         NavReports, [&](int id, const QString& title) { fileNavReportTitle(sections, id, title, table); });
     wy::session::CloseAisConn(true);
-    return failure.step.isEmpty() ? QString() : failure.step + QStringLiteral("\r\n") + failure.description;
+    return failure.step.isEmpty() ? QString() : failure.step + u"\r\n"_s + failure.description;
 }
 
 } // namespace wy::mainwindow

@@ -14,7 +14,9 @@ class Connection;
 
 namespace wy::mainwindow {
 
-inline const QString UndefinedReport = QStringLiteral("未定义");
+using namespace Qt::StringLiterals;
+
+inline const QString UndefinedReport = u"未定义"_s;
 
 struct TitleReadFailure {
     QString step; // empty when the titles were read

@@ -9,14 +9,16 @@
 #include <QTimer>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 bool offerPeriodReopen(const QString& failure, QWidget* window)
 {
     if (!session::isPeriodChanged(failure))
         return false;
-    if (ui::msgBox(QStringLiteral("本窗口显示的是原会计期间的数据。\r\n是否关闭本窗口，重新打开帐套？"),
-                   ui::MsgButtons::YesNo, ui::MsgIcon::Question, QStringLiteral("询问"))
+    if (ui::msgBox(u"本窗口显示的是原会计期间的数据。\r\n是否关闭本窗口，重新打开帐套？"_s, ui::MsgButtons::YesNo,
+                   ui::MsgIcon::Question, u"询问"_s)
         != ui::vbYes)
         return true;
     if (window)

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 PeriodSelection::PeriodSelection(wy::widgets::PeriodRange range, wy::widgets::FeePeriodLookup highestFeePeriod)
@@ -20,14 +22,11 @@ QString PeriodSelection::start(const QString& periodCode)
     const int year = blank ? range_.currYear : int(std::trunc(code / 100));
     const int period = blank ? range_.currPeriod % 100 : periodNumberOf(wy::text::Value(code));
     if (year < range_.startYear || year > range_.currYear)
-        return QStringLiteral("年度%1不在帐套的会计年度%2至%3之内。")
-            .arg(year)
-            .arg(range_.startYear)
-            .arg(range_.currYear);
+        return u"年度%1不在帐套的会计年度%2至%3之内。"_s.arg(year).arg(range_.startYear).arg(range_.currYear);
     const int first = firstPeriodOf(year);
     const int last = lastPeriodOf(year);
     if (period < first || period > last)
-        return QStringLiteral("%1年度的会计期间为%2至%3期，没有第%4期。").arg(year).arg(first).arg(last).arg(period);
+        return u"%1年度的会计期间为%2至%3期，没有第%4期。"_s.arg(year).arg(first).arg(last).arg(period);
     year_ = year;
     period_ = period;
     return {};

@@ -3,6 +3,8 @@
 #include "platform/text/format.h"
 #include "platform/text/numbers.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 int periodNumberOf(const wy::text::Value& periodCode)
@@ -12,8 +14,8 @@ int periodNumberOf(const wy::text::Value& periodCode)
 
 QString periodPanelText(const wy::text::Value& currYear, const wy::text::Value& currPeriod)
 {
-    return QStringLiteral("期间:") + currYear.toText() + QStringLiteral("年")
-        + wy::text::formatNumber(periodNumberOf(currPeriod), QStringLiteral("00")) + QStringLiteral("期");
+    return u"期间:"_s + currYear.toText() + u"年"_s + wy::text::formatNumber(periodNumberOf(currPeriod), u"00"_s)
+        + u"期"_s;
 }
 
 } // namespace wy::mainwindow

@@ -4,12 +4,14 @@
 #include "platform/ui/window_registry.h"
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 
 void openReportWindow()
 {
     const QString name = QString::fromUtf16(ReportWindowName);
-    if (targetAvailable(TargetKind::Window, name, QStringLiteral("报表")))
+    if (targetAvailable(TargetKind::Window, name, u"报表"_s))
         wy::ui::openWindowByName(name, wy::ui::ShowAs::Document);
 }
 

@@ -3,6 +3,8 @@
 #include "platform/db/recordset.h"
 #include "widgets/grid_column.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::payments {
 
 namespace {
@@ -25,10 +27,10 @@ db::DbError readFeeItemColumns(db::Connection& connection, std::vector<FeeItemCo
 {
     db::Recordset rs;
     const db::DbError error =
-        rs.open(QStringLiteral("Select * from MM收费项目 ORDER BY 计算顺序"), connection, db::CursorType::ForwardOnly);
+        rs.open(u"Select * from MM收费项目 ORDER BY 计算顺序"_s, connection, db::CursorType::ForwardOnly);
     for (; !error.isError() && !rs.eof(); rs.moveNext())
-        items.push_back({rs.value(QStringLiteral("取费代码")).toText(), rs.value(QStringLiteral("取费名称")).toText(),
-                         rs.value(QStringLiteral("数据类型")).toText(), rs.value(QStringLiteral("显示")).asBool()});
+        items.push_back({rs.value(u"取费代码"_s).toText(), rs.value(u"取费名称"_s).toText(),
+                         rs.value(u"数据类型"_s).toText(), rs.value(u"显示"_s).asBool()});
     return error;
 }
 
@@ -45,11 +47,11 @@ std::vector<BillColumn> billColumns(const QStringList& viewColumns, const std::v
             if (item.code != field)
                 continue;
             c.heading = item.name;
-            if (item.dataType == QStringLiteral("货币") || item.dataType == QStringLiteral("数值"))
+            if (item.dataType == u"货币"_s || item.dataType == u"数值"_s)
                 c.widthTwips = 1000;
-            else if (item.dataType == QStringLiteral("数量"))
+            else if (item.dataType == u"数量"_s)
                 c.widthTwips = 800;
-            else if (item.dataType == QStringLiteral("是否"))
+            else if (item.dataType == u"是否"_s)
                 c = {field, item.name, 900, Qt::AlignHCenter};
             break;
         }
@@ -75,10 +77,10 @@ std::vector<BillColumn> billColumns(const QStringList& viewColumns, const std::v
         else if (is({"有线", "供暖"}))
             c = {field, h, 4 * Char, Qt::AlignHCenter};
         else if (is({"滞纳金"}))
-            c = {field, QStringLiteral("违约金"), 900, {}};
+            c = {field, u"违约金"_s, 900, {}};
         else if (is({"期初结余", "本期金额", "应缴金额", "实缴金额", "期末结余"}))
             c.widthTwips = 900;
-        if (c.widthTwips != 0 && hiddenNames.contains(c.heading) && c.field != QStringLiteral("缴费期限"))
+        if (c.widthTwips != 0 && hiddenNames.contains(c.heading) && c.field != u"缴费期限"_s)
             c.widthTwips = 0;
         columns.push_back(c);
     }

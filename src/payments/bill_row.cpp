@@ -3,6 +3,8 @@
 #include "platform/db/recordset.h"
 #include "platform/text/dates.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::payments {
 
 namespace {
@@ -59,11 +61,8 @@ BillRow BillRowReader::of(const std::function<text::Value(int index)>& valueOf) 
 
 QStringList billRowFields()
 {
-    return {QStringLiteral("期间"),     QStringLiteral("用户编号"), QStringLiteral("缴纳否"),
-            QStringLiteral("缴纳期间"), QStringLiteral("单据编号"), QStringLiteral("期初结余"),
-            QStringLiteral("本期金额"), QStringLiteral("滞纳金"),   QStringLiteral("应缴金额"),
-            QStringLiteral("实缴金额"), QStringLiteral("期末结余"), QStringLiteral("缴费期限"),
-            QStringLiteral("缴费日期")};
+    return {u"期间"_s,   u"用户编号"_s, u"缴纳否"_s,   u"缴纳期间"_s, u"单据编号"_s, u"期初结余"_s, u"本期金额"_s,
+            u"滞纳金"_s, u"应缴金额"_s, u"实缴金额"_s, u"期末结余"_s, u"缴费期限"_s, u"缴费日期"_s};
 }
 
 } // namespace wy::payments

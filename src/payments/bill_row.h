@@ -17,6 +17,8 @@ class Recordset;
 
 namespace wy::payments {
 
+using namespace Qt::StringLiterals;
+
 struct BillRow {
     int period = 0;
     QString code;
@@ -33,7 +35,7 @@ struct BillRow {
     QString deadline;       // 缴费期限 "yyyy-MM-dd", empty when none
     QString payDate;        // 缴费日期 "yyyy-MM-dd", empty when unpaid
 
-    bool isPaid() const { return flag.trimmed().compare(QStringLiteral("Y"), Qt::CaseInsensitive) == 0; }
+    bool isPaid() const { return flag.trimmed().compare(u"Y"_s, Qt::CaseInsensitive) == 0; }
 };
 
 // The current row of a recordset over 交费 (or any statement with its column names).

@@ -3,42 +3,44 @@
 
 #include "platform/db/sql_literal.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::payments {
 
 namespace {
 
 QString codeCondition(const QString& code)
 {
-    return QStringLiteral("用户编号='") + services::FixQuote(code) + u'\'';
+    return u"用户编号='"_s + services::FixQuote(code) + u'\'';
 }
 
 } // namespace
 
 QString CashierBill::openRowsQuery(const QString& code, int currPeriod)
 {
-    return QStringLiteral("SELECT * FROM 交费 WHERE ") + codeCondition(code)
-        + QStringLiteral(" and ( (缴纳否<>'Y' OR 缴纳否 Is Null) OR 缴纳期间=") + QString::number(currPeriod)
-        + QStringLiteral(")  ORDER BY 期间");
+    return u"SELECT * FROM 交费 WHERE "_s + codeCondition(code)
+        + u" and ( (缴纳否<>'Y' OR 缴纳否 Is Null) OR 缴纳期间="_s + QString::number(currPeriod)
+        + u")  ORDER BY 期间"_s;
 }
 
 QString CashierBill::pastRowsQuery(const QString& code, int currPeriod)
 {
-    return QStringLiteral("SELECT * FROM 交费 WHERE ") + codeCondition(code)
-        + QStringLiteral(" and (缴纳否='Y' AND NOT 缴纳否 Is Null AND 缴纳期间<>") + QString::number(currPeriod)
-        + QStringLiteral(") ORDER BY 期间");
+    return u"SELECT * FROM 交费 WHERE "_s + codeCondition(code)
+        + u" and (缴纳否='Y' AND NOT 缴纳否 Is Null AND 缴纳期间<>"_s + QString::number(currPeriod)
+        + u") ORDER BY 期间"_s;
 }
 
 QString CashierBill::printCondition(const QString& code, const std::vector<int>& periods)
 {
     QStringList each;
     for (int period : periods)
-        each << QStringLiteral("期间=") + QString::number(period);
-    return u'(' + each.join(QStringLiteral(" or ")) + QStringLiteral(") and ") + codeCondition(code);
+        each << u"期间="_s + QString::number(period);
+    return u'(' + each.join(u" or "_s) + u") and "_s + codeCondition(code);
 }
 
 QString CashierBill::rowCondition(const QString& code, int period)
 {
-    return QStringLiteral("期间=") + QString::number(period) + QStringLiteral(" and ") + codeCondition(code);
+    return u"期间="_s + QString::number(period) + u" and "_s + codeCondition(code);
 }
 
 db::DbError CashierBill::load(db::Connection& connection, const QString& code, int currPeriod)

@@ -40,15 +40,17 @@
 #include <QPushButton>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::payments {
 
 using ui::placeTwips;
 
 namespace {
 
-const QString CashierTitle = QStringLiteral("缴费单开单");
-const QString Mark = QStringLiteral("※");
-const QString Yes = QStringLiteral("Y");
+const QString CashierTitle = u"缴费单开单"_s;
+const QString Mark = u"※"_s;
+const QString Yes = u"Y"_s;
 constexpr int PanelTop = 700;
 constexpr int PanelWidth = 3300;
 
@@ -113,7 +115,7 @@ QString billCellText(const text::Value& value, const QString& format)
 
 FrmJF::FrmJF()
 {
-    setWindowTitle(QStringLiteral("缴费开单"));
+    setWindowTitle(u"缴费开单"_s);
     build();
 }
 
@@ -151,7 +153,7 @@ void FrmJF::build()
         if (row >= 0)
             rowPeriod_ = model_[1]->text(row + 1, 3);
     });
-    connect(hfg_[0], &QAbstractItemView::doubleClicked, this, [this] { toolCommand(QStringLiteral("缴纳")); });
+    connect(hfg_[0], &QAbstractItemView::doubleClicked, this, [this] { toolCommand(u"缴纳"_s); });
     hfg_[1]->hide();
     ui::placeTwips(this, 0, 0, 15000, 9000);
 }
@@ -162,12 +164,10 @@ void FrmJF::buildToolBar()
     for (const CashierTool& spec : CashierToolButtons) {
         const widgets::KeyedToolBar::Button button{QString::fromUtf16(spec.key), QString::fromUtf16(spec.caption),
                                                    QString::fromUtf16(spec.tip), QString::fromUtf16(spec.image)};
-        if (button.key == QStringLiteral("打印"))
-            toolBar_->addDropDown(button,
-                                  {{QStringLiteral("打印(&Y)"), QStringLiteral("打印")},
-                                   {QStringLiteral("打印预览(&Z)"), QStringLiteral("预览")},
-                                   {QStringLiteral("打印设置(&S)"), QStringLiteral("页面")}});
-        else if (button.key == QStringLiteral("往期"))
+        if (button.key == u"打印"_s)
+            toolBar_->addDropDown(
+                button, {{u"打印(&Y)"_s, u"打印"_s}, {u"打印预览(&Z)"_s, u"预览"_s}, {u"打印设置(&S)"_s, u"页面"_s}});
+        else if (button.key == u"往期"_s)
             toolBar_->addTwoState(button);
         else
             toolBar_->addButton(button);
@@ -179,7 +179,7 @@ void FrmJF::buildToolBar()
     cmdLateJFDate_->setFocusPolicy(Qt::NoFocus);
     toolBar_->addWidget(cmdLateJFDate_);
     connect(cmdLateJFDate_, &QPushButton::clicked, this, &FrmJF::setDeadline);
-    toolBar_->addWidget(new QLabel(QStringLiteral("  缴费日期："), toolBar_));
+    toolBar_->addWidget(new QLabel(u"  缴费日期："_s, toolBar_));
     txtField_[PayDate] = new QLineEdit(toolBar_);
     txtField_[PayDate]->setFixedWidth(ui::TwipsScale::of(this).toPixels(1300));
     toolBar_->addWidget(txtField_[PayDate]);
@@ -199,10 +199,10 @@ void FrmJF::buildPanel()
         widgets::setDataField(box, QString::fromUtf16(spec.field));
         widgets::setWhatsThisHelpID(box, spec.enterTo);
         widgets::setHelpContextID(box, spec.upTo);
-        widgets::setTag(box, spec.index <= Name ? QStringLiteral("202") : QStringLiteral("10"));
+        widgets::setTag(box, spec.index <= Name ? u"202"_s : u"10"_s);
         widgets::setLocked(box, spec.index > Name);
         if (total) {
-            QFont bold(QStringLiteral("Arial"));
+            QFont bold(u"Arial"_s);
             bold.setBold(true);
             box->setFont(bold);
             txtField(spec.index)->setAlignment(Qt::AlignRight);
@@ -215,18 +215,18 @@ void FrmJF::buildPanel()
         top += height + 90;
         if (spec.index == LateFee) {
             chkZNJ_ = new QCheckBox(pic1_);
-            chkZNJ_->setToolTip(QStringLiteral("设置是否缴纳滞纳金"));
+            chkZNJ_->setToolTip(u"设置是否缴纳滞纳金"_s);
             placeTwips(chkZNJ_, 2760, top - height - 90, 400, 330);
             connect(chkZNJ_, &QCheckBox::toggled, this, &FrmJF::calcTotals);
         }
     }
-    txtField_[Name]->setToolTip(QStringLiteral("通配符'*'-任意多文字，'?'-任意一个文字"));
+    txtField_[Name]->setToolTip(u"通配符'*'-任意多文字，'?'-任意一个文字"_s);
     widgets::setMaxLength(txtField_[Name], 10);
-    widgets::setTag(txtField_[PayDate], QStringLiteral("8"));
+    widgets::setTag(txtField_[PayDate], u"8"_s);
     widgets::setWhatsThisHelpID(txtField_[PayDate], 0);
     widgets::setHelpContextID(txtField_[PayDate], 0);
-    cmd_[0] = new QPushButton(QStringLiteral("保存打印＋"), pic1_);
-    cmd_[1] = new QPushButton(QStringLiteral("保存－"), pic1_);
+    cmd_[0] = new QPushButton(u"保存打印＋"_s, pic1_);
+    cmd_[1] = new QPushButton(u"保存－"_s, pic1_);
     placeTwips(cmd_[0], 120, top + 120, 1400, 450);
     placeTwips(cmd_[1], 1700, top + 120, 1400, 450);
     // The window opens maximised over the main window's status bar: the last
@@ -256,7 +256,7 @@ void FrmJF::buildPanel()
 void FrmJF::fail(const QString& text)
 {
     ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, CashierTitle);
-    session::argArray(u"JFPara")[1] = QStringLiteral("ERROR");
+    session::argArray(u"JFPara")[1] = u"ERROR"_s;
 }
 
 void FrmJF::load()
@@ -264,14 +264,14 @@ void FrmJF::load()
     ui::ArgArray& para = session::argArray(u"JFPara");
     if (const QString error = connection_.take(false); !error.isEmpty())
         return fail(error);
-    if (startup::HasRight(QStringLiteral("JFD-SET")))
-        accessMode_ = QStringLiteral("更新");
-    else if (startup::HasRight(QStringLiteral("JFD-SEE")))
-        accessMode_ = QStringLiteral("浏览");
+    if (startup::HasRight(u"JFD-SET"_s))
+        accessMode_ = u"更新"_s;
+    else if (startup::HasRight(u"JFD-SEE"_s))
+        accessMode_ = u"浏览"_s;
     else
-        return fail(QStringLiteral("您无“缴费单查询”权限！"));
-    const bool update = accessMode_ == QStringLiteral("更新");
-    setWindowTitle(update ? QStringLiteral("缴费开单") : QStringLiteral("缴费单查看"));
+        return fail(u"您无“缴费单查询”权限！"_s);
+    const bool update = accessMode_ == u"更新"_s;
+    setWindowTitle(update ? u"缴费开单"_s : u"缴费单查看"_s);
     for (const char16_t* key : {u"缴纳", u"保存", u"打印"})
         toolBar_->button(QString::fromUtf16(key))->setEnabled(update);
     for (QPushButton* b : cmd_)
@@ -289,7 +289,7 @@ void FrmJF::load()
     if (error.isEmpty())
         error = ensureBillCounter(connection);
     if (!error.isEmpty())
-        return fail(QStringLiteral("打开单据编号设置表失败！") + QStringLiteral("\n\r") + error);
+        return fail(u"打开单据编号设置表失败！"_s + u"\n\r"_s + error);
     if (!initGrids())
         return;
     showPastRows(false);
@@ -308,9 +308,9 @@ bool FrmJF::initGrids()
     db::Recordset view;
     db::DbError error = readFeeItemColumns(session::AisConn(), items);
     if (!error.isError())
-        error = view.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), session::AisConn());
+        error = view.open(u"SELECT * FROM 交费 WHERE 1=0"_s, session::AisConn());
     if (error.isError()) {
-        fail(QStringLiteral("程序打开交费表失败！") + QStringLiteral("\n\r") + error.description);
+        fail(u"程序打开交费表失败！"_s + u"\n\r"_s + error.description);
         return false;
     }
     QStringList fields;
@@ -374,15 +374,15 @@ bool FrmJF::loadRows(int grid, const QString& code)
     for (int box : {Due, LateFee, Received})
         txtField(box)->clear();
     if (error.isError()) {
-        ui::msgBox(QStringLiteral("程序打开交费表失败！") + QStringLiteral("\n\r") + error.description,
-                   ui::MsgButtons::OK, ui::MsgIcon::Critical, CashierTitle);
+        ui::msgBox(u"程序打开交费表失败！"_s + u"\n\r"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   CashierTitle);
         if (loading_)
-            session::argArray(u"JFPara")[1] = QStringLiteral("ERROR");
+            session::argArray(u"JFPara")[1] = u"ERROR"_s;
         else
             close();
         return false;
     }
-    if (grid == 0 && toolBar_->isDown(QStringLiteral("往期")))
+    if (grid == 0 && toolBar_->isDown(u"往期"_s))
         return loadRows(1, code);
     return true;
 }
@@ -416,10 +416,10 @@ int FrmJF::currentBillRow() const
 
 void FrmJF::setPayButton()
 {
-    QToolButton* pay = toolBar_->button(QStringLiteral("缴纳"));
+    QToolButton* pay = toolBar_->button(u"缴纳"_s);
     const int row = currentBillRow();
-    pay->setIcon(widgets::toolIcon(row >= 0 && bill_.payFlag(row) ? QStringLiteral("del") : QStringLiteral("edit")));
-    pay->setEnabled(accessMode_ == QStringLiteral("更新") && row >= 0);
+    pay->setIcon(widgets::toolIcon(row >= 0 && bill_.payFlag(row) ? u"del"_s : u"edit"_s));
+    pay->setEnabled(accessMode_ == u"更新"_s && row >= 0);
 }
 
 void FrmJF::resetBill()
@@ -455,7 +455,7 @@ void FrmJF::loadHouseholder(const QString& code)
         chkZNJ_->setChecked(true);
     }
     hfg_[0]->setCurrentRow(0);
-    if (accessMode_ == QStringLiteral("更新")) {
+    if (accessMode_ == u"更新"_s) {
         bill_.markUnpaid();
         for (int i = 0; i < bill_.count(); ++i)
             showRowMarks(i);
@@ -488,11 +488,11 @@ bool FrmJF::validateField(QWidget* control)
 QString FrmJF::pickUserByName(const QString& pattern)
 {
     ui::ArgArray& para = session::argArray(u"WYPara");
-    para[1] = QStringLiteral("获取编码");
-    para[2] = QStringLiteral("用户");
+    para[1] = u"获取编码"_s;
+    para[2] = u"用户"_s;
     para[7] = pattern;
-    ui::openWindowByName(QStringLiteral("dlgWY"), ui::ShowAs::ModalOwned);
-    return para.value(1) == QStringLiteral("OK") ? para.value(3) : QString();
+    ui::openWindowByName(u"dlgWY"_s, ui::ShowAs::ModalOwned);
+    return para.value(1) == u"OK"_s ? para.value(3) : QString();
 }
 
 void FrmJF::calcTotals()
@@ -523,7 +523,7 @@ bool FrmJF::saveJF(bool print)
     const PaymentOutcome outcome =
         savePayment(session::AisConn(), {bill_.marked(), txtField(PayDate)->text(), session::OperatorName(), settings});
     if (!outcome.committed()) {
-        mainwindow::showWriteFailure(outcome.error, ui::MsgIcon::Information, QStringLiteral("缴费单 "), this);
+        mainwindow::showWriteFailure(outcome.error, ui::MsgIcon::Information, u"缴费单 "_s, this);
         return false;
     }
     const QString note = savedPaymentNote(code, outcome);
@@ -531,7 +531,7 @@ bool FrmJF::saveJF(bool print)
     services::ShowStatus(note, this, 0);
     if (print && !outcome.paidPeriods.empty()) {
         resetBill();
-        printBill(QStringLiteral("打印"), CashierBill::printCondition(code, outcome.paidPeriods));
+        printBill(u"打印"_s, CashierBill::printCondition(code, outcome.paidPeriods));
     }
     return true;
 }
@@ -547,29 +547,28 @@ void FrmJF::printBill(const QString& mode, const QString& condition)
 
 void FrmJF::showDeadlineCaption()
 {
-    const text::Value deadline = session::GetAisSet(QStringLiteral("FLateJFDate"));
-    cmdLateJFDate_->setText(QStringLiteral("本期缴费期限 ")
-                            + (deadline.isNull() || deadline.isEmpty() ? QStringLiteral("<未设置>")
-                                                                       : text::dateText(deadline.asDate().date())));
+    const text::Value deadline = session::GetAisSet(u"FLateJFDate"_s);
+    cmdLateJFDate_->setText(
+        u"本期缴费期限 "_s
+        + (deadline.isNull() || deadline.isEmpty() ? u"<未设置>"_s : text::dateText(deadline.asDate().date())));
 }
 
 void FrmJF::setDeadline()
 {
-    if (!startup::HasRight(QStringLiteral("JFD-SET"))) {
-        ui::msgBox(QStringLiteral("您无“设置本期缴费期限”权限！"), ui::MsgButtons::OK, ui::MsgIcon::Critical,
-                   QStringLiteral("缴费开单"));
+    if (!startup::HasRight(u"JFD-SET"_s)) {
+        ui::msgBox(u"您无“设置本期缴费期限”权限！"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical, u"缴费开单"_s);
         return;
     }
-    const DeadlineAnswer read = askDeadline(QStringLiteral(" 请在下面的输入框中输入<本期费用缴费期限>。"),
-                                            QStringLiteral("指定本期费用缴费期限"));
+    const DeadlineAnswer read =
+        askDeadline(u" 请在下面的输入框中输入<本期费用缴费期限>。"_s, u"指定本期费用缴费期限"_s);
     if (read.kind == DeadlineAnswer::Nothing || read.kind == DeadlineAnswer::Invalid)
         return;
     const std::optional<QDate> deadline =
         read.kind == DeadlineAnswer::Date ? std::optional<QDate>(read.date) : std::nullopt;
     if (const db::DbError error = setPeriodDeadline(session::AisConn(), deadline, settings_.currPeriod);
         error.isError()) {
-        const QString failure = QStringLiteral("设置本期缴费期限失败！\n\r") + error.description;
-        mainwindow::showWriteFailure(failure, ui::MsgIcon::Critical, QStringLiteral("缴费开单"), this);
+        const QString failure = u"设置本期缴费期限失败！\n\r"_s + error.description;
+        mainwindow::showWriteFailure(failure, ui::MsgIcon::Critical, u"缴费开单"_s, this);
         return;
     }
     showDeadlineCaption();
@@ -581,7 +580,7 @@ void FrmJF::setDeadline()
 
 void FrmJF::toolCommand(const QString& key)
 {
-    if (key == QStringLiteral("缴纳")) {
+    if (key == u"缴纳"_s) {
         const int row = currentBillRow();
         if (row < 0 || !toolBar_->button(key)->isEnabled())
             return;
@@ -589,38 +588,38 @@ void FrmJF::toolCommand(const QString& key)
         showRowMarks(row);
         calcTotals();
         setPayButton();
-    } else if (key == QStringLiteral("保存")) {
+    } else if (key == u"保存"_s) {
         if (saveJF(false))
             resetBill();
-    } else if (key == QStringLiteral("打印")) {
-        menuCommand(QStringLiteral("打印"));
-    } else if (key == QStringLiteral("查找")) {
+    } else if (key == u"打印"_s) {
+        menuCommand(u"打印"_s);
+    } else if (key == u"查找"_s) {
         ui::ArgArray& para = session::argArray(u"WYPara");
-        para[1] = QStringLiteral("获取编码");
-        para[2] = QStringLiteral("用户");
+        para[1] = u"获取编码"_s;
+        para[2] = u"用户"_s;
         para[7].clear();
-        ui::openWindowByName(QStringLiteral("dlgWY"), ui::ShowAs::ModalOwned);
-        if (para.value(1) == QStringLiteral("OK") && !para.value(3).isEmpty()) {
+        ui::openWindowByName(u"dlgWY"_s, ui::ShowAs::ModalOwned);
+        if (para.value(1) == u"OK"_s && !para.value(3).isEmpty()) {
             txtField(Code)->setText(para.value(3));
             widgets::setDataChanged(txtField_[Code], true);
             validateField(txtField_[Code]);
         }
-    } else if (key == QStringLiteral("往期")) {
+    } else if (key == u"往期"_s) {
         showPastRows(toolBar_->isDown(key));
-    } else if (key == QStringLiteral("修改")) {
+    } else if (key == u"修改"_s) {
         editFees();
-    } else if (key == QStringLiteral("关闭")) {
+    } else if (key == u"关闭"_s) {
         close();
     }
 }
 
 void FrmJF::menuCommand(const QString& key)
 {
-    if (key == QStringLiteral("打印") || key == QStringLiteral("预览")) {
+    if (key == u"打印"_s || key == u"预览"_s) {
         const int row = currentBillRow();
         if (row >= 0)
             printBill(key, CashierBill::rowCondition(bill_.row(row).code, bill_.row(row).period));
-    } else if (key == QStringLiteral("页面")) {
+    } else if (key == u"页面"_s) {
         billPrnSetup_ = billprint::openPrnSetup(QString(), billPrnSetup_, billprint::PaymentBillType).block;
     }
 }
@@ -630,9 +629,8 @@ void FrmJF::editFees()
     ui::ArgArray& args = session::argArray(u"FormArgs");
     args[1].clear();
     args[2] = rowPeriod_;
-    args[3] = householderCode_.isEmpty() ? QString()
-                                         : QStringLiteral("用户编号='") + services::FixQuote(householderCode_) + u'\'';
-    ui::openWindowByName(QStringLiteral("FrmDataInput"), ui::ShowAs::ModalOwned);
+    args[3] = householderCode_.isEmpty() ? QString() : u"用户编号='"_s + services::FixQuote(householderCode_) + u'\'';
+    ui::openWindowByName(u"FrmDataInput"_s, ui::ShowAs::ModalOwned);
     widgets::setDataChanged(txtField_[Code], true);
     validateField(txtField_[Code]);
 }
@@ -669,12 +667,12 @@ void FrmJF::layoutWindow()
 
 void FrmJF::showHelp()
 {
-    const QString crlf2 = QStringLiteral("\r\n\r\n");
-    ui::msgBox(QStringLiteral("功能快捷键定义如下：                                ") + crlf2
-                   + QStringLiteral("[／] - 用户编号查找　　　　　[＊] - 用户名称筛选　　　　　") + crlf2
-                   + QStringLiteral("[＋] - 保存并打印单据　　　　[－] - 保存单据") + crlf2
-                   + QStringLiteral("[F2] - 费用数据修改　　　　　[ESC]- 关闭") + crlf2,
-               ui::MsgButtons::OK, ui::MsgIcon::Information, QStringLiteral("帮助"));
+    const QString crlf2 = u"\r\n\r\n"_s;
+    ui::msgBox(u"功能快捷键定义如下：                                "_s + crlf2
+                   + u"[／] - 用户编号查找　　　　　[＊] - 用户名称筛选　　　　　"_s + crlf2
+                   + u"[＋] - 保存并打印单据　　　　[－] - 保存单据"_s + crlf2
+                   + u"[F2] - 费用数据修改　　　　　[ESC]- 关闭"_s + crlf2,
+               ui::MsgButtons::OK, ui::MsgIcon::Information, u"帮助"_s);
 }
 
 bool FrmJF::eventFilter(QObject* watched, QEvent* event)
@@ -694,7 +692,7 @@ bool FrmJF::eventFilter(QObject* watched, QEvent* event)
         }
         if (key->key() == Qt::Key_Space && (watched == hfg_[0] || watched == hfg_[1])) {
             if (watched == hfg_[0])
-                toolCommand(QStringLiteral("缴纳"));
+                toolCommand(u"缴纳"_s);
             return true;
         }
     }
@@ -710,11 +708,11 @@ void FrmJF::keyPressEvent(QKeyEvent* event)
             button->click();
     };
     switch (event->key()) {
-    case Qt::Key_Escape: toolCommand(QStringLiteral("关闭")); return;
+    case Qt::Key_Escape: toolCommand(u"关闭"_s); return;
     case Qt::Key_F1: showHelp(); return;
     case Qt::Key_F2:
-        if (toolBar_->button(QStringLiteral("修改"))->isEnabled())
-            toolCommand(QStringLiteral("修改"));
+        if (toolBar_->button(u"修改"_s)->isEnabled())
+            toolCommand(u"修改"_s);
         return;
     default: break;
     }

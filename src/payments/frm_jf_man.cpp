@@ -55,14 +55,13 @@ using ui::placeTwips;
 
 namespace {
 
-const QString ListTitle = QStringLiteral("费用缴纳管理");
-const QString ListLfCr = QStringLiteral("\n\r");
+const QString ListTitle = u"费用缴纳管理"_s;
+const QString ListLfCr = u"\n\r"_s;
 
 // The operator's answer to a question in the input box, its blanks trimmed.
 QString askLine(const char16_t* line, const char16_t* note, const char16_t* title)
 {
-    return ui::inputBox(QStringLiteral("\r\n") + QString::fromUtf16(line) + QStringLiteral("\r\n\n")
-                            + QString::fromUtf16(note),
+    return ui::inputBox(u"\r\n"_s + QString::fromUtf16(line) + u"\r\n\n"_s + QString::fromUtf16(note),
                         QString::fromUtf16(title), QString(), QPointF(1.0 / 3, 1.0 / 3))
         .trimmed();
 }
@@ -101,7 +100,7 @@ std::vector<widgets::GridColumn> listColumns(const QStringList& fields, const st
             if (item.code != field)
                 continue;
             c.caption = item.name;
-            if (item.dataType == QStringLiteral("货币"))
+            if (item.dataType == u"货币"_s)
                 c.format = currencyFormat;
             c.hidden = !item.shown;
             break;
@@ -118,7 +117,7 @@ std::vector<widgets::GridColumn> listColumns(const QStringList& fields, const st
                  || field.startsWith(u"原单价"_s))
             c.hidden = true;
         else if (is({u"单据编号"}))
-            c.format = QStringLiteral("0000000000");
+            c.format = u"0000000000"_s;
         else if (is({u"期间"}))
             c.widthTwips = 680, c.alignment = Qt::AlignHCenter;
         else if (is({u"缴纳期间"}))
@@ -128,11 +127,11 @@ std::vector<widgets::GridColumn> listColumns(const QStringList& fields, const st
         else if (is({u"用户名称", u"用户类型", u"通讯地址"}))
             c.widthTwips = 1440;
         else if (is({u"滞纳金"}))
-            c.caption = QStringLiteral("违约金"), c.widthTwips = 900, c.format = currencyFormat;
+            c.caption = u"违约金"_s, c.widthTwips = 900, c.format = currencyFormat;
         else if (is({u"期初结余", u"本期金额", u"应缴金额", u"实缴金额", u"期末结余"}))
             c.widthTwips = 900, c.format = currencyFormat;
         else if (is({u"缴费日期", u"缴费期限", u"立户日期", u"注销日期"}))
-            c.format = QStringLiteral("yyyy-mm-dd");
+            c.format = u"yyyy-mm-dd"_s;
         else if (is({u"建筑面积"}))
             c.widthTwips = 800;
         columns.push_back(c);
@@ -144,11 +143,11 @@ std::vector<widgets::GridColumn> listColumns(const QStringList& fields, const st
 QString settleStatus(ListAction action, bool all)
 {
     if (action == ListAction::CarryForward || action == ListAction::UndoCarryForward)
-        return QStringLiteral("正在对用户收费数据进行处理，请等候.....");
+        return u"正在对用户收费数据进行处理，请等候....."_s;
     if (all)
-        return QStringLiteral("正在进行用户费用缴纳处理，请等候.....");
-    return action == ListAction::Pay ? QStringLiteral("正在进行缴纳选择记录，请等候.....")
-                                     : QStringLiteral("正在进行取消缴纳选择记录，请等候.....");
+        return u"正在进行用户费用缴纳处理，请等候....."_s;
+    return action == ListAction::Pay ? u"正在进行缴纳选择记录，请等候....."_s
+                                     : u"正在进行取消缴纳选择记录，请等候....."_s;
 }
 
 // The fields the list reads: the columns it shows and those its commands read.
@@ -167,7 +166,7 @@ QStringList listedFields(const std::vector<widgets::GridColumn>& columns)
 
 FrmJFMan::FrmJFMan()
 {
-    setWindowTitle(QStringLiteral("缴费管理"));
+    setWindowTitle(u"缴费管理"_s);
     buildToolBar();
     grid_ = new widgets::GridView(this);
     model_ = new widgets::RecordsetTableModel(this);
@@ -176,7 +175,7 @@ FrmJFMan::FrmJFMan()
     selection_ = new widgets::RowSelection(grid_, model_);
     connect(model_, &widgets::RecordsetTableModel::recordsCounted, this, [this] { refreshStatus(); });
     selection_->setGuard([this](const db::BookmarkSet&) { return choosing_; });
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { toolCommand(QStringLiteral("选择")); });
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { toolCommand(u"选择"_s); });
     connect(grid_, &widgets::GridView::currentRowChanged, this, [this] {
         if (!busy_)
             refreshStatus();
@@ -234,20 +233,19 @@ void FrmJFMan::buildToolBar()
                                                    QString::fromUtf16(spec.tip), QString::fromUtf16(spec.image)};
         if (const auto listed = items.find(button.key); listed != items.end())
             toolBar_->addDropDown(button, listed->second);
-        else if (button.key == QStringLiteral("当期") || button.key == QStringLiteral("全部"))
-            toolBar_->addTwoState(button, QStringLiteral("范围"));
+        else if (button.key == u"当期"_s || button.key == u"全部"_s)
+            toolBar_->addTwoState(button, u"范围"_s);
         else
             toolBar_->addButton(button);
-        if (button.key == QStringLiteral("修改") || button.key == QStringLiteral("期间")
-            || button.key == QStringLiteral("筛选"))
+        if (button.key == u"修改"_s || button.key == u"期间"_s || button.key == u"筛选"_s)
             toolBar_->addSeparator();
     }
-    toolBar_->setDown(QStringLiteral("当期"), true);
+    toolBar_->setDown(u"当期"_s, true);
     connect(toolBar_, &widgets::KeyedToolBar::buttonPressed, this, &FrmJFMan::toolCommand);
     connect(toolBar_, &widgets::KeyedToolBar::itemChosen, this, &FrmJFMan::menuCommand);
-    toolBar_->addWidget(new QLabel(QStringLiteral("  缴费日期："), toolBar_));
+    toolBar_->addWidget(new QLabel(u"  缴费日期："_s, toolBar_));
     payDate_ = new QLineEdit(toolBar_);
-    payDate_->setStyleSheet(QStringLiteral("color: blue"));
+    payDate_->setStyleSheet(u"color: blue"_s);
     payDate_->setFixedWidth(ui::TwipsScale::of(this).toPixels(1300));
     toolBar_->addWidget(payDate_);
     connect(payDate_, &QLineEdit::editingFinished, this, [this] {
@@ -263,7 +261,7 @@ void FrmJFMan::buildPanels()
     picCondition_->setFrameShape(QFrame::Panel);
     picCondition_->setAutoFillBackground(true);
     placeTwips(picCondition_, 0, 0, 4200, 1900);
-    auto* title = new QLabel(QStringLiteral("条件设定"), picCondition_);
+    auto* title = new QLabel(u"条件设定"_s, picCondition_);
     placeTwips(title, 120, 60, 2000, 300);
     const char16_t* labels[] = {u"选择小区：", u"选择楼座："};
     for (int i = 0; i < 2; ++i) {
@@ -272,8 +270,8 @@ void FrmJFMan::buildPanels()
         placeTwips(cbo_[i], 1260, 450 + i * 450, 2700, 330);
     }
     connect(cbo_[0], &QComboBox::currentIndexChanged, this, &FrmJFMan::fillBuildings);
-    auto* ok = new QPushButton(QStringLiteral("确定"), picCondition_);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), picCondition_);
+    auto* ok = new QPushButton(u"确定"_s, picCondition_);
+    auto* cancel = new QPushButton(u"取消"_s, picCondition_);
     placeTwips(ok, 1500, 1400, 1100, 375);
     placeTwips(cancel, 2800, 1400, 1100, 375);
     connect(ok, &QPushButton::clicked, this, &FrmJFMan::confirmCondition);
@@ -296,30 +294,29 @@ void FrmJFMan::buildPanels()
 void FrmJFMan::fail(const QString& text)
 {
     ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, ListTitle);
-    session::argArray(u"JFManPara")[1] = QStringLiteral("ERROR");
+    session::argArray(u"JFManPara")[1] = u"ERROR"_s;
 }
 
 void FrmJFMan::load()
 {
     if (const QString error = connection_.take(false); !error.isEmpty())
         return fail(error);
-    if (!startup::HasRight(QStringLiteral("JNGL")))
-        return fail(QStringLiteral("您无“缴纳管理”权限！"));
+    if (!startup::HasRight(u"JNGL"_s))
+        return fail(u"您无“缴纳管理”权限！"_s);
     session::argArray(u"JFManPara")[1].clear();
     setWindowTitle(ListTitle);
-    scope_.currPeriod = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+    scope_.currPeriod = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
     if (const std::optional<widgets::PeriodRange> range = widgets::loadedPeriodRange())
         for (int code : householders::registerPeriods(*range))
-            toolBar_->addItem(QStringLiteral("期间"),
-                              {QString::number(code), QStringLiteral("期间") + QString::number(code)});
+            toolBar_->addItem(u"期间"_s, {QString::number(code), u"期间"_s + QString::number(code)});
     QString error;
     billPrnSetup_ = billprint::readBillSettings(session::AisConn(), billprint::PaymentBillType, error);
     fillAreas();
     if (!initGridColumns())
         return;
-    toolCommand(QStringLiteral("当期"));
+    toolCommand(u"当期"_s);
     payDate_->setText(text::dateText(text::Clock::today()));
-    timer1_.setInterval(int(session::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger()));
+    timer1_.setInterval(int(session::GetAisSet(u"FRefreshInterval"_s).asInteger()));
     if (timer1_.interval() > 0)
         timer1_.start();
     loading_ = false;
@@ -331,15 +328,15 @@ bool FrmJFMan::initGridColumns()
     db::Recordset view;
     db::DbError error = readFeeItemColumns(session::AisConn(), items);
     if (!error.isError())
-        error = view.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), session::AisConn());
+        error = view.open(u"SELECT * FROM 交费 WHERE 1=0"_s, session::AisConn());
     if (error.isError()) {
-        fail(QStringLiteral("程序打开交费表失败！") + ListLfCr + error.description);
+        fail(u"程序打开交费表失败！"_s + ListLfCr + error.description);
         return false;
     }
     QStringList fields;
     for (int i = 0; i < view.fieldCount(); ++i)
         fields << view.field(i).name();
-    model_->setColumns(listColumns(fields, items, session::GetAisSet(QStringLiteral("FCurrencyFormat")).toText()));
+    model_->setColumns(listColumns(fields, items, session::GetAisSet(u"FCurrencyFormat"_s).toText()));
     grid_->applyModelSizes();
     return true;
 }
@@ -347,12 +344,12 @@ bool FrmJFMan::initGridColumns()
 void FrmJFMan::fillAreas()
 {
     cbo_[0]->clear();
-    cbo_[0]->addItem(QStringLiteral("    |全部区域"));
+    cbo_[0]->addItem(u"    |全部区域"_s);
     db::Recordset areas;
-    areas.open(QStringLiteral("SELECT * FROM MM区域 ORDER BY 区号"), session::AisConn(), db::CursorType::ForwardOnly);
+    areas.open(u"SELECT * FROM MM区域 ORDER BY 区号"_s, session::AisConn(), db::CursorType::ForwardOnly);
     for (; areas.isOpen() && !areas.eof(); areas.moveNext())
-        cbo_[0]->addItem(areas.value(QStringLiteral("区号")).toText().leftJustified(4, u' ', true) + u'|'
-                         + areas.value(QStringLiteral("名称")).toText());
+        cbo_[0]->addItem(areas.value(u"区号"_s).toText().leftJustified(4, u' ', true) + u'|'
+                         + areas.value(u"名称"_s).toText());
     cbo_[0]->setCurrentIndex(0);
     fillBuildings();
 }
@@ -360,15 +357,15 @@ void FrmJFMan::fillAreas()
 void FrmJFMan::fillBuildings()
 {
     cbo_[1]->clear();
-    cbo_[1]->addItem(QStringLiteral("    |全部楼座"));
+    cbo_[1]->addItem(u"    |全部楼座"_s);
     const QString area = cbo_[0]->currentText().left(4).trimmed();
     if (!area.isEmpty()) {
         db::Recordset buildings;
-        buildings.open(QStringLiteral("SELECT * FROM MM楼座 WHERE 区号='") + services::FixQuote(area) + u'\'',
-                       session::AisConn(), db::CursorType::ForwardOnly);
+        buildings.open(u"SELECT * FROM MM楼座 WHERE 区号='"_s + services::FixQuote(area) + u'\'', session::AisConn(),
+                       db::CursorType::ForwardOnly);
         for (; buildings.isOpen() && !buildings.eof(); buildings.moveNext())
-            cbo_[1]->addItem(buildings.value(QStringLiteral("楼号")).toText().leftJustified(4, u' ', true) + u'|'
-                             + buildings.value(QStringLiteral("名称")).toText());
+            cbo_[1]->addItem(buildings.value(u"楼号"_s).toText().leftJustified(4, u' ', true) + u'|'
+                             + buildings.value(u"名称"_s).toText());
     }
     cbo_[1]->setCurrentIndex(0);
 }
@@ -378,11 +375,11 @@ void FrmJFMan::confirmCondition()
     const QString area = cbo_[0]->currentText().left(4).trimmed();
     const QString building = cbo_[1]->currentIndex() > 0 ? cbo_[1]->currentText().left(4).trimmed() : QString();
     if (cbo_[0]->currentIndex() <= 0)
-        scope_.filter = {ListFilter::None, {}, {}, {}, QStringLiteral("全部")};
+        scope_.filter = {ListFilter::None, {}, {}, {}, u"全部"_s};
     else if (building.isEmpty())
-        scope_.filter = {ListFilter::Area, area, {}, {}, QStringLiteral("区域")};
+        scope_.filter = {ListFilter::Area, area, {}, {}, u"区域"_s};
     else
-        scope_.filter = {ListFilter::Building, area, building, {}, QStringLiteral("楼座")};
+        scope_.filter = {ListFilter::Building, area, building, {}, u"楼座"_s};
     openList();
     picCondition_->hide();
 }
@@ -415,19 +412,19 @@ void FrmJFMan::choose(db::Bookmark row, bool marked)
 
 bool FrmJFMan::openList()
 {
-    services::ShowStatus(QStringLiteral("正在打开用户费用数据库，请等候....."), this, 11);
+    services::ShowStatus(u"正在打开用户费用数据库，请等候....."_s, this, 11);
     busy_ = true;
     model_->setRecordset(nullptr); // the marks named rows of the rows read before
     const db::DbError error = widgets::openPagedList(
         list_, listQuery(scope_, order_, {}, listedFields(model_->columns())), session::AisConn());
     model_->setRecordset(&list_);
     busy_ = false;
-    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+    services::ShowStatus(u"就绪"_s, this, 0);
     if (error.isError()) {
-        ui::msgBox(QStringLiteral("程序打开交费表失败！") + ListLfCr + error.description, ui::MsgButtons::OK,
-                   ui::MsgIcon::Critical, ListTitle);
+        ui::msgBox(u"程序打开交费表失败！"_s + ListLfCr + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   ListTitle);
         if (loading_)
-            session::argArray(u"JFManPara")[1] = QStringLiteral("ERROR");
+            session::argArray(u"JFManPara")[1] = u"ERROR"_s;
         else
             close();
         return false;
@@ -441,15 +438,15 @@ void FrmJFMan::refreshList()
     QString code;
     int period = 0;
     if (list_.isOpen() && !list_.eof() && !list_.bof()) {
-        code = list_.value(QStringLiteral("用户编号")).toText();
-        period = int(list_.value(QStringLiteral("期间")).asInteger());
+        code = list_.value(u"用户编号"_s).toText();
+        period = int(list_.value(u"期间"_s).asInteger());
     }
     if (!openList())
         return;
     busy_ = true;
-    list_.find(QStringLiteral("期间"), db::FindOp::Equal, period);
+    list_.find(u"期间"_s, db::FindOp::Equal, period);
     if (!list_.eof())
-        list_.find(QStringLiteral("用户编号"), db::FindOp::Equal, code);
+        list_.find(u"用户编号"_s, db::FindOp::Equal, code);
     busy_ = false;
     refreshStatus();
 }
@@ -458,18 +455,16 @@ void FrmJFMan::refreshStatus()
 {
     BillRow row;
     const bool onRow = currentRow(row);
-    QToolButton* pay = toolBar_->button(QStringLiteral("缴纳"));
-    pay->setEnabled(onRow && editState_ != QStringLiteral("浏览")
-                    && (row.paidPeriod <= 0 || row.paidPeriod == scope_.currPeriod));
-    pay->setIcon(widgets::toolIcon(onRow && row.isPaid() ? QStringLiteral("del") : QStringLiteral("edit")));
-    QToolButton* edit = toolBar_->button(QStringLiteral("修改"));
-    const bool editing = editState_ == QStringLiteral("修改");
-    edit->setIcon(widgets::toolIcon(editing ? QStringLiteral("newcont") : QStringLiteral("newstop")));
-    edit->setToolTip(editing ? QStringLiteral("点击按钮进入浏览状态") : QStringLiteral("点击按钮进入修改状态"));
-    setWindowTitle(ListTitle + QStringLiteral(" - <") + listedRowsText(scope_) + QStringLiteral("> |记录数：")
+    QToolButton* pay = toolBar_->button(u"缴纳"_s);
+    pay->setEnabled(onRow && editState_ != u"浏览"_s && (row.paidPeriod <= 0 || row.paidPeriod == scope_.currPeriod));
+    pay->setIcon(widgets::toolIcon(onRow && row.isPaid() ? u"del"_s : u"edit"_s));
+    QToolButton* edit = toolBar_->button(u"修改"_s);
+    const bool editing = editState_ == u"修改"_s;
+    edit->setIcon(widgets::toolIcon(editing ? u"newcont"_s : u"newstop"_s));
+    edit->setToolTip(editing ? u"点击按钮进入浏览状态"_s : u"点击按钮进入修改状态"_s);
+    setWindowTitle(ListTitle + u" - <"_s + listedRowsText(scope_) + u"> |记录数："_s
                    + (model_->countPending() ? QString() : QString::number(std::max<long long>(list_.recordCount(), 0)))
-                   + QStringLiteral(" |状态：") + editState_ + QStringLiteral(" |排序：") + sortLabel_
-                   + QStringLiteral(" |筛选：") + scope_.filter.label);
+                   + u" |状态："_s + editState_ + u" |排序："_s + sortLabel_ + u" |筛选："_s + scope_.filter.label);
 }
 
 bool FrmJFMan::currentRow(BillRow& row) const
@@ -483,8 +478,8 @@ bool FrmJFMan::currentRow(BillRow& row) const
 void FrmJFMan::showProgress(bool shown)
 {
     if (shown) {
-        lblMsgbox_[0]->setText(QStringLiteral("保存费用数据"));
-        lblMsgbox_[1]->setText(QStringLiteral("正在更新费用缴纳记录，请稍等......"));
+        lblMsgbox_[0]->setText(u"保存费用数据"_s);
+        lblMsgbox_[1]->setText(u"正在更新费用缴纳记录，请稍等......"_s);
         progress_->setRange(0, 0);
         layoutWindow();
         picMsgbox_->show();
@@ -525,7 +520,7 @@ void FrmJFMan::settle(ListAction action, bool all)
     }
     showProgress(false);
     if (result.error.isError()) {
-        const QString failure = QStringLiteral("程序更新用户交费表失败！") + ListLfCr + result.error.description;
+        const QString failure = u"程序更新用户交费表失败！"_s + ListLfCr + result.error.description;
         mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
         return;
     }
@@ -546,7 +541,7 @@ PaymentSettings FrmJFMan::settingsAsShown() const
 void FrmJFMan::settleCurrent(ListAction action)
 {
     BillRow row;
-    if (editState_ != QStringLiteral("修改") || !currentRow(row))
+    if (editState_ != u"修改"_s || !currentRow(row))
         return;
     if (row.paidPeriod != scope_.currPeriod && row.paidPeriod != -1)
         return;
@@ -558,8 +553,8 @@ void FrmJFMan::settleCurrent(ListAction action)
         const QString description = result.error.isError() ? result.error.description
             : result.uncalculated > 0                      ? uncalculatedRefusal(row.period)
                                                            : db::rowChangedError().description;
-        const QString failure = QStringLiteral("程序更新用户交费表失败！") + ListLfCr + description;
-        if (mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, QStringLiteral("费用数据管理 "), this))
+        const QString failure = u"程序更新用户交费表失败！"_s + ListLfCr + description;
+        if (mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, u"费用数据管理 "_s, this))
             return;
     }
     refreshList();
@@ -567,13 +562,12 @@ void FrmJFMan::settleCurrent(ListAction action)
 
 void FrmJFMan::setListDeadline()
 {
-    const DeadlineAnswer answer =
-        askDeadline(QStringLiteral(" 请在下面的输入框中输入<费用缴费期限>。"), QStringLiteral("指定费用缴费期限"));
+    const DeadlineAnswer answer = askDeadline(u" 请在下面的输入框中输入<费用缴费期限>。"_s, u"指定费用缴费期限"_s);
     if (answer.kind == DeadlineAnswer::Nothing || answer.kind == DeadlineAnswer::Invalid)
         return;
     showProgress(true);
-    lblMsgbox_[1]->setText(QStringLiteral("正在更新缴纳期限，请稍等......"));
-    services::ShowStatus(QStringLiteral("正在进行用户费用缴纳期限设置，请等候....."), this, 11);
+    lblMsgbox_[1]->setText(u"正在更新缴纳期限，请稍等......"_s);
+    services::ShowStatus(u"正在进行用户费用缴纳期限设置，请等候....."_s, this, 11);
     long long written = 0;
     const db::DbError error =
         setRowsDeadline(session::AisConn(), scope_.currPeriod,
@@ -581,7 +575,7 @@ void FrmJFMan::setListDeadline()
                         deadlineRows(scope_), &written);
     showProgress(false);
     if (error.isError()) {
-        const QString failure = QStringLiteral("设置缴费期限失败！") + ListLfCr + error.description;
+        const QString failure = u"设置缴费期限失败！"_s + ListLfCr + error.description;
         mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
         return;
     }
@@ -606,17 +600,17 @@ bool FrmJFMan::seekRecord(const QString& value, const QString& field)
 {
     if (!list_.isOpen() || list_.recordCount() <= 0)
         return false;
-    if (value == QStringLiteral("TOP"))
+    if (value == u"TOP"_s)
         return !list_.moveFirst().isError();
-    if (value == QStringLiteral("END"))
+    if (value == u"END"_s)
         return !list_.moveLast().isError();
-    if (value == QStringLiteral("NEXT"))
+    if (value == u"NEXT"_s)
         return list_.eof() || !list_.moveNext().isError();
-    if (value == QStringLiteral("PREV"))
+    if (value == u"PREV"_s)
         return list_.bof() || !list_.movePrevious().isError();
     const db::Bookmark here = list_.bookmark();
     list_.moveFirst();
-    if (field == QStringLiteral("联系电话"))
+    if (field == u"联系电话"_s)
         list_.find(field, db::FindOp::Like, u'%' + value + u'%');
     else
         list_.find(field, db::FindOp::Equal, value);
@@ -664,7 +658,7 @@ void FrmJFMan::toolCommand(const QString& key)
 bool FrmJFMan::settleCurrentWhileEditing()
 {
     BillRow row;
-    if (!currentRow(row) || editState_ != QStringLiteral("修改"))
+    if (!currentRow(row) || editState_ != u"修改"_s)
         return false;
     settleCurrent(row.isPaid() ? ListAction::Reopen : ListAction::Pay);
     return true;
@@ -682,8 +676,8 @@ bool FrmJFMan::toggleCurrentMark()
 // ones), or every row of the current period.
 void FrmJFMan::showDueOnly(bool due)
 {
-    toolBar_->setDown(QStringLiteral("当期"), due);
-    toolBar_->setDown(QStringLiteral("全部"), !due);
+    toolBar_->setDown(u"当期"_s, due);
+    toolBar_->setDown(u"全部"_s, !due);
     scope_.dueOnly = due;
     scope_.shownPeriod = due ? -1 : scope_.currPeriod;
     openList();
@@ -694,16 +688,16 @@ void FrmJFMan::showDueOnly(bool due)
 void FrmJFMan::toggleEditState()
 {
     QToolButton* edit = toolBar_->button(u"修改"_s);
-    if (edit->text() != QStringLiteral("修改")) {
-        editState_ = QStringLiteral("修改");
+    if (edit->text() != u"修改"_s) {
+        editState_ = u"修改"_s;
         timer1_.stop();
-        edit->setText(QStringLiteral("修改"));
+        edit->setText(u"修改"_s);
     } else {
-        editState_ = QStringLiteral("浏览");
-        timer1_.setInterval(int(session::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger()));
+        editState_ = u"浏览"_s;
+        timer1_.setInterval(int(session::GetAisSet(u"FRefreshInterval"_s).asInteger()));
         if (timer1_.interval() > 0)
             timer1_.start();
-        edit->setText(QStringLiteral("浏览"));
+        edit->setText(u"浏览"_s);
     }
 }
 
@@ -749,7 +743,7 @@ void FrmJFMan::menuCommand(const QString& key)
         {u"SORT_LZ"_s, order(u"区域号+楼座号, 用户编号"_s, u"区域楼座"_s)},
         {u"ALL"_s,
          [](FrmJFMan& w) {
-             w.scope_.filter = {ListFilter::None, {}, {}, {}, QStringLiteral("全部")};
+             w.scope_.filter = {ListFilter::None, {}, {}, {}, u"全部"_s};
              w.openList();
              return true;
          }},
@@ -790,27 +784,27 @@ void FrmJFMan::menuCommand(const QString& key)
     if (!endSteps)
         return;
     refreshStatus();
-    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+    services::ShowStatus(u"就绪"_s, this, 0);
 }
 
 void FrmJFMan::askSeek(const QString& key)
 {
     QString answer;
     QString field;
-    if (key == QStringLiteral("SEEK_NO")) {
+    if (key == u"SEEK_NO"_s) {
         answer = askLine(u" 请在下面的输入框中输入用户编号。", u"（注意：用户编号为8位长度的字符）", u"查找指定用户");
-        field = QStringLiteral("用户编号");
-    } else if (key == QStringLiteral("SEEK_NAME")) {
+        field = u"用户编号"_s;
+    } else if (key == u"SEEK_NAME"_s) {
         answer =
             askLine(u" 请在下面的输入框中输入用户名称。", u"（注意：用户名称不得超过16个汉字）", u"查找指定用户信息");
-        field = QStringLiteral("用户名称");
+        field = u"用户名称"_s;
     } else {
         answer = askLine(u" 请在下面的输入框中输入用户联系电话。", u"（注意：用户联系电话不得超过20个数字）",
                          u"查找指定用户");
-        field = QStringLiteral("联系电话");
+        field = u"联系电话"_s;
     }
     if (!answer.isEmpty() && !seekRecord(answer, field))
-        ui::msgBox(QStringLiteral("指定的用户不存在。"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+        ui::msgBox(u"指定的用户不存在。"_s, ui::MsgButtons::OK, ui::MsgIcon::Information);
 }
 
 bool FrmJFMan::askNameFilter()
@@ -819,8 +813,7 @@ bool FrmJFMan::askNameFilter()
         askLine(u" 请在下面的输入框中输入用户名称。", u"（注意：可以使用通配符'*','?'）", u"指定筛选用户名称");
     if (answer.isEmpty())
         return false;
-    scope_.filter = {
-        ListFilter::Name, {}, {}, answer.replace(u'*', u'%').replace(u'?', u'_'), QStringLiteral("用户名称")};
+    scope_.filter = {ListFilter::Name, {}, {}, answer.replace(u'*', u'%').replace(u'?', u'_'), u"用户名称"_s};
     openList();
     return true;
 }
@@ -847,23 +840,22 @@ bool FrmJFMan::markAll(const QString& key)
 {
     if (!list_.isOpen() || list_.recordCount() <= 0)
         return false;
-    services::ShowStatus(key == QStringLiteral("SLT-FX") ? QStringLiteral("正在进行反向选择全部记录，请等候.....")
-                             : key == QStringLiteral("SLT-ALL-NOJF")
-                             ? QStringLiteral("正在进行选择全部未缴费记录，请等候.....")
-                             : QStringLiteral("正在进行选择全部缴费记录，请等候....."),
+    services::ShowStatus(key == u"SLT-FX"_s             ? u"正在进行反向选择全部记录，请等候....."_s
+                             : key == u"SLT-ALL-NOJF"_s ? u"正在进行选择全部未缴费记录，请等候....."_s
+                                                        : u"正在进行选择全部缴费记录，请等候....."_s,
                          this, 11);
     // The paid rows are found in one pass, so that the rows of the list
     // need not be fetched one by one; the marks stay runs of rows.
     const db::BookmarkSet every = list_.bookmarksBetween(0, list_.recordCount() - 1);
     db::BookmarkSet chosen;
-    if (key == QStringLiteral("SLT-FX")) {
+    if (key == u"SLT-FX"_s) {
         chosen = selection_->marks().complementWithin(every);
     } else {
         std::vector<db::Bookmark> paidRows;
-        list_.bookmarksWhere(QStringLiteral("缴纳否"), db::FindOp::Equal, text::Value(QStringLiteral("Y")), paidRows);
+        list_.bookmarksWhere(u"缴纳否"_s, db::FindOp::Equal, text::Value(u"Y"_s), paidRows);
         const db::BookmarkSet paid = db::BookmarkSet::of(std::move(paidRows));
         chosen = selection_->marks();
-        chosen |= key == QStringLiteral("SLT-ALL-JF") ? paid : paid.complementWithin(every);
+        chosen |= key == u"SLT-ALL-JF"_s ? paid : paid.complementWithin(every);
     }
     choose(chosen);
     return true;
@@ -876,7 +868,7 @@ void FrmJFMan::choosePageSetup()
 
 void FrmJFMan::unmarkAll()
 {
-    services::ShowStatus(QStringLiteral("正在进行取消选择选择全部记录，请等候....."), this, 11);
+    services::ShowStatus(u"正在进行取消选择选择全部记录，请等候....."_s, this, 11);
     choose({});
 }
 
@@ -931,7 +923,7 @@ void FrmJFMan::layoutWindow()
 void FrmJFMan::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        toolCommand(QStringLiteral("关闭"));
+        toolCommand(u"关闭"_s);
         return;
     }
     if (event->key() == Qt::Key_F1)

@@ -36,6 +36,8 @@ class RowSelection;
 
 namespace wy::payments {
 
+using namespace Qt::StringLiterals;
+
 class FrmJFMan : public ui::DialogBase, public ui::LoadableWindow {
     Q_OBJECT
 public:
@@ -105,10 +107,10 @@ private:
     void layoutWindow();
     void fail(const QString& text);
 
-    QString editState_ = QStringLiteral("浏览");
+    QString editState_ = u"浏览"_s;
     ListScope scope_;
-    QString order_ = QStringLiteral("用户编号");
-    QString sortLabel_ = QStringLiteral("用户编号");
+    QString order_ = u"用户编号"_s;
+    QString sortLabel_ = u"用户编号"_s;
     QString billPrnSetup_;
     session::AisConnHold connection_; // the shared connection, held while the window is open
     bool loading_ = true;

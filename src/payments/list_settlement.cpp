@@ -10,6 +10,8 @@
 #include "platform/db/recordset.h"
 #include "session/period_guard.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::payments {
 
 namespace {
@@ -37,26 +39,23 @@ db::DbError writeListRow(db::ReusedStatements& statements, const SettleRequest& 
     QString sql;
     switch (request.action) {
     case ListAction::Pay:
-        sql =
-            QStringLiteral("UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?");
+        sql = u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?"_s;
         values = {s.currPeriod, request.payDate, request.operatorName};
         break;
     case ListAction::Reopen: {
         const RowAmounts a = reopenedAmounts(row, s);
-        sql =
-            QStringLiteral("UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 缴费日期=NULL, 单据编号=0, 滞纳金=0, 实收大写='', "
-                           "收费操作人=?, 应缴金额=?, 实缴金额=?, 期末结余=?");
+        sql = u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 缴费日期=NULL, 单据编号=0, 滞纳金=0, 实收大写='', "
+              "收费操作人=?, 应缴金额=?, 实缴金额=?, 期末结余=?"_s;
         values = {request.operatorName, a.due, a.paid, a.closing};
         break;
     }
     case ListAction::CarryForward:
-        sql = QStringLiteral(
-            "UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', 缴纳期间=?");
+        sql = u"UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', 缴纳期间=?"_s;
         values = {s.currPeriod};
         break;
     case ListAction::UndoCarryForward: {
         const text::Currency paid = text::rounded(row.due, s.decimalsSJ, text::Rounding::HalfAwayFromZero);
-        sql = QStringLiteral("UPDATE IC交费 SET 实缴金额=?, 期末结余=?, FFlag='', 缴纳期间=-1");
+        sql = u"UPDATE IC交费 SET 实缴金额=?, 期末结余=?, FFlag='', 缴纳期间=-1"_s;
         values = {paid, row.due - paid};
         break;
     }
@@ -149,10 +148,10 @@ SettleResult settleAllListed(db::Connection& connection, const SettleRequest& re
     const int current = request.settings.currPeriod;
     const RowCondition listed = listedRows(scope);
     const RowCondition waiting = uncalculatedRows(current);
-    QString target = QStringLiteral("(FFlag<>'Y' OR FFlag IS NULL) AND ");
+    QString target = u"(FFlag<>'Y' OR FFlag IS NULL) AND "_s;
     std::vector<text::Value> targetValues;
     if (request.action == ListAction::CarryForward) {
-        target += QStringLiteral("FPeriod=? AND ");
+        target += u"FPeriod=? AND "_s;
         targetValues.push_back(current);
     }
     target += u'(' + listed.sql + u')';
@@ -161,24 +160,20 @@ SettleResult settleAllListed(db::Connection& connection, const SettleRequest& re
     std::vector<text::Value> countValues = waiting.values;
     countValues.insert(countValues.end(), waiting.values.begin(), waiting.values.end());
     countValues.insert(countValues.end(), targetValues.begin(), targetValues.end());
-    const QString count =
-        QStringLiteral("SELECT Sum(IIf(%1,1,0)), Sum(IIf(%1,0,IIf(IIf(应缴金额 IS NULL,0,应缴金额)=0,1,0))) "
-                       "FROM IC交费 WHERE ")
-            .arg(waiting.sql)
+    const QString count = u"SELECT Sum(IIf(%1,1,0)), Sum(IIf(%1,0,IIf(IIf(应缴金额 IS NULL,0,应缴金额)=0,1,0))) "
+                          "FROM IC交费 WHERE "_s.arg(waiting.sql)
         + target;
 
     std::vector<text::Value> values;
     QString sql;
     if (request.action == ListAction::Pay) {
-        sql =
-            QStringLiteral("UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?");
+        sql = u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?"_s;
         values = {current, request.payDate, request.operatorName};
     } else {
-        sql = QStringLiteral(
-            "UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', 缴纳期间=?");
+        sql = u"UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', 缴纳期间=?"_s;
         values = {current};
     }
-    sql += QStringLiteral(" WHERE ") + target + QStringLiteral(" AND NOT ") + waiting.sql;
+    sql += u" WHERE "_s + target + u" AND NOT "_s + waiting.sql;
     values.insert(values.end(), targetValues.begin(), targetValues.end());
     values.insert(values.end(), waiting.values.begin(), waiting.values.end());
 
@@ -208,22 +203,19 @@ SettleResult settleListed(db::Connection& connection, const SettleRequest& reque
         return result;
     }
     const QString current = QString::number(request.settings.currPeriod);
-    const QString paidNow = QStringLiteral("缴纳否='Y' AND 缴纳期间=") + current;
-    const QString carried =
-        QStringLiteral("期间=") + current + QStringLiteral(" AND ") + paidNow + QStringLiteral(" AND 实缴金额=0");
+    const QString paidNow = u"缴纳否='Y' AND 缴纳期间="_s + current;
+    const QString carried = u"期间="_s + current + u" AND "_s + paidNow + u" AND 实缴金额=0"_s;
     std::vector<BillRow> rows;
     if (const db::DbError error = readListed(
-            connection, scope,
-            request.action == ListAction::Reopen ? paidNow : carried + QStringLiteral(" AND 期末结余<>0"), rows);
+            connection, scope, request.action == ListAction::Reopen ? paidNow : carried + u" AND 期末结余<>0"_s, rows);
         error.isError())
         return {error};
     SettleResult result = writeListRows(connection, request, (long long)rows.size(), rowsOf(rows), progress);
     if (request.action == ListAction::UndoCarryForward && !result.error.isError()) {
         // Carried or paid at 0, such a row looks the same: it is left, and counted.
         std::vector<BillRow> zero;
-        if (const db::DbError error =
-                readListed(connection, scope,
-                           carried + QStringLiteral(" AND 期末结余=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0"), zero);
+        if (const db::DbError error = readListed(
+                connection, scope, carried + u" AND 期末结余=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0"_s, zero);
             !error.isError())
             result.zeroNotTakenBack = (long long)zero.size();
     }
@@ -244,19 +236,18 @@ SettleResult settleRows(db::Connection& connection, const SettleRequest& request
 
 QString settleReport(const SettleResult& result)
 {
-    QString text = QStringLiteral("共处理 ") + QString::number(result.written) + QStringLiteral(" 条记录。");
+    QString text = u"共处理 "_s + QString::number(result.written) + u" 条记录。"_s;
     if (result.owedNothing > 0)
-        text +=
-            QStringLiteral("\r\n其中 ") + QString::number(result.owedNothing) + QStringLiteral(" 条记录应缴金额为 0。");
+        text += u"\r\n其中 "_s + QString::number(result.owedNothing) + u" 条记录应缴金额为 0。"_s;
     if (result.uncalculated > 0)
-        text += QStringLiteral("\r\n") + QString::number(result.uncalculated)
-            + QStringLiteral(" 条记录的费用尚未计算，未处理，请先进行费用综合计算。");
+        text += u"\r\n"_s + QString::number(result.uncalculated)
+            + u" 条记录的费用尚未计算，未处理，请先进行费用综合计算。"_s;
     if (result.zeroNotTakenBack > 0)
-        text += QStringLiteral("\r\n") + QString::number(result.zeroNotTakenBack)
-            + QStringLiteral(" 条应缴金额为 0 的已缴记录分不出是否结转，未处理；如需取消，请用“取消缴纳”。");
+        text += u"\r\n"_s + QString::number(result.zeroNotTakenBack)
+            + u" 条应缴金额为 0 的已缴记录分不出是否结转，未处理；如需取消，请用“取消缴纳”。"_s;
     if (result.asked > result.written)
-        text += QStringLiteral("\r\n") + QString::number(result.asked - result.written)
-            + QStringLiteral(" 条记录已被其他用户修改，未处理，请刷新后再试。");
+        text += u"\r\n"_s + QString::number(result.asked - result.written)
+            + u" 条记录已被其他用户修改，未处理，请刷新后再试。"_s;
     return text;
 }
 

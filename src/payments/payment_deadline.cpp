@@ -6,6 +6,8 @@
 #include "session/ais_settings_cache.h"
 #include "session/period_guard.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::payments {
 
 namespace {
@@ -20,9 +22,9 @@ db::DbError updateUnpaid(db::Connection& connection, const std::optional<QDate>&
 {
     std::vector<text::Value> values{deadlineValue(deadline)};
     values.insert(values.end(), rows.values.begin(), rows.values.end());
-    QString sql = QStringLiteral("UPDATE IC交费 SET 缴费期限=? WHERE (FFlag<>'Y' OR FFlag IS NULL)");
+    QString sql = u"UPDATE IC交费 SET 缴费期限=? WHERE (FFlag<>'Y' OR FFlag IS NULL)"_s;
     if (!rows.sql.isEmpty())
-        sql += QStringLiteral(" AND (") + rows.sql + u')';
+        sql += u" AND ("_s + rows.sql + u')';
     return db::executeBound(connection, sql, values, written);
 }
 
@@ -33,7 +35,7 @@ DeadlineAnswer readDeadlineAnswer(const QString& answer)
     const QString text = answer.trimmed();
     if (text.isEmpty())
         return {};
-    if (text.compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0)
+    if (text.compare(u"NULL"_s, Qt::CaseInsensitive) == 0)
         return {DeadlineAnswer::Clear, {}};
     if (const auto date = text::parseDateText(text))
         return {DeadlineAnswer::Date, date->date()};
@@ -44,17 +46,17 @@ db::DbError setPeriodDeadline(db::Connection& connection, const std::optional<QD
 {
     const db::DbError error = session::inShownPeriod(connection, period, [&] {
         long long changed = 0;
-        db::DbError e = db::executeBound(connection, QStringLiteral("UPDATE MMAisSet SET FLateJFDate=?"),
-                                         {deadlineValue(deadline)}, &changed);
+        db::DbError e =
+            db::executeBound(connection, u"UPDATE MMAisSet SET FLateJFDate=?"_s, {deadlineValue(deadline)}, &changed);
         if (!e.isError() && changed == 0)
-            e = db::DbError::make(db::ErrorCategory::RowChanged, QStringLiteral("MMAisSet holds no row."),
-                                  QStringLiteral("帐套设置表中没有记录。"));
+            e = db::DbError::make(db::ErrorCategory::RowChanged, u"MMAisSet holds no row."_s,
+                                  u"帐套设置表中没有记录。"_s);
         if (!e.isError())
-            e = updateUnpaid(connection, deadline, {QStringLiteral("FPeriod=?"), {period}}, nullptr);
+            e = updateUnpaid(connection, deadline, {u"FPeriod=?"_s, {period}}, nullptr);
         return e;
     });
     if (!error.isError()) {
-        if (auto* column = session::AisSetCache::instance().find(QStringLiteral("FLateJFDate")))
+        if (auto* column = session::AisSetCache::instance().find(u"FLateJFDate"_s))
             column->value = deadline ? text::Value(QDateTime(*deadline, QTime())) : text::Value::null();
     }
     return error;
@@ -69,11 +71,9 @@ db::DbError setRowsDeadline(db::Connection& connection, int shownPeriod, const s
 
 QString deadlineSetNote(const DeadlineAnswer& answer, const QString& rowsReached, long long written)
 {
-    const QString done = answer.kind == DeadlineAnswer::Date
-        ? QStringLiteral("缴费期限已设置为 ") + text::dateText(answer.date)
-        : QStringLiteral("缴费期限已取消");
-    return done + QStringLiteral("：") + rowsReached + QStringLiteral("，共 ") + QString::number(written)
-        + QStringLiteral(" 条。");
+    const QString done = answer.kind == DeadlineAnswer::Date ? u"缴费期限已设置为 "_s + text::dateText(answer.date)
+                                                             : u"缴费期限已取消"_s;
+    return done + u"："_s + rowsReached + u"，共 "_s + QString::number(written) + u" 条。"_s;
 }
 
 } // namespace wy::payments

@@ -9,19 +9,21 @@
 #include "platform/db/write_steps.h"
 #include "session/period_guard.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::payments {
 
-const QString SaveStep = QStringLiteral("程序更新用户费用缴纳表失败！");
-const QString LockedLine = QStringLiteral("记录被其他用户锁定，请稍后再保存！");
+const QString SaveStep = u"程序更新用户费用缴纳表失败！"_s;
+const QString LockedLine = u"记录被其他用户锁定，请稍后再保存！"_s;
 
 namespace {
 
-const QString SaveLfCr = QStringLiteral("\n\r");
+const QString SaveLfCr = u"\n\r"_s;
 
 QString saveFailure(const db::DbError& error)
 {
     if (error.category == db::ErrorCategory::Locked)
-        return SaveStep + QStringLiteral("\r\n") + LockedLine + SaveLfCr + error.description;
+        return SaveStep + u"\r\n"_s + LockedLine + SaveLfCr + error.description;
     return SaveStep + SaveLfCr + error.description;
 }
 
@@ -31,14 +33,13 @@ db::DbError takeBillNumbers(db::Connection& connection, int count, long long& fi
 {
     long long changed = 0;
     db::DbError error = db::executeBound(
-        connection, QStringLiteral("UPDATE MM单据编号 SET FBillLastNo = FBillLastNo + ? WHERE FID = 1"), {count},
-        &changed);
+        connection, u"UPDATE MM单据编号 SET FBillLastNo = FBillLastNo + ? WHERE FID = 1"_s, {count}, &changed);
     if (!error.isError() && changed != 1)
-        return db::DbError::make(db::ErrorCategory::ObjectMissing, QStringLiteral("MM单据编号 holds no row."),
-                                 QStringLiteral("单据编号设置表中没有记录。"));
+        return db::DbError::make(db::ErrorCategory::ObjectMissing, u"MM单据编号 holds no row."_s,
+                                 u"单据编号设置表中没有记录。"_s);
     db::Recordset counter;
     if (!error.isError())
-        error = counter.open(QStringLiteral("SELECT FBillLastNo FROM MM单据编号 WHERE FID = 1"), connection,
+        error = counter.open(u"SELECT FBillLastNo FROM MM单据编号 WHERE FID = 1"_s, connection,
                              db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (!error.isError())
         first = counter.value(0).asInteger() - count + 1;
@@ -55,12 +56,12 @@ db::DbError writePaymentRow(db::Connection& connection, const MarkedRow& m, long
     std::vector<text::Value> values;
     QString sql;
     if (m.pay) {
-        sql = QStringLiteral("UPDATE IC交费 SET FFlag='Y', 单据编号=?, 缴纳期间=?, 缴费日期=?, 收费操作人=?, 滞纳金=?, "
-                             "应缴金额=?, 实缴金额=?, 期末结余=?, 实收大写=?");
+        sql = u"UPDATE IC交费 SET FFlag='Y', 单据编号=?, 缴纳期间=?, 缴费日期=?, 收费操作人=?, 滞纳金=?, "
+              "应缴金额=?, 实缴金额=?, 期末结余=?, 实收大写=?"_s;
         values = {billNo, request.settings.currPeriod, request.payDate, request.operatorName};
     } else {
-        sql = QStringLiteral("UPDATE IC交费 SET FFlag='', 单据编号=0, 缴纳期间=-1, 缴费日期=NULL, 收费操作人=?, "
-                             "滞纳金=?, 应缴金额=?, 实缴金额=?, 期末结余=?, 实收大写=?");
+        sql = u"UPDATE IC交费 SET FFlag='', 单据编号=0, 缴纳期间=-1, 缴费日期=NULL, 收费操作人=?, "
+              "滞纳金=?, 应缴金额=?, 实缴金额=?, 期末结余=?, 实收大写=?"_s;
         values = {request.operatorName};
     }
     values.insert(values.end(), {a.lateFee, a.due, a.paid, a.closing, a.capitals});
@@ -121,10 +122,10 @@ PaymentOutcome savePayment(db::Connection& connection, const PaymentRequest& req
 QString ensureBillCounter(db::Connection& connection)
 {
     db::Recordset counter;
-    db::DbError error = counter.open(QStringLiteral("SELECT FID FROM MM单据编号"), connection,
-                                     db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    db::DbError error =
+        counter.open(u"SELECT FID FROM MM单据编号"_s, connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (!error.isError() && counter.eof()) {
-        error = connection.execute(QStringLiteral("INSERT INTO MM单据编号 (FID) VALUES (1)"));
+        error = connection.execute(u"INSERT INTO MM单据编号 (FID) VALUES (1)"_s);
         if (error.category == db::ErrorCategory::KeyViolation)
             error = {};
     }
@@ -133,14 +134,14 @@ QString ensureBillCounter(db::Connection& connection)
 
 QString savedPaymentNote(const QString& householder, const PaymentOutcome& outcome)
 {
-    QString note = QStringLiteral("用户 ") + householder + QStringLiteral(" 的缴费已保存");
+    QString note = u"用户 "_s + householder + u" 的缴费已保存"_s;
     if (!outcome.billNumbers.empty()) {
-        const auto number = [](long long n) { return QStringLiteral("%1").arg(n, 10, 10, QChar(u'0')); };
-        note += QStringLiteral("，单据编号 ") + number(outcome.billNumbers.front());
+        const auto number = [](long long n) { return u"%1"_s.arg(n, 10, 10, QChar(u'0')); };
+        note += u"，单据编号 "_s + number(outcome.billNumbers.front());
         if (outcome.billNumbers.size() > 1)
-            note += QStringLiteral(" 至 ") + number(outcome.billNumbers.back());
+            note += u" 至 "_s + number(outcome.billNumbers.back());
     }
-    return note + QStringLiteral("。");
+    return note + u"。"_s;
 }
 
 } // namespace wy::payments

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::payments {
 
 namespace {
@@ -18,11 +20,11 @@ int decimals(const char* name)
 PaymentSettings PaymentSettings::fromCache()
 {
     PaymentSettings s;
-    s.currPeriod = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+    s.currPeriod = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
     s.decimalsJE = decimals("FDecimalJE");
     s.decimalsSJ = decimals("FDecimalSJ");
-    s.lateFee.enabled = session::GetAisSet(QStringLiteral("FLateFeeRule")).toText() == QStringLiteral("启用");
-    s.lateFee.rate = session::GetAisSet(QStringLiteral("FLateFeeRate")).asDouble();
+    s.lateFee.enabled = session::GetAisSet(u"FLateFeeRule"_s).toText() == u"启用"_s;
+    s.lateFee.rate = session::GetAisSet(u"FLateFeeRate"_s).asDouble();
     s.lateFee.decimals = decimals("FDecimalZNJ");
     return s;
 }

@@ -4,12 +4,14 @@
 #include "payments/frm_jf_man.h"
 #include "platform/ui/window_registry.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::payments {
 
 void registerPaymentWindows()
 {
-    ui::registerWindowClass<FrmJF>(QStringLiteral("FrmJF"));
-    ui::registerWindowClass<FrmJFMan>(QStringLiteral("FrmJFMan"));
+    ui::registerWindowClass<FrmJF>(u"FrmJF"_s);
+    ui::registerWindowClass<FrmJFMan>(u"FrmJFMan"_s);
 }
 
 } // namespace wy::payments

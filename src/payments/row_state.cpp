@@ -1,5 +1,7 @@
 #include "payments/row_state.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::payments {
 
 QString asRead(const BillRow& row, std::vector<text::Value>& values)
@@ -8,11 +10,12 @@ QString asRead(const BillRow& row, std::vector<text::Value>& values)
     // to within a ten-thousandth.
     values.insert(values.end(),
                   {row.period, row.code, row.paidPeriod, row.billNo, row.opening, row.amount, row.closing});
-    QString sql = QStringLiteral(
-        " WHERE FPeriod=? AND 用户编号=? AND IIf(缴纳期间 IS NULL,-1,缴纳期间)=? AND IIf(单据编号 IS NULL,0,单据编号)=?"
+    QString sql =
+        u" WHERE FPeriod=? AND 用户编号=? AND IIf(缴纳期间 IS NULL,-1,缴纳期间)=? AND IIf(单据编号 IS "
+        u"NULL,0,单据编号)=?"
         " AND Abs(IIf(期初结余 IS NULL,0,期初结余)-?)<0.00005 AND Abs(IIf(本期金额 IS NULL,0,本期金额)-?)<0.00005"
-        " AND Abs(IIf(期末结余 IS NULL,0,期末结余)-?)<0.00005");
-    sql += row.isPaid() ? QStringLiteral(" AND FFlag='Y'") : QStringLiteral(" AND (FFlag<>'Y' OR FFlag IS NULL)");
+        " AND Abs(IIf(期末结余 IS NULL,0,期末结余)-?)<0.00005"_s;
+    sql += row.isPaid() ? u" AND FFlag='Y'"_s : u" AND (FFlag<>'Y' OR FFlag IS NULL)"_s;
     return sql;
 }
 

@@ -5,12 +5,14 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 namespace {
 
-const QString AreaNumber = QStringLiteral("区域号");
-const QString AreaName = QStringLiteral("区域名称");
+const QString AreaNumber = u"区域号"_s;
+const QString AreaName = u"区域名称"_s;
 
 struct CodeList {
     QStringList fields;
@@ -24,29 +26,15 @@ struct CodeList {
 const std::vector<CodeList>& codeLists()
 {
     static const std::vector<CodeList> lists{
-        {{AreaNumber},
-         QStringLiteral("SELECT * FROM MM区域 ORDER BY 区号"),
-         QStringLiteral("区号"),
-         QStringLiteral("名称")},
-        {{AreaName}, QStringLiteral("SELECT * FROM MM区域 ORDER BY 区号"), QStringLiteral("名称")},
-        {{QStringLiteral("楼座号")},
-         QStringLiteral("SELECT * FROM 楼座 ORDER BY 区域号,楼座号"),
-         QStringLiteral("楼座号"),
-         QStringLiteral("楼座名称")},
-        {{QStringLiteral("用户编号")},
-         QStringLiteral("SELECT * FROM 用户 ORDER BY 用户编号"),
-         QStringLiteral("用户编号"),
-         QStringLiteral("用户名称")},
-        {{QStringLiteral("用户名称")},
-         QStringLiteral("SELECT * FROM 用户 ORDER BY 用户编号"),
-         QStringLiteral("用户名称")},
-        {{QStringLiteral("用户类型")},
-         QStringLiteral("SELECT * FROM MMHouseType ORDER BY FHouseTypeNo"),
-         QStringLiteral("FHouseType")},
-        {{QStringLiteral("收款员"), QStringLiteral("操作员"), QStringLiteral("制单人"), QStringLiteral("收费操作人"),
-          QStringLiteral("数据录入人")},
-         QStringLiteral("SELECT FName FROM GY_System ORDER BY Fno"),
-         QStringLiteral("FName")},
+        {{AreaNumber}, u"SELECT * FROM MM区域 ORDER BY 区号"_s, u"区号"_s, u"名称"_s},
+        {{AreaName}, u"SELECT * FROM MM区域 ORDER BY 区号"_s, u"名称"_s},
+        {{u"楼座号"_s}, u"SELECT * FROM 楼座 ORDER BY 区域号,楼座号"_s, u"楼座号"_s, u"楼座名称"_s},
+        {{u"用户编号"_s}, u"SELECT * FROM 用户 ORDER BY 用户编号"_s, u"用户编号"_s, u"用户名称"_s},
+        {{u"用户名称"_s}, u"SELECT * FROM 用户 ORDER BY 用户编号"_s, u"用户名称"_s},
+        {{u"用户类型"_s}, u"SELECT * FROM MMHouseType ORDER BY FHouseTypeNo"_s, u"FHouseType"_s},
+        {{u"收款员"_s, u"操作员"_s, u"制单人"_s, u"收费操作人"_s, u"数据录入人"_s},
+         u"SELECT FName FROM GY_System ORDER BY Fno"_s,
+         u"FName"_s},
     };
     return lists;
 }
@@ -54,15 +42,8 @@ const std::vector<CodeList>& codeLists()
 // The words that stand for a choice rather than a value: no restriction.
 bool isModeWord(const QString& value)
 {
-    static const QStringList words{AllValues,
-                                   EmptyValue,
-                                   SpecifyValue,
-                                   QStringLiteral("今天"),
-                                   QStringLiteral("昨天"),
-                                   QStringLiteral("当前期间"),
-                                   QStringLiteral("当前年度"),
-                                   QStringLiteral("当前操作员"),
-                                   QString()};
+    static const QStringList words{AllValues,     EmptyValue,    SpecifyValue,    u"今天"_s, u"昨天"_s,
+                                   u"当前期间"_s, u"当前年度"_s, u"当前操作员"_s, QString()};
     return words.contains(value.trimmed());
 }
 
@@ -101,15 +82,15 @@ SqlFragment buildingNameList(const std::vector<DesignCondition>& conditions)
         const QString op = normalOperator(condition.op);
         if (isModeWord(condition.value) || op.isEmpty() || op == RangeOperator)
             break;
-        SqlFragment list{QStringLiteral("SELECT 楼座名称 FROM 楼座 WHERE ") + condition.field + u' ' + op + u' '};
+        SqlFragment list{u"SELECT 楼座名称 FROM 楼座 WHERE "_s + condition.field + u' ' + op + u' '};
         QString value = condition.value.trimmed();
-        if (op.contains(QStringLiteral("LIKE")))
+        if (op.contains(u"LIKE"_s))
             value.replace(u'*', u'%').replace(u'?', u'_');
         list.bind(text::Value(value));
-        list += QStringLiteral(" ORDER BY 区域号,楼座号");
+        list += u" ORDER BY 区域号,楼座号"_s;
         return list;
     }
-    return {QStringLiteral("SELECT 楼座名称 FROM 楼座 ORDER BY 区域号,楼座号")};
+    return {u"SELECT 楼座名称 FROM 楼座 ORDER BY 区域号,楼座号"_s};
 }
 
 ValueEditing valueEditingFor(const QString& field, const QString& op, const FieldDictionary& dictionary,
@@ -128,23 +109,23 @@ ValueEditing valueEditingFor(const QString& field, const QString& op, const Fiel
             editing.nameColumn = list.nameColumn;
             return editing;
         }
-    if (field == QStringLiteral("楼座名称")) {
+    if (field == u"楼座名称"_s) {
         editing.editor = ValueEditor::CodeList;
         editing.listSql = buildingNameList(conditions);
-        editing.listColumn = QStringLiteral("楼座名称");
+        editing.listColumn = u"楼座名称"_s;
         return editing;
     }
-    if (field == QStringLiteral("有线") || field == QStringLiteral("供暖")) {
+    if (field == u"有线"_s || field == u"供暖"_s) {
         editing.editor = ValueEditor::YesNoList;
         editing.kind = EditKind::YesNo;
         editing.range = false;
-        editing.modes = {AllValues, QStringLiteral("Yes"), QStringLiteral("No")};
+        editing.modes = {AllValues, u"Yes"_s, u"No"_s};
         return editing;
     }
-    if (field == QStringLiteral("期间") || field == QStringLiteral("缴纳期间") || field == QStringLiteral("费用期间")) {
+    if (field == u"期间"_s || field == u"缴纳期间"_s || field == u"费用期间"_s) {
         editing.editor = ValueEditor::Period;
         editing.kind = EditKind::Period;
-        editing.modes = {AllValues, QStringLiteral("当前期间"), SpecifyValue};
+        editing.modes = {AllValues, u"当前期间"_s, SpecifyValue};
         return editing;
     }
     if (const DictionaryField* found = dictionary.find(field))
@@ -154,13 +135,13 @@ ValueEditing valueEditingFor(const QString& field, const QString& op, const Fiel
     if (type == -3 || valueKindOf(type) == ValueKind::Number) {
         editing.kind = EditKind::Number;
         editing.modes = {AllValues, EmptyValue};
-        if (field == QStringLiteral("年度"))
-            editing.modes << QStringLiteral("当前年度");
+        if (field == u"年度"_s)
+            editing.modes << u"当前年度"_s;
         editing.modes << SpecifyValue;
     } else if (type == 7 || type == 141) {
         editing.editor = ValueEditor::DateTime;
         editing.kind = type == 7 ? EditKind::Date : EditKind::DateTime;
-        editing.modes = {AllValues, EmptyValue, QStringLiteral("今天"), QStringLiteral("昨天"), SpecifyValue};
+        editing.modes = {AllValues, EmptyValue, u"今天"_s, u"昨天"_s, SpecifyValue};
     } else if (type == 134) {
         editing.editor = ValueEditor::DateTime;
         editing.kind = EditKind::Time;
@@ -168,7 +149,7 @@ ValueEditing valueEditingFor(const QString& field, const QString& op, const Fiel
     } else if (type == 11) {
         editing.kind = EditKind::YesNo;
         editing.range = false;
-        editing.modes = {AllValues, QStringLiteral("是"), QStringLiteral("否")};
+        editing.modes = {AllValues, u"是"_s, u"否"_s};
     } else {
         editing.kind = valueKindOf(type) == ValueKind::Text ? EditKind::Text : EditKind::TypeCode;
         editing.modes = {AllValues, EmptyValue, SpecifyValue};
@@ -184,15 +165,15 @@ QString defaultValueText(EditKind kind, bool range, const QDate& today, const QS
     const auto single = [&]() -> std::pair<QString, QString> {
         switch (kind) {
         case EditKind::Period: return {currentPeriod.trimmed(), currentPeriod.trimmed()};
-        case EditKind::Number: return {QStringLiteral("0"), QStringLiteral("0")};
+        case EditKind::Number: return {u"0"_s, u"0"_s};
         case EditKind::Date: return {day, day};
-        case EditKind::Time: return {QStringLiteral("00:00"), QStringLiteral("23:59")};
-        case EditKind::DateTime: return {day + QStringLiteral(" 00:00"), day + QStringLiteral(" 23:59")};
+        case EditKind::Time: return {u"00:00"_s, u"23:59"_s};
+        case EditKind::DateTime: return {day + u" 00:00"_s, day + u" 23:59"_s};
         default: return {QString(), QString()};
         }
     }();
     if (kind == EditKind::Time && !range)
-        return QStringLiteral("00:00");
+        return u"00:00"_s;
     return range ? rangeText(single.first, single.second) : single.first;
 }
 
@@ -226,7 +207,7 @@ QString typedValueProblem(EditKind kind, bool range, const QString& first, const
         return {};
     for (const QString& part : range ? QStringList{first, second} : QStringList{first}) {
         if (!std::isfinite(text::val(part)))
-            return QStringLiteral("条件值“") + part.trimmed() + QStringLiteral("”超出了数值的范围。");
+            return u"条件值“"_s + part.trimmed() + u"”超出了数值的范围。"_s;
     }
     return {};
 }

@@ -11,7 +11,9 @@
 
 namespace wy::reports {
 
-inline const QString SpecifyValue = QStringLiteral("<指定>");
+using namespace Qt::StringLiterals;
+
+inline const QString SpecifyValue = u"<指定>"_s;
 
 enum class ValueEditor { None, CodeList, YesNoList, Period, DateTime, Example };
 

@@ -2,6 +2,8 @@
 
 #include "widgets/flex_grid_model.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 ConditionGrid::ConditionGrid(widgets::FlexGridModel& model, int spareRows) : model_(model), spareRows_(spareRows)
@@ -12,10 +14,9 @@ void ConditionGrid::reset(const QFont& font)
 {
     model_.clearTexts();
     model_.setRows(1 + spareRows_ + 1);
-    model_.setFormatString(
-        QStringLiteral("^   |<条件项        |^比较关系|<条件值                                             "
-                       "|逻辑  |"),
-        font);
+    model_.setFormatString(u"^   |<条件项        |^比较关系|<条件值                                             "
+                           "|逻辑  |"_s,
+                           font);
     // Row 0 is the one fixed row; column 0, the row marker, is entered as
     // any other cell, which moves the marker there.
     model_.setFixedRows(1);
@@ -56,7 +57,7 @@ void ConditionGrid::fieldPicked(int row, const QString& field)
             model_.setText(row, column, QString());
         return;
     }
-    model_.setText(row, Operator, QStringLiteral("="));
+    model_.setText(row, Operator, u"="_s);
     model_.setText(row, Value, AllValues);
 }
 
@@ -78,7 +79,7 @@ void ConditionGrid::chooserClosed(int row, Column column, const QString& text)
     model_.setText(row, column, written);
     if (row == count_ + 1 && !written.trimmed().isEmpty()) {
         ++count_;
-        model_.setText(row, Logic, QStringLiteral("AND"));
+        model_.setText(row, Logic, u"AND"_s);
         ensureSpareRow();
     }
 }
@@ -116,7 +117,7 @@ int ConditionGrid::deleteRow(int row)
 void ConditionGrid::markRow(int row)
 {
     for (int r = 1; r < model_.rows(); ++r)
-        model_.setText(r, Marker, r == row ? QStringLiteral(">") : QString());
+        model_.setText(r, Marker, r == row ? u">"_s : QString());
 }
 
 void ConditionGrid::ensureSpareRow()

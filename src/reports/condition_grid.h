@@ -15,7 +15,9 @@ class FlexGridModel;
 
 namespace wy::reports {
 
-inline const QString NoField = QStringLiteral("(无)");
+using namespace Qt::StringLiterals;
+
+inline const QString NoField = u"(无)"_s;
 
 class ConditionGrid {
 public:

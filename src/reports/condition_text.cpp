@@ -9,6 +9,8 @@
 #include <cmath>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 namespace {
@@ -18,16 +20,14 @@ using text::Value;
 // The yes/no fields of stored-value cards, which hold '★' for "允许".
 bool isStarField(const QString& displayName)
 {
-    static const QStringList names{QStringLiteral("充值"), QStringLiteral("积分"), QStringLiteral("折扣"),
-                                   QStringLiteral("减值"), QStringLiteral("计次"), QStringLiteral("消费储值")};
+    static const QStringList names{u"充值"_s, u"积分"_s, u"折扣"_s, u"减值"_s, u"计次"_s, u"消费储值"_s};
     return names.contains(displayName);
 }
 
 bool meansYes(const QString& value)
 {
     const QString upper = value.toUpper();
-    return value == QStringLiteral("是") || value == QStringLiteral("有") || value == QStringLiteral("允许")
-        || upper == QStringLiteral("TRUE") || upper == QStringLiteral("YES");
+    return value == u"是"_s || value == u"有"_s || value == u"允许"_s || upper == u"TRUE"_s || upper == u"YES"_s;
 }
 
 // The number a whole value text holds: a number as the system reads one,
@@ -36,7 +36,7 @@ bool meansYes(const QString& value)
 // part of what the operator wrote.
 std::optional<double> numberOfText(const QString& text)
 {
-    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\s*\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    static const QRegularExpression grouped(u"^[+-]?\\s*\\d{1,3}(,\\d{3})+(\\.\\d*)?$"_s);
     const QString trimmed = text.trimmed();
     if (grouped.match(trimmed).hasMatch())
         return text::numberFromText(QString(trimmed).remove(u','));
@@ -54,9 +54,9 @@ Value numberValue(const QString& text)
 
 std::optional<QDate> dayWord(const QString& value, const QDate& today)
 {
-    if (value == QStringLiteral("今天") || value.toUpper() == QStringLiteral("DATE()"))
+    if (value == u"今天"_s || value.toUpper() == u"DATE()"_s)
         return today;
-    if (value == QStringLiteral("昨天"))
+    if (value == u"昨天"_s)
         return today.addDays(-1);
     return std::nullopt;
 }
@@ -69,7 +69,7 @@ QString dateForm(const QString& value)
 
 std::optional<QTime> timeOf(const QString& value)
 {
-    for (const QString& pattern : {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")}) {
+    for (const QString& pattern : {u"H:mm:ss"_s, u"H:mm"_s}) {
         const QTime time = QTime::fromString(value, pattern);
         if (time.isValid())
             return time;
@@ -80,7 +80,7 @@ std::optional<QTime> timeOf(const QString& value)
 QString timeForm(const QString& value)
 {
     const std::optional<QTime> time = timeOf(value);
-    return time ? time->toString(QStringLiteral("HH:mm")) : value;
+    return time ? time->toString(u"HH:mm"_s) : value;
 }
 
 // The stored form: the date, with the time when it is not midnight.
@@ -93,11 +93,11 @@ QString dateTimeForm(const QString& value)
 // The value text with the words for the current period, year and operator replaced.
 QString withWords(const QString& value, const ConditionWords& words)
 {
-    if (value == QStringLiteral("当前期间"))
+    if (value == u"当前期间"_s)
         return words.currentPeriod;
-    if (value == QStringLiteral("当前年度"))
+    if (value == u"当前年度"_s)
         return words.currentYear;
-    if (value == QStringLiteral("当前操作员"))
+    if (value == u"当前操作员"_s)
         return words.operatorName;
     return value;
 }
@@ -122,9 +122,9 @@ SqlFragment comparison(const QString& field, const QString& op, const Value& val
 
 SqlFragment between(const QString& field, const Value& lower, const Value& upper)
 {
-    SqlFragment term{field + QStringLiteral(" BETWEEN ")};
+    SqlFragment term{field + u" BETWEEN "_s};
     term.bind(lower);
-    term += QStringLiteral(" AND ");
+    term += u" AND "_s;
     return term.bind(upper);
 }
 
@@ -133,15 +133,15 @@ SqlFragment dayTerm(const QString& field, const QString& op, const QDate& day)
 {
     const Value start(text::dateText(day));
     const Value next(text::dateText(day.addDays(1)));
-    if (op == QStringLiteral("=") || op == RangeOperator) {
-        SqlFragment term = comparison(field, QStringLiteral(">="), start);
-        term += QStringLiteral(" AND ");
-        return term += comparison(field, QStringLiteral("<"), next);
+    if (op == u"="_s || op == RangeOperator) {
+        SqlFragment term = comparison(field, u">="_s, start);
+        term += u" AND "_s;
+        return term += comparison(field, u"<"_s, next);
     }
-    if (op == QStringLiteral(">"))
-        return comparison(field, QStringLiteral(">="), next);
-    if (op == QStringLiteral("<="))
-        return comparison(field, QStringLiteral("<"), next);
+    if (op == u">"_s)
+        return comparison(field, u">="_s, next);
+    if (op == u"<="_s)
+        return comparison(field, u"<"_s, next);
     return comparison(field, op, start); // ">=", "<" and any other start at the day
 }
 
@@ -149,9 +149,8 @@ SqlFragment dayTerm(const QString& field, const QString& op, const QDate& day)
 
 const QStringList& conditionOperators()
 {
-    static const QStringList operators{QStringLiteral("NOT LIKE"), QStringLiteral("LIKE"), QStringLiteral("="),
-                                       QStringLiteral(">"),        QStringLiteral(">="),   QStringLiteral("<"),
-                                       QStringLiteral("<="),       QStringLiteral("<>"),   RangeOperator};
+    static const QStringList operators{u"NOT LIKE"_s, u"LIKE"_s, u"="_s,  u">"_s,       u">="_s,
+                                       u"<"_s,        u"<="_s,   u"<>"_s, RangeOperator};
     return operators;
 }
 
@@ -206,10 +205,10 @@ SqlFragment conditionTerm(const QString& fieldSql, int fieldType, const QString&
     const ValueKind kind = valueKindOf(fieldType);
     if (value == AllValues || kind == ValueKind::None)
         return {};
-    if (value.toUpper() == QStringLiteral("NULL") || value == EmptyValue)
-        return {QStringLiteral("ISNULL(") + fieldSql + QStringLiteral(") = True")};
+    if (value.toUpper() == u"NULL"_s || value == EmptyValue)
+        return {u"ISNULL("_s + fieldSql + u") = True"_s};
     value = withWords(value, words);
-    if (op.contains(QStringLiteral("LIKE"))) {
+    if (op.contains(u"LIKE"_s)) {
         value.replace(u'*', u'%');
         value.replace(u'?', u'_');
         value.replace(u'#', u'_');
@@ -225,8 +224,8 @@ SqlFragment conditionTerm(const QString& fieldSql, int fieldType, const QString&
     switch (kind) {
     case ValueKind::YesNo:
         if (isStarField(displayName))
-            return {fieldSql + (value == QStringLiteral("允许") ? QStringLiteral(" = '★'") : QStringLiteral(" = ''"))};
-        return {fieldSql + (meansYes(value) ? QStringLiteral(" = -1") : QStringLiteral(" = 0"))};
+            return {fieldSql + (value == u"允许"_s ? u" = '★'"_s : u" = ''"_s)};
+        return {fieldSql + (meansYes(value) ? u" = -1"_s : u" = 0"_s)};
     case ValueKind::Number: return term([](const QString& x) { return numberValue(x); });
     case ValueKind::Text: return term([](const QString& x) { return Value(x); });
     case ValueKind::Date:
@@ -247,8 +246,7 @@ QString conditionValueProblem(int fieldType, const QString& op, const QString& v
 {
     const QString value = valueText.trimmed();
     const ValueKind kind = valueKindOf(fieldType);
-    if (value == AllValues || value.toUpper() == QStringLiteral("NULL") || value == EmptyValue
-        || op.contains(QStringLiteral("LIKE")))
+    if (value == AllValues || value.toUpper() == u"NULL"_s || value == EmptyValue || op.contains(u"LIKE"_s))
         return {};
     const QString replaced = withWords(value, words);
     if ((kind == ValueKind::Date || kind == ValueKind::DateTime) && dayWord(replaced, words.today))
@@ -260,16 +258,16 @@ QString conditionValueProblem(int fieldType, const QString& op, const QString& v
         switch (kind) {
         case ValueKind::Number:
             if (!numberOfText(bound))
-                return QStringLiteral("数值");
+                return u"数值"_s;
             break;
         case ValueKind::Date:
         case ValueKind::DateTime:
             if (!text::parseDateText(bound))
-                return QStringLiteral("日期");
+                return u"日期"_s;
             break;
         case ValueKind::Time:
             if (!timeOf(bound))
-                return QStringLiteral("时间");
+                return u"时间"_s;
             break;
         case ValueKind::YesNo:
         case ValueKind::Text:

@@ -18,16 +18,18 @@
 
 namespace wy::reports {
 
+using namespace Qt::StringLiterals;
+
 // The operators a condition may use, as stored in Symbol.
 const QStringList& conditionOperators();
 // The operator as it goes into SQL (trimmed, LIKE words upper-cased); empty
 // when it is not one of the fixed operators.
 QString normalOperator(const QString& stored);
 
-inline const QString RangeOperator = QStringLiteral("范围");
-inline const QString RangeSeparator = QStringLiteral(" 至 ");
-inline const QString AllValues = QStringLiteral("<全部>");
-inline const QString EmptyValue = QStringLiteral("<空值>");
+inline const QString RangeOperator = u"范围"_s;
+inline const QString RangeSeparator = u" 至 "_s;
+inline const QString AllValues = u"<全部>"_s;
+inline const QString EmptyValue = u"<空值>"_s;
 
 enum class ValueKind { YesNo, Number, Text, Date, Time, DateTime, None };
 // 11 yes/no; 2-6, 17, 20, 131 numbers; 129, 130, 200-203 texts; 7 date;

@@ -16,18 +16,20 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 namespace {
 
-const QString WildcardHint = QStringLiteral("可以使用通配符：'*'任意多字符，'?'任意一个字符）");
+const QString WildcardHint = u"可以使用通配符：'*'任意多字符，'?'任意一个字符）"_s;
 
 QString momentFormat(EditKind kind)
 {
     switch (kind) {
-    case EditKind::Time: return QStringLiteral("HH:mm");
-    case EditKind::DateTime: return QStringLiteral("yyyy-MM-dd HH:mm");
-    default: return QStringLiteral("yyyy-MM-dd");
+    case EditKind::Time: return u"HH:mm"_s;
+    case EditKind::DateTime: return u"yyyy-MM-dd HH:mm"_s;
+    default: return u"yyyy-MM-dd"_s;
     }
 }
 
@@ -78,7 +80,7 @@ ConditionValuePanel::ConditionValuePanel(QWidget* parent) : QFrame(parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
     mode_ = new QComboBox(this);
-    mode_->setToolTip(QStringLiteral("指定模式"));
+    mode_->setToolTip(u"指定模式"_s);
     setFocusProxy(mode_);
     connect(mode_, &QComboBox::activated, this, [this] { modeChosen(); });
     takeModeListKeys(mode_);
@@ -92,10 +94,10 @@ ConditionValuePanel::ConditionValuePanel(QWidget* parent) : QFrame(parent)
         widgets::installKeyFilter(boxes_[i]);
         moments_[i] = new QDateTimeEdit(values_);
         periodButtons_[i] = new QToolButton(values_);
-        periodButtons_[i]->setText(QStringLiteral("…"));
+        periodButtons_[i]->setText(u"…"_s);
         connect(periodButtons_[i], &QToolButton::clicked, this, [this, i] { pickPeriod(i); });
     }
-    to_ = new QLabel(QStringLiteral("至"), values_);
+    to_ = new QLabel(u"至"_s, values_);
     to_->setAlignment(Qt::AlignCenter);
     values_->hide();
 }
@@ -110,18 +112,17 @@ void ConditionValuePanel::open(const ValueEditing& editing, const QString& text,
         mode_->clear();
         mode_->addItems(editing.modes);
     }
-    const QString hint =
-        comparison.toUpper().contains(QStringLiteral("LIKE")) ? WildcardHint : QStringLiteral("指定条件值");
+    const QString hint = comparison.toUpper().contains(u"LIKE"_s) ? WildcardHint : u"指定条件值"_s;
     for (QLineEdit* box : boxes_) {
         box->setToolTip(hint);
         const bool period = editing.kind == EditKind::Period;
-        widgets::setTag(box, period ? QStringLiteral("-3") : QString::number(editing.typeCode));
+        widgets::setTag(box, period ? u"-3"_s : QString::number(editing.typeCode));
         box->setAlignment(period ? Qt::AlignCenter : Qt::AlignLeft);
     }
     // A time picker says it takes a time; the date and date-and-time pickers a date.
     const bool time = editing.kind == EditKind::Time;
-    moments_[0]->setToolTip(time ? QStringLiteral("指定时间") : QStringLiteral("指定日期"));
-    moments_[1]->setToolTip(time ? QStringLiteral("指定到时间") : QStringLiteral("指定到日期"));
+    moments_[0]->setToolTip(time ? u"指定时间"_s : u"指定日期"_s);
+    moments_[1]->setToolTip(time ? u"指定到时间"_s : u"指定到日期"_s);
     const int item = mode_->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (item >= 0 && text != SpecifyValue) {
         mode_->setCurrentIndex(item);
@@ -160,7 +161,7 @@ bool ConditionValuePanel::specifying() const
 
 void ConditionValuePanel::releasePeriodMenu()
 {
-    widgets::PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, widgets::AtCursor, widgets::AtCursor, false);
+    widgets::PeriodPopupMenu(u"释放"_s, periodMenu_, widgets::AtCursor, widgets::AtCursor, false);
 }
 
 // A digit typed on a period's mode list starts a period in 指定 mode, as
@@ -191,7 +192,7 @@ void ConditionValuePanel::modeChosen()
         values_->hide();
         return;
     }
-    const QString period = session::GetAisSet(QStringLiteral("FCurrPeriod")).toText();
+    const QString period = session::GetAisSet(u"FCurrPeriod"_s).toText();
     showValues(defaultValueText(editing_.kind, editing_.range, text::Clock::today(), period));
 }
 
@@ -259,7 +260,7 @@ void ConditionValuePanel::layOut()
 void ConditionValuePanel::pickPeriod(int box)
 {
     const QPoint below = periodButtons_[box]->mapToGlobal(QPoint(0, periodButtons_[box]->height()));
-    const int code = widgets::PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, below.x(), below.y(), true);
+    const int code = widgets::PeriodPopupMenu(u"弹出"_s, periodMenu_, below.x(), below.y(), true);
     if (code > 0)
         boxes_[box]->setText(QString::number(code));
     periodButtons_[box]->setFocus(Qt::OtherFocusReason);

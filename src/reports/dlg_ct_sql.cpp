@@ -31,14 +31,16 @@
 #include <QToolButton>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 namespace {
 
 using ui::placeTwips;
 
-const QString DesignerTitle = QStringLiteral("查询导向");
-const QString DesignRight = QStringLiteral("SJBB");
+const QString DesignerTitle = u"查询导向"_s;
+const QString DesignRight = u"SJBB"_s;
 constexpr int RowTwips = 255; // the grids' rows, as high as their editors
 
 ui::ArgArray& sqlPara()
@@ -94,7 +96,7 @@ void dlgCtSQL::buildControls()
     buildHeading();
     for (int k = 0; k < 2; ++k)
         buildConditionGrid(k);
-    cmdAll_ = addCommand(QStringLiteral("显示"), QStringLiteral("显示‘基本条件’框"), {8355, 1545, 735, 285});
+    cmdAll_ = addCommand(u"显示"_s, u"显示‘基本条件’框"_s, {8355, 1545, 735, 285});
     cmdAll_->hide();
     connect(cmdAll_, &QPushButton::clicked, this, &dlgCtSQL::CmdAll_Click);
     command1_ = new QPushButton(picture1_);
@@ -118,15 +120,15 @@ QPushButton* dlgCtSQL::addCommand(const QString& caption, const QString& tip, co
 // The title, the import button, the query table and the three commands.
 void dlgCtSQL::buildHeading()
 {
-    ui::labelTwips(picture1_, QStringLiteral("标题："), 90, 120, 540);
+    ui::labelTwips(picture1_, u"标题："_s, 90, 120, 540);
     txtSqlName_ = new QLineEdit(picture1_);
     placeTwips(txtSqlName_, 630, 75, 2415, 300);
     cmdDR_ = new QToolButton(picture1_);
-    cmdDR_->setText(QStringLiteral("…"));
-    cmdDR_->setToolTip(QStringLiteral("导入报表设置"));
+    cmdDR_->setText(u"…"_s);
+    cmdDR_->setToolTip(u"导入报表设置"_s);
     placeTwips(cmdDR_, 3090, 75, 315, 300);
     connect(cmdDR_, &QToolButton::clicked, this, &dlgCtSQL::CmdDR_Click);
-    label4_ = ui::labelTwips(picture1_, QStringLiteral("查询表："), 3570, 135, 700);
+    label4_ = ui::labelTwips(picture1_, u"查询表："_s, 3570, 135, 700);
     cboTable_ = new QComboBox(picture1_);
     for (const CatalogTable& table : tableCatalog())
         cboTable_->addItem(table.displayName);
@@ -136,9 +138,9 @@ void dlgCtSQL::buildHeading()
     // is picked from its list, never typed.
     cboTable_->installEventFilter(this);
 
-    cmdSave_ = addCommand(QStringLiteral("保存"), QStringLiteral("保存报表设置"), {6420, 60, 780, 345});
-    cmdOK_ = addCommand(QStringLiteral("确定"), QStringLiteral("完成报表设置并退出"), {7380, 60, 780, 345});
-    cmdCancel_ = addCommand(QStringLiteral("取消"), QStringLiteral("取消报表设置并退出"), {8325, 60, 780, 345});
+    cmdSave_ = addCommand(u"保存"_s, u"保存报表设置"_s, {6420, 60, 780, 345});
+    cmdOK_ = addCommand(u"确定"_s, u"完成报表设置并退出"_s, {7380, 60, 780, 345});
+    cmdCancel_ = addCommand(u"取消"_s, u"取消报表设置并退出"_s, {8325, 60, 780, 345});
     cmdOK_->setDefault(true);
     connect(cmdSave_, &QPushButton::clicked, this, &dlgCtSQL::CmdSave_Click);
     connect(cmdOK_, &QPushButton::clicked, this, &dlgCtSQL::CmdOK_Click);
@@ -195,10 +197,8 @@ void dlgCtSQL::buildConditionGrid(int k)
     connect(host, &widgets::OverlayEditorHost::committed, this, written);
     connect(host, &widgets::OverlayEditorHost::cancelled, this, written);
     const QString buttonTip = QString::fromUtf16(place.buttonTip);
-    cmdDel_[k] = addCommand(QStringLiteral("删除"), buttonTip + QStringLiteral(" - 删除本行条件"),
-                            {8355, place.deleteTop, 735, 285});
-    cmdInsert_[k] = addCommand(QStringLiteral("插入"), buttonTip + QStringLiteral(" - 插入一行条件"),
-                               {8355, place.insertTop, 735, 285});
+    cmdDel_[k] = addCommand(u"删除"_s, buttonTip + u" - 删除本行条件"_s, {8355, place.deleteTop, 735, 285});
+    cmdInsert_[k] = addCommand(u"插入"_s, buttonTip + u" - 插入一行条件"_s, {8355, place.insertTop, 735, 285});
     connect(cmdDel_[k], &QPushButton::clicked, this, [this, k] { CmdDel_Click(k); });
     connect(cmdInsert_[k], &QPushButton::clicked, this, [this, k] { CmdInsert_Click(k); });
 }
@@ -207,10 +207,9 @@ void dlgCtSQL::buildConditionGrid(int k)
 // both condition grids share.
 void dlgCtSQL::buildConditionEditors()
 {
-    cboFilter_[0] = pickList(picture1_, {NoField}, QStringLiteral("选择条件字段"));
-    cboFilter_[1] = pickList(picture1_, conditionOperators(), QStringLiteral("指定比较关系"));
-    cboFilter_[2] =
-        pickList(picture1_, {QStringLiteral("AND"), QStringLiteral("OR")}, QStringLiteral("选择条件连接方式"));
+    cboFilter_[0] = pickList(picture1_, {NoField}, u"选择条件字段"_s);
+    cboFilter_[1] = pickList(picture1_, conditionOperators(), u"指定比较关系"_s);
+    cboFilter_[2] = pickList(picture1_, {u"AND"_s, u"OR"_s}, u"选择条件连接方式"_s);
     for (QComboBox* chooser : cboFilter_)
         chooser->installEventFilter(this);
     connect(cboFilter_[0], &QComboBox::activated, this, [this] {
@@ -237,11 +236,11 @@ void dlgCtSQL::buildConditionEditors()
 // with its editor host, and the focus sink of the grid.
 void dlgCtSQL::buildOutputGrid()
 {
-    label1_ = ui::labelTwips(this, QStringLiteral("定义查询输出表结构："), 75, 2970, 1850);
+    label1_ = ui::labelTwips(this, u"定义查询输出表结构："_s, 75, 2970, 1850);
     const int outLefts[4] = {1935, 2370, 2835, 3270};
-    const QString outTips[4] = {QStringLiteral("调整字段排在第一个"), QStringLiteral("调整字段排在前一个"),
-                                QStringLiteral("调整字段排在下一个"), QStringLiteral("调整字段排在最后")};
-    const QString outTexts[4] = {QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">|")};
+    const QString outTips[4] = {u"调整字段排在第一个"_s, u"调整字段排在前一个"_s, u"调整字段排在下一个"_s,
+                                u"调整字段排在最后"_s};
+    const QString outTexts[4] = {u"|<"_s, u"<"_s, u">"_s, u">|"_s};
     for (int i = 0; i < 4; ++i) {
         cmdOut_[i] = new QToolButton(this);
         cmdOut_[i]->setText(outTexts[i]);
@@ -249,7 +248,7 @@ void dlgCtSQL::buildOutputGrid()
         placeTwips(cmdOut_[i], outLefts[i], 2925, 345, 260);
         connect(cmdOut_[i], &QToolButton::clicked, this, [this, i] { CmdOut_Click(i); });
     }
-    txtTemp_ = new QLineEdit(QStringLiteral("转移焦点"), this);
+    txtTemp_ = new QLineEdit(u"转移焦点"_s, this);
     placeTwips(txtTemp_, 5880, 4305, 840, 270);
     outModel_ = new widgets::FlexGridModel(this);
     outView_ = new widgets::GridView(this);
@@ -287,10 +286,8 @@ void dlgCtSQL::buildOutputEditors()
     cboFld_[0]->setEditable(true);
     cboFld_[0]->setInsertPolicy(QComboBox::NoInsert);
     cboFld_[0]->lineEdit()->installEventFilter(this);
-    cboFld_[1] = pickList(this,
-                          {NoField, QStringLiteral("GROUP"), QStringLiteral("计数"), QStringLiteral("求和"),
-                           QStringLiteral("最小值"), QStringLiteral("最大值"), QStringLiteral("平均数")});
-    cboFld_[2] = pickList(this, {NoField, QStringLiteral("升序"), QStringLiteral("降序")});
+    cboFld_[1] = pickList(this, {NoField, u"GROUP"_s, u"计数"_s, u"求和"_s, u"最小值"_s, u"最大值"_s, u"平均数"_s});
+    cboFld_[2] = pickList(this, {NoField, u"升序"_s, u"降序"_s});
     connect(cboFld_[0], &QComboBox::activated, this, [this](int item) {
         if (outHost_->target().isValid())
             outGrid_->fieldPicked(outHost_->target().column() + 1, cboFld_[0]->currentText(),
@@ -334,7 +331,7 @@ void dlgCtSQL::connectEditorRules()
 void dlgCtSQL::load()
 {
     if (const QString failure = hold_.take(false); !failure.isEmpty()) {
-        fail(QStringLiteral("打开帐套数据库失败！\r\n") + failure);
+        fail(u"打开帐套数据库失败！\r\n"_s + failure);
         return;
     }
     ui::ArgArray& para = sqlPara();
@@ -342,14 +339,14 @@ void dlgCtSQL::load()
     workId_ = idOfSlot(2);
     baseId_ = idOfSlot(3);
     defaultTable_ = para.value(4);
-    para[5] = QStringLiteral("CANCEL");
-    conditionsOnly_ = para.value(7).trimmed().toUpper() == QStringLiteral("CONDITION");
+    para[5] = u"CANCEL"_s;
+    conditionsOnly_ = para.value(7).trimmed().toUpper() == u"CONDITION"_s;
     basicLocked_ = conditionsOnly_ && !startup::HasRight(DesignRight);
     const int spare = conditionsOnly_ ? 6 : 3;
     for (int k = 0; k < 2; ++k)
         condGrids_[k] = std::make_unique<ConditionGrid>(*condModels_[k], spare);
     if (!loadDefinition(sourceId_)) {
-        para[5] = QStringLiteral("ERROR");
+        para[5] = u"ERROR"_s;
         return;
     }
     if (conditionsOnly_) {
@@ -357,7 +354,7 @@ void dlgCtSQL::load()
         return;
     }
     if (!startup::HasRight(DesignRight))
-        fail(startup::refusalMessage(QStringLiteral("设计报表")));
+        fail(startup::refusalMessage(u"设计报表"_s));
 }
 
 QString dlgCtSQL::resultSlot() const
@@ -368,7 +365,7 @@ QString dlgCtSQL::resultSlot() const
 void dlgCtSQL::fail(const QString& message)
 {
     designerMessage(message);
-    sqlPara()[5] = QStringLiteral("ERROR");
+    sqlPara()[5] = u"ERROR"_s;
 }
 
 bool dlgCtSQL::loadDefinition(int id)
@@ -393,10 +390,9 @@ bool dlgCtSQL::loadDefinition(int id)
     }
     QString title = loaded.title;
     if (title.isEmpty())
-        title = display + QStringLiteral("明细表");
-    setWindowTitle(title + QStringLiteral(" - ")
-                   + (conditionsOnly_ ? QStringLiteral("条件设置") : QStringLiteral("报表设置"))
-                   + QStringLiteral(" | 报表ID：") + QString::number(id));
+        title = display + u"明细表"_s;
+    setWindowTitle(title + u" - "_s + (conditionsOnly_ ? u"条件设置"_s : u"报表设置"_s) + u" | 报表ID："_s
+                   + QString::number(id));
     txtSqlName_->setText(title);
     for (int k = 0; k < 2; ++k) {
         condHosts_[k]->cancel();
@@ -422,7 +418,7 @@ void dlgCtSQL::loadFieldList(const QString& displayName)
     if (const db::DbError error =
             readFieldDictionary(session::AisConn(), entry ? entry->dictionaryTable : queryTable_, read);
         error.isError()) {
-        designerMessage(QStringLiteral("程序在打开MMFieldInfo表时出错。\r\n") + error.description);
+        designerMessage(u"程序在打开MMFieldInfo表时出错。\r\n"_s + error.description);
         return;
     }
     dictionary_ = read;
@@ -448,7 +444,7 @@ void dlgCtSQL::arrangeConditionsOnly()
     txtTemp_->hide();
     setFixedInnerSizeTwips(9435, 15 + 2850 - 70 + 30);
     picture1_->resize(picture1_->width(), ui::TwipsScale::of(this).toPixels(2850 - 70));
-    cmdAll_->setText(QStringLiteral("隐藏"));
+    cmdAll_->setText(u"隐藏"_s);
     CmdAll_Click(); // hidden as the 隐藏 command hides it
     const int shorter = ui::TwipsScale::of(this).toPixels(50);
     condViews_[1]->resize(condViews_[1]->width(), condViews_[1]->height() - shorter);
@@ -465,16 +461,16 @@ void dlgCtSQL::showAdhocHeader(bool shown)
 
 void dlgCtSQL::CmdAll_Click()
 {
-    if (cmdAll_->text() == QStringLiteral("显示")) {
+    if (cmdAll_->text() == u"显示"_s) {
         for (QWidget* shown : std::initializer_list<QWidget*>{condViews_[0], cmdDel_[0], cmdInsert_[0]})
             shown->show();
         condViews_[1]->setGeometry(adhocPlace_);
         cmdDel_[1]->move(cmdDel_[1]->x(), adhocButtonTops_[0]);
         cmdInsert_[1]->move(cmdInsert_[1]->x(), adhocButtonTops_[1]);
         showAdhocHeader(false);
-        cmdAll_->setText(QStringLiteral("隐藏"));
-        cmdAll_->setToolTip(QStringLiteral("隐藏‘基本条件’框"));
-    } else if (cmdAll_->text() == QStringLiteral("隐藏")) {
+        cmdAll_->setText(u"隐藏"_s);
+        cmdAll_->setToolTip(u"隐藏‘基本条件’框"_s);
+    } else if (cmdAll_->text() == u"隐藏"_s) {
         for (QWidget* hidden : std::initializer_list<QWidget*>{condViews_[0], cmdDel_[0], cmdInsert_[0]})
             hidden->hide();
         adhocPlace_ = condViews_[1]->geometry();
@@ -485,8 +481,8 @@ void dlgCtSQL::CmdAll_Click()
         cmdDel_[1]->move(cmdDel_[1]->x(), cmdDel_[0]->y());
         cmdInsert_[1]->move(cmdInsert_[1]->x(), cmdInsert_[0]->y());
         showAdhocHeader(true);
-        cmdAll_->setText(QStringLiteral("显示"));
-        cmdAll_->setToolTip(QStringLiteral("显示‘基本条件’框"));
+        cmdAll_->setText(u"显示"_s);
+        cmdAll_->setToolTip(u"显示‘基本条件’框"_s);
     }
 }
 
@@ -543,7 +539,7 @@ void dlgCtSQL::openConditionEditor(int grid, const QModelIndex& target)
         if (const db::DbError error =
                 db::openQuery(list, editing.listSql.text, editing.listSql.values, session::AisConn());
             error.isError()) {
-            designerMessage(QStringLiteral("调入条件值列表失败！\r\n") + error.description);
+            designerMessage(u"调入条件值列表失败！\r\n"_s + error.description);
             return;
         }
         const int shown = list.fieldIndex(editing.listColumn);
@@ -556,11 +552,11 @@ void dlgCtSQL::openConditionEditor(int grid, const QModelIndex& target)
         }
         // A pattern is typed as it is meant: completing it to one code would
         // narrow the condition to that code.
-        const bool pattern = op.toUpper().contains(QStringLiteral("LIKE"));
+        const bool pattern = op.toUpper().contains(u"LIKE"_s);
         dataCombo_->setCompleter(pattern ? nullptr : codeCompletion_.data());
         dataCombo_->setEditText(cell);
-        dataCombo_->setToolTip(pattern ? QStringLiteral("可以使用通配符：'*'任意多字符，'?'任意一个字符）")
-                                       : QStringLiteral("指定条件值,注意：<全部>代表所有"));
+        dataCombo_->setToolTip(pattern ? u"可以使用通配符：'*'任意多字符，'?'任意一个字符）"_s
+                                       : u"指定条件值,注意：<全部>代表所有"_s);
         condHosts_[grid]->edit(dataCombo_, target);
         break;
     }
@@ -621,8 +617,7 @@ void dlgCtSQL::CmdDel_Click(int grid)
     condHosts_[grid]->commit();
     if (!condGrids_[grid]->canDelete(row))
         return;
-    if (ui::msgBox(QStringLiteral("删除条件吗？"), ui::MsgButtons::YesNo, ui::MsgIcon::Question, DesignerTitle)
-        != ui::vbYes)
+    if (ui::msgBox(u"删除条件吗？"_s, ui::MsgButtons::YesNo, ui::MsgIcon::Question, DesignerTitle) != ui::vbYes)
         return;
     markCurrentConditionRow(grid, condGrids_[grid]->deleteRow(row));
 }
@@ -755,7 +750,7 @@ bool dlgCtSQL::outputKey(QLineEdit* box, QKeyEvent* key)
     if (box == txtInput_[1])
         box->setText(OutputGrid::shownForKey(typed, box->text()));
     else if (typed.toUpper() == u'Y')
-        box->setText(QStringLiteral("合计"));
+        box->setText(u"合计"_s);
     else if (typed.toUpper() == u'N')
         box->clear();
     return true;
@@ -786,8 +781,8 @@ void dlgCtSQL::tableChosen()
     const QString shown = cboTable_->currentText();
     if (shown == rememberedTable_)
         return;
-    if (ui::msgBox(QStringLiteral("改变查询表将清除当前所有查询定义。是否改变？"), ui::MsgButtons::YesNo,
-                   ui::MsgIcon::Question, DesignerTitle)
+    if (ui::msgBox(u"改变查询表将清除当前所有查询定义。是否改变？"_s, ui::MsgButtons::YesNo, ui::MsgIcon::Question,
+                   DesignerTitle)
         != ui::vbYes) {
         const QSignalBlocker quiet(cboTable_);
         cboTable_->setCurrentIndex(cboTable_->findText(rememberedTable_));
@@ -805,14 +800,13 @@ void dlgCtSQL::tableChosen()
 
 void dlgCtSQL::CmdDR_Click()
 {
-    const QString typed =
-        ui::inputBox(QStringLiteral("\r\n 请在下面的输入框中输入要导入的报表ID。\r\n\n（注意：报表ID为有效数字）"),
-                     QStringLiteral("指定导入报表ID"), QString(), QPointF(1.0 / 3, 1.0 / 3));
+    const QString typed = ui::inputBox(u"\r\n 请在下面的输入框中输入要导入的报表ID。\r\n\n（注意：报表ID为有效数字）"_s,
+                                       u"指定导入报表ID"_s, QString(), QPointF(1.0 / 3, 1.0 / 3));
     if (typed.trimmed().isEmpty())
         return;
     int id = 0;
     if (!parseReportId(typed, id)) {
-        ui::msgBox(QStringLiteral("不是一个有效数字！"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+        ui::msgBox(u"不是一个有效数字！"_s, ui::MsgButtons::OK, ui::MsgIcon::Information);
         return;
     }
     bool exists = false;
@@ -821,11 +815,11 @@ void dlgCtSQL::CmdDR_Click()
         return;
     }
     if (!exists) {
-        ui::msgBox(QStringLiteral("指定的报表不存在！"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+        ui::msgBox(u"指定的报表不存在！"_s, ui::MsgButtons::OK, ui::MsgIcon::Information);
         return;
     }
     if (!loadDefinition(id))
-        ui::msgBox(QStringLiteral("调入导入的报表失败！"), ui::MsgButtons::OK, ui::MsgIcon::Information);
+        ui::msgBox(u"调入导入的报表失败！"_s, ui::MsgButtons::OK, ui::MsgIcon::Information);
 }
 
 void dlgCtSQL::commitEditors()
@@ -861,7 +855,7 @@ bool dlgCtSQL::save(int id)
     const session::StoredPrintSettings print =
         id == baseId_ ? session::StoredPrintSettings::Keep : session::StoredPrintSettings::Replace;
     if (const db::DbError error = storeReportDesign(session::AisConn(), id, held, print); error.isError()) {
-        designerMessage(QStringLiteral("程序在打开OUTINI表时发生错误。\r\n") + error.description);
+        designerMessage(u"程序在打开OUTINI表时发生错误。\r\n"_s + error.description);
         return false;
     }
     emit session::events().reportTitlesChanged(id);
@@ -873,7 +867,7 @@ bool dlgCtSQL::CmdSave_Click()
     if (!save(baseId_))
         return false;
     // The dialog stays open: the operator is told the definition is stored.
-    ui::msgBox(QStringLiteral("报表设置已保存。"), ui::MsgButtons::OK, ui::MsgIcon::Information, DesignerTitle);
+    ui::msgBox(u"报表设置已保存。"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, DesignerTitle);
     return true;
 }
 
@@ -882,13 +876,13 @@ void dlgCtSQL::CmdOK_Click()
     cmdOK_->setFocus(Qt::OtherFocusReason);
     if (!save(workId_))
         return;
-    sqlPara()[5] = QStringLiteral("OK");
+    sqlPara()[5] = u"OK"_s;
     accept();
 }
 
 void dlgCtSQL::CmdCancel_Click()
 {
-    sqlPara()[5] = QStringLiteral("CANCEL");
+    sqlPara()[5] = u"CANCEL"_s;
     reject();
 }
 

@@ -3,6 +3,8 @@
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 const DictionaryField* FieldDictionary::find(const QString& displayName) const
@@ -17,11 +19,11 @@ db::DbError readFieldDictionary(db::Connection& connection, const QString& dicti
 {
     out.fields.clear();
     db::Recordset rows;
-    if (db::DbError error = db::openQuery(
-            rows,
-            QStringLiteral("SELECT HZ_XX, Field_Name, Field_Type, Field_ShowLen, Expression FROM MMFieldInfo "
-                           "WHERE Table_Name = ? AND NoUsed = 0 ORDER BY FSerial"),
-            {text::Value(dictionaryTable)}, connection);
+    if (db::DbError error =
+            db::openQuery(rows,
+                          u"SELECT HZ_XX, Field_Name, Field_Type, Field_ShowLen, Expression FROM MMFieldInfo "
+                          "WHERE Table_Name = ? AND NoUsed = 0 ORDER BY FSerial"_s,
+                          {text::Value(dictionaryTable)}, connection);
         error.isError())
         return error;
     const auto textAt = [&rows](int index) {

@@ -42,14 +42,16 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 namespace {
 
-const QString LoadTitle = QStringLiteral("数据报表");
-const QString BuildTitle = QStringLiteral("查询导向");
-const QString PrintTitle = QStringLiteral("报表打印");
-const QString OrdinaryStyle = QStringLiteral("普通报表");
+const QString LoadTitle = u"数据报表"_s;
+const QString BuildTitle = u"查询导向"_s;
+const QString PrintTitle = u"报表打印"_s;
+const QString OrdinaryStyle = u"普通报表"_s;
 
 ui::ArgArray& repPara()
 {
@@ -140,8 +142,8 @@ void FrmReport::buildControls()
     QPalette light = strip->palette();
     light.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
     strip->setPalette(light);
-    lblBT_ = new QLabel(QStringLiteral("综合报表"), strip);
-    QFont titleFont(QStringLiteral("宋体"), 18, QFont::Bold);
+    lblBT_ = new QLabel(u"综合报表"_s, strip);
+    QFont titleFont(u"宋体"_s, 18, QFont::Bold);
     titleFont.setUnderline(true);
     lblBT_->setFont(titleFont);
     lblBT_->move(px(225), px(150));
@@ -172,11 +174,11 @@ void FrmReport::load()
 {
     QString errorText;
     // A load that ends cancelled is released as a failed one: openers look for "ERROR" only.
-    if (loadSteps(errorText) && repPara().value(1) != QStringLiteral("CANCEL"))
+    if (loadSteps(errorText) && repPara().value(1) != u"CANCEL"_s)
         return;
     if (!errorText.isEmpty())
         ui::msgBox(errorText, ui::MsgButtons::OK, ui::MsgIcon::Critical, LoadTitle);
-    repPara()[1] = QStringLiteral("ERROR");
+    repPara()[1] = u"ERROR"_s;
 }
 
 // True when the window opens; false with the text of the box to show, or an
@@ -184,7 +186,7 @@ void FrmReport::load()
 bool FrmReport::loadSteps(QString& errorText)
 {
     if (const QString failure = session::OpenAisConn(false); !failure.isEmpty()) {
-        errorText = QStringLiteral("打开帐套数据库失败！\r\n") + failure;
+        errorText = u"打开帐套数据库失败！\r\n"_s + failure;
         return false;
     }
     holdsConnection_ = true;
@@ -201,32 +203,32 @@ bool FrmReport::loadSteps(QString& errorText)
     }
     state_.baseRepId = state_.repId = int(std::llround(text::val(para.value(2))));
     const bool asksRight = variant_.rightForEveryReport || state_.baseRepId == 8888 || state_.baseRepId == 9999;
-    if (asksRight && !startup::HasRight(QStringLiteral("RP") + QString::number(state_.baseRepId))) {
-        errorText = QStringLiteral("您无“使用本报表”权限！");
+    if (asksRight && !startup::HasRight(u"RP"_s + QString::number(state_.baseRepId))) {
+        errorText = u"您无“使用本报表”权限！"_s;
         return false;
     }
     state_.repNo = reportSlots().take();
     if (state_.repNo == -1) {
-        errorText = QStringLiteral("没有足够的资源再运行报表程序。");
+        errorText = u"没有足够的资源再运行报表程序。"_s;
         return false;
     }
-    state_.period = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
-    state_.periodOp = QStringLiteral("等于");
+    state_.period = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
+    state_.periodOp = u"等于"_s;
 
-    if (para.value(1) == QStringLiteral("PERIOD")) {
+    if (para.value(1) == u"PERIOD"_s) {
         if (periodDialog() == DialogOutcome::Refused)
             return false;
-        para[1] = QStringLiteral("BROWSER");
-    } else if (para.value(1) == QStringLiteral("CONDITION")) {
+        para[1] = u"BROWSER"_s;
+    } else if (para.value(1) == u"CONDITION"_s) {
         if (designerDialog(state_.baseRepId, true) == DialogOutcome::Refused)
             return false;
-        para[1] = QStringLiteral("BROWSER");
+        para[1] = u"BROWSER"_s;
     }
-    if (para.value(1) == QStringLiteral("SETUP")) {
+    if (para.value(1) == u"SETUP"_s) {
         if (designerDialog(state_.baseRepId, false) == DialogOutcome::Refused)
             return false;
         RepRefresh();
-    } else if (para.value(1) == QStringLiteral("BROWSER")) {
+    } else if (para.value(1) == u"BROWSER"_s) {
         for (RepRefresh(); !state_.hasReport(); RepRefresh())
             if (designerDialog(state_.repId, false) == DialogOutcome::Refused)
                 return false;
@@ -240,8 +242,7 @@ FrmReport::DialogOutcome FrmReport::periodDialog()
     period[1] = QString();
     period[2] = QString::number(state_.period);
     period[3] = state_.periodOp;
-    if (!ui::openWindowByName(QStringLiteral("dlgPeriodSelect"), ui::ShowAs::Modal)
-        || period.value(1) != QStringLiteral("OK"))
+    if (!ui::openWindowByName(u"dlgPeriodSelect"_s, ui::ShowAs::Modal) || period.value(1) != u"OK"_s)
         return DialogOutcome::Refused;
     state_.period = int(std::llround(text::val(period.value(2))));
     state_.periodOp = period.value(3);
@@ -255,15 +256,15 @@ FrmReport::DialogOutcome FrmReport::designerDialog(int sourceId, bool conditions
     sql[2] = QString::number(state_.repNo);
     sql[3] = QString::number(state_.baseRepId);
     sql[4] = repPara().value(3);
-    sql[5] = QStringLiteral("ERROR"); // stays so when no designer answers
+    sql[5] = u"ERROR"_s; // stays so when no designer answers
     // Every opening writes the second table word, so that the designer never
     // meets one left by another window; it passes it on without reading it.
     sql[6] = repPara().value(4);
     if (conditionsOnly)
-        sql[7] = QStringLiteral("Condition");
-    ui::openWindowByName(QStringLiteral("dlgCtSQL"), ui::ShowAs::Modal);
+        sql[7] = u"Condition"_s;
+    ui::openWindowByName(u"dlgCtSQL"_s, ui::ShowAs::Modal);
     const QString outcome = sql.value(5);
-    if (outcome == QStringLiteral("CANCEL") || outcome == QStringLiteral("ERROR"))
+    if (outcome == u"CANCEL"_s || outcome == u"ERROR"_s)
         return DialogOutcome::Refused;
     state_.repId = state_.repNo;
     return DialogOutcome::Confirmed;
@@ -271,16 +272,16 @@ FrmReport::DialogOutcome FrmReport::designerDialog(int sourceId, bool conditions
 
 QString FrmReport::moneyFormat() const
 {
-    const text::Value format = session::GetAisSet(QStringLiteral("FCurrencyFormat"));
+    const text::Value format = session::GetAisSet(u"FCurrencyFormat"_s);
     return format.isNull() || format.isEmpty() ? QString() : format.toText();
 }
 
 void FrmReport::RepRefresh()
 {
-    services::ShowStatus(QStringLiteral("正在生成报表数据....."), this, 11);
+    services::ShowStatus(u"正在生成报表数据....."_s, this, 11);
     if (variant_.documentWindow) {
         startup::UnloadFrmWait();
-        session::argArray(u"WaitPara")[1] = QStringLiteral("正在生成报表数据，请稍等...");
+        session::argArray(u"WaitPara")[1] = u"正在生成报表数据，请稍等..."_s;
         startup::ShowFrmWait();
     }
     db::Connection& connection = session::AisConn();
@@ -296,7 +297,7 @@ void FrmReport::RepRefresh()
     if (build.result == QueryBuild::Result::Built) {
         state_.commit(std::move(build));
         const QString title = state_.query().title;
-        lblBT_->setText(title.isEmpty() ? QStringLiteral("综合查询") : title);
+        lblBT_->setText(title.isEmpty() ? u"综合查询"_s : title);
         lblBT_->adjustSize();
         setWindowTitle(lblBT_->text());
         showReport();
@@ -304,12 +305,12 @@ void FrmReport::RepRefresh()
     } else if (build.result == QueryBuild::Result::Failed) {
         ui::msgBox(build.message, ui::MsgButtons::OK, ui::MsgIcon::Information, BuildTitle);
     }
-    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+    services::ShowStatus(u"就绪"_s, this, 0);
 }
 
 void FrmReport::RepRequery()
 {
-    services::ShowStatus(QStringLiteral("正在生成报表数据....."), this, 11);
+    services::ShowStatus(u"正在生成报表数据....."_s, this, 11);
     const int current = grid_->currentRow();
     db::DbError error;
     {
@@ -318,13 +319,13 @@ void FrmReport::RepRequery()
         error = state_.requery(connection, moneyFormat());
     }
     if (error.isError()) {
-        ui::msgBox(QStringLiteral("程序在执行刷新过程中发生错误！\r\n") + error.description, ui::MsgButtons::OK,
+        ui::msgBox(u"程序在执行刷新过程中发生错误！\r\n"_s + error.description, ui::MsgButtons::OK,
                    ui::MsgIcon::Information, BuildTitle);
     } else {
         showReport();
         grid_->setCurrentRow(current >= 0 && current < state_.dataRows() ? current : 0);
     }
-    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+    services::ShowStatus(u"就绪"_s, this, 0);
 }
 
 void FrmReport::showReport()
@@ -368,7 +369,7 @@ bool FrmReport::showTotals()
         return true;
     // Printing cannot wait for the pass made apart: it makes them now.
     totalsPass_.cancel();
-    services::ShowStatus(QStringLiteral("正在生成报表数据....."), this, 11);
+    services::ShowStatus(u"正在生成报表数据....."_s, this, 11);
     db::DbError error;
     {
         // The wait hands out events; the grid, which would read its rows on
@@ -378,7 +379,7 @@ bool FrmReport::showTotals()
         const startup::CancellableWait wait(connection);
         error = state_.completeTotals(connection, moneyFormat());
     }
-    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+    services::ShowStatus(u"就绪"_s, this, 0);
     if (error.isError()) {
         ui::msgBox(statementFailure(error.number, error.description, error.category == db::ErrorCategory::Interrupted),
                    ui::MsgButtons::OK, ui::MsgIcon::Information, BuildTitle);
@@ -390,25 +391,25 @@ bool FrmReport::showTotals()
 
 void FrmReport::runCommand(const QString& key)
 {
-    if (key == QStringLiteral("期间")) {
+    if (key == u"期间"_s) {
         if (periodDialog() == DialogOutcome::Confirmed)
             RepRefresh();
-    } else if (key == QStringLiteral("条件") || key == QStringLiteral("设置")) {
-        if (designerDialog(state_.repId, key == QStringLiteral("条件")) == DialogOutcome::Confirmed)
+    } else if (key == u"条件"_s || key == u"设置"_s) {
+        if (designerDialog(state_.repId, key == u"条件"_s) == DialogOutcome::Confirmed)
             RepRefresh();
-    } else if (key == QStringLiteral("打印")) {
+    } else if (key == u"打印"_s) {
         if (!refusedWithoutReport())
             printSetup(QString(), true);
-    } else if (key == QStringLiteral("预览")) {
+    } else if (key == u"预览"_s) {
         if (!refusedWithoutReport())
-            RepPrint(QStringLiteral("预览"));
-    } else if (key == QStringLiteral("打印设置")) {
-        printSetup(QStringLiteral("2"), false);
-    } else if (key == QStringLiteral("导出")) {
+            RepPrint(u"预览"_s);
+    } else if (key == u"打印设置"_s) {
+        printSetup(u"2"_s, false);
+    } else if (key == u"导出"_s) {
         exportRows();
-    } else if (key == QStringLiteral("刷新")) {
+    } else if (key == u"刷新"_s) {
         RepRequery();
-    } else if (key == QStringLiteral("关闭")) {
+    } else if (key == u"关闭"_s) {
         close();
     }
 }
@@ -418,7 +419,7 @@ bool FrmReport::refusedWithoutReport()
 {
     if (state_.hasReport())
         return false;
-    ui::msgBox(QStringLiteral("报表没有打开！"), ui::MsgButtons::OK, ui::MsgIcon::Information, PrintTitle);
+    ui::msgBox(u"报表没有打开！"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, PrintTitle);
     return true;
 }
 
@@ -429,8 +430,8 @@ void FrmReport::printSetup(const QString& firstPage, bool thenPrint)
     const billprint::PrnSetupOutcome outcome =
         billprint::openPrnSetup(firstPage, state_.printSettings, QString::number(state_.baseRepId));
     state_.printSettings = outcome.block;
-    if (thenPrint && outcome.result == QStringLiteral("OK"))
-        RepPrint(QStringLiteral("打印"));
+    if (thenPrint && outcome.result == u"OK"_s)
+        RepPrint(u"打印"_s);
 }
 
 std::vector<double> FrmReport::columnPrintRatios() const
@@ -456,8 +457,7 @@ void FrmReport::RepPrint(const QString& mode)
 {
     if (refusedWithoutReport())
         return;
-    if (services::GetItemValue(state_.printSettings, QStringLiteral("DR"), OrdinaryStyle)
-        == QStringLiteral("自定义单据"))
+    if (services::GetItemValue(state_.printSettings, u"DR"_s, OrdinaryStyle) == u"自定义单据"_s)
         state_.printSettings = narrowToRow(state_.printSettings, state_.query().columns, currentRowTexts());
     if (!showTotals())
         return;
@@ -487,22 +487,22 @@ void FrmReport::RepPrint(const QString& mode)
 
 void FrmReport::exportRows()
 {
-    const QString exportTitle = QStringLiteral("报表导出");
+    const QString exportTitle = u"报表导出"_s;
     if (!state_.hasReport()) {
-        ui::msgBox(QStringLiteral("报表没有打开！\r\n"), ui::MsgButtons::OK, ui::MsgIcon::Critical, exportTitle);
-        services::ShowStatus(QStringLiteral("就绪"), this, 0);
+        ui::msgBox(u"报表没有打开！\r\n"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical, exportTitle);
+        services::ShowStatus(u"就绪"_s, this, 0);
         return;
     }
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const std::optional<QString> file =
-        ui::saveFileDialog(QStringLiteral("另存为"), QStringLiteral("EXCEL文件 (*.xlsx)|*.xlsx"),
-                           QDir(folder).filePath(exportFileName(state_.query().title) + QStringLiteral(".xlsx")));
+        ui::saveFileDialog(u"另存为"_s, u"EXCEL文件 (*.xlsx)|*.xlsx"_s,
+                           QDir(folder).filePath(exportFileName(state_.query().title) + u".xlsx"_s));
     if (file && !file->isEmpty()) {
-        services::ShowStatus(QStringLiteral("正在报表导出数据....."), this, 11);
+        services::ShowStatus(u"正在报表导出数据....."_s, this, 11);
         if (services::ExportToExcel(*file, *state_.rows(), exportColumns(state_.query().columns)))
-            ui::msgBox(QStringLiteral("报表导出完成。"));
+            ui::msgBox(u"报表导出完成。"_s);
     }
-    services::ShowStatus(QStringLiteral("就绪"), this, 0);
+    services::ShowStatus(u"就绪"_s, this, 0);
 }
 
 bool FrmReport::event(QEvent* event)

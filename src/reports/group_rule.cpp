@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 namespace {
@@ -17,7 +19,7 @@ using text::Value;
 // digit typed, so that writing the rule back changes nothing.
 bool groupRuleNumber(const QString& text, GroupRule& rule)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    static const QRegularExpression number(u"^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"_s);
     if (!number.match(text).hasMatch())
         return false;
     const std::optional<text::DecimalDigits> digits = text::DecimalDigits::parse(text.toStdString());
@@ -42,9 +44,9 @@ bool groupRuleLiteral(const QString& text, GroupRule& rule)
         return true;
     if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\'')) {
         QString inner = text.mid(1, text.size() - 2);
-        if (QString(inner).remove(QStringLiteral("''")).contains(u'\''))
+        if (QString(inner).remove(u"''"_s).contains(u'\''))
             return false;
-        rule.value = Value(inner.replace(QStringLiteral("''"), QStringLiteral("'")));
+        rule.value = Value(inner.replace(u"''"_s, u"'"_s));
         rule.literal = services::quotedText(rule.value.toText());
         return true;
     }
@@ -55,9 +57,7 @@ bool groupRuleLiteral(const QString& text, GroupRule& rule)
 
 bool parseGroupRule(const QString& rule, GroupRule& parsed, QString& error)
 {
-    static const QStringList comparisons{QStringLiteral("NOT LIKE "), QStringLiteral("LIKE "), QStringLiteral(">="),
-                                         QStringLiteral("<="),        QStringLiteral("<>"),    QStringLiteral("="),
-                                         QStringLiteral(">"),         QStringLiteral("<")};
+    static const QStringList comparisons{u"NOT LIKE "_s, u"LIKE "_s, u">="_s, u"<="_s, u"<>"_s, u"="_s, u">"_s, u"<"_s};
     const QString trimmed = rule.trimmed();
     GroupRule read;
     QString literal = trimmed;
@@ -70,8 +70,8 @@ bool parseGroupRule(const QString& rule, GroupRule& parsed, QString& error)
         }
     }
     if (!groupRuleLiteral(literal, read)) {
-        error = QStringLiteral("分组条件“") + trimmed
-            + QStringLiteral("”无效：只能是比较符号后跟数字或单引号内的文字（如 >1000），或者只写数字或文字。");
+        error = u"分组条件“"_s + trimmed
+            + u"”无效：只能是比较符号后跟数字或单引号内的文字（如 >1000），或者只写数字或文字。"_s;
         return false;
     }
     parsed = read;
@@ -82,7 +82,7 @@ QString groupRuleText(const GroupRule& rule)
 {
     if (rule.bare)
         return rule.literal;
-    return rule.op.contains(QStringLiteral("LIKE")) ? rule.op + u' ' + rule.literal : rule.op + rule.literal;
+    return rule.op.contains(u"LIKE"_s) ? rule.op + u' ' + rule.literal : rule.op + rule.literal;
 }
 
 } // namespace wy::reports

@@ -10,11 +10,13 @@
 
 namespace wy::reports {
 
+using namespace Qt::StringLiterals;
+
 struct GroupRule {
-    QString op = QStringLiteral("="); // "=", "<>", ">", ">=", "<", "<=", "LIKE" or "NOT LIKE"
-    text::Value value;                // a number or a text, as the HAVING term binds it
-    QString literal;                  // the value as written back, a number with all its digits
-    bool bare = true;                 // written without a comparison
+    QString op = u"="_s; // "=", "<>", ">", ">=", "<", "<=", "LIKE" or "NOT LIKE"
+    text::Value value;   // a number or a text, as the HAVING term binds it
+    QString literal;     // the value as written back, a number with all its digits
+    bool bare = true;    // written without a comparison
 };
 
 // False with the message for the operator when the rule is not of that form.

@@ -4,20 +4,16 @@
 #include "reports/condition_grid.h"
 #include "widgets/flex_grid_model.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 namespace {
 
 const QStringList& rowLabels()
 {
-    static const QStringList labels{QString(),
-                                    QStringLiteral("标题"),
-                                    QStringLiteral("字段"),
-                                    QStringLiteral("汇总"),
-                                    QStringLiteral("排序"),
-                                    QStringLiteral("显示"),
-                                    QStringLiteral("合计"),
-                                    QStringLiteral("准则")};
+    static const QStringList labels{QString(), u"标题"_s, u"字段"_s, u"汇总"_s,
+                                    u"排序"_s, u"显示"_s, u"合计"_s, u"准则"_s};
     return labels;
 }
 
@@ -94,7 +90,7 @@ bool OutputGrid::isLocked(int row, int column, const FieldType& fieldType) const
     if (field.trimmed().isEmpty())
         return true;
     if (row == Total) {
-        if (field.startsWith(ExpressionPrefix) || model_.text(Aggregate, column) == QStringLiteral("计数"))
+        if (field.startsWith(ExpressionPrefix) || model_.text(Aggregate, column) == u"计数"_s)
             return false;
         const int type = fieldType ? fieldType(field) : 0;
         return type < 2 || type > 6;
@@ -110,7 +106,7 @@ void OutputGrid::fieldPicked(int column, const QString& field, int typeCode)
         return;
     model_.setText(Caption, column, field);
     model_.setText(Shown, column, ShownYes);
-    model_.setText(Total, column, typeCode == 6 ? QStringLiteral("合计") : QString());
+    model_.setText(Total, column, typeCode == 6 ? u"合计"_s : QString());
 }
 
 void OutputGrid::aggregatePicked(int column, const QString& aggregate)
@@ -157,17 +153,15 @@ void OutputGrid::moveColumn(int from, int to)
 void OutputGrid::markColumn(int column)
 {
     for (int c = 1; c <= columnCount(); ++c)
-        model_.setText(Header, c,
-                       c == column ? QStringLiteral("←") + QString::number(c) + QStringLiteral("→")
-                                   : QString::number(c));
+        model_.setText(Header, c, c == column ? u"←"_s + QString::number(c) + u"→"_s : QString::number(c));
 }
 
 QString OutputGrid::shownWord(const QString& stored)
 {
     const QString upper = stored.trimmed().toUpper();
-    if (upper == QStringLiteral("YES"))
+    if (upper == u"YES"_s)
         return ShownYes;
-    if (upper == QStringLiteral("NO"))
+    if (upper == u"NO"_s)
         return ShownNo;
     return stored;
 }
@@ -175,29 +169,29 @@ QString OutputGrid::shownWord(const QString& stored)
 QString OutputGrid::storedWord(const QString& shown)
 {
     if (shown.trimmed() == ShownYes)
-        return QStringLiteral("Yes");
+        return u"Yes"_s;
     if (shown.trimmed() == ShownNo)
-        return QStringLiteral("No");
+        return u"No"_s;
     return shown;
 }
 
 QString OutputGrid::nextShown(const QString& shown)
 {
     const QString word = shownWord(shown).trimmed();
-    if (word == ShownYes || word == QStringLiteral("文本"))
-        return QStringLiteral("数字");
-    if (word == QStringLiteral("数字"))
+    if (word == ShownYes || word == u"文本"_s)
+        return u"数字"_s;
+    if (word == u"数字"_s)
         return ShownNo;
     if (word == ShownNo || word.isEmpty())
-        return QStringLiteral("文本");
+        return u"文本"_s;
     return shown;
 }
 
 QString OutputGrid::shownForKey(QChar key, const QString& shown)
 {
     switch (key.toUpper().unicode()) {
-    case u'N': return QStringLiteral("数字");
-    case u'C': return QStringLiteral("文本");
+    case u'N': return u"数字"_s;
+    case u'C': return u"文本"_s;
     case u' ': return ShownNo;
     default: return shown;
     }
@@ -205,7 +199,7 @@ QString OutputGrid::shownForKey(QChar key, const QString& shown)
 
 QString OutputGrid::toggledTotal(const QString& total)
 {
-    return total.toUpper() == QStringLiteral("合计") ? QString() : QStringLiteral("合计");
+    return total.toUpper() == u"合计"_s ? QString() : u"合计"_s;
 }
 
 } // namespace wy::reports

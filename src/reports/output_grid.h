@@ -14,10 +14,12 @@ class FlexGridModel;
 
 namespace wy::reports {
 
-inline const QString ExpressionPrefix = QStringLiteral("Exp:");
+using namespace Qt::StringLiterals;
 
-inline const QString ShownYes = QStringLiteral("显示");
-inline const QString ShownNo = QStringLiteral("隐藏");
+inline const QString ExpressionPrefix = u"Exp:"_s;
+
+inline const QString ShownYes = u"显示"_s;
+inline const QString ShownNo = u"隐藏"_s;
 
 class OutputGrid {
 public:

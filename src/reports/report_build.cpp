@@ -5,6 +5,8 @@
 #include "reports/table_catalog.h"
 #include "session/report_definitions.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 ReportBuild::ReportBuild() = default;
@@ -15,10 +17,9 @@ ReportBuild& ReportBuild::operator=(ReportBuild&&) noexcept = default;
 QString statementFailure(int number, const QString& description, bool cancelled)
 {
     if (cancelled)
-        return QStringLiteral("报表数据的生成已被取消。");
-    return QStringLiteral("查询方案条件或输出字段太复杂。请重新对本查询方案表进行设置？\r\n错误号：")
-        + (number >= 0 ? QStringLiteral(" ") : QString()) + QString::number(number) + QStringLiteral("    错误信息：")
-        + description;
+        return u"报表数据的生成已被取消。"_s;
+    return u"查询方案条件或输出字段太复杂。请重新对本查询方案表进行设置？\r\n错误号："_s
+        + (number >= 0 ? u" "_s : QString()) + QString::number(number) + u"    错误信息："_s + description;
 }
 
 ReportBuild buildReport(db::Connection& connection, int repId, const QueryContext& context, const QString& moneyFormat,
@@ -31,7 +32,7 @@ ReportBuild buildReport(db::Connection& connection, int repId, const QueryContex
         return std::move(build);
     };
     const auto unexpected = [&](const db::DbError& error) {
-        return failed(QStringLiteral("程序在执行刷新过程中发生错误！\r\n") + error.description);
+        return failed(u"程序在执行刷新过程中发生错误！\r\n"_s + error.description);
     };
     session::ReportRows definition;
     if (db::DbError error = session::readReportDefinition(connection, repId, definition); error.isError())

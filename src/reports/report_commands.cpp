@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 QString exportFileName(const QString& title)
@@ -39,7 +41,7 @@ PrintedReport printedReport(const ReportState& state, std::vector<double> ratios
     report.totals.resize(report.columns.size());
     report.title = title;
     report.headRowTwips = state.query().headerTwips.value_or(0);
-    const text::Value unit = session::GetAisSet(QStringLiteral("FPrjName"));
+    const text::Value unit = session::GetAisSet(u"FPrjName"_s);
     report.unitName = unit.isNull() ? QString() : unit.toText();
     report.operatorName = session::OperatorName();
     report.printDate = text::Clock::today();
@@ -49,21 +51,21 @@ PrintedReport printedReport(const ReportState& state, std::vector<double> ratios
 QString narrowToRow(const QString& settings, const std::vector<ReportColumn>& columns,
                     const std::optional<std::vector<QString>>& rowTexts)
 {
-    const QString scope = QStringLiteral("SCOPE");
-    if (services::GetItemValue(settings, scope, QStringLiteral("ALL")) != QLatin1String("ROW"))
+    const QString scope = u"SCOPE"_s;
+    if (services::GetItemValue(settings, scope, u"ALL"_s) != QLatin1String("ROW"))
         return settings;
     std::optional<QString> householder;
     std::optional<long long> period;
     for (std::size_t c = 0; rowTexts && c < columns.size() && c < rowTexts->size(); ++c) {
-        if (columns[c].name.compare(QStringLiteral("期间"), Qt::CaseInsensitive) == 0)
+        if (columns[c].name.compare(u"期间"_s, Qt::CaseInsensitive) == 0)
             period = std::llround(text::val((*rowTexts)[c]));
-        else if (columns[c].name.compare(QStringLiteral("用户编号"), Qt::CaseInsensitive) == 0)
+        else if (columns[c].name.compare(u"用户编号"_s, Qt::CaseInsensitive) == 0)
             householder = (*rowTexts)[c];
     }
     if (!householder || !period)
-        return services::SetItemValue(settings, scope, QStringLiteral("ALL"));
-    const QString withHouseholder = services::SetItemValue(settings, QStringLiteral("用户编号"), *householder);
-    return services::SetItemValue(withHouseholder, QStringLiteral("期间"), QString::number(*period));
+        return services::SetItemValue(settings, scope, u"ALL"_s);
+    const QString withHouseholder = services::SetItemValue(settings, u"用户编号"_s, *householder);
+    return services::SetItemValue(withHouseholder, u"期间"_s, QString::number(*period));
 }
 
 std::vector<text::Value> exportColumns(const std::vector<ReportColumn>& columns)

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 namespace {
@@ -13,7 +15,7 @@ namespace {
 bool isPeriodField(const QString& displayName)
 {
     const QString upper = displayName.trimmed().toUpper();
-    return upper == QStringLiteral("FPERIOD") || upper == QStringLiteral("期间");
+    return upper == u"FPERIOD"_s || upper == u"期间"_s;
 }
 
 // One set of condition rows, in FSerialNum order.
@@ -25,11 +27,11 @@ struct ConditionSet {
 
     void add(const SqlFragment& term, const QString& logic)
     {
-        if (previousLogic == QStringLiteral("OR")) {
-            text += groupOpen ? QStringLiteral(") OR (") : QStringLiteral(" OR (");
+        if (previousLogic == u"OR"_s) {
+            text += groupOpen ? u") OR ("_s : u" OR ("_s;
             groupOpen = true;
         } else if (hasTerm) {
-            text += QStringLiteral(" and ");
+            text += u" and "_s;
         }
         text += term;
         hasTerm = true;
@@ -38,7 +40,7 @@ struct ConditionSet {
     SqlFragment finished()
     {
         if (groupOpen)
-            text += QStringLiteral(")");
+            text += u")"_s;
         return text;
     }
 };
@@ -49,11 +51,11 @@ SqlFragment joinedWithAnd(const SqlFragment& first, const SqlFragment& second)
         return second;
     if (second.isEmpty())
         return first;
-    SqlFragment both{QStringLiteral("(")};
+    SqlFragment both{u"("_s};
     both += first;
-    both += QStringLiteral(") and (");
+    both += u") and ("_s;
     both += second;
-    both += QStringLiteral(")");
+    both += u")"_s;
     return both;
 }
 
@@ -61,22 +63,22 @@ SqlFragment joinedWithAnd(const SqlFragment& first, const SqlFragment& second)
 
 QString periodOperator(const QString& word)
 {
-    if (word == QStringLiteral("大于"))
-        return QStringLiteral(">");
-    if (word == QStringLiteral("大于等于"))
-        return QStringLiteral(">=");
-    if (word == QStringLiteral("小于"))
-        return QStringLiteral("<");
-    if (word == QStringLiteral("小于等于"))
-        return QStringLiteral("<=");
-    return QStringLiteral("=");
+    if (word == u"大于"_s)
+        return u">"_s;
+    if (word == u"大于等于"_s)
+        return u">="_s;
+    if (word == u"小于"_s)
+        return u"<"_s;
+    if (word == u"小于等于"_s)
+        return u"<="_s;
+    return u"="_s;
 }
 
 bool translateExpression(const QString& expression, QString& sql, QString& error)
 {
     const expressions::ExpressionSql translated = expressions::checkedSql(expression);
     if (!translated.error.isEmpty()) {
-        error = QStringLiteral("字段输出表达式错误：\r\n") + translated.error;
+        error = u"字段输出表达式错误：\r\n"_s + translated.error;
         return false;
     }
     sql = translated.sql;
@@ -100,7 +102,7 @@ ConditionOutcome buildConditions(const session::ReportRows& definition, const Fi
     for (const session::ReportRow& row : definition) {
         if (row.node != session::ConditionNode)
             continue;
-        if (row.orderNo == QStringLiteral("基本"))
+        if (row.orderNo == u"基本"_s)
             fixedRows.push_back(&row);
         else if (row.orderNo.isEmpty())
             adHocRows.push_back(&row);
@@ -116,14 +118,13 @@ ConditionOutcome buildConditions(const session::ReportRows& definition, const Fi
             return SqlFragment{};
         const QString op = normalOperator(row.symbol);
         if (op.isEmpty()) {
-            outcome.error = QStringLiteral("条件“") + row.fieldName.trimmed() + QStringLiteral("”的比较关系“")
-                + row.symbol.trimmed() + QStringLiteral("”无效，请重新设置查询条件。");
+            outcome.error = u"条件“"_s + row.fieldName.trimmed() + u"”的比较关系“"_s + row.symbol.trimmed()
+                + u"”无效，请重新设置查询条件。"_s;
             return SqlFragment{};
         }
         if (const QString kind = conditionValueProblem(field->type, op, row.example, settings.words); !kind.isEmpty()) {
-            outcome.error = QStringLiteral("条件“") + row.fieldName.trimmed() + QStringLiteral("”的值“")
-                + row.example.trimmed() + QStringLiteral("”不是有效的") + kind
-                + QStringLiteral("，请重新设置查询条件。");
+            outcome.error = u"条件“"_s + row.fieldName.trimmed() + u"”的值“"_s + row.example.trimmed()
+                + u"”不是有效的"_s + kind + u"，请重新设置查询条件。"_s;
             return SqlFragment{};
         }
         QString sql;
@@ -164,18 +165,18 @@ ConditionOutcome buildConditions(const session::ReportRows& definition, const Fi
         if (!outcome.error.isEmpty())
             return outcome;
         if (term.isEmpty() && row.example.trimmed() != AllValues) {
-            outcome.error = QStringLiteral("附加条件“") + settings.extra + QStringLiteral("”无效。");
+            outcome.error = u"附加条件“"_s + settings.extra + u"”无效。"_s;
             return outcome;
         }
         where = joinedWithAnd(where, term);
     }
     if (isPeriodTable(settings.table) && !periodCondition) {
-        SqlFragment period{settings.table + QStringLiteral(".期间 ") + periodOperator(settings.periodOp)
+        SqlFragment period{settings.table + u".期间 "_s + periodOperator(settings.periodOp)
                            + QString::number(settings.period)};
         if (!where.isEmpty()) {
-            period += QStringLiteral(" and (");
+            period += u" and ("_s;
             period += where;
-            period += QStringLiteral(")");
+            period += u")"_s;
         }
         where = period;
     }

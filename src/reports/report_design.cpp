@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 namespace {
@@ -13,7 +15,7 @@ namespace {
 using session::ReportRow;
 using session::ReportRows;
 
-const QString BasicMark = QStringLiteral("基本");
+const QString BasicMark = u"基本"_s;
 using session::ConditionNode;
 using session::OptionsNode;
 using session::OutputNode;
@@ -64,7 +66,7 @@ void appendConditions(ReportRows& rows, const std::vector<DesignCondition>& cond
 bool ruleApplies(const DesignColumn& column)
 {
     return !column.aggregate.trimmed().isEmpty() && !column.rule.trimmed().isEmpty()
-        && !column.field.trimmed().startsWith(QStringLiteral("Exp:"), Qt::CaseInsensitive);
+        && !column.field.trimmed().startsWith(u"Exp:"_s, Qt::CaseInsensitive);
 }
 
 QString conditionProblem(const std::vector<DesignCondition>& conditions)
@@ -73,7 +75,7 @@ QString conditionProblem(const std::vector<DesignCondition>& conditions)
         const DesignCondition& condition = conditions[j];
         if (condition.field.trimmed().isEmpty() || condition.op.trimmed().isEmpty()
             || (j + 1 < conditions.size() && condition.logic.trimmed().isEmpty()))
-            return QStringLiteral("条件部分描述不完整。");
+            return u"条件部分描述不完整。"_s;
     }
     return {};
 }
@@ -89,36 +91,36 @@ QString outputProblems(const std::vector<DesignColumn>& columns)
         const QString aggregate = column.aggregate.trimmed();
         const QString display = column.shown.trimmed().toUpper();
         ++fields;
-        if (column.caption.trimmed().isEmpty() && display == QStringLiteral("YES"))
+        if (column.caption.trimmed().isEmpty() && display == u"YES"_s)
             ++untitled;
-        if (aggregate == QStringLiteral("GROUP"))
+        if (aggregate == u"GROUP"_s)
             ++grouped;
         else if (!aggregate.isEmpty())
             ++aggregated;
         else if (const QString field = column.field.trimmed().toUpper();
-                 field.startsWith(QStringLiteral("EXP:")) && field.contains(QStringLiteral("SUM(")))
+                 field.startsWith(u"EXP:"_s) && field.contains(u"SUM("_s))
             ++aggregated;
-        if (!display.isEmpty() && display != QStringLiteral("NO"))
+        if (!display.isEmpty() && display != u"NO"_s)
             ++shown;
     }
     QStringList failed;
     if (fields == 0) {
-        failed << QStringLiteral("无输出字段。");
+        failed << u"无输出字段。"_s;
     } else {
         if (untitled > 0)
-            failed << QStringLiteral("输出字段未指定标题。");
+            failed << u"输出字段未指定标题。"_s;
         if (shown == 0)
-            failed << QStringLiteral("无显示字段。");
+            failed << u"无显示字段。"_s;
         if (fields == grouped)
-            failed << QStringLiteral("分组时未指定汇总计算字段。");
+            failed << u"分组时未指定汇总计算字段。"_s;
         else if (fields != aggregated && aggregated + grouped > 0 && aggregated + grouped < fields)
-            failed << QStringLiteral("汇总输出，部分字段的汇总方式未指定。");
+            failed << u"汇总输出，部分字段的汇总方式未指定。"_s;
         if (grouped > 10)
-            failed << QStringLiteral("分组字段数不能超过10个。");
+            failed << u"分组字段数不能超过10个。"_s;
     }
     if (failed.isEmpty())
         return {};
-    return QStringLiteral("存在如下错误：\r\n") + failed.join(QStringLiteral("\r\n"));
+    return u"存在如下错误：\r\n"_s + failed.join(u"\r\n"_s);
 }
 
 } // namespace
@@ -230,7 +232,7 @@ db::DbError storeReportDesign(db::Connection& connection, int id, const ReportDe
 
 bool parseReportId(const QString& typed, int& id)
 {
-    static const QRegularExpression whole(QStringLiteral("^[+-]?\\d{1,10}$"));
+    static const QRegularExpression whole(u"^[+-]?\\d{1,10}$"_s);
     const QString trimmed = typed.trimmed();
     if (!whole.match(trimmed).hasMatch())
         return false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 namespace {
@@ -107,7 +109,7 @@ void addSlots(ReportSection& section, SlotRole role, int columns)
         case SlotRole::HeadLabel:
         case SlotRole::TotalLabel:
             control.kind = ControlKind::Label;
-            control.caption = QStringLiteral("Label1");
+            control.caption = u"Label1"_s;
             control.align = TextAlign::Centre;
             break;
         case SlotRole::Field: control.kind = ControlKind::TextBox; break;
@@ -121,7 +123,7 @@ print::ReportLayout baseLayout(const char* name, const char16_t* previewCaption)
 {
     print::ReportLayout layout;
     layout.name = QString::fromLatin1(name);
-    layout.defaultFont = {QStringLiteral("宋体"), 9};
+    layout.defaultFont = {u"宋体"_s, 9};
     layout.previewCaption = QString::fromUtf16(previewCaption);
     return layout;
 }
@@ -140,22 +142,22 @@ print::ReportLayout ordinaryReportLayout(int columns)
 {
     const int slotCount = std::max(columns, StoredColumnSlots);
     print::ReportLayout layout = baseLayout("DataReport1", u"报表打印");
-    ReportSection pageHeader{QStringLiteral("Section2"), BandRole::PageHeader, 1035, {}, {}};
+    ReportSection pageHeader{u"Section2"_s, BandRole::PageHeader, 1035, {}, {}};
     addSlots(pageHeader, SlotRole::HeadLabel, slotCount);
     addSlots(pageHeader, SlotRole::HeadBox, slotCount);
     addStored(pageHeader, OrdinaryHeading);
-    ReportSection detail{QStringLiteral("Section1"), BandRole::Detail, 255, {}, {}};
+    ReportSection detail{u"Section1"_s, BandRole::Detail, 255, {}, {}};
     addSlots(detail, SlotRole::Field, slotCount);
     addSlots(detail, SlotRole::BodyBox, slotCount);
-    ReportSection reportFooter{QStringLiteral("Section5"), BandRole::ReportFooter, 705, {}, {}};
+    ReportSection reportFooter{u"Section5"_s, BandRole::ReportFooter, 705, {}, {}};
     addSlots(reportFooter, SlotRole::TotalLabel, slotCount);
     addSlots(reportFooter, SlotRole::BlankBox, slotCount);
     addSlots(reportFooter, SlotRole::TotalBox, slotCount);
     addStored(reportFooter, OrdinaryFooterLines);
-    layout.sections = {{QStringLiteral("Section4"), BandRole::ReportHeader, 0, {}, {}},
+    layout.sections = {{u"Section4"_s, BandRole::ReportHeader, 0, {}, {}},
                        std::move(pageHeader),
                        std::move(detail),
-                       {QStringLiteral("Section3"), BandRole::PageFooter, 0, {}, {}},
+                       {u"Section3"_s, BandRole::PageFooter, 0, {}, {}},
                        std::move(reportFooter)};
     return layout;
 }
@@ -164,20 +166,20 @@ print::ReportLayout feeSlipLayout(int columns)
 {
     const int slotCount = std::max(columns, StoredColumnSlots);
     print::ReportLayout layout = baseLayout("DataReport2", u"报表预览");
-    ReportSection pageHeader{QStringLiteral("Section2"), BandRole::PageHeader, 780, {}, {}};
+    ReportSection pageHeader{u"Section2"_s, BandRole::PageHeader, 780, {}, {}};
     addStored(pageHeader, SlipHeading);
-    ReportSection detail{QStringLiteral("Section1"), BandRole::Detail, 675, {}, {}};
+    ReportSection detail{u"Section1"_s, BandRole::Detail, 675, {}, {}};
     addSlots(detail, SlotRole::Field, slotCount);
     addSlots(detail, SlotRole::BodyBox, slotCount);
     addSlots(detail, SlotRole::HeadLabel, slotCount);
     addSlots(detail, SlotRole::HeadBox, slotCount);
-    ReportSection pageFooter{QStringLiteral("Section3"), BandRole::PageFooter, 495, {}, {}};
+    ReportSection pageFooter{u"Section3"_s, BandRole::PageFooter, 495, {}, {}};
     addStored(pageFooter, SlipPageFooter);
-    ReportSection reportFooter{QStringLiteral("Section5"), BandRole::ReportFooter, 375, {}, {}};
+    ReportSection reportFooter{u"Section5"_s, BandRole::ReportFooter, 375, {}, {}};
     addSlots(reportFooter, SlotRole::TotalLabel, slotCount);
     addSlots(reportFooter, SlotRole::BlankBox, slotCount);
     addSlots(reportFooter, SlotRole::TotalBox, slotCount);
-    layout.sections = {{QStringLiteral("Section4"), BandRole::ReportHeader, 0, {}, {}},
+    layout.sections = {{u"Section4"_s, BandRole::ReportHeader, 0, {}, {}},
                        std::move(pageHeader),
                        std::move(detail),
                        std::move(pageFooter),

@@ -9,11 +9,13 @@
 
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 namespace {
 
-const QString PrintedDocument = QStringLiteral("报表");
+const QString PrintedDocument = u"报表"_s;
 
 } // namespace
 
@@ -27,18 +29,18 @@ print::PrintError printLaidOut(const print::ReportLayout& layout, print::LayoutR
 void outputReport(const QString& mode, const std::function<print::ReportLayout()>& layOut, print::LayoutRows& rows,
                   const QString& settings, QWidget* window)
 {
-    services::ShowStatus(QStringLiteral("正在生成打印数据....."), window, 11);
+    services::ShowStatus(u"正在生成打印数据....."_s, window, 11);
     print::ReportLayout layout;
     try {
         layout = layOut();
     } catch (const std::exception& failure) {
-        services::ShowStatus(QStringLiteral("就绪"), window, 0);
-        ui::msgBox(QStringLiteral("报表打印失败！\r\n") + QString::fromUtf8(failure.what()), ui::MsgButtons::OK,
+        services::ShowStatus(u"就绪"_s, window, 0);
+        ui::msgBox(u"报表打印失败！\r\n"_s + QString::fromUtf8(failure.what()), ui::MsgButtons::OK,
                    ui::MsgIcon::Information, PrintedDocument);
         return;
     }
-    services::ShowStatus(QStringLiteral("就绪"), window, 0);
-    if (mode == QStringLiteral("预览")) {
+    services::ShowStatus(u"就绪"_s, window, 0);
+    if (mode == u"预览"_s) {
         const print::JobSetup job = billprint::jobFromSettings(settings, PrintedDocument);
         const print::LayoutResult pages =
             print::layOutReport(layout, rows, job.pageWidthTwips(), job.pageHeightTwips());
@@ -46,10 +48,10 @@ void outputReport(const QString& mode, const std::function<print::ReportLayout()
             billprint::showOutputFailure(pages.error);
         else
             print::showPreview(pages.model, layout.previewCaption);
-    } else if (mode == QStringLiteral("打印")) {
+    } else if (mode == u"打印"_s) {
         // The job's own failures (and a cancelled PDF file) have been shown by now.
         const std::optional<print::JobSetup> job =
-            billprint::prepareJob(settings, PrintedDocument, {.title = QStringLiteral("初始化打印")});
+            billprint::prepareJob(settings, PrintedDocument, {.title = u"初始化打印"_s});
         if (!job)
             return;
         if (const print::PrintError error = printLaidOut(layout, rows, *job, settings))

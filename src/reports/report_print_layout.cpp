@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 namespace {
@@ -19,7 +21,7 @@ using print::ReportControl;
 using print::ReportSection;
 using print::TextAlign;
 
-const QString SongTi = QStringLiteral("宋体");
+const QString SongTi = u"宋体"_s;
 
 // A font with the height of the row or gap it prints in.
 struct RowStyle {
@@ -49,7 +51,7 @@ public:
     {
         return twips(QString::fromUtf16(key).toLatin1().constData(), billprint::reportLayoutDefault(key));
     }
-    bool on(const char* key) const { return text(key, u"打印") == QStringLiteral("打印"); }
+    bool on(const char* key) const { return text(key, u"打印") == u"打印"_s; }
     PrintFont font(const char* nameKey, const char* sizeKey, const char16_t* sizeFallback) const
     {
         return {text(nameKey, u"宋体"), number(sizeKey, sizeFallback)};
@@ -130,7 +132,7 @@ void setMargins(print::ReportLayout& layout, const PrintBlock& block)
 
 QString unitCaption(const PrintedReport& report)
 {
-    return QStringLiteral("编制单位：") + report.unitName;
+    return u"编制单位："_s + report.unitName;
 }
 
 // The page-number line, 第 %p 页 共 %P 页, ending at the right edge of the table.
@@ -207,7 +209,7 @@ void placeTotal(const LayoutEditor& editor, ReportControl& label, const QString&
 {
     label.font = body.font;
     label.caption = caption;
-    label.align = caption == QStringLiteral("合计") ? TextAlign::Centre : TextAlign::Right;
+    label.align = caption == u"合计"_s ? TextAlign::Centre : TextAlign::Right;
     const int textHeight = editor.lineHeight(body.font);
     const int spare = body.height - textHeight;
     if (spare >= 0)
@@ -337,14 +339,14 @@ print::ReportLayout layOutOrdinaryReport(const PrintedReport& report, const QStr
 
     const int linesTop = footer.height + (report.totalsRow ? 2 * body.height : 0);
     ReportControl& operatorLine = editor.control(BandRole::ReportFooter, "Label32");
-    editor.fitLabel(operatorLine, footer.font, QStringLiteral("操作员：") + report.operatorName);
+    editor.fitLabel(operatorLine, footer.font, u"操作员："_s + report.operatorName);
     operatorLine.visible = block.on("CZY");
     operatorLine.left = 0;
     operatorLine.top = linesTop;
     ReportControl& dateLine = editor.control(BandRole::ReportFooter, "Label34");
     const QDate date = report.printDate;
     editor.fitLabel(dateLine, footer.font,
-                    QStringLiteral("打印日期：%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day()));
+                    u"打印日期：%1年%2月%3日"_s.arg(date.year()).arg(date.month()).arg(date.day()));
     dateLine.visible = block.on("DYSJ");
     dateLine.left = std::max(0, int(tableWidth) - dateLine.width);
     dateLine.top = linesTop;

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 namespace {
@@ -34,11 +36,8 @@ struct Aggregate {
 const Aggregate* aggregateOf(const QString& symbol)
 {
     static const Aggregate aggregates[] = {
-        {QStringLiteral("计数"), QStringLiteral("COUNT"), QStringLiteral("Cnt")},
-        {QStringLiteral("求和"), QStringLiteral("SUM"), QStringLiteral("Sum")},
-        {QStringLiteral("平均数"), QStringLiteral("AVG"), QStringLiteral("Avg")},
-        {QStringLiteral("最小值"), QStringLiteral("MIN"), QStringLiteral("Min")},
-        {QStringLiteral("最大值"), QStringLiteral("MAX"), QStringLiteral("Max")},
+        {u"计数"_s, u"COUNT"_s, u"Cnt"_s}, {u"求和"_s, u"SUM"_s, u"Sum"_s},   {u"平均数"_s, u"AVG"_s, u"Avg"_s},
+        {u"最小值"_s, u"MIN"_s, u"Min"_s}, {u"最大值"_s, u"MAX"_s, u"Max"_s},
     };
     for (const Aggregate& aggregate : aggregates)
         if (aggregate.symbol == symbol)
@@ -49,14 +48,13 @@ const Aggregate* aggregateOf(const QString& symbol)
 int moneyDecimals(const DictionaryField& field, const QueryContext& context)
 {
     const QString name = field.fieldName.toUpper();
-    QString setting = QStringLiteral("FDecimalJE");
-    if (name.contains(QStringLiteral("AVGINPRC")))
-        setting = QStringLiteral("FDecimalAvgPrc");
-    else if (name.contains(QStringLiteral("INPRC")))
-        setting = field.displayName.contains(QStringLiteral("成本")) ? QStringLiteral("FDecimalAvgPrc")
-                                                                     : QStringLiteral("FDecimalInprc");
-    else if (name.contains(QStringLiteral("SNPRC")))
-        setting = QStringLiteral("FDecimalSnprc");
+    QString setting = u"FDecimalJE"_s;
+    if (name.contains(u"AVGINPRC"_s))
+        setting = u"FDecimalAvgPrc"_s;
+    else if (name.contains(u"INPRC"_s))
+        setting = field.displayName.contains(u"成本"_s) ? u"FDecimalAvgPrc"_s : u"FDecimalInprc"_s;
+    else if (name.contains(u"SNPRC"_s))
+        setting = u"FDecimalSnprc"_s;
     return context.setting ? int(std::clamp<long long>(context.setting(setting).asInteger(), 0, 10)) : 2;
 }
 
@@ -64,10 +62,10 @@ int moneyDecimals(const DictionaryField& field, const QueryContext& context)
 QString dateFormatOf(int type)
 {
     switch (type) {
-    case 7: return QStringLiteral("yyyy-mm-dd");
-    case 134: return QStringLiteral("hh:mm");
+    case 7: return u"yyyy-mm-dd"_s;
+    case 134: return u"hh:mm"_s;
     case 135:
-    case 141: return QStringLiteral("yyyy-mm-dd hh:mm");
+    case 141: return u"yyyy-mm-dd hh:mm"_s;
     default: return {};
     }
 }
@@ -95,8 +93,7 @@ QString withColumnNames(QString text, const FieldDictionary& dictionary)
 
 bool moneyShownAsText(const QString& options)
 {
-    return services::GetItemValue(options, QStringLiteral("FORMAT-CURRENCY"), QStringLiteral("T"))
-        == QStringLiteral("T");
+    return services::GetItemValue(options, u"FORMAT-CURRENCY"_s, u"T"_s) == u"T"_s;
 }
 
 // The definition's options, title and heading height, and its query table.
@@ -171,7 +168,7 @@ bool StatementLists::add(const ReportRow& row, QString& error)
     const QString symbol = row.symbol.trimmed();
     const Aggregate* aggregate = aggregateOf(symbol);
     Output out;
-    if (row.fieldName.startsWith(QStringLiteral("Exp:"))) {
+    if (row.fieldName.startsWith(u"Exp:"_s)) {
         if (!expressionRow(row, symbol, out, error))
             return false;
     } else {
@@ -185,8 +182,7 @@ bool StatementLists::add(const ReportRow& row, QString& error)
     const QString plain = out.expression;
     if (out.field && !fieldGrouping(row, symbol, plain, out, error))
         return false;
-    select_ << (out.computed ? out.expression + QStringLiteral(" AS ") + db::bracketedName(out.column.name)
-                             : out.expression);
+    select_ << (out.computed ? out.expression + u" AS "_s + db::bracketedName(out.column.name) : out.expression);
     layOut(row, plain, out);
     addOrder(row, out);
     columns_.push_back(out.column);
@@ -202,12 +198,12 @@ bool StatementLists::expressionRow(const ReportRow& row, const QString& symbol, 
         out.expression = u'\'' + services::FixQuote(text.mid(1, text.size() - 2)) + u'\'';
     else if (!translateExpression(withColumnNames(text, dictionary_), out.expression, error))
         return false;
-    out.column.name = QStringLiteral("Exp") + QString::number(columns_.size());
-    if (symbol == QStringLiteral("GROUP")) {
+    out.column.name = u"Exp"_s + QString::number(columns_.size());
+    if (symbol == u"GROUP"_s) {
         group_ << out.expression;
         grouped_ = true;
     }
-    out.column.type = row.logic.trimmed() == QStringLiteral("数字") ? 6 : 202;
+    out.column.type = row.logic.trimmed() == u"数字"_s ? 6 : 202;
     return true;
 }
 
@@ -222,12 +218,11 @@ bool StatementLists::fieldRow(const DictionaryField& field, const Aggregate* agg
             return false;
         out.computed = true;
     } else if (const QString format = dateFormatOf(field.type); !format.isEmpty()) {
-        out.expression =
-            QStringLiteral("Format(") + out.expression + QStringLiteral(",'") + format + QStringLiteral("')");
+        out.expression = u"Format("_s + out.expression + u",'"_s + format + u"')"_s;
         out.computed = true;
     }
     out.column.type = field.type;
-    if (aggregate && aggregate->symbol != QStringLiteral("计数"))
+    if (aggregate && aggregate->symbol != u"计数"_s)
         out.column.type = db::isNumberTypeCode(field.type) ? field.type : 6;
     return true;
 }
@@ -239,9 +234,9 @@ void StatementLists::aggregateOrBrackets(const Aggregate* aggregate, const QStri
         out.expression = aggregate->function + u'(' + out.expression + u')';
         out.column.name = aggregate->alias + QString::number(columns_.size());
         out.computed = true;
-        if (aggregate->symbol == QStringLiteral("计数"))
+        if (aggregate->symbol == u"计数"_s)
             out.column.type = 3;
-    } else if (out.computed && !(out.field == nullptr && symbol == QStringLiteral("GROUP"))) {
+    } else if (out.computed && !(out.field == nullptr && symbol == u"GROUP"_s)) {
         out.expression = u'(' + out.expression + u')';
     }
 }
@@ -252,11 +247,11 @@ bool StatementLists::fieldGrouping(const ReportRow& row, const QString& symbol, 
 {
     if (out.field->type == 6 && moneyAsText_) {
         out.column.moneyDecimals = moneyDecimals(*out.field, context_);
-        out.expression = QStringLiteral("Format(") + out.expression + QStringLiteral(",'")
-            + text::decimalsPattern(out.column.moneyDecimals) + QStringLiteral("')");
+        out.expression =
+            u"Format("_s + out.expression + u",'"_s + text::decimalsPattern(out.column.moneyDecimals) + u"')"_s;
         out.computed = true;
     }
-    if (symbol == QStringLiteral("GROUP"))
+    if (symbol == u"GROUP"_s)
         group_ << out.expression;
     if (symbol.isEmpty() || row.groupRule.trimmed().isEmpty())
         return true;
@@ -264,10 +259,10 @@ bool StatementLists::fieldGrouping(const ReportRow& row, const QString& symbol, 
     if (!groupRuleTerm(row.groupRule, plain, term, error))
         return false;
     if (!having_.isEmpty())
-        having_ += QStringLiteral(" AND ");
-    having_ += QStringLiteral("(");
+        having_ += u" AND "_s;
+    having_ += u"("_s;
     having_ += term;
-    having_ += QStringLiteral(")");
+    having_ += u")"_s;
     return true;
 }
 
@@ -277,13 +272,13 @@ void StatementLists::layOut(const ReportRow& row, const QString& plain, Output& 
     ReportColumn& column = out.column;
     column.caption = row.example.trimmed().isEmpty() ? column.name : row.example;
     const QString shown = row.logic.trimmed().toUpper();
-    if (shown.isEmpty() || shown == QStringLiteral("NO"))
+    if (shown.isEmpty() || shown == u"NO"_s)
         column.widthTwips = 0;
     else if (row.width > 0)
         column.widthTwips = int(row.width);
     else
         column.widthTwips = int(((out.field ? out.field->showLength : 10) + 1) * context_.gridFontPoints * 10);
-    column.totalled = row.sum == QStringLiteral("合计");
+    column.totalled = row.sum == u"合计"_s;
     if (column.totalled && column.type == 202)
         column.type = 6;
     if (column.totalled)
@@ -294,30 +289,30 @@ void StatementLists::addOrder(const ReportRow& row, const Output& out)
 {
     const QString order = row.orderNo.trimmed();
     if (out.column.type == 6 && moneyAsText_) {
-        if (order == QStringLiteral("升序"))
-            order_ << QStringLiteral("VAL(") + out.expression + u')';
-        else if (order == QStringLiteral("降序"))
-            order_ << QStringLiteral("VAL(") + out.expression + QStringLiteral(") DESC");
-    } else if (order == QStringLiteral("升序") || order == QStringLiteral("降序")) {
+        if (order == u"升序"_s)
+            order_ << u"VAL("_s + out.expression + u')';
+        else if (order == u"降序"_s)
+            order_ << u"VAL("_s + out.expression + u") DESC"_s;
+    } else if (order == u"升序"_s || order == u"降序"_s) {
         // A column of the table sorts by its name, the order an index of the
         // table can serve: a report read by page then reads its keys and
         // their count from the table alone. Others by their number.
         order_ << (out.computed ? QString::number(columns_.size() + 1) : out.expression)
-                + (order == QStringLiteral("降序") ? QStringLiteral(" DESC") : QString());
+                + (order == u"降序"_s ? u" DESC"_s : QString());
     }
 }
 
 SqlFragment StatementLists::select(const QStringList& list, const ReportQuery& query, const QString& table) const
 {
-    SqlFragment statement(QStringLiteral("SELECT ") + list.join(u',') + QStringLiteral(" FROM ") + table);
+    SqlFragment statement(u"SELECT "_s + list.join(u',') + u" FROM "_s + table);
     if (!query.where.isEmpty()) {
-        statement += QStringLiteral(" WHERE ");
+        statement += u" WHERE "_s;
         statement += query.where;
     }
     if (!group_.isEmpty())
-        statement += QStringLiteral(" GROUP BY ") + group_.join(u',');
+        statement += u" GROUP BY "_s + group_.join(u',');
     if (!having_.isEmpty()) {
-        statement += QStringLiteral(" HAVING ");
+        statement += u" HAVING "_s;
         statement += having_;
     }
     return statement;
@@ -329,7 +324,7 @@ void StatementLists::complete(ReportQuery& query, const QString& table) const
     query.grouped = grouped_;
     query.statement = select(select_, query, table);
     if (!order_.isEmpty())
-        query.statement += QStringLiteral(" ORDER BY ") + order_.join(u',');
+        query.statement += u" ORDER BY "_s + order_.join(u',');
     // Totalled by one pass over the rows: the pass reads only what it adds up.
     // A HAVING without grouping keeps the pass over the statement itself.
     if (!grouped_ && having_.isEmpty() && !totals_.isEmpty())
@@ -343,7 +338,7 @@ bool groupRuleTerm(const QString& rule, const QString& expression, SqlFragment& 
     GroupRule parsed;
     if (!parseGroupRule(rule, parsed, error))
         return false;
-    term = SqlFragment{QStringLiteral("(") + expression + QStringLiteral(") ") + parsed.op + u' '};
+    term = SqlFragment{u"("_s + expression + u") "_s + parsed.op + u' '};
     term.bind(parsed.value);
     return true;
 }
@@ -379,7 +374,7 @@ QueryBuild buildReportQuery(const session::ReportRows& definition, const FieldDi
         if (!lists.add(*row, build.message))
             return fail(build.message);
     if (lists.columns().empty())
-        return fail(QStringLiteral("查询方案未指定输出字段。"));
+        return fail(u"查询方案未指定输出字段。"_s);
 
     ConditionSettings conditions = context.conditions;
     conditions.table = table->table;

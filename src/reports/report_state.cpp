@@ -5,6 +5,8 @@
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 ReportState::ReportState() = default;
@@ -47,8 +49,7 @@ void ReportState::commit(ReportBuild&& build)
 db::DbError ReportState::requery(db::Connection& connection, const QString& moneyFormat)
 {
     if (!rows_)
-        return db::DbError::make(db::ErrorCategory::Other,
-                                 QStringLiteral("Operation is not allowed when the object is closed."));
+        return db::DbError::make(db::ErrorCategory::Other, u"Operation is not allowed when the object is closed."_s);
     ++generation_;
     if (db::DbError error = rows_->requery(); error.isError())
         return error;

@@ -7,6 +7,8 @@
 
 namespace wy::reports {
 
+using namespace Qt::StringLiterals;
+
 class ReportState {
 public:
     ReportState();
@@ -16,7 +18,7 @@ public:
     int repId = 0;     // the definition it runs: baseRepId, or repNo once redesigned
     int repNo = 0;     // its working ID 1001 to 1010; -1 when none was free, 0 before asking
     int period = 0;    // year × 100 + period number of the period condition
-    QString periodOp = QStringLiteral("等于");
+    QString periodOp = u"等于"_s;
     QString printSettings;  // the print settings block of baseRepId
     QString extraCondition; // the opener's "field|operator|value", or empty
 

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 namespace {
@@ -131,7 +133,7 @@ db::DbError computeTotals(db::Connection& connection, const ReportQuery& query, 
         if (columns[c].totalled)
             made.texts.push_back(sums[c].text(columns[c].type == 6, moneyFormat));
         else
-            made.texts.push_back(c == 0 ? QStringLiteral("合计") : QString());
+            made.texts.push_back(c == 0 ? u"合计"_s : QString());
     }
     totals = std::move(made);
     return {};

@@ -13,6 +13,8 @@
 
 namespace wy::reports {
 
+using namespace Qt::StringLiterals;
+
 struct ReportVariant {
     QString caption;          // the window's caption before its first build
     bool documentWindow;      // a document window of the main window, with the please-wait window
@@ -25,7 +27,7 @@ struct ReportVariant {
     bool measuredSlipPageNumbers;
 };
 
-inline const ReportVariant ReportWindowVariant{QStringLiteral("报表窗口"), true, true, false, true};
-inline const ReportVariant ListPrintVariant{QStringLiteral("报表窗口"), false, false, true, false};
+inline const ReportVariant ReportWindowVariant{u"报表窗口"_s, true, true, false, true};
+inline const ReportVariant ListPrintVariant{u"报表窗口"_s, false, false, true, false};
 
 } // namespace wy::reports

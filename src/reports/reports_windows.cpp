@@ -4,17 +4,19 @@
 #include "reports/dlg_ct_sql.h"
 #include "reports/frm_report.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 void registerReportWindows()
 {
-    ui::registerWindowClass<FrmReport>(QStringLiteral("FrmReport"));
+    ui::registerWindowClass<FrmReport>(u"FrmReport"_s);
     // The list print window: the report window's logic on its own variant, opened modally.
-    ui::registerWindow(QStringLiteral("FrmReportClone"), [] {
+    ui::registerWindow(u"FrmReportClone"_s, [] {
         auto* window = new FrmReport(ListPrintVariant);
         return ui::CreatedWindow{window, window};
     });
-    ui::registerWindowClass<dlgCtSQL>(QStringLiteral("dlgCtSQL"));
+    ui::registerWindowClass<dlgCtSQL>(u"dlgCtSQL"_s);
 }
 
 } // namespace wy::reports

@@ -1,18 +1,20 @@
 #include "reports/table_catalog.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 
 const std::vector<CatalogTable>& tableCatalog()
 {
     static const std::vector<CatalogTable> tables{
-        {QStringLiteral("用户基本信息"), QStringLiteral("用户"), QStringLiteral("用户")},
-        {QStringLiteral("物业基本信息"), QStringLiteral("物业"), QStringLiteral("物业")},
-        {QStringLiteral("收费数据"), QStringLiteral("交费"), QStringLiteral("交费")},
-        {QStringLiteral("区域基本信息"), QStringLiteral("MM区域"), QStringLiteral("MM区域")},
-        {QStringLiteral("楼座基本信息"), QStringLiteral("楼座"), QStringLiteral("楼座")},
-        {QStringLiteral("收费项目信息"), QStringLiteral("MM收费项目"), QStringLiteral("MM收费项目")},
-        {QStringLiteral("分摊费用数据"), QStringLiteral("分摊费用"), QStringLiteral("分摊费用")},
-        {QStringLiteral("分摊项目信息"), QStringLiteral("MM分摊收费项目"), QStringLiteral("MM收费项目")},
+        {u"用户基本信息"_s, u"用户"_s, u"用户"_s},
+        {u"物业基本信息"_s, u"物业"_s, u"物业"_s},
+        {u"收费数据"_s, u"交费"_s, u"交费"_s},
+        {u"区域基本信息"_s, u"MM区域"_s, u"MM区域"_s},
+        {u"楼座基本信息"_s, u"楼座"_s, u"楼座"_s},
+        {u"收费项目信息"_s, u"MM收费项目"_s, u"MM收费项目"_s},
+        {u"分摊费用数据"_s, u"分摊费用"_s, u"分摊费用"_s},
+        {u"分摊项目信息"_s, u"MM分摊收费项目"_s, u"MM收费项目"_s},
     };
     return tables;
 }
@@ -36,12 +38,12 @@ const CatalogTable* catalogDisplayName(const QString& displayName)
 
 bool isPeriodTable(const QString& table)
 {
-    return table == QStringLiteral("交费") || table == QStringLiteral("分摊费用") || table == QStringLiteral("用户");
+    return table == u"交费"_s || table == u"分摊费用"_s || table == u"用户"_s;
 }
 
 QString unknownTableMessage(const QString& table)
 {
-    return QStringLiteral("查询方案的数据表“") + table + QStringLiteral("”不是可查询的数据表，无法生成报表。");
+    return u"查询方案的数据表“"_s + table + u"”不是可查询的数据表，无法生成报表。"_s;
 }
 
 } // namespace wy::reports

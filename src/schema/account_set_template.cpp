@@ -60,7 +60,7 @@ QString createViewsAndRows(const QString& path, const QString& fileName)
 
 QString templateVersionStatement()
 {
-    return QStringLiteral("PRAGMA user_version = ") + QString::number(kTemplateSchemaVersion);
+    return u"PRAGMA user_version = "_s + QString::number(kTemplateSchemaVersion);
 }
 
 QStringList templateTableNames()

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::schema {
 
 namespace {
@@ -13,7 +15,7 @@ namespace {
 int schemaVersion(db::Connection& connection)
 {
     db::Recordset version;
-    if (version.open(QStringLiteral("PRAGMA user_version"), connection).isError() || version.eof())
+    if (version.open(u"PRAGMA user_version"_s, connection).isError() || version.eof())
         return -1;
     return int(version.value(0).asDouble());
 }
@@ -21,13 +23,13 @@ int schemaVersion(db::Connection& connection)
 // The template's CREATE INDEX statements, each made to leave an index the set has alone.
 QStringList missingIndexStatements()
 {
-    static const QRegularExpression createIndex(QStringLiteral("^\\s*CREATE\\s+INDEX\\s+"),
+    static const QRegularExpression createIndex(u"^\\s*CREATE\\s+INDEX\\s+"_s,
                                                 QRegularExpression::CaseInsensitiveOption);
     QStringList statements;
     for (QString statement : schemaStatements(SchemaScript::TemplateTables)) {
         if (const QRegularExpressionMatch match = createIndex.match(statement); match.hasMatch())
             statements << statement.replace(match.capturedStart(), match.capturedLength(),
-                                            QStringLiteral("CREATE INDEX IF NOT EXISTS "));
+                                            u"CREATE INDEX IF NOT EXISTS "_s);
     }
     return statements;
 }
@@ -46,10 +48,10 @@ const std::vector<AddedColumn>& addedColumns()
         // Every fee row counts as calculated but a row of the current period
         // still unpaid at 本期金额 and 应缴金额 0: before the mark, nothing told
         // such a row from one the calculation has not reached.
-        {QStringLiteral("IC交费"), QStringLiteral("FCalculated"),
-         QStringLiteral("UPDATE IC交费 SET FCalculated = -1 WHERE NOT (FPeriod IS (SELECT FCurrPeriod FROM MMAisSet "
-                        "LIMIT 1) AND (FFlag IS NULL OR FFlag <> 'Y') AND IFNULL(本期金额, 0) = 0 AND "
-                        "IFNULL(应缴金额, 0) = 0)")},
+        {u"IC交费"_s, u"FCalculated"_s,
+         u"UPDATE IC交费 SET FCalculated = -1 WHERE NOT (FPeriod IS (SELECT FCurrPeriod FROM MMAisSet "
+         "LIMIT 1) AND (FFlag IS NULL OR FFlag <> 'Y') AND IFNULL(本期金额, 0) = 0 AND "
+         "IFNULL(应缴金额, 0) = 0)"_s},
     };
     return columns;
 }
@@ -57,10 +59,9 @@ const std::vector<AddedColumn>& addedColumns()
 // The column's definition as the template's CREATE TABLE gives it.
 QString templateDefinition(const AddedColumn& added)
 {
-    const QRegularExpression createTable(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+") + added.table
-                                             + QStringLiteral("\\s*\\("),
+    const QRegularExpression createTable(u"^\\s*CREATE\\s+TABLE\\s+"_s + added.table + u"\\s*\\("_s,
                                          QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpression line(QStringLiteral("^\\s*(") + added.column + QStringLiteral("\\s.*?),?\\s*$"),
+    const QRegularExpression line(u"^\\s*("_s + added.column + u"\\s.*?),?\\s*$"_s,
                                   QRegularExpression::MultilineOption);
     for (const QString& statement : schemaStatements(SchemaScript::TemplateTables))
         if (createTable.match(statement).hasMatch())
@@ -73,7 +74,7 @@ QStringList columnsOf(db::Connection& connection, const QString& table)
 {
     QStringList names;
     db::Recordset columns;
-    if (columns.open(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table), connection).isError())
+    if (columns.open(u"PRAGMA table_info(\"%1\")"_s.arg(table), connection).isError())
         return names;
     for (; !columns.eof(); columns.moveNext())
         names << columns.value(1).toText();
@@ -98,8 +99,7 @@ QString addMissingColumns(const QString& path)
             if (columns.isEmpty() || columns.contains(added.column, Qt::CaseInsensitive))
                 return QString();
             if (QString failure = runStatement(
-                    connection,
-                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(added.table, templateDefinition(added)));
+                    connection, u"ALTER TABLE %1 ADD COLUMN %2"_s.arg(added.table, templateDefinition(added)));
                 !failure.isEmpty())
                 return failure;
             return runStatement(connection, added.fill);

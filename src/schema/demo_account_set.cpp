@@ -24,7 +24,7 @@ QString setPasswords(db::Connection& connection)
     for (const DemoOperator& op : kDemoOperators) {
         const QString stored = session::hashPassword(QString::fromUtf16(op.password));
         if (stored.isEmpty())
-            return QStringLiteral("口令散列失败");
+            return u"口令散列失败"_s;
         // As the password change stores a new password.
         if (QString failure = runStatement(connection,
                                            u"Update MMEmployee SET 登录密码="_s + services::quotedText(stored)

@@ -32,16 +32,16 @@ QString rebuildFeeViews(db::Connection& connection)
 QString addPendingFeeItemSchemas(db::Connection& connection)
 {
     db::Recordset rows;
-    if (const db::DbError error = rows.open(
-            QStringLiteral("SELECT 取费代码, 取费名称, 计算顺序, 数据类型 FROM MM收费项目 WHERE 取费代码 NOT IN "
-                           "(SELECT Field_Name FROM MMFieldInfo WHERE Table_Name = '交费') ORDER BY 计算顺序"),
-            connection);
+    if (const db::DbError error =
+            rows.open(u"SELECT 取费代码, 取费名称, 计算顺序, 数据类型 FROM MM收费项目 WHERE 取费代码 NOT IN "
+                      "(SELECT Field_Name FROM MMFieldInfo WHERE Table_Name = '交费') ORDER BY 计算顺序"_s,
+                      connection);
         error.isError())
         return error.description;
     std::vector<PendingItem> pending;
     for (; !rows.eof(); rows.moveNext())
         pending.push_back({rows.value(0).toText(), rows.value(1).toText(), rows.value(2).asInteger(),
-                           rows.value(3).toText() == QStringLiteral("货币")});
+                           rows.value(3).toText() == u"货币"_s});
     rows.close();
     if (pending.empty())
         return {};
@@ -54,12 +54,10 @@ QString addPendingFeeItemSchemas(db::Connection& connection)
     if (QString failure = rebuildFeeViews(connection); !failure.isEmpty())
         return failure;
     for (const PendingItem& item : pending) {
-        const QString row =
-            QStringLiteral("Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,"
-                           "Field_Dec,Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',100+%1,%2,%3,8,"
-                           "0,10,%4,'',0)")
-                .arg(QString::number(item.order), services::quotedText(item.code), QString::number(item.money ? 6 : 5),
-                     services::quotedText(item.name));
+        const QString row = u"Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,"
+                            "Field_Dec,Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',100+%1,%2,%3,8,"
+                            "0,10,%4,'',0)"_s.arg(QString::number(item.order), services::quotedText(item.code),
+                                                  QString::number(item.money ? 6 : 5), services::quotedText(item.name));
         if (QString failure = runStatement(connection, row); !failure.isEmpty())
             return failure;
     }

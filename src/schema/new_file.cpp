@@ -5,19 +5,21 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::schema {
 
 QString createNewDatabaseFile(const QString& path, const std::function<QString(const QString& buildPath)>& build)
 {
     if (QFileInfo::exists(path))
-        return QStringLiteral("文件已经存在：") + path;
-    const QString buildPath = path + QStringLiteral(".part");
+        return u"文件已经存在："_s + path;
+    const QString buildPath = path + u".part"_s;
     QFile::remove(buildPath); // left over from an interrupted run
     if (const db::DbError created = db::Connection::createFile(buildPath); created.isError())
         return created.description;
     QString failure = build(buildPath);
     if (failure.isEmpty() && !QFile::rename(buildPath, path)) // rename never replaces an existing file
-        failure = QStringLiteral("文件已经存在：") + path;
+        failure = u"文件已经存在："_s + path;
     if (!failure.isEmpty())
         QFile::remove(buildPath);
     return failure;

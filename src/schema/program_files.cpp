@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::schema {
 
 namespace {
@@ -23,8 +25,8 @@ bool namesTheDemo(const QString& posConfig)
     if (!openDatabase(connection, posConfig).isEmpty())
         return false;
     db::Recordset row;
-    if (row.open(QStringLiteral("SELECT FSQL_Database, FDataPath FROM MMPosSet"), connection,
-                 db::CursorType::ForwardOnly, db::LockType::ReadOnly)
+    if (row.open(u"SELECT FSQL_Database, FDataPath FROM MMPosSet"_s, connection, db::CursorType::ForwardOnly,
+                 db::LockType::ReadOnly)
             .isError()
         || row.eof())
         return false;
@@ -35,19 +37,19 @@ bool namesTheDemo(const QString& posConfig)
 // setting is, the logo an image file's bytes.
 QString addDemoLogoAndContacts(db::Connection& posConfig)
 {
-    QFile logo(QStringLiteral(":/schema/demo_logo.png"));
+    QFile logo(u":/schema/demo_logo.png"_s);
     if (!logo.open(QIODevice::ReadOnly))
-        return QStringLiteral("demo_logo.png");
+        return u"demo_logo.png"_s;
     const auto scrambled = [](const QString& text) {
         return services::ScrambleText(text, services::ScramblingKey.exponent, services::ScramblingKey.modulus);
     };
-    const QString contacts = QStringLiteral("地址：阳光花园小区物业服务中心\r\n"
-                                            "电话：0571-88886666\r\n"
-                                            "传真：0571-88886667\r\n"
-                                            "邮编：310012");
+    const QString contacts = u"地址：阳光花园小区物业服务中心\r\n"
+                             "电话：0571-88886666\r\n"
+                             "传真：0571-88886667\r\n"
+                             "邮编：310012"_s;
     const db::DbError error =
-        db::executeBound(posConfig, QStringLiteral("UPDATE MMOemSet SET FLogoPicSet=?, FLogoPic=?, FCorpInfo=?"),
-                         {scrambled(QStringLiteral("方式=自定义图片")), logo.readAll(), scrambled(contacts)});
+        db::executeBound(posConfig, u"UPDATE MMOemSet SET FLogoPicSet=?, FLogoPic=?, FCorpInfo=?"_s,
+                         {scrambled(u"方式=自定义图片"_s), logo.readAll(), scrambled(contacts)});
     return error.isError() ? error.description : QString();
 }
 

@@ -1,5 +1,7 @@
 #include "schema/statement_runner.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::schema {
 
 QString runStatement(db::Connection& connection, const QString& sql)
@@ -11,7 +13,7 @@ QString runStatement(db::Connection& connection, const QString& sql)
 QString runStatements(db::Connection& connection, const QStringList& statements)
 {
     if (statements.isEmpty())
-        return QStringLiteral("no statements"); // a built-in script went missing
+        return u"no statements"_s; // a built-in script went missing
     for (const QString& sql : statements)
         if (QString failure = runStatement(connection, sql); !failure.isEmpty())
             return failure;

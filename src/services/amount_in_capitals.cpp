@@ -2,25 +2,16 @@
 
 #include <cstdint>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::services {
 namespace {
 
 constexpr std::int64_t Limit = 1'000'000'000;
-const QString Zero = QStringLiteral("零");
-const QString Numerals[] = {QString(),
-                            QStringLiteral("壹"),
-                            QStringLiteral("贰"),
-                            QStringLiteral("叁"),
-                            QStringLiteral("肆"),
-                            QStringLiteral("伍"),
-                            QStringLiteral("陆"),
-                            QStringLiteral("柒"),
-                            QStringLiteral("捌"),
-                            QStringLiteral("玖")};
+const QString Zero = u"零"_s;
+const QString Numerals[] = {QString(), u"壹"_s, u"贰"_s, u"叁"_s, u"肆"_s, u"伍"_s, u"陆"_s, u"柒"_s, u"捌"_s, u"玖"_s};
 // Places 1 to 9 of the integer part, from 亿 down to 元.
-const QString Places[] = {QStringLiteral("亿"), QStringLiteral("仟"), QStringLiteral("佰"),
-                          QStringLiteral("拾"), QStringLiteral("万"), QStringLiteral("仟"),
-                          QStringLiteral("佰"), QStringLiteral("拾"), QStringLiteral("元")};
+const QString Places[] = {u"亿"_s, u"仟"_s, u"佰"_s, u"拾"_s, u"万"_s, u"仟"_s, u"佰"_s, u"拾"_s, u"元"_s};
 constexpr int TenThousandPlace = 5;
 constexpr int UnitPlace = 9;
 
@@ -59,7 +50,7 @@ void appendIntegerDigits(QString& text, const QString& digits)
 void appendCents(QString& text, int cents)
 {
     const int digits[] = {cents / 10, cents % 10};
-    const QString units[] = {QStringLiteral("角"), QStringLiteral("分")};
+    const QString units[] = {u"角"_s, u"分"_s};
     for (int i = 0; i < 2; ++i) {
         if (digits[i] != 0)
             text += Numerals[digits[i]] + units[i];
@@ -83,13 +74,13 @@ QString AmountInCapitals(wy::text::Currency amount)
         return QString();
     const int cents = int(magnitude % wy::text::Currency::Scale / 100);
 
-    QString text = ticks < 0 ? QStringLiteral("负") : QString();
+    QString text = ticks < 0 ? u"负"_s : QString();
     // Below one yuan the integer part has no digits; zero itself is the digit 0.
     if (units > 0 || cents == 0)
         appendIntegerDigits(text, QString::number(units));
     if (cents != 0)
         appendCents(text, cents);
-    return text + QStringLiteral("整");
+    return text + u"整"_s;
 }
 
 } // namespace wy::services

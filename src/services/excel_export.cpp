@@ -17,6 +17,8 @@
 #include <optional>
 #include <system_error>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::services {
 
 namespace {
@@ -76,7 +78,7 @@ struct ShownNumber {
 
 std::optional<ShownNumber> shownNumber(const QString& text)
 {
-    static const QRegularExpression Number(QStringLiteral(R"(^\s*[-+]?\d+(\.(\d*))?\s*$)"));
+    static const QRegularExpression Number(uR"(^\s*[-+]?\d+(\.(\d*))?\s*$)"_s);
     const QRegularExpressionMatch match = Number.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -157,7 +159,7 @@ std::optional<ExportError> writeWorkbook(const QString& file, const db::Recordse
 {
     const std::unique_ptr<db::Recordset> rows = recordset.clone();
     if (!rows)
-        return ExportError{QStringLiteral("对象关闭时，不允许操作。"), 3704};
+        return ExportError{u"对象关闭时，不允许操作。"_s, 3704};
     Workbook workbook(workbook_new(file.toUtf8().constData()));
     if (!workbook)
         return libraryError(LXW_ERROR_CREATING_XLSX_FILE);
@@ -167,7 +169,7 @@ std::optional<ExportError> writeWorkbook(const QString& file, const db::Recordse
     for (int i = 0; i < fieldCount; ++i) {
         const std::size_t entry = std::size_t(5) * std::size_t(i);
         if (entry >= columns.size())
-            return ExportError{QStringLiteral("下标越界"), 9};
+            return ExportError{u"下标越界"_s, 9};
         if (const lxw_error error = sheet.heading(i, columns[entry].toText()))
             return libraryError(error);
         if (entry + 2 < columns.size() && !columns[entry + 2].isNull() && !columns[entry + 2].isEmpty())
@@ -188,7 +190,7 @@ std::optional<ExportError> writeWorkbook(const QString& file, const db::Recordse
 std::optional<ExportError> exportTo(const QString& path, const db::Recordset& recordset,
                                     const std::vector<text::Value>& columns)
 {
-    QTemporaryFile partial(path + QStringLiteral(".XXXXXX"));
+    QTemporaryFile partial(path + u".XXXXXX"_s);
     if (!partial.open())
         return ExportError{partial.errorString(), partial.error()};
     partial.close();

@@ -6,14 +6,16 @@
 
 namespace wy::services {
 
+using namespace Qt::StringLiterals;
+
 // Title of message and input boxes that give none.
-inline const QString RuntimeTitle = QStringLiteral("物业管理");
-inline const QString DefaultAppTitle = QStringLiteral("物业管理系统");
-inline const QString DefaultAppVersion = QStringLiteral("3.01");
-inline const QString ProductCode = QStringLiteral("WY3.01");
+inline const QString RuntimeTitle = u"物业管理"_s;
+inline const QString DefaultAppTitle = u"物业管理系统"_s;
+inline const QString DefaultAppVersion = u"3.01"_s;
+inline const QString ProductCode = u"WY3.01"_s;
 // The program's key in the registry: fixed before the look can rename anything.
-inline const QString RegKeyPath = QStringLiteral("Software\\Veltrasys\\WY3.01");
-inline const QString UIVersion = QStringLiteral("2.0");
+inline const QString RegKeyPath = u"Software\\Veltrasys\\WY3.01"_s;
+inline const QString UIVersion = u"2.0"_s;
 inline constexpr int AppMajor = 4;
 inline constexpr int AppMinor = 0;
 inline constexpr int AppRevision = 0;

@@ -12,7 +12,9 @@
 
 namespace wy::services {
 
-inline const QString SettingsLineSep = QStringLiteral("\r\n");
+using namespace Qt::StringLiterals;
+
+inline const QString SettingsLineSep = u"\r\n"_s;
 inline const QString ParamSep = QString(QChar(0xFF)) + u',' + QChar(0xFF);
 
 // The key's value in a CR LF settings text, or defaultValue when the key is not there.

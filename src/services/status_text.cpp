@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMainWindow>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::services {
 
 void ShowStatus(const QString& text, QWidget* window, int mousePointer)
@@ -15,7 +17,7 @@ void ShowStatus(const QString& text, QWidget* window, int mousePointer)
     const QMainWindow* main = ui::mainWindow();
     if (!main)
         return;
-    if (auto* panel = main->findChild<QLabel*>(QStringLiteral("StatusText"))) {
+    if (auto* panel = main->findChild<QLabel*>(u"StatusText"_s)) {
         panel->setText(text);
         // The work that follows keeps the event loop waiting: paint now.
         panel->repaint();

@@ -2,12 +2,14 @@
 
 #include "platform/text/gbk.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::services {
 
 QString FixQuote(const QString& text)
 {
     QString doubled = text;
-    return doubled.replace(u'\'', QStringLiteral("''"));
+    return doubled.replace(u'\'', u"''"_s);
 }
 
 QString quotedText(const QString& text)

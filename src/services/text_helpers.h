@@ -5,8 +5,10 @@
 
 namespace wy::services {
 
+using namespace Qt::StringLiterals;
+
 // The line break inside message texts.
-inline const QString CrLf = QStringLiteral("\r\n");
+inline const QString CrLf = u"\r\n"_s;
 
 // Doubles every single quote, so that a text value can stand inside '...' in SQL.
 QString FixQuote(const QString& text);

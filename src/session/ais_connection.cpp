@@ -8,6 +8,8 @@
 #include <QDir>
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::session {
 
 db::Connection& AisConn()
@@ -72,10 +74,10 @@ QString OpenAisConn(bool showErrors)
         ++s.connRefCount;
         return {};
     }
-    const QString error = OpenDB(QStringLiteral("ACCESS"), connection, QDir(s.dataPath).filePath(s.aisFile), false);
+    const QString error = OpenDB(u"ACCESS"_s, connection, QDir(s.dataPath).filePath(s.aisFile), false);
     if (!error.isEmpty()) {
         if (showErrors)
-            showConnectionError(error, QStringLiteral("打开帐套数据库"));
+            showConnectionError(error, u"打开帐套数据库"_s);
         return error;
     }
     s.lastAisFile = s.aisFile;

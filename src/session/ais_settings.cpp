@@ -8,6 +8,8 @@
 #include "services/text_helpers.h"
 #include "session/ais_connection.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::session {
 
 namespace {
@@ -21,7 +23,7 @@ bool isNumberType(int type)
 QString bareNumber(const text::Value& value)
 {
     if (value.kind() == text::Value::Kind::Boolean)
-        return value.asBool() ? QStringLiteral("-1") : QStringLiteral("0");
+        return value.asBool() ? u"-1"_s : u"0"_s;
     return value.toText();
 }
 
@@ -29,10 +31,10 @@ QString bareNumber(const text::Value& value)
 QString readSettingsRow()
 {
     db::Recordset settings;
-    if (settings.open(QStringLiteral("MMAisSet"), AisConn()).isError())
-        return QStringLiteral("打开帐套信息设置表失败！");
+    if (settings.open(u"MMAisSet"_s, AisConn()).isError())
+        return u"打开帐套信息设置表失败！"_s;
     if (settings.eof() || settings.bof())
-        return QStringLiteral("访问帐套信息设置表记录失败！");
+        return u"访问帐套信息设置表记录失败！"_s;
     settings.moveFirst();
     std::vector<AisSetColumn> columns;
     for (int i = 0; i < settings.fieldCount(); ++i) {
@@ -60,13 +62,13 @@ bool LoadAisSet()
 
 QString setAisSetStatement(const QString& name, int type, const text::Value& value)
 {
-    QString sql = QStringLiteral("UPDATE MMAisSet SET ") + name;
+    QString sql = u"UPDATE MMAisSet SET "_s + name;
     if (value.isNull())
-        sql += QStringLiteral("= Null");
+        sql += u"= Null"_s;
     else if (isNumberType(type) && value.isNumeric())
         sql += QLatin1Char('=') + bareNumber(value);
     else
-        sql += QStringLiteral("= '") + services::FixQuote(value.toText()) + QLatin1Char('\'');
+        sql += u"= '"_s + services::FixQuote(value.toText()) + QLatin1Char('\'');
     return sql;
 }
 
@@ -76,10 +78,10 @@ bool SetAisSet(const QString& name, const text::Value& value)
         return false;
     bool written = false;
     if (AisSetColumn* column = AisSetCache::instance().find(name); !column) {
-        ui::criticalMessage(QStringLiteral("帐套信息字段'") + name + QStringLiteral("'不存在！\r\n"));
+        ui::criticalMessage(u"帐套信息字段'"_s + name + u"'不存在！\r\n"_s);
     } else if (const db::DbError error = AisConn().execute(setAisSetStatement(name, column->type, value));
                error.isError()) {
-        ui::criticalMessage(QStringLiteral("更新帐套设置表失败！\r\n") + error.description);
+        ui::criticalMessage(u"更新帐套设置表失败！\r\n"_s + error.description);
     } else {
         column->value = value;
         written = true;
@@ -93,9 +95,9 @@ db::DbError setAisSetColumns(const std::vector<std::pair<QString, text::Value>>&
     QStringList assignments;
     for (const auto& [name, value] : values) {
         if (!AisSetCache::instance().find(name))
-            return db::DbError::make(db::ErrorCategory::Parameter, QStringLiteral("Unknown setting ") + name,
-                                     QStringLiteral("帐套信息字段'") + name + QStringLiteral("'不存在！"));
-        assignments << db::bracketedName(name) + QStringLiteral("=?");
+            return db::DbError::make(db::ErrorCategory::Parameter, u"Unknown setting "_s + name,
+                                     u"帐套信息字段'"_s + name + u"'不存在！"_s);
+        assignments << db::bracketedName(name) + u"=?"_s;
     }
     if (values.empty())
         return {};
@@ -104,11 +106,10 @@ db::DbError setAisSetColumns(const std::vector<std::pair<QString, text::Value>>&
         bound.push_back(entry.second);
     // The table holds one row: none changed means it is gone.
     db::WriteSteps steps(AisConn(), QString());
-    steps.run(QString(), QStringLiteral("UPDATE MMAisSet SET ") + assignments.join(u','), bound, 1);
+    steps.run(QString(), u"UPDATE MMAisSet SET "_s + assignments.join(u','), bound, 1);
     if (!steps.finish(QString()).isEmpty())
         return steps.error().category == db::ErrorCategory::RowChanged
-            ? db::DbError::make(db::ErrorCategory::RowChanged, QStringLiteral("MMAisSet holds no row."),
-                                QStringLiteral("帐套设置表中没有记录。"))
+            ? db::DbError::make(db::ErrorCategory::RowChanged, u"MMAisSet holds no row."_s, u"帐套设置表中没有记录。"_s)
             : steps.error();
     for (const auto& [name, value] : values)
         AisSetCache::instance().find(name)->value = value;

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::session {
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 // that may stand behind the layer one day, and is empty unless set.
 QString databasePassword()
 {
-    return RegGetString(QStringLiteral("DatabasePassword"), QString());
+    return RegGetString(u"DatabasePassword"_s, QString());
 }
 
 QString failed(const QString& description, const QString& operation, bool showErrors)
@@ -34,14 +36,14 @@ QString connectionStringFor(const QString& dialect, const QString& dataSource)
         return {};
     db::ConnectionString string;
     string.dataSource = dataSource;
-    string.systemDatabase = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("system.mdw"));
+    string.systemDatabase = QDir(QCoreApplication::applicationDirPath()).filePath(u"system.mdw"_s);
     string.password = databasePassword();
     return string.toString();
 }
 
 QString OpenDB(const QString& dialect, db::Connection& connection, const QString& dataSource, bool showErrors)
 {
-    const QString operation = QStringLiteral("打开数据库");
+    const QString operation = u"打开数据库"_s;
     // A connection that does not close cleanly is not opened again as if all were well.
     if (connection.state() != db::ObjectState::Closed) {
         if (const db::DbError error = connection.close(); error.isError())
@@ -56,7 +58,7 @@ QString CloseDB(db::Connection& connection, bool showErrors)
     if (connection.state() == db::ObjectState::Closed)
         return {};
     const db::DbError error = connection.close();
-    return error.isError() ? failed(error.description, QStringLiteral("关闭数据库"), showErrors) : QString();
+    return error.isError() ? failed(error.description, u"关闭数据库"_s, showErrors) : QString();
 }
 
 void showConnectionError(const QString& description, const QString& operation)

@@ -4,6 +4,8 @@
 #include "platform/db/recordset.h"
 #include "session/ais_connection.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::session {
 
 int highestFeePeriod(int year)
@@ -12,8 +14,8 @@ int highestFeePeriod(int year)
         return 0;
     db::Recordset rows;
     int highest = 0;
-    const QString sql = QStringLiteral("SELECT MAX(FPeriod) AS Highest FROM IC交费 WHERE FPeriod > %1 AND FPeriod < %2")
-                            .arg(QString::number(year * 100), QString::number(year * 100 + 100));
+    const QString sql = u"SELECT MAX(FPeriod) AS Highest FROM IC交费 WHERE FPeriod > %1 AND FPeriod < %2"_s.arg(
+        QString::number(year * 100), QString::number(year * 100 + 100));
     if (!rows.open(sql, AisConn()).isError() && !rows.eof())
         highest = int(rows.value(0).asInteger() % 100);
     rows.close();

@@ -1,14 +1,14 @@
 #include "session/period_guard.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::session {
 
-const QString PeriodChangedText = QStringLiteral("当前会计期间已被其他用户改变，请重新打开帐套。");
+const QString PeriodChangedText = u"当前会计期间已被其他用户改变，请重新打开帐套。"_s;
 
 db::WriteGuard shownPeriodGuard(long long shownPeriod)
 {
-    return {QStringLiteral("SELECT FCurrPeriod FROM MMAisSet WHERE FCurrPeriod = ?"),
-            {text::Value(shownPeriod)},
-            PeriodChangedText};
+    return {u"SELECT FCurrPeriod FROM MMAisSet WHERE FCurrPeriod = ?"_s, {text::Value(shownPeriod)}, PeriodChangedText};
 }
 
 db::DbError inShownPeriod(db::Connection& connection, long long shownPeriod, const std::function<db::DbError()>& work)

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::session {
 
 namespace {
@@ -54,10 +56,10 @@ NodeColumns columnsOf(const QString& node)
 db::DbError insertRows(db::Connection& connection, int id, const ReportRows& rows)
 {
     db::PreparedStatement insert;
-    if (db::DbError error = connection.prepare(
-            QStringLiteral("INSERT INTO OUTINI (ID, Node, Example, FWidth, Order_No, HZField_Name, Symbol, Logic, "
-                           "FSerialNum, Sum, FGroupRule) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            insert);
+    if (db::DbError error =
+            connection.prepare(u"INSERT INTO OUTINI (ID, Node, Example, FWidth, Order_No, HZField_Name, Symbol, Logic, "
+                               "FSerialNum, Sum, FGroupRule) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                               insert);
         error.isError())
         return error;
     for (const ReportRow& row : rows) {
@@ -110,20 +112,19 @@ db::DbError readReportDefinition(db::Connection& connection, int id, ReportRows&
         return {};
     }
     db::Recordset stored;
-    if (db::DbError error =
-            db::openQuery(stored, QStringLiteral("SELECT * FROM OUTINI WHERE ID = ?"), {Value(id)}, connection);
+    if (db::DbError error = db::openQuery(stored, u"SELECT * FROM OUTINI WHERE ID = ?"_s, {Value(id)}, connection);
         error.isError())
         return error;
-    const int node = stored.fieldIndex(QStringLiteral("Node"));
-    const int example = stored.fieldIndex(QStringLiteral("Example"));
-    const int width = stored.fieldIndex(QStringLiteral("FWidth"));
-    const int orderNo = stored.fieldIndex(QStringLiteral("Order_No"));
-    const int fieldName = stored.fieldIndex(QStringLiteral("HZField_Name"));
-    const int symbol = stored.fieldIndex(QStringLiteral("Symbol"));
-    const int logic = stored.fieldIndex(QStringLiteral("Logic"));
-    const int serial = stored.fieldIndex(QStringLiteral("FSerialNum"));
-    const int sum = stored.fieldIndex(QStringLiteral("Sum"));
-    const int groupRule = stored.fieldIndex(QStringLiteral("FGroupRule"));
+    const int node = stored.fieldIndex(u"Node"_s);
+    const int example = stored.fieldIndex(u"Example"_s);
+    const int width = stored.fieldIndex(u"FWidth"_s);
+    const int orderNo = stored.fieldIndex(u"Order_No"_s);
+    const int fieldName = stored.fieldIndex(u"HZField_Name"_s);
+    const int symbol = stored.fieldIndex(u"Symbol"_s);
+    const int logic = stored.fieldIndex(u"Logic"_s);
+    const int serial = stored.fieldIndex(u"FSerialNum"_s);
+    const int sum = stored.fieldIndex(u"Sum"_s);
+    const int groupRule = stored.fieldIndex(u"FGroupRule"_s);
     for (; !stored.eof(); stored.moveNext()) {
         rows.push_back({textOf(stored, node), textOf(stored, example), numberOf(stored, width), textOf(stored, orderNo),
                         textOf(stored, fieldName), textOf(stored, symbol), textOf(stored, logic),
@@ -143,9 +144,8 @@ db::DbError writeReportDefinition(db::Connection& connection, int id, const Repo
         ReportRows written = rows;
         if (print == StoredPrintSettings::Keep) {
             db::Recordset stored;
-            if (db::DbError error =
-                    db::openQuery(stored, QStringLiteral("SELECT Example FROM OUTINI WHERE Node = '打印' AND ID = ?"),
-                                  {Value(id)}, connection);
+            if (db::DbError error = db::openQuery(
+                    stored, u"SELECT Example FROM OUTINI WHERE Node = '打印' AND ID = ?"_s, {Value(id)}, connection);
                 error.isError())
                 return error;
             if (!stored.eof())
@@ -153,8 +153,7 @@ db::DbError writeReportDefinition(db::Connection& connection, int id, const Repo
                     if (row.node == PrintNode)
                         row.example = textOf(stored, 0);
         }
-        if (db::DbError error =
-                db::executeBound(connection, QStringLiteral("DELETE FROM OUTINI WHERE ID = ?"), {Value(id)});
+        if (db::DbError error = db::executeBound(connection, u"DELETE FROM OUTINI WHERE ID = ?"_s, {Value(id)});
             error.isError())
             return error;
         return insertRows(connection, id, written);
@@ -173,8 +172,8 @@ db::DbError reportDefinitionExists(db::Connection& connection, int id, bool& exi
         return {};
     }
     db::Recordset title;
-    if (db::DbError error = db::openQuery(title, QStringLiteral("SELECT ID FROM OUTINI WHERE ID = ? AND Node = '方案'"),
-                                          {Value(id)}, connection);
+    if (db::DbError error =
+            db::openQuery(title, u"SELECT ID FROM OUTINI WHERE ID = ? AND Node = '方案'"_s, {Value(id)}, connection);
         error.isError())
         return error;
     exists = !title.eof();
@@ -184,21 +183,20 @@ db::DbError reportDefinitionExists(db::Connection& connection, int id, bool& exi
 namespace {
 
 const QString DefinitionsOverTable =
-    QStringLiteral("ID IN (SELECT ID FROM OUTINI WHERE Node = '表' AND Example = ?) AND HZField_Name = ?");
+    u"ID IN (SELECT ID FROM OUTINI WHERE Node = '表' AND Example = ?) AND HZField_Name = ?"_s;
 
 } // namespace
 
 db::DbError renameReportField(db::Connection& connection, const QString& queryTable, const QString& oldName,
                               const QString& newName)
 {
-    return db::executeBound(connection,
-                            QStringLiteral("UPDATE OUTINI SET HZField_Name = ? WHERE ") + DefinitionsOverTable,
+    return db::executeBound(connection, u"UPDATE OUTINI SET HZField_Name = ? WHERE "_s + DefinitionsOverTable,
                             {Value(newName), Value(queryTable), Value(oldName)});
 }
 
 db::DbError removeReportField(db::Connection& connection, const QString& queryTable, const QString& name)
 {
-    return db::executeBound(connection, QStringLiteral("DELETE FROM OUTINI WHERE ") + DefinitionsOverTable,
+    return db::executeBound(connection, u"DELETE FROM OUTINI WHERE "_s + DefinitionsOverTable,
                             {Value(queryTable), Value(name)});
 }
 
@@ -209,7 +207,7 @@ db::DbError deleteReportDefinition(db::Connection& connection, int id)
         return {};
     }
     // The ID goes into the statement only as a number.
-    return connection.execute(QStringLiteral("DELETE FROM OUTINI WHERE ID = ") + QString::number(id));
+    return connection.execute(u"DELETE FROM OUTINI WHERE ID = "_s + QString::number(id));
 }
 
 db::DbError readReportTitles(db::Connection& connection, int firstId, int lastId,
@@ -217,8 +215,7 @@ db::DbError readReportTitles(db::Connection& connection, int firstId, int lastId
 {
     db::Recordset titles;
     if (db::DbError error = db::openQuery(
-            titles,
-            QStringLiteral("SELECT ID, Example FROM OUTINI WHERE ID >= ? AND ID <= ? AND Node = '方案' ORDER BY ID"),
+            titles, u"SELECT ID, Example FROM OUTINI WHERE ID >= ? AND ID <= ? AND Node = '方案' ORDER BY ID"_s,
             {Value(firstId), Value(lastId)}, connection);
         error.isError())
         return error;
@@ -231,9 +228,8 @@ db::DbError readReportPrintSettings(db::Connection& connection, int id, QString&
 {
     block.clear();
     db::Recordset print;
-    if (db::DbError error =
-            db::openQuery(print, QStringLiteral("SELECT Example FROM OUTINI WHERE Node = '打印' AND ID = ?"),
-                          {Value(id)}, connection);
+    if (db::DbError error = db::openQuery(print, u"SELECT Example FROM OUTINI WHERE Node = '打印' AND ID = ?"_s,
+                                          {Value(id)}, connection);
         error.isError())
         return error;
     if (!print.eof())
@@ -244,7 +240,7 @@ db::DbError readReportPrintSettings(db::Connection& connection, int id, QString&
 db::DbError saveReportPrintSettings(db::Connection& connection, int id, const QString& block)
 {
     if (db::DbError error =
-            connection.execute(QStringLiteral("DELETE FROM OUTINI WHERE Node='打印' and ID = ") + QString::number(id));
+            connection.execute(u"DELETE FROM OUTINI WHERE Node='打印' and ID = "_s + QString::number(id));
         error.isError())
         return error;
     ReportRow print;

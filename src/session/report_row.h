@@ -8,6 +8,8 @@
 
 namespace wy::session {
 
+using namespace Qt::StringLiterals;
+
 struct ReportRow {
     QString node;
     QString example;     // title, table word, caption, value or settings text, by node
@@ -22,12 +24,12 @@ struct ReportRow {
 };
 
 // The nodes of a definition's rows.
-inline const QString TitleNode = QStringLiteral("方案");
-inline const QString TableNode = QStringLiteral("表");
-inline const QString PrintNode = QStringLiteral("打印");
-inline const QString OptionsNode = QStringLiteral("设置");
-inline const QString ConditionNode = QStringLiteral("条件");
-inline const QString OutputNode = QStringLiteral("输出");
+inline const QString TitleNode = u"方案"_s;
+inline const QString TableNode = u"表"_s;
+inline const QString PrintNode = u"打印"_s;
+inline const QString OptionsNode = u"设置"_s;
+inline const QString ConditionNode = u"条件"_s;
+inline const QString OutputNode = u"输出"_s;
 
 using ReportRows = std::vector<ReportRow>;
 // Working copies of definitions by their working ID.

@@ -19,10 +19,12 @@
 #include <QPushButton>
 #include <QTabBar>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
-const QString PowerSetCaption = QStringLiteral("权限设置");
+const QString PowerSetCaption = u"权限设置"_s;
 using services::CrLf;
 constexpr int TabCount = 4;
 
@@ -101,8 +103,8 @@ void dlgPowerSet::buildTabArea()
     }
     connect(tbsOptions_, &QTabBar::currentChanged, this, [this](int index) { selectTab(index); });
 
-    cmdSelect_[0] = new QPushButton(QStringLiteral("全选"), this);
-    cmdSelect_[1] = new QPushButton(QStringLiteral("取消"), this);
+    cmdSelect_[0] = new QPushButton(u"全选"_s, this);
+    cmdSelect_[1] = new QPushButton(u"取消"_s, this);
     ui::placeTwips(cmdSelect_[0], 4140, 4395, 1035, 345);
     ui::placeTwips(cmdSelect_[1], 5265, 4395, 1035, 345);
     connect(cmdSelect_[0], &QPushButton::clicked, this, [this] { selectAll(true); });
@@ -111,9 +113,9 @@ void dlgPowerSet::buildTabArea()
 
 void dlgPowerSet::buildOperatorPanel()
 {
-    operatorPanel_ = new QGroupBox(QStringLiteral("操作员信息"), this);
+    operatorPanel_ = new QGroupBox(u"操作员信息"_s, this);
     ui::placeTwips(operatorPanel_, 6540, 120, 2625, 4695);
-    auto* userLabel = new QLabel(QStringLiteral("用户："), operatorPanel_);
+    auto* userLabel = new QLabel(u"用户："_s, operatorPanel_);
     ui::placeTwips(userLabel, 180, 360, 2265, 255);
     cboField_ = new QComboBox(operatorPanel_);
     ui::placeTwips(cboField_, 180, 660, 2265, 300);
@@ -123,7 +125,7 @@ void dlgPowerSet::buildOperatorPanel()
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     ui::placeTwips(line, 120, 1140, 2385, 60);
-    auto* runLabel = new QLabel(QStringLiteral("运行权限设置："), operatorPanel_);
+    auto* runLabel = new QLabel(u"运行权限设置："_s, operatorPanel_);
     ui::placeTwips(runLabel, 180, 1380, 2265, 255);
 }
 
@@ -190,16 +192,16 @@ QString dlgPowerSet::resultSlot() const
 void dlgPowerSet::fail(const QString& stepText, const QString& description)
 {
     showError(stepText + CrLf + description);
-    session::argArray(u"PowerPara")[2] = QStringLiteral("ERROR");
+    session::argArray(u"PowerPara")[2] = u"ERROR"_s;
 }
 
 void dlgPowerSet::load()
 {
     if (const QString connectionError = connectionHold_.take(false); !connectionError.isEmpty()) {
-        fail(QStringLiteral("打开帐套数据库失败！") + CrLf + connectionError, QString());
+        fail(u"打开帐套数据库失败！"_s + CrLf + connectionError, QString());
         return;
     }
-    if (!HasRight(QStringLiteral("QXSZ"))) {
+    if (!HasRight(u"QXSZ"_s)) {
         fail(refusalMessage(PowerSetCaption), QString());
         return;
     }
@@ -208,7 +210,7 @@ void dlgPowerSet::load()
 
     QStringList names;
     if (const db::DbError error = loadOperatorNames(session::AisConn(), names); error.isError()) {
-        fail(QStringLiteral("程序打开系统操作员表失败"), error.description);
+        fail(u"程序打开系统操作员表失败"_s, error.description);
         return;
     }
     cboField_->clear();
@@ -217,7 +219,7 @@ void dlgPowerSet::load()
 
     QMap<int, QString> titles;
     if (const db::DbError error = loadReportTitles(session::AisConn(), titles); error.isError()) {
-        fail(QStringLiteral("打开OUTINI表失败！"), error.description);
+        fail(u"打开OUTINI表失败！"_s, error.description);
         return;
     }
     for (int index = 0; index < RightsBoxCount; ++index) {
@@ -267,10 +269,8 @@ void dlgPowerSet::chooseOperator()
     const OperatorRights found = ReadOperatorRights(session::AisConn(), cboField_->currentText());
     switch (found.outcome) {
     case OperatorRights::Outcome::Found: break;
-    case OperatorRights::Outcome::NotFound:
-        showError(QStringLiteral("用户不存在！") + CrLf, QStringLiteral("查找用户"));
-        break;
-    case OperatorRights::Outcome::Failed: showError(CrLf + found.error.description, QStringLiteral("查找用户")); break;
+    case OperatorRights::Outcome::NotFound: showError(u"用户不存在！"_s + CrLf, u"查找用户"_s); break;
+    case OperatorRights::Outcome::Failed: showError(CrLf + found.error.description, u"查找用户"_s); break;
     }
     model_.chooseOperator(found.name, found.rights);
     showHolders();
@@ -291,23 +291,23 @@ void dlgPowerSet::editOrSave()
 {
     if (model_.state() == RightsEditorModel::State::View) {
         if (!model_.beginEdit()) {
-            showError(QStringLiteral("没有选择操作员！\r"));
+            showError(u"没有选择操作员！\r"_s);
             return;
         }
         setFieldsLocked(false);
-        cmd_[0]->setText(QStringLiteral("保存"));
+        cmd_[0]->setText(u"保存"_s);
         return;
     }
     const QString rights = model_.rightsToSave();
     if (const db::DbError error =
             saveOperatorRights(session::AisConn(), model_.operatorName(), model_.operatorRights(), rights);
         error.isError()) {
-        showError(QStringLiteral("更新用户权限失败！\r") + error.description);
+        showError(u"更新用户权限失败！\r"_s + error.description);
         return;
     }
     model_.saved(rights);
     setFieldsLocked(true);
-    cmd_[0]->setText(QStringLiteral("修改"));
+    cmd_[0]->setText(u"修改"_s);
 }
 
 void dlgPowerSet::cancel()
@@ -318,7 +318,7 @@ void dlgPowerSet::cancel()
     }
     model_.cancelEdit();
     setFieldsLocked(true);
-    cmd_[0]->setText(QStringLiteral("修改"));
+    cmd_[0]->setText(u"修改"_s);
     showHolders();
 }
 

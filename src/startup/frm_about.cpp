@@ -16,11 +16,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 
 frmAbout::frmAbout()
 {
-    setWindowTitle(QStringLiteral("关于"));
+    setWindowTitle(u"关于"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(ui::songTi(9));
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
@@ -38,7 +40,7 @@ frmAbout::frmAbout()
     lblVersion_ = new QLabel(this);
     ui::placeTwips(lblVersion_, 1890, 630, 5115, 285);
 
-    auto* label3 = new QLabel(QStringLiteral("软件开发商:"), this);
+    auto* label3 = new QLabel(u"软件开发商:"_s, this);
     label3->setFont(ui::songTi(9, true));
     ui::placeTwips(label3, 1890, 1020, 1095, 255);
     labCorpName_ = new QLabel(this);
@@ -55,15 +57,14 @@ frmAbout::frmAbout()
     line->setFrameShadow(QFrame::Sunken);
     ui::placeTwips(line, 120, 3540, 6885, 30);
 
-    auto* disclaimer =
-        new QLabel(QStringLiteral("警告：本程序受著作权法保护。未经授权，不得复制或分发本程序或其中任何部分，"
-                                  "违者将依法追究法律责任。"),
-                   this);
+    auto* disclaimer = new QLabel(u"警告：本程序受著作权法保护。未经授权，不得复制或分发本程序或其中任何部分，"
+                                  "违者将依法追究法律责任。"_s,
+                                  this);
     disclaimer->setWordWrap(true);
     disclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ui::placeTwips(disclaimer, 240, 3705, 5280, 1020);
 
-    auto* cmdOK = new QPushButton(QStringLiteral("确定"), this);
+    auto* cmdOK = new QPushButton(u"确定"_s, this);
     cmdOK->setDefault(true);
     ui::placeTwips(cmdOK, 5745, 3810, 1260, 375);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept); // Esc rejects, which closes as well
@@ -71,22 +72,22 @@ frmAbout::frmAbout()
 
 void frmAbout::load()
 {
-    lblVersion_->setText(QStringLiteral("版本： V") + services::programLook().appVersion);
+    lblVersion_->setText(u"版本： V"_s + services::programLook().appVersion);
     lblTitle_->setText(services::AppTitle());
     imgBT_->clear();
 
     db::Connection posConfig;
-    const QString openError = session::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath(), false);
+    const QString openError = session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false);
     if (!openError.isEmpty()) {
-        ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。\r\n") + openError);
+        ui::criticalMessage(u"打开POS设置数据库错误。\r\n"_s + openError);
     } else {
         OemLook look;
         if (readOemLook(posConfig, look).isError())
-            ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。"));
+            ui::criticalMessage(u"打开POS设置数据库错误。"_s);
         else if (look.hasRow()
-                 && !(look.hasColumn(QStringLiteral("FLogoPicSet")) && look.hasColumn(QStringLiteral("FLogoPic"))
-                      && look.hasColumn(QStringLiteral("FCorpName")) && look.hasColumn(QStringLiteral("FCorpInfo"))))
-            ui::criticalMessage(QStringLiteral("读取POS设置数据库失败。"));
+                 && !(look.hasColumn(u"FLogoPicSet"_s) && look.hasColumn(u"FLogoPic"_s)
+                      && look.hasColumn(u"FCorpName"_s) && look.hasColumn(u"FCorpInfo"_s)))
+            ui::criticalMessage(u"读取POS设置数据库失败。"_s);
         else if (look.hasRow())
             applyLook(look);
     }
@@ -96,13 +97,13 @@ void frmAbout::load()
 void frmAbout::applyLook(const OemLook& look)
 {
     imgBT_->setVisible(true);
-    if (look.usesCustomPicture(QStringLiteral("FLogoPicSet"), QStringLiteral("FLogoPic"))) {
+    if (look.usesCustomPicture(u"FLogoPicSet"_s, u"FLogoPic"_s)) {
         QPixmap logo;
-        if (logo.loadFromData(look.picture(QStringLiteral("FLogoPic"))))
+        if (logo.loadFromData(look.picture(u"FLogoPic"_s)))
             imgBT_->setPixmap(logo);
     }
-    labCorpName_->setText(look.text(QStringLiteral("FCorpName")));
-    txtCorpInfo_->setPlainText(look.text(QStringLiteral("FCorpInfo")));
+    labCorpName_->setText(look.text(u"FCorpName"_s));
+    txtCorpInfo_->setPlainText(look.text(u"FCorpInfo"_s));
 }
 
 } // namespace wy::startup

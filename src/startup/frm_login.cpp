@@ -19,11 +19,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
 using services::CrLf;
-const QString LoginTitle = QStringLiteral("后台登录");
+const QString LoginTitle = u"后台登录"_s;
 
 void showCritical(const QString& text, const QString& title)
 {
@@ -42,7 +44,7 @@ void setNeighbours(QWidget* control, int next, int previous)
 
 frmLogin::frmLogin()
 {
-    setWindowTitle(QStringLiteral("系统登录"));
+    setWindowTitle(u"系统登录"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(ui::songTi(9));
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
@@ -50,7 +52,7 @@ frmLogin::frmLogin()
 
     auto* image1 = new QLabel(this);
     ui::placeTwips(image1, 375, 255, 480, 480);
-    image1->setPixmap(widgets::themePicture(QStringLiteral("dialog-password"), image1->width()));
+    image1->setPixmap(widgets::themePicture(u"dialog-password"_s, image1->width()));
 
     const char16_t* captions[] = {u"操作员号：", u"密    码：", u"备用金额："};
     const int labelTops[] = {255, 690, 1110};
@@ -66,16 +68,16 @@ frmLogin::frmLogin()
     }
     makePasswordBox(txtField_[1]);
 
-    auto* labHelp = new QLabel(QStringLiteral("【Admin】为系统管理员，初始密码为 空"), this);
+    auto* labHelp = new QLabel(u"【Admin】为系统管理员，初始密码为 空"_s, this);
     labHelp->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette palette = labHelp->palette();
     palette.setColor(QPalette::WindowText, QColor(192, 64, 0));
     labHelp->setPalette(palette);
     ui::placeTwips(labHelp, 705, 1545, 3240, 255);
 
-    cmd_[0] = new QPushButton(QStringLiteral("确定"), this);
+    cmd_[0] = new QPushButton(u"确定"_s, this);
     ui::placeTwips(cmd_[0], 855, 1830, 1100, 370);
-    cmd_[1] = new QPushButton(QStringLiteral("取消"), this);
+    cmd_[1] = new QPushButton(u"取消"_s, this);
     ui::placeTwips(cmd_[1], 2700, 1830, 1100, 370);
     for (QPushButton* button : cmd_)
         button->setAutoDefault(false);
@@ -111,13 +113,11 @@ void frmLogin::load()
         para[slot].clear();
 
     const QString path = QDir(session::current().dataPath).filePath(session::current().aisFile);
-    const QString openError = session::OpenDB(QStringLiteral("ACCESS"), connection_, path, false);
+    const QString openError = session::OpenDB(u"ACCESS"_s, connection_, path, false);
     if (!openError.isEmpty()) {
-        const QString advice = ui::isWindowRegistered(QStringLiteral("dlgDBMan"))
-            ? QStringLiteral("请使用［连接数据库设置］程序重新配置！")
-            : QString();
-        fail(QStringLiteral("打开帐套数据库失败。") + advice + CrLf + CrLf + QStringLiteral("错误原因：") + openError
-             + CrLf);
+        const QString advice =
+            ui::isWindowRegistered(u"dlgDBMan"_s) ? u"请使用［连接数据库设置］程序重新配置！"_s : QString();
+        fail(u"打开帐套数据库失败。"_s + advice + CrLf + CrLf + u"错误原因："_s + openError + CrLf);
         return;
     }
 
@@ -131,13 +131,13 @@ void frmLogin::load()
     widgets::setMaxLength(txtField_[0], NumberLimit);
 
     if (const db::DbError error = login_.loadOperators(); error.isError())
-        fail(QStringLiteral("程序打开操作员表失败！") + CrLf + error.description);
+        fail(u"程序打开操作员表失败！"_s + CrLf + error.description);
 }
 
 void frmLogin::fail(const QString& text)
 {
     showCritical(text, services::AppTitle());
-    session::argArray(u"LoginPara")[1] = QStringLiteral("ERROR");
+    session::argArray(u"LoginPara")[1] = u"ERROR"_s;
     release();
 }
 
@@ -158,7 +158,7 @@ bool frmLogin::checkField(QWidget* control)
         return true;
     box->setText(box->text().trimmed());
     if (box == txtField_[0] && !login_.acceptsNumber(box->text())) {
-        showCritical(QStringLiteral("指定操作员不存在！"), QStringLiteral("密码检验"));
+        showCritical(u"指定操作员不存在！"_s, u"密码检验"_s);
         box->clear();
         box->setFocus();
         return false;
@@ -178,21 +178,19 @@ void frmLogin::confirm()
         para[5] = attempt.loggedIn.kind;
         para[8] = attempt.loggedIn.storedPassword;
         login_.closeOperators();
-        para[1] = QStringLiteral("OK");
+        para[1] = u"OK"_s;
         accept();
         return;
     }
     case LoginAttempt::Outcome::UnknownOperator:
-        showCritical(QStringLiteral("不是合法的操作员。") + CrLf, LoginTitle);
+        showCritical(u"不是合法的操作员。"_s + CrLf, LoginTitle);
         txtField_[0]->setFocus();
         return;
     case LoginAttempt::Outcome::WrongPassword:
-        showCritical(QStringLiteral("密码错误，再试一次！"), QStringLiteral("登录"));
+        showCritical(u"密码错误，再试一次！"_s, u"登录"_s);
         txtField_[1]->setFocus();
         return;
-    case LoginAttempt::Outcome::NoLoginRight:
-        showCritical(refusalMessage(QStringLiteral("系统登陆")) + CrLf, LoginTitle);
-        return;
+    case LoginAttempt::Outcome::NoLoginRight: showCritical(refusalMessage(u"系统登陆"_s) + CrLf, LoginTitle); return;
     case LoginAttempt::Outcome::Failed:
         showCritical(attempt.stepText + CrLf + attempt.error.description, LoginTitle);
         return;
@@ -201,7 +199,7 @@ void frmLogin::confirm()
 
 void frmLogin::reject()
 {
-    session::argArray(u"LoginPara")[1] = QStringLiteral("CANCEL");
+    session::argArray(u"LoginPara")[1] = u"CANCEL"_s;
     QDialog::reject();
 }
 

@@ -17,11 +17,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
-const QString PasswordCaption = QStringLiteral("修改密码");
-const QString Cr = QStringLiteral("\r");
+const QString PasswordCaption = u"修改密码"_s;
+const QString Cr = u"\r"_s;
 
 void showCritical(const QString& text)
 {
@@ -38,7 +40,7 @@ frmPassWord::frmPassWord()
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     setFixedSize(scale.toPixels(4470), scale.toPixels(3060));
 
-    labBT_ = new QLabel(QStringLiteral("操作员登录密码修改"), this);
+    labBT_ = new QLabel(u"操作员登录密码修改"_s, this);
     labBT_->setFont(ui::songTi(10.5, true));
     ui::placeTwips(labBT_, 180, 135, 4200, 285);
 
@@ -62,9 +64,9 @@ frmPassWord::frmPassWord()
         txtField_[std::size_t(i)] = box;
     }
 
-    cmdOK_ = new QPushButton(QStringLiteral("确定(&O)"), pic);
+    cmdOK_ = new QPushButton(u"确定(&O)"_s, pic);
     ui::placeTwips(cmdOK_, 555, 2055, 1335, 390);
-    cmdCancel_ = new QPushButton(QStringLiteral("取消"), pic);
+    cmdCancel_ = new QPushButton(u"取消"_s, pic);
     ui::placeTwips(cmdCancel_, 2430, 2055, 1335, 390);
     for (QPushButton* button : {cmdOK_, cmdCancel_})
         button->setAutoDefault(false);
@@ -126,16 +128,16 @@ void frmPassWord::refuse(const QString& stepText, int focusBox)
 void frmPassWord::confirm()
 {
     if (!passwordMatches(txtField_[1]->text(), session::current().op.password)) {
-        refuse(QStringLiteral("输入原密码错误！"), 1);
+        refuse(u"输入原密码错误！"_s, 1);
         return;
     }
     if (txtField_[3]->text() != txtField_[2]->text()) {
-        refuse(QStringLiteral("新输入密码与新确认密码核对错误！"), 2);
+        refuse(u"新输入密码与新确认密码核对错误！"_s, 2);
         return;
     }
     const QString stored = storedPasswordOf(txtField_[2]->text());
     if (stored.isEmpty()) {
-        showCritical(QStringLiteral("密码加密失败！") + Cr);
+        showCritical(u"密码加密失败！"_s + Cr);
         return;
     }
     const QString connectionError = session::OpenAisConn(false);
@@ -150,19 +152,19 @@ void frmPassWord::confirm()
     case PasswordUpdate::Outcome::Failed: showCritical(update.stepText + Cr + update.error.description + Cr); return;
     case PasswordUpdate::Outcome::NoSuchOperator:
         // Another workstation removed the operator meanwhile: nothing was stored.
-        showCritical(QStringLiteral("操作员已不存在，密码没有更新！") + Cr);
+        showCritical(u"操作员已不存在，密码没有更新！"_s + Cr);
         return;
     case PasswordUpdate::Outcome::Updated: break;
     }
     session::current().op.password = stored;
-    ui::msgBox(QStringLiteral("密码更新成功！"), ui::MsgButtons::OK, ui::MsgIcon::Information, PasswordCaption);
-    session::argArray(u"PassWordPara")[1] = QStringLiteral("OK");
+    ui::msgBox(u"密码更新成功！"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, PasswordCaption);
+    session::argArray(u"PassWordPara")[1] = u"OK"_s;
     accept();
 }
 
 void frmPassWord::reject()
 {
-    session::argArray(u"PassWordPara")[1] = QStringLiteral("CANCEL");
+    session::argArray(u"PassWordPara")[1] = u"CANCEL"_s;
     QDialog::reject();
 }
 

@@ -10,6 +10,8 @@
 #include "startup/program_folder.h"
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -20,11 +22,11 @@ bool applyLook(const OemLook& look)
     for (const char* column : used)
         if (!look.hasColumn(QString::fromLatin1(column)))
             return false;
-    if (!look.stored(QStringLiteral("FProductName")).isEmpty())
-        services::setAppTitle(look.text(QStringLiteral("FProductName")));
-    services::programLook().oemCorpName = look.text(QStringLiteral("FCorpName"));
-    if (!look.stored(QStringLiteral("FProductVer")).isEmpty())
-        services::programLook().appVersion = look.text(QStringLiteral("FProductVer"));
+    if (!look.stored(u"FProductName"_s).isEmpty())
+        services::setAppTitle(look.text(u"FProductName"_s));
+    services::programLook().oemCorpName = look.text(u"FCorpName"_s);
+    if (!look.stored(u"FProductVer"_s).isEmpty())
+        services::programLook().appVersion = look.text(u"FProductVer"_s);
     return true;
 }
 
@@ -49,23 +51,23 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindow
 bool frmSplash::load()
 {
     db::Connection posConfig;
-    const QString openError = session::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath(), false);
+    const QString openError = session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false);
     if (!openError.isEmpty()) {
-        ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。\r\n") + openError);
+        ui::criticalMessage(u"打开POS设置数据库错误。\r\n"_s + openError);
         return false;
     }
     OemLook look;
     bool read = true;
     if (readOemLook(posConfig, look).isError()) {
-        ui::criticalMessage(QStringLiteral("打开POS设置数据库错误。"));
+        ui::criticalMessage(u"打开POS设置数据库错误。"_s);
         read = false;
     } else if (look.hasRow()) {
         if (!applyLook(look)) {
-            ui::criticalMessage(QStringLiteral("读取POS设置数据库失败。"));
+            ui::criticalMessage(u"读取POS设置数据库失败。"_s);
             read = false;
-        } else if (look.usesCustomPicture(QStringLiteral("FStartPicSet"), QStringLiteral("FStartPic"))) {
+        } else if (look.usesCustomPicture(u"FStartPicSet"_s, u"FStartPic"_s)) {
             QPixmap picture;
-            if (picture.loadFromData(look.picture(QStringLiteral("FStartPic")))) {
+            if (picture.loadFromData(look.picture(u"FStartPic"_s))) {
                 image2_->setPixmap(picture);
                 image2_->show();
                 image2_->raise();
@@ -97,19 +99,18 @@ void frmSplash::paintEvent(QPaintEvent*)
     gradient.setColorAt(1, QColor(90, 150, 215));
     painter.fillRect(band, gradient);
 
-    QFont title(QStringLiteral("黑体"));
+    QFont title(u"黑体"_s);
     title.setPixelSize(band.height() * 2 / 5);
     painter.setFont(title);
     painter.setPen(Qt::white);
     painter.drawText(band, Qt::AlignCenter, services::AppTitle());
 
-    QFont small(QStringLiteral("宋体"));
+    QFont small(u"宋体"_s);
     small.setPixelSize(14);
     painter.setFont(small);
     painter.setPen(QColor(64, 64, 64));
     const QRect below(0, band.bottom() + 12, width() - 24, 24);
-    painter.drawText(below, Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("V") + services::programLook().appVersion);
+    painter.drawText(below, Qt::AlignRight | Qt::AlignVCenter, u"V"_s + services::programLook().appVersion);
     painter.drawText(QRect(0, height() - 48, width(), 24), Qt::AlignCenter, services::programLook().oemCorpName);
 }
 

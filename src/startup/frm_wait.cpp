@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -27,10 +29,10 @@ FrmWait::FrmWait() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
 
     auto* picAVI = new QLabel(this);
     ui::placeTwips(picAVI, 420, 360, 570, 525);
-    picAVI->setPixmap(widgets::themePicture(QStringLiteral("appointment-soon"), picAVI->height()));
+    picAVI->setPixmap(widgets::themePicture(u"appointment-soon"_s, picAVI->height()));
     picAVI->setAlignment(Qt::AlignCenter);
 
-    lblBT_ = new QLabel(QStringLiteral("正在进行数据处理，请稍等......"), this);
+    lblBT_ = new QLabel(u"正在进行数据处理，请稍等......"_s, this);
     lblBT_->setFont(ui::songTi(15, true));
     lblBT_->move(scale.toPixels(1425), scale.toPixels(480));
     lblBT_->adjustSize();

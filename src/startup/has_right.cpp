@@ -3,20 +3,22 @@
 #include "services/settings_text.h"
 #include "session/session.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
 // The entry's value as the comma-separated lookup finds it, untrimmed.
 QString rightsEntry(const QString& rights, const QString& key)
 {
-    return services::GetItemValueSep(rights, key, QStringLiteral("F"), QStringLiteral(","));
+    return services::GetItemValueSep(rights, key, u"F"_s, u","_s);
 }
 
 } // namespace
 
 bool HasRight(const QString& key, const QString& rights)
 {
-    if (rightsEntry(rights, QStringLiteral("ALL")) == u"T")
+    if (rightsEntry(rights, u"ALL"_s) == u"T")
         return true;
     return rightsEntry(rights, key) == u"T";
 }
@@ -28,7 +30,7 @@ bool HasRight(const QString& key)
 
 QString refusalMessage(const QString& functionName)
 {
-    return QStringLiteral("您无“") + functionName + QStringLiteral("”权限！");
+    return u"您无“"_s + functionName + u"”权限！"_s;
 }
 
 } // namespace wy::startup

@@ -14,6 +14,8 @@
 #include "startup/single_instance.h"
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -29,7 +31,7 @@ StartupEnd Main()
 {
     setProcessValues(); // first: the refusal below is titled with the program's title
     if (!takeInstanceLock(instanceLockPath())) {
-        ui::msgBox(QStringLiteral("本程序已经启动。"), ui::MsgButtons::OK, ui::MsgIcon::Critical, ui::defaultTitle());
+        ui::msgBox(u"本程序已经启动。"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical, ui::defaultTitle());
         return StartupEnd::Ended;
     }
     QDir::setCurrent(programFolder());
@@ -46,9 +48,9 @@ StartupEnd Main()
 
 void registerStartupWindows()
 {
-    ui::registerWindowClass<frmPassWord>(QStringLiteral("frmPassWord"));
-    ui::registerWindowClass<dlgPowerSet>(QStringLiteral("dlgPowerSet"));
-    ui::registerWindowClass<frmAbout>(QStringLiteral("frmAbout"));
+    ui::registerWindowClass<frmPassWord>(u"frmPassWord"_s);
+    ui::registerWindowClass<dlgPowerSet>(u"dlgPowerSet"_s);
+    ui::registerWindowClass<frmAbout>(u"frmAbout"_s);
 }
 
 } // namespace wy::startup

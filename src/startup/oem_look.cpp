@@ -5,6 +5,8 @@
 #include "services/scrambler.h"
 #include "services/settings_text.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 
 QString OemLook::stored(const QString& column) const
@@ -26,8 +28,7 @@ QByteArray OemLook::picture(const QString& column) const
 
 bool OemLook::usesCustomPicture(const QString& settingsColumn, const QString& pictureColumn) const
 {
-    const QString mode = services::GetItemValueSep(text(settingsColumn), QStringLiteral("方式"), QStringLiteral("默认"),
-                                                   QStringLiteral(","));
+    const QString mode = services::GetItemValueSep(text(settingsColumn), u"方式"_s, u"默认"_s, u","_s);
     return mode == u"自定义图片" && hasPicture(pictureColumn);
 }
 
@@ -35,8 +36,7 @@ db::DbError readOemLook(db::Connection& posConfig, OemLook& look)
 {
     look = OemLook();
     db::Recordset row;
-    const db::DbError error =
-        row.open(QStringLiteral("MMOemSet"), posConfig, db::CursorType::Static, db::LockType::ReadOnly);
+    const db::DbError error = row.open(u"MMOemSet"_s, posConfig, db::CursorType::Static, db::LockType::ReadOnly);
     if (error.isError())
         return error;
     look.hasRow_ = !row.eof();

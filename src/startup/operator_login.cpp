@@ -7,6 +7,8 @@
 #include "startup/has_right.h"
 #include "startup/password_check.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -45,8 +47,8 @@ OperatorLogin::OperatorLogin(db::Connection& connection) : connection_(connectio
 db::DbError OperatorLogin::loadOperators()
 {
     operators_.close();
-    return operators_.open(QStringLiteral("Select FNO,Fname, 登录密码, 权限 From GY_SYSTEM"), connection_,
-                           db::CursorType::Static, db::LockType::ReadOnly);
+    return operators_.open(u"Select FNO,Fname, 登录密码, 权限 From GY_SYSTEM"_s, connection_, db::CursorType::Static,
+                           db::LockType::ReadOnly);
 }
 
 void OperatorLogin::closeOperators()
@@ -60,8 +62,7 @@ bool OperatorLogin::findOperator(const QString& number)
         return false;
     if (operators_.recordCount() != 0)
         operators_.moveFirst();
-    const db::DbError error =
-        operators_.find(QStringLiteral("FNO='") + services::FixQuote(number) + QStringLiteral("'"));
+    const db::DbError error = operators_.find(u"FNO='"_s + services::FixQuote(number) + u"'"_s);
     return !error.isError() && !operators_.eof();
 }
 
@@ -77,19 +78,19 @@ LoginAttempt OperatorLogin::confirm(const QString& number, const QString& passwo
 
 LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)
 {
-    const QString select = QStringLiteral("SELECT * FROM DBUser WHERE FUserName='ADMIN'");
+    const QString select = u"SELECT * FROM DBUser WHERE FUserName='ADMIN'"_s;
     db::Recordset admin;
     db::DbError error = admin.open(select, connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (error.isError())
-        return failed(QStringLiteral("打开系统超级管理员表失败！"), error);
+        return failed(u"打开系统超级管理员表失败！"_s, error);
     if (admin.eof()) {
         // The administrator is never lost for good: back with an empty password and every right.
-        const QString restoreStep = QStringLiteral("系统超级管理员表记录丢失，同时恢复失败！");
+        const QString restoreStep = u"系统超级管理员表记录丢失，同时恢复失败！"_s;
         admin.close();
         db::WriteSteps steps(connection_, restoreStep);
         steps.run(restoreStep,
-                  QStringLiteral("Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER) "
-                                 "Values ('ADMIN',?,'A',1,'ALL=T')"),
+                  u"Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER) "
+                  "Values ('ADMIN',?,'A',1,'ALL=T')"_s,
                   {session::emptyPasswordMark()});
         // Another workstation that restored it first has done the same.
         if (!steps.finish(restoreStep).isEmpty() && steps.error().category != db::ErrorCategory::KeyViolation)
@@ -99,12 +100,12 @@ LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)
         if (error.isError())
             return failed(restoreStep, error);
         if (admin.eof())
-            return failed(restoreStep, db::DbError::make(db::ErrorCategory::Other, QStringLiteral("没有记录。")));
+            return failed(restoreStep, db::DbError::make(db::ErrorCategory::Other, u"没有记录。"_s));
     }
     if (!passwordMatches(password, text(admin, "FUserPassword")))
         return outcome(LoginAttempt::Outcome::WrongPassword);
     LoginAttempt attempt = outcome(LoginAttempt::Outcome::LoggedIn);
-    attempt.loggedIn = {QStringLiteral("A"), text(admin, "FUserName"), text(admin, "FPOWER"), QString(),
+    attempt.loggedIn = {u"A"_s, text(admin, "FUserName"), text(admin, "FPOWER"), QString(),
                         text(admin, "FUserPassword")};
     return attempt;
 }
@@ -117,10 +118,10 @@ LoginAttempt OperatorLogin::confirmOperator(const QString& number, const QString
     if (!passwordMatches(password, stored))
         return outcome(LoginAttempt::Outcome::WrongPassword);
     const QString rights = text(operators_, "权限");
-    if (!HasRight(QStringLiteral("SERVER"), rights))
+    if (!HasRight(u"SERVER"_s, rights))
         return outcome(LoginAttempt::Outcome::NoLoginRight);
     LoginAttempt attempt = outcome(LoginAttempt::Outcome::LoggedIn);
-    attempt.loggedIn = {QStringLiteral("B"), text(operators_, "FName"), rights, text(operators_, "FNO"), stored};
+    attempt.loggedIn = {u"B"_s, text(operators_, "FName"), rights, text(operators_, "FNO"), stored};
     return attempt;
 }
 

@@ -5,15 +5,17 @@
 #include "platform/db/write_steps.h"
 #include "services/text_helpers.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 
 db::DbError loadOperatorNames(db::Connection& connection, QStringList& names)
 {
     names.clear();
     db::Recordset operators;
-    db::DbError error = operators.open(QStringLiteral("Select * From GY_SYSTEM ORDER BY FNO"), connection);
+    db::DbError error = operators.open(u"Select * From GY_SYSTEM ORDER BY FNO"_s, connection);
     for (; !error.isError() && !operators.eof(); operators.moveNext())
-        names << operators.value(QStringLiteral("FName")).toText();
+        names << operators.value(u"FName"_s).toText();
     operators.close();
     return error;
 }
@@ -23,12 +25,12 @@ db::DbError loadReportTitles(db::Connection& connection, QMap<int, QString>& tit
     titles.clear();
     db::Recordset reports;
     db::DbError error =
-        reports.open(QStringLiteral("SELECT * FROM OUTINI where ID >= 100 and ID <= 420 and node = '方案' Order by ID"),
-                     connection, db::CursorType::Static, db::LockType::ReadOnly);
+        reports.open(u"SELECT * FROM OUTINI where ID >= 100 and ID <= 420 and node = '方案' Order by ID"_s, connection,
+                     db::CursorType::Static, db::LockType::ReadOnly);
     for (; !error.isError() && !reports.eof(); reports.moveNext()) {
-        const int id = int(reports.value(QStringLiteral("ID")).asInteger());
+        const int id = int(reports.value(u"ID"_s).asInteger());
         if (!titles.contains(id))
-            titles.insert(id, reports.value(QStringLiteral("Example")).toText());
+            titles.insert(id, reports.value(u"Example"_s).toText());
     }
     reports.close();
     return error;
@@ -36,7 +38,7 @@ db::DbError loadReportTitles(db::Connection& connection, QMap<int, QString>& tit
 
 QString reportBoxCaption(const QMap<int, QString>& titles, int reportId)
 {
-    return titles.value(reportId, QStringLiteral("<未使用>"));
+    return titles.value(reportId, u"<未使用>"_s);
 }
 
 OperatorRights ReadOperatorRights(db::Connection& connection, const QString& name)
@@ -48,15 +50,14 @@ OperatorRights ReadOperatorRights(db::Connection& connection, const QString& nam
         return result;
     }
     db::Recordset row;
-    result.error = row.open(QStringLiteral("Select FName, 权限  From MMEmployee WHERE FName='")
-                                + services::FixQuote(trimmed) + QStringLiteral("'"),
-                            connection);
+    result.error = row.open(
+        u"Select FName, 权限  From MMEmployee WHERE FName='"_s + services::FixQuote(trimmed) + u"'"_s, connection);
     if (result.error.isError()) {
         result.outcome = OperatorRights::Outcome::Failed;
     } else if (!row.eof()) {
         result.outcome = OperatorRights::Outcome::Found;
-        result.name = row.value(QStringLiteral("FName")).toText();
-        result.rights = row.value(QStringLiteral("权限")).toText();
+        result.name = row.value(u"FName"_s).toText();
+        result.rights = row.value(u"权限"_s).toText();
     }
     row.close();
     return result;
@@ -69,11 +70,10 @@ db::DbError saveOperatorRights(db::Connection& connection, const QString& name, 
     // The operator's row as the editor read it: another workstation's change
     // or deletion meanwhile is the row-changed error, not overwritten.
     if (readRights.isEmpty())
-        steps.run(QString(), QStringLiteral("Update MMEmployee SET 权限=? WHERE FName=? AND (权限 IS NULL OR 权限='')"),
+        steps.run(QString(), u"Update MMEmployee SET 权限=? WHERE FName=? AND (权限 IS NULL OR 权限='')"_s,
                   {rights, name}, 1);
     else
-        steps.run(QString(), QStringLiteral("Update MMEmployee SET 权限=? WHERE FName=? AND 权限=?"),
-                  {rights, name, readRights}, 1);
+        steps.run(QString(), u"Update MMEmployee SET 权限=? WHERE FName=? AND 权限=?"_s, {rights, name, readRights}, 1);
     return steps.finish(QString()).isEmpty() ? db::DbError() : steps.error();
 }
 

@@ -3,12 +3,14 @@
 #include "widgets/control_properties.h"
 #include <QLineEdit>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 
 void makePasswordBox(QLineEdit* box)
 {
     box->setEchoMode(QLineEdit::Password);
-    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    box->setStyleSheet(u"lineedit-password-character: 42;"_s);
     widgets::setMaxLength(box, PasswordLimit);
 }
 

@@ -3,6 +3,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/write_steps.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 
 PasswordUpdate updateStoredPassword(db::Connection& connection, const QString& operatorKind, const QString& operatorNo,
@@ -10,15 +12,12 @@ PasswordUpdate updateStoredPassword(db::Connection& connection, const QString& o
 {
     PasswordUpdate update;
     const bool administrator = operatorKind == u"A";
-    update.stepText =
-        administrator ? QStringLiteral("更新超级管理员登录密码失败！") : QStringLiteral("更新系统操作员登录密码失败！");
+    update.stepText = administrator ? u"更新超级管理员登录密码失败！"_s : u"更新系统操作员登录密码失败！"_s;
     db::WriteSteps steps(connection, update.stepText);
     if (administrator)
-        steps.run(update.stepText, QStringLiteral("Update DBuser SET FUserPassword=? WHERE FUserName='ADMIN'"),
-                  {stored});
+        steps.run(update.stepText, u"Update DBuser SET FUserPassword=? WHERE FUserName='ADMIN'"_s, {stored});
     else
-        steps.run(update.stepText, QStringLiteral("Update MMEmployee SET 登录密码=? WHERE FNO=?"),
-                  {stored, operatorNo});
+        steps.run(update.stepText, u"Update MMEmployee SET 登录密码=? WHERE FNO=?"_s, {stored, operatorNo});
     const long long changed = steps.lastRowsChanged();
     if (!steps.finish(update.stepText).isEmpty()) {
         update.error = steps.error();

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -27,7 +29,7 @@ void setProgramFolder(const QString& folder)
 
 QString posConfigPath()
 {
-    return QDir(programFolder()).filePath(QStringLiteral("POS_CONFIG.ZQ"));
+    return QDir(programFolder()).filePath(u"POS_CONFIG.ZQ"_s);
 }
 
 } // namespace wy::startup

@@ -9,11 +9,13 @@
 #include "startup/frm_login.h"
 #include "startup/program_folder.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
-const QString MainWindowName = QStringLiteral("frmMain");
-const QString DbToolName = QStringLiteral("dlgDBMan");
+const QString MainWindowName = u"frmMain"_s;
+const QString DbToolName = u"dlgDBMan"_s;
 
 ConfigReading unhandled(const db::DbError& error)
 {
@@ -28,18 +30,17 @@ ConfigReading unhandled(const db::DbError& error)
 db::DbError readPosSet(db::Connection& posConfig, WorkstationConfig& config)
 {
     db::Recordset row;
-    db::DbError error =
-        row.open(QStringLiteral("MMPosSet"), posConfig, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    db::DbError error = row.open(u"MMPosSet"_s, posConfig, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (error.isError())
         return error;
     if (row.eof())
-        return db::DbError::make(db::ErrorCategory::Other, QStringLiteral("MMPosSet 中没有记录。"));
+        return db::DbError::make(db::ErrorCategory::Other, u"MMPosSet 中没有记录。"_s);
     QString* targets[] = {&config.posNo, &config.sqlDatabase, &config.dataPath};
     const char* columns[] = {"FPosNo", "FSQL_Database", "FDataPath"};
     for (int i = 0; i < 3; ++i) {
         const QString column = QString::fromLatin1(columns[i]);
         if (row.fieldIndex(column) < 0)
-            return db::DbError::make(db::ErrorCategory::Parameter, QStringLiteral("MMPosSet 中没有列 ") + column);
+            return db::DbError::make(db::ErrorCategory::Parameter, u"MMPosSet 中没有列 "_s + column);
         *targets[i] = row.value(column).toText();
     }
     return {};
@@ -51,7 +52,7 @@ ConfigReading ProgramStartupSteps::readWorkstationConfig()
 {
     db::Connection posConfig;
     ConfigReading reading;
-    if (!session::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath(), true).isEmpty()) {
+    if (!session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), true).isEmpty()) {
         reading.outcome = ConfigReading::Outcome::Ended;
         return reading;
     }

@@ -3,10 +3,12 @@
 #include "services/settings_text.h"
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
-const QString Separator = QStringLiteral(",");
+const QString Separator = u","_s;
 
 QString keyOf(int box)
 {
@@ -18,12 +20,12 @@ QString keyOf(int box)
 void RightsEditorModel::applyRights(const QString& rights)
 {
     for (int box = 0; box < RightsBoxCount; ++box)
-        holders_[std::size_t(box)] = services::GetItemValueSep(rights, keyOf(box), QStringLiteral("F"), Separator);
+        holders_[std::size_t(box)] = services::GetItemValueSep(rights, keyOf(box), u"F"_s, Separator);
 }
 
 void RightsEditorModel::setTicked(int box, bool ticked)
 {
-    holders_[std::size_t(box)] = ticked ? QStringLiteral("T") : QStringLiteral("F");
+    holders_[std::size_t(box)] = ticked ? u"T"_s : u"F"_s;
 }
 
 void RightsEditorModel::setGroupTicked(RightsGroup group, bool ticked)
@@ -65,7 +67,7 @@ QString RightsEditorModel::rightsToSave() const
     QStringList entries;
     for (int box = 0; box < RightsBoxCount; ++box)
         if (ticked(box))
-            entries << keyOf(box) + QStringLiteral("=T");
+            entries << keyOf(box) + u"=T"_s;
     const QString kept = rightsWithoutBox(operatorRights_);
     if (!kept.isEmpty())
         entries << kept;
@@ -83,8 +85,8 @@ QString rightsWithoutBox(const QString& rights)
         seen << key;
         // The value the lookup finds, so that a later entry of the same key
         // decides as it did in the stored string.
-        if (services::GetItemValueSep(rights, key, QStringLiteral("F"), Separator) == u"T")
-            kept << key + QStringLiteral("=T");
+        if (services::GetItemValueSep(rights, key, u"F"_s, Separator) == u"T")
+            kept << key + u"=T"_s;
     }
     return kept.join(Separator);
 }

@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 
 QString instanceLockPath()
@@ -12,7 +14,7 @@ QString instanceLockPath()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("wuye.lock"));
+    return QDir(folder).filePath(u"wuye.lock"_s);
 }
 
 bool takeInstanceLock(const QString& path)

@@ -6,6 +6,8 @@
 #include "services/program_info.h"
 #include "session/session.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -21,8 +23,8 @@ StartupEnd fail(const QString& stepText, const QString& description = {})
 // title.
 StartupEnd endWithUnhandledError(int number, const QString& description)
 {
-    ui::msgBox(QStringLiteral("实时错误 '%1':").arg(number) + CrLf + CrLf + description, ui::MsgButtons::OK,
-               ui::MsgIcon::Critical, ui::defaultTitle());
+    ui::msgBox(u"实时错误 '%1':"_s.arg(number) + CrLf + CrLf + description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+               ui::defaultTitle());
     return StartupEnd::Ended;
 }
 
@@ -35,7 +37,7 @@ void applyConfig(const WorkstationConfig& config, const QString& programFolder)
         s.dataPath = programFolder;
     if (const QString file = config.sqlDatabase.trimmed(); !file.isEmpty())
         s.aisFile = file;
-    s.aisName = services::AppTitle().contains(u"物业") ? QStringLiteral("物业管理帐务") : QStringLiteral("管理帐务");
+    s.aisName = services::AppTitle().contains(u"物业") ? u"物业管理帐务"_s : u"管理帐务"_s;
 }
 
 void takeLoggedInOperator()
@@ -44,7 +46,7 @@ void takeLoggedInOperator()
     session::Operator& op = session::current().op;
     op.name = login.value(2);
     // The login says which row let the operator in; a name proves nothing.
-    op.kind = login.value(5) == u"A" ? QStringLiteral("A") : QStringLiteral("B");
+    op.kind = login.value(5) == u"A" ? u"A"_s : u"B"_s;
     op.rights = login.value(3);
     op.no = login.value(4);
     op.password = login.value(8);
@@ -54,7 +56,7 @@ void takeLoggedInOperator()
 
 QString dbToolNotAvailableText()
 {
-    return QStringLiteral("本程序未安装数据库工具。");
+    return u"本程序未安装数据库工具。"_s;
 }
 
 StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
@@ -72,7 +74,7 @@ StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
 
         QString toolFailure;
         if (!session::current().aisFile.isEmpty()) {
-            session::argArray(u"LoginPara")[1] = QStringLiteral("后台登录");
+            session::argArray(u"LoginPara")[1] = u"后台登录"_s;
             const QString answer = steps.runLogin();
             if (answer == u"CANCEL")
                 return StartupEnd::Ended;
@@ -81,9 +83,9 @@ StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
                     takeLoggedInOperator();
                 break;
             }
-            toolFailure = QStringLiteral("系统登录失败，程序将退出！");
+            toolFailure = u"系统登录失败，程序将退出！"_s;
         } else {
-            toolFailure = QStringLiteral("没有完成连接数据库设置，程序将退出！");
+            toolFailure = u"没有完成连接数据库设置，程序将退出！"_s;
         }
 
         // The login could not open the account set, or none is configured:
@@ -92,11 +94,11 @@ StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
             return StartupEnd::Ended;
         // Nobody has logged in: the tool runs for the built-in administrator,
         // with the one right of the connection settings.
-        session::current().op.name = QStringLiteral("ADMIN");
-        session::current().op.kind = QStringLiteral("A");
-        session::current().op.rights = QStringLiteral("SJYSZ=T");
+        session::current().op.name = u"ADMIN"_s;
+        session::current().op.kind = u"A"_s;
+        session::current().op.rights = u"SJYSZ=T"_s;
         session::current().op.password.clear();
-        session::argArray(u"DBManPara")[1] = QStringLiteral("连接数据库设置");
+        session::argArray(u"DBManPara")[1] = u"连接数据库设置"_s;
         switch (steps.runDbTool()) {
         case DbToolOpening::FailedToStart: return fail(toolFailure);
         case DbToolOpening::NotAvailable:
@@ -110,7 +112,7 @@ StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
     }
 
     if (!steps.loadAisSet())
-        return fail(QStringLiteral("调入帐套设置信息失败！"));
+        return fail(u"调入帐套设置信息失败！"_s);
     steps.openMainWindow();
     return StartupEnd::MainWindowOpen;
 }

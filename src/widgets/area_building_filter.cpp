@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::widgets {
 
 using ui::placeTwips;
@@ -19,12 +21,12 @@ AreaBuildingFilter::AreaBuildingFilter(QWidget* parent) : QFrame(parent)
     setFrameShadow(QFrame::Raised);
     setAutoFillBackground(true);
     placeTwips(this, 0, 0, 4200, 1920);
-    auto* heading = new QLabel(QStringLiteral("条件设定"), this);
+    auto* heading = new QLabel(u"条件设定"_s, this);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
     placeTwips(heading, 120, 90, 2400, 300);
-    const QString captions[] = {QStringLiteral("选择区域："), QStringLiteral("选择楼座：")};
+    const QString captions[] = {u"选择区域："_s, u"选择楼座："_s};
     for (int i = 0; i < 2; ++i) {
         auto* label = new QLabel(captions[i], this);
         placeTwips(label, 120, 510 + i * 450, 1080, 315);
@@ -33,8 +35,8 @@ AreaBuildingFilter::AreaBuildingFilter(QWidget* parent) : QFrame(parent)
     }
     connect(cbo_[0], &QComboBox::activated, this, &AreaBuildingFilter::fillBuildings);
 
-    confirm_ = new QPushButton(toolIcon(QStringLiteral("insert")), QStringLiteral("确定"), this);
-    auto* cancel = new QPushButton(toolIcon(QStringLiteral("undo")), QStringLiteral("取消"), this);
+    confirm_ = new QPushButton(toolIcon(u"insert"_s), u"确定"_s, this);
+    auto* cancel = new QPushButton(toolIcon(u"undo"_s), u"取消"_s, this);
     placeTwips(confirm_, 1680, 1410, 1095, 375);
     placeTwips(cancel, 2925, 1410, 1095, 375);
     connect(confirm_, &QPushButton::clicked, this, &AreaBuildingFilter::confirmed);
@@ -61,8 +63,8 @@ void AreaBuildingFilter::fillBuildings()
     std::vector<CodeItem> buildings;
     const db::DbError error = readBuildingItems(*connection_, CodeItem::codeOf(cbo_[0]->currentText()), buildings);
     if (error.isError())
-        ui::msgBox(QStringLiteral("打开楼座表失败！\r\n") + error.description, ui::MsgButtons::OK,
-                   ui::MsgIcon::Critical, window()->windowTitle());
+        ui::msgBox(u"打开楼座表失败！\r\n"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   window()->windowTitle());
     cbo_[1]->clear();
     for (const CodeItem& item : buildings)
         cbo_[1]->addItem(item.text());

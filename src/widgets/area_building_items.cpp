@@ -4,6 +4,8 @@
 #include "platform/db/recordset.h"
 #include "services/text_helpers.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::widgets {
 
 namespace {
@@ -21,7 +23,7 @@ db::DbError readItems(db::Connection& connection, const QString& sql, const QStr
         error.isError())
         return error;
     const int code = rs.fieldIndex(codeField);
-    const int name = rs.fieldIndex(QStringLiteral("名称"));
+    const int name = rs.fieldIndex(u"名称"_s);
     for (; !rs.eof(); rs.moveNext())
         items.push_back({rs.value(code).toText(), rs.value(name).toText()}); // Null is empty text
     return {};
@@ -41,15 +43,13 @@ QString CodeItem::codeOf(const QString& text)
 
 db::DbError readAreaItems(db::Connection& connection, std::vector<CodeItem>& items)
 {
-    return readItems(connection, QStringLiteral("SELECT 区号,名称 FROM MM区域 ORDER BY 区号"), QStringLiteral("区号"),
-                     QStringLiteral("全部区域"), items);
+    return readItems(connection, u"SELECT 区号,名称 FROM MM区域 ORDER BY 区号"_s, u"区号"_s, u"全部区域"_s, items);
 }
 
 db::DbError readBuildingItems(db::Connection& connection, const QString& areaCode, std::vector<CodeItem>& items)
 {
-    const QString sql =
-        QStringLiteral("SELECT 楼号,名称 FROM MM楼座 WHERE 区号='%1'").arg(services::FixQuote(areaCode));
-    return readItems(connection, sql, QStringLiteral("楼号"), QStringLiteral("全部楼座"), items);
+    const QString sql = u"SELECT 楼号,名称 FROM MM楼座 WHERE 区号='%1'"_s.arg(services::FixQuote(areaCode));
+    return readItems(connection, sql, u"楼号"_s, u"全部楼座"_s, items);
 }
 
 } // namespace wy::widgets

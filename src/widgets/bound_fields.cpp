@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::widgets {
 
 namespace {
@@ -38,7 +40,7 @@ QString failed(const QString& step, const QString& description, bool showErrors)
 {
     if (showErrors)
         ui::msgBox(description, ui::MsgButtons::OK, ui::MsgIcon::Critical, step);
-    return step + QStringLiteral("\r\n") + description;
+    return step + u"\r\n"_s + description;
 }
 
 } // namespace
@@ -48,7 +50,7 @@ QString InitBoundFields(const QString& sql, db::Connection& connection, const st
 {
     db::Recordset recordset;
     if (const db::DbError error = recordset.open(sql, connection); error.isError())
-        return failed(QStringLiteral("获取（绑定字段）文本框字段类型->Tag,MaxLength"), error.description, showErrors);
+        return failed(u"获取（绑定字段）文本框字段类型->Tag,MaxLength"_s, error.description, showErrors);
     for (QWidget* control : controls) {
         const std::optional<db::Field> field = boundField(control, recordset);
         if (!field)
@@ -68,16 +70,15 @@ QString InitBoundFields(const QString& sql, db::Connection& connection, const st
 QString FillBoundFields(const db::Recordset& recordset, const std::vector<QWidget*>& controls, bool showErrors)
 {
     if (!recordset.isOpen() || recordset.bof() || recordset.eof())
-        return failed(
-            QStringLiteral("获取（绑定字段）文本框字段值"),
-            QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所需的操作要求一个当前的记录。"),
-            showErrors);
+        return failed(u"获取（绑定字段）文本框字段值"_s,
+                      u"BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所需的操作要求一个当前的记录。"_s,
+                      showErrors);
     for (QWidget* control : controls) {
         const std::optional<db::Field> field = boundField(control, recordset);
         if (!field)
             continue;
         if (!field->isValid()) {
-            setEntryText(control, QStringLiteral("<无效>"));
+            setEntryText(control, u"<无效>"_s);
             control->setEnabled(false);
             continue;
         }

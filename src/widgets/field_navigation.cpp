@@ -15,6 +15,8 @@
 #include <QWindow>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::widgets {
 
 namespace {
@@ -110,7 +112,7 @@ FieldNavigator::Found FieldNavigator::GetControlByCode(int code)
     });
     if (array == arrays_.end()) {
         if (code >= messageFrom_)
-            ui::msgBox(QStringLiteral("不存在该控件种类!"));
+            ui::msgBox(u"不存在该控件种类!"_s);
         return {};
     }
     const std::size_t index = std::size_t(code - array->firstCode);

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::widgets {
 
 namespace {
@@ -25,7 +27,7 @@ Qt::Alignment alignmentMark(QChar mark)
 
 QString captionLines(const QString& caption)
 {
-    return QString(caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return QString(caption).replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
 }
 
 int captionWidthTwips(const QString& caption, const QFont& font)

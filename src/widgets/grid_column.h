@@ -7,6 +7,8 @@
 
 namespace wy::widgets {
 
+using namespace Qt::StringLiterals;
+
 struct GridColumn {
     QString field; // the recordset's field; empty: the field at the column's own position
     QString caption;
@@ -18,7 +20,7 @@ struct GridColumn {
 
 // The Format pattern of a paying-period column (缴纳期间): a row not paid
 // holds -1 there, which shows as an empty cell.
-inline const QString PayingPeriodFormat = QStringLiteral("0;\"\";\"\"");
+inline const QString PayingPeriodFormat = u"0;\"\";\"\""_s;
 
 // Columns bound by position, with captions, alignments and widths from a FormatString.
 std::vector<GridColumn> columnsFromFormatString(const QString& formatString, const QFont& font = QFont());

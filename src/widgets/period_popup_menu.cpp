@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::widgets {
 
 int firstPeriodOf(const PeriodRange& range, int year)
@@ -26,10 +28,9 @@ int lastPeriodOf(const PeriodRange& range, int year, const FeePeriodLookup& high
 
 std::optional<PeriodRange> loadedPeriodRange()
 {
-    const text::Value values[] = {
-        session::GetAisSet(QStringLiteral("FStartYear")), session::GetAisSet(QStringLiteral("FStartPeriod")),
-        session::GetAisSet(QStringLiteral("FCurrYear")), session::GetAisSet(QStringLiteral("FCurrPeriod")),
-        session::GetAisSet(QStringLiteral("FPeriodsPerYear"))};
+    const text::Value values[] = {session::GetAisSet(u"FStartYear"_s), session::GetAisSet(u"FStartPeriod"_s),
+                                  session::GetAisSet(u"FCurrYear"_s), session::GetAisSet(u"FCurrPeriod"_s),
+                                  session::GetAisSet(u"FPeriodsPerYear"_s)};
     for (const text::Value& value : values) {
         if (value.isNull() || value.isEmpty())
             return std::nullopt;
@@ -43,9 +44,9 @@ void buildPeriodMenu(QMenu& menu, const PeriodRange& range, const FeePeriodLooku
     for (int year = range.startYear; year <= range.currYear; ++year) {
         const int first = firstPeriodOf(range, year);
         const int last = lastPeriodOf(range, year, highestFeePeriod);
-        QMenu* yearMenu = menu.addMenu(QStringLiteral("%1年度").arg(year));
+        QMenu* yearMenu = menu.addMenu(u"%1年度"_s.arg(year));
         for (int period = first; period <= last; ++period) {
-            QAction* item = yearMenu->addAction(QStringLiteral("%1期").arg(period, 2, 10, QLatin1Char('0')));
+            QAction* item = yearMenu->addAction(u"%1期"_s.arg(period, 2, 10, QLatin1Char('0')));
             item->setData(year * 100 + period);
         }
     }
@@ -53,11 +54,11 @@ void buildPeriodMenu(QMenu& menu, const PeriodRange& range, const FeePeriodLooku
 
 int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int x, int y, bool atXY)
 {
-    if (action == QStringLiteral("释放")) {
+    if (action == u"释放"_s) {
         menu.reset();
         return 0;
     }
-    if (action != QStringLiteral("弹出"))
+    if (action != u"弹出"_s)
         return 0;
     if (!menu) {
         const std::optional<PeriodRange> range = loadedPeriodRange();

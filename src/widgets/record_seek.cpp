@@ -1,5 +1,7 @@
 #include "widgets/record_seek.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::widgets {
 
 bool seekRecord(db::Recordset& rows, const QString& value, const QString& column, const QStringList& seekable)
@@ -27,8 +29,8 @@ bool seekRecord(db::Recordset& rows, const QString& value, const QString& column
         if (!seekable.contains(field))
             return false;
         rows.moveFirst();
-        if (field == QStringLiteral("联系电话"))
-            rows.find(field, db::FindOp::Like, text::Value(QStringLiteral("%") + value + u'%'));
+        if (field == u"联系电话"_s)
+            rows.find(field, db::FindOp::Like, text::Value(u"%"_s + value + u'%'));
         else
             rows.find(field, db::FindOp::Equal, text::Value(value));
     }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::widgets {
 
 using text::Value;
@@ -365,8 +367,7 @@ int RecordsetTableModel::findRow(const std::vector<std::pair<int, QString>>& cel
 db::DbError RecordsetTableModel::requeryKeepingRow(const std::vector<int>& keyColumns)
 {
     if (!recordset_ || !recordset_->isOpen())
-        return db::DbError::make(db::ErrorCategory::Other,
-                                 QStringLiteral("Operation is not allowed when the object is closed."));
+        return db::DbError::make(db::ErrorCategory::Other, u"Operation is not allowed when the object is closed."_s);
     std::vector<std::pair<int, QString>> key;
     const int current = currentRow();
     if (current >= 0)

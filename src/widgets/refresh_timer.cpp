@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <climits>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::widgets {
 
 int refreshInterval()
 {
-    const double interval = session::GetAisSet(QStringLiteral("FRefreshInterval")).asDouble();
+    const double interval = session::GetAisSet(u"FRefreshInterval"_s).asDouble();
     return interval > 0 ? int(std::min<double>(interval, INT_MAX)) : 0;
 }
 

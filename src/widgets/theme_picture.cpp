@@ -3,11 +3,13 @@
 #include <QIcon>
 #include <QStandardPaths>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::widgets {
 namespace {
 
 // The set-up script installs Adwaita; it has every picture the program asks for.
-const QString InstalledTheme = QStringLiteral("Adwaita");
+const QString InstalledTheme = u"Adwaita"_s;
 
 // Without a desktop session (offscreen, a bare X server) Qt may not know
 // where the themes lie.
@@ -18,8 +20,8 @@ void addThemeFolders()
         return;
     done = true;
     QStringList paths = QIcon::themeSearchPaths();
-    for (const QString& folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                                           QStandardPaths::LocateDirectory))
+    for (const QString& folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, u"icons"_s, QStandardPaths::LocateDirectory))
         if (!paths.contains(folder))
             paths << folder;
     QIcon::setThemeSearchPaths(paths);

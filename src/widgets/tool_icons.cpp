@@ -7,6 +7,8 @@
 
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::widgets {
 
 QIcon toolIcon(const QString& imageKey)
@@ -14,31 +16,31 @@ QIcon toolIcon(const QString& imageKey)
     // Pictures in colour or dark lines: a button greys its picture when disabled, so a picture light grey
     // of itself would make an enabled button look disabled.
     static const std::map<QString, QString> themeNames = {
-        {QStringLiteral("new"), QStringLiteral("x-office-calendar")},
-        {QStringLiteral("locate"), QStringLiteral("edit-find")},
-        {QStringLiteral("sort_des"), QStringLiteral("view-sort-descending")},
-        {QStringLiteral("SQL"), QStringLiteral("system-search")},
-        {QStringLiteral("edit"), QStringLiteral("insert-text")},
-        {QStringLiteral("del2"), QStringLiteral("edit-delete")},
-        {QStringLiteral("insert"), QStringLiteral("list-add")},
-        {QStringLiteral("delrow"), QStringLiteral("list-remove")},
-        {QStringLiteral("undodelrow"), QStringLiteral("edit-redo")},
-        {QStringLiteral("undo"), QStringLiteral("edit-undo")},
-        {QStringLiteral("Refresh"), QStringLiteral("system-software-update")},
-        {QStringLiteral("printer"), QStringLiteral("document-print")},
-        {QStringLiteral("close2"), QStringLiteral("application-exit")},
-        {QStringLiteral("copy"), QStringLiteral("edit-paste")},
-        {QStringLiteral("calc"), QStringLiteral("accessories-calculator")},
-        {QStringLiteral("save"), QStringLiteral("document-save")},
-        {QStringLiteral("add"), QStringLiteral("accessories-text-editor")},
-        {QStringLiteral("newstop"), QStringLiteral("accessories-text-editor")},
-        {QStringLiteral("newcont"), QStringLiteral("process-stop")},
-        {QStringLiteral("del"), QStringLiteral("edit-undo")},
-        {QStringLiteral("all"), QStringLiteral("edit-select-all")},
-        {QStringLiteral("preview"), QStringLiteral("document-print-preview")},
-        {QStringLiteral("pagesetup"), QStringLiteral("document-page-setup")},
-        {QStringLiteral("export"), QStringLiteral("x-office-spreadsheet")},
-        {QStringLiteral("open"), QStringLiteral("document-open")},
+        {u"new"_s, u"x-office-calendar"_s},
+        {u"locate"_s, u"edit-find"_s},
+        {u"sort_des"_s, u"view-sort-descending"_s},
+        {u"SQL"_s, u"system-search"_s},
+        {u"edit"_s, u"insert-text"_s},
+        {u"del2"_s, u"edit-delete"_s},
+        {u"insert"_s, u"list-add"_s},
+        {u"delrow"_s, u"list-remove"_s},
+        {u"undodelrow"_s, u"edit-redo"_s},
+        {u"undo"_s, u"edit-undo"_s},
+        {u"Refresh"_s, u"system-software-update"_s},
+        {u"printer"_s, u"document-print"_s},
+        {u"close2"_s, u"application-exit"_s},
+        {u"copy"_s, u"edit-paste"_s},
+        {u"calc"_s, u"accessories-calculator"_s},
+        {u"save"_s, u"document-save"_s},
+        {u"add"_s, u"accessories-text-editor"_s},
+        {u"newstop"_s, u"accessories-text-editor"_s},
+        {u"newcont"_s, u"process-stop"_s},
+        {u"del"_s, u"edit-undo"_s},
+        {u"all"_s, u"edit-select-all"_s},
+        {u"preview"_s, u"document-print-preview"_s},
+        {u"pagesetup"_s, u"document-page-setup"_s},
+        {u"export"_s, u"x-office-spreadsheet"_s},
+        {u"open"_s, u"document-open"_s},
     };
     const auto found = themeNames.find(imageKey);
     if (found == themeNames.end())

@@ -2,6 +2,8 @@
 
 #include "db_tool_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets {
 namespace {
 
@@ -11,9 +13,9 @@ class AccountSetCheckTest : public testing::DbToolTest {};
 
 TEST_F(AccountSetCheckTest, TellsAMissingFileFromOneThatIsNoAccountSet)
 {
-    makeAccountSet(QStringLiteral("wy.ZQ"));
-    ASSERT_FALSE(db::Connection::createFile(path(QStringLiteral("empty.ZQ"))).isError());
-    QFile text(path(QStringLiteral("notes.ZQ")));
+    makeAccountSet(u"wy.ZQ"_s);
+    ASSERT_FALSE(db::Connection::createFile(path(u"empty.ZQ"_s)).isError());
+    QFile text(path(u"notes.ZQ"_s));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("plain text, no database");
     text.close();
@@ -23,11 +25,11 @@ TEST_F(AccountSetCheckTest, TellsAMissingFileFromOneThatIsNoAccountSet)
         Outcome outcome;
         QString reasonPart;
     } cases[] = {
-        {QStringLiteral("wy.ZQ"), Outcome::AccountSet, QString()},
-        {QStringLiteral("missing.ZQ"), Outcome::Missing, QStringLiteral("不存在")},
-        {QStringLiteral("empty.ZQ"), Outcome::NotAccountSet, QStringLiteral("不是帐务数据库：缺少数据表“MMAisSet”")},
-        {QStringLiteral("notes.ZQ"), Outcome::NotAccountSet, QStringLiteral("不是数据库文件")},
-        {QStringLiteral("POS_CONFIG.ZQ"), Outcome::NotAccountSet, QStringLiteral("不是帐务数据库")},
+        {u"wy.ZQ"_s, Outcome::AccountSet, QString()},
+        {u"missing.ZQ"_s, Outcome::Missing, u"不存在"_s},
+        {u"empty.ZQ"_s, Outcome::NotAccountSet, u"不是帐务数据库：缺少数据表“MMAisSet”"_s},
+        {u"notes.ZQ"_s, Outcome::NotAccountSet, u"不是数据库文件"_s},
+        {u"POS_CONFIG.ZQ"_s, Outcome::NotAccountSet, u"不是帐务数据库"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -35,7 +37,7 @@ TEST_F(AccountSetCheckTest, TellsAMissingFileFromOneThatIsNoAccountSet)
         EXPECT_EQ(check.outcome, c.outcome);
         EXPECT_TRUE(check.reason.contains(c.reasonPart)) << check.reason.toStdString();
     }
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing.ZQ")))) << "the check created the file";
+    EXPECT_FALSE(QFile::exists(path(u"missing.ZQ"_s))) << "the check created the file";
 }
 
 // A set damaged where the program needs it is no account set, with the reason.
@@ -46,20 +48,16 @@ TEST_F(AccountSetCheckTest, ADamagedSetIsRefusedWithTheReason)
         QStringList damage;
         QString reasonPart;
     } cases[] = {
-        {"noview.ZQ", {QStringLiteral("DROP VIEW 交费")}, QStringLiteral("视图“交费”无法使用")},
+        {"noview.ZQ", {u"DROP VIEW 交费"_s}, u"视图“交费”无法使用"_s},
         {"retyped.ZQ",
-         {QStringLiteral("DROP TABLE IC交费"), QStringLiteral("CREATE TABLE IC交费 (x INTEGER)")},
-         QStringLiteral("数据表“IC交费”缺少列“FPeriod”")},
-        {"nosettings.ZQ", {QStringLiteral("DELETE FROM MMAisSet")}, QStringLiteral("MMAisSet）中没有记录")},
-        {"textperiod.ZQ",
-         {QStringLiteral("UPDATE MMAisSet SET FCurrPeriod='abc'")},
-         QStringLiteral("当前会计期间“abc”无效")},
+         {u"DROP TABLE IC交费"_s, u"CREATE TABLE IC交费 (x INTEGER)"_s},
+         u"数据表“IC交费”缺少列“FPeriod”"_s},
+        {"nosettings.ZQ", {u"DELETE FROM MMAisSet"_s}, u"MMAisSet）中没有记录"_s},
+        {"textperiod.ZQ", {u"UPDATE MMAisSet SET FCurrPeriod='abc'"_s}, u"当前会计期间“abc”无效"_s},
         {"period13.ZQ",
-         {QStringLiteral("UPDATE MMAisSet SET FInitFlag=-1, FCurrPeriod=202613, FPeriodsPerYear=12")},
-         QStringLiteral("当前会计期间“202613”无效")},
-        {"startedwithout.ZQ",
-         {QStringLiteral("UPDATE MMAisSet SET FInitFlag=-1, FCurrPeriod=Null")},
-         QStringLiteral("当前会计期间“”无效")},
+         {u"UPDATE MMAisSet SET FInitFlag=-1, FCurrPeriod=202613, FPeriodsPerYear=12"_s},
+         u"当前会计期间“202613”无效"_s},
+        {"startedwithout.ZQ", {u"UPDATE MMAisSet SET FInitFlag=-1, FCurrPeriod=Null"_s}, u"当前会计期间“”无效"_s},
     };
     for (const auto& c : cases) {
         const QString name = QString::fromUtf8(c.name);
@@ -81,12 +79,12 @@ TEST_F(AccountSetCheckTest, ADamagedSetIsRefusedWithTheReason)
 // it gains when opened: it is an account set all the same.
 TEST_F(AccountSetCheckTest, ASetMadeBeforeTheCalculatedMarkIsAnAccountSet)
 {
-    const QString name = QStringLiteral("earlier.ZQ");
+    const QString name = u"earlier.ZQ"_s;
     makeAccountSet(name);
     {
         db::Connection connection; // which drops a column as a fee item's, its views made again around it
         ASSERT_FALSE(connection.openFile(path(name)).isError());
-        ASSERT_FALSE(connection.execute(QStringLiteral("ALTER TABLE IC交费 DROP COLUMN FCalculated")).isError());
+        ASSERT_FALSE(connection.execute(u"ALTER TABLE IC交费 DROP COLUMN FCalculated"_s).isError());
     }
     const AccountSetCheck check = checkAccountSetFile(path(name));
     EXPECT_EQ(check.outcome, Outcome::AccountSet) << check.reason.toStdString();
@@ -96,14 +94,14 @@ TEST_F(AccountSetCheckTest, ASetMadeBeforeTheCalculatedMarkIsAnAccountSet)
 // periods a year: any period number of its current year is valid.
 TEST_F(AccountSetCheckTest, ASetOfPeriodsEndingOnGivenDatesIsAnAccountSet)
 {
-    const QString name = QStringLiteral("anyperiods.ZQ");
+    const QString name = u"anyperiods.ZQ"_s;
     makeAccountSet(name);
     {
         db::Connection connection(db::nativeSqlite());
         ASSERT_FALSE(connection.openFile(path(name)).isError());
         ASSERT_FALSE(connection
-                         .execute(QStringLiteral("UPDATE MMAisSet SET FInitFlag=-1, FCurrYear=2026, "
-                                                 "FCurrPeriod=202614, FPeriodsPerYear=-1"))
+                         .execute(u"UPDATE MMAisSet SET FInitFlag=-1, FCurrYear=2026, "
+                                  "FCurrPeriod=202614, FPeriodsPerYear=-1"_s)
                          .isError());
     }
     const AccountSetCheck check = checkAccountSetFile(path(name));
@@ -114,15 +112,15 @@ TEST_F(AccountSetCheckTest, ASetOfPeriodsEndingOnGivenDatesIsAnAccountSet)
 // its bytes and its mode.
 TEST_F(AccountSetCheckTest, OnlyReadsTheFile)
 {
-    makeAccountSet(QStringLiteral("locked.ZQ"));
-    makeAccountSet(QStringLiteral("wal.ZQ"));
+    makeAccountSet(u"locked.ZQ"_s);
+    makeAccountSet(u"wal.ZQ"_s);
     {
         db::Connection connection(db::nativeSqlite());
-        ASSERT_FALSE(connection.openFile(path(QStringLiteral("wal.ZQ"))).isError());
-        ASSERT_FALSE(connection.execute(QStringLiteral("PRAGMA journal_mode=WAL")).isError());
+        ASSERT_FALSE(connection.openFile(path(u"wal.ZQ"_s)).isError());
+        ASSERT_FALSE(connection.execute(u"PRAGMA journal_mode=WAL"_s).isError());
     }
-    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("locked.ZQ")), QFileDevice::ReadOwner));
-    for (const QString& name : {QStringLiteral("locked.ZQ"), QStringLiteral("wal.ZQ")}) {
+    ASSERT_TRUE(QFile::setPermissions(path(u"locked.ZQ"_s), QFileDevice::ReadOwner));
+    for (const QString& name : {u"locked.ZQ"_s, u"wal.ZQ"_s}) {
         SCOPED_TRACE(name.toStdString());
         QFile file(path(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -4,11 +4,13 @@
 #include "platform/db/database_copy.h"
 #include "platform/text/clock.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets {
 namespace {
 
-const QString Marker = QStringLiteral("SELECT n FROM counter");
-const QString LedgerSum = QStringLiteral("SELECT sum(n) FROM ledger");
+const QString Marker = u"SELECT n FROM counter"_s;
+const QString LedgerSum = u"SELECT sum(n) FROM ledger"_s;
 
 QByteArray bytesOf(const QString& file)
 {
@@ -21,7 +23,7 @@ protected:
     void SetUp() override
     {
         DbToolTest::SetUp();
-        makeAccountSet(QStringLiteral("wy.ZQ"), 1);
+        makeAccountSet(u"wy.ZQ"_s, 1);
         text::Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(19, 30, 5)));
     }
     void TearDown() override
@@ -36,16 +38,16 @@ protected:
         EXPECT_EQ(shown[index].text, text);
         EXPECT_EQ(shown[index].title, title);
     }
-    QString live() const { return path(QStringLiteral("wy.ZQ")); }
+    QString live() const { return path(u"wy.ZQ"_s); }
 };
 
 TEST(BackupFileName, ExtensionBecomesLowerCaseBk)
 {
     const std::pair<QString, QString> cases[] = {
-        {QStringLiteral("/b/20060101.BK"), QStringLiteral("/b/20060101.bk")},
-        {QStringLiteral("x"), QStringLiteral("x.bk")},
-        {QStringLiteral("/a.b/x"), QStringLiteral("/a.b/x.bk")},
-        {QStringLiteral("/b/x.tar.gz"), QStringLiteral("/b/x.tar.bk")},
+        {u"/b/20060101.BK"_s, u"/b/20060101.bk"_s},
+        {u"x"_s, u"x.bk"_s},
+        {u"/a.b/x"_s, u"/a.b/x.bk"_s},
+        {u"/b/x.tar.gz"_s, u"/b/x.tar.bk"_s},
     };
     for (const auto& [box, file] : cases)
         EXPECT_EQ(backupFileName(box), file);
@@ -53,33 +55,32 @@ TEST(BackupFileName, ExtensionBecomesLowerCaseBk)
 
 TEST_F(AccountSetCopy, BackupRefusalsAndQuestions)
 {
-    const QString title = QStringLiteral("备份数据库");
+    const QString title = u"备份数据库"_s;
     dialogs.answerMessage(ui::vbOK);
     dialogs.answerMessage(ui::vbOK);
-    EXPECT_EQ(BackupAccessDb(path(QStringLiteral("none.ZQ")), path(QStringLiteral("a.bk"))), QStringLiteral("ERROR"));
-    EXPECT_EQ(BackupAccessDb(live(), programFolder.path()), QStringLiteral("ERROR"));
-    expectMessage(0, QStringLiteral("指定备份数据库文件不存在！"), title);
-    expectMessage(1, QStringLiteral("未指定目标备份数据库文件名，请指定一文件名。"), title);
+    EXPECT_EQ(BackupAccessDb(path(u"none.ZQ"_s), path(u"a.bk"_s)), u"ERROR"_s);
+    EXPECT_EQ(BackupAccessDb(live(), programFolder.path()), u"ERROR"_s);
+    expectMessage(0, u"指定备份数据库文件不存在！"_s, title);
+    expectMessage(1, u"未指定目标备份数据库文件名，请指定一文件名。"_s, title);
 
-    const QString existing = path(QStringLiteral("old.bk"));
+    const QString existing = path(u"old.bk"_s);
     QFile(existing).open(QIODevice::WriteOnly);
     dialogs.answerMessage(ui::vbNo);
-    EXPECT_EQ(BackupAccessDb(live(), existing), QStringLiteral("CANCEL"));
-    expectMessage(2, QStringLiteral("文件“") + existing + QStringLiteral("”已经存在，是否覆盖？"),
-                  QStringLiteral("提示"));
+    EXPECT_EQ(BackupAccessDb(live(), existing), u"CANCEL"_s);
+    expectMessage(2, u"文件“"_s + existing + u"”已经存在，是否覆盖？"_s, u"提示"_s);
     EXPECT_EQ(QFileInfo(existing).size(), 0);
 
     dialogs.answerMessage(ui::vbYes); // create the folder
-    const QString inNewFolder = path(QStringLiteral("new/a.bk"));
+    const QString inNewFolder = path(u"new/a.bk"_s);
     EXPECT_EQ(BackupAccessDb(live(), inNewFolder), inNewFolder);
-    expectMessage(3, QStringLiteral("备份数据库文件存放路径不存在，是否建立？"), QStringLiteral("询问"));
-    EXPECT_EQ(valueIn(QStringLiteral("new/a.bk"), Marker), QStringLiteral("1"));
+    expectMessage(3, u"备份数据库文件存放路径不存在，是否建立？"_s, u"询问"_s);
+    EXPECT_EQ(valueIn(u"new/a.bk"_s, Marker), u"1"_s);
 
     dialogs.answerMessage(ui::vbYes);
     dialogs.answerMessage(ui::vbOK);
-    EXPECT_EQ(BackupAccessDb(live(), path(QStringLiteral("x/y/a.bk"))), QStringLiteral("ERROR"));
-    EXPECT_TRUE(dialogs.messages().back().text.startsWith(QStringLiteral("建立文件夹失败！\r\n")));
-    EXPECT_FALSE(QDir(path(QStringLiteral("x"))).exists());
+    EXPECT_EQ(BackupAccessDb(live(), path(u"x/y/a.bk"_s)), u"ERROR"_s);
+    EXPECT_TRUE(dialogs.messages().back().text.startsWith(u"建立文件夹失败！\r\n"_s));
+    EXPECT_FALSE(QDir(path(u"x"_s)).exists());
 }
 
 // A backup taken while another workstation writes in a loop is one snapshot:
@@ -87,39 +88,38 @@ TEST_F(AccountSetCopy, BackupRefusalsAndQuestions)
 // backup and in the file restored from it.
 TEST_F(AccountSetCopy, BackupWhileAnotherProcessWritesRestoresToAConsistentSnapshot)
 {
-    const auto writer = startWorker("transfer", QStringLiteral("wy.ZQ"), 120000);
-    const QString backup = path(QStringLiteral("snap.bk"));
+    const auto writer = startWorker("transfer", u"wy.ZQ"_s, 120000);
+    const QString backup = path(u"snap.bk"_s);
     ASSERT_EQ(BackupAccessDb(live(), backup), backup);
     EXPECT_TRUE(wy::test::ledgerMovesAwayFrom(live(), backup)) << "the writer made no commit after the backup";
     writer->closeWriteChannel();
     wy::test::expectDbWorkerFinished(*writer);
     EXPECT_TRUE(dialogs.messages().empty());
 
-    const QString restored = path(QStringLiteral("restored.ZQ"));
+    const QString restored = path(u"restored.ZQ"_s);
     ASSERT_EQ(RestoreAccessDb(restored, backup), backup);
     EXPECT_FALSE(db::checkDatabaseIntegrity(restored).isError());
-    EXPECT_EQ(valueIn(QStringLiteral("restored.ZQ"), LedgerSum), QStringLiteral("1000"));
+    EXPECT_EQ(valueIn(u"restored.ZQ"_s, LedgerSum), u"1000"_s);
 }
 
 TEST_F(AccountSetCopy, RestoreKeepsTheReplacedFileBesideIt)
 {
-    makeAccountSet(QStringLiteral("other.ZQ"), 2);
-    const QString backup = path(QStringLiteral("two.bk"));
-    ASSERT_EQ(BackupAccessDb(path(QStringLiteral("other.ZQ")), backup), backup);
+    makeAccountSet(u"other.ZQ"_s, 2);
+    const QString backup = path(u"two.bk"_s);
+    ASSERT_EQ(BackupAccessDb(path(u"other.ZQ"_s), backup), backup);
 
     dialogs.answerMessage(ui::vbYes); // replace wy.ZQ
     QString kept;
     ASSERT_EQ(RestoreAccessDb(live(), backup, &kept), backup);
-    expectMessage(0, QStringLiteral("文件“") + live() + QStringLiteral("”已经存在，是否覆盖？"),
-                  QStringLiteral("提示"));
-    EXPECT_EQ(kept, path(QStringLiteral("wy_恢复前_20261212193005.bk")));
-    EXPECT_EQ(valueIn(QStringLiteral("wy.ZQ"), Marker), QStringLiteral("2"));
-    EXPECT_EQ(valueIn(QStringLiteral("wy_恢复前_20261212193005.bk"), Marker), QStringLiteral("1"));
-    EXPECT_FALSE(QFile::exists(live() + QStringLiteral("-journal")));
+    expectMessage(0, u"文件“"_s + live() + u"”已经存在，是否覆盖？"_s, u"提示"_s);
+    EXPECT_EQ(kept, path(u"wy_恢复前_20261212193005.bk"_s));
+    EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), u"2"_s);
+    EXPECT_EQ(valueIn(u"wy_恢复前_20261212193005.bk"_s, Marker), u"1"_s);
+    EXPECT_FALSE(QFile::exists(live() + u"-journal"_s));
 
     dialogs.answerMessage(ui::vbNo);
-    EXPECT_EQ(RestoreAccessDb(live(), kept), QStringLiteral("CANCEL"));
-    EXPECT_EQ(valueIn(QStringLiteral("wy.ZQ"), Marker), QStringLiteral("2"));
+    EXPECT_EQ(RestoreAccessDb(live(), kept), u"CANCEL"_s);
+    EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), u"2"_s);
 }
 
 // Two restores within one second keep both replaced files; a write-protected
@@ -127,56 +127,54 @@ TEST_F(AccountSetCopy, RestoreKeepsTheReplacedFileBesideIt)
 TEST_F(AccountSetCopy, RestoresInOneSecondKeepEveryReplacedFile)
 {
     for (int marker : {2, 3})
-        makeAccountSet(QStringLiteral("set%1.ZQ").arg(marker), marker);
+        makeAccountSet(u"set%1.ZQ"_s.arg(marker), marker);
     QStringList kept;
     for (int marker : {2, 3}) {
-        const QString backup = path(QStringLiteral("b%1.bk").arg(marker));
-        ASSERT_EQ(BackupAccessDb(path(QStringLiteral("set%1.ZQ").arg(marker)), backup), backup);
+        const QString backup = path(u"b%1.bk"_s.arg(marker));
+        ASSERT_EQ(BackupAccessDb(path(u"set%1.ZQ"_s.arg(marker)), backup), backup);
         ASSERT_TRUE(QFile::setPermissions(backup, QFileDevice::ReadOwner));
         dialogs.answerMessage(ui::vbYes);
         QString copy;
         ASSERT_EQ(RestoreAccessDb(live(), backup, &copy), backup);
         kept << QFileInfo(copy).fileName();
-        EXPECT_EQ(valueIn(QStringLiteral("wy.ZQ"), Marker), QString::number(marker));
+        EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), QString::number(marker));
     }
-    EXPECT_EQ(
-        kept,
-        (QStringList{QStringLiteral("wy_恢复前_20261212193005.bk"), QStringLiteral("wy_恢复前_20261212193005_2.bk")}));
-    EXPECT_EQ(valueIn(kept[0], Marker), QStringLiteral("1"));
-    EXPECT_EQ(valueIn(kept[1], Marker), QStringLiteral("2"));
+    EXPECT_EQ(kept, (QStringList{u"wy_恢复前_20261212193005.bk"_s, u"wy_恢复前_20261212193005_2.bk"_s}));
+    EXPECT_EQ(valueIn(kept[0], Marker), u"1"_s);
+    EXPECT_EQ(valueIn(kept[1], Marker), u"2"_s);
 }
 
 TEST_F(AccountSetCopy, RestoreFromAFileThatIsNoSoundAccountSetChangesNothing)
 {
-    ASSERT_FALSE(db::Connection::createFile(path(QStringLiteral("empty.bk"))).isError());
+    ASSERT_FALSE(db::Connection::createFile(path(u"empty.bk"_s)).isError());
     const QByteArray before = bytesOf(live());
-    for (const QString& name : {QStringLiteral("missing.bk"), QStringLiteral("empty.bk")}) {
+    for (const QString& name : {u"missing.bk"_s, u"empty.bk"_s}) {
         SCOPED_TRACE(name.toStdString());
         dialogs.answerMessage(ui::vbYes);
         dialogs.answerMessage(ui::vbOK);
-        EXPECT_EQ(RestoreAccessDb(live(), path(name)), QStringLiteral("ERROR"));
-        EXPECT_TRUE(dialogs.messages().back().text.startsWith(QStringLiteral("恢复数据库失败！\r\n")));
-        EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("恢复数据库"));
+        EXPECT_EQ(RestoreAccessDb(live(), path(name)), u"ERROR"_s);
+        EXPECT_TRUE(dialogs.messages().back().text.startsWith(u"恢复数据库失败！\r\n"_s));
+        EXPECT_EQ(dialogs.messages().back().title, u"恢复数据库"_s);
         EXPECT_EQ(bytesOf(live()), before);
     }
-    EXPECT_EQ(QDir(programFolder.path()).entryList({QStringLiteral("*恢复前*")}), QStringList());
+    EXPECT_EQ(QDir(programFolder.path()).entryList({u"*恢复前*"_s}), QStringList());
 }
 
 // A backup whose current period no write of the set could match (every
 // write expects the period it shows) is no account set to restore.
 TEST_F(AccountSetCopy, RestoreOfABackupWithABrokenCurrentPeriodChangesNothing)
 {
-    const QString started = QStringLiteral("UPDATE MMAisSet SET FInitFlag=-1, FCurrYear=2026, FPeriodsPerYear=12, ");
+    const QString started = u"UPDATE MMAisSet SET FInitFlag=-1, FCurrYear=2026, FPeriodsPerYear=12, "_s;
     const struct {
         const char* name;
         QString damage;
     } cases[] = {
-        {"real.ZQ", started + QStringLiteral("FCurrPeriod=202612.5")},
-        {"beyondyear.ZQ", started + QStringLiteral("FCurrPeriod=202613")},
-        {"noperiods.ZQ", started + QStringLiteral("FCurrPeriod=202613, FPeriodsPerYear=NULL")},
-        {"realperiods.ZQ", started + QStringLiteral("FCurrPeriod=202612, FPeriodsPerYear=12.5")},
-        {"otheryear.ZQ", started + QStringLiteral("FCurrPeriod=202612, FCurrYear=1999")},
-        {"textyear.ZQ", started + QStringLiteral("FCurrPeriod=202612, FCurrYear='2026年'")},
+        {"real.ZQ", started + u"FCurrPeriod=202612.5"_s},
+        {"beyondyear.ZQ", started + u"FCurrPeriod=202613"_s},
+        {"noperiods.ZQ", started + u"FCurrPeriod=202613, FPeriodsPerYear=NULL"_s},
+        {"realperiods.ZQ", started + u"FCurrPeriod=202612, FPeriodsPerYear=12.5"_s},
+        {"otheryear.ZQ", started + u"FCurrPeriod=202612, FCurrYear=1999"_s},
+        {"textyear.ZQ", started + u"FCurrPeriod=202612, FCurrYear='2026年'"_s},
     };
     const QByteArray before = bytesOf(live());
     for (const auto& c : cases) {
@@ -190,65 +188,65 @@ TEST_F(AccountSetCopy, RestoreOfABackupWithABrokenCurrentPeriodChangesNothing)
         }
         dialogs.answerMessage(ui::vbYes);
         dialogs.answerMessage(ui::vbOK);
-        EXPECT_EQ(RestoreAccessDb(live(), path(name)), QStringLiteral("ERROR"));
-        EXPECT_TRUE(dialogs.messages().back().text.contains(QStringLiteral("当前会计期间")))
+        EXPECT_EQ(RestoreAccessDb(live(), path(name)), u"ERROR"_s);
+        EXPECT_TRUE(dialogs.messages().back().text.contains(u"当前会计期间"_s))
             << dialogs.messages().back().text.toStdString();
         EXPECT_EQ(bytesOf(live()), before);
     }
-    EXPECT_EQ(QDir(programFolder.path()).entryList({QStringLiteral("*恢复前*")}), QStringList());
+    EXPECT_EQ(QDir(programFolder.path()).entryList({u"*恢复前*"_s}), QStringList());
 
     // The same backup with a sound period is restored.
-    makeAccountSet(QStringLiteral("sound.ZQ"), 8);
+    makeAccountSet(u"sound.ZQ"_s, 8);
     {
         db::Connection connection(db::nativeSqlite());
-        ASSERT_FALSE(connection.openFile(path(QStringLiteral("sound.ZQ"))).isError());
-        ASSERT_FALSE(connection.execute(started + QStringLiteral("FCurrPeriod=202612")).isError());
+        ASSERT_FALSE(connection.openFile(path(u"sound.ZQ"_s)).isError());
+        ASSERT_FALSE(connection.execute(started + u"FCurrPeriod=202612"_s).isError());
     }
     dialogs.answerMessage(ui::vbYes);
-    EXPECT_EQ(RestoreAccessDb(live(), path(QStringLiteral("sound.ZQ"))), path(QStringLiteral("sound.ZQ")));
-    EXPECT_EQ(valueIn(QStringLiteral("wy.ZQ"), Marker), QStringLiteral("8"));
+    EXPECT_EQ(RestoreAccessDb(live(), path(u"sound.ZQ"_s)), path(u"sound.ZQ"_s));
+    EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), u"8"_s);
 }
 
 TEST_F(AccountSetCopy, RestoreWhileAnotherWorkstationHoldsTheFileIsRefused)
 {
-    makeAccountSet(QStringLiteral("other.ZQ"), 2);
-    const QString backup = path(QStringLiteral("two.bk"));
-    ASSERT_EQ(BackupAccessDb(path(QStringLiteral("other.ZQ")), backup), backup);
+    makeAccountSet(u"other.ZQ"_s, 2);
+    const QString backup = path(u"two.bk"_s);
+    ASSERT_EQ(BackupAccessDb(path(u"other.ZQ"_s), backup), backup);
     for (const char* mode : {"read", "hold"}) {
         SCOPED_TRACE(mode);
         const QByteArray before = bytesOf(live());
-        const auto holder = startWorker(mode, QStringLiteral("wy.ZQ"), 4000);
+        const auto holder = startWorker(mode, u"wy.ZQ"_s, 4000);
         dialogs.answerMessage(ui::vbYes);
         dialogs.answerMessage(ui::vbOK);
-        EXPECT_EQ(RestoreAccessDb(live(), backup), QStringLiteral("ERROR"));
+        EXPECT_EQ(RestoreAccessDb(live(), backup), u"ERROR"_s);
         EXPECT_EQ(dialogs.messages().back().text,
-                  QStringLiteral("恢复数据库失败！\r\n帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。"));
+                  u"恢复数据库失败！\r\n帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。"_s);
         EXPECT_EQ(bytesOf(live()), before);
         EXPECT_EQ(holder->state(), QProcess::Running) << "the holder let go before the restore gave up";
         wy::test::expectDbWorkerFinished(*holder);
-        EXPECT_EQ(QDir(programFolder.path()).entryList({QStringLiteral("*恢复前*")}), QStringList());
+        EXPECT_EQ(QDir(programFolder.path()).entryList({u"*恢复前*"_s}), QStringList());
     }
-    EXPECT_EQ(valueIn(QStringLiteral("wy.ZQ"), Marker), QStringLiteral("101")); // the holder's own write
+    EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), u"101"_s); // the holder's own write
 }
 
 TEST_F(AccountSetCopy, RestoringTheAccountSetOntoItselfIsRefusedAsSuch)
 {
     const QByteArray before = bytesOf(live());
     dialogs.answerMessage(ui::vbOK);
-    EXPECT_EQ(RestoreAccessDb(live(), path(QStringLiteral("./wy.ZQ"))), QStringLiteral("ERROR"));
-    expectMessage(0, QStringLiteral("恢复数据库失败！\r\n所选的备份文件就是帐套数据库文件本身，请选择一个备份文件。"),
-                  QStringLiteral("恢复数据库"));
+    EXPECT_EQ(RestoreAccessDb(live(), path(u"./wy.ZQ"_s)), u"ERROR"_s);
+    expectMessage(0, u"恢复数据库失败！\r\n所选的备份文件就是帐套数据库文件本身，请选择一个备份文件。"_s,
+                  u"恢复数据库"_s);
     EXPECT_EQ(bytesOf(live()), before);
-    EXPECT_EQ(QDir(programFolder.path()).entryList({QStringLiteral("*恢复前*")}), QStringList());
+    EXPECT_EQ(QDir(programFolder.path()).entryList({u"*恢复前*"_s}), QStringList());
 }
 
 // A damaged page is copied as it is; the check of the copy names the account
 // set as damaged, and no backup file is left.
 TEST_F(AccountSetCopy, BackupOfADamagedAccountSetSaysItIsDamaged)
 {
-    const QString rootPage = valueIn(QStringLiteral("wy.ZQ"),
-                                     QStringLiteral("SELECT rootpage FROM sqlite_master "
-                                                    "WHERE name='ledger'"));
+    const QString rootPage = valueIn(u"wy.ZQ"_s,
+                                     u"SELECT rootpage FROM sqlite_master "
+                                     "WHERE name='ledger'"_s);
     ASSERT_FALSE(rootPage.isEmpty());
     {
         QFile file(live());
@@ -257,10 +255,9 @@ TEST_F(AccountSetCopy, BackupOfADamagedAccountSetSaysItIsDamaged)
         file.write(QByteArray(64, '\xff'));
     }
     dialogs.answerMessage(ui::vbOK);
-    EXPECT_EQ(BackupAccessDb(live(), path(QStringLiteral("a.bk"))), QStringLiteral("ERROR"));
-    expectMessage(0, QStringLiteral("备份数据库失败！\r\n数据库文件已损坏（部分数据页无法读取）：\n") + live(),
-                  QStringLiteral("备份数据库"));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.bk"))));
+    EXPECT_EQ(BackupAccessDb(live(), path(u"a.bk"_s)), u"ERROR"_s);
+    expectMessage(0, u"备份数据库失败！\r\n数据库文件已损坏（部分数据页无法读取）：\n"_s + live(), u"备份数据库"_s);
+    EXPECT_FALSE(QFile::exists(path(u"a.bk"_s)));
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets::testing {
 namespace {
 
@@ -22,13 +24,13 @@ protected:
         FeeSetTest::SetUp();
         makeSmallSet();
         wy::session::current().dataPath = folder.path();
-        wy::session::current().aisFile = QStringLiteral("fee.ZQ");
+        wy::session::current().aisFile = u"fee.ZQ"_s;
         ASSERT_TRUE(session::LoadAisSet());
         registerCalcAllFees();
     }
     void TearDown() override
     {
-        ui::unregisterProcedure(QStringLiteral("CalcAllFees"));
+        ui::unregisterProcedure(u"CalcAllFees"_s);
         EXPECT_EQ(dialogs.unusedAnswers(), 0);
         EXPECT_FALSE(session::AisConn().isOpen()); // every use given back
         EXPECT_EQ(startup::openFrmWait(), nullptr);
@@ -45,10 +47,10 @@ TEST_F(CalcAllFeesCommand, NoChangesNothing)
 {
     const QString before = feeRows();
     dialogs.answerMessage(ui::vbNo);
-    ASSERT_TRUE(ui::runProcedure(QStringLiteral("CalcAllFees")));
+    ASSERT_TRUE(ui::runProcedure(u"CalcAllFees"_s));
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(message(0).text, QStringLiteral("运行本功能将进行本月未缴费用户费用的综合计算，继续吗？"));
-    EXPECT_EQ(message(0).title, QStringLiteral("费用综合计算"));
+    EXPECT_EQ(message(0).text, u"运行本功能将进行本月未缴费用户费用的综合计算，继续吗？"_s);
+    EXPECT_EQ(message(0).title, u"费用综合计算"_s);
     EXPECT_EQ(message(0).buttons, ui::MsgButtons::YesNo);
     EXPECT_EQ(feeRows(), before);
 }
@@ -57,26 +59,24 @@ TEST_F(CalcAllFeesCommand, YesCalculatesAndSaysSo)
 {
     dialogs.answerMessage(ui::vbYes);
     dialogs.answerMessage(ui::vbOK);
-    ASSERT_TRUE(ui::runProcedure(QStringLiteral("CalcAllFees")));
-    EXPECT_EQ(message(1).text, QStringLiteral("费用数据综合计算完成！"));
-    EXPECT_EQ(message(1).title, QStringLiteral("费用数据管理"));
-    EXPECT_EQ(wy::session::current().transState, QStringLiteral("COMMIT"));
-    EXPECT_EQ(value(QStringLiteral("SELECT 实缴金额 FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'")),
-              QStringLiteral("123.5"));
+    ASSERT_TRUE(ui::runProcedure(u"CalcAllFees"_s));
+    EXPECT_EQ(message(1).text, u"费用数据综合计算完成！"_s);
+    EXPECT_EQ(message(1).title, u"费用数据管理"_s);
+    EXPECT_EQ(wy::session::current().transState, u"COMMIT"_s);
+    EXPECT_EQ(value(u"SELECT 实缴金额 FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'"_s), u"123.5"_s);
 }
 
 TEST_F(CalcAllFeesCommand, FailureIsShownAndUndone)
 {
-    execute(QStringLiteral("UPDATE MM收费项目 SET 取值='[F1]/0' WHERE 取费代码='03'"));
+    execute(u"UPDATE MM收费项目 SET 取值='[F1]/0' WHERE 取费代码='03'"_s);
     const QString before = feeRows();
     dialogs.answerMessage(ui::vbYes);
     dialogs.answerMessage(ui::vbOK);
     CalcAllFees();
-    EXPECT_TRUE(message(1).text.startsWith(QStringLiteral("计算收费项目'公摊费'出错！\r\n")))
-        << message(1).text.toStdString();
-    EXPECT_EQ(message(1).title, QStringLiteral("费用数据重新计算"));
+    EXPECT_TRUE(message(1).text.startsWith(u"计算收费项目'公摊费'出错！\r\n"_s)) << message(1).text.toStdString();
+    EXPECT_EQ(message(1).title, u"费用数据重新计算"_s);
     EXPECT_EQ(message(1).icon, ui::MsgIcon::Information);
-    EXPECT_EQ(wy::session::current().transState, QStringLiteral("ROLL"));
+    EXPECT_EQ(wy::session::current().transState, u"ROLL"_s);
     EXPECT_EQ(feeRows(), before);
 }
 
@@ -86,19 +86,19 @@ TEST_F(CalcAllFeesCommand, AFileThatCannotBeOpenedIsReportedAndLeavesNoHold)
 {
     ASSERT_EQ(session::OpenAisConn(false), QString());
     session::AisConn().close();
-    ASSERT_TRUE(QFile::rename(folder.filePath(QStringLiteral("fee.ZQ")), folder.filePath(QStringLiteral("gone.ZQ"))));
+    ASSERT_TRUE(QFile::rename(folder.filePath(u"fee.ZQ"_s), folder.filePath(u"gone.ZQ"_s)));
     dialogs.answerMessage(ui::vbYes);
     dialogs.answerMessage(ui::vbOK);
     CalcAllFees();
     ASSERT_EQ(dialogs.messages().size(), 2u);
-    EXPECT_TRUE(message(1).text.startsWith(QStringLiteral("找不到数据库文件"))) << message(1).text.toStdString();
-    EXPECT_EQ(message(1).title, QStringLiteral("费用数据重新计算"));
+    EXPECT_TRUE(message(1).text.startsWith(u"找不到数据库文件"_s)) << message(1).text.toStdString();
+    EXPECT_EQ(message(1).title, u"费用数据重新计算"_s);
     EXPECT_EQ(wy::session::current().connRefCount, 0);
 }
 
 TEST_F(CalcAllFeesCommand, RefusesBeforeTheSetIsStarted)
 {
-    execute(QStringLiteral("UPDATE MMAisSet SET FInitFlag=0"));
+    execute(u"UPDATE MMAisSet SET FInitFlag=0"_s);
     ASSERT_TRUE(session::LoadAisSet());
     dialogs.answerMessage(ui::vbOK);
     CalcAllFees();

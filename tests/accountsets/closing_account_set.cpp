@@ -18,14 +18,13 @@ QString makeClosingSet(const QString& path, int householders)
     // the current period whose balances and readings differ row by row.
     return nativeExecute(
         path,
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                       "INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号, 单元, 楼层, 建筑面积, FHouseTypeNo) "
-                       "SELECT printf('X%06d', i), '户' || i, 区号, 楼号, 单元, 楼层, 建筑面积 + i % 50, FHouseTypeNo "
-                       "FROM n, (SELECT * FROM MM用户 ORDER BY 用户编号 LIMIT 1);"
-                       "INSERT INTO IC交费 (FPeriod, 用户编号, 期末结余, [01], [02], [03]) "
-                       "SELECT (SELECT FCurrPeriod FROM MMAisSet), 用户编号, (rowid % 997) * 1.25, rowid % 300, "
-                       "rowid % 300 + rowid % 17, rowid % 89 FROM MM用户 WHERE 用户编号 LIKE 'X%'")
-            .arg(householders));
+        u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号, 单元, 楼层, 建筑面积, FHouseTypeNo) "
+        "SELECT printf('X%06d', i), '户' || i, 区号, 楼号, 单元, 楼层, 建筑面积 + i % 50, FHouseTypeNo "
+        "FROM n, (SELECT * FROM MM用户 ORDER BY 用户编号 LIMIT 1);"
+        "INSERT INTO IC交费 (FPeriod, 用户编号, 期末结余, [01], [02], [03]) "
+        "SELECT (SELECT FCurrPeriod FROM MMAisSet), 用户编号, (rowid % 997) * 1.25, rowid % 300, "
+        "rowid % 300 + rowid % 17, rowid % 89 FROM MM用户 WHERE 用户编号 LIKE 'X%'"_s.arg(householders));
 }
 
 namespace {
@@ -44,7 +43,7 @@ QString onNative(const QString& path, const QString& sql, bool readValue)
     db::Recordset rs;
     if (db::DbError error = rs.open(sql, connection); error.isError())
         return u"error: "_s + error.description;
-    return rs.eof() ? QStringLiteral("<no row>") : rs.value(0).toText();
+    return rs.eof() ? u"<no row>"_s : rs.value(0).toText();
 }
 
 CarriedRows readRows(const QString& path, const QString& sql)
@@ -86,14 +85,13 @@ ClosingRequest requestFor(const QString& path)
 CarriedRows expectedCarry(const QString& path, int period)
 {
     return readRows(path,
-                    QStringLiteral("SELECT f.用户编号, f.期末结余, f.[02] FROM IC交费 f JOIN MM用户 u "
-                                   "ON u.用户编号 = f.用户编号 WHERE f.FPeriod = %1 AND u.注销日期 IS NULL")
-                        .arg(period));
+                    u"SELECT f.用户编号, f.期末结余, f.[02] FROM IC交费 f JOIN MM用户 u "
+                    "ON u.用户编号 = f.用户编号 WHERE f.FPeriod = %1 AND u.注销日期 IS NULL"_s.arg(period));
 }
 
 CarriedRows carriedRows(const QString& path, int period)
 {
-    return readRows(path, QStringLiteral("SELECT 用户编号, 期初结余, [01] FROM IC交费 WHERE FPeriod = %1").arg(period));
+    return readRows(path, u"SELECT 用户编号, 期初结余, [01] FROM IC交费 WHERE FPeriod = %1"_s.arg(period));
 }
 
 } // namespace wy::accountsets::test

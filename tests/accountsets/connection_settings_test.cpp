@@ -3,6 +3,8 @@
 #include "db_tool_fixture.h"
 #include "startup/program_folder.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets {
 namespace {
 
@@ -10,36 +12,33 @@ class ConnectionSettingsTest : public testing::DbToolTest {};
 
 TEST_F(ConnectionSettingsTest, SavedSettingsAreReadBackAndThePasswordIsEmptied)
 {
-    execute(QStringLiteral("UPDATE MMPosSet SET FSQL_Server='srv', FSQL_User='sa', FSQL_Password='secret', "
-                           "FBackupPath='/b/20060101.BK'"));
-    ASSERT_EQ(saveConnection(startup::posConfigPath(), QStringLiteral("/data/o'hara\\"), QStringLiteral("it's.ZQ")),
-              QString());
-    EXPECT_EQ(posSet(QStringLiteral("FSQL_Password")), QString()) << "no password is kept in clear";
+    execute(u"UPDATE MMPosSet SET FSQL_Server='srv', FSQL_User='sa', FSQL_Password='secret', "
+            "FBackupPath='/b/20060101.BK'"_s);
+    ASSERT_EQ(saveConnection(startup::posConfigPath(), u"/data/o'hara\\"_s, u"it's.ZQ"_s), QString());
+    EXPECT_EQ(posSet(u"FSQL_Password"_s), QString()) << "no password is kept in clear";
 
     ConnectionSettings settings;
     ASSERT_EQ(readConnectionSettings(startup::posConfigPath(), settings), QString());
-    EXPECT_EQ(settings.database, QStringLiteral("it's.ZQ"));
-    EXPECT_EQ(settings.dataPath, QStringLiteral("/data/o'hara")); // one trailing separator less
-    EXPECT_EQ(settings.backupPath, QStringLiteral("/b/20060101.BK"));
+    EXPECT_EQ(settings.database, u"it's.ZQ"_s);
+    EXPECT_EQ(settings.dataPath, u"/data/o'hara"_s); // one trailing separator less
+    EXPECT_EQ(settings.backupPath, u"/b/20060101.BK"_s);
 
-    ASSERT_EQ(saveBackupPath(startup::posConfigPath(), QStringLiteral("/b/o'neil.bk")), QString());
-    EXPECT_EQ(posSet(QStringLiteral("FBackupPath")), QStringLiteral("/b/o'neil.bk"));
-    EXPECT_EQ(posSet(QStringLiteral("FSQL_Database")), QStringLiteral("it's.ZQ"));
+    ASSERT_EQ(saveBackupPath(startup::posConfigPath(), u"/b/o'neil.bk"_s), QString());
+    EXPECT_EQ(posSet(u"FBackupPath"_s), u"/b/o'neil.bk"_s);
+    EXPECT_EQ(posSet(u"FSQL_Database"_s), u"it's.ZQ"_s);
 }
 
 TEST_F(ConnectionSettingsTest, FailuresNameTheStep)
 {
-    execute(QStringLiteral("DELETE FROM MMPosSet"));
+    execute(u"DELETE FROM MMPosSet"_s);
     ConnectionSettings settings;
-    EXPECT_TRUE(readConnectionSettings(startup::posConfigPath(), settings)
-                    .startsWith(QStringLiteral("读取工作端设置表失败。\r\n")));
-    EXPECT_TRUE(saveConnection(startup::posConfigPath(), QString(), QStringLiteral("a.ZQ"))
-                    .startsWith(QStringLiteral("更新工作端设置表失败。\r\n")));
-
-    const QString missing = path(QStringLiteral("none/POS_CONFIG.ZQ"));
-    EXPECT_TRUE(readConnectionSettings(missing, settings).startsWith(QStringLiteral("打开设置数据库错误。\r\n")));
+    EXPECT_TRUE(readConnectionSettings(startup::posConfigPath(), settings).startsWith(u"读取工作端设置表失败。\r\n"_s));
     EXPECT_TRUE(
-        saveBackupPath(missing, QStringLiteral("x")).startsWith(QStringLiteral("打开工作端设置数据库错误。\r\n")));
+        saveConnection(startup::posConfigPath(), QString(), u"a.ZQ"_s).startsWith(u"更新工作端设置表失败。\r\n"_s));
+
+    const QString missing = path(u"none/POS_CONFIG.ZQ"_s);
+    EXPECT_TRUE(readConnectionSettings(missing, settings).startsWith(u"打开设置数据库错误。\r\n"_s));
+    EXPECT_TRUE(saveBackupPath(missing, u"x"_s).startsWith(u"打开工作端设置数据库错误。\r\n"_s));
     EXPECT_FALSE(QFile::exists(missing));
 }
 
@@ -48,16 +47,12 @@ TEST_F(ConnectionSettingsTest, AccountSetPathOfTheSettings)
     struct Case {
         QString dataPath, database, expected;
     } cases[] = {
-        {QStringLiteral("/data"), QStringLiteral("wy.ZQ"), QStringLiteral("/data/wy.ZQ")},
-        {QStringLiteral(" /data/ "), QStringLiteral(" wy.ZQ "), QStringLiteral("/data/wy.ZQ")},
-        {QStringLiteral(""), QStringLiteral("wy.ZQ"), QStringLiteral("/opt/wuye/wy.ZQ")},
-        {QStringLiteral("   "), QStringLiteral("wy.ZQ"), QStringLiteral("/opt/wuye/wy.ZQ")},
-        {QStringLiteral("/"), QStringLiteral("wy.ZQ"), QStringLiteral("/wy.ZQ")},
-        {QStringLiteral("/data\\"), QStringLiteral("wy"), QStringLiteral("/data/wy")}, // no extension added
+        {u"/data"_s, u"wy.ZQ"_s, u"/data/wy.ZQ"_s}, {u" /data/ "_s, u" wy.ZQ "_s, u"/data/wy.ZQ"_s},
+        {u""_s, u"wy.ZQ"_s, u"/opt/wuye/wy.ZQ"_s},  {u"   "_s, u"wy.ZQ"_s, u"/opt/wuye/wy.ZQ"_s},
+        {u"/"_s, u"wy.ZQ"_s, u"/wy.ZQ"_s},          {u"/data\\"_s, u"wy"_s, u"/data/wy"_s}, // no extension added
     };
     for (const Case& c : cases)
-        EXPECT_EQ(accountSetPath(c.dataPath, c.database, QStringLiteral("/opt/wuye")), c.expected)
-            << c.dataPath.toStdString();
+        EXPECT_EQ(accountSetPath(c.dataPath, c.database, u"/opt/wuye"_s), c.expected) << c.dataPath.toStdString();
 }
 
 } // namespace

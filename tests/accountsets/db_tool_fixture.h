@@ -12,6 +12,8 @@
 
 namespace wy::accountsets::testing {
 
+using namespace Qt::StringLiterals;
+
 class DbToolTest : public startup::testing::ProgramFolderWithPosConfig {
 protected:
     QString path(const QString& name) const { return QDir(programFolder.path()).filePath(name); }
@@ -20,11 +22,10 @@ protected:
     // to tell files apart: ledger, ten rows summing to 1000.
     void makeAccountSet(const QString& name, int marker = 0)
     {
-        QStringList statements = {QStringLiteral("CREATE TABLE ledger (id INTEGER PRIMARY KEY, n LONG)"),
-                                  QStringLiteral("CREATE TABLE counter (n LONG)"),
-                                  QStringLiteral("INSERT INTO counter VALUES (%1)").arg(marker)};
+        QStringList statements = {u"CREATE TABLE ledger (id INTEGER PRIMARY KEY, n LONG)"_s,
+                                  u"CREATE TABLE counter (n LONG)"_s, u"INSERT INTO counter VALUES (%1)"_s.arg(marker)};
         for (int id = 0; id < 10; ++id)
-            statements << QStringLiteral("INSERT INTO ledger VALUES (%1, 100)").arg(id);
+            statements << u"INSERT INTO ledger VALUES (%1, 100)"_s.arg(id);
         db::Connection connection(db::nativeSqlite());
         ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path(name), connection, statements));
     }
@@ -34,7 +35,7 @@ protected:
 
     QString posSet(const QString& column) const
     {
-        return valueIn(QStringLiteral("POS_CONFIG.ZQ"), QStringLiteral("SELECT %1 FROM MMPosSet").arg(column));
+        return valueIn(u"POS_CONFIG.ZQ"_s, u"SELECT %1 FROM MMPosSet"_s.arg(column));
     }
 
     // The database layer tests' worker on a file of the folder.

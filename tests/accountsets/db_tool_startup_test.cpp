@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets {
 namespace {
 
@@ -35,15 +37,15 @@ protected:
         // The instance lock: one folder for this process, whose lock it keeps.
         static const QTemporaryDir runtimeFolder;
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder.path()));
-        ui::registerWindowClass<MainWindow>(QStringLiteral("frmMain"));
+        ui::registerWindowClass<MainWindow>(u"frmMain"_s);
         registerDbToolWindow();
         DbToolTest::SetUp();
     }
     void TearDown() override
     {
         delete wy::ui::mainWindow();
-        ui::unregisterWindow(QStringLiteral("frmMain"));
-        ui::unregisterWindow(QStringLiteral("dlgDBMan"));
+        ui::unregisterWindow(u"frmMain"_s);
+        ui::unregisterWindow(u"dlgDBMan"_s);
         session::resetAisConn();
         QDir::setCurrent(workingFolder);
         DbToolTest::TearDown();
@@ -54,8 +56,8 @@ protected:
 
 TEST_F(StartUpWithDbTool, SavingAWorkingConnectionLetsTheLoginOpenTheAccountSet)
 {
-    QDir().mkdir(path(QStringLiteral("data")));
-    makeAccountSet(QStringLiteral("data/wy.ZQ"));
+    QDir().mkdir(path(u"data"_s));
+    makeAccountSet(u"data/wy.ZQ"_s);
     dialogs.answerMessage(ui::vbOK); // "测试连接成功！"
     QString toolMode, toolRights;
     whenModalShown([&](QWidget* modal) {
@@ -63,30 +65,30 @@ TEST_F(StartUpWithDbTool, SavingAWorkingConnectionLetsTheLoginOpenTheAccountSet)
         ASSERT_TRUE(tool);
         toolMode = tool->mode();
         toolRights = wy::session::current().op.rights;
-        tool->folderBox()->setPlainText(path(QStringLiteral("data")) + QStringLiteral("/\r\n"));
-        tool->nameBox()->setText(QStringLiteral("wy.ZQ"));
+        tool->folderBox()->setPlainText(path(u"data"_s) + u"/\r\n"_s);
+        tool->nameBox()->setText(u"wy.ZQ"_s);
         tool->cmd(1)->click(); // 测试连接
         tool->cmd(0)->click(); // 保存连接
         whenModalShown([](QWidget* next) {
             auto* login = dynamic_cast<startup::frmLogin*>(next);
             ASSERT_TRUE(login);
-            login->txtField(0)->setText(QStringLiteral("admin"));
+            login->txtField(0)->setText(u"admin"_s);
             login->cmd(0)->click();
         });
         tool->cmd(2)->click(); // 退出
     });
 
     ASSERT_EQ(startup::Main(), startup::StartupEnd::MainWindowOpen);
-    EXPECT_EQ(toolMode, QStringLiteral("连接数据库设置"));
-    EXPECT_EQ(toolRights, QStringLiteral("SJYSZ=T"));
+    EXPECT_EQ(toolMode, u"连接数据库设置"_s);
+    EXPECT_EQ(toolRights, u"SJYSZ=T"_s);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("测试连接成功！"));
-    EXPECT_EQ(posSet(QStringLiteral("FDataPath")), path(QStringLiteral("data")));
-    EXPECT_EQ(posSet(QStringLiteral("FSQL_Database")), QStringLiteral("wy.ZQ"));
-    EXPECT_EQ(wy::session::current().dataPath, path(QStringLiteral("data")));
-    EXPECT_EQ(wy::session::current().aisFile, QStringLiteral("wy.ZQ"));
-    EXPECT_EQ(wy::session::current().op.name, QStringLiteral("ADMIN"));
-    EXPECT_EQ(wy::session::current().op.rights, QStringLiteral("ALL=T")); // the login's, not the tool's
+    EXPECT_EQ(dialogs.messages()[0].text, u"测试连接成功！"_s);
+    EXPECT_EQ(posSet(u"FDataPath"_s), path(u"data"_s));
+    EXPECT_EQ(posSet(u"FSQL_Database"_s), u"wy.ZQ"_s);
+    EXPECT_EQ(wy::session::current().dataPath, path(u"data"_s));
+    EXPECT_EQ(wy::session::current().aisFile, u"wy.ZQ"_s);
+    EXPECT_EQ(wy::session::current().op.name, u"ADMIN"_s);
+    EXPECT_EQ(wy::session::current().op.rights, u"ALL=T"_s); // the login's, not the tool's
 }
 
 TEST_F(StartUpWithDbTool, LeavingTheToolWithoutSavingEndsQuietly)

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets {
 namespace {
 
@@ -16,7 +18,7 @@ protected:
     void SetUp() override
     {
         DbToolTest::SetUp();
-        wy::session::current().op.rights = QStringLiteral("ALL=T");
+        wy::session::current().op.rights = u"ALL=T"_s;
     }
     // Loads the tool as its openers do; shown only when the load succeeded.
     void open(const QString& modeWord)
@@ -50,30 +52,30 @@ TEST_F(DbToolWindow, EachModeShowsItsPanelButtonsAndHelp)
         bool settingsPanel;
         QString lab6, helpStart;
     } cases[] = {
-        {QStringLiteral(" 连接数据库设置 "),
-         QStringLiteral("连接数据库设置："),
-         {QStringLiteral("保存连接"), QStringLiteral("测试连接"), QStringLiteral("退出")},
+        {u" 连接数据库设置 "_s,
+         u"连接数据库设置："_s,
+         {u"保存连接"_s, u"测试连接"_s, u"退出"_s},
          true,
          QString(),
-         QStringLiteral("1、［数据库所在目录］")},
-        {QStringLiteral("备份"),
-         QStringLiteral("帐务数据库备份："),
-         {QStringLiteral("开始备份"), QStringLiteral("退出")},
+         u"1、［数据库所在目录］"_s},
+        {u"备份"_s,
+         u"帐务数据库备份："_s,
+         {u"开始备份"_s, u"退出"_s},
          false,
-         QStringLiteral("指定服务器上备份目标文件："),
-         QStringLiteral("1、帐务数据库只能备份")},
-        {QStringLiteral("恢复 "),
-         QStringLiteral("帐务数据库恢复："),
-         {QStringLiteral("开始恢复"), QStringLiteral("退出")},
+         u"指定服务器上备份目标文件："_s,
+         u"1、帐务数据库只能备份"_s},
+        {u"恢复 "_s,
+         u"帐务数据库恢复："_s,
+         {u"开始恢复"_s, u"退出"_s},
          false,
-         QStringLiteral("指定服务器上要恢复的备份文件："),
-         QStringLiteral("1、数据库恢复文件")},
+         u"指定服务器上要恢复的备份文件："_s,
+         u"1、数据库恢复文件"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word.toStdString());
         open(c.word);
         EXPECT_EQ(window->resultSlot(), QString());
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("数据库工具"));
+        EXPECT_EQ(window->windowTitle(), u"数据库工具"_s);
         EXPECT_EQ(window->labBT()->text(), c.title);
         EXPECT_EQ(visibleCaptions(), c.captions);
         EXPECT_EQ(window->nameBox()->isVisible(), c.settingsPanel);
@@ -90,72 +92,71 @@ TEST_F(DbToolWindow, EachModeShowsItsPanelButtonsAndHelp)
 
 TEST_F(DbToolWindow, LoadFailuresReturnError)
 {
-    wy::session::current().op.rights = QStringLiteral("BF=T");
+    wy::session::current().op.rights = u"BF=T"_s;
     dialogs.answerMessage(ui::vbOK);
-    open(QStringLiteral("恢复"));
-    EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), QStringLiteral("ERROR"));
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("您无“帐套数据恢复”权限！"));
+    open(u"恢复"_s);
+    EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), u"ERROR"_s);
+    EXPECT_EQ(dialogs.messages().back().text, u"您无“帐套数据恢复”权限！"_s);
 
-    wy::session::current().op.rights = QStringLiteral("ALL=T");
-    execute(QStringLiteral("DELETE FROM MMPosSet"));
+    wy::session::current().op.rights = u"ALL=T"_s;
+    execute(u"DELETE FROM MMPosSet"_s);
     dialogs.answerMessage(ui::vbOK);
-    open(QStringLiteral("连接数据库设置"));
-    EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), QStringLiteral("ERROR"));
-    EXPECT_TRUE(dialogs.messages().back().text.startsWith(QStringLiteral("读取工作端设置表失败。\r\n")));
+    open(u"连接数据库设置"_s);
+    EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), u"ERROR"_s);
+    EXPECT_TRUE(dialogs.messages().back().text.startsWith(u"读取工作端设置表失败。\r\n"_s));
     EXPECT_EQ(dialogs.messages().back().icon, ui::MsgIcon::Critical);
 }
 
 TEST_F(DbToolWindow, SaveWritesTheFolderAndNameAsTyped)
 {
-    execute(QStringLiteral("UPDATE MMPosSet SET FDataPath='/old/', FSQL_Password='secret'"));
-    open(QStringLiteral("连接数据库设置"));
-    EXPECT_EQ(window->folderBox()->toPlainText(), QStringLiteral("/old"));
+    execute(u"UPDATE MMPosSet SET FDataPath='/old/', FSQL_Password='secret'"_s);
+    open(u"连接数据库设置"_s);
+    EXPECT_EQ(window->folderBox()->toPlainText(), u"/old"_s);
 
     window->nameBox()->clear();
     dialogs.answerMessage(ui::vbOK);
     window->cmd(0)->click();
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("帐务数据库名称没有指定！"));
-    EXPECT_EQ(posSet(QStringLiteral("FDataPath")), QStringLiteral("/old/"));
+    EXPECT_EQ(dialogs.messages().back().text, u"帐务数据库名称没有指定！"_s);
+    EXPECT_EQ(posSet(u"FDataPath"_s), u"/old/"_s);
 
-    window->folderBox()->setPlainText(QStringLiteral(" /data/o'hara\r\n\\ "));
-    window->nameBox()->setText(QStringLiteral("it's.ZQ"));
+    window->folderBox()->setPlainText(u" /data/o'hara\r\n\\ "_s);
+    window->nameBox()->setText(u"it's.ZQ"_s);
     window->cmd(0)->click();
-    EXPECT_EQ(posSet(QStringLiteral("FDataPath")), QStringLiteral("/data/o'hara"));
-    EXPECT_EQ(posSet(QStringLiteral("FSQL_Database")), QStringLiteral("it's.ZQ"));
-    EXPECT_EQ(posSet(QStringLiteral("FSQL_Password")), QString());
+    EXPECT_EQ(posSet(u"FDataPath"_s), u"/data/o'hara"_s);
+    EXPECT_EQ(posSet(u"FSQL_Database"_s), u"it's.ZQ"_s);
+    EXPECT_EQ(posSet(u"FSQL_Password"_s), QString());
     EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(DbToolWindow, TestConnectionSaysWhyItFailed)
 {
-    open(QStringLiteral("连接数据库设置"));
+    open(u"连接数据库设置"_s);
     window->folderBox()->clear(); // the program folder
-    window->nameBox()->setText(QStringLiteral("missing.ZQ"));
+    window->nameBox()->setText(u"missing.ZQ"_s);
     dialogs.answerMessage(ui::vbOK);
     window->cmd(1)->click();
     EXPECT_EQ(dialogs.messages().back().text,
-              QStringLiteral("测试连接失败！\r\n\r\n错误原因：文件“") + path(QStringLiteral("missing.ZQ"))
-                  + QStringLiteral("”不存在。"));
-    EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("测试连接"));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing.ZQ"))));
-    EXPECT_EQ(posSet(QStringLiteral("FSQL_Database")), QString()) << "the test saves nothing";
+              u"测试连接失败！\r\n\r\n错误原因：文件“"_s + path(u"missing.ZQ"_s) + u"”不存在。"_s);
+    EXPECT_EQ(dialogs.messages().back().title, u"测试连接"_s);
+    EXPECT_FALSE(QFile::exists(path(u"missing.ZQ"_s)));
+    EXPECT_EQ(posSet(u"FSQL_Database"_s), QString()) << "the test saves nothing";
 }
 
 TEST_F(DbToolWindow, ExitAnswersOkAndTheCloseBoxNothing)
 {
-    open(QStringLiteral("备份"));
+    open(u"备份"_s);
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), QStringLiteral("OK"));
+    EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), u"OK"_s);
     EXPECT_FALSE(window->isVisible());
 
-    open(QStringLiteral("备份"));
+    open(u"备份"_s);
     window->close();
     EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), QString());
 }
 
 TEST_F(DbToolWindow, EnterMovesFromTheFolderToTheNameAndNoFurther)
 {
-    open(QStringLiteral("连接数据库设置"));
+    open(u"连接数据库设置"_s);
     window->activateWindow();
     window->folderBox()->setFocus();
     QTest::keyClick(window->folderBox(), Qt::Key_Return);
@@ -175,9 +176,9 @@ TEST_F(DbToolWindow, EnterPressesTheFocusedButton)
         Qt::KeyboardModifiers modifiers;
         QString message; // empty: 退出, the tool closes with OK
     } cases[] = {
-        {QStringLiteral("连接数据库设置"), 2, Qt::Key_Return, Qt::NoModifier, QString()},
-        {QStringLiteral("备份"), 1, Qt::Key_Enter, Qt::KeypadModifier, QString()},
-        {QStringLiteral("备份"), 0, Qt::Key_Return, Qt::NoModifier, QStringLiteral("备份目标文件未指定！")},
+        {u"连接数据库设置"_s, 2, Qt::Key_Return, Qt::NoModifier, QString()},
+        {u"备份"_s, 1, Qt::Key_Enter, Qt::KeypadModifier, QString()},
+        {u"备份"_s, 0, Qt::Key_Return, Qt::NoModifier, u"备份目标文件未指定！"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode.toStdString() + " " + std::to_string(c.button));
@@ -191,7 +192,7 @@ TEST_F(DbToolWindow, EnterPressesTheFocusedButton)
         const std::size_t messagesBefore = dialogs.messages().size();
         QTest::keyClick(window->cmd(c.button), c.key, c.modifiers);
         if (c.message.isEmpty()) {
-            EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), QStringLiteral("OK"));
+            EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), u"OK"_s);
             EXPECT_FALSE(window->isVisible());
         } else {
             ASSERT_EQ(dialogs.messages().size(), messagesBefore + 1);
@@ -203,32 +204,32 @@ TEST_F(DbToolWindow, EnterPressesTheFocusedButton)
 
 TEST_F(DbToolWindow, BackupWritesTheBkFileAndRemembersTheBoxText)
 {
-    makeAccountSet(QStringLiteral("wy.ZQ"), 7);
-    execute(QStringLiteral("UPDATE MMPosSet SET FSQL_Database='wy.ZQ'"));
-    open(QStringLiteral("备份"));
+    makeAccountSet(u"wy.ZQ"_s, 7);
+    execute(u"UPDATE MMPosSet SET FSQL_Database='wy.ZQ'"_s);
+    open(u"备份"_s);
 
-    dialogs.answerFile(path(QStringLiteral("20060101.BK")));
+    dialogs.answerFile(path(u"20060101.BK"_s));
     window->cmdBrowse()->click();
     const auto* request = std::get_if<ui::FileDialogRequest>(&dialogs.shown().back());
     ASSERT_TRUE(request);
     EXPECT_EQ(request->kind, ui::FileDialogKind::Save);
-    EXPECT_EQ(request->title, QStringLiteral("指定目标备份文件"));
-    EXPECT_EQ(request->filter, QStringLiteral("数据库备份文件 (*.BK)|*.BK"));
-    EXPECT_EQ(window->backupBox()->toPlainText(), path(QStringLiteral("20060101.BK")));
+    EXPECT_EQ(request->title, u"指定目标备份文件"_s);
+    EXPECT_EQ(request->filter, u"数据库备份文件 (*.BK)|*.BK"_s);
+    EXPECT_EQ(window->backupBox()->toPlainText(), path(u"20060101.BK"_s));
 
     dialogs.answerMessage(ui::vbOK);
     window->cmd(0)->click();
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("备份数据库成功！"));
-    EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("提示"));
-    EXPECT_EQ(valueIn(QStringLiteral("20060101.bk"), QStringLiteral("SELECT n FROM counter")), QStringLiteral("7"));
-    EXPECT_EQ(posSet(QStringLiteral("FBackupPath")), path(QStringLiteral("20060101.BK")));
+    EXPECT_EQ(dialogs.messages().back().text, u"备份数据库成功！"_s);
+    EXPECT_EQ(dialogs.messages().back().title, u"提示"_s);
+    EXPECT_EQ(valueIn(u"20060101.bk"_s, u"SELECT n FROM counter"_s), u"7"_s);
+    EXPECT_EQ(posSet(u"FBackupPath"_s), path(u"20060101.BK"_s));
     EXPECT_FALSE(window->statePanel()->isVisible());
     EXPECT_TRUE(window->isVisible());
 
     window->backupBox()->clear();
     dialogs.answerMessage(ui::vbOK);
     window->cmd(0)->click();
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("备份目标文件未指定！"));
+    EXPECT_EQ(dialogs.messages().back().text, u"备份目标文件未指定！"_s);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "accountsets/fee_expression_sql.h"
 #include "platform/text/currency.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets::testing {
 namespace {
 
@@ -36,8 +38,7 @@ protected:
     }
     QString unpaid(const QString& column)
     {
-        return value(QStringLiteral("SELECT ") + column
-                     + QStringLiteral(" FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'"));
+        return value(u"SELECT "_s + column + u" FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'"_s);
     }
 };
 
@@ -47,9 +48,9 @@ protected:
 // decimal and −0.04 carried.
 TEST_F(SmallSet, CalculatesTheUnpaidRowsOfTheCurrentPeriod)
 {
-    const QString paidBefore = rowsText(QStringLiteral("SELECT * FROM IC交费 WHERE 用户编号='0002' OR FPeriod=202312"));
+    const QString paidBefore = rowsText(u"SELECT * FROM IC交费 WHERE 用户编号='0002' OR FPeriod=202312"_s);
     ASSERT_EQ(run(), QString());
-    EXPECT_EQ(transState, QStringLiteral("COMMIT"));
+    EXPECT_EQ(transState, u"COMMIT"_s);
     EXPECT_FALSE(connection.inTransaction());
     const struct {
         const char* column;
@@ -62,26 +63,24 @@ TEST_F(SmallSet, CalculatesTheUnpaidRowsOfTheCurrentPeriod)
     for (const auto& cell : cells)
         EXPECT_EQ(unpaid(QString::fromUtf8(cell.column)), QString::fromUtf8(cell.expected)) << cell.column;
     // Marked as charged; the paid row and the earlier period's are not the calculation's.
-    EXPECT_EQ(rowsText(QStringLiteral("SELECT FPeriod, 用户编号, FCalculated FROM IC交费 ORDER BY FPeriod, 用户编号")),
-              QStringLiteral("202312|0001|False\n202401|0001|True\n202401|0002|False"));
-    EXPECT_EQ(value(QStringLiteral("SELECT ISNULL([04]) FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'")),
-              QStringLiteral("True"));
-    EXPECT_EQ(money(QStringLiteral("SELECT 期末结余 FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'")),
+    EXPECT_EQ(rowsText(u"SELECT FPeriod, 用户编号, FCalculated FROM IC交费 ORDER BY FPeriod, 用户编号"_s),
+              u"202312|0001|False\n202401|0001|True\n202401|0002|False"_s);
+    EXPECT_EQ(value(u"SELECT ISNULL([04]) FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'"_s), u"True"_s);
+    EXPECT_EQ(money(u"SELECT 期末结余 FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'"_s),
               text::Currency::fromDouble(-0.04));
-    EXPECT_EQ(rowsText(QStringLiteral("SELECT * FROM IC交费 WHERE 用户编号='0002' OR FPeriod=202312")), paidBefore);
+    EXPECT_EQ(rowsText(u"SELECT * FROM IC交费 WHERE 用户编号='0002' OR FPeriod=202312"_s), paidBefore);
 }
 
 TEST_F(SmallSet, DeadlineAndEmptyValueExpression)
 {
-    execute(QStringLiteral("UPDATE MMAisSet SET FLateJFDate='2024-01-20'"));
-    execute(QStringLiteral("UPDATE MM收费项目 SET 取值='' WHERE 取费代码='01'"));
+    execute(u"UPDATE MMAisSet SET FLateJFDate='2024-01-20'"_s);
+    execute(u"UPDATE MM收费项目 SET 取值='' WHERE 取费代码='01'"_s);
     ASSERT_EQ(run(), QString());
-    EXPECT_EQ(unpaid(QStringLiteral("缴费期限")), QStringLiteral("2024-01-20"));
-    EXPECT_EQ(
-        value(QStringLiteral("SELECT COUNT(*) FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001' AND [01] IS NULL "
-                             "AND [02] IS NULL")),
-        QStringLiteral("1"));
-    EXPECT_EQ(unpaid(QStringLiteral("本期金额")), QStringLiteral("25"));
+    EXPECT_EQ(unpaid(u"缴费期限"_s), u"2024-01-20"_s);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001' AND [01] IS NULL "
+                    "AND [02] IS NULL"_s),
+              u"1"_s);
+    EXPECT_EQ(unpaid(u"本期金额"_s), u"25"_s);
 }
 
 // A failing item names itself, and the whole run is undone: unit prices and
@@ -103,13 +102,12 @@ TEST_F(SmallSet, FailingItemUndoesEverything)
     };
     const QString before = feeRows();
     for (const Case& c : cases) {
-        execute(QStringLiteral("UPDATE MM收费项目 SET 取值='")
-                + QString::fromUtf8(c.expression).replace(u'\'', QStringLiteral("''"))
-                + QStringLiteral("' WHERE 取费代码='03'"));
+        execute(u"UPDATE MM收费项目 SET 取值='"_s + QString::fromUtf8(c.expression).replace(u'\'', u"''"_s)
+                + u"' WHERE 取费代码='03'"_s);
         const QString message = run();
         EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.message))) << c.expression << ": " << message.toStdString();
         EXPECT_GT(message.size(), QString::fromUtf8(c.message).size()) << c.expression; // and why
-        EXPECT_EQ(transState, QStringLiteral("ROLL"));
+        EXPECT_EQ(transState, u"ROLL"_s);
         EXPECT_FALSE(connection.inTransaction());
         EXPECT_EQ(feeRows(), before) << c.expression;
     }
@@ -120,36 +118,34 @@ TEST_F(SmallSet, FailingItemUndoesEverything)
 // ("+ ''" keeps Format's text from being read as a number at once).
 QStringList plainStatements(db::Connection& connection)
 {
-    const QString rows = QStringLiteral(" Where 期间=202401 AND (缴纳否<>'Y' or 缴纳否 Is Null)");
-    const auto onText = [](QString sql) { return sql.replace(QStringLiteral("'))"), QStringLiteral("') + '')")); };
-    QStringList statements{QStringLiteral("Update 交费 Set 单价1=原单价1,单价2=原单价2,单价3=原单价3,单价4=原单价4,"
-                                          "单价5=原单价5,单价6=原单价6,单价7=原单价7,单价8=原单价8,单价9=原单价9")
+    const QString rows = u" Where 期间=202401 AND (缴纳否<>'Y' or 缴纳否 Is Null)"_s;
+    const auto onText = [](QString sql) { return sql.replace(u"'))"_s, u"') + '')"_s); };
+    QStringList statements{u"Update 交费 Set 单价1=原单价1,单价2=原单价2,单价3=原单价3,单价4=原单价4,"
+                           "单价5=原单价5,单价6=原单价6,单价7=原单价7,单价8=原单价8,单价9=原单价9"_s
                            + rows};
     db::Recordset items;
-    EXPECT_FALSE(items.open(QStringLiteral("SELECT * FROM MM收费项目 ORDER BY 计算顺序"), connection).isError());
-    QString sum = QStringLiteral("0");
+    EXPECT_FALSE(items.open(u"SELECT * FROM MM收费项目 ORDER BY 计算顺序"_s, connection).isError());
+    QString sum = u"0"_s;
     QStringList nulls;
     for (; !items.eof(); items.moveNext()) {
-        const QString code = items.value(QStringLiteral("取费代码")).toText();
-        if (!items.value(QStringLiteral("状态")).asBool()) {
-            nulls << QStringLiteral("[") + code + QStringLiteral("]=Null");
+        const QString code = items.value(u"取费代码"_s).toText();
+        if (!items.value(u"状态"_s).asBool()) {
+            nulls << u"["_s + code + u"]=Null"_s;
             continue;
         }
-        if (items.value(QStringLiteral("缴费否")).asBool())
-            sum += QStringLiteral("+") + payableTermSql(code);
-        if (!items.value(QStringLiteral("计算否")).asBool())
+        if (items.value(u"缴费否"_s).asBool())
+            sum += u"+"_s + payableTermSql(code);
+        if (!items.value(u"计算否"_s).asBool())
             continue;
-        const QString value = translateFeeExpression(items.value(QStringLiteral("取值")).toText()).sql;
-        const QString mask = items.value(QStringLiteral("数据类型")).toText() == QStringLiteral("货币")
-            ? QStringLiteral("0.00")
-            : QStringLiteral("0.000");
-        statements << QStringLiteral("Update 交费_分摊费用 Set [") + code + QStringLiteral("]= ")
-                + onText(roundedFeeValueSql(value.isEmpty() ? QStringLiteral("Null") : value, mask)) + rows;
+        const QString value = translateFeeExpression(items.value(u"取值"_s).toText()).sql;
+        const QString mask = items.value(u"数据类型"_s).toText() == u"货币"_s ? u"0.00"_s : u"0.000"_s;
+        statements << u"Update 交费_分摊费用 Set ["_s + code + u"]= "_s
+                + onText(roundedFeeValueSql(value.isEmpty() ? u"Null"_s : value, mask)) + rows;
     }
-    statements << QStringLiteral("Update 交费 Set ") + nulls.join(u',') + (nulls.isEmpty() ? "" : ",")
-            + QStringLiteral(" 本期金额=") + sum + QStringLiteral(", 滞纳金=0, 缴费期限=Null") + rows;
-    for (const QString& assignment : balanceAssignments(QStringLiteral("0.00"), QStringLiteral("0.0")))
-        statements << QStringLiteral("Update 交费 Set ") + onText(assignment) + rows;
+    statements << u"Update 交费 Set "_s + nulls.join(u',') + (nulls.isEmpty() ? "" : ",") + u" 本期金额="_s + sum
+            + u", 滞纳金=0, 缴费期限=Null"_s + rows;
+    for (const QString& assignment : balanceAssignments(u"0.00"_s, u"0.0"_s))
+        statements << u"Update 交费 Set "_s + onText(assignment) + rows;
     statements << closingBalanceSql(202401);
     return statements;
 }
@@ -160,30 +156,30 @@ QStringList plainStatements(db::Connection& connection)
 TEST_F(SmallSet, StoresWhatThePlainStatementsStore)
 {
     const QString item =
-        QStringLiteral("Insert into MM收费项目 (取费代码,取费名称,状态,取值,计算顺序,缴费否,计算否,数据类型) Values ");
+        u"Insert into MM收费项目 (取费代码,取费名称,状态,取值,计算顺序,缴费否,计算否,数据类型) Values "_s;
     executeAll({
-        QStringLiteral("UPDATE MMAisSet SET FDecimalQty=3"),
-        QStringLiteral("UPDATE MMHouseType SET 原单价1=2.675, 原单价2=1.005, 原单价3=-0.125"),
-        QStringLiteral("UPDATE IC分摊费用 SET [F1]=0.045"),
-        item + QStringLiteral("('05','面积费',True,'[建筑面积]*[单价1]/7',5,True,True,'货币')"),
-        item + QStringLiteral("('06','条件量',True,'IIF([05]>100,[05]*0.005,Null)',6,False,True,'数量')"),
-        item + QStringLiteral("('07','公摊面积',True,'([F1]+[建筑面积])*1.005',7,True,True,'货币')"),
-        item + QStringLiteral("('08','三分量',True,'[01]/3',8,False,True,'数量')"),
-        item + QStringLiteral("('09','负数费',True,'[单价3]*[建筑面积]-[02]/3',9,True,True,'货币')"),
-        item + QStringLiteral("('10','小数费',True,'[单价2]*1.115+0.0049999',10,True,True,'货币')"),
+        u"UPDATE MMAisSet SET FDecimalQty=3"_s,
+        u"UPDATE MMHouseType SET 原单价1=2.675, 原单价2=1.005, 原单价3=-0.125"_s,
+        u"UPDATE IC分摊费用 SET [F1]=0.045"_s,
+        item + u"('05','面积费',True,'[建筑面积]*[单价1]/7',5,True,True,'货币')"_s,
+        item + u"('06','条件量',True,'IIF([05]>100,[05]*0.005,Null)',6,False,True,'数量')"_s,
+        item + u"('07','公摊面积',True,'([F1]+[建筑面积])*1.005',7,True,True,'货币')"_s,
+        item + u"('08','三分量',True,'[01]/3',8,False,True,'数量')"_s,
+        item + u"('09','负数费',True,'[单价3]*[建筑面积]-[02]/3',9,True,True,'货币')"_s,
+        item + u"('10','小数费',True,'[单价2]*1.115+0.0049999',10,True,True,'货币')"_s,
     });
     const QString added = schema::addPendingFeeItemSchemas(connection);
     ASSERT_TRUE(added.isEmpty()) << added.toStdString();
     const char* const areas[] = {"80.005", "0.125", "1234567.895", "33.335", "0"};
     int k = 3;
     for (const char* area : areas) {
-        const QString code = QStringLiteral("000") + QString::number(k++);
-        executeAll({QStringLiteral("Insert into MM用户 (用户编号,区号,楼号,FHouseTypeNo,建筑面积) Values ('") + code
-                        + QStringLiteral("','01','01','01',") + QString::fromUtf8(area) + QStringLiteral(")"),
-                    QStringLiteral("Insert Into IC交费 (FPeriod,用户编号,期初结余) Values (202401,'") + code
-                        + QStringLiteral("',-") + QString::fromUtf8(area) + QStringLiteral(")")});
+        const QString code = u"000"_s + QString::number(k++);
+        executeAll({u"Insert into MM用户 (用户编号,区号,楼号,FHouseTypeNo,建筑面积) Values ('"_s + code
+                        + u"','01','01','01',"_s + QString::fromUtf8(area) + u")"_s,
+                    u"Insert Into IC交费 (FPeriod,用户编号,期初结余) Values (202401,'"_s + code + u"',-"_s
+                        + QString::fromUtf8(area) + u")"_s});
     }
-    const QString plainPath = QDir(folder.path()).filePath(QStringLiteral("plain.ZQ"));
+    const QString plainPath = QDir(folder.path()).filePath(u"plain.ZQ"_s);
     ASSERT_TRUE(QFile::copy(path, plainPath));
 
     ASSERT_EQ(run(), QString());
@@ -194,15 +190,15 @@ TEST_F(SmallSet, StoresWhatThePlainStatementsStore)
     executeAll(plainStatements(connection));
     ASSERT_FALSE(connection.commitTrans().isError());
     EXPECT_EQ(feeRows(), calculated);
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM IC交费 WHERE FPeriod=202401 AND [05] IS NULL")),
-              QStringLiteral("1")); // only the paid row
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod=202401 AND [05] IS NULL"_s),
+              u"1"_s); // only the paid row
 }
 
 TEST_F(SmallSet, RefusesBeforeTheSetIsStarted)
 {
     const QString before = feeRows();
     for (const char* settings : {"FInitFlag=0", "FInitFlag=-1, FCurrPeriod=Null"}) {
-        execute(QStringLiteral("UPDATE MMAisSet SET ") + QString::fromUtf8(settings));
+        execute(u"UPDATE MMAisSet SET "_s + QString::fromUtf8(settings));
         EXPECT_EQ(run(), notStartedMessage()) << settings;
         EXPECT_EQ(transState, QString());
         EXPECT_EQ(feeRows(), before);
@@ -216,28 +212,26 @@ protected:
         FeeCalculationTest::SetUp();
         copyDemoSet();
     }
-    QString count(const QString& where) { return value(QStringLiteral("SELECT COUNT(*) FROM 交费 WHERE ") + where); }
+    QString count(const QString& where) { return value(u"SELECT COUNT(*) FROM 交费 WHERE "_s + where); }
 };
 
 // Every unpaid row of the demo's period: the metered and area items from the
 // readings and prices, the charge as the sum of the payable items.
 TEST_F(DemoSet, AmountsFollowTheReadingsAndPrices)
 {
-    const QString period = value(QStringLiteral("SELECT FCurrPeriod FROM MMAisSet"));
-    execute(QStringLiteral("UPDATE IC交费 SET FFlag='Y', [03]=1, 本期金额=1 WHERE 用户编号='010110101'"));
+    const QString period = value(u"SELECT FCurrPeriod FROM MMAisSet"_s);
+    execute(u"UPDATE IC交费 SET FFlag='Y', [03]=1, 本期金额=1 WHERE 用户编号='010110101'"_s);
     ASSERT_EQ(run(), QString());
-    const QString current = QStringLiteral("期间=") + period + QStringLiteral(" AND 用户编号<>'010110101'");
+    const QString current = u"期间="_s + period + u" AND 用户编号<>'010110101'"_s;
     const QString rows = count(current);
     EXPECT_GT(rows.toInt(), 0);
-    EXPECT_EQ(count(current + QStringLiteral(" AND Abs([03]-Int(([02]-[01])*原单价1*100+0.5)/100)<0.00001")), rows);
-    EXPECT_EQ(count(current + QStringLiteral(" AND Abs([08]-原单价4)<0.00001")), rows);
-    EXPECT_EQ(count(current
-                    + QStringLiteral(
-                        " AND Abs(本期金额-(IIF(ISNULL([03]),0,[03])+IIF(ISNULL([05]),0,[05])+[07]+[08]))<0.00001")),
-              rows);
-    EXPECT_EQ(count(current + QStringLiteral(" AND 本期金额>0 AND 应缴金额=本期金额+期初结余")), rows);
-    EXPECT_EQ(value(QStringLiteral("SELECT [03] & '|' & 本期金额 FROM 交费 WHERE 用户编号='010110101'")),
-              QStringLiteral("1|1"));
+    EXPECT_EQ(count(current + u" AND Abs([03]-Int(([02]-[01])*原单价1*100+0.5)/100)<0.00001"_s), rows);
+    EXPECT_EQ(count(current + u" AND Abs([08]-原单价4)<0.00001"_s), rows);
+    EXPECT_EQ(
+        count(current + u" AND Abs(本期金额-(IIF(ISNULL([03]),0,[03])+IIF(ISNULL([05]),0,[05])+[07]+[08]))<0.00001"_s),
+        rows);
+    EXPECT_EQ(count(current + u" AND 本期金额>0 AND 应缴金额=本期金额+期初结余"_s), rows);
+    EXPECT_EQ(value(u"SELECT [03] & '|' & 本期金额 FROM 交费 WHERE 用户编号='010110101'"_s), u"1|1"_s);
 }
 
 // The demo set the run command makes has its period calculated.
@@ -245,9 +239,8 @@ TEST_F(FeeCalculationTest, DemoSetIsMadeCalculated)
 {
     ASSERT_EQ(schema::createDemoAccountSet(path, &calculateFeesOnFile), QString());
     open();
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM IC交费 WHERE 本期金额 IS NULL OR 本期金额<=0")),
-              QStringLiteral("0"));
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM IC交费 WHERE 单价1=0")), QStringLiteral("0"));
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE 本期金额 IS NULL OR 本期金额<=0"_s), u"0"_s);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE 单价1=0"_s), u"0"_s);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::accountsets {
 namespace {
 
@@ -58,7 +60,7 @@ TEST(FeeExpressionSql, RefusesWhatWouldLeaveTheExpression)
 // or as part of a longer word.
 TEST(FeeExpressionSql, ReadsAnyNameOutsideItsStrings)
 {
-    const QStringList names{QStringLiteral("F1"), QStringLiteral("分摊费用")};
+    const QStringList names{u"F1"_s, u"分摊费用"_s};
     const struct {
         const char* sql;
         bool reads;

@@ -19,12 +19,14 @@
 
 namespace wy::accountsets::testing {
 
+using namespace Qt::StringLiterals;
+
 class FeeSetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        path = QDir(folder.path()).filePath(QStringLiteral("fee.ZQ"));
+        path = QDir(folder.path()).filePath(u"fee.ZQ"_s);
     }
 
     void open()
@@ -51,17 +53,17 @@ protected:
     {
         db::Recordset rs;
         if (const db::DbError error = rs.open(sql, connection); error.isError())
-            return QStringLiteral("error: ") + error.description;
+            return u"error: "_s + error.description;
         QStringList rows;
         for (; !rs.eof(); rs.moveNext()) {
             QStringList cells;
             for (int i = 0; i < rs.fieldCount(); ++i)
-                cells << (rs.value(i).isNull() ? QStringLiteral("Null") : rs.value(i).toText());
+                cells << (rs.value(i).isNull() ? u"Null"_s : rs.value(i).toText());
             rows << cells.join(u'|');
         }
         return rows.join(u'\n');
     }
-    QString feeRows() { return rowsText(QStringLiteral("SELECT * FROM IC交费 ORDER BY FPeriod, 用户编号")); }
+    QString feeRows() { return rowsText(u"SELECT * FROM IC交费 ORDER BY FPeriod, 用户编号"_s); }
 
     // Two householders of one building, 0001 unpaid and 0002 paid, in period
     // 202401, and 0001's row of 202312. Items: 01 the first unit price, 02
@@ -72,36 +74,33 @@ protected:
         ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path));
         open();
         ASSERT_FALSE(connection.beginTrans().isError());
-        const QString item = QStringLiteral(
-            "Insert into MM收费项目 (取费代码,取费名称,状态,取值,计算顺序,缴费否,计算否,数据类型) Values ");
+        const QString item =
+            u"Insert into MM收费项目 (取费代码,取费名称,状态,取值,计算顺序,缴费否,计算否,数据类型) Values "_s;
         executeAll({
-            QStringLiteral("Insert into MM区域 (区号,名称) Values ('01','一区')"),
-            QStringLiteral("Insert into MM楼座 (楼号,名称,区号) Values ('01','1号楼','01')"),
-            QStringLiteral(
-                "Insert into MMHouseType (FHouseTypeNo,FHouseType,原单价1,原单价2) Values ('01','住宅',123.46,2)"),
-            QStringLiteral(
-                "Insert into MM用户 (用户编号,区号,楼号,FHouseTypeNo,建筑面积) Values ('0001','01','01','01',80)"),
-            QStringLiteral(
-                "Insert into MM用户 (用户编号,区号,楼号,FHouseTypeNo,建筑面积) Values ('0002','01','01','01',90)"),
-            item + QStringLiteral("('01','基本费',True,'[单价1]',1,True,True,'货币')"),
-            item + QStringLiteral("('02','双倍数',True,'[01]*2',2,False,True,'数量')"),
-            item + QStringLiteral("('03','公摊费',True,'[F1]/2',3,True,True,'货币')"),
-            item + QStringLiteral("('04','停用费',False,'5',4,True,True,'货币')"),
-            QStringLiteral("Insert into MM分摊收费项目 (取费代码,取费名称,状态,计算顺序,数据类型) Values "
-                           "('F1','楼道灯',True,1,'货币')"),
-            QStringLiteral("Alter Table IC分摊费用 Add [F1] money NULL"),
+            u"Insert into MM区域 (区号,名称) Values ('01','一区')"_s,
+            u"Insert into MM楼座 (楼号,名称,区号) Values ('01','1号楼','01')"_s,
+            u"Insert into MMHouseType (FHouseTypeNo,FHouseType,原单价1,原单价2) Values ('01','住宅',123.46,2)"_s,
+            u"Insert into MM用户 (用户编号,区号,楼号,FHouseTypeNo,建筑面积) Values ('0001','01','01','01',80)"_s,
+            u"Insert into MM用户 (用户编号,区号,楼号,FHouseTypeNo,建筑面积) Values ('0002','01','01','01',90)"_s,
+            item + u"('01','基本费',True,'[单价1]',1,True,True,'货币')"_s,
+            item + u"('02','双倍数',True,'[01]*2',2,False,True,'数量')"_s,
+            item + u"('03','公摊费',True,'[F1]/2',3,True,True,'货币')"_s,
+            item + u"('04','停用费',False,'5',4,True,True,'货币')"_s,
+            u"Insert into MM分摊收费项目 (取费代码,取费名称,状态,计算顺序,数据类型) Values "
+            "('F1','楼道灯',True,1,'货币')"_s,
+            u"Alter Table IC分摊费用 Add [F1] money NULL"_s,
         });
-        ASSERT_EQ(createFeeViews(connection, QStringLiteral("分摊费用")), QString());
+        ASSERT_EQ(createFeeViews(connection, u"分摊费用"_s), QString());
         const QString added = schema::addPendingFeeItemSchemas(connection);
         ASSERT_TRUE(added.isEmpty()) << added.toStdString();
         executeAll({
-            QStringLiteral("UPDATE MMAisSet SET FInitFlag=-1, FCurrYear=2024, FCurrPeriod=202401, FDecimalJE=2, "
-                           "FDecimalSJ=1, FDecimalQty=2, FLateJFDate=Null"),
-            QStringLiteral("Insert Into IC交费 (FPeriod,用户编号,期初结余,[04]) Values (202401,'0001',-25,7)"),
-            QStringLiteral("Insert Into IC交费 (FPeriod,用户编号,FFlag,[01],本期金额,单价1,缴纳期间) "
-                           "Values (202401,'0002','Y',1,5,9,202401)"),
-            QStringLiteral("Insert Into IC交费 (FPeriod,用户编号,[01],单价1) Values (202312,'0001',3,4)"),
-            QStringLiteral("Insert Into IC分摊费用 (FPeriod,区号,楼号,[F1]) Values (202401,'01','01',50)"),
+            u"UPDATE MMAisSet SET FInitFlag=-1, FCurrYear=2024, FCurrPeriod=202401, FDecimalJE=2, "
+            "FDecimalSJ=1, FDecimalQty=2, FLateJFDate=Null"_s,
+            u"Insert Into IC交费 (FPeriod,用户编号,期初结余,[04]) Values (202401,'0001',-25,7)"_s,
+            u"Insert Into IC交费 (FPeriod,用户编号,FFlag,[01],本期金额,单价1,缴纳期间) "
+            "Values (202401,'0002','Y',1,5,9,202401)"_s,
+            u"Insert Into IC交费 (FPeriod,用户编号,[01],单价1) Values (202312,'0001',3,4)"_s,
+            u"Insert Into IC分摊费用 (FPeriod,区号,楼号,[F1]) Values (202401,'01','01',50)"_s,
         });
         ASSERT_FALSE(connection.commitTrans().isError());
     }
@@ -111,7 +110,7 @@ protected:
     {
         static QTemporaryDir demoFolder;
         static const QString demo = [] {
-            const QString file = QDir(demoFolder.path()).filePath(QStringLiteral("DEMO.ZQ"));
+            const QString file = QDir(demoFolder.path()).filePath(u"DEMO.ZQ"_s);
             const QString created = schema::createDemoAccountSet(file);
             return created.isEmpty() ? file : QString();
         }();

@@ -25,6 +25,8 @@
 
 namespace wy::app::testing {
 
+using namespace Qt::StringLiterals;
+
 // Acts on the next window of class W once it shows: the operator's hand on a
 // modal window that blocks the command that opened it.
 template <class W>
@@ -59,14 +61,14 @@ protected:
     // Points the session at the set in the folder, logged in as the administrator.
     void openSession(const QString& fileName)
     {
-        registry::setStorageFile(dir.filePath(QStringLiteral("registry.ini")));
+        registry::setStorageFile(dir.filePath(u"registry.ini"_s));
         session::resetSession();
         session::AisSetCache::instance().clear();
         session::current().dataPath = dir.path();
         session::current().aisFile = fileName;
-        session::current().aisName = QStringLiteral("演示帐套");
-        session::current().op.name = QStringLiteral("ADMIN");
-        session::current().op.rights = QStringLiteral("ALL=T");
+        session::current().aisName = u"演示帐套"_s;
+        session::current().op.name = u"ADMIN"_s;
+        session::current().op.rights = u"ALL=T"_s;
         ASSERT_EQ(session::OpenAisConn(false), QString());
         ASSERT_TRUE(session::LoadAisSet());
         ASSERT_FALSE(reader.openFile(dir.filePath(fileName)).isError());
@@ -91,12 +93,11 @@ protected:
     {
         QStringList parts;
         for (const QString& column : columns)
-            parts << QStringLiteral("IIf([%1] IS NULL,'',[%1])").arg(column);
-        return scalar(QStringLiteral("SELECT ") + parts.join(QStringLiteral(" & '|' & "))
-                      + QStringLiteral(" FROM 交费 WHERE 用户编号='") + householder + QStringLiteral("' AND 期间=")
-                      + QString::number(period));
+            parts << u"IIf([%1] IS NULL,'',[%1])"_s.arg(column);
+        return scalar(u"SELECT "_s + parts.join(u" & '|' & "_s) + u" FROM 交费 WHERE 用户编号='"_s + householder
+                      + u"' AND 期间="_s + QString::number(period));
     }
-    int currentPeriod() { return scalar(QStringLiteral("SELECT FCurrPeriod FROM MMAisSet")).toInt(); }
+    int currentPeriod() { return scalar(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt(); }
 
     // Opens a window as its command does: the mode in slot 1 and slots 2
     // and 3 emptied, loaded, shown; null when its load refused.
@@ -126,7 +127,7 @@ protected:
     static QString pdfText(const QString& file)
     {
         QProcess process;
-        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        process.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
         process.waitForFinished(60000);
         return QString::fromUtf8(process.readAllStandardOutput());
     }

@@ -17,6 +17,8 @@
 #include "support/demo_session_fixture.h"
 #include "support/sorted_rows.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy {
 namespace {
 
@@ -27,7 +29,7 @@ protected:
         DemoSessionTest::SetUp();
         ASSERT_EQ(session::OpenAisConn(false), "");
         ASSERT_TRUE(session::LoadAisSet());
-        period = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+        period = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
     }
     void TearDown() override
     {
@@ -52,7 +54,7 @@ protected:
 
     void readEveryStatement()
     {
-        for (const QString& order : {QStringLiteral("用户编号"), QStringLiteral("用户名称 DESC")})
+        for (const QString& order : {u"用户编号"_s, u"用户名称 DESC"_s})
             readBothWays(householders::registerStatement(period, {}, order));
         readBothWays(householders::pickStatement({}));
         for (const char* word :
@@ -65,20 +67,18 @@ protected:
             for (const int shown : {period, -1})
                 readBothWays(feeentry::feeListStatement(*variant, shown, {}, {}));
         for (const bool dueOnly : {true, false})
-            readBothWays(payments::listQuery(payments::ListScope{-1, dueOnly, period, {}}, QStringLiteral("用户编号")));
+            readBothWays(payments::listQuery(payments::ListScope{-1, dueOnly, period, {}}, u"用户编号"_s));
 
         reports::ReportState state;
         state.period = period;
         db::Recordset ids;
-        ASSERT_FALSE(ids.open(QStringLiteral("SELECT ID FROM OUTINI GROUP BY ID"), session::AisConn(),
-                              db::CursorType::ForwardOnly)
+        ASSERT_FALSE(ids.open(u"SELECT ID FROM OUTINI GROUP BY ID"_s, session::AisConn(), db::CursorType::ForwardOnly)
                          .isError());
         int built = 0;
         for (; !ids.eof(); ids.moveNext()) {
             state.repId = int(ids.value(0).asInteger());
-            const reports::ReportBuild build =
-                reports::buildReport(session::AisConn(), state.repId, state.buildContext(reports::ReportWindowVariant),
-                                     QStringLiteral("0.00"));
+            const reports::ReportBuild build = reports::buildReport(
+                session::AisConn(), state.repId, state.buildContext(reports::ReportWindowVariant), u"0.00"_s);
             if (build.result != reports::QueryBuild::Result::Built)
                 continue;
             ++built;
@@ -96,10 +96,9 @@ TEST_F(PagedStatements, ListsAndReportsReadTheSameRowsByPageAsInFull)
     db::Connection plain{db::nativeSqlite()};
     ASSERT_FALSE(plain.openFile(demoFile()).isError());
     for (const int earlier : {period - 1, period - 2}) {
-        for (const QString& step :
-             {QStringLiteral("CREATE TEMP TABLE 上期 AS SELECT * FROM IC交费 WHERE FPeriod = %1").arg(period),
-              QStringLiteral("UPDATE 上期 SET FPeriod = %1, 本期金额 = 本期金额 + 1").arg(earlier),
-              QStringLiteral("INSERT INTO IC交费 SELECT * FROM 上期"), QStringLiteral("DROP TABLE 上期")})
+        for (const QString& step : {u"CREATE TEMP TABLE 上期 AS SELECT * FROM IC交费 WHERE FPeriod = %1"_s.arg(period),
+                                    u"UPDATE 上期 SET FPeriod = %1, 本期金额 = 本期金额 + 1"_s.arg(earlier),
+                                    u"INSERT INTO IC交费 SELECT * FROM 上期"_s, u"DROP TABLE 上期"_s})
             ASSERT_FALSE(plain.execute(step).isError()) << step.toStdString();
     }
     readEveryStatement();

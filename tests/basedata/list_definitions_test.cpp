@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::basedata;
 
 namespace {
@@ -71,52 +73,52 @@ TEST(ListDefinitions, EveryListHasItsStatementColumnsRightAndTitle)
 
 TEST(ListDefinitions, OnlyTheUpperCaseWordsOfTheListsAreKnown)
 {
-    EXPECT_FALSE(listDefinition(QStringLiteral("EMPLOYEE")).has_value()) << "the window turns it into MMEMPLOYEE";
-    EXPECT_FALSE(listDefinition(QStringLiteral("mmhousetype")).has_value());
-    EXPECT_FALSE(listDefinition(QStringLiteral("MM用户")).has_value());
+    EXPECT_FALSE(listDefinition(u"EMPLOYEE"_s).has_value()) << "the window turns it into MMEMPLOYEE";
+    EXPECT_FALSE(listDefinition(u"mmhousetype"_s).has_value());
+    EXPECT_FALSE(listDefinition(u"MM用户"_s).has_value());
 }
 
 TEST(ListDefinitions, StaffFormatStringsComeFromThePiecesAndHideTheJobOutsideTheWholeList)
 {
-    EXPECT_EQ(formatStringOf(*listDefinition(QStringLiteral("MMEMPLOYEE"))),
-              QStringLiteral("标志|编号  |姓名    |别名    |分机号码|住址        |联系电话    |聘用日期  |出生日期  "
-                             "|身份证号          |工作      |状态  |备注          "));
-    const QStringList operators = formatStringOf(*listDefinition(QStringLiteral("GY_SYSTEM"))).split(u'|');
+    EXPECT_EQ(formatStringOf(*listDefinition(u"MMEMPLOYEE"_s)),
+              u"标志|编号  |姓名    |别名    |分机号码|住址        |联系电话    |聘用日期  |出生日期  "
+              "|身份证号          |工作      |状态  |备注          "_s);
+    const QStringList operators = formatStringOf(*listDefinition(u"GY_SYSTEM"_s)).split(u'|');
     EXPECT_EQ(operators[9], "") << "工作 is hidden";
     EXPECT_EQ(operators[10], "折扣");
 }
 
 TEST(ListDefinitions, FilterItemsBecomeConditionsWithTheTruthLiterals)
 {
-    EXPECT_EQ(filterCondition(QStringLiteral("< 全部项目 >")), "");
-    EXPECT_EQ(filterCondition(QStringLiteral("< 全部记录 >")), "");
-    EXPECT_EQ(filterCondition(QStringLiteral("属缴费的项目")), " WHERE 缴费否=-1");
-    EXPECT_EQ(filterCondition(QStringLiteral("属输入值项目")), " WHERE 输入值否=-1");
-    EXPECT_EQ(filterCondition(QStringLiteral("属计算的项目")), " WHERE 计算否=-1");
-    EXPECT_EQ(filterCondition(QStringLiteral("使用记录")), " WHERE 状态=-1");
-    EXPECT_EQ(filterCondition(QStringLiteral("禁用记录")), " WHERE 状态=0");
-    const auto fees = listDefinition(QStringLiteral("MM收费项目"));
-    EXPECT_TRUE(listStatement(*fees, filterCondition(QStringLiteral("属缴费的项目")))
+    EXPECT_EQ(filterCondition(u"< 全部项目 >"_s), "");
+    EXPECT_EQ(filterCondition(u"< 全部记录 >"_s), "");
+    EXPECT_EQ(filterCondition(u"属缴费的项目"_s), " WHERE 缴费否=-1");
+    EXPECT_EQ(filterCondition(u"属输入值项目"_s), " WHERE 输入值否=-1");
+    EXPECT_EQ(filterCondition(u"属计算的项目"_s), " WHERE 计算否=-1");
+    EXPECT_EQ(filterCondition(u"使用记录"_s), " WHERE 状态=-1");
+    EXPECT_EQ(filterCondition(u"禁用记录"_s), " WHERE 状态=0");
+    const auto fees = listDefinition(u"MM收费项目"_s);
+    EXPECT_TRUE(listStatement(*fees, filterCondition(u"属缴费的项目"_s))
                     .endsWith(" From MM收费项目 WHERE 缴费否=-1 ORDER BY 计算顺序"));
 }
 
 TEST(ListDefinitions, TabCaptionsNameTheirTables)
 {
-    EXPECT_EQ(tableOfTabCaption(QStringLiteral("辅助收费项目")), "MM辅助收费项目");
-    EXPECT_EQ(tableOfTabCaption(QStringLiteral("主体打印项目设置")), "MM打印样式主体");
-    EXPECT_EQ(tableOfTabCaption(QStringLiteral("系统操作员")), "GY_SYSTEM");
-    EXPECT_EQ(tableOfTabCaption(QStringLiteral("区域列表")), "") << "a single list's tab names no other table";
+    EXPECT_EQ(tableOfTabCaption(u"辅助收费项目"_s), "MM辅助收费项目");
+    EXPECT_EQ(tableOfTabCaption(u"主体打印项目设置"_s), "MM打印样式主体");
+    EXPECT_EQ(tableOfTabCaption(u"系统操作员"_s), "GY_SYSTEM");
+    EXPECT_EQ(tableOfTabCaption(u"区域列表"_s), "") << "a single list's tab names no other table";
 }
 
 TEST(ListDefinitions, UnitPriceCaptionsFollowTheNamesByPosition)
 {
     wy::db::Connection conn(wy::db::nativeSqlite());
     ASSERT_FALSE(conn.openInMemory().isError());
-    ASSERT_FALSE(conn.execute(QStringLiteral("CREATE TABLE MM单价项目 (单价代码 TEXT, 单价名称 TEXT)")).isError());
-    ASSERT_FALSE(conn.execute(QStringLiteral("INSERT INTO MM单价项目 VALUES ('单价2', NULL), ('单价1', '水费'), "
-                                             "('单价3', '')"))
+    ASSERT_FALSE(conn.execute(u"CREATE TABLE MM单价项目 (单价代码 TEXT, 单价名称 TEXT)"_s).isError());
+    ASSERT_FALSE(conn.execute(u"INSERT INTO MM单价项目 VALUES ('单价2', NULL), ('单价1', '水费'), "
+                              "('单价3', '')"_s)
                      .isError());
-    auto list = *listDefinition(QStringLiteral("MMHOUSETYPE"));
+    auto list = *listDefinition(u"MMHOUSETYPE"_s);
     ASSERT_FALSE(fillUnitPriceCaptions(conn, list).isError());
     EXPECT_EQ(list.columns[3].caption, "[单价1]\r\n水费");
     EXPECT_EQ(list.columns[4].caption, "[单价2]") << "a Null name leaves the code alone";
@@ -124,6 +126,6 @@ TEST(ListDefinitions, UnitPriceCaptionsFollowTheNamesByPosition)
     EXPECT_EQ(list.columns[6].caption, "") << "fewer rows leave the other captions empty";
 
     for (int k = 4; k <= 10; ++k)
-        ASSERT_FALSE(conn.execute(QStringLiteral("INSERT INTO MM单价项目 VALUES ('单价%1', '')").arg(k)).isError());
+        ASSERT_FALSE(conn.execute(u"INSERT INTO MM单价项目 VALUES ('单价%1', '')"_s.arg(k)).isError());
     EXPECT_TRUE(fillUnitPriceCaptions(conn, list).isError()) << "a tenth row has no column";
 }

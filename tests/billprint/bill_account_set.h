@@ -14,8 +14,10 @@ class Connection;
 
 namespace wy::billprint::testing {
 
+using namespace Qt::StringLiterals;
+
 // The paid demo householder 赵红力: 20 t of water, 203 kWh and 128.6 m², 342.00 in all.
-inline const QString PaidHouseholder = QStringLiteral("010110101");
+inline const QString PaidHouseholder = u"010110101"_s;
 
 class BillAccountSet : public ::testing::Test {
 protected:

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::billprint {
 namespace {
 
@@ -31,20 +33,20 @@ TEST(PrintStyle, EachStyleReachesItsPrinterOrIsRefused)
         const ui::ScopedDialogs scope(dialogs);
         QString reached;
         StyledPrint print;
-        print.mode = QStringLiteral("预览");
+        print.mode = u"预览"_s;
         print.settings = QString::fromUtf8(c.settings);
         print.defaultStyle = QString::fromUtf8(c.defaultStyle);
         if (c.reportWindow) {
-            print.ordinaryReport = [&reached] { reached = QStringLiteral("ordinary"); };
-            print.feeSlip = [&reached] { reached = QStringLiteral("slip"); };
+            print.ordinaryReport = [&reached] { reached = u"ordinary"_s; };
+            print.feeSlip = [&reached] { reached = u"slip"_s; };
         }
-        if (QString::fromUtf8(c.reached) == QStringLiteral("refused"))
+        if (QString::fromUtf8(c.reached) == u"refused"_s)
             dialogs.answerMessage(ui::vbOK);
         printByStyle(print);
         if (!dialogs.messages().empty()) {
             EXPECT_EQ(dialogs.messages()[0].text, "指定报表打印模式不存在！") << c.settings;
             EXPECT_EQ(dialogs.messages()[0].title, "报表打印") << c.settings;
-            reached = QStringLiteral("refused");
+            reached = u"refused"_s;
         }
         EXPECT_EQ(reached, QString::fromUtf8(c.reached)) << c.settings << " " << c.defaultStyle;
     }

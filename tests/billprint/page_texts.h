@@ -7,6 +7,8 @@
 
 namespace wy::billprint::testing {
 
+using namespace Qt::StringLiterals;
+
 // The first text item with exactly that text; nullptr when there is none.
 inline const print::DrawnItem* findText(const print::Page& page, const QString& text)
 {
@@ -25,7 +27,7 @@ inline void expectTextAt(const print::Page& page, const QString& text, int x, in
             continue;
         if (item.text == text && item.x == x && item.y == y)
             return;
-        drawn += QStringLiteral("\"%1\" (%2, %3)\n").arg(item.text).arg(item.x).arg(item.y);
+        drawn += u"\"%1\" (%2, %3)\n"_s.arg(item.text).arg(item.x).arg(item.y);
     }
     ADD_FAILURE() << qPrintable(text) << " not at (" << x << ", " << y << ") among\n" << qPrintable(drawn);
 }

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::billprint {
 namespace {
 
@@ -91,7 +93,7 @@ TEST_F(StandardBill, AValueItemFillsTheLeftColumns)
     expectTextAt(page, "203", Left + 1920, FirstItemRow);
     expectTextAt(page, "电费", Left + 3330, FirstItemRow + 275);
     const auto quantities = std::count_if(page.items.begin(), page.items.end(),
-                                          [](const DrawnItem& item) { return item.text == QStringLiteral("203"); });
+                                          [](const DrawnItem& item) { return item.text == u"203"_s; });
     EXPECT_EQ(quantities, 1) << "203 stands as the value, not as 电费's quantity";
 }
 
@@ -104,9 +106,7 @@ TEST_F(StandardBill, ThePeriodReadsAsOneTextWhateverTheDigitsOfItsNumber)
         const char* text;
     } cases[] = {{202612, "2026年12期"}, {202701, "2027年1期"}};
     for (const auto& c : cases) {
-        execute(QStringLiteral("UPDATE IC交费 SET FPeriod=%1 WHERE 用户编号='%2'")
-                    .arg(c.period)
-                    .arg(testing::PaidHouseholder));
+        execute(u"UPDATE IC交费 SET FPeriod=%1 WHERE 用户编号='%2'"_s.arg(c.period).arg(testing::PaidHouseholder));
         const print::LayoutResult result = layOut("打印");
         ASSERT_FALSE(result.error) << qPrintable(result.error.message);
         ASSERT_EQ(result.model.pages.size(), 1u);

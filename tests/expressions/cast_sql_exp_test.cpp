@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::expressions;
 
 namespace {
@@ -105,37 +107,37 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CastSqlExp, AppendsToWhatNewStrHolds)
 {
     CastSqlExp cast;
-    QString first = QStringLiteral("[a]");
-    QString second = QStringLiteral("SUBSTRING([b],1,2)");
+    QString first = u"[a]"_s;
+    QString second = u"SUBSTRING([b],1,2)"_s;
     cast.GetExp(first);
-    cast.NewStr += QStringLiteral(" AS x, ");
+    cast.NewStr += u" AS x, "_s;
     cast.GetExp(second);
-    EXPECT_EQ(cast.NewStr, QStringLiteral("[a] AS x, MID([b],1,2)"));
+    EXPECT_EQ(cast.NewStr, u"[a] AS x, MID([b],1,2)"_s);
 }
 
 TEST(CastSqlExp, KeepsTheLastFaultUntilTheCallerClearsIt)
 {
     CastSqlExp cast;
-    QString bad = QStringLiteral("abc");
+    QString bad = u"abc"_s;
     cast.GetExp(bad);
-    QString good = QStringLiteral("[a]");
+    QString good = u"[a]"_s;
     cast.GetExp(good);
-    EXPECT_EQ(cast.ErrorStr, QStringLiteral("常量不存在！"));
+    EXPECT_EQ(cast.ErrorStr, u"常量不存在！"_s);
 }
 
 TEST(CastSqlExp, CopiesAgainAfterAFailureInADroppedPart)
 {
     CastSqlExp cast;
-    QString text = QStringLiteral("STR_([a],STR_([b],1,-1),2)");
+    QString text = u"STR_([a],STR_([b],1,-1),2)"_s;
     cast.GetExp(text);
-    EXPECT_EQ(cast.ErrorStr, QStringLiteral("表达式错误！"));
-    EXPECT_EQ(cast.NewStr, QStringLiteral("FORMAT([a],'0.')"));
+    EXPECT_EQ(cast.ErrorStr, u"表达式错误！"_s);
+    EXPECT_EQ(cast.NewStr, u"FORMAT([a],'0.')"_s);
 
     cast.ErrorStr.clear();
     cast.NewStr.clear();
-    text = QStringLiteral("[x]+1");
+    text = u"[x]+1"_s;
     cast.GetExp(text);
-    EXPECT_EQ(cast.NewStr, QStringLiteral("[x]+1"));
+    EXPECT_EQ(cast.NewStr, u"[x]+1"_s);
 }
 
 TEST(CastSqlExp, ReturnsTheValueTextOfTheFirstOperand)
@@ -157,7 +159,7 @@ TEST(CastSqlExp, DeepNestingIsAFaultNotACrash)
     CastSqlExp cast;
     QString text = QString(100000, u'(') + u'1' + QString(100000, u')');
     cast.GetExp(text);
-    EXPECT_EQ(cast.ErrorStr, QStringLiteral("表达式需要‘)’"));
+    EXPECT_EQ(cast.ErrorStr, u"表达式需要‘)’"_s);
     EXPECT_FALSE(text.isEmpty());
 
     CastSqlExp shallow;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::expressions;
 using wy::db::AdoType;
 using wy::expressions::testing::billColumns;
@@ -24,13 +26,12 @@ constexpr int Empty = 1;  // the row of Nulls
 TestTable billRows()
 {
     const Value null = Value::null();
-    return TestTable(billColumns(),
-                     {{Value(Currency::fromInteger(100)), Value(*Currency::parse(QStringLiteral("50.5"))),
-                       Value(QStringLiteral("0101")), Value(QStringLiteral("张三")), Value(2.5),
-                       Value(*Currency::parse(QStringLiteral("12.3"))), Value(true),
-                       Value(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), Value(7)},
-                      {null, Value(*Currency::parse(QStringLiteral("150.5"))), Value(QStringLiteral("0102")), null,
-                       null, null, null, null, null}});
+    return TestTable(
+        billColumns(),
+        {{Value(Currency::fromInteger(100)), Value(*Currency::parse(u"50.5"_s)), Value(u"0101"_s), Value(u"张三"_s),
+          Value(2.5), Value(*Currency::parse(u"12.3"_s)), Value(true), Value(QDateTime(QDate(2024, 3, 5), QTime(0, 0))),
+          Value(7)},
+         {null, Value(*Currency::parse(u"150.5"_s)), Value(u"0102"_s), null, null, null, null, null, null}});
 }
 
 struct EvaluationCase {
@@ -224,14 +225,14 @@ TEST(CompStr, ConversionFailuresReachTheCaller)
         EXPECT_THROW(comp.GetExp(text), EvaluationFailure) << expression;
     }
     // A Format pattern too long to be meant costs seconds per value: refused.
-    QString longPattern = QStringLiteral("FORMAT(1,'") + QString(11000, u'%') + QStringLiteral("')");
+    QString longPattern = u"FORMAT(1,'"_s + QString(11000, u'%') + u"')"_s;
     EXPECT_THROW(comp.GetExp(longPattern), EvaluationFailure);
-    QString longestPattern = QStringLiteral("FORMAT(1,'") + QString(255, u'0') + QStringLiteral("')");
+    QString longestPattern = u"FORMAT(1,'"_s + QString(255, u'0') + u"')"_s;
     EXPECT_EQ(comp.GetExp(longestPattern).size(), 255);
 
     // The object is used again at once.
-    QString text = QStringLiteral("[本期金额]*2");
-    EXPECT_EQ(comp.GetExp(text), QStringLiteral("301"));
+    QString text = u"[本期金额]*2"_s;
+    EXPECT_EQ(comp.GetExp(text), u"301"_s);
 }
 
 // Joined texts stop where the longest built text ends, for "&" and for "+"
@@ -241,11 +242,11 @@ TEST(CompStr, JoinedTextsAreCapped)
     TestTable rows = billRows();
     CompStr comp;
     comp.rs = &rows;
-    const QString half = QStringLiteral("'") + QString(32768, u'x') + QStringLiteral("'");
-    for (const QString& op : {QStringLiteral("&"), QStringLiteral("+")}) {
+    const QString half = u"'"_s + QString(32768, u'x') + u"'"_s;
+    for (const QString& op : {u"&"_s, u"+"_s}) {
         QString tooLong = half + op + half;
         EXPECT_THROW(comp.GetExp(tooLong), EvaluationFailure) << op.toStdString();
-        QString longest = half + op + QStringLiteral("'") + QString(32767, u'x') + QStringLiteral("'");
+        QString longest = half + op + u"'"_s + QString(32767, u'x') + u"'"_s;
         EXPECT_EQ(comp.GetExp(longest).size(), 65535);
     }
 }
@@ -286,29 +287,29 @@ TEST(CompStr, ReportsFieldsThatCannotBeRead)
 {
     TestTable rows = billRows();
     CompStr comp;
-    QString text = QStringLiteral("[a]");
-    EXPECT_EQ(comp.GetExp(text), QStringLiteral("NULL"));
-    EXPECT_TRUE(comp.ErrorStr.startsWith(QStringLiteral("读取字段失败！\r\n")));
+    QString text = u"[a]"_s;
+    EXPECT_EQ(comp.GetExp(text), u"NULL"_s);
+    EXPECT_TRUE(comp.ErrorStr.startsWith(u"读取字段失败！\r\n"_s));
 
     comp.rs = &rows;
     rows.moveTo(2);
     comp.ErrorStr.clear();
-    text = QStringLiteral("ISNULL([a])");
-    EXPECT_EQ(comp.GetExp(text), QStringLiteral("True"));
-    EXPECT_EQ(comp.ErrorStr, QStringLiteral("读取字段失败！\r\n") + TestTable::NoCurrentRow);
+    text = u"ISNULL([a])"_s;
+    EXPECT_EQ(comp.GetExp(text), u"True"_s);
+    EXPECT_EQ(comp.ErrorStr, u"读取字段失败！\r\n"_s + TestTable::NoCurrentRow);
 }
 
 TEST(CompStr, EmptyFieldNameKeepsTheTypeOfTheLastValue)
 {
     CompStr comp;
-    QString text = QStringLiteral("1");
+    QString text = u"1"_s;
     comp.GetExp(text);
-    text = QStringLiteral("[]=0");
-    EXPECT_EQ(comp.GetExp(text), QStringLiteral("True"));
-    text = QStringLiteral("'x'");
+    text = u"[]=0"_s;
+    EXPECT_EQ(comp.GetExp(text), u"True"_s);
+    text = u"'x'"_s;
     comp.GetExp(text);
-    text = QStringLiteral("[]=0");
-    EXPECT_EQ(comp.GetExp(text), QStringLiteral("False"));
+    text = u"[]=0"_s;
+    EXPECT_EQ(comp.GetExp(text), u"False"_s);
 }
 
 TEST(CompStr, DeepNestingFailsInsteadOfExhaustingTheStack)
@@ -316,8 +317,8 @@ TEST(CompStr, DeepNestingFailsInsteadOfExhaustingTheStack)
     CompStr comp;
     QString deep = QString(100000, u'(') + u'1' + QString(100000, u')');
     EXPECT_THROW(comp.GetExp(deep), EvaluationFailure);
-    QString fifty = QString(50, u'(') + QStringLiteral("1+1") + QString(50, u')');
-    EXPECT_EQ(comp.GetExp(fifty), QStringLiteral("2"));
+    QString fifty = QString(50, u'(') + u"1+1"_s + QString(50, u')');
+    EXPECT_EQ(comp.GetExp(fifty), u"2"_s);
     EXPECT_EQ(comp.ErrorStr, QString());
 }
 

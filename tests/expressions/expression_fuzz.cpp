@@ -10,6 +10,8 @@
 #include <chrono>
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::expressions::testing {
 namespace {
 
@@ -21,19 +23,18 @@ TestTable fuzzRows()
     using wy::db::AdoType;
     using wy::text::Value;
     std::vector<TestColumn> columns = billColumns();
-    columns.push_back({QStringLiteral("备注"), AdoType::LongVarWChar});
+    columns.push_back({u"备注"_s, AdoType::LongVarWChar});
     return TestTable(std::move(columns),
                      {{Value(wy::text::Currency::fromInteger(100)), Value(wy::text::Currency::fromTicks(505000)),
-                       Value(QStringLiteral("0101")), Value(QStringLiteral("张三")), Value(-2.5),
-                       Value(wy::text::Currency::fromTicks(123000)), Value(true),
-                       Value(QDateTime(QDate(2024, 3, 5), QTime(8, 15))), Value(7), Value(QStringLiteral("x'y\"z"))},
+                       Value(u"0101"_s), Value(u"张三"_s), Value(-2.5), Value(wy::text::Currency::fromTicks(123000)),
+                       Value(true), Value(QDateTime(QDate(2024, 3, 5), QTime(8, 15))), Value(7), Value(u"x'y\"z"_s)},
                       {Value::null(), Value::null(), Value::null(), Value::null(), Value::null(), Value::null(),
                        Value::null(), Value::null(), Value::null(), Value::null()}});
 }
 
 QString describe(const char* what, const QString& expression)
 {
-    return QString::fromUtf8(what) + QStringLiteral(": «") + expression + QStringLiteral("»");
+    return QString::fromUtf8(what) + u": «"_s + expression + u"»"_s;
 }
 
 } // namespace

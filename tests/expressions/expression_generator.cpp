@@ -1,5 +1,7 @@
 #include "expressions/expression_generator.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::expressions::testing {
 namespace {
 
@@ -56,9 +58,8 @@ QString ExpressionGenerator::operand(int depth)
     case 2: return field();
     case 3:
         // A bare name runs on into an operator unless a blank ends it.
-        return QString::fromUtf8(chance(90) ? pick(Constants) : pick(NotConstants))
-            + (chance(90) ? QStringLiteral(" ") : QString());
-    case 4: return u'(' + expression(depth + 1) + (chance(97) ? QStringLiteral(")") : QString());
+        return QString::fromUtf8(chance(90) ? pick(Constants) : pick(NotConstants)) + (chance(90) ? u" "_s : QString());
+    case 4: return u'(' + expression(depth + 1) + (chance(97) ? u")"_s : QString());
     default: return call(depth);
     }
 }
@@ -68,17 +69,16 @@ QString ExpressionGenerator::call(int depth)
     const Function& function = Functions[below(int(std::size(Functions)))];
     const QString name = QString::fromUtf8(function.name);
     if (name == u"CONVERT" && chance(90))
-        return name + QStringLiteral("(money,") + expression(depth + 1) + u')';
+        return name + u"(money,"_s + expression(depth + 1) + u')';
     if (name == u"CASE" && chance(90)) {
-        return name + QStringLiteral("(WHEN ") + expression(depth + 1) + QStringLiteral(" THEN")
-            + (chance(30) ? QStringLiteral(",") : QStringLiteral(" ")) + expression(depth + 1)
-            + QStringLiteral(" ELSE ") + expression(depth + 1) + QStringLiteral(" END)");
+        return name + u"(WHEN "_s + expression(depth + 1) + u" THEN"_s + (chance(30) ? u","_s : u" "_s)
+            + expression(depth + 1) + u" ELSE "_s + expression(depth + 1) + u" END)"_s;
     }
     QString text = name + u'(';
     const int arguments = chance(85) ? function.arguments : below(5);
     for (int i = 0; i < arguments; ++i) {
         if (i > 0)
-            text += chance(90) ? QStringLiteral(",") : blanks();
+            text += chance(90) ? u","_s : blanks();
         text += blanks() + (chance(8) ? QString::fromUtf8(pick(Words)) : expression(depth + 1));
     }
     if (chance(97))
@@ -105,7 +105,7 @@ QString ExpressionGenerator::string()
 {
     static const char* const contents[] = {"",           "abc",  "ABC",  "12abc", "中文", "2024-3-5", "0.00",
                                            "yyyy-mm-dd", "True", "NULL", "it''s", "-1",   "&H10",     "1E400"};
-    const QString quote = chance(90) ? QStringLiteral("'") : QStringLiteral("\"");
+    const QString quote = chance(90) ? u"'"_s : u"\""_s;
     return quote + QString::fromUtf8(pick(contents)) + (chance(90) ? quote : QString());
 }
 

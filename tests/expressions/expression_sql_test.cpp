@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::expressions {
 namespace {
 
@@ -23,7 +25,7 @@ QString repeated(const QString& part, int times)
 TEST(ExpressionSql, ArithmeticMeansInSqlWhatTheEvaluatorComputes)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("E.ZQ"));
+    const QString file = dir.filePath(u"E.ZQ"_s);
     ASSERT_FALSE(db::Connection::createFile(file).isError());
     db::Connection connection;
     ASSERT_FALSE(connection.openFile(file).isError());
@@ -42,7 +44,7 @@ TEST(ExpressionSql, ArithmeticMeansInSqlWhatTheEvaluatorComputes)
         QString text = QString::fromUtf8(c.expression);
         const QString computed = evaluator.GetExp(text);
         db::Recordset rows;
-        ASSERT_FALSE(rows.open(QStringLiteral("SELECT ") + translated.sql, connection).isError()) << c.sql;
+        ASSERT_FALSE(rows.open(u"SELECT "_s + translated.sql, connection).isError()) << c.sql;
         EXPECT_EQ(rows.value(0).asDouble(), computed.toDouble()) << c.expression;
     }
 }
@@ -56,27 +58,23 @@ TEST(ExpressionSql, RefusesWhatWouldLeaveTheExpressionOrOverflowTheParser)
         QString expression;
         QString error;
     } cases[] = {
-        {QStringLiteral("[01] [02]"), QStringLiteral("表达式后面有多余的内容：“[02]”")},
-        {QStringLiteral("1 'p"), QStringLiteral("表达式后面有多余的内容：“'p”")},
-        {QStringLiteral("'p"), QStringLiteral("表达式中的字符串缺少结束的引号！")},
-        {QStringLiteral("[01]; DELETE FROM IC交费"), QStringLiteral("表达式后面有多余的内容：“; DELETE FROM IC交费”")},
-        {QStringLiteral("IIF(1,[01],SELECT(1))"), QStringLiteral("表达式不能含有子查询！")},
-        {QStringLiteral("[01"), QStringLiteral("需要 ]")},
+        {u"[01] [02]"_s, u"表达式后面有多余的内容：“[02]”"_s},
+        {u"1 'p"_s, u"表达式后面有多余的内容：“'p”"_s},
+        {u"'p"_s, u"表达式中的字符串缺少结束的引号！"_s},
+        {u"[01]; DELETE FROM IC交费"_s, u"表达式后面有多余的内容：“; DELETE FROM IC交费”"_s},
+        {u"IIF(1,[01],SELECT(1))"_s, u"表达式不能含有子查询！"_s},
+        {u"[01"_s, u"需要 ]"_s},
         // A function's name is read as the database reads names.
-        {QStringLiteral("ABS[([02])"), QStringLiteral("函数名“ABS[”无效！")},
-        {QStringLiteral("R\x01") + QChar(0) + QStringLiteral("OUND([02],2)"), QStringLiteral("函数名“R??OUND”无效！")},
-        {QStringLiteral("AB'S([02])"), QStringLiteral("函数名“AB'S”无效！")},
-        {QStringLiteral("AB\"S([02])"), QStringLiteral("函数名“AB\"S”无效！")},
-        {QStringLiteral("1+ABS\t([02])"), QStringLiteral("函数名“ABS?”无效！")},
+        {u"ABS[([02])"_s, u"函数名“ABS[”无效！"_s},
+        {u"R\x01"_s + QChar(0) + u"OUND([02],2)"_s, u"函数名“R??OUND”无效！"_s},
+        {u"AB'S([02])"_s, u"函数名“AB'S”无效！"_s},
+        {u"AB\"S([02])"_s, u"函数名“AB\"S”无效！"_s},
+        {u"1+ABS\t([02])"_s, u"函数名“ABS?”无效！"_s},
         // Signs in a row read as operand, operator, operand …: an even number ends in an operator.
-        {repeated(QStringLiteral("- "), deepest + 2) + u'1', QStringLiteral("表达式嵌套的层数太多")},
-        {repeated(QStringLiteral("("), deepest + 1) + u'1' + repeated(QStringLiteral(")"), deepest + 1),
-         QStringLiteral("表达式嵌套的层数太多")},
-        {repeated(QStringLiteral("ABS("), deepest + 1) + u'1' + repeated(QStringLiteral(")"), deepest + 1),
-         QStringLiteral("表达式嵌套的层数太多")},
-        {QStringLiteral("1") + repeated(QStringLiteral("-(1"), deepest + 1)
-             + repeated(QStringLiteral(")"), deepest + 1),
-         QStringLiteral("表达式嵌套的层数太多")},
+        {repeated(u"- "_s, deepest + 2) + u'1', u"表达式嵌套的层数太多"_s},
+        {repeated(u"("_s, deepest + 1) + u'1' + repeated(u")"_s, deepest + 1), u"表达式嵌套的层数太多"_s},
+        {repeated(u"ABS("_s, deepest + 1) + u'1' + repeated(u")"_s, deepest + 1), u"表达式嵌套的层数太多"_s},
+        {u"1"_s + repeated(u"-(1"_s, deepest + 1) + repeated(u")"_s, deepest + 1), u"表达式嵌套的层数太多"_s},
     };
     for (const auto& c : cases) {
         const ExpressionSql translated = checkedSql(c.expression);
@@ -91,11 +89,11 @@ TEST(ExpressionSql, TakesNestingUpToTheLimitAndLongChains)
 {
     const int deepest = MaxExpressionNesting;
     const QString taken[] = {
-        repeated(QStringLiteral("- "), deepest) + u'1',
-        repeated(QStringLiteral("("), deepest) + u'1' + repeated(QStringLiteral(")"), deepest),
-        repeated(QStringLiteral("IIF([a]>1,"), deepest) + u'1' + repeated(QStringLiteral(",0)"), deepest),
-        QStringLiteral("[a]") + repeated(QStringLiteral("+[a]*-1"), 500),
-        repeated(QStringLiteral("(1+2)*"), 500) + u'1',
+        repeated(u"- "_s, deepest) + u'1',
+        repeated(u"("_s, deepest) + u'1' + repeated(u")"_s, deepest),
+        repeated(u"IIF([a]>1,"_s, deepest) + u'1' + repeated(u",0)"_s, deepest),
+        u"[a]"_s + repeated(u"+[a]*-1"_s, 500),
+        repeated(u"(1+2)*"_s, 500) + u'1',
     };
     for (const QString& expression : taken)
         EXPECT_EQ(checkedSql(expression).error, QString()) << expression.left(40).toStdString();

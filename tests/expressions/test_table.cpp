@@ -1,10 +1,12 @@
 #include "expressions/test_table.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::expressions::testing {
 
-const QString TestTable::NoSuchField = QStringLiteral("在对应所需名称或序数的集合中，未找到项目。");
+const QString TestTable::NoSuchField = u"在对应所需名称或序数的集合中，未找到项目。"_s;
 const QString TestTable::NoCurrentRow =
-    QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所要求的操作要求一个当前的记录。");
+    u"BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所要求的操作要求一个当前的记录。"_s;
 
 TestTable::TestTable(std::vector<TestColumn> columns, std::vector<std::vector<wy::text::Value>> rows)
     : columns_(std::move(columns)), rows_(std::move(rows))

@@ -11,6 +11,8 @@
 
 namespace wy::feeentry::testing {
 
+using namespace Qt::StringLiterals;
+
 class FeeEntryTest : public wy::test::DemoSessionTest {
 protected:
     void SetUp() override
@@ -19,7 +21,7 @@ protected:
         session::current().op.name = "王'丽";
         ASSERT_TRUE(session::LoadAisSet());
         ASSERT_FALSE(conn.openFile(demoFile()).isError());
-        period = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+        period = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
     }
 
     QString scalar(const QString& sql)
@@ -31,8 +33,8 @@ protected:
     }
     QString rowValue(const QString& householder, const QString& column)
     {
-        return scalar(QStringLiteral("SELECT [") + column + QStringLiteral("] FROM 交费 WHERE 用户编号='") + householder
-                      + QStringLiteral("' AND 期间=") + QString::number(period));
+        return scalar(u"SELECT ["_s + column + u"] FROM 交费 WHERE 用户编号='"_s + householder + u"' AND 期间="_s
+                      + QString::number(period));
     }
     void execute(const QString& sql) { ASSERT_FALSE(conn.execute(sql).isError()) << qPrintable(sql); }
 

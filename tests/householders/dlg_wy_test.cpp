@@ -12,6 +12,8 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::householders;
 using wy::householders::testing::HouseholderWindowTest;
 
@@ -22,8 +24,8 @@ protected:
     wy::ui::ArgArray& para() { return wy::session::argArray(u"WYPara"); }
     std::unique_ptr<dlgWY> open(const QString& namePattern, const QString& code = {})
     {
-        para()[1] = QStringLiteral(" 获取编码 ");
-        para()[2] = QStringLiteral("用户");
+        para()[1] = u" 获取编码 "_s;
+        para()[2] = u"用户"_s;
         para()[3] = code;
         para()[7] = namePattern;
         auto window = std::make_unique<dlgWY>();
@@ -34,24 +36,24 @@ protected:
 
 TEST_F(PickerTest, ANamePatternNarrowsTheListAndAPickHandsBackTheCode)
 {
-    const QString count = scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户名称 Like '王%'"));
+    const QString count = scalar(u"SELECT Count(*) FROM MM用户 WHERE 用户名称 Like '王%'"_s);
     ASSERT_GT(count.toInt(), 0);
-    auto window = open(QStringLiteral("王%"));
-    ASSERT_EQ(window->resultSlot(), QStringLiteral("获取编码"));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("交费用户基本信息"));
+    auto window = open(u"王%"_s);
+    ASSERT_EQ(window->resultSlot(), u"获取编码"_s);
+    EXPECT_EQ(window->windowTitle(), u"交费用户基本信息"_s);
     EXPECT_EQ(window->gridModel()->recordCount(), count.toInt());
     EXPECT_EQ(window->gridModel()->rowCount(), std::max(count.toInt(), dlgWY::RowsKept + 1));
     EXPECT_TRUE(window->grid()->isColumnHidden(HiddenCodeColumn) || window->grid()->columnWidth(HiddenCodeColumn) == 0);
 
     window->grid()->setCurrentRow(count.toInt() - 1);
     emit window->grid()->enterPressed(count.toInt() - 1);
-    EXPECT_EQ(para().value(1), QStringLiteral("OK"));
+    EXPECT_EQ(para().value(1), u"OK"_s);
     const QString code = para().value(3);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 用户名称 FROM MM用户 WHERE 用户编号='%1'").arg(code)), para().value(4));
+    EXPECT_EQ(scalar(u"SELECT 用户名称 FROM MM用户 WHERE 用户编号='%1'"_s.arg(code)), para().value(4));
     EXPECT_TRUE(para().value(4).startsWith(u'王'));
 
     // The next opening makes the picked householder current again.
-    window = open(QStringLiteral("王%"), code);
+    window = open(u"王%"_s, code);
     EXPECT_EQ(window->gridModel()->text(window->grid()->currentRow(), CodeColumn), code);
 }
 
@@ -59,12 +61,12 @@ TEST_F(PickerTest, ANamePatternNarrowsTheListAndAPickHandsBackTheCode)
 // later: a phone column wide enough for mobile numbers widens to the landline and extension at the list's end.
 TEST_F(PickerTest, ColumnsFitTheValuesInViewAlsoAfterAScroll)
 {
-    const QString last = scalar(QStringLiteral("SELECT Max(用户编号) FROM MM用户"));
+    const QString last = scalar(u"SELECT Max(用户编号) FROM MM用户"_s);
     {
         wy::db::Connection file;
-        ASSERT_FALSE(file.openFile(dir.filePath(QStringLiteral("DEMO.ZQ"))).isError());
-        ASSERT_FALSE(wy::db::executeBound(file, QStringLiteral("UPDATE MM用户 SET 联系电话=? WHERE 用户编号=?"),
-                                          {QStringLiteral("0571-88886666-80120"), last})
+        ASSERT_FALSE(file.openFile(dir.filePath(u"DEMO.ZQ"_s)).isError());
+        ASSERT_FALSE(wy::db::executeBound(file, u"UPDATE MM用户 SET 联系电话=? WHERE 用户编号=?"_s,
+                                          {u"0571-88886666-80120"_s, last})
                          .isError());
     }
     auto window = open(QString());
@@ -79,7 +81,7 @@ TEST_F(PickerTest, ColumnsFitTheValuesInViewAlsoAfterAScroll)
     for (int column = CodeColumn; column < window->gridModel()->columnCount(); ++column)
         EXPECT_TRUE(fits(0, column)) << column;
     const int phone = 8;
-    ASSERT_EQ(window->gridModel()->headerData(phone, Qt::Horizontal).toString(), QStringLiteral("联系电话"));
+    ASSERT_EQ(window->gridModel()->headerData(phone, Qt::Horizontal).toString(), u"联系电话"_s);
     EXPECT_FALSE(fits(window->gridModel()->recordCount() - 1, phone)) << "not in view yet";
     grid->scrollToBottom();
     QApplication::processEvents();
@@ -90,14 +92,14 @@ TEST_F(PickerTest, ColumnsFitTheValuesInViewAlsoAfterAScroll)
 
 TEST_F(PickerTest, TheListHasTheFocusSoThatDownAndEnterPickTheSecondRow)
 {
-    auto window = open(QStringLiteral("%王%"));
+    auto window = open(u"%王%"_s);
     ASSERT_GT(window->gridModel()->recordCount(), 1);
     window->show();
     QApplication::setActiveWindow(window.get());
     EXPECT_TRUE(window->grid()->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(para().value(1), QStringLiteral("OK"));
+    EXPECT_EQ(para().value(1), u"OK"_s);
     EXPECT_EQ(para().value(3), window->gridModel()->text(1, CodeColumn));
 }
 
@@ -106,18 +108,18 @@ TEST_F(PickerTest, AnAreaChoiceAndAnApostropheInThePatternReachTheQuery)
     // A name nobody bears is said instead of an empty list; the apostrophe
     // stays part of the name.
     dialogs.answerMessage(wy::ui::vbOK);
-    auto window = open(QStringLiteral("欧'%"));
+    auto window = open(u"欧'%"_s);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("指定的用户不存在。"));
+    EXPECT_EQ(dialogs.messages()[0].text, u"指定的用户不存在。"_s);
     EXPECT_EQ(window->gridModel()->recordCount(), 0);
-    EXPECT_EQ(window->resultSlot(), QStringLiteral("获取编码")) << "closed without a pick";
+    EXPECT_EQ(window->resultSlot(), u"获取编码"_s) << "closed without a pick";
     EXPECT_EQ(para().value(3), QString());
 
     window = open(QString());
-    EXPECT_EQ(window->areaList()->itemText(0), QStringLiteral("    |全部区域"));
+    EXPECT_EQ(window->areaList()->itemText(0), u"    |全部区域"_s);
     window->areaList()->setCurrentIndex(1);
     emit window->areaList()->activated(1);
-    EXPECT_EQ(window->buildingList()->itemText(0), QStringLiteral("    |全部楼座"));
+    EXPECT_EQ(window->buildingList()->itemText(0), u"    |全部楼座"_s);
     ASSERT_GT(window->buildingList()->count(), 1);
     window->buildingList()->setCurrentIndex(1);
     window->query();
@@ -126,16 +128,15 @@ TEST_F(PickerTest, AnAreaChoiceAndAnApostropheInThePatternReachTheQuery)
     EXPECT_EQ(para().value(5), area);
     EXPECT_EQ(para().value(6), building);
     EXPECT_EQ(window->gridModel()->recordCount(),
-              scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 区号='%1' AND 楼号='%2'").arg(area, building))
-                  .toInt());
+              scalar(u"SELECT Count(*) FROM MM用户 WHERE 区号='%1' AND 楼号='%2'"_s.arg(area, building)).toInt());
 
     // Esc leaves no pick behind.
     window->reject();
-    EXPECT_EQ(para().value(1), QStringLiteral("获取编码"));
+    EXPECT_EQ(para().value(1), u"获取编码"_s);
 
     // Within the area kept from before, a name without a match opens the
     // list empty, so that the area can be widened.
-    window = open(QStringLiteral("欧'%"));
+    window = open(u"欧'%"_s);
     EXPECT_EQ(window->gridModel()->recordCount(), 0);
     EXPECT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(para().value(5), area);
@@ -143,14 +144,14 @@ TEST_F(PickerTest, AnAreaChoiceAndAnApostropheInThePatternReachTheQuery)
 
 TEST_F(PickerTest, AnUnknownKindRefusesToOpen)
 {
-    para()[1] = QStringLiteral("获取编码");
-    para()[2] = QStringLiteral("房间");
+    para()[1] = u"获取编码"_s;
+    para()[2] = u"房间"_s;
     dialogs.answerMessage(wy::ui::vbOK);
     dlgWY window;
     window.load();
-    EXPECT_EQ(window.resultSlot(), QStringLiteral("ERROR"));
+    EXPECT_EQ(window.resultSlot(), u"ERROR"_s);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("未指定选项"));
+    EXPECT_EQ(dialogs.messages()[0].text, u"未指定选项"_s);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::householders;
 using wy::householders::testing::HouseholderWindowTest;
 
@@ -48,42 +50,40 @@ TEST_F(EntryDialogTest, ANewHouseholderGetsItsFeeRowOfThePeriodAndTheNextEntryKe
     window->show();
     QApplication::setActiveWindow(window.get());
     HouseholderPanel* panel = window->panel();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("用户立户 — < 第%1期 >").arg(currentPeriod()));
-    EXPECT_EQ(panel->text(BoxOpened), QStringLiteral("2024-05-10"));
-    EXPECT_EQ(panel->text(BoxCancelledOrMaker), QStringLiteral("王丽"));
+    EXPECT_EQ(window->windowTitle(), u"用户立户 — < 第%1期 >"_s.arg(currentPeriod()));
+    EXPECT_EQ(panel->text(BoxOpened), u"2024-05-10"_s);
+    EXPECT_EQ(panel->text(BoxCancelledOrMaker), u"王丽"_s);
     EXPECT_EQ(panel->list(ListArea)->currentIndex(), -1);
 
     // Leaving the number box cuts the number by the rule.
-    typeAndEnter(*window, BoxNumber, QStringLiteral("010220901"));
+    typeAndEnter(*window, BoxNumber, u"010220901"_s);
     EXPECT_EQ(QApplication::focusWidget(), panel->box(BoxName));
-    EXPECT_EQ(panel->text(BoxArea), QStringLiteral("01"));
-    EXPECT_EQ(panel->text(BoxBuilding), QStringLiteral("02"));
-    EXPECT_EQ(panel->list(ListBuilding)->currentText().left(4).trimmed(), QStringLiteral("02"));
-    EXPECT_EQ(panel->text(BoxUnit), QStringLiteral("2"));
-    EXPECT_EQ(panel->text(BoxFloor), QStringLiteral("9"));
-    EXPECT_EQ(panel->text(BoxAddress), QStringLiteral("01区02#楼2单元0901室"));
+    EXPECT_EQ(panel->text(BoxArea), u"01"_s);
+    EXPECT_EQ(panel->text(BoxBuilding), u"02"_s);
+    EXPECT_EQ(panel->list(ListBuilding)->currentText().left(4).trimmed(), u"02"_s);
+    EXPECT_EQ(panel->text(BoxUnit), u"2"_s);
+    EXPECT_EQ(panel->text(BoxFloor), u"9"_s);
+    EXPECT_EQ(panel->text(BoxAddress), u"01区02#楼2单元0901室"_s);
 
-    panel->setText(BoxName, QStringLiteral("欧'阳"));
+    panel->setText(BoxName, u"欧'阳"_s);
     choose(*window, ListType, 1);
-    panel->setText(BoxFloorArea, QStringLiteral("88.5"));
+    panel->setText(BoxFloorArea, u"88.5"_s);
     dialogs.answerMessage(wy::ui::vbOK);
     window->button(2)->click();
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("保存成功！"));
+    EXPECT_EQ(dialogs.messages()[0].text, u"保存成功！"_s);
 
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE 用户编号='010220901' AND FPeriod=%1")
-                         .arg(currentPeriod())),
-              QStringLiteral("1"));
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT 用户名称 & '|' & 制单人 & '|' & FHouseTypeNo & '|' & 建筑面积 & '|' & 立户日期 "
-                              "FROM MM用户 WHERE 用户编号='010220901'")),
-        QStringLiteral("欧'阳|王丽|02|88.5|2024-05-10"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT FFlag FROM MMHouseType WHERE FHouseTypeNo='02'")), QStringLiteral("Y"));
+    EXPECT_EQ(scalar(u"SELECT Count(*) FROM IC交费 WHERE 用户编号='010220901' AND FPeriod=%1"_s.arg(currentPeriod())),
+              u"1"_s);
+    EXPECT_EQ(scalar(u"SELECT 用户名称 & '|' & 制单人 & '|' & FHouseTypeNo & '|' & 建筑面积 & '|' & 立户日期 "
+                     "FROM MM用户 WHERE 用户编号='010220901'"_s),
+              u"欧'阳|王丽|02|88.5|2024-05-10"_s);
+    EXPECT_EQ(scalar(u"SELECT FFlag FROM MMHouseType WHERE FHouseTypeNo='02'"_s), u"Y"_s);
 
     // The next entry keeps the number, the place and the type; the name starts empty.
-    EXPECT_EQ(panel->text(BoxNumber), QStringLiteral("010220901"));
+    EXPECT_EQ(panel->text(BoxNumber), u"010220901"_s);
     EXPECT_EQ(panel->text(BoxName), QString());
-    EXPECT_EQ(panel->text(BoxType), QStringLiteral("02"));
+    EXPECT_EQ(panel->text(BoxType), u"02"_s);
     EXPECT_EQ(QApplication::focusWidget(), panel->box(BoxNumber));
 }
 
@@ -92,32 +92,32 @@ TEST_F(EntryDialogTest, ANumberAlreadyStoredIsRefusedWhenTheBoxIsLeft)
     auto window = open();
     window->show();
     QApplication::setActiveWindow(window.get());
-    const QString stored = scalar(QStringLiteral("SELECT 用户编号 FROM MM用户 ORDER BY 用户编号"));
+    const QString stored = scalar(u"SELECT 用户编号 FROM MM用户 ORDER BY 用户编号"_s);
     dialogs.answerMessage(wy::ui::vbOK);
     typeAndEnter(*window, BoxNumber, stored);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("用户编号已经存在！"));
+    EXPECT_EQ(dialogs.messages()[0].text, u"用户编号已经存在！"_s);
     EXPECT_EQ(window->panel()->text(BoxNumber), QString());
     EXPECT_EQ(QApplication::focusWidget(), window->panel()->box(BoxNumber));
 
     // A save without a name names the field and writes nothing.
-    window->panel()->setText(BoxNumber, QStringLiteral("X1"));
+    window->panel()->setText(BoxNumber, u"X1"_s);
     dialogs.answerMessage(wy::ui::vbOK);
     EXPECT_FALSE(window->saveNewHouseholder());
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("姓名不能为空。\n\r"));
-    EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("用户管理 "));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='X1'")), QStringLiteral("0"));
+    EXPECT_EQ(dialogs.messages().back().text, u"姓名不能为空。\n\r"_s);
+    EXPECT_EQ(dialogs.messages().back().title, u"用户管理 "_s);
+    EXPECT_EQ(scalar(u"SELECT Count(*) FROM MM用户 WHERE 用户编号='X1'"_s), u"0"_s);
 }
 
 TEST_F(EntryDialogTest, AnOperatorWithoutTheRightIsRefused)
 {
-    wy::session::current().op.rights = QStringLiteral("CLIENT-SEE=T");
+    wy::session::current().op.rights = u"CLIENT-SEE=T"_s;
     dialogs.answerMessage(wy::ui::vbOK);
     auto window = open();
-    EXPECT_EQ(window->resultSlot(), QStringLiteral("ERROR"));
+    EXPECT_EQ(window->resultSlot(), u"ERROR"_s);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("您无“用户立户”权限！"));
-    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("用户立户"));
+    EXPECT_EQ(dialogs.messages()[0].text, u"您无“用户立户”权限！"_s);
+    EXPECT_EQ(dialogs.messages()[0].title, u"用户立户"_s);
 }
 
 TEST_F(EntryDialogTest, TabFollowsTheLayout)
@@ -132,24 +132,12 @@ TEST_F(EntryDialogTest, TabFollowsTheLayout)
                 return b;
         return nullptr;
     };
-    const QWidget* expected[] = {panel->box(BoxNumber),
-                                 panel->box(BoxName),
-                                 panel->box(BoxAddress),
-                                 panel->list(ListArea),
-                                 panel->list(ListBuilding),
-                                 panel->box(BoxFloor),
-                                 panel->box(BoxUnit),
-                                 panel->box(BoxOverview),
-                                 panel->list(ListType),
-                                 panel->box(BoxFloorArea),
-                                 panel->box(BoxLayout),
-                                 panel->box(BoxPhone),
-                                 panel->box(BoxRemark),
-                                 button(QStringLiteral("保存并新增")),
-                                 button(QStringLiteral("确定")),
-                                 button(QStringLiteral("取消")),
-                                 panel->box(BoxOpened),
-                                 panel->box(BoxNumber)};
+    const QWidget* expected[] = {panel->box(BoxNumber),    panel->box(BoxName),       panel->box(BoxAddress),
+                                 panel->list(ListArea),    panel->list(ListBuilding), panel->box(BoxFloor),
+                                 panel->box(BoxUnit),      panel->box(BoxOverview),   panel->list(ListType),
+                                 panel->box(BoxFloorArea), panel->box(BoxLayout),     panel->box(BoxPhone),
+                                 panel->box(BoxRemark),    button(u"保存并新增"_s),   button(u"确定"_s),
+                                 button(u"取消"_s),        panel->box(BoxOpened),     panel->box(BoxNumber)};
     panel->box(BoxNumber)->setFocus();
     for (size_t i = 1; i < std::size(expected); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -177,7 +165,7 @@ TEST_F(EntryDialogTest, TheFirstDownInTheOpenTypeListTakesTheFirstType)
     QApplication::sendEvent(view, &focus);
     QTest::keyClick(view, Qt::Key_Down);
     QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_EQ(types->currentText().left(2), QStringLiteral("01"));
+    EXPECT_EQ(types->currentText().left(2), u"01"_s);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::householders;
 using wy::householders::testing::HouseholderWindowTest;
 
@@ -31,8 +33,8 @@ protected:
     QString current(FrmHouseHolder& window) { return window.panel()->text(BoxNumber); }
     QString feeRows(const QString& number, const QString& period = {})
     {
-        return scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE 用户编号='%1'%2")
-                          .arg(number, period.isEmpty() ? QString() : QStringLiteral(" AND FPeriod=") + period));
+        return scalar(u"SELECT Count(*) FROM IC交费 WHERE 用户编号='%1'%2"_s.arg(
+            number, period.isEmpty() ? QString() : u" AND FPeriod="_s + period));
     }
 };
 
@@ -41,57 +43,49 @@ TEST_F(RegisterTest, ListsThePeriodAndShowsTheCurrentHouseholder)
     auto window = open();
     ASSERT_EQ(window->resultSlot(), QString());
     const QString period = QString::number(currentPeriod());
-    const QString count = scalar(QStringLiteral("SELECT Count(*) FROM 用户 WHERE 期间=") + period);
-    EXPECT_EQ(
-        window->windowTitle(),
-        QStringLiteral("用户基本信息 — < 第%1期 > | 记录数： %2 | 筛选：全部 | 排序：用户编号").arg(period, count));
-    const QString first =
-        scalar(QStringLiteral("SELECT 用户编号 FROM 用户 WHERE 期间=%1 ORDER BY 用户编号").arg(period));
+    const QString count = scalar(u"SELECT Count(*) FROM 用户 WHERE 期间="_s + period);
+    EXPECT_EQ(window->windowTitle(),
+              u"用户基本信息 — < 第%1期 > | 记录数： %2 | 筛选：全部 | 排序：用户编号"_s.arg(period, count));
+    const QString first = scalar(u"SELECT 用户编号 FROM 用户 WHERE 期间=%1 ORDER BY 用户编号"_s.arg(period));
     EXPECT_EQ(current(*window), first);
-    EXPECT_EQ(window->gridModel()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("区域"));
+    EXPECT_EQ(window->gridModel()->headerData(5, Qt::Horizontal).toString(), u"区域"_s);
 
     // A name pattern with the operator's wildcards narrows the list.
-    dialogs.answerInput(QStringLiteral("王*"));
-    window->menuCommand(QStringLiteral("NAME"));
-    EXPECT_EQ(
-        window->gridModel()->recordCount(),
-        scalar(QStringLiteral("SELECT Count(*) FROM 用户 WHERE 期间=%1 AND 用户名称 Like '王%'").arg(period)).toInt());
-    window->toolCommand(QStringLiteral("刷新"));
-    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("| 筛选：王* |")));
+    dialogs.answerInput(u"王*"_s);
+    window->menuCommand(u"NAME"_s);
+    EXPECT_EQ(window->gridModel()->recordCount(),
+              scalar(u"SELECT Count(*) FROM 用户 WHERE 期间=%1 AND 用户名称 Like '王%'"_s.arg(period)).toInt());
+    window->toolCommand(u"刷新"_s);
+    EXPECT_TRUE(window->windowTitle().contains(u"| 筛选：王* |"_s));
 }
 
 TEST_F(RegisterTest, CancellationIsWrittenAndUndoneThroughTheToolBar)
 {
-    auto window = open(QStringLiteral("注销"));
+    auto window = open(u"注销"_s);
     ASSERT_EQ(window->resultSlot(), QString());
-    EXPECT_FALSE(window->toolButton(QStringLiteral("修改"))->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->toolButton(u"修改"_s)->isVisibleTo(window.get()));
     const QString number = current(*window);
     ASSERT_FALSE(number.isEmpty());
 
     dialogs.answerMessage(wy::ui::vbYes);
-    dialogs.answerInput(QStringLiteral("2024/5/10"));
-    window->toolCommand(QStringLiteral("注销"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 注销日期 FROM MM用户 WHERE 用户编号='%1'").arg(number)),
-              QStringLiteral("2024-05-10"));
+    dialogs.answerInput(u"2024/5/10"_s);
+    window->toolCommand(u"注销"_s);
+    EXPECT_EQ(scalar(u"SELECT 注销日期 FROM MM用户 WHERE 用户编号='%1'"_s.arg(number)), u"2024-05-10"_s);
     EXPECT_EQ(current(*window), number);
-    EXPECT_EQ(window->panel()->text(BoxCancelledOrMaker), QStringLiteral("2024-05-10"));
+    EXPECT_EQ(window->panel()->text(BoxCancelledOrMaker), u"2024-05-10"_s);
 
     dialogs.answerMessage(wy::ui::vbYes);
-    window->toolCommand(QStringLiteral("注销"));
-    EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("撤消注销"));
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1' AND 注销日期 Is Null").arg(number)),
-        QStringLiteral("1"));
+    window->toolCommand(u"注销"_s);
+    EXPECT_EQ(dialogs.messages().back().title, u"撤消注销"_s);
+    EXPECT_EQ(scalar(u"SELECT Count(*) FROM MM用户 WHERE 用户编号='%1' AND 注销日期 Is Null"_s.arg(number)), u"1"_s);
 
     // A date that is no date writes nothing.
     dialogs.answerMessage(wy::ui::vbYes);
-    dialogs.answerInput(QStringLiteral("abc"));
+    dialogs.answerInput(u"abc"_s);
     dialogs.answerMessage(wy::ui::vbOK);
-    window->toolCommand(QStringLiteral("注销"));
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("无效日期！"));
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1' AND 注销日期 Is Null").arg(number)),
-        QStringLiteral("1"));
+    window->toolCommand(u"注销"_s);
+    EXPECT_EQ(dialogs.messages().back().text, u"无效日期！"_s);
+    EXPECT_EQ(scalar(u"SELECT Count(*) FROM MM用户 WHERE 用户编号='%1' AND 注销日期 Is Null"_s.arg(number)), u"1"_s);
 }
 
 TEST_F(RegisterTest, DeletionLeavesTheNeighbourCurrent)
@@ -106,27 +100,25 @@ TEST_F(RegisterTest, DeletionLeavesTheNeighbourCurrent)
     window->grid()->setCurrentRow(0);
 
     dialogs.answerMessage(wy::ui::vbNo);
-    window->menuCommand(QStringLiteral("DEL_PERIOD"));
-    EXPECT_EQ(feeRows(first, period), QStringLiteral("1"));
+    window->menuCommand(u"DEL_PERIOD"_s);
+    EXPECT_EQ(feeRows(first, period), u"1"_s);
 
     dialogs.answerMessage(wy::ui::vbYes);
-    window->menuCommand(QStringLiteral("DEL_PERIOD"));
+    window->menuCommand(u"DEL_PERIOD"_s);
     EXPECT_EQ(dialogs.messages().back().text,
-              QStringLiteral("删除用户“%1”本期的所有数据吗？")
-                  .arg(scalar(QStringLiteral("SELECT 用户名称 FROM MM用户 WHERE 用户编号='%1'").arg(first))));
-    EXPECT_EQ(feeRows(first, period), QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1'").arg(first)),
-              QStringLiteral("1"));
+              u"删除用户“%1”本期的所有数据吗？"_s.arg(
+                  scalar(u"SELECT 用户名称 FROM MM用户 WHERE 用户编号='%1'"_s.arg(first))));
+    EXPECT_EQ(feeRows(first, period), u"0"_s);
+    EXPECT_EQ(scalar(u"SELECT Count(*) FROM MM用户 WHERE 用户编号='%1'"_s.arg(first)), u"1"_s);
     wy::showAndPaint(*window); // the list read again is counted once painted
     EXPECT_EQ(window->gridModel()->recordCount(), listed - 1);
     EXPECT_EQ(current(*window), second);
-    EXPECT_EQ(window->mode(), QStringLiteral("浏览"));
+    EXPECT_EQ(window->mode(), u"浏览"_s);
 
     dialogs.answerMessage(wy::ui::vbYes);
-    window->menuCommand(QStringLiteral("DEL_ALL"));
-    EXPECT_EQ(feeRows(second), QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1'").arg(second)),
-              QStringLiteral("0"));
+    window->menuCommand(u"DEL_ALL"_s);
+    EXPECT_EQ(feeRows(second), u"0"_s);
+    EXPECT_EQ(scalar(u"SELECT Count(*) FROM MM用户 WHERE 用户编号='%1'"_s.arg(second)), u"0"_s);
     wy::showAndPaint(*window);
     EXPECT_EQ(window->gridModel()->recordCount(), listed - 2);
 }
@@ -141,20 +133,20 @@ TEST_F(RegisterTest, DeletingFromAPeriodClosedElsewhereIsRefusedAndOffersToReope
     {
         wy::db::Connection other;
         ASSERT_FALSE(other.openFile(dir.filePath("DEMO.ZQ")).isError());
-        ASSERT_FALSE(other.execute(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod=FCurrPeriod+1")).isError());
+        ASSERT_FALSE(other.execute(u"UPDATE MMAisSet SET FCurrPeriod=FCurrPeriod+1"_s).isError());
     }
     dialogs.answerMessage(wy::ui::vbYes); // delete
     dialogs.answerMessage(wy::ui::vbOK);  // the refusal
     dialogs.answerMessage(wy::ui::vbNo);  // keep the window
-    window->menuCommand(QStringLiteral("DEL_PERIOD"));
-    EXPECT_EQ(feeRows(first, period), QStringLiteral("1"));
+    window->menuCommand(u"DEL_PERIOD"_s);
+    EXPECT_EQ(feeRows(first, period), u"1"_s);
     ASSERT_GE(dialogs.messages().size(), 3u);
     const auto& refusal = dialogs.messages()[dialogs.messages().size() - 2];
-    EXPECT_TRUE(refusal.text.endsWith(QStringLiteral("当前会计期间已被其他用户改变，请重新打开帐套。")))
+    EXPECT_TRUE(refusal.text.endsWith(u"当前会计期间已被其他用户改变，请重新打开帐套。"_s))
         << refusal.text.toStdString();
     EXPECT_EQ(dialogs.messages().back().buttons, wy::ui::MsgButtons::YesNo);
     EXPECT_EQ(dialogs.unusedAnswers(), 0);
-    EXPECT_EQ(window->mode(), QStringLiteral("浏览"));
+    EXPECT_EQ(window->mode(), u"浏览"_s);
 }
 
 TEST_F(RegisterTest, AnEditIsSavedAndTheEditedHouseholderStaysCurrent)
@@ -162,21 +154,20 @@ TEST_F(RegisterTest, AnEditIsSavedAndTheEditedHouseholderStaysCurrent)
     auto window = open();
     window->grid()->setCurrentRow(2);
     const QString number = current(*window);
-    window->toolCommand(QStringLiteral("修改"));
-    ASSERT_EQ(window->mode(), QStringLiteral("修改"));
-    EXPECT_EQ(window->toolButton(QStringLiteral("修改"))->text(), QStringLiteral("更新[＋]"));
-    window->panel()->setText(BoxName, QStringLiteral("O'Neil"));
-    window->toolCommand(QStringLiteral("修改"));
-    EXPECT_EQ(window->mode(), QStringLiteral("浏览"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 用户名称 FROM MM用户 WHERE 用户编号='%1'").arg(number)),
-              QStringLiteral("O'Neil"));
+    window->toolCommand(u"修改"_s);
+    ASSERT_EQ(window->mode(), u"修改"_s);
+    EXPECT_EQ(window->toolButton(u"修改"_s)->text(), u"更新[＋]"_s);
+    window->panel()->setText(BoxName, u"O'Neil"_s);
+    window->toolCommand(u"修改"_s);
+    EXPECT_EQ(window->mode(), u"浏览"_s);
+    EXPECT_EQ(scalar(u"SELECT 用户名称 FROM MM用户 WHERE 用户编号='%1'"_s.arg(number)), u"O'Neil"_s);
     EXPECT_EQ(current(*window), number);
-    EXPECT_EQ(window->panel()->text(BoxName), QStringLiteral("O'Neil"));
+    EXPECT_EQ(window->panel()->text(BoxName), u"O'Neil"_s);
 }
 
 TEST_F(RegisterTest, RightsDecideWhatTheWindowOffers)
 {
-    wy::session::current().op.rights = QStringLiteral("CLIENT-SEE=T");
+    wy::session::current().op.rights = u"CLIENT-SEE=T"_s;
     auto window = open();
     ASSERT_EQ(window->resultSlot(), QString());
     for (const char* key : {"修改", "删除", "立户", "注销"})
@@ -184,11 +175,11 @@ TEST_F(RegisterTest, RightsDecideWhatTheWindowOffers)
     EXPECT_FALSE(window->updateButton()->isEnabled());
     window.reset();
 
-    wy::session::current().op.rights = QStringLiteral("CLIENT-ADD=T");
+    wy::session::current().op.rights = u"CLIENT-ADD=T"_s;
     dialogs.answerMessage(wy::ui::vbOK);
     window = open();
-    EXPECT_EQ(window->resultSlot(), QStringLiteral("ERROR"));
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("您无“用户基本信息查询”权限！"));
+    EXPECT_EQ(window->resultSlot(), u"ERROR"_s);
+    EXPECT_EQ(dialogs.messages().back().text, u"您无“用户基本信息查询”权限！"_s);
 }
 
 TEST_F(RegisterTest, ANumberStoredWithoutARowOfThePeriodIsAttachedAgain)
@@ -199,57 +190,52 @@ TEST_F(RegisterTest, ANumberStoredWithoutARowOfThePeriodIsAttachedAgain)
     const QString number = current(*window);
     const QString name = window->panel()->text(BoxName);
     dialogs.answerMessage(wy::ui::vbYes);
-    window->menuCommand(QStringLiteral("DEL_PERIOD"));
-    ASSERT_EQ(feeRows(number, period), QStringLiteral("0"));
+    window->menuCommand(u"DEL_PERIOD"_s);
+    ASSERT_EQ(feeRows(number, period), u"0"_s);
 
-    window->toolCommand(QStringLiteral("立户"));
-    ASSERT_EQ(window->mode(), QStringLiteral("增加"));
+    window->toolCommand(u"立户"_s);
+    ASSERT_EQ(window->mode(), u"增加"_s);
     QLineEdit* box = window->panel()->box(BoxNumber);
     box->setFocus();
     box->setText(number);
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(window->panel()->text(BoxName), name); // the stored householder comes back into the panel
-    window->toolCommand(QStringLiteral("立户"));
-    EXPECT_EQ(feeRows(number, period), QStringLiteral("1"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM MM用户 WHERE 用户编号='%1'").arg(number)),
-              QStringLiteral("1"));
+    window->toolCommand(u"立户"_s);
+    EXPECT_EQ(feeRows(number, period), u"1"_s);
+    EXPECT_EQ(scalar(u"SELECT Count(*) FROM MM用户 WHERE 用户编号='%1'"_s.arg(number)), u"1"_s);
 
     // A number of the period is refused and the box emptied.
     dialogs.answerMessage(wy::ui::vbOK);
     box->setFocus();
     box->setText(number);
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("用户编号已经存在！"));
+    EXPECT_EQ(dialogs.messages().back().text, u"用户编号已经存在！"_s);
     EXPECT_EQ(window->panel()->text(BoxNumber), QString());
 }
 
 // Names that read like the move words are found by name.
 TEST_F(RegisterTest, AHouseholderNamedLikeAMoveWordIsFoundByName)
 {
-    const QStringList names = {QStringLiteral("end"), QStringLiteral("top"), QStringLiteral("prev"),
-                               QStringLiteral("next")};
+    const QStringList names = {u"end"_s, u"top"_s, u"prev"_s, u"next"_s};
     QStringList numbers;
     {
         wy::db::Connection conn;
         ASSERT_FALSE(conn.openFile(demoFile()).isError());
         wy::db::Recordset rs;
-        ASSERT_FALSE(
-            rs.open(QStringLiteral("SELECT 用户编号 FROM 用户 WHERE 期间=%1 ORDER BY 用户编号").arg(currentPeriod()),
-                    conn)
-                .isError());
+        ASSERT_FALSE(rs.open(u"SELECT 用户编号 FROM 用户 WHERE 期间=%1 ORDER BY 用户编号"_s.arg(currentPeriod()), conn)
+                         .isError());
         for (rs.moveNext(); !rs.eof() && numbers.size() < names.size(); rs.moveNext())
             numbers << rs.value(0).toText(); // the first householder stays as it is
         ASSERT_EQ(numbers.size(), names.size());
         for (int i = 0; i < names.size(); ++i)
             ASSERT_FALSE(
-                conn.execute(
-                        QStringLiteral("UPDATE MM用户 SET 用户名称='%1' WHERE 用户编号='%2'").arg(names[i], numbers[i]))
+                conn.execute(u"UPDATE MM用户 SET 用户名称='%1' WHERE 用户编号='%2'"_s.arg(names[i], numbers[i]))
                     .isError());
     }
     auto window = open();
     for (int i = 0; i < names.size(); ++i) {
         dialogs.answerInput(names[i]);
-        window->menuCommand(QStringLiteral("SEEK_NAME"));
+        window->menuCommand(u"SEEK_NAME"_s);
         EXPECT_EQ(current(*window), numbers[i]) << names[i].toStdString();
     }
     EXPECT_TRUE(dialogs.messages().empty());

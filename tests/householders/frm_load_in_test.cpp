@@ -4,6 +4,8 @@
 #include "householders/householder_windows.h"
 #include "platform/ui/window_registry.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::householders;
 using wy::householders::testing::HouseholderWindowTest;
 
@@ -26,12 +28,12 @@ protected:
 TEST_F(ImportWindowTest, AnOperatorWithoutTheHouseholderRightsIsRefused)
 {
     registerHouseholderWindows();
-    wy::session::current().op.rights = QStringLiteral("CLIENT-SEE=T");
+    wy::session::current().op.rights = u"CLIENT-SEE=T"_s;
     dialogs.answerMessage(wy::ui::vbOK);
-    EXPECT_FALSE(wy::ui::openWindowByName(QStringLiteral("FrmLoadIn"), wy::ui::ShowAs::Modal));
+    EXPECT_FALSE(wy::ui::openWindowByName(u"FrmLoadIn"_s, wy::ui::ShowAs::Modal));
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("您无“导入用户”权限！"));
-    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("导入用户"));
+    EXPECT_EQ(dialogs.messages()[0].text, u"您无“导入用户”权限！"_s);
+    EXPECT_EQ(dialogs.messages()[0].title, u"导入用户"_s);
 }
 
 TEST_F(ImportWindowTest, TheFormRunsTheImportAndStartsAgainForTheNextOne)
@@ -39,28 +41,25 @@ TEST_F(ImportWindowTest, TheFormRunsTheImportAndStartsAgainForTheNextOne)
     FrmLoadIn window;
     window.load();
     EXPECT_EQ(window.text(FrmLoadIn::BoxPeriod), QString::number(currentPeriod()));
-    EXPECT_EQ(window.text(FrmLoadIn::BoxMaker), QStringLiteral("王丽"));
+    EXPECT_EQ(window.text(FrmLoadIn::BoxMaker), u"王丽"_s);
 
     dialogs.answerMessage(wy::ui::vbOK);
     EXPECT_FALSE(window.runImport());
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("导入表名称不能为空。\n\r"));
+    EXPECT_EQ(dialogs.messages().back().text, u"导入表名称不能为空。\n\r"_s);
 
-    window.setText(FrmLoadIn::BoxTable, QStringLiteral("来源"));
-    window.setText(ImportNumber, QStringLiteral("[用户编号]"));
-    window.setText(ImportName, QStringLiteral("[姓名]"));
-    window.setText(ImportType, QStringLiteral("[类型]"));
+    window.setText(FrmLoadIn::BoxTable, u"来源"_s);
+    window.setText(ImportNumber, u"[用户编号]"_s);
+    window.setText(ImportName, u"[姓名]"_s);
+    window.setText(ImportType, u"[类型]"_s);
     dialogs.answerMessage(wy::ui::vbOK);
     EXPECT_TRUE(window.runImport());
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共导入用户［1］个。\r\n\r\n有［1］个用户没有导入！"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 用户名称 & '|' & 制单人 FROM MM用户 WHERE 用户编号='N1'")),
-              QStringLiteral("欧'阳|王丽"));
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE 用户编号='N1' AND FPeriod=%1").arg(currentPeriod())),
-        QStringLiteral("1"));
+    EXPECT_EQ(dialogs.messages().back().text, u"共导入用户［1］个。\r\n\r\n有［1］个用户没有导入！"_s);
+    EXPECT_EQ(scalar(u"SELECT 用户名称 & '|' & 制单人 FROM MM用户 WHERE 用户编号='N1'"_s), u"欧'阳|王丽"_s);
+    EXPECT_EQ(scalar(u"SELECT Count(*) FROM IC交费 WHERE 用户编号='N1' AND FPeriod=%1"_s.arg(currentPeriod())), u"1"_s);
 
     window.resetImportForm();
     EXPECT_EQ(window.text(ImportName), QString());
-    EXPECT_EQ(window.text(FrmLoadIn::BoxTable), QStringLiteral("来源"));
+    EXPECT_EQ(window.text(FrmLoadIn::BoxTable), u"来源"_s);
 }
 
 } // namespace

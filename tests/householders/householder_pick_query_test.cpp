@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        const QString path = QDir(folder.path()).filePath(QStringLiteral("pick.ZQ"));
+        const QString path = QDir(folder.path()).filePath(u"pick.ZQ"_s);
         ASSERT_NO_FATAL_FAILURE(test::makeTemplateSet(path, connection));
         for (const char* sql : {
                  "Insert into MM区域 (区号,名称) Values ('02','二区')",
@@ -55,7 +55,7 @@ protected:
         db::Recordset list;
         const db::DbError error = openPickList(connection, filter, list);
         if (error.isError())
-            return {QStringLiteral("error: ") + error.description};
+            return {u"error: "_s + error.description};
         QStringList rows;
         for (; !list.eof(); list.moveNext())
             rows << QStringList{list.value(CodeColumn).toText(), list.value(NameColumn).toText(),
@@ -109,8 +109,8 @@ TEST_F(PickQueryTest, ListsMoreHouseholdersThanASixteenBitCount)
         connection.prepare(u"Insert into MM用户 (用户编号,用户名称,区号,楼号) Values (?,?,'03','01')"_s, insert)
             .isError());
     for (int i = 0; i < extra; ++i) {
-        insert.bind(0, text::Value(QStringLiteral("X%1").arg(i, 6, 10, QChar(u'0'))));
-        insert.bind(1, text::Value(QStringLiteral("张%1").arg(i)));
+        insert.bind(0, text::Value(u"X%1"_s.arg(i, 6, 10, QChar(u'0'))));
+        insert.bind(1, text::Value(u"张%1"_s.arg(i)));
         ASSERT_FALSE(insert.execute().isError());
     }
     insert.finalize();

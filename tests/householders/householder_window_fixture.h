@@ -18,6 +18,8 @@
 
 namespace wy::householders::testing {
 
+using namespace Qt::StringLiterals;
+
 class HouseholderWindowTest : public wy::test::DemoSessionTest {
 protected:
     void SetUp() override
@@ -38,7 +40,7 @@ protected:
         EXPECT_FALSE(error.isError()) << qPrintable(error.description);
         return error.isError() || rs.eof() ? QString() : rs.value(0).toText();
     }
-    int currentPeriod() { return int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asDouble()); }
+    int currentPeriod() { return int(session::GetAisSet(u"FCurrPeriod"_s).asDouble()); }
 
     ui::ScriptedDialogs dialogs;
     ui::ScopedDialogs scope{dialogs};

@@ -12,6 +12,8 @@
 #include <QMdiArea>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::mainwindow;
 using namespace wy::mainwindow::testing;
 
@@ -55,8 +57,8 @@ protected:
         main_.setCentralWidget(new QMdiArea);
         main_.show();
         wy::ui::setMainWindow(&main_);
-        wy::services::setAppTitle(QStringLiteral("物业管理系统"));
-        wy::session::current().op.rights = QStringLiteral("ALL=T");
+        wy::services::setAppTitle(u"物业管理系统"_s);
+        wy::session::current().op.rights = u"ALL=T"_s;
     }
     void TearDown() override
     {
@@ -81,47 +83,47 @@ protected:
 
 TEST_F(Dispatcher, OpensEachWindowWithItsArgumentsAndShowMode)
 {
-    windows_.add(QStringLiteral("FrmHouseHolder"), {QStringLiteral("HouseHolderPara"), 1});
-    windows_.add(QStringLiteral("frmPassWord"), {QStringLiteral("PassWordPara"), 1});
-    windows_.add(QStringLiteral("dlgSet"), {QStringLiteral("SetPara"), 2});
-    wy::session::current().op.name = QStringLiteral("张三");
-    wy::session::argArray(u"HouseHolderPara")[2] = QStringLiteral("旧值");
-    wy::session::argArray(u"SetPara")[3] = QStringLiteral("ADD");
+    windows_.add(u"FrmHouseHolder"_s, {u"HouseHolderPara"_s, 1});
+    windows_.add(u"frmPassWord"_s, {u"PassWordPara"_s, 1});
+    windows_.add(u"dlgSet"_s, {u"SetPara"_s, 2});
+    wy::session::current().op.name = u"张三"_s;
+    wy::session::argArray(u"HouseHolderPara")[2] = u"旧值"_s;
+    wy::session::argArray(u"SetPara")[3] = u"ADD"_s;
 
-    dispatcher_.dispatch(QStringLiteral("用户管理"));
-    dispatcher_.dispatch(QStringLiteral("用户注销"));
-    dispatcher_.dispatch(QStringLiteral("操作员密码(&C)..."));
-    dispatcher_.dispatch(QStringLiteral("区域设置"));
-    dispatcher_.dispatch(QStringLiteral("操作员管理(&U)"));
+    dispatcher_.dispatch(u"用户管理"_s);
+    dispatcher_.dispatch(u"用户注销"_s);
+    dispatcher_.dispatch(u"操作员密码(&C)..."_s);
+    dispatcher_.dispatch(u"区域设置"_s);
+    dispatcher_.dispatch(u"操作员管理(&U)"_s);
 
-    const auto& register_ = windows_.openings(QStringLiteral("FrmHouseHolder"));
+    const auto& register_ = windows_.openings(u"FrmHouseHolder"_s);
     ASSERT_EQ(register_.size(), 2u);
     EXPECT_EQ(register_[0].arguments, (std::vector<QString>{QString(), QString()}));
     EXPECT_TRUE(register_[0].modal && register_[0].owned);
-    EXPECT_EQ(register_[1].arguments[1], QStringLiteral("注销"));
+    EXPECT_EQ(register_[1].arguments[1], u"注销"_s);
     EXPECT_TRUE(register_[1].modal);
     EXPECT_FALSE(register_[1].owned) << "the cancellation screen has no owner";
 
-    const auto& password = windows_.openings(QStringLiteral("frmPassWord"));
+    const auto& password = windows_.openings(u"frmPassWord"_s);
     ASSERT_EQ(password.size(), 1u);
-    EXPECT_EQ(password[0].arguments[0], QStringLiteral("修改操作员密码"));
-    EXPECT_EQ(password[0].arguments[1], QStringLiteral("[张三]帐户登录密码修改："));
+    EXPECT_EQ(password[0].arguments[0], u"修改操作员密码"_s);
+    EXPECT_EQ(password[0].arguments[1], u"[张三]帐户登录密码修改："_s);
 
     // dlgSet keeps an action written elsewhere, except for the staff list.
-    const auto& baseData = windows_.openings(QStringLiteral("dlgSet"));
+    const auto& baseData = windows_.openings(u"dlgSet"_s);
     ASSERT_EQ(baseData.size(), 2u);
-    EXPECT_EQ(baseData[0].arguments[0], QStringLiteral("MM区域"));
-    EXPECT_EQ(baseData[0].arguments[2], QStringLiteral("ADD"));
-    EXPECT_EQ(baseData[1].arguments[0], QStringLiteral("EMPLOYEE"));
+    EXPECT_EQ(baseData[0].arguments[0], u"MM区域"_s);
+    EXPECT_EQ(baseData[0].arguments[2], u"ADD"_s);
+    EXPECT_EQ(baseData[1].arguments[0], u"EMPLOYEE"_s);
     EXPECT_EQ(baseData[1].arguments[2], QString());
     EXPECT_TRUE(dialogs_.messages().empty());
 }
 
 TEST_F(Dispatcher, AWindowThatCannotStartIsNotShown)
 {
-    windows_.add(QStringLiteral("FrmJF"), {QStringLiteral("JFPara"), 1, true});
-    dispatcher_.dispatch(QStringLiteral("缴费开单"));
-    const auto& openings = windows_.openings(QStringLiteral("FrmJF"));
+    windows_.add(u"FrmJF"_s, {u"JFPara"_s, 1, true});
+    dispatcher_.dispatch(u"缴费开单"_s);
+    const auto& openings = windows_.openings(u"FrmJF"_s);
     ASSERT_EQ(openings.size(), 1u);
     EXPECT_FALSE(openings[0].shown);
     EXPECT_TRUE(dialogs_.messages().empty()) << "the window reports for itself";
@@ -129,21 +131,21 @@ TEST_F(Dispatcher, AWindowThatCannotStartIsNotShown)
 
 TEST_F(Dispatcher, ModelessWindowsStayAndReportsOpenInsideTheMainWindow)
 {
-    windows_.add(QStringLiteral("dlgAisInfo"), {QStringLiteral("AisInfoPara"), 1});
-    windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
-    dispatcher_.dispatch(QStringLiteral("帐套属性"));
-    dispatcher_.dispatch(QStringLiteral("帐套属性"));
-    dispatcher_.dispatch(QStringLiteral("报表402"));
+    windows_.add(u"dlgAisInfo"_s, {u"AisInfoPara"_s, 1});
+    windows_.add(u"FrmReport"_s, {u"RepPara"_s, 1});
+    dispatcher_.dispatch(u"帐套属性"_s);
+    dispatcher_.dispatch(u"帐套属性"_s);
+    dispatcher_.dispatch(u"报表402"_s);
 
-    const auto& info = windows_.openings(QStringLiteral("dlgAisInfo"));
+    const auto& info = windows_.openings(u"dlgAisInfo"_s);
     ASSERT_EQ(info.size(), 2u) << "each click opens its own window";
     EXPECT_TRUE(info[1].shown);
     EXPECT_FALSE(info[1].modal);
     EXPECT_FALSE(info[1].document);
-    const auto& reports = windows_.openings(QStringLiteral("FrmReport"));
+    const auto& reports = windows_.openings(u"FrmReport"_s);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(reports[0].document);
-    EXPECT_EQ(reports[0].arguments[1], QStringLiteral("402"));
+    EXPECT_EQ(reports[0].arguments[1], u"402"_s);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w != &main_)
             w->close();
@@ -151,7 +153,7 @@ TEST_F(Dispatcher, ModelessWindowsStayAndReportsOpenInsideTheMainWindow)
 
 TEST_F(Dispatcher, ReportCommandsOpenTheReportOnItsConditions)
 {
-    windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
+    windows_.add(u"FrmReport"_s, {u"RepPara"_s, 1});
     struct Case {
         const char* word;
         const char* id;
@@ -162,13 +164,13 @@ TEST_F(Dispatcher, ReportCommandsOpenTheReportOnItsConditions)
                           {"报表400", "400", ""},
                           {"报表417", "417", ""}};
     for (const Case& c : cases) {
-        wy::session::argArray(u"RepPara")[3] = QStringLiteral("前一张报表的");
+        wy::session::argArray(u"RepPara")[3] = u"前一张报表的"_s;
         dispatcher_.dispatch(QString::fromUtf8(c.word));
-        const auto& reports = windows_.openings(QStringLiteral("FrmReport"));
+        const auto& reports = windows_.openings(u"FrmReport"_s);
         ASSERT_FALSE(reports.empty()) << c.word;
         const QString table = QString::fromUtf8(c.table);
         EXPECT_EQ(reports.back().arguments,
-                  (std::vector<QString>{QStringLiteral("CONDITION"), QString::fromUtf8(c.id), table, table}))
+                  (std::vector<QString>{u"CONDITION"_s, QString::fromUtf8(c.id), table, table}))
             << c.word;
         EXPECT_TRUE(reports.back().document) << c.word;
     }
@@ -179,10 +181,10 @@ TEST_F(Dispatcher, ReportCommandsOpenTheReportOnItsConditions)
 
 TEST_F(Dispatcher, RefusesCommandsWithoutTheirRight)
 {
-    wy::session::current().op.rights = QStringLiteral("XTSZ=T,BF=F");
-    windows_.add(QStringLiteral("dlgDBMan"), {QStringLiteral("DBManPara"), 1});
+    wy::session::current().op.rights = u"XTSZ=T,BF=F"_s;
+    windows_.add(u"dlgDBMan"_s, {u"DBManPara"_s, 1});
     bool calculated = false;
-    wy::ui::registerProcedure(QStringLiteral("CalcAllFees"), [&] { calculated = true; });
+    wy::ui::registerProcedure(u"CalcAllFees"_s, [&] { calculated = true; });
     for (int i = 0; i < 4; ++i)
         dialogs_.answerMessage(wy::ui::vbOK);
 
@@ -190,43 +192,43 @@ TEST_F(Dispatcher, RefusesCommandsWithoutTheirRight)
         dispatcher_.dispatch(QString::fromUtf8(command));
 
     EXPECT_EQ(messageTexts(),
-              (QStringList{QStringLiteral("您无“帐套数据备份”权限！"), QStringLiteral("您无“帐套数据恢复”权限！"),
-                           QStringLiteral("您无“连接数据库设置”权限！"), QStringLiteral("您无“费用综合计算”权限！")}));
+              (QStringList{u"您无“帐套数据备份”权限！"_s, u"您无“帐套数据恢复”权限！"_s,
+                           u"您无“连接数据库设置”权限！"_s, u"您无“费用综合计算”权限！"_s}));
     for (const auto& m : dialogs_.messages()) {
         EXPECT_EQ(m.icon, wy::ui::MsgIcon::Information);
-        EXPECT_EQ(m.title, QStringLiteral("物业管理系统"));
+        EXPECT_EQ(m.title, u"物业管理系统"_s);
     }
-    EXPECT_TRUE(windows_.openings(QStringLiteral("dlgDBMan")).empty());
+    EXPECT_TRUE(windows_.openings(u"dlgDBMan"_s).empty());
     EXPECT_FALSE(calculated);
     EXPECT_EQ(host_.closes, 0) << "a refused restore closes nothing";
-    wy::ui::unregisterProcedure(QStringLiteral("CalcAllFees"));
+    wy::ui::unregisterProcedure(u"CalcAllFees"_s);
 }
 
 TEST_F(Dispatcher, RestoreAsksThenClosesTheAccountSetBeforeTheTool)
 {
-    windows_.add(QStringLiteral("dlgDBMan"), {QStringLiteral("DBManPara"), 1});
+    windows_.add(u"dlgDBMan"_s, {u"DBManPara"_s, 1});
     dialogs_.answerMessage(wy::ui::vbNo);
-    dispatcher_.dispatch(QStringLiteral("恢    复(&E)"));
+    dispatcher_.dispatch(u"恢    复(&E)"_s);
     EXPECT_EQ(host_.closes, 0);
 
     host_.closeSucceeds = false;
     dialogs_.answerMessage(wy::ui::vbYes);
-    dispatcher_.dispatch(QStringLiteral("恢    复(&E)"));
+    dispatcher_.dispatch(u"恢    复(&E)"_s);
     EXPECT_EQ(host_.closes, 1);
-    EXPECT_TRUE(windows_.openings(QStringLiteral("dlgDBMan")).empty()) << "a window refused to close";
+    EXPECT_TRUE(windows_.openings(u"dlgDBMan"_s).empty()) << "a window refused to close";
 
     host_.closeSucceeds = true;
     dialogs_.answerMessage(wy::ui::vbYes);
-    dispatcher_.dispatch(QStringLiteral("恢　　复"));
-    const auto& tool = windows_.openings(QStringLiteral("dlgDBMan"));
+    dispatcher_.dispatch(u"恢　　复"_s);
+    const auto& tool = windows_.openings(u"dlgDBMan"_s);
     ASSERT_EQ(tool.size(), 1u);
-    EXPECT_EQ(tool[0].arguments[0], QStringLiteral("恢复"));
+    EXPECT_EQ(tool[0].arguments[0], u"恢复"_s);
     EXPECT_TRUE(tool[0].modal);
     EXPECT_EQ(host_.reopens, 0) << "the account set stays closed";
 
     const auto question = dialogs_.messages().front();
-    EXPECT_EQ(question.text, QStringLiteral("在恢复帐套数据前将关闭所有子窗口。\r\n是否继续？"));
-    EXPECT_EQ(question.title, QStringLiteral("询问"));
+    EXPECT_EQ(question.text, u"在恢复帐套数据前将关闭所有子窗口。\r\n是否继续？"_s);
+    EXPECT_EQ(question.title, u"询问"_s);
     EXPECT_EQ(question.buttons, wy::ui::MsgButtons::YesNo);
 }
 
@@ -244,13 +246,13 @@ TEST_F(Dispatcher, StartingTheAccountSetReopensItOnlyWhenStarted)
     };
     for (const Case& c : cases) {
         FakeWindows windows;
-        FakeBehaviour behaviour{QStringLiteral("AisBeginPara"), 1, c.failLoad, QString::fromUtf8(c.answer)};
-        windows.add(QStringLiteral("dlgAisBegin"), behaviour);
+        FakeBehaviour behaviour{u"AisBeginPara"_s, 1, c.failLoad, QString::fromUtf8(c.answer)};
+        windows.add(u"dlgAisBegin"_s, behaviour);
         host_.reloads = host_.reopens = 0;
         host_.startedAfterReload = c.startedAfterReload;
-        wy::session::argArray(u"AisBeginPara")[1] = QStringLiteral("OK"); // left by an earlier opening
-        dispatcher_.dispatch(QStringLiteral("启用帐套"));
-        EXPECT_EQ(windows.openings(QStringLiteral("dlgAisBegin")).at(0).arguments.at(0), QString())
+        wy::session::argArray(u"AisBeginPara")[1] = u"OK"_s; // left by an earlier opening
+        dispatcher_.dispatch(u"启用帐套"_s);
+        EXPECT_EQ(windows.openings(u"dlgAisBegin"_s).at(0).arguments.at(0), QString())
             << "the result slot is emptied before the load";
         EXPECT_EQ(host_.reloads, c.reloads) << c.answer << c.failLoad;
         EXPECT_EQ(host_.reopens, c.reopens) << c.answer << c.failLoad;
@@ -261,29 +263,26 @@ TEST_F(Dispatcher, TellsWhenAFunctionIsNotYetAvailable)
 {
     dialogs_.answerMessage(wy::ui::vbOK);
     dialogs_.answerMessage(wy::ui::vbOK);
-    dispatcher_.dispatch(QStringLiteral("区域设置"));
-    dispatcher_.dispatch(QStringLiteral("费用综合计算"));
-    EXPECT_EQ(
-        messageTexts(),
-        (QStringList{QStringLiteral("“区域设置”功能尚未提供。"), QStringLiteral("“费用综合计算”功能尚未提供。")}));
+    dispatcher_.dispatch(u"区域设置"_s);
+    dispatcher_.dispatch(u"费用综合计算"_s);
+    EXPECT_EQ(messageTexts(), (QStringList{u"“区域设置”功能尚未提供。"_s, u"“费用综合计算”功能尚未提供。"_s}));
 }
 
 TEST_F(Dispatcher, ListsPrintThroughTheModalListPrintWindow)
 {
     dialogs_.answerMessage(wy::ui::vbOK);
-    openListPrint(301, QStringLiteral("MM区域"), QStringLiteral("打印"));
-    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("“打印”功能尚未提供。")});
+    openListPrint(301, u"MM区域"_s, u"打印"_s);
+    EXPECT_EQ(messageTexts(), QStringList{u"“打印”功能尚未提供。"_s});
 
-    windows_.add(QStringLiteral("FrmReportClone"), {QStringLiteral("RepPara"), 1});
-    openListPrint(303, QStringLiteral("用户"), QStringLiteral("打印"));
-    const auto& openings = windows_.openings(QStringLiteral("FrmReportClone"));
+    windows_.add(u"FrmReportClone"_s, {u"RepPara"_s, 1});
+    openListPrint(303, u"用户"_s, u"打印"_s);
+    const auto& openings = windows_.openings(u"FrmReportClone"_s);
     ASSERT_EQ(openings.size(), 1u);
     EXPECT_TRUE(openings[0].modal);
     EXPECT_FALSE(openings[0].document);
     ASSERT_GE(openings[0].arguments.size(), 4u);
     EXPECT_EQ(std::vector<QString>(openings[0].arguments.begin(), openings[0].arguments.begin() + 4),
-              (std::vector<QString>{QStringLiteral("BROWSER"), QStringLiteral("303"), QStringLiteral("用户"),
-                                    QStringLiteral("用户")}));
+              (std::vector<QString>{u"BROWSER"_s, u"303"_s, u"用户"_s, u"用户"_s}));
 }
 
 TEST_F(Dispatcher, UnknownWordsDoNothing)
@@ -297,23 +296,23 @@ TEST_F(Dispatcher, UnknownWordsDoNothing)
 // With no account set open the navigation screen has nothing to show.
 TEST_F(Dispatcher, NavigationNeedsAnOpenAccountSet)
 {
-    dispatcher_.dispatch(QStringLiteral("业务导航"));
+    dispatcher_.dispatch(u"业务导航"_s);
     EXPECT_EQ(host_.navigations, 1);
     host_.open = false;
     dialogs_.answerMessage(wy::ui::vbOK);
-    dispatcher_.dispatch(QStringLiteral("业务导航"));
+    dispatcher_.dispatch(u"业务导航"_s);
     EXPECT_EQ(host_.navigations, 1);
-    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("没有打开的帐套，不能打开业务导航。")});
+    EXPECT_EQ(messageTexts(), QStringList{u"没有打开的帐套，不能打开业务导航。"_s});
 }
 
 TEST_F(Dispatcher, ManualThatIsMissingIsNamedWithItsPath)
 {
     dialogs_.answerMessage(wy::ui::vbOK);
-    dispatcher_.dispatch(QStringLiteral("操作手册(&C)"));
+    dispatcher_.dispatch(u"操作手册(&C)"_s);
     ASSERT_EQ(dialogs_.messages().size(), 1u);
     const QString text = dialogs_.messages()[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("操作手册文件［") + wy::startup::programFolder()));
-    EXPECT_TRUE(text.endsWith(QStringLiteral("操作手册.doc］不存在。")));
+    EXPECT_TRUE(text.startsWith(u"操作手册文件［"_s + wy::startup::programFolder()));
+    EXPECT_TRUE(text.endsWith(u"操作手册.doc］不存在。"_s));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "mainwindow/command_table.h"
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::mainwindow;
 
 TEST(CommandTable, TheWordIsTheTextBeforeTheFirstParenthesis)
@@ -28,6 +30,6 @@ TEST(CommandTable, WordsMatchExactly)
     // Backup and restore come with four ASCII blanks or two full-width ones.
     for (const char* word : {"备    份", "备　　份"})
         ASSERT_NE(findCommand(QString::fromUtf8(word)), nullptr) << word;
-    EXPECT_EQ(findCommand(QStringLiteral("恢　　复"))->action, CommandAction::RestoreDatabase);
-    EXPECT_EQ(findCommand(QStringLiteral("缴费开单")), findCommand(QStringLiteral("用户缴费开单")));
+    EXPECT_EQ(findCommand(u"恢　　复"_s)->action, CommandAction::RestoreDatabase);
+    EXPECT_EQ(findCommand(u"缴费开单"_s), findCommand(u"用户缴费开单"_s));
 }

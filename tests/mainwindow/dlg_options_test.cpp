@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::mainwindow;
 using namespace wy::mainwindow::testing;
 
@@ -22,7 +24,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        createAccountSet(true, {QStringLiteral("UPDATE MMAisSet SET FCorpName = '旧公司', FLateFeeRule = '启用'")});
+        createAccountSet(true, {u"UPDATE MMAisSet SET FCorpName = '旧公司', FLateFeeRule = '启用'"_s});
         ASSERT_TRUE(wy::session::LoadAisSet());
     }
     static QString text(const dlgOptions& dialog, int box) { return wy::widgets::entryText(dialog.field(box)); }
@@ -41,24 +43,24 @@ TEST_F(OptionsDialog, ShowsTheSettingsRowOnThePageAsked)
     }
     dlgOptions dialog;
     dialog.load();
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("选项"));
-    EXPECT_EQ(text(dialog, BoxDecimalSJ), QStringLiteral("2"));
-    EXPECT_EQ(text(dialog, BoxCorpName), QStringLiteral("旧公司"));
-    EXPECT_EQ(text(dialog, BoxJFBeginDay), QStringLiteral("16"));
-    EXPECT_EQ(dialog.combo(0)->currentText(), QStringLiteral("启用"));
-    EXPECT_EQ(dialog.combo(1)->currentText(), QStringLiteral("异步开单收费"));
+    EXPECT_EQ(dialog.windowTitle(), u"选项"_s);
+    EXPECT_EQ(text(dialog, BoxDecimalSJ), u"2"_s);
+    EXPECT_EQ(text(dialog, BoxCorpName), u"旧公司"_s);
+    EXPECT_EQ(text(dialog, BoxJFBeginDay), u"16"_s);
+    EXPECT_EQ(dialog.combo(0)->currentText(), u"启用"_s);
+    EXPECT_EQ(dialog.combo(1)->currentText(), u"异步开单收费"_s);
 }
 
 TEST_F(OptionsDialog, RefusesAnOperatorWithoutTheRight)
 {
-    wy::session::current().op.rights = QStringLiteral("XTSZ=t");
+    wy::session::current().op.rights = u"XTSZ=t"_s;
     dialogs_.answerMessage(wy::ui::vbOK);
     dlgOptions dialog;
     dialog.load();
-    EXPECT_EQ(wy::session::argArray(u"OptionsPara").value(2), QStringLiteral("ERROR"));
+    EXPECT_EQ(wy::session::argArray(u"OptionsPara").value(2), u"ERROR"_s);
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("您无“系统设置”权限！"));
-    EXPECT_EQ(dialogs_.messages()[0].title, QStringLiteral("选项设置"));
+    EXPECT_EQ(dialogs_.messages()[0].text, u"您无“系统设置”权限！"_s);
+    EXPECT_EQ(dialogs_.messages()[0].title, u"选项设置"_s);
 }
 
 TEST_F(OptionsDialog, AChangedFieldIsCheckedBeforeTheFocusMoves)
@@ -69,16 +71,16 @@ TEST_F(OptionsDialog, AChangedFieldIsCheckedBeforeTheFocusMoves)
     QApplication::setActiveWindow(&dialog);
     QWidget* decimals = dialog.field(BoxDecimalSJ);
     decimals->setFocus();
-    static_cast<QLineEdit*>(decimals)->setText(QStringLiteral("5"));
+    static_cast<QLineEdit*>(decimals)->setText(u"5"_s);
     dialogs_.answerMessage(wy::ui::vbOK);
     QTest::keyClick(decimals, Qt::Key_Return);
-    EXPECT_EQ(text(dialog, BoxDecimalSJ), QStringLiteral("2"));
+    EXPECT_EQ(text(dialog, BoxDecimalSJ), u"2"_s);
     EXPECT_EQ(QApplication::focusWidget(), decimals);
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("实缴金额最多可保留4位小数。"));
-    EXPECT_EQ(dialogs_.messages()[0].title, QStringLiteral("选项"));
+    EXPECT_EQ(dialogs_.messages()[0].text, u"实缴金额最多可保留4位小数。"_s);
+    EXPECT_EQ(dialogs_.messages()[0].title, u"选项"_s);
 
-    static_cast<QLineEdit*>(decimals)->setText(QStringLiteral("4"));
+    static_cast<QLineEdit*>(decimals)->setText(u"4"_s);
     QTest::keyClick(decimals, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), dialog.field(BoxDecimalQty)) << "Enter goes on to 数值项";
 }
@@ -87,17 +89,17 @@ TEST_F(OptionsDialog, ApplyStoresTheRowAndReloadsTheSettings)
 {
     dlgOptions dialog;
     dialog.load();
-    wy::widgets::setEntryText(dialog.field(BoxCorpName), QStringLiteral("  新公司 "));
-    wy::widgets::setEntryText(dialog.field(BoxRefreshInterval), QStringLiteral("1500"));
+    wy::widgets::setEntryText(dialog.field(BoxCorpName), u"  新公司 "_s);
+    wy::widgets::setEntryText(dialog.field(BoxRefreshInterval), u"1500"_s);
     dialog.combo(1)->setCurrentIndex(0);
     emit dialog.combo(1)->activated(0);
     dialog.button(2)->click();
 
-    EXPECT_EQ(text(dialog, BoxCorpName), QStringLiteral("新公司"));
-    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("新公司"));
-    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger(), 1500);
-    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FSF_Option")).toText(), QStringLiteral("同步开单收费"));
-    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FLateFeeRule")).toText(), QStringLiteral("启用"));
+    EXPECT_EQ(text(dialog, BoxCorpName), u"新公司"_s);
+    EXPECT_EQ(wy::session::GetAisSet(u"FCorpName"_s).toText(), u"新公司"_s);
+    EXPECT_EQ(wy::session::GetAisSet(u"FRefreshInterval"_s).asInteger(), 1500);
+    EXPECT_EQ(wy::session::GetAisSet(u"FSF_Option"_s).toText(), u"同步开单收费"_s);
+    EXPECT_EQ(wy::session::GetAisSet(u"FLateFeeRule"_s).toText(), u"启用"_s);
     EXPECT_EQ(dialog.result(), 0) << "应用 keeps the dialog open";
 }
 
@@ -109,21 +111,21 @@ TEST_F(OptionsDialog, SavingRefusesAValueTheRowCannotHold)
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     dialog.tabs()->setCurrentIndex(1);
-    wy::widgets::setEntryText(dialog.field(BoxCorpName), QStringLiteral("新公司"));
-    wy::widgets::setEntryText(dialog.field(BoxRefreshInterval), QStringLiteral("99999999999"));
+    wy::widgets::setEntryText(dialog.field(BoxCorpName), u"新公司"_s);
+    wy::widgets::setEntryText(dialog.field(BoxRefreshInterval), u"99999999999"_s);
     dialogs_.answerMessage(wy::ui::vbOK);
     dialog.button(0)->click();
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("刷新网格时间(ms)的值太大，最大为 2147483647。"));
+    EXPECT_EQ(dialogs_.messages()[0].text, u"刷新网格时间(ms)的值太大，最大为 2147483647。"_s);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.tabs()->currentIndex(), 0);
     EXPECT_EQ(QApplication::focusWidget(), dialog.field(BoxRefreshInterval));
-    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("旧公司"));
+    EXPECT_EQ(wy::session::GetAisSet(u"FCorpName"_s).toText(), u"旧公司"_s);
 
-    wy::widgets::setEntryText(dialog.field(BoxRefreshInterval), QStringLiteral("2147483647"));
+    wy::widgets::setEntryText(dialog.field(BoxRefreshInterval), u"2147483647"_s);
     dialog.button(0)->click();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
-    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FRefreshInterval")).asInteger(), 2147483647);
+    EXPECT_EQ(wy::session::GetAisSet(u"FRefreshInterval"_s).asInteger(), 2147483647);
 }
 
 // A settings row gone meanwhile (the account set was reset elsewhere) is no success.
@@ -131,30 +133,30 @@ TEST_F(OptionsDialog, SavingWithoutTheSettingsRowIsRefused)
 {
     dlgOptions dialog;
     dialog.load();
-    wy::widgets::setEntryText(dialog.field(BoxCorpName), QStringLiteral("新公司"));
-    execute(QStringLiteral("DELETE FROM MMAisSet"));
+    wy::widgets::setEntryText(dialog.field(BoxCorpName), u"新公司"_s);
+    execute(u"DELETE FROM MMAisSet"_s);
     dialogs_.answerMessage(wy::ui::vbOK);
     dialog.button(0)->click();
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("程序存储帐套设置表失败。\r帐套设置表中没有记录。"));
-    EXPECT_EQ(dialogs_.messages()[0].title, QStringLiteral("选项设置"));
+    EXPECT_EQ(dialogs_.messages()[0].text, u"程序存储帐套设置表失败。\r帐套设置表中没有记录。"_s);
+    EXPECT_EQ(dialogs_.messages()[0].title, u"选项设置"_s);
     EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
-    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("旧公司"));
+    EXPECT_EQ(wy::session::GetAisSet(u"FCorpName"_s).toText(), u"旧公司"_s);
 }
 
 TEST_F(OptionsDialog, APastYearIsShownReadOnly)
 {
-    execute(QStringLiteral("UPDATE MMAisSet SET FClosingFlag = -1"));
+    execute(u"UPDATE MMAisSet SET FClosingFlag = -1"_s);
     ASSERT_TRUE(wy::session::LoadAisSet());
     dlgOptions dialog;
     dialog.load();
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("选项（只读）"));
+    EXPECT_EQ(dialog.windowTitle(), u"选项（只读）"_s);
     EXPECT_TRUE(static_cast<QLineEdit*>(dialog.field(BoxCorpName))->isReadOnly());
     EXPECT_TRUE(static_cast<QPlainTextEdit*>(dialog.field(BoxNoRule))->isReadOnly());
     EXPECT_FALSE(dialog.combo(1)->isEnabled());
     dialog.button(0)->click();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted)) << "确定 still stores the loaded values";
-    EXPECT_EQ(wy::session::GetAisSet(QStringLiteral("FCorpName")).toText(), QStringLiteral("旧公司"));
+    EXPECT_EQ(wy::session::GetAisSet(u"FCorpName"_s).toText(), u"旧公司"_s);
 }
 
 TEST_F(OptionsDialog, CtrlTabTurnsToTheNextPageAndBackToTheFirst)

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::mainwindow;
 using namespace wy::mainwindow::testing;
 
@@ -31,44 +33,43 @@ protected:
 
 TEST_F(PeriodDialog, StartsOnTheCurrentPeriodAndReturnsTheChoice)
 {
-    wy::session::argArray(u"PeriodPara")[3] = QStringLiteral("大于");
+    wy::session::argArray(u"PeriodPara")[3] = u"大于"_s;
     dlgPeriodSelect dialog;
     dialog.load();
-    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), QStringLiteral("CANCEL"));
-    EXPECT_EQ(shown(dialog), QStringLiteral("2007/2"));
-    EXPECT_EQ(dialog.comparison()->currentText(), QStringLiteral("大于"));
+    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), u"CANCEL"_s);
+    EXPECT_EQ(shown(dialog), u"2007/2"_s);
+    EXPECT_EQ(dialog.comparison()->currentText(), u"大于"_s);
 
     down(dialog.yearSpin());
-    EXPECT_EQ(shown(dialog), QStringLiteral("2006/5")) << "2 lies before the first period 5 of 2006";
+    EXPECT_EQ(shown(dialog), u"2006/5"_s) << "2 lies before the first period 5 of 2006";
     down(dialog.yearSpin());
-    EXPECT_EQ(shown(dialog), QStringLiteral("2006/5")) << "no year before the first";
+    EXPECT_EQ(shown(dialog), u"2006/5"_s) << "no year before the first";
     down(dialog.periodSpin());
-    EXPECT_EQ(shown(dialog), QStringLiteral("2006/5"));
+    EXPECT_EQ(shown(dialog), u"2006/5"_s);
     up(dialog.periodSpin());
     up(dialog.periodSpin());
-    EXPECT_EQ(shown(dialog), QStringLiteral("2006/7"));
+    EXPECT_EQ(shown(dialog), u"2006/7"_s);
     up(dialog.yearSpin());
-    EXPECT_EQ(shown(dialog), QStringLiteral("2007/1")) << "7 lies after the current period 2";
+    EXPECT_EQ(shown(dialog), u"2007/1"_s) << "7 lies after the current period 2";
 
-    dialog.comparison()->setEditText(QStringLiteral("不等于"));
+    dialog.comparison()->setEditText(u"不等于"_s);
     dialog.okButton()->click();
-    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), QStringLiteral("OK"));
-    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(2), QStringLiteral("200701"));
-    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(3), QStringLiteral("不等于"))
-        << "a typed word is returned as typed";
+    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), u"OK"_s);
+    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(2), u"200701"_s);
+    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(3), u"不等于"_s) << "a typed word is returned as typed";
 }
 
 TEST_F(PeriodDialog, CancelKeepsWhatTheOpenerWrote)
 {
-    wy::session::argArray(u"PeriodPara")[2] = QStringLiteral("200608");
-    wy::session::argArray(u"PeriodPara")[3] = QStringLiteral("等于");
+    wy::session::argArray(u"PeriodPara")[2] = u"200608"_s;
+    wy::session::argArray(u"PeriodPara")[3] = u"等于"_s;
     dlgPeriodSelect dialog;
     dialog.load();
-    EXPECT_EQ(shown(dialog), QStringLiteral("2006/8"));
+    EXPECT_EQ(shown(dialog), u"2006/8"_s);
     up(dialog.yearSpin());
     dialog.cancelButton()->click();
-    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), QStringLiteral("CANCEL"));
-    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(2), QStringLiteral("200608"));
+    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), u"CANCEL"_s);
+    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(2), u"200608"_s);
 }
 
 TEST_F(PeriodDialog, APeriodOutsideTheAccountSetCannotStart)
@@ -78,8 +79,8 @@ TEST_F(PeriodDialog, APeriodOutsideTheAccountSetCannotStart)
         dialogs_.answerMessage(wy::ui::vbOK);
         dlgPeriodSelect dialog;
         dialog.load();
-        EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), QStringLiteral("ERROR")) << code;
-        EXPECT_EQ(dialogs_.messages().back().title, QStringLiteral("期间选择"));
+        EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), u"ERROR"_s) << code;
+        EXPECT_EQ(dialogs_.messages().back().title, u"期间选择"_s);
         EXPECT_EQ(dialogs_.messages().back().icon, wy::ui::MsgIcon::Critical);
     }
 }
@@ -87,16 +88,16 @@ TEST_F(PeriodDialog, APeriodOutsideTheAccountSetCannotStart)
 // Periods per year -1: a past year runs to the highest period of its fee rows.
 TEST_F(PeriodDialog, AnOpenPeriodCountGoesByTheFeeRows)
 {
-    execute(QStringLiteral("UPDATE MMAisSet SET FPeriodsPerYear = -1"));
-    execute(QStringLiteral("INSERT INTO IC交费 (用户编号, FPeriod) VALUES ('0001', 200614)"));
+    execute(u"UPDATE MMAisSet SET FPeriodsPerYear = -1"_s);
+    execute(u"INSERT INTO IC交费 (用户编号, FPeriod) VALUES ('0001', 200614)"_s);
     ASSERT_TRUE(wy::session::LoadAisSet());
-    wy::session::argArray(u"PeriodPara")[2] = QStringLiteral("200614");
+    wy::session::argArray(u"PeriodPara")[2] = u"200614"_s;
     dlgPeriodSelect dialog;
     dialog.load();
-    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), QStringLiteral("CANCEL"));
-    EXPECT_EQ(shown(dialog), QStringLiteral("2006/14"));
+    EXPECT_EQ(wy::session::argArray(u"PeriodPara").value(1), u"CANCEL"_s);
+    EXPECT_EQ(shown(dialog), u"2006/14"_s);
     up(dialog.periodSpin());
-    EXPECT_EQ(shown(dialog), QStringLiteral("2006/14"));
+    EXPECT_EQ(shown(dialog), u"2006/14"_s);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QMdiSubWindow>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow::testing {
 
 namespace {
@@ -26,7 +28,7 @@ public:
             for (int slot = 1; slot <= array.size(); ++slot)
                 opening.arguments.push_back(array.value(slot));
             if (behaviour_.failLoad)
-                args()[behaviour_.resultSlot] = QStringLiteral("ERROR");
+                args()[behaviour_.resultSlot] = u"ERROR"_s;
             else
                 args()[behaviour_.resultSlot].clear();
         }

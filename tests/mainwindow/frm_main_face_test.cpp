@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::mainwindow;
 using namespace wy::mainwindow::testing;
 
@@ -53,7 +55,7 @@ TEST_F(NavigationScreen, InitStateOffersOnlyTheInitialisationButtons)
     ASSERT_NE(nav, nullptr);
     EXPECT_EQ(nav->sectionCount(), 1);
     EXPECT_EQ(shownCells(*nav), (std::vector<int>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(nav->buttonCaption(5)->text(), QStringLiteral("启用帐套"));
+    EXPECT_EQ(nav->buttonCaption(5)->text(), u"启用帐套"_s);
     EXPECT_FALSE(nav->reportPanel()->isVisibleTo(nav));
     EXPECT_EQ(nav->rowPitch(), 450);
     EXPECT_EQ(nav->highlightBox()->height(), wy::ui::TwipsScale().toPixels(435));
@@ -96,53 +98,53 @@ TEST_F(NavigationScreen, ASectionSwitchMovesTheCaptionIntoTheHighlightAndBack)
 
 TEST_F(NavigationScreen, ChargingSectionFollowsTheChargingModeAtEverySwitch)
 {
-    createAccountSet(true, {}, QStringLiteral("同步开单收费"));
+    createAccountSet(true, {}, u"同步开单收费"_s);
     FrmMainFace* nav = openScreen();
     ASSERT_NE(nav, nullptr);
     EXPECT_EQ(nav->currentSection(), 2);
-    EXPECT_EQ(nav->buttonCaption(4)->text(), QStringLiteral("用户缴费开单"));
+    EXPECT_EQ(nav->buttonCaption(4)->text(), u"用户缴费开单"_s);
     EXPECT_EQ(shownCells(*nav), (std::vector<int>{0, 1, 3, 4, 6, 7, 8, 9}));
     EXPECT_TRUE(nav->ovalShown());
     EXPECT_TRUE(nav->reportPanel()->isVisibleTo(nav));
-    EXPECT_EQ(nav->buttonCaption(6)->text(), QStringLiteral("未定义"));
+    EXPECT_EQ(nav->buttonCaption(6)->text(), u"未定义"_s);
 
-    ASSERT_TRUE(wy::session::SetAisSet(QStringLiteral("FSF_Option"), QStringLiteral("异步开单收费")));
+    ASSERT_TRUE(wy::session::SetAisSet(u"FSF_Option"_s, u"异步开单收费"_s));
     nav->DefRefresh();
-    EXPECT_EQ(nav->buttonCaption(4)->text(), QStringLiteral("缴费开单"));
-    EXPECT_EQ(nav->buttonCaption(5)->text(), QStringLiteral("缴费管理"));
+    EXPECT_EQ(nav->buttonCaption(4)->text(), u"缴费开单"_s);
+    EXPECT_EQ(nav->buttonCaption(5)->text(), u"缴费管理"_s);
 
     nav->ShowSection(4);
     EXPECT_FALSE(nav->ovalShown());
     EXPECT_FALSE(nav->reportPanel()->isVisibleTo(nav));
-    EXPECT_EQ(nav->buttonCaption(5)->text(), QStringLiteral("备    份"));
+    EXPECT_EQ(nav->buttonCaption(5)->text(), u"备    份"_s);
 }
 
 TEST_F(NavigationScreen, ButtonsSendTheirCommands)
 {
     createAccountSet();
-    windows_.add(QStringLiteral("dlgSet"), {QStringLiteral("SetPara"), 2});
-    windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
+    windows_.add(u"dlgSet"_s, {u"SetPara"_s, 2});
+    windows_.add(u"FrmReport"_s, {u"RepPara"_s, 1});
     FrmMainFace* nav = openScreen();
     ASSERT_NE(nav, nullptr);
 
     // A report button: the left button opens the report on its conditions,
     // the right one offers the context menu and sends nothing.
     QTest::mouseClick(nav->buttonIcon(6), Qt::LeftButton);
-    ASSERT_EQ(windows_.openings(QStringLiteral("FrmReport")).size(), 1u);
-    EXPECT_EQ(windows_.openings(QStringLiteral("FrmReport"))[0].arguments.at(1), QStringLiteral("400"));
+    ASSERT_EQ(windows_.openings(u"FrmReport"_s).size(), 1u);
+    EXPECT_EQ(windows_.openings(u"FrmReport"_s)[0].arguments.at(1), u"400"_s);
     bool menuShown = false;
     dismissPopupWhenShown(&menuShown);
     QTest::mouseClick(nav->buttonCaption(3), Qt::RightButton);
     EXPECT_TRUE(menuShown);
-    EXPECT_EQ(wy::session::argArray(u"RepPara").value(2), QStringLiteral("323"));
-    EXPECT_EQ(windows_.openings(QStringLiteral("FrmReport")).size(), 1u);
+    EXPECT_EQ(wy::session::argArray(u"RepPara").value(2), u"323"_s);
+    EXPECT_EQ(windows_.openings(u"FrmReport"_s).size(), 1u);
 
     // Any other button sends its caption, whichever mouse button.
     nav->ShowSection(0);
     QTest::mouseClick(nav->buttonIcon(0), Qt::RightButton);
-    const auto& baseData = windows_.openings(QStringLiteral("dlgSet"));
+    const auto& baseData = windows_.openings(u"dlgSet"_s);
     ASSERT_EQ(baseData.size(), 1u);
-    EXPECT_EQ(baseData[0].arguments.at(0), QStringLiteral("MM区域"));
+    EXPECT_EQ(baseData[0].arguments.at(0), u"MM区域"_s);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w != main_)
             w->close();
@@ -152,34 +154,34 @@ TEST_F(NavigationScreen, ReportLinksCarryTheTitlesOfTheirSection)
 {
     createAccountSet(true,
                      {
-                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '方案', '欠费明细')"),
-                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (119, '方案', '第十张')"),
-                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (125, '方案', '收费汇总')"),
-                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (105, '方案', '不属于')"),
+                         u"INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '方案', '欠费明细')"_s,
+                         u"INSERT INTO OUTINI (ID, Node, Example) VALUES (119, '方案', '第十张')"_s,
+                         u"INSERT INTO OUTINI (ID, Node, Example) VALUES (125, '方案', '收费汇总')"_s,
+                         u"INSERT INTO OUTINI (ID, Node, Example) VALUES (105, '方案', '不属于')"_s,
                      });
-    windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
+    windows_.add(u"FrmReport"_s, {u"RepPara"_s, 1});
     FrmMainFace* nav = openScreen();
     ASSERT_NE(nav, nullptr);
-    EXPECT_EQ(nav->reportLink(5)->text(), QStringLiteral("收费汇总"));
-    EXPECT_EQ(wy::session::current().navRepNames[1][9], QStringLiteral("第十张")) << "kept, but no link shows it";
+    EXPECT_EQ(nav->reportLink(5)->text(), u"收费汇总"_s);
+    EXPECT_EQ(wy::session::current().navRepNames[1][9], u"第十张"_s) << "kept, but no link shows it";
 
     nav->ShowSection(1);
     QStringList links;
     for (int slot = 0; slot < ReportLinkCount; ++slot)
         links << nav->reportLink(slot)->text();
-    EXPECT_EQ(links.join(u'|'), QStringLiteral("||欠费明细||||||"));
+    EXPECT_EQ(links.join(u'|'), u"||欠费明细||||||"_s);
 
     QTest::mouseClick(nav->reportLink(2), Qt::LeftButton);
-    const auto& reports = windows_.openings(QStringLiteral("FrmReport"));
+    const auto& reports = windows_.openings(u"FrmReport"_s);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].arguments.at(0), QStringLiteral("BROWSER"));
-    EXPECT_EQ(reports[0].arguments.at(1), QStringLiteral("112"));
-    EXPECT_EQ(reports[0].arguments.at(2), QStringLiteral("交费"));
+    EXPECT_EQ(reports[0].arguments.at(0), u"BROWSER"_s);
+    EXPECT_EQ(reports[0].arguments.at(1), u"112"_s);
+    EXPECT_EQ(reports[0].arguments.at(2), u"交费"_s);
     EXPECT_EQ(reports[0].arguments.at(3), QString());
 
     // An empty link opens the report of its ID, to define it.
     QTest::mouseClick(nav->reportLink(4), Qt::LeftButton);
-    EXPECT_EQ(reports.at(1).arguments.at(1), QStringLiteral("114"));
+    EXPECT_EQ(reports.at(1).arguments.at(1), u"114"_s);
 }
 
 TEST_F(NavigationScreen, OnlyTheLastHoveredCaptionIsHighlighted)
@@ -227,13 +229,13 @@ TEST_F(NavigationScreen, LayoutsSizeThePictureAreaAndPlaceTheLabels)
 TEST_F(NavigationScreen, ALongTitleShrinksToFitAndTheCompanyShowsItsAmpersand)
 {
     createAccountSet();
-    wy::services::setAppTitle(QStringLiteral("某某市某某区某某街道物业服务中心收费管理系统"));
-    wy::services::programLook().oemCorpName = QStringLiteral("安居&乐业物业");
+    wy::services::setAppTitle(u"某某市某某区某某街道物业服务中心收费管理系统"_s);
+    wy::services::programLook().oemCorpName = u"安居&乐业物业"_s;
     FrmMainFace* nav = openScreen();
     ASSERT_NE(nav, nullptr);
     EXPECT_LE(twips(nav->titleLabel()->width()), 5600);
     EXPECT_LT(nav->titleLabel()->font().pointSize(), 20);
-    EXPECT_EQ(nav->companyLabel()->text(), QStringLiteral("授权单位：安居&乐业物业"));
+    EXPECT_EQ(nav->companyLabel()->text(), u"授权单位：安居&乐业物业"_s);
     EXPECT_EQ(nav->companyLabel()->textFormat(), Qt::PlainText);
     // Red has too little contrast on the built-in dark band.
     EXPECT_EQ(nav->companyLabel()->palette().color(QPalette::WindowText), QColor(255, 204, 102));
@@ -248,7 +250,7 @@ TEST_F(NavigationScreen, OnlyTheLeftButtonSwitchesSections)
     EXPECT_EQ(nav->currentSection(), 2);
     QTest::mouseClick(nav->sectionLabel(3), Qt::LeftButton);
     EXPECT_EQ(nav->currentSection(), 3);
-    EXPECT_EQ(nav->buttonCaption(0)->text(), QStringLiteral("期末结帐"));
+    EXPECT_EQ(nav->buttonCaption(0)->text(), u"期末结帐"_s);
 }
 
 TEST_F(NavigationScreen, ThePictureAreaIsCentredWhenMaximisedAndFramedWhenNormal)

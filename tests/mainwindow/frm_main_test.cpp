@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QToolBar>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::mainwindow;
 using namespace wy::mainwindow::testing;
 
@@ -63,66 +65,64 @@ TEST_F(MainWindow, MenusOfAnAccountSetNotYetStarted)
     EXPECT_TRUE(padShown(*main, 3) && padShown(*main, 4));
     EXPECT_TRUE(main->navigationCommand()->isVisible());
     EXPECT_EQ(visibleItems(main->menuPad(0)).size(), 5);
-    EXPECT_EQ(main->statusPanel(QStringLiteral("Period"))->text(), QString());
-    EXPECT_EQ(wy::session::argArray(u"AisState").value(1), QStringLiteral("Init"));
+    EXPECT_EQ(main->statusPanel(u"Period"_s)->text(), QString());
+    EXPECT_EQ(wy::session::argArray(u"AisState").value(1), u"Init"_s);
 
     auto* nav = main_->navigationScreen();
     ASSERT_NE(nav, nullptr);
     EXPECT_EQ(nav->sectionCount(), 1);
-    EXPECT_EQ(nav->sectionCaption(0), QStringLiteral("初 始 化"));
+    EXPECT_EQ(nav->sectionCaption(0), u"初 始 化"_s);
 }
 
 TEST_F(MainWindow, MenusPeriodAndCaptionOfAStartedAccountSet)
 {
     createAccountSet();
-    wy::services::programLook().appVersion = QStringLiteral("5.0");
+    wy::services::programLook().appVersion = u"5.0"_s;
     frmMain* main = openMainWindow();
 
     EXPECT_EQ(main->accountSetView(), AccountSetView::Started);
     EXPECT_TRUE(padShown(*main, 1) && padShown(*main, 2));
-    EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("物业管理系统 V5.0")));
-    EXPECT_EQ(main->statusPanel(QStringLiteral("Period"))->text(), QStringLiteral("期间:2007年02期"));
-    EXPECT_EQ(main->statusPanel(QStringLiteral("POS"))->text(), QStringLiteral("工作端:01"));
-    EXPECT_EQ(main->statusPanel(QStringLiteral("用户名"))->text(), QStringLiteral("操作员:ADMIN"));
-    EXPECT_EQ(main->statusPanel(QString())->text(), QStringLiteral("就绪"));
+    EXPECT_TRUE(main->windowTitle().startsWith(u"物业管理系统 V5.0"_s));
+    EXPECT_EQ(main->statusPanel(u"Period"_s)->text(), u"期间:2007年02期"_s);
+    EXPECT_EQ(main->statusPanel(u"POS"_s)->text(), u"工作端:01"_s);
+    EXPECT_EQ(main->statusPanel(u"用户名"_s)->text(), u"操作员:ADMIN"_s);
+    EXPECT_EQ(main->statusPanel(QString())->text(), u"就绪"_s);
     EXPECT_EQ(wy::session::argArray(u"AisState").value(1), QString());
 
     // The base-data items serve through their own pad; the function pad of
     // the same name stays hidden.
     EXPECT_FALSE(main->functionPad(0)->menuAction()->isVisible());
     EXPECT_EQ(visibleItems(main->menuPad(2)),
-              (QStringList{QStringLiteral("区域设置"), QStringLiteral("楼座设置"), QStringLiteral("用户类型及单价设置"),
-                           QStringLiteral("打印样式定义"), QStringLiteral("收费项目")}));
+              (QStringList{u"区域设置"_s, u"楼座设置"_s, u"用户类型及单价设置"_s, u"打印样式定义"_s, u"收费项目"_s}));
     auto* nav = main_->navigationScreen();
     ASSERT_NE(nav, nullptr);
-    EXPECT_EQ(nav->sectionCaption(nav->currentSection()), QStringLiteral("收费管理"));
+    EXPECT_EQ(nav->sectionCaption(nav->currentSection()), u"收费管理"_s);
 }
 
 TEST_F(MainWindow, ReportItemsAreNamedFromTheDefinitions)
 {
     createAccountSet(true,
                      {
-                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '方案', '收费月报')"),
-                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (402, '方案', NULL)"),
-                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (403, '表', '交费')"),
-                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (429, '方案', '末张')"),
+                         u"INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '方案', '收费月报')"_s,
+                         u"INSERT INTO OUTINI (ID, Node, Example) VALUES (402, '方案', NULL)"_s,
+                         u"INSERT INTO OUTINI (ID, Node, Example) VALUES (403, '表', '交费')"_s,
+                         u"INSERT INTO OUTINI (ID, Node, Example) VALUES (429, '方案', '末张')"_s,
                      });
-    windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
+    windows_.add(u"FrmReport"_s, {u"RepPara"_s, 1});
     frmMain* main = openMainWindow();
 
     const QList<QAction*> items = main->functionPad(2)->actions();
     QStringList reports;
     for (int i = 11; i < 15; ++i)
         reports << items[i]->text();
-    EXPECT_EQ(reports,
-              (QStringList{QStringLiteral("收费月报"), QStringLiteral("未定义"), QString(), QStringLiteral("未定义")}));
-    EXPECT_EQ(wy::session::current().menuRepNames[29], QStringLiteral("末张"));
+    EXPECT_EQ(reports, (QStringList{u"收费月报"_s, u"未定义"_s, QString(), u"未定义"_s}));
+    EXPECT_EQ(wy::session::current().menuRepNames[29], u"末张"_s);
 
     items[13]->trigger(); // an unnamed report still sends its word
-    const auto& opened = windows_.openings(QStringLiteral("FrmReport"));
+    const auto& opened = windows_.openings(u"FrmReport"_s);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].arguments.at(0), QStringLiteral("CONDITION"));
-    EXPECT_EQ(opened[0].arguments.at(1), QStringLiteral("402"));
+    EXPECT_EQ(opened[0].arguments.at(0), u"CONDITION"_s);
+    EXPECT_EQ(opened[0].arguments.at(1), u"402"_s);
     EXPECT_TRUE(opened[0].document);
 }
 
@@ -130,32 +130,32 @@ TEST_F(MainWindow, DeletingAReportRemovesAllItsRowsAndRenamesItsItem)
 {
     createAccountSet(true,
                      {
-                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '方案', '欠费表')"),
-                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '打印', 'X=1')"),
+                         u"INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '方案', '欠费表')"_s,
+                         u"INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '打印', 'X=1')"_s,
                      });
     frmMain* main = openMainWindow();
-    ASSERT_EQ(main->functionPad(2)->actions()[12]->text(), QStringLiteral("欠费表"));
+    ASSERT_EQ(main->functionPad(2)->actions()[12]->text(), u"欠费表"_s);
 
-    wy::session::argArray(u"RepPara")[2] = QStringLiteral("401");
-    wy::session::current().op.rights = QStringLiteral("RP401=T");
+    wy::session::argArray(u"RepPara")[2] = u"401"_s;
+    wy::session::current().op.rights = u"RP401=T"_s;
     dialogs_.answerMessage(wy::ui::vbOK);
     main->mnuMouseDel_Click(); // deleting a report needs the right to design reports
-    EXPECT_EQ(dialogs_.messages().back().text, QStringLiteral("您无“设计报表”权限！"));
-    EXPECT_EQ(main->functionPad(2)->actions()[12]->text(), QStringLiteral("欠费表"));
+    EXPECT_EQ(dialogs_.messages().back().text, u"您无“设计报表”权限！"_s);
+    EXPECT_EQ(main->functionPad(2)->actions()[12]->text(), u"欠费表"_s);
 
-    wy::session::current().op.rights = QStringLiteral("SJBB=T");
+    wy::session::current().op.rights = u"SJBB=T"_s;
     dialogs_.answerMessage(wy::ui::vbNo);
     main->mnuMouseDel_Click();
-    EXPECT_EQ(main->functionPad(2)->actions()[12]->text(), QStringLiteral("欠费表"));
+    EXPECT_EQ(main->functionPad(2)->actions()[12]->text(), u"欠费表"_s);
 
     dialogs_.answerMessage(wy::ui::vbYes);
     main->mnuMouseDel_Click();
-    EXPECT_EQ(main->functionPad(2)->actions()[12]->text(), QStringLiteral("未定义"));
-    EXPECT_EQ(dialogs_.messages().back().text, QStringLiteral("删除此报表吗？"));
+    EXPECT_EQ(main->functionPad(2)->actions()[12]->text(), u"未定义"_s);
+    EXPECT_EQ(dialogs_.messages().back().text, u"删除此报表吗？"_s);
 
     ASSERT_TRUE(wy::session::OpenAisConn(false).isEmpty());
     wy::db::Recordset rest;
-    ASSERT_FALSE(rest.open(QStringLiteral("SELECT * FROM OUTINI WHERE ID = 401"), wy::session::AisConn()).isError());
+    ASSERT_FALSE(rest.open(u"SELECT * FROM OUTINI WHERE ID = 401"_s, wy::session::AisConn()).isError());
     EXPECT_TRUE(rest.eof());
     rest.close();
     wy::session::CloseAisConn(false);
@@ -173,7 +173,7 @@ TEST_F(MainWindow, ADocumentWindowThatRefusesToCloseKeepsTheAccountSetOpen)
     EXPECT_EQ(main->accountSetView(), AccountSetView::Started) << "menus untouched";
     EXPECT_TRUE(padShown(*main, 1));
     EXPECT_FALSE(main->OpenAis(wy::session::current().aisName, wy::session::current().aisFile));
-    EXPECT_EQ(main->statusPanel(QStringLiteral("Period"))->text(), QStringLiteral("期间:2007年02期"));
+    EXPECT_EQ(main->statusPanel(u"Period"_s)->text(), u"期间:2007年02期"_s);
 
     delete stubborn;
     EXPECT_TRUE(main->CloseAis());
@@ -193,22 +193,22 @@ TEST_F(MainWindow, AfterClosingNoAccountSetCommandIsOffered)
     EXPECT_FALSE(padShown(*main, 1) || padShown(*main, 2) || padShown(*main, 3) || padShown(*main, 4));
     EXPECT_FALSE(main->navigationCommand()->isVisible());
     EXPECT_FALSE(main->settingsButton()->isVisible());
-    EXPECT_EQ(visibleItems(main->menuPad(0)), QStringList{QStringLiteral("退出系统(&X)")});
+    EXPECT_EQ(visibleItems(main->menuPad(0)), QStringList{u"退出系统(&X)"_s});
     EXPECT_TRUE(main->menuPad(5)->menuAction()->isVisible());
-    EXPECT_EQ(main->statusPanel(QStringLiteral("Period"))->text(), QString());
-    EXPECT_EQ(main->statusPanel(QStringLiteral("用户名"))->text(), QString());
-    EXPECT_EQ(main->statusPanel(QStringLiteral("POS"))->text(), QStringLiteral("工作端:01"));
+    EXPECT_EQ(main->statusPanel(u"Period"_s)->text(), QString());
+    EXPECT_EQ(main->statusPanel(u"用户名"_s)->text(), QString());
+    EXPECT_EQ(main->statusPanel(u"POS"_s)->text(), u"工作端:01"_s);
 
     dialogs_.answerMessage(wy::ui::vbOK);
-    main->subGNs(QStringLiteral("业务导航"));
+    main->subGNs(u"业务导航"_s);
     EXPECT_EQ(main_->navigationScreen(), nullptr);
-    EXPECT_EQ(dialogs_.messages().back().text, QStringLiteral("没有打开的帐套，不能打开业务导航。"));
+    EXPECT_EQ(dialogs_.messages().back().text, u"没有打开的帐套，不能打开业务导航。"_s);
 }
 
 TEST_F(MainWindow, OpeningTheSetRemovesTheCopyABrokenOffClosingLeft)
 {
     createAccountSet();
-    const QString partial = path(QStringLiteral("WY_2006.ZQ-copying"));
+    const QString partial = path(u"WY_2006.ZQ-copying"_s);
     ASSERT_FALSE(wy::db::backupDatabaseFile(path(wy::session::current().aisFile), partial).isError());
     openMainWindow();
     EXPECT_FALSE(QFileInfo::exists(partial));
@@ -222,15 +222,15 @@ TEST_F(MainWindow, OpeningASetMadeEarlierBringsItUpToTheTemplate)
     const QString file = path(wy::session::current().aisFile);
     wy::db::Connection native(wy::db::nativeSqlite());
     ASSERT_FALSE(native.openFile(file).isError());
-    ASSERT_FALSE(native.execute(QStringLiteral("DROP INDEX IC交费_期间用户编号顺序")).isError());
-    ASSERT_FALSE(native.execute(QStringLiteral("PRAGMA user_version = 1")).isError());
+    ASSERT_FALSE(native.execute(u"DROP INDEX IC交费_期间用户编号顺序"_s).isError());
+    ASSERT_FALSE(native.execute(u"PRAGMA user_version = 1"_s).isError());
 
     openMainWindow();
     EXPECT_EQ(wy::test::firstValue(native,
-                                   QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
-                                                  "AND name = 'IC交费_期间用户编号顺序'")),
-              QStringLiteral("1"));
-    EXPECT_EQ(wy::test::firstValue(native, QStringLiteral("PRAGMA user_version")),
+                                   u"SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                   "AND name = 'IC交费_期间用户编号顺序'"_s),
+              u"1"_s);
+    EXPECT_EQ(wy::test::firstValue(native, u"PRAGMA user_version"_s),
               QString::number(wy::schema::kTemplateSchemaVersion));
 }
 
@@ -238,7 +238,7 @@ TEST_F(MainWindow, BlankNamesCloseTheAccountSetWithoutAMessage)
 {
     createAccountSet();
     frmMain* main = openMainWindow();
-    EXPECT_FALSE(main->OpenAis(QStringLiteral("   "), wy::session::current().aisFile));
+    EXPECT_FALSE(main->OpenAis(u"   "_s, wy::session::current().aisFile));
     EXPECT_EQ(main->accountSetView(), AccountSetView::Closed);
     EXPECT_TRUE(dialogs_.shown().empty());
 }
@@ -249,7 +249,7 @@ TEST_F(MainWindow, NavigationCommandFocusesTheOneScreenOrOpensANewOne)
     frmMain* main = openMainWindow();
     QWidget* first = main_->navigationScreen();
     ASSERT_NE(first, nullptr);
-    main->subGNs(QStringLiteral("业务导航"));
+    main->subGNs(u"业务导航"_s);
     EXPECT_EQ(main_->navigationScreen(), first);
     EXPECT_EQ(main->documentArea()->subWindowList().size(), 1);
 
@@ -257,10 +257,10 @@ TEST_F(MainWindow, NavigationCommandFocusesTheOneScreenOrOpensANewOne)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(main_->navigationScreen(), nullptr);
-    main->subGNs(QStringLiteral("业务导航"));
+    main->subGNs(u"业务导航"_s);
     auto* fresh = main_->navigationScreen();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->sectionCaption(fresh->currentSection()), QStringLiteral("收费管理"));
+    EXPECT_EQ(fresh->sectionCaption(fresh->currentSection()), u"收费管理"_s);
 }
 
 TEST_F(MainWindow, ToolBarAndStatusBarFollowTheirCheckMarks)
@@ -270,7 +270,7 @@ TEST_F(MainWindow, ToolBarAndStatusBarFollowTheirCheckMarks)
     main->toolBarItem()->trigger();
     EXPECT_FALSE(main->toolBarItem()->isChecked());
     EXPECT_FALSE(main->toolBar()->isVisible());
-    main->subGNs(QStringLiteral("工具条(&O)"));
+    main->subGNs(u"工具条(&O)"_s);
     EXPECT_TRUE(main->toolBarItem()->isChecked());
     EXPECT_TRUE(main->toolBar()->isVisible());
     main->statusBarItem()->trigger();
@@ -281,24 +281,21 @@ TEST_F(MainWindow, ToolBarAndStatusBarFollowTheirCheckMarks)
 TEST_F(MainWindow, ClosingAsksFirstAndKeepsThePosition)
 {
     createAccountSet();
-    wy::registry::setString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QStringLiteral("MainLeft"),
-                            QStringLiteral("abc"));
+    wy::registry::setString(u"Software\\Veltrasys\\WY3.01"_s, u"MainLeft"_s, u"abc"_s);
     frmMain* main = openMainWindow();
     EXPECT_TRUE(main->isVisible()) << "a damaged position falls back to the defaults";
 
     dialogs_.answerMessage(wy::ui::vbNo);
     EXPECT_FALSE(main->close());
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(dialogs_.messages().back().text, QStringLiteral("是否确认退出本系统？"));
+    EXPECT_EQ(dialogs_.messages().back().text, u"是否确认退出本系统？"_s);
 
     dialogs_.answerMessage(wy::ui::vbYes);
     EXPECT_TRUE(main->close());
     bool isNumber = false;
-    wy::registry::getString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QStringLiteral("MainLeft"), {})
-        .toInt(&isNumber);
+    wy::registry::getString(u"Software\\Veltrasys\\WY3.01"_s, u"MainLeft"_s, {}).toInt(&isNumber);
     EXPECT_TRUE(isNumber);
-    EXPECT_FALSE(wy::registry::getString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QStringLiteral("MainWidth"), {})
-                     .isEmpty());
+    EXPECT_FALSE(wy::registry::getString(u"Software\\Veltrasys\\WY3.01"_s, u"MainWidth"_s, {}).isEmpty());
 }
 
 namespace {
@@ -307,7 +304,7 @@ QStringList storedPosition()
 {
     QStringList values;
     for (const char* name : {"MainLeft", "MainTop", "MainWidth", "MainHeight"})
-        values << wy::registry::getString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QString::fromLatin1(name), {});
+        values << wy::registry::getString(u"Software\\Veltrasys\\WY3.01"_s, QString::fromLatin1(name), {});
     return values;
 }
 
@@ -319,12 +316,10 @@ QStringList storedPosition()
 TEST_F(MainWindow, ClosingStoresTheBoundsOfTheWindowAsItIs)
 {
     createAccountSet();
-    const QStringList stored = {QStringLiteral("1000"), QStringLiteral("1000"), QStringLiteral("6500"),
-                                QStringLiteral("6500")};
+    const QStringList stored = {u"1000"_s, u"1000"_s, u"6500"_s, u"6500"_s};
     const char* names[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
     for (int i = 0; i < 4; ++i)
-        wy::registry::setString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QString::fromLatin1(names[i]),
-                                stored[i]);
+        wy::registry::setString(u"Software\\Veltrasys\\WY3.01"_s, QString::fromLatin1(names[i]), stored[i]);
     for (int start = 0; start < 10; ++start) {
         frmMain* main = openMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
@@ -354,8 +349,7 @@ TEST_F(MainWindow, ClosingStoresTheBoundsOfTheWindowAsItIs)
 TEST_F(MainWindow, AStoredPositionOffEveryScreenComesBack)
 {
     createAccountSet();
-    wy::registry::setString(QStringLiteral("Software\\Veltrasys\\WY3.01"), QStringLiteral("MainLeft"),
-                            QStringLiteral("-90000"));
+    wy::registry::setString(u"Software\\Veltrasys\\WY3.01"_s, u"MainLeft"_s, u"-90000"_s);
     frmMain* main = openMainWindow();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(main->normalGeometry())) << "normal bounds " << main->normalGeometry().x();

@@ -11,19 +11,21 @@
 #include "startup/program_folder.h"
 #include <QCoreApplication>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow::testing {
 
 void MainWindowTest::SetUp()
 {
     ASSERT_TRUE(dir_.isValid());
-    wy::registry::setStorageFile(path(QStringLiteral("registry.ini")));
+    wy::registry::setStorageFile(path(u"registry.ini"_s));
     wy::startup::setProgramFolder(dir_.path());
     wy::session::current().dataPath = dir_.path();
-    wy::session::current().aisFile = QStringLiteral("WY.ZQ");
-    wy::session::current().aisName = QStringLiteral("物业管理帐务");
-    wy::session::current().op.name = QStringLiteral("ADMIN");
-    wy::session::current().op.rights = QStringLiteral("ALL=T");
-    wy::session::current().posNo = QStringLiteral("01");
+    wy::session::current().aisFile = u"WY.ZQ"_s;
+    wy::session::current().aisName = u"物业管理帐务"_s;
+    wy::session::current().op.name = u"ADMIN"_s;
+    wy::session::current().op.rights = u"ALL=T"_s;
+    wy::session::current().posNo = u"01"_s;
 }
 
 void MainWindowTest::TearDown()
@@ -39,15 +41,14 @@ void MainWindowTest::TearDown()
 void MainWindowTest::createAccountSet(bool started, const QStringList& further, const QString& chargingMode)
 {
     QStringList statements = {
-        QStringLiteral("INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
-                       "FPeriodsPerYear, FInitFlag, FSF_Option) VALUES ('测试帐套', 2006, 200605, 2007, 200702, 12, "
-                       "%1, '%2')")
-            .arg(QString::number(started ? -1 : 0), wy::services::FixQuote(chargingMode)),
+        u"INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
+        "FPeriodsPerYear, FInitFlag, FSF_Option) VALUES ('测试帐套', 2006, 200605, 2007, 200702, 12, "
+        "%1, '%2')"_s.arg(QString::number(started ? -1 : 0), wy::services::FixQuote(chargingMode)),
     };
     statements += further;
     wy::session::fixtures::createAccountSet(path(wy::session::current().aisFile), statements);
 
-    const QString posConfig = wy::schema::createPosConfig(path(QStringLiteral("POS_CONFIG.ZQ")), QString());
+    const QString posConfig = wy::schema::createPosConfig(path(u"POS_CONFIG.ZQ"_s), QString());
     ASSERT_TRUE(posConfig.isEmpty()) << qPrintable(posConfig);
 }
 

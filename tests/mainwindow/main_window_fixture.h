@@ -12,6 +12,8 @@
 
 namespace wy::mainwindow::testing {
 
+using namespace Qt::StringLiterals;
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -20,7 +22,7 @@ protected:
     // Writes the account set (and POS_CONFIG) into the program folder, with
     // further rows in SQLite's own SQL.
     void createAccountSet(bool started = true, const QStringList& statements = {},
-                          const QString& chargingMode = QStringLiteral("异步开单收费"));
+                          const QString& chargingMode = u"异步开单收费"_s);
     // Runs a statement on the account-set file outside the program.
     void execute(const QString& sql);
     // A new main window, loaded as start-up loads it.

@@ -1,6 +1,8 @@
 #include "mainwindow/menu_model.h"
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::mainwindow;
 
 TEST(MenuModel, ReportItemsOfTheChargingPadSendReportWords)
@@ -9,11 +11,10 @@ TEST(MenuModel, ReportItemsOfTheChargingPadSendReportWords)
     ASSERT_EQ(charging.caption, ChargingPad);
     ASSERT_EQ(charging.items.size(), FirstReportItem + ReportItemCount);
     for (int i = 0; i < ReportItemCount; ++i)
-        EXPECT_EQ(functionItemCommand(ChargingPad, FirstReportItem + i, QStringLiteral("未定义")),
-                  QStringLiteral("报表%1").arg(400 + i));
-    EXPECT_EQ(functionItemCommand(ChargingPad, 6, QStringLiteral("打印缴费单")), QStringLiteral("打印缴费单"));
+        EXPECT_EQ(functionItemCommand(ChargingPad, FirstReportItem + i, u"未定义"_s), u"报表%1"_s.arg(400 + i));
+    EXPECT_EQ(functionItemCommand(ChargingPad, 6, u"打印缴费单"_s), u"打印缴费单"_s);
     // Other pads pass the caption, whatever the index.
-    EXPECT_EQ(functionItemCommand(QStringLiteral("维    护"), 8, QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(functionItemCommand(u"维    护"_s, 8, u"x"_s), u"x"_s);
 }
 
 TEST(MenuModel, VisibilityPerAccountSetState)

@@ -3,14 +3,16 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::mainwindow;
 
 TEST(NavLook, LayoutWordChoosesTheLayout)
 {
-    EXPECT_EQ(navLayoutOf(QStringLiteral("方式=自定义图片")), NavLayout::CustomPicture);
-    EXPECT_EQ(navLayoutOf(QStringLiteral("LOGO显示否=T,方式=自定义800")), NavLayout::Custom800);
-    EXPECT_EQ(navLayoutOf(QStringLiteral("方式=自定义640")), NavLayout::Custom640);
-    EXPECT_EQ(navLayoutOf(QStringLiteral("方式=其他")), NavLayout::Default);
+    EXPECT_EQ(navLayoutOf(u"方式=自定义图片"_s), NavLayout::CustomPicture);
+    EXPECT_EQ(navLayoutOf(u"LOGO显示否=T,方式=自定义800"_s), NavLayout::Custom800);
+    EXPECT_EQ(navLayoutOf(u"方式=自定义640"_s), NavLayout::Custom640);
+    EXPECT_EQ(navLayoutOf(u"方式=其他"_s), NavLayout::Default);
     EXPECT_EQ(navLayoutOf(QString()), NavLayout::Default);
 }
 
@@ -18,7 +20,7 @@ TEST(NavLook, CustomLayoutWithoutKeysHidesTitleCompanyAndLogo)
 {
     NavLook look;
     look.layout = NavLayout::Custom800;
-    applyCustomLook(look, QStringLiteral("方式=自定义800"), false, true);
+    applyCustomLook(look, u"方式=自定义800"_s, false, true);
     EXPECT_FALSE(look.titleVisible);
     EXPECT_FALSE(look.companyVisible);
     EXPECT_FALSE(look.drawLogo);
@@ -32,8 +34,8 @@ TEST(NavLook, CustomKeysPlaceLogoTitleAndCompany)
     NavLook look;
     look.layout = NavLayout::CustomPicture;
     applyCustomLook(look,
-                    QStringLiteral("方式=自定义图片,LOGO显示否=T,LOGOX=12.6,LOGOY=8,SN显示否=T,SNX=40,SNY=30,"
-                                   "SNC=255,CORP显示否=T,CORPY=90,分割线C0=8421504,分割线C=65280"),
+                    u"方式=自定义图片,LOGO显示否=T,LOGOX=12.6,LOGOY=8,SN显示否=T,SNX=40,SNY=30,"
+                    "SNC=255,CORP显示否=T,CORPY=90,分割线C0=8421504,分割线C=65280"_s,
                     true, true);
     EXPECT_TRUE(look.storedBackground);
     EXPECT_TRUE(look.drawLogo);
@@ -46,7 +48,7 @@ TEST(NavLook, CustomKeysPlaceLogoTitleAndCompany)
     EXPECT_EQ(look.lightDivider, 65280);
 
     NavLook noPicture;
-    applyCustomLook(noPicture, QStringLiteral("LOGO显示否=T"), false, false);
+    applyCustomLook(noPicture, u"LOGO显示否=T"_s, false, false);
     EXPECT_FALSE(noPicture.drawLogo);
 }
 
@@ -54,10 +56,10 @@ TEST(NavLook, DefaultLayoutDrawsAStoredLogoInItsFixedPlace)
 {
     NavLook look;
     look.layout = NavLayout::Default;
-    applyDefaultLogo(look, QStringLiteral("方式=自定义图片"), true);
+    applyDefaultLogo(look, u"方式=自定义图片"_s, true);
     EXPECT_TRUE(look.drawLogo);
     EXPECT_EQ(look.logoPixels, QRect(27, 14, 100, 50));
-    applyDefaultLogo(look, QStringLiteral("方式=自定义图片"), false);
+    applyDefaultLogo(look, u"方式=自定义图片"_s, false);
     EXPECT_FALSE(look.drawLogo);
 }
 

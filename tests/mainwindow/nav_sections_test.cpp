@@ -1,12 +1,13 @@
 #include "mainwindow/nav_sections.h"
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::mainwindow;
 
 namespace {
 
-const std::array<QString, 4> Undefined = {QStringLiteral("未定义"), QStringLiteral("未定义"), QStringLiteral("未定义"),
-                                          QStringLiteral("未定义")};
+const std::array<QString, 4> Undefined = {u"未定义"_s, u"未定义"_s, u"未定义"_s, u"未定义"_s};
 
 const NavButton* cell(const std::vector<NavButton>& buttons, int index)
 {
@@ -24,9 +25,9 @@ TEST(NavSections, InitStateHasOneSectionWithSixButtons)
     ASSERT_EQ(init.sections.size(), 1u);
     EXPECT_EQ(init.sections[0].caption, InitSection);
     // Whatever label is clicked, the INIT state shows its own buttons.
-    const auto buttons = sectionButtons(QStringLiteral("基础资料"), true, {}, Undefined);
+    const auto buttons = sectionButtons(u"基础资料"_s, true, {}, Undefined);
     ASSERT_EQ(buttons.size(), 6u);
-    EXPECT_EQ(buttons[5].command, QStringLiteral("启用帐套"));
+    EXPECT_EQ(buttons[5].command, u"启用帐套"_s);
     EXPECT_EQ(buttons[5].topLeft, designedCell(5));
 }
 
@@ -44,23 +45,23 @@ TEST(NavSections, ChargingModeChoosesThePaymentButtons)
 {
     const auto sync = sectionButtons(ChargingSection, false, SyncCharging, Undefined);
     ASSERT_NE(cell(sync, 4), nullptr);
-    EXPECT_EQ(cell(sync, 4)->caption, QStringLiteral("用户缴费开单"));
+    EXPECT_EQ(cell(sync, 4)->caption, u"用户缴费开单"_s);
     EXPECT_EQ(cell(sync, 4)->topLeft, QPoint(5280, 2880));
     EXPECT_EQ(cell(sync, 5), nullptr);
 
-    for (const QString& mode : {QStringLiteral("异步开单收费"), QString()}) {
+    for (const QString& mode : {u"异步开单收费"_s, QString()}) {
         const auto async = sectionButtons(ChargingSection, false, mode, Undefined);
-        EXPECT_EQ(cell(async, 4)->caption, QStringLiteral("缴费开单"));
+        EXPECT_EQ(cell(async, 4)->caption, u"缴费开单"_s);
         EXPECT_EQ(cell(async, 4)->topLeft, QPoint(4180, 2880));
         ASSERT_NE(cell(async, 5), nullptr);
-        EXPECT_EQ(cell(async, 5)->caption, QStringLiteral("缴费管理"));
+        EXPECT_EQ(cell(async, 5)->caption, u"缴费管理"_s);
     }
 }
 
 TEST(NavSections, ReportButtonsCarryTheirReportAndCommand)
 {
     std::array<QString, 4> names = Undefined;
-    names[1] = QStringLiteral("月报");
+    names[1] = u"月报"_s;
     const auto buttons = sectionButtons(ChargingSection, false, {}, names);
     struct Case {
         int cell, id;
@@ -79,7 +80,7 @@ TEST(NavSections, ReportButtonsCarryTheirReportAndCommand)
         EXPECT_EQ(b->command, QString::fromUtf8(c.command));
         EXPECT_EQ(b->topLeft, c.at) << c.cell;
     }
-    EXPECT_EQ(cell(buttons, 7)->caption, QStringLiteral("月报"));
+    EXPECT_EQ(cell(buttons, 7)->caption, u"月报"_s);
     EXPECT_EQ(cell(buttons, 0)->reportId, 0);
 }
 
@@ -94,7 +95,7 @@ TEST(NavSections, OvalRingFollowsThePlacedIcons)
 
 TEST(NavSections, QueryButtonOfHouseholdersSitsLower)
 {
-    const auto buttons = sectionButtons(QStringLiteral("用户管理"), false, {}, Undefined);
+    const auto buttons = sectionButtons(u"用户管理"_s, false, {}, Undefined);
     ASSERT_EQ(buttons.size(), 4u);
     EXPECT_EQ(buttons[3].topLeft, designedCell(3) + QPoint(0, 200));
     EXPECT_TRUE(sectionButtons(CloseSection, false, {}, Undefined).empty());

@@ -1,17 +1,19 @@
 #include "mainwindow/options_rules.h"
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::mainwindow;
 using wy::db::AdoType;
 using wy::text::Value;
 
 TEST(OptionsRules, ChangedFieldsAreCheckedByTheirRanges)
 {
-    const QString paid = QStringLiteral("实缴金额最多可保留4位小数。");
-    const QString money = QStringLiteral("金额项最多可保留4位小数。");
-    const QString lateFee = QStringLiteral("滞纳金最多可保留4位小数。");
-    const QString days = QStringLiteral("缴费起始日和截止日期必须设置在1 - 28范围内。");
-    const QString refresh = QStringLiteral("刷新网格时间间隔取值在等于0或大于等于1000。");
+    const QString paid = u"实缴金额最多可保留4位小数。"_s;
+    const QString money = u"金额项最多可保留4位小数。"_s;
+    const QString lateFee = u"滞纳金最多可保留4位小数。"_s;
+    const QString days = u"缴费起始日和截止日期必须设置在1 - 28范围内。"_s;
+    const QString refresh = u"刷新网格时间间隔取值在等于0或大于等于1000。"_s;
     struct Case {
         int box;
         const char* text;
@@ -75,17 +77,17 @@ TEST(OptionsRules, TabSlotOutsideOneToTwoOpensTheFirst)
 {
     for (const char* text : {"", "0", "3", "x", " 1 "})
         EXPECT_EQ(optionsTab(QString::fromLatin1(text)), 1) << text;
-    EXPECT_EQ(optionsTab(QStringLiteral(" 2")), 2);
+    EXPECT_EQ(optionsTab(u" 2"_s), 2);
 }
 
 TEST(OptionsRules, SavedValuesFollowTheColumnType)
 {
     EXPECT_EQ(optionsColumnValue(AdoType::SmallInt, QString()), Value(0));
-    EXPECT_EQ(optionsColumnValue(AdoType::Integer, QStringLiteral("1500ms")), Value(1500));
-    EXPECT_EQ(optionsColumnValue(AdoType::Double, QStringLiteral("0.05")), Value(0.05));
-    EXPECT_EQ(optionsColumnValue(AdoType::Boolean, QStringLiteral("true")), Value(true));
-    EXPECT_EQ(optionsColumnValue(AdoType::Boolean, QStringLiteral("-1")), Value(false));
-    EXPECT_EQ(optionsColumnValue(AdoType::VarWChar, QStringLiteral("￥0.00")), Value(QStringLiteral("￥0.00")));
-    EXPECT_EQ(optionsColumnValue(AdoType::Date, QStringLiteral("2024-5-1")).asDate().date(), QDate(2024, 5, 1));
+    EXPECT_EQ(optionsColumnValue(AdoType::Integer, u"1500ms"_s), Value(1500));
+    EXPECT_EQ(optionsColumnValue(AdoType::Double, u"0.05"_s), Value(0.05));
+    EXPECT_EQ(optionsColumnValue(AdoType::Boolean, u"true"_s), Value(true));
+    EXPECT_EQ(optionsColumnValue(AdoType::Boolean, u"-1"_s), Value(false));
+    EXPECT_EQ(optionsColumnValue(AdoType::VarWChar, u"￥0.00"_s), Value(u"￥0.00"_s));
+    EXPECT_EQ(optionsColumnValue(AdoType::Date, u"2024-5-1"_s).asDate().date(), QDate(2024, 5, 1));
     EXPECT_TRUE(optionsColumnValue(AdoType::Date, QString()).isNull());
 }

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::mainwindow {
 namespace {
 
@@ -18,10 +20,10 @@ TEST(PeriodReopen, OnlyThePeriodRefusalOffersToReopenAndYesClosesTheWindow)
     QWidget window;
     window.show();
 
-    EXPECT_FALSE(offerPeriodReopen(QStringLiteral("保存失败！\n\r记录被其他用户锁定"), &window));
+    EXPECT_FALSE(offerPeriodReopen(u"保存失败！\n\r记录被其他用户锁定"_s, &window));
     EXPECT_TRUE(dialogs.messages().empty());
 
-    const QString refused = QStringLiteral("程序更新用户费用缴纳表失败！\n\r") + session::PeriodChangedText;
+    const QString refused = u"程序更新用户费用缴纳表失败！\n\r"_s + session::PeriodChangedText;
     dialogs.answerMessage(ui::vbNo);
     EXPECT_TRUE(offerPeriodReopen(refused, &window));
     EXPECT_TRUE(window.isVisible());

@@ -2,6 +2,8 @@
 #include "mainwindow/period_span.h"
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::mainwindow;
 
 namespace {
@@ -15,18 +17,17 @@ wy::widgets::PeriodRange bounds(int startCode, int currCode, int periodsPerYear 
 
 TEST(PeriodPanel, ShowsYearAndTwoDigitPeriod)
 {
-    EXPECT_EQ(periodPanelText(wy::text::Value(2007), wy::text::Value(200705)), QStringLiteral("期间:2007年05期"));
-    EXPECT_EQ(periodPanelText(wy::text::Value(2024), wy::text::Value(QStringLiteral("202412"))),
-              QStringLiteral("期间:2024年12期"));
+    EXPECT_EQ(periodPanelText(wy::text::Value(2007), wy::text::Value(200705)), u"期间:2007年05期"_s);
+    EXPECT_EQ(periodPanelText(wy::text::Value(2024), wy::text::Value(u"202412"_s)), u"期间:2024年12期"_s);
 }
 
 TEST(PeriodSelection, BlankStartsOnTheCurrentPeriodAndReturnsItsCode)
 {
     PeriodSelection s(bounds(200601, 200703), {});
-    ASSERT_EQ(s.start(QStringLiteral("  ")), QString());
+    ASSERT_EQ(s.start(u"  "_s), QString());
     EXPECT_EQ(s.year(), 2007);
     EXPECT_EQ(s.period(), 3);
-    EXPECT_EQ(s.periodCode(), QStringLiteral("200703"));
+    EXPECT_EQ(s.periodCode(), u"200703"_s);
 }
 
 TEST(PeriodSelection, YearStepsKeepAnAllowedPeriodElseTakeTheFirst)
@@ -56,22 +57,22 @@ TEST(PeriodSelection, YearStepsKeepAnAllowedPeriodElseTakeTheFirst)
 TEST(PeriodSelection, PeriodStopsAtTheEndsOfItsYear)
 {
     PeriodSelection s(bounds(200605, 200703), {});
-    ASSERT_EQ(s.start(QStringLiteral("200605")), QString());
+    ASSERT_EQ(s.start(u"200605"_s), QString());
     s.setPeriod(4);
     EXPECT_EQ(s.period(), 5);
     s.setPeriod(12);
     s.setPeriod(13);
     EXPECT_EQ(s.period(), 12);
-    EXPECT_EQ(s.periodCode(), QStringLiteral("200612"));
+    EXPECT_EQ(s.periodCode(), u"200612"_s);
 }
 
 TEST(PeriodSelection, APeriodOutsideTheAccountSetFailsToStart)
 {
     PeriodSelection s(bounds(200601, 200703), {});
-    EXPECT_FALSE(s.start(QStringLiteral("200512")).isEmpty());
-    EXPECT_FALSE(s.start(QStringLiteral("200704")).isEmpty());
-    EXPECT_FALSE(s.start(QStringLiteral("200613")).isEmpty());
-    EXPECT_TRUE(s.start(QStringLiteral("200612")).isEmpty());
+    EXPECT_FALSE(s.start(u"200512"_s).isEmpty());
+    EXPECT_FALSE(s.start(u"200704"_s).isEmpty());
+    EXPECT_FALSE(s.start(u"200613"_s).isEmpty());
+    EXPECT_TRUE(s.start(u"200612"_s).isEmpty());
 }
 
 // Periods per year -1 leaves the count open: a past year runs to the highest
@@ -79,7 +80,7 @@ TEST(PeriodSelection, APeriodOutsideTheAccountSetFailsToStart)
 TEST(PeriodSelection, AnOpenPeriodCountFollowsTheFeeRows)
 {
     PeriodSelection s(bounds(200501, 200703, -1), [](int year) { return year == 2005 ? 14 : 0; });
-    ASSERT_EQ(s.start(QStringLiteral("200514")), QString());
+    ASSERT_EQ(s.start(u"200514"_s), QString());
     s.setPeriod(15);
     EXPECT_EQ(s.period(), 14);
     s.setYear(2006);

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::mainwindow;
 using namespace wy::mainwindow::testing;
 
@@ -32,9 +34,9 @@ struct ContextCase {
 QString caption(Command command)
 {
     switch (command) {
-    case Command::Open: return QStringLiteral("打开报表");
-    case Command::Create: return QStringLiteral("建立报表");
-    case Command::Delete: return QStringLiteral("删除报表");
+    case Command::Open: return u"打开报表"_s;
+    case Command::Create: return u"建立报表"_s;
+    case Command::Delete: return u"删除报表"_s;
     }
     return {};
 }
@@ -65,8 +67,7 @@ protected:
     {
         EXPECT_TRUE(wy::session::OpenAisConn(false).isEmpty());
         wy::db::Recordset rows;
-        EXPECT_FALSE(
-            rows.open(QStringLiteral("SELECT * FROM OUTINI WHERE ID = %1").arg(id), wy::session::AisConn()).isError());
+        EXPECT_FALSE(rows.open(u"SELECT * FROM OUTINI WHERE ID = %1"_s.arg(id), wy::session::AisConn()).isError());
         int count = 0;
         for (; !rows.eof(); rows.moveNext())
             ++count;
@@ -81,19 +82,19 @@ TEST_P(ReportContext, CommandActsOnTheReportOfItsSource)
     const ContextCase& c = GetParam();
     createAccountSet(true,
                      {
-                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '方案', '收费月报')"),
-                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '打印', 'X=1')"),
-                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '方案', '欠费明细')"),
-                         QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '打印', 'X=1')"),
+                         u"INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '方案', '收费月报')"_s,
+                         u"INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '打印', 'X=1')"_s,
+                         u"INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '方案', '欠费明细')"_s,
+                         u"INSERT INTO OUTINI (ID, Node, Example) VALUES (112, '打印', 'X=1')"_s,
                      });
-    windows_.add(QStringLiteral("FrmReport"), {QStringLiteral("RepPara"), 1});
+    windows_.add(u"FrmReport"_s, {u"RepPara"_s, 1});
     frmMain* main = openMainWindow();
     auto* nav = main_->navigationScreen();
     ASSERT_NE(nav, nullptr);
     QWidget* target = nullptr;
     int id = 0;
     if (c.source == Source::ReportButton) {
-        ASSERT_EQ(nav->sectionCaption(nav->currentSection()), QStringLiteral("收费管理"));
+        ASSERT_EQ(nav->sectionCaption(nav->currentSection()), u"收费管理"_s);
         target = nav->buttonCaption(6);
         id = ButtonReport;
     } else {
@@ -110,7 +111,7 @@ TEST_P(ReportContext, CommandActsOnTheReportOfItsSource)
     QTest::mouseClick(target, Qt::RightButton);
     ASSERT_TRUE(shown);
 
-    const auto& reports = windows_.openings(QStringLiteral("FrmReport"));
+    const auto& reports = windows_.openings(u"FrmReport"_s);
     if (c.opened.empty()) {
         EXPECT_TRUE(reports.empty());
     } else {
@@ -127,35 +128,23 @@ TEST_P(ReportContext, CommandActsOnTheReportOfItsSource)
     // The menu item and the navigation button of report 400, and the link of 112.
     const bool buttonGone = deleted && id == ButtonReport;
     const bool linkGone = deleted && id == LinkReport;
-    EXPECT_EQ(main->functionPad(2)->actions()[11]->text(),
-              buttonGone ? QStringLiteral("未定义") : QStringLiteral("收费月报"));
-    EXPECT_EQ(wy::session::current().navRepNames[1][2], linkGone ? QString() : QStringLiteral("欠费明细"));
+    EXPECT_EQ(main->functionPad(2)->actions()[11]->text(), buttonGone ? u"未定义"_s : u"收费月报"_s);
+    EXPECT_EQ(wy::session::current().navRepNames[1][2], linkGone ? QString() : u"欠费明细"_s);
     if (c.source == Source::ReportButton)
-        EXPECT_EQ(nav->buttonCaption(6)->text(), buttonGone ? QStringLiteral("未定义") : QStringLiteral("收费月报"));
+        EXPECT_EQ(nav->buttonCaption(6)->text(), buttonGone ? u"未定义"_s : u"收费月报"_s);
     else
-        EXPECT_EQ(nav->reportLink(2)->text(), linkGone ? QString() : QStringLiteral("欠费明细"));
+        EXPECT_EQ(nav->reportLink(2)->text(), linkGone ? QString() : u"欠费明细"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SourcesAndCommands, ReportContext,
-    ::testing::Values(ContextCase{"button_open",
-                                  Source::ReportButton,
-                                  Command::Open,
-                                  {QStringLiteral("PERIOD"), {}, QStringLiteral("用户"), QString()}},
-                      ContextCase{"button_create",
-                                  Source::ReportButton,
-                                  Command::Create,
-                                  {QStringLiteral("SETUP"), {}, QString(), QString()}},
-                      ContextCase{"button_delete", Source::ReportButton, Command::Delete, {}},
-                      ContextCase{"link_open",
-                                  Source::ReportLink,
-                                  Command::Open,
-                                  {QStringLiteral("PERIOD"), {}, QStringLiteral("用户"), QString()}},
-                      ContextCase{"link_create",
-                                  Source::ReportLink,
-                                  Command::Create,
-                                  {QStringLiteral("SETUP"), {}, QString(), QString()}},
-                      ContextCase{"link_delete", Source::ReportLink, Command::Delete, {}}),
+    ::testing::Values(
+        ContextCase{"button_open", Source::ReportButton, Command::Open, {u"PERIOD"_s, {}, u"用户"_s, QString()}},
+        ContextCase{"button_create", Source::ReportButton, Command::Create, {u"SETUP"_s, {}, QString(), QString()}},
+        ContextCase{"button_delete", Source::ReportButton, Command::Delete, {}},
+        ContextCase{"link_open", Source::ReportLink, Command::Open, {u"PERIOD"_s, {}, u"用户"_s, QString()}},
+        ContextCase{"link_create", Source::ReportLink, Command::Create, {u"SETUP"_s, {}, QString(), QString()}},
+        ContextCase{"link_delete", Source::ReportLink, Command::Delete, {}}),
     [](const ::testing::TestParamInfo<ContextCase>& info) { return std::string(info.param.name); });
 
 } // namespace

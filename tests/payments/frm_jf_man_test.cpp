@@ -31,6 +31,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy;
 using namespace wy::payments;
 
@@ -38,7 +40,7 @@ namespace {
 
 class FrmJFManTest : public test::PaymentWindowTest<FrmJFMan> {
 protected:
-    QString paidCount() { return scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag='Y'")); }
+    QString paidCount() { return scalar(u"SELECT Count(*) FROM IC交费 WHERE FFlag='Y'"_s); }
     // The demo set is made with its current period not calculated yet; its rows may be paid once it is.
     void calculate() { ASSERT_EQ(accountsets::calculateFeesOnFile(demoFile()), QString()); }
 };
@@ -46,7 +48,7 @@ protected:
 // The main window's status text panel, noting each text as it is painted.
 class StatusTexts : public QLabel {
 public:
-    explicit StatusTexts(QWidget* parent) : QLabel(parent) { setObjectName(QStringLiteral("StatusText")); }
+    explicit StatusTexts(QWidget* parent) : QLabel(parent) { setObjectName(u"StatusText"_s); }
     QStringList shown;
 
 protected:
@@ -74,11 +76,11 @@ TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndEachLongCommandTellsTheStatusBarAn
     window->show();
     const QPoint off = window->frameGeometry().center() - owner.frameGeometry().center();
     EXPECT_LE(off.manhattanLength(), 2) << "not at the top left over the menus";
-    EXPECT_EQ(status->text(), QStringLiteral("就绪"));
+    EXPECT_EQ(status->text(), u"就绪"_s);
 
     FrmJFMan& w = *window;
-    w.toolCommand(QStringLiteral("修改"));
-    w.menuCommand(QStringLiteral("期间") + QString::number(period));
+    w.toolCommand(u"修改"_s);
+    w.menuCommand(u"期间"_s + QString::number(period));
     const long long listed = w.list().recordCount();
     ASSERT_GT(listed, 1);
     // Every row in the grid, as once it is painted, before the marks are counted.
@@ -106,49 +108,48 @@ TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndEachLongCommandTellsTheStatusBarAn
     for (const auto& c : commands) {
         const QString key = QString::fromUtf8(c.key);
         SCOPED_TRACE(qPrintable(key));
-        if (key == QStringLiteral("JF-SLT")) {
+        if (key == u"JF-SLT"_s) {
             w.list().setBookmark(w.list().bookmarkAt(0));
-            w.menuCommand(QStringLiteral("SLT-CURR"));
+            w.menuCommand(u"SLT-CURR"_s);
         }
-        if (key == QStringLiteral("JF-NOSLT"))
-            w.menuCommand(QStringLiteral("SLT-ALL-JF")); // the list read again after paying holds no marks
-        if (key == QStringLiteral("缴费期限设置"))
-            dialogs.answerInput(QStringLiteral("2026-12-28"));
-        if (!key.startsWith(QStringLiteral("SLT-")) && key != QStringLiteral("CANCEL-ALL"))
+        if (key == u"JF-NOSLT"_s)
+            w.menuCommand(u"SLT-ALL-JF"_s); // the list read again after paying holds no marks
+        if (key == u"缴费期限设置"_s)
+            dialogs.answerInput(u"2026-12-28"_s);
+        if (!key.startsWith(u"SLT-"_s) && key != u"CANCEL-ALL"_s)
             dialogs.answerMessage(ui::vbOK); // what the command changed
 
         status->shown.clear();
         w.menuCommand(key);
         EXPECT_TRUE(status->shown.contains(QString::fromUtf8(c.busy))) << qPrintable(status->shown.join(u'/'));
-        EXPECT_EQ(status->shown.value(status->shown.size() - 1), QStringLiteral("就绪"));
+        EXPECT_EQ(status->shown.value(status->shown.size() - 1), u"就绪"_s);
         EXPECT_EQ(w.markedRows(), rowsOf(c.marked));
         EXPECT_EQ(paidCount(), QString::number(rowsOf(c.paid)));
     }
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM 交费 WHERE 缴费期限='2026-12-28'")), QString::number(listed));
+    EXPECT_EQ(scalar(u"SELECT Count(*) FROM 交费 WHERE 缴费期限='2026-12-28'"_s), QString::number(listed));
     window.reset(); // before its owner
 }
 
 TEST_F(FrmJFManTest, OperatorWithoutTheRightIsRefused)
 {
-    session::current().op.rights = QStringLiteral("JFD-SET=T");
+    session::current().op.rights = u"JFD-SET=T"_s;
     dialogs.answerMessage(ui::vbOK);
     FrmJFMan w;
     w.load();
-    EXPECT_EQ(w.resultSlot(), QStringLiteral("ERROR"));
+    EXPECT_EQ(w.resultSlot(), u"ERROR"_s);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("您无“缴纳管理”权限！"));
+    EXPECT_EQ(dialogs.messages()[0].text, u"您无“缴纳管理”权限！"_s);
 }
 
 TEST_F(FrmJFManTest, CaptionSaysWhichRowsAreListed)
 {
     FrmJFMan& w = open();
-    const QString rows = scalar(QStringLiteral("SELECT Count(*) FROM IC交费"));
+    const QString rows = scalar(u"SELECT Count(*) FROM IC交费"_s);
     EXPECT_EQ(w.windowTitle(),
-              QStringLiteral("费用缴纳管理 - <全部期间 未缴及本期已缴> |记录数：") + rows
-                  + QStringLiteral(" |状态：浏览 |排序：用户编号 |筛选："));
-    w.toolCommand(QStringLiteral("全部"));
-    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("费用缴纳管理 - < 第") + QString::number(period)
-                                           + QStringLiteral("期 全部记录>")))
+              u"费用缴纳管理 - <全部期间 未缴及本期已缴> |记录数："_s + rows
+                  + u" |状态：浏览 |排序：用户编号 |筛选："_s);
+    w.toolCommand(u"全部"_s);
+    EXPECT_TRUE(w.windowTitle().startsWith(u"费用缴纳管理 - < 第"_s + QString::number(period) + u"期 全部记录>"_s))
         << qPrintable(w.windowTitle());
 }
 
@@ -156,32 +157,31 @@ TEST_F(FrmJFManTest, NameFilterWithAnApostropheStaysAPattern)
 {
     calculate();
     FrmJFMan& w = open();
-    dialogs.answerInput(QStringLiteral("x' OR 用户名称 LIKE '%"));
-    w.menuCommand(QStringLiteral("NAME"));
+    dialogs.answerInput(u"x' OR 用户名称 LIKE '%"_s);
+    w.menuCommand(u"NAME"_s);
     EXPECT_EQ(w.list().recordCount(), 0);
-    w.toolCommand(QStringLiteral("修改"));
-    w.menuCommand(QStringLiteral("JF-ALL"));
-    w.menuCommand(QStringLiteral("JF-SLT"));
-    w.menuCommand(QStringLiteral("JF-JZ"));
-    EXPECT_EQ(paidCount(), QStringLiteral("0"));
+    w.toolCommand(u"修改"_s);
+    w.menuCommand(u"JF-ALL"_s);
+    w.menuCommand(u"JF-SLT"_s);
+    w.menuCommand(u"JF-JZ"_s);
+    EXPECT_EQ(paidCount(), u"0"_s);
     EXPECT_TRUE(dialogs.messages().empty()) << "an empty list: nothing to say";
 
-    dialogs.answerInput(QStringLiteral("赵*"));
-    w.menuCommand(QStringLiteral("NAME"));
+    dialogs.answerInput(u"赵*"_s);
+    w.menuCommand(u"NAME"_s);
     ASSERT_GT(w.list().recordCount(), 0);
-    dialogs.answerInput(QStringLiteral("2026-12-05"));
+    dialogs.answerInput(u"2026-12-05"_s);
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(QStringLiteral("缴费期限设置"));
+    w.menuCommand(u"缴费期限设置"_s);
     EXPECT_EQ(dialogs.messages().back().text,
-              QStringLiteral("缴费期限已设置为 2026-12-05：全部期间中列出的未缴费记录，共 ")
-                  + QString::number(w.list().recordCount()) + QStringLiteral(" 条。"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM 交费 WHERE 缴费期限='2026-12-05'")),
+              u"缴费期限已设置为 2026-12-05：全部期间中列出的未缴费记录，共 "_s
+                  + QString::number(w.list().recordCount()) + u" 条。"_s);
+    EXPECT_EQ(scalar(u"SELECT Count(*) FROM 交费 WHERE 缴费期限='2026-12-05'"_s),
               QString::number(w.list().recordCount()));
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(QStringLiteral("JF-ALL"));
+    w.menuCommand(u"JF-ALL"_s);
     EXPECT_EQ(paidCount(), QString::number(w.list().recordCount())) << "only the listed rows";
-    EXPECT_EQ(dialogs.messages().back().text,
-              QStringLiteral("共处理 ") + QString::number(w.list().recordCount()) + QStringLiteral(" 条记录。"));
+    EXPECT_EQ(dialogs.messages().back().text, u"共处理 "_s + QString::number(w.list().recordCount()) + u" 条记录。"_s);
 }
 
 // With one period shown, the deadline reaches every unpaid row of it, those
@@ -190,13 +190,12 @@ TEST_F(FrmJFManTest, DeadlineReachesEveryUnpaidRowOfTheShownPeriodWhateverTheFil
 {
     calculate();
     FrmJFMan& w = open();
-    w.menuCommand(QStringLiteral("期间") + QString::number(period));
-    const QString inPeriod = QStringLiteral(" FROM IC交费 WHERE FPeriod=") + QString::number(period);
-    const QString unpaidRows = inPeriod + QStringLiteral(" AND (FFlag<>'Y' OR FFlag IS NULL)");
-    const QString unpaid = scalar(QStringLiteral("SELECT Count(*)") + unpaidRows);
+    w.menuCommand(u"期间"_s + QString::number(period));
+    const QString inPeriod = u" FROM IC交费 WHERE FPeriod="_s + QString::number(period);
+    const QString unpaidRows = inPeriod + u" AND (FFlag<>'Y' OR FFlag IS NULL)"_s;
+    const QString unpaid = scalar(u"SELECT Count(*)"_s + unpaidRows);
     ASSERT_GT(unpaid.toInt(), 1);
-    const QString note = QStringLiteral("：第") + QString::number(period) + QStringLiteral("期的全部未缴费记录，共 ")
-        + unpaid + QStringLiteral(" 条。");
+    const QString note = u"：第"_s + QString::number(period) + u"期的全部未缴费记录，共 "_s + unpaid + u" 条。"_s;
     const struct {
         const char* name;
         const char* filter; // the name pattern asked for
@@ -211,14 +210,14 @@ TEST_F(FrmJFManTest, DeadlineReachesEveryUnpaidRowOfTheShownPeriodWhateverTheFil
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.answerInput(QString::fromUtf8(c.filter));
-        w.menuCommand(QStringLiteral("NAME"));
+        w.menuCommand(u"NAME"_s);
         ASSERT_LT(w.list().recordCount(), unpaid.toInt());
         dialogs.answerInput(QString::fromUtf8(c.answer));
         dialogs.answerMessage(ui::vbOK);
-        w.menuCommand(QStringLiteral("缴费期限设置"));
+        w.menuCommand(u"缴费期限设置"_s);
         EXPECT_EQ(dialogs.messages().back().text, QString::fromUtf8(c.said) + note);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT Min(IIf(缴费期限 IS NULL,'none',缴费期限)) & '|' & "
-                                        "Max(IIf(缴费期限 IS NULL,'none',缴费期限))")
+        EXPECT_EQ(scalar(u"SELECT Min(IIf(缴费期限 IS NULL,'none',缴费期限)) & '|' & "
+                         "Max(IIf(缴费期限 IS NULL,'none',缴费期限))"_s
                          + unpaidRows),
                   QString::fromUtf8(c.stored) + u'|' + QString::fromUtf8(c.stored));
     }
@@ -229,32 +228,29 @@ TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedWithoutItsNumber)
 {
     calculate();
     FrmJFMan& w = open();
-    w.payDateBox()->setText(QStringLiteral("2026-12-3"));
-    w.toolCommand(QStringLiteral("修改"));
-    ASSERT_TRUE(w.toolButton(QStringLiteral("缴纳"))->isEnabled());
-    const QString code = w.list().value(QStringLiteral("用户编号")).toText();
-    const QString key = QStringLiteral(" WHERE 用户编号='") + code + QStringLiteral("' AND FPeriod=")
-        + w.list().value(QStringLiteral("期间")).toText();
-    const QString where = QStringLiteral(" FROM IC交费") + key;
-    w.toolCommand(QStringLiteral("缴纳"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT FFlag & '|' & 缴费日期 & '|' & 收费操作人") + where),
-              QStringLiteral("Y|2026-12-03|王丽"));
+    w.payDateBox()->setText(u"2026-12-3"_s);
+    w.toolCommand(u"修改"_s);
+    ASSERT_TRUE(w.toolButton(u"缴纳"_s)->isEnabled());
+    const QString code = w.list().value(u"用户编号"_s).toText();
+    const QString key = u" WHERE 用户编号='"_s + code + u"' AND FPeriod="_s + w.list().value(u"期间"_s).toText();
+    const QString where = u" FROM IC交费"_s + key;
+    w.toolCommand(u"缴纳"_s);
+    EXPECT_EQ(scalar(u"SELECT FFlag & '|' & 缴费日期 & '|' & 收费操作人"_s + where), u"Y|2026-12-03|王丽"_s);
     // A row changed elsewhere since the list read it is refused; read again, it is reopened.
-    ASSERT_FALSE(session::AisConn().execute(QStringLiteral("UPDATE IC交费 SET 单据编号=12") + key).isError());
+    ASSERT_FALSE(session::AisConn().execute(u"UPDATE IC交费 SET 单据编号=12"_s + key).isError());
     dialogs.answerMessage(ui::vbOK);
-    w.toolCommand(QStringLiteral("缴纳"));
+    w.toolCommand(u"缴纳"_s);
     EXPECT_TRUE(dialogs.messages().back().text.endsWith(db::rowChangedError().description));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT FFlag & '|' & 单据编号") + where), QStringLiteral("Y|12"));
-    w.toolCommand(QStringLiteral("刷新"));
-    w.toolCommand(QStringLiteral("缴纳"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT FFlag & '|' & 单据编号 & '|' & 缴纳期间") + where),
-              QStringLiteral("|0|-1"));
+    EXPECT_EQ(scalar(u"SELECT FFlag & '|' & 单据编号"_s + where), u"Y|12"_s);
+    w.toolCommand(u"刷新"_s);
+    w.toolCommand(u"缴纳"_s);
+    EXPECT_EQ(scalar(u"SELECT FFlag & '|' & 单据编号 & '|' & 缴纳期间"_s + where), u"|0|-1"_s);
 
-    w.payDateBox()->setText(QStringLiteral("2026-2-30"));
+    w.payDateBox()->setText(u"2026-2-30"_s);
     dialogs.answerMessage(ui::vbOK);
-    w.toolCommand(QStringLiteral("缴纳"));
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("输入日期无效。"));
-    EXPECT_EQ(paidCount(), QStringLiteral("0"));
+    w.toolCommand(u"缴纳"_s);
+    EXPECT_EQ(dialogs.messages().back().text, u"输入日期无效。"_s);
+    EXPECT_EQ(paidCount(), u"0"_s);
 }
 
 // Carrying forward works on the current period: with all periods listed (as
@@ -262,16 +258,14 @@ TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedWithoutItsNumber)
 TEST_F(FrmJFManTest, CarryForwardNeedsTheCurrentPeriodShown)
 {
     FrmJFMan& w = open();
-    w.toolCommand(QStringLiteral("修改"));
+    w.toolCommand(u"修改"_s);
     for (const char* key : {"JF-JZ", "JF-NOJZ"}) {
         dialogs.answerMessage(ui::vbOK);
         w.menuCommand(QString::fromUtf8(key));
         ASSERT_FALSE(dialogs.messages().empty()) << key;
-        EXPECT_TRUE(
-            dialogs.messages().back().text.endsWith(QStringLiteral("只处理本期的记录，请先在“期间”中选择本期。")))
-            << key;
-        EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("费用缴纳管理"));
-        EXPECT_EQ(paidCount(), QStringLiteral("0")) << key;
+        EXPECT_TRUE(dialogs.messages().back().text.endsWith(u"只处理本期的记录，请先在“期间”中选择本期。"_s)) << key;
+        EXPECT_EQ(dialogs.messages().back().title, u"费用缴纳管理"_s);
+        EXPECT_EQ(paidCount(), u"0"_s) << key;
     }
 }
 
@@ -284,12 +278,11 @@ TEST_F(FrmJFManTest, CarryForwardNeedsTheCurrentPeriodShown)
 TEST_F(FrmJFManTest, UncalculatedRowsArePassedOverAndEveryBulkCommandSaysWhatItDid)
 {
     FrmJFMan& w = open();
-    w.toolCommand(QStringLiteral("修改"));
-    w.menuCommand(QStringLiteral("期间") + QString::number(period));
-    const QString rows = scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FPeriod=") + QString::number(period));
+    w.toolCommand(u"修改"_s);
+    w.menuCommand(u"期间"_s + QString::number(period));
+    const QString rows = scalar(u"SELECT Count(*) FROM IC交费 WHERE FPeriod="_s + QString::number(period));
     const auto passedOver = [](const QString& count) {
-        return QStringLiteral("共处理 0 条记录。\r\n") + count
-            + QStringLiteral(" 条记录的费用尚未计算，未处理，请先进行费用综合计算。");
+        return u"共处理 0 条记录。\r\n"_s + count + u" 条记录的费用尚未计算，未处理，请先进行费用综合计算。"_s;
     };
     const struct {
         const char* key;
@@ -297,39 +290,37 @@ TEST_F(FrmJFManTest, UncalculatedRowsArePassedOverAndEveryBulkCommandSaysWhatItD
     } uncalculated[] = {
         {"JF-JZ", passedOver(rows)},
         {"JF-ALL", passedOver(rows)},
-        {"JF-SLT", passedOver(QStringLiteral("1"))},
+        {"JF-SLT", passedOver(u"1"_s)},
         {"JF-CURR",
-         QStringLiteral("程序更新用户交费表失败！\n\r第") + QString::number(period)
-             + QStringLiteral("期的费用尚未计算，不能缴纳。\r\n请先进行费用综合计算，再收取本期费用。")},
+         u"程序更新用户交费表失败！\n\r第"_s + QString::number(period)
+             + u"期的费用尚未计算，不能缴纳。\r\n请先进行费用综合计算，再收取本期费用。"_s},
     };
     for (const auto& c : uncalculated) {
-        if (QString::fromUtf8(c.key) == QStringLiteral("JF-SLT"))
-            w.menuCommand(QStringLiteral("SLT-CURR"));
+        if (QString::fromUtf8(c.key) == u"JF-SLT"_s)
+            w.menuCommand(u"SLT-CURR"_s);
         dialogs.answerMessage(ui::vbOK);
         w.menuCommand(QString::fromUtf8(c.key));
         ASSERT_FALSE(dialogs.messages().empty()) << c.key;
         EXPECT_EQ(dialogs.messages().back().text, c.said) << c.key;
-        EXPECT_EQ(paidCount(), QStringLiteral("0")) << c.key;
+        EXPECT_EQ(paidCount(), u"0"_s) << c.key;
     }
 
     calculate();
-    w.toolCommand(QStringLiteral("刷新"));
+    w.toolCommand(u"刷新"_s);
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(QStringLiteral("JF-JZ"));
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 ") + rows + QStringLiteral(" 条记录。"));
+    w.menuCommand(u"JF-JZ"_s);
+    EXPECT_EQ(dialogs.messages().back().text, u"共处理 "_s + rows + u" 条记录。"_s);
     EXPECT_EQ(paidCount(), rows);
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE 实缴金额=0 AND 期末结余=应缴金额 AND 应缴金额>0")),
-        rows);
+    EXPECT_EQ(scalar(u"SELECT Count(*) FROM IC交费 WHERE 实缴金额=0 AND 期末结余=应缴金额 AND 应缴金额>0"_s), rows);
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(QStringLiteral("JF-NOJZ"));
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 ") + rows + QStringLiteral(" 条记录。"));
-    EXPECT_EQ(paidCount(), QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE 缴纳期间=-1 AND Abs(期末结余)<0.1")), rows);
+    w.menuCommand(u"JF-NOJZ"_s);
+    EXPECT_EQ(dialogs.messages().back().text, u"共处理 "_s + rows + u" 条记录。"_s);
+    EXPECT_EQ(paidCount(), u"0"_s);
+    EXPECT_EQ(scalar(u"SELECT Count(*) FROM IC交费 WHERE 缴纳期间=-1 AND Abs(期末结余)<0.1"_s), rows);
 
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(QStringLiteral("JF-NOJZ"));
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 0 条记录。")) << "nothing left to take back";
+    w.menuCommand(u"JF-NOJZ"_s);
+    EXPECT_EQ(dialogs.messages().back().text, u"共处理 0 条记录。"_s) << "nothing left to take back";
     EXPECT_EQ(dialogs.unusedAnswers(), 0);
 }
 
@@ -341,33 +332,33 @@ TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
     ASSERT_GE(rows, 5);
     for (long long r : {1, 3}) {
         w.list().setBookmark(w.list().bookmarkAt(r));
-        w.menuCommand(QStringLiteral("SLT-CURR"));
+        w.menuCommand(u"SLT-CURR"_s);
     }
     EXPECT_EQ(w.markedRows(), 2);
     EXPECT_EQ(w.grid()->selectionModel()->selectedRows().size(), 2) << "the marked rows show";
     w.grid()->selectRow(0); // the operator's own marking is refused
     EXPECT_EQ(w.markedRows(), 2);
     EXPECT_EQ(w.grid()->selectionModel()->selectedRows().size(), 2);
-    w.menuCommand(QStringLiteral("SLT-FX"));
+    w.menuCommand(u"SLT-FX"_s);
     EXPECT_EQ(w.markedRows(), rows - 2);
-    w.menuCommand(QStringLiteral("SLT-FX"));
+    w.menuCommand(u"SLT-FX"_s);
     ASSERT_EQ(w.markedRows(), 2);
-    w.toolCommand(QStringLiteral("修改"));
+    w.toolCommand(u"修改"_s);
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(QStringLiteral("JF-SLT"));
-    EXPECT_EQ(paidCount(), QStringLiteral("2"));
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 2 条记录。"));
-    w.menuCommand(QStringLiteral("CANCEL-ALL"));
+    w.menuCommand(u"JF-SLT"_s);
+    EXPECT_EQ(paidCount(), u"2"_s);
+    EXPECT_EQ(dialogs.messages().back().text, u"共处理 2 条记录。"_s);
+    w.menuCommand(u"CANCEL-ALL"_s);
     EXPECT_TRUE(w.marks().empty());
-    w.menuCommand(QStringLiteral("SLT-ALL-NOJF"));
+    w.menuCommand(u"SLT-ALL-NOJF"_s);
     EXPECT_EQ(w.markedRows(), w.list().recordCount() - 2);
-    w.menuCommand(QStringLiteral("CANCEL-ALL"));
-    w.menuCommand(QStringLiteral("SLT-ALL-JF"));
+    w.menuCommand(u"CANCEL-ALL"_s);
+    w.menuCommand(u"SLT-ALL-JF"_s);
     EXPECT_EQ(w.markedRows(), 2);
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(QStringLiteral("JF-NOSLT"));
-    EXPECT_EQ(paidCount(), QStringLiteral("0"));
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 2 条记录。"));
+    w.menuCommand(u"JF-NOSLT"_s);
+    EXPECT_EQ(paidCount(), u"0"_s);
+    EXPECT_EQ(dialogs.messages().back().text, u"共处理 2 条记录。"_s);
 }
 
 // Marked rows another workstation paid or changed after the list read them
@@ -376,48 +367,44 @@ TEST_F(FrmJFManTest, MarkedRowsChangedMeanwhileAreLeftAndReported)
 {
     calculate();
     FrmJFMan& w = open();
-    w.toolCommand(QStringLiteral("修改"));
+    w.toolCommand(u"修改"_s);
     const long long rows = w.list().recordCount();
     ASSERT_GE(rows, 5);
     const auto codeAt = [&](long long position) {
-        return w.list().valueAt(position, w.list().fieldIndex(QStringLiteral("用户编号"))).toText();
+        return w.list().valueAt(position, w.list().fieldIndex(u"用户编号"_s)).toText();
     };
     const auto periodAt = [&](long long position) {
-        return w.list().valueAt(position, w.list().fieldIndex(QStringLiteral("期间"))).toText();
+        return w.list().valueAt(position, w.list().fieldIndex(u"期间"_s)).toText();
     };
     const auto where = [&](long long position) {
-        return QStringLiteral(" WHERE 用户编号='") + codeAt(position) + QStringLiteral("' AND FPeriod=")
-            + periodAt(position);
+        return u" WHERE 用户编号='"_s + codeAt(position) + u"' AND FPeriod="_s + periodAt(position);
     };
     db::Connection other; // another workstation
     ASSERT_FALSE(other.open(session::AisConn().connectionString()).isError());
     const auto exec = [&](const QString& sql) { ASSERT_FALSE(other.execute(sql).isError()) << sql.toStdString(); };
-    w.menuCommand(QStringLiteral("SLT-FX")); // none marked: every row
+    w.menuCommand(u"SLT-FX"_s); // none marked: every row
     ASSERT_EQ(w.markedRows(), rows);
-    exec(QStringLiteral("UPDATE IC交费 SET FFlag='Y', 缴纳期间=") + QString::number(period)
-         + QStringLiteral(", 收费操作人='收银'") + where(1));
-    exec(QStringLiteral("UPDATE IC交费 SET 期初结余=期初结余+1") + where(3));
+    exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间="_s + QString::number(period) + u", 收费操作人='收银'"_s + where(1));
+    exec(u"UPDATE IC交费 SET 期初结余=期初结余+1"_s + where(3));
     const int said = int(dialogs.messages().size());
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(QStringLiteral("JF-SLT"));
+    w.menuCommand(u"JF-SLT"_s);
     ASSERT_EQ(dialogs.messages().size(), std::size_t(said + 1));
     EXPECT_EQ(dialogs.messages().back().text,
-              QStringLiteral("共处理 ") + QString::number(rows - 2)
-                  + QStringLiteral(" 条记录。\r\n2 条记录已被其他用户修改，未处理，请刷新后再试。"));
+              u"共处理 "_s + QString::number(rows - 2)
+                  + u" 条记录。\r\n2 条记录已被其他用户修改，未处理，请刷新后再试。"_s);
     EXPECT_EQ(paidCount(), QString::number(rows - 1));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 收费操作人 FROM IC交费") + where(1)), QStringLiteral("收银"))
-        << "not paid twice";
+    EXPECT_EQ(scalar(u"SELECT 收费操作人 FROM IC交费"_s + where(1)), u"收银"_s) << "not paid twice";
 
     // Reopening the marked rows states each row as the list read it again.
     const QString changed = where(0);
-    w.menuCommand(QStringLiteral("SLT-FX"));
-    exec(QStringLiteral("UPDATE IC交费 SET 期末结余=期末结余+1") + changed);
+    w.menuCommand(u"SLT-FX"_s);
+    exec(u"UPDATE IC交费 SET 期末结余=期末结余+1"_s + changed);
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(QStringLiteral("JF-NOSLT"));
-    EXPECT_TRUE(
-        dialogs.messages().back().text.endsWith(QStringLiteral("1 条记录已被其他用户修改，未处理，请刷新后再试。")));
-    EXPECT_EQ(paidCount(), QStringLiteral("1"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT FFlag FROM IC交费") + changed), QStringLiteral("Y"));
+    w.menuCommand(u"JF-NOSLT"_s);
+    EXPECT_TRUE(dialogs.messages().back().text.endsWith(u"1 条记录已被其他用户修改，未处理，请刷新后再试。"_s));
+    EXPECT_EQ(paidCount(), u"1"_s);
+    EXPECT_EQ(scalar(u"SELECT FFlag FROM IC交费"_s + changed), u"Y"_s);
 }
 
 // A list counted and read from its end (Ctrl+End) shows rows another
@@ -433,32 +420,31 @@ TEST_F(FrmJFManTest, RowsAddedAmongThoseNotReadAreMarkedCountedAndPaidOnce)
     // Rows of the current period for codes Z0010 to Z9990, copied from one calculated row.
     const auto addRows = [&](const QString& codes) {
         db::Recordset columns;
-        ASSERT_FALSE(columns.open(QStringLiteral("SELECT * FROM IC交费 WHERE 1=0"), other).isError());
+        ASSERT_FALSE(columns.open(u"SELECT * FROM IC交费 WHERE 1=0"_s, other).isError());
         QStringList names;
         QStringList values;
         for (int i = 0; i < columns.fieldCount(); ++i) {
             const QString name = columns.field(i).name();
             names << u'"' + name + u'"';
-            values << (name == QStringLiteral("用户编号") ? QStringLiteral("code")
-                                                          : QStringLiteral("one.\"") + name + u'"');
+            values << (name == u"用户编号"_s ? u"code"_s : u"one.\""_s + name + u'"');
         }
-        const QString sql = QStringLiteral("WITH codes(code) AS (%1) INSERT INTO IC交费 (%2) SELECT %3 FROM codes, "
-                                           "(SELECT * FROM IC交费 WHERE FPeriod=%4 LIMIT 1) AS one")
-                                .arg(codes, names.join(u','), values.join(u','), QString::number(period));
+        const QString sql = u"WITH codes(code) AS (%1) INSERT INTO IC交费 (%2) SELECT %3 FROM codes, "
+                            "(SELECT * FROM IC交费 WHERE FPeriod=%4 LIMIT 1) AS one"_s.arg(
+                                codes, names.join(u','), values.join(u','), QString::number(period));
         ASSERT_FALSE(other.execute(sql).isError()) << sql.toStdString();
     };
-    addRows(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 999) "
-                           "SELECT printf('Z%04d', 10 * i) FROM c"));
+    addRows(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 999) "
+            "SELECT printf('Z%04d', 10 * i) FROM c"_s);
 
     FrmJFMan& w = open();
     db::Recordset& list = w.list();
-    const int code = list.fieldIndex(QStringLiteral("用户编号"));
+    const int code = list.fieldIndex(u"用户编号"_s);
     const long long counted = list.recordCount();
     ASSERT_GE(counted, 999);
     QTest::keyClick(w.grid(), Qt::Key_End, Qt::ControlModifier);
     QApplication::processEvents();
-    ASSERT_EQ(list.valueAt(counted - 1, code).toText(), QStringLiteral("Z9990"));
-    addRows(QStringLiteral("VALUES ('Z5005'), ('Z5015'), ('Z6005')"));
+    ASSERT_EQ(list.valueAt(counted - 1, code).toText(), u"Z9990"_s);
+    addRows(u"VALUES ('Z5005'), ('Z5015'), ('Z6005')"_s);
     QStringList shown; // reading the list finds the rows added
     for (long long p = 0; p < list.recordCount(); ++p)
         shown << list.valueAt(p, code).toText();
@@ -473,29 +459,29 @@ TEST_F(FrmJFManTest, RowsAddedAmongThoseNotReadAreMarkedCountedAndPaidOnce)
         return marked;
     };
 
-    w.menuCommand(QStringLiteral("SLT-FX")); // none marked: every row
+    w.menuCommand(u"SLT-FX"_s); // none marked: every row
     EXPECT_EQ(w.markedRows(), rows);
     EXPECT_EQ(shownMarked(), shown);
-    const long long added = shown.indexOf(QStringLiteral("Z5005"));
+    const long long added = shown.indexOf(u"Z5005"_s);
     for (const long long p : {0LL, added}) {
         ASSERT_FALSE(list.setBookmark(list.bookmarkAt(p)).isError());
-        w.menuCommand(QStringLiteral("CANCEL-CURR"));
+        w.menuCommand(u"CANCEL-CURR"_s);
     }
     EXPECT_EQ(w.markedRows(), rows - 2);
-    w.menuCommand(QStringLiteral("SLT-FX"));
+    w.menuCommand(u"SLT-FX"_s);
     EXPECT_EQ(w.markedRows(), 2);
-    EXPECT_EQ(shownMarked(), (QStringList{shown[0], QStringLiteral("Z5005")}));
-    w.menuCommand(QStringLiteral("SLT-FX"));
+    EXPECT_EQ(shownMarked(), (QStringList{shown[0], u"Z5005"_s}));
+    w.menuCommand(u"SLT-FX"_s);
     ASSERT_EQ(w.markedRows(), rows - 2);
     const QStringList marked = shownMarked();
 
-    w.toolCommand(QStringLiteral("修改"));
+    w.toolCommand(u"修改"_s);
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(QStringLiteral("JF-SLT"));
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("共处理 %1 条记录。").arg(rows - 2));
+    w.menuCommand(u"JF-SLT"_s);
+    EXPECT_EQ(dialogs.messages().back().text, u"共处理 %1 条记录。"_s.arg(rows - 2));
     QStringList paid;
     db::Recordset read;
-    ASSERT_FALSE(read.open(QStringLiteral("SELECT 用户编号 FROM IC交费 WHERE FFlag='Y' ORDER BY 用户编号"), other,
+    ASSERT_FALSE(read.open(u"SELECT 用户编号 FROM IC交费 WHERE FFlag='Y' ORDER BY 用户编号"_s, other,
                            db::CursorType::ForwardOnly)
                      .isError());
     for (; !read.eof(); read.moveNext())

@@ -30,22 +30,23 @@
 #include <QTextLayout>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy;
 using namespace wy::payments;
 
 namespace {
 
-const QString Householder = QStringLiteral("010110101");
+const QString Householder = u"010110101"_s;
 
 class FrmJFTest : public test::PaymentWindowTest<FrmJF> {
 protected:
     void SetUp() override
     {
         PaymentWindowTest::SetUp();
-        const QString settings = QStringLiteral("PRN=PDF 文件\r\nDR=自定义单据\r\nP=9\r\nW=210\r\nH=297");
+        const QString settings = u"PRN=PDF 文件\r\nDR=自定义单据\r\nP=9\r\nW=210\r\nH=297"_s;
         ASSERT_FALSE(db::executeBound(session::AisConn(),
-                                      QStringLiteral("UPDATE MMBillGroup SET FPrnSetup=? WHERE FBillType='缴纳单'"),
-                                      {settings})
+                                      u"UPDATE MMBillGroup SET FPrnSetup=? WHERE FBillType='缴纳单'"_s, {settings})
                          .isError());
     }
     int currentPeriod() const { return period; }
@@ -61,7 +62,7 @@ protected:
 QString pdfText(const QString& file)
 {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    process.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -69,45 +70,44 @@ QString pdfText(const QString& file)
 TEST_F(FrmJFTest, CashierTakesAPaymentByKeyboardAndPrintsTheBill)
 {
     ASSERT_FALSE(db::executeBound(session::AisConn(),
-                                  QStringLiteral("UPDATE IC交费 SET 期初结余=12.5, 本期金额=329.5, 应缴金额=342 "
-                                                 "WHERE 用户编号=? AND FPeriod=?"),
+                                  u"UPDATE IC交费 SET 期初结余=12.5, 本期金额=329.5, 应缴金额=342 "
+                                  "WHERE 用户编号=? AND FPeriod=?"_s,
                                   {Householder, currentPeriod()})
                      .isError());
     FrmJF& w = open();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("缴费开单"));
-    EXPECT_EQ(w.txtField(8)->text(), QStringLiteral("2026-12-20"));
+    EXPECT_EQ(w.windowTitle(), u"缴费开单"_s);
+    EXPECT_EQ(w.txtField(8)->text(), u"2026-12-20"_s);
     type(w.txtField(0), Householder);
     ASSERT_GT(w.bill().count(), 0);
-    EXPECT_EQ(w.txtField(1)->text(), QStringLiteral("赵红力"));
+    EXPECT_EQ(w.txtField(1)->text(), u"赵红力"_s);
     EXPECT_TRUE(w.chkZNJ()->isChecked());
-    EXPECT_EQ(w.gridModel(0)->text(1, 0), QStringLiteral("※"));
-    EXPECT_EQ(w.gridModel(0)->text(1, 1), QStringLiteral("Y"));
+    EXPECT_EQ(w.gridModel(0)->text(1, 0), u"※"_s);
+    EXPECT_EQ(w.gridModel(0)->text(1, 1), u"Y"_s);
     const QString due = w.txtField(3)->text();
     ASSERT_FALSE(due.isEmpty());
     EXPECT_EQ(w.txtField(4)->text(), due);
-    ASSERT_TRUE(w.toolButton(QStringLiteral("缴纳"))->isEnabled());
-    w.toolCommand(QStringLiteral("缴纳"));
+    ASSERT_TRUE(w.toolButton(u"缴纳"_s)->isEnabled());
+    w.toolCommand(u"缴纳"_s);
     EXPECT_EQ(w.gridModel(0)->text(1, 0), QString()) << "toggled back: no longer marked";
-    EXPECT_EQ(w.txtField(3)->text(), QStringLiteral("0"));
-    w.toolCommand(QStringLiteral("缴纳"));
-    EXPECT_EQ(w.gridModel(0)->text(1, 0), QStringLiteral("※"));
+    EXPECT_EQ(w.txtField(3)->text(), u"0"_s);
+    w.toolCommand(u"缴纳"_s);
+    EXPECT_EQ(w.gridModel(0)->text(1, 0), u"※"_s);
 
-    const QString pdf = dir.filePath(QStringLiteral("bill.pdf"));
+    const QString pdf = dir.filePath(u"bill.pdf"_s);
     dialogs.answerFile(pdf);
     QTest::keyClick(w.txtField(0), Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_TRUE(dialogs.messages().empty()) << qPrintable(dialogs.messages().at(0).text);
     EXPECT_EQ(w.txtField(0)->text(), QString()) << "the bill is emptied for the next householder";
     EXPECT_TRUE(w.savedNote()->isVisible());
-    EXPECT_EQ(w.savedNote()->text(), QStringLiteral("用户 010110101 的缴费已保存，单据编号 0000000001。"))
+    EXPECT_EQ(w.savedNote()->text(), u"用户 010110101 的缴费已保存，单据编号 0000000001。"_s)
         << "told in the window, which covers the main window's status bar";
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 缴纳否 & '|' & 单据编号 & '|' & 缴费日期 & '|' & 收费操作人 FROM 交费 "
-                                    "WHERE 用户编号='010110101' AND 期间=")
+    EXPECT_EQ(scalar(u"SELECT 缴纳否 & '|' & 单据编号 & '|' & 缴费日期 & '|' & 收费操作人 FROM 交费 "
+                     "WHERE 用户编号='010110101' AND 期间="_s
                      + QString::number(currentPeriod())),
-              QStringLiteral("Y|1|2026-12-20|王丽"));
+              u"Y|1|2026-12-20|王丽"_s);
     const QString text = pdfText(pdf);
-    EXPECT_EQ(due, QStringLiteral("342"));
-    for (const QString& expected : {QStringLiteral("阳光物业管理有限公司收费收据"), QStringLiteral("赵红力"),
-                                    QStringLiteral("342.00"), QStringLiteral("叁佰肆拾贰元整")})
+    EXPECT_EQ(due, u"342"_s);
+    for (const QString& expected : {u"阳光物业管理有限公司收费收据"_s, u"赵红力"_s, u"342.00"_s, u"叁佰肆拾贰元整"_s})
         EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
 }
 
@@ -115,11 +115,11 @@ TEST_F(FrmJFTest, CashierTakesAPaymentByKeyboardAndPrintsTheBill)
 // longer than a line, wrap onto the second and show whole, where a one-line box cut them off.
 TEST_F(FrmJFTest, LongAddressAndPhoneShowWholeInTheirTwoLineBoxes)
 {
-    const QString address = scalar(QStringLiteral("SELECT 通讯地址 FROM MM用户 WHERE 用户编号='%1'").arg(Householder));
-    const QString phone = QStringLiteral("0571-88886666-80120");
-    ASSERT_FALSE(db::executeBound(session::AisConn(), QStringLiteral("UPDATE MM用户 SET 联系电话=? WHERE 用户编号=?"),
-                                  {phone, Householder})
-                     .isError());
+    const QString address = scalar(u"SELECT 通讯地址 FROM MM用户 WHERE 用户编号='%1'"_s.arg(Householder));
+    const QString phone = u"0571-88886666-80120"_s;
+    ASSERT_FALSE(
+        db::executeBound(session::AisConn(), u"UPDATE MM用户 SET 联系电话=? WHERE 用户编号=?"_s, {phone, Householder})
+            .isError());
     FrmJF& w = open();
     type(w.txtField(0), Householder);
     const struct {
@@ -157,34 +157,34 @@ TEST_F(FrmJFTest, PanelCaptionsShowWholeBesideTheirBoxes)
 
 TEST_F(FrmJFTest, ViewOnlyOperatorLooksButCannotMarkOrSave)
 {
-    session::current().op.rights = QStringLiteral("JFD-SEE=T");
+    session::current().op.rights = u"JFD-SEE=T"_s;
     FrmJF& w = open();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("缴费单查看"));
+    EXPECT_EQ(w.windowTitle(), u"缴费单查看"_s);
     type(w.txtField(0), Householder);
     ASSERT_GT(w.bill().count(), 0);
     EXPECT_EQ(w.gridModel(0)->text(1, 0), QString()) << "no row is marked";
     EXPECT_FALSE(w.cmd(0)->isEnabled());
-    EXPECT_FALSE(w.toolButton(QStringLiteral("缴纳"))->isEnabled());
+    EXPECT_FALSE(w.toolButton(u"缴纳"_s)->isEnabled());
     QTest::keyClick(w.txtField(0), Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(w.txtField(0)->text(), Householder) << "the + never reaches the box";
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM 交费 WHERE 缴纳否='Y'")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(u"SELECT Count(*) FROM 交费 WHERE 缴纳否='Y'"_s), u"0"_s);
 
     dialogs.answerMessage(ui::vbOK);
     w.lateDateButton()->click();
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("您无“设置本期缴费期限”权限！"));
+    EXPECT_EQ(dialogs.messages()[0].text, u"您无“设置本期缴费期限”权限！"_s);
 }
 
 TEST_F(FrmJFTest, OperatorWithoutEitherRightIsRefused)
 {
-    session::current().op.rights = QStringLiteral("JNGL=T");
+    session::current().op.rights = u"JNGL=T"_s;
     dialogs.answerMessage(ui::vbOK);
     FrmJF w;
     w.load();
-    EXPECT_EQ(w.resultSlot(), QStringLiteral("ERROR"));
+    EXPECT_EQ(w.resultSlot(), u"ERROR"_s);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("您无“缴费单查询”权限！"));
-    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("缴费单开单"));
+    EXPECT_EQ(dialogs.messages()[0].text, u"您无“缴费单查询”权限！"_s);
+    EXPECT_EQ(dialogs.messages()[0].title, u"缴费单开单"_s);
 }
 
 // A picker that takes the first householder whose name the pattern matches
@@ -197,7 +197,7 @@ public:
     {
         ui::ArgArray& para = session::argArray(u"WYPara");
         pickerPattern = para.value(7);
-        para[1] = QStringLiteral("OK");
+        para[1] = u"OK"_s;
         para[3] = Householder;
         close();
     }
@@ -206,46 +206,45 @@ public:
 
 TEST_F(FrmJFTest, NamePatternGoesToThePickerAsAPatternNotSql)
 {
-    ui::registerWindowClass<StubPicker>(QStringLiteral("dlgWY"));
+    ui::registerWindowClass<StubPicker>(u"dlgWY"_s);
     FrmJF& w = open();
-    type(w.txtField(1), QStringLiteral("赵*' OR '1"));
-    ui::unregisterWindow(QStringLiteral("dlgWY"));
-    EXPECT_EQ(pickerPattern, QStringLiteral("%赵%' OR '1%"));
+    type(w.txtField(1), u"赵*' OR '1"_s);
+    ui::unregisterWindow(u"dlgWY"_s);
+    EXPECT_EQ(pickerPattern, u"%赵%' OR '1%"_s);
     EXPECT_EQ(w.txtField(0)->text(), Householder);
     EXPECT_GT(w.bill().count(), 0);
 }
 
 TEST_F(FrmJFTest, DeadlineIsStoredCanonicalWithTheUnpaidRowsOfThePeriod)
 {
-    ASSERT_FALSE(session::AisConn()
-                     .execute(QStringLiteral("UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.003"))
-                     .isError());
+    ASSERT_FALSE(
+        session::AisConn().execute(u"UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.003"_s).isError());
     ASSERT_FALSE(db::executeBound(session::AisConn(),
-                                  QStringLiteral("UPDATE IC交费 SET 本期金额=200 WHERE 用户编号=? AND FPeriod=?"),
+                                  u"UPDATE IC交费 SET 本期金额=200 WHERE 用户编号=? AND FPeriod=?"_s,
                                   {Householder, currentPeriod()})
                      .isError());
     ASSERT_TRUE(session::LoadAisSet());
     FrmJF& w = open();
-    dialogs.answerInput(QStringLiteral("2026-12-1"));
+    dialogs.answerInput(u"2026-12-1"_s);
     w.lateDateButton()->click();
-    EXPECT_EQ(w.lateDateButton()->text(), QStringLiteral("本期缴费期限 2026-12-01"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT FLateJFDate FROM MMAisSet")), QStringLiteral("2026-12-01"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE 缴费期限='2026-12-01' AND FPeriod=")
+    EXPECT_EQ(w.lateDateButton()->text(), u"本期缴费期限 2026-12-01"_s);
+    EXPECT_EQ(scalar(u"SELECT FLateJFDate FROM MMAisSet"_s), u"2026-12-01"_s);
+    EXPECT_EQ(scalar(u"SELECT Count(*) FROM IC交费 WHERE 缴费期限='2026-12-01' AND FPeriod="_s
                      + QString::number(currentPeriod())),
-              scalar(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FPeriod=") + QString::number(currentPeriod())));
+              scalar(u"SELECT Count(*) FROM IC交费 WHERE FPeriod="_s + QString::number(currentPeriod())));
 
     type(w.txtField(0), Householder);
-    EXPECT_EQ(w.txtField(9)->text(), QStringLiteral("11.4")) << "200 x 0.003 x 19 days after the deadline";
+    EXPECT_EQ(w.txtField(9)->text(), u"11.4"_s) << "200 x 0.003 x 19 days after the deadline";
 
-    dialogs.answerInput(QStringLiteral("null"));
+    dialogs.answerInput(u"null"_s);
     w.lateDateButton()->click();
-    EXPECT_EQ(w.lateDateButton()->text(), QStringLiteral("本期缴费期限 <未设置>"));
-    EXPECT_TRUE(session::GetAisSet(QStringLiteral("FLateJFDate")).isNull());
+    EXPECT_EQ(w.lateDateButton()->text(), u"本期缴费期限 <未设置>"_s);
+    EXPECT_TRUE(session::GetAisSet(u"FLateJFDate"_s).isNull());
 
-    dialogs.answerInput(QStringLiteral("2026-13-01"));
+    dialogs.answerInput(u"2026-13-01"_s);
     dialogs.answerMessage(ui::vbOK);
     w.lateDateButton()->click();
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("指定的日期无效。"));
+    EXPECT_EQ(dialogs.messages().back().text, u"指定的日期无效。"_s);
 }
 
 // Another workstation raises the late-fee rate and lowers the paid decimals
@@ -254,59 +253,58 @@ TEST_F(FrmJFTest, DeadlineIsStoredCanonicalWithTheUnpaidRowsOfThePeriod)
 TEST_F(FrmJFTest, SaveStoresTheAmountsShownWhenTheSettingsChangedMeanwhile)
 {
     ASSERT_FALSE(session::AisConn()
-                     .execute(QStringLiteral("UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.003, "
-                                             "FDecimalSJ=2, FLateJFDate='2026-12-01'"))
+                     .execute(u"UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.003, "
+                              "FDecimalSJ=2, FLateJFDate='2026-12-01'"_s)
                      .isError());
     ASSERT_FALSE(db::executeBound(session::AisConn(),
-                                  QStringLiteral("UPDATE IC交费 SET 期初结余=0.35, 本期金额=200, 缴费期限='2026-12-01' "
-                                                 "WHERE 用户编号=? AND FPeriod=?"),
+                                  u"UPDATE IC交费 SET 期初结余=0.35, 本期金额=200, 缴费期限='2026-12-01' "
+                                  "WHERE 用户编号=? AND FPeriod=?"_s,
                                   {Householder, currentPeriod()})
                      .isError());
     ASSERT_TRUE(session::LoadAisSet());
     FrmJF& w = open();
     type(w.txtField(0), Householder);
-    ASSERT_EQ(w.txtField(9)->text(), QStringLiteral("11.4"));
+    ASSERT_EQ(w.txtField(9)->text(), u"11.4"_s);
     const QString received = w.txtField(4)->text();
-    EXPECT_EQ(received, QStringLiteral("211.75"));
+    EXPECT_EQ(received, u"211.75"_s);
 
     db::Connection other;
     ASSERT_FALSE(other.openFile(demoFile()).isError());
-    ASSERT_FALSE(other.execute(QStringLiteral("UPDATE MMAisSet SET FLateFeeRate=0.01, FDecimalSJ=0")).isError());
+    ASSERT_FALSE(other.execute(u"UPDATE MMAisSet SET FLateFeeRate=0.01, FDecimalSJ=0"_s).isError());
     ASSERT_TRUE(session::LoadAisSet());
 
     ASSERT_TRUE(w.saveJF(false));
     EXPECT_TRUE(dialogs.messages().empty());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 滞纳金 & '|' & 实缴金额 FROM 交费 WHERE 用户编号='010110101' AND 期间=")
+    EXPECT_EQ(scalar(u"SELECT 滞纳金 & '|' & 实缴金额 FROM 交费 WHERE 用户编号='010110101' AND 期间="_s
                      + QString::number(currentPeriod())),
-              QStringLiteral("11.4|") + received);
+              u"11.4|"_s + received);
 }
 
 // The window shows the refusal of a save after a closing elsewhere and offers
 // to reopen the set; the bill stays as it was when the cashier declines.
 TEST_F(FrmJFTest, SaveAfterAClosingElsewhereIsRefusedAndOffersToReopen)
 {
-    ASSERT_FALSE(
-        db::executeBound(session::AisConn(),
-                         QStringLiteral("UPDATE IC交费 SET 本期金额=100, 应缴金额=100 WHERE 用户编号=? AND FPeriod=?"),
-                         {Householder, currentPeriod()})
-            .isError());
+    ASSERT_FALSE(db::executeBound(session::AisConn(),
+                                  u"UPDATE IC交费 SET 本期金额=100, 应缴金额=100 WHERE 用户编号=? AND FPeriod=?"_s,
+                                  {Householder, currentPeriod()})
+                     .isError());
     FrmJF& w = open();
     type(w.txtField(0), Householder);
     ASSERT_GT(w.bill().count(), 0);
     db::Connection other;
     ASSERT_FALSE(other.openFile(demoFile()).isError());
-    ASSERT_FALSE(other.execute(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod=FCurrPeriod+1")).isError());
+    ASSERT_FALSE(other.execute(u"UPDATE MMAisSet SET FCurrPeriod=FCurrPeriod+1"_s).isError());
 
     dialogs.answerMessage(ui::vbOK);
     dialogs.answerMessage(ui::vbNo);
     EXPECT_FALSE(w.saveJF(false));
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[0].text,
-              QStringLiteral("程序更新用户费用缴纳表失败！\n\r当前会计期间已被其他用户改变，请重新打开帐套。"));
+              u"程序更新用户费用缴纳表失败！\n\r当前会计期间已被其他用户改变，请重新打开帐套。"_s);
     EXPECT_EQ(dialogs.messages()[1].buttons, ui::MsgButtons::YesNo);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.gridModel(0)->text(1, 0), QStringLiteral("※")) << "the marks stay for another try";
-    EXPECT_EQ(scalar(QStringLiteral("SELECT FBillLastNo FROM MM单据编号")), QStringLiteral("0"));
+    EXPECT_EQ(w.gridModel(0)->text(1, 0), u"※"_s) << "the marks stay for another try";
+    EXPECT_EQ(scalar(u"SELECT FBillLastNo FROM MM单据编号"_s), u"0"_s);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy;
 using namespace wy::payments;
 
@@ -73,7 +75,7 @@ TEST(PaymentAmounts, CurrentPeriodRoundsThePaidAmountAndKeepsTheRest)
     EXPECT_EQ(a.due, money("112.34"));
     EXPECT_EQ(a.paid, money("112"));
     EXPECT_EQ(a.closing, money("0.34"));
-    EXPECT_EQ(a.capitals, QStringLiteral("壹佰壹拾贰元整"));
+    EXPECT_EQ(a.capitals, u"壹佰壹拾贰元整"_s);
 
     settings.decimalsSJ = 1;
     EXPECT_EQ(amountsOf(row(202412, "0.05", "100", "0", ""), {}, settings).paid, money("100.1"))
@@ -103,19 +105,19 @@ TEST(PaymentAmounts, TotalsFollowTheDateAndMatchWhatTheSaveWrites)
         {row(202412, "5", "100", "0", "2004-12-31", "105"), true},
         {row(202410, "0", "300", "0", "2004-10-31"), false}, // being reopened: not in the totals
     };
-    BillTotals onTime = totalsOf(marked, QStringLiteral("2004-11-30"), settings);
+    BillTotals onTime = totalsOf(marked, u"2004-11-30"_s, settings);
     EXPECT_EQ(onTime.lateFee, money("0"));
     EXPECT_EQ(onTime.due, money("305"));
     EXPECT_EQ(onTime.paid, money("305"));
 
-    BillTotals late = totalsOf(marked, QStringLiteral("2004-12-03"), settings);
+    BillTotals late = totalsOf(marked, u"2004-12-03"_s, settings);
     EXPECT_EQ(late.lateFee, money("1.8"));
     EXPECT_EQ(late.due, money("306.8"));
     EXPECT_EQ(late.paid, money("306.8"));
 
     settings.lateFee.enabled = false;
-    EXPECT_EQ(totalsOf(marked, QStringLiteral("2004-12-03"), settings).due, money("305")) << "fee waived";
-    EXPECT_EQ(totalsOf({}, QStringLiteral("2004-12-03"), settings).due, money("0"));
+    EXPECT_EQ(totalsOf(marked, u"2004-12-03"_s, settings).due, money("305")) << "fee waived";
+    EXPECT_EQ(totalsOf({}, u"2004-12-03"_s, settings).due, money("0"));
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "session/period_guard.h"
 #include "widgets/paged_list.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace wy;
 using namespace wy::payments;
 
@@ -23,24 +25,20 @@ protected:
     void SetUp() override
     {
         PaymentSetTest::SetUp();
-        addHouseholder(QStringLiteral("B1"), QStringLiteral("Bob"));
+        addHouseholder(u"B1"_s, u"Bob"_s);
         addRow(Code, Earlier, "0", "100");
         addRow(Code, Current, "0.05", "100");
-        addRow(QStringLiteral("B1"), Current, "0", "80");
+        addRow(u"B1"_s, Current, "0", "80");
         settings.decimalsSJ = 1;
         settings.decimalsJE = 2;
         scope.currPeriod = Current;
-        scope.filter = {ListFilter::Name, {}, {}, QStringLiteral("O'N%"), QStringLiteral("用户名称")};
+        scope.filter = {ListFilter::Name, {}, {}, u"O'N%"_s, u"用户名称"_s};
     }
-    SettleRequest request(ListAction action)
-    {
-        return {action, QStringLiteral("2024-12-20"), QStringLiteral("O'Hara"), settings};
-    }
+    SettleRequest request(ListAction action) { return {action, u"2024-12-20"_s, u"O'Hara"_s, settings}; }
     QString row(const QString& code, int period, const char* columns)
     {
-        return value(QStringLiteral("SELECT ") + QString::fromUtf8(columns)
-                     + QStringLiteral(" FROM IC交费 WHERE FPeriod=") + QString::number(period)
-                     + QStringLiteral(" AND 用户编号='") + services::FixQuote(code) + u'\'');
+        return value(u"SELECT "_s + QString::fromUtf8(columns) + u" FROM IC交费 WHERE FPeriod="_s
+                     + QString::number(period) + u" AND 用户编号='"_s + services::FixQuote(code) + u'\'');
     }
 
     ListScope scope;
@@ -52,18 +50,18 @@ TEST_F(ListSettlementTest, PayAndReopenAllListedRowsTouchOnlyTheFilteredRows)
     ASSERT_FALSE(paid.error.isError()) << paid.error.description.toStdString();
     EXPECT_EQ(paid.written, 2);
     EXPECT_EQ(row(Code, Earlier, "FFlag & '|' & 缴纳期间 & '|' & 缴费日期 & '|' & 收费操作人 & '|' & 单据编号"),
-              QStringLiteral("Y|202412|2024-12-20|O'Hara|0"));
-    EXPECT_EQ(row(QStringLiteral("B1"), Current, "FFlag"), QString()) << "outside the filter";
+              u"Y|202412|2024-12-20|O'Hara|0"_s);
+    EXPECT_EQ(row(u"B1"_s, Current, "FFlag"), QString()) << "outside the filter";
 
-    exec(QStringLiteral("UPDATE IC交费 SET 单据编号=9, 滞纳金=3, 应缴金额=103.05 WHERE FPeriod=202412"));
+    exec(u"UPDATE IC交费 SET 单据编号=9, 滞纳金=3, 应缴金额=103.05 WHERE FPeriod=202412"_s);
     SettleResult reopened = settleListed(connection, request(ListAction::Reopen), scope);
     ASSERT_FALSE(reopened.error.isError()) << reopened.error.description.toStdString();
     EXPECT_EQ(reopened.written, 2);
     EXPECT_EQ(row(Code, Current,
                   "FFlag & '|' & 缴纳期间 & '|' & 单据编号 & '|' & 滞纳金 & '|' & 应缴金额 & '|' & "
                   "实缴金额 & '|' & 期末结余"),
-              QStringLiteral("|-1|0|0|100.05|100.1|-0.05"));
-    EXPECT_EQ(row(Code, Earlier, "实缴金额 & '|' & 期末结余"), QStringLiteral("100|0"));
+              u"|-1|0|0|100.05|100.1|-0.05"_s);
+    EXPECT_EQ(row(Code, Earlier, "实缴金额 & '|' & 期末结余"), u"100|0"_s);
 }
 
 TEST_F(ListSettlementTest, CarryForwardAndTakeBack)
@@ -72,34 +70,32 @@ TEST_F(ListSettlementTest, CarryForwardAndTakeBack)
     SettleResult carried = settleListed(connection, request(ListAction::CarryForward), scope);
     ASSERT_FALSE(carried.error.isError());
     EXPECT_EQ(carried.written, 1) << "the current period's row of the filtered householder";
-    EXPECT_EQ(row(Code, Current, "FFlag & '|' & 实缴金额 & '|' & 期末结余"), QStringLiteral("Y|0|100.05"));
+    EXPECT_EQ(row(Code, Current, "FFlag & '|' & 实缴金额 & '|' & 期末结余"), u"Y|0|100.05"_s);
     EXPECT_EQ(row(Code, Earlier, "FFlag"), QString());
 
     SettleResult back = settleListed(connection, request(ListAction::UndoCarryForward), scope);
     ASSERT_FALSE(back.error.isError()) << back.error.description.toStdString();
     EXPECT_EQ(back.written, 1);
-    EXPECT_EQ(row(Code, Current, "FFlag & '|' & 缴纳期间 & '|' & 实缴金额 & '|' & 期末结余"),
-              QStringLiteral("|-1|100.1|-0.05"));
+    EXPECT_EQ(row(Code, Current, "FFlag & '|' & 缴纳期间 & '|' & 实缴金额 & '|' & 期末结余"), u"|-1|100.1|-0.05"_s);
 }
 
 // Rows the list read are written only while they still are as read: a row
 // another workstation paid meanwhile is left and counted, never paid twice.
 TEST_F(ListSettlementTest, SelectedRowsChangedMeanwhileAreLeftAndCounted)
 {
-    const std::vector<BillRow> selected{read(Code, Earlier), read(Code, Current), read(QStringLiteral("B1"), Current)};
-    exec(QStringLiteral(
-        "UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412, 单据编号=5, 收费操作人='收银' WHERE 用户编号='B1'"));
+    const std::vector<BillRow> selected{read(Code, Earlier), read(Code, Current), read(u"B1"_s, Current)};
+    exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412, 单据编号=5, 收费操作人='收银' WHERE 用户编号='B1'"_s);
     const SettleResult paid = settleRows(connection, request(ListAction::Pay), selected);
     ASSERT_FALSE(paid.error.isError());
     EXPECT_EQ(paid.asked, 3);
     EXPECT_EQ(paid.written, 2);
-    EXPECT_EQ(row(QStringLiteral("B1"), Current, "收费操作人 & '|' & 单据编号"), QStringLiteral("收银|5"));
-    EXPECT_TRUE(settleReport(paid).contains(QStringLiteral("1 条记录已被其他用户修改")));
+    EXPECT_EQ(row(u"B1"_s, Current, "收费操作人 & '|' & 单据编号"), u"收银|5"_s);
+    EXPECT_TRUE(settleReport(paid).contains(u"1 条记录已被其他用户修改"_s));
 
-    const std::vector<BillRow> again{read(Code, Earlier), read(QStringLiteral("B1"), Current)};
+    const std::vector<BillRow> again{read(Code, Earlier), read(u"B1"_s, Current)};
     const SettleResult reopened = settleRows(connection, request(ListAction::Reopen), again);
     EXPECT_EQ(reopened.written, 2);
-    EXPECT_EQ(row(QStringLiteral("B1"), Current, "FFlag & '|' & 单据编号"), QStringLiteral("|0"));
+    EXPECT_EQ(row(u"B1"_s, Current, "FFlag & '|' & 单据编号"), u"|0"_s);
 }
 
 // The rows marked in the list, read in a pass of the list's statement: a
@@ -110,19 +106,18 @@ TEST_F(ListSettlementTest, MarkedRowsAreSettledAndOneDeletedMeanwhileIsCounted)
     ListScope all;
     all.currPeriod = Current;
     const auto marked = [&](db::Recordset& list, long long first, long long last) {
-        EXPECT_FALSE(
-            widgets::openPagedList(list, listQuery(all, QStringLiteral("用户编号, 期间")), connection).isError());
+        EXPECT_FALSE(widgets::openPagedList(list, listQuery(all, u"用户编号, 期间"_s), connection).isError());
         return list.bookmarksBetween(first, last);
     };
     db::Recordset list;
     const db::BookmarkSet everyRow = marked(list, 0, 2);
-    exec(QStringLiteral("DELETE FROM IC交费 WHERE 用户编号='B1'"));
+    exec(u"DELETE FROM IC交费 WHERE 用户编号='B1'"_s);
     const SettleResult paid = settleMarked(connection, request(ListAction::Pay), list, everyRow);
     ASSERT_FALSE(paid.error.isError()) << paid.error.description.toStdString();
     EXPECT_EQ(paid.asked, 3);
     EXPECT_EQ(paid.written, 2);
-    EXPECT_TRUE(settleReport(paid).contains(QStringLiteral("1 条记录已被其他用户修改")));
-    EXPECT_EQ(row(Code, Earlier, "FFlag & '|' & 缴纳期间 & '|' & 收费操作人"), QStringLiteral("Y|202412|O'Hara"));
+    EXPECT_TRUE(settleReport(paid).contains(u"1 条记录已被其他用户修改"_s));
+    EXPECT_EQ(row(Code, Earlier, "FFlag & '|' & 缴纳期间 & '|' & 收费操作人"), u"Y|202412|O'Hara"_s);
 
     db::Recordset again;
     const db::BookmarkSet second = marked(again, 1, 1);
@@ -130,8 +125,8 @@ TEST_F(ListSettlementTest, MarkedRowsAreSettledAndOneDeletedMeanwhileIsCounted)
     ASSERT_FALSE(reopened.error.isError()) << reopened.error.description.toStdString();
     EXPECT_EQ(reopened.asked, 1);
     EXPECT_EQ(reopened.written, 1);
-    EXPECT_EQ(row(Code, Current, "FFlag & '|' & 缴纳期间"), QStringLiteral("|-1"));
-    EXPECT_EQ(row(Code, Earlier, "FFlag"), QStringLiteral("Y")) << "not marked";
+    EXPECT_EQ(row(Code, Current, "FFlag & '|' & 缴纳期间"), u"|-1"_s);
+    EXPECT_EQ(row(Code, Earlier, "FFlag"), u"Y"_s) << "not marked";
 }
 
 TEST_F(ListSettlementTest, AFailingRowUndoesTheWholeCommand)
@@ -139,11 +134,11 @@ TEST_F(ListSettlementTest, AFailingRowUndoesTheWholeCommand)
     db::Connection native(db::nativeSqlite());
     ASSERT_FALSE(native.openFile(path).isError());
     ASSERT_FALSE(native
-                     .execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON IC交费 WHEN NEW.用户编号='B1' "
-                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+                     .execute(u"CREATE TRIGGER refuse BEFORE UPDATE ON IC交费 WHEN NEW.用户编号='B1' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s)
                      .isError());
     native.close();
-    const std::vector<BillRow> selected{read(Code, Earlier), read(QStringLiteral("B1"), Current)};
+    const std::vector<BillRow> selected{read(Code, Earlier), read(u"B1"_s, Current)};
     const SettleResult paid = settleRows(connection, request(ListAction::Pay), selected);
     EXPECT_TRUE(paid.error.isError());
     EXPECT_EQ(paid.written, 0);
@@ -157,7 +152,7 @@ TEST_F(ListSettlementTest, AFailingRowUndoesTheWholeCommand)
 // counted so; in an earlier period such a row is settled as well.
 TEST_F(ListSettlementTest, ARowNotCalculatedIsPassedOverAndOneOwingNothingIsSettled)
 {
-    addHouseholder(QStringLiteral("C1"), QStringLiteral("O'Nolan"));
+    addHouseholder(u"C1"_s, u"O'Nolan"_s);
     scope.shownPeriod = -1;
     const struct {
         ListAction action;
@@ -180,30 +175,29 @@ TEST_F(ListSettlementTest, ARowNotCalculatedIsPassedOverAndOneOwingNothingIsSett
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.action) << (c.listed ? " listed " : " read ") << c.period
                                         << (c.calculated ? " calculated" : " not calculated"));
-        exec(QStringLiteral("DELETE FROM IC交费 WHERE 用户编号='C1'"));
-        exec(QStringLiteral("UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 实缴金额=应缴金额, 期末结余=0"));
-        addRow(QStringLiteral("C1"), c.period, "0", "0");
+        exec(u"DELETE FROM IC交费 WHERE 用户编号='C1'"_s);
+        exec(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 实缴金额=应缴金额, 期末结余=0"_s);
+        addRow(u"C1"_s, c.period, "0", "0");
         if (c.calculated)
-            exec(QStringLiteral("UPDATE IC交费 SET FCalculated=-1 WHERE 用户编号='C1'"));
-        const std::vector<BillRow> rows{read(Code, Current), read(QStringLiteral("C1"), c.period)};
+            exec(u"UPDATE IC交费 SET FCalculated=-1 WHERE 用户编号='C1'"_s);
+        const std::vector<BillRow> rows{read(Code, Current), read(u"C1"_s, c.period)};
         const SettleResult result = c.listed ? settleListed(connection, request(c.action), scope)
                                              : settleRows(connection, request(c.action), rows);
         ASSERT_FALSE(result.error.isError()) << result.error.description.toStdString();
         EXPECT_EQ(result.written, c.written);
         EXPECT_EQ(result.owedNothing, c.owedNothing);
         EXPECT_EQ(result.uncalculated, c.uncalculated);
-        EXPECT_EQ(row(QStringLiteral("C1"), c.period, "FFlag"), c.uncalculated ? QString() : QStringLiteral("Y"));
-        EXPECT_EQ(row(Code, Current, "FFlag"), QStringLiteral("Y"));
+        EXPECT_EQ(row(u"C1"_s, c.period, "FFlag"), c.uncalculated ? QString() : u"Y"_s);
+        EXPECT_EQ(row(Code, Current, "FFlag"), u"Y"_s);
         if (c.uncalculated)
-            EXPECT_TRUE(settleReport(result).contains(
-                QStringLiteral("1 条记录的费用尚未计算，未处理，请先进行费用综合计算。")));
+            EXPECT_TRUE(settleReport(result).contains(u"1 条记录的费用尚未计算，未处理，请先进行费用综合计算。"_s));
         if (c.owedNothing)
-            EXPECT_TRUE(settleReport(result).contains(QStringLiteral("其中 1 条记录应缴金额为 0。")));
+            EXPECT_TRUE(settleReport(result).contains(u"其中 1 条记录应缴金额为 0。"_s));
     }
     // A period closed elsewhere is what the command says first: the window then offers to reopen the set.
-    exec(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod=202501"));
-    addRow(QStringLiteral("C1"), Current, "0", "0");
-    const std::vector<BillRow> rows{read(QStringLiteral("C1"), Current)};
+    exec(u"UPDATE MMAisSet SET FCurrPeriod=202501"_s);
+    addRow(u"C1"_s, Current, "0", "0");
+    const std::vector<BillRow> rows{read(u"C1"_s, Current)};
     EXPECT_TRUE(session::isPeriodChanged(settleListed(connection, request(ListAction::Pay), scope).error.description));
     EXPECT_TRUE(session::isPeriodChanged(settleRows(connection, request(ListAction::Pay), rows).error.description));
 }
@@ -228,36 +222,36 @@ TEST_F(ListSettlementTest, DeadlineReachesTheShownPeriodsUnpaidRowsOrTheListedOn
         {"one period shown", Current, 2, "2024-12-01", "none", "2024-12-01", "第202412期的全部未缴费记录"},
         {"all periods shown", -1, 2, "2024-12-01", "2024-12-01", "none", "全部期间中列出的未缴费记录"},
     };
-    addHouseholder(QStringLiteral("P1"), QStringLiteral("O'Paid")); // listed by the filter, but paid
+    addHouseholder(u"P1"_s, u"O'Paid"_s); // listed by the filter, but paid
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        exec(QStringLiteral("UPDATE IC交费 SET 缴费期限=NULL"));
-        addRow(QStringLiteral("P1"), Current, "0", "10", "0", "2024-10-31");
-        exec(QStringLiteral("UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412 WHERE 用户编号='P1'"));
+        exec(u"UPDATE IC交费 SET 缴费期限=NULL"_s);
+        addRow(u"P1"_s, Current, "0", "10", "0", "2024-10-31");
+        exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412 WHERE 用户编号='P1'"_s);
         scope.shownPeriod = c.shownPeriod;
         long long written = 0;
         ASSERT_FALSE(setRowsDeadline(connection, Current, QDate(2024, 12, 1), deadlineRows(scope), &written).isError());
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(deadline(Code, Current), QString::fromUtf8(c.ownCurrent));
         EXPECT_EQ(deadline(Code, Earlier), QString::fromUtf8(c.ownEarlier));
-        EXPECT_EQ(deadline(QStringLiteral("B1"), Current), QString::fromUtf8(c.otherCurrent));
-        EXPECT_EQ(deadline(QStringLiteral("P1"), Current), QStringLiteral("2024-10-31")) << "paid";
+        EXPECT_EQ(deadline(u"B1"_s, Current), QString::fromUtf8(c.otherCurrent));
+        EXPECT_EQ(deadline(u"P1"_s, Current), u"2024-10-31"_s) << "paid";
         EXPECT_EQ(deadlineRowsText(scope), QString::fromUtf8(c.note));
-        exec(QStringLiteral("DELETE FROM IC交费 WHERE 用户编号='P1'"));
+        exec(u"DELETE FROM IC交费 WHERE 用户编号='P1'"_s);
     }
     EXPECT_EQ(deadlineSetNote({DeadlineAnswer::Date, QDate(2024, 12, 1)}, deadlineRowsText(scope), 2),
-              QStringLiteral("缴费期限已设置为 2024-12-01：全部期间中列出的未缴费记录，共 2 条。"));
-    EXPECT_EQ(deadlineSetNote({DeadlineAnswer::Clear, {}}, QStringLiteral("第202412期的全部未缴费记录"), 0),
-              QStringLiteral("缴费期限已取消：第202412期的全部未缴费记录，共 0 条。"));
+              u"缴费期限已设置为 2024-12-01：全部期间中列出的未缴费记录，共 2 条。"_s);
+    EXPECT_EQ(deadlineSetNote({DeadlineAnswer::Clear, {}}, u"第202412期的全部未缴费记录"_s, 0),
+              u"缴费期限已取消：第202412期的全部未缴费记录，共 0 条。"_s);
 }
 
 TEST(ListScope, CaptionSaysWhichRowsAreListed)
 {
     ListScope scope;
-    EXPECT_EQ(listedRowsText(scope), QStringLiteral("全部期间 未缴及本期已缴"));
+    EXPECT_EQ(listedRowsText(scope), u"全部期间 未缴及本期已缴"_s);
     scope.shownPeriod = 202412;
     scope.dueOnly = false;
-    EXPECT_EQ(listedRowsText(scope), QStringLiteral(" 第202412期 全部记录"));
+    EXPECT_EQ(listedRowsText(scope), u" 第202412期 全部记录"_s);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ protected:
         bench::RaceRows rows{path, Current, {}};
         EXPECT_FALSE(connection.beginTrans().isError());
         for (int i = 0; i < count; ++i) {
-            const QString code = QStringLiteral("R'%1").arg(i, 4, 10, QChar(u'0'));
+            const QString code = u"R'%1"_s.arg(i, 4, 10, QChar(u'0'));
             addHouseholder(code, code);
             addRow(code, Current, "1.5", "100");
             rows.codes.push_back(code);
@@ -34,7 +34,7 @@ protected:
 };
 
 constexpr int BulkCashiers = 3;
-const QString SettlerName = QStringLiteral("结算");
+const QString SettlerName = u"结算"_s;
 
 // The last process pays every listed row of the period from the payment list
 // a moment after the cashiers start; the others are cashiers walking the rows.
@@ -47,7 +47,7 @@ int cashierOrSettler(const bench::RaceRows& rows, int processes, int self, const
     db::Connection connection;
     if (connection.openFile(rows.file).isError())
         return 1;
-    payments::SettleRequest request{payments::ListAction::Pay, QStringLiteral("2024-12-20"), SettlerName, {}};
+    payments::SettleRequest request{payments::ListAction::Pay, u"2024-12-20"_s, SettlerName, {}};
     request.settings.currPeriod = rows.period;
     payments::ListScope scope;
     scope.currPeriod = rows.period;
@@ -83,8 +83,8 @@ TEST_F(PaymentRaceTest, BulkPayRacingCashiersPaysNoRowTwice)
     bench::RaceReport report;
     ASSERT_TRUE(bench::runRaceWith(rows, BulkCashiers + 1, report, &cashierOrSettler));
     ASSERT_FALSE(connection.openFile(path).isError());
-    const long long settledRows = value(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag='Y' AND 单据编号=0 "
-                                                       "AND 收费操作人='结算'"))
+    const long long settledRows = value(u"SELECT Count(*) FROM IC交费 WHERE FFlag='Y' AND 单据编号=0 "
+                                        "AND 收费操作人='结算'"_s)
                                       .toLongLong();
     EXPECT_EQ(report.duplicates, 0);
     EXPECT_EQ(report.gaps, 0);
@@ -92,9 +92,9 @@ TEST_F(PaymentRaceTest, BulkPayRacingCashiersPaysNoRowTwice)
     EXPECT_EQ(report.failed, 0);
     EXPECT_EQ(report.lost, settledRows); // the rows no cashier paid are the list's, and only those
     EXPECT_EQ(report.payments + settledRows, Rows);
-    EXPECT_EQ(value(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag='Y' AND 单据编号>0 AND 收费操作人='收银'")),
+    EXPECT_EQ(value(u"SELECT Count(*) FROM IC交费 WHERE FFlag='Y' AND 单据编号>0 AND 收费操作人='收银'"_s),
               QString::number(report.payments));
-    EXPECT_EQ(value(QStringLiteral("SELECT Count(*) FROM IC交费 WHERE FFlag<>'Y' OR FFlag IS NULL")), u"0"_s);
+    EXPECT_EQ(value(u"SELECT Count(*) FROM IC交费 WHERE FFlag<>'Y' OR FFlag IS NULL"_s), u"0"_s);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include "platform/db/db_error.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace wy;
 using namespace wy::payments;
 
@@ -17,25 +19,24 @@ class PaymentSaveTest : public test::PaymentSetTest {
 protected:
     PaymentRequest request(std::vector<MarkedRow> marked)
     {
-        return {std::move(marked), QStringLiteral("2004-12-03"), QStringLiteral("王丽"), settings};
+        return {std::move(marked), u"2004-12-03"_s, u"王丽"_s, settings};
     }
-    QString counter() { return value(QStringLiteral("SELECT FBillLastNo FROM MM单据编号")); }
+    QString counter() { return value(u"SELECT FBillLastNo FROM MM单据编号"_s); }
     QString columns(int period, const char* list)
     {
         db::Recordset rs;
-        rs.open(QStringLiteral("SELECT ") + QString::fromUtf8(list) + QStringLiteral(" FROM IC交费 WHERE FPeriod=")
-                    + QString::number(period),
+        rs.open(u"SELECT "_s + QString::fromUtf8(list) + u" FROM IC交费 WHERE FPeriod="_s + QString::number(period),
                 connection);
         QStringList cells;
         for (int i = 0; i < rs.fieldCount(); ++i)
-            cells << (rs.value(i).isNull() ? QStringLiteral("Null") : rs.value(i).toText());
+            cells << (rs.value(i).isNull() ? u"Null"_s : rs.value(i).toText());
         return cells.join(u'|');
     }
 };
 
 TEST_F(PaymentSaveTest, PaysPeriodsWithConsecutiveNumbersInPeriodOrder)
 {
-    exec(QStringLiteral("UPDATE MM单据编号 SET FBillLastNo=41"));
+    exec(u"UPDATE MM单据编号 SET FBillLastNo=41"_s);
     addRow(Code, Earlier, "0", "200", "0", "2004-11-30");
     addRow(Code, Current, "12.34", "100", "0", "2004-12-31");
     const PaymentOutcome outcome =
@@ -43,11 +44,11 @@ TEST_F(PaymentSaveTest, PaysPeriodsWithConsecutiveNumbersInPeriodOrder)
     ASSERT_TRUE(outcome.committed()) << outcome.error.toStdString();
     EXPECT_EQ(outcome.billNumbers, (std::vector<long long>{42, 43}));
     EXPECT_EQ(outcome.paidPeriods, (std::vector<int>{Earlier, Current}));
-    EXPECT_EQ(counter(), QStringLiteral("43"));
+    EXPECT_EQ(counter(), u"43"_s);
     EXPECT_EQ(columns(Earlier, "FFlag,单据编号,缴纳期间,缴费日期,收费操作人,滞纳金,应缴金额,实缴金额,期末结余"),
-              QStringLiteral("Y|42|202412|2004-12-03|王丽|1.8|201.8|201.8|0"));
+              u"Y|42|202412|2004-12-03|王丽|1.8|201.8|201.8|0"_s);
     EXPECT_EQ(columns(Current, "FFlag,单据编号,滞纳金,应缴金额,实缴金额,期末结余,实收大写"),
-              QStringLiteral("Y|43|0|112.34|112|0.34|壹佰壹拾贰元整"));
+              u"Y|43|0|112.34|112|0.34|壹佰壹拾贰元整"_s);
 }
 
 TEST_F(PaymentSaveTest, ReopenClearsTheNumberAndTheLateFee)
@@ -58,15 +59,15 @@ TEST_F(PaymentSaveTest, ReopenClearsTheNumberAndTheLateFee)
     ASSERT_TRUE(outcome.committed()) << outcome.error.toStdString();
     EXPECT_TRUE(outcome.billNumbers.empty());
     EXPECT_EQ(columns(Current, "FFlag,单据编号,缴纳期间,缴费日期,收费操作人,滞纳金,应缴金额,实缴金额"),
-              QStringLiteral("|0|-1|Null|王丽|0|200|200"));
-    EXPECT_EQ(counter(), QStringLiteral("1")) << "a reopened row's number is not given back";
+              u"|0|-1|Null|王丽|0|200|200"_s);
+    EXPECT_EQ(counter(), u"1"_s) << "a reopened row's number is not given back";
 }
 
 TEST_F(PaymentSaveTest, NothingMarkedCommitsAnEmptySave)
 {
     const PaymentOutcome outcome = savePayment(connection, request({}));
     EXPECT_TRUE(outcome.committed());
-    EXPECT_EQ(counter(), QStringLiteral("0"));
+    EXPECT_EQ(counter(), u"0"_s);
 }
 
 // A row read before another workstation paid or changed it is refused with
@@ -84,19 +85,19 @@ TEST_F(PaymentSaveTest, StaleRowsFailTheWholeSave)
         {"carried forward elsewhere", "UPDATE IC交费 SET 期末结余=200"},
     };
     for (const Case& c : cases) {
-        exec(QStringLiteral("DELETE FROM IC交费"));
-        exec(QStringLiteral("UPDATE MM单据编号 SET FBillLastNo=5"));
+        exec(u"DELETE FROM IC交费"_s);
+        exec(u"UPDATE MM单据编号 SET FBillLastNo=5"_s);
         addRow(Code, Earlier, "0", "100");
         addRow(Code, Current, "0", "200");
         const BillRow earlier = read(Code, Earlier);
         const BillRow current = read(Code, Current);
-        exec(QString::fromUtf8(c.elsewhere) + QStringLiteral(" WHERE FPeriod=") + QString::number(Current));
+        exec(QString::fromUtf8(c.elsewhere) + u" WHERE FPeriod="_s + QString::number(Current));
         const PaymentOutcome outcome = savePayment(connection, request({{earlier, true}, {current, true}}));
         EXPECT_FALSE(outcome.committed()) << c.what;
-        EXPECT_TRUE(outcome.error.startsWith(SaveStep + QStringLiteral("\n\r"))) << c.what;
+        EXPECT_TRUE(outcome.error.startsWith(SaveStep + u"\n\r"_s)) << c.what;
         EXPECT_TRUE(outcome.error.endsWith(db::rowChangedError().description)) << c.what;
-        EXPECT_EQ(counter(), QStringLiteral("5")) << c.what;
-        EXPECT_EQ(columns(Earlier, "FFlag,单据编号"), QStringLiteral("|0")) << c.what;
+        EXPECT_EQ(counter(), u"5"_s) << c.what;
+        EXPECT_EQ(columns(Earlier, "FFlag,单据编号"), u"|0"_s) << c.what;
     }
 }
 
@@ -106,14 +107,13 @@ TEST_F(PaymentSaveTest, CounterHeldElsewhereGivesTheLockMessageAndSavesNothing)
     db::Connection other;
     ASSERT_FALSE(other.openFile(path).isError());
     ASSERT_FALSE(other.beginTrans().isError());
-    ASSERT_FALSE(other.execute(QStringLiteral("UPDATE MM单据编号 SET FBillLastNo=FBillLastNo+1")).isError());
+    ASSERT_FALSE(other.execute(u"UPDATE MM单据编号 SET FBillLastNo=FBillLastNo+1"_s).isError());
     connection.setBusyTimeout(200);
     const PaymentOutcome outcome = savePayment(connection, request({{read(Code, Current), true}}));
     EXPECT_FALSE(outcome.committed());
-    EXPECT_TRUE(outcome.error.startsWith(SaveStep + QStringLiteral("\r\n") + LockedLine + QStringLiteral("\n\r")))
-        << outcome.error.toStdString();
+    EXPECT_TRUE(outcome.error.startsWith(SaveStep + u"\r\n"_s + LockedLine + u"\n\r"_s)) << outcome.error.toStdString();
     ASSERT_FALSE(other.rollbackTrans().isError());
-    EXPECT_EQ(counter(), QStringLiteral("0"));
+    EXPECT_EQ(counter(), u"0"_s);
     EXPECT_EQ(columns(Current, "FFlag"), QString());
 }
 
@@ -135,35 +135,35 @@ TEST_F(PaymentSaveTest, ACurrentRowNotYetCalculatedIsNotPaid)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        exec(QStringLiteral("DELETE FROM IC交费"));
-        exec(QStringLiteral("UPDATE MM单据编号 SET FBillLastNo=0"));
+        exec(u"DELETE FROM IC交费"_s);
+        exec(u"UPDATE MM单据编号 SET FBillLastNo=0"_s);
         addRow(Code, Earlier, "0", "269.76", "269.76");
         addRow(Code, Current, c.opening, "0");
-        execBound(QStringLiteral("UPDATE IC交费 SET 应缴金额=? WHERE FPeriod=?"), {money(c.due), Current});
+        execBound(u"UPDATE IC交费 SET 应缴金额=? WHERE FPeriod=?"_s, {money(c.due), Current});
         const PaymentOutcome outcome =
             savePayment(connection, request({{read(Code, Earlier), true}, {read(Code, Current), true}}));
         if (c.refused) {
             EXPECT_EQ(outcome.error,
                       SaveStep
-                          + QStringLiteral("\n\r第202412期的费用尚未计算，不能缴纳。\r\n"
-                                           "请先进行费用综合计算，再收取本期费用。"));
-            EXPECT_EQ(counter(), QStringLiteral("0"));
+                          + u"\n\r第202412期的费用尚未计算，不能缴纳。\r\n"
+                            "请先进行费用综合计算，再收取本期费用。"_s);
+            EXPECT_EQ(counter(), u"0"_s);
             EXPECT_EQ(columns(Earlier, "FFlag") + columns(Current, "FFlag"), QString());
         } else {
             ASSERT_TRUE(outcome.committed()) << outcome.error.toStdString();
-            EXPECT_EQ(columns(Current, "FFlag,实缴金额,期末结余"), QStringLiteral("Y|270|-0.24")); // no paid decimals
-            EXPECT_EQ(columns(Earlier, "FFlag,实缴金额,期末结余"), QStringLiteral("Y|0|269.76"))
+            EXPECT_EQ(columns(Current, "FFlag,实缴金额,期末结余"), u"Y|270|-0.24"_s); // no paid decimals
+            EXPECT_EQ(columns(Earlier, "FFlag,实缴金额,期末结余"), u"Y|0|269.76"_s)
                 << "the arrears carried are collected once, in the current period";
         }
     }
     // Reopening such a row, or paying a row of an earlier period, stays possible.
-    exec(QStringLiteral("DELETE FROM IC交费"));
+    exec(u"DELETE FROM IC交费"_s);
     addRow(Code, Earlier, "0", "0");
     EXPECT_TRUE(savePayment(connection, request({{read(Code, Earlier), true}})).committed());
     // Once another workstation has closed the period, that is what the save
     // says, so that the cashier is offered to open the set again.
     addRow(Code, Current, "0", "0");
-    exec(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod=202501"));
+    exec(u"UPDATE MMAisSet SET FCurrPeriod=202501"_s);
     const PaymentOutcome moved = savePayment(connection, request({{read(Code, Current), true}}));
     EXPECT_TRUE(session::isPeriodChanged(moved.error)) << moved.error.toStdString();
 }
@@ -173,19 +173,19 @@ TEST_F(PaymentSaveTest, ACurrentRowNotYetCalculatedIsNotPaid)
 TEST_F(PaymentSaveTest, ACalculatedRowOwingNothingIsPaid)
 {
     addRow(Code, Current, "0", "0");
-    exec(QStringLiteral("UPDATE IC交费 SET FCalculated=-1"));
+    exec(u"UPDATE IC交费 SET FCalculated=-1"_s);
     const PaymentOutcome outcome = savePayment(connection, request({{read(Code, Current), true}}));
     ASSERT_TRUE(outcome.committed()) << outcome.error.toStdString();
-    EXPECT_EQ(columns(Current, "FFlag,实缴金额,期末结余"), QStringLiteral("Y|0|0"));
-    EXPECT_EQ(counter(), QStringLiteral("1"));
+    EXPECT_EQ(columns(Current, "FFlag,实缴金额,期末结余"), u"Y|0|0"_s);
+    EXPECT_EQ(counter(), u"1"_s);
 }
 
 TEST_F(PaymentSaveTest, CounterRowIsAddedOnceWhenMissing)
 {
-    exec(QStringLiteral("DELETE FROM MM单据编号"));
+    exec(u"DELETE FROM MM单据编号"_s);
     EXPECT_EQ(ensureBillCounter(connection), QString());
     EXPECT_EQ(ensureBillCounter(connection), QString());
-    EXPECT_EQ(value(QStringLiteral("SELECT Count(*) & '/' & Max(FBillLastNo) FROM MM单据编号")), QStringLiteral("1/0"));
+    EXPECT_EQ(value(u"SELECT Count(*) & '/' & Max(FBillLastNo) FROM MM单据编号"_s), u"1/0"_s);
 }
 
 TEST(SavedPaymentNote, NamesTheHouseholderAndTheBillNumbers)
@@ -201,7 +201,7 @@ TEST(SavedPaymentNote, NamesTheHouseholderAndTheBillNumbers)
          }) {
         PaymentOutcome outcome;
         outcome.billNumbers = c.bills;
-        EXPECT_EQ(savedPaymentNote(QStringLiteral("01011010"), outcome), QString::fromUtf8(c.note));
+        EXPECT_EQ(savedPaymentNote(u"01011010"_s, outcome), QString::fromUtf8(c.note));
     }
 }
 

@@ -18,23 +18,25 @@
 
 namespace wy::test {
 
+using namespace Qt::StringLiterals;
+
 class PaymentSetTest : public ::testing::Test {
 protected:
     static constexpr int Current = 202412;
     static constexpr int Earlier = 202411;
-    static inline const QString Code = QStringLiteral("O'1");
+    static inline const QString Code = u"O'1"_s;
 
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        path = QDir(folder.path()).filePath(QStringLiteral("pay.ZQ"));
+        path = QDir(folder.path()).filePath(u"pay.ZQ"_s);
         ASSERT_NO_FATAL_FAILURE(
             makeTemplateSet(path, connection,
-                            {QStringLiteral("Insert into MM区域 (区号,名称) Values ('A1','甲区')"),
-                             QStringLiteral("Insert into MM楼座 (楼号,名称,区号) Values ('01','甲1','A1')"),
-                             QStringLiteral("Insert into MMHouseType (FHouseTypeNo,FHouseType) Values ('01','住宅')"),
-                             QStringLiteral("UPDATE MMAisSet SET FCurrPeriod=") + QString::number(Current)}));
-        addHouseholder(Code, QStringLiteral("O'Neil"));
+                            {u"Insert into MM区域 (区号,名称) Values ('A1','甲区')"_s,
+                             u"Insert into MM楼座 (楼号,名称,区号) Values ('01','甲1','A1')"_s,
+                             u"Insert into MMHouseType (FHouseTypeNo,FHouseType) Values ('01','住宅')"_s,
+                             u"UPDATE MMAisSet SET FCurrPeriod="_s + QString::number(Current)}));
+        addHouseholder(Code, u"O'Neil"_s);
         settings.currPeriod = Current;
         settings.decimalsSJ = 0;
         settings.lateFee = {true, 0.003, 2};
@@ -54,9 +56,8 @@ protected:
 
     void addHouseholder(const QString& code, const QString& name)
     {
-        execBound(
-            QStringLiteral("Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo) Values (?,?,'A1','01','01')"),
-            {code, name});
+        execBound(u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo) Values (?,?,'A1','01','01')"_s,
+                  {code, name});
     }
 
     static text::Currency money(const char* amount) { return *text::Currency::parse(QString::fromLatin1(amount)); }
@@ -65,8 +66,8 @@ protected:
     void addRow(const QString& code, int period, const char* opening, const char* amount, const char* closing = "0",
                 const char* deadline = nullptr)
     {
-        execBound(QStringLiteral("Insert Into IC交费 (FPeriod,用户编号,期初结余,本期金额,应缴金额,期末结余,缴费期限) "
-                                 "Values (?,?,?,?,?,?,?)"),
+        execBound(u"Insert Into IC交费 (FPeriod,用户编号,期初结余,本期金额,应缴金额,期末结余,缴费期限) "
+                  "Values (?,?,?,?,?,?,?)"_s,
                   {period, code, money(opening), money(amount), money(opening) + money(amount), money(closing),
                    deadline ? text::Value(QString::fromLatin1(deadline)) : text::Value::null()});
     }
@@ -74,8 +75,8 @@ protected:
     payments::BillRow read(const QString& code, int period)
     {
         db::Recordset rows;
-        const db::DbError error = rows.open(QStringLiteral("SELECT * FROM 交费 WHERE 期间=") + QString::number(period)
-                                                + QStringLiteral(" AND 用户编号='") + services::FixQuote(code) + u'\'',
+        const db::DbError error = rows.open(u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(period)
+                                                + u" AND 用户编号='"_s + services::FixQuote(code) + u'\'',
                                             connection);
         EXPECT_FALSE(error.isError()) << error.description.toStdString();
         EXPECT_FALSE(rows.eof());

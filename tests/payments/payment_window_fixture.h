@@ -16,6 +16,8 @@
 
 namespace wy::test {
 
+using namespace Qt::StringLiterals;
+
 template <class Window>
 class PaymentWindowTest : public DemoSessionTest {
 protected:
@@ -23,10 +25,10 @@ protected:
     {
         DemoSessionTest::SetUp();
         text::Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
-        session::current().op.name = QStringLiteral("王丽");
+        session::current().op.name = u"王丽"_s;
         ASSERT_EQ(session::OpenAisConn(false), QString());
         ASSERT_TRUE(session::LoadAisSet());
-        period = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+        period = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
     }
     void TearDown() override
     {

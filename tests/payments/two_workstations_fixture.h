@@ -9,6 +9,8 @@
 
 namespace wy::test {
 
+using namespace Qt::StringLiterals;
+
 class TwoWorkstationsTest : public DemoSessionTest {
 protected:
     void SetUp() override
@@ -17,7 +19,7 @@ protected:
         ASSERT_TRUE(session::LoadAisSet());
         ASSERT_FALSE(here.openFile(demoFile()).isError());
         ASSERT_FALSE(other.openFile(demoFile()).isError());
-        shown = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+        shown = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
         paymentSettings = payments::PaymentSettings::fromCache();
     }
 
@@ -26,9 +28,9 @@ protected:
     {
         householders::HouseholderFields fields;
         fields.number = number;
-        fields.name = QStringLiteral("新户");
-        fields.area = QStringLiteral("01");
-        fields.building = QStringLiteral("01");
+        fields.name = u"新户"_s;
+        fields.area = u"01"_s;
+        fields.building = u"01"_s;
         fields.typeNo = typeNo;
         return fields;
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 namespace {
 
@@ -20,7 +22,7 @@ struct TermCase {
 // The value text read by the field's type, with the values bound.
 TEST(ConditionText, ReadsTheValueByTheFieldsType)
 {
-    ConditionWords words{QStringLiteral("202403"), QStringLiteral("2024"), QStringLiteral("张三"), QDate(2024, 3, 15)};
+    ConditionWords words{u"202403"_s, u"2024"_s, u"张三"_s, QDate(2024, 3, 15)};
     const std::vector<TermCase> cases{
         {"number", 6, ">", "100", "[f] > ?", {Value(100)}},
         {"thousands separators", 6, ">", "1,000", "[f] > ?", {Value(1000)}},
@@ -62,8 +64,8 @@ TEST(ConditionText, ReadsTheValueByTheFieldsType)
         {"a type without a value kind", 72, "=", "x", "", {}},
     };
     for (const TermCase& c : cases) {
-        const SqlFragment term = conditionTerm(QStringLiteral("[f]"), c.type, QStringLiteral("字段"),
-                                               QString::fromUtf8(c.op), QString::fromUtf8(c.value), words);
+        const SqlFragment term =
+            conditionTerm(u"[f]"_s, c.type, u"字段"_s, QString::fromUtf8(c.op), QString::fromUtf8(c.value), words);
         EXPECT_EQ(term.text, QString::fromUtf8(c.sql)) << c.name;
         ASSERT_EQ(term.values.size(), c.values.size()) << c.name;
         for (std::size_t i = 0; i < c.values.size(); ++i)
@@ -74,8 +76,7 @@ TEST(ConditionText, ReadsTheValueByTheFieldsType)
 // A value the field's kind cannot read is named, never run as another value.
 TEST(ConditionText, TellsAValueTheFieldsKindCannotRead)
 {
-    const ConditionWords words{QStringLiteral("202403"), QStringLiteral("2024"), QStringLiteral("张三"),
-                               QDate(2024, 3, 15)};
+    const ConditionWords words{u"202403"_s, u"2024"_s, u"张三"_s, QDate(2024, 3, 15)};
     const struct {
         int type;
         const char* op;
@@ -120,9 +121,9 @@ TEST(ConditionText, CardFieldsCompareWithTheStarAndOperatorsComeFromTheFixedList
 
 TEST(ConditionText, LiteralsAreWrittenInForReadersOfConditionTexts)
 {
-    SqlFragment term{QStringLiteral("[a] = ")};
+    SqlFragment term{u"[a] = "_s};
     term.bind(Value("it's"));
-    term += QStringLiteral(" and [b] LIKE '?x' and [c] > ");
+    term += u" and [b] LIKE '?x' and [c] > "_s;
     term.bind(Value(2.5));
     EXPECT_EQ(term.withLiterals(), "[a] = 'it''s' and [b] LIKE '?x' and [c] > 2.5");
 }
@@ -132,8 +133,7 @@ TEST(ConditionText, LiteralsAreWrittenInForReadersOfConditionTexts)
 TEST(ReportConditions, AConditionWhoseValueCannotBeReadIsRefusedByName)
 {
     FieldDictionary dictionary;
-    dictionary.fields = {{QStringLiteral("缴费日期"), QStringLiteral("缴费日期"), 7, 10, {}},
-                         {QStringLiteral("实缴金额"), QStringLiteral("实缴金额"), 6, 10, {}}};
+    dictionary.fields = {{u"缴费日期"_s, u"缴费日期"_s, 7, 10, {}}, {u"实缴金额"_s, u"实缴金额"_s, 6, 10, {}}};
     const struct {
         const char* field;
         const char* value;
@@ -149,7 +149,7 @@ TEST(ReportConditions, AConditionWhoseValueCannotBeReadIsRefusedByName)
         session::ReportRow row;
         row.node = session::ConditionNode;
         row.fieldName = QString::fromUtf8(c.field);
-        row.symbol = QStringLiteral("=");
+        row.symbol = u"="_s;
         row.example = QString::fromUtf8(c.value);
         const ConditionOutcome outcome = buildConditions({row}, dictionary, {});
         EXPECT_EQ(outcome.error, QString::fromUtf8(c.error)) << c.value;

@@ -12,14 +12,16 @@
 
 namespace wy::reports::testing {
 
+using namespace Qt::StringLiterals;
+
 inline std::unique_ptr<mainwindow::frmMain> openDemoMainWindow(const QTemporaryDir& dir)
 {
-    if (!schema::createPosConfig(dir.filePath(QStringLiteral("POS_CONFIG.ZQ")), QString()).isEmpty())
+    if (!schema::createPosConfig(dir.filePath(u"POS_CONFIG.ZQ"_s), QString()).isEmpty())
         return nullptr;
     startup::setProgramFolder(dir.path());
-    session::current().op.name = QStringLiteral("ADMIN");
-    session::current().posNo = QStringLiteral("01");
-    session::current().aisName = QStringLiteral("演示帐套");
+    session::current().op.name = u"ADMIN"_s;
+    session::current().posNo = u"01"_s;
+    session::current().aisName = u"演示帐套"_s;
     auto main = std::make_unique<mainwindow::frmMain>();
     main->load();
     if (main->accountSetView() != mainwindow::AccountSetView::Started)

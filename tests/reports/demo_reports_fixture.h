@@ -9,6 +9,8 @@
 
 namespace wy::reports::testing {
 
+using namespace Qt::StringLiterals;
+
 class DemoReportsTest : public test::DemoSessionTest {
 protected:
     void SetUp() override
@@ -16,7 +18,7 @@ protected:
         DemoSessionTest::SetUp();
         ASSERT_EQ(session::OpenAisConn(false), "");
         ASSERT_TRUE(session::LoadAisSet());
-        state.period = int(session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+        state.period = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
     }
     void TearDown() override
     {
@@ -28,7 +30,7 @@ protected:
     ReportBuild run(int id, const ReportVariant& variant = ReportWindowVariant)
     {
         state.repId = id;
-        return buildReport(session::AisConn(), id, state.buildContext(variant), QStringLiteral("0.00"));
+        return buildReport(session::AisConn(), id, state.buildContext(variant), u"0.00"_s);
     }
 
     ReportState state;

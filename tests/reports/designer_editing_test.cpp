@@ -15,6 +15,8 @@
 
 #include <tuple>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 namespace {
 
@@ -37,13 +39,13 @@ TEST(ConditionGrids, KeepConditionRowsAboveAtLeastOneSpareRow)
     EXPECT_FALSE(grid.isEditable(2)) << "only the first spare row opens";
 
     // A field chosen on the first spare row makes it a condition.
-    grid.fieldPicked(1, QStringLiteral("区域号"));
-    grid.chooserClosed(1, ConditionGrid::Field, QStringLiteral("区域号"));
+    grid.fieldPicked(1, u"区域号"_s);
+    grid.chooserClosed(1, ConditionGrid::Field, u"区域号"_s);
     EXPECT_EQ(grid.count(), 1);
-    EXPECT_EQ(grid.conditions()[0].op, QStringLiteral("="));
+    EXPECT_EQ(grid.conditions()[0].op, u"="_s);
     EXPECT_EQ(grid.conditions()[0].value, AllValues);
-    EXPECT_EQ(grid.conditions()[0].logic, QStringLiteral("AND"));
-    for (const QString& field : {QStringLiteral("楼座号"), QStringLiteral("用户编号"), QStringLiteral("期间")}) {
+    EXPECT_EQ(grid.conditions()[0].logic, u"AND"_s);
+    for (const QString& field : {u"楼座号"_s, u"用户编号"_s, u"期间"_s}) {
         grid.fieldPicked(grid.count() + 1, field);
         grid.chooserClosed(grid.count() + 1, ConditionGrid::Field, field);
     }
@@ -54,15 +56,14 @@ TEST(ConditionGrids, KeepConditionRowsAboveAtLeastOneSpareRow)
     grid.fieldPicked(2, NoField);
     grid.chooserClosed(2, ConditionGrid::Field, NoField);
     EXPECT_EQ(grid.count(), 4);
-    EXPECT_EQ(column(model, ConditionGrid::Field).mid(0, 3),
-              (QStringList{QStringLiteral("区域号"), QString(), QStringLiteral("用户编号")}));
-    EXPECT_EQ(model.text(2, ConditionGrid::Logic), QStringLiteral("AND"));
+    EXPECT_EQ(column(model, ConditionGrid::Field).mid(0, 3), (QStringList{u"区域号"_s, QString(), u"用户编号"_s}));
+    EXPECT_EQ(model.text(2, ConditionGrid::Logic), u"AND"_s);
     // "(无)" on the first spare row leaves it spare.
     grid.chooserClosed(5, ConditionGrid::Field, NoField);
     EXPECT_EQ(grid.count(), 4);
 
     grid.operatorPicked(1);
-    grid.setValue(1, QStringLiteral("01"));
+    grid.setValue(1, u"01"_s);
     grid.operatorPicked(1);
     EXPECT_EQ(model.text(1, ConditionGrid::Value), AllValues) << "a new comparison starts from <全部>";
 
@@ -74,30 +75,29 @@ TEST(ConditionGrids, KeepConditionRowsAboveAtLeastOneSpareRow)
     grid.deleteRow(1);
     EXPECT_EQ(grid.count(), 2);
     EXPECT_EQ(model.rows(), 1 + 4) << "back to the spare rows of a reset grid";
-    EXPECT_EQ(column(model, ConditionGrid::Marker).count(QStringLiteral(">")), 1);
+    EXPECT_EQ(column(model, ConditionGrid::Marker).count(u">"_s), 1);
 
     widgets::FlexGridModel other;
     ConditionGrid loaded(other, 3);
     loaded.reset();
-    std::vector<DesignCondition> many(5,
-                                      {QStringLiteral("区域号"), QStringLiteral("="), AllValues, QStringLiteral("OR")});
+    std::vector<DesignCondition> many(5, {u"区域号"_s, u"="_s, AllValues, u"OR"_s});
     loaded.load(many);
     EXPECT_EQ(loaded.count(), 5);
     EXPECT_EQ(other.rows(), 1 + 6);
-    EXPECT_EQ(loaded.conditions()[4].logic, QStringLiteral("OR"));
+    EXPECT_EQ(loaded.conditions()[4].logic, u"OR"_s);
 }
 
 FieldDictionary sampleDictionary()
 {
     FieldDictionary dictionary;
-    for (const auto& [name, type] : std::initializer_list<std::pair<QString, int>>{{QStringLiteral("年度"), 3},
-                                                                                   {QStringLiteral("本期金额"), 6},
-                                                                                   {QStringLiteral("收款日期"), 7},
-                                                                                   {QStringLiteral("收款时间"), 134},
-                                                                                   {QStringLiteral("开单时间"), 141},
-                                                                                   {QStringLiteral("停用"), 11},
-                                                                                   {QStringLiteral("地址"), 202},
-                                                                                   {QStringLiteral("图片"), 205}})
+    for (const auto& [name, type] : std::initializer_list<std::pair<QString, int>>{{u"年度"_s, 3},
+                                                                                   {u"本期金额"_s, 6},
+                                                                                   {u"收款日期"_s, 7},
+                                                                                   {u"收款时间"_s, 134},
+                                                                                   {u"开单时间"_s, 141},
+                                                                                   {u"停用"_s, 11},
+                                                                                   {u"地址"_s, 202},
+                                                                                   {u"图片"_s, 205}})
         dictionary.fields.push_back({name, name, type, 10, {}});
     return dictionary;
 }
@@ -114,75 +114,35 @@ TEST(ConditionValueEditors, FollowTheFieldsNameThenItsType)
         bool range;
         QStringList modes;
     } cases[] = {
-        {QStringLiteral("区域号"), QStringLiteral("="), ValueEditor::CodeList, EditKind::Text, false, {}},
-        {QStringLiteral("收款员"), QStringLiteral("="), ValueEditor::CodeList, EditKind::Text, false, {}},
-        {QStringLiteral("有线"),
-         range,
-         ValueEditor::YesNoList,
-         EditKind::YesNo,
-         false,
-         {AllValues, QStringLiteral("Yes"), QStringLiteral("No")}},
-        {QStringLiteral("期间"),
-         range,
-         ValueEditor::Period,
-         EditKind::Period,
-         true,
-         {AllValues, QStringLiteral("当前期间"), SpecifyValue}},
-        {QStringLiteral("年度"),
-         QStringLiteral(">="),
+        {u"区域号"_s, u"="_s, ValueEditor::CodeList, EditKind::Text, false, {}},
+        {u"收款员"_s, u"="_s, ValueEditor::CodeList, EditKind::Text, false, {}},
+        {u"有线"_s, range, ValueEditor::YesNoList, EditKind::YesNo, false, {AllValues, u"Yes"_s, u"No"_s}},
+        {u"期间"_s, range, ValueEditor::Period, EditKind::Period, true, {AllValues, u"当前期间"_s, SpecifyValue}},
+        {u"年度"_s,
+         u">="_s,
          ValueEditor::Example,
          EditKind::Number,
          false,
-         {AllValues, EmptyValue, QStringLiteral("当前年度"), SpecifyValue}},
-        {QStringLiteral("本期金额"),
-         range,
-         ValueEditor::Example,
-         EditKind::Number,
-         true,
-         {AllValues, EmptyValue, SpecifyValue}},
-        {QStringLiteral("收款日期"),
-         QStringLiteral("="),
+         {AllValues, EmptyValue, u"当前年度"_s, SpecifyValue}},
+        {u"本期金额"_s, range, ValueEditor::Example, EditKind::Number, true, {AllValues, EmptyValue, SpecifyValue}},
+        {u"收款日期"_s,
+         u"="_s,
          ValueEditor::DateTime,
          EditKind::Date,
          false,
-         {AllValues, EmptyValue, QStringLiteral("今天"), QStringLiteral("昨天"), SpecifyValue}},
-        {QStringLiteral("收款时间"),
-         range,
-         ValueEditor::DateTime,
-         EditKind::Time,
-         true,
-         {AllValues, EmptyValue, SpecifyValue}},
-        {QStringLiteral("开单时间"),
+         {AllValues, EmptyValue, u"今天"_s, u"昨天"_s, SpecifyValue}},
+        {u"收款时间"_s, range, ValueEditor::DateTime, EditKind::Time, true, {AllValues, EmptyValue, SpecifyValue}},
+        {u"开单时间"_s,
          range,
          ValueEditor::DateTime,
          EditKind::DateTime,
          true,
-         {AllValues, EmptyValue, QStringLiteral("今天"), QStringLiteral("昨天"), SpecifyValue}},
-        {QStringLiteral("停用"),
-         range,
-         ValueEditor::Example,
-         EditKind::YesNo,
-         false,
-         {AllValues, QStringLiteral("是"), QStringLiteral("否")}},
-        {QStringLiteral("地址"),
-         QStringLiteral("LIKE"),
-         ValueEditor::Example,
-         EditKind::Text,
-         false,
-         {AllValues, EmptyValue, SpecifyValue}},
-        {QStringLiteral("图片"),
-         QStringLiteral("="),
-         ValueEditor::Example,
-         EditKind::TypeCode,
-         false,
-         {AllValues, EmptyValue, SpecifyValue}},
-        {QStringLiteral("不在字典"),
-         QStringLiteral("="),
-         ValueEditor::Example,
-         EditKind::TypeCode,
-         false,
-         {AllValues, EmptyValue, SpecifyValue}},
-        {QString(), QStringLiteral("="), ValueEditor::None, EditKind::Text, false, {}},
+         {AllValues, EmptyValue, u"今天"_s, u"昨天"_s, SpecifyValue}},
+        {u"停用"_s, range, ValueEditor::Example, EditKind::YesNo, false, {AllValues, u"是"_s, u"否"_s}},
+        {u"地址"_s, u"LIKE"_s, ValueEditor::Example, EditKind::Text, false, {AllValues, EmptyValue, SpecifyValue}},
+        {u"图片"_s, u"="_s, ValueEditor::Example, EditKind::TypeCode, false, {AllValues, EmptyValue, SpecifyValue}},
+        {u"不在字典"_s, u"="_s, ValueEditor::Example, EditKind::TypeCode, false, {AllValues, EmptyValue, SpecifyValue}},
+        {QString(), u"="_s, ValueEditor::None, EditKind::Text, false, {}},
     };
     for (const auto& c : cases) {
         const ValueEditing editing = valueEditingFor(c.field, c.op, dictionary, {});
@@ -192,8 +152,7 @@ TEST(ConditionValueEditors, FollowTheFieldsNameThenItsType)
         EXPECT_EQ(editing.range, c.range);
         EXPECT_EQ(editing.modes, c.modes);
     }
-    EXPECT_EQ(valueEditingFor(QStringLiteral("用户类型"), QStringLiteral("="), dictionary, {}).listColumn,
-              QStringLiteral("FHouseType"));
+    EXPECT_EQ(valueEditingFor(u"用户类型"_s, u"="_s, dictionary, {}).listColumn, u"FHouseType"_s);
     // A coded record's list shows the name beside the code; a list of names shows the names.
     for (const auto& [field, code, name] :
          std::vector<std::tuple<QString, QString, QString>>{{"区域号", "区号", "名称"},
@@ -201,29 +160,27 @@ TEST(ConditionValueEditors, FollowTheFieldsNameThenItsType)
                                                             {"用户编号", "用户编号", "用户名称"},
                                                             {"区域名称", "名称", ""},
                                                             {"用户类型", "FHouseType", ""}}) {
-        const ValueEditing editing = valueEditingFor(field, QStringLiteral("="), dictionary, {});
+        const ValueEditing editing = valueEditingFor(field, u"="_s, dictionary, {});
         EXPECT_EQ(editing.listColumn, code) << field.toStdString();
         EXPECT_EQ(editing.nameColumn, name) << field.toStdString();
     }
-    EXPECT_EQ(codeListItemText(QStringLiteral("01"), QStringLiteral("阳光花园")), QStringLiteral("01|阳光花园"));
-    EXPECT_EQ(codeListItemText(QStringLiteral("01"), QStringLiteral(" ")), QStringLiteral("01"));
+    EXPECT_EQ(codeListItemText(u"01"_s, u"阳光花园"_s), u"01|阳光花园"_s);
+    EXPECT_EQ(codeListItemText(u"01"_s, u" "_s), u"01"_s);
 }
 
 TEST(ConditionValueEditors, ListBuildingsOfTheGridsFirstRestrictingAreaCondition)
 {
-    const QString all = QStringLiteral("SELECT 楼座名称 FROM 楼座 ORDER BY 区域号,楼座号");
+    const QString all = u"SELECT 楼座名称 FROM 楼座 ORDER BY 区域号,楼座号"_s;
     EXPECT_EQ(buildingNameList({}).text, all);
-    EXPECT_EQ(buildingNameList({{QStringLiteral("区域号"), QStringLiteral("="), AllValues, {}}}).text, all)
-        << "a mode word restricts nothing";
-    EXPECT_EQ(buildingNameList({{QStringLiteral("区域号"), RangeOperator, QStringLiteral("01 至 02"), {}}}).text, all);
+    EXPECT_EQ(buildingNameList({{u"区域号"_s, u"="_s, AllValues, {}}}).text, all) << "a mode word restricts nothing";
+    EXPECT_EQ(buildingNameList({{u"区域号"_s, RangeOperator, u"01 至 02"_s, {}}}).text, all);
 
-    const SqlFragment named =
-        buildingNameList({{QStringLiteral("用户编号"), QStringLiteral("="), QStringLiteral("1"), {}},
-                          {QStringLiteral("区域名称"), QStringLiteral("like"), QStringLiteral("东'*"), {}},
-                          {QStringLiteral("区域号"), QStringLiteral("="), QStringLiteral("02"), {}}});
-    EXPECT_EQ(named.text, QStringLiteral("SELECT 楼座名称 FROM 楼座 WHERE 区域名称 LIKE ? ORDER BY 区域号,楼座号"));
+    const SqlFragment named = buildingNameList({{u"用户编号"_s, u"="_s, u"1"_s, {}},
+                                                {u"区域名称"_s, u"like"_s, u"东'*"_s, {}},
+                                                {u"区域号"_s, u"="_s, u"02"_s, {}}});
+    EXPECT_EQ(named.text, u"SELECT 楼座名称 FROM 楼座 WHERE 区域名称 LIKE ? ORDER BY 区域号,楼座号"_s);
     ASSERT_EQ(named.values.size(), 1u);
-    EXPECT_EQ(named.values[0].toText(), QStringLiteral("东'%"));
+    EXPECT_EQ(named.values[0].toText(), u"东'%"_s);
 }
 
 TEST(ConditionValueEditors, StartFromTheKindsDefaultAndWriteItsForm)
@@ -238,47 +195,30 @@ TEST(ConditionValueEditors, StartFromTheKindsDefaultAndWriteItsForm)
         QString second;
         QString written;
     } cases[] = {
-        {EditKind::Date,
-         false,
-         QStringLiteral("2007-02-05"),
-         QStringLiteral("2007-01-31"),
-         QStringLiteral("2007-01-31"),
-         {},
-         QStringLiteral("2007-01-31")},
-        {EditKind::Date, true, QStringLiteral("2007-02-05 至 2007-02-05"), QStringLiteral("2007-01-01 至 2007-01-31"),
-         QStringLiteral("2007-01-01"), QStringLiteral("2007-01-31"), QStringLiteral("2007-01-01 至 2007-01-31")},
-        {EditKind::Time, true, QStringLiteral("00:00 至 23:59"), QStringLiteral("08:00 至 17:30"),
-         QStringLiteral("08:00"), QStringLiteral("17:30"), QStringLiteral("08:00 至 17:30")},
-        {EditKind::DateTime, true, QStringLiteral("2007-02-05 00:00 至 2007-02-05 23:59"),
-         QStringLiteral("2007-02-01 08:00 至 2007-02-05 18:00"), QStringLiteral("2007-02-01 08:00"),
-         QStringLiteral("2007-02-05 18:00"), QStringLiteral("2007-02-01 08:00 至 2007-02-05 18:00")},
-        {EditKind::Number,
-         false,
-         QStringLiteral("0"),
-         QStringLiteral("12.50"),
-         QStringLiteral("12.5"),
-         {},
-         QStringLiteral("12.5")},
-        {EditKind::Number, true, QStringLiteral("0 至 0"), QStringLiteral("5"), QStringLiteral("5"),
-         QStringLiteral("5"), QStringLiteral("5 至 5")},
-        {EditKind::Text, false, QString(), QStringLiteral(" 甲 "), QStringLiteral(" 甲 "), {}, QStringLiteral(" 甲 ")},
-        {EditKind::Text, true, QStringLiteral(" 至 "), QStringLiteral(" 至 "), QString(), QString(),
-         QStringLiteral(" 至 ")},
-        {EditKind::TypeCode, false, QString(), QStringLiteral(" x "), QStringLiteral(" x "), {}, QStringLiteral("x")},
-        {EditKind::Period, true, QStringLiteral("200702 至 200702"), QStringLiteral("200701 至 200702"),
-         QStringLiteral("200701"), QStringLiteral("200702"), QStringLiteral("200701 至 200702")},
+        {EditKind::Date, false, u"2007-02-05"_s, u"2007-01-31"_s, u"2007-01-31"_s, {}, u"2007-01-31"_s},
+        {EditKind::Date, true, u"2007-02-05 至 2007-02-05"_s, u"2007-01-01 至 2007-01-31"_s, u"2007-01-01"_s,
+         u"2007-01-31"_s, u"2007-01-01 至 2007-01-31"_s},
+        {EditKind::Time, true, u"00:00 至 23:59"_s, u"08:00 至 17:30"_s, u"08:00"_s, u"17:30"_s, u"08:00 至 17:30"_s},
+        {EditKind::DateTime, true, u"2007-02-05 00:00 至 2007-02-05 23:59"_s, u"2007-02-01 08:00 至 2007-02-05 18:00"_s,
+         u"2007-02-01 08:00"_s, u"2007-02-05 18:00"_s, u"2007-02-01 08:00 至 2007-02-05 18:00"_s},
+        {EditKind::Number, false, u"0"_s, u"12.50"_s, u"12.5"_s, {}, u"12.5"_s},
+        {EditKind::Number, true, u"0 至 0"_s, u"5"_s, u"5"_s, u"5"_s, u"5 至 5"_s},
+        {EditKind::Text, false, QString(), u" 甲 "_s, u" 甲 "_s, {}, u" 甲 "_s},
+        {EditKind::Text, true, u" 至 "_s, u" 至 "_s, QString(), QString(), u" 至 "_s},
+        {EditKind::TypeCode, false, QString(), u" x "_s, u" x "_s, {}, u"x"_s},
+        {EditKind::Period, true, u"200702 至 200702"_s, u"200701 至 200702"_s, u"200701"_s, u"200702"_s,
+         u"200701 至 200702"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
-        EXPECT_EQ(defaultValueText(c.kind, c.range, today, QStringLiteral(" 200702 ")), c.defaultText);
+        EXPECT_EQ(defaultValueText(c.kind, c.range, today, u" 200702 "_s), c.defaultText);
         const RangeText parts = editorParts(c.kind, c.range, c.stored);
         EXPECT_EQ(parts.lower, c.first);
         EXPECT_EQ(parts.upper, c.second);
         EXPECT_EQ(composedValue(c.kind, c.range, parts.lower, parts.upper), c.written);
     }
-    EXPECT_EQ(composedValue(EditKind::Number, false, QString(), QString()), QStringLiteral("0"));
-    EXPECT_EQ(composedValue(EditKind::Text, true, QStringLiteral(" a "), QStringLiteral(" b ")),
-              QStringLiteral("a 至 b"));
+    EXPECT_EQ(composedValue(EditKind::Number, false, QString(), QString()), u"0"_s);
+    EXPECT_EQ(composedValue(EditKind::Text, true, u" a "_s, u" b "_s), u"a 至 b"_s);
 }
 
 // A number beyond the range of numbers is refused as it is typed: stored, it
@@ -291,21 +231,21 @@ TEST(ValueEditing, RefusesANumberBeyondTheRangeOfNumbers)
         QString first, second;
         bool refused;
     } cases[] = {
-        {EditKind::Number, false, QStringLiteral("1e999"), {}, true},
-        {EditKind::Number, false, QStringLiteral("-1e999"), {}, true},
-        {EditKind::Number, true, QStringLiteral("0"), QStringLiteral("1e999"), true},
-        {EditKind::Period, false, QStringLiteral("1e999"), {}, true},
-        {EditKind::Number, false, QStringLiteral("1e300"), {}, false},
-        {EditKind::Number, false, QStringLiteral("12.50"), {}, false},
-        {EditKind::Number, false, QStringLiteral("abc"), {}, false},
-        {EditKind::Number, false, QStringLiteral("5"), QStringLiteral("1e999"), false}, // the second is no part
-        {EditKind::Text, false, QStringLiteral("1e999"), {}, false},
+        {EditKind::Number, false, u"1e999"_s, {}, true},
+        {EditKind::Number, false, u"-1e999"_s, {}, true},
+        {EditKind::Number, true, u"0"_s, u"1e999"_s, true},
+        {EditKind::Period, false, u"1e999"_s, {}, true},
+        {EditKind::Number, false, u"1e300"_s, {}, false},
+        {EditKind::Number, false, u"12.50"_s, {}, false},
+        {EditKind::Number, false, u"abc"_s, {}, false},
+        {EditKind::Number, false, u"5"_s, u"1e999"_s, false}, // the second is no part
+        {EditKind::Text, false, u"1e999"_s, {}, false},
     };
     for (const auto& c : cases) {
         const QString problem = typedValueProblem(c.kind, c.range, c.first, c.second);
         EXPECT_EQ(!problem.isEmpty(), c.refused) << c.first.left(20).toStdString() << " " << c.second.toStdString();
         if (c.refused) {
-            EXPECT_TRUE(problem.contains(QStringLiteral("超出了数值的范围"))) << problem.toStdString();
+            EXPECT_TRUE(problem.contains(u"超出了数值的范围"_s)) << problem.toStdString();
         }
     }
 }
@@ -316,59 +256,57 @@ TEST(OutputGrids, TieAColumnsCellsTogether)
     OutputGrid grid(model);
     grid.reset();
     EXPECT_EQ(grid.columnCount(), DesignerOutputColumns);
-    EXPECT_EQ(model.text(0, 29), QStringLiteral("29"));
+    EXPECT_EQ(model.text(0, 29), u"29"_s);
     EXPECT_NE(model.cellBackColor(1, 3), model.cellBackColor(2, 3));
-    const auto type = [](const QString& field) { return field == QStringLiteral("本期金额") ? 6 : 202; };
+    const auto type = [](const QString& field) { return field == u"本期金额"_s ? 6 : 202; };
 
     EXPECT_TRUE(grid.isLocked(OutputGrid::Caption, 1, type)) << "a column without field";
     EXPECT_FALSE(grid.isLocked(OutputGrid::Field, 1, type));
-    grid.fieldPicked(1, QStringLiteral("本期金额"), 6);
-    grid.cellClosed(OutputGrid::Field, 1, QStringLiteral("本期金额"));
-    EXPECT_EQ(model.text(OutputGrid::Caption, 1), QStringLiteral("本期金额"));
-    EXPECT_EQ(model.text(OutputGrid::Shown, 1), QStringLiteral("显示"));
-    EXPECT_EQ(grid.columns()[0].shown, QStringLiteral("Yes")) << "stored as the definition keeps it";
-    EXPECT_EQ(model.text(OutputGrid::Total, 1), QStringLiteral("合计"));
+    grid.fieldPicked(1, u"本期金额"_s, 6);
+    grid.cellClosed(OutputGrid::Field, 1, u"本期金额"_s);
+    EXPECT_EQ(model.text(OutputGrid::Caption, 1), u"本期金额"_s);
+    EXPECT_EQ(model.text(OutputGrid::Shown, 1), u"显示"_s);
+    EXPECT_EQ(grid.columns()[0].shown, u"Yes"_s) << "stored as the definition keeps it";
+    EXPECT_EQ(model.text(OutputGrid::Total, 1), u"合计"_s);
     EXPECT_FALSE(grid.isLocked(OutputGrid::Total, 1, type));
     EXPECT_TRUE(grid.isLocked(OutputGrid::Rule, 1, type)) << "a rule needs an aggregate";
 
-    grid.fieldPicked(2, QStringLiteral("地址"), 202);
-    grid.cellClosed(OutputGrid::Field, 2, QStringLiteral("地址"));
+    grid.fieldPicked(2, u"地址"_s, 202);
+    grid.cellClosed(OutputGrid::Field, 2, u"地址"_s);
     EXPECT_EQ(model.text(OutputGrid::Total, 2), QString());
     EXPECT_TRUE(grid.isLocked(OutputGrid::Total, 2, type));
-    grid.cellClosed(OutputGrid::Aggregate, 2, QStringLiteral("计数"));
+    grid.cellClosed(OutputGrid::Aggregate, 2, u"计数"_s);
     EXPECT_FALSE(grid.isLocked(OutputGrid::Total, 2, type));
-    grid.cellClosed(OutputGrid::Rule, 2, QStringLiteral(">1"));
+    grid.cellClosed(OutputGrid::Rule, 2, u">1"_s);
     grid.aggregatePicked(2, NoField);
     grid.cellClosed(OutputGrid::Aggregate, 2, NoField);
     EXPECT_EQ(model.text(OutputGrid::Rule, 2), QString());
     EXPECT_EQ(model.text(OutputGrid::Aggregate, 2), QString());
-    grid.cellClosed(OutputGrid::Field, 3, QStringLiteral("Exp:[本期金额]*2"));
+    grid.cellClosed(OutputGrid::Field, 3, u"Exp:[本期金额]*2"_s);
     EXPECT_FALSE(grid.isLocked(OutputGrid::Total, 3, type));
 
     // Moving the first column last shifts the others left; its width goes with it.
     model.setColWidthTwips(1, 900);
     grid.moveColumn(1, DesignerOutputColumns);
-    EXPECT_EQ(model.text(OutputGrid::Field, 1), QStringLiteral("地址"));
-    EXPECT_EQ(model.text(OutputGrid::Field, DesignerOutputColumns), QStringLiteral("本期金额"));
+    EXPECT_EQ(model.text(OutputGrid::Field, 1), u"地址"_s);
+    EXPECT_EQ(model.text(OutputGrid::Field, DesignerOutputColumns), u"本期金额"_s);
     EXPECT_EQ(model.colWidthTwips(DesignerOutputColumns), 900);
     grid.markColumn(DesignerOutputColumns);
-    EXPECT_EQ(model.text(0, DesignerOutputColumns), QStringLiteral("←29→"));
-    EXPECT_EQ(model.text(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(model.text(0, DesignerOutputColumns), u"←29→"_s);
+    EXPECT_EQ(model.text(0, 1), u"1"_s);
 
     grid.cellClosed(OutputGrid::Field, 1, NoField);
     EXPECT_TRUE(grid.columns()[0].caption.isEmpty()) << "(无) clears the whole column";
 
-    QString shown = QStringLiteral("显示");
+    QString shown = u"显示"_s;
     QStringList steps;
     for (int i = 0; i < 4; ++i)
         steps << (shown = OutputGrid::nextShown(shown));
-    EXPECT_EQ(
-        steps,
-        (QStringList{QStringLiteral("数字"), QStringLiteral("隐藏"), QStringLiteral("文本"), QStringLiteral("数字")}));
-    EXPECT_EQ(OutputGrid::nextShown(QStringLiteral("yes")), QStringLiteral("数字")) << "a stored word steps too";
-    EXPECT_EQ(OutputGrid::shownForKey(u'c', QStringLiteral("显示")), QStringLiteral("文本"));
-    EXPECT_EQ(OutputGrid::shownForKey(u' ', QStringLiteral("显示")), QStringLiteral("隐藏"));
-    EXPECT_EQ(OutputGrid::shownForKey(u'x', QStringLiteral("显示")), QStringLiteral("显示"));
+    EXPECT_EQ(steps, (QStringList{u"数字"_s, u"隐藏"_s, u"文本"_s, u"数字"_s}));
+    EXPECT_EQ(OutputGrid::nextShown(u"yes"_s), u"数字"_s) << "a stored word steps too";
+    EXPECT_EQ(OutputGrid::shownForKey(u'c', u"显示"_s), u"文本"_s);
+    EXPECT_EQ(OutputGrid::shownForKey(u' ', u"显示"_s), u"隐藏"_s);
+    EXPECT_EQ(OutputGrid::shownForKey(u'x', u"显示"_s), u"显示"_s);
     // The definition keeps its words: YES, No and the rest load as shown words and store back.
     for (const auto& [stored, word, back] : std::vector<std::tuple<QString, QString, QString>>{{"YES", "显示", "Yes"},
                                                                                                {"No", "隐藏", "No"},
@@ -379,8 +317,8 @@ TEST(OutputGrids, TieAColumnsCellsTogether)
         EXPECT_EQ(OutputGrid::shownWord(stored), word) << stored.toStdString();
         EXPECT_EQ(OutputGrid::storedWord(word), back) << stored.toStdString();
     }
-    EXPECT_EQ(OutputGrid::toggledTotal(QStringLiteral("合计")), QString());
-    EXPECT_EQ(OutputGrid::toggledTotal(QString()), QStringLiteral("合计"));
+    EXPECT_EQ(OutputGrid::toggledTotal(u"合计"_s), QString());
+    EXPECT_EQ(OutputGrid::toggledTotal(QString()), u"合计"_s);
 }
 
 TEST(OutputGrids, HoldEveryStoredColumn)
@@ -388,12 +326,12 @@ TEST(OutputGrids, HoldEveryStoredColumn)
     widgets::FlexGridModel model;
     OutputGrid grid(model);
     std::vector<DesignColumn> stored(35);
-    stored[34].field = QStringLiteral("期间");
+    stored[34].field = u"期间"_s;
     stored[34].width = 700;
     grid.load(stored, 450);
     EXPECT_EQ(grid.columnCount(), 35);
     EXPECT_EQ(model.rowHeightTwips(OutputGrid::Caption), 450);
-    EXPECT_EQ(grid.columns()[34].field, QStringLiteral("期间"));
+    EXPECT_EQ(grid.columns()[34].field, u"期间"_s);
     EXPECT_EQ(grid.columns()[34].width, 700);
     EXPECT_EQ(grid.columns()[0].width, DefaultColumnTwips);
 }
@@ -406,7 +344,7 @@ using DesignerRoundTrip = testing::DemoReportsTest;
 TEST_F(DesignerRoundTrip, EveryConditionKindRunsTheSameAfterReopening)
 {
     FieldDictionary dictionary;
-    ASSERT_FALSE(readFieldDictionary(session::AisConn(), QStringLiteral("交费"), dictionary).isError());
+    ASSERT_FALSE(readFieldDictionary(session::AisConn(), u"交费"_s, dictionary).isError());
     const QString period = QString::number(state.period);
     const struct {
         QString field;
@@ -415,17 +353,17 @@ TEST_F(DesignerRoundTrip, EveryConditionKindRunsTheSameAfterReopening)
         QString first;
         QString second;
     } cases[] = {
-        {QStringLiteral("区域号"), QStringLiteral("="), QStringLiteral("01"), {}, {}},
-        {QStringLiteral("用户编号"), QStringLiteral("LIKE"), QStringLiteral("0*"), {}, {}},
-        {QStringLiteral("期间"), RangeOperator, {}, period, period},
-        {QStringLiteral("期间"), QStringLiteral("="), QStringLiteral("当前期间"), {}, {}},
-        {QStringLiteral("本期金额"), RangeOperator, {}, QStringLiteral("0"), QStringLiteral("100000")},
-        {QStringLiteral("本期金额"), QStringLiteral(">="), {}, QStringLiteral("0.0"), {}},
-        {QStringLiteral("用户名称"), QStringLiteral("NOT LIKE"), {}, QStringLiteral("*'*"), {}},
-        {QStringLiteral("用户名称"), RangeOperator, {}, QStringLiteral(" "), QStringLiteral("龟")},
-        {QStringLiteral("缴纳否"), QStringLiteral("="), QStringLiteral("否"), {}, {}},
-        {QStringLiteral("缴费日期"), QStringLiteral("="), EmptyValue, {}, {}},
-        {QStringLiteral("立户日期"), RangeOperator, {}, QStringLiteral("2000-01-01"), QStringLiteral("2099-12-31")},
+        {u"区域号"_s, u"="_s, u"01"_s, {}, {}},
+        {u"用户编号"_s, u"LIKE"_s, u"0*"_s, {}, {}},
+        {u"期间"_s, RangeOperator, {}, period, period},
+        {u"期间"_s, u"="_s, u"当前期间"_s, {}, {}},
+        {u"本期金额"_s, RangeOperator, {}, u"0"_s, u"100000"_s},
+        {u"本期金额"_s, u">="_s, {}, u"0.0"_s, {}},
+        {u"用户名称"_s, u"NOT LIKE"_s, {}, u"*'*"_s, {}},
+        {u"用户名称"_s, RangeOperator, {}, u" "_s, u"龟"_s},
+        {u"缴纳否"_s, u"="_s, u"否"_s, {}, {}},
+        {u"缴费日期"_s, u"="_s, EmptyValue, {}, {}},
+        {u"立户日期"_s, RangeOperator, {}, u"2000-01-01"_s, u"2099-12-31"_s},
     };
     int id = 440;
     for (const auto& c : cases) {
@@ -445,11 +383,11 @@ TEST_F(DesignerRoundTrip, EveryConditionKindRunsTheSameAfterReopening)
         widgets::FlexGridModel outputs;
         OutputGrid columns(outputs);
         columns.reset();
-        columns.fieldPicked(1, QStringLiteral("用户编号"), 202);
-        columns.cellClosed(OutputGrid::Field, 1, QStringLiteral("用户编号"));
+        columns.fieldPicked(1, u"用户编号"_s, 202);
+        columns.cellClosed(OutputGrid::Field, 1, u"用户编号"_s);
 
         ReportDesign design;
-        design.table = QStringLiteral("交费");
+        design.table = u"交费"_s;
         design.adhoc = grid.conditions();
         design.columns = columns.columns();
         ASSERT_EQ(designProblems(design), QString());
@@ -464,7 +402,7 @@ TEST_F(DesignerRoundTrip, EveryConditionKindRunsTheSameAfterReopening)
         ReportBuild second = run(id + 1);
         ASSERT_EQ(first.result, QueryBuild::Result::Built) << first.message.toStdString();
         ASSERT_EQ(second.result, QueryBuild::Result::Built) << second.message.toStdString();
-        EXPECT_TRUE(first.query.where.text.contains(u'?') || value == AllValues || c.field == QStringLiteral("缴纳否")
+        EXPECT_TRUE(first.query.where.text.contains(u'?') || value == AllValues || c.field == u"缴纳否"_s
                     || value == EmptyValue)
             << first.query.where.text.toStdString();
         EXPECT_EQ(first.query.statement.withLiterals(), second.query.statement.withLiterals());

@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 namespace {
 
@@ -43,13 +45,13 @@ protected:
         dialog.reset(); // the dialog before empties the mode as it closes
         ui::ArgArray& sql = session::argArray(u"SqlPara");
         sql[1] = QString::number(id);
-        sql[2] = QStringLiteral("1003");
+        sql[2] = u"1003"_s;
         sql[3] = QString::number(id);
-        sql[4] = QStringLiteral("用户");
+        sql[4] = u"用户"_s;
         sql[7] = mode;
         dialog = std::make_unique<dlgCtSQL>();
         dialog->load();
-        if (sql.value(5) == QStringLiteral("ERROR"))
+        if (sql.value(5) == u"ERROR"_s)
             return nullptr;
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
@@ -76,10 +78,10 @@ protected:
                 return row;
         return {};
     }
-    static int count(const session::ReportRows& rows, const QString& node, const QString& orderNo = QStringLiteral("*"))
+    static int count(const session::ReportRows& rows, const QString& node, const QString& orderNo = u"*"_s)
     {
         return int(std::count_if(rows.begin(), rows.end(), [&](const session::ReportRow& row) {
-            return row.node == node && (orderNo == QStringLiteral("*") || row.orderNo == orderNo);
+            return row.node == node && (orderNo == u"*"_s || row.orderNo == orderNo);
         }));
     }
 
@@ -92,10 +94,10 @@ TEST_F(Designer, OpensADefinitionInTheDesignFormAndStoresItsEditsUnderTheWorking
 {
     dlgCtSQL* designer = open(401);
     ASSERT_NE(designer, nullptr);
-    EXPECT_EQ(designer->windowTitle(), QStringLiteral("欠费用户明细表 - 报表设置 | 报表ID：401"));
-    EXPECT_EQ(designer->CboTable()->currentText(), QStringLiteral("收费数据"));
-    EXPECT_EQ(designer->conditionModel(1)->text(3, 1), QStringLiteral("缴纳否"));
-    EXPECT_EQ(designer->outputModel()->text(2, 1), QStringLiteral("用户编号"));
+    EXPECT_EQ(designer->windowTitle(), u"欠费用户明细表 - 报表设置 | 报表ID：401"_s);
+    EXPECT_EQ(designer->CboTable()->currentText(), u"收费数据"_s);
+    EXPECT_EQ(designer->conditionModel(1)->text(3, 1), u"缴纳否"_s);
+    EXPECT_EQ(designer->outputModel()->text(2, 1), u"用户编号"_s);
 
     // A code list over the area's value shows "code|name"; the code chosen goes back into the cell.
     enter(designer->FlexGrid1(1), 1, 3);
@@ -112,9 +114,9 @@ TEST_F(Designer, OpensADefinitionInTheDesignFormAndStoresItsEditsUnderTheWorking
     enter(designer->FlexGrid1(1), 2, 4);
     EXPECT_EQ(designer->conditionModel(1)->text(2, 1), QString());
     EXPECT_EQ(designer->conditionModel(1)->text(2, 3), QString());
-    EXPECT_EQ(designer->conditionModel(1)->text(2, 4), QStringLiteral("AND"));
-    designer->conditionModel(1)->setText(2, 1, QStringLiteral("楼座号"));
-    designer->conditionModel(1)->setText(2, 2, QStringLiteral("="));
+    EXPECT_EQ(designer->conditionModel(1)->text(2, 4), u"AND"_s);
+    designer->conditionModel(1)->setText(2, 1, u"楼座号"_s);
+    designer->conditionModel(1)->setText(2, 2, u"="_s);
     // A text field's value: the mode list first, 指定 shows the box.
     enter(designer->FlexGrid1(1), 3, 3);
     EXPECT_EQ(designer->conditionModel(1)->text(1, 3), area);
@@ -126,19 +128,18 @@ TEST_F(Designer, OpensADefinitionInTheDesignFormAndStoresItsEditsUnderTheWorking
     ASSERT_TRUE(panel->specifying());
     auto* box = panel->findChild<QLineEdit*>();
     ASSERT_NE(box, nullptr);
-    box->setText(QStringLiteral("否"));
+    box->setText(u"否"_s);
 
     // 确定 writes the open editor back first, then stores under the working ID.
     designer->CmdOK_Click();
     ui::ArgArray& sql = session::argArray(u"SqlPara");
-    EXPECT_EQ(sql.value(5), QStringLiteral("OK"));
+    EXPECT_EQ(sql.value(5), u"OK"_s);
     EXPECT_EQ(sql.value(7), QString()) << "closing empties the mode";
     const session::ReportRows copy = stored(1003);
-    ASSERT_EQ(count(copy, QStringLiteral("条件")), 3);
-    EXPECT_EQ(find(copy, QStringLiteral("条件"), QStringLiteral("区域号")).example, area);
-    EXPECT_EQ(find(copy, QStringLiteral("条件"), QStringLiteral("缴纳否")).example, QStringLiteral("否"));
-    EXPECT_EQ(find(stored(401), QStringLiteral("条件"), QStringLiteral("缴纳否")).example, QStringLiteral("Y"))
-        << "the report's own definition is untouched";
+    ASSERT_EQ(count(copy, u"条件"_s), 3);
+    EXPECT_EQ(find(copy, u"条件"_s, u"区域号"_s).example, area);
+    EXPECT_EQ(find(copy, u"条件"_s, u"缴纳否"_s).example, u"否"_s);
+    EXPECT_EQ(find(stored(401), u"条件"_s, u"缴纳否"_s).example, u"Y"_s) << "the report's own definition is untouched";
 }
 
 TEST_F(Designer, EnterAndEscAreTheDialogsButtonsInTheGridsAndInsideAnOpenEditor)
@@ -150,9 +151,9 @@ TEST_F(Designer, EnterAndEscAreTheDialogsButtonsInTheGridsAndInsideAnOpenEditor)
     designer->FlexGrid1(1)->setFocus();
     dialogs.answerMessage(ui::vbOK);
     QTest::keyClick(designer->FlexGrid1(1), Qt::Key_Return);
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("条件部分描述不完整。"));
+    EXPECT_EQ(dialogs.messages().back().text, u"条件部分描述不完整。"_s);
     EXPECT_TRUE(designer->isVisible());
-    EXPECT_EQ(session::argArray(u"SqlPara").value(5), QStringLiteral("CANCEL"));
+    EXPECT_EQ(session::argArray(u"SqlPara").value(5), u"CANCEL"_s);
 
     // Inside an open chooser or mode list they end the dialog; 确定 stores
     // what the editor shows.
@@ -170,12 +171,12 @@ TEST_F(Designer, EnterAndEscAreTheDialogsButtonsInTheGridsAndInsideAnOpenEditor)
         SCOPED_TRACE(k.column);
         designer = open(401);
         ASSERT_NE(designer, nullptr);
-        designer->conditionModel(1)->setText(2, ConditionGrid::Field, QStringLiteral("缴纳否"));
+        designer->conditionModel(1)->setText(2, ConditionGrid::Field, u"缴纳否"_s);
         enter(designer->FlexGrid1(1), 2, k.column);
         QComboBox* list =
             k.column == ConditionGrid::Logic ? designer->CboFilter(2) : designer->valuePanel()->modeList();
         ASSERT_TRUE(list->isVisible());
-        list->setCurrentIndex(list->findText(k.column == ConditionGrid::Logic ? QStringLiteral("OR") : EmptyValue));
+        list->setCurrentIndex(list->findText(k.column == ConditionGrid::Logic ? u"OR"_s : EmptyValue));
         QTest::keyClick(list, k.key);
         EXPECT_EQ(session::argArray(u"SqlPara").value(5), QString::fromUtf8(k.result));
         EXPECT_FALSE(designer->isVisible());
@@ -183,7 +184,7 @@ TEST_F(Designer, EnterAndEscAreTheDialogsButtonsInTheGridsAndInsideAnOpenEditor)
             EXPECT_FALSE(session::hasWorkingCopy(1003));
             continue;
         }
-        const session::ReportRow second = find(stored(1003), QStringLiteral("条件"), QStringLiteral("缴纳否"));
+        const session::ReportRow second = find(stored(1003), u"条件"_s, u"缴纳否"_s);
         EXPECT_EQ(k.column == ConditionGrid::Logic ? second.logic : second.example, QString::fromUtf8(k.stored));
         session::forgetWorkingCopies();
     }
@@ -217,13 +218,12 @@ TEST_F(Designer, APatternInACodeListIsNotCompletedToOneCode)
 {
     dlgCtSQL* designer = open(401);
     ASSERT_NE(designer, nullptr);
-    ASSERT_EQ(designer->conditionModel(1)->text(1, ConditionGrid::Field), QStringLiteral("区域号"));
+    ASSERT_EQ(designer->conditionModel(1)->text(1, ConditionGrid::Field), u"区域号"_s);
     // "=" picks a code and completes it (the list shows the area's name beside
     // it, the cell takes the code); a LIKE pattern stays as typed.
-    const QString area =
-        QStringLiteral("01|") + test::firstValue(session::AisConn(), "SELECT 名称 FROM MM区域 WHERE 区号='01'");
-    for (const auto& [op, shown, cell] : {std::tuple{"=", area, "01"}, std::tuple{"LIKE", QStringLiteral("0"), "0"},
-                                          std::tuple{"NOT LIKE", QStringLiteral("0"), "0"}}) {
+    const QString area = u"01|"_s + test::firstValue(session::AisConn(), "SELECT 名称 FROM MM区域 WHERE 区号='01'");
+    for (const auto& [op, shown, cell] :
+         {std::tuple{"=", area, "01"}, std::tuple{"LIKE", u"0"_s, "0"}, std::tuple{"NOT LIKE", u"0"_s, "0"}}) {
         SCOPED_TRACE(op);
         designer->conditionModel(1)->setText(1, ConditionGrid::Operator, QString::fromUtf8(op));
         designer->FlexGrid1(1)->setCurrentIndex({}); // entered afresh
@@ -231,7 +231,7 @@ TEST_F(Designer, APatternInACodeListIsNotCompletedToOneCode)
         QComboBox* codes = designer->DataCombo1();
         ASSERT_TRUE(codes->isVisible());
         codes->clearEditText();
-        QTest::keyClicks(codes, QStringLiteral("0"));
+        QTest::keyClicks(codes, u"0"_s);
         EXPECT_EQ(codes->currentText(), shown);
         designer->txtSqlName()->setFocus(); // leaving the list writes it back
         EXPECT_EQ(designer->conditionModel(1)->text(1, ConditionGrid::Value), QString::fromUtf8(cell));
@@ -254,18 +254,18 @@ TEST_F(Designer, TheMarkerColumnChoosesTheRowThatDeleteAndInsertActOn)
                                          designer->DataCombo1(), designer->valuePanel()})
         EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(grid->text(1, ConditionGrid::Marker), QString());
-    EXPECT_EQ(grid->text(2, ConditionGrid::Marker), QStringLiteral(">"));
+    EXPECT_EQ(grid->text(2, ConditionGrid::Marker), u">"_s);
 
     dialogs.answerMessage(ui::vbNo);
     designer->CmdDel_Click(1);
     ASSERT_FALSE(dialogs.messages().empty());
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("删除条件吗？"));
+    EXPECT_EQ(dialogs.messages().back().text, u"删除条件吗？"_s);
     EXPECT_EQ(grid->text(2, ConditionGrid::Field), second);
 
     designer->CmdInsert_Click(1);
     EXPECT_EQ(grid->text(2, ConditionGrid::Field), QString());
     EXPECT_EQ(grid->text(3, ConditionGrid::Field), second);
-    EXPECT_EQ(grid->text(2, ConditionGrid::Marker), QStringLiteral(">"));
+    EXPECT_EQ(grid->text(2, ConditionGrid::Marker), u">"_s);
     dialogs.answerMessage(ui::vbYes);
     designer->CmdDel_Click(1); // the row inserted, where the marker stands
     EXPECT_EQ(grid->text(2, ConditionGrid::Field), second);
@@ -278,27 +278,26 @@ TEST_F(Designer, EnterInAnOpenCodeListStoresTheValueTyped)
 {
     dlgCtSQL* designer = open(401);
     ASSERT_NE(designer, nullptr);
-    designer->conditionModel(1)->setText(2, ConditionGrid::Field, QStringLiteral("用户名称"));
-    designer->conditionModel(1)->setText(2, ConditionGrid::Operator, QStringLiteral("<>"));
+    designer->conditionModel(1)->setText(2, ConditionGrid::Field, u"用户名称"_s);
+    designer->conditionModel(1)->setText(2, ConditionGrid::Operator, u"<>"_s);
     enter(designer->FlexGrid1(1), 2, ConditionGrid::Value);
     QComboBox* codes = designer->DataCombo1();
     ASSERT_TRUE(codes->isVisible());
     codes->clearEditText();
-    QTest::keyClicks(codes, QStringLiteral("O'Brien"));
+    QTest::keyClicks(codes, u"O'Brien"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(session::argArray(u"SqlPara").value(5), QStringLiteral("OK"));
-    EXPECT_EQ(find(stored(1003), QStringLiteral("条件"), QStringLiteral("用户名称")).example,
-              QStringLiteral("O'Brien"));
+    EXPECT_EQ(session::argArray(u"SqlPara").value(5), u"OK"_s);
+    EXPECT_EQ(find(stored(1003), u"条件"_s, u"用户名称"_s).example, u"O'Brien"_s);
 }
 
 // A period typed on the period's mode list is taken in 指定 mode, and
 // Enter stores it.
 TEST_F(Designer, APeriodTypedOnTheModeListIsTaken)
 {
-    dlgCtSQL* designer = open(401, QStringLiteral("Condition"));
+    dlgCtSQL* designer = open(401, u"Condition"_s);
     ASSERT_NE(designer, nullptr);
-    designer->conditionModel(1)->setText(2, ConditionGrid::Field, QStringLiteral("期间"));
-    designer->conditionModel(1)->setText(2, ConditionGrid::Operator, QStringLiteral("="));
+    designer->conditionModel(1)->setText(2, ConditionGrid::Field, u"期间"_s);
+    designer->conditionModel(1)->setText(2, ConditionGrid::Operator, u"="_s);
     designer->conditionModel(1)->setText(2, ConditionGrid::Value, AllValues);
     enter(designer->FlexGrid1(1), 2, ConditionGrid::Value);
     ConditionValuePanel* panel = designer->valuePanel();
@@ -306,11 +305,11 @@ TEST_F(Designer, APeriodTypedOnTheModeListIsTaken)
     ASSERT_EQ(panel->modeList()->currentText(), AllValues);
     QTest::keyClick(panel->modeList(), Qt::Key_2);
     ASSERT_TRUE(panel->specifying());
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("02612"));
-    EXPECT_EQ(panel->valueText(), QStringLiteral("202612"));
+    QTest::keyClicks(QApplication::focusWidget(), u"02612"_s);
+    EXPECT_EQ(panel->valueText(), u"202612"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(session::argArray(u"SqlPara").value(5), QStringLiteral("OK"));
-    EXPECT_EQ(find(stored(1003), QStringLiteral("条件"), QStringLiteral("期间")).example, QStringLiteral("202612"));
+    EXPECT_EQ(session::argArray(u"SqlPara").value(5), u"OK"_s);
+    EXPECT_EQ(find(stored(1003), u"条件"_s, u"期间"_s).example, u"202612"_s);
 }
 
 // A click on a cell the grid shows only in part: the grid scrolls it into
@@ -328,7 +327,7 @@ TEST_F(Designer, ACellShownInPartOpensOnTheFirstClick)
     QTest::qWait(QApplication::doubleClickInterval() + 300); // the grid's own scroll to a clicked cell comes late
     EXPECT_TRUE(designer->CboFilter(0)->isVisible());
     EXPECT_TRUE(designer->CboFilter(0)->hasFocus());
-    EXPECT_EQ(designer->conditionModel(1)->text(4, ConditionGrid::Marker), QStringLiteral(">"));
+    EXPECT_EQ(designer->conditionModel(1)->text(4, ConditionGrid::Marker), u">"_s);
 }
 
 // The pickers of a time take a time, and say so.
@@ -362,25 +361,25 @@ TEST_F(Designer, SavingUnderTheReportsIdKeepsItsPrintSettingsAndRefusesAnIncompl
     dlgCtSQL* designer = open(400);
     ASSERT_NE(designer, nullptr);
     ASSERT_FALSE(session::AisConn().beginTrans().isError());
-    ASSERT_FALSE(session::saveReportPrintSettings(session::AisConn(), 400, QStringLiteral("DR=收费条")).isError());
+    ASSERT_FALSE(session::saveReportPrintSettings(session::AisConn(), 400, u"DR=收费条"_s).isError());
     ASSERT_FALSE(session::AisConn().commitTrans().isError());
 
-    designer->txtSqlName()->setText(QStringLiteral("新标题"));
+    designer->txtSqlName()->setText(u"新标题"_s);
     dialogs.answerMessage(ui::vbOK);
     ASSERT_TRUE(designer->CmdSave_Click());
     ASSERT_FALSE(dialogs.messages().empty());
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("报表设置已保存。"));
+    EXPECT_EQ(dialogs.messages().back().text, u"报表设置已保存。"_s);
     EXPECT_TRUE(designer->isVisible()) << "the designer stays open";
     QString print;
     ASSERT_FALSE(session::readReportPrintSettings(session::AisConn(), 400, print).isError());
-    EXPECT_EQ(print, QStringLiteral("DR=收费条"));
-    EXPECT_EQ(find(stored(400), QStringLiteral("方案")).example, QStringLiteral("新标题"));
+    EXPECT_EQ(print, u"DR=收费条"_s);
+    EXPECT_EQ(find(stored(400), u"方案"_s).example, u"新标题"_s);
 
     designer->CmdInsert_Click(1); // a blank condition among the others
     dialogs.answerMessage(ui::vbOK);
     designer->CmdOK_Click();
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("条件部分描述不完整。"));
-    EXPECT_EQ(session::argArray(u"SqlPara").value(5), QStringLiteral("CANCEL"));
+    EXPECT_EQ(dialogs.messages().back().text, u"条件部分描述不完整。"_s);
+    EXPECT_EQ(session::argArray(u"SqlPara").value(5), u"CANCEL"_s);
     EXPECT_TRUE(designer->isVisible());
     EXPECT_FALSE(session::hasWorkingCopy(1003));
 }
@@ -389,40 +388,40 @@ TEST_F(Designer, TheConditionsOnlyFormLocksTheFixedConditionsWithoutTheDesignRig
 {
     session::ReportRows rows = stored(410);
     session::ReportRow fixed;
-    fixed.node = QStringLiteral("条件");
-    fixed.orderNo = QStringLiteral("基本");
-    fixed.fieldName = QStringLiteral("区域号");
-    fixed.symbol = QStringLiteral("=");
-    fixed.example = QStringLiteral("01");
+    fixed.node = u"条件"_s;
+    fixed.orderNo = u"基本"_s;
+    fixed.fieldName = u"区域号"_s;
+    fixed.symbol = u"="_s;
+    fixed.example = u"01"_s;
     fixed.serial = 1;
     rows.push_back(fixed);
     ASSERT_FALSE(session::writeReportDefinition(session::AisConn(), 410, rows).isError());
 
-    session::current().op.rights = QStringLiteral("RP410=T");
+    session::current().op.rights = u"RP410=T"_s;
     dialogs.answerMessage(ui::vbOK);
     EXPECT_EQ(open(410), nullptr) << "the design form needs the right";
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("您无“设计报表”权限！"));
+    EXPECT_EQ(dialogs.messages().back().text, u"您无“设计报表”权限！"_s);
 
-    dlgCtSQL* designer = open(410, QStringLiteral("  condition "));
+    dlgCtSQL* designer = open(410, u"  condition "_s);
     ASSERT_NE(designer, nullptr);
     EXPECT_TRUE(designer->conditionsOnly());
     EXPECT_TRUE(designer->basicConditionsLocked());
     EXPECT_FALSE(designer->FlexGrid2()->isVisible());
-    EXPECT_FALSE(designer->button(QStringLiteral("保存"))->isVisible());
+    EXPECT_FALSE(designer->button(u"保存"_s)->isVisible());
     designer->CmdAll_Click(); // shows the fixed conditions
     EXPECT_TRUE(designer->FlexGrid1(0)->isVisible());
     enter(designer->FlexGrid1(0), 1, 1);
     EXPECT_FALSE(designer->CboFilter(0)->isVisible()) << "nothing opens on a locked row";
-    designer->conditionModel(0)->setText(1, 3, QStringLiteral("02")); // whatever the grid holds
+    designer->conditionModel(0)->setText(1, 3, u"02"_s); // whatever the grid holds
     designer->CmdInsert_Click(0);
     EXPECT_EQ(designer->conditionModel(0)->rows(), 1 + 7);
 
     designer->CmdOK_Click();
     const session::ReportRows copy = stored(1003);
-    ASSERT_EQ(count(copy, QStringLiteral("条件"), QStringLiteral("基本")), 1);
-    const auto basic = std::find_if(
-        copy.begin(), copy.end(), [](const session::ReportRow& row) { return row.orderNo == QStringLiteral("基本"); });
-    EXPECT_EQ(basic->example, QStringLiteral("01")) << "the fixed part as stored";
+    ASSERT_EQ(count(copy, u"条件"_s, u"基本"_s), 1);
+    const auto basic =
+        std::find_if(copy.begin(), copy.end(), [](const session::ReportRow& row) { return row.orderNo == u"基本"_s; });
+    EXPECT_EQ(basic->example, u"01"_s) << "the fixed part as stored";
 }
 
 TEST_F(Designer, ImportsAnotherDefinitionByAWholeNumber)
@@ -433,9 +432,9 @@ TEST_F(Designer, ImportsAnotherDefinitionByAWholeNumber)
         QString typed;
         QString message;
     } refused[] = {
-        {QStringLiteral("400 or 1=1"), QStringLiteral("不是一个有效数字！")},
-        {QStringLiteral("99999999999"), QStringLiteral("不是一个有效数字！")},
-        {QStringLiteral("777"), QStringLiteral("指定的报表不存在！")},
+        {u"400 or 1=1"_s, u"不是一个有效数字！"_s},
+        {u"99999999999"_s, u"不是一个有效数字！"_s},
+        {u"777"_s, u"指定的报表不存在！"_s},
     };
     for (const auto& r : refused) {
         dialogs.answerInput(r.typed);
@@ -444,13 +443,13 @@ TEST_F(Designer, ImportsAnotherDefinitionByAWholeNumber)
         EXPECT_EQ(dialogs.messages().back().text, r.message);
         EXPECT_EQ(designer->sourceId(), 400);
     }
-    dialogs.answerInput(QStringLiteral(" 413 "));
+    dialogs.answerInput(u" 413 "_s);
     designer->CmdDR_Click();
     EXPECT_EQ(designer->sourceId(), 413);
-    EXPECT_TRUE(designer->windowTitle().endsWith(QStringLiteral("报表ID：413")));
-    EXPECT_EQ(designer->queryTable(), QStringLiteral("楼座"));
+    EXPECT_TRUE(designer->windowTitle().endsWith(u"报表ID：413"_s));
+    EXPECT_EQ(designer->queryTable(), u"楼座"_s);
     designer->CmdOK_Click();
-    EXPECT_EQ(find(stored(1003), QStringLiteral("表")).example, QStringLiteral("楼座"));
+    EXPECT_EQ(find(stored(1003), u"表"_s).example, u"楼座"_s);
 }
 
 TEST_F(Designer, ChangingTheQueryTableAsksAndStartsAnew)
@@ -458,17 +457,17 @@ TEST_F(Designer, ChangingTheQueryTableAsksAndStartsAnew)
     dlgCtSQL* designer = open(400);
     ASSERT_NE(designer, nullptr);
     QComboBox* table = designer->CboTable();
-    table->setCurrentIndex(table->findText(QStringLiteral("分摊项目信息")));
+    table->setCurrentIndex(table->findText(u"分摊项目信息"_s));
     dialogs.answerMessage(ui::vbNo);
     designer->tableChosen();
-    EXPECT_EQ(table->currentText(), QStringLiteral("收费数据"));
-    EXPECT_EQ(designer->outputModel()->text(2, 1), QStringLiteral("用户编号"));
+    EXPECT_EQ(table->currentText(), u"收费数据"_s);
+    EXPECT_EQ(designer->outputModel()->text(2, 1), u"用户编号"_s);
 
-    table->setCurrentIndex(table->findText(QStringLiteral("分摊项目信息")));
+    table->setCurrentIndex(table->findText(u"分摊项目信息"_s));
     dialogs.answerMessage(ui::vbYes);
     designer->tableChosen();
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("改变查询表将清除当前所有查询定义。是否改变？"));
-    EXPECT_EQ(designer->queryTable(), QStringLiteral("MM分摊收费项目"));
+    EXPECT_EQ(dialogs.messages().back().text, u"改变查询表将清除当前所有查询定义。是否改变？"_s);
+    EXPECT_EQ(designer->queryTable(), u"MM分摊收费项目"_s);
     EXPECT_EQ(designer->outputModel()->text(2, 1), QString());
     EXPECT_EQ(designer->CboFld(0)->itemText(1), ExpressionPrefix);
     EXPECT_GT(designer->CboFld(0)->count(), 2) << "the fee items' dictionary serves";
@@ -476,12 +475,12 @@ TEST_F(Designer, ChangingTheQueryTableAsksAndStartsAnew)
     // Typed letters choose nothing; a change is also asked about when the
     // focus leaves the box.
     table->setFocus();
-    QTest::keyClicks(table, QStringLiteral("l"));
-    EXPECT_EQ(table->currentText(), QStringLiteral("分摊项目信息"));
-    table->setCurrentIndex(table->findText(QStringLiteral("楼座基本信息")));
+    QTest::keyClicks(table, u"l"_s);
+    EXPECT_EQ(table->currentText(), u"分摊项目信息"_s);
+    table->setCurrentIndex(table->findText(u"楼座基本信息"_s));
     dialogs.answerMessage(ui::vbYes);
     designer->txtSqlName()->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(designer->queryTable(), QStringLiteral("楼座"));
+    EXPECT_EQ(designer->queryTable(), u"楼座"_s);
     table->setFocus();
     designer->txtSqlName()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(dialogs.unusedAnswers(), 0) << "leaving it unchanged asks nothing";
@@ -491,15 +490,15 @@ TEST_F(Designer, ATableOutsideTheCatalogueIsKeptOnSave)
 {
     session::ReportRows rows = stored(400);
     for (session::ReportRow& row : rows)
-        if (row.node == QStringLiteral("表"))
-            row.example = QStringLiteral("旧视图");
+        if (row.node == u"表"_s)
+            row.example = u"旧视图"_s;
     ASSERT_FALSE(session::writeReportDefinition(session::AisConn(), 400, rows).isError());
     dlgCtSQL* designer = open(400);
     ASSERT_NE(designer, nullptr);
     EXPECT_EQ(designer->CboTable()->currentIndex(), -1);
     dialogs.answerMessage(ui::vbOK);
     ASSERT_TRUE(designer->CmdSave_Click());
-    EXPECT_EQ(find(stored(400), QStringLiteral("表")).example, QStringLiteral("旧视图"));
+    EXPECT_EQ(find(stored(400), u"表"_s).example, u"旧视图"_s);
 }
 
 TEST_F(Designer, TheOutputGridsEditorsFollowItsColumnRules)
@@ -515,27 +514,27 @@ TEST_F(Designer, TheOutputGridsEditorsFollowItsColumnRules)
     enter(designer->FlexGrid2(), OutputGrid::Field, empty);
     QComboBox* fields = designer->CboFld(0);
     ASSERT_TRUE(fields->isVisible());
-    const int item = fields->findText(QStringLiteral("本期金额"));
+    const int item = fields->findText(u"本期金额"_s);
     ASSERT_GT(item, 1);
     fields->setCurrentIndex(item);
     emit fields->activated(item);
     enter(designer->FlexGrid2(), OutputGrid::Shown, empty); // leaving the chooser writes it back
-    EXPECT_EQ(out->text(OutputGrid::Field, empty), QStringLiteral("本期金额"));
-    EXPECT_EQ(out->text(OutputGrid::Caption, empty), QStringLiteral("本期金额"));
-    EXPECT_EQ(out->text(OutputGrid::Total, empty), QStringLiteral("合计"));
+    EXPECT_EQ(out->text(OutputGrid::Field, empty), u"本期金额"_s);
+    EXPECT_EQ(out->text(OutputGrid::Caption, empty), u"本期金额"_s);
+    EXPECT_EQ(out->text(OutputGrid::Total, empty), u"合计"_s);
     QLineEdit* shown = designer->txtInput(1);
     ASSERT_TRUE(shown->isVisible());
     QTest::mouseDClick(shown, Qt::LeftButton);
     QTest::keyClick(shown, Qt::Key_C);
-    EXPECT_EQ(shown->text(), QStringLiteral("文本"));
+    EXPECT_EQ(shown->text(), u"文本"_s);
     QTest::keyClick(shown, Qt::Key_Z);
-    EXPECT_EQ(shown->text(), QStringLiteral("文本")) << "nothing else is typed";
+    EXPECT_EQ(shown->text(), u"文本"_s) << "nothing else is typed";
 
     designer->CmdOut_Click(0); // first
-    EXPECT_EQ(out->text(OutputGrid::Field, 1), QStringLiteral("本期金额"));
-    EXPECT_EQ(out->text(OutputGrid::Shown, 1), QStringLiteral("文本"));
-    EXPECT_EQ(out->text(OutputGrid::Header, 1), QStringLiteral("←1→"));
-    EXPECT_EQ(out->text(OutputGrid::Field, 2), QStringLiteral("用户编号"));
+    EXPECT_EQ(out->text(OutputGrid::Field, 1), u"本期金额"_s);
+    EXPECT_EQ(out->text(OutputGrid::Shown, 1), u"文本"_s);
+    EXPECT_EQ(out->text(OutputGrid::Header, 1), u"←1→"_s);
+    EXPECT_EQ(out->text(OutputGrid::Field, 2), u"用户编号"_s);
 }
 
 TEST_F(Designer, AStoredTitleShowsInTheMenusOnceStored)
@@ -544,14 +543,14 @@ TEST_F(Designer, AStoredTitleShowsInTheMenusOnceStored)
     ASSERT_NE(main, nullptr);
     // The menus' name of report 400.
     const auto menuTitle = [] { return session::current().menuRepNames[0]; };
-    ASSERT_EQ(menuTitle(), QStringLiteral("本期收费明细表"));
+    ASSERT_EQ(menuTitle(), u"本期收费明细表"_s);
 
     dlgCtSQL* designer = open(400);
     ASSERT_NE(designer, nullptr);
-    designer->txtSqlName()->setText(QStringLiteral("本期收费清单"));
+    designer->txtSqlName()->setText(u"本期收费清单"_s);
     dialogs.answerMessage(ui::vbOK);
     ASSERT_TRUE(designer->CmdSave_Click());
-    EXPECT_EQ(menuTitle(), QStringLiteral("本期收费清单"));
+    EXPECT_EQ(menuTitle(), u"本期收费清单"_s);
     dialog.reset();
     main.reset();
     startup::setProgramFolder(QString());

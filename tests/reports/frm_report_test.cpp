@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 namespace {
 
@@ -48,19 +50,19 @@ public:
     {
         ui::ArgArray& sql = session::argArray(u"SqlPara");
         sql[5] = answer;
-        if (answer != QStringLiteral("OK"))
+        if (answer != u"OK"_s)
             return;
         session::ReportRows rows;
         session::readReportDefinition(session::AisConn(), sql.value(1).toInt(), rows);
         session::ReportRow own;
-        own.node = QStringLiteral("条件");
-        own.fieldName = QStringLiteral("用户编号");
-        own.symbol = QStringLiteral("=");
+        own.node = u"条件"_s;
+        own.fieldName = u"用户编号"_s;
+        own.symbol = u"="_s;
         own.example = householder;
         rows.push_back(own);
         for (session::ReportRow& row : rows)
-            if (!groupRule.isEmpty() && row.node == QStringLiteral("输出")) {
-                row.symbol = QStringLiteral("GROUP");
+            if (!groupRule.isEmpty() && row.node == u"输出"_s) {
+                row.symbol = u"GROUP"_s;
                 row.groupRule = groupRule;
             }
         session::writeReportDefinition(session::AisConn(), sql.value(2).toInt(), rows);
@@ -77,8 +79,8 @@ protected:
         ASSERT_EQ(session::OpenAisConn(false), "");
         ASSERT_TRUE(session::LoadAisSet());
         session::CloseAisConn(false);
-        ui::registerWindowClass<FakeDesigner>(QStringLiteral("dlgCtSQL"));
-        FakeDesigner::answer = QStringLiteral("CANCEL");
+        ui::registerWindowClass<FakeDesigner>(u"dlgCtSQL"_s);
+        FakeDesigner::answer = u"CANCEL"_s;
         FakeDesigner::groupRule.clear();
     }
     void TearDown() override
@@ -87,7 +89,7 @@ protected:
             if (window)
                 window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::unregisterWindow(QStringLiteral("dlgCtSQL"));
+        ui::unregisterWindow(u"dlgCtSQL"_s);
         EXPECT_EQ(dialogs.unusedAnswers(), 0);
         DemoSessionTest::TearDown();
     }
@@ -126,7 +128,7 @@ protected:
 // its first page and then made by a pass over every row.
 TEST_F(ReportWindow, ShowsTheRowsWithASeparatorAndATotalsRowThatRefreshKeeps)
 {
-    FrmReport* window = open(QStringLiteral(" browser "), QStringLiteral(" 400 "), QStringLiteral("交费"));
+    FrmReport* window = open(u" browser "_s, u" 400 "_s, u"交费"_s);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(session::argArray(u"RepPara").value(1), "BROWSER");
     EXPECT_EQ(window->windowTitle(), "本期收费明细表");
@@ -156,7 +158,7 @@ TEST_F(ReportWindow, ShowsTheRowsWithASeparatorAndATotalsRowThatRefreshKeeps)
         shown += text::Currency::parse(cell(window, row, 4)).value_or(text::Currency());
     EXPECT_EQ(text::Currency::parse(total), shown) << "the totals row sums every row, unread pages included";
 
-    window->runCommand(QStringLiteral("刷新"));
+    window->runCommand(u"刷新"_s);
     ASSERT_EQ(model->rowCount(), rows + 2);
     EXPECT_TRUE(totalsRowIsEmpty()) << "a refresh shows no totals of the rows read before";
     ASSERT_TRUE(totalsShown(window));
@@ -165,12 +167,12 @@ TEST_F(ReportWindow, ShowsTheRowsWithASeparatorAndATotalsRowThatRefreshKeeps)
 
 TEST_F(ReportWindow, AConfirmedDesignerRunsAWorkingCopyThatClosingDeletes)
 {
-    FakeDesigner::answer = QStringLiteral("OK");
+    FakeDesigner::answer = u"OK"_s;
     ASSERT_EQ(session::OpenAisConn(false), "");
     FakeDesigner::householder = test::firstValue(session::AisConn(), "SELECT MIN(用户编号) FROM 交费");
     session::CloseAisConn(false);
 
-    FrmReport* window = open(QStringLiteral("CONDITION"), QStringLiteral("400"));
+    FrmReport* window = open(u"CONDITION"_s, u"400"_s);
     ASSERT_NE(window, nullptr);
     const int workingId = window->state().repNo;
     EXPECT_EQ(window->state().repId, workingId);
@@ -187,17 +189,17 @@ TEST_F(ReportWindow, AConfirmedDesignerRunsAWorkingCopyThatClosingDeletes)
 
 TEST_F(ReportWindow, AFailedRebuildLeavesTheReportAsItWas)
 {
-    FrmReport* window = open(QStringLiteral("BROWSER"), QStringLiteral("400"));
+    FrmReport* window = open(u"BROWSER"_s, u"400"_s);
     ASSERT_NE(window, nullptr);
     const int rows = window->gridModel()->rowCount();
     const QString first = cell(window, 0, 0);
 
-    FakeDesigner::answer = QStringLiteral("OK");
-    FakeDesigner::groupRule = QStringLiteral("1=1 OR 1");
+    FakeDesigner::answer = u"OK"_s;
+    FakeDesigner::groupRule = u"1=1 OR 1"_s;
     dialogs.answerMessage(ui::vbOK);
-    window->runCommand(QStringLiteral("设置"));
+    window->runCommand(u"设置"_s);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("分组条件")));
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(u"分组条件"_s));
     EXPECT_EQ(dialogs.messages()[0].title, "查询导向");
     EXPECT_EQ(window->gridModel()->rowCount(), rows);
     EXPECT_EQ(cell(window, 0, 0), first);
@@ -208,25 +210,25 @@ TEST_F(ReportWindow, AFailedRebuildLeavesTheReportAsItWas)
 TEST_F(ReportWindow, RefusalsAndCancelsReleaseWhatTheLoadTook)
 {
     // A cancelled designer closes the attempt silently.
-    EXPECT_EQ(open(QStringLiteral("CONDITION"), QStringLiteral("400")), nullptr);
+    EXPECT_EQ(open(u"CONDITION"_s, u"400"_s), nullptr);
     EXPECT_EQ(session::argArray(u"RepPara").value(1), "ERROR");
 
-    session::current().op.rights = QStringLiteral("RP401=T");
+    session::current().op.rights = u"RP401=T"_s;
     dialogs.answerMessage(ui::vbOK);
-    EXPECT_EQ(open(QStringLiteral("BROWSER"), QStringLiteral("400")), nullptr);
+    EXPECT_EQ(open(u"BROWSER"_s, u"400"_s), nullptr);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, "您无“使用本报表”权限！");
     EXPECT_EQ(dialogs.messages()[0].title, "数据报表");
 
-    session::current().op.rights = QStringLiteral("ALL=T");
+    session::current().op.rights = u"ALL=T"_s;
     for (int n = 0; n < 10; ++n)
-        ASSERT_NE(open(QStringLiteral("BROWSER"), QStringLiteral("414")), nullptr) << n;
+        ASSERT_NE(open(u"BROWSER"_s, u"414"_s), nullptr) << n;
     dialogs.answerMessage(ui::vbOK);
-    EXPECT_EQ(open(QStringLiteral("BROWSER"), QStringLiteral("414")), nullptr);
+    EXPECT_EQ(open(u"BROWSER"_s, u"414"_s), nullptr);
     EXPECT_EQ(dialogs.messages().back().text, "没有足够的资源再运行报表程序。");
     windows[1]->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    FrmReport* again = open(QStringLiteral("BROWSER"), QStringLiteral("414"));
+    FrmReport* again = open(u"BROWSER"_s, u"414"_s);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->state().repNo, 1002);
     EXPECT_EQ(session::current().connRefCount, 10);
@@ -234,11 +236,11 @@ TEST_F(ReportWindow, RefusalsAndCancelsReleaseWhatTheLoadTook)
 
 TEST_F(ReportWindow, AnotherAccountSetClosesTheReportWindowsFirst)
 {
-    FrmReport* window = open(QStringLiteral("BROWSER"), QStringLiteral("400"));
+    FrmReport* window = open(u"BROWSER"_s, u"400"_s);
     ASSERT_NE(window, nullptr);
     QPointer<FrmReport> guard(window);
     ASSERT_TRUE(QFile::copy(demoFile(), dir.filePath("OTHER.ZQ")));
-    session::current().aisFile = QStringLiteral("OTHER.ZQ");
+    session::current().aisFile = u"OTHER.ZQ"_s;
     ASSERT_EQ(session::OpenAisConn(false), "");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
@@ -271,52 +273,51 @@ TEST_F(ReportWindow, PreviewsInTheStoredStyleAndExportsTheRows)
 {
     // The report is wider than a portrait A4.
     ASSERT_EQ(session::OpenAisConn(false), "");
-    ASSERT_EQ(billprint::saveReportSettings(session::AisConn(), 400, QStringLiteral("O=2")), "");
+    ASSERT_EQ(billprint::saveReportSettings(session::AisConn(), 400, u"O=2"_s), "");
     session::CloseAisConn(false);
-    FrmReport* window = open(QStringLiteral("BROWSER"), QStringLiteral("400"));
+    FrmReport* window = open(u"BROWSER"_s, u"400"_s);
     ASSERT_NE(window, nullptr);
-    const std::optional<OpenedPreview> ordinary = previewOf([window] { window->runCommand(QStringLiteral("预览")); });
+    const std::optional<OpenedPreview> ordinary = previewOf([window] { window->runCommand(u"预览"_s); });
     ASSERT_TRUE(ordinary);
     EXPECT_EQ(ordinary->caption, "报表打印");
     EXPECT_GT(ordinary->pages, 0);
 
-    const QString file = dir.filePath(QStringLiteral("明细.xlsx"));
+    const QString file = dir.filePath(u"明细.xlsx"_s);
     dialogs.answerFile(file);
     dialogs.answerMessage(ui::vbOK);
-    window->runCommand(QStringLiteral("导出"));
+    window->runCommand(u"导出"_s);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, "报表导出完成。");
     EXPECT_GT(QFile(file).size(), 0);
     const auto& request = std::get<ui::FileDialogRequest>(dialogs.shown().front());
     EXPECT_EQ(request.kind, ui::FileDialogKind::Save);
-    EXPECT_TRUE(request.filter.contains(QStringLiteral("*.xlsx")));
-    EXPECT_TRUE(request.initialPath.endsWith(QStringLiteral("/本期收费明细表.xlsx")))
-        << qPrintable(request.initialPath);
+    EXPECT_TRUE(request.filter.contains(u"*.xlsx"_s));
+    EXPECT_TRUE(request.initialPath.endsWith(u"/本期收费明细表.xlsx"_s)) << qPrintable(request.initialPath);
 
     // Stored styles are read at the next build.
     ASSERT_EQ(session::OpenAisConn(false), "");
-    ASSERT_EQ(billprint::saveReportSettings(session::AisConn(), 400, QStringLiteral("O=2\r\nDR=收费条")), "");
+    ASSERT_EQ(billprint::saveReportSettings(session::AisConn(), 400, u"O=2\r\nDR=收费条"_s), "");
     window->RepRefresh();
-    const std::optional<OpenedPreview> slips = previewOf([window] { window->runCommand(QStringLiteral("预览")); });
+    const std::optional<OpenedPreview> slips = previewOf([window] { window->runCommand(u"预览"_s); });
     ASSERT_TRUE(slips);
     EXPECT_EQ(slips->caption, "报表预览");
     EXPECT_GT(slips->pages, ordinary->pages) << "a slip for every row";
 
-    ASSERT_EQ(billprint::saveReportSettings(session::AisConn(), 400, QStringLiteral("DR=图表")), "");
+    ASSERT_EQ(billprint::saveReportSettings(session::AisConn(), 400, u"DR=图表"_s), "");
     session::CloseAisConn(false);
     window->RepRefresh();
     dialogs.answerMessage(ui::vbOK);
-    EXPECT_FALSE(previewOf([window] { window->runCommand(QStringLiteral("预览")); }));
+    EXPECT_FALSE(previewOf([window] { window->runCommand(u"预览"_s); }));
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[1].text, "指定报表打印模式不存在！");
 }
 
 TEST_F(ReportWindow, PrintingBeforeTheTotalsArePaintedMakesThemFirst)
 {
-    FrmReport* window = open(QStringLiteral("BROWSER"), QStringLiteral("400"));
+    FrmReport* window = open(u"BROWSER"_s, u"400"_s);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->state().totalsPending());
-    const std::optional<OpenedPreview> preview = previewOf([window] { window->runCommand(QStringLiteral("预览")); });
+    const std::optional<OpenedPreview> preview = previewOf([window] { window->runCommand(u"预览"_s); });
     ASSERT_TRUE(preview);
     EXPECT_FALSE(window->state().totalsPending());
     const int rows = window->state().dataRows();
@@ -328,10 +329,9 @@ TEST_F(ReportWindow, PrintingBeforeTheTotalsArePaintedMakesThemFirst)
 TEST_F(ReportWindow, EveryDemoReportPreviewsOnItsStoredSettings)
 {
     for (int id : {400, 401, 402, 403, 410, 411, 412, 413, 414, 415, 416, 417, 110, 120, 121}) {
-        FrmReport* window = open(QStringLiteral("BROWSER"), QString::number(id));
+        FrmReport* window = open(u"BROWSER"_s, QString::number(id));
         ASSERT_NE(window, nullptr) << id;
-        const std::optional<OpenedPreview> preview =
-            previewOf([window] { window->runCommand(QStringLiteral("预览")); });
+        const std::optional<OpenedPreview> preview = previewOf([window] { window->runCommand(u"预览"_s); });
         EXPECT_TRUE(preview && preview->pages > 0) << id << ": the report fits its paper";
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -343,8 +343,8 @@ TEST_F(ReportWindow, WithoutABuiltReportPrintingAndExportSaySo)
     FrmReport window;
     dialogs.answerMessage(ui::vbOK);
     dialogs.answerMessage(ui::vbOK);
-    window.runCommand(QStringLiteral("预览"));
-    window.runCommand(QStringLiteral("导出"));
+    window.runCommand(u"预览"_s);
+    window.runCommand(u"导出"_s);
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[0].text, "报表没有打开！");
     EXPECT_EQ(dialogs.messages()[0].title, "报表打印");
@@ -358,14 +358,14 @@ TEST_F(ReportWindow, OnlyTheActiveDocumentHidesTheMainToolBar)
     ASSERT_NE(main, nullptr);
     main->show();
     QApplication::setActiveWindow(main.get());
-    main->subGNs(QStringLiteral("业务导航"));
+    main->subGNs(u"业务导航"_s);
     QMdiSubWindow* navigation = main->documentArea()->activeSubWindow();
     ASSERT_NE(navigation, nullptr);
     for (const char* id : {"400", "401"}) {
         ui::ArgArray& para = session::argArray(u"RepPara");
-        para[1] = QStringLiteral("BROWSER");
+        para[1] = u"BROWSER"_s;
         para[2] = QString::fromUtf8(id);
-        para[3] = QStringLiteral("交费");
+        para[3] = u"交费"_s;
         ASSERT_TRUE(ui::openWindow(new FrmReport, ui::ShowAs::Document));
         EXPECT_FALSE(main->toolBar()->isVisibleTo(main.get())) << id;
     }
@@ -396,9 +396,9 @@ TEST_F(ReportWindow, CtrlF4ClosesTheActiveDocumentWindow)
     main->show();
     QApplication::setActiveWindow(main.get());
     ui::ArgArray& para = session::argArray(u"RepPara");
-    para[1] = QStringLiteral("BROWSER");
-    para[2] = QStringLiteral("400");
-    para[3] = QStringLiteral("交费");
+    para[1] = u"BROWSER"_s;
+    para[2] = u"400"_s;
+    para[3] = u"交费"_s;
     auto* report = new FrmReport;
     ASSERT_TRUE(ui::openWindow(report, ui::ShowAs::Document));
     const int documents = int(main->documentArea()->subWindowList().size());
@@ -418,9 +418,8 @@ TEST_F(ReportWindow, CtrlF4ClosesTheActiveDocumentWindow)
 TEST_F(ReportWindow, TheListPrintWindowTakesTheOpenersConditionFromItsSlots)
 {
     ASSERT_EQ(session::OpenAisConn(false), "");
-    const int all = test::firstValue(session::AisConn(), QStringLiteral("SELECT Count(*) FROM 楼座")).toInt();
-    const int area =
-        test::firstValue(session::AisConn(), QStringLiteral("SELECT Count(*) FROM 楼座 WHERE 区域号='01'")).toInt();
+    const int all = test::firstValue(session::AisConn(), u"SELECT Count(*) FROM 楼座"_s).toInt();
+    const int area = test::firstValue(session::AisConn(), u"SELECT Count(*) FROM 楼座 WHERE 区域号='01'"_s).toInt();
     session::CloseAisConn(false);
     ASSERT_LT(area, all);
     ASSERT_GT(area, 0);
@@ -430,21 +429,18 @@ TEST_F(ReportWindow, TheListPrintWindowTakesTheOpenersConditionFromItsSlots)
         int rows; // -1: refused
         bool slotsEmptied;
     } cases[] = {
-        {ListPrintVariant, QStringLiteral(" 区域号|=|01 "), area, true},
-        {ListPrintVariant, QStringLiteral("区域号|=|<全部>"), all, true},
-        {ListPrintVariant, QStringLiteral("区域号|=|01' OR '1'='1"), 0, true},
-        {ListPrintVariant, QStringLiteral("没有的字段|=|01"), -1, true},
-        {ListPrintVariant, QStringLiteral("区域号 = '01'"), -1, true},
-        {ReportWindowVariant, QStringLiteral("区域号|=|01"), all, false},
+        {ListPrintVariant, u" 区域号|=|01 "_s, area, true},       {ListPrintVariant, u"区域号|=|<全部>"_s, all, true},
+        {ListPrintVariant, u"区域号|=|01' OR '1'='1"_s, 0, true}, {ListPrintVariant, u"没有的字段|=|01"_s, -1, true},
+        {ListPrintVariant, u"区域号 = '01'"_s, -1, true},         {ReportWindowVariant, u"区域号|=|01"_s, all, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(qPrintable(c.condition));
         ui::ArgArray& para = session::argArray(u"RepPara");
-        para[1] = QStringLiteral("BROWSER");
-        para[2] = QStringLiteral("302");
-        para[3] = para[4] = QStringLiteral("楼座");
+        para[1] = u"BROWSER"_s;
+        para[2] = u"302"_s;
+        para[3] = para[4] = u"楼座"_s;
         para[5] = c.condition;
-        para[6] = QStringLiteral("楼座");
+        para[6] = u"楼座"_s;
         if (c.rows < 0)
             dialogs.answerMessage(ui::vbOK);
         auto* window = new FrmReport(c.variant);
@@ -453,7 +449,7 @@ TEST_F(ReportWindow, TheListPrintWindowTakesTheOpenersConditionFromItsSlots)
         EXPECT_EQ(para.value(5), c.slotsEmptied ? QString() : c.condition) << "read once, then emptied";
         if (c.rows < 0) {
             EXPECT_FALSE(shown);
-            EXPECT_TRUE(dialogs.messages().back().text.contains(QStringLiteral("附加条件")))
+            EXPECT_TRUE(dialogs.messages().back().text.contains(u"附加条件"_s))
                 << qPrintable(dialogs.messages().back().text);
         } else {
             ASSERT_TRUE(shown);
@@ -461,7 +457,7 @@ TEST_F(ReportWindow, TheListPrintWindowTakesTheOpenersConditionFromItsSlots)
             window->close();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(para.value(6), c.slotsEmptied ? QString() : QStringLiteral("楼座")) << "emptied as it closes";
+        EXPECT_EQ(para.value(6), c.slotsEmptied ? QString() : u"楼座"_s) << "emptied as it closes";
         EXPECT_EQ(session::current().connRefCount, 0);
     }
 }
@@ -483,11 +479,11 @@ TEST_F(ReportWindow, EveryListPrintsAndPreviewsThroughTheModalListPrintWindow)
                 shownTitle = window->windowTitle();
                 rows = window->state().dataRows();
                 owned = window->parentWidget() != nullptr;
-                preview = previewOf([window] { window->runCommand(QStringLiteral("预览")); });
+                preview = previewOf([window] { window->runCommand(u"预览"_s); });
                 window->close();
             }
         });
-        mainwindow::openListPrint(id, QString::fromUtf8(table), QStringLiteral("打印"));
+        mainwindow::openListPrint(id, QString::fromUtf8(table), u"打印"_s);
         EXPECT_EQ(shownTitle, QString::fromUtf8(title));
         EXPECT_GT(rows, 0) << id;
         EXPECT_FALSE(owned) << id;
@@ -497,8 +493,8 @@ TEST_F(ReportWindow, EveryListPrintsAndPreviewsThroughTheModalListPrintWindow)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(session::current().connRefCount, 0) << id;
     }
-    ui::unregisterWindow(QStringLiteral("FrmReportClone"));
-    ui::unregisterWindow(QStringLiteral("FrmReport"));
+    ui::unregisterWindow(u"FrmReportClone"_s);
+    ui::unregisterWindow(u"FrmReport"_s);
 }
 
 } // namespace

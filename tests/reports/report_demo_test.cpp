@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 namespace {
 
@@ -47,12 +49,10 @@ TEST_F(DemoReports, TheReportsShowWhatTheirTitlesSay)
     db::Connection& connection = session::AisConn();
     const QString period = QString::number(state.period);
     ASSERT_FALSE(connection
-                     .execute(QStringLiteral("UPDATE IC交费 SET FFlag = 'Y', 滞纳金 = 1.5 WHERE FPeriod = ") + period
+                     .execute(u"UPDATE IC交费 SET FFlag = 'Y', 滞纳金 = 1.5 WHERE FPeriod = "_s + period
                               + " AND 用户编号 IN (SELECT TOP 3 用户编号 FROM IC交费 ORDER BY 用户编号)")
                      .isError());
-    const auto money = [](const char* field) {
-        return QStringLiteral("Format(SUM(%1),'0.00')").arg(QString::fromUtf8(field));
-    };
+    const auto money = [](const char* field) { return u"Format(SUM(%1),'0.00')"_s.arg(QString::fromUtf8(field)); };
     struct Case {
         int id;
         QString handSql;
@@ -115,9 +115,9 @@ TEST_F(DemoReports, WorkingCopiesStayInThisProgram)
     session::ReportRows rows;
     ASSERT_FALSE(session::readReportDefinition(connection, 400, rows).isError());
     session::ReportRow own;
-    own.node = QStringLiteral("条件");
-    own.fieldName = QStringLiteral("用户编号");
-    own.symbol = QStringLiteral("=");
+    own.node = u"条件"_s;
+    own.fieldName = u"用户编号"_s;
+    own.symbol = u"="_s;
     own.example = test::firstValue(connection, "SELECT MIN(用户编号) FROM 交费");
     rows.push_back(own);
     ASSERT_FALSE(session::writeReportDefinition(connection, 1003, rows).isError());
@@ -138,21 +138,21 @@ TEST_F(DemoReports, ConditionValuesSelectExactlyTheirRowsWhateverTheyHold)
 {
     db::Connection& connection = session::AisConn();
     const QString householder = test::firstValue(connection, "SELECT MIN(用户编号) FROM 交费");
-    const QString odd = QStringLiteral("O'Brien ? -- 1");
+    const QString odd = u"O'Brien ? -- 1"_s;
     const db::DbError renamed = connection.execute(
-        QStringLiteral("UPDATE MM用户 SET 用户名称 = 'O''Brien ? -- 1' WHERE 用户编号 = '") + householder + u'\'');
+        u"UPDATE MM用户 SET 用户名称 = 'O''Brien ? -- 1' WHERE 用户编号 = '"_s + householder + u'\'');
     ASSERT_FALSE(renamed.isError()) << renamed.description.toStdString();
-    const QString least = test::firstValue(
-        connection, QStringLiteral("SELECT MIN(建筑面积) FROM 交费 WHERE 期间 = ") + QString::number(state.period));
+    const QString least =
+        test::firstValue(connection, u"SELECT MIN(建筑面积) FROM 交费 WHERE 期间 = "_s + QString::number(state.period));
     const QString latestOpening =
         test::firstValue(connection, "SELECT MAX(立户日期) FROM 交费 WHERE 立户日期 IS NOT NULL");
     const auto condition = [](const char* field, const char* op, const QString& value) {
         session::ReportRow row;
-        row.node = QStringLiteral("条件");
+        row.node = u"条件"_s;
         row.fieldName = QString::fromUtf8(field);
         row.symbol = QString::fromUtf8(op);
         row.example = value;
-        row.logic = QStringLiteral("AND");
+        row.logic = u"AND"_s;
         return row;
     };
     const struct {
@@ -172,17 +172,15 @@ TEST_F(DemoReports, ConditionValuesSelectExactlyTheirRowsWhateverTheyHold)
         ASSERT_FALSE(session::writeReportDefinition(connection, 1003, rows).isError());
         ReportBuild build = run(1003);
         ASSERT_EQ(build.result, QueryBuild::Result::Built) << build.message.toStdString();
-        const QString where =
-            QStringLiteral(" FROM 交费 WHERE 期间 = ") + QString::number(state.period) + " AND " + c.where;
+        const QString where = u" FROM 交费 WHERE 期间 = "_s + QString::number(state.period) + " AND " + c.where;
         db::Recordset expected;
-        const db::DbError listed =
-            expected.open(QStringLiteral("SELECT 用户编号") + where + " ORDER BY 用户编号", connection);
+        const db::DbError listed = expected.open(u"SELECT 用户编号"_s + where + " ORDER BY 用户编号", connection);
         ASSERT_FALSE(listed.isError()) << where.toStdString() << ": " << listed.description.toStdString();
         const QString householders = column(expected, 0);
         ASSERT_FALSE(householders.isEmpty()) << c.where.toStdString();
         EXPECT_EQ(column(*build.rows, 0), householders) << c.where.toStdString();
         EXPECT_DOUBLE_EQ(build.totals.texts[4].toDouble(),
-                         test::firstValue(connection, QStringLiteral("SELECT SUM(本期金额)") + where).toDouble())
+                         test::firstValue(connection, u"SELECT SUM(本期金额)"_s + where).toDouble())
             << c.where.toStdString();
         ASSERT_FALSE(build.rows->requery().isError());
         EXPECT_EQ(column(*build.rows, 0), householders) << "requery " << c.where.toStdString();
@@ -200,38 +198,38 @@ TEST_F(DemoReports, MoneyTotalsAddTheAmountsAsTheRowsShowThem)
                                   "2.5",   "NULL",   "12345678.915", "1000000000000.5", "-0.004", "7"};
     db::Recordset householders;
     ASSERT_FALSE(householders
-                     .open(QStringLiteral("SELECT 用户编号 FROM IC交费 WHERE FPeriod = ")
-                               + QString::number(state.period) + " ORDER BY 用户编号",
+                     .open(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod = "_s + QString::number(state.period)
+                               + " ORDER BY 用户编号",
                            connection)
                      .isError());
     QString last;
     for (const char* amount : stored) {
         ASSERT_FALSE(householders.eof()) << "the demo's period has too few householders";
         last = householders.value(0).toText();
-        const db::DbError written = connection.execute(
-            QStringLiteral("UPDATE IC交费 SET 本期金额 = ") + QString::fromLatin1(amount)
-            + " WHERE FPeriod = " + QString::number(state.period) + " AND 用户编号 = '" + last + "'");
+        const db::DbError written =
+            connection.execute(u"UPDATE IC交费 SET 本期金额 = "_s + QString::fromLatin1(amount) + " WHERE FPeriod = "
+                               + QString::number(state.period) + " AND 用户编号 = '" + last + "'");
         ASSERT_FALSE(written.isError()) << written.description.toStdString();
         householders.moveNext();
     }
     session::ReportRows definition;
     for (const char* field : {"用户编号", "本期金额"}) {
         session::ReportRow row;
-        row.node = QStringLiteral("输出");
+        row.node = u"输出"_s;
         row.fieldName = row.example = QString::fromUtf8(field);
-        row.logic = QStringLiteral("Yes");
-        row.sum = row.fieldName == "本期金额" ? QStringLiteral("合计") : QString();
-        row.orderNo = row.fieldName == "用户编号" ? QStringLiteral("升序") : QString();
+        row.logic = u"Yes"_s;
+        row.sum = row.fieldName == "本期金额" ? u"合计"_s : QString();
+        row.orderNo = row.fieldName == "用户编号" ? u"升序"_s : QString();
         definition.push_back(row);
     }
     session::ReportRow table, upTo;
-    table.node = QStringLiteral("表");
-    table.example = QStringLiteral("交费");
-    upTo.node = QStringLiteral("条件");
-    upTo.fieldName = QStringLiteral("用户编号");
-    upTo.symbol = QStringLiteral("<=");
+    table.node = u"表"_s;
+    table.example = u"交费"_s;
+    upTo.node = u"条件"_s;
+    upTo.fieldName = u"用户编号"_s;
+    upTo.symbol = u"<="_s;
     upTo.example = last;
-    upTo.logic = QStringLiteral("AND");
+    upTo.logic = u"AND"_s;
     definition.insert(definition.begin(), table);
     definition.push_back(upTo);
     ASSERT_FALSE(session::writeReportDefinition(connection, 1003, definition).isError());
@@ -239,7 +237,7 @@ TEST_F(DemoReports, MoneyTotalsAddTheAmountsAsTheRowsShowThem)
     for (int decimals : {2, 0, 3, 6}) {
         QueryContext context = state.buildContext(ReportWindowVariant);
         context.setting = [decimals](const QString& name) {
-            return name == QStringLiteral("FDecimalJE") ? text::Value(decimals) : session::GetAisSet(name);
+            return name == u"FDecimalJE"_s ? text::Value(decimals) : session::GetAisSet(name);
         };
         ReportBuild build = buildReport(connection, 1003, context, QString());
         ASSERT_EQ(build.result, QueryBuild::Result::Built) << build.message.toStdString();
@@ -262,7 +260,7 @@ TEST_F(DemoReports, TwoProgramsRunTheSameReportEachWithItsOwnConditions)
     std::vector<std::unique_ptr<QProcess>> workers;
     for (const QString& householder : {first, last}) {
         auto& worker = workers.emplace_back(std::make_unique<QProcess>());
-        worker->start(QStringLiteral(REPORT_TEST_WORKER), {demoFile(), householder});
+        worker->start(QString::fromUtf8(REPORT_TEST_WORKER), {demoFile(), householder});
         ASSERT_TRUE(worker->waitForReadyRead(20000)) << worker->readAllStandardError().toStdString();
         ASSERT_EQ(worker->readLine().trimmed(), "ready");
     }

@@ -14,11 +14,13 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 namespace {
 
-DesignColumn column(const QString& field, const QString& aggregate = {}, const QString& shown = QStringLiteral("Yes"),
-                    const QString& caption = QStringLiteral("列"))
+DesignColumn column(const QString& field, const QString& aggregate = {}, const QString& shown = u"Yes"_s,
+                    const QString& caption = u"列"_s)
 {
     DesignColumn made;
     made.field = field;
@@ -31,7 +33,7 @@ DesignColumn column(const QString& field, const QString& aggregate = {}, const Q
 ReportDesign designOf(std::vector<DesignColumn> columns)
 {
     ReportDesign design;
-    design.table = QStringLiteral("交费");
+    design.table = u"交费"_s;
     design.columns = std::move(columns);
     design.columns.resize(DesignerOutputColumns);
     return design;
@@ -39,52 +41,43 @@ ReportDesign designOf(std::vector<DesignColumn> columns)
 
 TEST(ReportDesignChecks, RefuseWhatTheReportCouldNotRun)
 {
-    const QString head = QStringLiteral("存在如下错误：\r\n");
-    std::vector<DesignColumn> tenGroups(10, column(QStringLiteral("区域号"), QStringLiteral("GROUP")));
-    tenGroups.push_back(column(QStringLiteral("本期金额"), QStringLiteral("求和")));
+    const QString head = u"存在如下错误：\r\n"_s;
+    std::vector<DesignColumn> tenGroups(10, column(u"区域号"_s, u"GROUP"_s));
+    tenGroups.push_back(column(u"本期金额"_s, u"求和"_s));
     std::vector<DesignColumn> elevenGroups = tenGroups;
-    elevenGroups.insert(elevenGroups.begin(), column(QStringLiteral("楼座号"), QStringLiteral("GROUP")));
+    elevenGroups.insert(elevenGroups.begin(), column(u"楼座号"_s, u"GROUP"_s));
     const struct {
         const char* name;
         std::vector<DesignColumn> columns;
         QString message;
     } cases[] = {
-        {"plain columns", {column(QStringLiteral("用户编号")), column(QStringLiteral("本期金额"))}, {}},
-        {"no output field",
-         {column({}, QStringLiteral("GROUP"), QStringLiteral("No"), {})},
-         head + QStringLiteral("无输出字段。")},
+        {"plain columns", {column(u"用户编号"_s), column(u"本期金额"_s)}, {}},
+        {"no output field", {column({}, u"GROUP"_s, u"No"_s, {})}, head + u"无输出字段。"_s},
         {"a shown field without caption",
-         {column(QStringLiteral("用户编号"), {}, QStringLiteral("Yes"), {}), column(QStringLiteral("期间"))},
-         head + QStringLiteral("输出字段未指定标题。")},
-        {"a hidden field without caption passes",
-         {column(QStringLiteral("用户编号"), {}, QStringLiteral("No"), {}), column(QStringLiteral("期间"))},
-         {}},
-        {"nothing shown",
-         {column(QStringLiteral("用户编号"), {}, QStringLiteral("No"))},
-         head + QStringLiteral("无显示字段。")},
+         {column(u"用户编号"_s, {}, u"Yes"_s, {}), column(u"期间"_s)},
+         head + u"输出字段未指定标题。"_s},
+        {"a hidden field without caption passes", {column(u"用户编号"_s, {}, u"No"_s, {}), column(u"期间"_s)}, {}},
+        {"nothing shown", {column(u"用户编号"_s, {}, u"No"_s)}, head + u"无显示字段。"_s},
         {"groups only",
-         {column(QStringLiteral("区域号"), QStringLiteral("GROUP")),
-          column(QStringLiteral("楼座号"), QStringLiteral("GROUP"))},
-         head + QStringLiteral("分组时未指定汇总计算字段。")},
+         {column(u"区域号"_s, u"GROUP"_s), column(u"楼座号"_s, u"GROUP"_s)},
+         head + u"分组时未指定汇总计算字段。"_s},
         {"an aggregate missing",
-         {column(QStringLiteral("区域号"), QStringLiteral("GROUP")),
-          column(QStringLiteral("本期金额"), QStringLiteral("求和")), column(QStringLiteral("期间"))},
-         head + QStringLiteral("汇总输出，部分字段的汇总方式未指定。")},
+         {column(u"区域号"_s, u"GROUP"_s), column(u"本期金额"_s, u"求和"_s), column(u"期间"_s)},
+         head + u"汇总输出，部分字段的汇总方式未指定。"_s},
         {"a sum in an expression counts as aggregated",
-         {column(QStringLiteral("区域号"), QStringLiteral("GROUP")), column(QStringLiteral("exp:Sum([本期金额])"))},
+         {column(u"区域号"_s, u"GROUP"_s), column(u"exp:Sum([本期金额])"_s)},
          {}},
         {"ten groups", tenGroups, {}},
-        {"eleven groups", elevenGroups, head + QStringLiteral("分组字段数不能超过10个。")},
+        {"eleven groups", elevenGroups, head + u"分组字段数不能超过10个。"_s},
         {"a shown column without a field counts for nothing",
-         {column(QStringLiteral("用户编号"), {}, QStringLiteral("No")), column({}, {}, QStringLiteral("Yes"))},
-         head + QStringLiteral("无显示字段。")},
+         {column(u"用户编号"_s, {}, u"No"_s), column({}, {}, u"Yes"_s)},
+         head + u"无显示字段。"_s},
         {"an aggregate without a field counts for nothing",
-         {column(QStringLiteral("本期金额"), QStringLiteral("求和")), column(QStringLiteral("区域号")),
-          column({}, QStringLiteral("GROUP"))},
-         head + QStringLiteral("汇总输出，部分字段的汇总方式未指定。")},
+         {column(u"本期金额"_s, u"求和"_s), column(u"区域号"_s), column({}, u"GROUP"_s)},
+         head + u"汇总输出，部分字段的汇总方式未指定。"_s},
         {"several at once",
-         {column(QStringLiteral("区域号"), QStringLiteral("GROUP"), QStringLiteral("No"), {})},
-         head + QStringLiteral("无显示字段。\r\n分组时未指定汇总计算字段。")},
+         {column(u"区域号"_s, u"GROUP"_s, u"No"_s, {})},
+         head + u"无显示字段。\r\n分组时未指定汇总计算字段。"_s},
     };
     for (const auto& c : cases)
         EXPECT_EQ(designProblems(designOf(c.columns)), c.message) << c.name;
@@ -92,21 +85,20 @@ TEST(ReportDesignChecks, RefuseWhatTheReportCouldNotRun)
 
 TEST(ReportDesignChecks, ConditionsMustBeCompleteAndGroupRulesReadable)
 {
-    ReportDesign design = designOf({column(QStringLiteral("用户编号"))});
-    design.adhoc = {{QStringLiteral("区域号"), QStringLiteral("="), QString(), QStringLiteral("AND")},
-                    {QStringLiteral("楼座号"), QStringLiteral("="), QStringLiteral("01"), QString()}};
+    ReportDesign design = designOf({column(u"用户编号"_s)});
+    design.adhoc = {{u"区域号"_s, u"="_s, QString(), u"AND"_s}, {u"楼座号"_s, u"="_s, u"01"_s, QString()}};
     EXPECT_EQ(designProblems(design), QString()) << "an empty value, no connective on the last row";
     design.adhoc[0].logic.clear();
-    EXPECT_EQ(designProblems(design), QStringLiteral("条件部分描述不完整。"));
-    design.adhoc[0].logic = QStringLiteral("OR");
-    design.basic = {{QStringLiteral("区域号"), QString(), QString(), QString()}};
-    EXPECT_EQ(designProblems(design), QStringLiteral("条件部分描述不完整。"));
+    EXPECT_EQ(designProblems(design), u"条件部分描述不完整。"_s);
+    design.adhoc[0].logic = u"OR"_s;
+    design.basic = {{u"区域号"_s, QString(), QString(), QString()}};
+    EXPECT_EQ(designProblems(design), u"条件部分描述不完整。"_s);
     design.basic.clear();
 
-    design.columns[0] = column(QStringLiteral("区域号"), QStringLiteral("GROUP"));
-    design.columns[1] = column(QStringLiteral("本期金额"), QStringLiteral("求和"));
-    design.columns[1].rule = QStringLiteral("> 0 OR 1=1");
-    EXPECT_TRUE(designProblems(design).startsWith(QStringLiteral("分组条件“> 0 OR 1=1”无效")));
+    design.columns[0] = column(u"区域号"_s, u"GROUP"_s);
+    design.columns[1] = column(u"本期金额"_s, u"求和"_s);
+    design.columns[1].rule = u"> 0 OR 1=1"_s;
+    EXPECT_TRUE(designProblems(design).startsWith(u"分组条件“> 0 OR 1=1”无效"_s));
     design.columns[1].aggregate.clear(); // a rule without aggregate counts for nothing
     design.columns[0].aggregate.clear();
     EXPECT_EQ(designProblems(design), QString());
@@ -116,35 +108,35 @@ TEST(ReportDesignChecks, ConditionsMustBeCompleteAndGroupRulesReadable)
 // text: every digit typed is kept, none is made up.
 TEST(GroupRules, AreReadAsAComparisonWithALiteralAndWrittenBackInOneForm)
 {
-    const QString huge = QStringLiteral("1") + QString(400, u'0');
+    const QString huge = u"1"_s + QString(400, u'0');
     const struct {
         QString rule;
         bool readable;
         QString written;
     } cases[] = {
-        {QStringLiteral(">120"), true, QStringLiteral(">120")},
-        {QStringLiteral("  >=  12.50 "), true, QStringLiteral(">=12.5")},
-        {QStringLiteral("<>'甲''乙'"), true, QStringLiteral("<>'甲''乙'")},
-        {QStringLiteral("like '01%'"), true, QStringLiteral("LIKE '01%'")},
-        {QStringLiteral("Not Like 'x'"), true, QStringLiteral("NOT LIKE 'x'")},
-        {QStringLiteral("LIKE '%''%'"), true, QStringLiteral("LIKE '%''%'")},
-        {QStringLiteral("''"), true, QStringLiteral("''")},
-        {QStringLiteral("= ''''"), true, QStringLiteral("=''''")},
-        {QStringLiteral("'A'"), true, QStringLiteral("'A'")},
-        {QStringLiteral("007"), true, QStringLiteral("7")},
-        {QStringLiteral("> 99999999999999999999"), true, QStringLiteral(">99999999999999999999")},
-        {QStringLiteral("2222222222222202."), true, QStringLiteral("2222222222222202")},
-        {QStringLiteral(">= 1234567890123456.5"), true, QStringLiteral(">=1234567890123456.5")},
-        {QStringLiteral(".9999999999999999"), true, QStringLiteral("0.9999999999999999")},
-        {QStringLiteral("<-000.0100"), true, QStringLiteral("<-0.01")},
-        {QStringLiteral("-0"), true, QStringLiteral("0")},
-        {QStringLiteral("+.5"), true, QStringLiteral("0.5")},
-        {QStringLiteral("> 1 AND 1=1"), false, {}},
-        {QStringLiteral("=(SELECT 1)"), false, {}},
-        {QStringLiteral("'a'b'"), false, {}},
-        {QStringLiteral("abc"), false, {}},
-        {QStringLiteral("1e5"), false, {}},
-        {QStringLiteral(">") + huge, false, {}},
+        {u">120"_s, true, u">120"_s},
+        {u"  >=  12.50 "_s, true, u">=12.5"_s},
+        {u"<>'甲''乙'"_s, true, u"<>'甲''乙'"_s},
+        {u"like '01%'"_s, true, u"LIKE '01%'"_s},
+        {u"Not Like 'x'"_s, true, u"NOT LIKE 'x'"_s},
+        {u"LIKE '%''%'"_s, true, u"LIKE '%''%'"_s},
+        {u"''"_s, true, u"''"_s},
+        {u"= ''''"_s, true, u"=''''"_s},
+        {u"'A'"_s, true, u"'A'"_s},
+        {u"007"_s, true, u"7"_s},
+        {u"> 99999999999999999999"_s, true, u">99999999999999999999"_s},
+        {u"2222222222222202."_s, true, u"2222222222222202"_s},
+        {u">= 1234567890123456.5"_s, true, u">=1234567890123456.5"_s},
+        {u".9999999999999999"_s, true, u"0.9999999999999999"_s},
+        {u"<-000.0100"_s, true, u"<-0.01"_s},
+        {u"-0"_s, true, u"0"_s},
+        {u"+.5"_s, true, u"0.5"_s},
+        {u"> 1 AND 1=1"_s, false, {}},
+        {u"=(SELECT 1)"_s, false, {}},
+        {u"'a'b'"_s, false, {}},
+        {u"abc"_s, false, {}},
+        {u"1e5"_s, false, {}},
+        {u">"_s + huge, false, {}},
     };
     for (const auto& c : cases) {
         GroupRule rule;
@@ -171,13 +163,13 @@ TEST(GroupRules, BindTheNumberAsSQLiteReadsTheLiteral)
         QString rule;
         text::Value value;
     } cases[] = {
-        {QStringLiteral("2222222222222202."), text::Value(2222222222222202LL)},
-        {QStringLiteral("9223372036854775807"), text::Value(std::numeric_limits<long long>::max())},
-        {QStringLiteral("-9223372036854775808"), text::Value(std::numeric_limits<long long>::min())},
-        {QStringLiteral("9223372036854775808"), text::Value(9223372036854775808.0)},
-        {QStringLiteral("> 99999999999999999999"), text::Value(1e20)},
-        {QStringLiteral("1234567890123456.5"), text::Value(1234567890123456.5)},
-        {QStringLiteral(".9999999999999999"), text::Value(0.9999999999999999)},
+        {u"2222222222222202."_s, text::Value(2222222222222202LL)},
+        {u"9223372036854775807"_s, text::Value(std::numeric_limits<long long>::max())},
+        {u"-9223372036854775808"_s, text::Value(std::numeric_limits<long long>::min())},
+        {u"9223372036854775808"_s, text::Value(9223372036854775808.0)},
+        {u"> 99999999999999999999"_s, text::Value(1e20)},
+        {u"1234567890123456.5"_s, text::Value(1234567890123456.5)},
+        {u".9999999999999999"_s, text::Value(0.9999999999999999)},
     };
     for (const auto& c : cases) {
         GroupRule rule;
@@ -190,47 +182,45 @@ TEST(GroupRules, BindTheNumberAsSQLiteReadsTheLiteral)
 TEST(ReportDesignRows, StoreWhatTheGridHoldsInItsPositions)
 {
     ReportDesign design = designOf({});
-    design.title = QStringLiteral(" 标题 ");
+    design.title = u" 标题 "_s;
     design.headerTwips = 420;
-    design.printBlock = QStringLiteral("DR=普通报表");
-    design.basic = {{QStringLiteral("区域号"), QStringLiteral("="), QStringLiteral(" 01 "), QStringLiteral("OR")}};
-    design.adhoc = {{QStringLiteral("楼座号"), QStringLiteral("="), QStringLiteral("<全部>"), QStringLiteral("AND")},
-                    {QStringLiteral("期间"), QStringLiteral("="), QStringLiteral("当前期间"), QStringLiteral("AND")}};
-    design.columns[0] =
-        column(QStringLiteral(" 区域号 "), QStringLiteral("GROUP"), QStringLiteral("Yes"), QStringLiteral(" 区 "));
-    design.columns[1] = column(QStringLiteral("本期金额"), QStringLiteral("求和"), QStringLiteral("No"), {});
-    design.columns[1].rule = QStringLiteral(">= 100");
+    design.printBlock = u"DR=普通报表"_s;
+    design.basic = {{u"区域号"_s, u"="_s, u" 01 "_s, u"OR"_s}};
+    design.adhoc = {{u"楼座号"_s, u"="_s, u"<全部>"_s, u"AND"_s}, {u"期间"_s, u"="_s, u"当前期间"_s, u"AND"_s}};
+    design.columns[0] = column(u" 区域号 "_s, u"GROUP"_s, u"Yes"_s, u" 区 "_s);
+    design.columns[1] = column(u"本期金额"_s, u"求和"_s, u"No"_s, {});
+    design.columns[1].rule = u">= 100"_s;
     design.columns[1].width = 900;
-    design.columns[3] = column(QStringLiteral("期间"), QStringLiteral("最大值"));
+    design.columns[3] = column(u"期间"_s, u"最大值"_s);
 
     const session::ReportRows rows = designRows(design);
     ASSERT_EQ(rows.size(), 4u + 3u + 3u);
-    EXPECT_EQ(rows[0].node, QStringLiteral("方案"));
-    EXPECT_EQ(rows[0].example, QStringLiteral(" 标题 ")); // the title as typed
+    EXPECT_EQ(rows[0].node, u"方案"_s);
+    EXPECT_EQ(rows[0].example, u" 标题 "_s); // the title as typed
     EXPECT_EQ(rows[0].width, 420);
-    EXPECT_EQ(rows[2].example, QStringLiteral("DR=普通报表"));
+    EXPECT_EQ(rows[2].example, u"DR=普通报表"_s);
     // Conditions as they stand; the last of each kind without a connective.
-    EXPECT_EQ(rows[4].orderNo, QStringLiteral("基本"));
-    EXPECT_EQ(rows[4].example, QStringLiteral(" 01 "));
+    EXPECT_EQ(rows[4].orderNo, u"基本"_s);
+    EXPECT_EQ(rows[4].example, u" 01 "_s);
     EXPECT_EQ(rows[4].logic, QString());
     EXPECT_EQ(rows[5].orderNo, QString());
-    EXPECT_EQ(rows[5].logic, QStringLiteral("AND"));
+    EXPECT_EQ(rows[5].logic, u"AND"_s);
     EXPECT_EQ(rows[6].logic, QString());
     EXPECT_EQ(rows[6].serial, 2);
     // Output columns trimmed, in their grid positions, an untitled one under its field's name.
-    EXPECT_EQ(rows[7].fieldName, QStringLiteral("区域号"));
-    EXPECT_EQ(rows[7].example, QStringLiteral("区"));
-    EXPECT_EQ(rows[8].example, QStringLiteral("本期金额"));
-    EXPECT_EQ(rows[8].groupRule, QStringLiteral(">=100"));
+    EXPECT_EQ(rows[7].fieldName, u"区域号"_s);
+    EXPECT_EQ(rows[7].example, u"区"_s);
+    EXPECT_EQ(rows[8].example, u"本期金额"_s);
+    EXPECT_EQ(rows[8].groupRule, u">=100"_s);
     EXPECT_EQ(rows[8].width, 900);
     EXPECT_EQ(rows[9].serial, 4);
     EXPECT_EQ(rows[9].width, DefaultColumnTwips);
 
-    const ReportDesign again = designFromRows(rows, QStringLiteral("用户"));
-    EXPECT_EQ(again.table, QStringLiteral("交费"));
+    const ReportDesign again = designFromRows(rows, u"用户"_s);
+    EXPECT_EQ(again.table, u"交费"_s);
     EXPECT_EQ(again.basic.size(), 1u);
     EXPECT_EQ(again.adhoc.size(), 2u);
-    EXPECT_EQ(again.columns[2].field, QStringLiteral("期间")); // the n-th stored column in position n
+    EXPECT_EQ(again.columns[2].field, u"期间"_s); // the n-th stored column in position n
     EXPECT_EQ(designRows(again).size(), rows.size());
 }
 
@@ -239,21 +229,21 @@ TEST(ReportDesignRows, LoadAnyNumberOfOutputColumnsAndUnmarkedConditionsNot)
     session::ReportRows rows;
     for (int k = 40; k >= 1; --k) {
         session::ReportRow output;
-        output.node = QStringLiteral("输出");
-        output.fieldName = QStringLiteral("F") + QString::number(k);
+        output.node = u"输出"_s;
+        output.fieldName = u"F"_s + QString::number(k);
         output.example = output.fieldName;
         output.serial = k;
         rows.push_back(output);
     }
     session::ReportRow stray;
-    stray.node = QStringLiteral("条件");
-    stray.orderNo = QStringLiteral("其他");
+    stray.node = u"条件"_s;
+    stray.orderNo = u"其他"_s;
     rows.push_back(stray);
-    const ReportDesign design = designFromRows(rows, QStringLiteral("用户"));
+    const ReportDesign design = designFromRows(rows, u"用户"_s);
     ASSERT_EQ(design.columns.size(), 40u);
-    EXPECT_EQ(design.columns[0].field, QStringLiteral("F1"));
-    EXPECT_EQ(design.columns[39].field, QStringLiteral("F40"));
-    EXPECT_EQ(design.table, QStringLiteral("用户"));
+    EXPECT_EQ(design.columns[0].field, u"F1"_s);
+    EXPECT_EQ(design.columns[39].field, u"F40"_s);
+    EXPECT_EQ(design.table, u"用户"_s);
     EXPECT_TRUE(design.basic.empty());
     EXPECT_TRUE(design.adhoc.empty());
     EXPECT_EQ(designRows(design).size(), 4u + 40u);
@@ -266,11 +256,9 @@ TEST(ReportIds, AreWholeNumbersOfThirtyTwoBits)
         bool valid;
         int id;
     } cases[] = {
-        {QStringLiteral(" 410 "), true, 410},     {QStringLiteral("+7"), true, 7},
-        {QStringLiteral("-3"), true, -3},         {QStringLiteral("2147483647"), true, 2147483647},
-        {QStringLiteral("2147483648"), false, 0}, {QStringLiteral("4e2"), false, 0},
-        {QStringLiteral("1,000"), false, 0},      {QStringLiteral("410 or 1=1"), false, 0},
-        {QStringLiteral("12.0"), false, 0},       {QStringLiteral(""), false, 0},
+        {u" 410 "_s, true, 410},     {u"+7"_s, true, 7},   {u"-3"_s, true, -3},    {u"2147483647"_s, true, 2147483647},
+        {u"2147483648"_s, false, 0}, {u"4e2"_s, false, 0}, {u"1,000"_s, false, 0}, {u"410 or 1=1"_s, false, 0},
+        {u"12.0"_s, false, 0},       {u""_s, false, 0},
     };
     for (const auto& c : cases) {
         int id = 0;
@@ -309,20 +297,16 @@ TEST_F(DemoDesigns, OpenAndStoreBackUnchanged)
 TEST_F(DemoDesigns, AStoredDesignRunsAsItWasBuiltAndAgainAfterReopening)
 {
     ReportDesign design;
-    design.title = QStringLiteral("往返");
-    design.table = QStringLiteral("交费");
+    design.title = u"往返"_s;
+    design.table = u"交费"_s;
     design.columns.resize(DesignerOutputColumns);
-    design.columns[0] =
-        column(QStringLiteral("用户编号"), QStringLiteral("GROUP"), QStringLiteral("Yes"), QStringLiteral("编号"));
-    design.columns[0].order = QStringLiteral("升序");
-    design.columns[1] =
-        column(QStringLiteral("期间"), QStringLiteral("计数"), QStringLiteral("Yes"), QStringLiteral("期数"));
-    design.columns[1].total = QStringLiteral("合计");
-    design.columns[1].rule = QStringLiteral(" > 0 ");
-    design.basic = {{QStringLiteral("期间"), QStringLiteral("="), QStringLiteral("<全部>"), QStringLiteral("AND")}};
-    design.adhoc = {
-        {QStringLiteral("用户名称"), QStringLiteral("NOT LIKE"), QStringLiteral("*'*"), QStringLiteral("AND")},
-        {QStringLiteral("区域号"), QStringLiteral("="), QStringLiteral("<全部>"), QStringLiteral("")}};
+    design.columns[0] = column(u"用户编号"_s, u"GROUP"_s, u"Yes"_s, u"编号"_s);
+    design.columns[0].order = u"升序"_s;
+    design.columns[1] = column(u"期间"_s, u"计数"_s, u"Yes"_s, u"期数"_s);
+    design.columns[1].total = u"合计"_s;
+    design.columns[1].rule = u" > 0 "_s;
+    design.basic = {{u"期间"_s, u"="_s, u"<全部>"_s, u"AND"_s}};
+    design.adhoc = {{u"用户名称"_s, u"NOT LIKE"_s, u"*'*"_s, u"AND"_s}, {u"区域号"_s, u"="_s, u"<全部>"_s, u""_s}};
     ASSERT_EQ(designProblems(design), QString());
 
     ASSERT_FALSE(storeReportDesign(session::AisConn(), 450, design, session::StoredPrintSettings::Keep).isError());
@@ -335,7 +319,7 @@ TEST_F(DemoDesigns, AStoredDesignRunsAsItWasBuiltAndAgainAfterReopening)
     ASSERT_EQ(first.result, QueryBuild::Result::Built) << first.message.toStdString();
     ASSERT_EQ(second.result, QueryBuild::Result::Built) << second.message.toStdString();
     EXPECT_EQ(first.query.statement.withLiterals(), second.query.statement.withLiterals());
-    EXPECT_TRUE(first.query.statement.withLiterals().contains(QStringLiteral("NOT LIKE '%''%'")))
+    EXPECT_TRUE(first.query.statement.withLiterals().contains(u"NOT LIKE '%''%'"_s))
         << first.query.statement.withLiterals().toStdString();
     ASSERT_GT(first.rows->recordCount(), 0) << first.query.statement.withLiterals().toStdString();
     EXPECT_EQ(first.rows->recordCount(), second.rows->recordCount());

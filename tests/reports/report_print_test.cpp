@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 namespace {
 
@@ -203,7 +205,7 @@ TEST(ReportPrintLayout, ColumnsBeyondTheDesignedThirtyGetSlotsOfTheirOwn)
 {
     PrintedReport report;
     for (int c = 1; c <= 32; ++c)
-        report.columns.push_back({QStringLiteral("列%1").arg(c), QStringLiteral("F%1").arg(c), 3, 500, false});
+        report.columns.push_back({u"列%1"_s.arg(c), u"F%1"_s.arg(c), 3, 500, false});
     report.widthRatios.assign(32, 25);
     for (const auto& layout : {layOutOrdinaryReport(report, {}, Fixed), layOutFeeSlips(report, {}, false, Fixed)}) {
         const ReportControl& last = slot(layout, BandRole::Detail, SlotRole::Field, 32);
@@ -279,7 +281,7 @@ protected:
     // The text of the PDF the layout prints over the report's rows.
     QString printed(const print::ReportLayout& layout, const QString& settings)
     {
-        const QString file = dir.filePath(QStringLiteral("report.pdf"));
+        const QString file = dir.filePath(u"report.pdf"_s);
         print::JobSetup job;
         job.printer = print::PdfPrinterName;
         job.pdfFile = file;
@@ -290,12 +292,12 @@ protected:
         const print::PrintError error = printLaidOut(layout, layoutRows, job, settings);
         EXPECT_FALSE(error) << error.message.toStdString();
         QProcess process;
-        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        process.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
         process.waitForFinished(30000);
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
-    static QString squeezed(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
+    static QString squeezed(QString text) { return text.remove(QRegularExpression(u"\\s"_s)); }
 };
 
 TEST_F(DemoReportPrint, OrdinaryReportPrintsHeadingsRowsTotalsAndPageNumbers)
@@ -306,20 +308,19 @@ TEST_F(DemoReportPrint, OrdinaryReportPrintsHeadingsRowsTotalsAndPageNumbers)
     const int rows = int(state.rows()->recordCount());
     ASSERT_GT(rows, 4);
     // Rows 40 mm high: a few to a page.
-    const QString settings = QStringLiteral("XJ1=40");
+    const QString settings = u"XJ1=40"_s;
     const QString text = printed(layOutOrdinaryReport(report, settings), settings);
     const QString flat = squeezed(text);
-    for (const QString& expected :
-         {report.title, QStringLiteral("编制单位："), QStringLiteral("用户编号"), QStringLiteral("期末结余"),
-          QStringLiteral("合计"), report.totals[4], QStringLiteral("操作员：") + report.operatorName})
+    for (const QString& expected : {report.title, u"编制单位："_s, u"用户编号"_s, u"期末结余"_s, u"合计"_s,
+                                    report.totals[4], u"操作员："_s + report.operatorName})
         EXPECT_TRUE(flat.contains(squeezed(expected))) << qPrintable(expected) << "\n" << qPrintable(text);
     state.rows()->moveFirst();
     EXPECT_TRUE(flat.contains(state.rows()->value(1).toText())) << "the first householder's name";
-    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("第1页共(\\d+)页")).match(flat);
+    const QRegularExpressionMatch pages = QRegularExpression(u"第1页共(\\d+)页"_s).match(flat);
     ASSERT_TRUE(pages.hasMatch()) << qPrintable(text);
     const int count = pages.captured(1).toInt();
     EXPECT_GT(count, 1);
-    EXPECT_TRUE(flat.contains(QStringLiteral("第%1页共%1页").arg(count)));
+    EXPECT_TRUE(flat.contains(u"第%1页共%1页"_s.arg(count)));
     EXPECT_EQ(text.count(u'\f'), count);
 }
 
@@ -328,12 +329,12 @@ TEST_F(DemoReportPrint, FeeSlipsRepeatTheHeadsForEveryRowAndEndWithTheTotals)
     const PrintedReport report = build(400);
     const int rows = int(state.rows()->recordCount());
     const QString text = printed(layOutFeeSlips(report, {}, false), {});
-    EXPECT_EQ(text.count(QStringLiteral("期末结余")), rows) << qPrintable(text);
+    EXPECT_EQ(text.count(u"期末结余"_s), rows) << qPrintable(text);
     const QString flat = squeezed(text);
-    EXPECT_TRUE(flat.contains(QStringLiteral("合计"))) << qPrintable(text);
+    EXPECT_TRUE(flat.contains(u"合计"_s)) << qPrintable(text);
     EXPECT_TRUE(flat.contains(report.totals[8])) << qPrintable(report.totals[8]);
-    EXPECT_TRUE(flat.contains(QStringLiteral("第1页共"))) << qPrintable(text);
-    EXPECT_FALSE(flat.contains(QStringLiteral("操作员："))) << "slips carry no operator line";
+    EXPECT_TRUE(flat.contains(u"第1页共"_s)) << qPrintable(text);
+    EXPECT_FALSE(flat.contains(u"操作员："_s)) << "slips carry no operator line";
 }
 
 TEST_F(DemoReportPrint, AReportWiderThanThePaperIsRefusedBeforeAnythingPrints)
@@ -343,7 +344,7 @@ TEST_F(DemoReportPrint, AReportWiderThanThePaperIsRefusedBeforeAnythingPrints)
         ratio *= 4;
     print::JobSetup job;
     job.printer = print::PdfPrinterName;
-    job.pdfFile = dir.filePath(QStringLiteral("wide.pdf"));
+    job.pdfFile = dir.filePath(u"wide.pdf"_s);
     const std::unique_ptr<db::Recordset> rows = state.rows()->clone();
     print::RecordsetRows layoutRows(*rows);
     EXPECT_EQ(printLaidOut(layOutOrdinaryReport(report, {}), layoutRows, job, {}).kind,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports {
 namespace {
 
@@ -12,10 +14,10 @@ using session::ReportRows;
 using text::Value;
 
 ReportRow output(const QString& field, const QString& symbol = {}, const QString& order = {}, const QString& sum = {},
-                 const QString& rule = {}, const QString& logic = QStringLiteral("Yes"))
+                 const QString& rule = {}, const QString& logic = u"Yes"_s)
 {
     ReportRow row;
-    row.node = QStringLiteral("输出");
+    row.node = u"输出"_s;
     row.fieldName = field;
     row.symbol = symbol;
     row.orderNo = order;
@@ -30,7 +32,7 @@ ReportRow condition(const QString& field, const QString& op, const QString& valu
                     const QString& mark = {})
 {
     ReportRow row;
-    row.node = QStringLiteral("条件");
+    row.node = u"条件"_s;
     row.fieldName = field;
     row.symbol = op;
     row.example = value;
@@ -62,15 +64,13 @@ protected:
             {"建筑面积", "建筑面积", 5, 10, {}},
         };
         context.conditions.period = 202403;
-        context.conditions.periodOp = QStringLiteral("等于");
-        context.setting = [](const QString& name) {
-            return name == QStringLiteral("FDecimalJE") ? Value(2) : Value::null();
-        };
+        context.conditions.periodOp = u"等于"_s;
+        context.setting = [](const QString& name) { return name == u"FDecimalJE"_s ? Value(2) : Value::null(); };
     }
 
-    QueryBuild build(ReportRows rows, const QString& table = QStringLiteral("交费"))
+    QueryBuild build(ReportRows rows, const QString& table = u"交费"_s)
     {
-        rows.insert(rows.begin(), node(QStringLiteral("表"), table));
+        rows.insert(rows.begin(), node(u"表"_s, table));
         return buildReportQuery(rows, dictionary, context);
     }
 
@@ -94,7 +94,7 @@ TEST_F(ReportQueryTest, MoneyIsFormattedSummedAndSortedByItsNumber)
 TEST_F(ReportQueryTest, DatesAndTimesAreShownInTheirOwnForms)
 {
     const QueryBuild built =
-        build({output("缴费日期", {}, "升序"), output("抄表时间"), output("录入时间")}, QStringLiteral("MM区域"));
+        build({output("缴费日期", {}, "升序"), output("抄表时间"), output("录入时间")}, u"MM区域"_s);
     ASSERT_EQ(built.result, QueryBuild::Result::Built) << built.message.toStdString();
     EXPECT_EQ(built.query.statement.text,
               "SELECT (Format([缴费日期],'yyyy-mm-dd')) AS [缴费日期],(Format([抄表时间],'hh:mm')) AS [抄表时间],"
@@ -120,11 +120,11 @@ TEST_F(ReportQueryTest, ConditionSetsJoinWithTheirConnectivesAndThePeriod)
 TEST_F(ReportQueryTest, APeriodConditionOfItsOwnReplacesTheWindowsPeriod)
 {
     for (const char* value : {"<全部>", "当前期间"}) {
-        context.conditions.words.currentPeriod = QStringLiteral("202402");
+        context.conditions.words.currentPeriod = u"202402"_s;
         const QueryBuild built = build({output("区域名称"), condition("期间", "=", QString::fromUtf8(value), "")});
-        EXPECT_FALSE(built.query.where.text.contains(QStringLiteral("交费.期间"))) << value;
+        EXPECT_FALSE(built.query.where.text.contains(u"交费.期间"_s)) << value;
     }
-    context.conditions.periodOp = QStringLiteral("小于等于");
+    context.conditions.periodOp = u"小于等于"_s;
     EXPECT_EQ(build({output("区域名称")}).query.where.text, "交费.期间 <=202403");
 }
 
@@ -133,7 +133,7 @@ TEST_F(ReportQueryTest, ConditionsThatGiveNoTermWriteNoConnective)
     dictionary.fields.push_back({"备注", "备注", 72, 10, {}});
     const QueryBuild built = build({output("区域名称"), condition("备注", "=", "x", "AND"),
                                     condition("区域名称", "=", "一区", "AND"), condition("无此字段", "=", "y", "")},
-                                   QStringLiteral("楼座"));
+                                   u"楼座"_s);
     EXPECT_EQ(built.query.where.text, "[区域名称] = ?");
 }
 
@@ -156,7 +156,7 @@ TEST_F(ReportQueryTest, GroupRulesTakeAComparisonAndALiteralOnly)
             build({output("区域名称", "GROUP"), output("本期金额", "求和", {}, {}, QString::fromUtf8(c.rule))});
         if (*c.having == 0) {
             EXPECT_EQ(built.result, QueryBuild::Result::Failed) << c.rule;
-            EXPECT_TRUE(built.message.startsWith(QStringLiteral("分组条件"))) << c.rule;
+            EXPECT_TRUE(built.message.startsWith(u"分组条件"_s)) << c.rule;
         } else {
             ASSERT_EQ(built.result, QueryBuild::Result::Built) << c.rule;
             EXPECT_TRUE(built.query.statement.text.endsWith(QString::fromUtf8(c.having)))
@@ -189,15 +189,13 @@ TEST_F(ReportQueryTest, ExpressionColumnsAreTranslatedWholeOrRefused)
         QString selected; // empty: refused with the message
         QString message;
     } cases[] = {
-        {QStringLiteral("Exp:[本期金额]--1"), QStringLiteral("([本期金额]- -1) AS [Exp0]"), {}},
-        {QStringLiteral("Exp:'it's'"), QStringLiteral("('it''s') AS [Exp0]"), {}},
-        {QStringLiteral("Exp:'p"), {}, QStringLiteral("字段输出表达式错误：\r\n表达式中的字符串缺少结束的引号！")},
-        {QStringLiteral("Exp:[本期金额] [区域名称]"),
+        {u"Exp:[本期金额]--1"_s, u"([本期金额]- -1) AS [Exp0]"_s, {}},
+        {u"Exp:'it's'"_s, u"('it''s') AS [Exp0]"_s, {}},
+        {u"Exp:'p"_s, {}, u"字段输出表达式错误：\r\n表达式中的字符串缺少结束的引号！"_s},
+        {u"Exp:[本期金额] [区域名称]"_s, {}, u"字段输出表达式错误：\r\n表达式后面有多余的内容：“[区域名称]”"_s},
+        {u"Exp:"_s + u"- "_s.repeated(expressions::MaxExpressionNesting + 2) + u'1',
          {},
-         QStringLiteral("字段输出表达式错误：\r\n表达式后面有多余的内容：“[区域名称]”")},
-        {QStringLiteral("Exp:") + QStringLiteral("- ").repeated(expressions::MaxExpressionNesting + 2) + u'1',
-         {},
-         QStringLiteral("字段输出表达式错误：\r\n表达式嵌套的层数太多")},
+         u"字段输出表达式错误：\r\n表达式嵌套的层数太多"_s},
     };
     for (const auto& c : cases) {
         const QueryBuild built = build({output(c.field)});

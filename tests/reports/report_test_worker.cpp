@@ -16,6 +16,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -31,9 +33,9 @@ int main(int argc, char** argv)
     wy::session::ReportRows rows;
     wy::session::readReportDefinition(connection, 400, rows);
     wy::session::ReportRow own;
-    own.node = QStringLiteral("条件");
-    own.fieldName = QStringLiteral("用户编号");
-    own.symbol = QStringLiteral("=");
+    own.node = u"条件"_s;
+    own.fieldName = u"用户编号"_s;
+    own.symbol = u"="_s;
     own.example = QString::fromLocal8Bit(argv[2]);
     rows.push_back(own);
     if (wy::session::writeReportDefinition(connection, 1001, rows).isError())
@@ -45,7 +47,7 @@ int main(int argc, char** argv)
 
     wy::reports::ReportState state;
     state.repId = 1001;
-    state.period = int(wy::session::GetAisSet(QStringLiteral("FCurrPeriod")).asInteger());
+    state.period = int(wy::session::GetAisSet(u"FCurrPeriod"_s).asInteger());
     wy::reports::ReportBuild build =
         wy::reports::buildReport(connection, 1001, state.buildContext(wy::reports::ReportWindowVariant), {});
     if (build.result != wy::reports::QueryBuild::Result::Built)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::reports::testing {
 namespace {
 
@@ -38,13 +40,10 @@ protected:
     void buildPaged(int id)
     {
         state.repId = id;
-        state.commit(buildReport(session::AisConn(), id, state.buildContext(ReportWindowVariant),
-                                 QStringLiteral("0.00"), PagedTotals::Later));
+        state.commit(buildReport(session::AisConn(), id, state.buildContext(ReportWindowVariant), u"0.00"_s,
+                                 PagedTotals::Later));
     }
-    void start()
-    {
-        pass.start(session::AisConn().connectionString(), state.query(), QStringLiteral("0.00"), state.generation());
-    }
+    void start() { pass.start(session::AisConn().connectionString(), state.query(), u"0.00"_s, state.generation()); }
     bool waitForDelivery(int count, int milliseconds = 10000)
     {
         for (QDeadlineTimer limit(milliseconds); delivered.count < count && !limit.hasExpired();)
@@ -62,8 +61,7 @@ TEST_F(TotalsPassTest, TotalsMadeApartAreThoseMadeAtOnce)
             continue; // grouped, or nothing totalled: made in the build
         ++passes;
         ReportTotals atOnce;
-        ASSERT_FALSE(
-            computeTotals(session::AisConn(), state.query(), *state.rows(), QStringLiteral("0.00"), atOnce).isError());
+        ASSERT_FALSE(computeTotals(session::AisConn(), state.query(), *state.rows(), u"0.00"_s, atOnce).isError());
         start();
         ASSERT_TRUE(waitForDelivery(passes)) << id;
         EXPECT_FALSE(delivered.error.isError()) << id << ": " << delivered.error.description.toStdString();
@@ -83,7 +81,7 @@ TEST_F(TotalsPassTest, NothingReachesRowsReadAgainOrAPassCancelled)
     ASSERT_TRUE(state.totalsPending());
     start();
     const int startedOn = state.generation();
-    ASSERT_FALSE(state.requery(session::AisConn(), QStringLiteral("0.00")).isError());
+    ASSERT_FALSE(state.requery(session::AisConn(), u"0.00"_s).isError());
     ASSERT_TRUE(waitForDelivery(1));
     EXPECT_EQ(delivered.generation, startedOn);
     EXPECT_FALSE(state.takeTotals(delivered.generation, delivered.totals)) << "the rows were read again since";

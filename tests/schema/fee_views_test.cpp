@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::schema {
 namespace {
 
@@ -31,8 +33,7 @@ TEST(FeeViews, EachStatementCreatesItsNamedView)
 {
     for (FeeView view :
          {FeeView::Fee, FeeView::Apportioned, FeeView::FeeWithApportioned, FeeView::ApportionedWithResidents})
-        EXPECT_TRUE(createFeeViewSql(view, {}).startsWith(QStringLiteral("CREATE VIEW ") + feeViewName(view)
-                                                          + QStringLiteral(" AS SELECT ")));
+        EXPECT_TRUE(createFeeViewSql(view, {}).startsWith(u"CREATE VIEW "_s + feeViewName(view) + u" AS SELECT "_s));
 }
 
 } // namespace

@@ -343,7 +343,7 @@ public:
     static void SetUpTestSuite()
     {
         folder_ = new QTemporaryDir;
-        templatePath_ = folder_->filePath(QStringLiteral("TEMPLATE.ZQ"));
+        templatePath_ = folder_->filePath(u"TEMPLATE.ZQ"_s);
         failure_ = createAccountSetTemplate(templatePath_);
     }
     static void TearDownTestSuite() { delete folder_; }
@@ -352,7 +352,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(failure_.isEmpty()) << failure_.toStdString();
-        const QString copy = folder_->filePath(QString::fromUtf8(GetParam().name) + QStringLiteral(".ZQ"));
+        const QString copy = folder_->filePath(QString::fromUtf8(GetParam().name) + u".ZQ"_s);
         ASSERT_TRUE(QFile::copy(templatePath_, copy));
         ASSERT_EQ(openDatabase(connection_, copy), QString());
     }
@@ -444,20 +444,19 @@ void TemplateAcceptance::run(const Step& step)
 void TemplateAcceptance::build(int reportId)
 {
     db::Recordset table;
-    ASSERT_FALSE(table.open(QStringLiteral("SELECT * FROM OUTINI where ID = %1").arg(reportId), connection_).isError());
-    ASSERT_FALSE(table.find(QStringLiteral("Node = '表'")).isError());
+    ASSERT_FALSE(table.open(u"SELECT * FROM OUTINI where ID = %1"_s.arg(reportId), connection_).isError());
+    ASSERT_FALSE(table.find(u"Node = '表'"_s).isError());
     ASSERT_FALSE(table.eof()) << "no 表 row";
-    const QString word = table.value(QStringLiteral("Example")).toText();
+    const QString word = table.value(u"Example"_s).toText();
 
     db::Recordset outputs;
     ASSERT_FALSE(outputs
-                     .open(QStringLiteral("SELECT * FROM OUTINI where ID = %1 and Node = '输出' ORDER BY FSerialNum")
-                               .arg(reportId),
+                     .open(u"SELECT * FROM OUTINI where ID = %1 and Node = '输出' ORDER BY FSerialNum"_s.arg(reportId),
                            connection_)
                      .isError());
     QStringList select;
     for (; !outputs.eof(); outputs.moveNext()) {
-        const QString display = outputs.value(QStringLiteral("HZField_Name")).toText();
+        const QString display = outputs.value(u"HZField_Name"_s).toText();
         db::Recordset field;
         ASSERT_FALSE(field
                          .open(u"SELECT * FROM MMFieldInfo where Table_Name = '"_s + services::FixQuote(word) + u'\''
@@ -465,8 +464,8 @@ void TemplateAcceptance::build(int reportId)
                                connection_)
                          .isError());
         ASSERT_FALSE(field.eof()) << "not in the dictionary of " << word.toStdString() << ": " << display.toStdString();
-        const QString name = field.value(QStringLiteral("Field_Name")).toText();
-        const int type = int(field.value(QStringLiteral("Field_Type")).asInteger());
+        const QString name = field.value(u"Field_Name"_s).toText();
+        const int type = int(field.value(u"Field_Type"_s).asInteger());
         select << (type == 6       ? u"Format(["_s + name + u"],'0.00') AS ["_s + name + u']'
                        : type == 7 ? u"(Format(["_s + name + u"],'yyyy-mm-dd')) AS ["_s + name + u']'
                                    : u'[' + name + u']');
@@ -481,7 +480,7 @@ void TemplateAcceptance::build(int reportId)
     EXPECT_EQ(report.fieldCount(), select.size());
     EXPECT_EQ(report.recordCount(), 1) << statement.toStdString();
 
-    const QString view = QStringLiteral("RP_01%1").arg(reportId, 6, 10, QChar(u'0'));
+    const QString view = u"RP_01%1"_s.arg(reportId, 6, 10, QChar(u'0'));
     connection_.execute(u"DROP VIEW "_s + view);
     const db::DbError created = connection_.execute(u"CREATE  VIEW "_s + view + u" AS SELECT "_s + select.join(u',')
                                                     + u" FROM "_s + word + u' ' + where + u' ');

@@ -13,6 +13,8 @@
 #include <map>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::services;
 using wy::text::Value;
 
@@ -251,14 +253,14 @@ TEST(ExportShownNumbers, OnlyPlainNumbersAreTakenBack)
     const std::vector<std::pair<const char*, const char*>> texts{{"-3.125", ""}, {"1,250.00", "s"}, {"12元", "s"},
                                                                  {"", "s"},      {"+7", ""},        {"1e3", "s"}};
     for (const auto& [text, type] : texts)
-        ASSERT_FALSE(connection.execute(QStringLiteral("INSERT INTO 金额表 VALUES ('%1')").arg(text)).isError());
+        ASSERT_FALSE(connection.execute(u"INSERT INTO 金额表 VALUES ('%1')"_s.arg(text)).isError());
     wy::db::Recordset rows;
     ASSERT_FALSE(rows.open("SELECT 金额 FROM 金额表", connection).isError());
     const QString file = dir.filePath("n.xlsx");
     ASSERT_TRUE(ExportToExcel(file, rows, {Value("金额"), Value(), Value(6), Value(100), Value()}));
     const auto cells = readSheet(file);
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const QString ref = QStringLiteral("A%1").arg(i + 2);
+        const QString ref = u"A%1"_s.arg(i + 2);
         if (QString(texts[i].first).isEmpty()) {
             EXPECT_TRUE(cells.count(ref) == 0 || cells.at(ref).type == "s") << qPrintable(ref);
             continue;
@@ -295,11 +297,11 @@ TEST_F(Export, TheFileGetsTheUsualPermissions)
 // of the report is exported.
 TEST_F(Export, ATextLongerThanACellHoldsIsCut)
 {
-    const QString longText = QString(32760, u'长') + QStringLiteral("尾巴超出的部分");
+    const QString longText = QString(32760, u'长') + u"尾巴超出的部分"_s;
     wy::db::Connection writer(wy::db::nativeSqlite());
     ASSERT_FALSE(writer.openFile(dir.filePath("report.ZQ")).isError());
-    ASSERT_FALSE(writer.execute(QStringLiteral("CREATE TABLE 备注 (说明 MEMO, 金额 CURRENCY)")).isError());
-    ASSERT_FALSE(writer.execute(QStringLiteral("INSERT INTO 备注 VALUES ('%1', 8)").arg(longText)).isError());
+    ASSERT_FALSE(writer.execute(u"CREATE TABLE 备注 (说明 MEMO, 金额 CURRENCY)"_s).isError());
+    ASSERT_FALSE(writer.execute(u"INSERT INTO 备注 VALUES ('%1', 8)"_s.arg(longText)).isError());
     wy::db::Recordset rows;
     ASSERT_FALSE(rows.open("SELECT * FROM 备注", connection).isError());
     std::vector<Value> two(columns.begin(), columns.begin() + 10);

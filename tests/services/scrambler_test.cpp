@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::services;
 
 namespace {
@@ -39,12 +41,9 @@ TEST(Scrambler, KeysAreFiveDigitsWithAModulusAboveEveryGbkCode)
 
 TEST(Scrambler, RoundTripsTexts)
 {
-    const QString texts[] = {QStringLiteral("admin"),
-                             QStringLiteral("0123456789"),
-                             QStringLiteral("物业收费管理系统"),
-                             QStringLiteral("方式=默认,LOGO显示否=1,分割线C=16777215"),
-                             QStringLiteral(" a+b/c=d "),
-                             QStringLiteral("x")};
+    const QString texts[] = {
+        u"admin"_s,     u"0123456789"_s, u"物业收费管理系统"_s, u"方式=默认,LOGO显示否=1,分割线C=16777215"_s,
+        u" a+b/c=d "_s, u"x"_s};
     for (const QString& text : texts) {
         const QString scrambled = scramble(text);
         EXPECT_NE(scrambled, text);
@@ -75,9 +74,8 @@ TEST(Scrambler, RoundTripsEveryGbkCharacter)
 
 TEST(Scrambler, WritesOnlyTheAlphabetWithoutPadding)
 {
-    static const QRegularExpression alphabet(QStringLiteral("^[A-Za-z0-9+/]+$"));
-    for (const QString& text : {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("中文"),
-                                QStringLiteral("The quick brown fox 跳过")}) {
+    static const QRegularExpression alphabet(u"^[A-Za-z0-9+/]+$"_s);
+    for (const QString& text : {u"a"_s, u"ab"_s, u"中文"_s, u"The quick brown fox 跳过"_s}) {
         const QString scrambled = scramble(text);
         EXPECT_TRUE(alphabet.match(scrambled).hasMatch()) << scrambled.toStdString();
         EXPECT_EQ(scrambled, scramble(text)); // deterministic
@@ -93,32 +91,32 @@ TEST(Scrambler, EmptyTextsStayEmpty)
 TEST(Scrambler, OneDigitNumberGivesTwoCharacters)
 {
     // Codes 0 and 1 are their own powers.
-    EXPECT_EQ(scramble(QString(QChar(1))), QStringLiteral("MQ"));
-    EXPECT_EQ(unscramble(QStringLiteral("MQ")), QString(QChar(1)));
+    EXPECT_EQ(scramble(QString(QChar(1))), u"MQ"_s);
+    EXPECT_EQ(unscramble(u"MQ"_s), QString(QChar(1)));
 }
 
 TEST(Scrambler, AProductBeyond32BitsGivesCodeZero)
 {
     // 中 is -10544; with modulus 99991 its square leaves 85935, whose square overflows.
-    EXPECT_EQ(ScrambleText(QStringLiteral("中"), 4, 99991), QStringLiteral("MA"));
-    EXPECT_EQ(ScrambleText(QStringLiteral("中"), 2, 99991), base64("85935"));
-    EXPECT_EQ(ScrambleText(QStringLiteral("a"), 3, 0), QStringLiteral("MA"));
-    EXPECT_EQ(UnscrambleText(QStringLiteral("MA"), 4, 99991), QString(QChar(0)));
+    EXPECT_EQ(ScrambleText(u"中"_s, 4, 99991), u"MA"_s);
+    EXPECT_EQ(ScrambleText(u"中"_s, 2, 99991), base64("85935"));
+    EXPECT_EQ(ScrambleText(u"a"_s, 3, 0), u"MA"_s);
+    EXPECT_EQ(UnscrambleText(u"MA"_s, 4, 99991), QString(QChar(0)));
 }
 
 TEST(Scrambler, ReadsWhateverNumbersAForeignTextHolds)
 {
     // With exponent 1 the numbers come back as character codes.
     const int n = ScramblingKey.modulus;
-    EXPECT_EQ(UnscrambleText(base64("65+66"), 1, n), QStringLiteral("AB"));
-    EXPECT_EQ(UnscrambleText(base64("-10544"), 1, n), QStringLiteral("中"));
+    EXPECT_EQ(UnscrambleText(base64("65+66"), 1, n), u"AB"_s);
+    EXPECT_EQ(UnscrambleText(base64("-10544"), 1, n), u"中"_s);
     EXPECT_EQ(UnscrambleText(base64("a+1+-+66x"), 1, n), QString(QChar(0)) + QChar(1) + QChar(0) + u'B');
-    EXPECT_EQ(UnscrambleText(base64("65+"), 1, n), QStringLiteral("A"));
+    EXPECT_EQ(UnscrambleText(base64("65+"), 1, n), u"A"_s);
     EXPECT_EQ(UnscrambleText(base64("99999999999999999999"), 1, n), QString(QChar(0)));
     // Characters outside the alphabet and "=" are absent.
-    EXPECT_EQ(UnscrambleText(QStringLiteral("NjU=!"), 1, n), QStringLiteral("A"));
-    EXPECT_EQ(UnscrambleText(QStringLiteral("!!!!"), 1, n), QString());
-    EXPECT_EQ(UnscrambleText(QStringLiteral("中文"), 1, n), QString());
+    EXPECT_EQ(UnscrambleText(u"NjU=!"_s, 1, n), u"A"_s);
+    EXPECT_EQ(UnscrambleText(u"!!!!"_s, 1, n), QString());
+    EXPECT_EQ(UnscrambleText(u"中文"_s, 1, n), QString());
 }
 
 } // namespace

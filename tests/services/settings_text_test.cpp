@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::services;
 
 namespace {
@@ -17,8 +19,7 @@ struct GetCase {
 
 void PrintTo(const GetCase& c, std::ostream* os)
 {
-    *os << QString::fromUtf8(c.settings).replace(QStringLiteral("\r\n"), QStringLiteral("|")).toStdString() << " key "
-        << c.key;
+    *os << QString::fromUtf8(c.settings).replace(u"\r\n"_s, u"|"_s).toStdString() << " key " << c.key;
 }
 
 class GetItemValueTest : public ::testing::TestWithParam<GetCase> {};
@@ -26,7 +27,7 @@ class GetItemValueTest : public ::testing::TestWithParam<GetCase> {};
 TEST_P(GetItemValueTest, FindsWholeEntriesByTheCaseRules)
 {
     const GetCase& c = GetParam();
-    const QString dflt = QStringLiteral("<default>");
+    const QString dflt = u"<default>"_s;
     const QString value =
         GetItemValueSep(QString::fromUtf8(c.settings), QString::fromUtf8(c.key), dflt, QString::fromUtf8(c.separator));
     EXPECT_EQ(value, QString::fromUtf8(c.expected)) << c.settings << " / " << c.key;
@@ -55,63 +56,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, GetItemValueTest,
 
 TEST(GetItemValueSep, ReadsParameterStringsWithParamSep)
 {
-    const QString params =
-        QStringLiteral("A=1") + ParamSep + QStringLiteral("b=x,y") + ParamSep + QStringLiteral("C=3");
-    EXPECT_EQ(GetItemValueSep(params, QStringLiteral("B"), QString(), ParamSep), QStringLiteral("x,y"));
-    EXPECT_EQ(GetItemValueSep(params, QStringLiteral("A"), QString(), ParamSep), QStringLiteral("1"));
-    EXPECT_EQ(GetItemValueSep(params, QStringLiteral("y"), QStringLiteral("none"), ParamSep), QStringLiteral("none"));
+    const QString params = u"A=1"_s + ParamSep + u"b=x,y"_s + ParamSep + u"C=3"_s;
+    EXPECT_EQ(GetItemValueSep(params, u"B"_s, QString(), ParamSep), u"x,y"_s);
+    EXPECT_EQ(GetItemValueSep(params, u"A"_s, QString(), ParamSep), u"1"_s);
+    EXPECT_EQ(GetItemValueSep(params, u"y"_s, u"none"_s, ParamSep), u"none"_s);
 }
 
 TEST(GetItemValue, UsesCarriageReturnLineFeed)
 {
-    EXPECT_EQ(GetItemValue(QStringLiteral("A=1,B=2\r\nC=3"), QStringLiteral("A"), QString()), QStringLiteral("1,B=2"));
-    EXPECT_EQ(GetItemValue(QStringLiteral("A=1,B=2\r\nC=3"), QStringLiteral("B"), QStringLiteral("d")),
-              QStringLiteral("d"));
-    EXPECT_EQ(GetItemValueSep(QStringLiteral("A=1\r\nB=2"), QStringLiteral("B"), QString(), SettingsLineSep),
-              QStringLiteral("2"));
+    EXPECT_EQ(GetItemValue(u"A=1,B=2\r\nC=3"_s, u"A"_s, QString()), u"1,B=2"_s);
+    EXPECT_EQ(GetItemValue(u"A=1,B=2\r\nC=3"_s, u"B"_s, u"d"_s), u"d"_s);
+    EXPECT_EQ(GetItemValueSep(u"A=1\r\nB=2"_s, u"B"_s, QString(), SettingsLineSep), u"2"_s);
 }
 
 TEST(SetItemValue, BuildsTheTextOfTheWorkedExample)
 {
     QString settings;
-    settings = SetItemValue(settings, QStringLiteral("TOP"), QStringLiteral("10"));
-    EXPECT_EQ(settings, QStringLiteral("TOP=10"));
-    settings = SetItemValue(settings, QStringLiteral("LEFT"), QStringLiteral("5"));
-    EXPECT_EQ(settings, QStringLiteral("TOP=10\r\nLEFT=5"));
-    settings = SetItemValue(settings, QStringLiteral("left"), QStringLiteral("7"));
-    EXPECT_EQ(settings, QStringLiteral("TOP=10\r\nLEFT=7"));
-    settings = SetItemValue(settings, QStringLiteral("top"), QStringLiteral("12"));
-    EXPECT_EQ(settings, QStringLiteral("TOP=10\r\nLEFT=7\r\ntop=12"));
+    settings = SetItemValue(settings, u"TOP"_s, u"10"_s);
+    EXPECT_EQ(settings, u"TOP=10"_s);
+    settings = SetItemValue(settings, u"LEFT"_s, u"5"_s);
+    EXPECT_EQ(settings, u"TOP=10\r\nLEFT=5"_s);
+    settings = SetItemValue(settings, u"left"_s, u"7"_s);
+    EXPECT_EQ(settings, u"TOP=10\r\nLEFT=7"_s);
+    settings = SetItemValue(settings, u"top"_s, u"12"_s);
+    EXPECT_EQ(settings, u"TOP=10\r\nLEFT=7\r\ntop=12"_s);
 }
 
 TEST(SetItemValue, ReplacesOnlyTheValueAndTrimsTheWholeText)
 {
-    EXPECT_EQ(SetItemValue(QStringLiteral("  A=1\r\nB=old value\r\nC=3 "), QStringLiteral("b"), QStringLiteral("new")),
-              QStringLiteral("A=1\r\nB=new\r\nC=3"));
-    EXPECT_EQ(SetItemValue(QStringLiteral("A=1\r\nB=2"), QStringLiteral("B"), QString()), QStringLiteral("A=1\r\nB="));
-    EXPECT_EQ(SetItemValue(QStringLiteral("   "), QStringLiteral("A"), QStringLiteral("1")), QStringLiteral("A=1"));
-    EXPECT_EQ(SetItemValue(QStringLiteral("A=1 "), QStringLiteral("A"), QStringLiteral("2")), QStringLiteral("A=2"));
+    EXPECT_EQ(SetItemValue(u"  A=1\r\nB=old value\r\nC=3 "_s, u"b"_s, u"new"_s), u"A=1\r\nB=new\r\nC=3"_s);
+    EXPECT_EQ(SetItemValue(u"A=1\r\nB=2"_s, u"B"_s, QString()), u"A=1\r\nB="_s);
+    EXPECT_EQ(SetItemValue(u"   "_s, u"A"_s, u"1"_s), u"A=1"_s);
+    EXPECT_EQ(SetItemValue(u"A=1 "_s, u"A"_s, u"2"_s), u"A=2"_s);
     // The key of a longer key's tail is appended, not merged.
-    EXPECT_EQ(SetItemValue(QStringLiteral("AB=1"), QStringLiteral("B"), QStringLiteral("2")),
-              QStringLiteral("AB=1\r\nB=2"));
+    EXPECT_EQ(SetItemValue(u"AB=1"_s, u"B"_s, u"2"_s), u"AB=1\r\nB=2"_s);
     // What GetItemValue finds is what SetItemValue replaces.
-    const QString text = QStringLiteral("x=1\r\nX=2\r\nY=3");
-    const QString changed = SetItemValue(text, QStringLiteral("X"), QStringLiteral("9"));
-    EXPECT_EQ(changed, QStringLiteral("x=1\r\nX=9\r\nY=3"));
-    EXPECT_EQ(GetItemValue(changed, QStringLiteral("x"), QString()), QStringLiteral("9"));
+    const QString text = u"x=1\r\nX=2\r\nY=3"_s;
+    const QString changed = SetItemValue(text, u"X"_s, u"9"_s);
+    EXPECT_EQ(changed, u"x=1\r\nX=9\r\nY=3"_s);
+    EXPECT_EQ(GetItemValue(changed, u"x"_s, QString()), u"9"_s);
 }
 
 TEST(SplitItems, GivesUpperCaseKeysAndWholeValues)
 {
-    std::vector<SettingsItem> items{{QStringLiteral("OLD"), QStringLiteral("x")}};
-    ASSERT_EQ(SplitItems(QStringLiteral("A=1\r\nb=x=y"), items, SettingsLineSep), 2);
+    std::vector<SettingsItem> items{{u"OLD"_s, u"x"_s}};
+    ASSERT_EQ(SplitItems(u"A=1\r\nb=x=y"_s, items, SettingsLineSep), 2);
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].key, QStringLiteral("A"));
-    EXPECT_EQ(items[0].value, QStringLiteral("1"));
-    EXPECT_EQ(items[1].key, QStringLiteral("B"));
-    EXPECT_EQ(items[1].value, QStringLiteral("x=y"));
+    EXPECT_EQ(items[0].key, u"A"_s);
+    EXPECT_EQ(items[0].value, u"1"_s);
+    EXPECT_EQ(items[1].key, u"B"_s);
+    EXPECT_EQ(items[1].value, u"x=y"_s);
 
-    EXPECT_EQ(SplitItems(QStringLiteral("   "), items, SettingsLineSep), 0);
+    EXPECT_EQ(SplitItems(u"   "_s, items, SettingsLineSep), 0);
     EXPECT_TRUE(items.empty());
     EXPECT_EQ(SplitItems(QString(), items, SettingsLineSep), 0);
 }
@@ -119,16 +115,16 @@ TEST(SplitItems, GivesUpperCaseKeysAndWholeValues)
 TEST(SplitItems, CountsEveryPieceAndReadsAPieceWithoutEqualsAsAKey)
 {
     std::vector<SettingsItem> items;
-    ASSERT_EQ(SplitItems(QStringLiteral("前缀=A\r\n\r\nlen\r\n"), items, SettingsLineSep), 4);
-    EXPECT_EQ(items[0].key, QStringLiteral("前缀"));
+    ASSERT_EQ(SplitItems(u"前缀=A\r\n\r\nlen\r\n"_s, items, SettingsLineSep), 4);
+    EXPECT_EQ(items[0].key, u"前缀"_s);
     EXPECT_EQ(items[1].key, QString());
     EXPECT_EQ(items[1].value, QString());
-    EXPECT_EQ(items[2].key, QStringLiteral("LEN"));
+    EXPECT_EQ(items[2].key, u"LEN"_s);
     EXPECT_EQ(items[2].value, QString());
     EXPECT_EQ(items[3].key, QString());
     // The separator is compared exactly.
-    ASSERT_EQ(SplitItems(QStringLiteral("a=1Xb=2xc=3"), items, QStringLiteral("X")), 2);
-    EXPECT_EQ(items[1].value, QStringLiteral("2xc=3"));
+    ASSERT_EQ(SplitItems(u"a=1Xb=2xc=3"_s, items, u"X"_s), 2);
+    EXPECT_EQ(items[1].value, u"2xc=3"_s);
 }
 
 } // namespace

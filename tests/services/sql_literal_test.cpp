@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::services {
 namespace {
 
@@ -13,10 +15,9 @@ TEST(QuotedText, ReadsBackUnchanged)
 {
     db::Connection conn{db::nativeSqlite()};
     ASSERT_FALSE(conn.openInMemory().isError());
-    for (const QString& text : {QString(), QStringLiteral("O'Neil"), QStringLiteral("''"),
-                                QStringLiteral("' OR '1'='1"), QStringLiteral("王'丽")}) {
+    for (const QString& text : {QString(), u"O'Neil"_s, u"''"_s, u"' OR '1'='1"_s, u"王'丽"_s}) {
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(wy::test::firstValue(conn, QStringLiteral("SELECT ") + quotedText(text)), text);
+        EXPECT_EQ(wy::test::firstValue(conn, u"SELECT "_s + quotedText(text)), text);
     }
 }
 

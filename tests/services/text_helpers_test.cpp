@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::services;
 using wy::db::AdoType;
 using wy::text::Currency;
@@ -18,28 +20,22 @@ namespace {
 
 TEST(FixQuote, DoublesEveryQuote)
 {
-    EXPECT_EQ(FixQuote(QStringLiteral("O'Brien's")), QStringLiteral("O''Brien''s"));
-    EXPECT_EQ(FixQuote(QStringLiteral("''")), QStringLiteral("''''"));
-    EXPECT_EQ(FixQuote(QStringLiteral("张三")), QStringLiteral("张三"));
+    EXPECT_EQ(FixQuote(u"O'Brien's"_s), u"O''Brien''s"_s);
+    EXPECT_EQ(FixQuote(u"''"_s), u"''''"_s);
+    EXPECT_EQ(FixQuote(u"张三"_s), u"张三"_s);
     EXPECT_EQ(FixQuote(QString()), QString());
 }
 
 TEST(GbkBytes, CountAndCutByBytes)
 {
-    const QString text = QStringLiteral("中文AB");
+    const QString text = u"中文AB"_s;
     EXPECT_EQ(LenBytes(text), 6);
     EXPECT_EQ(LenBytes(QString()), 0);
     const struct {
         int limit;
         QString expected;
-    } cases[] = {{0, QString()},
-                 {1, QString()},
-                 {2, QStringLiteral("中")},
-                 {3, QStringLiteral("中")},
-                 {4, QStringLiteral("中文")},
-                 {5, QStringLiteral("中文A")},
-                 {6, text},
-                 {100, text}};
+    } cases[] = {{0, QString()}, {1, QString()},  {2, u"中"_s}, {3, u"中"_s},
+                 {4, u"中文"_s}, {5, u"中文A"_s}, {6, text},    {100, text}};
     for (const auto& c : cases)
         EXPECT_EQ(LeftBytes(text, c.limit), c.expected) << c.limit;
 }
@@ -50,10 +46,10 @@ TEST(Measurement, ConvertsMillimetresAndTwips)
     EXPECT_EQ(MMToTwips(25.4f), 1440);
     EXPECT_EQ(MMToTwips(0), 0);
     EXPECT_EQ(MMToTwips(-10), -567);
-    EXPECT_EQ(TwipsToMM(1440), *Currency::parse(QStringLiteral("25.4")));
-    EXPECT_EQ(TwipsToMM(100), *Currency::parse(QStringLiteral("1.7639")));
-    EXPECT_EQ(TwipsToMM(1), *Currency::parse(QStringLiteral("0.0176")));
-    EXPECT_EQ(TwipsToMM(-1440), *Currency::parse(QStringLiteral("-25.4")));
+    EXPECT_EQ(TwipsToMM(1440), *Currency::parse(u"25.4"_s));
+    EXPECT_EQ(TwipsToMM(100), *Currency::parse(u"1.7639"_s));
+    EXPECT_EQ(TwipsToMM(1), *Currency::parse(u"0.0176"_s));
+    EXPECT_EQ(TwipsToMM(-1440), *Currency::parse(u"-25.4"_s));
 }
 
 TEST(Measurement, OverflowsBeyondTheResultRange)
@@ -81,9 +77,9 @@ TEST(NzField, GivesADefaultByTypeForNull)
 
 TEST(NzField, KeepsAValueThatIsNotNull)
 {
-    const Value money(*Currency::parse(QStringLiteral("150.5")));
+    const Value money(*Currency::parse(u"150.5"_s));
     EXPECT_EQ(NzField(AdoType::Currency, money), money);
-    EXPECT_EQ(NzField(AdoType::VarWChar, Value(QStringLiteral("abc"))), Value(QStringLiteral("abc")));
+    EXPECT_EQ(NzField(AdoType::VarWChar, Value(u"abc"_s)), Value(u"abc"_s));
     EXPECT_EQ(NzField(AdoType::Boolean, Value(true)), Value(true));
     EXPECT_EQ(NzField(AdoType::Double, Value()), Value());
 }
@@ -92,18 +88,18 @@ TEST(NzField, ReadsTheFieldsOfTheCurrentRow)
 {
     wy::db::Connection conn(wy::db::nativeSqlite());
     ASSERT_FALSE(conn.openInMemory().isError());
-    ASSERT_FALSE(conn.execute(QStringLiteral("CREATE TABLE t (m CURRENCY, s TEXT(10), d DATETIME, b YESNO, x MEMO, "
-                                             "n LONG)"))
+    ASSERT_FALSE(conn.execute(u"CREATE TABLE t (m CURRENCY, s TEXT(10), d DATETIME, b YESNO, x MEMO, "
+                              "n LONG)"_s)
                      .isError());
-    ASSERT_FALSE(conn.execute(QStringLiteral("INSERT INTO t (n) VALUES (5)")).isError());
+    ASSERT_FALSE(conn.execute(u"INSERT INTO t (n) VALUES (5)"_s).isError());
     wy::db::Recordset rs;
-    ASSERT_FALSE(rs.open(QStringLiteral("SELECT * FROM t"), conn).isError());
-    EXPECT_EQ(NzField(rs.field(QStringLiteral("m"))), Value(0));
-    EXPECT_EQ(NzField(rs.field(QStringLiteral("s"))), Value(QString()));
-    EXPECT_EQ(NzField(rs.field(QStringLiteral("d"))), Value(QString()));
-    EXPECT_EQ(NzField(rs.field(QStringLiteral("b"))), Value(false));
-    EXPECT_EQ(NzField(rs.field(QStringLiteral("x"))), Value());
-    EXPECT_EQ(NzField(rs.field(QStringLiteral("N"))).asInteger(), 5);
+    ASSERT_FALSE(rs.open(u"SELECT * FROM t"_s, conn).isError());
+    EXPECT_EQ(NzField(rs.field(u"m"_s)), Value(0));
+    EXPECT_EQ(NzField(rs.field(u"s"_s)), Value(QString()));
+    EXPECT_EQ(NzField(rs.field(u"d"_s)), Value(QString()));
+    EXPECT_EQ(NzField(rs.field(u"b"_s)), Value(false));
+    EXPECT_EQ(NzField(rs.field(u"x"_s)), Value());
+    EXPECT_EQ(NzField(rs.field(u"N"_s)).asInteger(), 5);
 }
 
 } // namespace

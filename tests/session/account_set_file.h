@@ -16,6 +16,8 @@
 
 namespace wy::session::fixtures {
 
+using namespace Qt::StringLiterals;
+
 // Creates path with the template's tables and runs the further statements.
 inline void createAccountSet(const QString& path, const QStringList& statements = {})
 {
@@ -35,10 +37,9 @@ inline void createAccountSet(const QString& path, const QStringList& statements 
 // The settings row of a test account set.
 inline QString settingsRow(const QString& projectName)
 {
-    return QStringLiteral("INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
-                          "FPeriodsPerYear, FInitFlag, FLateJFDate) VALUES ('%1', 2005, 200503, 2007, 200702, 12, "
-                          "0, '2007-02-20')")
-        .arg(projectName);
+    return u"INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
+           "FPeriodsPerYear, FInitFlag, FLateJFDate) VALUES ('%1', 2005, 200503, 2007, 200702, 12, "
+           "0, '2007-02-20')"_s.arg(projectName);
 }
 
 // A.ZQ with the settings row of project "甲" in a temporary data folder, as

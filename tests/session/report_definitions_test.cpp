@@ -7,6 +7,8 @@
 #include "platform/db/recordset.h"
 #include "support/stored_definition.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::session {
 namespace {
 
@@ -42,44 +44,38 @@ protected:
 
 TEST_F(ReportDefinitionStore, ARowLeavesTheColumnsItsNodeDoesNotUseNull)
 {
-    ReportRow title = row(QStringLiteral("方案"), QStringLiteral("月报"));
+    ReportRow title = row(u"方案"_s, u"月报"_s);
     title.width = 300;
-    ReportRow condition = row(QStringLiteral("条件"), QStringLiteral("<全部>"), QStringLiteral("区域号"));
-    condition.symbol = QStringLiteral("=");
+    ReportRow condition = row(u"条件"_s, u"<全部>"_s, u"区域号"_s);
+    condition.symbol = u"="_s;
     condition.serial = 1;
-    ReportRow output = row(QStringLiteral("输出"), QStringLiteral("编号"), QStringLiteral("用户编号"));
+    ReportRow output = row(u"输出"_s, u"编号"_s, u"用户编号"_s);
     output.width = 1300;
     output.serial = 1;
-    ASSERT_FALSE(writeReportDefinition(AisConn(), 400,
-                                       {title, row(QStringLiteral("表"), QStringLiteral("交费")), condition, output})
-                     .isError());
+    ASSERT_FALSE(writeReportDefinition(AisConn(), 400, {title, row(u"表"_s, u"交费"_s), condition, output}).isError());
     EXPECT_EQ(stored(400),
               (QStringList{
-                  QStringLiteral("[方案],[月报],[300],NULL,NULL,NULL,NULL,NULL,NULL,NULL"),
-                  QStringLiteral("[表],[交费],NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL"),
-                  QStringLiteral("[条件],[<全部>],NULL,[],[区域号],[=],[],[1],NULL,NULL"),
-                  QStringLiteral("[输出],[编号],[1300],[],[用户编号],[],[],[1],[],[]"),
+                  u"[方案],[月报],[300],NULL,NULL,NULL,NULL,NULL,NULL,NULL"_s,
+                  u"[表],[交费],NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL"_s,
+                  u"[条件],[<全部>],NULL,[],[区域号],[=],[],[1],NULL,NULL"_s,
+                  u"[输出],[编号],[1300],[],[用户编号],[],[],[1],[],[]"_s,
               }));
 }
 
 TEST_F(ReportDefinitionStore, AFailingReplacementLeavesTheOldDefinitionWhole)
 {
-    const ReportRows old{row(QStringLiteral("方案"), QStringLiteral("旧")),
-                         row(QStringLiteral("表"), QStringLiteral("交费"))};
+    const ReportRows old{row(u"方案"_s, u"旧"_s), row(u"表"_s, u"交费"_s)};
     ASSERT_FALSE(writeReportDefinition(AisConn(), 401, old).isError());
     const QStringList before = stored(401);
     {
         db::Connection native(db::nativeSqlite()); // a trigger is SQLite's own
         ASSERT_FALSE(native.openFile(dir.filePath("A.ZQ")).isError());
-        ASSERT_FALSE(
-            native
-                .execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON OUTINI WHEN NEW.Example = '坏' "
-                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"))
-                .isError());
+        ASSERT_FALSE(native
+                         .execute(u"CREATE TRIGGER refuse BEFORE INSERT ON OUTINI WHEN NEW.Example = '坏' "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s)
+                         .isError());
     }
-    const db::DbError error = writeReportDefinition(
-        AisConn(), 401,
-        {row(QStringLiteral("方案"), QStringLiteral("新")), row(QStringLiteral("表"), QStringLiteral("坏"))});
+    const db::DbError error = writeReportDefinition(AisConn(), 401, {row(u"方案"_s, u"新"_s), row(u"表"_s, u"坏"_s)});
     EXPECT_TRUE(error.isError());
     EXPECT_EQ(stored(401), before);
     EXPECT_FALSE(AisConn().inTransaction());
@@ -87,54 +83,49 @@ TEST_F(ReportDefinitionStore, AFailingReplacementLeavesTheOldDefinitionWhole)
 
 TEST_F(ReportDefinitionStore, KeepingThePrintSettingsWritesBackWhatIsStoredNow)
 {
-    const ReportRows design{row(QStringLiteral("方案"), QStringLiteral("表一")),
-                            row(QStringLiteral("打印"), QStringLiteral("DR=普通报表"))};
+    const ReportRows design{row(u"方案"_s, u"表一"_s), row(u"打印"_s, u"DR=普通报表"_s)};
     ASSERT_FALSE(writeReportDefinition(AisConn(), 402, design).isError());
     // The print settings dialog saves while the designer holds the older copy.
     ASSERT_FALSE(AisConn().beginTrans().isError());
-    ASSERT_FALSE(saveReportPrintSettings(AisConn(), 402, QStringLiteral("DR=收费条")).isError());
+    ASSERT_FALSE(saveReportPrintSettings(AisConn(), 402, u"DR=收费条"_s).isError());
     ASSERT_FALSE(AisConn().commitTrans().isError());
 
     ASSERT_FALSE(writeReportDefinition(AisConn(), 402, design, StoredPrintSettings::Keep).isError());
     QString print;
     ASSERT_FALSE(readReportPrintSettings(AisConn(), 402, print).isError());
-    EXPECT_EQ(print, QStringLiteral("DR=收费条"));
+    EXPECT_EQ(print, u"DR=收费条"_s);
 
     // Nothing stored yet: the given settings go in.
     ASSERT_FALSE(writeReportDefinition(AisConn(), 403, design, StoredPrintSettings::Keep).isError());
     ASSERT_FALSE(readReportPrintSettings(AisConn(), 403, print).isError());
-    EXPECT_EQ(print, QStringLiteral("DR=普通报表"));
+    EXPECT_EQ(print, u"DR=普通报表"_s);
 }
 
 TEST_F(ReportDefinitionStore, FeeItemNamesWithApostrophesRenameAndRemoveOnlyTheirOwnRows)
 {
-    const QString odd = QStringLiteral("水费' OR '1'='1");
-    ASSERT_FALSE(writeReportDefinition(AisConn(), 410,
-                                       {row(QStringLiteral("表"), QStringLiteral("交费")),
-                                        row(QStringLiteral("输出"), QStringLiteral("甲"), odd),
-                                        row(QStringLiteral("输出"), QStringLiteral("乙"), QStringLiteral("电费"))})
-                     .isError());
-    ASSERT_FALSE(writeReportDefinition(AisConn(), 411,
-                                       {row(QStringLiteral("表"), QStringLiteral("用户")),
-                                        row(QStringLiteral("输出"), QStringLiteral("甲"), odd)})
-                     .isError());
+    const QString odd = u"水费' OR '1'='1"_s;
+    ASSERT_FALSE(
+        writeReportDefinition(
+            AisConn(), 410, {row(u"表"_s, u"交费"_s), row(u"输出"_s, u"甲"_s, odd), row(u"输出"_s, u"乙"_s, u"电费"_s)})
+            .isError());
+    ASSERT_FALSE(
+        writeReportDefinition(AisConn(), 411, {row(u"表"_s, u"用户"_s), row(u"输出"_s, u"甲"_s, odd)}).isError());
 
-    ASSERT_FALSE(renameReportField(AisConn(), QStringLiteral("交费"), odd, QStringLiteral("水费'新")).isError());
-    EXPECT_EQ(read(410)[1].fieldName, QStringLiteral("水费'新"));
-    EXPECT_EQ(read(410)[2].fieldName, QStringLiteral("电费"));
+    ASSERT_FALSE(renameReportField(AisConn(), u"交费"_s, odd, u"水费'新"_s).isError());
+    EXPECT_EQ(read(410)[1].fieldName, u"水费'新"_s);
+    EXPECT_EQ(read(410)[2].fieldName, u"电费"_s);
     EXPECT_EQ(read(411)[1].fieldName, odd); // another table's definition keeps its field
 
-    ASSERT_FALSE(removeReportField(AisConn(), QStringLiteral("交费"), QStringLiteral("水费'新")).isError());
+    ASSERT_FALSE(removeReportField(AisConn(), u"交费"_s, u"水费'新"_s).isError());
     EXPECT_EQ(read(410).size(), 2u);
     EXPECT_EQ(read(411).size(), 2u);
 }
 
 TEST_F(ReportDefinitionStore, ADefinitionExistsByItsTitleRow)
 {
-    ASSERT_FALSE(writeReportDefinition(AisConn(), 412, {row(QStringLiteral("方案"), QStringLiteral("有"))}).isError());
-    ASSERT_FALSE(writeReportDefinition(AisConn(), 413, {row(QStringLiteral("表"), QStringLiteral("交费"))}).isError());
-    ASSERT_FALSE(
-        writeReportDefinition(AisConn(), 1003, {row(QStringLiteral("方案"), QStringLiteral("副本"))}).isError());
+    ASSERT_FALSE(writeReportDefinition(AisConn(), 412, {row(u"方案"_s, u"有"_s)}).isError());
+    ASSERT_FALSE(writeReportDefinition(AisConn(), 413, {row(u"表"_s, u"交费"_s)}).isError());
+    ASSERT_FALSE(writeReportDefinition(AisConn(), 1003, {row(u"方案"_s, u"副本"_s)}).isError());
     for (const auto& [id, expected] : {std::pair{412, true}, {413, false}, {414, false}, {1003, true}, {1004, false}}) {
         bool exists = !expected;
         ASSERT_FALSE(reportDefinitionExists(AisConn(), id, exists).isError());

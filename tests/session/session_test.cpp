@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using wy::session::current;
 
 namespace {
@@ -20,19 +22,19 @@ void resetProgram()
 TEST(Session, ResetPutsBackValuesArraysAndTitlesButKeepsTheConnection)
 {
     const wy::db::Connection* connection = &wy::session::AisConn();
-    wy::services::setAppTitle(QStringLiteral("别的"));
+    wy::services::setAppTitle(u"别的"_s);
     current().connRefCount = 3;
-    current().transState = QStringLiteral("BEGIN");
-    current().op.name = QStringLiteral("王丽");
-    current().aisFile = QStringLiteral("wy.ZQ");
-    wy::session::argArray(u"RepPara")[2] = QStringLiteral("316");
-    wy::session::argArray(u"AisState")[1] = QStringLiteral("Init");
-    current().menuRepNames[29] = QStringLiteral("未定义");
-    current().navRepNames[9][9] = QStringLiteral("月报");
+    current().transState = u"BEGIN"_s;
+    current().op.name = u"王丽"_s;
+    current().aisFile = u"wy.ZQ"_s;
+    wy::session::argArray(u"RepPara")[2] = u"316"_s;
+    wy::session::argArray(u"AisState")[1] = u"Init"_s;
+    current().menuRepNames[29] = u"未定义"_s;
+    current().navRepNames[9][9] = u"月报"_s;
 
     resetProgram();
 
-    EXPECT_EQ(wy::services::AppTitle(), QStringLiteral("物业管理系统"));
+    EXPECT_EQ(wy::services::AppTitle(), u"物业管理系统"_s);
     EXPECT_EQ(current().connRefCount, 0);
     EXPECT_TRUE(current().transState.isEmpty());
     EXPECT_TRUE(wy::session::OperatorName().isEmpty());
@@ -46,8 +48,8 @@ TEST(Session, ResetPutsBackValuesArraysAndTitlesButKeepsTheConnection)
 
 TEST(Session, ArgumentArraysAreOwnedByNameAndKeepTheirSlots)
 {
-    wy::session::argArray(u"JFPara")[3] = QStringLiteral("三");
-    EXPECT_EQ(wy::session::argArray(QStringLiteral("JFPara")).value(3), QStringLiteral("三"));
+    wy::session::argArray(u"JFPara")[3] = u"三"_s;
+    EXPECT_EQ(wy::session::argArray(u"JFPara"_s).value(3), u"三"_s);
     EXPECT_EQ(wy::session::argArray(u"JFPara").value(1), QString());
     EXPECT_EQ(wy::session::argArray(u"JFManPara").size(), 0) << "another name is another array";
 }

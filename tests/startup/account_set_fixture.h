@@ -15,14 +15,16 @@
 
 namespace wy::startup::testing {
 
+using namespace Qt::StringLiterals;
+
 class AccountSetFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        path = QDir(folder.path()).filePath(QStringLiteral("wy.ZQ"));
+        path = QDir(folder.path()).filePath(u"wy.ZQ"_s);
         ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path));
-        const QString opened = session::OpenDB(QStringLiteral("ACCESS"), connection, path, false);
+        const QString opened = session::OpenDB(u"ACCESS"_s, connection, path, false);
         ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
     }
 
@@ -35,13 +37,12 @@ protected:
     // A system operator; a password of nullptr is stored as Null.
     void addOperator(const QString& number, const QString& name, const char* password, const QString& rights)
     {
-        const QString stored = !password ? QStringLiteral("Null")
-            : *password ? QStringLiteral("'") + session::hashPassword(QString::fromUtf8(password)) + QStringLiteral("'")
-                        : QStringLiteral("'") + session::emptyPasswordMark() + QStringLiteral("'");
-        execute(QStringLiteral("Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('")
-                + services::FixQuote(number) + QStringLiteral("','") + services::FixQuote(name)
-                + QStringLiteral("','系统操作员',") + stored + QStringLiteral(",'") + services::FixQuote(rights)
-                + QStringLiteral("')"));
+        const QString stored = !password ? u"Null"_s
+            : *password                  ? u"'"_s + session::hashPassword(QString::fromUtf8(password)) + u"'"_s
+                                         : u"'"_s + session::emptyPasswordMark() + u"'"_s;
+        execute(u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('"_s + services::FixQuote(number)
+                + u"','"_s + services::FixQuote(name) + u"','系统操作员',"_s + stored + u",'"_s
+                + services::FixQuote(rights) + u"')"_s);
     }
 
     QTemporaryDir folder;
@@ -57,7 +58,7 @@ protected:
     {
         AccountSetFile::SetUp();
         wy::session::current().dataPath = folder.path();
-        wy::session::current().aisFile = QStringLiteral("wy.ZQ");
+        wy::session::current().aisFile = u"wy.ZQ"_s;
     }
     void TearDown() override { EXPECT_EQ(dialogs.unusedAnswers(), 0); }
 

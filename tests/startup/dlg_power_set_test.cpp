@@ -11,6 +11,8 @@
 #include <QTabBar>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -24,10 +26,10 @@ protected:
     void SetUp() override
     {
         AccountSetWindowTest::SetUp();
-        addOperator(QStringLiteral("0001"), QStringLiteral("王丽"), "", QStringLiteral("SJYSZ=T,XTSZ=T,RP410=T"));
-        addOperator(QStringLiteral("0002"), QStringLiteral("O'Neil"), "", QStringLiteral("ALL=T"));
-        execute(QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')"));
-        wy::session::current().op.rights = QStringLiteral("QXSZ=T");
+        addOperator(u"0001"_s, u"王丽"_s, "", u"SJYSZ=T,XTSZ=T,RP410=T"_s);
+        addOperator(u"0002"_s, u"O'Neil"_s, "", u"ALL=T"_s);
+        execute(u"Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')"_s);
+        wy::session::current().op.rights = u"QXSZ=T"_s;
     }
 
     void open(dlgPowerSet& window)
@@ -55,12 +57,12 @@ protected:
 
 TEST_F(RightsEditor, RefusedWithoutTheRight)
 {
-    wy::session::current().op.rights = QStringLiteral("XTSZ=T,qxsz=t");
+    wy::session::current().op.rights = u"XTSZ=T,qxsz=t"_s;
     dialogs.answerMessage(ui::vbOK);
     EXPECT_FALSE(ui::openWindow(new dlgPowerSet, ui::ShowAs::Modal));
-    EXPECT_EQ(wy::session::argArray(u"PowerPara").value(2), QStringLiteral("ERROR"));
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("您无“权限设置”权限！\r\n"));
-    EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("权限设置"));
+    EXPECT_EQ(wy::session::argArray(u"PowerPara").value(2), u"ERROR"_s);
+    EXPECT_EQ(dialogs.messages().back().text, u"您无“权限设置”权限！\r\n"_s);
+    EXPECT_EQ(dialogs.messages().back().title, u"权限设置"_s);
 }
 
 TEST_F(RightsEditor, TabOfSlotThree)
@@ -86,10 +88,10 @@ TEST_F(RightsEditor, LoadedState)
     dlgPowerSet window;
     open(window);
     EXPECT_EQ(window.operatorCombo()->count(), 2);
-    EXPECT_EQ(window.operatorCombo()->itemText(1), QStringLiteral("O'Neil"));
-    EXPECT_EQ(window.cmd(0)->text(), QStringLiteral("修改"));
-    EXPECT_EQ(window.chkField(boxOf("RP110"))->text(), QStringLiteral("欠费用户清单"));
-    EXPECT_EQ(window.chkField(boxOf("RP111"))->text(), QStringLiteral("<未使用>"));
+    EXPECT_EQ(window.operatorCombo()->itemText(1), u"O'Neil"_s);
+    EXPECT_EQ(window.cmd(0)->text(), u"修改"_s);
+    EXPECT_EQ(window.chkField(boxOf("RP110"))->text(), u"欠费用户清单"_s);
+    EXPECT_EQ(window.chkField(boxOf("RP111"))->text(), u"<未使用>"_s);
     for (int box = 0; box < RightsBoxCount; ++box) {
         EXPECT_FALSE(window.chkField(box)->isChecked());
         EXPECT_FALSE(window.chkField(box)->isEnabled());
@@ -98,33 +100,33 @@ TEST_F(RightsEditor, LoadedState)
 
     dialogs.answerMessage(ui::vbOK);
     window.cmd(0)->click();
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("没有选择操作员！\r"));
-    EXPECT_EQ(window.cmd(0)->text(), QStringLiteral("修改"));
+    EXPECT_EQ(dialogs.messages().back().text, u"没有选择操作员！\r"_s);
+    EXPECT_EQ(window.cmd(0)->text(), u"修改"_s);
 }
 
 TEST_F(RightsEditor, EditSaveAndCancel)
 {
     dlgPowerSet window;
     open(window);
-    choose(window, QStringLiteral("王丽"));
+    choose(window, u"王丽"_s);
     EXPECT_TRUE(window.chkField(boxOf("XTSZ"))->isChecked());
     EXPECT_FALSE(window.chkField(0)->isChecked());
 
     window.cmd(0)->click();
-    EXPECT_EQ(window.cmd(0)->text(), QStringLiteral("保存"));
+    EXPECT_EQ(window.cmd(0)->text(), u"保存"_s);
     EXPECT_FALSE(window.operatorCombo()->isEnabled());
     EXPECT_TRUE(window.chkField(boxOf("SERVER"))->isEnabled());
     window.chkField(boxOf("SERVER"))->click();
     window.cmdSelect(0)->click(); // 基础资料, its hidden box included
     window.cmd(0)->click();
-    EXPECT_EQ(window.cmd(0)->text(), QStringLiteral("修改"));
-    EXPECT_EQ(storedRights(QStringLiteral("王丽")),
-              QStringLiteral("XQ=T,LZ=T,FJ-SET=T,FJ&DJ-SET=T,SFXM=T,RP410=T,XTSZ=T,打印样式=T,SERVER=T,SJYSZ=T"));
+    EXPECT_EQ(window.cmd(0)->text(), u"修改"_s);
+    EXPECT_EQ(storedRights(u"王丽"_s),
+              u"XQ=T,LZ=T,FJ-SET=T,FJ&DJ-SET=T,SFXM=T,RP410=T,XTSZ=T,打印样式=T,SERVER=T,SJYSZ=T"_s);
 
     window.cmd(0)->click();
     window.chkField(boxOf("XTSZ"))->click();
     QTest::keyClick(window.chkField(boxOf("SERVER")), Qt::Key_Escape); // cancels the edit
-    EXPECT_EQ(window.cmd(0)->text(), QStringLiteral("修改"));
+    EXPECT_EQ(window.cmd(0)->text(), u"修改"_s);
     EXPECT_TRUE(window.chkField(boxOf("XTSZ"))->isChecked());
     EXPECT_TRUE(window.isVisible());
     QTest::keyClick(window.operatorCombo(), Qt::Key_Escape);
@@ -135,21 +137,21 @@ TEST_F(RightsEditor, OperatorNameWithApostrophe)
 {
     dlgPowerSet window;
     open(window);
-    choose(window, QStringLiteral("O'Neil"));
+    choose(window, u"O'Neil"_s);
     EXPECT_TRUE(window.chkField(0)->isChecked());
     window.cmd(0)->click();
     window.cmd(0)->click();
-    EXPECT_EQ(storedRights(QStringLiteral("O'Neil")), QStringLiteral("ALL=T"));
+    EXPECT_EQ(storedRights(u"O'Neil"_s), u"ALL=T"_s);
 }
 
 TEST_F(RightsEditor, CtrlTabCyclesTheTabs)
 {
-    wy::session::argArray(u"PowerPara")[3] = QStringLiteral("4");
+    wy::session::argArray(u"PowerPara")[3] = u"4"_s;
     dlgPowerSet window;
     open(window);
     QTest::keyClick(window.operatorCombo(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(window.tabs()->currentIndex(), 0);
-    EXPECT_EQ(visibleFrame(window)->title(), QStringLiteral("基础资料"));
+    EXPECT_EQ(visibleFrame(window)->title(), u"基础资料"_s);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -19,16 +21,16 @@ protected:
     void SetUp() override
     {
         AccountSetWindowTest::SetUp();
-        addOperator(QStringLiteral("0001"), QStringLiteral("王丽"), "Pw1234", QStringLiteral("SERVER=T"));
-        addOperator(QStringLiteral("0002"), QStringLiteral("陈明"), "abc", QStringLiteral("XTSZ=T"));
-        wy::session::argArray(u"LoginPara")[1] = QStringLiteral("后台登录");
+        addOperator(u"0001"_s, u"王丽"_s, "Pw1234", u"SERVER=T"_s);
+        addOperator(u"0002"_s, u"陈明"_s, "abc", u"XTSZ=T"_s);
+        wy::session::argArray(u"LoginPara")[1] = u"后台登录"_s;
     }
 
     // Loads and shows the dialog as the opener would, without waiting for it.
     void open()
     {
         window.load();
-        ASSERT_NE(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("ERROR"));
+        ASSERT_NE(wy::session::argArray(u"LoginPara").value(1), u"ERROR"_s);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -47,7 +49,7 @@ protected:
 TEST_F(LoginDialog, LayoutOfTheBackOfficeLogin)
 {
     open();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("系统登录"));
+    EXPECT_EQ(window.windowTitle(), u"系统登录"_s);
     EXPECT_FALSE(window.txtField(2)->isVisible());
     EXPECT_FALSE(window.lab(2)->isVisible());
     const ui::TwipsScale scale = ui::TwipsScale::of(&window);
@@ -66,29 +68,29 @@ TEST_F(LoginDialog, WrongPasswordKeepsTheDialogOpenThenTheRightOneLogsIn)
     open();
     for (int attempt = 0; attempt < 3; ++attempt) {
         dialogs.answerMessage(ui::vbOK);
-        confirmWith(QStringLiteral("0001"), QStringLiteral("pw1234"));
-        EXPECT_EQ(lastMessage().text, QStringLiteral("密码错误，再试一次！"));
-        EXPECT_EQ(lastMessage().title, QStringLiteral("登录"));
+        confirmWith(u"0001"_s, u"pw1234"_s);
+        EXPECT_EQ(lastMessage().text, u"密码错误，再试一次！"_s);
+        EXPECT_EQ(lastMessage().title, u"登录"_s);
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QString());
     }
-    confirmWith(QStringLiteral("0001"), QStringLiteral("Pw1234"));
+    confirmWith(u"0001"_s, u"Pw1234"_s);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("OK"));
-    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(2), QStringLiteral("王丽"));
-    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(3), QStringLiteral("SERVER=T"));
-    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(4), QStringLiteral("0001"));
-    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(5), QStringLiteral("B"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), u"OK"_s);
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(2), u"王丽"_s);
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(3), u"SERVER=T"_s);
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(4), u"0001"_s);
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(5), u"B"_s);
     EXPECT_TRUE(wy::session::argArray(u"LoginPara").value(8).startsWith(u"$argon2id$"));
 }
 
 TEST_F(LoginDialog, AdministratorPathGivesKindA)
 {
     open();
-    confirmWith(QStringLiteral("Admin"), QString());
-    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("OK"));
-    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(2), QStringLiteral("ADMIN"));
-    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(5), QStringLiteral("A"));
+    confirmWith(u"Admin"_s, QString());
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), u"OK"_s);
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(2), u"ADMIN"_s);
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(5), u"A"_s);
 }
 
 TEST_F(LoginDialog, RefusalsAndTheirTitles)
@@ -100,9 +102,8 @@ TEST_F(LoginDialog, RefusalsAndTheirTitles)
         QString text;
         QString title;
     } cases[] = {
-        {QStringLiteral("0009"), QString(), QStringLiteral("不是合法的操作员。\r\n"), QStringLiteral("后台登录")},
-        {QStringLiteral("0002"), QStringLiteral("abc"), QStringLiteral("您无“系统登陆”权限！\r\n"),
-         QStringLiteral("后台登录")},
+        {u"0009"_s, QString(), u"不是合法的操作员。\r\n"_s, u"后台登录"_s},
+        {u"0002"_s, u"abc"_s, u"您无“系统登陆”权限！\r\n"_s, u"后台登录"_s},
     };
     for (const Case& c : cases) {
         dialogs.answerMessage(ui::vbOK);
@@ -118,18 +119,18 @@ TEST_F(LoginDialog, UnknownNumberIsEmptiedOnLeavingTheBox)
 {
     open();
     window.txtField(0)->setFocus();
-    QTest::keyClicks(window.txtField(0), QStringLiteral("0009"));
+    QTest::keyClicks(window.txtField(0), u"0009"_s);
     dialogs.answerMessage(ui::vbOK);
     QTest::keyClick(window.txtField(0), Qt::Key_Return);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(lastMessage().text, QStringLiteral("指定操作员不存在！"));
-    EXPECT_EQ(lastMessage().title, QStringLiteral("密码检验"));
+    EXPECT_EQ(lastMessage().text, u"指定操作员不存在！"_s);
+    EXPECT_EQ(lastMessage().title, u"密码检验"_s);
     EXPECT_EQ(window.txtField(0)->text(), QString());
     EXPECT_EQ(QApplication::focusWidget(), window.txtField(0));
 
-    QTest::keyClicks(window.txtField(0), QStringLiteral(" admin "));
+    QTest::keyClicks(window.txtField(0), u" admin "_s);
     QTest::keyClick(window.txtField(0), Qt::Key_Return);
-    EXPECT_EQ(window.txtField(0)->text(), QStringLiteral("admin"));
+    EXPECT_EQ(window.txtField(0)->text(), u"admin"_s);
     EXPECT_EQ(QApplication::focusWidget(), window.txtField(1));
     QTest::keyClick(window.txtField(1), Qt::Key_Return); // past the hidden amount box
     EXPECT_EQ(QApplication::focusWidget(), window.cmd(0));
@@ -139,15 +140,15 @@ TEST_F(LoginDialog, UnknownNumberIsEmptiedOnLeavingTheBox)
 TEST_F(LoginDialog, EnterOnTheFocusedButtonPressesIt)
 {
     open();
-    QTest::keyClicks(window.txtField(0), QStringLiteral("0001"));
+    QTest::keyClicks(window.txtField(0), u"0001"_s);
     QTest::keyClick(window.txtField(0), Qt::Key_Return);
-    QTest::keyClicks(window.txtField(1), QStringLiteral("Pw1234"));
+    QTest::keyClicks(window.txtField(1), u"Pw1234"_s);
     QTest::keyClick(window.txtField(1), Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), window.cmd(0));
     QTest::keyClick(window.cmd(0), Qt::Key_Return);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("OK"));
-    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(2), QStringLiteral("王丽"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), u"OK"_s);
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(2), u"王丽"_s);
 }
 
 TEST_F(LoginDialog, EnterOnCancelCancels)
@@ -156,7 +157,7 @@ TEST_F(LoginDialog, EnterOnCancelCancels)
     window.cmd(1)->setFocus();
     QTest::keyClick(window.cmd(1), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("CANCEL"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), u"CANCEL"_s);
 }
 
 TEST_F(LoginDialog, EscapeCancels)
@@ -164,18 +165,17 @@ TEST_F(LoginDialog, EscapeCancels)
     open();
     QTest::keyClick(window.txtField(0), Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("CANCEL"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), u"CANCEL"_s);
 }
 
 TEST_F(LoginDialog, MissingAccountSetFileGivesError)
 {
-    wy::session::current().aisFile = QStringLiteral("missing.ZQ");
+    wy::session::current().aisFile = u"missing.ZQ"_s;
     dialogs.answerMessage(ui::vbOK);
     EXPECT_FALSE(ui::openWindow(new frmLogin, ui::ShowAs::Modal));
-    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), QStringLiteral("ERROR"));
+    EXPECT_EQ(wy::session::argArray(u"LoginPara").value(1), u"ERROR"_s);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_TRUE(
-        lastMessage().text.startsWith(QStringLiteral("打开帐套数据库失败。\r\n\r\n错误原因：找不到数据库文件：")))
+    EXPECT_TRUE(lastMessage().text.startsWith(u"打开帐套数据库失败。\r\n\r\n错误原因：找不到数据库文件："_s))
         << lastMessage().text.toStdString();
     EXPECT_TRUE(lastMessage().text.endsWith(u"\r\n"));
     EXPECT_EQ(lastMessage().title, wy::services::AppTitle());

@@ -11,6 +11,8 @@
 #include "session/session.h"
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -21,44 +23,44 @@ protected:
 
 TEST_F(WaitWindow, EmptySlotsShowTheDesignText)
 {
-    wy::session::argArray(QStringLiteral("WaitPara"))[1] = QStringLiteral("   "); // blanks only count as empty
+    wy::session::argArray(u"WaitPara"_s)[1] = u"   "_s; // blanks only count as empty
     ASSERT_TRUE(ShowFrmWait());
     FrmWait* window = openFrmWait();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->lblBT()->text(), QStringLiteral("正在进行数据处理，请稍等......"));
+    EXPECT_EQ(window->lblBT()->text(), u"正在进行数据处理，请稍等......"_s);
     EXPECT_EQ(window->lblBT()->font().pointSizeF(), 15);
     EXPECT_TRUE(window->lblBT()->font().bold());
-    EXPECT_EQ(window->lblBT()->font().family(), QStringLiteral("宋体"));
-    EXPECT_EQ(wy::session::argArray(QStringLiteral("WaitPara")).value(1), QString()); // trimmed in place
+    EXPECT_EQ(window->lblBT()->font().family(), u"宋体"_s);
+    EXPECT_EQ(wy::session::argArray(u"WaitPara"_s).value(1), QString()); // trimmed in place
 }
 
 TEST_F(WaitWindow, CallerSlotsApplyAndAreEmptiedOnUnload)
 {
-    wy::session::argArray(QStringLiteral("WaitPara"))[1] = QStringLiteral(" 正在对“用户费用”数据进行计算，请稍等... ");
-    wy::session::argArray(QStringLiteral("WaitPara"))[2] = QStringLiteral("宋体");
-    wy::session::argArray(QStringLiteral("WaitPara"))[3] = QStringLiteral(" 12 ");
+    wy::session::argArray(u"WaitPara"_s)[1] = u" 正在对“用户费用”数据进行计算，请稍等... "_s;
+    wy::session::argArray(u"WaitPara"_s)[2] = u"宋体"_s;
+    wy::session::argArray(u"WaitPara"_s)[3] = u" 12 "_s;
     ASSERT_TRUE(ShowFrmWait());
     FrmWait* window = openFrmWait();
-    EXPECT_EQ(window->lblBT()->text(), QStringLiteral("正在对“用户费用”数据进行计算，请稍等..."));
+    EXPECT_EQ(window->lblBT()->text(), u"正在对“用户费用”数据进行计算，请稍等..."_s);
     EXPECT_EQ(window->lblBT()->font().pointSizeF(), 12);
     EXPECT_GE(window->lblBT()->width(), window->lblBT()->sizeHint().width()); // sized to its text
 
     UnloadFrmWait();
     EXPECT_EQ(openFrmWait(), nullptr);
     for (int slot = 1; slot <= 3; ++slot)
-        EXPECT_EQ(wy::session::argArray(QStringLiteral("WaitPara")).value(slot), QString()) << slot;
+        EXPECT_EQ(wy::session::argArray(u"WaitPara"_s).value(slot), QString()) << slot;
 
-    wy::session::argArray(QStringLiteral("WaitPara"))[1] = QStringLiteral("正在生成报表数据，请稍等...");
+    wy::session::argArray(u"WaitPara"_s)[1] = u"正在生成报表数据，请稍等..."_s;
     ASSERT_TRUE(ShowFrmWait());
     UnloadFrmWait();
-    EXPECT_EQ(wy::session::argArray(QStringLiteral("WaitPara")).value(1),
+    EXPECT_EQ(wy::session::argArray(u"WaitPara"_s).value(1),
               QString()); // also when the caller filled only slot 1
 }
 
 TEST_F(WaitWindow, SizeThatIsNoNumberFailsTheLoad)
 {
-    wy::session::argArray(QStringLiteral("WaitPara"))[3] = QStringLiteral("大");
+    wy::session::argArray(u"WaitPara"_s)[3] = u"大"_s;
     EXPECT_FALSE(ShowFrmWait());
     EXPECT_EQ(openFrmWait(), nullptr);
 }
@@ -72,12 +74,11 @@ TEST_F(WaitWindow, EscStopsALongStatementAndHoldsOtherInputBack)
     QLineEdit other;
     other.show();
     QTimer::singleShot(200, [&other] {
-        QCoreApplication::postEvent(&other,
-                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+        QCoreApplication::postEvent(&other, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a"_s));
         QCoreApplication::postEvent(openFrmWait(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
-    const QString endless = QStringLiteral(
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) SELECT count(*) FROM c");
+    const QString endless =
+        u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) SELECT count(*) FROM c"_s;
     QElapsedTimer timer;
     timer.start();
     {
@@ -88,7 +89,7 @@ TEST_F(WaitWindow, EscStopsALongStatementAndHoldsOtherInputBack)
         EXPECT_LT(timer.elapsed(), 5000);
     }
     EXPECT_EQ(other.text(), QString());
-    EXPECT_FALSE(connection.execute(QStringLiteral("SELECT 1")).isError());
+    EXPECT_FALSE(connection.execute(u"SELECT 1"_s).isError());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -45,7 +47,7 @@ TEST(HasRight, RightsStrings)
 
 TEST(HasRight, RefusalMessage)
 {
-    EXPECT_EQ(refusalMessage(QStringLiteral("系统登陆")), QStringLiteral("您无“系统登陆”权限！"));
+    EXPECT_EQ(refusalMessage(u"系统登陆"_s), u"您无“系统登陆”权限！"_s);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -19,8 +21,8 @@ TEST_F(LookWindows, SplashWithoutLookSettings)
 {
     frmSplash splash;
     ASSERT_TRUE(splash.load());
-    EXPECT_EQ(wy::services::AppTitle(), QStringLiteral("物业管理系统"));
-    EXPECT_EQ(wy::services::programLook().appVersion, QStringLiteral("3.01"));
+    EXPECT_EQ(wy::services::AppTitle(), u"物业管理系统"_s);
+    EXPECT_EQ(wy::services::programLook().appVersion, u"3.01"_s);
     EXPECT_FALSE(splash.showsCustomPicture());
     const ui::TwipsScale scale = ui::TwipsScale::of(&splash);
     EXPECT_EQ(splash.size(), QSize(scale.toPixels(7200), scale.toPixels(4800)));
@@ -28,14 +30,14 @@ TEST_F(LookWindows, SplashWithoutLookSettings)
 
 TEST_F(LookWindows, SplashTakesProductNameVersionAndCompany)
 {
-    setLook({QStringLiteral("阳光小区收费系统"), QStringLiteral("阳光软件"), QStringLiteral("5.0"),
-             QStringLiteral("方式=自定义图片"), testing::pngPicture(Qt::red), QString(), QByteArray(), QString()});
+    setLook({u"阳光小区收费系统"_s, u"阳光软件"_s, u"5.0"_s, u"方式=自定义图片"_s, testing::pngPicture(Qt::red),
+             QString(), QByteArray(), QString()});
     frmSplash splash;
     ASSERT_TRUE(splash.load());
-    EXPECT_EQ(wy::services::AppTitle(), QStringLiteral("阳光小区收费系统"));
-    EXPECT_EQ(wy::services::programLook().appVersion, QStringLiteral("5.0"));
-    EXPECT_EQ(wy::services::RegKeyPath, QStringLiteral("Software\\Veltrasys\\WY3.01")); // fixed before the look
-    EXPECT_EQ(wy::services::programLook().oemCorpName, QStringLiteral("阳光软件"));
+    EXPECT_EQ(wy::services::AppTitle(), u"阳光小区收费系统"_s);
+    EXPECT_EQ(wy::services::programLook().appVersion, u"5.0"_s);
+    EXPECT_EQ(wy::services::RegKeyPath, u"Software\\Veltrasys\\WY3.01"_s); // fixed before the look
+    EXPECT_EQ(wy::services::programLook().oemCorpName, u"阳光软件"_s);
     EXPECT_TRUE(splash.showsCustomPicture());
 }
 
@@ -56,34 +58,33 @@ TEST_F(LookWindows, SplashKeepsTheBuiltInPicture)
         frmSplash splash;
         ASSERT_TRUE(splash.load());
         EXPECT_FALSE(splash.showsCustomPicture()) << c.mode;
-        EXPECT_EQ(wy::services::AppTitle(), QStringLiteral("物业管理系统")); // a Null name changes nothing
+        EXPECT_EQ(wy::services::AppTitle(), u"物业管理系统"_s); // a Null name changes nothing
     }
 }
 
 TEST_F(LookWindows, SplashWithoutConfigurationEndsStartUp)
 {
-    setProgramFolder(QDir(programFolder.path()).filePath(QStringLiteral("elsewhere")));
+    setProgramFolder(QDir(programFolder.path()).filePath(u"elsewhere"_s));
     dialogs.answerMessage(ui::vbOK);
     frmSplash splash;
     EXPECT_FALSE(splash.load());
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("打开POS设置数据库错误。\r\n")));
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(u"打开POS设置数据库错误。\r\n"_s));
     EXPECT_EQ(dialogs.messages()[0].title, wy::services::AppTitle());
 }
 
 TEST_F(LookWindows, AboutBoxShowsTitleVersionAndCompany)
 {
-    wy::services::setAppTitle(QStringLiteral("阳光小区收费系统"));
-    wy::services::programLook().appVersion = QStringLiteral("5.0");
-    setLook({QString(), QStringLiteral("阳光软件"), QString(), QString(), QByteArray(),
-             QStringLiteral("方式=自定义图片"), testing::pngPicture(Qt::blue),
-             QStringLiteral("地址：文一路88号\r\n电话：0571-88880000")});
+    wy::services::setAppTitle(u"阳光小区收费系统"_s);
+    wy::services::programLook().appVersion = u"5.0"_s;
+    setLook({QString(), u"阳光软件"_s, QString(), QString(), QByteArray(), u"方式=自定义图片"_s,
+             testing::pngPicture(Qt::blue), u"地址：文一路88号\r\n电话：0571-88880000"_s});
     frmAbout about;
     about.load();
-    EXPECT_EQ(about.lblTitle()->text(), QStringLiteral("阳光小区收费系统"));
-    EXPECT_EQ(about.lblVersion()->text(), QStringLiteral("版本： V5.0"));
-    EXPECT_EQ(about.labCorpName()->text(), QStringLiteral("阳光软件"));
-    EXPECT_TRUE(about.txtCorpInfo()->toPlainText().contains(QStringLiteral("0571-88880000")));
+    EXPECT_EQ(about.lblTitle()->text(), u"阳光小区收费系统"_s);
+    EXPECT_EQ(about.lblVersion()->text(), u"版本： V5.0"_s);
+    EXPECT_EQ(about.labCorpName()->text(), u"阳光软件"_s);
+    EXPECT_TRUE(about.txtCorpInfo()->toPlainText().contains(u"0571-88880000"_s));
     EXPECT_FALSE(about.imgBT()->pixmap().isNull());
 }
 
@@ -92,12 +93,12 @@ TEST_F(LookWindows, AboutBoxShowsTitleVersionAndCompany)
 TEST_F(LookWindows, AboutBoxOfTheDemoWorkstationShowsItsLogoAndContacts)
 {
     const QDir folder(programFolder.path());
-    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("POS_CONFIG.ZQ"))));
+    ASSERT_TRUE(QFile::remove(folder.filePath(u"POS_CONFIG.ZQ"_s)));
     ASSERT_EQ(schema::createFirstRunFiles(folder.path()), QString());
     frmAbout about;
     about.load();
-    EXPECT_EQ(about.labCorpName()->text(), QStringLiteral("阳光物业管理有限公司"));
-    EXPECT_TRUE(about.txtCorpInfo()->toPlainText().contains(QStringLiteral("电话：0571-88886666")));
+    EXPECT_EQ(about.labCorpName()->text(), u"阳光物业管理有限公司"_s);
+    EXPECT_TRUE(about.txtCorpInfo()->toPlainText().contains(u"电话：0571-88886666"_s));
     EXPECT_FALSE(about.imgBT()->pixmap().isNull());
 }
 
@@ -127,13 +128,13 @@ TEST_F(LookWindows, AboutBoxClosesOnEnterAndEscape)
 
 TEST_F(LookWindows, AboutBoxWithoutConfigurationStillOpens)
 {
-    setProgramFolder(QDir(programFolder.path()).filePath(QStringLiteral("elsewhere")));
+    setProgramFolder(QDir(programFolder.path()).filePath(u"elsewhere"_s));
     dialogs.answerMessage(ui::vbOK);
     frmAbout about;
     about.load();
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("打开POS设置数据库错误。\r\n")));
-    EXPECT_EQ(about.lblTitle()->text(), QStringLiteral("物业管理系统"));
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(u"打开POS设置数据库错误。\r\n"_s));
+    EXPECT_EQ(about.lblTitle()->text(), u"物业管理系统"_s);
 }
 
 } // namespace

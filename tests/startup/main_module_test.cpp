@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -29,7 +31,7 @@ public:
     MainWindow() { wy::ui::setMainWindow(this); }
     void load() override
     {
-        setWindowTitle(wy::services::AppTitle() + QStringLiteral(" V") + wy::services::programLook().appVersion);
+        setWindowTitle(wy::services::AppTitle() + u" V"_s + wy::services::programLook().appVersion);
     }
     QString resultSlot() const override { return {}; }
 };
@@ -43,22 +45,21 @@ protected:
         // The instance lock: one folder for this process, whose lock it keeps.
         static const QTemporaryDir runtimeFolder;
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder.path()));
-        ui::registerWindowClass<MainWindow>(QStringLiteral("frmMain"));
+        ui::registerWindowClass<MainWindow>(u"frmMain"_s);
         ProgramFolderWithPosConfig::SetUp();
     }
     void TearDown() override
     {
         delete wy::ui::mainWindow();
-        ui::unregisterWindow(QStringLiteral("frmMain"));
+        ui::unregisterWindow(u"frmMain"_s);
         session::resetAisConn();
         QDir::setCurrent(workingFolder);
         ProgramFolderWithPosConfig::TearDown();
     }
     void makeAccountSet()
     {
-        ASSERT_NO_FATAL_FAILURE(
-            wy::test::makeTemplateSet(QDir(programFolder.path()).filePath(QStringLiteral("wy.ZQ"))));
-        makePosConfig(QStringLiteral("wy.ZQ"));
+        ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(QDir(programFolder.path()).filePath(u"wy.ZQ"_s)));
+        makePosConfig(u"wy.ZQ"_s);
     }
 
     QString workingFolder;
@@ -70,18 +71,18 @@ TEST_F(StartUp, AdministratorLogsInAndTheMainWindowOpens)
     whenModalShown([](QWidget* modal) {
         auto* login = dynamic_cast<frmLogin*>(modal);
         ASSERT_TRUE(login);
-        login->txtField(0)->setText(QStringLiteral("Admin"));
+        login->txtField(0)->setText(u"Admin"_s);
         login->cmd(0)->click();
     });
     ASSERT_EQ(Main(), StartupEnd::MainWindowOpen);
-    EXPECT_EQ(wy::session::current().op.name, QStringLiteral("ADMIN"));
-    EXPECT_EQ(wy::session::current().op.kind, QStringLiteral("A"));
-    EXPECT_EQ(wy::session::current().op.rights, QStringLiteral("ALL=T"));
-    EXPECT_EQ(wy::session::current().posNo, QStringLiteral("01"));
+    EXPECT_EQ(wy::session::current().op.name, u"ADMIN"_s);
+    EXPECT_EQ(wy::session::current().op.kind, u"A"_s);
+    EXPECT_EQ(wy::session::current().op.rights, u"ALL=T"_s);
+    EXPECT_EQ(wy::session::current().posNo, u"01"_s);
     EXPECT_EQ(wy::session::current().dataPath, programFolder.path());
-    EXPECT_EQ(wy::session::current().aisName, QStringLiteral("物业管理帐务"));
+    EXPECT_EQ(wy::session::current().aisName, u"物业管理帐务"_s);
     ASSERT_TRUE(wy::ui::mainWindow());
-    EXPECT_EQ(wy::ui::mainWindow()->windowTitle(), QStringLiteral("物业管理系统 V3.01"));
+    EXPECT_EQ(wy::ui::mainWindow()->windowTitle(), u"物业管理系统 V3.01"_s);
     EXPECT_TRUE(wy::ui::mainWindow()->isVisible());
 }
 
@@ -101,38 +102,36 @@ TEST_F(StartUp, ASecondStartIsRefusedUnderTheProgramsTitle)
     const QTemporaryDir otherRuntime;
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(otherRuntime.path()));
-    QLockFile running(QDir(otherRuntime.path()).filePath(QStringLiteral("wuye.lock")));
+    QLockFile running(QDir(otherRuntime.path()).filePath(u"wuye.lock"_s));
     ASSERT_TRUE(running.tryLock(0));
-    wy::ui::setDefaultTitle(QStringLiteral("wuye")); // as Qt names the process before start-up sets anything
+    wy::ui::setDefaultTitle(u"wuye"_s); // as Qt names the process before start-up sets anything
     dialogs.answerMessage(ui::vbOK);
     EXPECT_EQ(Main(), StartupEnd::Ended);
     qputenv("XDG_RUNTIME_DIR", runtime);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("本程序已经启动。"));
-    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("物业管理"));
+    EXPECT_EQ(dialogs.messages()[0].text, u"本程序已经启动。"_s);
+    EXPECT_EQ(dialogs.messages()[0].title, u"物业管理"_s);
     EXPECT_FALSE(wy::ui::mainWindow());
 }
 
 TEST_F(StartUp, WithoutTheDatabaseToolNoConfigurationEnds)
 {
-    ASSERT_FALSE(ui::isWindowRegistered(QStringLiteral("dlgDBMan")));
+    ASSERT_FALSE(ui::isWindowRegistered(u"dlgDBMan"_s));
     dialogs.answerMessage(ui::vbOK);
     EXPECT_EQ(Main(), StartupEnd::Ended);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text,
-              QStringLiteral("没有完成连接数据库设置，程序将退出！\r\n") + dbToolNotAvailableText());
+    EXPECT_EQ(dialogs.messages()[0].text, u"没有完成连接数据库设置，程序将退出！\r\n"_s + dbToolNotAvailableText());
 }
 
 TEST_F(StartUp, MissingAccountSetGoesToTheDatabaseTool)
 {
-    makePosConfig(QStringLiteral("missing.ZQ"));
+    makePosConfig(u"missing.ZQ"_s);
     dialogs.answerMessage(ui::vbOK); // the login cannot open the account set
     EXPECT_EQ(Main(), StartupEnd::Ended);
     ASSERT_EQ(dialogs.messages().size(), 1u) << "no second box when there is no database tool";
     const QString text = dialogs.messages()[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("打开帐套数据库失败。\r\n\r\n错误原因：找不到数据库文件：")))
-        << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("连接数据库设置"))) << "no advice for a tool this program lacks";
+    EXPECT_TRUE(text.startsWith(u"打开帐套数据库失败。\r\n\r\n错误原因：找不到数据库文件："_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"连接数据库设置"_s)) << "no advice for a tool this program lacks";
 }
 
 // A database tool that saves the account set's name and is closed by the operator.
@@ -141,13 +140,11 @@ public:
     static inline QString saved;
     void load() override
     {
-        EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), QStringLiteral("连接数据库设置"));
+        EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), u"连接数据库设置"_s);
         wy::session::argArray(u"DBManPara")[1].clear();
         db::Connection posConfig;
-        ASSERT_TRUE(session::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath(), false).isEmpty());
-        ASSERT_FALSE(
-            posConfig.execute(QStringLiteral("UPDATE MMPosSet SET FSQL_Database='") + saved + QStringLiteral("'"))
-                .isError());
+        ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false).isEmpty());
+        ASSERT_FALSE(posConfig.execute(u"UPDATE MMPosSet SET FSQL_Database='"_s + saved + u"'"_s).isError());
         QTimer::singleShot(0, this, [this] { accept(); });
     }
     QString resultSlot() const override { return wy::session::argArray(u"DBManPara").value(1); }
@@ -157,22 +154,22 @@ TEST_F(StartUp, TheDatabaseToolIsOpenedOnceThenTheLoginRunsAgain)
 {
     makeAccountSet();
     makePosConfig(QString());
-    SavingDbTool::saved = QStringLiteral("wy.ZQ");
-    ui::registerWindowClass<SavingDbTool>(QStringLiteral("dlgDBMan"));
+    SavingDbTool::saved = u"wy.ZQ"_s;
+    ui::registerWindowClass<SavingDbTool>(u"dlgDBMan"_s);
     whenModalShown([](QWidget* modal) {
         auto* login = dynamic_cast<frmLogin*>(modal);
         ASSERT_TRUE(login);
-        login->txtField(0)->setText(QStringLiteral("admin"));
+        login->txtField(0)->setText(u"admin"_s);
         login->cmd(0)->click();
     });
     EXPECT_EQ(Main(), StartupEnd::MainWindowOpen);
-    EXPECT_EQ(wy::session::current().aisFile, QStringLiteral("wy.ZQ"));
-    ui::unregisterWindow(QStringLiteral("dlgDBMan"));
+    EXPECT_EQ(wy::session::current().aisFile, u"wy.ZQ"_s);
+    ui::unregisterWindow(u"dlgDBMan"_s);
 }
 
 TEST_F(StartUp, WorkstationConfigurationWithoutItsRow)
 {
-    execute(QStringLiteral("DELETE FROM MMPosSet"));
+    execute(u"DELETE FROM MMPosSet"_s);
     ProgramStartupSteps steps;
     const ConfigReading reading = steps.readWorkstationConfig();
     EXPECT_EQ(reading.outcome, ConfigReading::Outcome::Unhandled);

@@ -3,6 +3,8 @@
 #include "account_set_fixture.h"
 #include "platform/db/recordset.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -13,11 +15,11 @@ protected:
     void SetUp() override
     {
         AccountSetFile::SetUp();
-        addOperator(QStringLiteral("0001"), QStringLiteral("王丽"), "Pw1234", QStringLiteral("SERVER=T,XTSZ=T"));
-        addOperator(QStringLiteral("0002"), QStringLiteral("陈明"), "", QStringLiteral("XTSZ=T,ALL=T"));
-        addOperator(QStringLiteral("0003"), QStringLiteral("李强"), "secret", QStringLiteral("XTSZ=T,SERVER=t"));
-        addOperator(QStringLiteral("0004"), QStringLiteral("赵敏"), nullptr, QStringLiteral("ALL=T"));
-        addOperator(QStringLiteral("O'5"), QStringLiteral("O'Neil"), "x", QStringLiteral("SERVER=T"));
+        addOperator(u"0001"_s, u"王丽"_s, "Pw1234", u"SERVER=T,XTSZ=T"_s);
+        addOperator(u"0002"_s, u"陈明"_s, "", u"XTSZ=T,ALL=T"_s);
+        addOperator(u"0003"_s, u"李强"_s, "secret", u"XTSZ=T,SERVER=t"_s);
+        addOperator(u"0004"_s, u"赵敏"_s, nullptr, u"ALL=T"_s);
+        addOperator(u"O'5"_s, u"O'Neil"_s, "x", u"SERVER=T"_s);
     }
 
     LoginAttempt attempt(const QString& number, const QString& password)
@@ -31,8 +33,8 @@ protected:
     QString administratorColumn(const char* column)
     {
         db::Recordset row;
-        EXPECT_FALSE(row.open(QStringLiteral("SELECT * FROM DBUser WHERE FUserName='ADMIN'"), connection).isError());
-        return row.eof() ? QStringLiteral("<no row>") : row.value(QString::fromUtf8(column)).toText();
+        EXPECT_FALSE(row.open(u"SELECT * FROM DBUser WHERE FUserName='ADMIN'"_s, connection).isError());
+        return row.eof() ? u"<no row>"_s : row.value(QString::fromUtf8(column)).toText();
     }
 };
 
@@ -44,20 +46,20 @@ TEST_F(OperatorLoginOnAccountSet, Attempts)
         Outcome outcome;
         const char* name; // of the operator logged in
     } cases[] = {
-        {QStringLiteral("admin"), "", Outcome::LoggedIn, "ADMIN"}, // the template's administrator has no password
-        {QStringLiteral("Admin"), "", Outcome::LoggedIn, "ADMIN"},
-        {QStringLiteral("ADMIN"), "x", Outcome::WrongPassword, ""},
-        {QStringLiteral("0001"), "Pw1234", Outcome::LoggedIn, "王丽"},
-        {QStringLiteral("0001"), "pw1234", Outcome::WrongPassword, ""}, // letter case counts
-        {QStringLiteral("0001"), "", Outcome::WrongPassword, ""},
-        {QStringLiteral("0002"), "", Outcome::LoggedIn, "陈明"}, // the empty-password mark; ALL grants SERVER
-        {QStringLiteral("0002"), "x", Outcome::WrongPassword, ""},
-        {QStringLiteral("0003"), "secret", Outcome::NoLoginRight, ""}, // "t" is no grant
-        {QStringLiteral("0004"), "", Outcome::WrongPassword, ""},      // a Null password matches nothing
-        {QStringLiteral("9999"), "Pw1234", Outcome::UnknownOperator, ""},
+        {u"admin"_s, "", Outcome::LoggedIn, "ADMIN"}, // the template's administrator has no password
+        {u"Admin"_s, "", Outcome::LoggedIn, "ADMIN"},
+        {u"ADMIN"_s, "x", Outcome::WrongPassword, ""},
+        {u"0001"_s, "Pw1234", Outcome::LoggedIn, "王丽"},
+        {u"0001"_s, "pw1234", Outcome::WrongPassword, ""}, // letter case counts
+        {u"0001"_s, "", Outcome::WrongPassword, ""},
+        {u"0002"_s, "", Outcome::LoggedIn, "陈明"}, // the empty-password mark; ALL grants SERVER
+        {u"0002"_s, "x", Outcome::WrongPassword, ""},
+        {u"0003"_s, "secret", Outcome::NoLoginRight, ""}, // "t" is no grant
+        {u"0004"_s, "", Outcome::WrongPassword, ""},      // a Null password matches nothing
+        {u"9999"_s, "Pw1234", Outcome::UnknownOperator, ""},
         {QString(), "", Outcome::UnknownOperator, ""},
-        {QStringLiteral("O'5"), "x", Outcome::LoggedIn, "O'Neil"},
-        {QStringLiteral("0'5"), "x", Outcome::UnknownOperator, ""},
+        {u"O'5"_s, "x", Outcome::LoggedIn, "O'Neil"},
+        {u"0'5"_s, "x", Outcome::UnknownOperator, ""},
     };
     for (const Case& c : cases) {
         const LoginAttempt result = attempt(c.number, QString::fromUtf8(c.password));
@@ -69,41 +71,41 @@ TEST_F(OperatorLoginOnAccountSet, Attempts)
 
 TEST_F(OperatorLoginOnAccountSet, ValuesHandedBack)
 {
-    const LoginAttempt admin = attempt(QStringLiteral("admin"), QString());
-    EXPECT_EQ(admin.loggedIn.rights, QStringLiteral("ALL=T"));
+    const LoginAttempt admin = attempt(u"admin"_s, QString());
+    EXPECT_EQ(admin.loggedIn.rights, u"ALL=T"_s);
     EXPECT_EQ(admin.loggedIn.number, QString());
     EXPECT_EQ(admin.loggedIn.storedPassword, session::emptyPasswordMark());
 
-    const LoginAttempt wang = attempt(QStringLiteral("0001"), QStringLiteral("Pw1234"));
-    EXPECT_EQ(wang.loggedIn.rights, QStringLiteral("SERVER=T,XTSZ=T"));
-    EXPECT_EQ(wang.loggedIn.number, QStringLiteral("0001"));
+    const LoginAttempt wang = attempt(u"0001"_s, u"Pw1234"_s);
+    EXPECT_EQ(wang.loggedIn.rights, u"SERVER=T,XTSZ=T"_s);
+    EXPECT_EQ(wang.loggedIn.number, u"0001"_s);
     EXPECT_TRUE(wang.loggedIn.storedPassword.startsWith(u"$argon2id$"));
 }
 
 TEST_F(OperatorLoginOnAccountSet, MissingAdministratorIsRecreated)
 {
-    execute(QStringLiteral("DELETE FROM DBUser"));
-    ASSERT_EQ(administratorColumn("FUserName"), QStringLiteral("<no row>"));
+    execute(u"DELETE FROM DBUser"_s);
+    ASSERT_EQ(administratorColumn("FUserName"), u"<no row>"_s);
 
-    const LoginAttempt result = attempt(QStringLiteral("admin"), QString());
+    const LoginAttempt result = attempt(u"admin"_s, QString());
     ASSERT_EQ(result.outcome, Outcome::LoggedIn)
         << result.stepText.toStdString() << result.error.description.toStdString();
-    EXPECT_EQ(result.loggedIn.name, QStringLiteral("ADMIN"));
-    EXPECT_EQ(result.loggedIn.rights, QStringLiteral("ALL=T"));
+    EXPECT_EQ(result.loggedIn.name, u"ADMIN"_s);
+    EXPECT_EQ(result.loggedIn.rights, u"ALL=T"_s);
     EXPECT_EQ(administratorColumn("FUserPassword"), session::emptyPasswordMark());
-    EXPECT_EQ(administratorColumn("FUserLevel"), QStringLiteral("A"));
-    EXPECT_EQ(administratorColumn("FAttrib"), QStringLiteral("1"));
-    EXPECT_EQ(administratorColumn("FPOWER"), QStringLiteral("ALL=T"));
+    EXPECT_EQ(administratorColumn("FUserLevel"), u"A"_s);
+    EXPECT_EQ(administratorColumn("FAttrib"), u"1"_s);
+    EXPECT_EQ(administratorColumn("FPOWER"), u"ALL=T"_s);
 }
 
 TEST_F(OperatorLoginOnAccountSet, AdministratorWithAPassword)
 {
-    execute(QStringLiteral("UPDATE DBUser SET FUserPassword='") + session::hashPassword(QStringLiteral("Root!"))
-            + QStringLiteral("', FPOWER='XTSZ=T' WHERE FUserName='ADMIN'"));
-    EXPECT_EQ(attempt(QStringLiteral("admin"), QString()).outcome, Outcome::WrongPassword);
-    const LoginAttempt result = attempt(QStringLiteral("admin"), QStringLiteral("Root!"));
+    execute(u"UPDATE DBUser SET FUserPassword='"_s + session::hashPassword(u"Root!"_s)
+            + u"', FPOWER='XTSZ=T' WHERE FUserName='ADMIN'"_s);
+    EXPECT_EQ(attempt(u"admin"_s, QString()).outcome, Outcome::WrongPassword);
+    const LoginAttempt result = attempt(u"admin"_s, u"Root!"_s);
     EXPECT_EQ(result.outcome, Outcome::LoggedIn); // no SERVER right needed
-    EXPECT_EQ(result.loggedIn.rights, QStringLiteral("XTSZ=T"));
+    EXPECT_EQ(result.loggedIn.rights, u"XTSZ=T"_s);
 }
 
 TEST_F(OperatorLoginOnAccountSet, NumberCheckOnLeavingTheBox)
@@ -118,10 +120,10 @@ TEST_F(OperatorLoginOnAccountSet, NumberCheckOnLeavingTheBox)
 
 TEST_F(OperatorLoginOnAccountSet, AdministratorTableMissing)
 {
-    execute(QStringLiteral("DROP TABLE DBUser"));
-    const LoginAttempt result = attempt(QStringLiteral("admin"), QString());
+    execute(u"DROP TABLE DBUser"_s);
+    const LoginAttempt result = attempt(u"admin"_s, QString());
     EXPECT_EQ(result.outcome, Outcome::Failed);
-    EXPECT_EQ(result.stepText, QStringLiteral("打开系统超级管理员表失败！"));
+    EXPECT_EQ(result.stepText, u"打开系统超级管理员表失败！"_s);
     EXPECT_TRUE(result.error.isError());
 }
 

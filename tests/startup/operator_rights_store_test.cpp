@@ -2,6 +2,8 @@
 
 #include "account_set_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -10,9 +12,9 @@ protected:
     void SetUp() override
     {
         AccountSetFile::SetUp();
-        addOperator(QStringLiteral("0002"), QStringLiteral("陈明"), "", QStringLiteral("XTSZ=T"));
-        addOperator(QStringLiteral("0001"), QStringLiteral("O'Neil"), "", QString());
-        execute(QStringLiteral("Insert into MMEmployee (FNo,FName,工作) Values ('0003','门卫','保安')"));
+        addOperator(u"0002"_s, u"陈明"_s, "", u"XTSZ=T"_s);
+        addOperator(u"0001"_s, u"O'Neil"_s, "", QString());
+        execute(u"Insert into MMEmployee (FNo,FName,工作) Values ('0003','门卫','保安')"_s);
     }
 };
 
@@ -20,24 +22,23 @@ TEST_F(RightsStoreOnAccountSet, SystemOperatorsInNumberOrder)
 {
     QStringList names;
     ASSERT_FALSE(loadOperatorNames(connection, names).isError());
-    EXPECT_EQ(names, (QStringList{QStringLiteral("O'Neil"), QStringLiteral("陈明")}));
+    EXPECT_EQ(names, (QStringList{u"O'Neil"_s, u"陈明"_s}));
 }
 
 TEST_F(RightsStoreOnAccountSet, ReadAndSaveByName)
 {
-    OperatorRights found = ReadOperatorRights(connection, QStringLiteral("  O'Neil "));
+    OperatorRights found = ReadOperatorRights(connection, u"  O'Neil "_s);
     ASSERT_EQ(found.outcome, OperatorRights::Outcome::Found) << found.error.description.toStdString();
-    EXPECT_EQ(found.name, QStringLiteral("O'Neil"));
+    EXPECT_EQ(found.name, u"O'Neil"_s);
     EXPECT_EQ(found.rights, QString());
 
-    ASSERT_FALSE(saveOperatorRights(connection, QStringLiteral("O'Neil"), QString(), QStringLiteral("XQ=T,打印样式=T"))
-                     .isError());
-    found = ReadOperatorRights(connection, QStringLiteral("O'Neil"));
-    EXPECT_EQ(found.rights, QStringLiteral("XQ=T,打印样式=T"));
-    EXPECT_EQ(ReadOperatorRights(connection, QStringLiteral("陈明")).rights, QStringLiteral("XTSZ=T"));
+    ASSERT_FALSE(saveOperatorRights(connection, u"O'Neil"_s, QString(), u"XQ=T,打印样式=T"_s).isError());
+    found = ReadOperatorRights(connection, u"O'Neil"_s);
+    EXPECT_EQ(found.rights, u"XQ=T,打印样式=T"_s);
+    EXPECT_EQ(ReadOperatorRights(connection, u"陈明"_s).rights, u"XTSZ=T"_s);
 
-    EXPECT_EQ(ReadOperatorRights(connection, QStringLiteral("张三")).outcome, OperatorRights::Outcome::NotFound);
-    const OperatorRights none = ReadOperatorRights(connection, QStringLiteral("   "));
+    EXPECT_EQ(ReadOperatorRights(connection, u"张三"_s).outcome, OperatorRights::Outcome::NotFound);
+    const OperatorRights none = ReadOperatorRights(connection, u"   "_s);
     EXPECT_EQ(none.outcome, OperatorRights::Outcome::Found);
     EXPECT_TRUE(none.name.isEmpty());
 }
@@ -55,26 +56,26 @@ TEST_F(RightsStoreOnAccountSet, ARowChangedSinceItWasReadIsNotOverwritten)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const db::DbError error = saveOperatorRights(connection, QString::fromUtf8(c.name),
-                                                     QString::fromUtf8(c.readRights), QStringLiteral("ALL=T"));
+        const db::DbError error =
+            saveOperatorRights(connection, QString::fromUtf8(c.name), QString::fromUtf8(c.readRights), u"ALL=T"_s);
         EXPECT_EQ(error.category, db::ErrorCategory::RowChanged);
     }
-    EXPECT_EQ(ReadOperatorRights(connection, QStringLiteral("陈明")).rights, QStringLiteral("XTSZ=T"));
+    EXPECT_EQ(ReadOperatorRights(connection, u"陈明"_s).rights, u"XTSZ=T"_s);
     EXPECT_FALSE(connection.inTransaction());
 }
 
 TEST_F(RightsStoreOnAccountSet, ReportTitlesCaptionTheReportBoxes)
 {
-    execute(QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')"));
-    execute(QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (110,'表','交费')"));
-    execute(QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (111,'方案',Null)"));
-    execute(QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (500,'方案','范围外')"));
+    execute(u"Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')"_s);
+    execute(u"Insert into OUTINI (ID,Node,Example) Values (110,'表','交费')"_s);
+    execute(u"Insert into OUTINI (ID,Node,Example) Values (111,'方案',Null)"_s);
+    execute(u"Insert into OUTINI (ID,Node,Example) Values (500,'方案','范围外')"_s);
     QMap<int, QString> titles;
     ASSERT_FALSE(loadReportTitles(connection, titles).isError());
-    EXPECT_EQ(reportBoxCaption(titles, 110), QStringLiteral("欠费用户清单"));
+    EXPECT_EQ(reportBoxCaption(titles, 110), u"欠费用户清单"_s);
     EXPECT_EQ(reportBoxCaption(titles, 111), QString());
-    EXPECT_EQ(reportBoxCaption(titles, 112), QStringLiteral("<未使用>"));
-    EXPECT_EQ(reportBoxCaption(titles, 316), QStringLiteral("用户资料查询")); // the template's
+    EXPECT_EQ(reportBoxCaption(titles, 112), u"<未使用>"_s);
+    EXPECT_EQ(reportBoxCaption(titles, 316), u"用户资料查询"_s); // the template's
     EXPECT_FALSE(titles.contains(500));
 }
 

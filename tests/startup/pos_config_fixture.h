@@ -17,6 +17,8 @@
 
 namespace wy::startup::testing {
 
+using namespace Qt::StringLiterals;
+
 struct Look {
     QString productName, corpName, productVer, startPicSet;
     QByteArray startPic;
@@ -48,9 +50,9 @@ protected:
     void makePosConfig(const QString& accountSetFile)
     {
         ASSERT_TRUE(programFolder.isValid());
-        QFile::remove(QDir(programFolder.path()).filePath(QStringLiteral("POS_CONFIG.ZQ")));
-        const QString created = schema::createPosConfig(
-            QDir(programFolder.path()).filePath(QStringLiteral("POS_CONFIG.ZQ")), accountSetFile);
+        QFile::remove(QDir(programFolder.path()).filePath(u"POS_CONFIG.ZQ"_s));
+        const QString created =
+            schema::createPosConfig(QDir(programFolder.path()).filePath(u"POS_CONFIG.ZQ"_s), accountSetFile);
         ASSERT_TRUE(created.isEmpty()) << created.toStdString();
         setProgramFolder(programFolder.path());
     }
@@ -58,7 +60,7 @@ protected:
     void execute(const QString& sql)
     {
         db::Connection posConfig;
-        ASSERT_TRUE(session::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath(), false).isEmpty());
+        ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false).isEmpty());
         const db::DbError error = posConfig.execute(sql);
         ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
     }
@@ -66,15 +68,14 @@ protected:
     void setLook(const Look& look)
     {
         db::Connection posConfig;
-        ASSERT_TRUE(session::OpenDB(QStringLiteral("ACCESS"), posConfig, posConfigPath(), false).isEmpty());
-        ASSERT_FALSE(posConfig.execute(QStringLiteral("DELETE FROM MMOemSet")).isError());
+        ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false).isEmpty());
+        ASSERT_FALSE(posConfig.execute(u"DELETE FROM MMOemSet"_s).isError());
         db::PreparedStatement insert;
-        ASSERT_FALSE(
-            posConfig
-                .prepare(QStringLiteral("INSERT INTO MMOemSet (FProductName,FCorpName,FProductVer,FStartPicSet,"
-                                        "FStartPic,FLogoPicSet,FLogoPic,FCorpInfo) VALUES (?,?,?,?,?,?,?,?)"),
-                         insert)
-                .isError());
+        ASSERT_FALSE(posConfig
+                         .prepare(u"INSERT INTO MMOemSet (FProductName,FCorpName,FProductVer,FStartPicSet,"
+                                  "FStartPic,FLogoPicSet,FLogoPic,FCorpInfo) VALUES (?,?,?,?,?,?,?,?)"_s,
+                                  insert)
+                         .isError());
         const auto scrambled = [](const QString& text) -> text::Value {
             if (text.isNull())
                 return text::Value::null();

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -17,11 +19,11 @@ int editorBoxOf(const char* key)
 TEST(RightsBoxes, TableInBoxOrder)
 {
     const auto& boxes = rightsBoxes();
-    EXPECT_EQ(QString::fromUtf16(boxes[0].key), QStringLiteral("ALL"));
-    EXPECT_EQ(QString::fromUtf16(boxes[9].key), QStringLiteral("RP316"));
-    EXPECT_EQ(QString::fromUtf16(boxes[57].key), QStringLiteral("QXSZ"));
-    EXPECT_EQ(QString::fromUtf16(boxes[67].key), QStringLiteral("打印样式"));
-    EXPECT_EQ(QString::fromUtf16(boxes[73].key), QStringLiteral("CLIENT-SEE"));
+    EXPECT_EQ(QString::fromUtf16(boxes[0].key), u"ALL"_s);
+    EXPECT_EQ(QString::fromUtf16(boxes[9].key), u"RP316"_s);
+    EXPECT_EQ(QString::fromUtf16(boxes[57].key), u"QXSZ"_s);
+    EXPECT_EQ(QString::fromUtf16(boxes[67].key), u"打印样式"_s);
+    EXPECT_EQ(QString::fromUtf16(boxes[73].key), u"CLIENT-SEE"_s);
     QStringList keys;
     for (const RightsBox& box : boxes) {
         const QString key = QString::fromUtf16(box.key);
@@ -32,8 +34,8 @@ TEST(RightsBoxes, TableInBoxOrder)
     for (const RightsBox& box : boxes)
         reports += isReportRight(box) ? 1 : 0;
     EXPECT_EQ(reports, 9 + 9 + 1 + 1 + 4 + 8 + 9);
-    EXPECT_EQ(rightsBoxOf(QStringLiteral("qxsz")), 57);
-    EXPECT_EQ(rightsBoxOf(QStringLiteral("SJYSZ")), -1);
+    EXPECT_EQ(rightsBoxOf(u"qxsz"_s), 57);
+    EXPECT_EQ(rightsBoxOf(u"SJYSZ"_s), -1);
 }
 
 TEST(RightsEditorModel, ShowsAndSavesRightsStrings)
@@ -57,12 +59,12 @@ TEST(RightsEditorModel, ShowsAndSavesRightsStrings)
     };
     for (const Case& c : cases) {
         RightsEditorModel model;
-        model.chooseOperator(QStringLiteral("王丽"), QString::fromUtf8(c.stored));
+        model.chooseOperator(u"王丽"_s, QString::fromUtf8(c.stored));
         EXPECT_EQ(model.rightsToSave(), QString::fromUtf8(c.saved)) << c.stored;
         // What is saved grants exactly what the boxes show.
         for (int box = 0; box < RightsBoxCount; ++box) {
             const QString key = QString::fromUtf16(rightsBoxes()[std::size_t(box)].key);
-            EXPECT_EQ(model.ticked(box), model.rightsToSave().split(u',').contains(key + QStringLiteral("=T")))
+            EXPECT_EQ(model.ticked(box), model.rightsToSave().split(u',').contains(key + u"=T"_s))
                 << c.stored << " " << key.toStdString();
         }
     }
@@ -71,11 +73,11 @@ TEST(RightsEditorModel, ShowsAndSavesRightsStrings)
 TEST(RightsEditorModel, AllShowsOnlyItsOwnBox)
 {
     RightsEditorModel model;
-    model.chooseOperator(QStringLiteral("王丽"), QStringLiteral("ALL=T,XQ=x"));
+    model.chooseOperator(u"王丽"_s, u"ALL=T,XQ=x"_s);
     EXPECT_TRUE(model.ticked(0));
     EXPECT_FALSE(model.ticked(editorBoxOf("XTSZ")));
-    EXPECT_EQ(model.holder(editorBoxOf("XTSZ")), QStringLiteral("F"));
-    EXPECT_EQ(model.holder(editorBoxOf("XQ")), QStringLiteral("x")); // whatever the entry held
+    EXPECT_EQ(model.holder(editorBoxOf("XTSZ")), u"F"_s);
+    EXPECT_EQ(model.holder(editorBoxOf("XQ")), u"x"_s); // whatever the entry held
 }
 
 TEST(RightsEditorModel, EditCycle)
@@ -84,11 +86,11 @@ TEST(RightsEditorModel, EditCycle)
     EXPECT_FALSE(model.beginEdit()); // no operator chosen
     EXPECT_EQ(model.state(), RightsEditorModel::State::View);
 
-    model.chooseOperator(QStringLiteral("陈明"), QStringLiteral("XTSZ=T"));
+    model.chooseOperator(u"陈明"_s, u"XTSZ=T"_s);
     ASSERT_TRUE(model.beginEdit());
     model.setTicked(editorBoxOf("XTSZ"), false);
     model.setTicked(editorBoxOf("SERVER"), true);
-    EXPECT_EQ(model.rightsToSave(), QStringLiteral("SERVER=T"));
+    EXPECT_EQ(model.rightsToSave(), u"SERVER=T"_s);
     model.cancelEdit();
     EXPECT_EQ(model.state(), RightsEditorModel::State::View);
     EXPECT_TRUE(model.ticked(editorBoxOf("XTSZ")));
@@ -99,7 +101,7 @@ TEST(RightsEditorModel, EditCycle)
     model.setGroupTicked(RightsGroup::Maintenance, true);
     model.setGroupTicked(RightsGroup::Maintenance, false);
     const QString rights = model.rightsToSave();
-    EXPECT_EQ(rights, QStringLiteral("XQ=T,LZ=T,FJ-SET=T,FJ&DJ-SET=T,SFXM=T,打印样式=T"));
+    EXPECT_EQ(rights, u"XQ=T,LZ=T,FJ-SET=T,FJ&DJ-SET=T,SFXM=T,打印样式=T"_s);
     model.saved(rights);
     EXPECT_EQ(model.operatorRights(), rights);
     EXPECT_EQ(model.state(), RightsEditorModel::State::View);
@@ -117,15 +119,15 @@ TEST(RightsEditorModel, EditCycle)
 TEST(RightsEditorModel, SelectAllOfMaintenanceGrantsItsHiddenBoxes)
 {
     RightsEditorModel model;
-    model.chooseOperator(QStringLiteral("王丽"), QString());
+    model.chooseOperator(u"王丽"_s, QString());
     model.beginEdit();
     model.setGroupTicked(RightsGroup::Maintenance, true);
     const QString rights = model.rightsToSave();
-    EXPECT_TRUE(HasRight(QStringLiteral("OPEN-ZT"), rights));
-    EXPECT_TRUE(HasRight(QStringLiteral("ZTSJWH"), rights));
-    EXPECT_TRUE(HasRight(QStringLiteral("QXSZ"), rights));
-    EXPECT_FALSE(HasRight(QStringLiteral("SERVER"), rights)); // the operator panel is never affected
-    EXPECT_FALSE(HasRight(QStringLiteral("ALL"), rights));
+    EXPECT_TRUE(HasRight(u"OPEN-ZT"_s, rights));
+    EXPECT_TRUE(HasRight(u"ZTSJWH"_s, rights));
+    EXPECT_TRUE(HasRight(u"QXSZ"_s, rights));
+    EXPECT_FALSE(HasRight(u"SERVER"_s, rights)); // the operator panel is never affected
+    EXPECT_FALSE(HasRight(u"ALL"_s, rights));
 }
 
 } // namespace

@@ -5,13 +5,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
 TEST(SingleInstance, SecondProgramIsRefused)
 {
     QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("wuye.lock"));
+    const QString path = QDir(folder.path()).filePath(u"wuye.lock"_s);
     {
         QLockFile running(path); // another program that holds the lock
         ASSERT_TRUE(running.tryLock(0));

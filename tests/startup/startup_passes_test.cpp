@@ -7,6 +7,8 @@
 #include <deque>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::startup {
 namespace {
 
@@ -58,21 +60,21 @@ private:
     static QString take(std::deque<QString>& queue)
     {
         EXPECT_FALSE(queue.empty()) << "login run once more than scripted";
-        QString next = queue.empty() ? QStringLiteral("CANCEL") : queue.front();
+        QString next = queue.empty() ? u"CANCEL"_s : queue.front();
         if (!queue.empty())
             queue.pop_front();
         return next;
     }
 };
 
-ConfigReading configured(const QString& database, const QString& dataPath = QStringLiteral("/data"))
+ConfigReading configured(const QString& database, const QString& dataPath = u"/data"_s)
 {
     ConfigReading reading;
-    reading.config = {QStringLiteral("01 "), database, dataPath};
+    reading.config = {u"01 "_s, database, dataPath};
     return reading;
 }
 
-const QString programFolder = QStringLiteral("/opt/wuye");
+const QString programFolder = u"/opt/wuye"_s;
 
 class StartupPasses : public ::testing::Test {
 protected:
@@ -95,62 +97,62 @@ protected:
 
 TEST_F(StartupPasses, LoginOkLoadsSettingsAndOpensTheMainWindow)
 {
-    steps.configs = {configured(QStringLiteral(" wy.ZQ "), QStringLiteral("  "))};
-    wy::session::argArray(u"LoginPara")[2] = QStringLiteral("admin");
-    wy::session::argArray(u"LoginPara")[3] = QStringLiteral("SERVER=T");
-    wy::session::argArray(u"LoginPara")[4] = QStringLiteral("0001");
-    wy::session::argArray(u"LoginPara")[8] = QStringLiteral("$argon2id$…");
-    steps.loginAnswers = {QStringLiteral("OK")};
+    steps.configs = {configured(u" wy.ZQ "_s, u"  "_s)};
+    wy::session::argArray(u"LoginPara")[2] = u"admin"_s;
+    wy::session::argArray(u"LoginPara")[3] = u"SERVER=T"_s;
+    wy::session::argArray(u"LoginPara")[4] = u"0001"_s;
+    wy::session::argArray(u"LoginPara")[8] = u"$argon2id$…"_s;
+    steps.loginAnswers = {u"OK"_s};
 
     EXPECT_EQ(run(), StartupEnd::MainWindowOpen);
     EXPECT_TRUE(steps.mainWindowOpened);
-    EXPECT_EQ(steps.loginModes, QStringList{QStringLiteral("后台登录")});
+    EXPECT_EQ(steps.loginModes, QStringList{u"后台登录"_s});
     EXPECT_EQ(steps.toolRuns, 0);
     EXPECT_TRUE(dialogs.messages().empty());
 
-    EXPECT_EQ(wy::session::current().posNo, QStringLiteral("01 ")); // as stored
-    EXPECT_EQ(wy::session::current().aisFile, QStringLiteral("wy.ZQ"));
+    EXPECT_EQ(wy::session::current().posNo, u"01 "_s); // as stored
+    EXPECT_EQ(wy::session::current().aisFile, u"wy.ZQ"_s);
     EXPECT_EQ(wy::session::current().dataPath, programFolder); // blanks count as empty
-    EXPECT_EQ(wy::session::current().aisName, QStringLiteral("物业管理帐务"));
-    EXPECT_EQ(wy::session::current().op.name, QStringLiteral("admin"));
-    EXPECT_EQ(wy::session::current().op.kind, QStringLiteral("B"));
-    EXPECT_EQ(wy::session::current().op.rights, QStringLiteral("SERVER=T"));
-    EXPECT_EQ(wy::session::current().op.no, QStringLiteral("0001"));
-    EXPECT_EQ(wy::session::current().op.password, QStringLiteral("$argon2id$…"));
+    EXPECT_EQ(wy::session::current().aisName, u"物业管理帐务"_s);
+    EXPECT_EQ(wy::session::current().op.name, u"admin"_s);
+    EXPECT_EQ(wy::session::current().op.kind, u"B"_s);
+    EXPECT_EQ(wy::session::current().op.rights, u"SERVER=T"_s);
+    EXPECT_EQ(wy::session::current().op.no, u"0001"_s);
+    EXPECT_EQ(wy::session::current().op.password, u"$argon2id$…"_s);
 }
 
 TEST_F(StartupPasses, AdministratorAndAccountSetName)
 {
-    steps.configs = {configured(QStringLiteral("wy.ZQ"))};
-    wy::services::setAppTitle(QStringLiteral("小区收费系统"));
-    wy::session::argArray(u"LoginPara")[2] = QStringLiteral("ADMIN");
-    wy::session::argArray(u"LoginPara")[5] = QStringLiteral("A");
-    steps.loginAnswers = {QStringLiteral("OK")};
+    steps.configs = {configured(u"wy.ZQ"_s)};
+    wy::services::setAppTitle(u"小区收费系统"_s);
+    wy::session::argArray(u"LoginPara")[2] = u"ADMIN"_s;
+    wy::session::argArray(u"LoginPara")[5] = u"A"_s;
+    steps.loginAnswers = {u"OK"_s};
 
     EXPECT_EQ(run(), StartupEnd::MainWindowOpen);
-    EXPECT_EQ(wy::session::current().op.kind, QStringLiteral("A"));
-    EXPECT_EQ(wy::session::current().aisName, QStringLiteral("管理帐务"));
-    EXPECT_EQ(wy::session::current().dataPath, QStringLiteral("/data"));
+    EXPECT_EQ(wy::session::current().op.kind, u"A"_s);
+    EXPECT_EQ(wy::session::current().aisName, u"管理帐务"_s);
+    EXPECT_EQ(wy::session::current().dataPath, u"/data"_s);
 }
 
 // An operator named ADMIN stays an operator: the kind comes from the login path.
 TEST_F(StartupPasses, OperatorNamedAdminIsNoAdministrator)
 {
-    steps.configs = {configured(QStringLiteral("wy.ZQ"))};
-    wy::session::argArray(u"LoginPara")[2] = QStringLiteral("ADMIN");
-    wy::session::argArray(u"LoginPara")[4] = QStringLiteral("0007");
-    wy::session::argArray(u"LoginPara")[5] = QStringLiteral("B");
-    steps.loginAnswers = {QStringLiteral("OK")};
+    steps.configs = {configured(u"wy.ZQ"_s)};
+    wy::session::argArray(u"LoginPara")[2] = u"ADMIN"_s;
+    wy::session::argArray(u"LoginPara")[4] = u"0007"_s;
+    wy::session::argArray(u"LoginPara")[5] = u"B"_s;
+    steps.loginAnswers = {u"OK"_s};
 
     EXPECT_EQ(run(), StartupEnd::MainWindowOpen);
-    EXPECT_EQ(wy::session::current().op.name, QStringLiteral("ADMIN"));
-    EXPECT_EQ(wy::session::current().op.kind, QStringLiteral("B"));
+    EXPECT_EQ(wy::session::current().op.name, u"ADMIN"_s);
+    EXPECT_EQ(wy::session::current().op.kind, u"B"_s);
 }
 
 TEST_F(StartupPasses, CancelledLoginEndsWithoutMessage)
 {
-    steps.configs = {configured(QStringLiteral("wy.ZQ"))};
-    steps.loginAnswers = {QStringLiteral("CANCEL")};
+    steps.configs = {configured(u"wy.ZQ"_s)};
+    steps.loginAnswers = {u"CANCEL"_s};
 
     EXPECT_EQ(run(), StartupEnd::Ended);
     EXPECT_EQ(steps.toolRuns, 0);
@@ -160,21 +162,21 @@ TEST_F(StartupPasses, CancelledLoginEndsWithoutMessage)
 
 TEST_F(StartupPasses, FailedLoginOpensTheToolOnceThenTriesAgain)
 {
-    steps.configs = {configured(QStringLiteral("old.ZQ")), configured(QStringLiteral("new.ZQ"))};
-    steps.loginAnswers = {QStringLiteral("ERROR"), QStringLiteral("OK")};
+    steps.configs = {configured(u"old.ZQ"_s), configured(u"new.ZQ"_s)};
+    steps.loginAnswers = {u"ERROR"_s, u"OK"_s};
 
     EXPECT_EQ(run(), StartupEnd::MainWindowOpen);
     EXPECT_EQ(steps.logins, 2);
-    EXPECT_EQ(steps.toolModes, QStringList{QStringLiteral("连接数据库设置")});
-    EXPECT_EQ(steps.toolOperators, QStringList{QStringLiteral("ADMIN|A|SJYSZ=T")});
-    EXPECT_EQ(wy::session::current().aisFile, QStringLiteral("new.ZQ"));
+    EXPECT_EQ(steps.toolModes, QStringList{u"连接数据库设置"_s});
+    EXPECT_EQ(steps.toolOperators, QStringList{u"ADMIN|A|SJYSZ=T"_s});
+    EXPECT_EQ(wy::session::current().aisFile, u"new.ZQ"_s);
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST_F(StartupPasses, SecondFailedLoginEndsWithoutMessage)
 {
-    steps.configs = {configured(QStringLiteral("wy.ZQ")), configured(QStringLiteral("wy.ZQ"))};
-    steps.loginAnswers = {QStringLiteral("ERROR"), QStringLiteral("ERROR")};
+    steps.configs = {configured(u"wy.ZQ"_s), configured(u"wy.ZQ"_s)};
+    steps.loginAnswers = {u"ERROR"_s, u"ERROR"_s};
 
     EXPECT_EQ(run(), StartupEnd::Ended);
     EXPECT_EQ(steps.logins, 2);
@@ -185,8 +187,8 @@ TEST_F(StartupPasses, SecondFailedLoginEndsWithoutMessage)
 
 TEST_F(StartupPasses, NoConfiguredDatabaseGoesStraightToTheTool)
 {
-    steps.configs = {configured(QString()), configured(QStringLiteral("wy.ZQ"))};
-    steps.loginAnswers = {QStringLiteral("OK")};
+    steps.configs = {configured(QString()), configured(u"wy.ZQ"_s)};
+    steps.loginAnswers = {u"OK"_s};
 
     EXPECT_EQ(run(), StartupEnd::MainWindowOpen);
     EXPECT_EQ(steps.toolRuns, 1);
@@ -195,7 +197,7 @@ TEST_F(StartupPasses, NoConfiguredDatabaseGoesStraightToTheTool)
 
 TEST_F(StartupPasses, StillNoDatabaseAfterTheToolEndsWithoutMessage)
 {
-    steps.configs = {configured(QString()), configured(QStringLiteral("   "))};
+    steps.configs = {configured(QString()), configured(u"   "_s)};
 
     EXPECT_EQ(run(), StartupEnd::Ended);
     EXPECT_EQ(steps.toolRuns, 1);
@@ -211,12 +213,10 @@ TEST_F(StartupPasses, ToolThatCannotStartEndsWithTheStepText)
         DbToolOpening opening;
         QString message;
     } cases[] = {
-        {QString(), QString(), DbToolOpening::FailedToStart,
-         QStringLiteral("没有完成连接数据库设置，程序将退出！\r\n")},
-        {QStringLiteral("wy.ZQ"), QStringLiteral("ERROR"), DbToolOpening::FailedToStart,
-         QStringLiteral("系统登录失败，程序将退出！\r\n")},
+        {QString(), QString(), DbToolOpening::FailedToStart, u"没有完成连接数据库设置，程序将退出！\r\n"_s},
+        {u"wy.ZQ"_s, u"ERROR"_s, DbToolOpening::FailedToStart, u"系统登录失败，程序将退出！\r\n"_s},
         {QString(), QString(), DbToolOpening::NotAvailable,
-         QStringLiteral("没有完成连接数据库设置，程序将退出！\r\n") + dbToolNotAvailableText()},
+         u"没有完成连接数据库设置，程序将退出！\r\n"_s + dbToolNotAvailableText()},
     };
     for (const Case& c : cases) {
         wy::session::resetSession();
@@ -243,8 +243,8 @@ TEST_F(StartupPasses, ToolThatCannotStartEndsWithTheStepText)
 // database tool to turn to, start-up ends without a box of its own.
 TEST_F(StartupPasses, AFailedLoginWithoutTheToolEndsWithoutASecondMessage)
 {
-    steps.configs = {configured(QStringLiteral("wy.ZQ"))};
-    steps.loginAnswers = {QStringLiteral("ERROR")};
+    steps.configs = {configured(u"wy.ZQ"_s)};
+    steps.loginAnswers = {u"ERROR"_s};
     steps.toolOpenings = {DbToolOpening::NotAvailable};
     EXPECT_EQ(run(), StartupEnd::Ended);
     EXPECT_EQ(steps.logins, 1);
@@ -254,14 +254,14 @@ TEST_F(StartupPasses, AFailedLoginWithoutTheToolEndsWithoutASecondMessage)
 
 TEST_F(StartupPasses, SettingsThatDoNotLoadEndStartUp)
 {
-    steps.configs = {configured(QStringLiteral("wy.ZQ"))};
-    steps.loginAnswers = {QStringLiteral("OK")};
+    steps.configs = {configured(u"wy.ZQ"_s)};
+    steps.loginAnswers = {u"OK"_s};
     steps.settingsLoad = false;
     dialogs.answerMessage(ui::vbOK);
 
     EXPECT_EQ(run(), StartupEnd::Ended);
     EXPECT_FALSE(steps.mainWindowOpened);
-    expectOnlyMessage(QStringLiteral("调入帐套设置信息失败！\r\n"));
+    expectOnlyMessage(u"调入帐套设置信息失败！\r\n"_s);
 }
 
 TEST_F(StartupPasses, ConfigurationFailures)
@@ -274,16 +274,16 @@ TEST_F(StartupPasses, ConfigurationFailures)
 
     ConfigReading closeFailed;
     closeFailed.outcome = ConfigReading::Outcome::Failed;
-    closeFailed.stepText = QStringLiteral("无法关闭数据库");
+    closeFailed.stepText = u"无法关闭数据库"_s;
     steps.configs = {closeFailed};
     dialogs.answerMessage(ui::vbOK);
     EXPECT_EQ(run(), StartupEnd::Ended);
-    expectOnlyMessage(QStringLiteral("无法关闭数据库\r\n"));
+    expectOnlyMessage(u"无法关闭数据库\r\n"_s);
 
     ConfigReading unreadable;
     unreadable.outcome = ConfigReading::Outcome::Unhandled;
     unreadable.errorNumber = -2147217865;
-    unreadable.errorDescription = QStringLiteral("找不到表 MMPosSet");
+    unreadable.errorDescription = u"找不到表 MMPosSet"_s;
     steps.configs = {unreadable};
     dialogs.answerMessage(ui::vbOK);
     EXPECT_EQ(run(), StartupEnd::Ended);

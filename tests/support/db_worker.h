@@ -16,11 +16,13 @@
 
 namespace wy::test {
 
+using namespace Qt::StringLiterals;
+
 // Starts the worker on a file and reads its "ready".
 inline std::unique_ptr<QProcess> startDbWorker(const char* mode, const QString& file, int number)
 {
     auto worker = std::make_unique<QProcess>();
-    worker->start(QStringLiteral(DB_TEST_WORKER), {QString::fromUtf8(mode), file, QString::number(number)});
+    worker->start(QString::fromUtf8(DB_TEST_WORKER), {QString::fromUtf8(mode), file, QString::number(number)});
     EXPECT_TRUE(worker->waitForStarted());
     EXPECT_TRUE(worker->waitForReadyRead(10000));
     EXPECT_EQ(worker->readLine().trimmed(), "ready");
@@ -46,7 +48,7 @@ inline QString valueInFile(const QString& file, const QString& sql)
 // it was taken: the ledger's rows move away from the snapshot's.
 inline bool ledgerMovesAwayFrom(const QString& live, const QString& snapshot)
 {
-    const QString ledgerRows = QStringLiteral("SELECT group_concat(n) FROM ledger");
+    const QString ledgerRows = u"SELECT group_concat(n) FROM ledger"_s;
     const QString snapshotRows = valueInFile(snapshot, ledgerRows);
     QElapsedTimer waited;
     waited.start();

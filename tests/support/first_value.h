@@ -8,13 +8,15 @@
 
 namespace wy::test {
 
+using namespace Qt::StringLiterals;
+
 inline QString firstValue(db::Connection& connection, const QString& sql)
 {
     db::Recordset rs;
     const db::DbError error = rs.open(sql, connection);
     if (error.isError())
-        return QStringLiteral("error: ") + error.jetText;
-    return rs.eof() ? QStringLiteral("<no row>") : rs.value(0).toText();
+        return u"error: "_s + error.jetText;
+    return rs.eof() ? u"<no row>"_s : rs.value(0).toText();
 }
 
 } // namespace wy::test

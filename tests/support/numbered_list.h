@@ -15,22 +15,23 @@
 
 namespace wy::widgets {
 
+using namespace Qt::StringLiterals;
+
 struct NumberedList {
     void open(int rows)
     {
-        const QString path = dir.filePath(QStringLiteral("numbered.ZQ"));
+        const QString path = dir.filePath(u"numbered.ZQ"_s);
         ASSERT_FALSE(db::Connection::createFile(path).isError());
         db::Connection setup{db::nativeSqlite()};
         ASSERT_FALSE(setup.openFile(path).isError());
-        ASSERT_FALSE(setup.execute(QStringLiteral("CREATE TABLE t (n INTEGER, s TEXT)")).isError());
+        ASSERT_FALSE(setup.execute(u"CREATE TABLE t (n INTEGER, s TEXT)"_s).isError());
         ASSERT_FALSE(setup
-                         .execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                                                 "WHERE i < %1) INSERT INTO t SELECT i, 'r' || i FROM c")
-                                      .arg(rows))
+                         .execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                  "WHERE i < %1) INSERT INTO t SELECT i, 'r' || i FROM c"_s.arg(rows))
                          .isError());
         ASSERT_FALSE(conn.openFile(path).isError());
         const db::DbError opened =
-            openPagedList(rs, QStringLiteral("SELECT n, s FROM t ORDER BY n"), conn, db::LockType::Optimistic);
+            openPagedList(rs, u"SELECT n, s FROM t ORDER BY n"_s, conn, db::LockType::Optimistic);
         ASSERT_FALSE(opened.isError()) << qPrintable(opened.description);
         model.setColumns(std::vector<GridColumn>(2));
         model.setRecordset(&rs);

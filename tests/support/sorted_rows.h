@@ -11,6 +11,8 @@
 
 namespace wy::test {
 
+using namespace Qt::StringLiterals;
+
 // The rows as sortedRows gives them, in the recordset's order.
 inline QStringList rowTexts(db::Recordset& rows)
 {
@@ -18,7 +20,7 @@ inline QStringList rowTexts(db::Recordset& rows)
     for (; !rows.eof(); rows.moveNext()) {
         QStringList cells;
         for (int i = 0; i < rows.fieldCount(); ++i)
-            cells << (rows.value(i).isNull() ? QStringLiteral("Null") : rows.value(i).toText());
+            cells << (rows.value(i).isNull() ? u"Null"_s : rows.value(i).toText());
         all << cells.join(u'|');
     }
     return all;

@@ -9,21 +9,23 @@
 
 namespace wy::test {
 
+using namespace Qt::StringLiterals;
+
 inline QStringList storedDefinition(db::Connection& connection, int id)
 {
     db::Recordset rows;
     if (const db::DbError error =
-            rows.open(QStringLiteral("SELECT Node, Example, FWidth, Order_No, HZField_Name, Symbol, Logic, FSerialNum, "
-                                     "Sum, FGroupRule FROM OUTINI WHERE ID = ")
-                          + QString::number(id) + QStringLiteral(" ORDER BY rowid"),
+            rows.open(u"SELECT Node, Example, FWidth, Order_No, HZField_Name, Symbol, Logic, FSerialNum, "
+                      "Sum, FGroupRule FROM OUTINI WHERE ID = "_s
+                          + QString::number(id) + u" ORDER BY rowid"_s,
                       connection);
         error.isError())
-        return {QStringLiteral("error: ") + error.description};
+        return {u"error: "_s + error.description};
     QStringList texts;
     for (; !rows.eof(); rows.moveNext()) {
         QStringList cells;
         for (int c = 0; c < rows.fieldCount(); ++c)
-            cells << (rows.value(c).isNull() ? QStringLiteral("NULL") : u'[' + rows.value(c).toText() + u']');
+            cells << (rows.value(c).isNull() ? u"NULL"_s : u'[' + rows.value(c).toText() + u']');
         texts << cells.join(u',');
     }
     return texts;

@@ -12,6 +12,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::widgets;
 
 namespace {
@@ -24,11 +26,11 @@ protected:
     {
         auto* layout = new QVBoxLayout(&window);
         for (int i = 0; i < 4; ++i) {
-            txtField.push_back(new QLineEdit(QStringLiteral(" v%1 ").arg(i)));
+            txtField.push_back(new QLineEdit(u" v%1 "_s.arg(i)));
             layout->addWidget(txtField.back());
         }
         for (int i = 0; i < 2; ++i) {
-            Cmd.push_back(new QPushButton(QStringLiteral("cmd%1").arg(i)));
+            Cmd.push_back(new QPushButton(u"cmd%1"_s.arg(i)));
             layout->addWidget(Cmd.back());
         }
         const std::vector<QWidget*> chain{txtField[0], txtField[1], txtField[2], txtField[3], Cmd[0], Cmd[1]};
@@ -190,7 +192,7 @@ TEST(NavigationLists, LeftAndRightStepAPickOnlyList)
     lists[1]->setEditable(true);
     layout->addWidget(name);
     for (QComboBox* list : lists) {
-        list->addItems({QStringLiteral("01|普通住宅"), QStringLiteral("02|商铺"), QStringLiteral("03|办公")});
+        list->addItems({u"01|普通住宅"_s, u"02|商铺"_s, u"03|办公"_s});
         list->setCurrentIndex(-1);
         layout->addWidget(list);
     }
@@ -218,7 +220,7 @@ TEST(NavigationLists, LeftAndRightStepAPickOnlyList)
     press(Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), lists[1]) << "Down moves on, it does not step";
     EXPECT_EQ(lists[0]->currentIndex(), 1);
-    lists[1]->setEditText(QStringLiteral("04"));
+    lists[1]->setEditText(u"04"_s);
     press(Qt::Key_Left);
     EXPECT_EQ(lists[1]->currentIndex(), -1);
     EXPECT_EQ(lists[1]->lineEdit()->cursorPosition(), 1);

@@ -4,17 +4,19 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::widgets;
 
 TEST(FlexGridModel, FixedRowsAndColumnsAreHeadersAndCellsKeepTheirCoordinates)
 {
     FlexGridModel grid;
-    grid.setFormatString(QStringLiteral("|取费代码|<输入项目列表   |>数值       |^单位"));
+    grid.setFormatString(u"|取费代码|<输入项目列表   |>数值       |^单位"_s);
     grid.setFixedRows(1);
     grid.setFixedCols(1);
     grid.setColWidthTwips(0, 300);
-    grid.addItem(QStringLiteral("*\t01\t水费\t12.50\t吨"));
-    grid.addItem(QStringLiteral("\t02\t电费\t\t度"));
+    grid.addItem(u"*\t01\t水费\t12.50\t吨"_s);
+    grid.addItem(u"\t02\t电费\t\t度"_s);
     EXPECT_EQ(grid.rows(), 3);
     EXPECT_EQ(grid.cols(), 5);
     EXPECT_EQ(grid.rowCount(), 2);
@@ -26,12 +28,12 @@ TEST(FlexGridModel, FixedRowsAndColumnsAreHeadersAndCellsKeepTheirCoordinates)
     const auto alignment = grid.data(grid.index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>();
     EXPECT_TRUE(alignment & Qt::AlignRight);
 
-    grid.setText(2, 3, QStringLiteral("3"));
+    grid.setText(2, 3, u"3"_s);
     EXPECT_EQ(grid.data(grid.index(1, 2)).toString(), "3");
     grid.removeItem(1);
     EXPECT_EQ(grid.text(1, 2), "电费");
     EXPECT_EQ(grid.text(9, 9), "") << "cells outside the grid read empty";
-    grid.setText(9, 9, QStringLiteral("x")); // and are not written
+    grid.setText(9, 9, u"x"_s); // and are not written
     EXPECT_EQ(grid.rows(), 2);
 }
 
@@ -41,8 +43,8 @@ TEST(FlexGridModel, HiddenRowsAndColumnsAreSizesOfZero)
     grid.setCols(3);
     grid.setRows(4);
     grid.setFixedRows(2);
-    grid.setText(0, 0, QStringLiteral("工作"));
-    grid.setText(1, 0, QStringLiteral("FNAME"));
+    grid.setText(0, 0, u"工作"_s);
+    grid.setText(1, 0, u"FNAME"_s);
     grid.setRowHeightTwips(1, 0);
     EXPECT_EQ(grid.headerData(0, Qt::Horizontal).toString(), "工作") << "a hidden fixed row adds no header line";
     grid.setColWidthTwips(2, 0);
@@ -76,7 +78,7 @@ TEST(FlexGridModel, RedrawSuspensionTellsTheViewsOnceWhenItEnds)
     QSignalSpy inserts(&grid, &QAbstractItemModel::rowsInserted);
 
     grid.suspendRedraw();
-    grid.setText(0, 0, QStringLiteral("a"));
+    grid.setText(0, 0, u"a"_s);
     EXPECT_EQ(changes.count(), 0);
     grid.resumeRedraw();
     EXPECT_EQ(changes.count(), 1) << "gathered cell changes arrive as one";
@@ -93,7 +95,7 @@ TEST(FlexGridModel, RedrawSuspensionTellsTheViewsOnceWhenItEnds)
     EXPECT_EQ(grid.rowCount(), 101);
     EXPECT_EQ(grid.text(100, 0), "99");
 
-    grid.addItem(QStringLiteral("x"));
+    grid.addItem(u"x"_s);
     EXPECT_EQ(inserts.count(), 1) << "without suspension an added row is inserted, not a reset";
 }
 
@@ -102,14 +104,14 @@ TEST(FlexGridModel, ACellKeepsItsValueBesideTheTextThatShowsIt)
     FlexGridModel grid;
     grid.setCols(4);
     grid.setRows(2);
-    grid.setValue(1, 3, wy::text::Value(wy::text::Currency::fromInteger(100)), QStringLiteral("￥100.00"));
+    grid.setValue(1, 3, wy::text::Value(wy::text::Currency::fromInteger(100)), u"￥100.00"_s);
     EXPECT_EQ(grid.text(1, 3), "￥100.00");
     EXPECT_EQ(grid.value(1, 3).asCurrency(), wy::text::Currency::fromInteger(100))
         << "arithmetic reads the value, not the shown text";
-    grid.setText(1, 3, QStringLiteral("25.5")); // typed over
+    grid.setText(1, 3, u"25.5"_s); // typed over
     EXPECT_EQ(grid.value(1, 3).toText(), "25.5");
     EXPECT_TRUE(grid.value(1, 2).isEmpty()) << "an empty cell has no value";
-    grid.setValue(1, 2, wy::text::Value(7), QStringLiteral("7"));
+    grid.setValue(1, 2, wy::text::Value(7), u"7"_s);
     grid.clearTexts();
     EXPECT_TRUE(grid.value(1, 2).isEmpty());
 }

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::widgets;
 
 namespace {
@@ -22,11 +24,11 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(conn.openInMemory().isError());
-        ASSERT_FALSE(conn.execute(QStringLiteral("CREATE TABLE t (n LONG, s TEXT(10))")).isError());
-        ASSERT_FALSE(conn.execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                                                 "WHERE i < 200) INSERT INTO t SELECT i, 'r' || i FROM c"))
+        ASSERT_FALSE(conn.execute(u"CREATE TABLE t (n LONG, s TEXT(10))"_s).isError());
+        ASSERT_FALSE(conn.execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                  "WHERE i < 200) INSERT INTO t SELECT i, 'r' || i FROM c"_s)
                          .isError());
-        ASSERT_FALSE(rs.open(QStringLiteral("SELECT n, s FROM t ORDER BY n"), conn).isError());
+        ASSERT_FALSE(rs.open(u"SELECT n, s FROM t ORDER BY n"_s, conn).isError());
         std::vector<GridColumn> columns(2);
         columns[0].widthTwips = 1500;
         columns[1].widthTwips = 0;
@@ -64,9 +66,9 @@ TEST_F(GridOverRecords, ColumnsFitTheValuesOfTheRowsInViewOnly)
 {
     const int shown = view.shownValuesWidth(1);
     const auto lengthen = [&](int n) {
-        ASSERT_FALSE(conn.execute(QStringLiteral("UPDATE t SET s = 'a value much longer than any other' WHERE n = ")
-                                  + QString::number(n))
-                         .isError());
+        ASSERT_FALSE(
+            conn.execute(u"UPDATE t SET s = 'a value much longer than any other' WHERE n = "_s + QString::number(n))
+                .isError());
         ASSERT_FALSE(rs.requery().isError());
     };
     lengthen(150);
@@ -81,7 +83,7 @@ TEST_F(GridOverRecords, AWidthTheOperatorGaveLastsThroughRefreshes)
 {
     const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(&view);
     std::vector<GridColumn> columns(2);
-    columns[0].caption = QStringLiteral("编号");
+    columns[0].caption = u"编号"_s;
     columns[0].widthTwips = 3000;
     columns[1].widthTwips = 0;
     model.setColumns(columns);
@@ -95,20 +97,20 @@ TEST_F(GridOverRecords, AWidthTheOperatorGaveLastsThroughRefreshes)
     EXPECT_EQ(view.columnWidth(0), 171);
     EXPECT_TRUE(view.isColumnHidden(1));
 
-    columns[0].caption = QStringLiteral("名称"); // another column at that place
+    columns[0].caption = u"名称"_s; // another column at that place
     model.setColumns(columns);
     EXPECT_EQ(view.columnWidth(0), scale.toPixels(3000));
 }
 
 TEST_F(GridOverRecords, ABoundColumnShowsItsCaptionWholeAndGrowsForItsValues)
 {
-    ASSERT_FALSE(conn.execute(QStringLiteral("CREATE TABLE p (d TEXT(10), s TEXT(10))")).isError());
-    ASSERT_FALSE(conn.execute(QStringLiteral("INSERT INTO p VALUES ('2018-01-01', '')")).isError());
+    ASSERT_FALSE(conn.execute(u"CREATE TABLE p (d TEXT(10), s TEXT(10))"_s).isError());
+    ASSERT_FALSE(conn.execute(u"INSERT INTO p VALUES ('2018-01-01', '')"_s).isError());
     wy::db::Recordset dates;
-    ASSERT_FALSE(dates.open(QStringLiteral("SELECT d, s FROM p"), conn).isError());
+    ASSERT_FALSE(dates.open(u"SELECT d, s FROM p"_s, conn).isError());
     std::vector<GridColumn> columns(2);
     columns[0].widthTwips = 450;
-    columns[1].caption = QStringLiteral("物业费单价");
+    columns[1].caption = u"物业费单价"_s;
     columns[1].widthTwips = 150;
     model.setColumns(columns);
     model.setRecordset(&dates);
@@ -123,7 +125,7 @@ TEST(GridTab, TabLeavesTheGridForTheNextControl)
 {
     QWidget window;
     auto* grid = new GridView(&window);
-    auto* after = new QPushButton(QStringLiteral("增加"), &window);
+    auto* after = new QPushButton(u"增加"_s, &window);
     after->move(0, 200);
     FlexGridModel model;
     model.setRows(3);
@@ -195,11 +197,11 @@ TEST(GridOverFlexGrid, FixedRowsBecomeTheHeaderAndZeroSizesHide)
     view.setModel(&grid);
     {
         RedrawGuard guard(&view);
-        grid.setFormatString(QStringLiteral("工作      |<数量  "));
+        grid.setFormatString(u"工作      |<数量  "_s);
         grid.setFixedRows(1);
-        grid.addItem(QStringLiteral("收费员\t2"));
-        grid.addItem(QStringLiteral("\t"));
-        grid.addItem(QStringLiteral("合计\t2"));
+        grid.addItem(u"收费员\t2"_s);
+        grid.addItem(u"\t"_s);
+        grid.addItem(u"合计\t2"_s);
         grid.setRowHeightTwips(2, 0);
         EXPECT_TRUE(grid.redrawSuspended());
     }
@@ -226,12 +228,12 @@ TEST(GridOverFlexGrid, ColumnsWidenForTheirValuesOnlyWhenAsked)
         grid.setCols(1);
         grid.setRows(2);
         grid.setFixedRows(1);
-        grid.setText(0, 0, QStringLiteral("期间"));
+        grid.setText(0, 0, u"期间"_s);
         grid.setColWidthTwips(0, 450);
         const int designed = view.columnWidth(0);
         {
             RedrawGuard guard(&view);
-            grid.setText(1, 0, QStringLiteral("202612"));
+            grid.setText(1, 0, u"202612"_s);
         }
         if (widens) {
             EXPECT_GT(view.columnWidth(0), designed);

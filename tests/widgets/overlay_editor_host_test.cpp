@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::widgets;
 
 namespace {
@@ -87,19 +89,19 @@ TEST_F(OverlayEditing, EnterAndLeavingCommitEscCancels)
 // beginning with the digit, where the rest of a number would be typed.
 TEST_F(OverlayEditing, TypingIntoALockedEditorLeavesTheGridWhereItIs)
 {
-    grid.setText(2, 1, QStringLiteral("2026"));
-    grid.setText(3, 1, QStringLiteral("2044"));
+    grid.setText(2, 1, u"2026"_s);
+    grid.setText(3, 1, u"2044"_s);
     view.setCurrentIndex(target);
     editor.setReadOnly(true);
     host.edit(&editor, target);
-    QTest::keyClicks(&editor, QStringLiteral("20"));
+    QTest::keyClicks(&editor, u"20"_s);
     EXPECT_EQ(view.currentIndex(), target);
     EXPECT_TRUE(host.isEditing());
     EXPECT_EQ(editor.text(), QString());
 
     editor.setReadOnly(false);
-    QTest::keyClicks(&editor, QStringLiteral("20"));
-    EXPECT_EQ(editor.text(), QStringLiteral("20")) << "an open editor takes what is typed";
+    QTest::keyClicks(&editor, u"20"_s);
+    EXPECT_EQ(editor.text(), u"20"_s) << "an open editor takes what is typed";
 }
 
 TEST_F(OverlayEditing, TheEditorsOwnDropDownDoesNotEndTheEdit)
@@ -107,7 +109,7 @@ TEST_F(OverlayEditing, TheEditorsOwnDropDownDoesNotEndTheEdit)
     QSignalSpy committed(&host, &OverlayEditorHost::committed);
     QComboBox list;
     list.setEditable(true);
-    list.addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+    list.addItems({u"甲"_s, u"乙"_s});
     host.edit(&list, target);
     list.showPopup();
     list.view()->setFocus(Qt::OtherFocusReason); // as the first opening does

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::widgets;
 
 namespace {
@@ -32,7 +34,7 @@ TEST_F(PagedListCount, TheFirstFrameShowsTheRowsReadAndAllFollowAfterIt)
     EXPECT_GT(shownFirst, 0);
     EXPECT_LT(shownFirst, ListRows);
     model.setMinimumRows(shownFirst + 5); // filler rows below the rows shown first
-    model.setTrailingRows({TrailingRow{{QStringLiteral("合计")}, {}, {}}});
+    model.setTrailingRows({TrailingRow{{u"合计"_s}, {}, {}}});
     view.setCurrentRow(3);
     QSignalSpy counted(&model, &RecordsetTableModel::recordsCounted);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -52,9 +54,9 @@ TEST_F(PagedListCount, TheFirstFrameShowsTheRowsReadAndAllFollowAfterIt)
     EXPECT_TRUE(model.isRecordRow(ListRows - 1));
     EXPECT_EQ(model.text(ListRows - 1, 0), QString::number(ListRows));
     ASSERT_NE(model.trailingRowAt(ListRows), nullptr);
-    EXPECT_EQ(model.text(ListRows, 0), QStringLiteral("合计"));
+    EXPECT_EQ(model.text(ListRows, 0), u"合计"_s);
     EXPECT_EQ(view.currentRow(), 3);
-    EXPECT_EQ(rs.value(0).toText(), QStringLiteral("4"));
+    EXPECT_EQ(rs.value(0).toText(), u"4"_s);
     int insertedRows = 0;
     for (const QList<QVariant>& call : inserted)
         insertedRows += call[2].toInt() - call[1].toInt() + 1;
@@ -102,8 +104,8 @@ TEST_F(PagedListCount, WhatReachesPastTheRowsShownCountsThemFirst)
         EXPECT_EQ(model.rowCount(), c.records);
         EXPECT_EQ(view.currentRow(), c.currentRow);
         EXPECT_EQ(model.currentRow(), c.currentRow);
-        conn.execute(QStringLiteral("DELETE FROM t WHERE n > %1").arg(ListRows));
-        conn.execute(QStringLiteral("INSERT INTO t SELECT 1, 'r1' WHERE NOT EXISTS (SELECT * FROM t WHERE n = 1)"));
+        conn.execute(u"DELETE FROM t WHERE n > %1"_s.arg(ListRows));
+        conn.execute(u"INSERT INTO t SELECT 1, 'r1' WHERE NOT EXISTS (SELECT * FROM t WHERE n = 1)"_s);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::widgets;
 using wy::db::Connection;
 using wy::db::Recordset;
@@ -30,13 +32,13 @@ protected:
 
     void open()
     {
-        ASSERT_FALSE(rs.open(QStringLiteral("SELECT 楼号, 区号, 名称, 面积, 日期 FROM 楼座 ORDER BY 区号"), conn,
+        ASSERT_FALSE(rs.open(u"SELECT 楼号, 区号, 名称, 面积, 日期 FROM 楼座 ORDER BY 区号"_s, conn,
                              wy::db::CursorType::Dynamic, wy::db::LockType::Optimistic)
                          .isError());
         std::vector<GridColumn> columns(5);
-        columns[0].caption = QStringLiteral("楼座号");
+        columns[0].caption = u"楼座号"_s;
         columns[1].alignment = Qt::AlignHCenter;
-        columns[3].format = QStringLiteral("0.00");
+        columns[3].format = u"0.00"_s;
         columns[3].widthTwips = 900;
         columns[4].hidden = true;
         model.setColumns(columns);
@@ -82,7 +84,7 @@ TEST_F(RecordsetModel, FillerRowsAreNoRecords)
 TEST_F(RecordsetModel, TrailingRowsFollowTheRecordsWithTheirOwnTextsAndColours)
 {
     const QColor blue(219, 223, 253);
-    model.setTrailingRows({{}, {{QStringLiteral("合计"), {}, {}, QStringLiteral("21.50")}, blue, {Qt::AlignCenter}}});
+    model.setTrailingRows({{}, {{u"合计"_s, {}, {}, u"21.50"_s}, blue, {Qt::AlignCenter}}});
     ASSERT_EQ(model.rowCount(), 5);
     EXPECT_EQ(model.recordCount(), 3);
     EXPECT_EQ(model.text(4, 0), "合计");
@@ -93,7 +95,7 @@ TEST_F(RecordsetModel, TrailingRowsFollowTheRecordsWithTheirOwnTextsAndColours)
     EXPECT_EQ(model.data(model.index(4, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
     EXPECT_FALSE(model.flags(model.index(4, 0)) & Qt::ItemIsSelectable);
 
-    ASSERT_FALSE(conn.execute(QStringLiteral("INSERT INTO 楼座 VALUES ('9', '9', '丁', 1, NULL)")).isError());
+    ASSERT_FALSE(conn.execute(u"INSERT INTO 楼座 VALUES ('9', '9', '丁', 1, NULL)"_s).isError());
     ASSERT_FALSE(rs.requery().isError());
     EXPECT_EQ(model.rowCount(), 6);
     EXPECT_EQ(model.text(3, 2), "丁");
@@ -113,15 +115,14 @@ TEST_F(RecordsetModel, ComparesKeyColumnsEachOnItsOwn)
         SCOPED_TRACE(paged ? "paged list" : "snapshot");
         if (paged) {
             ASSERT_FALSE(
-                openPagedList(rs, QStringLiteral("SELECT 楼号, 区号, 名称, 面积, 日期 FROM 楼座 ORDER BY 区号"), conn)
-                    .isError());
+                openPagedList(rs, u"SELECT 楼号, 区号, 名称, 面积, 日期 FROM 楼座 ORDER BY 区号"_s, conn).isError());
         }
         // "23" + "1" and "2" + "31" would both join to "231".
-        EXPECT_EQ(model.findRow({{0, QStringLiteral("23")}, {1, QStringLiteral("2")}}), 2);
-        EXPECT_EQ(model.findRow({{0, QStringLiteral("3")}, {1, QStringLiteral("12")}}), 1);
-        EXPECT_EQ(model.findRow({{0, QStringLiteral("2")}, {1, QStringLiteral("31")}}), -1);
-        EXPECT_EQ(model.findRow({{0, QStringLiteral("23")}}), 0);
-        EXPECT_EQ(model.findRow({{2, QStringLiteral("丙")}}), 2);
+        EXPECT_EQ(model.findRow({{0, u"23"_s}, {1, u"2"_s}}), 2);
+        EXPECT_EQ(model.findRow({{0, u"3"_s}, {1, u"12"_s}}), 1);
+        EXPECT_EQ(model.findRow({{0, u"2"_s}, {1, u"31"_s}}), -1);
+        EXPECT_EQ(model.findRow({{0, u"23"_s}}), 0);
+        EXPECT_EQ(model.findRow({{2, u"丙"_s}}), 2);
     }
 }
 
@@ -143,7 +144,7 @@ TEST_F(RecordsetModel, CurrentRowAndBookmarksFollowTheRecordset)
 TEST_F(RecordsetModel, RequeryKeepsTheCurrentRowByKeyWhenRowsMoveAround)
 {
     model.setCurrentRow(1); // building 3 of area 12
-    ASSERT_FALSE(conn.execute(QStringLiteral("INSERT INTO 楼座 VALUES ('1', '0', '新', 0, NULL)")).isError());
+    ASSERT_FALSE(conn.execute(u"INSERT INTO 楼座 VALUES ('1', '0', '新', 0, NULL)"_s).isError());
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     ASSERT_FALSE(model.requeryKeepingRow({0, 1}).isError());
     EXPECT_EQ(resets.count(), 1);
@@ -154,8 +155,7 @@ TEST_F(RecordsetModel, RequeryKeepsTheCurrentRowByKeyWhenRowsMoveAround)
 
 TEST_F(RecordsetModel, RowsWrittenThroughTheRecordsetReachTheViews)
 {
-    ASSERT_FALSE(
-        rs.open(QStringLiteral("楼座"), conn, wy::db::CursorType::Dynamic, wy::db::LockType::Optimistic).isError());
+    ASSERT_FALSE(rs.open(u"楼座"_s, conn, wy::db::CursorType::Dynamic, wy::db::LockType::Optimistic).isError());
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);

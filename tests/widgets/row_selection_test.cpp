@@ -13,6 +13,8 @@
 #include <memory>
 #include <set>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::widgets;
 
 namespace {
@@ -22,13 +24,12 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(conn.openInMemory().isError());
-        ASSERT_FALSE(conn.execute(QStringLiteral("CREATE TABLE 楼座 (楼号 TEXT(4), 区号 TEXT(4), 名称 TEXT(20), "
-                                                 "面积 CURRENCY, 日期 DATETIME)"))
+        ASSERT_FALSE(conn.execute(u"CREATE TABLE 楼座 (楼号 TEXT(4), 区号 TEXT(4), 名称 TEXT(20), "
+                                  "面积 CURRENCY, 日期 DATETIME)"_s)
                          .isError());
         for (int k = 1; k <= 5; ++k)
-            ASSERT_FALSE(
-                conn.execute(QStringLiteral("INSERT INTO 楼座 VALUES ('%1', '1', '甲', 1, NULL)").arg(k)).isError());
-        ASSERT_FALSE(rs.open(QStringLiteral("SELECT 楼号 FROM 楼座 ORDER BY 楼号"), conn).isError());
+            ASSERT_FALSE(conn.execute(u"INSERT INTO 楼座 VALUES ('%1', '1', '甲', 1, NULL)"_s.arg(k)).isError());
+        ASSERT_FALSE(rs.open(u"SELECT 楼号 FROM 楼座 ORDER BY 楼号"_s, conn).isError());
         model.setColumns(std::vector<GridColumn>(1));
         model.setRecordset(&rs);
         view.setModel(&model);

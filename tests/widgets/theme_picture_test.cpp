@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::widgets {
 namespace {
 
@@ -12,13 +14,13 @@ TEST(ThemePicture, FoundUnderAThemeWithoutThePictures)
 {
     for (const char* theme : {"hicolor", ""}) {
         QIcon::setThemeName(QString::fromLatin1(theme));
-        QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+        QIcon::setFallbackThemeName(u"hicolor"_s);
         for (const char* name : {"dialog-password", "go-home", "document-print", "appointment-soon"}) {
             const QPixmap picture = themePicture(QString::fromLatin1(name), 32);
             EXPECT_FALSE(picture.isNull()) << "theme '" << theme << "', icon " << name;
         }
     }
-    EXPECT_TRUE(themePicture(QStringLiteral("no-such-picture-anywhere"), 32).isNull());
+    EXPECT_TRUE(themePicture(u"no-such-picture-anywhere"_s, 32).isNull());
     EXPECT_TRUE(themePicture(QString(), 32).isNull());
 }
 

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::widgets;
 
 namespace {
@@ -106,7 +108,7 @@ TEST_F(WindowedList, TheListsBarStandsForEveryRowAndKeepsTheCurrentRow)
 
     bar->setValue(3000);
     EXPECT_EQ(view.topRow(), 3000);
-    EXPECT_EQ(model.data(view.indexAt(QPoint(1, 1))).toString(), QStringLiteral("3001"));
+    EXPECT_EQ(model.data(view.indexAt(QPoint(1, 1))).toString(), u"3001"_s);
     EXPECT_EQ(view.currentRow(), 10) << "the current row is where it was";
     EXPECT_EQ(rs.currentPosition(), 10);
     expectWindowAgrees("in the middle");
@@ -128,14 +130,14 @@ TEST_F(WindowedList, TheListsBarStandsForEveryRowAndKeepsTheCurrentRow)
     ASSERT_FALSE(rs.moveNext().isError());
     EXPECT_EQ(view.currentRow(), 11);
     ASSERT_TRUE(view.currentIndex().isValid());
-    EXPECT_EQ(model.data(view.currentIndex()).toString(), QStringLiteral("12"));
+    EXPECT_EQ(model.data(view.currentIndex()).toString(), u"12"_s);
     ASSERT_FALSE(rs.movePrevious().isError());
     bar->setValue(3000);
 
     // A key moves on from the current row, which comes back into view.
     QTest::keyClick(&view, Qt::Key_Down);
     EXPECT_EQ(view.currentRow(), 11);
-    EXPECT_EQ(model.data(view.currentIndex()).toString(), QStringLiteral("12"));
+    EXPECT_EQ(model.data(view.currentIndex()).toString(), u"12"_s);
     EXPECT_LT(view.topRow(), 12);
     EXPECT_EQ(bar->value(), view.topRow());
 }
@@ -153,7 +155,7 @@ TEST_F(WindowedList, WritesFarDownTheListReachTheWindow)
     view.setCurrentRow(3000);
     ASSERT_FALSE(rs.deleteCurrent().isError());
     EXPECT_EQ(model.listRowCount(), ListRows - 1);
-    EXPECT_EQ(model.text(3000, 0), QStringLiteral("3002"));
+    EXPECT_EQ(model.text(3000, 0), u"3002"_s);
     expectWindowAgrees("after a delete");
 
     ASSERT_FALSE(rs.addNew().isError());
@@ -164,10 +166,10 @@ TEST_F(WindowedList, WritesFarDownTheListReachTheWindow)
     EXPECT_EQ(model.text(ListRows - 1, 0), QString::number(ListRows + 1));
     expectWindowAgrees("after an add");
 
-    model.setTrailingRows({TrailingRow{{QStringLiteral("合计")}, {}, {}}});
+    model.setTrailingRows({TrailingRow{{u"合计"_s}, {}, {}}});
     EXPECT_EQ(model.listRowCount(), ListRows + 1);
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(model.text(ListRows, 0), QStringLiteral("合计"));
+    EXPECT_EQ(model.text(ListRows, 0), u"合计"_s);
     expectWindowAgrees("with a totals row");
 }
 

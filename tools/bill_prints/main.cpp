@@ -20,6 +20,8 @@
 #include <QFile>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using namespace wy;
@@ -55,7 +57,7 @@ int main(int argc, char** argv)
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     const QString command = QString::fromLocal8Bit(argv[2]);
-    const QString householder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("010110101");
+    const QString householder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : u"010110101"_s;
     const QString demo = folder.filePath(QString::fromUtf16(schema::kDemoAccountSetFile));
     if (!QFile::exists(demo)) {
         if (const QString failure = schema::createDemoAccountSet(demo, &accountsets::calculateFeesOnFile);
@@ -66,7 +68,7 @@ int main(int argc, char** argv)
     }
     wy::session::current().dataPath = folder.path();
     wy::session::current().aisFile = QString::fromUtf16(schema::kDemoAccountSetFile);
-    wy::session::current().op.rights = QStringLiteral("ALL=T");
+    wy::session::current().op.rights = u"ALL=T"_s;
     if (!session::OpenAisConn(true).isEmpty() || !session::LoadAisSet())
         return 1;
     FixedFileDialogs dialogs(ui::dialogs());
@@ -74,16 +76,16 @@ int main(int argc, char** argv)
 
     QString error;
     const QString block = billprint::readBillSettings(session::AisConn(), billprint::PaymentBillType, error)
-        + QStringLiteral("\r\nPRN=PDF 文件\r\nP=9\r\nW=210\r\nH=297");
-    const QString condition = QStringLiteral("用户编号='%1'").arg(householder);
-    const QString title = QStringLiteral("阳光物业管理有限公司收费收据");
+        + u"\r\nPRN=PDF 文件\r\nP=9\r\nW=210\r\nH=297"_s;
+    const QString condition = u"用户编号='%1'"_s.arg(householder);
+    const QString title = u"阳光物业管理有限公司收费收据"_s;
     if (command == QLatin1String("pdf")) {
-        dialogs.next = folder.filePath(QStringLiteral("standard.pdf"));
-        billprint::PrintStandardBill(QStringLiteral("打印"), condition, block, title);
-        dialogs.next = folder.filePath(QStringLiteral("custom.pdf"));
-        billprint::PrintCustomBill(QStringLiteral("打印"), condition, block, title);
+        dialogs.next = folder.filePath(u"standard.pdf"_s);
+        billprint::PrintStandardBill(u"打印"_s, condition, block, title);
+        dialogs.next = folder.filePath(u"custom.pdf"_s);
+        billprint::PrintCustomBill(u"打印"_s, condition, block, title);
     } else if (command == QLatin1String("preview")) {
-        billprint::PrintStandardBill(QStringLiteral("预览"), QString(), block, title);
+        billprint::PrintStandardBill(u"预览"_s, QString(), block, title);
     } else if (command == QLatin1String("dialog")) {
         const billprint::PrnSetupOutcome outcome = billprint::openPrnSetup({}, block, billprint::PaymentBillType);
         std::printf("%s\n%s\n", qPrintable(outcome.result), qPrintable(outcome.block));

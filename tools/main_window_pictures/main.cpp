@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString scrambled(const QString& text)
@@ -65,7 +67,7 @@ QImage storedLogo()
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QRect(5, 5, 40, 40));
     painter.setPen(Qt::white);
-    painter.drawText(QRect(48, 0, 52, 50), Qt::AlignCenter, QStringLiteral("LOGO"));
+    painter.drawText(QRect(48, 0, 52, 50), Qt::AlignCenter, u"LOGO"_s);
     return image;
 }
 
@@ -86,15 +88,15 @@ bool createAccountSet(const QString& path, bool started)
     if (wy::db::Connection::createFile(path).isError() || connection.openFile(path).isError())
         return false;
     QStringList statements = wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables);
-    statements << QStringLiteral("INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
-                                 "FPeriodsPerYear, FInitFlag) VALUES ('示范帐套', 2024, 202401, 2024, 202405, 12, %1)")
-                      .arg(started ? -1 : 0);
+    statements << u"INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
+                  "FPeriodsPerYear, FInitFlag) VALUES ('示范帐套', 2024, 202401, 2024, 202405, 12, %1)"_s.arg(
+                      started ? -1 : 0);
     const char* reports[][2] = {{"110", "欠费用户清单"}, {"111", "用户档案"},   {"112", "空房统计"},
                                 {"120", "本期收费汇总"}, {"121", "收费日报"},   {"125", "欠费催缴单"},
                                 {"400", "收费月报表"},   {"401", "年度汇总表"}, {"402", "分项统计表"}};
     for (const auto& report : reports)
-        statements << QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (%1, '方案', '%2')")
-                          .arg(QString::fromLatin1(report[0]), QString::fromUtf8(report[1]));
+        statements << u"INSERT INTO OUTINI (ID, Node, Example) VALUES (%1, '方案', '%2')"_s.arg(
+            QString::fromLatin1(report[0]), QString::fromUtf8(report[1]));
     return run(connection, statements);
 }
 
@@ -108,19 +110,18 @@ bool createPosConfig(const QString& path, const QString& layout)
     if (connection.openFile(path).isError())
         return false;
     wy::db::Recordset row;
-    if (row.open(QStringLiteral("MMOemSet"), connection, wy::db::CursorType::Static, wy::db::LockType::Optimistic)
-            .isError())
+    if (row.open(u"MMOemSet"_s, connection, wy::db::CursorType::Static, wy::db::LockType::Optimistic).isError())
         return false;
-    QString navSet = QStringLiteral("方式=") + layout;
-    if (layout != QStringLiteral("默认"))
-        navSet += QStringLiteral(",LOGO显示否=T,LOGOX=20,LOGOY=16,SN显示否=T,SNX=150,SNY=22,SNC=16777215,"
-                                 "CORP显示否=T,CORPY=56,分割线C0=4210752,分割线C=12632256");
+    QString navSet = u"方式="_s + layout;
+    if (layout != u"默认"_s)
+        navSet += u",LOGO显示否=T,LOGOX=20,LOGOY=16,SN显示否=T,SNX=150,SNY=22,SNC=16777215,"
+                  "CORP显示否=T,CORPY=56,分割线C0=4210752,分割线C=12632256"_s;
     row.addNew();
-    row.setValue(QStringLiteral("FNavSet"), scrambled(navSet));
-    row.setValue(QStringLiteral("FLogoPicSet2"), scrambled(QStringLiteral("方式=自定义图片")));
-    row.setValue(QStringLiteral("FLogoPic2"), png(storedLogo()));
-    if (layout == QStringLiteral("自定义图片"))
-        row.setValue(QStringLiteral("FNavPic"), png(storedBackground(QSize(640, 468))));
+    row.setValue(u"FNavSet"_s, scrambled(navSet));
+    row.setValue(u"FLogoPicSet2"_s, scrambled(u"方式=自定义图片"_s));
+    row.setValue(u"FLogoPic2"_s, png(storedLogo()));
+    if (layout == u"自定义图片"_s)
+        row.setValue(u"FNavPic"_s, png(storedBackground(QSize(640, 468))));
     const bool stored = !row.update().isError();
     row.close();
     return stored;
@@ -140,14 +141,14 @@ bool dialogPictures(const QString& folder)
     wy::mainwindow::dlgOptions options;
     options.load();
     options.show();
-    bool saved = save(options, folder, QStringLiteral("options-1.png"));
+    bool saved = save(options, folder, u"options-1.png"_s);
     options.tabs()->setCurrentIndex(1);
-    saved = save(options, folder, QStringLiteral("options-2.png")) && saved;
-    wy::session::argArray(u"PeriodPara")[3] = QStringLiteral("等于");
+    saved = save(options, folder, u"options-2.png"_s) && saved;
+    wy::session::argArray(u"PeriodPara")[3] = u"等于"_s;
     wy::mainwindow::dlgPeriodSelect period;
     period.load();
     period.show();
-    return save(period, folder, QStringLiteral("period.png")) && saved;
+    return save(period, folder, u"period.png"_s) && saved;
 }
 
 bool picture(const QString& folder, const QString& name, const QString& layout, bool started)
@@ -156,14 +157,14 @@ bool picture(const QString& folder, const QString& name, const QString& layout, 
     wy::session::resetSession();
     wy::services::resetProgramLook();
     wy::startup::setProgramFolder(programFolder.path());
-    wy::registry::setStorageFile(QDir(programFolder.path()).filePath(QStringLiteral("registry.ini")));
+    wy::registry::setStorageFile(QDir(programFolder.path()).filePath(u"registry.ini"_s));
     wy::session::current().dataPath = programFolder.path();
-    wy::session::current().aisFile = QStringLiteral("DEMO.ZQ");
-    wy::session::current().aisName = QStringLiteral("物业管理帐务");
-    wy::session::current().op.name = QStringLiteral("ADMIN");
-    wy::session::current().op.rights = QStringLiteral("ALL=T");
-    wy::session::current().posNo = QStringLiteral("01");
-    wy::services::programLook().oemCorpName = QStringLiteral("示范物业服务有限公司");
+    wy::session::current().aisFile = u"DEMO.ZQ"_s;
+    wy::session::current().aisName = u"物业管理帐务"_s;
+    wy::session::current().op.name = u"ADMIN"_s;
+    wy::session::current().op.rights = u"ALL=T"_s;
+    wy::session::current().posNo = u"01"_s;
+    wy::services::programLook().oemCorpName = u"示范物业服务有限公司"_s;
     if (!createAccountSet(QDir(programFolder.path()).filePath(wy::session::current().aisFile), started)
         || !createPosConfig(wy::startup::posConfigPath(), layout))
         return false;

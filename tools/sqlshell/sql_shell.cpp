@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::tools {
 
 namespace {
@@ -52,9 +54,9 @@ bool breaksTheLine(QChar c)
 QString cellText(const text::Value& value)
 {
     if (value.isNull())
-        return QStringLiteral("NULL");
+        return u"NULL"_s;
     if (value.kind() == text::Value::Kind::Bytes)
-        return QStringLiteral("0x") + QString::fromLatin1(value.asBytes().toHex());
+        return u"0x"_s + QString::fromLatin1(value.asBytes().toHex());
     QString cell = value.toText();
     const auto first = std::find_if(cell.cbegin(), cell.cend(), breaksTheLine);
     if (first == cell.cend())

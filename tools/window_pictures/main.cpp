@@ -24,25 +24,25 @@
 #include <QTextStream>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool fillAccountSet(const QString& path)
 {
     wy::db::Connection connection;
-    if (!wy::session::OpenDB(QStringLiteral("ACCESS"), connection, path, true).isEmpty())
+    if (!wy::session::OpenDB(u"ACCESS"_s, connection, path, true).isEmpty())
         return false;
     const QString mark = wy::session::emptyPasswordMark();
     const QStringList statements = {
-        QStringLiteral("Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values "
-                       "('0001','王丽','系统操作员','%1','SERVER=T,XTSZ=T,QXSZ=T,RP110=T,DATA-SET=T,JFD-SET=T')")
-            .arg(mark),
-        QStringLiteral("Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values "
-                       "('0002','陈明','系统操作员','%1','SERVER=T,JFD-SET=T')")
-            .arg(mark),
-        QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')"),
-        QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (120,'方案','本期收费汇总')"),
-        QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (316,'方案','用户资料查询')"),
-        QStringLiteral("Insert into OUTINI (ID,Node,Example) Values (323,'方案','打印缴费单')"),
+        u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values "
+        "('0001','王丽','系统操作员','%1','SERVER=T,XTSZ=T,QXSZ=T,RP110=T,DATA-SET=T,JFD-SET=T')"_s.arg(mark),
+        u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values "
+        "('0002','陈明','系统操作员','%1','SERVER=T,JFD-SET=T')"_s.arg(mark),
+        u"Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')"_s,
+        u"Insert into OUTINI (ID,Node,Example) Values (120,'方案','本期收费汇总')"_s,
+        u"Insert into OUTINI (ID,Node,Example) Values (316,'方案','用户资料查询')"_s,
+        u"Insert into OUTINI (ID,Node,Example) Values (323,'方案','打印缴费单')"_s,
     };
     for (const QString& sql : statements) {
         if (const wy::db::DbError error = connection.execute(sql); error.isError()) {
@@ -76,23 +76,22 @@ int main(int argc, char** argv)
     wy::ui::installFontSubstitutions();
 
     QTemporaryDir work;
-    const QString setPath = QDir(work.path()).filePath(QStringLiteral("wy.ZQ"));
+    const QString setPath = QDir(work.path()).filePath(u"wy.ZQ"_s);
     if (!wy::schema::createAccountSetTemplate(setPath).isEmpty() || !fillAccountSet(setPath)
-        || !wy::schema::createPosConfig(QDir(work.path()).filePath(QStringLiteral("POS_CONFIG.ZQ")), QString())
-                .isEmpty())
+        || !wy::schema::createPosConfig(QDir(work.path()).filePath(u"POS_CONFIG.ZQ"_s), QString()).isEmpty())
         return 1;
     wy::startup::setProgramFolder(work.path());
     wy::session::current().dataPath = work.path();
-    wy::session::current().aisFile = QStringLiteral("wy.ZQ");
-    wy::session::current().op.name = QStringLiteral("王丽");
-    wy::session::current().op.rights = QStringLiteral("QXSZ=T");
+    wy::session::current().aisFile = u"wy.ZQ"_s;
+    wy::session::current().op.name = u"王丽"_s;
+    wy::session::current().op.rights = u"QXSZ=T"_s;
 
     {
-        wy::session::argArray(u"LoginPara")[1] = QStringLiteral("后台登录");
+        wy::session::argArray(u"LoginPara")[1] = u"后台登录"_s;
         wy::startup::frmLogin login;
         login.load();
-        login.txtField(0)->setText(QStringLiteral("0001"));
-        login.txtField(1)->setText(QStringLiteral("secret"));
+        login.txtField(0)->setText(u"0001"_s);
+        login.txtField(1)->setText(u"secret"_s);
         save(login, out, "login.png");
     }
     {
@@ -102,7 +101,7 @@ int main(int argc, char** argv)
         combo->setCurrentIndex(0);
         emit combo->activated(0);
         save(rights, out, "rights.png");
-        wy::session::argArray(u"PowerPara")[3] = QStringLiteral("3");
+        wy::session::argArray(u"PowerPara")[3] = u"3"_s;
         wy::startup::dlgPowerSet charging;
         charging.load();
         charging.operatorCombo()->setCurrentIndex(0);
@@ -110,7 +109,7 @@ int main(int argc, char** argv)
         save(charging, out, "rights-charging.png");
     }
     {
-        wy::session::argArray(u"PassWordPara")[2] = QStringLiteral("[王丽]帐户登录密码修改：");
+        wy::session::argArray(u"PassWordPara")[2] = u"[王丽]帐户登录密码修改："_s;
         wy::startup::frmPassWord password;
         password.load();
         save(password, out, "password.png");

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 
 namespace {
@@ -67,7 +69,7 @@ DbError Connection::open(const QString& connectionString)
     const auto parsed = ConnectionString::parse(connectionString);
     if (!parsed) {
         close();
-        return DbError::make(ErrorCategory::Other, QStringLiteral("The connection string names no data source."));
+        return DbError::make(ErrorCategory::Other, u"The connection string names no data source."_s);
     }
     return openFile(parsed->dataSource);
 }
@@ -94,7 +96,7 @@ DbError Connection::openFile(const QString& path)
 DbError Connection::openInMemory()
 {
     close();
-    return openHandle(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, QString());
+    return openHandle(u":memory:"_s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, QString());
 }
 
 DbError Connection::openHandle(const QString& path, int flags, const QString& dataSource)
@@ -220,8 +222,7 @@ DbError Connection::prepare(const QString& sql, PreparedStatement& statement)
     if (DbError error = core_->translate(sql, {}, translated); error.isError())
         return error;
     if (!translated.setup.empty() || translated.main.empty() || translated.changesSchema) {
-        return DbError::make(ErrorCategory::Other,
-                             QStringLiteral("A statement that changes the schema cannot be prepared."));
+        return DbError::make(ErrorCategory::Other, u"A statement that changes the schema cannot be prepared."_s);
     }
     StatementHandle main;
     if (DbError error = core_->prepare(translated.main, main); error.isError())
@@ -241,16 +242,15 @@ DbError Connection::runSimple(const char* sql)
 DbError Connection::beginTrans()
 {
     if (inTransaction())
-        return DbError::make(ErrorCategory::Other, QStringLiteral("A transaction is already open on this connection."));
+        return DbError::make(ErrorCategory::Other, u"A transaction is already open on this connection."_s);
     return runSimple("BEGIN IMMEDIATE");
 }
 
 DbError Connection::commitTrans()
 {
     if (!inTransaction()) {
-        return DbError::make(
-            ErrorCategory::Other,
-            QStringLiteral("You tried to commit a transaction without first beginning a transaction."));
+        return DbError::make(ErrorCategory::Other,
+                             u"You tried to commit a transaction without first beginning a transaction."_s);
     }
     // SQLite keeps the transaction, and its lock, when COMMIT is busy.
     QElapsedTimer waited;
@@ -262,7 +262,7 @@ DbError Connection::commitTrans()
     }
     if (error.isError() && inTransaction()) {
         runSimple("ROLLBACK");
-        error.description += QStringLiteral("（事务已回滚。）");
+        error.description += u"（事务已回滚。）"_s;
     }
     return error;
 }

@@ -1,5 +1,7 @@
 #include "platform/db/connection_string.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 
 namespace {
@@ -75,7 +77,7 @@ QString quotedWhenNeeded(const QString& value)
     if (plain)
         return value;
     QString doubled = value;
-    return QLatin1Char('"') + doubled.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + doubled.replace(QLatin1Char('"'), u"\"\""_s) + QLatin1Char('"');
 }
 
 } // namespace
@@ -105,10 +107,9 @@ std::optional<ConnectionString> ConnectionString::parse(const QString& text)
 
 QString ConnectionString::toString() const
 {
-    return QStringLiteral("Provider=") + quotedWhenNeeded(provider) + QStringLiteral(";Data Source=")
-        + quotedWhenNeeded(dataSource) + QStringLiteral(";Jet OLEDB:System Database=")
-        + quotedWhenNeeded(systemDatabase) + QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=")
-        + quotedWhenNeeded(password);
+    return u"Provider="_s + quotedWhenNeeded(provider) + u";Data Source="_s + quotedWhenNeeded(dataSource)
+        + u";Jet OLEDB:System Database="_s + quotedWhenNeeded(systemDatabase)
+        + u";Persist Security Info=False;Jet OLEDB:Database Password="_s + quotedWhenNeeded(password);
 }
 
 } // namespace wy::db

@@ -10,8 +10,10 @@
 
 namespace wy::db {
 
+using namespace Qt::StringLiterals;
+
 struct ConnectionString {
-    QString provider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
+    QString provider = u"Microsoft.Jet.OLEDB.4.0"_s;
     QString dataSource;
     QString systemDatabase;
     QString password;

@@ -15,16 +15,18 @@
 #include <system_error>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 
 namespace {
 
 QString journalOf(const QString& path)
 {
-    return path + QStringLiteral("-journal");
+    return path + u"-journal"_s;
 }
 
-const QString PartialSuffix = QStringLiteral("-copying");
+const QString PartialSuffix = u"-copying"_s;
 
 // A file of the database and its journal, removed unless kept.
 class PartialFile {
@@ -115,7 +117,7 @@ DbError integrityWith(const ConnectionOptions& options, const QString& path, con
     if (damaged)
         return DbError::make(
             ErrorCategory::Other,
-            QStringLiteral("The database '%1' is damaged: %2").arg(named, error.isError() ? error.jetText : verdict));
+            u"The database '%1' is damaged: %2"_s.arg(named, error.isError() ? error.jetText : verdict));
     return {};
 }
 
@@ -165,7 +167,7 @@ DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, in
     if (failure) {
         return DbError::make(
             ErrorCategory::Other,
-            QStringLiteral("Could not write file '%1': %2").arg(targetPath, QString::fromLocal8Bit(failure.message())));
+            u"Could not write file '%1': %2"_s.arg(targetPath, QString::fromLocal8Bit(failure.message())));
     }
     partial.keep();
     return {};
@@ -199,14 +201,13 @@ DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyT
         return copyIntoNewFile(path, copyPath, busyTimeoutMs, false);
     QFile::remove(copyPath);
     if (!QFile::copy(path, copyPath))
-        return DbError::make(ErrorCategory::Other, QStringLiteral("Could not write file '%1'.").arg(copyPath));
+        return DbError::make(ErrorCategory::Other, u"Could not write file '%1'."_s.arg(copyPath));
     return {};
 }
 
 void removeAbandonedCopies(const QString& folder)
 {
-    const QFileInfoList partials =
-        QDir(folder).entryInfoList({QStringLiteral("*") + PartialSuffix}, QDir::Files | QDir::Hidden);
+    const QFileInfoList partials = QDir(folder).entryInfoList({u"*"_s + PartialSuffix}, QDir::Files | QDir::Hidden);
     for (const QFileInfo& partial : partials) {
         // A copy is made through SQLite, which writes the header first: a
         // file of that name without it is someone else's.
@@ -216,10 +217,9 @@ void removeAbandonedCopies(const QString& folder)
         {
             Connection probe(nativeSqlite());
             probe.setBusyTimeout(0);
-            if (probe.openFile(partial.filePath()).isError()
-                || probe.execute(QStringLiteral("BEGIN EXCLUSIVE")).isError())
+            if (probe.openFile(partial.filePath()).isError() || probe.execute(u"BEGIN EXCLUSIVE"_s).isError())
                 continue;
-            probe.execute(QStringLiteral("ROLLBACK"));
+            probe.execute(u"ROLLBACK"_s);
         }
         QFile::remove(journalOf(partial.filePath()));
         QFile::remove(partial.filePath());

@@ -2,6 +2,8 @@
 
 #include "platform/db/db_error_texts.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 
 DbError DbError::make(ErrorCategory category, const QString& jetText)
@@ -35,19 +37,19 @@ int DbError::numberOf(ErrorCategory category)
 QString categoryName(ErrorCategory category)
 {
     switch (category) {
-    case ErrorCategory::None: return QStringLiteral("none");
-    case ErrorCategory::Syntax: return QStringLiteral("syntax");
-    case ErrorCategory::ObjectMissing: return QStringLiteral("object missing");
-    case ErrorCategory::Parameter: return QStringLiteral("parameter");
-    case ErrorCategory::KeyViolation: return QStringLiteral("key violation");
-    case ErrorCategory::Type: return QStringLiteral("type");
-    case ErrorCategory::Function: return QStringLiteral("function");
-    case ErrorCategory::Locked: return QStringLiteral("locked");
-    case ErrorCategory::RowChanged: return QStringLiteral("row changed");
-    case ErrorCategory::Interrupted: return QStringLiteral("interrupted");
-    case ErrorCategory::Other: return QStringLiteral("other");
+    case ErrorCategory::None: return u"none"_s;
+    case ErrorCategory::Syntax: return u"syntax"_s;
+    case ErrorCategory::ObjectMissing: return u"object missing"_s;
+    case ErrorCategory::Parameter: return u"parameter"_s;
+    case ErrorCategory::KeyViolation: return u"key violation"_s;
+    case ErrorCategory::Type: return u"type"_s;
+    case ErrorCategory::Function: return u"function"_s;
+    case ErrorCategory::Locked: return u"locked"_s;
+    case ErrorCategory::RowChanged: return u"row changed"_s;
+    case ErrorCategory::Interrupted: return u"interrupted"_s;
+    case ErrorCategory::Other: return u"other"_s;
     }
-    return QStringLiteral("other");
+    return u"other"_s;
 }
 
 } // namespace wy::db

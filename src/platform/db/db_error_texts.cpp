@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 
 namespace {
@@ -83,25 +85,25 @@ QString categoryText(ErrorCategory category)
 {
     switch (category) {
     case ErrorCategory::None: return {};
-    case ErrorCategory::Syntax: return QStringLiteral("SQL 语句有语法错误。");
-    case ErrorCategory::ObjectMissing: return QStringLiteral("找不到所需的表或查询。");
-    case ErrorCategory::Parameter: return QStringLiteral("一个或多个必需的参数没有值（可能是列名有误）。");
-    case ErrorCategory::KeyViolation: return QStringLiteral("所做的更改未能保存：索引或主键中会出现重复的值。");
-    case ErrorCategory::Type: return QStringLiteral("数据类型不匹配。");
-    case ErrorCategory::Function: return QStringLiteral("表达式中的函数调用出错。");
-    case ErrorCategory::Locked: return QStringLiteral("不能更新，数据正被其他用户锁定。请稍后再试。");
-    case ErrorCategory::RowChanged: return QStringLiteral("记录已被其他用户修改或删除，请刷新后再试。");
-    case ErrorCategory::Interrupted: return QStringLiteral("操作已被取消。");
-    case ErrorCategory::Other: return QStringLiteral("数据库操作失败。");
+    case ErrorCategory::Syntax: return u"SQL 语句有语法错误。"_s;
+    case ErrorCategory::ObjectMissing: return u"找不到所需的表或查询。"_s;
+    case ErrorCategory::Parameter: return u"一个或多个必需的参数没有值（可能是列名有误）。"_s;
+    case ErrorCategory::KeyViolation: return u"所做的更改未能保存：索引或主键中会出现重复的值。"_s;
+    case ErrorCategory::Type: return u"数据类型不匹配。"_s;
+    case ErrorCategory::Function: return u"表达式中的函数调用出错。"_s;
+    case ErrorCategory::Locked: return u"不能更新，数据正被其他用户锁定。请稍后再试。"_s;
+    case ErrorCategory::RowChanged: return u"记录已被其他用户修改或删除，请刷新后再试。"_s;
+    case ErrorCategory::Interrupted: return u"操作已被取消。"_s;
+    case ErrorCategory::Other: return u"数据库操作失败。"_s;
     }
-    return QStringLiteral("数据库操作失败。");
+    return u"数据库操作失败。"_s;
 }
 
 // Chinese words outside the names an English text quotes: a Han name in
 // 'quotes' leaves the text English.
 bool isChinese(QString text)
 {
-    static const QRegularExpression quotedName(QStringLiteral("'[^']*'"));
+    static const QRegularExpression quotedName(u"'[^']*'"_s);
     text.remove(quotedName);
     for (QChar c : text)
         if (c.script() == QChar::Script_Han)
@@ -129,8 +131,8 @@ QString withCaptures(const QString& chinese, const QRegularExpressionMatch& matc
 DbError rowChangedError()
 {
     return DbError::make(ErrorCategory::RowChanged,
-                         QStringLiteral("Row cannot be located for updating. Some values may have been changed "
-                                        "since it was last read."));
+                         u"Row cannot be located for updating. Some values may have been changed "
+                         "since it was last read."_s);
 }
 
 QString chineseDescription(ErrorCategory category, const QString& jetText)

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 
 using text::Value;
@@ -12,7 +14,7 @@ namespace {
 
 DbError malformed(const QString& criteria)
 {
-    return DbError::make(ErrorCategory::Syntax, QStringLiteral("Syntax error in criteria '%1'.").arg(criteria));
+    return DbError::make(ErrorCategory::Syntax, u"Syntax error in criteria '%1'."_s.arg(criteria));
 }
 
 class CriteriaReader {
@@ -238,7 +240,7 @@ DbError prepareFindTerm(FindTerm& term, AdoType fieldType)
         : fieldType == AdoType::Boolean        ? term.value.kind() == Value::Kind::Boolean
                                                : true;
     if (!fits)
-        return DbError::make(ErrorCategory::Type, QStringLiteral("Data type mismatch in criteria expression."));
+        return DbError::make(ErrorCategory::Type, u"Data type mismatch in criteria expression."_s);
     return {};
 }
 

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 
 struct ForwardReader::Impl {
@@ -42,7 +44,7 @@ DbError ForwardReader::open(const QString& sql, Connection& connection, const st
     if (started.isError())
         return asReadError(started);
     if (!statement || sqlite3_column_count(statement.get()) == 0)
-        return DbError::make(ErrorCategory::Other, QStringLiteral("The statement returns no rows."));
+        return DbError::make(ErrorCategory::Other, u"The statement returns no rows."_s);
     if (DbError error = core->bindParameters(statement.get(), parameters); error.isError())
         return error;
     auto impl = std::make_unique<Impl>();

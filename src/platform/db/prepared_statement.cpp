@@ -5,13 +5,15 @@
 
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 
 namespace {
 
 DbError notPrepared()
 {
-    return DbError::make(ErrorCategory::Other, QStringLiteral("The statement is not prepared."));
+    return DbError::make(ErrorCategory::Other, u"The statement is not prepared."_s);
 }
 
 } // namespace
@@ -42,7 +44,7 @@ DbError PreparedStatement::bind(int index, const text::Value& value)
     if (!isPrepared())
         return notPrepared();
     if (index < 0 || index >= parameterCount())
-        return DbError::make(ErrorCategory::Parameter, QStringLiteral("Parameter %1 does not exist.").arg(index));
+        return DbError::make(ErrorCategory::Parameter, u"Parameter %1 does not exist."_s.arg(index));
     QByteArray holder;
     const int rc = bindCell(impl_->statement.get(), index + 1, storageOf(value, holder));
     return rc == SQLITE_OK ? DbError{} : impl_->core->errorOf(rc);

@@ -7,22 +7,24 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 
 namespace {
 
 DbError notAQuery()
 {
-    return DbError::make(ErrorCategory::Syntax, QStringLiteral("Only one SELECT statement that reads data is allowed."),
-                         QStringLiteral("只能运行一条只读取数据的查询语句（SELECT），该语句已被拒绝。"));
+    return DbError::make(ErrorCategory::Syntax, u"Only one SELECT statement that reads data is allowed."_s,
+                         u"只能运行一条只读取数据的查询语句（SELECT），该语句已被拒绝。"_s);
 }
 
 QString literal(const text::Value& value)
 {
     switch (value.kind()) {
     case text::Value::Kind::Empty:
-    case text::Value::Kind::Null: return QStringLiteral("NULL");
-    case text::Value::Kind::Boolean: return value.asInteger() ? QStringLiteral("-1") : QStringLiteral("0");
+    case text::Value::Kind::Null: return u"NULL"_s;
+    case text::Value::Kind::Boolean: return value.asInteger() ? u"-1"_s : u"0"_s;
     case text::Value::Kind::Integer: return QString::number(value.asInteger());
     case text::Value::Kind::Double:
     case text::Value::Kind::Currency: {
@@ -30,13 +32,13 @@ QString literal(const text::Value& value)
         // large for a double, not-a-number as NULL.
         const double number = value.asDouble();
         if (std::isnan(number))
-            return QStringLiteral("NULL");
+            return u"NULL"_s;
         if (std::isinf(number))
-            return number > 0 ? QStringLiteral("9e999") : QStringLiteral("-9e999");
+            return number > 0 ? u"9e999"_s : u"-9e999"_s;
         return text::numberText(number);
     }
     case text::Value::Kind::Date: return u'\'' + text::dateTimeText(value.asDate()) + u'\'';
-    default: return u'\'' + QString(value.toText()).replace(u'\'', QStringLiteral("''")) + u'\'';
+    default: return u'\'' + QString(value.toText()).replace(u'\'', u"''"_s) + u'\'';
     }
 }
 

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <deque>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 
 using text::Value;
@@ -52,8 +54,8 @@ DbError readRows(CursorType cursorType, const std::shared_ptr<ConnectionCore>& c
 DbError noSuchField()
 {
     return DbError::make(ErrorCategory::Parameter,
-                         QStringLiteral("Item cannot be found in the collection corresponding to the requested "
-                                        "name or ordinal."));
+                         u"Item cannot be found in the collection corresponding to the requested "
+                         "name or ordinal."_s);
 }
 
 QString bracketed(const QString& name)
@@ -128,7 +130,7 @@ DbError Recordset::open(const QString& source, Connection& connection, CursorTyp
         return ConnectionCore::closedError();
     const std::shared_ptr<ConnectionCore>& core = connection.core_;
     // A query only reads: a lock it meets (in the schema or the rows) is a read's.
-    static const QRegularExpression query(QStringLiteral("^\\s*SELECT\\b(?!.*\\bINTO\\b)"),
+    static const QRegularExpression query(u"^\\s*SELECT\\b(?!.*\\bINTO\\b)"_s,
                                           QRegularExpression::CaseInsensitiveOption
                                               | QRegularExpression::DotMatchesEverythingOption);
     const bool reads = query.match(source).hasMatch();
@@ -635,10 +637,10 @@ QString Recordset::currentRowCondition(WriteParameters& parameters) const
     const UpdateTarget& target = *snapshot_->target();
     QStringList keys;
     for (size_t k = 0; k < target.keyColumns.size(); ++k) {
-        keys.append(bracketed(target.keyColumns[k]) + QStringLiteral(" = ?"));
+        keys.append(bracketed(target.keyColumns[k]) + u" = ?"_s);
         parameters.add(cellsOf(row_)[snapshot_->keyCells()[k]]);
     }
-    return QStringLiteral(" WHERE ") + keys.join(QStringLiteral(" AND "));
+    return u" WHERE "_s + keys.join(u" AND "_s);
 }
 
 namespace {
@@ -660,13 +662,12 @@ QString Recordset::unchangedCondition(const std::vector<int>& fields, WriteParam
     for (const int index : fields) {
         const QString name = bracketed(snapshot_->fields()[index].name);
         if (read[index].kind == RawCell::Kind::Null) {
-            condition += QStringLiteral(" AND ") + name + QStringLiteral(" Is Null");
+            condition += u" AND "_s + name + u" Is Null"_s;
         } else if (read[index].kind == RawCell::Kind::Text && isTextType(snapshot_->fields()[index].type.type)) {
-            condition += QStringLiteral(" AND ")
-                + QString::fromStdString(core_->dialect().exactTextCondition(name.toStdString()));
+            condition += u" AND "_s + QString::fromStdString(core_->dialect().exactTextCondition(name.toStdString()));
             parameters.add(read[index]);
         } else {
-            condition += QStringLiteral(" AND ") + name + QStringLiteral(" = ?");
+            condition += u" AND "_s + name + u" = ?"_s;
             parameters.add(read[index]);
         }
     }
@@ -739,12 +740,12 @@ DbError Recordset::update()
     }
     QString sql;
     if (adding) {
-        sql = QStringLiteral("INSERT INTO ") + bracketed(target.source);
+        sql = u"INSERT INTO "_s + bracketed(target.source);
         if (names.isEmpty())
-            sql += QStringLiteral(" DEFAULT VALUES");
+            sql += u" DEFAULT VALUES"_s;
         else
-            sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+            sql += u" ("_s + names.join(u", "_s) + u") VALUES ("_s + QStringList(names.size(), u"?"_s).join(u", "_s)
+                + QLatin1Char(')');
     } else {
         // The conditions add their parameters in the order they stand in the text.
         const QString key = currentRowCondition(parameters);
@@ -752,8 +753,8 @@ DbError Recordset::update()
         for (const auto& entry : pending_)
             written.push_back(entry.first);
         const QString unchanged = unchangedCondition(written, parameters);
-        sql = QStringLiteral("UPDATE ") + bracketed(target.source) + QStringLiteral(" SET ")
-            + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?") + key + unchanged;
+        sql = u"UPDATE "_s + bracketed(target.source) + u" SET "_s + names.join(u" = ?, "_s) + u" = ?"_s + key
+            + unchanged;
     }
     long long changed = 0;
     if (DbError error = runWrite(sql, parameters.cells(), changed); error.isError())
@@ -822,8 +823,8 @@ DbError Recordset::deleteCurrent()
         return error;
     WriteParameters parameters;
     const QString key = currentRowCondition(parameters);
-    const QString sql = QStringLiteral("DELETE FROM ") + bracketed(snapshot_->target()->source) + key
-        + unchangedCondition(columns, parameters);
+    const QString sql =
+        u"DELETE FROM "_s + bracketed(snapshot_->target()->source) + key + unchangedCondition(columns, parameters);
     long long changed = 0;
     if (DbError error = runWrite(sql, parameters.cells(), changed); error.isError())
         return error;

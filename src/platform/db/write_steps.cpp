@@ -5,6 +5,8 @@
 #include "platform/db/prepared_statement.h"
 #include "platform/db/query_only.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 
 WriteSteps::WriteSteps(Connection& connection, const QString& beginStep, QString lineSeparator)
@@ -24,8 +26,7 @@ WriteSteps::WriteSteps(Connection& connection, const QString& beginStep, const W
     Recordset state;
     DbError error = openQuery(state, guard.sql, guard.values, connection_);
     if (!error.isError() && state.eof()) {
-        error = DbError::make(ErrorCategory::RowChanged, QStringLiteral("The state the write expects has changed."),
-                              guard.refusal);
+        error = DbError::make(ErrorCategory::RowChanged, u"The state the write expects has changed."_s, guard.refusal);
         refused_ = true;
     }
     if (error.isError())
@@ -85,7 +86,7 @@ void WriteSteps::fail(const QString& step, const DbError& error)
 {
     if (failed())
         return;
-    failedStep_ = step.isNull() ? QStringLiteral("") : step;
+    failedStep_ = step.isNull() ? u""_s : step;
     error_ = error;
 }
 

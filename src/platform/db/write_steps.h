@@ -33,6 +33,8 @@
 
 namespace wy::db {
 
+using namespace Qt::StringLiterals;
+
 class Connection;
 
 // The state a write expects: sql is a SELECT with "?" marks for values that
@@ -49,11 +51,11 @@ public:
     static constexpr long long AnyRows = -1;
 
     // Begins the transaction; a failed begin is reported under beginStep.
-    WriteSteps(Connection& connection, const QString& beginStep, QString lineSeparator = QStringLiteral("\r\n"));
+    WriteSteps(Connection& connection, const QString& beginStep, QString lineSeparator = u"\r\n"_s);
     // Begins the transaction and checks the guard in it; a state that moved
     // fails the write under beginStep with the guard's refusal.
     WriteSteps(Connection& connection, const QString& beginStep, const WriteGuard& guard,
-               QString lineSeparator = QStringLiteral("\r\n"));
+               QString lineSeparator = u"\r\n"_s);
     ~WriteSteps();
     WriteSteps(const WriteSteps&) = delete;
     WriteSteps& operator=(const WriteSteps&) = delete;

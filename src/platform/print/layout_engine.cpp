@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::print {
 
 namespace {
@@ -164,7 +166,7 @@ QString Engine::textBoxText(const ReportControl& control)
         return {};
     const std::optional<text::Value>& value = (*row_)[fieldIndex(control.dataField)];
     if (!value) {
-        fail(PrintError::failed(QStringLiteral("数据字段“%1”不存在。").arg(control.dataField)));
+        fail(PrintError::failed(u"数据字段“%1”不存在。"_s.arg(control.dataField)));
         return {};
     }
     if (value->isNull() || value->isEmpty())
@@ -318,7 +320,7 @@ StreamedLayout Engine::run()
 PrintError checkPaperWidth(const ReportLayout& layout, int paperWidth)
 {
     if (layout.width + layout.leftMargin + layout.rightMargin > paperWidth)
-        return {PrintError::Kind::PaperTooNarrow, QStringLiteral("纸张宽度容纳不下报表宽度与左右边距。")};
+        return {PrintError::Kind::PaperTooNarrow, u"纸张宽度容纳不下报表宽度与左右边距。"_s};
     return {};
 }
 

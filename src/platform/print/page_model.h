@@ -8,8 +8,10 @@
 
 namespace wy::print {
 
+using namespace Qt::StringLiterals;
+
 struct PrintFont {
-    QString family = QStringLiteral("宋体");
+    QString family = u"宋体"_s;
     double points = 9;
     bool bold = false;
     bool italic = false;

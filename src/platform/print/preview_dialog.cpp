@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::print {
 
 // The paper of one page at the preview's zoom.
@@ -69,19 +71,19 @@ PreviewDialog::PreviewDialog(PageModel model, const QString& caption, int client
     setWindowTitle(caption);
     setModal(true);
     auto* tools = new QHBoxLayout;
-    firstButton_ = new QPushButton(QStringLiteral("首页"));
-    previousButton_ = new QPushButton(QStringLiteral("上一页"));
-    nextButton_ = new QPushButton(QStringLiteral("下一页"));
-    lastButton_ = new QPushButton(QStringLiteral("末页"));
+    firstButton_ = new QPushButton(u"首页"_s);
+    previousButton_ = new QPushButton(u"上一页"_s);
+    nextButton_ = new QPushButton(u"下一页"_s);
+    lastButton_ = new QPushButton(u"末页"_s);
     pageLabel_ = new QLabel;
     zoomBox_ = new QComboBox;
     for (double zoom : Zooms)
-        zoomBox_->addItem(QStringLiteral("%1%").arg(zoom * 100), zoom);
-    auto* closeButton = new QPushButton(QStringLiteral("关闭"));
+        zoomBox_->addItem(u"%1%"_s.arg(zoom * 100), zoom);
+    auto* closeButton = new QPushButton(u"关闭"_s);
     for (QWidget* w :
          {static_cast<QWidget*>(firstButton_), static_cast<QWidget*>(previousButton_),
           static_cast<QWidget*>(nextButton_), static_cast<QWidget*>(lastButton_), static_cast<QWidget*>(pageLabel_),
-          static_cast<QWidget*>(new QLabel(QStringLiteral("缩放："))), static_cast<QWidget*>(zoomBox_)})
+          static_cast<QWidget*>(new QLabel(u"缩放："_s)), static_cast<QWidget*>(zoomBox_)})
         tools->addWidget(w);
     tools->addStretch();
     tools->addWidget(closeButton);
@@ -136,7 +138,7 @@ void PreviewDialog::setZoom(double zoom)
 
 void PreviewDialog::refresh()
 {
-    pageLabel_->setText(QStringLiteral("第 %1 页 / 共 %2 页").arg(current_).arg(pageCount()));
+    pageLabel_->setText(u"第 %1 页 / 共 %2 页"_s.arg(current_).arg(pageCount()));
     firstButton_->setEnabled(current_ > 1);
     previousButton_->setEnabled(current_ > 1);
     nextButton_->setEnabled(current_ < pageCount());

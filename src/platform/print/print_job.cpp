@@ -14,6 +14,8 @@
 #include <cmath>
 #include <filesystem>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::print {
 
 namespace {
@@ -73,28 +75,25 @@ PrinterDefaults printerDefaults(const QString& printer)
 PrintError setUpPrinter(QPrinter& printer, const JobSetup& job, const QString& pdfDraft)
 {
     if (job.paperWidthMM <= 0 || job.paperHeightMM <= 0)
-        return PrintError::failed(
-            QStringLiteral("纸张尺寸无效：%1 × %2 毫米。").arg(job.paperWidthMM).arg(job.paperHeightMM));
+        return PrintError::failed(u"纸张尺寸无效：%1 × %2 毫米。"_s.arg(job.paperWidthMM).arg(job.paperHeightMM));
     if (job.printer == PdfPrinterName) {
         if (job.pdfFile.isEmpty())
-            return PrintError::failed(QStringLiteral("没有指定 PDF 文件。"));
+            return PrintError::failed(u"没有指定 PDF 文件。"_s);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdfDraft.isEmpty() ? job.pdfFile : pdfDraft);
     } else {
         if (!QPrinterInfo::availablePrinterNames().contains(job.printer))
-            return PrintError::failed(QStringLiteral("打印机“%1”不存在。").arg(job.printer));
+            return PrintError::failed(u"打印机“%1”不存在。"_s.arg(job.printer));
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(job.printer);
         if (!printer.isValid())
-            return PrintError::failed(QStringLiteral("打印机“%1”不可用。").arg(job.printer));
+            return PrintError::failed(u"打印机“%1”不可用。"_s.arg(job.printer));
     }
     printer.setDocName(job.documentName);
     printer.setFullPage(true);
     if (!printer.setPageSize(pageSizeOf(job)))
-        return PrintError::failed(QStringLiteral("打印机“%1”不支持 %2 × %3 毫米的纸张。")
-                                      .arg(job.printer)
-                                      .arg(job.paperWidthMM)
-                                      .arg(job.paperHeightMM));
+        return PrintError::failed(
+            u"打印机“%1”不支持 %2 × %3 毫米的纸张。"_s.arg(job.printer).arg(job.paperWidthMM).arg(job.paperHeightMM));
     printer.setPageOrientation(job.orientation == Orientation::Landscape ? QPageLayout::Landscape
                                                                          : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -131,9 +130,8 @@ PrintError PrinterSink::open()
         return error;
     if (!device_->painter.begin(&device_->printer)) {
         if (job_.printer == PdfPrinterName)
-            return PrintError::failed(
-                QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(job_.pdfFile).absoluteFilePath()));
-        return PrintError::failed(QStringLiteral("打印机“%1”无法开始打印。").arg(job_.printer));
+            return PrintError::failed(u"无法写入文件“%1”。"_s.arg(QFileInfo(job_.pdfFile).absoluteFilePath()));
+        return PrintError::failed(u"打印机“%1”无法开始打印。"_s.arg(job_.printer));
     }
     return {};
 }
@@ -144,9 +142,9 @@ PrintError PrinterSink::take(Page&& page)
     if (number_ < first_ || number_ > last_)
         return {};
     if (!device_ || !device_->painter.isActive())
-        return PrintError::failed(QStringLiteral("打印作业没有开始。"));
+        return PrintError::failed(u"打印作业没有开始。"_s);
     if (printed_ && !device_->printer.newPage())
-        return PrintError::failed(QStringLiteral("打印机无法开始新的一页。"));
+        return PrintError::failed(u"打印机无法开始新的一页。"_s);
     paintPage(device_->painter, page, device_->printer.resolution() / 1440.0);
     printed_ = true;
     return {};
@@ -155,9 +153,9 @@ PrintError PrinterSink::take(Page&& page)
 PrintError PrinterSink::close()
 {
     if (!device_ || !device_->painter.isActive())
-        return PrintError::failed(QStringLiteral("打印作业没有开始。"));
+        return PrintError::failed(u"打印作业没有开始。"_s);
     if (!device_->painter.end())
-        return PrintError::failed(QStringLiteral("打印作业没有完成。"));
+        return PrintError::failed(u"打印作业没有完成。"_s);
     if (!pdfDraft_.isEmpty()) {
         if (PrintError error = replaceWithDraft())
             return error;
@@ -168,11 +166,10 @@ PrintError PrinterSink::close()
 PrintError PrinterSink::reservePdfDraft()
 {
     const QFileInfo target(job_.pdfFile);
-    QTemporaryFile draft(
-        target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+    QTemporaryFile draft(target.absoluteDir().filePath(u"."_s + target.fileName() + u".XXXXXX"_s));
     draft.setAutoRemove(false);
     if (!draft.open())
-        return PrintError::failed(QStringLiteral("无法写入文件“%1”。").arg(target.absoluteFilePath()));
+        return PrintError::failed(u"无法写入文件“%1”。"_s.arg(target.absoluteFilePath()));
     pdfDraft_ = draft.fileName();
     return {};
 }
@@ -189,7 +186,7 @@ PrintError PrinterSink::replaceWithDraft()
     std::filesystem::rename(QFile::encodeName(pdfDraft_).toStdString(), QFile::encodeName(target).toStdString(), error);
     if (error)
         return PrintError::failed(
-            QStringLiteral("无法写入文件“%1”：%2").arg(target, QString::fromLocal8Bit(error.message().c_str())));
+            u"无法写入文件“%1”：%2"_s.arg(target, QString::fromLocal8Bit(error.message().c_str())));
     pdfDraft_.clear();
     return {};
 }

@@ -15,7 +15,9 @@ class QPrinter;
 
 namespace wy::print {
 
-inline const QString PdfPrinterName = QStringLiteral("PDF 文件");
+using namespace Qt::StringLiterals;
+
+inline const QString PdfPrinterName = u"PDF 文件"_s;
 
 // The installed CUPS printers in the system's order, then the PDF pseudo-printer.
 QStringList printerNames();

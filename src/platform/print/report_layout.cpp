@@ -1,14 +1,16 @@
 #include "platform/print/report_layout.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::print {
 
 QString ReportControl::kindWord() const
 {
     switch (kind) {
-    case ControlKind::Label: return QStringLiteral("RptLabel");
-    case ControlKind::TextBox: return QStringLiteral("RptTextBox");
-    case ControlKind::Line: return QStringLiteral("RptLine");
-    case ControlKind::Box: return QStringLiteral("RptShape");
+    case ControlKind::Label: return u"RptLabel"_s;
+    case ControlKind::TextBox: return u"RptTextBox"_s;
+    case ControlKind::Line: return u"RptLine"_s;
+    case ControlKind::Box: return u"RptShape"_s;
     }
     return {};
 }

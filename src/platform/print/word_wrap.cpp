@@ -2,13 +2,15 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::print {
 
 namespace {
 
 bool closesClause(QChar ch)
 {
-    static const QString marks = QStringLiteral("。，、；：！？）》」』");
+    static const QString marks = u"。，、；：！？）》」』"_s;
     return marks.contains(ch);
 }
 
@@ -49,7 +51,7 @@ void wrapParagraph(const QString& paragraph, int width, const PrintFont& font, c
 
 QStringList wrapText(const QString& text, int width, const PrintFont& font, const TextMetrics& metrics)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    static const QRegularExpression lineBreak(u"\r\n|\n|\r"_s);
     QStringList lines;
     for (const QString& paragraph : text.split(lineBreak)) {
         if (width <= 0 || metrics.width(paragraph, font) <= width)

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::text {
 
 namespace {
@@ -122,10 +124,10 @@ QString Currency::toString(int decimals) const
     decimals = std::max(decimals, 0);
     std::int64_t ticks = rounded(decimals).ticks_;
     std::uint64_t magnitude = ticks < 0 ? 0 - std::uint64_t(ticks) : std::uint64_t(ticks);
-    QString text = ticks < 0 ? QStringLiteral("-") : QString();
+    QString text = ticks < 0 ? u"-"_s : QString();
     text += QString::number(magnitude / Scale);
     if (decimals > 0) {
-        QString fraction = QStringLiteral("%1").arg(magnitude % Scale, 4, 10, QChar(u'0'));
+        QString fraction = u"%1"_s.arg(magnitude % Scale, 4, 10, QChar(u'0'));
         text += u'.' + fraction.left(decimals).leftJustified(decimals, u'0');
     }
     return text;

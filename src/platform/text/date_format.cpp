@@ -2,13 +2,15 @@
 #include "platform/text/format.h"
 #include "platform/text/format_pattern.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::text {
 
 namespace {
 
 QString padded(int value, int width)
 {
-    return QStringLiteral("%1").arg(value, width, 10, QChar(u'0'));
+    return u"%1"_s.arg(value, width, 10, QChar(u'0'));
 }
 
 // How many times the letter repeats from position i, ignoring case; literals end the run.
@@ -25,8 +27,7 @@ int runLength(const std::vector<PatternChar>& chars, std::size_t i)
 QString weekdayName(const QDate& date, bool abbreviated)
 {
     static const char16_t* const names[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"日"};
-    return (abbreviated ? QStringLiteral("周") : QStringLiteral("星期"))
-        + QString::fromUtf16(names[date.dayOfWeek() - 1]);
+    return (abbreviated ? u"周"_s : u"星期"_s) + QString::fromUtf16(names[date.dayOfWeek() - 1]);
 }
 
 QString monthName(const QDate& date, bool abbreviated)
@@ -93,7 +94,7 @@ QString formatDate(const QDateTime& value, const QString& pattern, int firstDayO
         case u'd':
             if (run >= 5) { // ddddd: the short date, dddddd: the long date
                 used = run >= 6 ? 6 : 5;
-                text += formatDate(value, used == 6 ? QStringLiteral("Long Date") : QStringLiteral("Short Date"));
+                text += formatDate(value, used == 6 ? u"Long Date"_s : u"Short Date"_s);
                 break;
             }
             if (run >= 3) {

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::text {
 
 namespace {
@@ -30,8 +32,8 @@ std::optional<QDateTime> parseDateText(const QString& text)
 {
     // Year, month and day separated by one of "-", "/", "." (the same twice), or
     // eight digits; then, after blanks, an optional time H:mm or H:mm:ss.
-    static const QRegularExpression form(QStringLiteral(
-        R"(^\s*(?:([0-9]{4})([-/.])([0-9]{1,2})\2([0-9]{1,2})|([0-9]{4})([0-9]{2})([0-9]{2}))(?:\s+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?)?\s*$)"));
+    static const QRegularExpression form(
+        uR"(^\s*(?:([0-9]{4})([-/.])([0-9]{1,2})\2([0-9]{1,2})|([0-9]{4})([0-9]{2})([0-9]{2}))(?:\s+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?)?\s*$)"_s);
     QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return std::nullopt;

@@ -4,6 +4,8 @@
 #include "platform/text/number_format.h"
 #include "platform/text/numbers.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::text {
 
 Value format(const Value& value, const QString& pattern, int firstDayOfWeek)
@@ -34,8 +36,8 @@ Value format(const Value& value, const QString& pattern, int firstDayOfWeek)
 QString decimalsPattern(int decimals)
 {
     if (decimals <= 0)
-        return QStringLiteral("0");
-    return QStringLiteral("0.") + QString(decimals, u'0');
+        return u"0"_s;
+    return u"0."_s + QString(decimals, u'0');
 }
 
 } // namespace wy::text

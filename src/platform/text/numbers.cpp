@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::text {
 
 namespace {
@@ -184,9 +186,9 @@ QString numberText(double value)
 {
     // The standard texts for values no arithmetic of the program should produce.
     if (std::isnan(value))
-        return QStringLiteral("-1.#IND");
+        return u"-1.#IND"_s;
     if (std::isinf(value))
-        return value > 0 ? QStringLiteral("1.#INF") : QStringLiteral("-1.#INF");
+        return value > 0 ? u"1.#INF"_s : u"-1.#INF"_s;
     return QString::fromLatin1(DecimalDigits::fromDouble(value).standardText());
 }
 

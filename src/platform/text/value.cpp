@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::text {
 
 namespace {
@@ -110,7 +112,7 @@ QString Value::toText() &&
 QString Value::toText() const&
 {
     switch (kind()) {
-    case Kind::Boolean: return std::get<bool>(data_) ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Boolean: return std::get<bool>(data_) ? u"True"_s : u"False"_s;
     case Kind::Integer: return QString::number(std::get<std::int64_t>(data_));
     case Kind::Double: return numberText(std::get<double>(data_));
     case Kind::Currency: return std::get<Currency>(data_).toString();

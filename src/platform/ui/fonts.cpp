@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::ui {
 
 QString installFontSubstitutions()
@@ -25,7 +27,7 @@ QString installFontSubstitutions()
 
 QFont songTi(double points, bool bold)
 {
-    QFont font(QStringLiteral("宋体"));
+    QFont font(u"宋体"_s);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
@@ -33,7 +35,7 @@ QFont songTi(double points, bool bold)
 
 QFont heiTi(double points)
 {
-    QFont font(QStringLiteral("黑体"));
+    QFont font(u"黑体"_s);
     font.setPointSizeF(points);
     return font;
 }

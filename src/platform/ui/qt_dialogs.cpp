@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::ui {
 namespace {
 
@@ -154,8 +156,8 @@ QString QtDialogs::input(const InputBoxRequest& request)
     box.setWindowTitle(request.title);
     box.setLabelText(withLineFeeds(request.prompt));
     box.setTextValue(request.defaultText);
-    box.setOkButtonText(QStringLiteral("确定"));
-    box.setCancelButtonText(QStringLiteral("取消"));
+    box.setOkButtonText(u"确定"_s);
+    box.setCancelButtonText(u"取消"_s);
     if (request.screenFraction) {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         box.move(screen.left() + int(screen.width() * request.screenFraction->x()),

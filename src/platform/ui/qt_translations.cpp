@@ -4,13 +4,14 @@
 #include <QLocale>
 #include <QTranslator>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::ui {
 
 bool installQtTranslations(QObject* owner, const QString& folder)
 {
     auto* translator = new QTranslator(owner);
-    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          folder)) {
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s, folder)) {
         delete translator;
         return false;
     }

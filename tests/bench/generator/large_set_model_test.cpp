@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::bench {
 namespace {
 
@@ -59,7 +61,7 @@ TEST(LargeSetModel, FeeItemsAreWholeGroupsFilledUpWithAmounts)
         QSet<QString> codes;
         for (std::size_t i = 0; i < items.size(); ++i) {
             const FeeItemDef& item = items[i];
-            EXPECT_EQ(item.code, QStringLiteral("%1").arg(i + 1, 2, 10, QChar(u'0')));
+            EXPECT_EQ(item.code, u"%1"_s.arg(i + 1, 2, 10, QChar(u'0')));
             codes.insert(item.code);
             if (item.kind == ItemKind::MeterPrevious) {
                 ASSERT_LT(i + 2, items.size());
@@ -69,7 +71,7 @@ TEST(LargeSetModel, FeeItemsAreWholeGroupsFilledUpWithAmounts)
             if (item.source >= 0) {
                 EXPECT_TRUE(item.valueExpression.contains(u'[' + items[item.source].code + u']'));
             }
-            EXPECT_EQ(item.payable, item.dataType == QStringLiteral("货币"));
+            EXPECT_EQ(item.payable, item.dataType == u"货币"_s);
         }
         EXPECT_EQ(codes.size(), count);
     }

@@ -13,6 +13,8 @@
 #include <random>
 #include <set>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 namespace {
 
@@ -39,17 +41,15 @@ protected:
         conn.close();
         marks.clear();
         plain.clear();
-        const QString path = dir.filePath(QStringLiteral("rows%1.ZQ").arg(++files));
+        const QString path = dir.filePath(u"rows%1.ZQ"_s.arg(++files));
         ASSERT_OK(Connection::createFile(path));
         Connection setup{nativeSqlite()};
         ASSERT_OK(setup.openFile(path));
-        ASSERT_OK(setup.execute(QStringLiteral("CREATE TABLE t (n INTEGER)")));
-        ASSERT_OK(setup.execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                                               "WHERE i < %1) INSERT INTO t SELECT 10 * i FROM c")
-                                    .arg(count)));
+        ASSERT_OK(setup.execute(u"CREATE TABLE t (n INTEGER)"_s));
+        ASSERT_OK(setup.execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                "WHERE i < %1) INSERT INTO t SELECT 10 * i FROM c"_s.arg(count)));
         ASSERT_OK(conn.openFile(path));
-        ASSERT_OK(
-            rs.open(QStringLiteral("SELECT n FROM t ORDER BY n"), conn, CursorType::Keyset, LockType::Optimistic));
+        ASSERT_OK(rs.open(u"SELECT n FROM t ORDER BY n"_s, conn, CursorType::Keyset, LockType::Optimistic));
         if (added.empty())
             return;
         ASSERT_EQ(rows(), count);
@@ -57,7 +57,7 @@ protected:
         for (int p = count - 20; p < count; ++p)
             rs.valueAt(p, 0);
         for (const int n : added)
-            ASSERT_OK(setup.execute(QStringLiteral("INSERT INTO t VALUES (%1)").arg(n)));
+            ASSERT_OK(setup.execute(u"INSERT INTO t VALUES (%1)"_s.arg(n)));
         for (int p = 0; p < rows(); ++p) // the rows added join the list as it is read
             rs.valueAt(p, 0);
         ASSERT_EQ(rows(), count + int(added.size()));

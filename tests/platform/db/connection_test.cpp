@@ -18,6 +18,8 @@
 #include <functional>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 namespace {
 
@@ -27,13 +29,13 @@ class ConnectionOnFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path = dir.filePath(QStringLiteral("set.ZQ"));
+        path = dir.filePath(u"set.ZQ"_s);
         ASSERT_OK(Connection::createFile(path));
         ASSERT_OK(conn.openFile(path));
-        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE t (k TEXT(4) PRIMARY KEY, n LONG)")));
+        ASSERT_OK(conn.execute(u"CREATE TABLE t (k TEXT(4) PRIMARY KEY, n LONG)"_s));
     }
 
-    static QString count(Connection& on) { return wy::test::firstValue(on, QStringLiteral("SELECT count(*) FROM t")); }
+    static QString count(Connection& on) { return wy::test::firstValue(on, u"SELECT count(*) FROM t"_s); }
 
     QTemporaryDir dir;
     QString path;
@@ -43,10 +45,10 @@ protected:
 TEST(ConnectionOpen, RefusesFilesThatAreNoWritableDatabase)
 {
     QTemporaryDir dir;
-    const QString missing = dir.filePath(QStringLiteral("missing.ZQ"));
-    const QString notADatabase = dir.filePath(QStringLiteral("notes.ZQ"));
-    const QString empty = dir.filePath(QStringLiteral("empty.ZQ"));
-    const QString readOnly = dir.filePath(QStringLiteral("readonly.ZQ"));
+    const QString missing = dir.filePath(u"missing.ZQ"_s);
+    const QString notADatabase = dir.filePath(u"notes.ZQ"_s);
+    const QString empty = dir.filePath(u"empty.ZQ"_s);
+    const QString readOnly = dir.filePath(u"readonly.ZQ"_s);
     QFile notes(notADatabase);
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write(QByteArray("These are not the rows you are looking for.\n").repeated(200));
@@ -77,7 +79,7 @@ TEST(ConnectionOpen, RefusesFilesThatAreNoWritableDatabase)
 TEST(ConnectionOpen, CreatesOnlyNewFiles)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("new.ZQ"));
+    const QString path = dir.filePath(u"new.ZQ"_s);
     ASSERT_OK(Connection::createFile(path));
     EXPECT_GT(QFileInfo(path).size(), 0);
     EXPECT_TRUE(Connection::createFile(path).isError());
@@ -89,12 +91,12 @@ TEST(ConnectionOpen, CreatesOnlyNewFiles)
 TEST(ConnectionOpen, TakesTheDataSourceOfTheConnectionStringAndKeepsNoPassword)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("帐套.ZQ"));
+    const QString path = dir.filePath(u"帐套.ZQ"_s);
     ASSERT_OK(Connection::createFile(path));
     ConnectionString text;
     text.dataSource = path;
-    text.systemDatabase = QStringLiteral("/opt/wy/system.mdw");
-    text.password = QStringLiteral("secret-from-settings");
+    text.systemDatabase = u"/opt/wy/system.mdw"_s;
+    text.password = u"secret-from-settings"_s;
     Connection conn;
     ASSERT_OK(conn.open(text.toString()));
     EXPECT_EQ(conn.dataSource(), path);
@@ -102,24 +104,24 @@ TEST(ConnectionOpen, TakesTheDataSourceOfTheConnectionStringAndKeepsNoPassword)
 
     Connection second;
     EXPECT_OK(second.open(conn.connectionString()));
-    EXPECT_TRUE(second.open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False")).isError());
+    EXPECT_TRUE(second.open(u"Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False"_s).isError());
     EXPECT_EQ(second.state(), ObjectState::Closed);
 }
 
 TEST(ConnectionOpen, UsesTheRollbackJournal)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("wal.ZQ"));
+    const QString path = dir.filePath(u"wal.ZQ"_s);
     ASSERT_OK(Connection::createFile(path));
     {
         Connection conn(nativeSqlite());
         ASSERT_OK(conn.openFile(path));
-        ASSERT_OK(conn.execute(QStringLiteral("PRAGMA journal_mode=WAL")));
+        ASSERT_OK(conn.execute(u"PRAGMA journal_mode=WAL"_s));
     }
     Connection conn(nativeSqlite());
     ASSERT_OK(conn.openFile(path));
     Recordset mode;
-    ASSERT_OK(mode.open(QStringLiteral("PRAGMA journal_mode"), conn));
+    ASSERT_OK(mode.open(u"PRAGMA journal_mode"_s, conn));
     EXPECT_EQ(mode.value(0), Value("delete"));
 }
 
@@ -130,12 +132,12 @@ TEST(ConnectionOpen, UsesTheRollbackJournal)
 TEST(ConnectionOpen, AWalFileThatCannotBeSwitchedIsReportedAndAReaderLeavesItAlone)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("wal.ZQ"));
+    const QString path = dir.filePath(u"wal.ZQ"_s);
     ASSERT_OK(Connection::createFile(path));
     Connection holder(nativeSqlite());
     ASSERT_OK(holder.openFile(path));
-    ASSERT_OK(holder.execute(QStringLiteral("PRAGMA journal_mode=WAL")));
-    ASSERT_OK(holder.execute(QStringLiteral("CREATE TABLE t (n LONG)")));
+    ASSERT_OK(holder.execute(u"PRAGMA journal_mode=WAL"_s));
+    ASSERT_OK(holder.execute(u"CREATE TABLE t (n LONG)"_s));
 
     Connection writer(nativeSqlite());
     const DbError refused = writer.openFile(path);
@@ -147,9 +149,9 @@ TEST(ConnectionOpen, AWalFileThatCannotBeSwitchedIsReportedAndAReaderLeavesItAlo
     readOnly.readOnly = true;
     Connection reader(readOnly);
     ASSERT_OK(reader.openFile(path));
-    EXPECT_EQ(wy::test::firstValue(reader, QStringLiteral("PRAGMA journal_mode")), "wal");
-    EXPECT_EQ(wy::test::firstValue(reader, QStringLiteral("SELECT count(*) FROM t")), "0");
-    EXPECT_TRUE(reader.execute(QStringLiteral("INSERT INTO t VALUES (1)")).isError());
+    EXPECT_EQ(wy::test::firstValue(reader, u"PRAGMA journal_mode"_s), "wal");
+    EXPECT_EQ(wy::test::firstValue(reader, u"SELECT count(*) FROM t"_s), "0");
+    EXPECT_TRUE(reader.execute(u"INSERT INTO t VALUES (1)"_s).isError());
     reader.close();
     holder.close();
 
@@ -161,7 +163,7 @@ TEST(ConnectionOpen, AWalFileThatCannotBeSwitchedIsReportedAndAReaderLeavesItAlo
     EXPECT_EQ(file.read(20).at(18), 2) << "the header's write version says WAL";
     file.close();
     ASSERT_OK(writer.openFile(path));
-    EXPECT_EQ(wy::test::firstValue(writer, QStringLiteral("PRAGMA journal_mode")), "delete");
+    EXPECT_EQ(wy::test::firstValue(writer, u"PRAGMA journal_mode"_s), "delete");
 }
 
 // Any file name comes back from the connection string unchanged: quotes of
@@ -169,14 +171,14 @@ TEST(ConnectionOpen, AWalFileThatCannotBeSwitchedIsReportedAndAReaderLeavesItAlo
 TEST(ConnectionOpen, AnyFileNameRoundTripsThroughTheConnectionString)
 {
     QTemporaryDir dir;
-    ASSERT_OK(Connection::createFile(dir.filePath(QStringLiteral("a.ZQ"))));
+    ASSERT_OK(Connection::createFile(dir.filePath(u"a.ZQ"_s)));
     for (const char* name : {"a'b.ZQ", "a\"b;c.ZQ", "a'b\";Data Source=a.ZQ", "x=y;'z'.ZQ", " blank .ZQ", "\"\"q.ZQ"}) {
         const QString path = dir.filePath(QString::fromUtf8(name));
         SCOPED_TRACE(name);
         ASSERT_OK(Connection::createFile(path));
         ConnectionString text;
         text.dataSource = path;
-        text.password = QStringLiteral("p'w\";");
+        text.password = u"p'w\";"_s;
         const auto parsed = ConnectionString::parse(text.toString());
         ASSERT_TRUE(parsed);
         EXPECT_EQ(parsed->dataSource, path);
@@ -184,10 +186,10 @@ TEST(ConnectionOpen, AnyFileNameRoundTripsThroughTheConnectionString)
         Connection conn(nativeSqlite());
         ASSERT_OK(conn.open(text.toString()));
         EXPECT_EQ(conn.dataSource(), path);
-        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE mine (n LONG)")));
+        ASSERT_OK(conn.execute(u"CREATE TABLE mine (n LONG)"_s));
         Connection again(nativeSqlite());
         ASSERT_OK(again.open(conn.connectionString()));
-        EXPECT_EQ(wy::test::firstValue(again, QStringLiteral("SELECT count(*) FROM mine")), "0");
+        EXPECT_EQ(wy::test::firstValue(again, u"SELECT count(*) FROM mine"_s), "0");
     }
 }
 
@@ -210,10 +212,10 @@ TEST(ConnectionOpen, ANameBeginningWithFileIsAFileNotAUri)
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << "the file is created under its own name";
         Connection conn(nativeSqlite());
         ASSERT_OK(conn.openFile(name));
-        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE mine (n LONG)")));
+        ASSERT_OK(conn.execute(u"CREATE TABLE mine (n LONG)"_s));
         Connection other(nativeSqlite());
         ASSERT_OK(other.openFile(dir.filePath(QString::fromUtf8(c.uriTarget))));
-        EXPECT_EQ(wy::test::firstValue(other, QStringLiteral("SELECT count(*) FROM sqlite_schema")), "0");
+        EXPECT_EQ(wy::test::firstValue(other, u"SELECT count(*) FROM sqlite_schema"_s), "0");
     }
     QDir::setCurrent(previous);
 }
@@ -221,8 +223,8 @@ TEST(ConnectionOpen, ANameBeginningWithFileIsAFileNotAUri)
 TEST(ConnectionStringText, IsParsedByKeyWithoutRegardToCase)
 {
     const auto parsed = ConnectionString::parse(
-        QStringLiteral("provider=Microsoft.Jet.OLEDB.4.0; DATA SOURCE = \"/data/a;b.ZQ\" ;Jet OLEDB:System "
-                       "Database=/opt/system.mdw;Persist Security Info=False;Jet OLEDB:Database Password=pw;x"));
+        u"provider=Microsoft.Jet.OLEDB.4.0; DATA SOURCE = \"/data/a;b.ZQ\" ;Jet OLEDB:System "
+        "Database=/opt/system.mdw;Persist Security Info=False;Jet OLEDB:Database Password=pw;x"_s);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->provider, "Microsoft.Jet.OLEDB.4.0");
     EXPECT_EQ(parsed->dataSource, "/data/a;b.ZQ");
@@ -237,15 +239,15 @@ TEST(ConnectionStringText, IsParsedByKeyWithoutRegardToCase)
 TEST_F(ConnectionOnFile, ExecuteGivesTheRowsChanged)
 {
     long long changed = -1;
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)"), &changed));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s, &changed));
     EXPECT_EQ(changed, 1);
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t SELECT k || 'x', n + 1 FROM t"), &changed));
+    ASSERT_OK(conn.execute(u"INSERT INTO t SELECT k || 'x', n + 1 FROM t"_s, &changed));
     EXPECT_EQ(changed, 1);
-    ASSERT_OK(conn.execute(QStringLiteral("UPDATE t SET n = n * 10"), &changed));
+    ASSERT_OK(conn.execute(u"UPDATE t SET n = n * 10"_s, &changed));
     EXPECT_EQ(changed, 2);
-    ASSERT_OK(conn.execute(QStringLiteral("SELECT * FROM t"), &changed));
+    ASSERT_OK(conn.execute(u"SELECT * FROM t"_s, &changed));
     EXPECT_EQ(changed, 0);
-    ASSERT_OK(conn.execute(QStringLiteral("DELETE FROM t WHERE n > 10"), &changed));
+    ASSERT_OK(conn.execute(u"DELETE FROM t WHERE n > 10"_s, &changed));
     EXPECT_EQ(changed, 1);
 }
 
@@ -255,13 +257,13 @@ TEST_F(ConnectionOnFile, SchemaChangesReportNoRowsChanged)
 {
     Connection access;
     ASSERT_OK(access.openFile(path));
-    ASSERT_OK(access.execute(QStringLiteral("INSERT INTO t (k, n) SELECT 'a', 1")));
-    ASSERT_OK(access.execute(QStringLiteral("INSERT INTO t (k, n) SELECT 'b', 2")));
+    ASSERT_OK(access.execute(u"INSERT INTO t (k, n) SELECT 'a', 1"_s));
+    ASSERT_OK(access.execute(u"INSERT INTO t (k, n) SELECT 'b', 2"_s));
     const char* const changes[] = {"CREATE VIEW v AS SELECT k FROM t", "ALTER TABLE t ADD COLUMN m LONG",
                                    "ALTER TABLE t DROP COLUMN m", "DROP VIEW v"};
     for (const char* change : changes) {
         long long changed = -1;
-        ASSERT_OK(access.execute(QStringLiteral("UPDATE t SET n = n + 1"), &changed));
+        ASSERT_OK(access.execute(u"UPDATE t SET n = n + 1"_s, &changed));
         ASSERT_EQ(changed, 2);
         ASSERT_OK(access.execute(QString::fromUtf8(change), &changed));
         EXPECT_EQ(changed, 0) << change;
@@ -270,7 +272,7 @@ TEST_F(ConnectionOnFile, SchemaChangesReportNoRowsChanged)
 
 TEST_F(ConnectionOnFile, ErrorsCarryTheirCategoryAndNumber)
 {
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
     const struct {
         const char* sql;
         ErrorCategory category;
@@ -299,13 +301,13 @@ TEST_F(ConnectionOnFile, TransactionsCommitAndRollBack)
     ASSERT_OK(conn.beginTrans());
     EXPECT_TRUE(conn.inTransaction());
     EXPECT_TRUE(conn.beginTrans().isError());
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
     ASSERT_OK(conn.rollbackTrans());
     EXPECT_FALSE(conn.inTransaction());
     EXPECT_EQ(count(conn), "0");
 
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
     ASSERT_OK(conn.commitTrans());
     EXPECT_EQ(count(conn), "1");
 
@@ -315,10 +317,10 @@ TEST_F(ConnectionOnFile, TransactionsCommitAndRollBack)
 
 TEST_F(ConnectionOnFile, AFailedStatementLeavesTheTransactionOpen)
 {
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('b', 2)")));
-    EXPECT_EQ(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 3)")).category, ErrorCategory::KeyViolation);
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('b', 2)"_s));
+    EXPECT_EQ(conn.execute(u"INSERT INTO t VALUES ('a', 3)"_s).category, ErrorCategory::KeyViolation);
     EXPECT_TRUE(conn.inTransaction());
     ASSERT_OK(conn.rollbackTrans());
     EXPECT_EQ(count(conn), "1");
@@ -326,13 +328,13 @@ TEST_F(ConnectionOnFile, AFailedStatementLeavesTheTransactionOpen)
 
 TEST_F(ConnectionOnFile, RollbackIsQuietAfterSqliteEndedTheTransaction)
 {
-    ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE big (b LONGBINARY)")));
+    ASSERT_OK(conn.execute(u"CREATE TABLE big (b LONGBINARY)"_s));
     Recordset pages;
-    ASSERT_OK(pages.open(QStringLiteral("PRAGMA page_count"), conn));
+    ASSERT_OK(pages.open(u"PRAGMA page_count"_s, conn));
     const long long used = pages.value(0).asInteger();
-    ASSERT_OK(conn.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(used + 2)));
+    ASSERT_OK(conn.execute(u"PRAGMA max_page_count = %1"_s.arg(used + 2)));
     ASSERT_OK(conn.beginTrans());
-    const DbError full = conn.execute(QStringLiteral("INSERT INTO big VALUES (zeroblob(1000000))"));
+    const DbError full = conn.execute(u"INSERT INTO big VALUES (zeroblob(1000000))"_s);
     EXPECT_TRUE(full.isError());
     EXPECT_OK(conn.rollbackTrans());
     EXPECT_FALSE(conn.inTransaction());
@@ -344,17 +346,17 @@ TEST_F(ConnectionOnFile, AWriterWaitsForAnotherConnectionsLockUpToTheBusyTimeout
     other.setBusyTimeout(150);
     ASSERT_OK(other.openFile(path));
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
     QElapsedTimer timer;
     timer.start();
-    const DbError locked = other.execute(QStringLiteral("INSERT INTO t VALUES ('b', 2)"));
+    const DbError locked = other.execute(u"INSERT INTO t VALUES ('b', 2)"_s);
     EXPECT_GE(timer.elapsed(), 100);
     EXPECT_EQ(locked.category, ErrorCategory::Locked);
     EXPECT_EQ(locked.jetText, "Could not update; currently locked.");
-    EXPECT_EQ(locked.description, QStringLiteral("不能更新，数据正被其他用户锁定。请稍后再试。"));
+    EXPECT_EQ(locked.description, u"不能更新，数据正被其他用户锁定。请稍后再试。"_s);
     EXPECT_EQ(other.beginTrans().category, ErrorCategory::Locked);
     ASSERT_OK(conn.commitTrans());
-    EXPECT_OK(other.execute(QStringLiteral("INSERT INTO t VALUES ('b', 2)")));
+    EXPECT_OK(other.execute(u"INSERT INTO t VALUES ('b', 2)"_s));
     EXPECT_EQ(count(other), "2");
 }
 
@@ -362,27 +364,27 @@ TEST_F(ConnectionOnFile, AWriterWaitsForAnotherConnectionsLockUpToTheBusyTimeout
 // cannot update.
 TEST_F(ConnectionOnFile, ALockMetWhileReadingSaysItCouldNotRead)
 {
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
     Connection reader; // the program's dialect, as the windows read
     reader.setBusyTimeout(50);
     ASSERT_OK(reader.openFile(path));
-    const QString cannotRead = QStringLiteral("不能读取，数据正被其他用户写入。请稍后再试。");
-    const QString cannotUpdate = QStringLiteral("不能更新，数据正被其他用户锁定。请稍后再试。");
+    const QString cannotRead = u"不能读取，数据正被其他用户写入。请稍后再试。"_s;
+    const QString cannotUpdate = u"不能更新，数据正被其他用户锁定。请稍后再试。"_s;
     const std::pair<const char*, std::function<DbError()>> attempts[] = {
         {"forward-only recordset",
          [&] {
              Recordset rows;
-             return rows.open(QStringLiteral("SELECT * FROM t"), reader, CursorType::ForwardOnly, LockType::ReadOnly);
+             return rows.open(u"SELECT * FROM t"_s, reader, CursorType::ForwardOnly, LockType::ReadOnly);
          }},
         {"keyset recordset",
          [&] {
              Recordset rows;
-             return rows.open(QStringLiteral("SELECT * FROM t"), reader, CursorType::Keyset, LockType::Optimistic);
+             return rows.open(u"SELECT * FROM t"_s, reader, CursorType::Keyset, LockType::Optimistic);
          }},
         {"forward reader",
          [&] {
              ForwardReader rows;
-             if (DbError error = rows.open(QStringLiteral("SELECT * FROM t"), reader); error.isError())
+             if (DbError error = rows.open(u"SELECT * FROM t"_s, reader); error.isError())
                  return error;
              while (rows.next()) {
              }
@@ -390,17 +392,17 @@ TEST_F(ConnectionOnFile, ALockMetWhileReadingSaysItCouldNotRead)
          }},
     };
     const std::pair<const char*, std::function<DbError()>> writes[] = {
-        {"insert", [&] { return reader.execute(QStringLiteral("INSERT INTO t VALUES ('b', 2)")); }},
+        {"insert", [&] { return reader.execute(u"INSERT INTO t VALUES ('b', 2)"_s); }},
         {"insert through a recordset",
          [&] {
              Recordset none;
-             return none.open(QStringLiteral("INSERT INTO t VALUES ('c', 3)"), reader);
+             return none.open(u"INSERT INTO t VALUES ('c', 3)"_s, reader);
          }},
         {"begin", [&] { return reader.beginTrans(); }},
     };
     Connection writer(nativeSqlite());
     ASSERT_OK(writer.openFile(path));
-    ASSERT_OK(writer.execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    ASSERT_OK(writer.execute(u"BEGIN EXCLUSIVE"_s));
     for (const auto& [name, attempt] : attempts) {
         SCOPED_TRACE(name);
         const DbError error = attempt();
@@ -413,7 +415,7 @@ TEST_F(ConnectionOnFile, ALockMetWhileReadingSaysItCouldNotRead)
         EXPECT_EQ(error.category, ErrorCategory::Locked);
         EXPECT_EQ(error.description, cannotUpdate);
     }
-    ASSERT_OK(writer.execute(QStringLiteral("COMMIT")));
+    ASSERT_OK(writer.execute(u"COMMIT"_s));
     EXPECT_EQ(count(reader), "1");
 }
 
@@ -423,12 +425,12 @@ TEST_F(ConnectionOnFile, ABusyCommitRollsBackAndReleasesTheLock)
 {
     Connection reader(nativeSqlite());
     ASSERT_OK(reader.openFile(path));
-    ASSERT_OK(reader.execute(QStringLiteral("BEGIN")));
+    ASSERT_OK(reader.execute(u"BEGIN"_s));
     ASSERT_EQ(count(reader), "0"); // holds its read lock until the transaction ends
 
     conn.setBusyTimeout(200);
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
     QElapsedTimer timer;
     timer.start();
     const DbError failed = conn.commitTrans();
@@ -450,11 +452,11 @@ TEST_F(ConnectionOnFile, ACommitWaitsForAReaderWithinTheBusyTimeout)
 {
     Connection reader(nativeSqlite());
     ASSERT_OK(reader.openFile(path));
-    ASSERT_OK(reader.execute(QStringLiteral("BEGIN")));
+    ASSERT_OK(reader.execute(u"BEGIN"_s));
     ASSERT_EQ(count(reader), "0");
     conn.setBusyTimeout(5000);
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
     std::thread finish([&reader] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         reader.rollbackTrans();
@@ -468,8 +470,8 @@ TEST_F(ConnectionOnFile, ACommitWaitsForAReaderWithinTheBusyTimeout)
 // so, or when another thread interrupts it; the connection stays usable.
 TEST_F(ConnectionOnFile, ALongStatementCanBeInterrupted)
 {
-    const QString endless = QStringLiteral(
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) SELECT count(*) FROM c");
+    const QString endless =
+        u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) SELECT count(*) FROM c"_s;
     QElapsedTimer timer;
     timer.start();
     int checks = 0;
@@ -488,7 +490,7 @@ TEST_F(ConnectionOnFile, ALongStatementCanBeInterrupted)
     EXPECT_EQ(rows.open(endless, conn).category, ErrorCategory::Interrupted);
 
     conn.setInterruptCheck({});
-    EXPECT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    EXPECT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
     EXPECT_EQ(count(conn), "1");
 
     std::thread stopper([this] {
@@ -504,33 +506,33 @@ TEST_F(ConnectionOnFile, ALongStatementCanBeInterrupted)
 
 TEST_F(ConnectionOnFile, ARecordsetOutlivesItsConnectionButNoLongerWrites)
 {
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("t"), conn, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"t"_s, conn, CursorType::Static, LockType::Optimistic));
     ASSERT_OK(conn.close());
     EXPECT_EQ(conn.state(), ObjectState::Closed);
-    EXPECT_EQ(rs.value(QStringLiteral("k")), Value("a"));
-    ASSERT_OK(rs.setValue(QStringLiteral("n"), Value(5)));
+    EXPECT_EQ(rs.value(u"k"_s), Value("a"));
+    ASSERT_OK(rs.setValue(u"n"_s, Value(5)));
     EXPECT_TRUE(rs.update().isError());
     EXPECT_TRUE(rs.requery().isError());
-    EXPECT_TRUE(conn.execute(QStringLiteral("SELECT 1")).isError());
+    EXPECT_TRUE(conn.execute(u"SELECT 1"_s).isError());
 }
 
 TEST_F(ConnectionOnFile, ASchemaChangeOnAnotherConnectionIsSeen)
 {
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("t"), conn, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"t"_s, conn, CursorType::Static, LockType::Optimistic));
     EXPECT_OK(rs.setValue(0, Value("b")));
 
     Connection other(nativeSqlite());
     ASSERT_OK(other.openFile(path));
-    ASSERT_OK(other.execute(QStringLiteral("ALTER TABLE t RENAME TO t2")));
-    ASSERT_OK(other.execute(QStringLiteral("CREATE VIEW t AS SELECT * FROM t2")));
+    ASSERT_OK(other.execute(u"ALTER TABLE t RENAME TO t2"_s));
+    ASSERT_OK(other.execute(u"CREATE VIEW t AS SELECT * FROM t2"_s));
 
     // The name now reads a view: no rowid, so no writes, and no stale statement.
-    ASSERT_OK(rs.open(QStringLiteral("t"), conn, CursorType::Static, LockType::Optimistic));
-    EXPECT_EQ(rs.value(QStringLiteral("k")), Value("a"));
+    ASSERT_OK(rs.open(u"t"_s, conn, CursorType::Static, LockType::Optimistic));
+    EXPECT_EQ(rs.value(u"k"_s), Value("a"));
     EXPECT_TRUE(rs.setValue(0, Value("b")).isError());
 }
 

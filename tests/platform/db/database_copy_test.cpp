@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 namespace {
 
@@ -20,21 +22,20 @@ class DatabaseCopy : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path = file(QStringLiteral("live.ZQ"));
+        path = file(u"live.ZQ"_s);
         ASSERT_OK(Connection::createFile(path));
         Connection conn(nativeSqlite());
         ASSERT_OK(conn.openFile(path));
-        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE ledger (id INTEGER PRIMARY KEY, n LONG NOT NULL)")));
+        ASSERT_OK(conn.execute(u"CREATE TABLE ledger (id INTEGER PRIMARY KEY, n LONG NOT NULL)"_s));
         for (int id = 0; id < 10; ++id)
-            ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO ledger VALUES (%1, %2)").arg(id).arg(LedgerTotal / 10)));
+            ASSERT_OK(conn.execute(u"INSERT INTO ledger VALUES (%1, %2)"_s.arg(id).arg(LedgerTotal / 10)));
         // The table the worker's "hold" writes.
-        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE counter (n LONG NOT NULL)")));
-        ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO counter VALUES (0)")));
+        ASSERT_OK(conn.execute(u"CREATE TABLE counter (n LONG NOT NULL)"_s));
+        ASSERT_OK(conn.execute(u"INSERT INTO counter VALUES (0)"_s));
         // Bulk, so that a copy spans many pages and takes a while.
-        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE filler (b BLOB)")));
-        ASSERT_OK(conn.execute(
-            QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
-                           "INSERT INTO filler SELECT randomblob(1000) FROM k")));
+        ASSERT_OK(conn.execute(u"CREATE TABLE filler (b BLOB)"_s));
+        ASSERT_OK(conn.execute(u"WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+                               "INSERT INTO filler SELECT randomblob(1000) FROM k"_s));
     }
 
     QString file(const QString& name) const { return dir.filePath(name); }
@@ -46,7 +47,7 @@ protected:
 
     static QString ledgerSum(const QString& database)
     {
-        return wy::test::valueInFile(database, QStringLiteral("SELECT sum(n) FROM ledger"));
+        return wy::test::valueInFile(database, u"SELECT sum(n) FROM ledger"_s);
     }
 
     QTemporaryDir dir;
@@ -59,34 +60,34 @@ TEST_F(DatabaseCopy, BackupsTakenWhileAnotherProcessWritesAreConsistentSnapshots
     // has it writing through every backup and the restore.
     const auto writer = startWorker("transfer", 120000);
     for (int i = 0; i < 5; ++i) {
-        const QString backup = file(QStringLiteral("b%1.bk").arg(i));
+        const QString backup = file(u"b%1.bk"_s.arg(i));
         ASSERT_OK(backupDatabaseFile(path, backup));
         EXPECT_OK(checkDatabaseIntegrity(backup));
         EXPECT_EQ(ledgerSum(backup), QString::number(LedgerTotal)) << "backup " << i;
-        EXPECT_FALSE(QFile::exists(backup + QStringLiteral("-copying")));
+        EXPECT_FALSE(QFile::exists(backup + u"-copying"_s));
         ASSERT_TRUE(wy::test::ledgerMovesAwayFrom(path, backup)) << "the writer made no commit after backup " << i;
     }
     // Restored while the writer still runs: the live file becomes the snapshot.
-    ASSERT_OK(restoreDatabaseFile(file(QStringLiteral("b2.bk")), path, 10000));
+    ASSERT_OK(restoreDatabaseFile(file(u"b2.bk"_s), path, 10000));
     writer->closeWriteChannel();
     wy::test::expectDbWorkerFinished(*writer);
     EXPECT_OK(checkDatabaseIntegrity(path));
     EXPECT_EQ(ledgerSum(path), QString::number(LedgerTotal));
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+    EXPECT_FALSE(QFile::exists(path + u"-journal"_s));
 
-    const QString fresh = file(QStringLiteral("fresh.ZQ"));
-    ASSERT_OK(restoreDatabaseFile(file(QStringLiteral("b4.bk")), fresh));
+    const QString fresh = file(u"fresh.ZQ"_s);
+    ASSERT_OK(restoreDatabaseFile(file(u"b4.bk"_s), fresh));
     EXPECT_EQ(ledgerSum(fresh), QString::number(LedgerTotal));
 }
 
 TEST_F(DatabaseCopy, RestoreIsRefusedWhileAnotherProcessHoldsTheFile)
 {
-    const QString backup = file(QStringLiteral("before.bk"));
+    const QString backup = file(u"before.bk"_s);
     ASSERT_OK(backupDatabaseFile(path, backup));
     {
         Connection conn(nativeSqlite());
         ASSERT_OK(conn.openFile(backup));
-        ASSERT_OK(conn.execute(QStringLiteral("UPDATE ledger SET n = 0")));
+        ASSERT_OK(conn.execute(u"UPDATE ledger SET n = 0"_s));
     }
     for (const char* mode : {"read", "hold"}) {
         SCOPED_TRACE(mode);
@@ -104,13 +105,13 @@ TEST_F(DatabaseCopy, RestoreIsRefusedWhileAnotherProcessHoldsTheFile)
         wy::test::expectDbWorkerFinished(*holder);
     }
     EXPECT_EQ(ledgerSum(path), QString::number(LedgerTotal));
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+    EXPECT_FALSE(QFile::exists(path + u"-journal"_s));
 }
 
 TEST_F(DatabaseCopy, FailuresLeaveNoPartialCopyAndCreateNothing)
 {
-    const QString target = file(QStringLiteral("t.bk"));
-    const QString missing = file(QStringLiteral("missing.ZQ"));
+    const QString target = file(u"t.bk"_s);
+    const QString missing = file(u"missing.ZQ"_s);
     EXPECT_TRUE(backupDatabaseFile(missing, target).isError());
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(QFile::exists(target));
@@ -118,11 +119,11 @@ TEST_F(DatabaseCopy, FailuresLeaveNoPartialCopyAndCreateNothing)
     EXPECT_FALSE(QFile::exists(missing));
 
     // A backup into a folder that does not exist fails without leftovers.
-    EXPECT_TRUE(backupDatabaseFile(path, file(QStringLiteral("no/such/t.bk"))).isError());
-    EXPECT_FALSE(QDir(file(QStringLiteral("no"))).exists());
+    EXPECT_TRUE(backupDatabaseFile(path, file(u"no/such/t.bk"_s)).isError());
+    EXPECT_FALSE(QDir(file(u"no"_s)).exists());
 
     // A damaged copy fails the check.
-    const QString damaged = file(QStringLiteral("damaged.ZQ"));
+    const QString damaged = file(u"damaged.ZQ"_s);
     ASSERT_OK(backupDatabaseFile(path, damaged));
     QFile bytes(damaged);
     ASSERT_TRUE(bytes.open(QIODevice::ReadWrite));
@@ -134,16 +135,16 @@ TEST_F(DatabaseCopy, FailuresLeaveNoPartialCopyAndCreateNothing)
 
 TEST_F(DatabaseCopy, RestoreOverAFileThatIsNoDatabaseIgnoresItsStaleJournal)
 {
-    const QString backup = file(QStringLiteral("good.bk"));
+    const QString backup = file(u"good.bk"_s);
     ASSERT_OK(backupDatabaseFile(path, backup));
-    const QString target = file(QStringLiteral("broken.ZQ"));
-    for (const QString& junk : {target, target + QStringLiteral("-journal")}) {
+    const QString target = file(u"broken.ZQ"_s);
+    for (const QString& junk : {target, target + u"-journal"_s}) {
         QFile out(junk);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write("not a database");
     }
     ASSERT_OK(restoreDatabaseFile(backup, target));
-    EXPECT_FALSE(QFile::exists(target + QStringLiteral("-journal")));
+    EXPECT_FALSE(QFile::exists(target + u"-journal"_s));
     EXPECT_OK(checkDatabaseIntegrity(target));
     EXPECT_EQ(ledgerSum(target), QString::number(LedgerTotal));
 }
@@ -152,14 +153,14 @@ TEST_F(DatabaseCopy, RestoreOverAFileThatIsNoDatabaseIgnoresItsStaleJournal)
 // a backup in WAL mode keeps its bytes and its journal mode.
 TEST_F(DatabaseCopy, TheSourceOfACopyIsOnlyRead)
 {
-    const QString walBackup = file(QStringLiteral("wal.bk"));
-    const QString lockedBackup = file(QStringLiteral("locked.bk"));
+    const QString walBackup = file(u"wal.bk"_s);
+    const QString lockedBackup = file(u"locked.bk"_s);
     ASSERT_OK(backupDatabaseFile(path, walBackup));
     ASSERT_OK(backupDatabaseFile(path, lockedBackup));
     {
         Connection wal(nativeSqlite());
         ASSERT_OK(wal.openFile(walBackup));
-        ASSERT_OK(wal.execute(QStringLiteral("PRAGMA journal_mode=WAL")));
+        ASSERT_OK(wal.execute(u"PRAGMA journal_mode=WAL"_s));
     }
     ASSERT_TRUE(QFile::setPermissions(lockedBackup, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     const auto md5 = [](const QString& name) {
@@ -171,17 +172,17 @@ TEST_F(DatabaseCopy, TheSourceOfACopyIsOnlyRead)
         SCOPED_TRACE(backup.toStdString());
         const QByteArray before = md5(backup);
         EXPECT_OK(checkDatabaseIntegrity(backup));
-        const QString target = file(QStringLiteral("restored.ZQ"));
+        const QString target = file(u"restored.ZQ"_s);
         EXPECT_OK(restoreDatabaseFile(backup, target));
         EXPECT_OK(restoreDatabaseFile(backup, path));
-        EXPECT_OK(backupDatabaseFile(backup, file(QStringLiteral("again.bk"))));
+        EXPECT_OK(backupDatabaseFile(backup, file(u"again.bk"_s)));
         EXPECT_EQ(ledgerSum(target), QString::number(LedgerTotal));
         EXPECT_EQ(md5(backup), before);
         QFile::remove(target);
     }
     Connection reader({&makePassThroughDialect, 10000, true});
     ASSERT_OK(reader.openFile(walBackup));
-    EXPECT_EQ(wy::test::firstValue(reader, QStringLiteral("PRAGMA journal_mode")), "wal");
+    EXPECT_EQ(wy::test::firstValue(reader, u"PRAGMA journal_mode"_s), "wal");
 }
 
 // A copy broken off leaves its partial file; the next cleaning removes it,
@@ -189,10 +190,10 @@ TEST_F(DatabaseCopy, TheSourceOfACopyIsOnlyRead)
 // someone else's that only ends like a partial copy.
 TEST_F(DatabaseCopy, AbandonedPartialCopiesAreRemovedAndRunningOnesStay)
 {
-    const QString abandoned = file(QStringLiteral("live_2026.ZQ-copying"));
-    const QString running = file(QStringLiteral("other.bk-copying"));
-    const QString notes = file(QStringLiteral("notes.txt-copying"));
-    const QString empty = file(QStringLiteral("empty.ZQ-copying"));
+    const QString abandoned = file(u"live_2026.ZQ-copying"_s);
+    const QString running = file(u"other.bk-copying"_s);
+    const QString notes = file(u"notes.txt-copying"_s);
+    const QString empty = file(u"empty.ZQ-copying"_s);
     for (const QString& partial : {abandoned, running})
         ASSERT_OK(backupDatabaseFile(path, partial));
     QFile text(notes);
@@ -200,15 +201,15 @@ TEST_F(DatabaseCopy, AbandonedPartialCopiesAreRemovedAndRunningOnesStay)
     text.write("会议记录");
     text.close();
     QFile(empty).open(QIODevice::WriteOnly);
-    QFile(abandoned + QStringLiteral("-journal")).open(QIODevice::WriteOnly);
+    QFile(abandoned + u"-journal"_s).open(QIODevice::WriteOnly);
     Connection writer(nativeSqlite());
     ASSERT_OK(writer.openFile(running));
     ASSERT_OK(writer.beginTrans());
-    ASSERT_OK(writer.execute(QStringLiteral("DELETE FROM ledger")));
+    ASSERT_OK(writer.execute(u"DELETE FROM ledger"_s));
 
     removeAbandonedCopies(dir.path());
     EXPECT_FALSE(QFile::exists(abandoned));
-    EXPECT_FALSE(QFile::exists(abandoned + QStringLiteral("-journal")));
+    EXPECT_FALSE(QFile::exists(abandoned + u"-journal"_s));
     EXPECT_TRUE(QFile::exists(notes));
     EXPECT_TRUE(QFile::exists(empty));
     EXPECT_TRUE(QFile::exists(running));

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::db;
 
 namespace {
@@ -16,7 +18,7 @@ bool hasEnglish(QString text, const QString& quoted = {})
 {
     if (!quoted.isEmpty())
         text.remove(quoted);
-    return text.contains(QRegularExpression(QStringLiteral("[a-z]{3,}")));
+    return text.contains(QRegularExpression(u"[a-z]{3,}"_s));
 }
 
 TEST(DbErrorTexts, TheLayersOwnTextsReadInChinese)
@@ -103,13 +105,13 @@ TEST(DbErrorTexts, EveryTextOfTheLayerReadsInChineseAroundAHanName)
 TEST(DbErrorTexts, FailuresOfTheLayerReachTheOperatorInChinese)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("set.ZQ"));
+    const QString path = dir.filePath(u"set.ZQ"_s);
     ASSERT_FALSE(Connection::createFile(path).isError());
     {
         Connection setup(nativeSqlite());
         ASSERT_FALSE(setup.openFile(path).isError());
-        ASSERT_FALSE(setup.execute(QStringLiteral("CREATE TABLE t (k TEXT(4) PRIMARY KEY, n LONG)")).isError());
-        ASSERT_FALSE(setup.execute(QStringLiteral("INSERT INTO t VALUES ('a', 1)")).isError());
+        ASSERT_FALSE(setup.execute(u"CREATE TABLE t (k TEXT(4) PRIMARY KEY, n LONG)"_s).isError());
+        ASSERT_FALSE(setup.execute(u"INSERT INTO t VALUES ('a', 1)"_s).isError());
     }
     Connection conn;
     ASSERT_FALSE(conn.openFile(path).isError());
@@ -133,25 +135,22 @@ TEST(DbErrorTexts, FailuresOfTheLayerReachTheOperatorInChinese)
         EXPECT_FALSE(error.jetText.isEmpty());
     }
     // Nesting deeper than SQLite's parser has room for, or than the dialect reads.
-    for (const QString& sql :
-         {QStringLiteral("SELECT ") + QStringLiteral("- ").repeated(60) + QStringLiteral("n FROM t"),
-          QStringLiteral("SELECT ") + QString(300, u'(') + u'1' + QString(300, u')')}) {
+    for (const QString& sql : {u"SELECT "_s + u"- "_s.repeated(60) + u"n FROM t"_s,
+                               u"SELECT "_s + QString(300, u'(') + u'1' + QString(300, u')')}) {
         const DbError error = conn.execute(sql);
         EXPECT_EQ(error.number, -2147217900) << sql.left(20).toStdString();
-        EXPECT_TRUE(error.description.startsWith(QStringLiteral("SQL 语句嵌套的层数太多")))
-            << error.description.toStdString();
+        EXPECT_TRUE(error.description.startsWith(u"SQL 语句嵌套的层数太多"_s)) << error.description.toStdString();
     }
 
-    const QString missing = dir.filePath(QStringLiteral("无此帐套.ZQ"));
+    const QString missing = dir.filePath(u"无此帐套.ZQ"_s);
     const DbError notFound = Connection().openFile(missing);
-    EXPECT_EQ(notFound.description, QStringLiteral("找不到数据库文件：\n") + missing);
-    QFile broken(dir.filePath(QStringLiteral("broken.ZQ")));
+    EXPECT_EQ(notFound.description, u"找不到数据库文件：\n"_s + missing);
+    QFile broken(dir.filePath(u"broken.ZQ"_s));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write(QByteArray("not a database file\n").repeated(100));
     broken.close();
     const DbError unreadable = Connection().openFile(broken.fileName());
-    EXPECT_TRUE(unreadable.description.startsWith(QStringLiteral("无法识别的数据库格式")))
-        << unreadable.description.toStdString();
+    EXPECT_TRUE(unreadable.description.startsWith(u"无法识别的数据库格式"_s)) << unreadable.description.toStdString();
     EXPECT_FALSE(hasEnglish(unreadable.description, broken.fileName()));
 }
 
@@ -160,9 +159,9 @@ TEST(DbErrorTexts, FailuresOfTheLayerReachTheOperatorInChinese)
 TEST(DbErrorTexts, AReadOnlyFolderIsFoundAtOpening)
 {
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("只读"));
+    const QString folder = dir.filePath(u"只读"_s);
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/set.ZQ");
+    const QString path = folder + u"/set.ZQ"_s;
     ASSERT_FALSE(Connection::createFile(path).isError());
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser));
     Connection conn;
@@ -172,8 +171,7 @@ TEST(DbErrorTexts, AReadOnlyFolderIsFoundAtOpening)
                               | QFile::ExeUser);
     ASSERT_TRUE(error.isError());
     EXPECT_FALSE(conn.isOpen());
-    EXPECT_TRUE(error.description.startsWith(QStringLiteral("数据库文件所在的文件夹是只读的")))
-        << error.description.toStdString();
+    EXPECT_TRUE(error.description.startsWith(u"数据库文件所在的文件夹是只读的"_s)) << error.description.toStdString();
     EXPECT_TRUE(error.description.contains(QDir::toNativeSeparators(folder)));
 }
 

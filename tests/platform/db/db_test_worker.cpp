@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::db;
 
 namespace {
@@ -42,7 +44,7 @@ int hold(Connection& conn, int milliseconds)
 {
     if (DbError error = conn.beginTrans(); error.isError())
         return fail(error);
-    if (DbError error = conn.execute(QStringLiteral("UPDATE counter SET n = n + 100")); error.isError())
+    if (DbError error = conn.execute(u"UPDATE counter SET n = n + 100"_s); error.isError())
         return fail(error);
     std::printf("ready\n");
     std::fflush(stdout);
@@ -61,7 +63,7 @@ int read(Connection& conn, int milliseconds)
     std::printf("ready\n");
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    if (DbError error = conn.execute(QStringLiteral("COMMIT")); error.isError())
+    if (DbError error = conn.execute(u"COMMIT"_s); error.isError())
         return fail(error);
     return 0;
 }
@@ -79,9 +81,9 @@ int transfer(Connection& conn, int milliseconds)
         const QString from = QString::number(i % 10), to = QString::number((i * 7 + 3) % 10);
         DbError error = conn.beginTrans();
         if (!error.isError())
-            error = conn.execute(QStringLiteral("UPDATE ledger SET n = n - 1 WHERE id = ") + from);
+            error = conn.execute(u"UPDATE ledger SET n = n - 1 WHERE id = "_s + from);
         if (!error.isError())
-            error = conn.execute(QStringLiteral("UPDATE ledger SET n = n + 1 WHERE id = ") + to);
+            error = conn.execute(u"UPDATE ledger SET n = n + 1 WHERE id = "_s + to);
         if (!error.isError())
             error = conn.commitTrans();
         if (error.isError()) {
@@ -102,9 +104,9 @@ int incrementOnce(Connection& conn)
     if (DbError error = conn.beginTrans(); error.isError())
         return fail(error);
     Recordset counter;
-    DbError error = counter.open(QStringLiteral("counter"), conn, CursorType::Dynamic, LockType::Pessimistic);
+    DbError error = counter.open(u"counter"_s, conn, CursorType::Dynamic, LockType::Pessimistic);
     if (!error.isError())
-        error = counter.setValue(QStringLiteral("n"), counter.value(QStringLiteral("n")).asInteger() + 1);
+        error = counter.setValue(u"n"_s, counter.value(u"n"_s).asInteger() + 1);
     if (!error.isError())
         error = counter.update();
     if (!error.isError())
@@ -121,15 +123,15 @@ int incrementOptimistically(Connection& conn, long long& conflicts)
 {
     while (true) {
         Recordset counter;
-        DbError error = counter.open(QStringLiteral("counter"), conn, CursorType::Keyset, LockType::Optimistic);
+        DbError error = counter.open(u"counter"_s, conn, CursorType::Keyset, LockType::Optimistic);
         if (!error.isError())
-            error = counter.setValue(QStringLiteral("n"), counter.value(QStringLiteral("n")).asInteger() + 1);
+            error = counter.setValue(u"n"_s, counter.value(u"n"_s).asInteger() + 1);
         if (!error.isError())
             error = counter.update();
         if (error.category != ErrorCategory::RowChanged)
             return error.isError() ? fail(error) : 0;
         if (counter.editMode() != EditMode::InProgress)
-            return fail(DbError::make(ErrorCategory::Other, QStringLiteral("the conflict dropped the edit")));
+            return fail(DbError::make(ErrorCategory::Other, u"the conflict dropped the edit"_s));
         ++conflicts;
     }
 }
@@ -147,7 +149,7 @@ int main(int argc, char** argv)
         return fail(error);
     // The test is about locks, not about surviving a power cut: skipping the
     // flushes to disk keeps thousands of commits quick.
-    conn.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    conn.execute(u"PRAGMA synchronous = OFF"_s);
     const int number = QString::fromUtf8(argv[3]).toInt();
     if (mode == QLatin1String("hold"))
         return hold(conn, number);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 namespace {
 
@@ -12,8 +14,8 @@ using text::Value;
 TEST(FindCriteria, ReadsTermsJoinedByAnd)
 {
     std::vector<FindTerm> terms;
-    ASSERT_OK(parseFindCriteria(
-        QStringLiteral(" [楼座号] = 'O''Neil'  and 区域号<>'01' AND 行号>=-2.5 AND 联系电话 Like '%138%'"), terms));
+    ASSERT_OK(parseFindCriteria(u" [楼座号] = 'O''Neil'  and 区域号<>'01' AND 行号>=-2.5 AND 联系电话 Like '%138%'"_s,
+                                terms));
     ASSERT_EQ(terms.size(), 4u);
     EXPECT_EQ(terms[0].field, "楼座号");
     EXPECT_EQ(terms[0].op, FindOp::Equal);
@@ -30,11 +32,11 @@ TEST(FindCriteria, ReadsTermsJoinedByAnd)
 TEST(FindCriteria, ReadsBracketedNamesWithADoubledClosingBracket)
 {
     std::vector<FindTerm> terms;
-    ASSERT_OK(parseFindCriteria(QStringLiteral("[a]]b]='x' AND [c]]]]]=1"), terms));
+    ASSERT_OK(parseFindCriteria(u"[a]]b]='x' AND [c]]]]]=1"_s, terms));
     ASSERT_EQ(terms.size(), 2u);
     EXPECT_EQ(terms[0].field, "a]b");
     EXPECT_EQ(terms[1].field, "c]]");
-    EXPECT_EQ(parseFindCriteria(QStringLiteral("[a]]='x'"), terms).category, ErrorCategory::Syntax);
+    EXPECT_EQ(parseFindCriteria(u"[a]]='x'"_s, terms).category, ErrorCategory::Syntax);
 }
 
 TEST(FindCriteria, RefusesWhatItCannotRead)
@@ -62,7 +64,7 @@ class FindMatch : public ::testing::TestWithParam<MatchCase> {};
 TEST_P(FindMatch, ComparesAsJetDoes)
 {
     const MatchCase& c = GetParam();
-    FindTerm term{QStringLiteral("f"), c.op, c.literal};
+    FindTerm term{u"f"_s, c.op, c.literal};
     ASSERT_OK(prepareFindTerm(term, c.type));
     EXPECT_EQ(matchesFindTerm(c.field, term), c.matches);
 }
@@ -83,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"NumbersNotTexts", Value(10), AdoType::SmallInt, FindOp::GreaterOrEqual, Value(2), true},
         MatchCase{"LessThan", Value(1), AdoType::SmallInt, FindOp::Less, Value(2), true},
         MatchCase{"LessOrEqualFails", Value(3), AdoType::SmallInt, FindOp::LessOrEqual, Value(2), false},
-        MatchCase{"MoneyExact", Value(*text::Currency::parse(QStringLiteral("12.34"))), AdoType::Currency,
-                  FindOp::Equal, Value(12.34), true},
+        MatchCase{"MoneyExact", Value(*text::Currency::parse(u"12.34"_s)), AdoType::Currency, FindOp::Equal,
+                  Value(12.34), true},
         MatchCase{"DateByText", Value(March15), AdoType::Date, FindOp::Equal, Value("2024-3-15"), true},
         MatchCase{"DateOrder", Value(March15), AdoType::Date, FindOp::Greater, Value("2024-03-01"), true},
         MatchCase{"YesNoByTruth", Value(true), AdoType::Boolean, FindOp::Equal, Value(-1), true},
@@ -102,7 +104,7 @@ TEST(FindCriteria, ValueTheFieldCannotTakeIsATypeError)
 {
     for (const auto& [type, literal] : {std::pair{AdoType::Integer, Value("abc")}, std::pair{AdoType::Date, Value("x")},
                                         std::pair{AdoType::Boolean, Value("maybe")}}) {
-        FindTerm term{QStringLiteral("f"), FindOp::Equal, literal};
+        FindTerm term{u"f"_s, FindOp::Equal, literal};
         EXPECT_EQ(prepareFindTerm(term, type).category, ErrorCategory::Type) << literal.toText().toStdString();
     }
 }

@@ -3,6 +3,8 @@
 #include "schema/fee_views.h"
 #include "schema/schema_scripts.h"
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db::test {
 
 namespace {
@@ -77,7 +79,7 @@ std::vector<std::string> fixtureFStatements()
     return statements;
 }
 
-FixtureF::FixtureF() : path_(dir_.filePath(QStringLiteral("fixture.ZQ"))), failure_(build())
+FixtureF::FixtureF() : path_(dir_.filePath(u"fixture.ZQ"_s)), failure_(build())
 {
 }
 

@@ -18,7 +18,7 @@ class ForwardReaderOnFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path = dir.filePath(QStringLiteral("reader.ZQ"));
+        path = dir.filePath(u"reader.ZQ"_s);
         ASSERT_OK(createFileWith(path,
                                  {"CREATE TABLE 费 (编号 TEXT(10) COLLATE NOCASE, 金额 CURRENCY REAL, 日期 DATETIME, "
                                   "已交 YESNO NOT NULL DEFAULT 0, 次数 LONG)",
@@ -38,15 +38,15 @@ protected:
 TEST_F(ForwardReaderOnFile, ReadsRowsInTheFormsOfFields)
 {
     ForwardReader rows;
-    ASSERT_OK(rows.open(QStringLiteral("SELECT * FROM 费 WHERE 次数 >= ? ORDER BY 编号"), conn, {Value(1)}));
+    ASSERT_OK(rows.open(u"SELECT * FROM 费 WHERE 次数 >= ? ORDER BY 编号"_s, conn, {Value(1)}));
     ASSERT_EQ(rows.fieldCount(), 5);
-    EXPECT_EQ(rows.fieldIndex(QStringLiteral("已交")), 3);
+    EXPECT_EQ(rows.fieldIndex(u"已交"_s), 3);
     EXPECT_EQ(rows.fieldType(1).type, AdoType::Currency);
     EXPECT_TRUE(rows.value(0).isEmpty()) << "before the first row";
     QStringList seen;
     while (rows.next()) {
         seen << QStringList{rows.value(0).toText(),
-                            rows.value(QStringLiteral("金额")).toText(),
+                            rows.value(u"金额"_s).toText(),
                             rows.value(2).isNull() ? u"Null"_s : rows.value(2).asDate().toString(u"MM-dd HH"_s),
                             rows.value(3).toText(),
                             QString::number(rows.integer(4)),
@@ -81,28 +81,28 @@ TEST_F(ForwardReaderOnFile, RefusesWhatIsNotARowSource)
         EXPECT_FALSE(rows.next());
     }
     ForwardReader zeros;
-    ASSERT_OK(zeros.open(QStringLiteral("SELECT Count(*) FROM 费 WHERE 次数 = 0"), conn));
+    ASSERT_OK(zeros.open(u"SELECT Count(*) FROM 费 WHERE 次数 = 0"_s, conn));
     ASSERT_TRUE(zeros.next());
     EXPECT_EQ(zeros.integer(0), 0) << "the refused UPDATE did not run";
 }
 
 TEST_F(ForwardReaderOnFile, HoldsTheReadLockOnlyWhileRowsRemain)
 {
-    const QString write = QStringLiteral("UPDATE 费 SET 次数 = 次数 + 1");
+    const QString write = u"UPDATE 费 SET 次数 = 次数 + 1"_s;
     ForwardReader rows;
-    ASSERT_OK(rows.open(QStringLiteral("SELECT 编号 FROM 费"), conn));
+    ASSERT_OK(rows.open(u"SELECT 编号 FROM 费"_s, conn));
     ASSERT_TRUE(rows.next());
     EXPECT_TRUE(other.execute(write).isError()) << "a reader part way through blocks a writer's commit";
     while (rows.next()) {
     }
     EXPECT_OK(other.execute(write));
 
-    ASSERT_OK(rows.open(QStringLiteral("SELECT 编号 FROM 费"), conn));
+    ASSERT_OK(rows.open(u"SELECT 编号 FROM 费"_s, conn));
     ASSERT_TRUE(rows.next());
     rows.close();
     EXPECT_OK(other.execute(write));
 
-    ASSERT_OK(rows.open(QStringLiteral("SELECT 编号 FROM 费"), conn));
+    ASSERT_OK(rows.open(u"SELECT 编号 FROM 费"_s, conn));
     ASSERT_TRUE(rows.next());
     ASSERT_OK(conn.close());
     EXPECT_FALSE(rows.next());
@@ -114,7 +114,7 @@ TEST(ForwardReader, AnUntypedColumnTakesTheTypeOfItsFirstValue)
     Connection conn(nativeSqlite());
     ASSERT_OK(conn.openInMemory());
     ForwardReader rows;
-    ASSERT_OK(rows.open(QStringLiteral("SELECT NULL UNION ALL SELECT 2.5 UNION ALL SELECT 3"), conn));
+    ASSERT_OK(rows.open(u"SELECT NULL UNION ALL SELECT 2.5 UNION ALL SELECT 3"_s, conn));
     QList<AdoType> types;
     while (rows.next())
         types << rows.fieldType(0).type;

@@ -16,6 +16,8 @@
 #include <optional>
 #include <set>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 namespace {
 
@@ -33,7 +35,7 @@ class KeysetPlace : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path = dir.filePath(QStringLiteral("place.ZQ"));
+        path = dir.filePath(u"place.ZQ"_s);
         ASSERT_OK(createFileWith(path,
                                  {"CREATE TABLE t (n REAL, s TEXT(10) COLLATE NOCASE)", "CREATE INDEX t_n ON t (n)",
                                   "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000) "
@@ -53,7 +55,7 @@ protected:
     std::vector<Row> rowsInOrder(bool descending)
     {
         Recordset rs;
-        EXPECT_OK(rs.open(QStringLiteral("SELECT rowid, n, s FROM t"), plain(), CursorType::ForwardOnly));
+        EXPECT_OK(rs.open(u"SELECT rowid, n, s FROM t"_s, plain(), CursorType::ForwardOnly));
         std::vector<Row> rows;
         for (; !rs.eof(); rs.moveNext()) {
             const Value n = rs.value(1);
@@ -97,9 +99,8 @@ QString mirrored(QString sql)
         }
         sql = out + sql.mid(from);
     };
-    replace(QStringLiteral("'r(\\d+)'"), [](double k) { return QString::number(ListRows + 1 - int(k)); });
-    replace(QStringLiteral("(?:n = |VALUES \\()(-?[\\d.]+)"),
-            [](double v) { return QString::number(ListRows + 1 - v, 'f', 1); });
+    replace(u"'r(\\d+)'"_s, [](double k) { return QString::number(ListRows + 1 - int(k)); });
+    replace(u"(?:n = |VALUES \\()(-?[\\d.]+)"_s, [](double v) { return QString::number(ListRows + 1 - v, 'f', 1); });
     return sql;
 }
 
@@ -130,8 +131,7 @@ TEST_F(KeysetPlace, RowsOthersWriteLeaveTheOtherRowsWhereTheyWere)
          {"b", "c"}},
     };
     for (const bool descending : {false, true}) {
-        const QString sql =
-            QStringLiteral("SELECT n, s FROM t ORDER BY n") + (descending ? QStringLiteral(" DESC") : QString());
+        const QString sql = u"SELECT n, s FROM t ORDER BY n"_s + (descending ? u" DESC"_s : QString());
         for (const Case& c : cases) {
             for (const Reading reading : {Reading::CountedFirst, Reading::CountedAfter, Reading::EndFirst}) {
                 const bool endFirst = reading == Reading::EndFirst;
@@ -139,10 +139,10 @@ TEST_F(KeysetPlace, RowsOthersWriteLeaveTheOtherRowsWhereTheyWere)
                              + (reading == Reading::CountedFirst ? ", counted first"
                                     : endFirst                   ? ", last screen read first"
                                                                  : ", counted after"));
-                ASSERT_OK(plain().execute(QStringLiteral("DELETE FROM t")));
-                ASSERT_OK(plain().execute(
-                    QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000) "
-                                   "INSERT INTO t (rowid, n, s) SELECT i, i, 'r' || i FROM c")));
+                ASSERT_OK(plain().execute(u"DELETE FROM t"_s));
+                ASSERT_OK(
+                    plain().execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000) "
+                                    "INSERT INTO t (rowid, n, s) SELECT i, i, 'r' || i FROM c"_s));
                 const std::vector<Row> before = rowsInOrder(descending);
                 Recordset rs;
                 ASSERT_OK(rs.open(sql, conn, CursorType::Keyset, LockType::Optimistic));
@@ -220,17 +220,17 @@ TEST_F(KeysetPlace, RowsOthersWriteLeaveTheOtherRowsWhereTheyWere)
 TEST_F(KeysetPlace, ASaveOnARowReadAgainSeesAnotherWorkstationsChange)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT n, s FROM t ORDER BY n"), conn, CursorType::Keyset, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"SELECT n, s FROM t ORDER BY n"_s, conn, CursorType::Keyset, LockType::Optimistic));
     ASSERT_EQ(rs.recordCount(), ListRows);
-    ASSERT_OK(other.execute(QStringLiteral("UPDATE t SET n = 600, s = 'moved' WHERE s = 'r200'")));
+    ASSERT_OK(other.execute(u"UPDATE t SET n = 600, s = 'moved' WHERE s = 'r200'"_s));
     for (long long p = 0; p < rs.recordCount(); ++p) // reads every key and row
         rs.valueAt(p, 1);
     ASSERT_OK(rs.move(199));
-    EXPECT_EQ(rs.value(1).toText(), QStringLiteral("moved")) << "read again as it is now, where it was";
-    ASSERT_OK(rs.setValue(1, Value(QStringLiteral("mine"))));
+    EXPECT_EQ(rs.value(1).toText(), u"moved"_s) << "read again as it is now, where it was";
+    ASSERT_OK(rs.setValue(1, Value(u"mine"_s)));
     ASSERT_OK(rs.update());
-    ASSERT_OK(other.execute(QStringLiteral("UPDATE t SET s = 'theirs' WHERE n = 600 AND s = 'mine'")));
-    ASSERT_OK(rs.setValue(1, Value(QStringLiteral("mine again"))));
+    ASSERT_OK(other.execute(u"UPDATE t SET s = 'theirs' WHERE n = 600 AND s = 'mine'"_s));
+    ASSERT_OK(rs.setValue(1, Value(u"mine again"_s)));
     EXPECT_EQ(rs.update().category, ErrorCategory::RowChanged);
     rs.cancelUpdate();
 }
@@ -244,30 +244,29 @@ TEST(KeysetFind, StopsAtTheFirstMatchInTheListsOrderAmongTiedRows)
     ASSERT_EQ(fixture.failure(), "");
     for (const int period : {202401, 202402, 202403, 202406})
         ASSERT_OK(fixture.plainExecute(
-            QStringLiteral("INSERT INTO IC交费 (FPeriod, 用户编号, FFlag) VALUES (%1, '0001', '')").arg(period)));
+            u"INSERT INTO IC交费 (FPeriod, 用户编号, FFlag) VALUES (%1, '0001', '')"_s.arg(period)));
     for (const char* order : {"用户编号", "用户编号 DESC"}) {
         SCOPED_TRACE(order);
         Recordset rs;
-        ASSERT_OK(rs.open(QStringLiteral("SELECT * FROM 用户 ORDER BY ") + QString::fromUtf8(order),
-                          fixture.connection(), CursorType::Keyset));
+        ASSERT_OK(rs.open(u"SELECT * FROM 用户 ORDER BY "_s + QString::fromUtf8(order), fixture.connection(),
+                          CursorType::Keyset));
         std::vector<long long> listed; // the rows of 0001 in the list
         for (long long p = 0; p < rs.recordCount(); ++p)
-            if (rs.valueAt(p, rs.fieldIndex(QStringLiteral("用户编号"))).toText() == QStringLiteral("0001"))
+            if (rs.valueAt(p, rs.fieldIndex(u"用户编号"_s)).toText() == u"0001"_s)
                 listed.push_back(p);
         ASSERT_EQ(listed.size(), 6u);
         for (std::size_t i = 0; i < listed.size(); ++i) {
             ASSERT_OK(rs.moveFirst());
             ASSERT_OK(rs.move(i == 0 ? 0 : listed[i - 1] + 1));
-            ASSERT_OK(rs.find(QStringLiteral("用户编号 = '0001'")));
+            ASSERT_OK(rs.find(u"用户编号 = '0001'"_s));
             EXPECT_EQ(rs.currentPosition(), listed[i]) << "from after match " << i;
         }
         ASSERT_OK(rs.moveFirst());
-        ASSERT_OK(rs.find(QStringLiteral("期间 = ")
-                          + rs.valueAt(listed[3], rs.fieldIndex(QStringLiteral("期间"))).toText()
-                          + QStringLiteral(" AND 用户编号 = '0001'")));
+        ASSERT_OK(rs.find(u"期间 = "_s + rs.valueAt(listed[3], rs.fieldIndex(u"期间"_s)).toText()
+                          + u" AND 用户编号 = '0001'"_s));
         EXPECT_EQ(rs.currentPosition(), listed[3]);
         std::vector<Bookmark> marks;
-        ASSERT_OK(rs.bookmarksWhere(QStringLiteral("用户编号"), FindOp::Equal, Value(QStringLiteral("0001")), marks));
+        ASSERT_OK(rs.bookmarksWhere(u"用户编号"_s, FindOp::Equal, Value(u"0001"_s), marks));
         ASSERT_EQ(marks.size(), listed.size());
         for (std::size_t i = 0; i < marks.size(); ++i)
             EXPECT_EQ(rs.positionOf(marks[i]), listed[i]);
@@ -281,10 +280,10 @@ TEST(KeysetFromTheEnd, AListOverAViewShowsWhatASnapshotShows)
 {
     test::FixtureF fixture;
     ASSERT_EQ(fixture.failure(), "");
-    ASSERT_OK(fixture.plainExecute(
-        QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1400) "
-                       "INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 本期金额) SELECT 100000 + i, "
-                       "CASE i % 3 WHEN 0 THEN '0001' WHEN 1 THEN '0002' ELSE '0003' END, '', i % 7 FROM c")));
+    ASSERT_OK(
+        fixture.plainExecute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1400) "
+                             "INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 本期金额) SELECT 100000 + i, "
+                             "CASE i % 3 WHEN 0 THEN '0001' WHEN 1 THEN '0002' ELSE '0003' END, '', i % 7 FROM c"_s));
     for (const char* sql : {
              "SELECT * FROM 用户 ORDER BY 用户编号",
              "SELECT 用户编号, 期间 FROM 用户 ORDER BY 用户编号 DESC",

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 namespace {
 
@@ -23,7 +25,7 @@ class KeysetRecordset : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path = dir.filePath(QStringLiteral("keyset.ZQ"));
+        path = dir.filePath(u"keyset.ZQ"_s);
         ASSERT_OK(createFileWith(
             path,
             {
@@ -110,27 +112,27 @@ TEST_F(KeysetRecordset, ShowsWhatASnapshotShows)
 TEST_F(KeysetRecordset, BookmarksFindAndPositionsWorkAcrossPages)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT * FROM 户 ORDER BY 编号 DESC"), conn, CursorType::Keyset));
+    ASSERT_OK(rs.open(u"SELECT * FROM 户 ORDER BY 编号 DESC"_s, conn, CursorType::Keyset));
     ASSERT_EQ(rs.recordCount(), KeysetRows);
-    ASSERT_OK(rs.find(QStringLiteral("编号 = 'h0042'"))); // compared without regard to case
+    ASSERT_OK(rs.find(u"编号 = 'h0042'"_s)); // compared without regard to case
     EXPECT_EQ(rs.currentPosition(), KeysetRows - 42);
     const Bookmark mark = rs.bookmark();
-    ASSERT_OK(rs.find(QStringLiteral("名称"), FindOp::Like, Value(QStringLiteral("住户5"))));
+    ASSERT_OK(rs.find(u"名称"_s, FindOp::Like, Value(u"住户5"_s)));
     EXPECT_EQ(rs.bookmark(), mark) << "a find starts at the current row";
     ASSERT_OK(rs.moveNext());
-    ASSERT_OK(rs.find(QStringLiteral("名称"), FindOp::Like, Value(QStringLiteral("住户5"))));
-    EXPECT_EQ(rs.value(QStringLiteral("编号")).toText(), QStringLiteral("H0005")) << "the next match after H0042";
+    ASSERT_OK(rs.find(u"名称"_s, FindOp::Like, Value(u"住户5"_s)));
+    EXPECT_EQ(rs.value(u"编号"_s).toText(), u"H0005"_s) << "the next match after H0042";
     ASSERT_OK(rs.moveFirst());
     ASSERT_OK(rs.setBookmark(mark));
-    EXPECT_EQ(rs.value(QStringLiteral("编号")).toText(), QStringLiteral("H0042"));
-    ASSERT_OK(rs.find(QStringLiteral("编号 = 'none'")));
+    EXPECT_EQ(rs.value(u"编号"_s).toText(), u"H0042"_s);
+    ASSERT_OK(rs.find(u"编号 = 'none'"_s));
     EXPECT_TRUE(rs.eof());
     ASSERT_OK(rs.move(-10));
-    EXPECT_EQ(rs.value(0).toText(), QStringLiteral("H0010"));
+    EXPECT_EQ(rs.value(0).toText(), u"H0010"_s);
     const std::unique_ptr<Recordset> other = rs.clone();
-    ASSERT_OK(other->find(QStringLiteral("编号 = 'H0001'")));
+    ASSERT_OK(other->find(u"编号 = 'H0001'"_s));
     EXPECT_EQ(other->currentPosition(), KeysetRows - 1) << "a clone finds on its own";
-    EXPECT_EQ(rs.value(0).toText(), QStringLiteral("H0010"));
+    EXPECT_EQ(rs.value(0).toText(), u"H0010"_s);
 }
 
 // The rows a find stops at, gathered in one pass, are those repeated finds
@@ -139,17 +141,17 @@ TEST_F(KeysetRecordset, BookmarksWhereAFindStops)
 {
     for (const CursorType cursor : {CursorType::Keyset, CursorType::Static}) {
         Recordset rs;
-        ASSERT_OK(rs.open(QStringLiteral("SELECT 编号, 名称, 类型 FROM 户 ORDER BY 名称, 编号"), conn, cursor));
+        ASSERT_OK(rs.open(u"SELECT 编号, 名称, 类型 FROM 户 ORDER BY 名称, 编号"_s, conn, cursor));
         ASSERT_OK(rs.move(5));
         std::vector<Bookmark> found;
-        ASSERT_OK(rs.bookmarksWhere(QStringLiteral("类型"), FindOp::Equal, Value(QStringLiteral("a")), found));
+        ASSERT_OK(rs.bookmarksWhere(u"类型"_s, FindOp::Equal, Value(u"a"_s), found));
         EXPECT_EQ(rs.currentPosition(), 5) << "the cursor stays";
         std::vector<Bookmark> stepped;
-        for (rs.moveFirst(); rs.find(QStringLiteral("类型 = 'a'")).isError() == false && !rs.eof(); rs.moveNext())
+        for (rs.moveFirst(); rs.find(u"类型 = 'a'"_s).isError() == false && !rs.eof(); rs.moveNext())
             stepped.push_back(rs.bookmark());
         EXPECT_EQ(found.size(), std::size_t(KeysetRows / 3));
         EXPECT_EQ(found, stepped);
-        EXPECT_TRUE(rs.bookmarksWhere(QStringLiteral("none"), FindOp::Equal, Value(1), found).isError());
+        EXPECT_TRUE(rs.bookmarksWhere(u"none"_s, FindOp::Equal, Value(1), found).isError());
     }
 }
 
@@ -161,12 +163,12 @@ TEST_F(KeysetRecordset, BookmarksWhereAFindStops)
 TEST_F(KeysetRecordset, VisitingTheRowsGivesWhatReadingThemByPositionGives)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT 编号, 名称, 面积 FROM 户 ORDER BY 名称, 编号"), conn, CursorType::Keyset,
+    ASSERT_OK(rs.open(u"SELECT 编号, 名称, 面积 FROM 户 ORDER BY 名称, 编号"_s, conn, CursorType::Keyset,
                       LockType::Optimistic));
     const long long count = rs.recordCount();
     EXPECT_FALSE(rs.valueAt(count - 1, 0).isNull()); // a page read before the others' writes
-    ASSERT_OK(other.execute(QStringLiteral("UPDATE 户 SET 面积 = 7 WHERE 编号 = 'H0100'")));
-    ASSERT_OK(other.execute(QStringLiteral("DELETE FROM 户 WHERE 编号 = 'H0200'")));
+    ASSERT_OK(other.execute(u"UPDATE 户 SET 面积 = 7 WHERE 编号 = 'H0100'"_s));
+    ASSERT_OK(other.execute(u"DELETE FROM 户 WHERE 编号 = 'H0200'"_s));
 
     std::map<long long, QString> visited;
     DbError error;
@@ -184,12 +186,12 @@ TEST_F(KeysetRecordset, VisitingTheRowsGivesWhatReadingThemByPositionGives)
     // Keys read in the pass that name no row any more leave the list.
     long long missing = 0;
     for (long long p = 0; p < rs.recordCount(); ++p) {
-        const QString byPosition = rs.valueAt(p, 0).toText() + u'|' + rs.valueAt(p, 1).toText() + u'|'
-            + rs.valueAt(p, 2).toText() + QStringLiteral("|1");
+        const QString byPosition =
+            rs.valueAt(p, 0).toText() + u'|' + rs.valueAt(p, 1).toText() + u'|' + rs.valueAt(p, 2).toText() + u"|1"_s;
         if (!visited.contains(p)) {
             ++missing;
             const Value code = rs.valueAt(p, 0);
-            EXPECT_TRUE(code.isNull() || code.toText() == QStringLiteral("H0200")) << "the deleted row";
+            EXPECT_TRUE(code.isNull() || code.toText() == u"H0200"_s) << "the deleted row";
             continue;
         }
         EXPECT_EQ(visited[p], byPosition) << p;
@@ -217,64 +219,63 @@ TEST_F(KeysetRecordset, VisitingTheRowsGivesWhatReadingThemByPositionGives)
 TEST_F(KeysetRecordset, WritesAsASnapshotWrites)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT 编号, 名称 FROM 户 ORDER BY 编号"), conn, CursorType::Keyset,
-                      LockType::Optimistic));
+    ASSERT_OK(rs.open(u"SELECT 编号, 名称 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset, LockType::Optimistic));
     ASSERT_OK(rs.move(250)); // a row not fetched at open
-    ASSERT_OK(rs.setValue(QStringLiteral("名称"), Value(QStringLiteral("改名"))));
+    ASSERT_OK(rs.setValue(u"名称"_s, Value(u"改名"_s)));
     ASSERT_OK(rs.update());
-    EXPECT_EQ(rs.valueAt(250, 1).toText(), QStringLiteral("改名"));
+    EXPECT_EQ(rs.valueAt(250, 1).toText(), u"改名"_s);
     ASSERT_OK(rs.deleteCurrent());
     EXPECT_EQ(rs.recordCount(), KeysetRows - 1);
-    EXPECT_EQ(rs.value(0).toText(), QStringLiteral("H0252"));
+    EXPECT_EQ(rs.value(0).toText(), u"H0252"_s);
     ASSERT_OK(rs.addNew());
-    ASSERT_OK(rs.setValue(0, Value(QStringLiteral("H9999"))));
+    ASSERT_OK(rs.setValue(0, Value(u"H9999"_s)));
     ASSERT_OK(rs.update());
-    EXPECT_EQ(rs.valueAt(rs.recordCount() - 1, 0).toText(), QStringLiteral("H9999"));
-    ASSERT_OK(rs.find(QStringLiteral("编号 = 'H9999'")));
+    EXPECT_EQ(rs.valueAt(rs.recordCount() - 1, 0).toText(), u"H9999"_s);
+    ASSERT_OK(rs.find(u"编号 = 'H9999'"_s));
     EXPECT_EQ(rs.currentPosition(), KeysetRows - 1);
 
     // The optimistic lock holds for the values read when the row became current.
     ASSERT_OK(rs.move(200));
     ASSERT_OK(rs.moveFirst());
-    ASSERT_OK(other.execute(QStringLiteral("UPDATE 户 SET 名称 = '别人' WHERE 编号 = 'H0001'")));
-    ASSERT_OK(rs.setValue(1, Value(QStringLiteral("我"))));
+    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '别人' WHERE 编号 = 'H0001'"_s));
+    ASSERT_OK(rs.setValue(1, Value(u"我"_s)));
     EXPECT_EQ(rs.update().category, ErrorCategory::RowChanged);
     rs.cancelUpdate();
 
     ASSERT_OK(rs.requery());
     EXPECT_EQ(rs.recordCount(), KeysetRows);
-    EXPECT_EQ(rs.value(1).toText(), QStringLiteral("别人"));
+    EXPECT_EQ(rs.value(1).toText(), u"别人"_s);
 
     Recordset readOnly;
-    ASSERT_OK(readOnly.open(QStringLiteral("SELECT * FROM 户"), conn, CursorType::Keyset, LockType::ReadOnly));
-    EXPECT_TRUE(readOnly.setValue(0, Value(QStringLiteral("x"))).isError());
+    ASSERT_OK(readOnly.open(u"SELECT * FROM 户"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+    EXPECT_TRUE(readOnly.setValue(0, Value(u"x"_s)).isError());
     EXPECT_TRUE(readOnly.deleteCurrent().isError());
 }
 
 TEST_F(KeysetRecordset, OtherWorkstationsWriteWhileTheListIsOpen)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT 编号, 名称 FROM 户 ORDER BY 编号"), conn, CursorType::Keyset));
-    EXPECT_EQ(rs.value(1).toText(), QStringLiteral("住户1"));
-    EXPECT_EQ(rs.valueAt(100, 0).toText(), QStringLiteral("H0101"));
-    ASSERT_OK(other.execute(QStringLiteral("UPDATE 户 SET 名称 = '新' WHERE 编号 IN ('H0001', 'H0201')")));
-    ASSERT_OK(other.execute(QStringLiteral("DELETE FROM 户 WHERE 编号 = 'H0202'")));
-    ASSERT_OK(other.execute(QStringLiteral("INSERT INTO 户 (编号) VALUES ('H0000')")));
+    ASSERT_OK(rs.open(u"SELECT 编号, 名称 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset));
+    EXPECT_EQ(rs.value(1).toText(), u"住户1"_s);
+    EXPECT_EQ(rs.valueAt(100, 0).toText(), u"H0101"_s);
+    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '新' WHERE 编号 IN ('H0001', 'H0201')"_s));
+    ASSERT_OK(other.execute(u"DELETE FROM 户 WHERE 编号 = 'H0202'"_s));
+    ASSERT_OK(other.execute(u"INSERT INTO 户 (编号) VALUES ('H0000')"_s));
 
-    EXPECT_EQ(rs.value(1).toText(), QStringLiteral("住户1")) << "a fetched row shows what it showed";
-    EXPECT_EQ(rs.valueAt(200, 1).toText(), QStringLiteral("新")) << "a row fetched later shows it as it is";
+    EXPECT_EQ(rs.value(1).toText(), u"住户1"_s) << "a fetched row shows what it showed";
+    EXPECT_EQ(rs.valueAt(200, 1).toText(), u"新"_s) << "a row fetched later shows it as it is";
     EXPECT_TRUE(rs.valueAt(201, 0).isNull()) << "a row deleted before it was fetched reads as Null";
     EXPECT_EQ(rs.recordCount(), KeysetRows) << "the keys stay as read";
     // Finding reads the rows in a pass of its own, which leaves no lock behind either.
-    ASSERT_OK(other.execute(QStringLiteral("UPDATE 户 SET 名称 = '再' WHERE 编号 = 'H0300'")));
-    ASSERT_OK(rs.find(QStringLiteral("名称 = '再'")));
+    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '再' WHERE 编号 = 'H0300'"_s));
+    ASSERT_OK(rs.find(u"名称 = '再'"_s));
     EXPECT_EQ(rs.currentPosition(), KeysetRows - 1);
-    ASSERT_OK(other.execute(QStringLiteral("UPDATE 户 SET 名称 = '又' WHERE 编号 = 'H0300'")));
+    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '又' WHERE 编号 = 'H0300'"_s));
 
     ASSERT_OK(rs.requery());
     EXPECT_EQ(rs.recordCount(), KeysetRows);
-    EXPECT_EQ(rs.value(0).toText(), QStringLiteral("H0000"));
-    EXPECT_EQ(rs.valueAt(1, 1).toText(), QStringLiteral("新"));
+    EXPECT_EQ(rs.value(0).toText(), u"H0000"_s);
+    EXPECT_EQ(rs.valueAt(1, 1).toText(), u"新"_s);
 }
 
 // A pass over every row of a long list keeps only the latest pages it
@@ -288,13 +289,12 @@ TEST_F(KeysetRecordset, APassOverALongListKeepsOnlyItsLatestPages)
     {
         Connection setup(nativeSqlite());
         ASSERT_OK(setup.openFile(path));
-        ASSERT_OK(setup.execute(QStringLiteral("CREATE TABLE 长 (编号 TEXT(10) COLLATE NOCASE, 名称 TEXT(20))")));
+        ASSERT_OK(setup.execute(u"CREATE TABLE 长 (编号 TEXT(10) COLLATE NOCASE, 名称 TEXT(20))"_s));
         ASSERT_OK(
-            setup.execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                                         "WHERE i < %1) INSERT INTO 长 SELECT printf('L%05d', i), '名' || i FROM c")
-                              .arg(LongRows)));
+            setup.execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                          "WHERE i < %1) INSERT INTO 长 SELECT printf('L%05d', i), '名' || i FROM c"_s.arg(LongRows)));
     }
-    const QString sql = QStringLiteral("SELECT 编号, 名称 FROM 长 ORDER BY 编号");
+    const QString sql = u"SELECT 编号, 名称 FROM 长 ORDER BY 编号"_s;
     Recordset rs;
     ASSERT_OK(rs.open(sql, conn, CursorType::Keyset, LockType::Optimistic));
     ASSERT_OK(rs.move(1)); // current: L00002, read now
@@ -302,10 +302,10 @@ TEST_F(KeysetRecordset, APassOverALongListKeepsOnlyItsLatestPages)
     ASSERT_OK(snapshot.open(sql, conn, CursorType::Static));
     EXPECT_EQ(dump(*rs.clone()), dump(snapshot)) << "every value across the pages let go of";
 
-    ASSERT_OK(other.execute(QStringLiteral("UPDATE 长 SET 名称 = '别人' WHERE 编号 IN ('L00101', 'L00002')")));
-    EXPECT_EQ(rs.valueAt(100, 1).toText(), QStringLiteral("别人")) << "let go of, and read again as it is now";
-    EXPECT_EQ(rs.value(1).toText(), QStringLiteral("名2")) << "the current row stays as it was read";
-    ASSERT_OK(rs.setValue(1, Value(QStringLiteral("我"))));
+    ASSERT_OK(other.execute(u"UPDATE 长 SET 名称 = '别人' WHERE 编号 IN ('L00101', 'L00002')"_s));
+    EXPECT_EQ(rs.valueAt(100, 1).toText(), u"别人"_s) << "let go of, and read again as it is now";
+    EXPECT_EQ(rs.value(1).toText(), u"名2"_s) << "the current row stays as it was read";
+    ASSERT_OK(rs.setValue(1, Value(u"我"_s)));
     EXPECT_EQ(rs.update().category, ErrorCategory::RowChanged) << "the change made meanwhile is not written over";
     rs.cancelUpdate();
 }
@@ -328,14 +328,14 @@ TEST_F(KeysetRecordset, KeysReadLaterFollowOnFromThoseReadAtOpen)
     };
     QStringList tail;
     for (int i = 251; i <= KeysetRows; ++i)
-        tail << QStringLiteral("H%1").arg(i, 4, 10, QLatin1Char('0'));
+        tail << u"H%1"_s.arg(i, 4, 10, QLatin1Char('0'));
     const auto without = [&](const QString& gone) {
         QStringList rows = tail;
         rows[rows.indexOf(gone)] = QString();
         return rows;
     };
     QStringList deletedAfter = tail;
-    deletedAfter.removeAll(QStringLiteral("H0280"));
+    deletedAfter.removeAll(u"H0280"_s);
     const Case cases[] = {
         {"nothing changed", {}, tail, tail},
         {"a row added before", {"INSERT INTO 户 (编号) VALUES ('H0000')"}, tail, tail},
@@ -346,16 +346,16 @@ TEST_F(KeysetRecordset, KeysReadLaterFollowOnFromThoseReadAtOpen)
          tail},
         {"the last key read deleted",
          {"DELETE FROM 户 WHERE 编号 = 'H0256'"},
-         without(QStringLiteral("H0256")),
-         without(QStringLiteral("H0256"))},
+         without(u"H0256"_s),
+         without(u"H0256"_s)},
         {"a row deleted after", {"DELETE FROM 户 WHERE 编号 = 'H0280'"}, deletedAfter, deletedAfter},
     };
     for (const Case& c : cases) {
         for (const bool countFirst : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (countFirst ? ", counted first" : ", counted after"));
-            ASSERT_OK(conn.execute(QStringLiteral("DELETE FROM 户 WHERE 编号 = 'H0000'")));
+            ASSERT_OK(conn.execute(u"DELETE FROM 户 WHERE 编号 = 'H0000'"_s));
             Recordset rs;
-            ASSERT_OK(rs.open(QStringLiteral("SELECT 编号 FROM 户 ORDER BY 编号"), conn, CursorType::Keyset));
+            ASSERT_OK(rs.open(u"SELECT 编号 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset));
             EXPECT_TRUE(rs.recordCountPending());
             if (countFirst) {
                 EXPECT_EQ(rs.recordCount(), KeysetRows);
@@ -368,14 +368,13 @@ TEST_F(KeysetRecordset, KeysReadLaterFollowOnFromThoseReadAtOpen)
                 shown << rs.valueAt(p, 0).toText();
             EXPECT_EQ(shown, expected);
             EXPECT_EQ(rs.recordCount(), 250 + expected.size()) << "once every key is read";
-            ASSERT_OK(rs.find(QStringLiteral("编号 = 'H0300'")));
-            EXPECT_EQ(rs.currentPosition(), expected.indexOf(QStringLiteral("H0300")) + 250);
+            ASSERT_OK(rs.find(u"编号 = 'H0300'"_s));
+            EXPECT_EQ(rs.currentPosition(), expected.indexOf(u"H0300"_s) + 250);
             rs.close();
-            ASSERT_OK(conn.execute(QStringLiteral("DELETE FROM 户 WHERE 编号 = 'H0000'")));
+            ASSERT_OK(conn.execute(u"DELETE FROM 户 WHERE 编号 = 'H0000'"_s));
             for (const char* restore : {"H0010", "H0256", "H0280"})
-                ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 户 (编号) SELECT '%1' WHERE NOT EXISTS "
-                                                      "(SELECT * FROM 户 WHERE 编号 = '%1')")
-                                           .arg(QString::fromUtf8(restore))));
+                ASSERT_OK(conn.execute(u"INSERT INTO 户 (编号) SELECT '%1' WHERE NOT EXISTS "
+                                       "(SELECT * FROM 户 WHERE 编号 = '%1')"_s.arg(QString::fromUtf8(restore))));
         }
     }
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 namespace {
 
@@ -19,7 +21,7 @@ using text::Value;
 TEST(QueryOnly, RunsOneReadingSelectWithItsValuesAndRefusesTheRest)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Q.ZQ"));
+    const QString file = dir.filePath(u"Q.ZQ"_s);
     ASSERT_OK(createFileWith(file,
                              {"CREATE TABLE 行 (n LONG, 名称 TEXT(10) COLLATE NOCASE)",
                               "INSERT INTO 行 VALUES (1, 'a')", "INSERT INTO 行 VALUES (2, 'b''s')",
@@ -28,15 +30,15 @@ TEST(QueryOnly, RunsOneReadingSelectWithItsValuesAndRefusesTheRest)
     ASSERT_OK(conn.openFile(file));
 
     Recordset rs;
-    ASSERT_OK(openQuery(rs, QStringLiteral("SELECT n FROM 行 WHERE n > ? AND 名称 <> ? AND 名称 <> '?' ORDER BY n"),
+    ASSERT_OK(openQuery(rs, u"SELECT n FROM 行 WHERE n > ? AND 名称 <> ? AND 名称 <> '?' ORDER BY n"_s,
                         {Value(1), Value("c")}, conn));
     QStringList seen;
     for (; !rs.eof(); rs.moveNext())
         seen << rs.value(0).toText();
     EXPECT_EQ(seen.join(u','), "2,5");
-    ASSERT_OK(openQuery(rs, QStringLiteral("SELECT n FROM 行 WHERE 名称 = ?"), {Value("b's")}, conn));
+    ASSERT_OK(openQuery(rs, u"SELECT n FROM 行 WHERE 名称 = ?"_s, {Value("b's")}, conn));
     EXPECT_EQ(rs.recordCount(), 1);
-    ASSERT_OK(openQuery(rs, QStringLiteral("SELECT n FROM 行 WHERE 名称 = ?"), {Value("x' OR 'a'='a")}, conn));
+    ASSERT_OK(openQuery(rs, u"SELECT n FROM 行 WHERE 名称 = ?"_s, {Value("x' OR 'a'='a")}, conn));
     EXPECT_EQ(rs.recordCount(), 0) << "a value stays one value";
 
     struct Refused {
@@ -55,7 +57,7 @@ TEST(QueryOnly, RunsOneReadingSelectWithItsValuesAndRefusesTheRest)
         EXPECT_TRUE(openQuery(other, QString::fromUtf8(refused.sql), refused.values, conn).isError()) << refused.sql;
         EXPECT_FALSE(other.isOpen()) << refused.sql;
     }
-    ASSERT_OK(openQuery(rs, QStringLiteral("SELECT COUNT(*) FROM 行"), {}, conn));
+    ASSERT_OK(openQuery(rs, u"SELECT COUNT(*) FROM 行"_s, {}, conn));
     EXPECT_EQ(rs.value(0).toText(), "4") << "nothing was written";
 }
 
@@ -65,7 +67,7 @@ class BoundQuery : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        file = dir.filePath(QStringLiteral("B.ZQ"));
+        file = dir.filePath(u"B.ZQ"_s);
         ASSERT_OK(createFileWith(
             file,
             {"CREATE TABLE 行 (n LONG, 名称 TEXT(30) COLLATE NOCASE, 日期 DATETIME, 备注 TEXT(10))",
@@ -116,7 +118,7 @@ TEST_F(BoundQuery, EachKindOfValueSelectsItsRowsReadWholeAndByPage)
         {"n > ? AND 名称 <> ?", {Value(60), Value("r100")}, range(61, 99) + u',' + range(101, 200)},
     };
     for (const auto& c : cases) {
-        const QString sql = QStringLiteral("SELECT n FROM 行 WHERE ") + QString::fromUtf8(c.where) + " ORDER BY n";
+        const QString sql = u"SELECT n FROM 行 WHERE "_s + QString::fromUtf8(c.where) + " ORDER BY n";
         for (const CursorType cursor : {CursorType::ForwardOnly, CursorType::Keyset}) {
             Recordset rows;
             ASSERT_OK(openQuery(rows, sql, c.values, conn, cursor));
@@ -128,24 +130,24 @@ TEST_F(BoundQuery, EachKindOfValueSelectsItsRowsReadWholeAndByPage)
 TEST_F(BoundQuery, LaterPagesFindsAndRequeryKeepTheValues)
 {
     Recordset rows;
-    ASSERT_OK(openQuery(rows, QStringLiteral("SELECT n, 名称 FROM 行 WHERE n > ? AND 名称 <> ? ORDER BY n"),
+    ASSERT_OK(openQuery(rows, u"SELECT n, 名称 FROM 行 WHERE n > ? AND 名称 <> ? ORDER BY n"_s,
                         {Value(20), Value("O'Brien ? -- 1")}, conn, CursorType::Keyset));
     ASSERT_EQ(rows.recordCount(), 179);
     // Written after open, before the row's page is fetched: the page is read
     // now, through the statement with its values.
-    ASSERT_OK(other.execute(QStringLiteral("UPDATE 行 SET 名称 = 'later' WHERE n = 190")));
+    ASSERT_OK(other.execute(u"UPDATE 行 SET 名称 = 'later' WHERE n = 190"_s));
     EXPECT_EQ(rows.valueAt(168, 1).toText(), "later");
     EXPECT_EQ(column(rows), range(21, 169) + u',' + range(171, 200));
 
-    ASSERT_OK(rows.find(QStringLiteral("名称"), FindOp::Equal, Value("r171")));
+    ASSERT_OK(rows.find(u"名称"_s, FindOp::Equal, Value("r171")));
     EXPECT_TRUE(rows.eof()) << "n = 171 holds another name";
     ASSERT_OK(rows.moveFirst());
-    ASSERT_OK(rows.find(QStringLiteral("名称"), FindOp::Equal, Value("later")));
+    ASSERT_OK(rows.find(u"名称"_s, FindOp::Equal, Value("later")));
     EXPECT_EQ(rows.value(0).toText(), "190");
 
-    ASSERT_OK(other.execute(QStringLiteral("INSERT INTO 行 (n, 名称) VALUES (300, 'O''Brien ? -- 1')")));
-    ASSERT_OK(other.execute(QStringLiteral("INSERT INTO 行 (n, 名称) VALUES (301, 'new')")));
-    ASSERT_OK(other.execute(QStringLiteral("INSERT INTO 行 (n, 名称) VALUES (5, 'new')")));
+    ASSERT_OK(other.execute(u"INSERT INTO 行 (n, 名称) VALUES (300, 'O''Brien ? -- 1')"_s));
+    ASSERT_OK(other.execute(u"INSERT INTO 行 (n, 名称) VALUES (301, 'new')"_s));
+    ASSERT_OK(other.execute(u"INSERT INTO 行 (n, 名称) VALUES (5, 'new')"_s));
     std::unique_ptr<Recordset> copy = rows.clone();
     for (Recordset* read : {&rows, copy.get()}) {
         ASSERT_OK(read->requery());
@@ -180,7 +182,7 @@ TEST_F(BoundQuery, AsManyValuesAsMarksOrNothingRuns)
 
 TEST(QueryOnly, WritesEachValueAsALiteralOfItsKind)
 {
-    EXPECT_EQ(withLiterals(QStringLiteral("a=? b=? c=? d=? e='?' [f?]=? g=?"),
+    EXPECT_EQ(withLiterals(u"a=? b=? c=? d=? e='?' [f?]=? g=?"_s,
                            {Value("it's"), Value(2.5), Value(true), Value::null(), Value(7)}),
               "a='it''s' b=2.5 c=-1 d=NULL e='?' [f?]=7 g=?");
 }
@@ -190,7 +192,7 @@ TEST(QueryOnly, WritesEachValueAsALiteralOfItsKind)
 TEST(QueryOnly, AConditionWithLiteralsSelectsWhatTheBoundOneDoes)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("L.ZQ"));
+    const QString file = dir.filePath(u"L.ZQ"_s);
     ASSERT_OK(
         createFileWith(file,
                        {"CREATE TABLE 行 (n LONG, \"a]?b\" TEXT(10), [?] TEXT(10), 金额 DOUBLE)",
@@ -215,15 +217,14 @@ TEST(QueryOnly, AConditionWithLiteralsSelectsWhatTheBoundOneDoes)
     const auto rowsOf = [&conn](const QString& sql, const std::vector<Value>& values) {
         Recordset rs;
         if (const DbError error = openQuery(rs, sql, values, conn); error.isError())
-            return QStringLiteral("error: ") + error.jetText;
+            return u"error: "_s + error.jetText;
         QStringList seen;
         for (; !rs.eof(); rs.moveNext())
             seen << rs.value(0).toText();
         return seen.join(u',');
     };
     for (const auto& c : cases) {
-        const QString sql =
-            QStringLiteral("SELECT n FROM 行 WHERE ") + QString::fromUtf8(c.condition) + QStringLiteral(" ORDER BY n");
+        const QString sql = u"SELECT n FROM 行 WHERE "_s + QString::fromUtf8(c.condition) + u" ORDER BY n"_s;
         EXPECT_EQ(rowsOf(sql, c.values), QString::fromUtf8(c.rows)) << c.condition;
         EXPECT_EQ(rowsOf(withLiterals(sql, c.values), {}), QString::fromUtf8(c.rows))
             << withLiterals(sql, c.values).toStdString();

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db::testing {
 namespace {
 
@@ -35,75 +37,72 @@ QString text(const Recordset& rs, const char* field)
 void findStopsAtTheFirstMatchOrAtEof(FixtureF& f)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT * FROM 用户 WHERE (期间= 202405)  ORDER BY 用户编号"), f.connection(),
+    ASSERT_OK(rs.open(u"SELECT * FROM 用户 WHERE (期间= 202405)  ORDER BY 用户编号"_s, f.connection(),
                       CursorType::Static, LockType::ReadOnly));
     rs.moveFirst();
-    EXPECT_OK(rs.find(QStringLiteral("联系电话 Like '%138%'")));
+    EXPECT_OK(rs.find(u"联系电话 Like '%138%'"_s));
     ASSERT_FALSE(rs.eof());
     EXPECT_EQ(text(rs, "用户编号"), "0001");
     rs.moveFirst();
-    EXPECT_OK(rs.find(QStringLiteral("用户名称='李四'")));
+    EXPECT_OK(rs.find(u"用户名称='李四'"_s));
     ASSERT_FALSE(rs.eof());
     EXPECT_EQ(text(rs, "用户编号"), "0002");
     rs.moveFirst();
-    EXPECT_OK(rs.find(QStringLiteral("用户编号='9999'")));
+    EXPECT_OK(rs.find(u"用户编号='9999'"_s));
     EXPECT_TRUE(rs.eof());
 }
 
 void findHoldsEveryTermAndComparesNumbersAndCase(FixtureF& f)
 {
     Recordset buildings;
-    ASSERT_OK(buildings.open(QStringLiteral("SELECT * FROM 分摊费用 WHERE  (期间=202405)   ORDER BY 区域号,楼座号"),
-                             f.connection()));
-    EXPECT_OK(buildings.find(QStringLiteral("楼座号='0102' AND 区域号='01'")));
+    ASSERT_OK(
+        buildings.open(u"SELECT * FROM 分摊费用 WHERE  (期间=202405)   ORDER BY 区域号,楼座号"_s, f.connection()));
+    EXPECT_OK(buildings.find(u"楼座号='0102' AND 区域号='01'"_s));
     ASSERT_FALSE(buildings.eof());
     EXPECT_EQ(text(buildings, "区域号"), "01");
     EXPECT_EQ(text(buildings, "楼座号"), "0102");
     // Every term must hold, not just the first.
-    EXPECT_OK(buildings.find(QStringLiteral("楼座号='0201' AND 区域号='02'")));
+    EXPECT_OK(buildings.find(u"楼座号='0201' AND 区域号='02'"_s));
     ASSERT_FALSE(buildings.eof());
     EXPECT_EQ(text(buildings, "楼座号"), "0201");
     buildings.moveFirst();
-    EXPECT_OK(buildings.find(QStringLiteral("楼座号='0102' AND 区域号='02'")));
+    EXPECT_OK(buildings.find(u"楼座号='0102' AND 区域号='02'"_s));
     EXPECT_TRUE(buildings.eof());
 
     for (int line = 1; line <= 3; ++line)
-        ASSERT_OK(f.plainExecute(
-            QStringLiteral("INSERT INTO MM打印样式主体 (行号, 说明, 状态) VALUES (%1, '行%1', -1)").arg(line)));
+        ASSERT_OK(f.plainExecute(u"INSERT INTO MM打印样式主体 (行号, 说明, 状态) VALUES (%1, '行%1', -1)"_s.arg(line)));
     Recordset lines;
-    ASSERT_OK(lines.open(QStringLiteral("SELECT * FROM MM打印样式主体 WHERE 状态=-1 ORDER BY 行号"), f.connection()));
-    EXPECT_OK(lines.find(QStringLiteral("行号 >= 2")));
+    ASSERT_OK(lines.open(u"SELECT * FROM MM打印样式主体 WHERE 状态=-1 ORDER BY 行号"_s, f.connection()));
+    EXPECT_OK(lines.find(u"行号 >= 2"_s));
     ASSERT_FALSE(lines.eof());
-    EXPECT_EQ(lines.value(QStringLiteral("行号")), Value(2));
+    EXPECT_EQ(lines.value(u"行号"_s), Value(2));
 
-    ASSERT_OK(f.plainExecute(QStringLiteral("INSERT INTO MMEmployee (FNo, FName) VALUES ('a01', '钱七')")));
+    ASSERT_OK(f.plainExecute(u"INSERT INTO MMEmployee (FNo, FName) VALUES ('a01', '钱七')"_s));
     Recordset staff;
-    ASSERT_OK(staff.open(QStringLiteral("SELECT * FROM MMEmployee ORDER BY FNo"), f.connection()));
-    EXPECT_OK(staff.find(QStringLiteral("FNO='A01'")));
+    ASSERT_OK(staff.open(u"SELECT * FROM MMEmployee ORDER BY FNo"_s, f.connection()));
+    EXPECT_OK(staff.find(u"FNO='A01'"_s));
     ASSERT_FALSE(staff.eof());
     EXPECT_EQ(text(staff, "FName"), "钱七");
 
     Recordset dictionary;
-    ASSERT_OK(dictionary.open(QStringLiteral("SELECT * FROM MMFieldInfo"), f.connection()));
-    const DbError malformed = dictionary.find(QStringLiteral("HZ_XX = 'O'Neil'"));
+    ASSERT_OK(dictionary.open(u"SELECT * FROM MMFieldInfo"_s, f.connection()));
+    const DbError malformed = dictionary.find(u"HZ_XX = 'O'Neil'"_s);
     EXPECT_EQ(malformed.category, ErrorCategory::Syntax);
 }
 
 void feeViewGivesItsFieldsNamesTypesAndSizes(FixtureF& f)
 {
     Recordset fees;
-    ASSERT_OK(fees.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), f.connection()));
+    ASSERT_OK(fees.open(u"SELECT * FROM 交费 WHERE 1=0"_s, f.connection()));
     const QStringList expected =
-        QStringLiteral(
-            "缴纳否 审核 期间 用户编号 用户名称 通讯地址 用户类型 概况 建筑面积 本期金额 期初结余 滞纳金 应缴金额 "
-            "实缴金额 "
-            "期末结余 缴纳期间 缴费日期 缴费期限 单据编号 实收大写 01 02 03 单价1 单价2 单价3 单价4 单价5 单价6 单价7 "
-            "单价8 "
-            "单价9 原单价1 原单价2 原单价3 原单价4 原单价5 原单价6 原单价7 原单价8 原单价9 数据录入人 收费操作人 "
-            "审核人 "
-            "备注信息 年度 月份 季度 区域号 区域名称 楼座号 楼座名称 楼层 单元 房型 联系电话 立户日期 注销日期 "
-            "楼座建筑面积")
-            .split(QLatin1Char(' '));
+        u"缴纳否 审核 期间 用户编号 用户名称 通讯地址 用户类型 概况 建筑面积 本期金额 期初结余 滞纳金 应缴金额 "
+        "实缴金额 "
+        "期末结余 缴纳期间 缴费日期 缴费期限 单据编号 实收大写 01 02 03 单价1 单价2 单价3 单价4 单价5 单价6 单价7 "
+        "单价8 "
+        "单价9 原单价1 原单价2 原单价3 原单价4 原单价5 原单价6 原单价7 原单价8 原单价9 数据录入人 收费操作人 "
+        "审核人 "
+        "备注信息 年度 月份 季度 区域号 区域名称 楼座号 楼座名称 楼层 单元 房型 联系电话 立户日期 注销日期 "
+        "楼座建筑面积"_s.split(QLatin1Char(' '));
     QStringList names;
     for (int i = 0; i < fees.fieldCount(); ++i)
         names << fees.field(i).name();
@@ -119,31 +118,31 @@ void feeViewGivesItsFieldsNamesTypesAndSizes(FixtureF& f)
           Expected{"缴费日期", AdoType::Date}, Expected{"01", AdoType::Currency}, Expected{"单价1", AdoType::Double}}) {
         EXPECT_EQ(fees.field(QString::fromUtf8(e.field)).type(), e.type) << e.field;
     }
-    EXPECT_EQ(fees.field(QStringLiteral("缴纳否")).type(), AdoType::VarWChar);
-    EXPECT_EQ(fees.field(QStringLiteral("缴纳否")).definedSize(), 1);
-    EXPECT_EQ(fees.field(QStringLiteral("备注信息")).type(), AdoType::LongVarWChar);
-    EXPECT_GT(fees.field(QStringLiteral("备注信息")).definedSize(), 65535);
+    EXPECT_EQ(fees.field(u"缴纳否"_s).type(), AdoType::VarWChar);
+    EXPECT_EQ(fees.field(u"缴纳否"_s).definedSize(), 1);
+    EXPECT_EQ(fees.field(u"备注信息"_s).type(), AdoType::LongVarWChar);
+    EXPECT_GT(fees.field(u"备注信息"_s).definedSize(), 65535);
 
     Recordset definition;
-    ASSERT_OK(definition.open(QStringLiteral("SELECT * FROM OUTINI where ID = 1 and Node = '输出'"), f.connection()));
+    ASSERT_OK(definition.open(u"SELECT * FROM OUTINI where ID = 1 and Node = '输出'"_s, f.connection()));
     EXPECT_TRUE(definition.bof() && definition.eof());
-    EXPECT_TRUE(definition.field(QStringLiteral("FSerialNum")).isValid());
+    EXPECT_TRUE(definition.field(u"FSerialNum"_s).isValid());
 }
 
 void feeViewExpressionColumnsAreDouble(FixtureF& f)
 {
     Recordset fees;
-    ASSERT_OK(fees.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), f.connection()));
-    EXPECT_EQ(fees.field(QStringLiteral("年度")).type(), AdoType::Double);
-    EXPECT_EQ(fees.field(QStringLiteral("季度")).type(), AdoType::Double);
+    ASSERT_OK(fees.open(u"SELECT * FROM 交费 WHERE 1=0"_s, f.connection()));
+    EXPECT_EQ(fees.field(u"年度"_s).type(), AdoType::Double);
+    EXPECT_EQ(fees.field(u"季度"_s).type(), AdoType::Double);
 }
 
 void aRepeatedColumnKeepsBothFields(FixtureF& f)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT 用户编号,用户编号,用户名称 FROM MM用户"), f.connection()));
+    ASSERT_OK(rs.open(u"SELECT 用户编号,用户编号,用户名称 FROM MM用户"_s, f.connection()));
     EXPECT_EQ(rs.fieldCount(), 3);
-    EXPECT_EQ(rs.field(QStringLiteral("用户编号")).index(), 0);
+    EXPECT_EQ(rs.field(u"用户编号"_s).index(), 0);
     EXPECT_EQ(rs.field(1).name(), "用户编号");
     EXPECT_EQ(rs.field(1).value(), rs.field(0).value());
 }
@@ -151,24 +150,20 @@ void aRepeatedColumnKeepsBothFields(FixtureF& f)
 void valuesKeepTheirTypesAndNulls(FixtureF& f)
 {
     Recordset fee;
-    ASSERT_OK(
-        fee.open(QStringLiteral("SELECT * FROM IC交费 WHERE FPeriod=202404 AND 用户编号='0001'"), f.connection()));
-    EXPECT_EQ(fee.value(QStringLiteral("缴费日期")), Value(QDateTime(QDate(2024, 3, 15), QTime(0, 0))));
-    ASSERT_OK(
-        fee.open(QStringLiteral("SELECT * FROM IC交费 WHERE FPeriod=202405 AND 用户编号='0001'"), f.connection()));
-    EXPECT_EQ(fee.value(QStringLiteral("期初结余")), Value(*text::Currency::parse(QStringLiteral("12.34"))));
+    ASSERT_OK(fee.open(u"SELECT * FROM IC交费 WHERE FPeriod=202404 AND 用户编号='0001'"_s, f.connection()));
+    EXPECT_EQ(fee.value(u"缴费日期"_s), Value(QDateTime(QDate(2024, 3, 15), QTime(0, 0))));
+    ASSERT_OK(fee.open(u"SELECT * FROM IC交费 WHERE FPeriod=202405 AND 用户编号='0001'"_s, f.connection()));
+    EXPECT_EQ(fee.value(u"期初结余"_s), Value(*text::Currency::parse(u"12.34"_s)));
 
     Recordset item;
-    ASSERT_OK(item.open(QStringLiteral("SELECT 状态 FROM MM收费项目 WHERE 取费代码='01'"), f.connection()));
+    ASSERT_OK(item.open(u"SELECT 状态 FROM MM收费项目 WHERE 取费代码='01'"_s, f.connection()));
     EXPECT_EQ(item.value(0), Value(true));
 
     // What NzField needs: a real Null and the type that picks its default.
     Recordset user;
-    ASSERT_OK(
-        user.open(QStringLiteral("SELECT 注销日期, 楼层, 联系电话 FROM MM用户 WHERE 用户编号='0001'"), f.connection()));
+    ASSERT_OK(user.open(u"SELECT 注销日期, 楼层, 联系电话 FROM MM用户 WHERE 用户编号='0001'"_s, f.connection()));
     EXPECT_TRUE(user.value(0).isNull());
-    ASSERT_OK(
-        f.connection().execute(QStringLiteral("UPDATE MM用户 SET 楼层=NULL, 联系电话=NULL WHERE 用户编号='0001'")));
+    ASSERT_OK(f.connection().execute(u"UPDATE MM用户 SET 楼层=NULL, 联系电话=NULL WHERE 用户编号='0001'"_s));
     ASSERT_OK(user.requery());
     EXPECT_TRUE(user.value(1).isNull());
     EXPECT_EQ(user.field(1).type(), AdoType::SmallInt);
@@ -179,17 +174,17 @@ void valuesKeepTheirTypesAndNulls(FixtureF& f)
 void dynamicRecordsetWritesThroughTheFeeView(FixtureF& f)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT 实缴金额,实收大写 FROM 交费 WHERE len(实收大写)=0 AND (期间=202405)"),
-                      f.connection(), CursorType::Dynamic, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"SELECT 实缴金额,实收大写 FROM 交费 WHERE len(实收大写)=0 AND (期间=202405)"_s, f.connection(),
+                      CursorType::Dynamic, LockType::Optimistic));
     EXPECT_EQ(rs.fieldCount(), 2);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        ASSERT_OK(rs.setValue(QStringLiteral("实收大写"), Value("壹佰贰拾叁元肆角陆分")));
+        ASSERT_OK(rs.setValue(u"实收大写"_s, Value("壹佰贰拾叁元肆角陆分")));
         ASSERT_OK(rs.update());
     }
     EXPECT_EQ(wy::test::firstValue(f.plain(),
-                                   QStringLiteral("SELECT group_concat(FPeriod || 用户编号 || '=' || "
-                                                  "ifnull(实收大写, 'NULL'), ',') "
-                                                  "FROM (SELECT * FROM IC交费 ORDER BY FPeriod, 用户编号)")),
+                                   u"SELECT group_concat(FPeriod || 用户编号 || '=' || "
+                                   "ifnull(实收大写, 'NULL'), ',') "
+                                   "FROM (SELECT * FROM IC交费 ORDER BY FPeriod, 用户编号)"_s),
               "2024040001=,2024050001=壹佰贰拾叁元肆角陆分,2024050002=壹佰元,2024050003=NULL");
 }
 
@@ -199,11 +194,11 @@ void rolledBackPaymentLeavesTheRowAsItWas(FixtureF& f)
     ASSERT_OK(conn.beginTrans());
     Recordset rows;
     ASSERT_OK(test::markFirstFeeRowPaid(rows, conn));
-    ASSERT_OK(rows.setValue(QStringLiteral("实收大写"), Value("x")));
+    ASSERT_OK(rows.setValue(u"实收大写"_s, Value("x")));
     ASSERT_OK(rows.update());
 
-    const QString check = QStringLiteral("SELECT FFlag, 单据编号, 缴纳期间, 缴费日期, 收费操作人, 实收大写 FROM IC交费 "
-                                         "WHERE FPeriod=202405 AND 用户编号='0001'");
+    const QString check = u"SELECT FFlag, 单据编号, 缴纳期间, 缴费日期, 收费操作人, 实收大写 FROM IC交费 "
+                          "WHERE FPeriod=202405 AND 用户编号='0001'"_s;
     Recordset inside;
     ASSERT_OK(inside.open(check, conn));
     EXPECT_EQ(inside.value(0), Value("Y"));
@@ -223,39 +218,36 @@ void rolledBackPaymentLeavesTheRowAsItWas(FixtureF& f)
 void addNewOnABareTableNameLeavesTheRestNull(FixtureF& f)
 {
     Recordset counter;
-    ASSERT_OK(counter.open(QStringLiteral("MM单据编号"), f.connection(), CursorType::Dynamic, LockType::Pessimistic));
+    ASSERT_OK(counter.open(u"MM单据编号"_s, f.connection(), CursorType::Dynamic, LockType::Pessimistic));
     EXPECT_TRUE(counter.eof());
     ASSERT_OK(counter.addNew());
     ASSERT_OK(counter.update());
-    EXPECT_EQ(wy::test::firstValue(f.plain(), QStringLiteral("SELECT count(*) || ':' || FBillLastNo FROM MM单据编号")),
-              "1:0");
+    EXPECT_EQ(wy::test::firstValue(f.plain(), u"SELECT count(*) || ':' || FBillLastNo FROM MM单据编号"_s), "1:0");
 
     Recordset definitions;
-    ASSERT_OK(definitions.open(QStringLiteral("OUTINI"), f.connection(), CursorType::Dynamic, LockType::Optimistic));
+    ASSERT_OK(definitions.open(u"OUTINI"_s, f.connection(), CursorType::Dynamic, LockType::Optimistic));
     ASSERT_OK(definitions.addNew());
-    ASSERT_OK(definitions.setValue(QStringLiteral("ID"), Value(1002)));
-    ASSERT_OK(definitions.setValue(QStringLiteral("Node"), Value("方案")));
-    ASSERT_OK(definitions.setValue(QStringLiteral("Example"), Value("t")));
+    ASSERT_OK(definitions.setValue(u"ID"_s, Value(1002)));
+    ASSERT_OK(definitions.setValue(u"Node"_s, Value("方案")));
+    ASSERT_OK(definitions.setValue(u"Example"_s, Value("t")));
     ASSERT_OK(definitions.update());
-    EXPECT_EQ(
-        wy::test::firstValue(
-            f.plain(),
-            QStringLiteral(
-                "SELECT count(*) || ':' || Node || ':' || Example || ':' || "
-                "(FWidth IS NULL AND Order_No IS NULL AND HZField_Name IS NULL AND Symbol IS NULL AND Logic IS NULL "
-                "AND FSerialNum IS NULL AND Sum IS NULL AND FGroupRule IS NULL) FROM OUTINI WHERE ID=1002")),
-        "1:方案:t:1");
-    EXPECT_EQ(definitions.value(QStringLiteral("Node")), Value("方案"));
+    EXPECT_EQ(wy::test::firstValue(
+                  f.plain(),
+                  u"SELECT count(*) || ':' || Node || ':' || Example || ':' || "
+                  "(FWidth IS NULL AND Order_No IS NULL AND HZField_Name IS NULL AND Symbol IS NULL AND Logic IS NULL "
+                  "AND FSerialNum IS NULL AND Sum IS NULL AND FGroupRule IS NULL) FROM OUTINI WHERE ID=1002"_s),
+              "1:方案:t:1");
+    EXPECT_EQ(definitions.value(u"Node"_s), Value("方案"));
     EXPECT_TRUE(definitions.bookmark().isValid());
 }
 
 void bookmarksMoveAndAClonePagesApart(FixtureF& f)
 {
-    ASSERT_OK(f.plainExecute(QStringLiteral("CREATE TABLE 五行 (n LONG)")));
+    ASSERT_OK(f.plainExecute(u"CREATE TABLE 五行 (n LONG)"_s));
     for (int n = 1; n <= 5; ++n)
-        ASSERT_OK(f.plainExecute(QStringLiteral("INSERT INTO 五行 VALUES (%1)").arg(n)));
+        ASSERT_OK(f.plainExecute(u"INSERT INTO 五行 VALUES (%1)"_s.arg(n)));
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT n FROM 五行 ORDER BY n"), f.connection()));
+    ASSERT_OK(rs.open(u"SELECT n FROM 五行 ORDER BY n"_s, f.connection()));
     const Bookmark first = rs.bookmark();
     rs.move(3, first);
     EXPECT_EQ(rs.value(0), Value(4));
@@ -277,27 +269,26 @@ void bookmarksMoveAndAClonePagesApart(FixtureF& f)
 void updateStoresTypedTextsAsTheirColumnsType(FixtureF& f)
 {
     Recordset settings;
-    ASSERT_OK(settings.open(QStringLiteral("SELECT * FROM MMAisSet"), f.connection(), CursorType::Static,
-                            LockType::Optimistic));
-    ASSERT_OK(settings.setValue(QStringLiteral("FDecimalJE"), Value("3")));
-    ASSERT_OK(settings.setValue(QStringLiteral("FLateFeeRate"), Value("0.003")));
+    ASSERT_OK(settings.open(u"SELECT * FROM MMAisSet"_s, f.connection(), CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(settings.setValue(u"FDecimalJE"_s, Value("3")));
+    ASSERT_OK(settings.setValue(u"FLateFeeRate"_s, Value("0.003")));
     ASSERT_OK(settings.update());
     EXPECT_EQ(wy::test::firstValue(f.plain(),
-                                   QStringLiteral("SELECT typeof(FDecimalJE) || ' ' || FDecimalJE || ' ' || "
-                                                  "typeof(FLateFeeRate) || ' ' || FLateFeeRate FROM MMAisSet")),
+                                   u"SELECT typeof(FDecimalJE) || ' ' || FDecimalJE || ' ' || "
+                                   "typeof(FLateFeeRate) || ' ' || FLateFeeRate FROM MMAisSet"_s),
               "integer 3 real 0.003");
 }
 
 void requerySeesAnotherConnectionsWrite(FixtureF& f)
 {
     Recordset settings;
-    ASSERT_OK(settings.open(QStringLiteral("SELECT * FROM MMAisSet"), f.connection(), CursorType::Static));
+    ASSERT_OK(settings.open(u"SELECT * FROM MMAisSet"_s, f.connection(), CursorType::Static));
     Connection other;
     ASSERT_OK(other.open(f.connection().connectionString()));
-    ASSERT_OK(other.execute(QStringLiteral("UPDATE MMAisSet SET FCorpName='新公司'")));
-    EXPECT_EQ(settings.value(QStringLiteral("FCorpName")), Value(""));
+    ASSERT_OK(other.execute(u"UPDATE MMAisSet SET FCorpName='新公司'"_s));
+    EXPECT_EQ(settings.value(u"FCorpName"_s), Value(""));
     ASSERT_OK(settings.requery());
-    EXPECT_EQ(settings.value(QStringLiteral("FCorpName")), Value("新公司"));
+    EXPECT_EQ(settings.value(u"FCorpName"_s), Value("新公司"));
 }
 
 const AcceptanceRow AcceptanceRows[] = {

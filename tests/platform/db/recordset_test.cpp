@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 namespace {
 
@@ -38,7 +40,7 @@ protected:
         EXPECT_OK(rs.open(sql, conn));
         QStringList values;
         for (; !rs.eof(); rs.moveNext())
-            values << (rs.value(0).isNull() ? QStringLiteral("NULL") : rs.value(0).toText());
+            values << (rs.value(0).isNull() ? u"NULL"_s : rs.value(0).toText());
         return values.join(QLatin1Char(','));
     }
 
@@ -46,9 +48,9 @@ protected:
     static QString where(const Recordset& rs)
     {
         if (rs.bof())
-            return QStringLiteral("BOF");
+            return u"BOF"_s;
         if (rs.eof())
-            return QStringLiteral("EOF");
+            return u"EOF"_s;
         return rs.value(0).toText();
     }
 
@@ -66,7 +68,7 @@ class RecordsetMoves : public RecordsetOnMemory, public ::testing::WithParamInte
 TEST_P(RecordsetMoves, EndWhereAdoEnds)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT n FROM 行 ORDER BY n"), conn));
+    ASSERT_OK(rs.open(u"SELECT n FROM 行 ORDER BY n"_s, conn));
     GetParam().moves(rs);
     EXPECT_EQ(where(rs), GetParam().expected);
 }
@@ -136,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordsetMoves,
 TEST_F(RecordsetOnMemory, AnEmptyRecordsetIsAtBothEnds)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT n FROM 行 WHERE 1=0"), conn));
+    ASSERT_OK(rs.open(u"SELECT n FROM 行 WHERE 1=0"_s, conn));
     EXPECT_TRUE(rs.bof());
     EXPECT_TRUE(rs.eof());
     rs.moveFirst();
@@ -151,17 +153,17 @@ TEST_F(RecordsetOnMemory, AnEmptyRecordsetIsAtBothEnds)
 TEST_F(RecordsetOnMemory, NotifiesEveryChangeOfTheCurrentRow)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("行"), conn, CursorType::Dynamic, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"行"_s, conn, CursorType::Dynamic, LockType::Optimistic));
     int notified = 0;
     QObject::connect(&rs, &Recordset::currentRowChanged, [&] { ++notified; });
     rs.moveNext();
     rs.moveLast();
     rs.move(-2);
     EXPECT_EQ(notified, 3);
-    ASSERT_OK(rs.find(QStringLiteral("名称='a'")));
-    EXPECT_OK(rs.find(QStringLiteral("名称='none'")));
+    ASSERT_OK(rs.find(u"名称='a'"_s));
+    EXPECT_OK(rs.find(u"名称='none'"_s));
     EXPECT_EQ(notified, 5);
-    EXPECT_TRUE(rs.find(QStringLiteral("名称='x")).isError());
+    EXPECT_TRUE(rs.find(u"名称='x"_s).isError());
     EXPECT_EQ(notified, 5) << "a malformed criterion does not move";
     ASSERT_OK(rs.setBookmark(rs.clone()->bookmark()));
     ASSERT_OK(rs.requery());
@@ -171,7 +173,7 @@ TEST_F(RecordsetOnMemory, NotifiesEveryChangeOfTheCurrentRow)
     EXPECT_EQ(notified, 9);
     ASSERT_OK(rs.deleteCurrent());
     EXPECT_EQ(notified, 10);
-    ASSERT_OK(rs.setValue(QStringLiteral("名称"), Value("x")));
+    ASSERT_OK(rs.setValue(u"名称"_s, Value("x")));
     ASSERT_OK(rs.update());
     EXPECT_EQ(notified, 10) << "a saved edit leaves the current row where it is";
 }
@@ -179,7 +181,7 @@ TEST_F(RecordsetOnMemory, NotifiesEveryChangeOfTheCurrentRow)
 TEST_F(RecordsetOnMemory, ReadsRowsByPlaceWithoutMovingAndNamesTheRowsThatChange)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("行"), conn, CursorType::Dynamic, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"行"_s, conn, CursorType::Dynamic, LockType::Optimistic));
     ASSERT_OK(rs.moveNext());
     EXPECT_EQ(rs.valueAt(4, 1).toText(), "e");
     EXPECT_TRUE(rs.valueAt(5, 1).isEmpty());
@@ -212,7 +214,7 @@ TEST_F(RecordsetOnMemory, ReadsRowsByPlaceWithoutMovingAndNamesTheRowsThatChange
 TEST_F(RecordsetOnMemory, ClonesShareTheRowsButNotThePosition)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT n FROM 行 ORDER BY n"), conn));
+    ASSERT_OK(rs.open(u"SELECT n FROM 行 ORDER BY n"_s, conn));
     rs.moveLast();
     const auto clone = rs.clone();
     EXPECT_EQ(where(*clone), "1");
@@ -227,7 +229,7 @@ TEST_F(RecordsetOnMemory, ClonesShareTheRowsButNotThePosition)
     EXPECT_FALSE(rs.bookmark() == clone->bookmark());
 
     Recordset other;
-    ASSERT_OK(other.open(QStringLiteral("SELECT n FROM 行 WHERE n > 10"), conn));
+    ASSERT_OK(other.open(u"SELECT n FROM 行 WHERE n > 10"_s, conn));
     EXPECT_TRUE(other.setBookmark(rs.bookmark()).isError());
     EXPECT_TRUE(rs.setBookmark(Bookmark()).isError());
 }
@@ -235,38 +237,38 @@ TEST_F(RecordsetOnMemory, ClonesShareTheRowsButNotThePosition)
 TEST_F(RecordsetOnMemory, FindStartsAtTheCurrentRowAndEndsAtEof)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT n, 名称 FROM 行 ORDER BY n"), conn));
-    ASSERT_OK(rs.find(QStringLiteral("n >= 1")));
+    ASSERT_OK(rs.open(u"SELECT n, 名称 FROM 行 ORDER BY n"_s, conn));
+    ASSERT_OK(rs.find(u"n >= 1"_s));
     EXPECT_EQ(where(rs), "1") << "the current row itself is searched";
     rs.moveNext();
-    ASSERT_OK(rs.find(QStringLiteral("名称 <> 'B'")));
+    ASSERT_OK(rs.find(u"名称 <> 'B'"_s));
     EXPECT_EQ(where(rs), "3");
-    ASSERT_OK(rs.find(QStringLiteral("名称 = 'a'")));
+    ASSERT_OK(rs.find(u"名称 = 'a'"_s));
     EXPECT_TRUE(rs.eof());
     rs.moveFirst();
-    ASSERT_OK(rs.find(QStringLiteral("名称"), FindOp::Equal, Value("O'Neil")));
+    ASSERT_OK(rs.find(u"名称"_s, FindOp::Equal, Value("O'Neil")));
     EXPECT_TRUE(rs.eof());
     rs.moveFirst();
-    ASSERT_OK(rs.find(QStringLiteral("N"), FindOp::Greater, Value(3)));
+    ASSERT_OK(rs.find(u"N"_s, FindOp::Greater, Value(3)));
     EXPECT_EQ(where(rs), "4");
-    EXPECT_EQ(rs.find(QStringLiteral("无此列='x'")).category, ErrorCategory::Parameter);
-    EXPECT_EQ(rs.find(QStringLiteral("n='x'")).category, ErrorCategory::Type);
+    EXPECT_EQ(rs.find(u"无此列='x'"_s).category, ErrorCategory::Parameter);
+    EXPECT_EQ(rs.find(u"n='x'"_s).category, ErrorCategory::Type);
     EXPECT_EQ(where(rs), "4");
 }
 
 TEST_F(RecordsetOnMemory, FieldsCarryTheDeclaredTypesAndTypedValues)
 {
-    ASSERT_OK(conn.execute(QStringLiteral("UPDATE 行 SET 图 = x'00010203040506070809' WHERE n = 1")));
+    ASSERT_OK(conn.execute(u"UPDATE 行 SET 图 = x'00010203040506070809' WHERE n = 1"_s));
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT n, 名称, 金额, 日期, 状态, 图, 备注 FROM 行 ORDER BY n"), conn));
+    ASSERT_OK(rs.open(u"SELECT n, 名称, 金额, 日期, 状态, 图, 备注 FROM 行 ORDER BY n"_s, conn));
     const AdoType types[] = {AdoType::Integer, AdoType::VarWChar,      AdoType::Currency,    AdoType::Date,
                              AdoType::Boolean, AdoType::LongVarBinary, AdoType::LongVarWChar};
     for (int i = 0; i < rs.fieldCount(); ++i)
         EXPECT_EQ(rs.field(i).type(), types[i]) << rs.field(i).name().toStdString();
-    EXPECT_EQ(rs.field(QStringLiteral("名称")).definedSize(), 10);
+    EXPECT_EQ(rs.field(u"名称"_s).definedSize(), 10);
 
     EXPECT_EQ(rs.value(0), Value(1));
-    EXPECT_EQ(rs.value(2), Value(*text::Currency::parse(QStringLiteral("1.25"))));
+    EXPECT_EQ(rs.value(2), Value(*text::Currency::parse(u"1.25"_s)));
     EXPECT_EQ(rs.value(3), Value(QDateTime(QDate(2024, 1, 31), QTime(0, 0))));
     EXPECT_EQ(rs.value(4), Value(true));
     EXPECT_EQ(rs.value(5), Value(QByteArray::fromHex("00010203040506070809")));
@@ -276,16 +278,16 @@ TEST_F(RecordsetOnMemory, FieldsCarryTheDeclaredTypesAndTypedValues)
     EXPECT_EQ(rs.value(3), Value(QDateTime(QDate(2024, 2, 29), QTime(8, 30))));
     EXPECT_EQ(rs.value(4), Value(false));
     EXPECT_TRUE(rs.value(5).isNull());
-    EXPECT_TRUE(rs.field(QStringLiteral("无此列")).value().isEmpty());
-    EXPECT_FALSE(rs.field(QStringLiteral("无此列")).isValid());
-    EXPECT_EQ(rs.field(QStringLiteral("名称")).index(), 1);
+    EXPECT_TRUE(rs.field(u"无此列"_s).value().isEmpty());
+    EXPECT_FALSE(rs.field(u"无此列"_s).isValid());
+    EXPECT_EQ(rs.field(u"名称"_s).index(), 1);
 }
 
 TEST_F(RecordsetOnMemory, ExpressionColumnsTakeTheTypeOfTheirFirstValue)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT CASE WHEN n > 1 THEN n * 2 END AS 整数, n / 2.0 AS 小数, "
-                                     "名称 || '!' AS 文字, NULL AS 空, count(*) OVER () AS 计数 FROM 行 ORDER BY n"),
+    ASSERT_OK(rs.open(u"SELECT CASE WHEN n > 1 THEN n * 2 END AS 整数, n / 2.0 AS 小数, "
+                      "名称 || '!' AS 文字, NULL AS 空, count(*) OVER () AS 计数 FROM 行 ORDER BY n"_s,
                       conn));
     EXPECT_EQ(rs.field(0).type(), AdoType::Integer);
     EXPECT_EQ(rs.field(1).type(), AdoType::Double);
@@ -299,43 +301,43 @@ TEST_F(RecordsetOnMemory, ExpressionColumnsTakeTheTypeOfTheirFirstValue)
 TEST_F(RecordsetOnMemory, ATableOpenedByNameWritesOnlyTheChangedFields)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("[行]"), conn, CursorType::Dynamic, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"[行]"_s, conn, CursorType::Dynamic, LockType::Optimistic));
     EXPECT_EQ(rs.fieldCount(), 7) << "the rowid is hidden";
-    ASSERT_OK(rs.find(QStringLiteral("n=2")));
+    ASSERT_OK(rs.find(u"n=2"_s));
     // Another workstation changes a field this recordset does not write.
-    ASSERT_OK(conn.execute(QStringLiteral("UPDATE 行 SET 备注='别处改' WHERE n=2")));
-    ASSERT_OK(rs.setValue(QStringLiteral("金额"), Value("3.5")));
-    ASSERT_OK(rs.setValue(QStringLiteral("日期"), Value(QDateTime(QDate(2024, 5, 1), QTime(0, 0)))));
-    ASSERT_OK(rs.setValue(QStringLiteral("状态"), Value(true)));
+    ASSERT_OK(conn.execute(u"UPDATE 行 SET 备注='别处改' WHERE n=2"_s));
+    ASSERT_OK(rs.setValue(u"金额"_s, Value("3.5")));
+    ASSERT_OK(rs.setValue(u"日期"_s, Value(QDateTime(QDate(2024, 5, 1), QTime(0, 0)))));
+    ASSERT_OK(rs.setValue(u"状态"_s, Value(true)));
     EXPECT_EQ(rs.editMode(), EditMode::InProgress);
-    EXPECT_EQ(rs.value(QStringLiteral("金额")), Value(*text::Currency::parse(QStringLiteral("3.5"))));
+    EXPECT_EQ(rs.value(u"金额"_s), Value(*text::Currency::parse(u"3.5"_s)));
     ASSERT_OK(rs.update());
     EXPECT_EQ(rs.editMode(), EditMode::None);
-    EXPECT_EQ(column(QStringLiteral("SELECT typeof(金额) || ' ' || 金额 || ' ' || 日期 || ' ' || 状态 || ' ' || 备注 "
-                                    "FROM 行 WHERE n=2")),
+    EXPECT_EQ(column(u"SELECT typeof(金额) || ' ' || 金额 || ' ' || 日期 || ' ' || 状态 || ' ' || 备注 "
+                     "FROM 行 WHERE n=2"_s),
               "real 3.5 2024-05-01 -1 别处改");
-    EXPECT_EQ(rs.value(QStringLiteral("状态")), Value(true));
-    EXPECT_EQ(rs.value(QStringLiteral("备注")), Value("无")) << "the snapshot keeps what it read";
+    EXPECT_EQ(rs.value(u"状态"_s), Value(true));
+    EXPECT_EQ(rs.value(u"备注"_s), Value("无")) << "the snapshot keeps what it read";
 }
 
 TEST_F(RecordsetOnMemory, AddNewInsertsTheFieldsSetAndLeavesTheRestToTheirDefaults)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("行"), conn, CursorType::Dynamic, LockType::Pessimistic));
+    ASSERT_OK(rs.open(u"行"_s, conn, CursorType::Dynamic, LockType::Pessimistic));
     ASSERT_OK(rs.addNew());
     EXPECT_EQ(rs.editMode(), EditMode::Add);
     EXPECT_FALSE(rs.eof());
     EXPECT_FALSE(rs.bookmark().isValid());
-    ASSERT_OK(rs.setValue(QStringLiteral("n"), Value(6)));
-    EXPECT_TRUE(rs.value(QStringLiteral("名称")).isNull());
+    ASSERT_OK(rs.setValue(u"n"_s, Value(6)));
+    EXPECT_TRUE(rs.value(u"名称"_s).isNull());
     ASSERT_OK(rs.update());
     EXPECT_EQ(rs.recordCount(), 6);
-    EXPECT_EQ(rs.value(QStringLiteral("n")), Value(6));
-    EXPECT_EQ(column(QStringLiteral("SELECT (金额 = 0) || ' ' || 状态 || ' ' || 备注 FROM 行 WHERE n=6")), "1 0 无");
+    EXPECT_EQ(rs.value(u"n"_s), Value(6));
+    EXPECT_EQ(column(u"SELECT (金额 = 0) || ' ' || 状态 || ' ' || 备注 FROM 行 WHERE n=6"_s), "1 0 无");
     // The new row knows its rowid: it can be written again.
-    ASSERT_OK(rs.setValue(QStringLiteral("名称"), Value("f")));
+    ASSERT_OK(rs.setValue(u"名称"_s, Value("f")));
     ASSERT_OK(rs.update());
-    EXPECT_EQ(column(QStringLiteral("SELECT 名称 FROM 行 WHERE n=6")), "f");
+    EXPECT_EQ(column(u"SELECT 名称 FROM 行 WHERE n=6"_s), "f");
     rs.moveLast();
     EXPECT_EQ(where(rs), "6");
 }
@@ -343,59 +345,59 @@ TEST_F(RecordsetOnMemory, AddNewInsertsTheFieldsSetAndLeavesTheRestToTheirDefaul
 TEST_F(RecordsetOnMemory, CancelUpdateDropsThePendingEditAndMovingAwaySavesIt)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("行"), conn, CursorType::Static, LockType::Optimistic));
-    ASSERT_OK(rs.setValue(QStringLiteral("名称"), Value("z")));
+    ASSERT_OK(rs.open(u"行"_s, conn, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(rs.setValue(u"名称"_s, Value("z")));
     rs.cancelUpdate();
-    EXPECT_EQ(rs.value(QStringLiteral("名称")), Value("a"));
-    ASSERT_OK(rs.setValue(QStringLiteral("名称"), Value("z")));
+    EXPECT_EQ(rs.value(u"名称"_s), Value("a"));
+    ASSERT_OK(rs.setValue(u"名称"_s, Value("z")));
     ASSERT_OK(rs.moveNext());
     EXPECT_EQ(rs.editMode(), EditMode::None);
     ASSERT_OK(rs.movePrevious());
-    EXPECT_EQ(rs.value(QStringLiteral("名称")), Value("z"));
+    EXPECT_EQ(rs.value(u"名称"_s), Value("z"));
     rs.moveLast();
     ASSERT_OK(rs.addNew());
     rs.cancelUpdate();
     EXPECT_EQ(where(rs), "5");
-    EXPECT_EQ(column(QStringLiteral("SELECT group_concat(名称) FROM 行")), "z,b,c,d,e");
+    EXPECT_EQ(column(u"SELECT group_concat(名称) FROM 行"_s), "z,b,c,d,e");
 }
 
 TEST_F(RecordsetOnMemory, AMoveThatCannotSaveTheEditStaysOnTheRow)
 {
-    ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE 键 (k TEXT(4) PRIMARY KEY, v LONG)")));
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 键 VALUES ('a', 1)")));
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 键 VALUES ('b', 2)")));
+    ASSERT_OK(conn.execute(u"CREATE TABLE 键 (k TEXT(4) PRIMARY KEY, v LONG)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO 键 VALUES ('a', 1)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO 键 VALUES ('b', 2)"_s));
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("键"), conn, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"键"_s, conn, CursorType::Static, LockType::Optimistic));
     ASSERT_OK(rs.moveNext());
-    ASSERT_OK(rs.setValue(QStringLiteral("k"), Value("a")));
+    ASSERT_OK(rs.setValue(u"k"_s, Value("a")));
     EXPECT_EQ(rs.moveFirst().category, ErrorCategory::KeyViolation);
     EXPECT_EQ(rs.editMode(), EditMode::InProgress);
-    EXPECT_EQ(rs.value(QStringLiteral("v")), Value(2));
+    EXPECT_EQ(rs.value(u"v"_s), Value(2));
     rs.cancelUpdate();
-    EXPECT_EQ(column(QStringLiteral("SELECT group_concat(k) FROM 键")), "a,b");
+    EXPECT_EQ(column(u"SELECT group_concat(k) FROM 键"_s), "a,b");
 }
 
 TEST_F(RecordsetOnMemory, AFailedUpdateKeepsTheEditAndTheRow)
 {
-    ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE 键 (k TEXT(4) PRIMARY KEY, v LONG)")));
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 键 VALUES ('a', 1)")));
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 键 VALUES ('b', 2)")));
+    ASSERT_OK(conn.execute(u"CREATE TABLE 键 (k TEXT(4) PRIMARY KEY, v LONG)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO 键 VALUES ('a', 1)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO 键 VALUES ('b', 2)"_s));
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("键"), conn, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"键"_s, conn, CursorType::Static, LockType::Optimistic));
     rs.moveNext();
-    ASSERT_OK(rs.setValue(QStringLiteral("k"), Value("a")));
+    ASSERT_OK(rs.setValue(u"k"_s, Value("a")));
     EXPECT_EQ(rs.update().category, ErrorCategory::KeyViolation);
     EXPECT_EQ(rs.editMode(), EditMode::InProgress);
     rs.cancelUpdate();
-    EXPECT_EQ(rs.value(QStringLiteral("k")), Value("b"));
+    EXPECT_EQ(rs.value(u"k"_s), Value("b"));
 
     // A row another workstation deleted cannot be updated.
-    ASSERT_OK(conn.execute(QStringLiteral("DELETE FROM 键 WHERE k='b'")));
-    ASSERT_OK(rs.setValue(QStringLiteral("v"), Value(3)));
+    ASSERT_OK(conn.execute(u"DELETE FROM 键 WHERE k='b'"_s));
+    ASSERT_OK(rs.setValue(u"v"_s, Value(3)));
     const DbError gone = rs.update();
     EXPECT_EQ(gone.category, ErrorCategory::RowChanged) << gone.description.toStdString();
     EXPECT_EQ(gone.number, -2147217864);
-    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM 键")), "1");
+    EXPECT_EQ(column(u"SELECT count(*) FROM 键"_s), "1");
 }
 
 // Names holding "]" are written with it doubled, in the statements the
@@ -403,30 +405,30 @@ TEST_F(RecordsetOnMemory, AFailedUpdateKeepsTheEditAndTheRow)
 TEST(RecordsetNames, AClosingBracketInANameStaysInTheName)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("names.ZQ"));
+    const QString path = dir.filePath(u"names.ZQ"_s);
     ASSERT_OK(Connection::createFile(path));
     {
         Connection native(nativeSqlite());
         ASSERT_OK(native.openFile(path));
-        ASSERT_OK(native.execute(QStringLiteral("CREATE TABLE \"帐]表\" (\"键]\" TEXT(4) PRIMARY KEY, \"a]b\" LONG)")));
+        ASSERT_OK(native.execute(u"CREATE TABLE \"帐]表\" (\"键]\" TEXT(4) PRIMARY KEY, \"a]b\" LONG)"_s));
     }
     Connection conn;
     ASSERT_OK(conn.openFile(path));
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO [帐]]表] ([键]]], [a]]b]) VALUES ('k', 1)")));
+    ASSERT_OK(conn.execute(u"INSERT INTO [帐]]表] ([键]]], [a]]b]) VALUES ('k', 1)"_s));
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT * FROM [帐]]表]"), conn, CursorType::Keyset, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"SELECT * FROM [帐]]表]"_s, conn, CursorType::Keyset, LockType::Optimistic));
     EXPECT_EQ(rs.field(1).name(), "a]b");
-    ASSERT_OK(rs.setValue(QStringLiteral("a]b"), Value(2)));
+    ASSERT_OK(rs.setValue(u"a]b"_s, Value(2)));
     ASSERT_OK(rs.update());
     ASSERT_OK(rs.addNew());
-    ASSERT_OK(rs.setValue(QStringLiteral("键]"), Value("m")));
-    ASSERT_OK(rs.setValue(QStringLiteral("a]b"), Value(3)));
+    ASSERT_OK(rs.setValue(u"键]"_s, Value("m")));
+    ASSERT_OK(rs.setValue(u"a]b"_s, Value(3)));
     ASSERT_OK(rs.update());
     ASSERT_OK(rs.moveFirst());
-    ASSERT_OK(rs.find(QStringLiteral("[键]]]='k'")));
+    ASSERT_OK(rs.find(u"[键]]]='k'"_s));
     ASSERT_OK(rs.deleteCurrent());
     Recordset check;
-    ASSERT_OK(check.open(QStringLiteral("SELECT [键]]] & [a]]b] FROM [帐]]表]"), conn));
+    ASSERT_OK(check.open(u"SELECT [键]]] & [a]]b] FROM [帐]]表]"_s, conn));
     EXPECT_EQ(check.value(0), Value("m3"));
 }
 
@@ -435,20 +437,20 @@ TEST(RecordsetNames, AClosingBracketInANameStaysInTheName)
 TEST(RecordsetOptimisticLock, TheSecondOfTwoConnectionsGetsTheConflict)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("shared.ZQ"));
+    const QString path = dir.filePath(u"shared.ZQ"_s);
     ASSERT_OK(Connection::createFile(path));
     {
         Connection native(nativeSqlite());
         ASSERT_OK(native.openFile(path));
-        ASSERT_OK(native.execute(
-            QStringLiteral("CREATE TABLE 帐 (k TEXT(4) PRIMARY KEY, n LONG, memo TEXT(20), d DATETIME, t TEXT(9) "
-                           "COLLATE NOCASE)")));
+        ASSERT_OK(
+            native.execute(u"CREATE TABLE 帐 (k TEXT(4) PRIMARY KEY, n LONG, memo TEXT(20), d DATETIME, t TEXT(9) "
+                           "COLLATE NOCASE)"_s));
     }
     Connection first;
     Connection second;
     ASSERT_OK(first.openFile(path));
     ASSERT_OK(second.openFile(path));
-    ASSERT_OK(first.execute(QStringLiteral("INSERT INTO 帐 VALUES ('a', 10, Null, #2024-05-01#, 'abc')")));
+    ASSERT_OK(first.execute(u"INSERT INTO 帐 VALUES ('a', 10, Null, #2024-05-01#, 'abc')"_s));
 
     struct Case {
         const char* column;
@@ -466,8 +468,8 @@ TEST(RecordsetOptimisticLock, TheSecondOfTwoConnectionsGetsTheConflict)
         const QString column = QString::fromLatin1(c.column);
         Recordset mine;
         Recordset theirs;
-        ASSERT_OK(mine.open(QStringLiteral("SELECT * FROM 帐"), first, CursorType::Keyset, LockType::Optimistic));
-        ASSERT_OK(theirs.open(QStringLiteral("SELECT * FROM 帐"), second, CursorType::Keyset, LockType::Optimistic));
+        ASSERT_OK(mine.open(u"SELECT * FROM 帐"_s, first, CursorType::Keyset, LockType::Optimistic));
+        ASSERT_OK(theirs.open(u"SELECT * FROM 帐"_s, second, CursorType::Keyset, LockType::Optimistic));
         ASSERT_OK(theirs.setValue(column, c.theirs));
         ASSERT_OK(theirs.update());
         ASSERT_OK(mine.setValue(column, c.mine));
@@ -490,12 +492,12 @@ TEST(RecordsetOptimisticLock, TheSecondOfTwoConnectionsGetsTheConflict)
     // Columns the update does not write are not compared: a change to another
     // column of the row is kept and does not block this one.
     Recordset mine;
-    ASSERT_OK(mine.open(QStringLiteral("帐"), first, CursorType::Keyset, LockType::Optimistic));
-    ASSERT_OK(second.execute(QStringLiteral("UPDATE 帐 SET memo = 'x'")));
-    ASSERT_OK(mine.setValue(QStringLiteral("n"), Value(99)));
+    ASSERT_OK(mine.open(u"帐"_s, first, CursorType::Keyset, LockType::Optimistic));
+    ASSERT_OK(second.execute(u"UPDATE 帐 SET memo = 'x'"_s));
+    ASSERT_OK(mine.setValue(u"n"_s, Value(99)));
     ASSERT_OK(mine.update());
     Recordset check;
-    ASSERT_OK(check.open(QStringLiteral("SELECT n & memo FROM 帐"), second));
+    ASSERT_OK(check.open(u"SELECT n & memo FROM 帐"_s, second));
     EXPECT_EQ(check.value(0), Value("99x"));
 }
 
@@ -506,13 +508,13 @@ TEST(RecordsetOptimisticLock, ADeleteOfARowChangedMeanwhileIsAConflict)
     for (const bool access : {true, false}) {
         SCOPED_TRACE(access ? "Access SQL" : "SQLite SQL");
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("shared.ZQ"));
+        const QString path = dir.filePath(u"shared.ZQ"_s);
         ASSERT_OK(Connection::createFile(path));
         {
             Connection native(nativeSqlite());
             ASSERT_OK(native.openFile(path));
-            ASSERT_OK(native.execute(QStringLiteral("CREATE TABLE 帐 (k LONG PRIMARY KEY, t TEXT(9) COLLATE NOCASE)")));
-            ASSERT_OK(native.execute(QStringLiteral("INSERT INTO 帐 VALUES (1, 'abc')")));
+            ASSERT_OK(native.execute(u"CREATE TABLE 帐 (k LONG PRIMARY KEY, t TEXT(9) COLLATE NOCASE)"_s));
+            ASSERT_OK(native.execute(u"INSERT INTO 帐 VALUES (1, 'abc')"_s));
         }
         const ConnectionOptions options = access ? ConnectionOptions{} : nativeSqlite();
         Connection first(options);
@@ -520,20 +522,20 @@ TEST(RecordsetOptimisticLock, ADeleteOfARowChangedMeanwhileIsAConflict)
         ASSERT_OK(first.openFile(path));
         ASSERT_OK(second.openFile(path));
         Recordset mine;
-        ASSERT_OK(mine.open(QStringLiteral("帐"), first, CursorType::Keyset, LockType::Optimistic));
-        ASSERT_OK(second.execute(QStringLiteral("UPDATE 帐 SET t = 'ABC'")));
+        ASSERT_OK(mine.open(u"帐"_s, first, CursorType::Keyset, LockType::Optimistic));
+        ASSERT_OK(second.execute(u"UPDATE 帐 SET t = 'ABC'"_s));
         EXPECT_EQ(mine.deleteCurrent().category, ErrorCategory::RowChanged);
-        EXPECT_EQ(wy::test::firstValue(second, QStringLiteral("SELECT t FROM 帐")), "ABC");
+        EXPECT_EQ(wy::test::firstValue(second, u"SELECT t FROM 帐"_s), "ABC");
         ASSERT_OK(mine.requery());
         ASSERT_OK(mine.deleteCurrent());
-        EXPECT_EQ(wy::test::firstValue(second, QStringLiteral("SELECT count(*) FROM 帐")), "0");
+        EXPECT_EQ(wy::test::firstValue(second, u"SELECT count(*) FROM 帐"_s), "0");
     }
 }
 
 TEST_F(RecordsetOnMemory, DeleteRemovesTheRowAndMovesToTheNext)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("行"), conn, CursorType::Keyset, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"行"_s, conn, CursorType::Keyset, LockType::Optimistic));
     rs.move(1);
     const Bookmark second = rs.bookmark();
     ASSERT_OK(rs.deleteCurrent());
@@ -543,44 +545,44 @@ TEST_F(RecordsetOnMemory, DeleteRemovesTheRowAndMovesToTheNext)
     rs.moveLast();
     ASSERT_OK(rs.deleteCurrent());
     EXPECT_TRUE(rs.eof());
-    EXPECT_EQ(column(QStringLiteral("SELECT group_concat(n) FROM 行")), "1,3,4");
+    EXPECT_EQ(column(u"SELECT group_concat(n) FROM 行"_s), "1,3,4");
 }
 
 TEST_F(RecordsetOnMemory, WritesNeedAWritableRecordset)
 {
     Recordset readOnly;
-    ASSERT_OK(readOnly.open(QStringLiteral("行"), conn));
+    ASSERT_OK(readOnly.open(u"行"_s, conn));
     EXPECT_TRUE(readOnly.setValue(0, Value(9)).isError());
     EXPECT_TRUE(readOnly.addNew().isError());
     Recordset statement;
-    ASSERT_OK(statement.open(QStringLiteral("SELECT * FROM 行"), conn, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(statement.open(u"SELECT * FROM 行"_s, conn, CursorType::Static, LockType::Optimistic));
     EXPECT_TRUE(statement.setValue(0, Value(9)).isError()) << "plain statements are not updatable";
     Recordset table;
-    ASSERT_OK(table.open(QStringLiteral("行"), conn, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(table.open(u"行"_s, conn, CursorType::Static, LockType::Optimistic));
     table.moveLast();
     table.moveNext();
     EXPECT_TRUE(table.setValue(0, Value(9)).isError()) << "no current row at EOF";
-    EXPECT_EQ(table.setValue(QStringLiteral("无此列"), Value(9)).category, ErrorCategory::Parameter);
+    EXPECT_EQ(table.setValue(u"无此列"_s, Value(9)).category, ErrorCategory::Parameter);
 }
 
 TEST_F(RecordsetOnMemory, WritesFollowTheCallersTransaction)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("行"), conn, CursorType::Keyset, LockType::Pessimistic));
+    ASSERT_OK(rs.open(u"行"_s, conn, CursorType::Keyset, LockType::Pessimistic));
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(rs.setValue(QStringLiteral("名称"), Value("甲")));
+    ASSERT_OK(rs.setValue(u"名称"_s, Value("甲")));
     ASSERT_OK(rs.update());
-    EXPECT_EQ(column(QStringLiteral("SELECT 名称 FROM 行 WHERE n=1")), "甲");
+    EXPECT_EQ(column(u"SELECT 名称 FROM 行 WHERE n=1"_s), "甲");
     ASSERT_OK(conn.rollbackTrans());
-    EXPECT_EQ(column(QStringLiteral("SELECT 名称 FROM 行 WHERE n=1")), "a");
+    EXPECT_EQ(column(u"SELECT 名称 FROM 行 WHERE n=1"_s), "a");
 }
 
 TEST_F(RecordsetOnMemory, RequeryReadsTheRowsAgainFromTheFirst)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT n FROM 行 WHERE n > 3 ORDER BY n"), conn));
+    ASSERT_OK(rs.open(u"SELECT n FROM 行 WHERE n > 3 ORDER BY n"_s, conn));
     rs.moveLast();
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 行 (n) VALUES (9)")));
+    ASSERT_OK(conn.execute(u"INSERT INTO 行 (n) VALUES (9)"_s));
     EXPECT_EQ(rs.recordCount(), 2);
     ASSERT_OK(rs.requery());
     EXPECT_EQ(rs.recordCount(), 3);
@@ -592,41 +594,41 @@ TEST_F(RecordsetOnMemory, OpenAndCloseStates)
     Recordset rs;
     EXPECT_EQ(rs.state(), ObjectState::Closed);
     EXPECT_EQ(rs.recordCount(), -1);
-    EXPECT_EQ(rs.open(QStringLiteral("SELECT * FROM 无此表"), conn).category, ErrorCategory::ObjectMissing);
+    EXPECT_EQ(rs.open(u"SELECT * FROM 无此表"_s, conn).category, ErrorCategory::ObjectMissing);
     EXPECT_EQ(rs.state(), ObjectState::Closed);
     // A statement without rows runs and leaves the recordset closed.
-    ASSERT_OK(rs.open(QStringLiteral("UPDATE 行 SET 名称='x' WHERE n=5"), conn));
+    ASSERT_OK(rs.open(u"UPDATE 行 SET 名称='x' WHERE n=5"_s, conn));
     EXPECT_EQ(rs.state(), ObjectState::Closed);
-    EXPECT_EQ(column(QStringLiteral("SELECT 名称 FROM 行 WHERE n=5")), "x");
-    ASSERT_OK(rs.open(QStringLiteral("行"), conn, CursorType::ForwardOnly, LockType::ReadOnly));
+    EXPECT_EQ(column(u"SELECT 名称 FROM 行 WHERE n=5"_s), "x");
+    ASSERT_OK(rs.open(u"行"_s, conn, CursorType::ForwardOnly, LockType::ReadOnly));
     EXPECT_EQ(rs.cursorType(), CursorType::ForwardOnly);
     EXPECT_EQ(rs.state(), ObjectState::Open);
     rs.close();
     EXPECT_EQ(rs.state(), ObjectState::Closed);
     EXPECT_EQ(rs.clone(), nullptr);
     Connection closed;
-    EXPECT_TRUE(rs.open(QStringLiteral("行"), closed).isError());
+    EXPECT_TRUE(rs.open(u"行"_s, closed).isError());
 }
 
 TEST(RecordsetRead, LeavesNoLockBehind)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("a.ZQ"));
+    const QString path = dir.filePath(u"a.ZQ"_s);
     ASSERT_OK(Connection::createFile(path));
     Connection reader(nativeSqlite());
     Connection writer(nativeSqlite());
     writer.setBusyTimeout(200);
     ASSERT_OK(reader.openFile(path));
     ASSERT_OK(writer.openFile(path));
-    ASSERT_OK(writer.execute(QStringLiteral("CREATE TABLE t (n LONG)")));
+    ASSERT_OK(writer.execute(u"CREATE TABLE t (n LONG)"_s));
     ASSERT_OK(writer.beginTrans());
     for (int i = 0; i < 300; ++i)
-        ASSERT_OK(writer.execute(QStringLiteral("INSERT INTO t VALUES (%1)").arg(i)));
+        ASSERT_OK(writer.execute(u"INSERT INTO t VALUES (%1)"_s.arg(i)));
     ASSERT_OK(writer.commitTrans());
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT n FROM t"), reader));
+    ASSERT_OK(rs.open(u"SELECT n FROM t"_s, reader));
     ASSERT_OK(writer.beginTrans());
-    ASSERT_OK(writer.execute(QStringLiteral("DELETE FROM t")));
+    ASSERT_OK(writer.execute(u"DELETE FROM t"_s));
     EXPECT_OK(writer.commitTrans());
     EXPECT_EQ(rs.recordCount(), 300);
 }
@@ -675,22 +677,22 @@ TEST(RecordsetDialect, TakesHiddenKeysAndTypesFromTheTranslation)
 {
     Connection conn(ConnectionOptions{&makeScriptedDialect});
     ASSERT_OK(conn.openInMemory());
-    ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE 行 (n LONG PRIMARY KEY, 名称 TEXT(10))")));
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 行 VALUES (1, 'a')")));
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 行 VALUES (2, 'b')")));
+    ASSERT_OK(conn.execute(u"CREATE TABLE 行 (n LONG PRIMARY KEY, 名称 TEXT(10))"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO 行 VALUES (1, 'a')"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO 行 VALUES (2, 'b')"_s));
 
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT 名称 FROM 视图"), conn, CursorType::Dynamic, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"SELECT 名称 FROM 视图"_s, conn, CursorType::Dynamic, LockType::Optimistic));
     EXPECT_EQ(rs.fieldCount(), 1);
     rs.moveNext();
     ASSERT_OK(rs.setValue(0, Value("乙")));
     ASSERT_OK(rs.update());
     Recordset check;
-    ASSERT_OK(check.open(QStringLiteral("SELECT group_concat(名称) FROM 行"), conn));
+    ASSERT_OK(check.open(u"SELECT group_concat(名称) FROM 行"_s, conn));
     EXPECT_EQ(check.value(0), Value("a,乙"));
 
     Recordset logged;
-    ASSERT_OK(logged.open(QStringLiteral("记录"), conn));
+    ASSERT_OK(logged.open(u"记录"_s, conn));
     EXPECT_EQ(logged.field(0).type(), AdoType::Double);
     EXPECT_EQ(logged.value(0), Value(1.0));
     EXPECT_EQ(logged.field(1).type(), AdoType::Integer);
@@ -702,13 +704,13 @@ TEST(RecordsetDialect, TranslationsAreKeptWhileTheSchemaStays)
 {
     Connection conn(ConnectionOptions{&makeScriptedDialect});
     ASSERT_OK(conn.openInMemory());
-    ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE t (n LONG)")));
+    ASSERT_OK(conn.execute(u"CREATE TABLE t (n LONG)"_s));
     const int before = ScriptedDialect::translations;
     for (int i = 0; i < 3; ++i)
-        ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES (1)")));
+        ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (1)"_s));
     EXPECT_EQ(ScriptedDialect::translations - before, 1);
-    ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE u (n LONG)")));
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO t VALUES (1)")));
+    ASSERT_OK(conn.execute(u"CREATE TABLE u (n LONG)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (1)"_s));
     EXPECT_EQ(ScriptedDialect::translations - before, 3);
 }
 

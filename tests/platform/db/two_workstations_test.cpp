@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 namespace {
 
@@ -20,22 +22,22 @@ class TwoWorkstations : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path = dir.filePath(QStringLiteral("shared.ZQ"));
+        path = dir.filePath(u"shared.ZQ"_s);
         ASSERT_OK(Connection::createFile(path));
         ASSERT_OK(conn.openFile(path));
-        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE counter (n LONG NOT NULL)")));
-        ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO counter VALUES (0)")));
+        ASSERT_OK(conn.execute(u"CREATE TABLE counter (n LONG NOT NULL)"_s));
+        ASSERT_OK(conn.execute(u"INSERT INTO counter VALUES (0)"_s));
     }
 
     std::unique_ptr<QProcess> startWorker(const char* mode, int number)
     {
         auto worker = std::make_unique<QProcess>();
-        worker->start(QStringLiteral(DB_TEST_WORKER), {QString::fromUtf8(mode), path, QString::number(number)});
+        worker->start(QString::fromUtf8(DB_TEST_WORKER), {QString::fromUtf8(mode), path, QString::number(number)});
         EXPECT_TRUE(worker->waitForStarted());
         return worker;
     }
 
-    QString counter() { return wy::test::firstValue(conn, QStringLiteral("SELECT n FROM counter")); }
+    QString counter() { return wy::test::firstValue(conn, u"SELECT n FROM counter"_s); }
 
     QTemporaryDir dir;
     QString path;
@@ -50,7 +52,7 @@ TEST_F(TwoWorkstations, AWriterWaitsForTheOtherTransactionAndThenSucceeds)
     QElapsedTimer waited;
     waited.start();
     long long changed = 0;
-    EXPECT_OK(conn.execute(QStringLiteral("UPDATE counter SET n = n + 1"), &changed));
+    EXPECT_OK(conn.execute(u"UPDATE counter SET n = n + 1"_s, &changed));
     EXPECT_EQ(changed, 1);
     EXPECT_GE(waited.elapsed(), 500) << "the update ran while the other held the lock";
     ASSERT_TRUE(holder->waitForFinished(10000));

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 namespace {
 
@@ -22,17 +24,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        path = QDir(folder.path()).filePath(QStringLiteral("steps.db"));
+        path = QDir(folder.path()).filePath(u"steps.db"_s);
         ASSERT_OK(Connection::createFile(path));
         ASSERT_OK(conn.openFile(path));
-        ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE 户 (号 TEXT PRIMARY KEY, 名 TEXT)")));
-        ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 户 VALUES ('1', '甲')")));
+        ASSERT_OK(conn.execute(u"CREATE TABLE 户 (号 TEXT PRIMARY KEY, 名 TEXT)"_s));
+        ASSERT_OK(conn.execute(u"INSERT INTO 户 VALUES ('1', '甲')"_s));
     }
 
     QString rows()
     {
         Recordset rs;
-        EXPECT_OK(rs.open(QStringLiteral("SELECT 号 || '=' || 名 FROM 户 ORDER BY 号"), conn));
+        EXPECT_OK(rs.open(u"SELECT 号 || '=' || 名 FROM 户 ORDER BY 号"_s, conn));
         QStringList lines;
         for (; !rs.eof(); rs.moveNext())
             lines << rs.value(0).toText();
@@ -46,15 +48,13 @@ protected:
 
 TEST_F(WriteStepsTest, CommitsAllStepsWithBoundValues)
 {
-    WriteSteps steps(conn, QStringLiteral("begin"));
-    EXPECT_TRUE(steps.run(QStringLiteral("add"), QStringLiteral("INSERT INTO 户 VALUES (?, ?)"),
-                          {Value("2"), Value("O'Neil")}, 1));
-    EXPECT_TRUE(steps.run(QStringLiteral("rename"), QStringLiteral("UPDATE 户 SET 名 = ? WHERE 号 = ?"),
-                          {Value("乙"), Value("1")}, 1));
-    EXPECT_TRUE(steps.perform(QStringLiteral("work"), [] { return QString(); }));
-    EXPECT_EQ(steps.finish(QStringLiteral("commit")), QString());
+    WriteSteps steps(conn, u"begin"_s);
+    EXPECT_TRUE(steps.run(u"add"_s, u"INSERT INTO 户 VALUES (?, ?)"_s, {Value("2"), Value("O'Neil")}, 1));
+    EXPECT_TRUE(steps.run(u"rename"_s, u"UPDATE 户 SET 名 = ? WHERE 号 = ?"_s, {Value("乙"), Value("1")}, 1));
+    EXPECT_TRUE(steps.perform(u"work"_s, [] { return QString(); }));
+    EXPECT_EQ(steps.finish(u"commit"_s), QString());
     EXPECT_FALSE(conn.inTransaction());
-    EXPECT_EQ(rows(), QStringLiteral("1=乙,2=O'Neil"));
+    EXPECT_EQ(rows(), u"1=乙,2=O'Neil"_s);
 }
 
 // Each way a step can fail rolls back what came before, names that step and
@@ -70,73 +70,69 @@ TEST_F(WriteStepsTest, FirstFailureNamesItsStepAndRollsEverythingBack)
     const QString gone = rowChangedError().description;
     const std::vector<Case> cases = {
         {"statement error",
-         [](WriteSteps& s) { s.run(QStringLiteral("坏"), QStringLiteral("INSERT INTO 无此表 VALUES (1)")); },
+         [](WriteSteps& s) { s.run(u"坏"_s, u"INSERT INTO 无此表 VALUES (1)"_s); },
          ErrorCategory::ObjectMissing,
          {}},
         {"key violation",
-         [](WriteSteps& s) { s.run(QStringLiteral("坏"), QStringLiteral("INSERT INTO 户 VALUES ('1', '重')")); },
+         [](WriteSteps& s) { s.run(u"坏"_s, u"INSERT INTO 户 VALUES ('1', '重')"_s); },
          ErrorCategory::KeyViolation,
          {}},
-        {"row gone",
-         [](WriteSteps& s) {
-             s.run(QStringLiteral("坏"), QStringLiteral("UPDATE 户 SET 名 = '丙' WHERE 号 = ?"), {Value("9")}, 1);
-         },
-         ErrorCategory::RowChanged, QStringLiteral("坏\n\r") + gone},
-        {"work", [](WriteSteps& s) { s.perform(QStringLiteral("坏"), [] { return QStringLiteral("算错了"); }); },
-         ErrorCategory::Other, QStringLiteral("坏\n\r算错了")},
-        {"own check", [](WriteSteps& s) { s.fail(QStringLiteral("坏"), QStringLiteral("值不对")); },
-         ErrorCategory::Other, QStringLiteral("坏\n\r值不对")},
+        {"row gone", [](WriteSteps& s) { s.run(u"坏"_s, u"UPDATE 户 SET 名 = '丙' WHERE 号 = ?"_s, {Value("9")}, 1); },
+         ErrorCategory::RowChanged, u"坏\n\r"_s + gone},
+        {"work", [](WriteSteps& s) { s.perform(u"坏"_s, [] { return u"算错了"_s; }); }, ErrorCategory::Other,
+         u"坏\n\r算错了"_s},
+        {"own check", [](WriteSteps& s) { s.fail(u"坏"_s, u"值不对"_s); }, ErrorCategory::Other, u"坏\n\r值不对"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteSteps steps(conn, QStringLiteral("begin"), QStringLiteral("\n\r"));
-        steps.run(QStringLiteral("add"), QStringLiteral("INSERT INTO 户 VALUES ('2', '乙')"));
+        WriteSteps steps(conn, u"begin"_s, u"\n\r"_s);
+        steps.run(u"add"_s, u"INSERT INTO 户 VALUES ('2', '乙')"_s);
         c.failingStep(steps);
         bool laterRan = false;
-        EXPECT_FALSE(steps.perform(QStringLiteral("later"), [&] {
+        EXPECT_FALSE(steps.perform(u"later"_s, [&] {
             laterRan = true;
             return QString();
         }));
         EXPECT_FALSE(laterRan);
-        const QString failure = steps.finish(QStringLiteral("commit"));
-        EXPECT_EQ(steps.failedStep(), QStringLiteral("坏"));
+        const QString failure = steps.finish(u"commit"_s);
+        EXPECT_EQ(steps.failedStep(), u"坏"_s);
         EXPECT_EQ(steps.error().category, c.category);
-        EXPECT_TRUE(failure.startsWith(QStringLiteral("坏\n\r"))) << failure.toStdString();
+        EXPECT_TRUE(failure.startsWith(u"坏\n\r"_s)) << failure.toStdString();
         if (!c.failure.isEmpty()) {
             EXPECT_EQ(failure, c.failure);
         }
         EXPECT_FALSE(conn.inTransaction());
-        EXPECT_EQ(rows(), QStringLiteral("1=甲"));
+        EXPECT_EQ(rows(), u"1=甲"_s);
     }
 }
 
 TEST_F(WriteStepsTest, RowChangedIsTheOneErrorOfItsKind)
 {
-    WriteSteps steps(conn, QStringLiteral("begin"));
-    steps.run(QStringLiteral("改"), QStringLiteral("DELETE FROM 户 WHERE 号 = '1'"), {}, 2);
-    steps.finish(QStringLiteral("commit"));
+    WriteSteps steps(conn, u"begin"_s);
+    steps.run(u"改"_s, u"DELETE FROM 户 WHERE 号 = '1'"_s, {}, 2);
+    steps.finish(u"commit"_s);
     EXPECT_EQ(steps.error().number, -2147217864);
     EXPECT_EQ(steps.error().description, rowChangedError().description);
-    EXPECT_EQ(steps.failure(), QStringLiteral("改\r\n") + rowChangedError().description); // the default separator
+    EXPECT_EQ(steps.failure(), u"改\r\n"_s + rowChangedError().description); // the default separator
 }
 
 // Work that writes its own full message is reported as it stands.
 TEST_F(WriteStepsTest, StepWithoutTextReportsTheDescriptionAlone)
 {
     WriteSteps steps(conn, QString());
-    steps.perform(QString(), [] { return QStringLiteral("更新帐套设置表失败！\r\n期间已变"); });
-    EXPECT_EQ(steps.finish(QString()), QStringLiteral("更新帐套设置表失败！\r\n期间已变"));
+    steps.perform(QString(), [] { return u"更新帐套设置表失败！\r\n期间已变"_s; });
+    EXPECT_EQ(steps.finish(QString()), u"更新帐套设置表失败！\r\n期间已变"_s);
 }
 
 TEST_F(WriteStepsTest, RunnerLeftWithoutFinishRollsBack)
 {
     {
-        WriteSteps steps(conn, QStringLiteral("begin"));
-        steps.run(QStringLiteral("add"), QStringLiteral("INSERT INTO 户 VALUES ('2', '乙')"));
+        WriteSteps steps(conn, u"begin"_s);
+        steps.run(u"add"_s, u"INSERT INTO 户 VALUES ('2', '乙')"_s);
         ASSERT_TRUE(conn.inTransaction());
     }
     EXPECT_FALSE(conn.inTransaction());
-    EXPECT_EQ(rows(), QStringLiteral("1=甲"));
+    EXPECT_EQ(rows(), u"1=甲"_s);
 }
 
 // Another workstation holds the write lock: the begin step is named, nothing
@@ -147,12 +143,12 @@ TEST_F(WriteStepsTest, BeginThatCannotTakeTheLockIsTheFailingStep)
     ASSERT_OK(other.openFile(path));
     ASSERT_OK(other.beginTrans());
     conn.setBusyTimeout(50);
-    WriteSteps steps(conn, QStringLiteral("开始失败"));
-    EXPECT_FALSE(steps.run(QStringLiteral("add"), QStringLiteral("INSERT INTO 户 VALUES ('2', '乙')")));
-    EXPECT_TRUE(steps.finish(QStringLiteral("commit")).startsWith(QStringLiteral("开始失败\r\n")));
+    WriteSteps steps(conn, u"开始失败"_s);
+    EXPECT_FALSE(steps.run(u"add"_s, u"INSERT INTO 户 VALUES ('2', '乙')"_s));
+    EXPECT_TRUE(steps.finish(u"commit"_s).startsWith(u"开始失败\r\n"_s));
     EXPECT_TRUE(other.inTransaction());
     ASSERT_OK(other.rollbackTrans());
-    EXPECT_EQ(rows(), QStringLiteral("1=甲"));
+    EXPECT_EQ(rows(), u"1=甲"_s);
 }
 
 // The guard reads the state inside the transaction: a state another
@@ -160,40 +156,39 @@ TEST_F(WriteStepsTest, BeginThatCannotTakeTheLockIsTheFailingStep)
 // with the guard's words under the begin step, and no step runs.
 TEST_F(WriteStepsTest, GuardRefusesTheWriteOnceAnotherConnectionMovedTheState)
 {
-    ASSERT_OK(conn.execute(QStringLiteral("CREATE TABLE 设置 (期 INTEGER)")));
-    ASSERT_OK(conn.execute(QStringLiteral("INSERT INTO 设置 VALUES (202612)")));
-    const WriteGuard guard{
-        QStringLiteral("SELECT 期 FROM 设置 WHERE 期 = ?"), {Value(202612)}, QStringLiteral("期间已变")};
+    ASSERT_OK(conn.execute(u"CREATE TABLE 设置 (期 INTEGER)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO 设置 VALUES (202612)"_s));
+    const WriteGuard guard{u"SELECT 期 FROM 设置 WHERE 期 = ?"_s, {Value(202612)}, u"期间已变"_s};
     {
-        WriteSteps steps(conn, QStringLiteral("开始"), guard);
+        WriteSteps steps(conn, u"开始"_s, guard);
         EXPECT_FALSE(steps.refused());
-        steps.run(QStringLiteral("add"), QStringLiteral("INSERT INTO 户 VALUES ('2', '乙')"), {}, 1);
-        EXPECT_EQ(steps.finish(QStringLiteral("commit")), QString());
+        steps.run(u"add"_s, u"INSERT INTO 户 VALUES ('2', '乙')"_s, {}, 1);
+        EXPECT_EQ(steps.finish(u"commit"_s), QString());
     }
     Connection other(nativeSqlite());
     ASSERT_OK(other.openFile(path));
-    ASSERT_OK(other.execute(QStringLiteral("UPDATE 设置 SET 期 = 202701")));
+    ASSERT_OK(other.execute(u"UPDATE 设置 SET 期 = 202701"_s));
 
-    WriteSteps steps(conn, QStringLiteral("开始"), guard, QStringLiteral("\n\r"));
+    WriteSteps steps(conn, u"开始"_s, guard, u"\n\r"_s);
     bool ran = false;
-    EXPECT_FALSE(steps.perform(QStringLiteral("add"), [&] {
+    EXPECT_FALSE(steps.perform(u"add"_s, [&] {
         ran = true;
         return QString();
     }));
     EXPECT_FALSE(ran);
     EXPECT_TRUE(steps.refused());
     EXPECT_EQ(steps.error().category, ErrorCategory::RowChanged);
-    EXPECT_EQ(steps.finish(QStringLiteral("commit")), QStringLiteral("开始\n\r期间已变"));
+    EXPECT_EQ(steps.finish(u"commit"_s), u"开始\n\r期间已变"_s);
     EXPECT_FALSE(conn.inTransaction());
-    EXPECT_EQ(rows(), QStringLiteral("1=甲,2=乙"));
+    EXPECT_EQ(rows(), u"1=甲,2=乙"_s);
 }
 
 // Work returning the database's error keeps its category for the caller.
 TEST_F(WriteStepsTest, WorkReturningADatabaseErrorKeepsItsCategory)
 {
-    WriteSteps steps(conn, QStringLiteral("begin"));
-    steps.perform(QStringLiteral("锁"), [] { return DbError::make(ErrorCategory::Locked, QStringLiteral("locked")); });
-    steps.finish(QStringLiteral("commit"));
+    WriteSteps steps(conn, u"begin"_s);
+    steps.perform(u"锁"_s, [] { return DbError::make(ErrorCategory::Locked, u"locked"_s); });
+    steps.finish(u"commit"_s);
     EXPECT_EQ(steps.error().category, ErrorCategory::Locked);
     EXPECT_FALSE(steps.refused());
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::print {
 namespace {
 
@@ -15,16 +17,15 @@ TEST(ForwardRows, EveryPassReadsTheRowsAgainAndAPageCountSeesThemAll)
     ASSERT_FALSE(connection.openInMemory().isError());
     ASSERT_FALSE(connection.execute("CREATE TABLE 清单 (编号 LONG, 名称 TEXT(20))").isError());
     for (int n = 1; n <= 5; ++n)
-        ASSERT_FALSE(connection.execute(QStringLiteral("INSERT INTO 清单 VALUES (%1, '第%1行')").arg(n)).isError());
+        ASSERT_FALSE(connection.execute(u"INSERT INTO 清单 VALUES (%1, '第%1行')"_s.arg(n)).isError());
 
-    ForwardRows rows(connection, QStringLiteral("SELECT 编号, 名称 FROM 清单 WHERE 编号 > ? ORDER BY 编号"),
-                     {text::Value(1)});
+    ForwardRows rows(connection, u"SELECT 编号, 名称 FROM 清单 WHERE 编号 > ? ORDER BY 编号"_s, {text::Value(1)});
     for (int pass = 0; pass < 2; ++pass) {
         QStringList names;
         while (rows.next())
-            names << rows.value(QStringLiteral("名称"))->toText();
+            names << rows.value(u"名称"_s)->toText();
         EXPECT_EQ(names, (QStringList{"第2行", "第3行", "第4行", "第5行"})) << pass;
-        EXPECT_FALSE(rows.value(QStringLiteral("没有")).has_value());
+        EXPECT_FALSE(rows.value(u"没有"_s).has_value());
         ASSERT_TRUE(rows.rewind());
     }
 
@@ -34,11 +35,11 @@ TEST(ForwardRows, EveryPassReadsTheRowsAgainAndAPageCountSeesThemAll)
     layout.leftMargin = layout.rightMargin = layout.topMargin = layout.bottomMargin = 0;
     ReportControl field;
     field.kind = ControlKind::TextBox;
-    field.dataField = QStringLiteral("名称");
+    field.dataField = u"名称"_s;
     field.width = 2000;
     field.height = 250;
     ReportControl count;
-    count.caption = QStringLiteral("%p/%P");
+    count.caption = u"%p/%P"_s;
     count.width = 2000;
     count.height = 250;
     layout.sections = {{"header", BandRole::PageHeader, 0, {}, {count}},
@@ -49,7 +50,7 @@ TEST(ForwardRows, EveryPassReadsTheRowsAgainAndAPageCountSeesThemAll)
     ASSERT_EQ(result.model.pages.size(), 4u);
     EXPECT_EQ(result.model.pages[3].items[0].text, "4/4");
 
-    ForwardRows broken(connection, QStringLiteral("SELECT 没有 FROM 清单"));
+    ForwardRows broken(connection, u"SELECT 没有 FROM 清单"_s);
     EXPECT_FALSE(broken.next());
     EXPECT_FALSE(broken.error().isEmpty());
     EXPECT_FALSE(broken.rewind()) << "a statement that failed does not run again";

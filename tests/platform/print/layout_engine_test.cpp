@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::print {
 namespace {
 
@@ -39,7 +41,7 @@ ReportControl textBox(QString field, int left, int top, int width, int height, Q
 
 ReportSection band(BandRole role, int height, std::vector<ReportControl> controls, QString groupField = {})
 {
-    return {QStringLiteral("band"), role, height, std::move(groupField), std::move(controls)};
+    return {u"band"_s, role, height, std::move(groupField), std::move(controls)};
 }
 
 ReportLayout layoutOf(std::vector<ReportSection> sections)
@@ -50,7 +52,7 @@ ReportLayout layoutOf(std::vector<ReportSection> sections)
     layout.rightMargin = 500;
     layout.topMargin = 500;
     layout.bottomMargin = 500;
-    layout.defaultFont = PrintFont{QStringLiteral("宋体"), 10};
+    layout.defaultFont = PrintFont{u"宋体"_s, 10};
     layout.sections = std::move(sections);
     return layout;
 }
@@ -91,7 +93,7 @@ struct EngineCase {
 
 ReportControl withFont(ReportControl c, double points)
 {
-    c.font = PrintFont{QStringLiteral("宋体"), points};
+    c.font = PrintFont{u"宋体"_s, points};
     return c;
 }
 
@@ -103,7 +105,7 @@ ReportControl growing(ReportControl c)
 
 std::vector<EngineCase> engineCases()
 {
-    const QString seven = QStringLiteral("一二三四五六七");
+    const QString seven = u"一二三四五六七"_s;
     return {
         {"alignment and formats",
          layoutOf({band(BandRole::Detail, 300,
@@ -277,7 +279,7 @@ TEST(LayoutEngine, AFailingSinkStopsTheLayout)
         PrintError take(Page&&) override
         {
             ++pages;
-            return PrintError::failed(QStringLiteral("打印机脱机。"));
+            return PrintError::failed(u"打印机脱机。"_s);
         }
         int pages = 0;
     };
@@ -287,7 +289,7 @@ TEST(LayoutEngine, AFailingSinkStopsTheLayout)
     const StreamedLayout result =
         layOutReport(layoutOf({band(BandRole::Detail, 1000, {textBox("n", 0, 0, 1000, 250)})}), rows, 8000, 8000, sink,
                      FixedMetrics());
-    EXPECT_EQ(result.error.message, QStringLiteral("打印机脱机。"));
+    EXPECT_EQ(result.error.message, u"打印机脱机。"_s);
     EXPECT_EQ(sink.pages, 1);
     EXPECT_LT(rows.reads(), 10);
 }

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::print {
 namespace {
 
@@ -21,7 +23,7 @@ PageModel threePages()
     PageModel model{11906, 16838, {}};
     for (const char* text : {"第一页内容", "第二页内容", "第三页内容"}) {
         Page page;
-        page.items.push_back(DrawnItem::textAt(1440, 1440, QString::fromUtf8(text), {QStringLiteral("宋体"), 12}));
+        page.items.push_back(DrawnItem::textAt(1440, 1440, QString::fromUtf8(text), {u"宋体"_s, 12}));
         page.items.push_back(DrawnItem::line(1440, 2000, 8000, 2000));
         model.pages.push_back(page);
     }
@@ -105,7 +107,7 @@ TEST(PrintJob, OnlyAFinishedPrintReplacesTheChosenFile)
         file.write(earlier);
     }
     ReportLayout layout;
-    layout.sections = {{QStringLiteral("detail"), BandRole::Detail, 250, {}, {}}};
+    layout.sections = {{u"detail"_s, BandRole::Detail, 250, {}, {}}};
 
     const std::pair<const char*, std::function<void()>> failures[] = {
         {"refused",

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::print {
 namespace {
 
@@ -11,7 +13,7 @@ TEST(PrintSurface, RecordsTextsAndLinesPageByPage)
 {
     testing::FixedMetrics metrics;
     PrintSurface surface(11906, 16838, metrics);
-    surface.font = {QStringLiteral("黑体"), 20, true};
+    surface.font = {u"黑体"_s, 20, true};
     surface.currentX = 100.4;
     surface.currentY = 1497 + 7 * 298.125;
     surface.print("标题");

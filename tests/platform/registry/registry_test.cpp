@@ -4,18 +4,20 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::registry;
 
 namespace {
 
-const QString keyPath = QStringLiteral("Software\\Veltrasys\\WY3.01");
+const QString keyPath = u"Software\\Veltrasys\\WY3.01"_s;
 
 class Registry : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        setStorageFile(dir_.filePath(QStringLiteral("registry.ini")));
+        setStorageFile(dir_.filePath(u"registry.ini"_s));
     }
     void TearDown() override { setStorageFile({}); }
     QTemporaryDir dir_;
@@ -23,26 +25,25 @@ protected:
 
 TEST_F(Registry, AMissingValueGivesTheDefault)
 {
-    EXPECT_EQ(getString(keyPath, QStringLiteral("MainLeft"), QStringLiteral("1000")), QStringLiteral("1000"));
-    EXPECT_EQ(getString(keyPath, QStringLiteral("MainLeft"), QString()), QString());
+    EXPECT_EQ(getString(keyPath, u"MainLeft"_s, u"1000"_s), u"1000"_s);
+    EXPECT_EQ(getString(keyPath, u"MainLeft"_s, QString()), QString());
 }
 
 TEST_F(Registry, WrittenValuesReadBackUnderTheirKey)
 {
-    ASSERT_TRUE(setString(keyPath, QStringLiteral("MainLeft"), QStringLiteral("1500")));
-    ASSERT_TRUE(setString(keyPath, QStringLiteral("MainWidth"), QStringLiteral("宽度 9000")));
-    ASSERT_TRUE(setString(QStringLiteral("Software\\Other"), QStringLiteral("MainLeft"), QStringLiteral("7")));
-    ASSERT_TRUE(setString(keyPath, QStringLiteral("MainTop"), QString()));
+    ASSERT_TRUE(setString(keyPath, u"MainLeft"_s, u"1500"_s));
+    ASSERT_TRUE(setString(keyPath, u"MainWidth"_s, u"宽度 9000"_s));
+    ASSERT_TRUE(setString(u"Software\\Other"_s, u"MainLeft"_s, u"7"_s));
+    ASSERT_TRUE(setString(keyPath, u"MainTop"_s, QString()));
 
-    EXPECT_EQ(getString(keyPath, QStringLiteral("MainLeft"), QStringLiteral("1000")), QStringLiteral("1500"));
-    EXPECT_EQ(getString(keyPath, QStringLiteral("MainWidth"), QStringLiteral("6500")), QStringLiteral("宽度 9000"));
-    EXPECT_EQ(getString(keyPath, QStringLiteral("MainTop"), QStringLiteral("1000")), QString()) << "empty is a value";
-    EXPECT_EQ(getString(QStringLiteral("Software\\Other"), QStringLiteral("MainLeft"), {}), QStringLiteral("7"));
-    EXPECT_EQ(getString(QStringLiteral("Software\\Veltrasys"), QStringLiteral("MainLeft"), QStringLiteral("d")),
-              QStringLiteral("d"));
+    EXPECT_EQ(getString(keyPath, u"MainLeft"_s, u"1000"_s), u"1500"_s);
+    EXPECT_EQ(getString(keyPath, u"MainWidth"_s, u"6500"_s), u"宽度 9000"_s);
+    EXPECT_EQ(getString(keyPath, u"MainTop"_s, u"1000"_s), QString()) << "empty is a value";
+    EXPECT_EQ(getString(u"Software\\Other"_s, u"MainLeft"_s, {}), u"7"_s);
+    EXPECT_EQ(getString(u"Software\\Veltrasys"_s, u"MainLeft"_s, u"d"_s), u"d"_s);
 
-    ASSERT_TRUE(setString(keyPath, QStringLiteral("MainLeft"), QStringLiteral("0")));
-    EXPECT_EQ(getString(keyPath, QStringLiteral("MainLeft"), QStringLiteral("1000")), QStringLiteral("0"));
+    ASSERT_TRUE(setString(keyPath, u"MainLeft"_s, u"0"_s));
+    EXPECT_EQ(getString(keyPath, u"MainLeft"_s, u"1000"_s), u"0"_s);
     EXPECT_TRUE(QFile::exists(storageFile()));
 }
 
@@ -50,25 +51,25 @@ TEST_F(Registry, AValueThatIsNotOneTextGivesTheDefault)
 {
     {
         QSettings other(storageFile(), QSettings::IniFormat);
-        other.setValue(keyPath + QStringLiteral("/MainLeft"), QStringList{QStringLiteral("1"), QStringLiteral("2")});
+        other.setValue(keyPath + u"/MainLeft"_s, QStringList{u"1"_s, u"2"_s});
     }
-    EXPECT_EQ(getString(keyPath, QStringLiteral("MainLeft"), QStringLiteral("1000")), QStringLiteral("1000"));
+    EXPECT_EQ(getString(keyPath, u"MainLeft"_s, u"1000"_s), u"1000"_s);
 }
 
 TEST_F(Registry, AFileThatCannotBeWrittenReportsFalse)
 {
-    QFile blocker(dir_.filePath(QStringLiteral("not-a-folder")));
+    QFile blocker(dir_.filePath(u"not-a-folder"_s));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    setStorageFile(dir_.filePath(QStringLiteral("not-a-folder/registry.ini")));
-    EXPECT_FALSE(setString(keyPath, QStringLiteral("MainLeft"), QStringLiteral("1")));
-    EXPECT_EQ(getString(keyPath, QStringLiteral("MainLeft"), QStringLiteral("1000")), QStringLiteral("1000"));
+    setStorageFile(dir_.filePath(u"not-a-folder/registry.ini"_s));
+    EXPECT_FALSE(setString(keyPath, u"MainLeft"_s, u"1"_s));
+    EXPECT_EQ(getString(keyPath, u"MainLeft"_s, u"1000"_s), u"1000"_s);
 }
 
 TEST(RegistryLocation, DefaultsToTheUsersConfigurationFolder)
 {
     setStorageFile({});
-    EXPECT_TRUE(storageFile().endsWith(QStringLiteral("/wuye/registry.ini"))) << qPrintable(storageFile());
+    EXPECT_TRUE(storageFile().endsWith(u"/wuye/registry.ini"_s)) << qPrintable(storageFile());
 }
 
 } // namespace

@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::text {
 namespace {
 
 TEST(TrimBlanks, DropsOnlySpacesAtTheEnds)
 {
-    EXPECT_EQ(trimBlanks(QStringLiteral("  a b  ")), QStringLiteral("a b"));
-    EXPECT_EQ(trimBlanks(QStringLiteral("\t a \r\n")), QStringLiteral("\t a \r\n"));
-    EXPECT_EQ(trimBlanks(QStringLiteral("   ")), QString());
+    EXPECT_EQ(trimBlanks(u"  a b  "_s), u"a b"_s);
+    EXPECT_EQ(trimBlanks(u"\t a \r\n"_s), u"\t a \r\n"_s);
+    EXPECT_EQ(trimBlanks(u"   "_s), QString());
     EXPECT_EQ(trimBlanks(QString()), QString());
 }
 

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::ui {
 namespace {
 
@@ -33,7 +35,7 @@ protected:
     }
 
     DialogBase dialog;
-    QPushButton* push = new QPushButton(QStringLiteral("确定"), &dialog);
+    QPushButton* push = new QPushButton(u"确定"_s, &dialog);
     QToolButton* tool = new QToolButton(&dialog);
     QCheckBox* check = new QCheckBox(&dialog);
     QLineEdit* box = new QLineEdit(&dialog);
@@ -69,7 +71,7 @@ TEST(KeyFocusFrame, AFocusMovedByAKeyIsDrawnWithItsFrame)
 {
     DialogBase dialog;
     auto* box = new QLineEdit(&dialog);
-    auto* push = new QPushButton(QStringLiteral("确定"), &dialog);
+    auto* push = new QPushButton(u"确定"_s, &dialog);
     push->move(0, 40);
     struct Walk : QObject {
         QWidget *from = nullptr, *to = nullptr;
@@ -155,7 +157,7 @@ TEST(DialogEnd, NoSlotOfTheWindowRunsFromQtsDestructors)
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     box->setFocus(Qt::OtherFocusReason);
-    QTest::keyClicks(box, QStringLiteral("2026-02-30"));
+    QTest::keyClicks(box, u"2026-02-30"_s);
     ASSERT_TRUE(box->hasFocus());
     heard = 0;
     delete window;

@@ -11,6 +11,8 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::ui;
 
 TEST(LineFeeds, CrLfAndLoneCrBothBreakLines)
@@ -37,19 +39,15 @@ TEST(BreakablePaths, LongPathsWrapAtTheirSeparatorsOnly)
         QString in;
         QString out;
     } cases[] = {
-        {QStringLiteral("找不到数据库文件：\n/home/用户/帐套/DEMO.ZQ"),
-         QStringLiteral("找不到数据库文件：\n/") + zw + QStringLiteral("home/") + zw + QStringLiteral("用") + wj
-             + QStringLiteral("户/") + zw + QStringLiteral("帐") + wj + QStringLiteral("套/") + zw
-             + QStringLiteral("DEMO.ZQ")},
-        {QStringLiteral("C:\\数据\\WY.ZQ"),
-         QStringLiteral("C:\\") + zw + QStringLiteral("数") + wj + QStringLiteral("据\\") + zw
-             + QStringLiteral("WY.ZQ")},
+        {u"找不到数据库文件：\n/home/用户/帐套/DEMO.ZQ"_s,
+         u"找不到数据库文件：\n/"_s + zw + u"home/"_s + zw + u"用"_s + wj + u"户/"_s + zw + u"帐"_s + wj + u"套/"_s + zw
+             + u"DEMO.ZQ"_s},
+        {u"C:\\数据\\WY.ZQ"_s, u"C:\\"_s + zw + u"数"_s + wj + u"据\\"_s + zw + u"WY.ZQ"_s},
         // The kept copy of a restore: its name does not break at 恢复前.
-        {QStringLiteral("已保存为“/帐套/wy_恢复前_1.bk”。"),
-         QStringLiteral("已保存为“/") + zw + QStringLiteral("帐") + wj + QStringLiteral("套/") + zw
-             + QStringLiteral("wy_") + wj + QStringLiteral("恢") + wj + QStringLiteral("复") + wj + QStringLiteral("前")
-             + wj + QStringLiteral("_1.bk”。")},
-        {QStringLiteral("1/2 与 a/ b，//"), QStringLiteral("1/") + zw + QStringLiteral("2 与 a/ b，//")},
+        {u"已保存为“/帐套/wy_恢复前_1.bk”。"_s,
+         u"已保存为“/"_s + zw + u"帐"_s + wj + u"套/"_s + zw + u"wy_"_s + wj + u"恢"_s + wj + u"复"_s + wj + u"前"_s
+             + wj + u"_1.bk”。"_s},
+        {u"1/2 与 a/ b，//"_s, u"1/"_s + zw + u"2 与 a/ b，//"_s},
     };
     for (const auto& c : cases)
         EXPECT_EQ(withBreakablePaths(c.in), c.out) << c.in.toStdString();
@@ -75,8 +73,8 @@ class ScriptedSeam : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setDefaultTitle(QStringLiteral("物业管理"));
-        setProgramTitle(QStringLiteral("物业管理系统"));
+        setDefaultTitle(u"物业管理"_s);
+        setProgramTitle(u"物业管理系统"_s);
     }
     ScriptedDialogs dialogs_;
     ScopedDialogs scope_{dialogs_};
@@ -85,57 +83,55 @@ protected:
 TEST_F(ScriptedSeam, AnswersInOrderAndRecordsWhatWasShown)
 {
     dialogs_.answerMessage(vbYes);
-    dialogs_.answerInput(QStringLiteral("2024-01-31"));
+    dialogs_.answerInput(u"2024-01-31"_s);
     dialogs_.answerMessage(vbOK);
 
-    EXPECT_EQ(msgBox(QStringLiteral("是否确认退出本系统？"), MsgButtons::YesNo, MsgIcon::Question, programTitle()),
-              vbYes);
-    EXPECT_EQ(inputBox(QStringLiteral("\r\n 请在下面的输入框中输入注销日期。"), QStringLiteral("用户注销"),
-                       QStringLiteral("2024-01-01"), QPointF(1.0 / 3, 1.0 / 3)),
-              QStringLiteral("2024-01-31"));
-    EXPECT_EQ(msgBox(QStringLiteral("第一行\r第二行")), vbOK);
+    EXPECT_EQ(msgBox(u"是否确认退出本系统？"_s, MsgButtons::YesNo, MsgIcon::Question, programTitle()), vbYes);
+    EXPECT_EQ(
+        inputBox(u"\r\n 请在下面的输入框中输入注销日期。"_s, u"用户注销"_s, u"2024-01-01"_s, QPointF(1.0 / 3, 1.0 / 3)),
+        u"2024-01-31"_s);
+    EXPECT_EQ(msgBox(u"第一行\r第二行"_s), vbOK);
 
     EXPECT_EQ(dialogs_.unusedAnswers(), 0);
     ASSERT_EQ(dialogs_.shown().size(), 3u);
     const auto messages = dialogs_.messages();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].text, QStringLiteral("是否确认退出本系统？"));
-    EXPECT_EQ(messages[0].title, QStringLiteral("物业管理系统"));
+    EXPECT_EQ(messages[0].text, u"是否确认退出本系统？"_s);
+    EXPECT_EQ(messages[0].title, u"物业管理系统"_s);
     EXPECT_EQ(messages[0].icon, MsgIcon::Question);
     EXPECT_EQ(messages[0].buttons, MsgButtons::YesNo);
     // Recorded as passed; the line breaks are the real box's business.
-    EXPECT_EQ(messages[1].text, QStringLiteral("第一行\r第二行"));
-    EXPECT_EQ(messages[1].title, QStringLiteral("物业管理")) << "no title: the default title";
+    EXPECT_EQ(messages[1].text, u"第一行\r第二行"_s);
+    EXPECT_EQ(messages[1].title, u"物业管理"_s) << "no title: the default title";
     EXPECT_EQ(messages[1].icon, MsgIcon::None);
 
     const auto inputs = dialogs_.inputs();
     ASSERT_EQ(inputs.size(), 1u);
-    EXPECT_EQ(inputs[0].title, QStringLiteral("用户注销"));
-    EXPECT_EQ(inputs[0].defaultText, QStringLiteral("2024-01-01"));
+    EXPECT_EQ(inputs[0].title, u"用户注销"_s);
+    EXPECT_EQ(inputs[0].defaultText, u"2024-01-01"_s);
     EXPECT_EQ(inputs[0].screenFraction, QPointF(1.0 / 3, 1.0 / 3));
 }
 
 TEST_F(ScriptedSeam, CommonDialogsAnswerOrCancel)
 {
-    dialogs_.answerFile(QStringLiteral("/tmp/a.BK"));
+    dialogs_.answerFile(u"/tmp/a.BK"_s);
     dialogs_.answerFile(std::nullopt);
-    dialogs_.answerFont(QFont(QStringLiteral("黑体"), 12));
+    dialogs_.answerFont(QFont(u"黑体"_s, 12));
     dialogs_.answerFont(std::nullopt);
 
-    EXPECT_EQ(openFileDialog(QStringLiteral("选择恢复文件"), QStringLiteral("数据库备份文件 (*.BK)|*.BK"), {}),
-              QStringLiteral("/tmp/a.BK"));
-    EXPECT_EQ(saveFileDialog(QStringLiteral("另存为"), QStringLiteral("EXCEL文件 (*.XLS)|*.XLS"), {}), std::nullopt);
-    const auto font = fontDialog(QStringLiteral("字体设置"), QFont(QStringLiteral("宋体"), 9));
+    EXPECT_EQ(openFileDialog(u"选择恢复文件"_s, u"数据库备份文件 (*.BK)|*.BK"_s, {}), u"/tmp/a.BK"_s);
+    EXPECT_EQ(saveFileDialog(u"另存为"_s, u"EXCEL文件 (*.XLS)|*.XLS"_s, {}), std::nullopt);
+    const auto font = fontDialog(u"字体设置"_s, QFont(u"宋体"_s, 9));
     ASSERT_TRUE(font);
-    EXPECT_EQ(font->family(), QStringLiteral("黑体"));
-    EXPECT_EQ(fontDialog(QStringLiteral("字体设置"), QFont()), std::nullopt);
+    EXPECT_EQ(font->family(), u"黑体"_s);
+    EXPECT_EQ(fontDialog(u"字体设置"_s, QFont()), std::nullopt);
 
     ASSERT_EQ(dialogs_.shown().size(), 4u);
     const auto& save = std::get<FileDialogRequest>(dialogs_.shown()[1]);
     EXPECT_EQ(save.kind, FileDialogKind::Save);
-    EXPECT_EQ(save.title, QStringLiteral("另存为"));
-    EXPECT_EQ(save.filter, QStringLiteral("EXCEL文件 (*.XLS)|*.XLS"));
-    EXPECT_EQ(std::get<FontDialogRequest>(dialogs_.shown()[2]).initial.family(), QStringLiteral("宋体"));
+    EXPECT_EQ(save.title, u"另存为"_s);
+    EXPECT_EQ(save.filter, u"EXCEL文件 (*.XLS)|*.XLS"_s);
+    EXPECT_EQ(std::get<FontDialogRequest>(dialogs_.shown()[2]).initial.family(), u"宋体"_s);
 }
 
 TEST_F(ScriptedSeam, ScopeEndsGiveBackThePreviousSeam)
@@ -155,7 +151,7 @@ TEST(ScriptedSeamDeathTest, AnUnscriptedDialogStopsTheTest)
         {
             ScriptedDialogs dialogs;
             ScopedDialogs scope(dialogs);
-            msgBox(QStringLiteral("没有人回答"));
+            msgBox(u"没有人回答"_s);
         },
         "没有人回答");
     EXPECT_DEATH(
@@ -163,7 +159,7 @@ TEST(ScriptedSeamDeathTest, AnUnscriptedDialogStopsTheTest)
             ScriptedDialogs dialogs;
             ScopedDialogs scope(dialogs);
             dialogs.answerMessage(vbYes);
-            msgBox(QStringLiteral("只有确定"), MsgButtons::OK);
+            msgBox(u"只有确定"_s, MsgButtons::OK);
         },
         "只有确定");
 }
@@ -203,15 +199,13 @@ TEST(QtMessageBox, ShowsTheRequestAndAnswersByTheButtonPressed)
             }
         });
         QtDialogs real;
-        const MsgResult answer = real.message(
-            {QStringLiteral("失败。\r\n描述\r末行"), QStringLiteral("标题"), MsgIcon::Critical, c.buttons});
+        const MsgResult answer = real.message({u"失败。\r\n描述\r末行"_s, u"标题"_s, MsgIcon::Critical, c.buttons});
         EXPECT_EQ(answer, c.expected) << c.press;
-        EXPECT_EQ(seenText, QStringLiteral("失败。\n描述\n末行"));
-        EXPECT_EQ(seenTitle, QStringLiteral("标题"));
+        EXPECT_EQ(seenText, u"失败。\n描述\n末行"_s);
+        EXPECT_EQ(seenTitle, u"标题"_s);
         EXPECT_EQ(seenIcon, QMessageBox::Critical);
         EXPECT_EQ(seenButtons, c.buttonCount);
-        EXPECT_TRUE(seenDefault == QStringLiteral("确定") || seenDefault == QStringLiteral("是(&Y)"))
-            << "first is default";
+        EXPECT_TRUE(seenDefault == u"确定"_s || seenDefault == u"是(&Y)"_s) << "first is default";
     }
 }
 
@@ -250,16 +244,16 @@ TEST(QtMessageBox, IsWideEnoughForItsWholeTitle)
 TEST(QtMessageBox, ShowsALongPathWholeBreakingItAtSeparatorsOnly)
 {
     const QString path =
-        QStringLiteral("/home/收费员/阳光物业管理有限公司/收费管理系统数据/帐套文件存放目录/二〇二六年度/DEMO_2026.ZQ");
-    const QString lead = QStringLiteral("原帐套的副本已保存为：");
-    const QString text = QStringLiteral("结帐完成，当前会计期间为2027年1期。\r\n") + lead + path;
+        u"/home/收费员/阳光物业管理有限公司/收费管理系统数据/帐套文件存放目录/二〇二六年度/DEMO_2026.ZQ"_s;
+    const QString lead = u"原帐套的副本已保存为："_s;
+    const QString text = u"结帐完成，当前会计期间为2027年1期。\r\n"_s + lead + path;
     QStringList lines;
     qreal textHeight = 0;
     int labelWidth = 0;
     int labelHeight = 0;
     bool linesFit = true;
     whenModalShown([&](QWidget* modal) {
-        const auto* label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const auto* label = modal->findChild<QLabel*>(u"qt_msgbox_label"_s);
         if (label) {
             // The label's text laid out at its own width, as it paints it.
             QString shown = label->text();
@@ -283,7 +277,7 @@ TEST(QtMessageBox, ShowsALongPathWholeBreakingItAtSeparatorsOnly)
         }
         static_cast<QMessageBox*>(modal)->defaultButton()->click();
     });
-    QtDialogs().message({text, QStringLiteral("本期结帐"), MsgIcon::Information, MsgButtons::OK});
+    QtDialogs().message({text, u"本期结帐"_s, MsgIcon::Information, MsgButtons::OK});
 
     ASSERT_GE(lines.size(), 3) << "the path takes more than one line of the box";
     EXPECT_TRUE(linesFit) << labelWidth;
@@ -303,14 +297,12 @@ TEST(QtInputBox, GivesTheTypedTextOrEmptyWhenCancelled)
         auto* box = qobject_cast<QInputDialog*>(modal);
         ASSERT_TRUE(box);
         seenPrompt = box->labelText();
-        box->setTextValue(QStringLiteral("张三"));
+        box->setTextValue(u"张三"_s);
         box->accept();
     });
-    EXPECT_EQ(real.input({QStringLiteral("\r\n 请输入用户名称。"), QStringLiteral("查找"), QStringLiteral("李"),
-                          QPointF(1.0 / 3, 1.0 / 3)}),
-              QStringLiteral("张三"));
-    EXPECT_EQ(seenPrompt, QStringLiteral("\n 请输入用户名称。"));
+    EXPECT_EQ(real.input({u"\r\n 请输入用户名称。"_s, u"查找"_s, u"李"_s, QPointF(1.0 / 3, 1.0 / 3)}), u"张三"_s);
+    EXPECT_EQ(seenPrompt, u"\n 请输入用户名称。"_s);
 
     whenModalShown([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
-    EXPECT_EQ(real.input({QStringLiteral("p"), QStringLiteral("t"), QStringLiteral("默认"), std::nullopt}), QString());
+    EXPECT_EQ(real.input({u"p"_s, u"t"_s, u"默认"_s, std::nullopt}), QString());
 }

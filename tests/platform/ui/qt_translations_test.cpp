@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::ui {
 namespace {
 
@@ -19,9 +21,9 @@ TEST(QtTranslations, StandardButtonsSpeakChineseWhileTheOwnerLives)
     {
         QObject owner;
         ASSERT_TRUE(installQtTranslations(&owner)) << "Qt's zh_CN translations are installed by scripts/setup.sh";
-        EXPECT_EQ(cancelText(), QStringLiteral("取消"));
+        EXPECT_EQ(cancelText(), u"取消"_s);
     }
-    EXPECT_EQ(cancelText(), QStringLiteral("Cancel"));
+    EXPECT_EQ(cancelText(), u"Cancel"_s);
 }
 
 TEST(QtTranslations, AMissingFileChangesNothing)
@@ -30,7 +32,7 @@ TEST(QtTranslations, AMissingFileChangesNothing)
     QObject owner;
     EXPECT_FALSE(installQtTranslations(&owner, empty.path()));
     EXPECT_TRUE(owner.children().isEmpty());
-    EXPECT_EQ(cancelText(), QStringLiteral("Cancel"));
+    EXPECT_EQ(cancelText(), u"Cancel"_s);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::ui;
 
 namespace {
@@ -28,11 +30,11 @@ public:
     enum class Load { Ready, WritesError, Closes, Rejects };
     explicit ProbeWindow(Load how, int* closeEvents) : how_(how), closeEvents_(closeEvents)
     {
-        auto* ask = new QPushButton(QStringLiteral("确定"), this);
-        ask->setObjectName(QStringLiteral("ask"));
+        auto* ask = new QPushButton(u"确定"_s, this);
+        ask->setObjectName(u"ask"_s);
         connect(ask, &QPushButton::clicked, this, [this] {
-            if (msgBox(QStringLiteral("保存吗？"), MsgButtons::YesNo, MsgIcon::Question, windowTitle()) == vbYes)
-                testArgs[2] = QStringLiteral("OK");
+            if (msgBox(u"保存吗？"_s, MsgButtons::YesNo, MsgIcon::Question, windowTitle()) == vbYes)
+                testArgs[2] = u"OK"_s;
             accept();
         });
     }
@@ -40,10 +42,10 @@ public:
     void load() override
     {
         testArgs[2].clear();
-        setWindowTitle(QStringLiteral("基础资料管理"));
+        setWindowTitle(u"基础资料管理"_s);
         switch (how_) {
         case Load::Ready: break;
-        case Load::WritesError: testArgs[2] = QStringLiteral("ERROR"); break;
+        case Load::WritesError: testArgs[2] = u"ERROR"_s; break;
         case Load::Closes: close(); break;
         case Load::Rejects: reject(); break;
         }
@@ -67,7 +69,7 @@ public:
     MainWithDocuments()
     {
         setCentralWidget(area = new QMdiArea);
-        blockedProbe = new QPushButton(QStringLiteral("菜单"), this);
+        blockedProbe = new QPushButton(u"菜单"_s, this);
         blockedProbe->setGeometry(0, 0, 80, 30);
         connect(blockedProbe, &QPushButton::clicked, this, [this] { ++clicks; });
         resize(800, 600);
@@ -137,7 +139,7 @@ TEST_F(WindowOpener, AFailedLoadReleasesTheWindowUnshown)
 
 TEST_F(WindowOpener, AResultLeftFromAnEarlierOpeningDoesNotCount)
 {
-    testArgs[2] = QStringLiteral("ERROR");
+    testArgs[2] = u"ERROR"_s;
     auto* window = new ProbeWindow(ProbeWindow::Load::Ready, &closeEvents_);
     whenModalShown([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     EXPECT_TRUE(openWindow(window, ShowAs::Modal));
@@ -157,7 +159,7 @@ TEST_F(WindowOpener, ModalWindowsBlockTheMainWindowAndAnswerThroughTheSeam)
             seenModality = modal->windowModality();
             clickMainWindow();
             clicksWhileOpen = main_.clicks;
-            modal->findChild<QPushButton*>(QStringLiteral("ask"))->click();
+            modal->findChild<QPushButton*>(u"ask"_s)->click();
         });
 
         EXPECT_TRUE(openWindow(window.data(), how));
@@ -166,11 +168,11 @@ TEST_F(WindowOpener, ModalWindowsBlockTheMainWindowAndAnswerThroughTheSeam)
         EXPECT_EQ(seenParent, how == ShowAs::ModalOwned ? static_cast<QWidget*>(&main_) : nullptr);
         EXPECT_EQ(seenModality, Qt::ApplicationModal);
         EXPECT_EQ(clicksWhileOpen, 0) << "the main window is blocked";
-        EXPECT_EQ(testArgs.value(2), QStringLiteral("OK"));
+        EXPECT_EQ(testArgs.value(2), u"OK"_s);
     }
     ASSERT_EQ(dialogs_.messages().size(), 2u);
-    EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("保存吗？"));
-    EXPECT_EQ(dialogs_.messages()[0].title, QStringLiteral("基础资料管理"));
+    EXPECT_EQ(dialogs_.messages()[0].text, u"保存吗？"_s);
+    EXPECT_EQ(dialogs_.messages()[0].title, u"基础资料管理"_s);
     EXPECT_EQ(dialogs_.messages()[0].icon, MsgIcon::Question);
     EXPECT_EQ(dialogs_.messages()[0].buttons, MsgButtons::YesNo);
 
@@ -205,7 +207,7 @@ TEST_F(WindowOpener, ADocumentWindowOpensMaximisedInTheMainWindow)
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->widget(), second.data());
     EXPECT_TRUE(frame->isMaximized());
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("基础资料管理"));
+    EXPECT_EQ(frame->windowTitle(), u"基础资料管理"_s);
 
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

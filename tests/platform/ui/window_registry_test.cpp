@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace wy::ui;
 
 namespace {
@@ -18,7 +20,7 @@ public:
     void load() override
     {
         if (registryArgs.value(1) == QLatin1String("fail"))
-            registryArgs[1] = QStringLiteral("ERROR");
+            registryArgs[1] = u"ERROR"_s;
     }
     QString resultSlot() const override { return registryArgs.value(1); }
     static inline int created = 0;
@@ -29,8 +31,8 @@ protected:
     void SetUp() override { registryArgs = {}; }
     void TearDown() override
     {
-        unregisterWindow(QStringLiteral("FrmJF"));
-        unregisterProcedure(QStringLiteral("CalcAllFees"));
+        unregisterWindow(u"FrmJF"_s);
+        unregisterProcedure(u"CalcAllFees"_s);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (dynamic_cast<LaterWindow*>(w))
@@ -41,28 +43,28 @@ protected:
 
 TEST_F(WindowRegistry, OpensANewInstanceOfARegisteredWindowEachTime)
 {
-    EXPECT_FALSE(isWindowRegistered(QStringLiteral("FrmJF")));
-    EXPECT_FALSE(openWindowByName(QStringLiteral("FrmJF"), ShowAs::Modeless));
+    EXPECT_FALSE(isWindowRegistered(u"FrmJF"_s));
+    EXPECT_FALSE(openWindowByName(u"FrmJF"_s, ShowAs::Modeless));
 
-    registerWindowClass<LaterWindow>(QStringLiteral("FrmJF"));
-    ASSERT_TRUE(isWindowRegistered(QStringLiteral("FrmJF")));
+    registerWindowClass<LaterWindow>(u"FrmJF"_s);
+    ASSERT_TRUE(isWindowRegistered(u"FrmJF"_s));
     LaterWindow::created = 0;
-    EXPECT_TRUE(openWindowByName(QStringLiteral("FrmJF"), ShowAs::Modeless));
-    EXPECT_TRUE(openWindowByName(QStringLiteral("FrmJF"), ShowAs::Modeless));
+    EXPECT_TRUE(openWindowByName(u"FrmJF"_s, ShowAs::Modeless));
+    EXPECT_TRUE(openWindowByName(u"FrmJF"_s, ShowAs::Modeless));
     EXPECT_EQ(LaterWindow::created, 2);
 
-    registryArgs[1] = QStringLiteral("fail");
-    EXPECT_FALSE(openWindowByName(QStringLiteral("FrmJF"), ShowAs::Modeless)) << "released unshown";
+    registryArgs[1] = u"fail"_s;
+    EXPECT_FALSE(openWindowByName(u"FrmJF"_s, ShowAs::Modeless)) << "released unshown";
     EXPECT_EQ(LaterWindow::created, 3);
 }
 
 TEST_F(WindowRegistry, RunsRegisteredProcedures)
 {
     int runs = 0;
-    EXPECT_FALSE(runProcedure(QStringLiteral("CalcAllFees")));
-    registerProcedure(QStringLiteral("CalcAllFees"), [&runs] { ++runs; });
-    EXPECT_TRUE(isProcedureRegistered(QStringLiteral("CalcAllFees")));
-    EXPECT_TRUE(runProcedure(QStringLiteral("CalcAllFees")));
+    EXPECT_FALSE(runProcedure(u"CalcAllFees"_s));
+    registerProcedure(u"CalcAllFees"_s, [&runs] { ++runs; });
+    EXPECT_TRUE(isProcedureRegistered(u"CalcAllFees"_s));
+    EXPECT_TRUE(runProcedure(u"CalcAllFees"_s));
     EXPECT_EQ(runs, 1);
 }
 

@@ -13,6 +13,8 @@
 #include <new>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 
 namespace {
@@ -45,7 +47,7 @@ public:
         } catch (const DialectError& e) {
             error = DbError::make(e.category, QString::fromStdString(e.message));
         } catch (const std::bad_alloc&) {
-            error = DbError::make(ErrorCategory::Other, QStringLiteral("Out of memory."));
+            error = DbError::make(ErrorCategory::Other, u"Out of memory."_s);
         }
         return false;
     }

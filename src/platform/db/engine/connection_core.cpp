@@ -7,6 +7,8 @@
 
 #include <cctype>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 
 namespace {
@@ -56,7 +58,7 @@ DbError ConnectionCore::close()
 
 DbError ConnectionCore::closedError()
 {
-    return DbError::make(ErrorCategory::Other, QStringLiteral("Operation is not allowed when the object is closed."));
+    return DbError::make(ErrorCategory::Other, u"Operation is not allowed when the object is closed."_s);
 }
 
 DbError ConnectionCore::errorOf(int rc, LockMet lock) const
@@ -104,7 +106,7 @@ DbError ConnectionCore::translate(const QString& sql, const TranslateOptions& op
     TranslatedStatement translated;
     if (!dialect_->translate(db_, text, options, translated, error)) {
         if (!error.isError())
-            error = DbError::make(ErrorCategory::Syntax, QStringLiteral("Syntax error in SQL statement."));
+            error = DbError::make(ErrorCategory::Syntax, u"Syntax error in SQL statement."_s);
         return error;
     }
     if (!translated.changesSchema && cachedSchemaVersion_ >= 0) {
@@ -128,9 +130,9 @@ DbError ConnectionCore::prepare(const std::string& sql, StatementHandle& out)
         return errorOf(rc);
     StatementHandle handle(statement);
     if (!onlyBlanks(tail))
-        return DbError::make(ErrorCategory::Syntax, QStringLiteral("Characters found after end of SQL statement."));
+        return DbError::make(ErrorCategory::Syntax, u"Characters found after end of SQL statement."_s);
     if (!handle)
-        return DbError::make(ErrorCategory::Syntax, QStringLiteral("Invalid SQL statement."));
+        return DbError::make(ErrorCategory::Syntax, u"Invalid SQL statement."_s);
     out = std::move(handle);
     return {};
 }
@@ -140,9 +142,8 @@ DbError ConnectionCore::bindParameters(sqlite3_stmt* statement, const std::vecto
 {
     const int count = sqlite3_bind_parameter_count(statement) - trailing;
     if (count != static_cast<int>(values.size()))
-        return DbError::make(
-            ErrorCategory::Parameter,
-            QStringLiteral("The statement has %1 parameters; %2 values were given.").arg(count).arg(values.size()));
+        return DbError::make(ErrorCategory::Parameter,
+                             u"The statement has %1 parameters; %2 values were given."_s.arg(count).arg(values.size()));
     for (int i = 0; i < count; ++i) {
         QByteArray holder;
         if (const int rc = bindCell(statement, i + 1, storageOf(values[i], holder)); rc != SQLITE_OK)

@@ -9,6 +9,8 @@
 #include <deque>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 
 namespace {
@@ -428,7 +430,7 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     if (DbError error = core->start(statement, main); error.isError())
         return error;
     if (!main || statement.hiddenColumns() <= 0)
-        return DbError::make(ErrorCategory::Other, QStringLiteral("The statement has no keys to read rows by."));
+        return DbError::make(ErrorCategory::Other, u"The statement has no keys to read rows by."_s);
     sqlite3_stmt* st = main.get();
     if (DbError error = core->bindParameters(st, parameters); error.isError())
         return error;

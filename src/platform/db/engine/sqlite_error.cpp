@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db {
 
 namespace {
@@ -30,20 +32,20 @@ bool isOneOf(const QString& message, std::initializer_list<const char*> texts)
 QString resultCodeText(int primary)
 {
     switch (primary) {
-    case SQLITE_READONLY: return QStringLiteral("数据库文件或其所在的文件夹是只读的，不能保存更改。");
-    case SQLITE_CANTOPEN: return QStringLiteral("不能打开数据库文件（文件或其所在的文件夹无法访问）。");
+    case SQLITE_READONLY: return u"数据库文件或其所在的文件夹是只读的，不能保存更改。"_s;
+    case SQLITE_CANTOPEN: return u"不能打开数据库文件（文件或其所在的文件夹无法访问）。"_s;
     case SQLITE_PERM:
-    case SQLITE_AUTH: return QStringLiteral("没有访问数据库文件的权限。");
-    case SQLITE_IOERR: return QStringLiteral("读写数据库文件时出错（磁盘或网络故障）。");
+    case SQLITE_AUTH: return u"没有访问数据库文件的权限。"_s;
+    case SQLITE_IOERR: return u"读写数据库文件时出错（磁盘或网络故障）。"_s;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return QStringLiteral("数据库文件已损坏或不是帐套文件。");
-    case SQLITE_FULL: return QStringLiteral("磁盘已满，不能保存更改。");
-    case SQLITE_NOMEM: return QStringLiteral("内存不足。");
-    case SQLITE_TOOBIG: return QStringLiteral("数据太长，超出了数据库的限度。");
-    case SQLITE_CONSTRAINT: return QStringLiteral("数据不符合表的规则（必填字段为空或取值不允许）。");
-    case SQLITE_INTERRUPT: return QStringLiteral("数据库操作被中断。");
-    case SQLITE_PROTOCOL: return QStringLiteral("数据库文件正被其他工作站锁定。请稍后再试。");
-    default: return QStringLiteral("数据库操作失败。");
+    case SQLITE_NOTADB: return u"数据库文件已损坏或不是帐套文件。"_s;
+    case SQLITE_FULL: return u"磁盘已满，不能保存更改。"_s;
+    case SQLITE_NOMEM: return u"内存不足。"_s;
+    case SQLITE_TOOBIG: return u"数据太长，超出了数据库的限度。"_s;
+    case SQLITE_CONSTRAINT: return u"数据不符合表的规则（必填字段为空或取值不允许）。"_s;
+    case SQLITE_INTERRUPT: return u"数据库操作被中断。"_s;
+    case SQLITE_PROTOCOL: return u"数据库文件正被其他工作站锁定。请稍后再试。"_s;
+    default: return u"数据库操作失败。"_s;
     }
 }
 
@@ -53,38 +55,36 @@ DbError errorFromMessage(int rc, const QString& message)
 {
     const int primary = rc & 0xff;
     if (primary == SQLITE_INTERRUPT)
-        return DbError::make(ErrorCategory::Interrupted, QStringLiteral("操作已被取消。"));
+        return DbError::make(ErrorCategory::Interrupted, u"操作已被取消。"_s);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return DbError::make(ErrorCategory::Locked, QStringLiteral("Could not update; currently locked."));
+        return DbError::make(ErrorCategory::Locked, u"Could not update; currently locked."_s);
     if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE
         || message.startsWith(QLatin1String("UNIQUE constraint failed"))) {
         return DbError::make(ErrorCategory::KeyViolation,
-                             QStringLiteral("The changes you requested to the table were not successful because "
-                                            "they would create duplicate values in the index or primary key."));
+                             u"The changes you requested to the table were not successful because "
+                             "they would create duplicate values in the index or primary key."_s);
     }
     for (const char* prefix : {"no such table: ", "no such view: "}) {
         if (message.startsWith(QLatin1String(prefix))) {
-            return DbError::make(ErrorCategory::ObjectMissing,
-                                 QStringLiteral("Cannot find the input table or query '%1'.")
-                                     .arg(nameAfter(message, QLatin1String(prefix))));
+            return DbError::make(
+                ErrorCategory::ObjectMissing,
+                u"Cannot find the input table or query '%1'."_s.arg(nameAfter(message, QLatin1String(prefix))));
         }
     }
     if (message.startsWith(QLatin1String("no such column: ")))
-        return DbError::make(ErrorCategory::Parameter,
-                             QStringLiteral("No value given for one or more required parameters."));
+        return DbError::make(ErrorCategory::Parameter, u"No value given for one or more required parameters."_s);
     if (message.startsWith(QLatin1String("no such function: "))) {
-        return DbError::make(ErrorCategory::Syntax,
-                             QStringLiteral("Undefined function '%1' in expression.")
-                                 .arg(nameAfter(message, QLatin1String("no such function: "))));
+        return DbError::make(
+            ErrorCategory::Syntax,
+            u"Undefined function '%1' in expression."_s.arg(nameAfter(message, QLatin1String("no such function: "))));
     }
     // SQLite's parser has room for so many levels of brackets, calls and signs.
     if (message == QLatin1String("parser stack overflow"))
-        return DbError::make(ErrorCategory::Syntax,
-                             QStringLiteral("Syntax error in SQL statement: expression nested too deeply."));
+        return DbError::make(ErrorCategory::Syntax, u"Syntax error in SQL statement: expression nested too deeply."_s);
     if (message.contains(QLatin1String("syntax error")) || message.startsWith(QLatin1String("incomplete input")))
-        return DbError::make(ErrorCategory::Syntax, QStringLiteral("Syntax error in SQL statement (%1).").arg(message));
+        return DbError::make(ErrorCategory::Syntax, u"Syntax error in SQL statement (%1)."_s.arg(message));
     if (primary == SQLITE_MISMATCH)
-        return DbError::make(ErrorCategory::Type, QStringLiteral("Data type mismatch in criteria expression."));
+        return DbError::make(ErrorCategory::Type, u"Data type mismatch in criteria expression."_s);
     if (isOneOf(message, {"Type mismatch", "Data type mismatch in criteria expression."}))
         return DbError::make(ErrorCategory::Type, message);
     if (isOneOf(message, {"Invalid procedure call or argument", "Invalid use of Null", "Division by zero", "Overflow"}))
@@ -97,9 +97,8 @@ LockMet lockMetBy(sqlite3_stmt* statement)
     if (!statement || !sqlite3_stmt_readonly(statement))
         return LockMet::Updating;
     // SQLite counts BEGIN, COMMIT and their kin as reading; their lock is a write's.
-    static const QRegularExpression transactionWord(
-        QStringLiteral("^\\s*(BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression transactionWord(u"^\\s*(BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE)\\b"_s,
+                                                    QRegularExpression::CaseInsensitiveOption);
     return transactionWord.match(QString::fromUtf8(sqlite3_sql(statement))).hasMatch() ? LockMet::Updating
                                                                                        : LockMet::Reading;
 }
@@ -107,7 +106,7 @@ LockMet lockMetBy(sqlite3_stmt* statement)
 DbError asReadError(DbError error)
 {
     if (error.category == ErrorCategory::Locked)
-        return DbError::make(ErrorCategory::Locked, QStringLiteral("Could not read; currently locked."));
+        return DbError::make(ErrorCategory::Locked, u"Could not read; currently locked."_s);
     return error;
 }
 

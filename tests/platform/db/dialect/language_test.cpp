@@ -6,6 +6,8 @@
 #include "step_check.h"
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db::test {
 namespace {
 
@@ -202,7 +204,7 @@ TEST(DropColumn, TranslatingChangesNothing)
     TranslatedStatement translated;
     DbError error;
     EXPECT_FALSE(db.dialect().translate(db.handle(), "Alter Table IC交费 Drop Column [03]", {}, translated, error));
-    EXPECT_TRUE(error.jetText.contains(QStringLiteral("“交费”"))) << error.jetText.toStdString();
+    EXPECT_TRUE(error.jetText.contains(u"“交费”"_s)) << error.jetText.toStdString();
     checkStep(db, {"SELECT [03] FROM 交费 WHERE 1=0", "names: 03"});
 
     checkStep(db, {"sqlite:ALTER TABLE IC交费 ADD COLUMN X9 REAL", "ok"});

@@ -12,19 +12,21 @@
 
 namespace wy::db::test {
 
+using namespace Qt::StringLiterals;
+
 // The first error of the steps; an error too when no such row is open.
 inline DbError markFirstFeeRowPaid(Recordset& rows, Connection& conn)
 {
     using text::Value;
-    DbError error = rows.open(QStringLiteral("SELECT * FROM 交费 WHERE 用户编号='0001' and ( (缴纳否<>'Y' OR 缴纳否 Is "
-                                             "Null) OR 缴纳期间=202405)  ORDER BY 期间"),
+    DbError error = rows.open(u"SELECT * FROM 交费 WHERE 用户编号='0001' and ( (缴纳否<>'Y' OR 缴纳否 Is "
+                              "Null) OR 缴纳期间=202405)  ORDER BY 期间"_s,
                               conn, CursorType::Keyset, LockType::Pessimistic);
     if (!error.isError() && rows.eof())
-        error = DbError::make(ErrorCategory::Other, QStringLiteral("no fee row of 0001 to pay"));
+        error = DbError::make(ErrorCategory::Other, u"no fee row of 0001 to pay"_s);
     const std::pair<QString, Value> paid[] = {
-        {QStringLiteral("缴纳否"), Value("Y")},        {QStringLiteral("单据编号"), Value(7)},
-        {QStringLiteral("缴纳期间"), Value(202405)},   {QStringLiteral("缴费日期"), Value("2024-03-15")},
-        {QStringLiteral("收费操作人"), Value("张三")},
+        {u"缴纳否"_s, Value("Y")},        {u"单据编号"_s, Value(7)},
+        {u"缴纳期间"_s, Value(202405)},   {u"缴费日期"_s, Value("2024-03-15")},
+        {u"收费操作人"_s, Value("张三")},
     };
     for (const auto& [field, value] : paid)
         if (!error.isError())

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db::test {
 namespace {
 
@@ -40,16 +42,16 @@ protected:
 TEST_F(AccessRecordsets, ExpressionColumnsOfAViewHaveJetTypes)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT * FROM 交费 WHERE 1=0"), access_));
-    EXPECT_EQ(rs.field(QStringLiteral("年度")).type(), AdoType::Double);
-    EXPECT_EQ(rs.field(QStringLiteral("季度")).type(), AdoType::Double);
-    EXPECT_EQ(rs.field(QStringLiteral("缴纳否")).type(), AdoType::VarWChar);
-    EXPECT_EQ(rs.field(QStringLiteral("缴纳否")).definedSize(), 1);
-    EXPECT_EQ(rs.field(QStringLiteral("期间")).type(), AdoType::Integer);
-    EXPECT_EQ(rs.field(QStringLiteral("本期金额")).type(), AdoType::Currency);
-    EXPECT_EQ(rs.field(QStringLiteral("缴费日期")).type(), AdoType::Date);
-    EXPECT_EQ(rs.field(QStringLiteral("01")).type(), AdoType::Currency);
-    EXPECT_GT(rs.field(QStringLiteral("备注信息")).definedSize(), 65535);
+    ASSERT_OK(rs.open(u"SELECT * FROM 交费 WHERE 1=0"_s, access_));
+    EXPECT_EQ(rs.field(u"年度"_s).type(), AdoType::Double);
+    EXPECT_EQ(rs.field(u"季度"_s).type(), AdoType::Double);
+    EXPECT_EQ(rs.field(u"缴纳否"_s).type(), AdoType::VarWChar);
+    EXPECT_EQ(rs.field(u"缴纳否"_s).definedSize(), 1);
+    EXPECT_EQ(rs.field(u"期间"_s).type(), AdoType::Integer);
+    EXPECT_EQ(rs.field(u"本期金额"_s).type(), AdoType::Currency);
+    EXPECT_EQ(rs.field(u"缴费日期"_s).type(), AdoType::Date);
+    EXPECT_EQ(rs.field(u"01"_s).type(), AdoType::Currency);
+    EXPECT_GT(rs.field(u"备注信息"_s).definedSize(), 65535);
 }
 
 // A list read by page shows the rows and the order a snapshot shows, whether
@@ -61,8 +63,8 @@ TEST_F(AccessRecordsets, AFeeListByPageShowsWhatASnapshotShows)
     const auto dump = [](Recordset& rs) {
         QStringList rows;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            rows << rs.value(QStringLiteral("期间")).toText() + u'|' + rs.value(QStringLiteral("用户编号")).toText()
-                    + u'|' + rs.value(QStringLiteral("用户名称")).toText();
+            rows << rs.value(u"期间"_s).toText() + u'|' + rs.value(u"用户编号"_s).toText() + u'|'
+                    + rs.value(u"用户名称"_s).toText();
         return rows;
     };
     const struct {
@@ -101,20 +103,20 @@ TEST_F(AccessRecordsets, AFeeListByPageShowsWhatASnapshotShows)
 TEST_F(AccessRecordsets, DateFieldThroughAView)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT * FROM 用户 WHERE (期间= 202405)  ORDER BY 用户编号"), access_,
-                      CursorType::Keyset, LockType::Optimistic));
-    ASSERT_EQ(rs.value(QStringLiteral("用户编号")), Value("0001"));
-    const QString stored = QStringLiteral("SELECT 注销日期 FROM MM用户 WHERE 用户编号='0001'");
+    ASSERT_OK(rs.open(u"SELECT * FROM 用户 WHERE (期间= 202405)  ORDER BY 用户编号"_s, access_, CursorType::Keyset,
+                      LockType::Optimistic));
+    ASSERT_EQ(rs.value(u"用户编号"_s), Value("0001"));
+    const QString stored = u"SELECT 注销日期 FROM MM用户 WHERE 用户编号='0001'"_s;
 
-    ASSERT_OK(rs.setValue(QStringLiteral("注销日期"), Value("2024/5/10")));
+    ASSERT_OK(rs.setValue(u"注销日期"_s, Value("2024/5/10")));
     ASSERT_OK(rs.update());
-    EXPECT_EQ(scalar(stored).toText(), QStringLiteral("2024-05-10"));
+    EXPECT_EQ(scalar(stored).toText(), u"2024-05-10"_s);
 
-    ASSERT_OK(rs.setValue(QStringLiteral("注销日期"), Value::null()));
+    ASSERT_OK(rs.setValue(u"注销日期"_s, Value::null()));
     ASSERT_OK(rs.update());
     EXPECT_TRUE(scalar(stored).isNull());
 
-    ASSERT_OK(rs.setValue(QStringLiteral("注销日期"), Value("abc")));
+    ASSERT_OK(rs.setValue(u"注销日期"_s, Value("abc")));
     const DbError refused = rs.update();
     EXPECT_EQ(refused.category, ErrorCategory::Type) << refused.description.toStdString();
     rs.cancelUpdate();
@@ -126,16 +128,15 @@ TEST_F(AccessRecordsets, DateFieldThroughAView)
 TEST_F(AccessRecordsets, RowsWithoutTheirKeyInTheList)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(QStringLiteral("SELECT 实缴金额,实收大写 FROM 交费 WHERE len(实收大写)=0 AND (期间=202405)"),
-                      access_, CursorType::Dynamic, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"SELECT 实缴金额,实收大写 FROM 交费 WHERE len(实收大写)=0 AND (期间=202405)"_s, access_,
+                      CursorType::Dynamic, LockType::Optimistic));
     EXPECT_EQ(rs.fieldCount(), 2);
     for (; !rs.eof(); rs.moveNext()) {
-        ASSERT_OK(rs.setValue(QStringLiteral("实收大写"), Value("壹佰贰拾叁元肆角陆分")));
+        ASSERT_OK(rs.setValue(u"实收大写"_s, Value("壹佰贰拾叁元肆角陆分")));
         ASSERT_OK(rs.update());
     }
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM IC交费 WHERE 实收大写='壹佰贰拾叁元肆角陆分'")), Value(1));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 用户编号 FROM IC交费 WHERE 实收大写='壹佰贰拾叁元肆角陆分'")),
-              Value("0001"));
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM IC交费 WHERE 实收大写='壹佰贰拾叁元肆角陆分'"_s), Value(1));
+    EXPECT_EQ(scalar(u"SELECT 用户编号 FROM IC交费 WHERE 实收大写='壹佰贰拾叁元肆角陆分'"_s), Value("0001"));
 }
 
 // Inside a transaction the writes show at once; the rollback takes them back.
@@ -147,27 +148,25 @@ TEST_F(AccessRecordsets, PaymentInsideATransaction)
         ASSERT_OK(markFirstFeeRowPaid(rows, access_));
         ASSERT_OK(rows.update());
     }
-    const QString paid = QStringLiteral("SELECT FFlag & '|' & 单据编号 & '|' & 缴费日期 FROM IC交费 "
-                                        "WHERE 用户编号='0001' AND FPeriod=202405");
-    EXPECT_EQ(scalar(paid).toText(), QStringLiteral("Y|7|2024-03-15"));
+    const QString paid = u"SELECT FFlag & '|' & 单据编号 & '|' & 缴费日期 FROM IC交费 "
+                         "WHERE 用户编号='0001' AND FPeriod=202405"_s;
+    EXPECT_EQ(scalar(paid).toText(), u"Y|7|2024-03-15"_s);
     ASSERT_OK(access_.rollbackTrans());
-    EXPECT_EQ(scalar(paid).toText(), QStringLiteral("|0|"));
+    EXPECT_EQ(scalar(paid).toText(), u"|0|"_s);
 }
 
 // Texts typed into number fields are stored as numbers.
 TEST_F(AccessRecordsets, SettingsRowTakesTextsAsNumbers)
 {
     Recordset settings;
-    ASSERT_OK(
-        settings.open(QStringLiteral("SELECT * FROM MMAisSet"), access_, CursorType::Static, LockType::Optimistic));
-    ASSERT_OK(settings.setValue(QStringLiteral("FDecimalJE"), Value("3")));
-    ASSERT_OK(settings.setValue(QStringLiteral("FLateFeeRate"), Value("0.003")));
+    ASSERT_OK(settings.open(u"SELECT * FROM MMAisSet"_s, access_, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(settings.setValue(u"FDecimalJE"_s, Value("3")));
+    ASSERT_OK(settings.setValue(u"FLateFeeRate"_s, Value("0.003")));
     ASSERT_OK(settings.update());
     Recordset stored;
-    ASSERT_OK(
-        stored.open(QStringLiteral("SELECT typeof(FDecimalJE), FDecimalJE, typeof(FLateFeeRate), FLateFeeRate FROM "
-                                   "MMAisSet"),
-                    plain_));
+    ASSERT_OK(stored.open(u"SELECT typeof(FDecimalJE), FDecimalJE, typeof(FLateFeeRate), FLateFeeRate FROM "
+                          "MMAisSet"_s,
+                          plain_));
     EXPECT_EQ(stored.value(0), Value("integer"));
     EXPECT_EQ(stored.value(1).asInteger(), 3);
     EXPECT_EQ(stored.value(2), Value("real"));

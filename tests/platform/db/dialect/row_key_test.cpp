@@ -14,6 +14,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db::test {
 namespace {
 
@@ -89,7 +91,7 @@ const char* const ListStatements[] = {
 
 QString overView(QString text, const QString& view)
 {
-    return text.replace(QStringLiteral("{v}"), view);
+    return text.replace(u"{v}"_s, view);
 }
 
 class RowKeys : public ::testing::Test {
@@ -130,7 +132,7 @@ protected:
         QStringList views;
         Recordset names;
         ASSERT_FALSE(names
-                         .open(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"), fixture_.plain(),
+                         .open(u"SELECT name FROM sqlite_master WHERE type = 'view'"_s, fixture_.plain(),
                                CursorType::ForwardOnly)
                          .isError());
         for (; !names.eof(); names.moveNext())
@@ -149,15 +151,13 @@ protected:
 TEST_F(RowKeys, EveryViewReadsTheSameRowsByPageAsInFull)
 {
     // One period of fee rows, then three.
-    ASSERT_FALSE(connection().execute(QStringLiteral("Delete From IC交费 Where FPeriod <> 202405")).isError());
+    ASSERT_FALSE(connection().execute(u"Delete From IC交费 Where FPeriod <> 202405"_s).isError());
     readEveryStatement();
     for (const int period : {202404, 202406})
-        ASSERT_FALSE(
-            connection()
-                .execute(QStringLiteral("Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Select %1, 用户编号, "
-                                        "本期金额 + 1 From IC交费 Where FPeriod = 202405")
-                             .arg(period))
-                .isError());
+        ASSERT_FALSE(connection()
+                         .execute(u"Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Select %1, 用户编号, "
+                                  "本期金额 + 1 From IC交费 Where FPeriod = 202405"_s.arg(period))
+                         .isError());
     readEveryStatement();
 }
 
@@ -171,9 +171,8 @@ TEST_F(RowKeys, KeysSortedByAnEqualColumnKeepTheOrder)
     for (const int period : {202404, 202406})
         ASSERT_FALSE(
             connection()
-                .execute(QStringLiteral("Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Select %1, 用户编号, "
-                                        "本期金额 + 1 From IC交费 Where FPeriod = 202405 And 用户编号 <> '0001'")
-                             .arg(period))
+                .execute(u"Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Select %1, 用户编号, "
+                         "本期金额 + 1 From IC交费 Where FPeriod = 202405 And 用户编号 <> '0001'"_s.arg(period))
                 .isError());
     const char* const ordered[] = {
         "SELECT * FROM 用户 WHERE 期间 = 202405 ORDER BY 用户编号",

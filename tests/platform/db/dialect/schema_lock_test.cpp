@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace wy::db::test {
 namespace {
 
@@ -29,18 +31,18 @@ TEST(SchemaLock, AStatementWhileAnotherHoldsTheLockReportsTheLockAndRunsOnceItIs
         SCOPED_TRACE(c.statement);
         const QString statement = QString::fromUtf8(c.statement);
         if (c.schemaChanged) {
-            ASSERT_FALSE(fixture.plainExecute(QStringLiteral("CREATE TABLE IF NOT EXISTS 另表 (x LONG)")).isError());
+            ASSERT_FALSE(fixture.plainExecute(u"CREATE TABLE IF NOT EXISTS 另表 (x LONG)"_s).isError());
         }
-        ASSERT_FALSE(fixture.plainExecute(QStringLiteral("BEGIN EXCLUSIVE")).isError());
+        ASSERT_FALSE(fixture.plainExecute(u"BEGIN EXCLUSIVE"_s).isError());
         Recordset locked;
         const DbError error = locked.open(statement, access, CursorType::Keyset);
         EXPECT_EQ(error.category, ErrorCategory::Locked) << error.description.toStdString();
-        ASSERT_FALSE(fixture.plainExecute(QStringLiteral("COMMIT")).isError());
+        ASSERT_FALSE(fixture.plainExecute(u"COMMIT"_s).isError());
         Recordset free;
         const DbError again = free.open(statement, access, CursorType::Keyset);
         EXPECT_FALSE(again.isError()) << again.description.toStdString();
         EXPECT_FALSE(free.eof());
-        ASSERT_FALSE(fixture.plainExecute(QStringLiteral("DROP TABLE IF EXISTS 另表")).isError());
+        ASSERT_FALSE(fixture.plainExecute(u"DROP TABLE IF EXISTS 另表"_s).isError());
     }
 }
 
