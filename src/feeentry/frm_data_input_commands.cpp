@@ -16,6 +16,7 @@
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 #include "widgets/period_popup_menu.h"
+#include "widgets/record_seek.h"
 #include "widgets/window_commands.h"
 
 #include <QApplication>
@@ -39,12 +40,6 @@ namespace {
 
 const QString EditCaption = u"修改[＋]"_s;
 const QString SaveCaption = u"更新[＋]"_s;
-const QPointF ThirdOfScreen(1.0 / 3, 1.0 / 3);
-
-QString prompt(const QString& line, const QString& note)
-{
-    return u"\r\n"_s + line + u"\r\n\n"_s + note;
-}
 
 } // namespace
 
@@ -236,9 +231,7 @@ void FrmDataInput::printBill(const QString& mode)
 
 void FrmDataInput::askSeek(const QString& key)
 {
-    const struct {
-        const char16_t *key, *line, *note, *column;
-    } seeks[] = {
+    const widgets::SeekQuestion seeks[] = {
         {u"SEEK_NO", u" 请在下面的输入框中输入用户用户编号。", u"（注意：用户用户编号为16位长度的字符）", u"用户编号"},
         {u"SEEK_NAME", u" 请在下面的输入框中输入用户用户名称。", u"（注意：用户名称不得超过16个汉字）", u"用户名称"},
         {u"SEEK_联系电话", u" 请在下面的输入框中输入用户用户联系电话。", nullptr, u"联系电话"},
@@ -246,9 +239,8 @@ void FrmDataInput::askSeek(const QString& key)
     for (const auto& s : seeks) {
         if (key != QString::fromUtf16(s.key))
             continue;
-        const QString text = s.note ? prompt(QString::fromUtf16(s.line), QString::fromUtf16(s.note))
-                                    : u"\r\n"_s + QString::fromUtf16(s.line) + u"\r\n\n"_s;
-        const QString answer = ui::inputBox(text, u"查找指定用户金额信息"_s, {}, ThirdOfScreen).trimmed();
+        const QString text = widgets::questionPrompt(QString::fromUtf16(s.line), QString::fromUtf16(s.note));
+        const QString answer = widgets::askInListWindow(text, u"查找指定用户金额信息"_s).trimmed();
         if (answer.isEmpty())
             return;
         if (!seekRecord(answer, QString::fromUtf16(s.column)))
@@ -258,8 +250,8 @@ void FrmDataInput::askSeek(const QString& key)
 
 void FrmDataInput::askName()
 {
-    const QString answer = ui::inputBox(prompt(variant_.nameBoxPrompt, u"（注意：可以使用通配符'*','?'）"_s),
-                                        variant_.nameBoxTitle, {}, ThirdOfScreen);
+    const QString answer = widgets::askInListWindow(
+        widgets::questionPrompt(variant_.nameBoxPrompt, u"（注意：可以使用通配符'*','?'）"_s), variant_.nameBoxTitle);
     std::vector<db::FindTerm> terms = nameTerms(variant_, answer, false);
     if (terms.empty())
         return;

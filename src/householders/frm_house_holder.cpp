@@ -59,7 +59,6 @@ constexpr int ToolBarHeight = 660;
 constexpr int PanelHeight = 1800;
 constexpr int RegisterRowStep = 390;
 constexpr int GridCode = 999;
-const QPointF ThirdOfScreen(1.0 / 3, 1.0 / 3);
 
 ui::ArgArray& houseHolderPara()
 {
@@ -125,11 +124,6 @@ std::vector<widgets::GridColumn> gridColumns()
         columns.push_back(c);
     }
     return columns;
-}
-
-QString inputPrompt(const QString& line, const QString& note)
-{
-    return u"\r\n"_s + line + u"\r\n\n"_s + note;
 }
 
 } // namespace
@@ -569,9 +563,7 @@ void FrmHouseHolder::menuCommand(const QString& key)
 
 void FrmHouseHolder::askSeek(const QString& key)
 {
-    const struct {
-        const char16_t *key, *line, *note, *kind;
-    } seeks[] = {
+    const widgets::SeekQuestion seeks[] = {
         {u"SEEK_NO", u" 请在下面的输入框中输入用户编号。", u"（注意：用户编号为16位长度的字符）", u"用户编号"},
         {u"SEEK_NAME", u" 请在下面的输入框中输入用户名称。", u"（注意：用户名称不得超过10个汉字）", u"用户名称"},
         {u"SEEK_联系电话", u" 请在下面的输入框中输入用户联系电话。", u"（注意：用户联系电话不得超过20个数字）",
@@ -580,12 +572,13 @@ void FrmHouseHolder::askSeek(const QString& key)
     for (const auto& s : seeks) {
         if (key != QString::fromUtf16(s.key))
             continue;
-        const QString answer = ui::inputBox(inputPrompt(QString::fromUtf16(s.line), QString::fromUtf16(s.note)),
-                                            u"查找指定用户基本信息"_s, {}, ThirdOfScreen)
-                                   .trimmed();
+        const QString answer =
+            widgets::askInListWindow(widgets::questionPrompt(QString::fromUtf16(s.line), QString::fromUtf16(s.note)),
+                                     u"查找指定用户基本信息"_s)
+                .trimmed();
         if (answer.isEmpty())
             return;
-        if (!seekHouseholder(answer, QString::fromUtf16(s.kind)))
+        if (!seekHouseholder(answer, QString::fromUtf16(s.column)))
             ui::msgBox(u"指定的用户不存在。"_s, ui::MsgButtons::OK, ui::MsgIcon::Information);
         else if (key == u"SEEK_NO"_s)
             endEdit();
@@ -602,9 +595,9 @@ void FrmHouseHolder::showFilterPanel()
 
 bool FrmHouseHolder::askNameFilter()
 {
-    const QString answer =
-        ui::inputBox(inputPrompt(u" 请在下面的输入框中输入用户名称。"_s, u"（注意：可以使用通配符'*','?'）"_s),
-                     u"指定筛选用户名称"_s, {}, ThirdOfScreen);
+    const QString answer = widgets::askInListWindow(
+        widgets::questionPrompt(u" 请在下面的输入框中输入用户名称。"_s, u"（注意：可以使用通配符'*','?'）"_s),
+        u"指定筛选用户名称"_s);
     const RegisterFilter filter = nameFilter(answer);
     if (filter.where.isEmpty())
         return false;
@@ -801,10 +794,10 @@ void FrmHouseHolder::cancelOrUndo()
         if (ui::msgBox(who + u"”作注销处理吗？"_s, ui::MsgButtons::YesNo, ui::MsgIcon::Question, u"用户注销"_s)
             != ui::vbYes)
             return;
-        const QString answer =
-            ui::inputBox(inputPrompt(u" 请在下面的输入框中输入注销日期。"_s, u"（注意：日期格式为：YYYY-MM-DD）"_s),
-                         u"用户注销"_s, text::Clock::today().toString(u"yyyy-MM-dd"_s), ThirdOfScreen)
-                .trimmed();
+        const QString answer = widgets::askInListWindow(widgets::questionPrompt(u" 请在下面的输入框中输入注销日期。"_s,
+                                                                                u"（注意：日期格式为：YYYY-MM-DD）"_s),
+                                                        u"用户注销"_s, text::Clock::today().toString(u"yyyy-MM-dd"_s))
+                                   .trimmed();
         if (answer.isEmpty())
             return;
         const auto typed = text::parseDateText(answer);

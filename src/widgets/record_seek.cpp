@@ -1,5 +1,9 @@
 #include "widgets/record_seek.h"
 
+#include "platform/ui/dialogs.h"
+
+#include <QPointF>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::widgets {
@@ -43,6 +47,16 @@ bool seekRecord(db::Recordset& rows, const QString& value, const QString& column
     else
         rows.setBookmark(mark);
     return false;
+}
+
+QString questionPrompt(const QString& line, const QString& note)
+{
+    return u"\r\n"_s + line + u"\r\n\n"_s + note;
+}
+
+QString askInListWindow(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    return ui::inputBox(prompt, title, defaultText, QPointF(1.0 / 3, 1.0 / 3));
 }
 
 } // namespace wy::widgets
