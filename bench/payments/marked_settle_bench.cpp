@@ -20,6 +20,7 @@
 #include "generator/exit_on_error.h"
 #include "generator/generated_set.h"
 #include "generator/painted_before.h"
+#include "generator/session_on_set.h"
 #include "generator/set_setting.h"
 #include "generator/stored_checksum.h"
 #include "payments/frm_jf_man.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
-#include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
@@ -99,13 +99,7 @@ class ListWindow {
 public:
     explicit ListWindow(const QString& file) : app_(argc_, argv_), noDialogs_(dialogs_)
     {
-        session::resetSession();
-        session::AisSetCache::instance().clear();
-        session::current().dataPath = QFileInfo(file).absolutePath();
-        session::current().aisFile = QFileInfo(file).fileName();
-        session::current().op.rights = u"ALL=T"_s;
-        session::current().op.name = QString::fromUtf8(Cashier);
-        if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
+        if (!bench::openSessionOn(file, QString::fromUtf8(Cashier)))
             bench::exitOnFailure(u"cannot open the set"_s, file);
         bench::paintAsTheMainWindowHas();
         window_.load();

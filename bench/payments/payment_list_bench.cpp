@@ -13,6 +13,7 @@
 #include "generator/child_measure.h"
 #include "generator/generated_set.h"
 #include "generator/painted_before.h"
+#include "generator/session_on_set.h"
 #include "payments/frm_jf_man.h"
 #include "payments/list_settlement.h"
 #include "platform/db/connection.h"
@@ -107,10 +108,7 @@ constexpr int ScreenRows = 30;
 bench::ChildResult openWindow(const QString& file)
 {
     bench::ChildResult result;
-    session::current().dataPath = QFileInfo(file).absolutePath();
-    session::current().aisFile = QFileInfo(file).fileName();
-    session::current().op.rights = u"ALL=T"_s;
-    if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
+    if (!bench::openSessionOn(file))
         return result;
     bench::paintAsTheMainWindowHas();
     const bench::Stopwatch clock;

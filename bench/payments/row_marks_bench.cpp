@@ -19,12 +19,12 @@
 #include "generator/exit_on_error.h"
 #include "generator/large_set_writer.h"
 #include "generator/painted_before.h"
+#include "generator/session_on_set.h"
 #include "generator/set_setting.h"
 #include "payments/frm_jf_man.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
-#include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
@@ -73,12 +73,7 @@ Marked markInWindow(const QString& file)
     QApplication app(argc, argv);
     ui::ScriptedDialogs dialogs;
     const ui::ScopedDialogs noDialogs(dialogs);
-    session::resetSession();
-    session::AisSetCache::instance().clear();
-    session::current().dataPath = QFileInfo(file).absolutePath();
-    session::current().aisFile = QFileInfo(file).fileName();
-    session::current().op.rights = u"ALL=T"_s;
-    if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
+    if (!bench::openSessionOn(file))
         bench::exitOnFailure(u"cannot open the set"_s, file);
     bench::paintAsTheMainWindowHas();
     Marked m;

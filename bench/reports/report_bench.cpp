@@ -24,6 +24,7 @@
 #include "generator/child_measure.h"
 #include "generator/generated_set.h"
 #include "generator/painted_before.h"
+#include "generator/session_on_set.h"
 #include "generator/shown_checksum.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -108,10 +109,7 @@ QString writeDefinitions(const QString& path)
 
 void openSession(const QString& file)
 {
-    session::current().dataPath = QFileInfo(file).absolutePath();
-    session::current().aisFile = QFileInfo(file).fileName();
-    session::current().op.rights = u"ALL=T"_s;
-    if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
+    if (!bench::openSessionOn(file))
         std::exit(3);
 }
 

@@ -31,6 +31,7 @@
 #include "generator/large_set_writer.h"
 #include "generator/list_screens.h"
 #include "generator/painted_before.h"
+#include "generator/session_on_set.h"
 #include "householders/dlg_wy.h"
 #include "householders/frm_house_holder.h"
 #include "payments/frm_jf_man.h"
@@ -38,7 +39,6 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
-#include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
@@ -216,14 +216,7 @@ class WindowProcess {
 public:
     explicit WindowProcess(const QString& file) : app_(argc_, argv_), noDialogs_(dialogs_)
     {
-        session::resetSession();
-        session::AisSetCache::instance().clear();
-        session::current().dataPath = QFileInfo(file).absolutePath();
-        session::current().aisFile = QFileInfo(file).fileName();
-        session::current().op.rights = u"ALL=T"_s;
-        session::current().op.name = u"bench"_s;
-        // As at login: the windows read the current period and the rules from the settings.
-        if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
+        if (!bench::openSessionOn(file, u"bench"_s))
             bench::exitOnFailure(u"cannot open the set"_s, file);
     }
 
