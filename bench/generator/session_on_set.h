@@ -11,6 +11,8 @@
 
 namespace wy::bench {
 
+using namespace Qt::StringLiterals;
+
 // False when the set cannot be opened or its settings cannot be read.
 inline bool openSessionOn(const QString& file, const QString& operatorName = {})
 {
@@ -18,7 +20,7 @@ inline bool openSessionOn(const QString& file, const QString& operatorName = {})
     session::AisSetCache::instance().clear();
     session::current().dataPath = QFileInfo(file).absolutePath();
     session::current().aisFile = QFileInfo(file).fileName();
-    session::current().op.rights = QString::fromLatin1("ALL=T");
+    session::current().op.rights = u"ALL=T"_s;
     session::current().op.name = operatorName;
     return session::OpenAisConn(false).isEmpty() && session::LoadAisSet();
 }
