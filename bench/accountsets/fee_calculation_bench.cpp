@@ -20,6 +20,7 @@
 #include "generator/generated_set.h"
 #include "generator/stored_checksum.h"
 #include "platform/db/connection.h"
+#include "platform/text/local_time_zone.h"
 
 #include <QFileInfo>
 
@@ -189,6 +190,7 @@ std::string differingColumns(const std::string& path, int period, const Result& 
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     int next = 1;
     const auto set =
         bench::setFromArguments(argc, argv, &next, {}, "bench_fee_calculation (SET.ZQ | --householders N) [runs]");

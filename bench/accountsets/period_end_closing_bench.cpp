@@ -24,6 +24,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_copy.h"
 #include "platform/db/dialect/text_collation.h"
+#include "platform/text/local_time_zone.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,6 +274,7 @@ std::unique_ptr<bench::GeneratedSet> generated(int currentPeriod)
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     std::vector<Closing> closings;
     const bool named = argc > 1 && QString::fromLocal8Bit(argv[1]).endsWith(u".ZQ"_qs, Qt::CaseInsensitive);
     if (named) {

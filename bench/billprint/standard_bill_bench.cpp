@@ -7,6 +7,7 @@
 #include "generator/bench_size.h"
 #include "generator/large_set_writer.h"
 #include "platform/print/print_job.h"
+#include "platform/text/local_time_zone.h"
 #include "platform/ui/fonts.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
@@ -86,6 +87,7 @@ BENCHMARK(PrintThousandStandardBillsToPdf)->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ui::installFontSubstitutions();

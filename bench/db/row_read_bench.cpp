@@ -23,6 +23,7 @@
 #include "platform/db/forward_reader.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
+#include "platform/text/local_time_zone.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -434,6 +435,7 @@ QString machineLoad()
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     const int rows = std::max(1, argc > 1 ? std::atoi(argv[1]) : 100000);
     const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 5);
     QTemporaryDir dir;

@@ -14,6 +14,7 @@
 #include "generator/large_set_writer.h"
 #include "platform/db/connection.h"
 #include "platform/db/forward_reader.h"
+#include "platform/text/local_time_zone.h"
 
 #include <QTemporaryDir>
 
@@ -93,6 +94,7 @@ Result byHand(const QString& path, int period)
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     bench::LargeSetSpec spec;
     spec.householders = argc > 1 ? std::atoi(argv[1]) : 100000;
     spec.periods = argc > 2 ? std::atoi(argv[2]) : 12;

@@ -6,6 +6,7 @@
 #include "generator/exit_on_error.h"
 #include "generator/large_set_writer.h"
 #include "platform/db/connection.h"
+#include "platform/text/local_time_zone.h"
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -33,6 +34,7 @@ double best(db::Connection& connection, const QString& sql)
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     bench::LargeSetSpec spec;
     spec.householders = argc > 1 ? std::atoi(argv[1]) : 100000;
     spec.periods = 1;

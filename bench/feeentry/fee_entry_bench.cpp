@@ -25,6 +25,7 @@
 #include "generator/painted_before.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/text/local_time_zone.h"
 #include "platform/ui/arg_array.h"
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
@@ -361,6 +362,7 @@ void report(const char* what, const Measure& bare, const Measure& layer, bool fi
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::LargeSetSpec defaults;

@@ -6,6 +6,7 @@
 // Defaults: 100,000 householders, 20 fee items, 12 periods ending at 202412,
 // seed 1. The same arguments give the same set. Prints the time and the size.
 #include "large_set_writer.h"
+#include "platform/text/local_time_zone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     wy::bench::LargeSetSpec spec;

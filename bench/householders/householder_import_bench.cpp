@@ -5,6 +5,7 @@
 #include "householders/householder_import.h"
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
+#include "platform/text/local_time_zone.h"
 #include "schema/account_set_template.h"
 
 #include <QCoreApplication>
@@ -99,6 +100,7 @@ BENCHMARK(ImportTenThousandHouseholders)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     if (!writeMaster()) {
         std::fprintf(stderr, "the source set could not be written\n");

@@ -8,6 +8,7 @@
 #include "householders/householder_pick_query.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/text/local_time_zone.h"
 #include "widgets/area_building_items.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,7 @@ BENCHMARK(OpenWholeRegister)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     if (!writeSet())
         return 2;

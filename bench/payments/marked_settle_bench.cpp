@@ -25,6 +25,7 @@
 #include "generator/stored_checksum.h"
 #include "payments/frm_jf_man.h"
 #include "platform/db/dialect/text_collation.h"
+#include "platform/text/local_time_zone.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
@@ -314,6 +315,7 @@ Settled settleByHand(const std::string& file)
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     int next = 1;
     const std::unique_ptr<bench::GeneratedSet> set =
         bench::setFromArguments(argc, argv, &next, {}, "bench_marked_settle (SET.ZQ | --householders N) [runs]");

@@ -18,6 +18,7 @@
 #include "payments/list_settlement.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect/text_collation.h"
+#include "platform/text/local_time_zone.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
@@ -158,6 +159,7 @@ bench::ChildResult openBare(const std::string& file, int period)
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

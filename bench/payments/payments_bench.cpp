@@ -20,6 +20,7 @@
 #include "payments/payment_race.h"
 #include "platform/db/dialect/text_collation.h"
 #include "platform/text/currency_rounding.h"
+#include "platform/text/local_time_zone.h"
 #include "services/amount_in_capitals.h"
 
 #include <QCoreApplication>
@@ -234,6 +235,7 @@ void print(const char* what, int run, const bench::RaceReport& r, std::uint64_t 
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     const int processes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
     const int payments = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2500;

@@ -22,6 +22,7 @@
 #include "generator/session_on_set.h"
 #include "generator/set_setting.h"
 #include "payments/frm_jf_man.h"
+#include "platform/text/local_time_zone.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
@@ -152,6 +153,7 @@ Marked markByHand(const std::string& file, int period)
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     QTemporaryDir dir;
     std::vector<QString> sets;
     int runs = 3;

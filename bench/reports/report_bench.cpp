@@ -28,6 +28,7 @@
 #include "generator/shown_checksum.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/text/local_time_zone.h"
 #include "platform/ui/window_opener.h"
 #include "reports/frm_report.h"
 #include "reports/report_build.h"
@@ -318,6 +319,7 @@ void print(const char* what, const Run& r)
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int next = 1;

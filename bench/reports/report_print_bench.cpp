@@ -21,6 +21,7 @@
 #include "platform/print/layout_engine.h"
 #include "platform/print/print_job.h"
 #include "platform/print/report_printing.h"
+#include "platform/text/local_time_zone.h"
 #include "reports/field_dictionary.h"
 #include "reports/report_print_layout.h"
 #include "reports/report_query.h"
@@ -253,6 +254,7 @@ void show(const char* what, const PrintResult& r)
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::LargeSetSpec large;

@@ -36,6 +36,7 @@
 #include "householders/frm_house_holder.h"
 #include "payments/frm_jf_man.h"
 #include "platform/db/connection.h"
+#include "platform/text/local_time_zone.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
@@ -374,6 +375,7 @@ int currentPeriodOf(const QString& file)
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     QTemporaryDir dir;
     QString file;
     int next = 1;

@@ -1,4 +1,5 @@
 #include "app/program_windows.h"
+#include "platform/text/local_time_zone.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/qt_translations.h"
 #include "startup/main_module.h"
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     QApplication app(argc, argv);
     wy::ui::installFontSubstitutions();
     wy::ui::installQtTranslations(&app);

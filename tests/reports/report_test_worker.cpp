@@ -3,6 +3,7 @@
 // writes its working copy, prints "ready", waits for a line, builds the
 // report and prints the householders of its rows, one line.
 #include "platform/db/recordset.h"
+#include "platform/text/local_time_zone.h"
 #include "reports/report_build.h"
 #include "reports/report_state.h"
 #include "session/ais_connection.h"
@@ -20,6 +21,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     if (argc != 3)

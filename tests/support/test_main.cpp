@@ -1,4 +1,5 @@
 #include "platform/text/clock.h"
+#include "platform/text/local_time_zone.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program_hooks.h"
 #include "services/program_info.h"
@@ -32,6 +33,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -20,6 +20,7 @@
 //     the number of other failures.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/text/local_time_zone.h"
 
 #include <QString>
 
@@ -140,6 +141,7 @@ int incrementOptimistically(Connection& conn, long long& conflicts)
 
 int main(int argc, char** argv)
 {
+    wy::text::pinLocalTimeZone();
     if (argc != 4)
         return 2;
     const QString mode = QString::fromUtf8(argv[1]);
