@@ -351,35 +351,68 @@ std::string Translator::keyJoin(const SchemaObject& view, const SchemaObject& ba
 
 // Through a view that shows every row of its base table, an UPDATE whose SET
 // and WHERE read only columns of that table is the same UPDATE of the table
-// itself, written directly; otherwise the view is joined in on the key.
+// itself, written directly. One whose SET reads other columns of such a view,
+// shown once a base row, picks its rows from the table the same way and reads
+// each row's new values from the view by the row's key, in one subquery
+// ("SET (a, b) = (SELECT … FROM view WHERE key)"): SQLite then updates each
+// row as it reads it, where joining the view in (UPDATE … FROM, the form left
+// for the rest) first gathers every changed row aside.
 TranslatedStatement Translator::translateUpdate(const Update& s)
 {
     const SchemaObject& target = object(s.table);
     const SchemaObject& table = target.isView ? baseOf(target) : target;
-    const bool direct = target.isView && target.writes->everyBaseRow
-        && (!s.where || readsOnlyBaseColumns(*s.where, target))
+    const bool baseRows = target.isView && target.writes->everyBaseRow
+        && (!s.where || readsOnlyBaseColumns(*s.where, target));
+    const bool direct = baseRows
         && std::all_of(s.assignments.begin(), s.assignments.end(),
                        [&](const Assignment& a) { return readsOnlyBaseColumns(*a.value, target); });
-    const bool joined = target.isView && !direct;
-    Scope scope;
-    scope.sources.push_back(Source{target.name, &target, direct ? &table : nullptr});
-    std::string sql = "UPDATE " + quoteName(table.name) + " SET ";
-    for (std::size_t i = 0; i < s.assignments.size(); ++i) {
-        const Assignment& a = s.assignments[i];
+    std::vector<const ColumnInfo*> written;
+    std::vector<std::string> columns, values;
+    for (const Assignment& a : s.assignments) {
         const auto index = target.columnIndex(a.column);
         if (!index)
             failUnknownColumn(a.column);
-        std::optional<std::size_t> written = index;
-        if (target.isView && !(written = target.writes->baseColumn(*index)))
+        std::optional<std::size_t> base = index;
+        if (target.isView && !(base = target.writes->baseColumn(*index)))
             failNotUpdatable(target.columns[*index].name);
-        const ColumnInfo& column = table.columns[*written];
-        const Typed v = storesNumber(column.type) ? numberValue(*a.value, scope) : value(*a.value, scope);
-        sql += (i ? ", " : "") + quoteName(column.name) + " = " + assignmentConversion(v.sql, v.type, column.type);
+        written.push_back(&table.columns[*base]);
+        columns.push_back(quoteName(written.back()->name));
+    }
+    const bool byKey = baseRows && !direct && target.writes->oncePerBaseRow
+        && std::none_of(target.writes->keys.begin(), target.writes->keys.end(), [&](const auto& key) {
+               return std::find(columns.begin(), columns.end(), quoteName(table.columns[key.second].name)) != columns.end();
+           });
+    const bool joined = target.isView && !direct && !byKey;
+    Scope scope;
+    scope.sources.push_back(Source{target.name, &target, direct ? &table : nullptr});
+    for (std::size_t i = 0; i < s.assignments.size(); ++i) {
+        const Expr& assigned = *s.assignments[i].value;
+        const JetType& type = written[i]->type;
+        const Typed v = storesNumber(type) ? numberValue(assigned, scope) : value(assigned, scope);
+        values.push_back(assignmentConversion(v.sql, v.type, type));
+    }
+    std::string sql = "UPDATE " + quoteName(table.name) + " SET ";
+    if (byKey) {
+        const auto list = [](const std::vector<std::string>& items) {
+            std::string text;
+            for (const std::string& item : items)
+                text += (text.empty() ? "" : ", ") + item;
+            return text;
+        };
+        const bool several = columns.size() > 1;
+        sql += (several ? "(" + list(columns) + ")" : columns.front()) + " = (SELECT " + list(values) + " FROM "
+            + quoteName(target.name) + " WHERE " + keyJoin(target, table) + ")";
+    } else {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            sql += (i ? ", " : "") + columns[i] + " = " + values[i];
     }
     if (joined)
         sql += " FROM " + quoteName(target.name) + " WHERE " + keyJoin(target, table);
-    if (s.where)
-        sql += (joined ? " AND " : " WHERE ") + condition(*s.where, scope);
+    if (s.where) {
+        Scope rows;
+        rows.sources.push_back(Source{target.name, &target, byKey ? &table : nullptr});
+        sql += (joined ? " AND " : " WHERE ") + condition(*s.where, byKey ? rows : scope);
+    }
     TranslatedStatement out;
     out.main = std::move(sql);
     return out;

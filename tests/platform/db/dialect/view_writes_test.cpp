@@ -62,19 +62,70 @@ TEST(ViewUpdate, ReadingOnlyTheBaseTableWritesTheTableDirectly)
     EXPECT_EQ("'0001', 15; '0002', 20; '0003', 0",
               db.runSqlite("SELECT 用户编号, 滞纳金 FROM IC交费 WHERE FPeriod=202405 ORDER BY 用户编号").rows);
 
-    const char* const throughTheView[] = {
-        "UPDATE 交费 SET 滞纳金 = 1 WHERE 用户名称 = '张三'",        // a column of MM用户
-        "UPDATE 交费 SET 滞纳金 = 建筑面积 WHERE 用户编号 = '0001'", // the same in SET
-        "UPDATE 交费 SET 滞纳金 = 年度 WHERE 用户编号 = '0001'",     // an expression column
-        "UPDATE GY_QT SET FName = 'x' WHERE FNO = '0001'",           // a view that leaves rows out
+    // Reading other columns of the view, an UPDATE that chooses its rows by
+    // base columns reads each row's values from the view by its key; the rest
+    // join the view in.
+    const std::pair<const char*, const char*> throughTheView[] = {
+        {"UPDATE 交费 SET 滞纳金 = 1 WHERE 用户名称 = '张三'", " FROM \"交费\" WHERE"},        // a column of MM用户
+        {"UPDATE 交费 SET 滞纳金 = 建筑面积 WHERE 用户编号 = '0001'", " = (SELECT "},         // the same in SET
+        {"UPDATE 交费 SET 滞纳金 = 年度 WHERE 用户编号 = '0001'", " = (SELECT "},             // an expression column
+        {"UPDATE 交费 SET 用户编号 = 用户名称 WHERE 用户编号 = '0009'", " FROM \"交费\" WHERE"}, // the key written
+        {"UPDATE GY_QT SET FName = 'x' WHERE FNO = '0001'", " FROM \"GY_QT\" WHERE"}, // a view that leaves rows out
     };
-    for (const char* update : throughTheView) {
+    for (const auto& [update, form] : throughTheView) {
         const Outcome joined = db.run(update);
         ASSERT_FALSE(joined.error.isError()) << update << ": " << joined.error.description.toStdString();
-        EXPECT_NE(joined.translated.find(" FROM "), std::string::npos) << joined.translated;
+        EXPECT_NE(joined.translated.find(form), std::string::npos) << joined.translated;
     }
     EXPECT_EQ("2024", db.runSqlite("SELECT 滞纳金 FROM IC交费 WHERE FPeriod=202405 AND 用户编号='0001'").rows);
     EXPECT_EQ("'张三'", db.runSqlite("SELECT FName FROM MMEmployee WHERE FNo='0001'").rows);
+}
+
+// An UPDATE that reads each row's values from the view by its key leaves
+// every fee row as reading the same values through the view first says: the
+// rows chosen take them, a row without a householder or building included
+// (as its view row shows Nulls there), and the others keep theirs.
+TEST(ViewUpdate, ValuesReadByKeyAreTheViewRowsValues)
+{
+    struct Case {
+        const char* view;
+        std::vector<std::pair<const char*, const char*>> assignments; // column, value
+        const char* where;
+    };
+    const Case cases[] = {
+        {"交费", {{"[02]", "建筑面积 * 2 + [01]"}}, "期间=202405 AND (缴纳否<>'Y' or 缴纳否 Is Null)"},
+        {"交费", {{"单价1", "原单价1"}, {"实收大写", "用户名称 & '/' & 区域名称"}, {"[03]", "IIF(ISNULL(原单价1), -1, [01])"}},
+         "期间=202405"},
+        {"交费_分摊费用", {{"[03]", "IIF(ISNULL(F1), 0, F1) + 1"}}, "缴纳否 Is Null OR 缴纳否=''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view + std::string(" ") + c.where);
+        DialectDb db;
+        ASSERT_EQ("", buildFixtureF(db));
+        ASSERT_FALSE(db.run("Insert Into MM楼座 (区号, 楼号, 名称) Values ('02', '0202', '三号楼')").error.isError());
+        ASSERT_FALSE(db.run("Insert Into MM用户 (用户编号, 用户名称, 区号, 楼号, 建筑面积) "
+                            "Values ('0004', '赵四', '02', '0202', 80.5)")
+                         .error.isError());
+        for (const char* key : {"0004", "0009"}) // a householder of no fee type and apportioned row; none at all
+            ASSERT_FALSE(db.run("Insert Into IC交费 (FPeriod, 用户编号, FFlag, [01]) Values (202405, '"
+                                + std::string(key) + "', '', 7)")
+                             .error.isError());
+        std::string columns, expected, update;
+        for (const auto& [column, value] : c.assignments) {
+            columns += std::string(columns.empty() ? "" : ", ") + column;
+            expected += std::string(expected.empty() ? "" : ", ") + "IIF(" + c.where + ", " + value + ", " + column + ")";
+            update += std::string(update.empty() ? "" : ", ") + column + " = " + value;
+        }
+        const std::string order = " FROM " + std::string(c.view) + " ORDER BY 期间, 用户编号";
+        const Outcome before = db.run("SELECT 期间, 用户编号, " + expected + order);
+        ASSERT_FALSE(before.error.isError()) << before.error.description.toStdString();
+        const Outcome written = db.run("UPDATE " + std::string(c.view) + " SET " + update + " WHERE " + c.where);
+        ASSERT_FALSE(written.error.isError()) << written.error.description.toStdString();
+        EXPECT_NE(written.translated.find(" = (SELECT "), std::string::npos) << written.translated;
+        EXPECT_EQ(before.rows, db.run("SELECT 期间, 用户编号, " + columns + order).rows);
+        EXPECT_EQ(db.run("SELECT COUNT(*) FROM " + std::string(c.view) + " WHERE " + c.where).rows,
+                  std::to_string(written.changes));
+    }
 }
 
 // An updatable SELECT carries the row's key after the visible columns.
