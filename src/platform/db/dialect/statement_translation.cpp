@@ -3,9 +3,9 @@
 // CREATE VIEW validated at once, DROP VIEW, ALTER TABLE … ADD and DROP.
 //
 // SQLite's views are read-only. A write through a view becomes a write of its
-// base table: INSERT names the base columns, UPDATE joins the base table with
-// the view on the key (UPDATE … FROM) unless it reads the base table alone,
-// DELETE takes the keys the view shows.
+// base table: INSERT names the base columns, UPDATE reads the view's values
+// by each row's key (or joins the view in on the key, UPDATE … FROM) unless
+// it reads the base table alone, DELETE takes the keys the view shows.
 // The view's own conditions and joins still choose the rows, and SQLite's
 // count of changed rows is right.
 #include "platform/db/dialect/assignment.h"
