@@ -361,11 +361,11 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
 {
     const SchemaObject& target = object(s.table);
     const SchemaObject& table = target.isView ? baseOf(target) : target;
-    const bool baseRows = target.isView && target.writes->everyBaseRow
-        && (!s.where || readsOnlyBaseColumns(*s.where, target));
-    const bool direct = baseRows
-        && std::all_of(s.assignments.begin(), s.assignments.end(),
-                       [&](const Assignment& a) { return readsOnlyBaseColumns(*a.value, target); });
+    const bool baseRows =
+        target.isView && target.writes->everyBaseRow && (!s.where || readsOnlyBaseColumns(*s.where, target));
+    const bool direct = baseRows && std::all_of(s.assignments.begin(), s.assignments.end(), [&](const Assignment& a) {
+                            return readsOnlyBaseColumns(*a.value, target);
+                        });
     std::vector<const ColumnInfo*> written;
     std::vector<std::string> columns, values;
     for (const Assignment& a : s.assignments) {
@@ -380,8 +380,9 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
     }
     const bool byKey = baseRows && !direct && target.writes->oncePerBaseRow
         && std::none_of(target.writes->keys.begin(), target.writes->keys.end(), [&](const auto& key) {
-               return std::find(columns.begin(), columns.end(), quoteName(table.columns[key.second].name)) != columns.end();
-           });
+                           return std::find(columns.begin(), columns.end(), quoteName(table.columns[key.second].name))
+                               != columns.end();
+                       });
     const bool joined = target.isView && !direct && !byKey;
     Scope scope;
     scope.sources.push_back(Source{target.name, &target, direct ? &table : nullptr});

@@ -66,9 +66,9 @@ TEST(ViewUpdate, ReadingOnlyTheBaseTableWritesTheTableDirectly)
     // base columns reads each row's values from the view by its key; the rest
     // join the view in.
     const std::pair<const char*, const char*> throughTheView[] = {
-        {"UPDATE 交费 SET 滞纳金 = 1 WHERE 用户名称 = '张三'", " FROM \"交费\" WHERE"},        // a column of MM用户
-        {"UPDATE 交费 SET 滞纳金 = 建筑面积 WHERE 用户编号 = '0001'", " = (SELECT "},         // the same in SET
-        {"UPDATE 交费 SET 滞纳金 = 年度 WHERE 用户编号 = '0001'", " = (SELECT "},             // an expression column
+        {"UPDATE 交费 SET 滞纳金 = 1 WHERE 用户名称 = '张三'", " FROM \"交费\" WHERE"},          // a column of MM用户
+        {"UPDATE 交费 SET 滞纳金 = 建筑面积 WHERE 用户编号 = '0001'", " = (SELECT "},            // the same in SET
+        {"UPDATE 交费 SET 滞纳金 = 年度 WHERE 用户编号 = '0001'", " = (SELECT "},                // an expression column
         {"UPDATE 交费 SET 用户编号 = 用户名称 WHERE 用户编号 = '0009'", " FROM \"交费\" WHERE"}, // the key written
         {"UPDATE GY_QT SET FName = 'x' WHERE FNO = '0001'", " FROM \"GY_QT\" WHERE"}, // a view that leaves rows out
     };
@@ -94,7 +94,8 @@ TEST(ViewUpdate, ValuesReadByKeyAreTheViewRowsValues)
     };
     const Case cases[] = {
         {"交费", {{"[02]", "建筑面积 * 2 + [01]"}}, "期间=202405 AND (缴纳否<>'Y' or 缴纳否 Is Null)"},
-        {"交费", {{"单价1", "原单价1"}, {"实收大写", "用户名称 & '/' & 区域名称"}, {"[03]", "IIF(ISNULL(原单价1), -1, [01])"}},
+        {"交费",
+         {{"单价1", "原单价1"}, {"实收大写", "用户名称 & '/' & 区域名称"}, {"[03]", "IIF(ISNULL(原单价1), -1, [01])"}},
          "期间=202405"},
         {"交费_分摊费用", {{"[03]", "IIF(ISNULL(F1), 0, F1) + 1"}}, "缴纳否 Is Null OR 缴纳否=''"},
     };
@@ -113,7 +114,8 @@ TEST(ViewUpdate, ValuesReadByKeyAreTheViewRowsValues)
         std::string columns, expected, update;
         for (const auto& [column, value] : c.assignments) {
             columns += std::string(columns.empty() ? "" : ", ") + column;
-            expected += std::string(expected.empty() ? "" : ", ") + "IIF(" + c.where + ", " + value + ", " + column + ")";
+            expected +=
+                std::string(expected.empty() ? "" : ", ") + "IIF(" + c.where + ", " + value + ", " + column + ")";
             update += std::string(update.empty() ? "" : ", ") + column + " = " + value;
         }
         const std::string order = " FROM " + std::string(c.view) + " ORDER BY 期间, 用户编号";
