@@ -3,9 +3,11 @@
 // fee items), fee entry and the payment list. For each: the time from
 // creating the window to its first painted frame, to its rows counted and the
 // window painted again with the count shown (a list counts them after its
-// first frame), of each page down (key press, current row moved, window
-// painted; wall and processor time, so that load and cost can be told apart)
-// and of Ctrl+End (the same), and the peak memory after all of them. Beside
+// first frame), of each page down (key press, current row moved, the frame
+// painted as the program's event loop paints it: what changed, into the
+// window's backing store; wall and processor time, so that load and cost can
+// be told apart) and of Ctrl+End (the same), the longest work the window does
+// between two keys (reading ahead), and the peak memory after all of them. Beside
 // each, the bare C API doing the least a hand-written list needs for the same
 // screens: the first screenful of the rows the window shows, every column it
 // shows, then the count of its rows, then each next screen read from the last
@@ -81,7 +83,8 @@ struct Result {
     double pageDownCpuSeconds = 0; // the processor time of that page down
     double slowestPageDownSeconds = 0;
     double slowestPageDownCpuSeconds = 0;
-    double endSeconds = 0; // Ctrl+End
+    double slowestIdleSeconds = 0; // the longest stretch of work done between two page downs
+    double endSeconds = 0;         // Ctrl+End
     double endCpuSeconds = 0;
     long peakKilobytes = 0;     // at the end, after Ctrl+End
     long long rows = 0;         // the list's row count
@@ -251,15 +254,34 @@ bool fileFreeForWriting(const QString& file)
     return free;
 }
 
-// A key pressed on the grid and the window painted, timed.
-std::pair<double, double> pressAndPaint(QWidget* window, widgets::GridView* grid, int key,
-                                        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+// A key pressed on the grid and its frame painted, timed: the key, then the
+// events it posted, in the order the program's event loop handles them (the
+// layouts, then the repaint of what changed into the window's backing store).
+// A step that painted no frame of the grid did not measure what the operator
+// sees, and fails the run.
+std::pair<double, double> pressAndPaint(widgets::GridView* grid, int key, Qt::KeyboardModifiers modifiers,
+                                        bool& painted)
 {
+    int frames = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(grid, &widgets::GridView::framePainted, [&frames] { ++frames; });
     const bench::Stopwatch step;
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(grid, &press);
-    window->grab();
-    return {step.wallSeconds(), step.processorSeconds()};
+    QApplication::sendPostedEvents();
+    const std::pair<double, double> times{step.wallSeconds(), step.processorSeconds()};
+    QObject::disconnect(counting);
+    painted = painted && frames > 0;
+    return times;
+}
+
+// What the window does while it waits for the next key (a read ahead, say),
+// timed: the operator waits for it too when it runs long.
+double idleWork()
+{
+    const bench::Stopwatch idle;
+    QApplication::processEvents();
+    return idle.wallSeconds();
 }
 
 // The median page down and the slowest, each with its processor time.
@@ -300,19 +322,22 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     count.integer(result.rows);
     addScreen(first, grid, 0, screenRows);
     grid->setFocus();
+    bool painted = true;
     std::vector<std::pair<double, double>> pages;
-    for (int page = 0; page < PageDowns && (page + 1) * screenRows < result.rows; ++page)
-        pages.push_back(pressAndPaint(window.get(), grid, Qt::Key_PageDown));
+    for (int page = 0; page < PageDowns && (page + 1) * screenRows < result.rows; ++page) {
+        result.slowestIdleSeconds = std::max(result.slowestIdleSeconds, idleWork());
+        pages.push_back(pressAndPaint(grid, Qt::Key_PageDown, Qt::NoModifier, painted));
+    }
     summarisePages(pages, result);
     // The screen the bare side reads last, as the list holds it after the pages it fetched and let go of.
     if (!pages.empty())
         addScreen(paged, grid, (long long)pages.size() * screenRows, screenRows);
-    std::tie(result.endSeconds, result.endCpuSeconds) =
-        pressAndPaint(window.get(), grid, Qt::Key_End, Qt::ControlModifier);
+    idleWork();
+    std::tie(result.endSeconds, result.endCpuSeconds) = pressAndPaint(grid, Qt::Key_End, Qt::ControlModifier, painted);
     addScreen(last, grid, result.rows - screenRows, screenRows);
     result.checksum = bench::combine({count.value(), first.value(), paged.value(), last.value()});
     result.fileFree = fileFreeForWriting(file);
-    result.ok = result.rows > 0 && grid->currentRow() == result.rows - 1;
+    result.ok = painted && result.rows > 0 && grid->currentRow() == result.rows - 1;
     return result;
 }
 
@@ -402,8 +427,9 @@ int main(int argc, char** argv)
     std::printf("%s, %.1f MB, median of %d runs (by the open); page down: median and slowest of up to %d, each "
                 "with its processor time\n",
                 qPrintable(file), QFileInfo(file).size() / 1048576.0, runs, PageDowns);
-    std::printf("%-20s %-6s %8s %16s %11s %17s %17s %17s %8s %20s %s\n", "list", "side", "rows", "open+paint (cpu)",
-                "counted", "page down (cpu)", "slowest (cpu)", "Ctrl+End (cpu)", "peak MB", "checksum", "file free");
+    std::printf("%-20s %-6s %8s %16s %11s %17s %17s %8s %17s %8s %20s %s\n", "list", "side", "rows", "open+paint (cpu)",
+                "counted", "page down (cpu)", "slowest (cpu)", "idle max", "Ctrl+End (cpu)", "peak MB", "checksum",
+                "file free");
     bool same = true;
     for (const ListWindow& list : listWindows(period)) {
         // The rows of a screen and the fields of the columns shown: seen once
@@ -464,12 +490,12 @@ int main(int argc, char** argv)
         const Result bare = bench::median(bares, &Result::openSeconds);
         for (const auto& [side, r, all] : {std::tuple{"window", layer, &windows}, {"bare", bare, &bares}}) {
             const auto [low, high] = range(*all);
-            std::printf("%-20s %-6s %8lld %8.1f (%5.1f) %11.1f %8.2f (%6.2f) %8.2f (%6.2f) %8.1f (%6.1f) %8.1f %20llu "
-                        "%s   (open %.1f-%.1f ms)\n",
+            std::printf("%-20s %-6s %8lld %8.1f (%5.1f) %11.1f %8.2f (%6.2f) %8.2f (%6.2f) %8.2f %8.1f (%6.1f) %8.1f "
+                        "%20llu %s   (open %.1f-%.1f ms)\n",
                         list.name, side, r.rows, r.openSeconds * 1000, r.openCpuSeconds * 1000, r.countedSeconds * 1000,
                         r.pageDownSeconds * 1000, r.pageDownCpuSeconds * 1000, r.slowestPageDownSeconds * 1000,
-                        r.slowestPageDownCpuSeconds * 1000, r.endSeconds * 1000, r.endCpuSeconds * 1000,
-                        r.peakKilobytes / 1024.0, static_cast<unsigned long long>(r.checksum),
+                        r.slowestPageDownCpuSeconds * 1000, r.slowestIdleSeconds * 1000, r.endSeconds * 1000,
+                        r.endCpuSeconds * 1000, r.peakKilobytes / 1024.0, static_cast<unsigned long long>(r.checksum),
                         r.fileFree ? "yes" : "NO", low, high);
         }
         const bool allFree = std::all_of(windows.begin(), windows.end(), [](const Result& r) { return r.fileFree; });
@@ -486,6 +512,7 @@ int main(int argc, char** argv)
         }
     }
     std::printf("goals: open and first paint <= 150 ms, the count shown after it; page down median <= 10 ms and "
-                "slowest <= 20 ms; Ctrl+End <= 150 ms; peak memory flat from 10,000 to 300,000 householders\n");
+                "slowest <= 20 ms, the work between two keys <= 20 ms; Ctrl+End <= 150 ms; peak memory flat from "
+                "10,000 to 300,000 householders\n");
     return same ? 0 : 1;
 }

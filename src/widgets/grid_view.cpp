@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -400,6 +401,23 @@ void GridView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
     emit framePainted();
+    readAheadWhenIdle();
+}
+
+void GridView::readAheadWhenIdle()
+{
+    if (readAheadPending_ || !recordModel())
+        return;
+    readAheadPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        readAheadPending_ = false;
+        if (const RecordsetTableModel* records = recordModel()) {
+            const int top = topRow();
+            const int page = std::max(1, visibleRowCount());
+            records->readAhead(top + page, top + 2 * page);
+            records->readAhead(top - page, top - 1);
+        }
+    });
 }
 
 void GridView::keyPressEvent(QKeyEvent* event)

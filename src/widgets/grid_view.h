@@ -87,11 +87,16 @@ private:
     // Moves a bound list's window along with what the view shows.
     void followScroll();
     void syncListBar();
+    // After a frame of a bound list, once the events waiting are handled:
+    // the screens above and below the one shown are read, so that the next
+    // page up or down paints rows already read.
+    void readAheadWhenIdle();
 
     int minimumRowHeightTwips_ = -1;
     bool applyingSizes_ = false;
     bool widensFlexColumns_ = false;
     bool followingScroll_ = false;
+    bool readAheadPending_ = false;
     QScrollBar* listBar_ = nullptr;         // over all of a bound list's rows, laid over the view's own bar
     std::map<QString, int> operatorWidths_; // pixels, by columnKey
 };

@@ -320,6 +320,12 @@ QString RecordsetTableModel::text(int row, int column) const
     return pattern.isEmpty() ? cell.toText() : text::format(cell, pattern).toText();
 }
 
+void RecordsetTableModel::readAhead(int first, int last) const
+{
+    if (recordset_ && recordset_->isOpen())
+        recordset_->readAhead(std::max(first, 0), std::min(last, recordCount() - 1));
+}
+
 db::Bookmark RecordsetTableModel::bookmarkAt(int row) const
 {
     return isRecordRow(row) ? recordset_->bookmarkAt(row) : db::Bookmark();

@@ -74,6 +74,9 @@ public:
     // Counts the rows now and shows all of them.
     void settleCount();
     bool isRecordRow(int row) const { return row >= 0 && row < recordCount(); }
+    // Reads the records among the list's rows first..last now, so that
+    // showing them later waits for no read; counts nothing.
+    void readAhead(int first, int last) const;
     QString text(int row, int column) const; // the text the cell shows
     text::Value value(int row, int column) const;
     db::Bookmark bookmarkAt(int row) const;

@@ -173,6 +173,27 @@ TEST_F(WindowedList, WritesFarDownTheListReachTheWindow)
     expectWindowAgrees("with a totals row");
 }
 
+// Once a frame is out, the grid reads the screens above and below the one
+// shown, so that the next page up or down waits for no read: a row there is
+// as it was then, while a row further on is read when it is shown.
+TEST_F(WindowedList, AfterAFrameTheScreensBesideTheOneShownAreRead)
+{
+    // The screen (and the part of a row below it) ends where a page of rows
+    // the list reads at a time ends: the next screen is read by nothing else.
+    const int page = view.visibleRowCount();
+    ASSERT_GT(page, 0);
+    view.setTopRow(2047 - page);
+    view.repaint();
+    QApplication::processEvents();
+
+    wy::db::Connection other;
+    ASSERT_FALSE(other.openFile(dir.filePath(u"numbered.ZQ"_s)).isError());
+    other.setBusyTimeout(0); // a statement left stepping would fail this write at once
+    ASSERT_FALSE(other.execute(u"UPDATE t SET s = 'new' WHERE n IN (2049, 2301)"_s).isError());
+    EXPECT_EQ(model.text(2048, 1), u"r2049"_s) << "read ahead, before the write";
+    EXPECT_EQ(model.text(2300, 1), u"new"_s) << "further on: read when shown";
+}
+
 TEST_F(WindowedList, MarksOutOfTheWindowStayAndCtrlAMarksEveryRow)
 {
     RowSelection selection(&view, &model);

@@ -342,6 +342,14 @@ Value Recordset::valueAt(long long position, int index) const
                             snapshot_->fields()[index].type.type);
 }
 
+void Recordset::readAhead(long long first, long long last) const
+{
+    if (!snapshot_)
+        return;
+    for (long long position = std::max(0LL, first); position <= last && snapshot_->hasPosition(position); ++position)
+        snapshot_->rowData(snapshot_->rowAt(static_cast<int>(position)));
+}
+
 Bookmark Recordset::bookmarkAt(long long position) const
 {
     if (!snapshot_ || !snapshot_->hasPosition(position))
