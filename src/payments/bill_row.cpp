@@ -65,4 +65,12 @@ QStringList billRowFields()
             u"滞纳金"_s, u"应缴金额"_s, u"实缴金额"_s, u"期末结余"_s, u"缴费期限"_s, u"缴费日期"_s};
 }
 
+QStringList settledFields()
+{
+    QStringList fields = billRowFields();
+    fields.removeAll(u"缴费期限"_s);
+    fields.removeAll(u"缴费日期"_s);
+    return fields;
+}
+
 } // namespace wy::payments

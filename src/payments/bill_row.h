@@ -53,5 +53,8 @@ private:
 };
 // The fields billRowOf reads.
 QStringList billRowFields();
+// Those a settlement of the row reads: all but the dates, which no write
+// computes from or checks.
+QStringList settledFields();
 
 } // namespace wy::payments

@@ -516,7 +516,8 @@ void FrmJFMan::settle(ListAction action, bool all)
     if (all) {
         result = settleListed(session::AisConn(), request, scope_, progress);
     } else {
-        result = settleMarked(session::AisConn(), request, list_, selection_->marks(), progress);
+        result = settleMarked(session::AisConn(), request, list_, selection_->marks(), progress,
+                              listQuery(scope_, order_, {}, settledFields()));
     }
     showProgress(false);
     if (result.error.isError()) {

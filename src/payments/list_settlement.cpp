@@ -29,43 +29,64 @@ bool applies(ListAction action, const BillRow& row, int currPeriod)
     return false;
 }
 
-// One row's write, its WHERE the row as read; the statement's text is the
-// same for every row of a command, so it is prepared once.
-db::DbError writeListRow(db::ReusedStatements& statements, const SettleRequest& request, const BillRow& row,
-                         bool& written)
-{
-    const PaymentSettings& s = request.settings;
-    std::vector<text::Value> values;
-    QString sql;
-    switch (request.action) {
-    case ListAction::Pay:
-        sql = u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?"_s;
-        values = {s.currPeriod, request.payDate, request.operatorName};
-        break;
-    case ListAction::Reopen: {
-        const RowAmounts a = reopenedAmounts(row, s);
-        sql = u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 缴费日期=NULL, 单据编号=0, 滞纳金=0, 实收大写='', "
-              "收费操作人=?, 应缴金额=?, 实缴金额=?, 期末结余=?"_s;
-        values = {request.operatorName, a.due, a.paid, a.closing};
-        break;
+// Each row's write, its WHERE the row as read. The statement's text depends
+// only on the action and on whether the row was read paid, so it is made and
+// prepared once a command; a row costs its values alone.
+class ListRowWriter {
+public:
+    ListRowWriter(db::Connection& connection, const SettleRequest& request) : statements_(connection), request_(request)
+    {
     }
-    case ListAction::CarryForward:
-        sql = u"UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', 缴纳期间=?"_s;
-        values = {s.currPeriod};
-        break;
-    case ListAction::UndoCarryForward: {
-        const text::Currency paid = text::rounded(row.due, s.decimalsSJ, text::Rounding::HalfAwayFromZero);
-        sql = u"UPDATE IC交费 SET 实缴金额=?, 期末结余=?, FFlag='', 缴纳期间=-1"_s;
-        values = {paid, row.due - paid};
-        break;
+
+    db::DbError write(const BillRow& row, bool& written)
+    {
+        const PaymentSettings& s = request_.settings;
+        values_.clear();
+        switch (request_.action) {
+        case ListAction::Pay: values_ = {s.currPeriod, request_.payDate, request_.operatorName}; break;
+        case ListAction::Reopen: {
+            const RowAmounts a = reopenedAmounts(row, s);
+            values_ = {request_.operatorName, a.due, a.paid, a.closing};
+            break;
+        }
+        case ListAction::CarryForward: values_ = {s.currPeriod}; break;
+        case ListAction::UndoCarryForward: {
+            const text::Currency paid = text::rounded(row.due, s.decimalsSJ, text::Rounding::HalfAwayFromZero);
+            values_ = {paid, row.due - paid};
+            break;
+        }
+        }
+        appendAsRead(row, values_);
+        QString& sql = sql_[row.isPaid() ? 1 : 0];
+        if (sql.isEmpty())
+            sql = assignments() + asReadCondition(row.isPaid());
+        long long changed = 0;
+        const db::DbError error = statements_.execute(sql, values_, &changed);
+        written = changed == 1;
+        return error;
     }
+
+private:
+    QString assignments() const
+    {
+        switch (request_.action) {
+        case ListAction::Pay:
+            return u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?"_s;
+        case ListAction::Reopen:
+            return u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 缴费日期=NULL, 单据编号=0, 滞纳金=0, 实收大写='', "
+                   "收费操作人=?, 应缴金额=?, 实缴金额=?, 期末结余=?"_s;
+        case ListAction::CarryForward:
+            return u"UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', 缴纳期间=?"_s;
+        case ListAction::UndoCarryForward: return u"UPDATE IC交费 SET 实缴金额=?, 期末结余=?, FFlag='', 缴纳期间=-1"_s;
+        }
+        return {};
     }
-    sql += asRead(row, values);
-    long long changed = 0;
-    const db::DbError error = statements.execute(sql, values, &changed);
-    written = changed == 1;
-    return error;
-}
+
+    db::ReusedStatements statements_;
+    const SettleRequest& request_;
+    QString sql_[2]; // by whether the row was read paid
+    std::vector<text::Value> values_;
+};
 
 // Paying or carrying forward settles a row; one whose period is not
 // calculated yet is passed over and counted.
@@ -82,7 +103,7 @@ SettleResult writeListRows(db::Connection& connection, const SettleRequest& requ
     SettleResult result;
     const int current = request.settings.currPeriod;
     result.error = session::inShownPeriod(connection, current, [&] {
-        db::ReusedStatements statements(connection);
+        ListRowWriter writer(connection, request);
         BillRow row;
         db::DbError readError;
         for (long long done = 0; next(row, readError); ++done) {
@@ -101,7 +122,7 @@ SettleResult writeListRows(db::Connection& connection, const SettleRequest& requ
             }
             ++result.asked;
             bool written = false;
-            if (const db::DbError error = writeListRow(statements, request, row, written); error.isError())
+            if (const db::DbError error = writer.write(row, written); error.isError())
                 return error;
             result.written += written ? 1 : 0;
             result.owedNothing += written && row.due == text::Currency() ? 1 : 0;

@@ -17,8 +17,8 @@ constexpr long long ChunkRows = 32768;
 // The marked rows in the list's order, read a chunk at a time.
 class MarkedRows {
 public:
-    MarkedRows(const db::Recordset& list, const db::BookmarkSet& marks)
-        : list_(list), runs_(list.positionsOf(marks)), reader_(list)
+    MarkedRows(const db::Recordset& list, const db::BookmarkSet& marks, const QString& narrowed)
+        : list_(list), narrowed_(narrowed), runs_(list.positionsOf(marks)), reader_(list)
     {
     }
 
@@ -59,8 +59,9 @@ private:
             wanted += taken;
             stop = begin + taken;
         }
+        chunk_.reserve(std::size_t(wanted));
         list_.visitRows(
-            first,
+            first, narrowed_,
             [&](long long position, const db::Recordset::RowValues& values) {
                 if (position >= stop)
                     return true;
@@ -86,6 +87,7 @@ private:
     }
 
     const db::Recordset& list_;
+    const QString narrowed_;
     const std::vector<db::Recordset::PositionRun> runs_;
     const BillRowReader reader_;
     std::size_t run_ = 0; // the first run with rows from from_ on
@@ -98,9 +100,9 @@ private:
 } // namespace
 
 SettleResult settleMarked(db::Connection& connection, const SettleRequest& request, const db::Recordset& list,
-                          const db::BookmarkSet& marks, const Progress& progress)
+                          const db::BookmarkSet& marks, const Progress& progress, const QString& narrowed)
 {
-    MarkedRows rows(list, marks);
+    MarkedRows rows(list, marks, narrowed);
     SettleResult result = settleRows(
         connection, request, rows.count(), [&](BillRow& row, db::DbError& error) { return rows.next(row, error); },
         progress);

@@ -13,5 +13,9 @@ namespace wy::payments {
 
 // " WHERE FPeriod=? AND 用户编号=? AND …", its values appended to values.
 QString asRead(const BillRow& row, std::vector<text::Value>& values);
+// The same in two parts: the text, the same for every row read paid (or
+// every row read unpaid), and the values of one row.
+QString asReadCondition(bool paid);
+void appendAsRead(const BillRow& row, std::vector<text::Value>& values);
 
 } // namespace wy::payments

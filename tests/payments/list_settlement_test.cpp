@@ -129,6 +129,38 @@ TEST_F(ListSettlementTest, MarkedRowsAreSettledAndOneDeletedMeanwhileIsCounted)
     EXPECT_EQ(row(Code, Earlier, "FFlag"), u"Y"_s) << "not marked";
 }
 
+// The same through the list's statement narrowed to the fields a settlement
+// reads: the marked rows not shown yet come through it as they are now, and
+// are settled from that state.
+TEST_F(ListSettlementTest, MarkedRowsReadThroughTheNarrowedListAreSettledAsThroughTheList)
+{
+    db::Connection native(db::nativeSqlite());
+    ASSERT_FALSE(native.openFile(path).isError());
+    ASSERT_FALSE(native
+                     .execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 400) "
+                              "INSERT INTO IC交费 (FPeriod, 用户编号, 本期金额, 应缴金额, FCalculated) "
+                              "SELECT 202412, printf('N%04d', i), 10, 10, -1 FROM c"_s)
+                     .isError());
+    native.close();
+    ListScope all;
+    all.currPeriod = Current;
+    const QString order = u"用户编号, 期间"_s;
+    for (const ListAction action : {ListAction::Pay, ListAction::Reopen}) {
+        db::Recordset list;
+        ASSERT_FALSE(widgets::openPagedList(list, listQuery(all, order), connection).isError());
+        const db::BookmarkSet everyRow = list.bookmarksBetween(0, list.recordCount() - 1);
+        exec(u"UPDATE IC交费 SET 期初结余=期初结余+5 WHERE 用户编号='N0400'"_s); // not shown yet
+        const SettleResult result =
+            settleMarked(connection, request(action), list, everyRow, {}, listQuery(all, order, {}, settledFields()));
+        ASSERT_FALSE(result.error.isError()) << result.error.description.toStdString();
+        EXPECT_EQ(result.asked, 403);
+        EXPECT_EQ(result.written, 403);
+    }
+    EXPECT_EQ(row(u"N0400"_s, Current, "FFlag & '|' & 缴纳期间 & '|' & 应缴金额 & '|' & 实缴金额 & '|' & 期末结余"),
+              u"|-1|20|20|0"_s);
+    EXPECT_EQ(row(Code, Earlier, "FFlag & '|' & 缴纳期间 & '|' & 收费操作人"), u"|-1|O'Hara"_s);
+}
+
 TEST_F(ListSettlementTest, AFailingRowUndoesTheWholeCommand)
 {
     db::Connection native(db::nativeSqlite());

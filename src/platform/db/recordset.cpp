@@ -402,9 +402,23 @@ long long Recordset::visitRows(long long start,
                                const std::function<bool(long long position, const RowValues& values)>& visit,
                                DbError& error) const
 {
+    return visitRows(start, QString(), visit, error);
+}
+
+long long Recordset::visitRows(long long start, const QString& narrowed,
+                               const std::function<bool(long long position, const RowValues& values)>& visit,
+                               DbError& error) const
+{
     error = {};
     if (!snapshot_)
         return -1;
+    TranslatedStatement through;
+    if (!narrowed.isEmpty() && core_) {
+        error = core_->translate(
+            narrowed, TranslateOptions{writesAllowed(lockType_), cursorType_ == CursorType::Keyset}, through);
+        if (error.isError())
+            return -1;
+    }
     return snapshot_->firstWhere(
         static_cast<int>(std::clamp<long long>(start, 0, INT32_MAX)),
         [&](int position, const std::vector<RawCell>& cells) {
@@ -413,7 +427,7 @@ long long Recordset::visitRows(long long start,
                                                           : fieldValueOfCell(cells[index], snapshot_->fieldType(index));
             });
         },
-        error);
+        error, narrowed.isEmpty() ? nullptr : &through);
 }
 
 std::unique_ptr<Recordset> Recordset::clone() const

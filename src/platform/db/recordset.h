@@ -137,6 +137,14 @@ public:
     using RowValues = std::function<text::Value(int index)>;
     long long visitRows(long long start, const std::function<bool(long long position, const RowValues& values)>& visit,
                         DbError& error) const;
+    // The same pass, the rows not read yet read through narrowed: the
+    // recordset's own statement reading only the fields visit asks for (its
+    // other fields come as Null for those rows), which costs a pass over a
+    // wide list much less. A statement that names its rows otherwise is not
+    // used: the pass reads through the recordset's own.
+    long long visitRows(long long start, const QString& narrowed,
+                        const std::function<bool(long long position, const RowValues& values)>& visit,
+                        DbError& error) const;
     // A second cursor over the same rows, on the first row; nullptr when closed.
     std::unique_ptr<Recordset> clone() const;
     // Reads the rows again with the same statement and goes to the first row.

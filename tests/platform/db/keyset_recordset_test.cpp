@@ -237,6 +237,59 @@ TEST_F(KeysetRecordset, VisitingTheRowsGivesWhatReadingThemByPositionGives)
     EXPECT_EQ(before, (std::vector<long long>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
 }
 
+// A pass through the statement narrowed to the fields it reads gives every
+// row the plain pass gives, at the same position, with the same values of
+// those fields (a row the other workstation changed as it is now); the other
+// fields come as read for rows read, as Null for the others. A statement that
+// names its rows by other keys is not used: the pass is the plain one.
+TEST_F(KeysetRecordset, APassThroughTheNarrowedStatementReadsWhatThePlainOneReads)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(u"SELECT 编号, 名称, 面积 FROM 户 ORDER BY 名称, 编号"_s, conn, CursorType::Keyset,
+                      LockType::Optimistic));
+    EXPECT_FALSE(rs.valueAt(0, 0).isNull()); // the first page read
+    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '住户0' WHERE 编号 = 'H0150'"_s));
+    ASSERT_OK(other.execute(u"DELETE FROM 户 WHERE 编号 = 'H0200'"_s));
+
+    const auto pass = [&](const QString& narrowed) {
+        std::map<long long, std::vector<Value>> rows;
+        DbError error;
+        EXPECT_EQ(rs.visitRows(
+                      0, narrowed,
+                      [&](long long position, const Recordset::RowValues& values) {
+                          rows[position] = {values(0), values(1), values(2)};
+                          return false;
+                      },
+                      error),
+                  -1);
+        EXPECT_FALSE(error.isError()) << error.description.toStdString();
+        return rows;
+    };
+    const auto plain = pass(QString());
+    ASSERT_EQ((long long)plain.size(), KeysetRows - 1);
+    const auto narrowed = pass(u"SELECT 编号, 名称 FROM 户 ORDER BY 名称, 编号"_s);
+    ASSERT_EQ(narrowed.size(), plain.size());
+    int unread = 0;
+    for (const auto& [position, values] : plain) {
+        ASSERT_TRUE(narrowed.contains(position)) << position;
+        const std::vector<Value>& other = narrowed.at(position);
+        EXPECT_EQ(other[0].toText(), values[0].toText()) << position;
+        EXPECT_EQ(other[1].toText(), values[1].toText()) << position;
+        if (other[2].isNull())
+            ++unread;
+        else
+            EXPECT_EQ(other[2].toText(), values[2].toText()) << position;
+    }
+    EXPECT_GT(unread, KeysetRows / 2) << "the rows not read come through the narrowed statement";
+    EXPECT_EQ(plain.at(rs.positionOf(rs.bookmarkAt(0)))[0].toText(), rs.valueAt(0, 0).toText());
+
+    const auto otherKeys = pass(u"SELECT 类型 AS 编号, 类名 AS 名称 FROM 类 ORDER BY 类型"_s);
+    ASSERT_EQ(otherKeys.size(), plain.size());
+    for (const auto& [position, values] : plain)
+        for (int f = 0; f < 3; ++f)
+            EXPECT_EQ(otherKeys.at(position)[f].toText(), values[f].toText()) << position << ' ' << f;
+}
+
 TEST_F(KeysetRecordset, WritesAsASnapshotWrites)
 {
     Recordset rs;

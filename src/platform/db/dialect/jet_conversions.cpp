@@ -83,8 +83,35 @@ QDateTime toDate(sqlite3_value* value)
     raise(raised::TypeMismatch);
 }
 
+namespace {
+
+// A text already written "yyyy-MM-dd", of a date that exists, reads back as
+// itself: a date a statement stores for every row it writes (a payment date)
+// is then taken as it stands instead of parsed and written again.
+bool isStoredDateText(sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) != SQLITE_TEXT || sqlite3_value_bytes(value) != 10)
+        return false;
+    const unsigned char* t = sqlite3_value_text(value);
+    const auto digits = [&](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return -1;
+            n = n * 10 + (t[i] - '0');
+        }
+        return n;
+    };
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    return t[4] == '-' && t[7] == '-' && year > 0 && month >= 0 && day >= 0 && QDate(year, month, day).isValid();
+}
+
+} // namespace
+
 std::string toDateText(sqlite3_value* value)
 {
+    if (isStoredDateText(value))
+        return std::string(reinterpret_cast<const char*>(sqlite3_value_text(value)), 10);
     return wy::text::dateTimeText(toDate(value)).toStdString();
 }
 

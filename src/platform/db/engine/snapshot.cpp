@@ -720,8 +720,17 @@ void Snapshot::decodeRow(RowId row, std::vector<RawCell>& cells) const
     RowStore::decode(rowData(row), cellCount_, cells);
 }
 
+bool Snapshot::namesRowsAs(const TranslatedStatement& statement) const
+{
+    // Keys name the same rows when they are the same columns of the same table or view.
+    const std::optional<UpdateTarget>& other = statement.updateTarget;
+    return pages_ && statement.setup.empty() && statement.hiddenColumns() == pages_->keyCount
+        && statement.keyColumns == pages_->keyCount && target_ && other && other->source == target_->source
+        && other->keyColumns == target_->keyColumns;
+}
+
 long long Snapshot::firstWhere(int start, const std::function<bool(int, const std::vector<RawCell>&)>& visit,
-                               DbError& error) const
+                               DbError& error, const TranslatedStatement* narrowed) const
 {
     error = {};
     std::vector<RawCell> cells;
@@ -743,12 +752,21 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
     // order, except those others moved since their keys were read: the first
     // match stands, once every row before it has come.
     StatementHandle main;
-    if (error = p.core->prepare(p.mainSql, main); error.isError())
+    const bool narrow = narrowed && namesRowsAs(*narrowed);
+    if (error = p.core->prepare(narrow ? narrowed->main : p.mainSql, main); error.isError())
         return -1;
     if (error = p.core->bindParameters(main.get(), p.parameters); error.isError())
         return -1;
     sqlite3_stmt* st = main.get();
-    const int visible = cellCount_ - p.keyCount;
+    const int visible = sqlite3_column_count(st) - p.keyCount;
+    // The statement's column giving each field, -1 for a field it does not read.
+    std::vector<int> columnOf(cellCount_ - p.keyCount);
+    for (int i = 0; i < int(columnOf.size()); ++i) {
+        columnOf[i] = narrow ? -1 : i;
+        for (int c = 0; narrow && c < visible && columnOf[i] < 0; ++c)
+            if (foldedName(QString::fromUtf8(sqlite3_column_name(st, c))) == foldedName(fields_[i].name))
+                columnOf[i] = c;
+    }
     const int first = std::max(0, start);
     int found = -1;
     int inOrder = 0; // the rows from first on that came one after another
@@ -768,9 +786,12 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
         if (!unread(*known)) {
             RowStore::decode(rows_.data(*known), cellCount_, cells);
         } else {
-            cells.resize(cellCount_);
-            for (int i = 0; i < cellCount_; ++i)
-                cells[i] = cellOfColumn(st, i);
+            cells.assign(cellCount_, RawCell());
+            for (int i = 0; i < int(columnOf.size()); ++i)
+                if (columnOf[i] >= 0)
+                    cells[i] = cellOfColumn(st, columnOf[i]);
+            for (int k = 0; k < p.keyCount; ++k)
+                cells[columnOf.size() + k] = cellOfColumn(st, visible + k);
         }
         if (visit(position, cells)) {
             found = position;

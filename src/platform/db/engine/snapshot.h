@@ -111,8 +111,15 @@ public:
     // statement, in its order, and keeps none of them (a row another
     // workstation moved comes where it stands now, and visit is not called
     // again for rows after the first it returned true for).
-    long long firstWhere(int start, const std::function<bool(int, const std::vector<RawCell>&)>& visit,
-                         DbError& error) const;
+    // A narrowed statement (the snapshot's own reading fewer fields, over the
+    // same rows in the same order) serves the rows not read yet in its place
+    // when it names its rows by the same keys; the fields it does not read
+    // come as Null for those rows.
+    long long firstWhere(int start, const std::function<bool(int, const std::vector<RawCell>&)>& visit, DbError& error,
+                         const TranslatedStatement* narrowed = nullptr) const;
+    // Whether the statement's rows carry the keys this keyed snapshot names
+    // its rows by: the same key columns of the same write target.
+    bool namesRowsAs(const TranslatedStatement& statement) const;
 
 private:
     struct Pages;
