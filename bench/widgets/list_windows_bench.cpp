@@ -2,9 +2,10 @@
 // register, the householder picker, the base-data lists (buildings, areas,
 // fee items), fee entry and the payment list. For each: the time from
 // creating the window to its first painted frame, to its rows counted and the
-// window painted again with the count shown (a list counts them after its
-// first frame), of each page down (key press, current row moved, the frame
-// painted as the program's event loop paints it: what changed, into the
+// window painted again with the count shown (a list counts them apart after
+// its first frame), of a page down pressed right after that frame (which
+// waits for no count), of each page down (key press, current row moved, the
+// frame painted as the program's event loop paints it: what changed, into the
 // window's backing store; wall and processor time, so that load and cost can
 // be told apart) and of Ctrl+End (the same), the longest work the window does
 // between two keys (reading ahead), and the peak memory after all of them. Beside
@@ -47,9 +48,11 @@
 #include "widgets/recordset_table_model.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -79,6 +82,7 @@ struct Result {
     double openSeconds = 0;
     double openCpuSeconds = 0;     // processor time of the open, which other work on the machine does not stretch
     double countedSeconds = 0;     // from the start of the open until the count is shown
+    double firstKeySeconds = 0;    // a page down pressed right after the first frame, until painted
     double pageDownSeconds = 0;    // median of the page downs
     double pageDownCpuSeconds = 0; // the processor time of that page down
     double slowestPageDownSeconds = 0;
@@ -309,15 +313,32 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     result.openCpuSeconds = opening.processorSeconds();
     widgets::GridView* grid = list.grid(window.get());
     const auto* model = modelOf(grid);
-    // The count follows the first frame, as soon as the events waiting are
-    // handled; the window is painted again with it.
-    for (int pass = 0; pass < 100 && model->countPending(); ++pass)
+    // A page down the operator presses right after the first frame waits
+    // for what was queued before it (the count, were it taken then); it is
+    // paged back up once the count is shown.
+    const int top = grid->currentRow();
+    const bench::Stopwatch firstKey;
+    QApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier));
+    while (grid->currentRow() == top && firstKey.wallSeconds() < 60)
         QApplication::processEvents();
+    window->grab();
+    result.firstKeySeconds = firstKey.wallSeconds();
+    // The count follows the first frame, counted apart from the interface;
+    // the window is painted again with it.
+    QApplication::processEvents();
+    if (model->countPending()) {
+        QEventLoop waiting;
+        QObject::connect(model, &widgets::RecordsetTableModel::recordsCounted, &waiting, &QEventLoop::quit);
+        QTimer::singleShot(60000, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    }
     QApplication::processEvents(); // what the count posted: the caption and the labels that show it
     window->grab();
     result.countedSeconds = opening.wallSeconds();
     if (model->countPending())
         return result;
+    bool pagedUp = true;
+    pressAndPaint(grid, Qt::Key_PageUp, Qt::NoModifier, pagedUp);
     result.rows = model->recordCount();
     count.integer(result.rows);
     addScreen(first, grid, 0, screenRows);
@@ -427,9 +448,9 @@ int main(int argc, char** argv)
     std::printf("%s, %.1f MB, median of %d runs (by the open); page down: median and slowest of up to %d, each "
                 "with its processor time\n",
                 qPrintable(file), QFileInfo(file).size() / 1048576.0, runs, PageDowns);
-    std::printf("%-20s %-6s %8s %16s %11s %17s %17s %8s %17s %8s %20s %s\n", "list", "side", "rows", "open+paint (cpu)",
-                "counted", "page down (cpu)", "slowest (cpu)", "idle max", "Ctrl+End (cpu)", "peak MB", "checksum",
-                "file free");
+    std::printf("%-20s %-6s %8s %16s %11s %9s %17s %17s %8s %17s %8s %20s %s\n", "list", "side", "rows",
+                "open+paint (cpu)", "counted", "first key", "page down (cpu)", "slowest (cpu)", "idle max",
+                "Ctrl+End (cpu)", "peak MB", "checksum", "file free");
     bool same = true;
     for (const ListWindow& list : listWindows(period)) {
         // The rows of a screen and the fields of the columns shown: seen once
@@ -490,12 +511,13 @@ int main(int argc, char** argv)
         const Result bare = bench::median(bares, &Result::openSeconds);
         for (const auto& [side, r, all] : {std::tuple{"window", layer, &windows}, {"bare", bare, &bares}}) {
             const auto [low, high] = range(*all);
-            std::printf("%-20s %-6s %8lld %8.1f (%5.1f) %11.1f %8.2f (%6.2f) %8.2f (%6.2f) %8.2f %8.1f (%6.1f) %8.1f "
-                        "%20llu %s   (open %.1f-%.1f ms)\n",
+            std::printf("%-20s %-6s %8lld %8.1f (%5.1f) %11.1f %9.1f %8.2f (%6.2f) %8.2f (%6.2f) %8.2f %8.1f (%6.1f) "
+                        "%8.1f %20llu %s   (open %.1f-%.1f ms)\n",
                         list.name, side, r.rows, r.openSeconds * 1000, r.openCpuSeconds * 1000, r.countedSeconds * 1000,
-                        r.pageDownSeconds * 1000, r.pageDownCpuSeconds * 1000, r.slowestPageDownSeconds * 1000,
-                        r.slowestPageDownCpuSeconds * 1000, r.slowestIdleSeconds * 1000, r.endSeconds * 1000,
-                        r.endCpuSeconds * 1000, r.peakKilobytes / 1024.0, static_cast<unsigned long long>(r.checksum),
+                        r.firstKeySeconds * 1000, r.pageDownSeconds * 1000, r.pageDownCpuSeconds * 1000,
+                        r.slowestPageDownSeconds * 1000, r.slowestPageDownCpuSeconds * 1000,
+                        r.slowestIdleSeconds * 1000, r.endSeconds * 1000, r.endCpuSeconds * 1000,
+                        r.peakKilobytes / 1024.0, static_cast<unsigned long long>(r.checksum),
                         r.fileFree ? "yes" : "NO", low, high);
         }
         const bool allFree = std::all_of(windows.begin(), windows.end(), [](const Result& r) { return r.fileFree; });
@@ -511,8 +533,8 @@ int main(int argc, char** argv)
             same = false;
         }
     }
-    std::printf("goals: open and first paint <= 150 ms, the count shown after it; page down median <= 10 ms and "
-                "slowest <= 20 ms, the work between two keys <= 20 ms; Ctrl+End <= 150 ms; peak memory flat from "
-                "10,000 to 300,000 householders\n");
+    std::printf("goals: open and first paint <= 150 ms, the count shown after it, a key pressed meanwhile waiting "
+                "for no count; page down median <= 10 ms and slowest <= 20 ms, the work between two keys <= 20 ms; "
+                "Ctrl+End <= 150 ms; peak memory flat from 10,000 to 300,000 householders\n");
     return same ? 0 : 1;
 }

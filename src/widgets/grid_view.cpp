@@ -353,6 +353,19 @@ void GridView::settleListCount()
         records->settleCount();
 }
 
+bool GridView::mayLeaveRowsShown(const QKeyEvent& event) const
+{
+    const RecordsetTableModel* records = recordModel();
+    if (!records || !records->countPending())
+        return false;
+    switch (event.key()) {
+    case Qt::Key_End: return true;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown: return currentRow() + visibleRowCount() + 1 >= records->recordCount();
+    default: return false;
+    }
+}
+
 void GridView::setCurrentRow(int row)
 {
     if (model() && row >= listRowCount())
@@ -422,8 +435,11 @@ void GridView::readAheadWhenIdle()
 
 void GridView::keyPressEvent(QKeyEvent* event)
 {
-    // Moving by keys goes over every row of the list.
-    settleListCount();
+    // Moving by keys goes over every row of the list: a key that may move
+    // past the rows shown before the count has them counted first; any other
+    // leaves the count to come apart.
+    if (mayLeaveRowsShown(*event))
+        settleListCount();
     const int row = currentRow();
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

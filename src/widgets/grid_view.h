@@ -77,6 +77,8 @@ private:
     void linkRecordset(RecordsetTableModel* model);
     // Shows every row of a bound list that was shown before it was counted.
     void settleListCount();
+    // Whether the key may move the current row past the rows a list shows before it is counted.
+    bool mayLeaveRowsShown(const QKeyEvent& event) const;
     QString columnKey(int column) const;
     int fittedWidth(int column, int designed) const;
     RecordsetTableModel* recordModel() const;

@@ -38,6 +38,7 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
     recordset_ = recordset;
     if (recordset) {
         connect(recordset, &db::Recordset::rowsReset, this, &RecordsetTableModel::recordsetReset);
+        connect(recordset, &db::Recordset::recordCountArrived, this, &RecordsetTableModel::settleCount);
         // A change to the rows counts them first, so that the grid learns it against all of them.
         // (A filler row that becomes a record, or the reverse, leaves the rows as many.)
         const auto followRecords = [this](long long position) {
@@ -88,7 +89,9 @@ void RecordsetTableModel::awaitCount()
 
 void RecordsetTableModel::countAfterEvents()
 {
-    if (countPending() && !countScheduled_) {
+    // Counted apart, the list pages and takes keys meanwhile; otherwise it
+    // is counted here, once the events waiting now (a paint) are handled.
+    if (countPending() && !countScheduled_ && !recordset_->countRecordsApart()) {
         countScheduled_ = true;
         QTimer::singleShot(0, this, [this] {
             countScheduled_ = false;

@@ -8,7 +8,8 @@
 // take or give is a row of the whole list; only QModelIndex rows (rowCount,
 // index, data, flags) are rows of the window. A paged list that has not
 // counted its rows shows those it knows (the first screens) and has them
-// counted after the grid has drawn them, the rest then following on. The
+// counted apart once the grid has drawn them, the rest following on when the
+// count arrives. The
 // model follows the recordset's row signals (requery, added, changed and
 // deleted rows) and its current row, and moves the recordset when the grid's
 // current row moves.
@@ -69,7 +70,9 @@ public:
     void keepInWindow(int first, int last);
     // Whether the rows shown are the first screens of a list not yet counted.
     bool countPending() const { return awaitedRecords_ >= 0; }
-    // Counts the rows once the events waiting now (a paint) are handled.
+    // Has the rows counted apart from the interface thread (the grid follows
+    // when the count arrives), or, where they cannot be, once the events
+    // waiting now (a paint) are handled.
     void countAfterEvents();
     // Counts the rows now and shows all of them.
     void settleCount();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -57,6 +58,29 @@ TEST_F(RegisterTest, ListsThePeriodAndShowsTheCurrentHouseholder)
               scalar(u"SELECT Count(*) FROM 用户 WHERE 期间=%1 AND 用户名称 Like '王%'"_s.arg(period)).toInt());
     window->toolCommand(u"刷新"_s);
     EXPECT_TRUE(window->windowTitle().contains(u"| 筛选：王* |"_s));
+}
+
+// The register counts its householders apart from the interface once its
+// first frame is out: the caption leaves the count empty, then shows it when
+// it arrives.
+TEST_F(RegisterTest, TheCaptionShowsTheCountOnceItArrives)
+{
+    wy::session::argArray(u"HouseHolderPara")[1] = QString();
+    wy::session::argArray(u"HouseHolderPara")[2] = QString();
+    auto window = std::make_unique<FrmHouseHolder>();
+    window->load();
+    ASSERT_EQ(window->resultSlot(), QString());
+    ASSERT_TRUE(window->gridModel()->countPending()) << "more householders than the keys read at open";
+    const QString period = QString::number(currentPeriod());
+    const QString caption = u"用户基本信息 — < 第%1期 > | 记录数： %2 | 筛选：全部 | 排序：用户编号"_s;
+    EXPECT_EQ(window->windowTitle(), caption.arg(period, QString()));
+    QSignalSpy counted(window->gridModel(), &wy::widgets::RecordsetTableModel::recordsCounted);
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->repaint();
+    ASSERT_TRUE(counted.size() == 1 || counted.wait(10000));
+    EXPECT_EQ(window->windowTitle(), caption.arg(period, scalar(u"SELECT Count(*) FROM 用户 WHERE 期间="_s + period)));
 }
 
 TEST_F(RegisterTest, CancellationIsWrittenAndUndoneThroughTheToolBar)

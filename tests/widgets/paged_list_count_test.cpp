@@ -1,5 +1,6 @@
 // A paged list shows its first screens before it has counted its rows: the
-// grid draws them at once and the rows are counted after that first frame.
+// grid draws them at once and the rows are counted apart after that first
+// frame, the grid taking keys meanwhile.
 // Whatever comes first (the paint, a key, a move of the recordset, a write)
 // the grid then shows every row, once, with filler and trailing rows in
 // their places.
@@ -44,7 +45,7 @@ TEST_F(PagedListCount, TheFirstFrameShowsTheRowsReadAndAllFollowAfterIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     view.repaint();
     EXPECT_TRUE(model.countPending()) << "counted after the frame, not before it";
-    QApplication::processEvents();
+    ASSERT_TRUE(counted.size() == 1 || counted.wait(10000)) << "counted apart, then taken in";
 
     EXPECT_FALSE(model.countPending());
     EXPECT_EQ(counted.size(), 1);
@@ -61,6 +62,34 @@ TEST_F(PagedListCount, TheFirstFrameShowsTheRowsReadAndAllFollowAfterIt)
     for (const QList<QVariant>& call : inserted)
         insertedRows += call[2].toInt() - call[1].toInt() + 1;
     EXPECT_EQ(insertedRows, ListRows - (shownFirst + 5));
+}
+
+// While the count is on its way (here it waits for another workstation's
+// lock) the grid pages on the rows it knows; the count then arrives.
+TEST_F(PagedListCount, TheGridTakesKeysWhileTheRowsAreCounted)
+{
+    wy::db::Connection locking{wy::db::nativeSqlite()};
+    ASSERT_FALSE(locking.openFile(conn.dataSource()).isError());
+    ASSERT_FALSE(locking.execute(u"BEGIN EXCLUSIVE"_s).isError());
+    QSignalSpy counted(&model, &RecordsetTableModel::recordsCounted);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.repaint();
+    QApplication::processEvents();
+    ASSERT_TRUE(model.countPending());
+
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    view.repaint();
+    EXPECT_GT(view.currentRow(), 2);
+    EXPECT_TRUE(model.countPending());
+    EXPECT_EQ(counted.size(), 0);
+
+    const int current = view.currentRow();
+    ASSERT_FALSE(locking.execute(u"ROLLBACK"_s).isError());
+    ASSERT_TRUE(counted.wait(10000));
+    EXPECT_EQ(model.recordCount(), ListRows);
+    EXPECT_EQ(view.currentRow(), current);
 }
 
 // Before the first frame is out, what needs every row counts them first.

@@ -108,24 +108,25 @@ DbError Connection::openHandle(const QString& path, int flags, const QString& da
         return fileError("Could not open file '%1'.", path);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, options_.busyTimeoutMs);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     if (!(flags & SQLITE_OPEN_READONLY) && sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close(db);
         return fileError("The file '%1' is read-only; the database cannot be opened for writing.", path);
     }
+    std::unique_ptr<SqlDialect> dialect = options_.dialect ? options_.dialect() : makePassThroughDialect();
+    dialect->attach(db);
+    auto core = std::make_shared<ConnectionCore>(db, std::move(dialect));
+    core->setInterruptCheck(interruptCheck_);
+    core->setBusyTimeout(options_.busyTimeoutMs, stoppableWaits_);
     // Reading the schema proves the file is a database.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const DbError error = (rc & 0xff) == SQLITE_NOTADB ? fileError("Unrecognized database format '%1'.", path)
-                                                           : errorFromSqlite(db, rc, LockMet::Reading);
-        sqlite3_close(db);
-        return error;
+        return (rc & 0xff) == SQLITE_NOTADB ? fileError("Unrecognized database format '%1'.", path)
+                                            : errorFromSqlite(db, rc, LockMet::Reading);
     }
-    std::unique_ptr<SqlDialect> dialect = options_.dialect ? options_.dialect() : makePassThroughDialect();
-    dialect->attach(db);
-    core_ = std::make_shared<ConnectionCore>(db, std::move(dialect));
-    core_->setInterruptCheck(interruptCheck_);
+    core_ = std::move(core);
+    if (!(flags & SQLITE_OPEN_MEMORY))
+        offerReaders(path);
     dataSource_ = dataSource;
     if (!(flags & (SQLITE_OPEN_MEMORY | SQLITE_OPEN_READONLY))) {
         if (DbError error = useRollbackJournal(path); error.isError()) {
@@ -301,8 +302,27 @@ void Connection::setOnePassPageCache(bool)
 void Connection::setBusyTimeout(int milliseconds)
 {
     options_.busyTimeoutMs = milliseconds;
-    if (isOpen())
-        sqlite3_busy_timeout(core_->handle(), milliseconds);
+    if (isOpen()) {
+        core_->setBusyTimeout(milliseconds, stoppableWaits_);
+        if (core_->readerOpener())
+            offerReaders(dataSource_);
+    }
+}
+
+void Connection::offerReaders(const QString& path)
+{
+    core_->setReaderOpener(
+        [path, options = options_](std::function<bool()> stop, std::shared_ptr<ConnectionCore>& reader) {
+            ConnectionOptions reading = options;
+            reading.readOnly = true;
+            Connection connection(reading);
+            connection.setInterruptCheck(std::move(stop));
+            connection.stoppableWaits_ = true;
+            if (DbError error = connection.openFile(path); error.isError())
+                return error;
+            reader = std::move(connection.core_);
+            return DbError{};
+        });
 }
 
 } // namespace wy::db

@@ -111,11 +111,14 @@ private:
     DbError openHandle(const QString& path, int flags, const QString& dataSource);
     DbError runSimple(const char* sql);
     DbError useRollbackJournal(const QString& path);
+    // Lets work on other threads open readers of the file as this connection opens it.
+    void offerReaders(const QString& path);
 
     ConnectionOptions options_;
     std::shared_ptr<ConnectionCore> core_;
     QString dataSource_;
     std::function<bool()> interruptCheck_;
+    bool stoppableWaits_ = false; // a wait for a lock also ends when the interrupt check says so
 };
 
 } // namespace wy::db

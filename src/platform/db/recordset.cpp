@@ -117,6 +117,11 @@ void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
                             emit rowRemoved(position);
                     },
                     Qt::QueuedConnection);
+            },
+            [this] {
+                // Told while the snapshot takes the count in: views follow once it has.
+                QMetaObject::invokeMethod(
+                    this, [this] { emit recordCountArrived(); }, Qt::QueuedConnection);
             });
 }
 
@@ -325,6 +330,21 @@ long long Recordset::knownRecordCount() const
 DbError Recordset::settleRecordCount()
 {
     return snapshot_ ? snapshot_->settleCount() : DbError();
+}
+
+bool Recordset::countRecordsApart()
+{
+    // The snapshot cancels the count when this cursor leaves it, so this
+    // recordset stands while the count can arrive.
+    return snapshot_ && snapshot_->countApart(this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (snapshot_)
+                    snapshot_->takeCountApart();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 long long Recordset::currentPosition() const

@@ -103,7 +103,16 @@ public:
     // and has the rows counted once it has drawn them.
     bool recordCountPending() const;
     long long knownRecordCount() const; // -1 when closed
+    // Counts the rows now (cancelling a count apart).
     DbError settleRecordCount();
+    // Has a keyset cursor's rows counted on a thread of their own, with a
+    // connection of its own to the file, while the rows known are read and
+    // shown; recordCountArrived() follows once they are counted. False when
+    // they are counted or cannot be counted apart (a database in memory, a
+    // transaction of the connection that wrote): settleRecordCount() then.
+    // Anything that needs the count meanwhile counts at once, and closing or
+    // requerying cancels the count apart.
+    bool countRecordsApart();
     // Rows by their place, 0 to recordCount() - 1, read without moving the
     // cursor: grids read only the rows they draw.
     long long currentPosition() const;                        // -1 without a current row
@@ -185,6 +194,7 @@ signals:
     void rowInserted(long long position);
     void rowRemoved(long long position);
     void rowUpdated(long long position);
+    void recordCountArrived(); // a count apart has been taken in: recordCount() is all the rows
 
 private:
     friend class Field;

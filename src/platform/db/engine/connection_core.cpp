@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +16,9 @@ namespace {
 
 // Report statements differ in their texts; beyond this many the cache starts over.
 constexpr std::size_t CacheLimit = 500;
+
+// How often a stoppable wait for another workstation's lock asks whether to stop.
+constexpr std::chrono::milliseconds WaitStep{10};
 
 // Virtual-machine steps between two interrupt checks: well under a millisecond
 // of work, and few enough calls not to be measurable.
@@ -187,6 +191,35 @@ void ConnectionCore::setInterruptCheck(std::function<bool()> check)
     if (db_)
         sqlite3_progress_handler(db_, interruptCheck_ ? InterruptCheckSteps : 0, interruptCheck_ ? &progress : nullptr,
                                  this);
+}
+
+void ConnectionCore::setBusyTimeout(int milliseconds, bool stoppable)
+{
+    busyTimeoutMs_ = milliseconds;
+    if (!db_)
+        return;
+    if (stoppable)
+        sqlite3_busy_handler(db_, &waitForLock, this);
+    else
+        sqlite3_busy_timeout(db_, milliseconds);
+}
+
+int ConnectionCore::waitForLock(void* core, int tries)
+{
+    auto& self = *static_cast<ConnectionCore*>(core);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0)
+        self.waitingSince_ = now;
+    if ((self.interruptCheck_ && self.interruptCheck_())
+        || now - self.waitingSince_ >= std::chrono::milliseconds(self.busyTimeoutMs_))
+        return 0;
+    std::this_thread::sleep_for(WaitStep);
+    return 1;
+}
+
+bool ConnectionCore::readersSeeAll() const
+{
+    return db_ && readerOpener_ && sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_WRITE;
 }
 
 int ConnectionCore::progress(void* core)

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,14 +54,35 @@ public:
     // Asked every so often while a statement runs; true stops it (SQLITE_INTERRUPT).
     void setInterruptCheck(std::function<bool()> check);
 
+    // How long a statement waits for another workstation's lock; stoppable,
+    // the wait also ends when the interrupt check says so (work on another
+    // thread; the interface thread's checks handle events, which must not
+    // happen inside SQLite's wait).
+    void setBusyTimeout(int milliseconds, bool stoppable = false);
+
+    // Opens another connection to the same file, read only, as this one was
+    // opened (its dialect's functions and collations, its busy timeout), for
+    // work done on another thread. stop is asked while its statements run
+    // and while they, or the opening, wait for a lock: true ends them.
+    using ReaderOpener = std::function<DbError(std::function<bool()> stop, std::shared_ptr<ConnectionCore>& reader)>;
+    void setReaderOpener(ReaderOpener open) { readerOpener_ = std::move(open); }
+    const ReaderOpener& readerOpener() const { return readerOpener_; }
+    // Whether a reader sees the rows this connection sees: not for a
+    // database in memory, nor while this connection writes in a transaction.
+    bool readersSeeAll() const;
+
 private:
     static int progress(void* core);
+    static int waitForLock(void* core, int tries);
 
     int schemaVersion();
 
     sqlite3* db_;
     std::unique_ptr<SqlDialect> dialect_;
     std::function<bool()> interruptCheck_;
+    int busyTimeoutMs_ = 0;
+    std::chrono::steady_clock::time_point waitingSince_;
+    ReaderOpener readerOpener_;
     StatementHandle schemaVersionQuery_;
     int cachedSchemaVersion_ = -1;
     std::unordered_map<std::string, TranslatedStatement> cache_[4]; // by TranslateOptions::updatable and paged

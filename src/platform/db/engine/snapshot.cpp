@@ -1,6 +1,7 @@
 #include "platform/db/engine/snapshot.h"
 
 #include "platform/db/engine/connection_core.h"
+#include "platform/db/engine/count_apart.h"
 #include "platform/db/engine/field_values.h"
 
 #include <sqlite3.h>
@@ -97,6 +98,8 @@ struct Snapshot::Pages {
     RowId tailFrom = 0;        // rows from it to keyed have their keys from the tail
     RowId keyed = 0;      // the rows counted (or, until then, whose keys are read); the rows after them were added here
     std::string countSql; // counts the rows; empty once they are counted
+    std::unique_ptr<CountApart> apart; // the count running apart, for the cursor apartFor
+    const void* apartFor = nullptr;
     bool keysDone = false;           // every key there is has been read: a row without one is gone
     std::deque<FetchedPage> fetched; // the pages whose rows are kept, the oldest first
     int keyCount = 0;
@@ -539,6 +542,7 @@ DbError Snapshot::settleCount() const
 {
     if (!countPending())
         return {};
+    cancelCountApart();
     Pages& p = *pages_;
     StatementHandle counting;
     if (DbError error = p.core->prepare(p.countSql, counting); error.isError())
@@ -547,9 +551,65 @@ DbError Snapshot::settleCount() const
         return error;
     if (const int rc = sqlite3_step(counting.get()); rc != SQLITE_ROW)
         return p.core->errorOf(rc, LockMet::Reading);
-    const auto counted =
-        static_cast<RowId>(std::clamp<sqlite3_int64>(sqlite3_column_int64(counting.get(), 0), 0, UINT32_MAX - 1));
+    const long long counted = sqlite3_column_int64(counting.get(), 0);
     counting.reset();
+    return takeCount(counted);
+}
+
+bool Snapshot::countApart(const void* cursor, std::function<void()> arrived)
+{
+    if (!countPending())
+        return false;
+    Pages& p = *pages_;
+    if (p.apart)
+        return true;
+    if (!p.core->readersSeeAll())
+        return false;
+    p.apart = std::make_unique<CountApart>(p.core->readerOpener(), p.countSql, p.parameters, std::move(arrived));
+    p.apartFor = cursor;
+    return true;
+}
+
+void Snapshot::takeCountApart() const
+{
+    if (!pages_ || !pages_->apart || !pages_->apart->ended())
+        return;
+    const std::unique_ptr<CountApart> apart = std::move(pages_->apart);
+    pages_->apartFor = nullptr;
+    if (!countPending())
+        return;
+    // A count that failed apart (the file locked, say) is taken here, as
+    // before a count apart; failing here too, it is tried again when next asked for.
+    if (apart->error().isError() || takeCount(apart->count()).isError())
+        settleCount();
+    if (countPending())
+        return;
+    for (const auto& cursor : cursors_)
+        if (cursor.counted)
+            cursor.counted();
+}
+
+void Snapshot::cancelCountApart() const
+{
+    if (!pages_ || !pages_->apart)
+        return;
+    pages_->apart->cancel();
+    pages_->apart.reset();
+    pages_->apartFor = nullptr;
+}
+
+void Snapshot::detachCursor(const void* cursor)
+{
+    std::erase_if(cursors_, [cursor](const auto& attached) { return attached.cursor == cursor; });
+    // Its count apart would be told to a cursor that is gone.
+    if (pages_ && pages_->apartFor == cursor)
+        cancelCountApart();
+}
+
+DbError Snapshot::takeCount(long long rows) const
+{
+    Pages& p = *pages_;
+    const auto counted = static_cast<RowId>(std::clamp<long long>(rows, 0, UINT32_MAX - 1));
     // The count takes in what others wrote since the keys were read. Where
     // the last key read stands where it was read, the rows after it are the
     // rest; otherwise rows were added, deleted or moved among those read, and

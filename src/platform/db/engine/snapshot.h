@@ -68,8 +68,20 @@ public:
     // whose keys are read (at least one when there is any row).
     int knownCount() const { return order_.size(); }
     bool countPending() const;
-    // Counts the rows of a keyed snapshot if it has not yet.
+    // Counts the rows of a keyed snapshot if it has not yet; a count running
+    // apart is cancelled.
     DbError settleCount() const;
+    // Has the rows of a keyed snapshot counted on a thread of their own
+    // (CountApart) for the cursor, unless they are already counted or being
+    // counted, or another connection would not see the rows this one sees
+    // (false then: count them here). arrived is called on that thread once
+    // the count is there: the cursor's thread then calls takeCountApart().
+    // The count is cancelled when the cursor detaches.
+    bool countApart(const void* cursor, std::function<void()> arrived);
+    // Takes in the count made apart, once it has arrived, as settleCount()
+    // does after counting (counting here when it failed apart); the cursors
+    // are told once the rows are counted.
+    void takeCountApart() const;
     // Whether a row stands at the position, counting the rows only beyond those known.
     bool hasPosition(long long position) const
     {
@@ -94,14 +106,13 @@ public:
     // Told where rows came (added > 0) or went when reading keys found rows
     // others added or deleted among those not read yet.
     using RowsFound = std::function<void(int position, int added)>;
-    void attachCursor(const void* cursor, HeldRows held, RowsFound rowsFound = {})
+    // Told when a count made apart has been taken in.
+    using Counted = std::function<void()>;
+    void attachCursor(const void* cursor, HeldRows held, RowsFound rowsFound = {}, Counted counted = {})
     {
-        cursors_.push_back({cursor, std::move(held), std::move(rowsFound)});
+        cursors_.push_back({cursor, std::move(held), std::move(rowsFound), std::move(counted)});
     }
-    void detachCursor(const void* cursor)
-    {
-        std::erase_if(cursors_, [cursor](const auto& attached) { return attached.cursor == cursor; });
-    }
+    void detachCursor(const void* cursor);
     // Changes whenever rows are let go of: cells decoded before may be stale.
     std::uint64_t generation() const { return generation_; }
 
@@ -129,9 +140,13 @@ private:
         const void* cursor;
         HeldRows held;
         RowsFound rowsFound;
+        Counted counted;
     };
 
     void findKeyCells(sqlite3_stmt* statement, const TranslatedStatement& translated, int visible);
+    // Takes in the rows counted now by the list's count statement.
+    DbError takeCount(long long counted) const;
+    void cancelCountApart() const;
     // Reads keys in the list's order, from the start or the end, until the
     // row has one or none are left.
     DbError readKeysThrough(RowId row) const;

@@ -1,0 +1,287 @@
+// A list read by page counts its rows on a thread of their own, with a
+// connection of its own to the file, while the first screens are shown: the
+// list it then shows is the one a count on its own connection gives, whatever
+// another workstation writes before, during or after the count. What needs
+// the count at once counts on its own connection and the count apart is
+// dropped; closing or reading the list again stops it.
+#include "db_test_support.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::db {
+namespace {
+
+constexpr int CountedRows = 1000; // many more than the keys read at open
+const QString CountedListSql = u"SELECT n, s FROM t ORDER BY n"_s;
+
+class KeysetCountApart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(u"apart.ZQ"_s);
+        ASSERT_OK(createFileWith(path, {"CREATE TABLE t (n REAL, s TEXT(10))", "CREATE INDEX t_n ON t (n)"}));
+        ASSERT_OK(conn.openFile(path));
+        ASSERT_OK(other.openFile(path));
+        refill();
+    }
+
+    void refill()
+    {
+        Connection native(nativeSqlite());
+        ASSERT_OK(native.openFile(path));
+        ASSERT_OK(native.execute(u"DELETE FROM t"_s));
+        ASSERT_OK(native.execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                                 "INSERT INTO t (rowid, n, s) SELECT i, i, 'r' || i FROM c"_s.arg(CountedRows)));
+    }
+
+    // Every row of the list, as it shows them.
+    static QStringList shown(Recordset& rs)
+    {
+        QStringList rows;
+        for (long long p = 0; p < rs.recordCount(); ++p)
+            rows << rs.valueAt(p, 0).toText() + u'|' + rs.valueAt(p, 1).toText();
+        return rows;
+    }
+
+    // The rows as a statement read to its end on a fresh connection gives them.
+    QStringList freshRead()
+    {
+        Connection fresh;
+        EXPECT_OK(fresh.openFile(path));
+        Recordset rs;
+        EXPECT_OK(rs.open(CountedListSql, fresh, CursorType::Static));
+        return shown(rs);
+    }
+
+    // Whether the count apart arrives within the time, the events handled meanwhile.
+    static bool arrives(Recordset& rs, int milliseconds = 10000)
+    {
+        QEventLoop waiting;
+        bool arrived = false;
+        QObject::connect(&rs, &Recordset::recordCountArrived, &waiting, [&] {
+            arrived = true;
+            waiting.quit();
+        });
+        QTimer::singleShot(milliseconds, &waiting, &QEventLoop::quit);
+        waiting.exec();
+        return arrived;
+    }
+
+    // The count apart has surely ended on its thread, and is not taken in yet.
+    static void letTheCountEnd() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+
+    QTemporaryDir dir;
+    QString path;
+    Connection conn;
+    Connection other;
+};
+
+TEST_F(KeysetCountApart, ShowsTheRowsACountOnTheListsOwnConnectionShows)
+{
+    // Writes of another workstation, some among the rows read at open, some
+    // among the others.
+    struct Case {
+        const char* name;
+        std::vector<const char*> writes;
+        bool amongUnread; // the list then shows exactly what a fresh read does
+    };
+    const Case cases[] = {
+        {"nothing written", {}, true},
+        {"rows added among those not read",
+         {"INSERT INTO t VALUES (500.5, 'a')", "INSERT INTO t VALUES (5000, 'b')"},
+         true},
+        {"rows not read deleted", {"DELETE FROM t WHERE n IN (300, 700, 1000)"}, true},
+        {"a row not read moved", {"UPDATE t SET n = 300.5 WHERE s = 'r900'"}, true},
+        {"a row read moved on", {"UPDATE t SET n = 600.5 WHERE s = 'r5'"}, false},
+        {"a row added before the last read", {"INSERT INTO t VALUES (100.5, 'new')"}, false},
+        {"a row read deleted", {"DELETE FROM t WHERE s = 'r200'"}, false},
+        {"everywhere",
+         {"INSERT INTO t VALUES (0.5, 'a')", "INSERT INTO t VALUES (800.5, 'b')",
+          "DELETE FROM t WHERE s IN ('r3', 'r500', 'r998')", "UPDATE t SET n = 10000 WHERE s = 'r7'"},
+         false},
+    };
+    // When the other workstation writes: before the count apart starts, or
+    // after it has counted and before the list takes the count in.
+    for (const bool writesFirst : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (writesFirst ? ", written before the count" : ", written after it"));
+            const auto write = [&] {
+                for (const char* sql : c.writes)
+                    ASSERT_OK(other.execute(QString::fromUtf8(sql)));
+            };
+
+            refill();
+            Recordset counted; // the plain way: counted on its own connection, after the writes
+            ASSERT_OK(counted.open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
+            write();
+            ASSERT_OK(counted.settleRecordCount());
+            const QStringList expected = shown(counted);
+
+            refill();
+            Recordset rs;
+            ASSERT_OK(rs.open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
+            ASSERT_TRUE(rs.recordCountPending());
+            if (writesFirst)
+                write();
+            ASSERT_TRUE(rs.countRecordsApart());
+            if (!writesFirst) {
+                letTheCountEnd();
+                write();
+            }
+            ASSERT_TRUE(arrives(rs));
+            EXPECT_FALSE(rs.recordCountPending());
+            const QStringList rows = shown(rs);
+            EXPECT_EQ(rows, expected);
+            EXPECT_EQ(rs.recordCount(), rows.size());
+            if (c.amongUnread) {
+                EXPECT_EQ(rows, freshRead());
+            }
+        }
+    }
+}
+
+// Another workstation adds and deletes rows among those not read all along
+// while lists count apart: once it stops, each list shows what a fresh read does.
+TEST_F(KeysetCountApart, AListCountedWhileAnotherWorkstationWritesShowsTheRowsThereAfter)
+{
+    std::atomic<bool> stop = false;
+    std::thread writer([&] {
+        Connection writing;
+        if (writing.openFile(path).isError())
+            return;
+        for (int i = 0; !stop; ++i) {
+            const int n = 400 + i % 500;
+            writing.execute(i % 3 == 2 ? u"DELETE FROM t WHERE n = %1"_s.arg(n)
+                                       : u"INSERT INTO t VALUES (%1.5, 'w%2')"_s.arg(n).arg(i));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2)); // as a workstation's writes come
+        }
+    });
+    std::vector<std::unique_ptr<Recordset>> lists;
+    for (int i = 0; i < 8; ++i) {
+        auto rs = std::make_unique<Recordset>();
+        ASSERT_OK(rs->open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
+        ASSERT_TRUE(rs->countRecordsApart());
+        EXPECT_TRUE(arrives(*rs));
+        lists.push_back(std::move(rs));
+    }
+    stop = true;
+    writer.join();
+    const QStringList expected = freshRead();
+    for (auto& rs : lists)
+        EXPECT_EQ(shown(*rs), expected);
+}
+
+// Ctrl+End, a write or a caller asking for the count while the count apart
+// runs counts at once, and reading the list again starts over: the count
+// apart, though it ended, is dropped.
+TEST_F(KeysetCountApart, ACountNeededAtOnceWinsAndTheCountApartIsDropped)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Recordset&)> need;
+        int rows; // the list's rows after it
+        bool countedAtOnce = true;
+    };
+    const Case cases[] = {
+        {"the count asked for", [](Recordset& rs) { rs.recordCount(); }, CountedRows + 1},
+        {"the last row", [](Recordset& rs) { ASSERT_OK(rs.moveLast()); }, CountedRows + 1},
+        {"a row added",
+         [](Recordset& rs) {
+             ASSERT_OK(rs.addNew());
+             ASSERT_OK(rs.setValue(0, text::Value(0.5)));
+             ASSERT_OK(rs.update());
+         },
+         CountedRows + 2},
+        {"the list read again", [](Recordset& rs) { ASSERT_OK(rs.requery()); }, CountedRows + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refill();
+        Recordset rs;
+        ASSERT_OK(rs.open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
+        ASSERT_TRUE(rs.countRecordsApart());
+        letTheCountEnd(); // counted apart: CountedRows
+        ASSERT_OK(other.execute(u"INSERT INTO t VALUES (900.5, 'late')"_s));
+        c.need(rs);
+        EXPECT_EQ(rs.recordCountPending(), !c.countedAtOnce);
+        EXPECT_FALSE(arrives(rs, 300)) << "the count apart never arrives";
+        EXPECT_EQ(rs.recordCountPending(), !c.countedAtOnce);
+        EXPECT_EQ(rs.recordCount(), c.rows);
+        EXPECT_EQ(shown(rs).size(), c.rows);
+    }
+}
+
+// Closing the list while its count waits for another workstation's lock
+// stops the count at once; nothing arrives after.
+TEST_F(KeysetCountApart, CloseOrRequeryStopsACountThatWaitsForALock)
+{
+    struct Case {
+        const char* name;
+        std::function<void(std::optional<Recordset>&)> act;
+    };
+    const Case cases[] = {
+        {"closed", [](std::optional<Recordset>& rs) { rs->close(); }},
+        {"destroyed", [](std::optional<Recordset>& rs) { rs.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Recordset> rs;
+        rs.emplace();
+        ASSERT_OK(rs->open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
+        Connection locking(nativeSqlite()); // holds the file to itself: every reader waits
+        ASSERT_OK(locking.openFile(path));
+        ASSERT_OK(locking.execute(u"BEGIN EXCLUSIVE"_s));
+        int arrived = 0;
+        QObject::connect(&*rs, &Recordset::recordCountArrived, [&arrived] { ++arrived; });
+        ASSERT_TRUE(rs->countRecordsApart());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // waiting for the lock now
+        QElapsedTimer stopping;
+        stopping.start();
+        c.act(rs);
+        EXPECT_LT(stopping.elapsed(), 1000) << "not the busy timeout";
+        ASSERT_OK(locking.execute(u"ROLLBACK"_s));
+        QCoreApplication::processEvents();
+        if (rs) {
+            EXPECT_FALSE(arrives(*rs, 200));
+        }
+        EXPECT_EQ(arrived, 0);
+    }
+}
+
+// Inside a transaction that wrote, another connection would not see the
+// rows this one sees: they are counted on it.
+TEST_F(KeysetCountApart, CountsOnItsOwnConnectionInsideATransactionThatWrote)
+{
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (500.5, 'mine')"_s));
+    Recordset inTransaction;
+    ASSERT_OK(inTransaction.open(CountedListSql, conn, CursorType::Keyset));
+    EXPECT_FALSE(inTransaction.countRecordsApart());
+    EXPECT_EQ(inTransaction.recordCount(), CountedRows + 1);
+    ASSERT_OK(conn.rollbackTrans());
+
+    Recordset afterIt;
+    ASSERT_OK(afterIt.open(CountedListSql, conn, CursorType::Keyset));
+    EXPECT_TRUE(afterIt.countRecordsApart());
+    ASSERT_TRUE(arrives(afterIt));
+    EXPECT_EQ(afterIt.recordCount(), CountedRows);
+}
+
+} // namespace
+} // namespace wy::db
