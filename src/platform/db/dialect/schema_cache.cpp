@@ -273,7 +273,10 @@ void SchemaCache::deriveWrites(SchemaObject& view) const
                 writes.writable.emplace_back(v, *b);
         }
         writes.singleTable = decodeViewNotes(view.sql).singleTable;
-        writes.everyBaseRow = sameName(view.rows.everyRowOf, base->name);
+        writes.everyBaseRow = sameName(view.rows.everyRowOf, base->name) && view.rows.tablesRead
+            && std::count_if(view.rows.tablesRead->begin(), view.rows.tablesRead->end(),
+                             [&](const std::string& table) { return sameName(table, base->name); })
+                == 1;
         std::vector<std::size_t> shownKey;
         for (const auto& [v, b] : writes.keys)
             shownKey.push_back(v);

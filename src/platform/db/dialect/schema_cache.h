@@ -74,6 +74,9 @@ struct ViewRows {
     // order; empty names where none. A list ordered by the column sorts the
     // same by that one, which an index of the earlier table may hold in order.
     std::vector<std::pair<std::string, std::string>> sameOrderAs;
+    // Every table the view reads, once for each place that reads it, through
+    // the views it reads; unknown when a subquery may read more.
+    std::optional<std::vector<std::string>> tablesRead;
 };
 
 // Writes through a view go to the columns of one base table, keyed by the base
@@ -85,9 +88,11 @@ struct ViewWrites {
     std::vector<std::pair<std::size_t, std::size_t>> keys;     // view column → base column
     std::vector<std::pair<std::size_t, std::size_t>> writable; // view column → base column
     bool singleTable = false;                                  // INSERT and DELETE allowed too
-    // Every row of the base table shows in the view (ViewRows::everyRowOf): a
-    // condition on base columns alone picks the same rows from the table as
-    // from the view.
+    // Every row of the base table shows in the view (ViewRows::everyRowOf),
+    // which reads no other copy of it (a self-join, a view or a subquery over
+    // it, whose columns would pass for the base row's own and whose values a
+    // write to one row would change for others): a condition on base columns
+    // alone picks the same rows from the table as from the view.
     bool everyBaseRow = false;
     // ... each once, and the base key names one row of the view (ViewRows).
     bool oncePerBaseRow = false;

@@ -66,6 +66,39 @@ bool readsRowByRow(const Select& body)
                         [](const SelectItem& item) { return item.expr && containsAggregate(*item.expr); });
 }
 
+bool readsSubquery(const Expr* e)
+{
+    return e && (e->select || std::any_of(e->args.begin(), e->args.end(), [](const ExprPtr& arg) {
+                     return readsSubquery(arg.get());
+                 }));
+}
+
+bool readsSubquery(const TableRef& ref)
+{
+    return ref.kind == TableRef::Kind::Join
+        && (readsSubquery(ref.on.get()) || readsSubquery(*ref.left) || readsSubquery(*ref.right));
+}
+
+// The tables a SELECT reads (ViewRows::tablesRead).
+std::optional<std::vector<std::string>> tablesRead(const Select& body, const Scope& scope)
+{
+    if (readsSubquery(body.where.get()) || readsSubquery(body.having.get()) || readsSubquery(*body.from)
+        || std::any_of(body.items.begin(), body.items.end(),
+                       [](const SelectItem& item) { return readsSubquery(item.expr.get()); }))
+        return std::nullopt;
+    std::vector<std::string> tables;
+    for (const Source& source : scope.sources) {
+        if (!source.object->isView) {
+            tables.push_back(source.object->name);
+            continue;
+        }
+        if (!source.object->rows.tablesRead)
+            return std::nullopt;
+        tables.insert(tables.end(), source.object->rows.tablesRead->begin(), source.object->rows.tablesRead->end());
+    }
+    return tables;
+}
+
 // By join step, whether it keeps the rows: a LEFT JOIN on the table's whole key.
 std::vector<bool> leftOnTheirKey(const std::vector<JoinStep>& steps, std::vector<bool> onTheirKey)
 {
@@ -316,11 +349,14 @@ ViewRows Translator::viewRows(const SchemaObject& view)
         if (!body || select(*body, nullptr, {}).sql != keptBody(view.sql))
             return rows;
         rows.source = std::move(source);
+        if (!body->from)
+            return rows;
+        Scope scope;
+        collectSources(*body->from, scope);
+        rows.tablesRead = tablesRead(*body, scope);
         if (!readsRowByRow(*body))
             return rows;
 
-        Scope scope;
-        collectSources(*body->from, scope);
         const ColumnSource sourceOf = [&](const Expr& column) { return localSource(column, scope); };
         const FromSources sources(*body->from, scope, sourceOf);
         const std::vector<JoinStep> steps = joinSteps(*body->from, sourceOf);

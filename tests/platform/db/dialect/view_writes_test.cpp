@@ -130,6 +130,24 @@ TEST(ViewUpdate, ValuesReadByKeyAreTheViewRowsValues)
     }
 }
 
+// A view that reads its table a second time (the row before each row) gives
+// every row its new value as the rows stood before the UPDATE, not after the
+// rows written before it.
+TEST(ViewUpdate, AViewReadingItsTableTwiceGivesTheValuesAsTheRowsStoodBefore)
+{
+    DialectDb db;
+    for (const char* sql : {"CREATE TABLE 链 (编号 INTEGER PRIMARY KEY, 值 INTEGER, 前号 INTEGER)",
+                            "INSERT INTO 链 VALUES (1, 10, NULL), (2, 20, 1), (3, 30, 2), (4, 40, 3)"})
+        ASSERT_FALSE(db.runSqlite(sql).error.isError()) << sql;
+    ASSERT_FALSE(db.run("CREATE VIEW 链对照 AS SELECT 链.编号, 链.值, 链.前号, 前.值 AS 前值 "
+                        "FROM 链 LEFT JOIN 链 AS 前 ON 前.编号 = 链.前号")
+                     .error.isError());
+    const Outcome written = db.run("UPDATE 链对照 SET 值 = 前值 WHERE 前号 Is Not Null");
+    ASSERT_FALSE(written.error.isError()) << written.error.description.toStdString();
+    EXPECT_EQ(3, written.changes);
+    EXPECT_EQ("10; 10; 20; 30", db.run("SELECT 值 FROM 链 ORDER BY 编号").rows);
+}
+
 // An updatable SELECT carries the row's key after the visible columns.
 TEST(UpdatableSelect, CarriesTheKeyOfItsTableOrView)
 {
