@@ -326,6 +326,44 @@ TEST_F(KeysetRecordset, WritesAsASnapshotWrites)
     EXPECT_TRUE(readOnly.deleteCurrent().isError());
 }
 
+// A row added here whose place in the list's order falls among the rows whose
+// keys are not read yet shows once: when the rest of the keys come, its key
+// is told as its own, whether or not another workstation added rows there too
+// (which join the list as their keys come).
+TEST_F(KeysetRecordset, ARowAddedHereAmongTheRowsNotReadShowsOnce)
+{
+    const char* const othersAdd[] = {nullptr, "H0270A"};
+    for (const char* added : othersAdd) {
+        SCOPED_TRACE(added ? "another workstation adding too" : "added here only");
+        Recordset rs;
+        ASSERT_OK(rs.open(u"SELECT 编号 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset, LockType::Optimistic));
+        ASSERT_EQ(rs.recordCount(), KeysetRows); // counted, the keys of the first 256 rows read
+        if (added)
+            ASSERT_OK(other.execute(u"INSERT INTO 户 (编号) VALUES ('%1')"_s.arg(QLatin1String(added))));
+        ASSERT_OK(rs.addNew());
+        ASSERT_OK(rs.setValue(0, Value(u"H0280A"_s)));
+        ASSERT_OK(rs.update());
+
+        QStringList shown;
+        for (long long p = 0; p < rs.recordCount(); ++p)
+            shown << rs.valueAt(p, 0).toText();
+        Recordset fresh;
+        ASSERT_OK(fresh.open(u"SELECT 编号 FROM 户 ORDER BY 编号"_s, other, CursorType::Static));
+        QStringList expected;
+        for (; !fresh.eof(); fresh.moveNext())
+            expected << fresh.value(0).toText();
+        shown.sort();
+        EXPECT_EQ(shown.count(u"H0280A"_s), 1);
+        EXPECT_EQ(QStringList(shown).removeDuplicates(), 0);
+        for (const QString& row : shown)
+            EXPECT_TRUE(expected.contains(row)) << row.toStdString();
+        if (!added)
+            EXPECT_EQ(shown, expected);
+
+        ASSERT_OK(other.execute(u"DELETE FROM 户 WHERE 编号 IN ('H0270A', 'H0280A')"_s));
+    }
+}
+
 TEST_F(KeysetRecordset, OtherWorkstationsWriteWhileTheListIsOpen)
 {
     Recordset rs;

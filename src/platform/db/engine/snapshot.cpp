@@ -863,7 +863,8 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
         error = p.core->errorOf(rc, LockMet::Reading);
         return -1;
     }
-    // Rows added here stand after the others, and have no key.
+    // Rows added here stand after the others; those whose key the file gave
+    // have none.
     if (found < 0) {
         for (int position = first; position < count(); ++position) {
             const RowId row = rowAt(position);
@@ -882,7 +883,30 @@ Snapshot::RowId Snapshot::append(const RowEncoder& row)
     settleRowsBeforeChange();
     const RowId id = rows_.append(row);
     order_.makeThrough(id + 1);
+    knowKeyOf(id);
     return id;
+}
+
+void Snapshot::knowKeyOf(RowId row)
+{
+    // The key read later among the rows not read yet is then told as this
+    // row's own, not taken for another workstation's new row. A key the
+    // write left to the file (Null here) stays unknown.
+    if (!pages_ || keyCells_.empty())
+        return;
+    Pages& p = *pages_;
+    RowStore::decode(rows_.data(row), cellCount_, p.cells);
+    p.encoder.clear();
+    for (const int cell : keyCells_) {
+        if (p.cells[cell].kind == RawCell::Kind::Null)
+            return;
+        p.encoder.add(p.cells[cell]);
+    }
+    if (p.keys.size() <= row)
+        p.keys.appendPending(row + 1 - p.keys.size());
+    p.keys.replace(row, p.encoder);
+    p.known.add(keyText(p.encoder), row);
+    p.known.settle();
 }
 
 void Snapshot::remove(RowId row)

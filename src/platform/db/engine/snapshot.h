@@ -167,6 +167,8 @@ private:
     // Lets go of the oldest fetched pages beyond those kept, except rows a cursor holds.
     void letGoOfOldPages() const;
     void decodeRow(RowId row, std::vector<RawCell>& cells) const;
+    // Keeps the key of a row added here with the keys read.
+    void knowKeyOf(RowId row);
 
     ResultFields fields_;
     int cellCount_ = 0;
