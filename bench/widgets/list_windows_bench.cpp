@@ -258,11 +258,18 @@ bool fileFreeForWriting(const QString& file)
     return free;
 }
 
-// A key pressed on the grid and its frame painted, timed: the key, then the
-// events it posted, in the order the program's event loop handles them (the
-// layouts, then the repaint of what changed into the window's backing store).
-// A step that painted no frame of the grid did not measure what the operator
-// sees, and fails the run.
+// A key pressed on the grid, then the events it posted, in the order the
+// program's event loop handles them (the layouts, then the repaint of what
+// changed into the window's backing store).
+void press(widgets::GridView* grid, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(grid, &event);
+    QApplication::sendPostedEvents();
+}
+
+// The same, timed. A step that painted no frame of the grid did not measure
+// what the operator sees, and fails the run.
 std::pair<double, double> pressAndPaint(widgets::GridView* grid, int key, Qt::KeyboardModifiers modifiers,
                                         bool& painted)
 {
@@ -270,9 +277,7 @@ std::pair<double, double> pressAndPaint(widgets::GridView* grid, int key, Qt::Ke
     const QMetaObject::Connection counting =
         QObject::connect(grid, &widgets::GridView::framePainted, [&frames] { ++frames; });
     const bench::Stopwatch step;
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(grid, &press);
-    QApplication::sendPostedEvents();
+    press(grid, key, modifiers);
     const std::pair<double, double> times{step.wallSeconds(), step.processorSeconds()};
     QObject::disconnect(counting);
     painted = painted && frames > 0;
@@ -316,10 +321,12 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     // A page down the operator presses right after the first frame waits
     // for what was queued before it (the count, were it taken then); it is
     // paged back up once the count is shown.
-    const int top = grid->currentRow();
     const bench::Stopwatch firstKey;
+    bool keyHandled = false;
     QApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier));
-    while (grid->currentRow() == top && firstKey.wallSeconds() < 60)
+    QMetaObject::invokeMethod(
+        grid, [&keyHandled] { keyHandled = true; }, Qt::QueuedConnection);
+    while (!keyHandled)
         QApplication::processEvents();
     window->grab();
     result.firstKeySeconds = firstKey.wallSeconds();
@@ -337,8 +344,7 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     result.countedSeconds = opening.wallSeconds();
     if (model->countPending())
         return result;
-    bool pagedUp = true;
-    pressAndPaint(grid, Qt::Key_PageUp, Qt::NoModifier, pagedUp);
+    press(grid, Qt::Key_PageUp, Qt::NoModifier);
     result.rows = model->recordCount();
     count.integer(result.rows);
     addScreen(first, grid, 0, screenRows);

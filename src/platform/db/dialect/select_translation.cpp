@@ -110,9 +110,7 @@ std::string Translator::orderBy(const std::vector<OrderValue>& values, const std
 std::string Translator::keyOrderItems(const std::vector<std::string>& hiddenItems,
                                       const std::vector<OrderValue>& values)
 {
-    std::string sql;
-    for (const std::string& item : hiddenItems)
-        sql += (sql.empty() ? "" : ", ") + item;
+    std::string sql = commaList(hiddenItems);
     for (std::size_t t = 0; t < values.size(); ++t)
         sql += ", " + values[t].sql + " AS " + quoteName(hiddenSortName(t));
     return sql;
@@ -217,10 +215,7 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
         for (const OrderValue& v : order)
             result.sortTerms.push_back(v.term);
     } else {
-        std::string list;
-        for (std::size_t i = 0; i < items.size(); ++i)
-            list += (i ? ", " : "") + items[i];
-        sql = "SELECT " + list + sql + orderBy(order, options.orderAfter);
+        sql = "SELECT " + commaList(items) + sql + orderBy(order, options.orderAfter);
     }
     if (s.top)
         sql += " LIMIT " + std::to_string(*s.top);

@@ -29,4 +29,12 @@ std::string quoteText(std::string_view text)
     return quoted(text, '\'');
 }
 
+std::string commaList(const std::vector<std::string>& items)
+{
+    std::string list;
+    for (const std::string& item : items)
+        list += (list.empty() ? "" : ", ") + item;
+    return list;
+}
+
 } // namespace wy::db::dialect

@@ -378,11 +378,11 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
         written.push_back(&table.columns[*base]);
         columns.push_back(quoteName(written.back()->name));
     }
-    const bool byKey = baseRows && !direct && target.writes->oncePerBaseRow
+    const bool byKey =
+        baseRows && !direct && target.writes->oncePerBaseRow
         && std::none_of(target.writes->keys.begin(), target.writes->keys.end(), [&](const auto& key) {
-                           return std::find(columns.begin(), columns.end(), quoteName(table.columns[key.second].name))
-                               != columns.end();
-                       });
+               return std::find(written.begin(), written.end(), &table.columns[key.second]) != written.end();
+           });
     const bool joined = target.isView && !direct && !byKey;
     Scope scope;
     scope.sources.push_back(Source{target.name, &target, direct ? &table : nullptr});
@@ -394,15 +394,9 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
     }
     std::string sql = "UPDATE " + quoteName(table.name) + " SET ";
     if (byKey) {
-        const auto list = [](const std::vector<std::string>& items) {
-            std::string text;
-            for (const std::string& item : items)
-                text += (text.empty() ? "" : ", ") + item;
-            return text;
-        };
         const bool several = columns.size() > 1;
-        sql += (several ? "(" + list(columns) + ")" : columns.front()) + " = (SELECT " + list(values) + " FROM "
-            + quoteName(target.name) + " WHERE " + keyJoin(target, table) + ")";
+        sql += (several ? "(" + commaList(columns) + ")" : columns.front()) + " = (SELECT " + commaList(values)
+            + " FROM " + quoteName(target.name) + " WHERE " + keyJoin(target, table) + ")";
     } else {
         for (std::size_t i = 0; i < columns.size(); ++i)
             sql += (i ? ", " : "") + columns[i] + " = " + values[i];
@@ -410,9 +404,10 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
     if (joined)
         sql += " FROM " + quoteName(target.name) + " WHERE " + keyJoin(target, table);
     if (s.where) {
+        // Read from the table's own row unless the view is joined in.
         Scope rows;
-        rows.sources.push_back(Source{target.name, &target, byKey ? &table : nullptr});
-        sql += (joined ? " AND " : " WHERE ") + condition(*s.where, byKey ? rows : scope);
+        rows.sources.push_back(Source{target.name, &target, direct || byKey ? &table : nullptr});
+        sql += (joined ? " AND " : " WHERE ") + condition(*s.where, rows);
     }
     TranslatedStatement out;
     out.main = std::move(sql);
