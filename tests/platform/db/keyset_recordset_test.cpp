@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,21 @@ TEST_F(KeysetRecordset, APassThroughTheNarrowedStatementReadsWhatThePlainOneRead
     for (const auto& [position, values] : plain)
         for (int f = 0; f < 3; ++f)
             EXPECT_EQ(otherKeys.at(position)[f].toText(), values[f].toText()) << position << ' ' << f;
+
+    // Rows another workstation adds, or moves in the list's order, since come
+    // through both passes alike, each once.
+    ASSERT_OK(other.execute(u"INSERT INTO 户 VALUES ('H0500', '住户3', 9.5, 'A')"_s));
+    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '住户9' WHERE 编号 IN ('H0010', 'H0290')"_s));
+    const auto plainNow = pass(QString());
+    const auto narrowedNow = pass(u"SELECT 编号, 名称 FROM 户 ORDER BY 名称, 编号"_s);
+    ASSERT_EQ(narrowedNow.size(), plainNow.size());
+    std::set<QString> codes;
+    for (const auto& [position, values] : plainNow) {
+        ASSERT_TRUE(narrowedNow.contains(position)) << position;
+        EXPECT_EQ(narrowedNow.at(position)[0].toText(), values[0].toText()) << position;
+        EXPECT_EQ(narrowedNow.at(position)[1].toText(), values[1].toText()) << position;
+        EXPECT_TRUE(codes.insert(values[0].toText()).second || values[0].isNull()) << values[0].toText().toStdString();
+    }
 }
 
 TEST_F(KeysetRecordset, WritesAsASnapshotWrites)
