@@ -116,4 +116,23 @@ std::vector<BookmarkSet::Run> BookmarkSet::runs() const
     return runs;
 }
 
+std::vector<BookmarkSet> BookmarkSet::chunks(std::int64_t size) const
+{
+    std::vector<BookmarkSet> cut;
+    std::int64_t inLast = size;
+    for (auto [first, last] : runs_) {
+        while (first <= last) {
+            if (inLast == size) {
+                cut.emplace_back();
+                inLast = 0;
+            }
+            const std::int64_t end = std::min(last, first + (size - inLast) - 1);
+            cut.back().runs_.emplace_back(first, end);
+            inLast += end - first + 1;
+            first = end + 1;
+        }
+    }
+    return cut;
+}
+
 } // namespace wy::db

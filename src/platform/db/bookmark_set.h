@@ -38,6 +38,8 @@ public:
         Bookmark last;
     };
     std::vector<Run> runs() const;
+    // The set cut into sets of at most size bookmarks each, in order.
+    std::vector<BookmarkSet> chunks(std::int64_t size) const;
     friend bool operator==(const BookmarkSet&, const BookmarkSet&) = default;
 
 private:

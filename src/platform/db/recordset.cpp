@@ -4,6 +4,7 @@
 #include "platform/db/db_error_texts.h"
 #include "platform/db/engine/connection_core.h"
 #include "platform/db/engine/field_values.h"
+#include "platform/db/engine/keyset_read.h"
 #include "platform/db/engine/snapshot.h"
 #include "platform/db/sql_literal.h"
 
@@ -42,12 +43,12 @@ bool writesAllowed(LockType lockType)
 // statement without keys that name one row each (a grouping, a TOP, a view
 // whose rows no key is proven to name) is read whole, as are the rows of every
 // other cursor type.
-DbError readRows(CursorType cursorType, const std::shared_ptr<ConnectionCore>& core,
-                 const TranslatedStatement& statement, const std::vector<Value>& parameters,
-                 std::shared_ptr<Snapshot>& out)
+DbError readSnapshot(CursorType cursorType, const std::shared_ptr<ConnectionCore>& core,
+                     const TranslatedStatement& statement, const std::vector<Value>& parameters,
+                     const std::string& fence, std::shared_ptr<Snapshot>& out)
 {
     if (cursorType == CursorType::Keyset && statement.keyColumns > 0 && statement.setup.empty())
-        return Snapshot::readKeys(core, statement, parameters, out);
+        return Snapshot::readKeys(core, statement, parameters, fence, out);
     return Snapshot::read(*core, statement, parameters, out);
 }
 
@@ -93,6 +94,7 @@ Recordset::~Recordset()
 
 void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
 {
+    rereading_.reset();
     if (snapshot_)
         snapshot_->detachCursor(this);
     snapshot_ = std::move(snapshot);
@@ -106,22 +108,35 @@ void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
                 if (editMode_ == EditMode::Add && placeBeforeAdd_ == Place::On)
                     held.push_back(rowBeforeAdd_);
             },
-            [this](int position, int added) {
-                // Found while a row is read (a grid paints it): a view follows after the paint.
+            [this](const Snapshot::Reread* reread) {
+                // Told while the snapshot takes the keys in (a grid may be
+                // painting a row): views follow once it has.
+                if (reread) {
+                    // Read again: the rows held stand at their new places.
+                    const auto replace = [&](Place& place, std::uint32_t& row) {
+                        if (place != Place::On)
+                            return;
+                        if (const std::optional<Snapshot::RowId> now = (*reread)(row))
+                            row = *now;
+                        else if (snapshot_->knownCount() > 0)
+                            row = snapshot_->rowAt(0);
+                        else
+                            place = Place::Before;
+                    };
+                    replace(place_, row_);
+                    replace(placeBeforeAdd_, rowBeforeAdd_);
+                    cellsOf_ = nullptr;
+                }
                 QMetaObject::invokeMethod(
                     this,
-                    [this, position, added] {
-                        if (added > 0)
-                            emit rowInserted(position);
-                        else
-                            emit rowRemoved(position);
+                    [this, reread = reread != nullptr] {
+                        if (reread) {
+                            emit rowsReset();
+                            emit currentRowChanged();
+                        }
+                        emit recordCountArrived();
                     },
                     Qt::QueuedConnection);
-            },
-            [this] {
-                // Told while the snapshot takes the count in: views follow once it has.
-                QMetaObject::invokeMethod(
-                    this, [this] { emit recordCountArrived(); }, Qt::QueuedConnection);
             });
 }
 
@@ -144,8 +159,15 @@ DbError Recordset::open(const QString& source, Connection& connection, CursorTyp
             source, TranslateOptions{writesAllowed(lockType), cursorType == CursorType::Keyset}, *statement);
         error.isError())
         return reads ? asReadError(std::move(error)) : error;
+    fence_.clear();
+    if (!fenceSource_.isEmpty()) {
+        TranslatedStatement fence;
+        if (DbError error = core->translate(fenceSource_, TranslateOptions{}, fence); error.isError())
+            return error;
+        fence_ = fence.main;
+    }
     std::shared_ptr<Snapshot> snapshot;
-    const DbError error = readRows(cursorType, core, *statement, parameters, snapshot);
+    const DbError error = readSnapshot(cursorType, core, *statement, parameters, fence_, snapshot);
     if (statement->changesSchema)
         core->schemaChanged();
     if (error.isError() || !snapshot)
@@ -163,6 +185,7 @@ DbError Recordset::open(const QString& source, Connection& connection, CursorTyp
 void Recordset::close()
 {
     const bool wasOpen = snapshot_ != nullptr;
+    rereading_.reset();
     core_.reset();
     holdSnapshot(nullptr);
     statement_.reset();
@@ -334,14 +357,14 @@ DbError Recordset::settleRecordCount()
 
 bool Recordset::countRecordsApart()
 {
-    // The snapshot cancels the count when this cursor leaves it, so this
-    // recordset stands while the count can arrive.
-    return snapshot_ && snapshot_->countApart(this, [this] {
+    // The snapshot cancels the read when this cursor leaves it, so this
+    // recordset stands while the keys can arrive.
+    return snapshot_ && snapshot_->keysApart(this, [this] {
         QMetaObject::invokeMethod(
             this,
             [this] {
                 if (snapshot_)
-                    snapshot_->takeCountApart();
+                    snapshot_->takeKeysApart();
             },
             Qt::QueuedConnection);
     });
@@ -418,36 +441,130 @@ long long Recordset::rowsIn(const BookmarkSet& bookmarks) const
     return rows;
 }
 
-long long Recordset::visitRows(long long start,
-                               const std::function<bool(long long position, const RowValues& values)>& visit,
-                               DbError& error) const
+DbError Recordset::readRows(const BookmarkSet& rows, const QString& narrowed,
+                            const std::function<void(Bookmark, const RowValues*)>& visit) const
 {
-    return visitRows(start, QString(), visit, error);
+    if (!snapshot_ || !core_)
+        return ConnectionCore::closedError();
+    TranslatedStatement through;
+    if (!narrowed.isEmpty()) {
+        if (DbError error = core_->translate(
+                narrowed, TranslateOptions{writesAllowed(lockType_), cursorType_ == CursorType::Keyset}, through);
+            error.isError())
+            return error;
+    }
+    std::vector<Snapshot::RowId> named;
+    for (const BookmarkSet::Run& run : rows.runs())
+        for (std::int64_t row = run.first.row_; row <= run.last.row_ && row <= UINT32_MAX; ++row)
+            named.push_back(static_cast<Snapshot::RowId>(row));
+    return snapshot_->readByKey(named, narrowed.isEmpty() ? nullptr : &through,
+                                [&](Snapshot::RowId row, const std::vector<RawCell>* cells) {
+                                    if (!cells) {
+                                        visit(Bookmark(row), nullptr);
+                                        return;
+                                    }
+                                    const RowValues values = [&](int index) {
+                                        return index < 0 || index >= fieldCount()
+                                            ? Value()
+                                            : fieldValueOfCell((*cells)[index], snapshot_->fieldType(index));
+                                    };
+                                    visit(Bookmark(row), &values);
+                                });
 }
 
-long long Recordset::visitRows(long long start, const QString& narrowed,
-                               const std::function<bool(long long position, const RowValues& values)>& visit,
-                               DbError& error) const
+long long Recordset::keysetFence() const
 {
-    error = {};
-    if (!snapshot_)
-        return -1;
-    TranslatedStatement through;
-    if (!narrowed.isEmpty() && core_) {
-        error = core_->translate(
-            narrowed, TranslateOptions{writesAllowed(lockType_), cursorType_ == CursorType::Keyset}, through);
-        if (error.isError())
-            return -1;
+    return snapshot_ ? snapshot_->fence() : -1;
+}
+
+// A reading apart: its thread, and what to tell once the rows are in.
+class Recordset::Rereading {
+public:
+    Rereading(KeysetApart::Arrived arrived, const ConnectionCore& core, KeysetQuery query,
+              std::vector<BookmarkSet> carry, std::function<void(const Reread&)> done)
+        : carry(std::move(carry)), done(std::move(done)),
+          apart(core.readerOpener(), std::move(query), std::move(arrived))
+    {
     }
-    return snapshot_->firstWhere(
-        static_cast<int>(std::clamp<long long>(start, 0, INT32_MAX)),
-        [&](int position, const std::vector<RawCell>& cells) {
-            return visit(position, [&](int index) {
-                return index < 0 || index >= fieldCount() ? Value()
-                                                          : fieldValueOfCell(cells[index], snapshot_->fieldType(index));
-            });
+
+    std::vector<BookmarkSet> carry;
+    std::function<void(const Reread&)> done;
+    KeysetApart apart;
+};
+
+bool Recordset::requeryApart(const QStringList& findings, std::vector<BookmarkSet> carry,
+                             std::function<void(const Reread&)> done)
+{
+    rereading_.reset();
+    if (!snapshot_ || !snapshot_->keyed() || !core_ || !core_->readersSeeAll())
+        return false;
+    std::vector<std::string> sqls;
+    for (const QString& finding : findings) {
+        TranslatedStatement through;
+        if (core_->translate(finding, TranslateOptions{writesAllowed(lockType_), true}, through).isError()
+            || !snapshot_->namesRowsAs(through))
+            return false;
+        std::string keys;
+        for (int k = 0; k < snapshot_->keyCount(); ++k)
+            keys += (k ? ", \"" : "\"") + hiddenKeyName(k) + '"';
+        sqls.push_back("SELECT " + keys + " FROM (" + through.main + ")");
+    }
+    rereading_ = std::make_unique<Rereading>(
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { takeReread(); }, Qt::QueuedConnection);
         },
-        error, narrowed.isEmpty() ? nullptr : &through);
+        *core_, snapshot_->keysetQuery(std::move(sqls)), std::move(carry), std::move(done));
+    return true;
+}
+
+void Recordset::takeReread()
+{
+    if (!rereading_ || !rereading_->apart.ended())
+        return;
+    const std::unique_ptr<Rereading> rereading = std::move(rereading_);
+    Reread told;
+    std::unique_ptr<Keyset> keyset = rereading->apart.take();
+    if (!keyset) {
+        told.error = rereading->apart.error();
+        rereading->done(told);
+        return;
+    }
+    // The rows marked before, as the same rows' new bookmarks.
+    for (const BookmarkSet& marks : rereading->carry) {
+        if (keyset->sameAsBefore) {
+            told.carried.push_back(marks);
+            continue;
+        }
+        std::vector<Bookmark> now;
+        for (const BookmarkSet::Run& run : marks.runs())
+            for (std::int64_t row = run.first.row_; row <= run.last.row_; ++row)
+                if (const Keyset::RowId at = keyset->newRowOf(static_cast<Keyset::RowId>(row)); at != Keyset::NoRow)
+                    now.push_back(Bookmark(at));
+        told.carried.push_back(BookmarkSet::of(std::move(now)));
+    }
+    for (const std::vector<Keyset::RowId>& rows : keyset->found) {
+        std::vector<Bookmark> found;
+        found.reserve(rows.size());
+        for (const Keyset::RowId row : rows)
+            found.push_back(Bookmark(row));
+        told.found.push_back(BookmarkSet::of(std::move(found)));
+    }
+    told.fence = keyset->fence;
+    std::optional<Keyset::RowId> here;
+    if (place_ == Place::On && editMode_ != EditMode::Add)
+        if (const Keyset::RowId at = keyset->newRowOf(row_); at != Keyset::NoRow)
+            here = at;
+    editMode_ = EditMode::None;
+    pending_.clear();
+    std::shared_ptr<Snapshot> fresh = Snapshot::ofKeyset(*snapshot_, std::move(keyset));
+    holdSnapshot(std::move(fresh));
+    emit rowsReset();
+    if (here)
+        goTo(snapshot_->positionOf(*here));
+    else
+        goTo(snapshot_->knownCount() > 0 ? 0 : -1);
+    rereading->done(told);
 }
 
 std::unique_ptr<Recordset> Recordset::clone() const
@@ -471,7 +588,7 @@ DbError Recordset::requery()
     if (!snapshot_ || !core_ || !core_->isOpen())
         return ConnectionCore::closedError();
     std::shared_ptr<Snapshot> fresh;
-    if (DbError error = readRows(cursorType_, core_, *statement_, parameters_, fresh); error.isError())
+    if (DbError error = readSnapshot(cursorType_, core_, *statement_, parameters_, fence_, fresh); error.isError())
         return error;
     if (!fresh)
         return otherError("The statement of the recordset no longer returns rows.");

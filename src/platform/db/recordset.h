@@ -25,6 +25,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <compare>
 #include <cstdint>
@@ -105,13 +106,14 @@ public:
     long long knownRecordCount() const; // -1 when closed
     // Counts the rows now (cancelling a count apart).
     DbError settleRecordCount();
-    // Has a keyset cursor's rows counted on a thread of their own, with a
-    // connection of its own to the file, while the rows known are read and
-    // shown; recordCountArrived() follows once they are counted. False when
-    // they are counted or cannot be counted apart (a database in memory, a
-    // transaction of the connection that wrote): settleRecordCount() then.
-    // Anything that needs the count meanwhile counts at once, and closing or
-    // requerying cancels the count apart.
+    // Has a keyset cursor's keys read whole on a thread of their own, with a
+    // connection of its own to the file, while the first rows are read and
+    // shown; recordCountArrived() follows once they are taken in (or
+    // rowsReset(), where the first rows were not the whole read's first).
+    // False when they are read or cannot be read apart (a database in memory,
+    // a transaction of the connection that wrote): settleRecordCount() then.
+    // Anything that needs every key meanwhile reads them at once, and closing
+    // or requerying cancels the read apart.
     bool countRecordsApart();
     // Rows by their place, 0 to recordCount() - 1, read without moving the
     // cursor: grids read only the rows they draw.
@@ -134,26 +136,44 @@ public:
     // recordCount() - 1); rows that become known among them later are not.
     BookmarkSet bookmarksBetween(long long first, long long last) const;
     long long rowsIn(const BookmarkSet& bookmarks) const;
-    // The rows from position start on, each with its position and its values
-    // by field index, in one pass of the list's statement: a bulk command
-    // reads many rows for the price of one statement, not one per row. Rows
-    // already read give their values as read; a row another workstation moved
-    // comes where it stands now, and one that left the list does not come.
-    // Once visit returns true, rows after that one no longer come, and the
-    // pass ends when every row before it has; gives that row's position, -1
-    // when the pass ran to the end. Holds no row; write nothing on the
-    // connection until it returns.
+    // Reads the rows named, each by its key as the recordset's statement
+    // gives it now (narrowed, when given: the recordset's own statement
+    // reading only the fields visit asks for, its other fields Null; a
+    // statement that names its rows otherwise is not used), one statement
+    // for them all: a bulk command reads many rows without fetching pages.
+    // visit gets nullptr for a row no longer among the statement's rows (another
+    // workstation deleted it, or it no longer meets the condition). Holds no
+    // row; write nothing on the connection until it returns. Keyset cursors only.
     using RowValues = std::function<text::Value(int index)>;
-    long long visitRows(long long start, const std::function<bool(long long position, const RowValues& values)>& visit,
-                        DbError& error) const;
-    // The same pass, the rows not read yet read through narrowed: the
-    // recordset's own statement reading only the fields visit asks for (its
-    // other fields come as Null for those rows), which costs a pass over a
-    // wide list much less. A statement that names its rows otherwise is not
-    // used: the pass reads through the recordset's own.
-    long long visitRows(long long start, const QString& narrowed,
-                        const std::function<bool(long long position, const RowValues& values)>& visit,
-                        DbError& error) const;
+    DbError readRows(const BookmarkSet& rows, const QString& narrowed,
+                     const std::function<void(Bookmark, const RowValues*)>& visit) const;
+    // A statement giving one integer, read with the keys of a keyset cursor
+    // in the same read (from the next open or requery on): a number telling
+    // the state of the account set the rows were read at, such as a
+    // counter every write of the rows raises.
+    void setKeysetFence(const QString& fence) { fenceSource_ = fence; }
+    // The fence read with the keys of the rows now listed; -1 without one.
+    long long keysetFence() const;
+    // Reads a keyset cursor's rows again on a thread of its own, as requery()
+    // reads them at once, and in the same read the rows among them that each
+    // of findings gives (a SELECT over the same rows naming them by the same
+    // keys, such as the recordset's statement with a further condition); the
+    // rows stay as they are meanwhile. Once read the recordset takes the new
+    // rows (rowsReset), stands on its row's new place (the first row when it
+    // is gone), and done gets the rows each finding gave and the rows of
+    // carry (bookmarks of the rows before) as the same rows' new bookmarks,
+    // with the fence of the read. False (done not called) when it cannot be
+    // read apart: not a keyset cursor, or another connection would not see
+    // what this one sees. A requery, a close or another reading apart cancels it.
+    struct Reread {
+        DbError error; // the rows stayed as they were
+        std::vector<BookmarkSet> found;
+        std::vector<BookmarkSet> carried;
+        long long fence = -1;
+    };
+    bool requeryApart(const QStringList& findings, std::vector<BookmarkSet> carry,
+                      std::function<void(const Reread&)> done);
+    bool requeryingApart() const { return rereading_ != nullptr; }
     // A second cursor over the same rows, on the first row; nullptr when closed.
     std::unique_ptr<Recordset> clone() const;
     // Reads the rows again with the same statement and goes to the first row.
@@ -194,7 +214,7 @@ signals:
     void rowInserted(long long position);
     void rowRemoved(long long position);
     void rowUpdated(long long position);
-    void recordCountArrived(); // a count apart has been taken in: recordCount() is all the rows
+    void recordCountArrived(); // the keys read apart have been taken in: recordCount() is all the rows
 
 private:
     friend class Field;
@@ -221,12 +241,17 @@ private:
     DbError targetColumnFields(std::vector<int>& fields) const;
     // Takes the rows (or none), telling them which rows this cursor holds.
     void holdSnapshot(std::shared_ptr<Snapshot> snapshot);
+    void takeReread();
     DbError runWrite(const QString& sql, const std::vector<RawCell>& parameters, long long& changed);
 
     std::shared_ptr<ConnectionCore> core_;
     std::shared_ptr<Snapshot> snapshot_;
     std::shared_ptr<const TranslatedStatement> statement_;
     std::vector<text::Value> parameters_;
+    QString fenceSource_;
+    std::string fence_; // fenceSource_ translated at open
+    class Rereading;
+    std::unique_ptr<Rereading> rereading_;
     CursorType cursorType_ = CursorType::Unspecified;
     LockType lockType_ = LockType::Unspecified;
 

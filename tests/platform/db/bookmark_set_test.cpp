@@ -34,7 +34,7 @@ protected:
 
     // Rows 1 to count (n = 10 times the row) read by page as the lists read
     // theirs, none marked. With rows to add, the list is counted and its last
-    // screen read (Ctrl+End) before another workstation adds them.
+    // screen read (Ctrl+End) before another workstation adds them, then read again.
     void fresh(int count = Rows, const std::vector<int>& added = {})
     {
         rs.close();
@@ -58,8 +58,8 @@ protected:
             rs.valueAt(p, 0);
         for (const int n : added)
             ASSERT_OK(setup.execute(u"INSERT INTO t VALUES (%1)"_s.arg(n)));
-        for (int p = 0; p < rows(); ++p) // the rows added join the list as it is read
-            rs.valueAt(p, 0);
+        ASSERT_EQ(rows(), count) << "rows others add join the list when it is read again";
+        ASSERT_OK(rs.requery());
         ASSERT_EQ(rows(), count + int(added.size()));
     }
 

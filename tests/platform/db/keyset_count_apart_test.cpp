@@ -1,9 +1,9 @@
-// A list read by page counts its rows on a thread of their own, with a
+// A list read by page reads its keys whole on a thread of their own, with a
 // connection of its own to the file, while the first screens are shown: the
-// list it then shows is the one a count on its own connection gives, whatever
-// another workstation writes before, during or after the count. What needs
-// the count at once counts on its own connection and the count apart is
-// dropped; closing or reading the list again stops it.
+// list it then shows is the rows of that read, whatever another workstation
+// writes before or after it. What needs every key at once reads them on the
+// list's own connection and the read apart is dropped; closing or reading the
+// list again stops it.
 #include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -83,8 +84,9 @@ protected:
         return arrived;
     }
 
-    // The count apart has surely ended on its thread, and is not taken in yet.
-    static void letTheCountEnd() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+    // The read apart (a few milliseconds) has surely ended on its thread, even
+    // on a loaded machine, and is not taken in yet: no event is handled meanwhile.
+    static void letTheCountEnd() { std::this_thread::sleep_for(std::chrono::milliseconds(1000)); }
 
     QTemporaryDir dir;
     QString path;
@@ -92,51 +94,38 @@ protected:
     Connection other;
 };
 
-TEST_F(KeysetCountApart, ShowsTheRowsACountOnTheListsOwnConnectionShows)
+TEST_F(KeysetCountApart, ShowsTheRowsOfTheReadWhateverIsWrittenBeforeOrAfter)
 {
-    // Writes of another workstation, some among the rows read at open, some
-    // among the others.
     struct Case {
         const char* name;
         std::vector<const char*> writes;
-        bool amongUnread; // the list then shows exactly what a fresh read does
     };
     const Case cases[] = {
-        {"nothing written", {}, true},
-        {"rows added among those not read",
-         {"INSERT INTO t VALUES (500.5, 'a')", "INSERT INTO t VALUES (5000, 'b')"},
-         true},
-        {"rows not read deleted", {"DELETE FROM t WHERE n IN (300, 700, 1000)"}, true},
-        {"a row not read moved", {"UPDATE t SET n = 300.5 WHERE s = 'r900'"}, true},
-        {"a row read moved on", {"UPDATE t SET n = 600.5 WHERE s = 'r5'"}, false},
-        {"a row added before the last read", {"INSERT INTO t VALUES (100.5, 'new')"}, false},
-        {"a row read deleted", {"DELETE FROM t WHERE s = 'r200'"}, false},
+        {"nothing written", {}},
+        {"rows added among those not read", {"INSERT INTO t VALUES (500.5, 'a')", "INSERT INTO t VALUES (5000, 'b')"}},
+        {"rows not read deleted", {"DELETE FROM t WHERE n IN (300, 700, 1000)"}},
+        {"a row not read moved", {"UPDATE t SET n = 300.5 WHERE s = 'r900'"}},
+        {"a row of the first screen moved on", {"UPDATE t SET n = 600.5 WHERE s = 'r5'"}},
+        {"a row added among the first", {"INSERT INTO t VALUES (100.5, 'new')"}},
+        {"a row read deleted", {"DELETE FROM t WHERE s = 'r200'"}},
         {"everywhere",
          {"INSERT INTO t VALUES (0.5, 'a')", "INSERT INTO t VALUES (800.5, 'b')",
-          "DELETE FROM t WHERE s IN ('r3', 'r500', 'r998')", "UPDATE t SET n = 10000 WHERE s = 'r7'"},
-         false},
+          "DELETE FROM t WHERE s IN ('r3', 'r500', 'r998')", "UPDATE t SET n = 10000 WHERE s = 'r7'"}},
     };
-    // When the other workstation writes: before the count apart starts, or
-    // after it has counted and before the list takes the count in.
+    // When the other workstation writes: before the read apart starts, or
+    // after it has read and before the list takes the keys in.
     for (const bool writesFirst : {true, false}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (writesFirst ? ", written before the count" : ", written after it"));
+            SCOPED_TRACE(std::string(c.name) + (writesFirst ? ", written before the read" : ", written after it"));
+            refill();
+            const QStringList before = freshRead();
+            Recordset rs;
+            ASSERT_OK(rs.open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
+            ASSERT_TRUE(rs.recordCountPending());
             const auto write = [&] {
                 for (const char* sql : c.writes)
                     ASSERT_OK(other.execute(QString::fromUtf8(sql)));
             };
-
-            refill();
-            Recordset counted; // the plain way: counted on its own connection, after the writes
-            ASSERT_OK(counted.open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
-            write();
-            ASSERT_OK(counted.settleRecordCount());
-            const QStringList expected = shown(counted);
-
-            refill();
-            Recordset rs;
-            ASSERT_OK(rs.open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
-            ASSERT_TRUE(rs.recordCountPending());
             if (writesFirst)
                 write();
             ASSERT_TRUE(rs.countRecordsApart());
@@ -147,28 +136,49 @@ TEST_F(KeysetCountApart, ShowsTheRowsACountOnTheListsOwnConnectionShows)
             ASSERT_TRUE(arrives(rs));
             EXPECT_FALSE(rs.recordCountPending());
             const QStringList rows = shown(rs);
-            EXPECT_EQ(rows, expected);
             EXPECT_EQ(rs.recordCount(), rows.size());
-            if (c.amongUnread) {
+            if (writesFirst) {
                 EXPECT_EQ(rows, freshRead());
+                continue;
             }
+            // The rows read before the writes, each as it is now where it
+            // was: a deleted one Null, save the row the list stands on, held as read.
+            const QStringList now = freshRead();
+            QStringList expected;
+            for (int p = 0; p < before.size(); ++p) {
+                const QString s = before[p].section(u'|', 1);
+                const auto current =
+                    std::find_if(now.begin(), now.end(), [&](const QString& row) { return row.section(u'|', 1) == s; });
+                expected << (current != now.end() ? *current : p == 0 ? before[p] : u"|"_s);
+            }
+            EXPECT_EQ(rows, expected);
         }
     }
 }
 
-// Another workstation adds and deletes rows among those not read all along
-// while lists count apart: once it stops, each list shows what a fresh read does.
-TEST_F(KeysetCountApart, AListCountedWhileAnotherWorkstationWritesShowsTheRowsThereAfter)
+// Another workstation adds and deletes rows all along while lists read their
+// keys apart: each list shows every row of its read once, and read again once
+// the writes stop, what a fresh read shows.
+TEST_F(KeysetCountApart, AListReadWhileAnotherWorkstationWritesShowsEachRowOnce)
 {
     std::atomic<bool> stop = false;
+    std::atomic<int> written = 0;
+    std::atomic<bool> failed = false;
     std::thread writer([&] {
         Connection writing;
-        if (writing.openFile(path).isError())
+        if (writing.openFile(path).isError()) {
+            failed = true;
             return;
+        }
         for (int i = 0; !stop; ++i) {
             const int n = 400 + i % 500;
-            writing.execute(i % 3 == 2 ? u"DELETE FROM t WHERE n = %1"_s.arg(n)
-                                       : u"INSERT INTO t VALUES (%1.5, 'w%2')"_s.arg(n).arg(i));
+            if (writing
+                    .execute(i % 3 == 2 ? u"DELETE FROM t WHERE n = %1"_s.arg(n)
+                                        : u"INSERT INTO t VALUES (%1.5, 'w%2')"_s.arg(n).arg(i))
+                    .isError())
+                failed = true;
+            else
+                ++written;
             std::this_thread::sleep_for(std::chrono::milliseconds(2)); // as a workstation's writes come
         }
     });
@@ -180,15 +190,26 @@ TEST_F(KeysetCountApart, AListCountedWhileAnotherWorkstationWritesShowsTheRowsTh
         EXPECT_TRUE(arrives(*rs));
         lists.push_back(std::move(rs));
     }
+    const int writtenWhileRead = written;
+    for (auto& rs : lists) {
+        std::set<QString> seen; // each row's s, of the rows not deleted since
+        for (const QString& row : shown(*rs))
+            if (row != u"|"_s)
+                EXPECT_TRUE(seen.insert(row.section(u'|', 1)).second) << row.toStdString() << " shown twice";
+    }
     stop = true;
     writer.join();
+    EXPECT_FALSE(failed) << "every write of the other workstation went through";
+    EXPECT_GT(writtenWhileRead, 8) << "the other workstation wrote while the lists were read";
     const QStringList expected = freshRead();
-    for (auto& rs : lists)
+    for (auto& rs : lists) {
+        ASSERT_OK(rs->requery());
         EXPECT_EQ(shown(*rs), expected);
+    }
 }
 
-// Ctrl+End, a write or a caller asking for the count while the count apart
-// runs counts at once, and reading the list again starts over: the count
+// Ctrl+End, a write or a caller asking for the count while the keys are read
+// apart reads them at once, and reading the list again starts over: the read
 // apart, though it ended, is dropped.
 TEST_F(KeysetCountApart, ACountNeededAtOnceWinsAndTheCountApartIsDropped)
 {

@@ -1,7 +1,7 @@
-// A list read by page goes on reading its keys from the place of the last one
-// read, whatever another workstation wrote in between: a row it moved, added
-// or deleted leaves every other row where it was, and a find stops at the
-// first match in the list's own order.
+// A list read by page is the rows of one read of its keys, whatever another
+// workstation writes after it: a row it moves, adds or deletes leaves every
+// row of the list where it was, and a find stops at the first match in the
+// list's own order.
 #include "db_test_support.h"
 #include "fixture_f.h"
 #include "platform/db/connection.h"
@@ -24,9 +24,8 @@ namespace {
 using text::Value;
 
 constexpr int ListRows = 1000;
-constexpr int ReadAtOpen = 256;   // the keys a list reads before it is counted
-constexpr int FetchedAtOpen = 64; // the rows of its first page
-constexpr int LastScreen = 20;    // the rows read at the end before the writes, when read from the end first
+constexpr int ReadAtOpen = 256; // the keys a list reads before it is read whole
+constexpr int LastScreen = 20;  // the rows read at the end before the writes, when read from the end first
 
 // When the list is counted and which end it reads first.
 enum class Reading { CountedFirst, CountedAfter, EndFirst };
@@ -104,31 +103,28 @@ QString mirrored(QString sql)
     return sql;
 }
 
-TEST_F(KeysetPlace, RowsOthersWriteLeaveTheOtherRowsWhereTheyWere)
+TEST_F(KeysetPlace, RowsOthersWriteAfterTheReadLeaveTheListAsRead)
 {
     struct Case {
         const char* name;
         std::vector<const char*> writes;
-        std::vector<const char*> added; // rows added among those not read, which the list shows
     };
     const Case cases[] = {
-        {"a row read moved before the others", {"UPDATE t SET n = -1 WHERE s = 'r200'"}, {}},
-        {"a row read moved among those not read", {"UPDATE t SET n = 600 WHERE s = 'r5'"}, {}},
-        {"a row read moved to the end", {"UPDATE t SET n = 5000 WHERE s = 'r5'"}, {}},
-        {"a row read set to Null", {"UPDATE t SET n = Null WHERE s = 'r100'"}, {}},
-        {"the last row read moved on", {"UPDATE t SET n = 700.5 WHERE s IN ('r256', 'r745')"}, {}},
-        {"a row not read moved", {"UPDATE t SET n = 300.5 WHERE s = 'r900'"}, {}},
-        {"a row added among those not read", {"INSERT INTO t VALUES (500.5, 'new')"}, {"new"}},
-        {"a row added before the last read", {"INSERT INTO t VALUES (100.5, 'new')"}, {}},
-        {"a row read deleted", {"DELETE FROM t WHERE s = 'r10'", "DELETE FROM t WHERE s = 'r200'"}, {}},
-        {"a row not read deleted", {"DELETE FROM t WHERE s = 'r700'"}, {}},
+        {"a row read moved before the others", {"UPDATE t SET n = -1 WHERE s = 'r200'"}},
+        {"a row read moved among those not read", {"UPDATE t SET n = 600 WHERE s = 'r5'"}},
+        {"a row read moved to the end", {"UPDATE t SET n = 5000 WHERE s = 'r5'"}},
+        {"a row read set to Null", {"UPDATE t SET n = Null WHERE s = 'r100'"}},
+        {"the last row of the first read moved on", {"UPDATE t SET n = 700.5 WHERE s IN ('r256', 'r745')"}},
+        {"a row not read moved", {"UPDATE t SET n = 300.5 WHERE s = 'r900'"}},
+        {"a row added among those not read", {"INSERT INTO t VALUES (500.5, 'new')"}},
+        {"a row added among the first", {"INSERT INTO t VALUES (100.5, 'new')"}},
+        {"a row read deleted", {"DELETE FROM t WHERE s = 'r10'", "DELETE FROM t WHERE s = 'r200'"}},
+        {"a row not read deleted", {"DELETE FROM t WHERE s = 'r700'"}},
         {"a row read moved on and one added before",
-         {"UPDATE t SET n = 600.5 WHERE s IN ('r5', 'r996')", "INSERT INTO t VALUES (0.5, 'new')"},
-         {}},
+         {"UPDATE t SET n = 600.5 WHERE s IN ('r5', 'r996')", "INSERT INTO t VALUES (0.5, 'new')"}},
         {"rows added and deleted everywhere",
          {"INSERT INTO t VALUES (0.5, 'a')", "INSERT INTO t VALUES (800.5, 'b')", "INSERT INTO t VALUES (5000, 'c')",
-          "DELETE FROM t WHERE s IN ('r3', 'r150', 'r500', 'r998')", "UPDATE t SET n = 10000 WHERE s = 'r7'"},
-         {"b", "c"}},
+          "DELETE FROM t WHERE s IN ('r3', 'r150', 'r500', 'r998')", "UPDATE t SET n = 10000 WHERE s = 'r7'"}},
     };
     for (const bool descending : {false, true}) {
         const QString sql = u"SELECT n, s FROM t ORDER BY n"_s + (descending ? u" DESC"_s : QString());
@@ -149,7 +145,7 @@ TEST_F(KeysetPlace, RowsOthersWriteLeaveTheOtherRowsWhereTheyWere)
                 if (reading != Reading::CountedAfter) {
                     EXPECT_EQ(rs.recordCount(), ListRows);
                 }
-                if (endFirst) { // Ctrl+End: the last screen, read from the end
+                if (endFirst) { // Ctrl+End: the last screen
                     ASSERT_OK(rs.moveLast());
                     for (long long p = ListRows - LastScreen; p < ListRows; ++p)
                         rs.valueAt(p, 1);
@@ -165,50 +161,35 @@ TEST_F(KeysetPlace, RowsOthersWriteLeaveTheOtherRowsWhereTheyWere)
                     shown << rs.valueAt(p, 1).toText();
                 EXPECT_EQ(rs.recordCount(), shown.size()) << "the count is the rows shown";
 
-                // Every row there before and after shows once.
-                std::set<QString> throughout;
-                for (const Row& row : before)
-                    if (std::any_of(after.begin(), after.end(), [&](const Row& r) { return r.rowid == row.rowid; }))
-                        throughout.insert(row.s);
-                for (const QString& s : throughout)
-                    EXPECT_EQ(shown.count(s), 1) << s.toStdString();
-                for (const char* added : c.added) { // among the rows not read
-                    if (!endFirst) {
-                        EXPECT_EQ(shown.count(QString::fromUtf8(added)), 1) << added;
-                    }
-                }
-
-                // Exactly: the rows read at open (and from the end) where they
-                // were, as fetched then or Null when deleted before they were
-                // fetched, and between them the others in their order now.
+                // Read whole before the writes, the list is the rows as they
+                // were, each where it was: as deleted (Null) when another
+                // workstation deleted it, save the rows fetched since the
+                // whole read (the last screen) and the row the list stood on
+                // then, as read. Read whole after them, it is the rows as they are.
                 const auto stays = [&](const Row& row) {
                     return std::any_of(after.begin(), after.end(), [&](const Row& r) { return r.rowid == row.rowid; });
                 };
-                const auto shownAs = [&](int i, bool fetched) {
-                    return stays(before[i]) || fetched ? before[i].s : QString();
-                };
                 QStringList expected;
-                std::set<long long> read;
-                for (int i = 0; i < ReadAtOpen; ++i) {
-                    read.insert(before[i].rowid);
-                    expected << shownAs(i, i < FetchedAtOpen);
-                }
-                const int tailFrom = endFirst ? ListRows - ReadAtOpen : ListRows;
-                for (int i = tailFrom; i < ListRows; ++i)
-                    read.insert(before[i].rowid);
-                const auto key = [](const Row& x) { return std::tuple(x.n.has_value(), x.n.value_or(0), x.rowid); };
-                const auto sortsBefore = [&](const Row& a, const Row& b) {
-                    return descending ? key(b) < key(a) : key(a) < key(b);
-                };
-                for (const Row& row : after)
-                    if (!read.count(row.rowid) && sortsBefore(before[ReadAtOpen - 1], row)
-                        && (!endFirst || sortsBefore(row, before[tailFrom])))
+                if (reading == Reading::CountedAfter) {
+                    for (const Row& row : after)
                         expected << row.s;
-                for (int i = tailFrom; i < ListRows; ++i)
-                    expected << shownAs(i, i >= ListRows - LastScreen);
+                } else {
+                    for (int i = 0; i < ListRows; ++i) {
+                        const bool fetched = i == 0 || (endFirst && i >= ListRows - LastScreen);
+                        expected << (stays(before[i]) || fetched ? before[i].s : QString());
+                    }
+                }
                 EXPECT_EQ(shown, expected);
                 ASSERT_OK(rs.moveLast());
                 EXPECT_EQ(rs.currentPosition(), expected.size() - 1);
+                ASSERT_OK(rs.requery());
+                QStringList again;
+                for (long long p = 0; p < rs.recordCount(); ++p)
+                    again << rs.valueAt(p, 1).toText();
+                QStringList now;
+                for (const Row& row : after)
+                    now << row.s;
+                EXPECT_EQ(again, now) << "read again, the rows as they are";
             }
         }
     }

@@ -2,6 +2,7 @@
 // rows by page: it must show exactly what a snapshot shows, write as a
 // snapshot writes, and leave the file free for other workstations meanwhile.
 #include "db_test_support.h"
+#include "platform/db/bookmark_set.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
@@ -177,133 +178,59 @@ TEST_F(KeysetRecordset, BookmarksWhereAFindStops)
     }
 }
 
-// A pass over the rows gives every row's values as reading it by position
-// gives them, after another workstation changed one row and deleted another:
-// the changed row as it is now where it was not read before, the deleted one
-// not at all (by position it reads as read, or as Null once let go of); and
-// a pass told to stop ends with the rows before that one.
-TEST_F(KeysetRecordset, VisitingTheRowsGivesWhatReadingThemByPositionGives)
+// Rows read by key come as the statement gives them now: a row another
+// workstation changed with its new values, one it deleted as gone, and the
+// others as reading them by position gives them. Through the statement
+// narrowed to some fields the same rows come with the same values of those
+// fields, the others Null; a statement that names its rows by other keys is
+// not used.
+TEST_F(KeysetRecordset, RowsReadByKeyComeAsTheStatementGivesThemNow)
 {
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT 编号, 名称, 面积 FROM 户 ORDER BY 名称, 编号"_s, conn, CursorType::Keyset,
                       LockType::Optimistic));
     const long long count = rs.recordCount();
-    EXPECT_FALSE(rs.valueAt(count - 1, 0).isNull()); // a page read before the others' writes
     ASSERT_OK(other.execute(u"UPDATE 户 SET 面积 = 7 WHERE 编号 = 'H0100'"_s));
     ASSERT_OK(other.execute(u"DELETE FROM 户 WHERE 编号 = 'H0200'"_s));
+    const BookmarkSet every = rs.bookmarksBetween(0, count - 1);
 
-    std::map<long long, QString> visited;
-    DbError error;
-    EXPECT_EQ(rs.visitRows(
-                  0,
-                  [&](long long position, const Recordset::RowValues& values) {
-                      EXPECT_FALSE(visited.contains(position)) << "each row once";
-                      visited[position] = values(0).toText() + u'|' + values(1).toText() + u'|' + values(2).toText()
-                          + u'|' + QString::number(values(3).isEmpty());
-                      return false;
-                  },
-                  error),
-              -1);
-    ASSERT_OK(error);
-    // Keys read in the pass that name no row any more leave the list.
-    long long missing = 0;
-    for (long long p = 0; p < rs.recordCount(); ++p) {
-        const QString byPosition =
-            rs.valueAt(p, 0).toText() + u'|' + rs.valueAt(p, 1).toText() + u'|' + rs.valueAt(p, 2).toText() + u"|1"_s;
-        if (!visited.contains(p)) {
-            ++missing;
-            const Value code = rs.valueAt(p, 0);
-            EXPECT_TRUE(code.isNull() || code.toText() == u"H0200"_s) << "the deleted row";
-            continue;
-        }
-        EXPECT_EQ(visited[p], byPosition) << p;
-    }
-    EXPECT_EQ(missing + (long long)visited.size(), rs.recordCount());
-    EXPECT_LE(missing, 1);
-    EXPECT_EQ((long long)visited.size(), count - 1) << "the deleted row does not come";
-
-    std::vector<long long> before;
-    EXPECT_EQ(rs.visitRows(
-                  10,
-                  [&](long long position, const Recordset::RowValues&) {
-                      if (position >= 20)
-                          return true;
-                      before.push_back(position);
-                      return false;
-                  },
-                  error),
-              20);
-    ASSERT_OK(error);
-    std::sort(before.begin(), before.end());
-    EXPECT_EQ(before, (std::vector<long long>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
-}
-
-// A pass through the statement narrowed to the fields it reads gives every
-// row the plain pass gives, at the same position, with the same values of
-// those fields (a row the other workstation changed as it is now); the other
-// fields come as read for rows read, as Null for the others. A statement that
-// names its rows by other keys is not used: the pass is the plain one.
-TEST_F(KeysetRecordset, APassThroughTheNarrowedStatementReadsWhatThePlainOneReads)
-{
-    Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT 编号, 名称, 面积 FROM 户 ORDER BY 名称, 编号"_s, conn, CursorType::Keyset,
-                      LockType::Optimistic));
-    EXPECT_FALSE(rs.valueAt(0, 0).isNull()); // the first page read
-    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '住户0' WHERE 编号 = 'H0150'"_s));
-    ASSERT_OK(other.execute(u"DELETE FROM 户 WHERE 编号 = 'H0200'"_s));
-
-    const auto pass = [&](const QString& narrowed) {
+    const auto read = [&](const QString& narrowed) {
         std::map<long long, std::vector<Value>> rows;
-        DbError error;
-        EXPECT_EQ(rs.visitRows(
-                      0, narrowed,
-                      [&](long long position, const Recordset::RowValues& values) {
-                          rows[position] = {values(0), values(1), values(2)};
-                          return false;
-                      },
-                      error),
-                  -1);
-        EXPECT_FALSE(error.isError()) << error.description.toStdString();
-        return rows;
+        std::set<long long> gone;
+        EXPECT_OK(rs.readRows(every, narrowed, [&](Bookmark row, const Recordset::RowValues* values) {
+            const long long position = rs.positionOf(row);
+            EXPECT_FALSE(rows.contains(position) || gone.contains(position)) << "each row once";
+            if (values)
+                rows[position] = {(*values)(0), (*values)(1), (*values)(2)};
+            else
+                gone.insert(position);
+        }));
+        return std::pair{rows, gone};
     };
-    const auto plain = pass(QString());
-    ASSERT_EQ((long long)plain.size(), KeysetRows - 1);
-    const auto narrowed = pass(u"SELECT 编号, 名称 FROM 户 ORDER BY 名称, 编号"_s);
-    ASSERT_EQ(narrowed.size(), plain.size());
-    int unread = 0;
+    const auto [plain, gone] = read(QString());
+    ASSERT_EQ((long long)plain.size(), count - 1);
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_TRUE(rs.valueAt(*gone.begin(), 1).isNull()) << "shown as deleted";
     for (const auto& [position, values] : plain) {
-        ASSERT_TRUE(narrowed.contains(position)) << position;
-        const std::vector<Value>& other = narrowed.at(position);
-        EXPECT_EQ(other[0].toText(), values[0].toText()) << position;
-        EXPECT_EQ(other[1].toText(), values[1].toText()) << position;
-        if (other[2].isNull())
-            ++unread;
-        else
-            EXPECT_EQ(other[2].toText(), values[2].toText()) << position;
+        for (int f = 0; f < 3; ++f)
+            ASSERT_EQ(values[f].toText(), rs.valueAt(position, f).toText()) << position << ' ' << f;
     }
-    EXPECT_GT(unread, KeysetRows / 2) << "the rows not read come through the narrowed statement";
     EXPECT_EQ(plain.at(rs.positionOf(rs.bookmarkAt(0)))[0].toText(), rs.valueAt(0, 0).toText());
 
-    const auto otherKeys = pass(u"SELECT 类型 AS 编号, 类名 AS 名称 FROM 类 ORDER BY 类型"_s);
+    const auto [narrowed, narrowedGone] = read(u"SELECT 编号, 名称 FROM 户 ORDER BY 名称, 编号"_s);
+    EXPECT_EQ(narrowedGone, gone);
+    ASSERT_EQ(narrowed.size(), plain.size());
+    for (const auto& [position, values] : plain) {
+        EXPECT_EQ(narrowed.at(position)[0].toText(), values[0].toText()) << position;
+        EXPECT_EQ(narrowed.at(position)[1].toText(), values[1].toText()) << position;
+        EXPECT_TRUE(narrowed.at(position)[2].isNull()) << position;
+    }
+    const auto [otherKeys, otherGone] = read(u"SELECT 类型 AS 编号, 类名 AS 名称 FROM 类 ORDER BY 类型"_s);
+    EXPECT_EQ(otherGone, gone);
     ASSERT_EQ(otherKeys.size(), plain.size());
     for (const auto& [position, values] : plain)
         for (int f = 0; f < 3; ++f)
             EXPECT_EQ(otherKeys.at(position)[f].toText(), values[f].toText()) << position << ' ' << f;
-
-    // Rows another workstation adds, or moves in the list's order, since come
-    // through both passes alike, each once.
-    ASSERT_OK(other.execute(u"INSERT INTO 户 VALUES ('H0500', '住户3', 9.5, 'A')"_s));
-    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '住户9' WHERE 编号 IN ('H0010', 'H0290')"_s));
-    const auto plainNow = pass(QString());
-    const auto narrowedNow = pass(u"SELECT 编号, 名称 FROM 户 ORDER BY 名称, 编号"_s);
-    ASSERT_EQ(narrowedNow.size(), plainNow.size());
-    std::set<QString> codes;
-    for (const auto& [position, values] : plainNow) {
-        ASSERT_TRUE(narrowedNow.contains(position)) << position;
-        EXPECT_EQ(narrowedNow.at(position)[0].toText(), values[0].toText()) << position;
-        EXPECT_EQ(narrowedNow.at(position)[1].toText(), values[1].toText()) << position;
-        EXPECT_TRUE(codes.insert(values[0].toText()).second || values[0].isNull()) << values[0].toText().toStdString();
-    }
 }
 
 TEST_F(KeysetRecordset, WritesAsASnapshotWrites)
@@ -438,50 +365,42 @@ TEST_F(KeysetRecordset, APassOverALongListKeepsOnlyItsLatestPages)
     rs.cancelUpdate();
 }
 
-// Only the keys of the first screens are read at open; the others are read
-// as the rows are come to, and the rows are counted when first asked (a
-// grid asks once it has drawn the first screen). Whatever others wrote in
-// between, the rows after those read follow on from them: none is shown
-// twice, none that was there at open is left out, a row added meanwhile among
-// the rows read stays out until the list is read again, and a row deleted
-// after them is not in the list, whether it went before the count or after.
-TEST_F(KeysetRecordset, KeysReadLaterFollowOnFromThoseReadAtOpen)
+// Only the keys of the first screens are read at open; the others follow in
+// one read of the whole list (a grid has it made once it has drawn the first
+// screen, a count asks for it at once). The list is the rows of that read from
+// then on: rows others delete afterwards keep their places and show as
+// deleted (their fields Null); rows others write before it are in it as
+// written, the first screens read again where they differ.
+TEST_F(KeysetRecordset, TheListIsTheRowsOfOneReadWhateverOthersWriteAfterIt)
 {
     struct Case {
         const char* name;
         std::vector<const char*> writes;
-        QStringList
-            countedFirst; // the 编号 at each place from 250 on, counted before the writes; "" a row read as Null
-        QStringList countedAfter; // the same, counted after them
+        QStringList deleted; // the 编号 of the rows the writes delete
     };
-    QStringList tail;
-    for (int i = 251; i <= KeysetRows; ++i)
-        tail << u"H%1"_s.arg(i, 4, 10, QLatin1Char('0'));
-    const auto without = [&](const QString& gone) {
-        QStringList rows = tail;
-        rows[rows.indexOf(gone)] = QString();
-        return rows;
-    };
-    QStringList deletedAfter = tail;
-    deletedAfter.removeAll(u"H0280"_s);
     const Case cases[] = {
-        {"nothing changed", {}, tail, tail},
-        {"a row added before", {"INSERT INTO 户 (编号) VALUES ('H0000')"}, tail, tail},
-        {"a row deleted before", {"DELETE FROM 户 WHERE 编号 = 'H0010'"}, tail, tail},
+        {"nothing changed", {}, {}},
+        {"a row added before", {"INSERT INTO 户 (编号) VALUES ('H0000')"}, {}},
+        {"a row deleted before", {"DELETE FROM 户 WHERE 编号 = 'H0010'"}, {u"H0010"_s}},
         {"one added and one deleted before",
          {"INSERT INTO 户 (编号) VALUES ('H0000')", "DELETE FROM 户 WHERE 编号 = 'H0010'"},
-         tail,
-         tail},
-        {"the last key read deleted",
-         {"DELETE FROM 户 WHERE 编号 = 'H0256'"},
-         without(u"H0256"_s),
-         without(u"H0256"_s)},
-        {"a row deleted after", {"DELETE FROM 户 WHERE 编号 = 'H0280'"}, deletedAfter, deletedAfter},
+         {u"H0010"_s}},
+        {"the last key of the first read deleted", {"DELETE FROM 户 WHERE 编号 = 'H0256'"}, {u"H0256"_s}},
+        {"a row deleted after", {"DELETE FROM 户 WHERE 编号 = 'H0280'"}, {u"H0280"_s}},
+    };
+    const auto rowsFrom250 = [&] {
+        Recordset plain;
+        EXPECT_OK(plain.open(u"SELECT 编号 FROM 户 ORDER BY 编号"_s, conn, CursorType::Static));
+        QStringList rows;
+        for (long long p = 250; p < plain.recordCount(); ++p)
+            rows << plain.valueAt(p, 0).toText();
+        return rows;
     };
     for (const Case& c : cases) {
         for (const bool countFirst : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (countFirst ? ", counted first" : ", counted after"));
             ASSERT_OK(conn.execute(u"DELETE FROM 户 WHERE 编号 = 'H0000'"_s));
+            QStringList expected = rowsFrom250();
             Recordset rs;
             ASSERT_OK(rs.open(u"SELECT 编号 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset));
             EXPECT_TRUE(rs.recordCountPending());
@@ -490,12 +409,18 @@ TEST_F(KeysetRecordset, KeysReadLaterFollowOnFromThoseReadAtOpen)
             }
             for (const char* write : c.writes)
                 ASSERT_OK(other.execute(QString::fromUtf8(write)));
-            const QStringList& expected = countFirst ? c.countedFirst : c.countedAfter;
+            if (countFirst) {
+                for (const QString& gone : c.deleted)
+                    if (expected.contains(gone))
+                        expected[expected.indexOf(gone)] = QString();
+            } else {
+                expected = rowsFrom250();
+            }
             QStringList shown;
             for (long long p = 250; p < rs.recordCount(); ++p)
                 shown << rs.valueAt(p, 0).toText();
             EXPECT_EQ(shown, expected);
-            EXPECT_EQ(rs.recordCount(), 250 + expected.size()) << "once every key is read";
+            EXPECT_EQ(rs.recordCount(), 250 + expected.size());
             ASSERT_OK(rs.find(u"编号 = 'H0300'"_s));
             EXPECT_EQ(rs.currentPosition(), expected.indexOf(u"H0300"_s) + 250);
             rs.close();

@@ -142,81 +142,51 @@ TEST(RowOrder, AgreesWithAPlainArrayOfTheRows)
     }
 }
 
-// Rows placed out of turn (added among the others) stand before the row they
-// are placed before, or where it was when it is removed, after rows placed
-// there earlier; every position and row agrees with a plain array of the rows.
-TEST(RowOrder, RowsPlacedOutOfTurnStandBeforeTheirRow)
+// Runs of rows become runs of positions and back as a plain array of the
+// rows says, across removed rows: a run spanning one is a row shorter, runs
+// that meet once it is gone join.
+TEST(RowOrder, RunsOfRowsAndOfPositionsAgreeAcrossRemovedRows)
 {
-    struct Step {
-        enum { Make, Remove, Place } kind;
-        RowOrder::RowId row;
-        RowOrder::RowId before = 0;
+    RowOrder order;
+    order.makeThrough(20);
+    for (const RowOrder::RowId row : {3u, 4u, 9u, 15u})
+        order.remove(row);
+    std::vector<RowOrder::RowId> plain;
+    for (RowOrder::RowId row = 0; row < 20; ++row)
+        if (order.contains(row))
+            plain.push_back(row);
+    const auto positionsByHand = [&](const RowOrder::Runs& rows) {
+        std::vector<int> positions;
+        for (const auto& [first, last] : rows)
+            for (int p = 0; p < int(plain.size()); ++p)
+                if (plain[p] >= first && plain[p] <= last)
+                    positions.push_back(p);
+        std::sort(positions.begin(), positions.end());
+        return positions;
     };
-    struct Case {
-        const char* name;
-        std::vector<Step> steps;
+    const auto expand = [](const RowOrder::Runs& runs) {
+        std::vector<int> positions;
+        for (const auto& [begin, end] : runs)
+            for (auto p = begin; p < end; ++p)
+                positions.push_back(int(p));
+        return positions;
     };
-    const std::vector<Case> cases = {
-        {"one in the middle", {{Step::Make, 10}, {Step::Make, 11}, {Step::Place, 10, 5}}},
-        {"two before the same row, in the order placed",
-         {{Step::Make, 10}, {Step::Make, 12}, {Step::Place, 10, 5}, {Step::Place, 11, 5}}},
-        {"before the first and after the last",
-         {{Step::Make, 10}, {Step::Make, 12}, {Step::Place, 10, 0}, {Step::Place, 11, 10}}},
-        {"before a removed row",
-         {{Step::Make, 10}, {Step::Remove, 5}, {Step::Make, 11}, {Step::Place, 10, 5}, {Step::Remove, 6}}},
-        {"placed ones removed again",
-         {{Step::Make, 10},
-          {Step::Make, 13},
-          {Step::Place, 10, 3},
-          {Step::Place, 11, 7},
-          {Step::Place, 12, 3},
-          {Step::Remove, 10},
-          {Step::Remove, 4}}},
-        {"rows made after placed ones follow all",
-         {{Step::Make, 10}, {Step::Make, 11}, {Step::Place, 10, 2}, {Step::Make, 14}}},
+    const std::vector<RowOrder::Runs> cases = {
+        {{0, 19}}, {{2, 5}}, {{3, 4}}, {{0, 2}, {5, 8}}, {{8, 10}, {14, 16}}, {{19, 40}}, {{25, 30}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RowOrder order;
-        std::vector<RowOrder::RowId> plain;
-        std::vector<RowOrder::RowId> placed;
-        for (const Step& step : c.steps) {
-            switch (step.kind) {
-            case Step::Make:
-                for (RowOrder::RowId row = order.made(); row < step.row; ++row)
-                    plain.push_back(row);
-                order.makeThrough(step.row);
-                break;
-            case Step::Remove:
-                order.remove(step.row);
-                std::erase(plain, step.row);
-                std::erase(placed, step.row);
-                break;
-            case Step::Place: {
-                order.place(step.row, step.before);
-                std::erase(plain, step.row);
-                // Before the first row in turn from before on.
-                const auto at = std::find_if(plain.begin(), plain.end(), [&](RowOrder::RowId r) {
-                    return r >= step.before && std::find(placed.begin(), placed.end(), r) == placed.end();
-                });
-                plain.insert(at, step.row);
-                placed.push_back(step.row);
-                break;
-            }
-            }
-        }
-        ASSERT_EQ(order.size(), int(plain.size()));
-        for (int position = 0; position < order.size(); ++position) {
-            ASSERT_EQ(order.at(position), plain[position]) << position;
-            ASSERT_EQ(order.positionOf(plain[position]), position) << plain[position];
-            ASSERT_TRUE(order.contains(plain[position]));
-        }
-        for (RowOrder::RowId row = 0; row < order.made() + 2; ++row) {
-            if (std::find(plain.begin(), plain.end(), row) == plain.end()) {
-                ASSERT_FALSE(order.contains(row)) << row;
-            }
-        }
+    for (const RowOrder::Runs& rows : cases) {
+        const RowOrder::Runs positions = order.positionsOf(rows);
+        EXPECT_EQ(expand(positions), positionsByHand(rows));
+        for (std::size_t i = 1; i < positions.size(); ++i)
+            EXPECT_LT(positions[i - 1].second, positions[i].first) << "runs apart";
     }
+    for (int from = 0; from < order.size(); ++from)
+        for (int to = from; to < order.size(); ++to) {
+            std::vector<int> byHand;
+            for (int p = from; p <= to; ++p)
+                byHand.push_back(p);
+            ASSERT_EQ(expand(order.positionsOf(order.rowsBetween(from, to))), byHand) << from << ' ' << to;
+        }
 }
 
 // Rows fetched a page at a time far apart, let go of and fetched again read

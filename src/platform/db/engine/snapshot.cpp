@@ -1,8 +1,8 @@
 #include "platform/db/engine/snapshot.h"
 
 #include "platform/db/engine/connection_core.h"
-#include "platform/db/engine/count_apart.h"
 #include "platform/db/engine/field_values.h"
+#include "platform/db/engine/key_order.h"
 
 #include <sqlite3.h>
 
@@ -25,11 +25,8 @@ constexpr int PageRows = 64;
 // print, an export) keeps no more than these.
 constexpr std::size_t KeptPages = 32;
 
-std::string keyText(const RowEncoder& encoder)
-{
-    const auto& bytes = encoder.bytes();
-    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
+// Keys read at open, a few screens' worth.
+constexpr long long FirstKeys = 4 * PageRows;
 
 } // namespace
 
@@ -39,318 +36,41 @@ struct Snapshot::FetchedPage {
     std::vector<RowId> rows;
 };
 
-// The row of each key read, by the key's hash: a key read again (a row
-// another workstation moved past the last key read) is told from a new one.
-// Keys come in reads of many at a time; each read's keys join the sorted
-// ones at its end, so that the index costs a few bytes a key.
-class Snapshot::KeyIndex {
-public:
-    void add(const std::string& key, RowId row) { added_.emplace_back(hashOf(key), row); }
-    // Sorts in the keys added since the last time.
-    void settle()
-    {
-        if (added_.empty())
-            return;
-        std::sort(added_.begin(), added_.end());
-        const auto middle = static_cast<std::ptrdiff_t>(rows_.size());
-        rows_.insert(rows_.end(), added_.begin(), added_.end());
-        std::inplace_merge(rows_.begin(), rows_.begin() + middle, rows_.end());
-        added_.clear();
-        added_.shrink_to_fit();
-    }
-    // The row of a key settled in, given how to tell a row's key.
-    template <typename KeyOf>
-    std::optional<RowId> find(const std::string& key, const KeyOf& keyOf) const
-    {
-        const std::uint64_t hash = hashOf(key);
-        for (auto at = std::lower_bound(rows_.begin(), rows_.end(), std::pair{hash, RowId(0)});
-             at != rows_.end() && at->first == hash; ++at)
-            if (keyOf(at->second) == key)
-                return at->second;
-        return std::nullopt;
-    }
-
-private:
-    static std::uint64_t hashOf(const std::string& key) { return std::hash<std::string>{}(key); }
-
-    std::vector<std::pair<std::uint64_t, RowId>> rows_; // sorted
-    std::vector<std::pair<std::uint64_t, RowId>> added_;
-};
-
 struct Snapshot::Pages {
     std::shared_ptr<ConnectionCore> core;
     std::string mainSql;
     std::vector<text::Value> parameters; // bound to the first parameters of every statement on mainSql
-    KeyOrder order;                      // how the keys are read in the list's order
-    std::string rowByKeySql;             // the statement narrowed to one row by its keys
-    StatementHandle rowByKey;            // prepared at the first fetch, reset after every row
-    RowStore keys;                       // the key cells of the rows whose keys are read, by row
-    KeyIndex known;                      // the rows of those keys
-    // The keys are read from the start on (the head) and, once the rows are
-    // counted, from the end back (the tail), as the rows asked for are
-    // nearer one or the other: the last screen costs what the first does,
-    // and nothing is kept for the rows between. Each read goes on from the
-    // place its last key had then (encoded key cells and sort values),
-    // wherever that row stands now.
-    std::string lastRead;      // of the head
-    std::string firstTailRead; // of the tail
-    RowId headRead = 0;        // rows before it have their keys from the head
-    RowId tailFrom = 0;        // rows from it to keyed have their keys from the tail
-    RowId keyed = 0;      // the rows counted (or, until then, whose keys are read); the rows after them were added here
-    std::string countSql; // counts the rows; empty once they are counted
-    std::unique_ptr<CountApart> apart; // the count running apart, for the cursor apartFor
-    const void* apartFor = nullptr;
-    bool keysDone = false;           // every key there is has been read: a row without one is gone
-    std::deque<FetchedPage> fetched; // the pages whose rows are kept, the oldest first
     int keyCount = 0;
+    KeysetQuery whole;              // reads the whole keyset
+    std::shared_ptr<Keyset> keyset; // the list's keys; only the first rows' while the whole read is pending
+    bool pending = false;
+    Keyset added;                       // the keys of rows added here, numbered from the keyset's size on
+    std::string rowByKeySql;            // the statement narrowed to one row by its keys
+    StatementHandle rowByKey;           // prepared at the first fetch, reset after every row
+    std::unique_ptr<KeysetApart> apart; // the whole read running apart, for the cursor apartFor
+    const void* apartFor = nullptr;
+    std::deque<FetchedPage> fetched;   // the pages whose rows are kept, the oldest first
     std::vector<std::uint8_t> nullRow; // every cell Null: a row that cannot be fetched now
     RowEncoder encoder;
     std::vector<RawCell> cells;
-    RowEncoder keyEncoder; // keyOf's own, so that a key it makes leaves encoder alone
-    std::vector<RawCell> keyCells;
 
-    // Runs sql (the statement's parameters bound first, then the cells of
-    // the rows bounds that are not Null), giving visit the encoded cells of
-    // each row until it returns false.
-    DbError stepKeys(const std::string& sql, const std::vector<const std::string*>& bounds,
-                     const std::function<bool(const std::string&)>& visit);
-    // The keys from one end, at most limit of them, in the direction it
-    // reads: after the place of its last key read and before the other's.
-    DbError readOn(KeyEnd end, long long limit, const std::function<bool(const std::string&)>& visit);
-    bool hasTail() const { return !firstTailRead.empty(); }
-    // The rows after lastRead now, or -1 when it failed.
-    long long countAfterLastRead(DbError& error);
-    // The key cells of a row read by readOn.
-    std::string keyPart(const std::string& row);
-    // The encoded key cells of a row whose key is read.
-    std::string keyOf(RowId row);
-    std::optional<RowId> rowOfKey(const std::string& key)
+    // The encoded key cells of a row; nullptr for a row added here whose key the file gave.
+    const std::uint8_t* keyData(RowId row) const
     {
-        return known.find(key, [this](RowId row) { return keyOf(row); });
+        if (row < keyset->size)
+            return keyset->keys.data(row);
+        const RowId own = row - keyset->size;
+        return own < added.keys.size() ? added.keys.data(own) : nullptr;
+    }
+    std::optional<RowId> rowOfKey(const std::string& key) const
+    {
+        if (const std::optional<RowId> row = keyset->rowOf(key); row && *row < keyset->size)
+            return row;
+        if (const std::optional<RowId> own = added.rowOf(key))
+            return keyset->size + *own;
+        return std::nullopt;
     }
 };
-
-namespace {
-
-// Keys read at open, a few screens' worth; each later read takes as many
-// keys again as have been read, up to MostKeys.
-constexpr std::size_t FirstKeys = 4 * PageRows;
-// The most keys one read takes: a read stops the operator's keystroke while
-// it runs, so its cost stays that of a few pages however far the list has
-// been read, and a long scroll costs one short read every few screens.
-constexpr std::size_t MostKeys = 16 * PageRows;
-
-} // namespace
-
-DbError Snapshot::Pages::stepKeys(const std::string& sql, const std::vector<const std::string*>& bounds,
-                                  const std::function<bool(const std::string&)>& visit)
-{
-    StatementHandle st;
-    if (DbError error = core->prepare(sql, st); error.isError())
-        return error;
-    std::vector<RawCell> bound;
-    std::vector<RawCell> cells;
-    for (const std::string* row : bounds) {
-        RowStore::decode(reinterpret_cast<const std::uint8_t*>(row->data()),
-                         keyCount + static_cast<int>(order.terms.size()), cells);
-        for (const RawCell& cell : cells)
-            if (cell.kind != RawCell::Kind::Null)
-                bound.push_back(cell);
-    }
-    if (DbError error = core->bindParameters(st.get(), parameters, static_cast<int>(bound.size())); error.isError())
-        return error;
-    for (std::size_t i = 0; i < bound.size(); ++i)
-        if (const int rc = bindCell(st.get(), static_cast<int>(parameters.size() + i + 1), bound[i]); rc != SQLITE_OK)
-            return core->errorOf(rc);
-    const int columns = sqlite3_column_count(st.get());
-    int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        encoder.clear();
-        encodeColumns(st.get(), columns, encoder);
-        if (!visit(keyText(encoder)))
-            return {};
-    }
-    return rc == SQLITE_DONE ? DbError() : core->errorOf(rc, LockMet::Reading);
-}
-
-namespace {
-
-// Which cells of an encoded row are Null.
-std::vector<bool> nullCells(const std::string& row, int cellCount)
-{
-    std::vector<RawCell> cells;
-    RowStore::decode(reinterpret_cast<const std::uint8_t*>(row.data()), cellCount, cells);
-    std::vector<bool> isNull;
-    for (const RawCell& cell : cells)
-        isNull.push_back(cell.kind == RawCell::Kind::Null);
-    return isNull;
-}
-
-} // namespace
-
-DbError Snapshot::Pages::readOn(KeyEnd end, long long limit, const std::function<bool(const std::string&)>& visit)
-{
-    const int cellCount = keyCount + static_cast<int>(order.terms.size());
-    const KeyDirection direction = end == KeyEnd::Head ? KeyDirection::Forward : KeyDirection::Backward;
-    const std::string& own = end == KeyEnd::Head ? lastRead : firstTailRead;
-    const std::string& others = end == KeyEnd::Head ? firstTailRead : lastRead;
-    const KeyDirection back = end == KeyEnd::Head ? KeyDirection::Backward : KeyDirection::Forward;
-    std::string condition = "1";
-    std::vector<const std::string*> bounds;
-    int parameter = static_cast<int>(parameters.size()) + 1;
-    for (const auto& [row, way] : {std::pair{&own, direction}, std::pair{&others, back}}) {
-        if (row->empty())
-            continue;
-        const std::vector<bool> isNull = nullCells(*row, cellCount);
-        condition += " AND (" + keysAfter(order, keyCount, isNull, parameter, way) + ")";
-        parameter += static_cast<int>(std::count(isNull.begin(), isNull.end(), false));
-        bounds.push_back(row);
-    }
-    return stepKeys(orderedKeys(order, keyCount, condition, direction, limit), bounds, visit);
-}
-
-long long Snapshot::Pages::countAfterLastRead(DbError& error)
-{
-    const int cellCount = keyCount + static_cast<int>(order.terms.size());
-    const std::string sql = "SELECT count(*) FROM (" + order.sql + ") WHERE "
-        + keysAfter(order, keyCount, nullCells(lastRead, cellCount), static_cast<int>(parameters.size()) + 1,
-                    KeyDirection::Forward);
-    long long counted = -1;
-    error = stepKeys(sql, {&lastRead}, [&](const std::string& row) {
-        std::vector<RawCell> cell;
-        RowStore::decode(reinterpret_cast<const std::uint8_t*>(row.data()), 1, cell);
-        counted = cell[0].integer;
-        return false;
-    });
-    return error.isError() ? -1 : counted;
-}
-
-std::string Snapshot::Pages::keyPart(const std::string& row)
-{
-    RowStore::decode(reinterpret_cast<const std::uint8_t*>(row.data()), keyCount, keyCells);
-    keyEncoder.clear();
-    for (const RawCell& cell : keyCells)
-        keyEncoder.add(cell);
-    return keyText(keyEncoder);
-}
-
-std::string Snapshot::Pages::keyOf(RowId row)
-{
-    RowStore::decode(keys.data(row), keyCount, keyCells);
-    keyEncoder.clear();
-    for (const RawCell& cell : keyCells)
-        keyEncoder.add(cell);
-    return keyText(keyEncoder);
-}
-
-bool Snapshot::takeKey(const std::string& key, KeyEnd end) const
-{
-    Pages& p = *pages_;
-    RowId row = 0;
-    if (end == KeyEnd::Tail) {
-        if (p.tailFrom <= p.headRead)
-            return false; // every row counted has its key: the head reads the rest
-        row = --p.tailFrom;
-    } else if (!p.countSql.empty()) {
-        row = p.headRead; // until counted, the rows are those whose keys are read
-        p.keyed = p.tailFrom = row + 1;
-        p.keys.appendPending(1);
-    } else if (p.headRead < p.tailFrom) {
-        row = p.headRead;
-    } else {
-        // Added by another workstation among the rows not read yet since the
-        // count: the list grows, at the end or, where the rows after are
-        // read from the end or added here, before those.
-        row = static_cast<RowId>(rows_.size());
-        rows_.appendPending(1);
-        p.keys.appendPending(row + 1 - p.keys.size());
-        order_.makeThrough(row + 1);
-        if (p.hasTail() || row > p.keyed)
-            order_.place(row, p.tailFrom);
-        else
-            p.keyed = p.tailFrom = row + 1;
-        rowsFoundAt(positionOf(row), 1);
-    }
-    if (end == KeyEnd::Head && row < p.tailFrom)
-        ++p.headRead;
-    RowStore::decode(reinterpret_cast<const std::uint8_t*>(key.data()), p.keyCount, p.cells);
-    p.encoder.clear();
-    for (const RawCell& cell : p.cells)
-        p.encoder.add(cell);
-    p.keys.replace(row, p.encoder);
-    p.known.add(key, row);
-    return true;
-}
-
-DbError Snapshot::readKeysThrough(RowId row) const
-{
-    Pages& p = *pages_;
-    if (p.keysDone || row < p.headRead || row >= p.tailFrom)
-        return {};
-    // From the end when the row is nearer it, once the rows are counted.
-    const KeyEnd end = p.countSql.empty() && p.tailFrom - row <= row - p.headRead ? KeyEnd::Tail : KeyEnd::Head;
-    return readKeysFrom(end, row);
-}
-
-DbError Snapshot::readKeysFrom(KeyEnd end, RowId row) const
-{
-    Pages& p = *pages_;
-    // Once every row counted has its key, one more read from the start finds
-    // the rows added since the count, or that there are none.
-    const auto unsettled = [&] { return end == KeyEnd::Head && p.headRead == p.tailFrom && p.countSql.empty(); };
-    while (!p.keysDone && ((row >= p.headRead && row < p.tailFrom) || unsettled())) {
-        const RowId done = end == KeyEnd::Head ? p.headRead : p.keyed - p.tailFrom;
-        const long long wanted = static_cast<long long>(std::clamp<std::size_t>(done, FirstKeys, MostKeys));
-        long long seen = 0;
-        bool full = false;
-        const DbError error = p.readOn(end, wanted, [&](const std::string& read) {
-            ++seen;
-            (end == KeyEnd::Head ? p.lastRead : p.firstTailRead) = read;
-            const std::string key = p.keyPart(read);
-            // A row read before that another workstation moved on comes again: it keeps its place.
-            if (!p.rowOfKey(key) && !takeKey(key, end)) {
-                full = true;
-                return false;
-            }
-            return true;
-        });
-        p.known.settle();
-        if (error.isError())
-            return error;
-        if (full) // the rows left go where the head puts them
-            return readKeysFrom(KeyEnd::Head, p.headRead);
-        if (seen < wanted)
-            finishKeys();
-    }
-    return {};
-}
-
-DbError Snapshot::readEveryKey() const
-{
-    return readKeysFrom(KeyEnd::Head, pages_->tailFrom == 0 ? 0 : pages_->tailFrom - 1);
-}
-
-void Snapshot::finishKeys() const
-{
-    Pages& p = *pages_;
-    p.keysDone = true;
-    // Rows counted that are gone by the time their keys were read (deleted,
-    // or moved before the place a read started from) leave the list.
-    if (!p.countSql.empty() || p.headRead >= p.tailFrom)
-        return;
-    const int at = positionOf(p.headRead);
-    for (RowId row = p.headRead; row < p.tailFrom; ++row)
-        order_.remove(row);
-    rowsFoundAt(at, -static_cast<int>(p.tailFrom - p.headRead));
-    p.headRead = p.tailFrom;
-}
-
-void Snapshot::rowsFoundAt(int position, int added) const
-{
-    for (const auto& cursor : cursors_)
-        if (cursor.rowsFound)
-            cursor.rowsFound(position, added);
-}
 
 void Snapshot::findKeyCells(sqlite3_stmt* st, const TranslatedStatement& statement, int visible)
 {
@@ -426,7 +146,8 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
 }
 
 DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const TranslatedStatement& statement,
-                           const std::vector<text::Value>& parameters, std::shared_ptr<Snapshot>& out)
+                           const std::vector<text::Value>& parameters, const std::string& fence,
+                           std::shared_ptr<Snapshot>& out)
 {
     out.reset();
     StatementHandle main;
@@ -464,49 +185,37 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     // SQLite flattens the statement into these: the keys alone are read, and a
     // row is found through its table's key.
     pages->rowByKeySql = "SELECT * FROM (" + statement.main + ") WHERE " + keyCondition;
-    // The keys are read a few screens at a time in the list's order; where
-    // the statement does not say how, or the dialect's statement for it does
-    // not take the statement's parameters, they are read at once.
+    // The keys are read in the list's order, the first screens' at open and
+    // the rest apart; where the statement does not say how, or the dialect's
+    // statement for it does not take the statement's parameters, they are
+    // read at once in the statement's own order.
     bool byPlace = statement.keyOrder.has_value();
     if (byPlace) {
         StatementHandle keys;
         byPlace = !core->prepare(statement.keyOrder->sql, keys).isError()
             && !core->bindParameters(keys.get(), parameters).isError();
     }
-    // The rows are counted apart, after the first screens are shown (or when
-    // a caller asks for the count first); only the keys of the first screens
-    // are read now, the others as the operator comes to them.
-    pages->countSql = statement.count;
-    StatementHandle counting;
-    if (pages->countSql.empty() || core->prepare(pages->countSql, counting).isError()
-        || core->bindParameters(counting.get(), parameters).isError())
-        pages->countSql = "SELECT count(*) FROM (" + statement.main + ")";
-    counting.reset();
-    std::size_t stepped = 0;
-    const auto take = [&](const std::string& read) {
-        ++stepped;
-        const std::string key = pages->keyPart(read);
-        if (stepped <= FirstKeys || !byPlace) {
-            pages->lastRead = read;
-            snapshot->takeKey(key, KeyEnd::Head);
-        }
-        return true;
-    };
-    snapshot->pages_ = pages;
-    if (byPlace) {
-        pages->order = *statement.keyOrder;
-        if (DbError error = pages->readOn(KeyEnd::Head, FirstKeys + 1, take); error.isError())
-            return error;
-    } else if (DbError error = pages->stepKeys("SELECT " + keyList + " FROM (" + statement.main + ")", {}, take);
-               error.isError()) {
+    pages->whole = {byPlace ? orderedKeys(*statement.keyOrder, keyCount)
+                            : "SELECT " + keyList + " FROM (" + statement.main + ")",
+                    keyCount,
+                    parameters,
+                    fence,
+                    {},
+                    nullptr};
+    KeysetQuery first = pages->whole;
+    if (byPlace)
+        first.keys = orderedKeys(*statement.keyOrder, keyCount, FirstKeys + 1);
+    pages->keyset = std::make_shared<Keyset>();
+    if (DbError error = readKeyset(*core, first, *pages->keyset); error.isError())
         return error;
+    // One key more than the first screens' tells that there are more.
+    if (pages->keyset->size > FirstKeys) {
+        pages->keyset->size = FirstKeys;
+        pages->pending = true;
     }
-    pages->known.settle();
-    pages->keysDone = !byPlace || stepped <= FirstKeys;
-    if (pages->keysDone)
-        pages->countSql.clear();
-    snapshot->rows_.appendPending(pages->keyed);
-    snapshot->order_.makeThrough(pages->keyed);
+    snapshot->pages_ = pages;
+    snapshot->rows_.appendPending(pages->keyset->size);
+    snapshot->order_.makeThrough(pages->keyset->size);
 
     // The first rows are read at open, as the recordset stands on the first.
     if (snapshot->knownCount() > 0)
@@ -524,15 +233,77 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     return {};
 }
 
+std::shared_ptr<Snapshot> Snapshot::ofKeyset(const Snapshot& like, std::unique_ptr<Keyset> keyset)
+{
+    auto snapshot = std::make_shared<Snapshot>();
+    snapshot->fields_ = like.fields_;
+    snapshot->cellCount_ = like.cellCount_;
+    snapshot->target_ = like.target_;
+    snapshot->keyCells_ = like.keyCells_;
+    const Pages& from = *like.pages_;
+    auto pages = std::make_shared<Pages>();
+    pages->core = from.core;
+    pages->mainSql = from.mainSql;
+    pages->parameters = from.parameters;
+    pages->keyCount = from.keyCount;
+    pages->whole = from.whole;
+    pages->rowByKeySql = from.rowByKeySql;
+    pages->nullRow = from.nullRow;
+    pages->keyset = std::move(keyset);
+    snapshot->pages_ = pages;
+    snapshot->rows_.appendPending(pages->keyset->size);
+    snapshot->order_.makeThrough(pages->keyset->size);
+    return snapshot;
+}
+
+KeysetQuery Snapshot::keysetQuery(std::vector<std::string> findings) const
+{
+    KeysetQuery query = pages_->whole;
+    query.findings = std::move(findings);
+    query.before = pages_->keyset;
+    return query;
+}
+
+std::string Snapshot::keyOfRow(RowId row) const
+{
+    const Pages& p = *pages_;
+    const std::uint8_t* key = p.keyData(row);
+    if (!key)
+        return {};
+    thread_local std::vector<RawCell> cells;
+    thread_local RowEncoder encoder;
+    RowStore::decode(key, p.keyCount, cells);
+    encoder.clear();
+    for (const RawCell& cell : cells)
+        encoder.add(cell);
+    return keyText(encoder);
+}
+
+std::optional<Snapshot::RowId> Snapshot::rowOfKey(const std::string& key) const
+{
+    const std::optional<RowId> row = pages_->rowOfKey(key);
+    return row && contains(*row) ? row : std::nullopt;
+}
+
+int Snapshot::keyCount() const
+{
+    return pages_ ? pages_->keyCount : 0;
+}
+
+long long Snapshot::fence() const
+{
+    return pages_ ? pages_->keyset->fence : -1;
+}
+
 bool Snapshot::countPending() const
 {
-    return pages_ && !pages_->countSql.empty();
+    return pages_ && pages_->pending;
 }
 
 int Snapshot::count() const
 {
-    // A failed count is tried again at the next ask; meanwhile the rows
-    // known stand for the list, as rows that cannot be fetched read as Null.
+    // A read that failed is tried again at the next ask; meanwhile the first
+    // rows stand for the list.
     if (countPending())
         settleCount();
     return knownCount();
@@ -540,23 +311,23 @@ int Snapshot::count() const
 
 DbError Snapshot::settleCount() const
 {
-    if (!countPending())
-        return {};
-    cancelCountApart();
-    Pages& p = *pages_;
-    StatementHandle counting;
-    if (DbError error = p.core->prepare(p.countSql, counting); error.isError())
-        return error;
-    if (DbError error = p.core->bindParameters(counting.get(), p.parameters); error.isError())
-        return error;
-    if (const int rc = sqlite3_step(counting.get()); rc != SQLITE_ROW)
-        return p.core->errorOf(rc, LockMet::Reading);
-    const long long counted = sqlite3_column_int64(counting.get(), 0);
-    counting.reset();
-    return takeCount(counted);
+    return readWhole(false);
 }
 
-bool Snapshot::countApart(const void* cursor, std::function<void()> arrived)
+DbError Snapshot::readWhole(bool tellCounted) const
+{
+    if (!countPending())
+        return {};
+    cancelKeysApart();
+    Pages& p = *pages_;
+    auto keyset = std::make_unique<Keyset>();
+    if (DbError error = readKeyset(*p.core, p.whole, *keyset); error.isError())
+        return error;
+    takeKeyset(std::move(keyset), tellCounted);
+    return {};
+}
+
+bool Snapshot::keysApart(const void* cursor, std::function<void()> arrived)
 {
     if (!countPending())
         return false;
@@ -565,31 +336,28 @@ bool Snapshot::countApart(const void* cursor, std::function<void()> arrived)
         return true;
     if (!p.core->readersSeeAll())
         return false;
-    p.apart = std::make_unique<CountApart>(p.core->readerOpener(), p.countSql, p.parameters, std::move(arrived));
+    p.apart = std::make_unique<KeysetApart>(p.core->readerOpener(), p.whole, std::move(arrived));
     p.apartFor = cursor;
     return true;
 }
 
-void Snapshot::takeCountApart() const
+void Snapshot::takeKeysApart() const
 {
     if (!pages_ || !pages_->apart || !pages_->apart->ended())
         return;
-    const std::unique_ptr<CountApart> apart = std::move(pages_->apart);
+    const std::unique_ptr<KeysetApart> apart = std::move(pages_->apart);
     pages_->apartFor = nullptr;
     if (!countPending())
         return;
-    // A count that failed apart (the file locked, say) is taken here, as
-    // before a count apart; failing here too, it is tried again when next asked for.
-    if (apart->error().isError() || takeCount(apart->count()).isError())
-        settleCount();
-    if (countPending())
-        return;
-    for (const auto& cursor : cursors_)
-        if (cursor.counted)
-            cursor.counted();
+    // A read that failed apart (the file locked, say) is made here, as before
+    // a read apart; failing here too, it is tried again when next asked for.
+    if (std::unique_ptr<Keyset> keyset = apart->error().isError() ? nullptr : apart->take())
+        takeKeyset(std::move(keyset), true);
+    else
+        readWhole(true);
 }
 
-void Snapshot::cancelCountApart() const
+void Snapshot::cancelKeysApart() const
 {
     if (!pages_ || !pages_->apart)
         return;
@@ -601,56 +369,70 @@ void Snapshot::cancelCountApart() const
 void Snapshot::detachCursor(const void* cursor)
 {
     std::erase_if(cursors_, [cursor](const auto& attached) { return attached.cursor == cursor; });
-    // Its count apart would be told to a cursor that is gone.
+    // Its keys read apart would be told to a cursor that is gone.
     if (pages_ && pages_->apartFor == cursor)
-        cancelCountApart();
+        cancelKeysApart();
 }
 
-DbError Snapshot::takeCount(long long rows) const
+void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
 {
     Pages& p = *pages_;
-    const auto counted = static_cast<RowId>(std::clamp<long long>(rows, 0, UINT32_MAX - 1));
-    // The count takes in what others wrote since the keys were read. Where
-    // the last key read stands where it was read, the rows after it are the
-    // rest; otherwise rows were added, deleted or moved among those read, and
-    // the rest are the rows after its place now. Either way a row gone or
-    // added by the time its key is read leaves or joins the list then.
-    const RowId read = p.headRead;
-    bool inPlace = false;
-    const std::string probe = "SELECT * FROM (" + p.order.sql + ")"
-        + keyOrderBy(p.order, p.keyCount, KeyDirection::Forward) + " LIMIT 1 OFFSET " + std::to_string(read - 1);
-    if (DbError error = p.stepKeys(probe, {},
-                                   [&](const std::string& row) {
-                                       inPlace = row == p.lastRead;
-                                       return false;
-                                   });
-        error.isError())
-        return error;
-    RowId keyed = std::max(read, counted);
-    if (!inPlace) {
-        DbError error;
-        const long long after = p.countAfterLastRead(error);
-        if (error.isError())
-            return error;
-        keyed = static_cast<RowId>(std::min<long long>(read + after, UINT32_MAX - 1));
+    Q_ASSERT(p.pending && p.added.keys.size() == 0 && order_.made() == p.keyset->size);
+    const RowId shown = p.keyset->size;
+    bool same = whole->size >= shown;
+    for (RowId row = 0; same && row < shown; ++row)
+        same = p.keyset->keyOf(row) == whole->keyOf(row);
+    // The keys of the rows the cursors hold, to find them among the rows read again.
+    std::vector<RowId> held;
+    for (const auto& cursor : cursors_)
+        cursor.held(held);
+    std::vector<std::pair<RowId, std::string>> heldKeys;
+    for (const RowId row : held)
+        if (row < shown)
+            heldKeys.emplace_back(row, p.keyset->keyOf(row));
+    p.keyset = std::move(whole);
+    p.pending = false;
+    if (same) {
+        rows_.appendPending(p.keyset->size - shown);
+        order_.makeThrough(p.keyset->size);
+        // The rows fetched before the whole read show as they are now when
+        // next shown; a row a cursor stands on stays as it read it.
+        std::sort(held.begin(), held.end());
+        for (const FetchedPage& page : p.fetched)
+            for (const RowId row : page.rows) {
+                const std::uint8_t* data = rows_.data(row);
+                const bool fetchedThere = data >= page.bytes.data() && data < page.bytes.data() + page.bytes.size();
+                if (fetchedThere && !std::binary_search(held.begin(), held.end(), row))
+                    rows_.release(row);
+            }
+        ++generation_;
+    } else {
+        p.fetched.clear();
+        rows_ = RowStore();
+        rows_.appendPending(p.keyset->size);
+        order_ = RowOrder();
+        order_.makeThrough(p.keyset->size);
+        ++generation_;
     }
-    rows_.appendPending(keyed - p.keyed);
-    p.keys.appendPending(keyed - p.keyed);
-    order_.makeThrough(keyed);
-    p.keyed = p.tailFrom = keyed;
-    p.countSql.clear();
-    return {};
+    const Reread reread = [&](RowId row) -> std::optional<RowId> {
+        for (const auto& [old, key] : heldKeys)
+            if (old == row)
+                return p.keyset->rowOf(key);
+        return std::nullopt;
+    };
+    if (same && !tellCounted)
+        return;
+    for (const auto& cursor : cursors_)
+        if (cursor.counted)
+            cursor.counted(same ? nullptr : &reread);
 }
 
 void Snapshot::settleRowsBeforeChange()
 {
-    // Added rows take the row numbers after the counted ones. Should the
-    // count fail, the rows known stay the list's rows, so that the numbers
-    // stay in order.
-    if (settleCount().isError()) {
-        pages_->countSql.clear();
-        pages_->keysDone = true;
-    }
+    // Added rows take the row numbers after the keyset's. Should the read
+    // fail, the first rows stay the list's rows, so that the numbers stay in order.
+    if (settleCount().isError())
+        pages_->pending = false;
 }
 
 bool Snapshot::unread(RowId row) const
@@ -684,54 +466,40 @@ void Snapshot::fetchPage(int position) const
     // by a page (its current row first, then the rows above it) needs one
     // fetch, not one for the current row and another for the rows before it.
     position = std::max(0, position) / PageRows * PageRows;
-    // The keys of the page's rows: from the start up to its last, or from the
-    // end back to its first, whichever is nearer.
-    for (const int at : {std::max(0, position), std::min(knownCount(), position + PageRows) - 1})
-        if (at >= 0 && at < knownCount() && readKeysThrough(std::min(order_.at(at), p.keyed - 1)).isError())
-            return; // read again when next asked for
-    // Reading the keys may have found rows others added or deleted.
     const int end = std::min(knownCount(), position + PageRows);
     FetchedPage page;
     std::vector<std::size_t> offsets;
-    const auto keep = [&](RowId row) {
-        offsets.push_back(page.bytes.size());
-        page.rows.push_back(row);
-        const auto bytes = p.encoder.bytes();
-        page.bytes.insert(page.bytes.end(), bytes.begin(), bytes.end());
-    };
-    for (int at = std::max(0, position); at < end; ++at) {
+    for (int at = position; at < end; ++at) {
         const RowId row = order_.at(at);
-        if (!unread(row))
+        const std::uint8_t* key = p.keyData(row);
+        if (!unread(row) || !key)
             continue;
-        p.encoder.clear();
-        if (row >= p.keys.size() || !p.keys.data(row)) {
-            // Deleted by another workstation before its key was read.
-            for (int i = 0; i < cellCount_; ++i)
-                p.encoder.addNull();
-            keep(row);
-            continue;
-        }
-        RowStore::decode(p.keys.data(row), p.keyCount, p.cells);
+        RowStore::decode(key, p.keyCount, p.cells);
         for (int k = 0; k < p.keyCount; ++k)
             bindCell(st, static_cast<int>(p.parameters.size()) + k + 1, p.cells[k]);
+        p.encoder.clear();
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
             encodeColumns(st, cellCount_, p.encoder);
         } else if (rc == SQLITE_DONE) {
-            // Deleted by another workstation: Null, but still named by its keys.
+            // Deleted by another workstation, or no longer among the
+            // statement's rows: shown as deleted, still named by its keys.
             for (int i = 0; i < cellCount_; ++i) {
-                const auto key = std::find(keyCells_.begin(), keyCells_.end(), i);
-                if (key == keyCells_.end())
+                const auto keyCell = std::find(keyCells_.begin(), keyCells_.end(), i);
+                if (keyCell == keyCells_.end())
                     p.encoder.addNull();
                 else
-                    p.encoder.add(p.cells[key - keyCells_.begin()]);
+                    p.encoder.add(p.cells[keyCell - keyCells_.begin()]);
             }
         } else {
             sqlite3_reset(st); // busy or failed: fetched again when next asked for
             break;
         }
         sqlite3_reset(st);
-        keep(row);
+        offsets.push_back(page.bytes.size());
+        page.rows.push_back(row);
+        const auto bytes = p.encoder.bytes();
+        page.bytes.insert(page.bytes.end(), bytes.begin(), bytes.end());
     }
     if (page.rows.empty())
         return;
@@ -789,6 +557,38 @@ bool Snapshot::namesRowsAs(const TranslatedStatement& statement) const
         && other->keyColumns == target_->keyColumns;
 }
 
+namespace {
+
+// The statement's column giving each of the fields (the hidden keys after
+// them), -1 for a field it does not read: a narrowed statement reads some
+// fields only, by name.
+std::vector<int> columnsOfFields(sqlite3_stmt* st, const std::vector<FieldInfo>& fields, int fieldCount, int visible,
+                                 bool narrow)
+{
+    std::vector<int> columnOf(fieldCount);
+    for (int i = 0; i < fieldCount; ++i) {
+        columnOf[i] = narrow ? -1 : i;
+        for (int c = 0; narrow && c < visible && columnOf[i] < 0; ++c)
+            if (foldedName(QString::fromUtf8(sqlite3_column_name(st, c))) == foldedName(fields[i].name))
+                columnOf[i] = c;
+    }
+    return columnOf;
+}
+
+// The cells of the statement's current row as the snapshot's fields and keys.
+void cellsOfStatement(sqlite3_stmt* st, const std::vector<int>& columnOf, int visible, int keyCount,
+                      std::vector<RawCell>& cells)
+{
+    cells.assign(columnOf.size() + keyCount, RawCell());
+    for (std::size_t i = 0; i < columnOf.size(); ++i)
+        if (columnOf[i] >= 0)
+            cells[i] = cellOfColumn(st, columnOf[i]);
+    for (int k = 0; k < keyCount; ++k)
+        cells[columnOf.size() + k] = cellOfColumn(st, visible + k);
+}
+
+} // namespace
+
 long long Snapshot::firstWhere(int start, const std::function<bool(int, const std::vector<RawCell>&)>& visit,
                                DbError& error, const TranslatedStatement* narrowed) const
 {
@@ -805,12 +605,10 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
     Pages& p = *pages_;
     if (error = settleCount(); error.isError())
         return -1;
-    if (error = readEveryKey(); error.isError())
-        return -1;
-    // Rows the operator has seen are tested as shown; the others as the
-    // statement reads them now. The statement gives the rows in the list's
-    // order, except those others moved since their keys were read: the first
-    // match stands, once every row before it has come.
+    // Rows fetched are tested as shown; the others as the statement reads
+    // them now. The statement gives the rows in the order it reads them,
+    // which is not the list's for the rows others moved: the first match
+    // stands once every row before it has come.
     StatementHandle main;
     const bool narrow = narrowed && namesRowsAs(*narrowed);
     if (error = p.core->prepare(narrow ? narrowed->main : p.mainSql, main); error.isError())
@@ -819,14 +617,7 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
         return -1;
     sqlite3_stmt* st = main.get();
     const int visible = sqlite3_column_count(st) - p.keyCount;
-    // The statement's column giving each field, -1 for a field it does not read.
-    std::vector<int> columnOf(cellCount_ - p.keyCount);
-    for (int i = 0; i < int(columnOf.size()); ++i) {
-        columnOf[i] = narrow ? -1 : i;
-        for (int c = 0; narrow && c < visible && columnOf[i] < 0; ++c)
-            if (foldedName(QString::fromUtf8(sqlite3_column_name(st, c))) == foldedName(fields_[i].name))
-                columnOf[i] = c;
-    }
+    const std::vector<int> columnOf = columnsOfFields(st, fields(), cellCount_ - p.keyCount, visible, narrow);
     const int first = std::max(0, start);
     int found = -1;
     int inOrder = 0; // the rows from first on that came one after another
@@ -835,24 +626,18 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
         p.encoder.clear();
         for (int k = 0; k < p.keyCount; ++k)
             p.encoder.add(cellOfColumn(st, visible + k));
-        const std::optional<RowId> known = p.rowOfKey(keyText(p.encoder));
-        if (!known || !contains(*known))
+        const std::optional<RowId> known = rowOfKey(keyText(p.encoder));
+        if (!known)
             continue;
         const int position = positionOf(*known);
         if (position == first + inOrder)
             ++inOrder;
         if (position < first || (found >= 0 && position >= found))
             continue;
-        if (!unread(*known)) {
+        if (!unread(*known))
             RowStore::decode(rows_.data(*known), cellCount_, cells);
-        } else {
-            cells.assign(cellCount_, RawCell());
-            for (int i = 0; i < int(columnOf.size()); ++i)
-                if (columnOf[i] >= 0)
-                    cells[i] = cellOfColumn(st, columnOf[i]);
-            for (int k = 0; k < p.keyCount; ++k)
-                cells[columnOf.size() + k] = cellOfColumn(st, visible + k);
-        }
+        else
+            cellsOfStatement(st, columnOf, visible, p.keyCount, cells);
         if (visit(position, cells)) {
             found = position;
             if (found < first + inOrder)
@@ -863,12 +648,11 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
         error = p.core->errorOf(rc, LockMet::Reading);
         return -1;
     }
-    // Rows added here stand after the others; those whose key the file gave
-    // have none.
+    // Rows added here whose key the file gave are not found by key.
     if (found < 0) {
         for (int position = first; position < count(); ++position) {
             const RowId row = rowAt(position);
-            if (row < p.keys.size() && p.keys.data(row))
+            if (p.keyData(row))
                 continue; // read in the pass
             decodeRow(row, cells);
             if (visit(position, cells))
@@ -876,6 +660,48 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
         }
     }
     return found;
+}
+
+DbError Snapshot::readByKey(const std::vector<RowId>& rows, const TranslatedStatement* narrowed,
+                            const std::function<void(RowId, const std::vector<RawCell>*)>& visit) const
+{
+    const Pages& p = *pages_;
+    const bool narrow = narrowed && namesRowsAs(*narrowed);
+    std::string keyCondition;
+    for (int k = 0; k < p.keyCount; ++k)
+        keyCondition +=
+            (k ? " AND \"" : "\"") + hiddenKeyName(k) + "\" IS ?" + std::to_string(p.parameters.size() + k + 1);
+    StatementHandle byKey;
+    if (DbError error = p.core->prepare(
+            narrow ? "SELECT * FROM (" + narrowed->main + ") WHERE " + keyCondition : p.rowByKeySql, byKey);
+        error.isError())
+        return error;
+    sqlite3_stmt* st = byKey.get();
+    if (DbError error = p.core->bindParameters(st, p.parameters, p.keyCount); error.isError())
+        return error;
+    const int visible = sqlite3_column_count(st) - p.keyCount;
+    const std::vector<int> columnOf = columnsOfFields(st, fields(), cellCount_ - p.keyCount, visible, narrow);
+    std::vector<RawCell> keyCells;
+    std::vector<RawCell> cells;
+    for (const RowId row : rows) {
+        const std::uint8_t* key = p.keyData(row);
+        if (!key || !contains(row))
+            continue;
+        RowStore::decode(key, p.keyCount, keyCells);
+        for (int k = 0; k < p.keyCount; ++k)
+            bindCell(st, static_cast<int>(p.parameters.size()) + k + 1, keyCells[k]);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            cellsOfStatement(st, columnOf, visible, p.keyCount, cells);
+            visit(row, &cells);
+        } else if (rc == SQLITE_DONE) {
+            visit(row, nullptr);
+        } else {
+            return p.core->errorOf(rc, LockMet::Reading);
+        }
+        sqlite3_reset(st);
+    }
+    return {};
 }
 
 Snapshot::RowId Snapshot::append(const RowEncoder& row)
@@ -889,12 +715,14 @@ Snapshot::RowId Snapshot::append(const RowEncoder& row)
 
 void Snapshot::knowKeyOf(RowId row)
 {
-    // The key read later among the rows not read yet is then told as this
-    // row's own, not taken for another workstation's new row. A key the
-    // write left to the file (Null here) stays unknown.
+    // A row added here is found by its key in a pass of the statement. A key
+    // the write left to the file (Null here) stays unknown.
     if (!pages_ || keyCells_.empty())
         return;
     Pages& p = *pages_;
+    const RowId own = row - p.keyset->size;
+    if (p.added.keys.size() <= own)
+        p.added.keys.appendPending(own + 1 - p.added.keys.size());
     RowStore::decode(rows_.data(row), cellCount_, p.cells);
     p.encoder.clear();
     for (const int cell : keyCells_) {
@@ -902,11 +730,10 @@ void Snapshot::knowKeyOf(RowId row)
             return;
         p.encoder.add(p.cells[cell]);
     }
-    if (p.keys.size() <= row)
-        p.keys.appendPending(row + 1 - p.keys.size());
-    p.keys.replace(row, p.encoder);
-    p.known.add(keyText(p.encoder), row);
-    p.known.settle();
+    p.added.keyCount = p.keyCount;
+    p.added.keys.replace(own, p.encoder);
+    p.added.index.add(keyText(p.encoder), own);
+    p.added.index.settle();
 }
 
 void Snapshot::remove(RowId row)

@@ -3,19 +3,23 @@
 // to the layer.
 //
 // A full snapshot reads every row at open. A keyed snapshot (a keyset
-// cursor) reads the keys of the first screens only at open; it counts the
-// rows when first asked how many there are, reads more keys as rows further
-// on are asked for, and fetches the rows themselves by key, a page at a time,
-// keeping only its latest pages and the rows its cursors stand on: a list
-// opens in time that does not grow with its rows, a pass over all of them
-// keeps few, and between reads no statement is left stepping, so other
-// workstations can write. A row let go of reads as it is now when it is
-// fetched again. A row deleted by another workstation after its key was read
-// reads as Null. The keys are read on from the place of the last one read
-// (key_order.h), so a row others move, add or delete leaves every other row
-// where it was: rows others add among those not read yet join the list, and
-// rows counted that are gone by the time their keys are read leave it.
+// cursor) is the keys of one consistent read of its statement, in its order
+// (keyset_read.h): its rows, their places and their number stay as that read
+// gave them until the list is read again, whatever other workstations write.
+// At open it reads the keys of the first screens only (a bounded read); the
+// whole read follows on a thread of its own (keysApart) or at once when
+// something needs it (settleCount). Its first rows are the bounded read's
+// rows unless another workstation wrote between the two reads: the list is
+// then read again as a requery reads it (the cursors are told, and stand on
+// their rows' new places). Rows are fetched by key, a page at a time,
+// keeping only the latest pages and the rows the cursors stand on, and show
+// their values as they are when fetched; a row another workstation deleted,
+// or that no longer meets the statement's condition, shows as deleted: its
+// keys, every other cell Null. Rows added here join at the end, rows deleted
+// here leave. Between reads no statement is left stepping, so other
+// workstations can write.
 #include "platform/db/ado_types.h"
+#include "platform/db/engine/keyset_read.h"
 #include "platform/db/engine/result_fields.h"
 #include "platform/db/engine/row_order.h"
 #include "platform/db/engine/row_store.h"
@@ -45,11 +49,13 @@ public:
     // its end and keeps every row.
     static DbError read(ConnectionCore& core, const TranslatedStatement& statement,
                         const std::vector<text::Value>& parameters, std::shared_ptr<Snapshot>& out);
-    // Reads the keys of the statement's rows only; the statement must carry
-    // hidden keys (an update target). The values stay with the snapshot and
-    // are bound again for every page fetched.
+    // Reads the keys of the statement's first rows only; the statement must
+    // carry hidden keys (an update target). The values stay with the snapshot
+    // and are bound again for every page fetched. fence, when given, is read
+    // with every keyset (a statement giving one integer).
     static DbError readKeys(const std::shared_ptr<ConnectionCore>& core, const TranslatedStatement& statement,
-                            const std::vector<text::Value>& parameters, std::shared_ptr<Snapshot>& out);
+                            const std::vector<text::Value>& parameters, const std::string& fence,
+                            std::shared_ptr<Snapshot>& out);
 
     const std::vector<FieldInfo>& fields() const { return fields_.list(); }
     int cellCount() const { return cellCount_; }
@@ -62,26 +68,38 @@ public:
     // The cell holding each key column of the target, in its order.
     const std::vector<int>& keyCells() const { return keyCells_; }
 
-    // The rows of the list; a keyed snapshot counts them first if it has not.
+    // The rows of the list; a keyed snapshot reads all its keys first if it has not.
     int count() const;
-    // The rows known without counting: all of them once counted, else those
-    // whose keys are read (at least one when there is any row).
+    // The rows known without reading every key: all of them once read, else
+    // the first rows' (at least one when there is any row).
     int knownCount() const { return order_.size(); }
     bool countPending() const;
-    // Counts the rows of a keyed snapshot if it has not yet; a count running
+    // Reads every key of a keyed snapshot if it has not yet; a read running
     // apart is cancelled.
     DbError settleCount() const;
-    // Has the rows of a keyed snapshot counted on a thread of their own
-    // (CountApart) for the cursor, unless they are already counted or being
-    // counted, or another connection would not see the rows this one sees
-    // (false then: count them here). arrived is called on that thread once
-    // the count is there: the cursor's thread then calls takeCountApart().
-    // The count is cancelled when the cursor detaches.
-    bool countApart(const void* cursor, std::function<void()> arrived);
-    // Takes in the count made apart, once it has arrived, as settleCount()
-    // does after counting (counting here when it failed apart); the cursors
-    // are told once the rows are counted.
-    void takeCountApart() const;
+    // Has every key of a keyed snapshot read on a thread of its own
+    // (KeysetApart) for the cursor, unless they are read or being read, or
+    // another connection would not see the rows this one sees (false then:
+    // settleCount()). arrived is called on that thread once the keys are
+    // there: the cursor's thread then calls takeKeysApart(). The read is
+    // cancelled when the cursor detaches.
+    bool keysApart(const void* cursor, std::function<void()> arrived);
+    // Takes in the keys read apart, once they have arrived, as settleCount()
+    // does (reading here when the read apart failed); the cursors are told.
+    void takeKeysApart() const;
+    bool keyed() const { return pages_ != nullptr; }
+    int keyCount() const;
+    // The fence read with the keys (-1 without one).
+    long long fence() const;
+    // A keyed snapshot's rows from a keyset read whole (a requery read apart).
+    static std::shared_ptr<Snapshot> ofKeyset(const Snapshot& like, std::unique_ptr<Keyset> keyset);
+    // How a keyed snapshot reads its whole keyset again (for a requery read
+    // apart), with the findings given.
+    KeysetQuery keysetQuery(std::vector<std::string> findings) const;
+    // The key of a row (empty for a row added here whose key the file gave),
+    // and the row of a key.
+    std::string keyOfRow(RowId row) const;
+    std::optional<RowId> rowOfKey(const std::string& key) const;
     // Whether a row stands at the position, counting the rows only beyond those known.
     bool hasPosition(long long position) const
     {
@@ -103,14 +121,15 @@ public:
     // row it left to add one): a keyed snapshot, which keeps only its latest
     // fetched pages, never lets go of them.
     using HeldRows = std::function<void(std::vector<RowId>&)>;
-    // Told where rows came (added > 0) or went when reading keys found rows
-    // others added or deleted among those not read yet.
-    using RowsFound = std::function<void(int position, int added)>;
-    // Told when a count made apart has been taken in.
-    using Counted = std::function<void()>;
-    void attachCursor(const void* cursor, HeldRows held, RowsFound rowsFound = {}, Counted counted = {})
+    // Told when the whole keyset has been taken in: rows (those after the
+    // first) only came, or, where the bounded read's rows were not the
+    // keyset's first, the list was read again; then each row held comes with
+    // its new row (nullopt: no longer among the rows).
+    using Reread = std::function<std::optional<RowId>(RowId)>;
+    using Counted = std::function<void(const Reread* reread)>;
+    void attachCursor(const void* cursor, HeldRows held, Counted counted = {})
     {
-        cursors_.push_back({cursor, std::move(held), std::move(rowsFound), std::move(counted)});
+        cursors_.push_back({cursor, std::move(held), std::move(counted)});
     }
     void detachCursor(const void* cursor);
     // Changes whenever rows are let go of: cells decoded before may be stale.
@@ -119,47 +138,42 @@ public:
     // Gives the first position from start on whose row visit returns true
     // for, -1 when none does. Visits the rows with their positions: in order
     // where the rows are kept; a keyed snapshot reads them in one pass of its
-    // statement, in its order, and keeps none of them (a row another
-    // workstation moved comes where it stands now, and visit is not called
+    // statement and keeps none of them (the rows fetched are visited as
+    // fetched, the others as the statement gives them now; a row no longer
+    // among the statement's rows is not visited, and visit is not called
     // again for rows after the first it returned true for).
     // A narrowed statement (the snapshot's own reading fewer fields, over the
-    // same rows in the same order) serves the rows not read yet in its place
-    // when it names its rows by the same keys; the fields it does not read
-    // come as Null for those rows.
+    // same rows) serves the rows not fetched in its place when it names its
+    // rows by the same keys; the fields it does not read come as Null for
+    // those rows.
     long long firstWhere(int start, const std::function<bool(int, const std::vector<RawCell>&)>& visit, DbError& error,
                          const TranslatedStatement* narrowed = nullptr) const;
     // Whether the statement's rows carry the keys this keyed snapshot names
     // its rows by: the same key columns of the same write target.
     bool namesRowsAs(const TranslatedStatement& statement) const;
+    // Reads the rows named (ascending) by their keys, each as the statement
+    // (the snapshot's own, or narrowed as for firstWhere) gives it now, a
+    // fetch a row: visit gets the row and its cells, nullptr for a row no
+    // longer among the statement's rows. Keeps none of them.
+    DbError readByKey(const std::vector<RowId>& rows, const TranslatedStatement* narrowed,
+                      const std::function<void(RowId, const std::vector<RawCell>*)>& visit) const;
 
 private:
     struct Pages;
     struct FetchedPage;
-    class KeyIndex;
     struct Cursor {
         const void* cursor;
         HeldRows held;
-        RowsFound rowsFound;
         Counted counted;
     };
 
     void findKeyCells(sqlite3_stmt* statement, const TranslatedStatement& translated, int visible);
-    // Takes in the rows counted now by the list's count statement.
-    DbError takeCount(long long counted) const;
-    void cancelCountApart() const;
-    // Reads keys in the list's order, from the start or the end, until the
-    // row has one or none are left.
-    DbError readKeysThrough(RowId row) const;
-    DbError readEveryKey() const;
-    enum class KeyEnd { Head, Tail };
-    // Reads keys from that end until the row has one or none are left.
-    DbError readKeysFrom(KeyEnd end, RowId row) const;
-    // Takes a key read from that end whose row was not known; false when
-    // there is no row for it.
-    bool takeKey(const std::string& key, KeyEnd end) const;
-    // Every key is read: the rows counted that have none leave the list.
-    void finishKeys() const;
-    void rowsFoundAt(int position, int added) const;
+    void cancelKeysApart() const;
+    // Reads the whole keyset here and takes it in.
+    DbError readWhole(bool tellCounted) const;
+    // Takes in the whole keyset; the cursors are told where the list was read
+    // again, and else when tellCounted (the keys came apart).
+    void takeKeyset(std::unique_ptr<Keyset> keyset, bool tellCounted) const;
     void settleRowsBeforeChange();
     bool unread(RowId row) const;
     const std::uint8_t* pagedRowData(RowId row) const;
@@ -167,7 +181,7 @@ private:
     // Lets go of the oldest fetched pages beyond those kept, except rows a cursor holds.
     void letGoOfOldPages() const;
     void decodeRow(RowId row, std::vector<RawCell>& cells) const;
-    // Keeps the key of a row added here with the keys read.
+    // Keeps the key of a row added here.
     void knowKeyOf(RowId row);
 
     ResultFields fields_;
@@ -175,7 +189,7 @@ private:
     std::optional<UpdateTarget> target_;
     std::vector<int> keyCells_;
     mutable RowStore rows_;        // a keyed snapshot's rows are pending until fetched, and again when let go of
-    mutable RowOrder order_;       // rows keep the order they were read or added in; grows when counted
+    mutable RowOrder order_;       // the keyset's rows, then those added here, less those deleted here
     std::shared_ptr<Pages> pages_; // set for a keyed snapshot
     std::vector<Cursor> cursors_;
     mutable std::uint64_t generation_ = 0;

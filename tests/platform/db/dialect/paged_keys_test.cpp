@@ -110,10 +110,9 @@ TEST_F(PagedKeys, KeysAreSortedByTheColumnAnInnerJoinEquatesInAnEarlierTable)
             << c.select << "\n"
             << keys;
         if (c.sortedByEarlier && std::string(c.select).find("ORDER BY 用户编号") != std::string::npos) {
-            const std::string plan = db.runSqlite("EXPLAIN QUERY PLAN "
-                                                  + orderedKeys(*translated.keyOrder, translated.keyColumns, "1",
-                                                                KeyDirection::Forward, 256))
-                                         .rows;
+            const std::string plan =
+                db.runSqlite("EXPLAIN QUERY PLAN " + orderedKeys(*translated.keyOrder, translated.keyColumns, 256))
+                    .rows;
             // The keys after the sorted column tie only within one householder's rows.
             EXPECT_EQ(plan.find("TEMP B-TREE FOR ORDER BY"), std::string::npos) << plan;
         }

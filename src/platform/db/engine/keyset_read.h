@@ -1,0 +1,94 @@
+#pragma once
+// The keys of a list's rows from one consistent read of the file, in the
+// list's order: what a keyset cursor's rows are from its open (or requery) to
+// the next. With them, in the same read, a fence (one number telling the
+// state the set was read at) and the rows some further statements give (the
+// rows among the list's that meet a condition), so that all of it speaks of
+// one moment. Read at once on the list's own connection, or on a thread of its
+// own over a read-only connection of its own (KeysetApart) while the operator
+// works with the list's first rows. Internal to the layer.
+#include "platform/db/db_error.h"
+#include "platform/db/engine/connection_core.h"
+#include "platform/db/engine/key_index.h"
+#include "platform/db/engine/row_store.h"
+#include "platform/text/value.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace wy::db {
+
+struct KeysetQuery {
+    std::string keys; // gives each row's key cells (first keyCount columns), in the list's order
+    int keyCount = 0;
+    std::vector<text::Value> parameters; // bound to the first parameters of every statement but the fence
+    std::string fence;                   // gives one integer, or empty
+    std::vector<std::string> findings;   // each gives the key cells of some of the rows
+    // The list's keys before, when it is read again: each of its rows is
+    // found among the new ones (Keyset::rowOfBefore).
+    std::shared_ptr<const struct Keyset> before;
+};
+
+struct Keyset {
+    using RowId = RowStore::RowId;
+
+    RowStore keys; // the key cells of each row, the row numbered by its place in the read
+    KeyIndex index;
+    RowId size = 0;
+    long long fence = -1;                  // -1 without a fence statement
+    std::vector<std::vector<RowId>> found; // for each finding, the rows it gave, ascending
+    int keyCount = 0;
+    // With a keyset before: whether it held the same keys in the same order,
+    // and else the new row of each of its rows (NoRow: gone).
+    static constexpr RowId NoRow = RowId(-1);
+    bool sameAsBefore = false;
+    std::vector<RowId> rowOfBefore;
+    RowId newRowOf(RowId before) const
+    {
+        return sameAsBefore ? (before < size ? before : NoRow)
+                            : (before < rowOfBefore.size() ? rowOfBefore[before] : NoRow);
+    }
+
+    std::string keyOf(RowId row) const;
+    std::optional<RowId> rowOf(const std::string& key) const
+    {
+        return index.find(key, [this](RowId row) { return keyOf(row); });
+    }
+};
+
+// Reads the keyset on the connection, inside a savepoint when it reads more
+// than one statement (so inside a caller's transaction too).
+DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out);
+
+class KeysetApart {
+public:
+    // Called on the reading thread once the keyset (or its error) is there;
+    // never once cancel() has returned.
+    using Arrived = std::function<void()>;
+
+    // Starts reading at once.
+    KeysetApart(ConnectionCore::ReaderOpener open, KeysetQuery query, Arrived arrived);
+    // Cancels.
+    ~KeysetApart();
+    KeysetApart(const KeysetApart&) = delete;
+    KeysetApart& operator=(const KeysetApart&) = delete;
+
+    // Stops the statement (and a wait for another workstation's lock) and
+    // waits for the thread, which then ends within a few steps of it.
+    void cancel();
+    bool ended() const;
+    // Once ended: why there is no keyset, or the keyset, taken once.
+    DbError error() const;
+    std::unique_ptr<Keyset> take();
+
+private:
+    struct Run;
+    std::shared_ptr<Run> run_;
+    std::thread thread_;
+};
+
+} // namespace wy::db
