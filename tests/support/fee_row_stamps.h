@@ -1,0 +1,40 @@
+#pragma once
+// The fee rows' change stamps as tests look at them: the counter, a row's
+// stamp, and a set taken back to before the stamps.
+#include "support/first_value.h"
+
+#include <gtest/gtest.h>
+
+namespace wy::test {
+
+// The last stamp given.
+inline long long stampCounter(db::Connection& connection)
+{
+    return firstValue(connection, u"SELECT FLastStamp FROM IC交费变更"_s).toLongLong();
+}
+
+// The row's stamp; -1 when there is no such row.
+inline long long rowStamp(db::Connection& connection, int period, const QString& code)
+{
+    const QString stamp = firstValue(connection,
+                                     u"SELECT FStamp FROM IC交费 WHERE FPeriod = "_s + QString::number(period)
+                                         + u" AND 用户编号 = '"_s + code + u'\'');
+    return stamp == u"<no row>"_s ? -1 : stamp.toLongLong();
+}
+
+// Takes the set at path back to before the stamps (version 5): the triggers
+// and the counter dropped, and the column by the data layer as a fee item's,
+// its views made again around it.
+inline void dropFeeRowStamps(const QString& path)
+{
+    db::Connection native(db::nativeSqlite());
+    ASSERT_FALSE(native.openFile(path).isError());
+    for (const QString& sql : {u"DROP TRIGGER IC交费_新增盖戳"_s, u"DROP TRIGGER IC交费_修改盖戳"_s,
+                               u"DROP TABLE IC交费变更"_s, u"PRAGMA user_version = 5"_s})
+        ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+    db::Connection access;
+    ASSERT_FALSE(access.openFile(path).isError());
+    ASSERT_FALSE(access.execute(u"ALTER TABLE IC交费 DROP COLUMN FStamp"_s).isError());
+}
+
+} // namespace wy::test
