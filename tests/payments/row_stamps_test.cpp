@@ -71,30 +71,6 @@ public:
                 return error.description;
         return {};
     }
-
-protected:
-    // Every row of IC交费 by key: its values but the stamp, and the stamp.
-    struct Stamped {
-        QString values;
-        long long stamp = 0;
-    };
-    QMap<QString, Stamped> everyRow()
-    {
-        db::Recordset rows;
-        EXPECT_FALSE(rows.open(u"SELECT * FROM IC交费"_s, other).isError());
-        QMap<QString, Stamped> byKey;
-        for (; !rows.eof(); rows.moveNext()) {
-            Stamped row;
-            for (int i = 0; i < rows.fieldCount(); ++i) {
-                if (rows.field(i).name() == u"FStamp"_s)
-                    row.stamp = rows.value(i).asInteger();
-                else
-                    row.values += rows.value(i).toText() + u'|';
-            }
-            byKey.insert(rows.value(u"用户编号"_s).toText() + u'/' + rows.value(u"FPeriod"_s).toText(), row);
-        }
-        return byKey;
-    }
 };
 
 struct WritePath {
@@ -109,13 +85,13 @@ TEST_P(EveryWritePath, StampsEveryRowItWritesAboveTheCounterBefore)
 {
     if (GetParam().calculatedFirst)
         ASSERT_EQ(calculate(), QString());
-    const QMap<QString, Stamped> before = everyRow();
+    const QMap<QString, test::StampedRow> before = test::everyFeeRow(other);
     long long fence = 0;
     ASSERT_FALSE(readStampFence(here, fence).isError());
     const QString failure = GetParam().write(*this);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
-    const QMap<QString, Stamped> after = everyRow();
+    const QMap<QString, test::StampedRow> after = test::everyFeeRow(other);
     int written = 0;
     for (auto it = after.begin(); it != after.end(); ++it) {
         const auto was = before.find(it.key());
