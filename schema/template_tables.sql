@@ -282,6 +282,9 @@ CREATE TABLE IC交费 (
   -- 本期金额 and 应缴金额 0 owes nothing once set, and awaits the calculation
   -- until then. New householders' rows and a new period's rows start without it.
   FCalculated YESNO NOT NULL DEFAULT 0 CHECK (FCalculated IN (-1, 0)),
+  -- The row's change stamp, given by the triggers below at every insert and
+  -- update: a row unchanged since IC交费变更 held S has FStamp <= S.
+  FStamp LONG NOT NULL DEFAULT 0,
   PRIMARY KEY (FPeriod, 用户编号)
 );
 
@@ -298,6 +301,36 @@ CREATE INDEX IC交费_期间用户编号顺序 ON IC交费 (FPeriod, 用户编�
 -- what is still due reads its first keys in order from here, and counts its
 -- rows from this index alone instead of reading the whole table.
 CREATE INDEX IC交费_用户编号顺序 ON IC交费 (用户编号 COLLATE acc_text, FFlag, 缴纳期间, FPeriod);
+
+-- The last change stamp given to a fee row. Stamps only grow, across deletes
+-- too, so a row deleted and inserted again never takes back a stamp it had. A
+-- bulk command reads the counter with the keys of the rows it lists, and
+-- writes a row only while its FStamp is no higher: unchanged since.
+CREATE TABLE IC交费变更 (
+  FLastStamp LONG NOT NULL DEFAULT 0,
+  FID LONG NOT NULL DEFAULT 1 PRIMARY KEY CHECK (FID = 1)
+);
+
+-- The triggers below need the counter's one row: without it a write of a fee
+-- row fails (FStamp takes no Null) instead of going unstamped.
+INSERT INTO IC交费变更 (FLastStamp) VALUES (0);
+
+-- Every write of a fee row, whatever path it takes, stamps it. The insert
+-- trigger's own stamping is no further change: the update trigger passes over
+-- a write that set FStamp to the counter itself. SQLite's recursive triggers
+-- are off, so the update trigger's own UPDATE does not fire it again.
+CREATE TRIGGER IC交费_新增盖戳 AFTER INSERT ON IC交费 FOR EACH ROW
+BEGIN
+  UPDATE IC交费变更 SET FLastStamp = FLastStamp + 1;
+  UPDATE IC交费 SET FStamp = (SELECT FLastStamp FROM IC交费变更) WHERE rowid = NEW.rowid;
+END;
+
+CREATE TRIGGER IC交费_修改盖戳 AFTER UPDATE ON IC交费 FOR EACH ROW
+WHEN NEW.FStamp IS OLD.FStamp OR NEW.FStamp IS NOT (SELECT FLastStamp FROM IC交费变更)
+BEGIN
+  UPDATE IC交费变更 SET FLastStamp = FLastStamp + 1;
+  UPDATE IC交费 SET FStamp = (SELECT FLastStamp FROM IC交费变更) WHERE rowid = NEW.rowid;
+END;
 
 -- Per-building fee rows; holds exactly the columns of the template's
 -- apportioned items (none), since no command adds or drops them.

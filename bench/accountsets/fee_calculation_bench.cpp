@@ -76,7 +76,8 @@ bool checksum(sqlite3* db, int period, Result& result)
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         for (int c = 0; c < result.columns; ++c) {
-            columns[c].add(sqlite3_column_value(statement, c));
+            if (!bench::isChangeStamp(statement, c))
+                columns[c].add(sqlite3_column_value(statement, c));
             columns[c].endRow();
         }
         ++result.rows;

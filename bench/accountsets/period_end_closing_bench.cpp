@@ -91,11 +91,8 @@ std::uint64_t checksum(const std::string& path, int closed, int next, bool& ok)
         sqlite3_stmt* statement = nullptr;
         ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK;
         int rc = SQLITE_DONE;
-        while (ok && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(statement); ++c)
-                sum.add(sqlite3_column_value(statement, c));
-            sum.endRow();
-        }
+        while (ok && (rc = sqlite3_step(statement)) == SQLITE_ROW)
+            sum.addRow(statement);
         ok = ok && rc == SQLITE_DONE;
         sqlite3_finalize(statement);
     }

@@ -223,9 +223,7 @@ std::uint64_t savedChecksum(sqlite3* db, int period, const std::vector<QString>&
         sqlite3_bind_text(row, 1, text.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(row) != SQLITE_ROW)
             sum.null();
-        for (int c = 0; c < sqlite3_data_count(row); ++c)
-            sum.add(sqlite3_column_value(row, c));
-        sum.endRow();
+        sum.addRow(row);
     }
     sqlite3_finalize(row);
     return sum.value();

@@ -13,8 +13,25 @@
 
 namespace wy::bench {
 
+// A fee row's change stamp (FStamp) counts the writes that reached the row,
+// which two ways of storing the same values need not share: a checksum of
+// stored values leaves it out.
+inline bool isChangeStamp(sqlite3_stmt* statement, int column)
+{
+    return std::string_view(sqlite3_column_name(statement, column)) == "FStamp";
+}
+
 class StoredChecksum {
 public:
+    // Every value of the statement's current row but the change stamp, and the row's end.
+    void addRow(sqlite3_stmt* statement)
+    {
+        for (int c = 0; c < sqlite3_data_count(statement); ++c)
+            if (!isChangeStamp(statement, c))
+                add(sqlite3_column_value(statement, c));
+        endRow();
+    }
+
     void add(sqlite3_value* value)
     {
         switch (sqlite3_value_type(value)) {

@@ -76,11 +76,8 @@ std::uint64_t writtenChecksum(sqlite3* db)
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT * FROM IC交费 ORDER BY rowid", -1, &st, nullptr) != SQLITE_OK)
         return 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            sum.add(sqlite3_column_value(st, c));
-        sum.endRow();
-    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+        sum.addRow(st);
     sqlite3_finalize(st);
     return sum.value();
 }

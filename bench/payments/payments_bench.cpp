@@ -58,8 +58,8 @@ std::vector<QString> raceCodes(const QString& file, int period, int count)
 }
 
 // Every value of the period's fee rows in the order of their keys, each by
-// kind and exact content, but the bill number, which the order the cashiers
-// met in gives; the bill numbers then in their own order (which the counts
+// kind and exact content, but the bill number and the change stamp, which the
+// order the cashiers met in gives; the bill numbers then in their own order (which the counts
 // above check one by one), and the bill counter.
 std::uint64_t checksum(const std::string& file, int period, bool& ok)
 {
@@ -76,7 +76,9 @@ std::uint64_t checksum(const std::string& file, int period, bool& ok)
         int rc = SQLITE_DONE;
         while (ok && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(statement); ++c)
-                if (!allColumns || std::string(sqlite3_column_name(statement, c)) != "单据编号")
+                if (!allColumns
+                    || (std::string(sqlite3_column_name(statement, c)) != "单据编号"
+                        && !bench::isChangeStamp(statement, c)))
                     sum.add(sqlite3_column_value(statement, c));
             sum.endRow();
         }

@@ -107,6 +107,8 @@ AccountSetCheck checkContent(db::Connection& connection, const QString& path, co
     for (const auto& [table, expected] : templateColumns()) {
         QStringList columns;
         const db::DbError error = readColumns(connection, table, columns);
+        if (error.category == db::ErrorCategory::ObjectMissing && schema::tableAddedByUpgrade(table))
+            continue; // a set made earlier gains it when opened
         if (error.category == db::ErrorCategory::ObjectMissing)
             return {Outcome::NotAccountSet, file + u"不是帐务数据库：缺少数据表“"_s + table + u"”。"_s};
         if (error.isError())

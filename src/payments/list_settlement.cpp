@@ -2,6 +2,7 @@
 #include "platform/text/currency_rounding.h"
 
 #include "payments/payment_amounts.h"
+#include "payments/row_stamps.h"
 #include "payments/row_state.h"
 #include "payments/uncalculated_rows.h"
 #include "platform/db/bound_statement.h"
@@ -9,6 +10,8 @@
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
 #include "session/period_guard.h"
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +41,9 @@ public:
     {
     }
 
-    db::DbError write(const BillRow& row, bool& written)
+    // With a ceiling the row is written only while its stamp is no higher:
+    // unchanged since it was marked.
+    db::DbError write(const BillRow& row, bool& written, std::optional<long long> ceiling = {})
     {
         const PaymentSettings& s = request_.settings;
         values_.clear();
@@ -57,9 +62,11 @@ public:
         }
         }
         appendAsRead(row, values_);
-        QString& sql = sql_[row.isPaid() ? 1 : 0];
+        if (ceiling)
+            values_.push_back(*ceiling);
+        QString& sql = sql_[row.isPaid() ? 1 : 0][ceiling ? 1 : 0];
         if (sql.isEmpty())
-            sql = assignments() + asReadCondition(row.isPaid());
+            sql = assignments() + asReadCondition(row.isPaid()) + (ceiling ? u" AND FStamp<=?"_s : QString());
         long long changed = 0;
         const db::DbError error = statements_.execute(sql, values_, &changed);
         written = changed == 1;
@@ -84,7 +91,7 @@ private:
 
     db::ReusedStatements statements_;
     const SettleRequest& request_;
-    QString sql_[2]; // by whether the row was read paid
+    QString sql_[2][2]; // by whether the row was read paid, and whether it has a ceiling
     std::vector<text::Value> values_;
 };
 
@@ -95,37 +102,24 @@ bool settles(ListAction action)
     return action == ListAction::Pay || action == ListAction::CarryForward;
 }
 
-// Writes the rows next() hands out, one at a time, so that a command over
-// any number of rows holds none of them.
-SettleResult writeListRows(db::Connection& connection, const SettleRequest& request, long long total,
-                           const RowSource& next, const Progress& progress)
+// Runs a command over the rows next() hands out, one at a time, so that a
+// command over any number of rows holds none of them: each is handled in the
+// command's one write, in the shown period.
+template <typename Row, typename Handle>
+SettleResult settleEach(db::Connection& connection, const SettleRequest& request, long long total,
+                        const std::function<bool(Row&, db::DbError&)>& next, const Progress& progress,
+                        const Handle& handle)
 {
     SettleResult result;
-    const int current = request.settings.currPeriod;
-    result.error = session::inShownPeriod(connection, current, [&] {
+    result.error = session::inShownPeriod(connection, request.settings.currPeriod, [&] {
         ListRowWriter writer(connection, request);
-        BillRow row;
+        Row row;
         db::DbError readError;
         for (long long done = 0; next(row, readError); ++done) {
             if (progress && done % 256 == 0)
                 progress(done, total);
-            if (!applies(request.action, row, current))
-                continue;
-            if (settles(request.action)) {
-                bool awaits = false;
-                if (const db::DbError error = awaitsCalculation(connection, row, current, awaits); error.isError())
-                    return error;
-                if (awaits) {
-                    ++result.uncalculated;
-                    continue;
-                }
-            }
-            ++result.asked;
-            bool written = false;
-            if (const db::DbError error = writer.write(row, written); error.isError())
+            if (const db::DbError error = handle(writer, row, result); error.isError())
                 return error;
-            result.written += written ? 1 : 0;
-            result.owedNothing += written && row.due == text::Currency() ? 1 : 0;
         }
         if (readError.isError())
             return readError;
@@ -136,6 +130,100 @@ SettleResult writeListRows(db::Connection& connection, const SettleRequest& requ
     if (result.error.isError())
         result.written = result.owedNothing = 0;
     return result;
+}
+
+// Paying or carrying forward passes over a row whose fees are not calculated
+// yet, and counts it.
+db::DbError passOverUncalculated(db::Connection& connection, const SettleRequest& request, const BillRow& row,
+                                 SettleResult& result, bool& passed)
+{
+    passed = false;
+    if (!settles(request.action))
+        return {};
+    const db::DbError error = awaitsCalculation(connection, row, request.settings.currPeriod, passed);
+    result.uncalculated += passed ? 1 : 0;
+    return error;
+}
+
+// Writes the row and counts it.
+db::DbError writeCounted(ListRowWriter& writer, const BillRow& row, std::optional<long long> ceiling,
+                         SettleResult& result)
+{
+    bool written = false;
+    const db::DbError error = writer.write(row, written, ceiling);
+    ++result.asked;
+    result.written += written ? 1 : 0;
+    result.owedNothing += written && row.due == text::Currency() ? 1 : 0;
+    return error;
+}
+
+SettleResult writeListRows(db::Connection& connection, const SettleRequest& request, long long total,
+                           const RowSource& next, const Progress& progress)
+{
+    return settleEach(connection, request, total, next, progress,
+                      [&](ListRowWriter& writer, const BillRow& row, SettleResult& result) {
+                          if (!applies(request.action, row, request.settings.currPeriod))
+                              return db::DbError();
+                          bool passed = false;
+                          if (db::DbError error = passOverUncalculated(connection, request, row, result, passed);
+                              error.isError() || passed)
+                              return error;
+                          return writeCounted(writer, row, {}, result);
+                      });
+}
+
+// A marked row left alone because another user wrote it since the marking:
+// now in the state the command would have left it (paid, unpaid), or changed
+// otherwise (counted as asked and not written).
+void countChangedMeanwhile(ListAction action, const RowStamp& now, SettleResult& result)
+{
+    if (action == ListAction::Pay && now.paid)
+        ++result.changedNowPaid;
+    else if (action == ListAction::Reopen && !now.paid)
+        ++result.changedNowUnpaid;
+    else
+        ++result.asked;
+}
+
+// Why a marked row that the action does not apply to now is passed over.
+void countPassedOver(ListAction action, const MarkedListRow& marked, const RowStamp& now, SettleResult& result)
+{
+    if (!now.exists) {
+        ++result.gone;
+    } else if (now.stamp > marked.ceiling) {
+        countChangedMeanwhile(action, now, result);
+    } else if (!marked.present) {
+        ++result.gone; // unchanged, but no longer in the list's filter (its householder moved)
+    } else if (action == ListAction::Pay) {
+        ++result.alreadyPaid;
+    } else {
+        ++(now.paid ? result.paidInOtherPeriod : result.notPaid);
+    }
+}
+
+// Writes the marked rows next() hands out, each as it stood when marked.
+SettleResult writeMarkedRows(db::Connection& connection, const SettleRequest& request, long long total,
+                             const MarkedListRowSource& next, const Progress& progress)
+{
+    Q_ASSERT(request.action == ListAction::Pay || request.action == ListAction::Reopen);
+    return settleEach(connection, request, total, next, progress,
+                      [&](ListRowWriter& writer, const MarkedListRow& marked, SettleResult& result) {
+                          if (!marked.present || !applies(request.action, marked.row, request.settings.currPeriod)) {
+                              RowStamp now;
+                              const db::DbError error = readRowStamp(connection, marked.period, marked.code, now);
+                              if (!error.isError())
+                                  countPassedOver(request.action, marked, now, result);
+                              return error;
+                          }
+                          bool passed = false;
+                          if (db::DbError error = passOverUncalculated(connection, request, marked.row, result, passed);
+                              error.isError() || passed)
+                              return error;
+                          // Read in this transaction as it is now, the row fails only its
+                          // ceiling when its write changes nothing: changed since the
+                          // marking, though the action still applies to it.
+                          return writeCounted(writer, marked.row, marked.ceiling, result);
+                      });
 }
 
 RowSource rowsOf(const std::vector<BillRow>& rows)
@@ -255,6 +343,12 @@ SettleResult settleRows(db::Connection& connection, const SettleRequest& request
     return writeListRows(connection, request, count, next, progress);
 }
 
+SettleResult settleAsMarked(db::Connection& connection, const SettleRequest& request, long long count,
+                            const MarkedListRowSource& next, const Progress& progress)
+{
+    return writeMarkedRows(connection, request, count, next, progress);
+}
+
 QString settleReport(const SettleResult& result)
 {
     QString text = u"共处理 "_s + QString::number(result.written) + u" 条记录。"_s;
@@ -269,6 +363,17 @@ QString settleReport(const SettleResult& result)
     if (result.asked > result.written)
         text += u"\r\n"_s + QString::number(result.asked - result.written)
             + u" 条记录已被其他用户修改，未处理，请刷新后再试。"_s;
+    const std::pair<long long, QString> passedOver[] = {
+        {result.changedNowPaid, u" 条记录在选择后已被其他用户修改，现已缴纳，未处理。"_s},
+        {result.changedNowUnpaid, u" 条记录在选择后已被其他用户修改，现未缴纳，未处理。"_s},
+        {result.gone, u" 条记录已不在列表中（已被其他用户删除或移出），未处理。"_s},
+        {result.alreadyPaid, u" 条记录选择时已缴纳，未处理。"_s},
+        {result.notPaid, u" 条记录选择时尚未缴纳，未处理。"_s},
+        {result.paidInOtherPeriod, u" 条记录不是本期缴纳的，不能取消缴纳，未处理。"_s},
+    };
+    for (const auto& [rows, why] : passedOver)
+        if (rows > 0)
+            text += u"\r\n"_s + QString::number(rows) + why;
     return text;
 }
 

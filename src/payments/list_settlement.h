@@ -40,6 +40,14 @@ struct SettleResult {
     long long owedNothing = 0;      // of the rows written, those at 应缴金额 0
     long long uncalculated = 0;     // rows passed over: their fees are not calculated yet
     long long zeroNotTakenBack = 0; // taking back: rows paid at 0, carried or not, left as they are
+    // Marked rows (settleAsMarked) passed over, each counted once: with asked and
+    // uncalculated they add up to the rows marked.
+    long long gone = 0;              // no longer in the list: deleted, or moved out of its period or filter
+    long long changedNowPaid = 0;    // paying: written by another user since the marking, paid now
+    long long changedNowUnpaid = 0;  // reopening: written by another user since the marking, unpaid now
+    long long alreadyPaid = 0;       // paying: paid when marked
+    long long notPaid = 0;           // reopening: unpaid when marked
+    long long paidInOtherPeriod = 0; // reopening: paid in another period than the current one when marked
 };
 
 // Told of rows written so far out of the total, between rows.
@@ -63,9 +71,33 @@ using RowSource = std::function<bool(BillRow& row, db::DbError& error)>;
 SettleResult settleRows(db::Connection& connection, const SettleRequest& request, long long count,
                         const RowSource& next, const Progress& progress = {});
 
+// A marked row as the list hands it to a command: its key always; whether the
+// list's statement (its period and filter) still gives the row and, if so, the
+// row's current values; and the stamp fence the list read with the keys it
+// marked the row among (row_stamps.h).
+struct MarkedListRow {
+    int period = 0;
+    QString code;
+    long long ceiling = 0;
+    bool present = false;
+    BillRow row; // when present
+};
+using MarkedListRowSource = std::function<bool(MarkedListRow& row, db::DbError& error)>;
+
+// Pays or reopens the count marked rows next() hands out one at a time, each
+// read inside the command's transaction (whether the list gives it, its values
+// now), as they stood when marked: a row is
+// written only while its stamp is no higher than its ceiling (and it is as
+// read, in the shown period), so a row another workstation wrote since the
+// marking is never written. Every marked row is counted by what became of it.
+// Carrying forward and taking back work on the listed rows (settleListed).
+SettleResult settleAsMarked(db::Connection& connection, const SettleRequest& request, long long count,
+                            const MarkedListRowSource& next, const Progress& progress = {});
+
 // What the operator reads after a bulk command: how many rows, how many of
 // them owed nothing, how many were passed over and why, and how many were left
-// because another workstation changed them.
+// because another workstation changed them, paid, reopened or removed them from
+// the list since they were marked.
 QString settleReport(const SettleResult& result);
 
 } // namespace wy::payments

@@ -16,16 +16,19 @@ namespace wy::schema {
 // of a period's fee rows in householder-number order; from 3 every view keeps
 // the SELECT it was made from (a grouped report reads only the joins it needs);
 // 4 added the index of every period's fee rows in householder-number order;
-// 5 added the mark of the fee rows the calculation has charged (FCalculated).
+// 5 added the mark of the fee rows the calculation has charged (FCalculated);
+// 6 added the change stamp of every fee row (FStamp, its counter IC交费变更
+// and the triggers that give it).
 // A view's row fact (which columns name one row, which joins keep the rows) is
 // proven from the SELECT kept in its notes while that SELECT still translates
 // to the body SQLite keeps. So a change to how the translator prints SQL
 // un-proves every stored view's fact, and turns off every shortcut over views,
 // until both versions below are raised: a set opened then has its views made
 // again.
-inline constexpr int kTemplateSchemaVersion = 5;
+inline constexpr int kTemplateSchemaVersion = 6;
 inline constexpr int kViewsKeepTheirSelectVersion = 3;
 inline constexpr int kMarksCalculatedRowsVersion = 5;
+inline constexpr int kStampsFeeRowsVersion = 6;
 
 // The statement that marks a set as of that version.
 QString templateVersionStatement();

@@ -39,7 +39,7 @@ QStringList missingIndexStatements()
 struct AddedColumn {
     QString table;
     QString column;
-    QString fill; // native SQLite, run once the column is added
+    QString fill; // native SQLite, run once the column is added; none where the default serves
 };
 
 const std::vector<AddedColumn>& addedColumns()
@@ -52,6 +52,9 @@ const std::vector<AddedColumn>& addedColumns()
          u"UPDATE IC交费 SET FCalculated = -1 WHERE NOT (FPeriod IS (SELECT FCurrPeriod FROM MMAisSet "
          "LIMIT 1) AND (FFlag IS NULL OR FFlag <> 'Y') AND IFNULL(本期金额, 0) = 0 AND "
          "IFNULL(应缴金额, 0) = 0)"_s},
+        // Rows already there keep stamp 0 with the counter at 0: any later
+        // write of a row gives it a higher stamp.
+        {u"IC交费"_s, u"FStamp"_s, QString()},
     };
     return columns;
 }
@@ -67,6 +70,30 @@ QString templateDefinition(const AddedColumn& added)
         if (createTable.match(statement).hasMatch())
             return line.match(statement).captured(1);
     return {};
+}
+
+// The counter of the fee rows' change stamps: the upgrade makes it with its
+// row and the triggers that stamp the rows.
+const QString StampCounterTable = u"IC交费变更"_s;
+
+// The template's statements about the stamp counter (its table, its row, the
+// triggers), each made to leave what the set has alone.
+QStringList missingStampStatements()
+{
+    static const QRegularExpression create(u"^\\s*CREATE\\s+(TABLE|TRIGGER)\\s+"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression insert(u"^\\s*INSERT\\s+INTO\\s+"_s, QRegularExpression::CaseInsensitiveOption);
+    QStringList statements;
+    for (QString statement : schemaStatements(SchemaScript::TemplateTables)) {
+        if (!statement.contains(StampCounterTable))
+            continue;
+        if (const QRegularExpressionMatch match = create.match(statement); match.hasMatch())
+            statements << statement.replace(match.capturedStart(), match.capturedLength(),
+                                            u"CREATE "_s + match.captured(1) + u" IF NOT EXISTS "_s);
+        else if (const QRegularExpressionMatch match = insert.match(statement); match.hasMatch())
+            statements << statement.replace(match.capturedStart(), match.capturedLength(), u"INSERT OR IGNORE INTO "_s);
+    }
+    return statements;
 }
 
 // The table's columns; none for a table the file lacks.
@@ -102,9 +129,14 @@ QString addMissingColumns(const QString& path)
                     connection, u"ALTER TABLE %1 ADD COLUMN %2"_s.arg(added.table, templateDefinition(added)));
                 !failure.isEmpty())
                 return failure;
-            return runStatement(connection, added.fill);
+            return added.fill.isEmpty() ? QString() : runStatement(connection, added.fill);
         });
     }
+    steps.perform(QString(), [&] {
+        if (columnsOf(connection, u"IC交费"_s).isEmpty())
+            return QString();
+        return runStatements(connection, missingStampStatements());
+    });
     return steps.finish(QString());
 }
 
@@ -122,6 +154,11 @@ QString remakeViews(const QString& path)
 }
 
 } // namespace
+
+bool tableAddedByUpgrade(const QString& table)
+{
+    return table.compare(StampCounterTable, Qt::CaseInsensitive) == 0;
+}
 
 bool addedByUpgrade(const QString& table, const QString& column)
 {
@@ -142,7 +179,7 @@ UpgradeResult upgradeAccountSet(const QString& path)
     const int version = schemaVersion(connection);
     if (version >= kTemplateSchemaVersion)
         return {};
-    if (version < kMarksCalculatedRowsVersion)
+    if (version < kStampsFeeRowsVersion)
         if (QString failure = addMissingColumns(path); !failure.isEmpty())
             return {failure, false};
     if (version < kViewsKeepTheirSelectVersion)

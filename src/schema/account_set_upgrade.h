@@ -1,7 +1,8 @@
 #pragma once
 // Brings an account set made by an earlier version of the template up to the
 // current one: first the columns the program writes that the set lacks are
-// added, each filled for the rows already there; then its views are made again
+// added, each filled for the rows already there, and the fee rows' change
+// stamps are given by triggers from then on; then its views are made again
 // so that each keeps the SELECT it was made from (grouped reports read only
 // the joins they need), the template's indexes it lacks are built (the lists
 // read their rows in order from them instead of sorting) and its schema version
@@ -23,8 +24,9 @@ struct UpgradeResult {
 
 UpgradeResult upgradeAccountSet(const QString& path);
 
-// Whether the upgrade adds the column to a set made earlier: a set without it
-// is still an account set.
+// Whether the upgrade adds the column, or the table, to a set made earlier: a
+// set without it is still an account set.
 bool addedByUpgrade(const QString& table, const QString& column);
+bool tableAddedByUpgrade(const QString& table);
 
 } // namespace wy::schema

@@ -1,8 +1,24 @@
 #include "schema/sql_script.h"
 
+#include <QRegularExpression>
+
 namespace wy::schema {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A trigger's body holds statements of its own, each ended by ";": the
+// trigger ends at the ";" after its END.
+bool insideTriggerBody(const QString& statement)
+{
+    static const QRegularExpression trigger(u"^\\s*CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TRIGGER\\s"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression end(u"\\bEND\\s*$"_s, QRegularExpression::CaseInsensitiveOption);
+    return trigger.match(statement).hasMatch() && !end.match(statement).hasMatch();
+}
+
+} // namespace
 
 QStringList splitSqlScript(const QString& script)
 {
@@ -35,7 +51,7 @@ QStringList splitSqlScript(const QString& script)
         atLineStart = (c == u'\n');
         if (c == u'\'') {
             inQuote = !inQuote; // a doubled quote toggles twice
-        } else if (c == u';' && !inQuote) {
+        } else if (c == u';' && !inQuote && !insideTriggerBody(current)) {
             finish();
             continue;
         }

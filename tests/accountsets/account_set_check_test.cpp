@@ -1,6 +1,7 @@
 #include "accountsets/account_set_check.h"
 
 #include "db_tool_fixture.h"
+#include "support/fee_row_stamps.h"
 
 using namespace Qt::StringLiterals;
 
@@ -75,12 +76,14 @@ TEST_F(AccountSetCheckTest, ADamagedSetIsRefusedWithTheReason)
     }
 }
 
-// A set made before the calculation marked its rows lacks the mark, which
-// it gains when opened: it is an account set all the same.
+// A set made before the calculation marked its rows and before the rows'
+// change stamps lacks the mark, the stamp and its counter, which it gains when
+// opened: it is an account set all the same.
 TEST_F(AccountSetCheckTest, ASetMadeBeforeTheCalculatedMarkIsAnAccountSet)
 {
     const QString name = u"earlier.ZQ"_s;
     makeAccountSet(name);
+    ASSERT_NO_FATAL_FAILURE(test::dropFeeRowStamps(path(name)));
     {
         db::Connection connection; // which drops a column as a fee item's, its views made again around it
         ASSERT_FALSE(connection.openFile(path(name)).isError());

@@ -7,6 +7,7 @@
 #include "schema/account_set_upgrade.h"
 #include "schema/statement_runner.h"
 
+#include "support/fee_row_stamps.h"
 #include "support/first_value.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,47 @@ TEST_F(AccountSetUpgrade, ASetThatCannotGainTheMarkNowIsNotUsable)
         test::firstValue(native, u"SELECT count(*) FROM pragma_table_info('IC交费') WHERE name = 'FCalculated'"_s),
         u"0"_s);
     EXPECT_TRUE(upgradeAccountSet(path).usable);
+}
+
+// A set made before the stamps gains the column, its counter and the
+// triggers: its rows keep stamp 0 with the counter at 0, and every write from
+// then on stamps its row higher.
+TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheChangeStamps)
+{
+    ASSERT_EQ(runStatement(native, u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202412, 'A'), (202412, 'B')"_s),
+              QString());
+    ASSERT_NO_FATAL_FAILURE(test::dropFeeRowStamps(path));
+    const UpgradeResult upgraded = upgradeAccountSet(path);
+    EXPECT_EQ(upgraded.failure, QString());
+    EXPECT_TRUE(upgraded.usable);
+    EXPECT_EQ(version(), QString::number(kTemplateSchemaVersion));
+    EXPECT_EQ(test::firstValue(native, u"SELECT group_concat(FStamp, ' ') FROM IC交费"_s), u"0 0"_s);
+    EXPECT_EQ(test::stampCounter(native), 0);
+    ASSERT_EQ(runStatement(native, u"UPDATE IC交费 SET FFlag = 'Y' WHERE 用户编号 = 'B'"_s), QString());
+    ASSERT_EQ(runStatement(native, u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202412, 'C')"_s), QString());
+    EXPECT_EQ(test::firstValue(native,
+                               u"SELECT group_concat(用户编号 || '=' || FStamp, ' ') FROM "
+                               "(SELECT * FROM IC交费 ORDER BY 用户编号)"_s),
+              u"A=0 B=1 C=2"_s);
+    EXPECT_EQ(test::firstValue(native, u"SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"_s), u"2"_s);
+}
+
+// Without the stamps the set cannot be worked on: an upgrade that cannot
+// write says so and leaves the set as it was.
+TEST_F(AccountSetUpgrade, ASetThatCannotGainTheStampsNowIsNotUsable)
+{
+    ASSERT_NO_FATAL_FAILURE(test::dropFeeRowStamps(path));
+    {
+        db::Connection other(db::nativeSqlite());
+        ASSERT_EQ(openDatabase(other, path), QString());
+        ASSERT_FALSE(other.beginTrans().isError()); // another workstation writing
+        EXPECT_FALSE(upgradeAccountSet(path).usable);
+        ASSERT_FALSE(other.rollbackTrans().isError());
+    }
+    EXPECT_EQ(version(), u"5"_s);
+    EXPECT_EQ(test::firstValue(native, u"SELECT count(*) FROM sqlite_master WHERE name = 'IC交费变更'"_s), u"0"_s);
+    EXPECT_TRUE(upgradeAccountSet(path).usable);
+    EXPECT_EQ(test::stampCounter(native), 0);
 }
 
 TEST(AccountSetUpgradeOfOtherFiles, AFileWithoutTheTemplatesTablesIsLeftAlone)

@@ -35,6 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"statementOverLines",
                   "CREATE TABLE a (\n  x LONG, -- not at line start\n  y LONG\n);",
                   {"CREATE TABLE a (\n  x LONG, -- not at line start\n  y LONG\n)"}},
+        SplitCase{"triggerBody",
+                  "CREATE TRIGGER t AFTER INSERT ON a FOR EACH ROW\nBEGIN\n  UPDATE b SET n = n + 1;\n  "
+                  "UPDATE a SET s = ';' WHERE rowid = NEW.rowid;\nEND;\nSELECT 1;",
+                  {"CREATE TRIGGER t AFTER INSERT ON a FOR EACH ROW\nBEGIN\n  UPDATE b SET n = n + 1;\n  "
+                   "UPDATE a SET s = ';' WHERE rowid = NEW.rowid;\nEND",
+                   "SELECT 1"}},
         SplitCase{"blankAndEmpty", " ;\n;\n\n", {}}, SplitCase{"commentAtEnd", "SELECT 1;\n-- last", {"SELECT 1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

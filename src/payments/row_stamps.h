@@ -1,0 +1,31 @@
+#pragma once
+// The fee rows' change stamps: every insert or update of a row of IC交费
+// gives it (FStamp) the next value of the counter IC交费变更, by triggers, so
+// no write path can leave it out. Stamps only grow, across deletes too. A list
+// reads the counter (its fence) in the same read as its keys: a row it listed
+// is unchanged since while its stamp is no higher than the fence, which a
+// write states in its WHERE ("FStamp<=?").
+#include "platform/db/db_error.h"
+
+#include <QString>
+
+namespace wy::db {
+class Connection;
+} // namespace wy::db
+
+namespace wy::payments {
+
+// The statement that reads the fence: one row, one column, the last stamp given.
+QString stampFenceStatement();
+db::DbError readStampFence(db::Connection& connection, long long& fence);
+
+// A fee row's stamp and payment state as stored now.
+struct RowStamp {
+    bool exists = false; // false: no row of that key
+    long long stamp = 0;
+    bool paid = false;   // FFlag 'Y'
+    int paidPeriod = -1; // 缴纳期间
+};
+db::DbError readRowStamp(db::Connection& connection, int period, const QString& code, RowStamp& stamp);
+
+} // namespace wy::payments

@@ -1,0 +1,233 @@
+// Every path that writes fee rows stamps each row it writes or adds above the
+// counter as it stood before, with nothing in the path telling it to: the
+// cashier's save, the list's settlement, fee entry, the calculation, the
+// closing's new rows, an import, an UPDATE through the fee view, and a write
+// after a fee item's column was added and dropped again. The payment list's
+// fence and a row's stamp read as the list reads them.
+#include "accountsets/fee_calculation.h"
+#include "accountsets/period_calendar.h"
+#include "accountsets/period_end_closing.h"
+#include "basedata/fee_item_schema_change.h"
+#include "feeentry/fee_entry_variant.h"
+#include "feeentry/fee_items.h"
+#include "feeentry/fee_row_writer.h"
+#include "householders/householder_import.h"
+#include "payments/list_settlement.h"
+#include "payments/payment_save.h"
+#include "payments/row_stamps.h"
+#include "platform/db/recordset.h"
+#include "session/ais_settings.h"
+#include "session/session.h"
+#include "two_workstations_fixture.h"
+
+#include "support/fee_row_stamps.h"
+
+#include <QMap>
+
+using namespace Qt::StringLiterals;
+
+using namespace wy;
+using namespace wy::payments;
+
+namespace {
+
+const QString Zhao = u"010110101"_s; // a householder of the demo
+
+class RowStampsTest : public test::TwoWorkstationsTest {
+public:
+    // What each write path works with.
+    using TwoWorkstationsTest::here;
+    using TwoWorkstationsTest::paymentSettings;
+    using TwoWorkstationsTest::shown;
+
+    BillRow billRow(const QString& code)
+    {
+        db::Recordset row;
+        EXPECT_FALSE(
+            row.open(u"SELECT * FROM 交费 WHERE 期间=%1 AND 用户编号='%2'"_s.arg(shown).arg(code), here).isError());
+        EXPECT_FALSE(row.eof());
+        return billRowOf(row);
+    }
+
+    SettleRequest settleRequest() { return {ListAction::Pay, u"2024-12-20"_s, u"收银"_s, paymentSettings}; }
+
+    QString calculate()
+    {
+        accountsets::FeeCalculationSettings settings;
+        if (QString failure = readFeeCalculationSettings(here, settings); !failure.isEmpty())
+            return failure;
+        return accountsets::FeeCalculation(here).run(settings);
+    }
+
+    // A table of the operator's own making in the set, as an import reads one.
+    QString makeSourceTable()
+    {
+        db::Connection native(db::nativeSqlite());
+        if (const db::DbError opened = native.openFile(demoFile()); opened.isError())
+            return opened.description;
+        for (const QString& sql : {u"CREATE TABLE 来源 (用户编号 TEXT(16), 姓名 TEXT(20), fflag TEXT(1))"_s,
+                                   u"INSERT INTO 来源 VALUES ('N1', '新户', NULL)"_s})
+            if (const db::DbError error = native.execute(sql); error.isError())
+                return error.description;
+        return {};
+    }
+};
+
+struct WritePath {
+    const char* name;
+    std::function<QString(RowStampsTest&)> write; // empty on success
+    bool calculatedFirst = false;                 // a payment needs the period calculated
+};
+
+class EveryWritePath : public RowStampsTest, public testing::WithParamInterface<WritePath> {};
+
+TEST_P(EveryWritePath, StampsEveryRowItWritesAboveTheCounterBefore)
+{
+    if (GetParam().calculatedFirst)
+        ASSERT_EQ(calculate(), QString());
+    const QMap<QString, test::StampedRow> before = test::everyFeeRow(other);
+    long long fence = 0;
+    ASSERT_FALSE(readStampFence(here, fence).isError());
+    const QString failure = GetParam().write(*this);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+
+    const QMap<QString, test::StampedRow> after = test::everyFeeRow(other);
+    int written = 0;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        const auto was = before.find(it.key());
+        if (was != before.end() && was->values == it->values) {
+            EXPECT_LE(it->stamp, fence) << it.key().toStdString() << " was not written: its stamp stays";
+            continue;
+        }
+        ++written;
+        EXPECT_GT(it->stamp, fence) << it.key().toStdString();
+    }
+    EXPECT_GT(written, 0) << "the path wrote no row";
+    db::Connection native(db::nativeSqlite());
+    ASSERT_FALSE(native.openFile(demoFile()).isError());
+    EXPECT_EQ(test::firstValue(native, u"SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"_s), u"2"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, EveryWritePath,
+    testing::Values(
+        WritePath{"cashierSave",
+                  [](RowStampsTest& t) {
+                      return savePayment(t.here,
+                                         {{{t.billRow(Zhao), true}}, u"2024-12-20"_s, u"收银"_s, t.paymentSettings})
+                          .error;
+                  },
+                  true},
+        WritePath{"listSettlement",
+                  [](RowStampsTest& t) {
+                      ListScope scope;
+                      scope.currPeriod = t.shown;
+                      return settleListed(t.here, t.settleRequest(), scope).error.description;
+                  },
+                  true},
+        WritePath{"feeEntry",
+                  [](RowStampsTest& t) {
+                      feeentry::FeeItemLists items;
+                      if (QString failure = readFeeItemLists(t.here, feeentry::householderVariant(), items);
+                          !failure.isEmpty())
+                          return failure;
+                      const feeentry::FeeEntrySettings settings =
+                          feeentry::feeEntrySettings([](const QString& name) { return session::GetAisSet(name); });
+                      feeentry::RowEdits edits;
+                      edits.inputs = {{u"02"_s, u"1260"_s}};
+                      return feeentry::FeeRowWriter(t.here, items, settings, u"抄表员"_s).save(Zhao, t.shown, edits);
+                  }},
+        WritePath{"calculation", [](RowStampsTest& t) { return t.calculate(); }},
+        WritePath{"closing",
+                  [](RowStampsTest& t) {
+                      accountsets::ClosingRequest request;
+                      request.current = accountsets::PeriodCode::fromCode(t.shown);
+                      request.periodsPerYear = int(session::GetAisSet(u"FPeriodsPerYear"_s).asInteger());
+                      const accountsets::PeriodCode next =
+                          accountsets::nextPeriod(request.current, request.periodsPerYear);
+                      request.firstDate = accountsets::periodFirstDay(next, request.periodsPerYear);
+                      request.lastDate = accountsets::periodLastDay(next, request.periodsPerYear);
+                      return accountsets::PeriodEndClosing(t.here).close(request).error;
+                  }},
+        WritePath{"import",
+                  [](RowStampsTest& t) {
+                      if (QString failure = t.makeSourceTable(); !failure.isEmpty())
+                          return failure;
+                      householders::ImportSpec spec;
+                      spec.table = u"来源"_s;
+                      spec.period = spec.shownPeriod = t.shown;
+                      spec.expressions[householders::ImportNumber] = u"[用户编号]"_s;
+                      spec.expressions[householders::ImportName] = u"[姓名]"_s;
+                      spec.expressions[householders::ImportType] = u"'01'"_s;
+                      spec.expressions[householders::ImportArea] = u"'01'"_s;
+                      spec.expressions[householders::ImportBuilding] = u"'01'"_s;
+                      spec.maker = u"管理员"_s;
+                      return householders::runImport(t.here, spec).failure;
+                  }},
+        WritePath{"updateThroughTheFeeView",
+                  [](RowStampsTest& t) {
+                      return t.here
+                          .execute(
+                              u"UPDATE 交费 SET 备注信息='改' WHERE 期间=%1 AND 用户编号='%2'"_s.arg(t.shown).arg(Zhao))
+                          .description;
+                  }},
+        // The layer adds and drops a fee item's column in place: the table
+        // keeps its triggers.
+        WritePath{"afterAFeeItemWasAddedAndDropped",
+                  [](RowStampsTest& t) {
+                      basedata::FeeItemValues item;
+                      item.code = u"Z9"_s;
+                      item.name = u"临时"_s;
+                      item.dataType = u"货币"_s;
+                      for (const bool adding : {true, false}) {
+                          if (const db::DbError begun = t.here.beginTrans(); begun.isError())
+                              return begun.description;
+                          const db::DbError row = t.here.execute(
+                              adding
+                                  ? u"Insert into MM收费项目 (取费代码,取费名称,数据类型) Values ('Z9','临时','货币')"_s
+                                  : u"Delete from MM收费项目 Where 取费代码='Z9'"_s);
+                          const basedata::SchemaStepResult step = adding
+                              ? basedata::FeeItemSchemaChange(t.here).add(item)
+                              : basedata::FeeItemSchemaChange(t.here).drop(item.code, item.name);
+                          if (row.isError() || !step.done()) {
+                              t.here.rollbackTrans();
+                              return row.description + step.text;
+                          }
+                          if (const db::DbError committed = t.here.commitTrans(); committed.isError())
+                              return committed.description;
+                      }
+                      return t.here.execute(u"UPDATE IC交费 SET 滞纳金=1 WHERE 用户编号='%1'"_s.arg(Zhao)).description;
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The fence and a row's stamp as the list reads them; a row deleted and
+// inserted again under its key comes back with a stamp above the fence.
+TEST_F(RowStampsTest, ARowInsertedAgainUnderItsKeyIsStampedAboveTheFence)
+{
+    long long fence = 0;
+    ASSERT_FALSE(readStampFence(here, fence).isError());
+    RowStamp was;
+    ASSERT_FALSE(readRowStamp(here, shown, Zhao, was).isError());
+    ASSERT_TRUE(was.exists);
+    EXPECT_LE(was.stamp, fence);
+    EXPECT_FALSE(was.paid);
+
+    ASSERT_FALSE(
+        other.execute(u"DELETE FROM IC交费 WHERE FPeriod=%1 AND 用户编号='%2'"_s.arg(shown).arg(Zhao)).isError());
+    RowStamp gone;
+    ASSERT_FALSE(readRowStamp(here, shown, Zhao, gone).isError());
+    EXPECT_FALSE(gone.exists);
+    ASSERT_FALSE(
+        other
+            .execute(
+                u"INSERT INTO IC交费 (FPeriod,用户编号,FFlag,缴纳期间) VALUES (%1,'%2','Y',%1)"_s.arg(shown).arg(Zhao))
+            .isError());
+    RowStamp again;
+    ASSERT_FALSE(readRowStamp(here, shown, Zhao, again).isError());
+    EXPECT_TRUE(again.exists);
+    EXPECT_GT(again.stamp, fence);
+    EXPECT_TRUE(again.paid);
+    EXPECT_EQ(again.paidPeriod, shown);
+}
+
+} // namespace

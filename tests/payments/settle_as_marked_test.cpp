@@ -1,0 +1,219 @@
+// Marked rows settled as they stood at the marking, while another workstation
+// writes between the marking and the command: exactly the marked rows
+// unchanged since are written, once; no other row of IC交费 changes; every
+// marked row is counted by what became of it.
+#include "payment_set_fixture.h"
+#include "payments/list_scope.h"
+#include "payments/list_settlement.h"
+#include "payments/row_stamps.h"
+#include "platform/db/query_only.h"
+
+#include "support/fee_row_stamps.h"
+
+#include <QMap>
+
+using namespace Qt::StringLiterals;
+
+using namespace wy;
+using namespace wy::payments;
+
+namespace {
+
+struct Key {
+    int period;
+    QString code;
+};
+
+class SettleAsMarkedTest : public test::PaymentSetTest {
+protected:
+    void SetUp() override
+    {
+        PaymentSetTest::SetUp();
+        exec(u"Insert into MM楼座 (楼号,名称,区号) Values ('02','甲2','A1')"_s);
+        for (int i = 1; i <= 13; ++i)
+            addHouseholder(u"H%1"_s.arg(i, 2, 10, QChar(u'0')), u"户"_s);
+        addHouseholder(u"X01"_s, u"外"_s);
+        exec(u"UPDATE MM用户 SET 楼号='02' WHERE 用户编号='X01'"_s);
+        for (const char* code : {"H01", "H02", "H04", "H05", "H06", "H07", "H08", "H09", "H10", "H12", "X01"})
+            addRow(QString::fromLatin1(code), Current, "0", "100");
+        addRow(u"H03"_s, Current, "0", "378.85");
+        addRow(u"H11"_s, Earlier, "0", "60");
+        exec(u"UPDATE IC交费 SET FCalculated=-1 WHERE 用户编号<>'H10'"_s);
+        exec(u"UPDATE IC交费 SET 本期金额=0, 应缴金额=0 WHERE 用户编号='H10'"_s); // not calculated yet
+        // Paid when marked: H07, H08, H09, H12 in the current period, H11 in its own.
+        exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额, 单据编号=Val(Mid(用户编号,2)) "
+             "WHERE 用户编号 IN ('H07','H08','H09','H11','H12')"_s);
+        ASSERT_FALSE(other.openFile(path).isError());
+        // All periods, paid rows too, building 01 of area A1.
+        scope.shownPeriod = -1;
+        scope.dueOnly = false;
+        scope.currPeriod = Current;
+        scope.filter = {ListFilter::Building, u"A1"_s, u"01"_s, {}, u"楼座"_s};
+    }
+
+    // Every row the list shows, marked, with the fence read before.
+    void markTheList()
+    {
+        ASSERT_FALSE(readStampFence(connection, fence).isError());
+        db::Recordset keys;
+        ASSERT_FALSE(keys.open(listQuery(scope, u"用户编号"_s, {}, {u"期间"_s, u"用户编号"_s}), connection).isError());
+        for (; !keys.eof(); keys.moveNext())
+            marked.push_back({int(keys.value(0).asInteger()), keys.value(1).toText()});
+    }
+
+    // What another workstation does after the marking, each row a case.
+    void othersWrite()
+    {
+        const auto run = [&](const QString& sql) { ASSERT_FALSE(other.execute(sql).isError()) << sql.toStdString(); };
+        run(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412, 实缴金额=100, 单据编号=102 WHERE 用户编号='H02'"_s);
+        run(u"UPDATE IC交费 SET 本期金额=478.85, 应缴金额=478.85 WHERE 用户编号='H03'"_s);
+        run(u"UPDATE MM用户 SET 楼号='02' WHERE 用户编号='H04'"_s); // out of the filter
+        run(u"DELETE FROM IC交费 WHERE 用户编号='H05'"_s);
+        run(u"DELETE FROM IC交费 WHERE 用户编号='H06'"_s);
+        run(u"Insert Into IC交费 (FPeriod,用户编号,本期金额,应缴金额,FCalculated) Values (202412,'H06',100,100,-1)"_s);
+        for (const char* code : {"H07", "H09", "H12"})
+            run(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 实缴金额=0, 单据编号=0 WHERE 用户编号='"_s
+                + QString::fromLatin1(code) + u'\'');
+        // Paid again: a new bill number.
+        run(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412, 实缴金额=100, 单据编号=119 WHERE 用户编号='H09'"_s);
+        // Added after the marking: not marked.
+        run(u"Insert Into IC交费 (FPeriod,用户编号,本期金额,应缴金额,FCalculated) Values (202412,'H13',100,100,-1)"_s);
+    }
+
+    // Hands out the marked rows as the list gives them now, one at a time.
+    MarkedListRowSource source()
+    {
+        return [this, at = std::size_t(0)](MarkedListRow& row, db::DbError& error) mutable {
+            if (at >= marked.size())
+                return false;
+            const Key& key = marked[at++];
+            db::Recordset now;
+            error = db::openQuery(now, listQuery(scope, {}, u"期间=? AND 用户编号=?"_s), {key.period, key.code},
+                                  connection);
+            row = {key.period, key.code, fence, !error.isError() && !now.eof(), {}};
+            if (row.present)
+                row.row = billRowOf(now);
+            return !error.isError();
+        };
+    }
+
+    ListScope scope;
+    db::Connection other; // another workstation
+    long long fence = 0;
+    std::vector<Key> marked;
+};
+
+struct MarkedCase {
+    const char* name;
+    ListAction action;
+    QStringList written; // "code/period"
+    SettleResult counts; // asked, written, uncalculated and the reasons
+};
+
+class SettleAsMarkedCases : public SettleAsMarkedTest, public testing::WithParamInterface<MarkedCase> {};
+
+TEST_P(SettleAsMarkedCases, WritesExactlyTheRowsUnchangedSinceAndCountsEveryOther)
+{
+    const MarkedCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(markTheList());
+    ASSERT_EQ(marked.size(), 12u);
+    ASSERT_NO_FATAL_FAILURE(othersWrite());
+    const QMap<QString, test::StampedRow> before = test::everyFeeRow(connection);
+    const long long counterBefore = test::stampCounter(connection);
+
+    const SettleResult result = settleAsMarked(connection, {c.action, u"2024-12-20"_s, u"收银"_s, settings},
+                                               (long long)marked.size(), source());
+    ASSERT_FALSE(result.error.isError()) << result.error.description.toStdString();
+
+    const QMap<QString, test::StampedRow> after = test::everyFeeRow(connection);
+    ASSERT_EQ(after.keys(), before.keys());
+    QStringList changed;
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (it.value() != before.value(it.key()))
+            changed << it.key();
+    EXPECT_EQ(changed, c.written);
+    EXPECT_EQ(test::stampCounter(connection) - counterBefore, c.written.size()) << "each written once";
+
+    const SettleResult& e = c.counts;
+    EXPECT_EQ(result.written, e.written);
+    EXPECT_EQ(result.asked - result.written, e.asked - e.written) << "changed otherwise";
+    EXPECT_EQ(result.uncalculated, e.uncalculated);
+    EXPECT_EQ(result.gone, e.gone);
+    EXPECT_EQ(result.changedNowPaid, e.changedNowPaid);
+    EXPECT_EQ(result.changedNowUnpaid, e.changedNowUnpaid);
+    EXPECT_EQ(result.alreadyPaid, e.alreadyPaid);
+    EXPECT_EQ(result.notPaid, e.notPaid);
+    EXPECT_EQ(result.paidInOtherPeriod, e.paidInOtherPeriod);
+    EXPECT_EQ(result.asked + result.uncalculated + result.gone + result.changedNowPaid + result.changedNowUnpaid
+                  + result.alreadyPaid + result.notPaid + result.paidInOtherPeriod,
+              (long long)marked.size());
+}
+
+SettleResult counts(long long written, long long changedOtherwise, long long uncalculated, long long gone,
+                    long long nowPaid, long long nowUnpaid, long long alreadyPaid, long long notPaid,
+                    long long otherPeriod)
+{
+    SettleResult r;
+    r.written = written;
+    r.asked = written + changedOtherwise;
+    r.uncalculated = uncalculated;
+    r.gone = gone;
+    r.changedNowPaid = nowPaid;
+    r.changedNowUnpaid = nowUnpaid;
+    r.alreadyPaid = alreadyPaid;
+    r.notPaid = notPaid;
+    r.paidInOtherPeriod = otherPeriod;
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, SettleAsMarkedCases,
+                         testing::Values(
+                             // H01 unchanged and unpaid; H02 and H09 paid since; H03 (amount), H06
+                             // (deleted and added again), H07 and H12 (reopened) changed; H04 moved
+                             // out of the filter, H05 deleted; H08 and H11 paid when marked; H10 not
+                             // calculated.
+                             MarkedCase{"pay", ListAction::Pay, {u"H01/202412"_s}, counts(1, 4, 1, 2, 2, 0, 2, 0, 0)},
+                             // H08 unchanged and paid; H09 reopened and paid again with a new bill
+                             // and H02 paid since: changed, never reversed; H03, H06, H07 and H12
+                             // changed and unpaid now; H01 and H10 unpaid when marked; H11 paid in
+                             // its own period.
+                             MarkedCase{
+                                 "reopen", ListAction::Reopen, {u"H08/202412"_s}, counts(1, 2, 0, 2, 0, 4, 0, 2, 1)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettleAsMarkedTest, TheReportNamesEveryReason)
+{
+    ASSERT_NO_FATAL_FAILURE(markTheList());
+    ASSERT_NO_FATAL_FAILURE(othersWrite());
+    const QString report = settleReport(settleAsMarked(
+        connection, {ListAction::Pay, u"2024-12-20"_s, u"收银"_s, settings}, (long long)marked.size(), source()));
+    EXPECT_EQ(report,
+              u"共处理 1 条记录。\r\n"
+              "1 条记录的费用尚未计算，未处理，请先进行费用综合计算。\r\n"
+              "4 条记录已被其他用户修改，未处理，请刷新后再试。\r\n"
+              "2 条记录在选择后已被其他用户修改，现已缴纳，未处理。\r\n"
+              "2 条记录已不在列表中（已被其他用户删除或移出），未处理。\r\n"
+              "2 条记录选择时已缴纳，未处理。"_s);
+}
+
+// Fault of the marks read afresh: paid rows marked, one reopened and paid
+// again elsewhere, then reopening the marked rows leaves the new payment.
+TEST_F(SettleAsMarkedTest, ReopeningMarkedRowsNeverReversesAPaymentTakenAfterTheMarking)
+{
+    scope.dueOnly = true;
+    scope.shownPeriod = Current;
+    ASSERT_NO_FATAL_FAILURE(markTheList());
+    ASSERT_FALSE(
+        other.execute(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 单据编号=0 WHERE 用户编号='H08'"_s).isError());
+    ASSERT_FALSE(
+        other.execute(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412, 单据编号=6632 WHERE 用户编号='H08'"_s).isError());
+    const SettleResult result = settleAsMarked(connection, {ListAction::Reopen, u"2024-12-20"_s, u"收银"_s, settings},
+                                               (long long)marked.size(), source());
+    ASSERT_FALSE(result.error.isError());
+    EXPECT_EQ(value(u"SELECT FFlag & '|' & 单据编号 FROM IC交费 WHERE 用户编号='H08'"_s), u"Y|6632"_s);
+    EXPECT_EQ(value(u"SELECT FFlag & '|' & 单据编号 FROM IC交费 WHERE 用户编号='H09'"_s), u"|0"_s);
+    EXPECT_EQ(result.written, 3) << "H07, H09, H12";
+    EXPECT_TRUE(settleReport(result).contains(u"1 条记录已被其他用户修改"_s));
+}
+
+} // namespace
