@@ -3,7 +3,6 @@
 #include "billprint/bill_style.h"
 #include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
-#include "mainwindow/period_reopen.h"
 #include "payments/bill_columns.h"
 #include "payments/payment_deadline.h"
 #include "payments/payment_prompts.h"
@@ -20,6 +19,7 @@
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "startup/has_right.h"
+#include "startup/period_reopen.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
 #include "widgets/field_navigation.h"
@@ -523,7 +523,7 @@ bool FrmJF::saveJF(bool print)
     const PaymentOutcome outcome =
         savePayment(session::AisConn(), {bill_.marked(), txtField(PayDate)->text(), session::OperatorName(), settings});
     if (!outcome.committed()) {
-        mainwindow::showWriteFailure(outcome.error, ui::MsgIcon::Information, u"缴费单 "_s, this);
+        startup::showWriteFailure(outcome.error, ui::MsgIcon::Information, u"缴费单 "_s, this);
         return false;
     }
     const QString note = savedPaymentNote(code, outcome);
@@ -568,7 +568,7 @@ void FrmJF::setDeadline()
     if (const db::DbError error = setPeriodDeadline(session::AisConn(), deadline, settings_.currPeriod);
         error.isError()) {
         const QString failure = u"设置本期缴费期限失败！\n\r"_s + error.description;
-        mainwindow::showWriteFailure(failure, ui::MsgIcon::Critical, u"缴费开单"_s, this);
+        startup::showWriteFailure(failure, ui::MsgIcon::Critical, u"缴费开单"_s, this);
         return;
     }
     showDeadlineCaption();

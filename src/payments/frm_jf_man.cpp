@@ -5,7 +5,6 @@
 #include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
 #include "householders/register_query.h"
-#include "mainwindow/period_reopen.h"
 #include "payments/bill_columns.h"
 #include "payments/cashier_bill.h"
 #include "payments/marked_settlement.h"
@@ -23,6 +22,7 @@
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "startup/has_right.h"
+#include "startup/period_reopen.h"
 #include "widgets/grid_view.h"
 #include "widgets/keyed_tool_bar.h"
 #include "widgets/paged_list.h"
@@ -456,7 +456,7 @@ void FrmJFMan::settle(ListAction action, bool all)
     showProgress(false);
     if (result.error.isError()) {
         const QString failure = u"程序更新用户交费表失败！"_s + ListLfCr + result.error.description;
-        mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
+        startup::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
         return;
     }
     refreshList();
@@ -489,7 +489,7 @@ void FrmJFMan::settleCurrent(ListAction action)
             : result.uncalculated > 0                      ? uncalculatedRefusal(row.period)
                                                            : db::rowChangedError().description;
         const QString failure = u"程序更新用户交费表失败！"_s + ListLfCr + description;
-        if (mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, u"费用数据管理 "_s, this))
+        if (startup::showWriteFailure(failure, ui::MsgIcon::Information, u"费用数据管理 "_s, this))
             return;
     }
     refreshList();
@@ -511,7 +511,7 @@ void FrmJFMan::setListDeadline()
     showProgress(false);
     if (error.isError()) {
         const QString failure = u"设置缴费期限失败！"_s + ListLfCr + error.description;
-        mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
+        startup::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
         return;
     }
     refreshList();
