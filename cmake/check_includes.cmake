@@ -1,15 +1,21 @@
-# The include rules that keep the layers apart, run as a test:
+# The include rules that keep the layers apart, and the link graph that says
+# the same:
 #   cmake -DSOURCE_DIR=<repository> -P cmake/check_includes.cmake
+# The configure runs it (a broken rule stops it), and so does the test run.
+# An include is read as the compiler finds it, in either form ("…" or <…>):
+# beside the including file first for "…", then under src/ (and tests/ for a
+# test), its path normalised, so that <…> or ../ does not step around a rule.
 # 1. sqlite3.h is included only inside src/platform/db (and by the tests of
 #    that folder and the benchmarks that measure against SQLite's C API).
 # 2. A folder of src/ includes only folders of its own rank or lower: platform/
-#    knows nothing of the business, and a subsystem never reaches a later one.
+#    knows nothing of the business, a subsystem never reaches a later one, and
+#    the main window, above every business folder, is seen by none of them (a
+#    business window asks it through session/session_events.h).
 # 3. platform/db's subfolders (engine/, dialect/) are internal to the layer:
 #    only platform/db, its tests and the benchmarks include them. The public
 #    headers beside them name no SQLite type (sqlite3, sqlite3_stmt).
-# 4. The main window's own headers (frmMain, its navigation screen) are seen
-#    only by the main window's folder and the program's entry: a business
-#    window asks the main window through session/session_events.h.
+# 4. A folder's library links only the libraries of its own rank or lower (its
+#    wy_library DEPS and target_link_libraries in src/<folder>/CMakeLists.txt).
 cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...) in script mode
 
 # A new folder of src/ gets its rank here.
@@ -17,11 +23,8 @@ cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...) in script mode
 set(ranks
   platform/text=0 platform/registry=1 platform/db=1 platform/ui=1 platform/print=2
   services=10 session=11 schema=12 expressions=13 widgets=14
-  startup=20 billprint=25 mainwindow=30 accountsets=40 basedata=50 householders=60
-  feeentry=70 payments=80 reports=100 app=200)
-
-set(main_window_headers mainwindow/frm_main.h mainwindow/frm_main_face.h)
-set(main_window_users mainwindow app)
+  startup=20 billprint=25 accountsets=40 basedata=50 householders=60
+  feeentry=70 payments=80 reports=100 mainwindow=150 app=200)
 
 # The folder a path under src/ belongs to: platform/<name> or the first folder.
 function(folder_of path out)
@@ -41,6 +44,29 @@ function(rank_of folder out)
     list(GET pair 1 rank)
     if(name STREQUAL folder)
       set(${out} ${rank} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# The path under the repository of the header an include names, as the
+# compiler finds it; empty for a header from outside the repository.
+function(resolve_include file header quoted out)
+  set(bases "")
+  if(quoted)
+    get_filename_component(beside "${file}" DIRECTORY)
+    list(APPEND bases "${beside}")
+  endif()
+  list(APPEND bases src)
+  if(file MATCHES "^tests/")
+    list(APPEND bases tests)
+  endif()
+  foreach(base ${bases})
+    cmake_path(APPEND base "${header}" OUTPUT_VARIABLE candidate)
+    cmake_path(NORMAL_PATH candidate)
+    if(NOT candidate MATCHES "^\\.\\./" AND EXISTS "${SOURCE_DIR}/${candidate}")
+      set(${out} "${candidate}" PARENT_SCOPE)
       return()
     endif()
   endforeach()
@@ -75,24 +101,27 @@ foreach(file ${sources})
     endif()
   endif()
   foreach(line ${includes})
-    string(REGEX MATCH "[<\"]([^>\"]+)[>\"]" _ "${line}")
-    set(header "${CMAKE_MATCH_1}")
+    string(REGEX MATCH "([<\"])([^>\"]+)[>\"]" _ "${line}")
+    set(opening "${CMAKE_MATCH_1}")
+    set(header "${CMAKE_MATCH_2}")
     if(header MATCHES "(^|/)sqlite3\\.h$" AND NOT file MATCHES "${db_insiders}")
       list(APPEND failures "${file}: includes ${header} outside platform/db")
     endif()
-    if(header MATCHES "^platform/db/[^/]+/" AND NOT file MATCHES "${db_insiders}")
+    if(opening STREQUAL "<")
+      resolve_include("${file}" "${header}" FALSE path)
+    else()
+      resolve_include("${file}" "${header}" TRUE path)
+    endif()
+    if(path MATCHES "^src/platform/db/[^/]+/" AND NOT file MATCHES "${db_insiders}")
       list(APPEND failures "${file}: includes ${header}, internal to platform/db")
     endif()
-    if(own STREQUAL "" OR NOT line MATCHES "\"")
-      continue()
+    if(own STREQUAL "" OR NOT path MATCHES "^src/(.*)$")
+      continue()  # a file outside src/, or a header from outside or a test's own
     endif()
-    if(header IN_LIST main_window_headers AND NOT own IN_LIST main_window_users)
-      list(APPEND failures "${file}: ${own} includes the main window's header ${header}")
-    endif()
-    folder_of("${header}" target)
+    folder_of("${CMAKE_MATCH_1}" target)
     rank_of("${target}" target_rank)
     if(target_rank STREQUAL "")
-      continue()  # a header beside the file, or a test's own
+      continue()  # a folder without a rank is named where its own files are checked
     endif()
     if(target_rank GREATER own_rank)
       list(APPEND failures "${file}: ${own} includes ${header} of the higher folder ${target}")
@@ -100,6 +129,41 @@ foreach(file ${sources})
     if(own MATCHES "^platform/" AND NOT target MATCHES "^platform/")
       list(APPEND failures "${file}: platform includes the business header ${header}")
     endif()
+  endforeach()
+endforeach()
+
+# The libraries each folder's CMakeLists.txt makes and links: first which
+# folder makes each library, then what each one links.
+file(GLOB_RECURSE folder_lists RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*/CMakeLists.txt)
+set(library_calls "wy_library|target_link_libraries")
+foreach(list_file ${folder_lists})
+  folder_of("${list_file}" folder)
+  file(READ ${SOURCE_DIR}/src/${list_file} text)
+  string(REGEX REPLACE "#[^\n]*" "" text "${text}")
+  string(REGEX MATCHALL "wy_library\\([ \t\n]*[A-Za-z0-9_]+" made "${text}")
+  foreach(call ${made})
+    string(REGEX REPLACE "^wy_library\\([ \t\n]*" "" library "${call}")
+    set(folder_of_${library} "${folder}")
+  endforeach()
+endforeach()
+foreach(list_file ${folder_lists})
+  folder_of("${list_file}" own)
+  rank_of("${own}" own_rank)
+  file(READ ${SOURCE_DIR}/src/${list_file} text)
+  string(REGEX REPLACE "#[^\n]*" "" text "${text}")
+  string(REGEX MATCHALL "(${library_calls})\\([^)]*\\)" calls "${text}")
+  foreach(call ${calls})
+    string(REGEX MATCHALL "[A-Za-z0-9_:]+" words "${call}")
+    list(REMOVE_AT words 0) # the command's own name
+    foreach(library ${words})
+      if(NOT DEFINED folder_of_${library} OR own_rank STREQUAL "")
+        continue()  # Qt, a system library, a keyword or the target itself
+      endif()
+      rank_of("${folder_of_${library}}" linked_rank)
+      if(linked_rank GREATER own_rank)
+        list(APPEND failures "src/${list_file}: ${own} links ${library} of the higher folder ${folder_of_${library}}")
+      endif()
+    endforeach()
   endforeach()
 endforeach()
 

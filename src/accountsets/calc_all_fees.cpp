@@ -1,13 +1,13 @@
 #include "accountsets/calc_all_fees.h"
 
 #include "accountsets/fee_calculation.h"
-#include "mainwindow/period_reopen.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_registry.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "startup/frm_wait.h"
+#include "startup/period_reopen.h"
 
 namespace wy::accountsets {
 
@@ -61,7 +61,7 @@ void CalcAllFees()
         showFailure(failure);
     startup::UnloadFrmWait();
     session::CloseAisConn(true);
-    mainwindow::offerPeriodReopen(failure, nullptr);
+    startup::offerPeriodReopen(failure, nullptr);
 }
 
 void registerCalcAllFees()

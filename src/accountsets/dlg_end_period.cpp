@@ -1,7 +1,6 @@
 #include "accountsets/dlg_end_period.h"
 
 #include "accountsets/period_end_closing.h"
-#include "mainwindow/period_reopen.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mouse_pointer.h"
@@ -15,6 +14,7 @@
 #include "startup/cancellable_wait.h"
 #include "startup/frm_wait.h"
 #include "startup/has_right.h"
+#include "startup/period_reopen.h"
 #include "widgets/control_properties.h"
 #include "widgets/key_filter.h"
 #include "widgets/theme_picture.h"
@@ -198,7 +198,7 @@ void dlgEndPeriod::closePeriod()
     services::ShowStatus(u"就绪"_s, this, ui::PointerDefault);
     if (!result.error.isEmpty()) {
         // Another workstation closed the period first: this dialog shows the old one.
-        mainwindow::showWriteFailure(result.error, ui::MsgIcon::Critical, EndPeriodCaption, this);
+        startup::showWriteFailure(result.error, ui::MsgIcon::Critical, EndPeriodCaption, this);
         return;
     }
     hide();

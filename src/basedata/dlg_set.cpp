@@ -2,7 +2,6 @@
 
 #include "basedata/employee_stats.h"
 #include "basedata/list_grid.h"
-#include "mainwindow/window_availability.h"
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
@@ -11,6 +10,7 @@
 #include "session/ais_settings.h"
 #include "session/session.h"
 #include "startup/has_right.h"
+#include "startup/window_availability.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 #include "widgets/paged_list.h"
@@ -538,7 +538,7 @@ void dlgSet::resetChargeTo()
 {
     widgets::TimerPause pause(timer1_);
     const QString editor = u"dlgSet_Dlg"_s;
-    if (!mainwindow::targetAvailable(mainwindow::TargetKind::Window, editor, cmdSetHJ_->text()))
+    if (!startup::targetAvailable(startup::TargetKind::Window, editor, cmdSetHJ_->text()))
         return;
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
     wy::ui::ArgArray& para = session::argArray(u"SetDlgPara");
@@ -561,7 +561,7 @@ void dlgSet::printList()
 {
     const ListReport report = reportOfTable(session::argArray(u"SetPara").value(1));
     if (report.id != 0)
-        mainwindow::openListPrint(report.id, QString::fromUtf16(report.tableWord), cmdPrint_->text());
+        startup::openListPrint(report.id, QString::fromUtf16(report.tableWord), cmdPrint_->text());
 }
 
 } // namespace wy::basedata

@@ -4,13 +4,13 @@
 #include "basedata/dlg_set.h"
 
 #include "basedata/record_codes.h"
-#include "mainwindow/period_reopen.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
+#include "startup/period_reopen.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 #include "widgets/refresh_timer.h"
@@ -129,7 +129,7 @@ bool dlgSet::reportOutcome(const RecordOutcome& outcome, bool adding)
         break;
     case Kind::Failed:
         // A period moved by another workstation closes the window when the operator reopens the set.
-        if (mainwindow::showWriteFailure(outcome.message, ui::MsgIcon::Critical, listTitle_ + u"设置-修改"_s, this))
+        if (startup::showWriteFailure(outcome.message, ui::MsgIcon::Critical, listTitle_ + u"设置-修改"_s, this))
             return false;
         return !adding;
     }

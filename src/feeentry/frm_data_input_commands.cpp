@@ -5,12 +5,12 @@
 #include "billprint/bill_style.h"
 #include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
-#include "mainwindow/period_reopen.h"
 #include "platform/ui/dialogs.h"
 #include "services/status_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "startup/period_reopen.h"
 #include "widgets/area_building_filter.h"
 #include "widgets/area_building_items.h"
 #include "widgets/flex_grid_model.h"
@@ -308,7 +308,7 @@ bool FrmDataInput::rowWritable() const
 bool FrmDataInput::afterRowWrite(const QString& failure)
 {
     if (!failure.isEmpty()) {
-        mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, variant_.errorTitle + u" "_s, this);
+        startup::showWriteFailure(failure, ui::MsgIcon::Information, variant_.errorTitle + u" "_s, this);
         return false;
     }
     refreshFeeList();
@@ -377,7 +377,7 @@ void FrmDataInput::auditAll(AuditAction action)
     services::ShowStatus(u"就绪"_s, this, 0);
     msgPanel_->hide();
     if (!failure.isEmpty()) {
-        mainwindow::showWriteFailure(failure, ui::MsgIcon::Critical, variant_.errorTitle, this);
+        startup::showWriteFailure(failure, ui::MsgIcon::Critical, variant_.errorTitle, this);
         return;
     }
     refreshFeeList();

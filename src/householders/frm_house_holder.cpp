@@ -3,8 +3,6 @@
 #include "householders/householder_panel.h"
 #include "householders/number_check.h"
 #include "householders/register_query.h"
-#include "mainwindow/period_reopen.h"
-#include "mainwindow/window_availability.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
@@ -17,6 +15,8 @@
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "startup/has_right.h"
+#include "startup/period_reopen.h"
+#include "startup/window_availability.h"
 #include "widgets/area_building_filter.h"
 #include "widgets/control_properties.h"
 #include "widgets/field_navigation.h"
@@ -468,7 +468,7 @@ void FrmHouseHolder::toolCommand(const QString& key)
         {u"筛选"_s, menu(u"区域楼座"_s)},
         {u"打印"_s,
          [](FrmHouseHolder&) {
-             mainwindow::openListPrint(303, u"用户"_s, u"打印"_s);
+             startup::openListPrint(303, u"用户"_s, u"打印"_s);
              return true;
          }},
         {u"删除"_s, menu(u"DEL_PERIOD"_s)},
@@ -736,7 +736,7 @@ bool FrmHouseHolder::saveHouseholder()
     const QString failure = mode_ == Adding ? addHouseholder(session::AisConn(), shownPeriod_, fields, reattach_)
                                             : editHouseholder(session::AisConn(), currentValue(u"用户编号"_s), fields);
     if (!failure.isEmpty()) {
-        mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, title, this);
+        startup::showWriteFailure(failure, ui::MsgIcon::Information, title, this);
         return false;
     }
     // The list is read again on the householder just saved, under its new number.
@@ -772,7 +772,7 @@ bool FrmHouseHolder::deleteHouseholder(DeleteScope scope)
     rereading_ = false;
     const QString failure = householders::deleteHouseholder(session::AisConn(), code, shownPeriod_, scope);
     mode_ = Browse;
-    if (!failure.isEmpty() && mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, u"用户基本信息"_s, this))
+    if (!failure.isEmpty() && startup::showWriteFailure(failure, ui::MsgIcon::Information, u"用户基本信息"_s, this))
         return false;
     reread();
     return failure.isEmpty();

@@ -3,7 +3,6 @@
 #include "householders/householder_panel.h"
 #include "householders/householder_store.h"
 #include "householders/number_check.h"
-#include "mainwindow/period_reopen.h"
 #include "platform/db/write_steps.h"
 #include "platform/text/clock.h"
 #include "platform/ui/dialogs.h"
@@ -15,6 +14,7 @@
 #include "session/period_guard.h"
 #include "session/session.h"
 #include "startup/has_right.h"
+#include "startup/period_reopen.h"
 #include "widgets/control_properties.h"
 #include "widgets/field_navigation.h"
 #include "widgets/tool_icons.h"
@@ -251,7 +251,7 @@ bool FrmHouseHolderIn::saveNewHouseholder()
                          StepSeparator);
     insertHouseholder(steps, period_, panel_->fields(), panel_->text(BoxCancelledOrMaker), InsertWords::NewEntry);
     if (const QString failure = steps.finish(u"程序更新收费数据表失败，请稍后在更新！"_s); !failure.isEmpty()) {
-        mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, u"用户管理 "_s, this);
+        startup::showWriteFailure(failure, ui::MsgIcon::Information, u"用户管理 "_s, this);
         return false;
     }
     ui::msgBox(u"保存成功！"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, u"提示"_s);

@@ -2,7 +2,6 @@
 
 #include "householders/householder_import.h"
 #include "householders/householder_panel.h"
-#include "mainwindow/period_reopen.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
@@ -13,6 +12,7 @@
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "startup/has_right.h"
+#include "startup/period_reopen.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
 #include "widgets/field_navigation.h"
@@ -221,7 +221,7 @@ bool FrmLoadIn::runImport()
     const ImportResult result = householders::runImport(session::AisConn(), spec);
     services::ShowStatus(u"就绪"_s, this, 0);
     if (!result.failure.isEmpty()) {
-        mainwindow::showWriteFailure(result.failure, ui::MsgIcon::Information, u"用户管理 "_s, this);
+        startup::showWriteFailure(result.failure, ui::MsgIcon::Information, u"用户管理 "_s, this);
         return false;
     }
     ui::msgBox(u"共导入用户［%1］个。\r\n\r\n有［%2］个用户没有导入！"_s.arg(

@@ -1,13 +1,13 @@
 #include "mainwindow/command_dispatcher.h"
 
 #include "mainwindow/command_table.h"
-#include "mainwindow/window_availability.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_registry.h"
 #include "services/program_info.h"
 #include "session/session.h"
 #include "startup/has_right.h"
 #include "startup/program_folder.h"
+#include "startup/window_availability.h"
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -73,8 +73,9 @@ bool CommandDispatcher::targetAvailable(const CommandRow& row, const QString& wo
 {
     if (row.target.isEmpty())
         return true;
-    return wy::mainwindow::targetAvailable(
-        row.action == CommandAction::RunProcedure ? TargetKind::Procedure : TargetKind::Window, row.target, word);
+    return startup::targetAvailable(row.action == CommandAction::RunProcedure ? startup::TargetKind::Procedure
+                                                                              : startup::TargetKind::Window,
+                                    row.target, word);
 }
 
 bool CommandDispatcher::openTarget(const CommandRow& row) const

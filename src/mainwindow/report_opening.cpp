@@ -1,7 +1,7 @@
 #include "mainwindow/report_opening.h"
 
-#include "mainwindow/window_availability.h"
 #include "platform/ui/window_registry.h"
+#include "startup/window_availability.h"
 #include <QString>
 
 using namespace Qt::StringLiterals;
@@ -11,7 +11,7 @@ namespace wy::mainwindow {
 void openReportWindow()
 {
     const QString name = QString::fromUtf16(ReportWindowName);
-    if (targetAvailable(TargetKind::Window, name, u"报表"_s))
+    if (startup::targetAvailable(startup::TargetKind::Window, name, u"报表"_s))
         wy::ui::openWindowByName(name, wy::ui::ShowAs::Document);
 }
 

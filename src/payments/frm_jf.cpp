@@ -3,7 +3,6 @@
 #include "billprint/bill_style.h"
 #include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
-#include "mainwindow/period_reopen.h"
 #include "payments/bill_columns.h"
 #include "payments/payment_deadline.h"
 #include "payments/payment_prompts.h"
@@ -20,6 +19,7 @@
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "startup/has_right.h"
+#include "startup/period_reopen.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
 #include "widgets/field_navigation.h"
@@ -28,6 +28,7 @@
 #include "widgets/key_filter.h"
 #include "widgets/keyed_tool_bar.h"
 #include "widgets/tool_icons.h"
+#include "widgets/window_commands.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,20 +87,6 @@ constexpr BoxSpec PanelBoxes[] = {
     {Due, u"应缴金额：", u"", 9, 7},
     {LateFee, u"（其中）违约金：", u"", 4, 3},
     {Received, u"实收金额：", u"", 0, 9},
-};
-
-struct CashierTool {
-    const char16_t* caption;
-    const char16_t* key;
-    const char16_t* tip;
-    const char16_t* image;
-};
-
-constexpr CashierTool CashierToolButtons[] = {
-    {u" 缴纳 ", u"缴纳", u"缴纳/取消缴纳", u"edit"}, {u"保存", u"保存", u"保存交费", u"save"},
-    {u"打印", u"打印", u"打印交费单", u"printer"},   {u"查找", u"查找", u"", u"locate"},
-    {u"往期", u"往期", u"显示往期缴款记录", u"SQL"}, {u"修改F2", u"修改", u"费用数据查看修改(F2)", u"add"},
-    {u"关闭", u"关闭", u"关闭", u"close2"},
 };
 
 QString billCellText(const text::Value& value, const QString& format)
@@ -161,17 +148,7 @@ void FrmJF::build()
 void FrmJF::buildToolBar()
 {
     toolBar_ = new widgets::KeyedToolBar(this);
-    for (const CashierTool& spec : CashierToolButtons) {
-        const widgets::KeyedToolBar::Button button{QString::fromUtf16(spec.key), QString::fromUtf16(spec.caption),
-                                                   QString::fromUtf16(spec.tip), QString::fromUtf16(spec.image)};
-        if (button.key == u"打印"_s)
-            toolBar_->addDropDown(
-                button, {{u"打印(&Y)"_s, u"打印"_s}, {u"打印预览(&Z)"_s, u"预览"_s}, {u"打印设置(&S)"_s, u"页面"_s}});
-        else if (button.key == u"往期"_s)
-            toolBar_->addTwoState(button);
-        else
-            toolBar_->addButton(button);
-    }
+    commands().addTo(*toolBar_);
     connect(toolBar_, &widgets::KeyedToolBar::buttonPressed, this, &FrmJF::toolCommand);
     connect(toolBar_, &widgets::KeyedToolBar::itemChosen, this, &FrmJF::menuCommand);
     toolBar_->addSeparator();
@@ -523,7 +500,7 @@ bool FrmJF::saveJF(bool print)
     const PaymentOutcome outcome =
         savePayment(session::AisConn(), {bill_.marked(), txtField(PayDate)->text(), session::OperatorName(), settings});
     if (!outcome.committed()) {
-        mainwindow::showWriteFailure(outcome.error, ui::MsgIcon::Information, u"缴费单 "_s, this);
+        startup::showWriteFailure(outcome.error, ui::MsgIcon::Information, u"缴费单 "_s, this);
         return false;
     }
     const QString note = savedPaymentNote(code, outcome);
@@ -568,7 +545,7 @@ void FrmJF::setDeadline()
     if (const db::DbError error = setPeriodDeadline(session::AisConn(), deadline, settings_.currPeriod);
         error.isError()) {
         const QString failure = u"设置本期缴费期限失败！\n\r"_s + error.description;
-        mainwindow::showWriteFailure(failure, ui::MsgIcon::Critical, u"缴费开单"_s, this);
+        startup::showWriteFailure(failure, ui::MsgIcon::Critical, u"缴费开单"_s, this);
         return;
     }
     showDeadlineCaption();
@@ -578,49 +555,82 @@ void FrmJF::setDeadline()
     }
 }
 
+// The tool bar's buttons and the print menu's items.
+const widgets::CommandTable<FrmJF>& FrmJF::commands()
+{
+    const auto print = [](const QString& mode) -> widgets::WindowCommand<FrmJF> {
+        return [mode](FrmJF& w) {
+            const int row = w.currentBillRow();
+            if (row >= 0)
+                w.printBill(mode, CashierBill::rowCondition(w.bill_.row(row).code, w.bill_.row(row).period));
+            return true;
+        };
+    };
+    static const widgets::CommandTable<FrmJF> table{{
+        {{u"缴纳"_s, u" 缴纳 "_s, u"缴纳/取消缴纳"_s, u"edit"_s}, &FrmJF::toggleCurrentRow},
+        {{u"保存"_s, u"保存"_s, u"保存交费"_s, u"save"_s},
+         [](FrmJF& w) {
+             if (w.saveJF(false))
+                 w.resetBill();
+             return true;
+         }},
+        {{u"打印"_s, u"打印"_s, u"打印交费单"_s, u"printer"_s},
+         widgets::withKey(&FrmJF::menuCommand, u"打印"_s),
+         {{u"打印"_s, u"打印(&Y)"_s, print(u"打印"_s)},
+          {u"预览"_s, u"打印预览(&Z)"_s, print(u"预览"_s)},
+          {u"页面"_s, u"打印设置(&S)"_s,
+           [](FrmJF& w) {
+               w.billPrnSetup_ = billprint::openPrnSetup(QString(), w.billPrnSetup_, billprint::PaymentBillType).block;
+               return true;
+           }}}},
+        {{u"查找"_s, u"查找"_s, {}, u"locate"_s}, widgets::step(&FrmJF::pickHouseholder)},
+        {{u"往期"_s, u"往期"_s, u"显示往期缴款记录"_s, u"SQL"_s},
+         [](FrmJF& w) {
+             w.showPastRows(w.toolBar_->isDown(u"往期"_s));
+             return true;
+         },
+         widgets::TwoState{}},
+        {{u"修改"_s, u"修改F2"_s, u"费用数据查看修改(F2)"_s, u"add"_s}, widgets::step(&FrmJF::editFees)},
+        {{u"关闭"_s, u"关闭"_s, u"关闭"_s, u"close2"_s}, widgets::closing<FrmJF>()},
+    }};
+    return table;
+}
+
 void FrmJF::toolCommand(const QString& key)
 {
-    if (key == u"缴纳"_s) {
-        const int row = currentBillRow();
-        if (row < 0 || !toolBar_->button(key)->isEnabled())
-            return;
-        bill_.toggle(row);
-        showRowMarks(row);
-        calcTotals();
-        setPayButton();
-    } else if (key == u"保存"_s) {
-        if (saveJF(false))
-            resetBill();
-    } else if (key == u"打印"_s) {
-        menuCommand(u"打印"_s);
-    } else if (key == u"查找"_s) {
-        ui::ArgArray& para = session::argArray(u"WYPara");
-        para[1] = u"获取编码"_s;
-        para[2] = u"用户"_s;
-        para[7].clear();
-        ui::openWindowByName(u"dlgWY"_s, ui::ShowAs::ModalOwned);
-        if (para.value(1) == u"OK"_s && !para.value(3).isEmpty()) {
-            txtField(Code)->setText(para.value(3));
-            widgets::setDataChanged(txtField_[Code], true);
-            validateField(txtField_[Code]);
-        }
-    } else if (key == u"往期"_s) {
-        showPastRows(toolBar_->isDown(key));
-    } else if (key == u"修改"_s) {
-        editFees();
-    } else if (key == u"关闭"_s) {
-        close();
-    }
+    commands().runTool(*this, key);
 }
 
 void FrmJF::menuCommand(const QString& key)
 {
-    if (key == u"打印"_s || key == u"预览"_s) {
-        const int row = currentBillRow();
-        if (row >= 0)
-            printBill(key, CashierBill::rowCondition(bill_.row(row).code, bill_.row(row).period));
-    } else if (key == u"页面"_s) {
-        billPrnSetup_ = billprint::openPrnSetup(QString(), billPrnSetup_, billprint::PaymentBillType).block;
+    commands().runItem(*this, key);
+}
+
+// Marks or unmarks the current row for paying.
+bool FrmJF::toggleCurrentRow()
+{
+    const int row = currentBillRow();
+    if (row < 0 || !toolBar_->button(u"缴纳"_s)->isEnabled())
+        return false;
+    bill_.toggle(row);
+    showRowMarks(row);
+    calcTotals();
+    setPayButton();
+    return true;
+}
+
+// Picks the householder from the list window and loads him.
+void FrmJF::pickHouseholder()
+{
+    ui::ArgArray& para = session::argArray(u"WYPara");
+    para[1] = u"获取编码"_s;
+    para[2] = u"用户"_s;
+    para[7].clear();
+    ui::openWindowByName(u"dlgWY"_s, ui::ShowAs::ModalOwned);
+    if (para.value(1) == u"OK"_s && !para.value(3).isEmpty()) {
+        txtField(Code)->setText(para.value(3));
+        widgets::setDataChanged(txtField_[Code], true);
+        validateField(txtField_[Code]);
     }
 }
 

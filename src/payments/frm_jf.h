@@ -23,6 +23,8 @@ class QPushButton;
 class QToolButton;
 
 namespace wy::widgets {
+template <class Window>
+class CommandTable;
 class FieldNavigator;
 class FlexGridModel;
 class GridView;
@@ -52,12 +54,14 @@ public:
     QPushButton* lateDateButton() const { return cmdLateJFDate_; }
     // The tool buttons by key: 缴纳, 保存, 打印, 查找, 往期, 修改, 关闭.
     QToolButton* toolButton(const QString& key) const { return toolBar_->button(key); }
+    widgets::KeyedToolBar* toolBar() const { return toolBar_; }
     widgets::GridView* grid(int i) const { return hfg_[size_t(i)]; }
     widgets::FlexGridModel* gridModel(int i) const { return model_[size_t(i)]; }
     const CashierBill& bill() const { return bill_; }
     QString billPrnSetup() const { return billPrnSetup_; }
 
-    // The tool bar's buttons and the print menu's items by key.
+    // The tool bar's buttons and the print menu's items with their keys, texts and commands.
+    static const widgets::CommandTable<FrmJF>& commands();
     void toolCommand(const QString& key);
     void menuCommand(const QString& key);
     // Validates a changed box: the code loads the householder, the name picks
@@ -90,6 +94,8 @@ private:
     void setDeadline();
     void showDeadlineCaption();
     void printBill(const QString& mode, const QString& condition);
+    bool toggleCurrentRow();
+    void pickHouseholder();
     void editFees();
     void showPastRows(bool shown);
     void layoutWindow();

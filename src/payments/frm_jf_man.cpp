@@ -5,7 +5,6 @@
 #include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
 #include "householders/register_query.h"
-#include "mainwindow/period_reopen.h"
 #include "payments/bill_columns.h"
 #include "payments/cashier_bill.h"
 #include "payments/marked_settlement.h"
@@ -23,6 +22,7 @@
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "startup/has_right.h"
+#include "startup/period_reopen.h"
 #include "widgets/grid_view.h"
 #include "widgets/keyed_tool_bar.h"
 #include "widgets/paged_list.h"
@@ -45,7 +45,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -65,28 +64,6 @@ QString askLine(const char16_t* line, const char16_t* note, const char16_t* titl
                         QString::fromUtf16(title), QString(), QPointF(1.0 / 3, 1.0 / 3))
         .trimmed();
 }
-
-struct ListTool {
-    const char16_t* caption;
-    const char16_t* key;
-    const char16_t* tip;
-    const char16_t* image;
-};
-
-constexpr ListTool ListToolButtons[] = {
-    {u" 缴纳 ", u"缴纳", u"", u"edit"},
-    {u"选择", u"选择", u"记录选择", u"add"},
-    {u"浏览", u"修改", u"点击按钮进入修改状态", u"newstop"},
-    {u"当期", u"当期", u"本期间缴费情况记录：全部期间的未缴记录和本期已缴记录", u"new"},
-    {u"全部", u"全部", u"全部期间缴费情况记录：当前期间的全部记录", u"all"},
-    {u"期间", u"期间", u"期间选择", u"copy"},
-    {u"查找", u"查找", u"", u"locate"},
-    {u"排序", u"排序", u"排序", u"sort_des"},
-    {u"筛选", u"筛选", u"", u"SQL"},
-    {u"刷新", u"刷新", u"刷新网格数据记录", u"Refresh"},
-    {u"打印", u"打印", u"打印交费单", u"printer"},
-    {u"关闭", u"关闭", u"关闭", u"close2"},
-};
 
 std::vector<widgets::GridColumn> listColumns(const QStringList& fields, const std::vector<FeeItemColumn>& items,
                                              const QString& currencyFormat)
@@ -195,51 +172,8 @@ QString FrmJFMan::resultSlot() const
 
 void FrmJFMan::buildToolBar()
 {
-    const std::map<QString, std::vector<widgets::KeyedToolBar::Item>> items = {
-        {u"缴纳"_s,
-         {{u"缴纳当前记录"_s, u"JF-CURR"_s},
-          {u"取消缴纳当前记录"_s, u"JF-NOCURR"_s},
-          {},
-          {u"缴纳选择记录"_s, u"JF-SLT"_s},
-          {u"取消缴纳选择记录"_s, u"JF-NOSLT"_s},
-          {},
-          {u"缴纳全部记录"_s, u"JF-ALL"_s},
-          {u"取消缴纳全部记录"_s, u"JF-NOALL"_s},
-          {},
-          {u"结转全部未缴纳记录"_s, u"JF-JZ"_s},
-          {u"取消结转全部结转记录"_s, u"JF-NOJZ"_s},
-          {},
-          {u"缴费期限设置"_s, u"缴费期限设置"_s}}},
-        {u"选择"_s,
-         {{u"选择当前记录"_s, u"SLT-CURR"_s},
-          {u"取消选择当前记录"_s, u"CANCEL-CURR"_s},
-          {},
-          {u"选择全部未缴纳记录"_s, u"SLT-ALL-NOJF"_s},
-          {u"选择全部已缴纳记录"_s, u"SLT-ALL-JF"_s},
-          {u"取消全部记录选择"_s, u"CANCEL-ALL"_s},
-          {},
-          {u"反向选择全部记录"_s, u"SLT-FX"_s}}},
-        {u"期间"_s, {{u"全部期间"_s, u"PERIOD-ALL"_s}}},
-        {u"查找"_s,
-         {{u"按用户名称"_s, u"SEEK_NAME"_s}, {u"按用户编号"_s, u"SEEK_NO"_s}, {u"按联系电话"_s, u"SEEK_联系电话"_s}}},
-        {u"排序"_s,
-         {{u"按用户编号"_s, u"SORT_NO"_s}, {u"按用户名称"_s, u"SORT_NAME"_s}, {u"按区域楼座"_s, u"SORT_LZ"_s}}},
-        {u"筛选"_s, {{u"全部"_s, u"ALL"_s}, {u"用户名称"_s, u"NAME"_s}, {u"区域楼座"_s, u"区域楼座"_s}}},
-        {u"打印"_s, {{u"打印(&Y)"_s, u"打印"_s}, {u"打印预览(&Z)"_s, u"预览"_s}, {u"打印设置(&S)"_s, u"页面"_s}}},
-    };
     toolBar_ = new widgets::KeyedToolBar(this);
-    for (const ListTool& spec : ListToolButtons) {
-        const widgets::KeyedToolBar::Button button{QString::fromUtf16(spec.key), QString::fromUtf16(spec.caption),
-                                                   QString::fromUtf16(spec.tip), QString::fromUtf16(spec.image)};
-        if (const auto listed = items.find(button.key); listed != items.end())
-            toolBar_->addDropDown(button, listed->second);
-        else if (button.key == u"当期"_s || button.key == u"全部"_s)
-            toolBar_->addTwoState(button, u"范围"_s);
-        else
-            toolBar_->addButton(button);
-        if (button.key == u"修改"_s || button.key == u"期间"_s || button.key == u"筛选"_s)
-            toolBar_->addSeparator();
-    }
+    commands().addTo(*toolBar_);
     toolBar_->setDown(u"当期"_s, true);
     connect(toolBar_, &widgets::KeyedToolBar::buttonPressed, this, &FrmJFMan::toolCommand);
     connect(toolBar_, &widgets::KeyedToolBar::itemChosen, this, &FrmJFMan::menuCommand);
@@ -522,7 +456,7 @@ void FrmJFMan::settle(ListAction action, bool all)
     showProgress(false);
     if (result.error.isError()) {
         const QString failure = u"程序更新用户交费表失败！"_s + ListLfCr + result.error.description;
-        mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
+        startup::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
         return;
     }
     refreshList();
@@ -555,7 +489,7 @@ void FrmJFMan::settleCurrent(ListAction action)
             : result.uncalculated > 0                      ? uncalculatedRefusal(row.period)
                                                            : db::rowChangedError().description;
         const QString failure = u"程序更新用户交费表失败！"_s + ListLfCr + description;
-        if (mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, u"费用数据管理 "_s, this))
+        if (startup::showWriteFailure(failure, ui::MsgIcon::Information, u"费用数据管理 "_s, this))
             return;
     }
     refreshList();
@@ -577,7 +511,7 @@ void FrmJFMan::setListDeadline()
     showProgress(false);
     if (error.isError()) {
         const QString failure = u"设置缴费期限失败！"_s + ListLfCr + error.description;
-        mainwindow::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
+        startup::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
         return;
     }
     refreshList();
@@ -624,9 +558,13 @@ bool FrmJFMan::seekRecord(const QString& value, const QString& field)
     return false;
 }
 
-void FrmJFMan::toolCommand(const QString& key)
+// The tool bar's buttons and their drop-downs' items. A button's command
+// returns whether the status is refreshed after it.
+const widgets::CommandTable<FrmJFMan>& FrmJFMan::commands()
 {
+    using widgets::step;
     using Command = widgets::WindowCommand<FrmJFMan>;
+    using Tool = widgets::ToolCommand<FrmJFMan>;
     const auto menu = [](const QString& item) { return widgets::withKey(&FrmJFMan::menuCommand, item); };
     const auto scope = [](bool due) -> Command {
         return [due](FrmJFMan& w) {
@@ -634,26 +572,136 @@ void FrmJFMan::toolCommand(const QString& key)
             return true;
         };
     };
-    static const widgets::WindowCommands<FrmJFMan> commands{
-        {u"刷新"_s, widgets::step(&FrmJFMan::refreshList)},
-        {u"缴纳"_s, &FrmJFMan::settleCurrentWhileEditing},
-        {u"选择"_s, &FrmJFMan::toggleCurrentMark},
-        {u"期间"_s,
-         [](FrmJFMan& w) {
-             w.menuCommand(u"期间"_s + QString::number(w.scope_.currPeriod));
-             return true;
-         }},
-        {u"查找"_s, menu(u"SEEK_NO"_s)},
-        {u"排序"_s, menu(u"SORT_NO"_s)},
-        {u"筛选"_s, menu(u"ALL"_s)},
-        {u"打印"_s, menu(u"打印"_s)},
-        {u"当期"_s, scope(true)},
-        {u"全部"_s, scope(false)},
-        {u"修改"_s, widgets::step(&FrmJFMan::toggleEditState)},
-        {u"关闭"_s, widgets::closing<FrmJFMan>()},
+    const auto seek = [](const QString& item) { return widgets::withKey(&FrmJFMan::askSeek, item); };
+    const auto order = [](const QString& by, const QString& label) -> Command {
+        return [by, label](FrmJFMan& w) {
+            w.order_ = by;
+            w.sortLabel_ = label;
+            w.openList();
+            return true;
+        };
     };
-    if (widgets::runCommand(commands, *this, key, true))
+    const auto mark = [](bool marked) -> Command { return [marked](FrmJFMan& w) { return w.markCurrent(marked); }; };
+    const auto markAll = [](const QString& item) -> Command { return [item](FrmJFMan& w) { return w.markAll(item); }; };
+    const auto settleCurrent = [](bool paid) -> Command {
+        return [paid](FrmJFMan& w) {
+            w.settleCurrentIf(paid);
+            return true;
+        };
+    };
+    const auto settle = [](ListAction action, bool all) -> Command {
+        return [action, all](FrmJFMan& w) {
+            w.settle(action, all);
+            return true;
+        };
+    };
+    const auto carry = [](ListAction action) -> Command {
+        return [action](FrmJFMan& w) { return w.carryForward(action); };
+    };
+    const auto print = [](const QString& mode) { return widgets::withKey(&FrmJFMan::printCurrent, mode); };
+    const Tool separator{};
+    static const widgets::CommandTable<FrmJFMan> table{
+        {
+            {{u"缴纳"_s, u" 缴纳 "_s, {}, u"edit"_s},
+             &FrmJFMan::settleCurrentWhileEditing,
+             {{u"JF-CURR"_s, u"缴纳当前记录"_s, settleCurrent(false)},
+              {u"JF-NOCURR"_s, u"取消缴纳当前记录"_s, settleCurrent(true)},
+              {},
+              {u"JF-SLT"_s, u"缴纳选择记录"_s, settle(ListAction::Pay, false)},
+              {u"JF-NOSLT"_s, u"取消缴纳选择记录"_s, settle(ListAction::Reopen, false)},
+              {},
+              {u"JF-ALL"_s, u"缴纳全部记录"_s, settle(ListAction::Pay, true)},
+              {u"JF-NOALL"_s, u"取消缴纳全部记录"_s, settle(ListAction::Reopen, true)},
+              {},
+              {u"JF-JZ"_s, u"结转全部未缴纳记录"_s, carry(ListAction::CarryForward)},
+              {u"JF-NOJZ"_s, u"取消结转全部结转记录"_s, carry(ListAction::UndoCarryForward)},
+              {},
+              {u"缴费期限设置"_s, u"缴费期限设置"_s, step(&FrmJFMan::setListDeadline)}}},
+            {{u"选择"_s, u"选择"_s, u"记录选择"_s, u"add"_s},
+             &FrmJFMan::toggleCurrentMark,
+             {{u"SLT-CURR"_s, u"选择当前记录"_s, mark(true)},
+              {u"CANCEL-CURR"_s, u"取消选择当前记录"_s, mark(false)},
+              {},
+              {u"SLT-ALL-NOJF"_s, u"选择全部未缴纳记录"_s, markAll(u"SLT-ALL-NOJF"_s)},
+              {u"SLT-ALL-JF"_s, u"选择全部已缴纳记录"_s, markAll(u"SLT-ALL-JF"_s)},
+              {u"CANCEL-ALL"_s, u"取消全部记录选择"_s, step(&FrmJFMan::unmarkAll)},
+              {},
+              {u"SLT-FX"_s, u"反向选择全部记录"_s, markAll(u"SLT-FX"_s)}}},
+            // The caption names the state the button leads to.
+            {{u"修改"_s, u"浏览"_s, u"点击按钮进入修改状态"_s, u"newstop"_s}, step(&FrmJFMan::toggleEditState)},
+            separator,
+            {{u"当期"_s, u"当期"_s, u"本期间缴费情况记录：全部期间的未缴记录和本期已缴记录"_s, u"new"_s},
+             scope(true),
+             widgets::TwoState{u"范围"_s}},
+            {{u"全部"_s, u"全部"_s, u"全部期间缴费情况记录：当前期间的全部记录"_s, u"all"_s},
+             scope(false),
+             widgets::TwoState{u"范围"_s}},
+            {{u"期间"_s, u"期间"_s, u"期间选择"_s, u"copy"_s},
+             [](FrmJFMan& w) {
+                 w.menuCommand(u"期间"_s + QString::number(w.scope_.currPeriod));
+                 return true;
+             },
+             {{u"PERIOD-ALL"_s, u"全部期间"_s,
+               [](FrmJFMan& w) {
+                   w.scope_.shownPeriod = -1;
+                   w.openList();
+                   return true;
+               }}}},
+            separator,
+            {{u"查找"_s, u"查找"_s, {}, u"locate"_s},
+             menu(u"SEEK_NO"_s),
+             {{u"SEEK_NAME"_s, u"按用户名称"_s, seek(u"SEEK_NAME"_s)},
+              {u"SEEK_NO"_s, u"按用户编号"_s, seek(u"SEEK_NO"_s)},
+              {u"SEEK_联系电话"_s, u"按联系电话"_s, seek(u"SEEK_联系电话"_s)}}},
+            {{u"排序"_s, u"排序"_s, u"排序"_s, u"sort_des"_s},
+             menu(u"SORT_NO"_s),
+             {{u"SORT_NO"_s, u"按用户编号"_s, order(u"用户编号"_s, u"用户编号"_s)},
+              {u"SORT_NAME"_s, u"按用户名称"_s, order(u"用户名称, 用户编号"_s, u"用户名称"_s)},
+              {u"SORT_LZ"_s, u"按区域楼座"_s, order(u"区域号+楼座号, 用户编号"_s, u"区域楼座"_s)}}},
+            {{u"筛选"_s, u"筛选"_s, {}, u"SQL"_s},
+             menu(u"ALL"_s),
+             {{u"ALL"_s, u"全部"_s,
+               [](FrmJFMan& w) {
+                   w.scope_.filter = {ListFilter::None, {}, {}, {}, u"全部"_s};
+                   w.openList();
+                   return true;
+               }},
+              {u"NAME"_s, u"用户名称"_s, &FrmJFMan::askNameFilter},
+              {u"区域楼座"_s, u"区域楼座"_s,
+               [](FrmJFMan& w) {
+                   w.showConditionPanel();
+                   return false;
+               }}}},
+            separator,
+            {{u"刷新"_s, u"刷新"_s, u"刷新网格数据记录"_s, u"Refresh"_s}, step(&FrmJFMan::refreshList)},
+            {{u"打印"_s, u"打印"_s, u"打印交费单"_s, u"printer"_s},
+             menu(u"打印"_s),
+             {{u"打印"_s, u"打印(&Y)"_s, print(u"打印"_s)},
+              {u"预览"_s, u"打印预览(&Z)"_s, print(u"预览"_s)},
+              {u"页面"_s, u"打印设置(&S)"_s, step(&FrmJFMan::choosePageSetup)}}},
+            {{u"关闭"_s, u"关闭"_s, u"关闭"_s, u"close2"_s}, widgets::closing<FrmJFMan>()},
+        },
+        // The period items ("期间202405") are made from the set's periods.
+        {{u"期间"_s, [](FrmJFMan& w, const QString& period) { return w.showPeriod(period.toInt()); }}},
+    };
+    return table;
+}
+
+void FrmJFMan::toolCommand(const QString& key)
+{
+    if (commands().runTool(*this, key))
         refreshStatus();
+}
+
+// An item's command returns false where it leaves out the end steps (the
+// status refreshed, the status bar's "就绪"); one that changes the list's
+// order, filter or period opens the list again itself.
+void FrmJFMan::menuCommand(const QString& key)
+{
+    if (!commands().runItem(*this, key))
+        return;
+    refreshStatus();
+    services::ShowStatus(u"就绪"_s, this, 0);
 }
 
 bool FrmJFMan::settleCurrentWhileEditing()
@@ -700,92 +748,6 @@ void FrmJFMan::toggleEditState()
             timer1_.start();
         edit->setText(u"浏览"_s);
     }
-}
-
-// The menus' items by key. An item's command returns false where it leaves
-// out the end steps (the status refreshed, the status bar's "就绪"); one that
-// changes the list's order, filter or period opens the list again itself.
-void FrmJFMan::menuCommand(const QString& key)
-{
-    using Command = widgets::WindowCommand<FrmJFMan>;
-    const auto seek = [](const QString& item) { return widgets::withKey(&FrmJFMan::askSeek, item); };
-    const auto order = [](const QString& by, const QString& label) -> Command {
-        return [by, label](FrmJFMan& w) {
-            w.order_ = by;
-            w.sortLabel_ = label;
-            w.openList();
-            return true;
-        };
-    };
-    const auto mark = [](bool marked) -> Command { return [marked](FrmJFMan& w) { return w.markCurrent(marked); }; };
-    const auto markAll = [](const QString& item) -> Command { return [item](FrmJFMan& w) { return w.markAll(item); }; };
-    const auto settleCurrent = [](bool paid) -> Command {
-        return [paid](FrmJFMan& w) {
-            w.settleCurrentIf(paid);
-            return true;
-        };
-    };
-    const auto settle = [](ListAction action, bool all) -> Command {
-        return [action, all](FrmJFMan& w) {
-            w.settle(action, all);
-            return true;
-        };
-    };
-    const auto carry = [](ListAction action) -> Command {
-        return [action](FrmJFMan& w) { return w.carryForward(action); };
-    };
-    const auto print = [](const QString& mode) { return widgets::withKey(&FrmJFMan::printCurrent, mode); };
-    static const widgets::WindowCommands<FrmJFMan> commands{
-        {u"SEEK_NO"_s, seek(u"SEEK_NO"_s)},
-        {u"SEEK_NAME"_s, seek(u"SEEK_NAME"_s)},
-        {u"SEEK_联系电话"_s, seek(u"SEEK_联系电话"_s)},
-        {u"SORT_NO"_s, order(u"用户编号"_s, u"用户编号"_s)},
-        {u"SORT_NAME"_s, order(u"用户名称, 用户编号"_s, u"用户名称"_s)},
-        {u"SORT_LZ"_s, order(u"区域号+楼座号, 用户编号"_s, u"区域楼座"_s)},
-        {u"ALL"_s,
-         [](FrmJFMan& w) {
-             w.scope_.filter = {ListFilter::None, {}, {}, {}, u"全部"_s};
-             w.openList();
-             return true;
-         }},
-        {u"NAME"_s, &FrmJFMan::askNameFilter},
-        {u"区域楼座"_s,
-         [](FrmJFMan& w) {
-             w.showConditionPanel();
-             return false;
-         }},
-        {u"SLT-CURR"_s, mark(true)},
-        {u"CANCEL-CURR"_s, mark(false)},
-        {u"SLT-ALL-NOJF"_s, markAll(u"SLT-ALL-NOJF"_s)},
-        {u"SLT-ALL-JF"_s, markAll(u"SLT-ALL-JF"_s)},
-        {u"SLT-FX"_s, markAll(u"SLT-FX"_s)},
-        {u"CANCEL-ALL"_s, widgets::step(&FrmJFMan::unmarkAll)},
-        {u"JF-CURR"_s, settleCurrent(false)},
-        {u"JF-NOCURR"_s, settleCurrent(true)},
-        {u"JF-SLT"_s, settle(ListAction::Pay, false)},
-        {u"JF-NOSLT"_s, settle(ListAction::Reopen, false)},
-        {u"JF-ALL"_s, settle(ListAction::Pay, true)},
-        {u"JF-NOALL"_s, settle(ListAction::Reopen, true)},
-        {u"JF-JZ"_s, carry(ListAction::CarryForward)},
-        {u"JF-NOJZ"_s, carry(ListAction::UndoCarryForward)},
-        {u"打印"_s, print(u"打印"_s)},
-        {u"预览"_s, print(u"预览"_s)},
-        {u"页面"_s, widgets::step(&FrmJFMan::choosePageSetup)},
-        {u"PERIOD-ALL"_s,
-         [](FrmJFMan& w) {
-             w.scope_.shownPeriod = -1;
-             w.openList();
-             return true;
-         }},
-        {u"缴费期限设置"_s, widgets::step(&FrmJFMan::setListDeadline)},
-    };
-    // The period items ("期间202405") are made from the set's periods.
-    const bool endSteps = commands.contains(key) ? widgets::runCommand(commands, *this, key, true)
-                                                 : !key.startsWith(u"期间"_s) || showPeriod(key.mid(2).toInt());
-    if (!endSteps)
-        return;
-    refreshStatus();
-    services::ShowStatus(u"就绪"_s, this, 0);
 }
 
 void FrmJFMan::askSeek(const QString& key)

@@ -29,6 +29,8 @@ class QProgressBar;
 class QToolButton;
 
 namespace wy::widgets {
+template <class Window>
+class CommandTable;
 class GridView;
 class RecordsetTableModel;
 class RowSelection;
@@ -49,6 +51,7 @@ public:
 
     // Buttons by key: 缴纳, 选择, 修改, 当期, 全部, 期间, 查找, 排序, 筛选, 刷新, 打印, 关闭.
     QToolButton* toolButton(const QString& key) const { return toolBar_->button(key); }
+    widgets::KeyedToolBar* toolBar() const { return toolBar_; }
     QLineEdit* payDateBox() const { return payDate_; }
     widgets::GridView* grid() const { return grid_; }
     db::Recordset& list() { return list_; }
@@ -60,6 +63,8 @@ public:
     QComboBox* areaList() const { return cbo_[0]; }
     QComboBox* buildingList() const { return cbo_[1]; }
 
+    // The tool bar's buttons and menu items with their keys, texts and commands.
+    static const widgets::CommandTable<FrmJFMan>& commands();
     void toolCommand(const QString& key);
     void menuCommand(const QString& key);
     bool openList();

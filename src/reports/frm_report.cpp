@@ -26,8 +26,10 @@
 #include "startup/frm_wait.h"
 #include "startup/has_right.h"
 #include "widgets/grid_view.h"
+#include "widgets/keyed_tool_bar.h"
 #include "widgets/recordset_table_model.h"
 #include "widgets/tool_icons.h"
+#include "widgets/window_commands.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -57,31 +59,6 @@ ui::ArgArray& repPara()
 {
     return session::argArray(u"RepPara");
 }
-
-struct ToolButton {
-    const char16_t* caption;
-    const char16_t* key;
-    const char16_t* tip;
-    const char16_t* picture; // the grid kit's tool picture
-};
-
-// The tool bar as it shows, left to right; an empty key is a separator.
-constexpr ToolButton ToolButtons[] = {
-    {u"", u"", u"", u""},
-    {u"  期间 ", u"期间", u"报表设置", u"new"},
-    {u" 条件", u"条件", u"", u"SQL"},
-    {u" 打印 ", u"打印", u"打印报表", u"printer"},
-    {u"预览", u"预览", u"打印预览报表", u"preview"},
-    {u"页面", u"打印设置", u"打印页面设置", u"pagesetup"},
-    {u"", u"", u"", u""},
-    {u"导出", u"导出", u"导出到EXCEL", u"export"},
-    {u"", u"", u"", u""},
-    {u"调阅", u"调阅", u"查看原始单据", u"open"},
-    {u"设置", u"设置", u"", u"edit"},
-    {u"刷新", u"刷新", u"刷新报表", u"Refresh"},
-    {u"", u"", u"", u""},
-    {u"关闭", u"关闭", u"关闭", u"close2"},
-};
 
 int px(int twips)
 {
@@ -120,21 +97,11 @@ void FrmReport::buildControls()
     grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     setPalette(grey);
 
-    toolBar_ = new QToolBar(this);
+    toolBar_ = new widgets::KeyedToolBar(this);
     toolBar_->setFixedHeight(px(630));
-    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolBar_->setIconSize(QSize(16, 16));
-    for (const ToolButton& button : ToolButtons) {
-        if (button.key[0] == 0) {
-            toolBar_->addSeparator();
-            continue;
-        }
-        QAction* action = toolBar_->addAction(widgets::toolIcon(QString::fromUtf16(button.picture)),
-                                              QString::fromUtf16(button.caption));
-        action->setData(QString::fromUtf16(button.key));
-        action->setToolTip(QString::fromUtf16(button.tip));
-        connect(action, &QAction::triggered, this, [this, action] { runCommand(action->data().toString()); });
-    }
+    commands().addTo(*toolBar_);
+    connect(toolBar_, &widgets::KeyedToolBar::buttonPressed, this, &FrmReport::runCommand);
 
     auto* strip = new QWidget(this);
     strip->setFixedHeight(px(720));
@@ -389,29 +356,56 @@ bool FrmReport::showTotals()
     return !state_.totalsPending();
 }
 
+// The tool bar as it shows, left to right. A confirmed period or designer
+// dialog builds the report anew.
+const widgets::CommandTable<FrmReport>& FrmReport::commands()
+{
+    using Command = widgets::WindowCommand<FrmReport>;
+    const auto design = [](bool conditionsOnly) -> Command {
+        return [conditionsOnly](FrmReport& w) {
+            if (w.designerDialog(w.state_.repId, conditionsOnly) == DialogOutcome::Confirmed)
+                w.RepRefresh();
+            return true;
+        };
+    };
+    const widgets::ToolCommand<FrmReport> separator{};
+    static const widgets::CommandTable<FrmReport> table{{
+        separator,
+        {{u"期间"_s, u"  期间 "_s, u"报表设置"_s, u"new"_s},
+         [](FrmReport& w) {
+             if (w.periodDialog() == DialogOutcome::Confirmed)
+                 w.RepRefresh();
+             return true;
+         }},
+        {{u"条件"_s, u" 条件"_s, {}, u"SQL"_s}, design(true)},
+        {{u"打印"_s, u" 打印 "_s, u"打印报表"_s, u"printer"_s},
+         [](FrmReport& w) {
+             if (!w.refusedWithoutReport())
+                 w.printSetup(QString(), true);
+             return true;
+         }},
+        {{u"预览"_s, u"预览"_s, u"打印预览报表"_s, u"preview"_s}, widgets::withKey(&FrmReport::RepPrint, u"预览"_s)},
+        {{u"打印设置"_s, u"页面"_s, u"打印页面设置"_s, u"pagesetup"_s},
+         [](FrmReport& w) {
+             w.printSetup(u"2"_s, false);
+             return true;
+         }},
+        separator,
+        {{u"导出"_s, u"导出"_s, u"导出到EXCEL"_s, u"export"_s}, widgets::step(&FrmReport::exportRows)},
+        separator,
+        // The original bills are not opened from a report: the button does nothing.
+        {{u"调阅"_s, u"调阅"_s, u"查看原始单据"_s, u"open"_s}, [](FrmReport&) { return true; }},
+        {{u"设置"_s, u"设置"_s, {}, u"edit"_s}, design(false)},
+        {{u"刷新"_s, u"刷新"_s, u"刷新报表"_s, u"Refresh"_s}, widgets::step(&FrmReport::RepRequery)},
+        separator,
+        {{u"关闭"_s, u"关闭"_s, u"关闭"_s, u"close2"_s}, widgets::closing<FrmReport>()},
+    }};
+    return table;
+}
+
 void FrmReport::runCommand(const QString& key)
 {
-    if (key == u"期间"_s) {
-        if (periodDialog() == DialogOutcome::Confirmed)
-            RepRefresh();
-    } else if (key == u"条件"_s || key == u"设置"_s) {
-        if (designerDialog(state_.repId, key == u"条件"_s) == DialogOutcome::Confirmed)
-            RepRefresh();
-    } else if (key == u"打印"_s) {
-        if (!refusedWithoutReport())
-            printSetup(QString(), true);
-    } else if (key == u"预览"_s) {
-        if (!refusedWithoutReport())
-            RepPrint(u"预览"_s);
-    } else if (key == u"打印设置"_s) {
-        printSetup(u"2"_s, false);
-    } else if (key == u"导出"_s) {
-        exportRows();
-    } else if (key == u"刷新"_s) {
-        RepRequery();
-    } else if (key == u"关闭"_s) {
-        close();
-    }
+    commands().runTool(*this, key);
 }
 
 // Print and preview need a built report; a window opened without one says so.

@@ -12,10 +12,12 @@
 #include <optional>
 
 class QLabel;
-class QToolBar;
 
 namespace wy::widgets {
+template <class Window>
+class CommandTable;
 class GridView;
+class KeyedToolBar;
 class RecordsetTableModel;
 } // namespace wy::widgets
 
@@ -30,8 +32,9 @@ public:
     void load() override;
     QString resultSlot() const override;
 
-    // The tool bar's commands by key ("期间", "条件", "打印", "预览",
-    // "打印设置", "导出", "调阅", "设置", "刷新", "关闭").
+    // The tool bar's buttons with their keys ("期间", "条件", "打印", "预览",
+    // "打印设置", "导出", "调阅", "设置", "刷新", "关闭"), texts and commands.
+    static const widgets::CommandTable<FrmReport>& commands();
     void runCommand(const QString& key);
     // Prints ("打印") or previews ("预览") the report in the style its print settings name.
     void RepPrint(const QString& mode);
@@ -44,7 +47,7 @@ public:
     widgets::GridView* FlexGrid1() const { return grid_; }
     widgets::RecordsetTableModel* gridModel() const { return model_; }
     QLabel* lblBT() const { return lblBT_; }
-    QToolBar* ToolBar() const { return toolBar_; }
+    widgets::KeyedToolBar* ToolBar() const { return toolBar_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -74,7 +77,7 @@ private:
     const ReportVariant& variant_;
     ReportState state_;
     TotalsPass totalsPass_;
-    QToolBar* toolBar_ = nullptr;
+    widgets::KeyedToolBar* toolBar_ = nullptr;
     QLabel* lblBT_ = nullptr;
     widgets::GridView* grid_ = nullptr;
     widgets::RecordsetTableModel* model_ = nullptr;

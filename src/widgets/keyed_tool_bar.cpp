@@ -25,6 +25,7 @@ QToolButton* KeyedToolBar::place(const Button& spec)
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus); // the keys stay with the window's boxes and grid
     buttons_.insert(spec.key, button);
+    keys_ << spec.key;
     placed_.insert(spec.key, addWidget(button));
     return button;
 }
@@ -56,6 +57,7 @@ QAction* KeyedToolBar::addItem(const QString& buttonKey, const Item& item)
         return nullptr;
     }
     QAction* action = items->addAction(item.text);
+    action->setData(item.key);
     connect(action, &QAction::triggered, this, [this, key = item.key] { emit itemChosen(key); });
     return action;
 }
@@ -88,6 +90,21 @@ QMenu* KeyedToolBar::menu(const QString& key) const
 {
     QToolButton* found = button(key);
     return found ? found->menu() : nullptr;
+}
+
+QStringList KeyedToolBar::keys() const
+{
+    return keys_;
+}
+
+QStringList KeyedToolBar::itemKeys(const QString& buttonKey) const
+{
+    QStringList keys;
+    if (QMenu* items = menu(buttonKey))
+        for (const QAction* action : items->actions())
+            if (!action->isSeparator())
+                keys << action->data().toString();
+    return keys;
 }
 
 void KeyedToolBar::setButtonVisible(const QString& key, bool visible)

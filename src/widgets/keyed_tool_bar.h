@@ -15,6 +15,7 @@
 //     connect(bar, &widgets::KeyedToolBar::itemChosen, this, &MyWindow::menuCommand);
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QToolBar>
 
 #include <vector>
@@ -57,6 +58,9 @@ public:
     // Null for an unknown key.
     QToolButton* button(const QString& key) const { return buttons_.value(key); }
     QMenu* menu(const QString& key) const;
+    // The keys of the buttons, and of a drop-down's items, in their order.
+    QStringList keys() const;
+    QStringList itemKeys(const QString& buttonKey) const;
     // A button or keyed separator is shown and hidden through its action.
     void setButtonVisible(const QString& key, bool visible);
     bool isDown(const QString& key) const;
@@ -71,6 +75,7 @@ private:
     QToolButton* place(const Button& button);
 
     QMap<QString, QToolButton*> buttons_;
+    QStringList keys_;
     QMap<QString, QAction*> placed_;
     QMap<QString, QActionGroup*> groups_;
 };

@@ -1,13 +1,28 @@
 #pragma once
-// A window's tool bar and menu commands as a table by key. Each command runs
-// on the window and returns whether the steps that end the window's commands
-// follow (a refresh of its tool bar, the status bar's "就绪"): what those are
-// is the window's own.
+// A window's tool bar and menu commands as one table: each button and each
+// item of a button's drop-down with its key, its text and what it runs, so the
+// tool bar is built from the table and a key cannot lack its command. Each
+// command runs on the window and returns whether the steps that end the
+// window's commands follow (a refresh of its tool bar, the status bar's
+// "就绪"): what those are is the window's own. A key the table does not hold
+// is a fault of the caller: it is logged and runs nothing.
+//
+//     static const widgets::CommandTable<MyWindow> table{{
+//         {{u"刷新"_s, u"刷新"_s, u"刷新网格数据"_s, u"Refresh"_s}, widgets::step(&MyWindow::reread)},
+//         {{u"排序"_s, u"排序"_s, {}, u"sort_des"_s}, widgets::withKey(&MyWindow::menuCommand, u"SORT_NO"_s),
+//          {{u"SORT_NO"_s, u"按用户编号"_s, order(u"用户编号"_s)}}},
+//     }};
+//     table.addTo(*toolBar);
+//     if (table.runTool(*this, key)) refreshToolBar();
+#include "widgets/keyed_tool_bar.h"
+
 #include <QHash>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace wy::widgets {
 
@@ -24,6 +39,140 @@ bool runCommand(const WindowCommands<Window>& commands, Window& window, const QS
     const auto command = commands.find(key);
     return command == commands.end() ? unknown : (*command)(window);
 }
+
+// An item of a button's drop-down; an item without a key is a separator line.
+template <class Window>
+struct MenuCommand {
+    QString key;
+    QString text;
+    WindowCommand<Window> run;
+};
+
+// Items made at run time (a period each) share a key prefix; their command
+// reads the rest of the key.
+template <class Window>
+struct MenuCommandFamily {
+    QString prefix;
+    std::function<bool(Window&, const QString& rest)> run;
+};
+
+// Marks a tool bar button that stays down until pressed again: alone, or in
+// a group of which at most one is down.
+struct TwoState {
+    QString group;
+};
+
+// A tool bar button: a plain one, a drop-down where it has items, or a
+// two-state one. The one made without a button is a separator.
+template <class Window>
+struct ToolCommand {
+    ToolCommand() = default;
+    ToolCommand(KeyedToolBar::Button button, WindowCommand<Window> run, std::vector<MenuCommand<Window>> items = {})
+        : button(std::move(button)), run(std::move(run)), items(std::move(items))
+    {
+    }
+    ToolCommand(KeyedToolBar::Button button, WindowCommand<Window> run, TwoState state)
+        : button(std::move(button)), run(std::move(run)), twoState(true), group(std::move(state.group))
+    {
+    }
+
+    KeyedToolBar::Button button;
+    WindowCommand<Window> run;
+    std::vector<MenuCommand<Window>> items;
+    bool twoState = false;
+    QString group;
+};
+
+template <class Window>
+class CommandTable {
+public:
+    explicit CommandTable(std::vector<ToolCommand<Window>> tools, std::vector<MenuCommandFamily<Window>> families = {})
+        : tools_(std::move(tools)), families_(std::move(families))
+    {
+    }
+
+    const std::vector<ToolCommand<Window>>& tools() const { return tools_; }
+
+    // Null for a key the table does not hold.
+    const ToolCommand<Window>* tool(const QString& key) const
+    {
+        for (const ToolCommand<Window>& tool : tools_)
+            if (!key.isEmpty() && tool.button.key == key)
+                return &tool;
+        return nullptr;
+    }
+
+    const MenuCommand<Window>* item(const QString& key) const
+    {
+        for (const ToolCommand<Window>& tool : tools_)
+            for (const MenuCommand<Window>& item : tool.items)
+                if (!key.isEmpty() && item.key == key)
+                    return &item;
+        return nullptr;
+    }
+
+    // Whether an item with the key would run a command: the table's own, or
+    // one made at run time whose key starts with a family's prefix.
+    bool handlesItem(const QString& key) const
+    {
+        const MenuCommand<Window>* found = item(key);
+        return found ? bool(found->run) : family(key) != nullptr;
+    }
+
+    bool runTool(Window& window, const QString& key) const
+    {
+        const ToolCommand<Window>* found = tool(key);
+        if (!found || !found->run)
+            return refused("tool bar button", key);
+        return found->run(window);
+    }
+
+    bool runItem(Window& window, const QString& key) const
+    {
+        if (const MenuCommand<Window>* found = item(key); found && found->run)
+            return found->run(window);
+        if (const MenuCommandFamily<Window>* made = family(key))
+            return made->run(window, key.mid(made->prefix.size()));
+        return refused("menu item", key);
+    }
+
+    // Places the buttons and their items on the tool bar in the table's order.
+    void addTo(KeyedToolBar& bar) const
+    {
+        for (const ToolCommand<Window>& tool : tools_) {
+            if (tool.button.key.isEmpty()) {
+                bar.addSeparator();
+            } else if (!tool.items.empty()) {
+                std::vector<KeyedToolBar::Item> items;
+                for (const MenuCommand<Window>& item : tool.items)
+                    items.push_back({item.text, item.key});
+                bar.addDropDown(tool.button, items);
+            } else if (tool.twoState) {
+                bar.addTwoState(tool.button, tool.group);
+            } else {
+                bar.addButton(tool.button);
+            }
+        }
+    }
+
+private:
+    const MenuCommandFamily<Window>* family(const QString& key) const
+    {
+        for (const MenuCommandFamily<Window>& made : families_)
+            if (key.size() > made.prefix.size() && key.startsWith(made.prefix))
+                return &made;
+        return nullptr;
+    }
+
+    static bool refused(const char* what, const QString& key)
+    {
+        qCritical("The %s \"%s\" has no command.", what, qUtf8Printable(key));
+        return false;
+    }
+
+    std::vector<ToolCommand<Window>> tools_;
+    std::vector<MenuCommandFamily<Window>> families_;
+};
 
 // A command that runs one of the window's steps taking no key, then the end
 // steps, or without them where the step ends the command its own way.

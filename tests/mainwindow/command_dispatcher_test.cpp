@@ -1,12 +1,12 @@
 #include "fake_windows.h"
 #include "mainwindow/command_dispatcher.h"
-#include "mainwindow/window_availability.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "services/program_info.h"
 #include "session/session.h"
 #include "startup/program_folder.h"
+#include "startup/window_availability.h"
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -271,11 +271,11 @@ TEST_F(Dispatcher, TellsWhenAFunctionIsNotYetAvailable)
 TEST_F(Dispatcher, ListsPrintThroughTheModalListPrintWindow)
 {
     dialogs_.answerMessage(wy::ui::vbOK);
-    openListPrint(301, u"MM区域"_s, u"打印"_s);
+    wy::startup::openListPrint(301, u"MM区域"_s, u"打印"_s);
     EXPECT_EQ(messageTexts(), QStringList{u"“打印”功能尚未提供。"_s});
 
     windows_.add(u"FrmReportClone"_s, {u"RepPara"_s, 1});
-    openListPrint(303, u"用户"_s, u"打印"_s);
+    wy::startup::openListPrint(303, u"用户"_s, u"打印"_s);
     const auto& openings = windows_.openings(u"FrmReportClone"_s);
     ASSERT_EQ(openings.size(), 1u);
     EXPECT_TRUE(openings[0].modal);

@@ -1,8 +1,9 @@
-// The payment list offscreen on a copy of the demo account set: refused
-// without its right, the caption saying which rows are listed, a name filter
-// holding an apostrophe that stays a pattern, paying and reopening the
-// current row, selected rows and all listed rows, and the selection keys, also
-// over rows another workstation added while the list was read from its end.
+// The payment list offscreen on a copy of the demo account set: each button
+// and menu item with its command, refused without its right, the caption
+// saying which rows are listed, a name filter holding an apostrophe that stays
+// a pattern, paying and reopening the current row, selected rows and all
+// listed rows, and the selection keys, also over rows another workstation
+// added while the list was read from its end.
 #include "payments/frm_jf_man.h"
 #include "payments/row_state.h"
 
@@ -17,6 +18,7 @@
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "support/command_keys.h"
 #include "support/qstring_printer.h"
 #include "widgets/grid_view.h"
 
@@ -139,6 +141,13 @@ TEST_F(FrmJFManTest, OperatorWithoutTheRightIsRefused)
     EXPECT_EQ(w.resultSlot(), u"ERROR"_s);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, u"您无“缴纳管理”权限！"_s);
+}
+
+TEST_F(FrmJFManTest, EveryButtonAndMenuItemHasItsCommand)
+{
+    FrmJFMan& w = open();
+    EXPECT_GT(w.toolBar()->itemKeys(u"期间"_s).size(), 1) << "the set's periods beside 全部期间";
+    EXPECT_EQ(test::keysWithoutCommand(*w.toolBar(), FrmJFMan::commands()), QStringList());
 }
 
 TEST_F(FrmJFManTest, CaptionSaysWhichRowsAreListed)

@@ -15,6 +15,8 @@
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "support/command_keys.h"
+#include "support/qstring_printer.h"
 #include "widgets/flex_grid_model.h"
 
 #include <QApplication>
@@ -138,6 +140,13 @@ TEST_F(FrmJFTest, LongAddressAndPhoneShowWholeInTheirTwoLineBoxes)
 
 // Every caption of the panel shows whole beside its box, the late fee's
 // "（其中）违约金：" included, which its box covered up to the colon.
+TEST_F(FrmJFTest, EveryButtonAndMenuItemHasItsCommand)
+{
+    FrmJF& w = open();
+    EXPECT_EQ(w.toolBar()->itemKeys(u"打印"_s).size(), 3);
+    EXPECT_EQ(test::keysWithoutCommand(*w.toolBar(), FrmJF::commands()), QStringList());
+}
+
 TEST_F(FrmJFTest, PanelCaptionsShowWholeBesideTheirBoxes)
 {
     FrmJF& w = open();

@@ -5,7 +5,6 @@
 
 #include "billprint/print_settings.h"
 #include "demo_main_window.h"
-#include "mainwindow/window_availability.h"
 #include "platform/db/recordset.h"
 #include "platform/print/preview_dialog.h"
 #include "platform/text/currency.h"
@@ -16,6 +15,8 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/report_definitions.h"
+#include "startup/window_availability.h"
+#include "support/command_keys.h"
 #include "support/demo_session_fixture.h"
 #include "support/first_value.h"
 #include "widgets/grid_view.h"
@@ -163,6 +164,13 @@ TEST_F(ReportWindow, ShowsTheRowsWithASeparatorAndATotalsRowThatRefreshKeeps)
     EXPECT_TRUE(totalsRowIsEmpty()) << "a refresh shows no totals of the rows read before";
     ASSERT_TRUE(totalsShown(window));
     EXPECT_EQ(cell(window, rows + 1, 4), total) << "a refresh totals the same columns again";
+}
+
+TEST_F(ReportWindow, EveryToolBarButtonHasItsCommand)
+{
+    FrmReport window;
+    EXPECT_EQ(window.ToolBar()->keys().size(), 10);
+    EXPECT_EQ(test::keysWithoutCommand(*window.ToolBar(), FrmReport::commands()), QStringList());
 }
 
 TEST_F(ReportWindow, AConfirmedDesignerRunsAWorkingCopyThatClosingDeletes)
@@ -483,7 +491,7 @@ TEST_F(ReportWindow, EveryListPrintsAndPreviewsThroughTheModalListPrintWindow)
                 window->close();
             }
         });
-        mainwindow::openListPrint(id, QString::fromUtf8(table), u"打印"_s);
+        startup::openListPrint(id, QString::fromUtf8(table), u"打印"_s);
         EXPECT_EQ(shownTitle, QString::fromUtf8(title));
         EXPECT_GT(rows, 0) << id;
         EXPECT_FALSE(owned) << id;

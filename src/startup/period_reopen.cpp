@@ -1,4 +1,4 @@
-#include "mainwindow/period_reopen.h"
+#include "startup/period_reopen.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program_hooks.h"
@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace wy::mainwindow {
+namespace wy::startup {
 
 bool offerPeriodReopen(const QString& failure, QWidget* window)
 {
@@ -35,4 +35,4 @@ bool showWriteFailure(const QString& failure, ui::MsgIcon icon, const QString& t
     return offerPeriodReopen(failure, window);
 }
 
-} // namespace wy::mainwindow
+} // namespace wy::startup

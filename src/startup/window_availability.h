@@ -4,7 +4,7 @@
 // silently.
 #include <QString>
 
-namespace wy::mainwindow {
+namespace wy::startup {
 
 enum class TargetKind { Window, Procedure };
 
@@ -17,4 +17,4 @@ bool targetAvailable(TargetKind kind, const QString& name, const QString& functi
 // function names the command for the operator when the window is not in place.
 void openListPrint(int reportId, const QString& tableWord, const QString& function);
 
-} // namespace wy::mainwindow
+} // namespace wy::startup

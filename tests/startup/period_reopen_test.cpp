@@ -1,6 +1,6 @@
 // A write refused because the period moved offers to reopen the set; any
 // other failure asks nothing, and a "no" leaves the window as it is.
-#include "mainwindow/period_reopen.h"
+#include "startup/period_reopen.h"
 
 #include "platform/ui/scripted_dialogs.h"
 #include "session/period_guard.h"
@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace wy::mainwindow {
+namespace wy::startup {
 namespace {
 
 TEST(PeriodReopen, OnlyThePeriodRefusalOffersToReopenAndYesClosesTheWindow)
@@ -37,4 +37,4 @@ TEST(PeriodReopen, OnlyThePeriodRefusalOffersToReopenAndYesClosesTheWindow)
 }
 
 } // namespace
-} // namespace wy::mainwindow
+} // namespace wy::startup

@@ -1,4 +1,4 @@
-#include "mainwindow/window_availability.h"
+#include "startup/window_availability.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_registry.h"
@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace wy::mainwindow {
+namespace wy::startup {
 
 bool targetAvailable(TargetKind kind, const QString& name, const QString& function)
 {
@@ -31,4 +31,4 @@ void openListPrint(int reportId, const QString& tableWord, const QString& functi
     wy::ui::openWindowByName(window, wy::ui::ShowAs::Modal);
 }
 
-} // namespace wy::mainwindow
+} // namespace wy::startup

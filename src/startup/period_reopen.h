@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace wy::mainwindow {
+namespace wy::startup {
 
 // When failure is the period refusal (the window has shown it), asks whether
 // to reopen; yes closes window and, once it is gone, opens the account set
@@ -19,4 +19,4 @@ bool offerPeriodReopen(const QString& failure, QWidget* window);
 // offerPeriodReopen does; true when it was offered.
 bool showWriteFailure(const QString& failure, ui::MsgIcon icon, const QString& title, QWidget* window);
 
-} // namespace wy::mainwindow
+} // namespace wy::startup

@@ -1,0 +1,77 @@
+# The include rules catch each way around them: a small tree that keeps the
+# rules passes, and each copy of it with one rule slipped past fails.
+#   cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<scratch folder> -P tests/cmake/include_rules_test.cmake
+set(check ${SOURCE_DIR}/cmake/check_includes.cmake)
+
+# The tree that keeps the rules: the main window above the business, a
+# business window over the grid kit, the platform under both.
+function(write_tree tree)
+  file(REMOVE_RECURSE ${tree})
+  file(WRITE ${tree}/src/platform/ui/dialogs.h "#pragma once\n")
+  file(WRITE ${tree}/src/platform/ui/dialogs.cpp "#include \"platform/ui/dialogs.h\"\n#include <QString>\n")
+  file(WRITE ${tree}/src/platform/ui/CMakeLists.txt "wy_library(wy_platform_ui SOURCES dialogs.cpp DEPS Qt6::Widgets)\n")
+  file(WRITE ${tree}/src/platform/db/connection.h "#pragma once\n")
+  file(WRITE ${tree}/src/platform/db/engine/core.h "#pragma once\n#include \"sqlite3.h\"\n")
+  file(WRITE ${tree}/src/platform/db/connection.cpp "#include \"engine/core.h\"\n#include <sqlite3.h>\n")
+  file(WRITE ${tree}/src/widgets/grid_view.h "#pragma once\n#include \"platform/ui/dialogs.h\"\n")
+  file(WRITE ${tree}/src/widgets/CMakeLists.txt "wy_library(wy_widgets\n  SOURCES grid_view.cpp\n  DEPS wy_platform_ui)\n")
+  file(WRITE ${tree}/src/householders/frm_house_holder.cpp "#include <widgets/grid_view.h>\n#include \"frm_house_holder.h\"\n")
+  file(WRITE ${tree}/src/householders/frm_house_holder.h "#pragma once\n#include \"../widgets/grid_view.h\"\n")
+  file(WRITE ${tree}/src/householders/CMakeLists.txt
+    "# links the grid kit\nwy_library(wy_householders SOURCES frm_house_holder.cpp DEPS wy_widgets)\n")
+  file(WRITE ${tree}/src/payments/frm_jf.h "#pragma once\n")
+  file(WRITE ${tree}/src/payments/CMakeLists.txt "wy_library(wy_payments SOURCES frm_jf.cpp DEPS wy_householders)\n")
+  file(WRITE ${tree}/src/mainwindow/frm_main.h "#pragma once\n#include \"payments/frm_jf.h\"\n")
+  file(WRITE ${tree}/src/mainwindow/CMakeLists.txt "wy_library(wy_mainwindow SOURCES frm_main.cpp DEPS wy_payments)\n")
+  file(WRITE ${tree}/tests/payments/frm_jf_test.cpp "#include \"mainwindow/frm_main.h\"\n")
+endfunction()
+
+set(failures "")
+function(expect tree outcome fragment)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -P ${check}
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX REPLACE "[ \n]+" " " said "${out}${err}")
+  if(outcome STREQUAL "holds" AND NOT result EQUAL 0)
+    list(APPEND failures "${tree}: the rules should hold: ${said}")
+  elseif(outcome STREQUAL "broken" AND (result EQUAL 0 OR NOT said MATCHES "${fragment}"))
+    list(APPEND failures "${tree}: should be refused naming \"${fragment}\": ${said}")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+write_tree(${WORK_DIR}/kept)
+expect(${WORK_DIR}/kept holds "")
+
+# Each case: its name, the file written into a copy of the tree, its text, and
+# what the refusal names.
+set(cases
+  "angle_brackets|src/householders/frm_house_holder.cpp|#include <mainwindow/frm_main.h>\n|householders includes mainwindow/frm_main.h of the higher folder mainwindow"
+  "parent_path|src/householders/frm_house_holder.cpp|#include \"../mainwindow/frm_main.h\"\n|householders includes ../mainwindow/frm_main.h of the higher folder mainwindow"
+  "spaced_directive|src/householders/frm_house_holder.cpp|  #  include \"./../mainwindow/frm_main.h\"\n|householders includes ./../mainwindow/frm_main.h"
+  "platform_angle_brackets|src/platform/ui/dialogs.cpp|#include <payments/frm_jf.h>\n|platform includes the business header payments/frm_jf.h"
+  "platform_parent_path|src/platform/ui/dialogs.h|#include \"../../payments/frm_jf.h\"\n|platform includes the business header ../../payments/frm_jf.h"
+  "engine_from_outside|src/widgets/grid_view.h|#include <platform/db/engine/core.h>\n|includes platform/db/engine/core.h, internal to platform/db"
+  "engine_through_parent|src/widgets/grid_view.h|#include \"../platform/db/engine/core.h\"\n|includes ../platform/db/engine/core.h, internal to platform/db"
+  "sqlite_outside_db|src/widgets/grid_view.h|#include <sqlite3.h>\n|includes sqlite3.h outside platform/db"
+  "deps_upwards|src/householders/CMakeLists.txt|wy_library(wy_householders SOURCES a.cpp\n  DEPS wy_widgets wy_mainwindow)\n|householders links wy_mainwindow of the higher folder mainwindow"
+  "linked_apart|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui)\ntarget_link_libraries(wy_widgets PUBLIC wy_payments)\n|widgets links wy_payments of the higher folder payments"
+  "unranked_folder|src/gadgets/gadget.cpp|#include <QString>\n|folder gadgets has no rank"
+)
+foreach(case ${cases})
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 file)
+  list(GET parts 2 text)
+  list(GET parts 3 fragment)
+  string(REPLACE "\\n" "\n" text "${text}")
+  string(REGEX REPLACE "([.+()])" "\\\\\\1" fragment "${fragment}")
+  write_tree(${WORK_DIR}/${name})
+  file(WRITE ${WORK_DIR}/${name}/${file} "${text}")
+  expect(${WORK_DIR}/${name} broken "${fragment}")
+endforeach()
+
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "The include rules let these pass:\n${text}")
+endif()
+message(STATUS "Each way around the include rules is refused.")
