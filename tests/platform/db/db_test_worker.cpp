@@ -18,15 +18,25 @@
 //     a transaction; a row changed meanwhile is reported by the update and
 //     tried again with a fresh read. Prints "conflicts <n>"; the exit code is
 //     the number of other failures.
+//   db_test_worker write <file> <seed>
+//     makes the seeded writes of seeded_writes.h, each in its own immediate
+//     transaction, a millisecond apart, after printing "ready". A line
+//     "pause" on its standard input stops it after the write under way (it
+//     prints "paused <version>"), "resume" goes on; when the input closes it
+//     prints "writes <n> <ms>", ms the longest a write waited and took, and ends.
+#include "seeded_writes.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/text/local_time_zone.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -137,6 +147,58 @@ int incrementOptimistically(Connection& conn, long long& conflicts)
     }
 }
 
+enum class Command { Write, Pause, Stop };
+std::atomic<Command> command = Command::Write; // the thread reading the input outlives main
+std::atomic<int> pauses = 0;                   // each is answered, even one that comes before a write
+
+int writeSeeded(Connection& conn, std::uint64_t seed)
+{
+    std::thread([] {
+        char line[64];
+        while (std::fgets(line, sizeof line, stdin)) {
+            const bool pause = std::strncmp(line, "pause", 5) == 0;
+            pauses += pause;
+            command = pause ? Command::Pause : Command::Write;
+        }
+        command = Command::Stop;
+    }).detach();
+    wy::db::test::SeededWrites writes(seed);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    int answered = 0;
+    std::chrono::steady_clock::duration longest{};
+    for (Command now = command; now != Command::Stop; now = command) {
+        if (now == Command::Pause) {
+            if (answered != pauses) {
+                answered = pauses;
+                std::printf("paused %d\n", writes.version());
+                std::fflush(stdout);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const auto began = std::chrono::steady_clock::now();
+        wy::db::test::TouchedRow touched;
+        const QStringList statements = writes.next(touched);
+        DbError error = conn.beginTrans();
+        for (const QString& sql : statements)
+            if (!error.isError())
+                error = conn.execute(sql);
+        if (!error.isError())
+            error = conn.commitTrans();
+        if (error.isError()) {
+            conn.rollbackTrans();
+            return fail(error);
+        }
+        longest = std::max(longest, std::chrono::steady_clock::now() - began);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::printf("writes %d %lld\n", writes.version(),
+                (long long)std::chrono::duration_cast<std::chrono::milliseconds>(longest).count());
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -152,6 +214,8 @@ int main(int argc, char** argv)
     // The test is about locks, not about surviving a power cut: skipping the
     // flushes to disk keeps thousands of commits quick.
     conn.execute(u"PRAGMA synchronous = OFF"_s);
+    if (mode == QLatin1String("write"))
+        return writeSeeded(conn, QString::fromUtf8(argv[3]).toULongLong());
     const int number = QString::fromUtf8(argv[3]).toInt();
     if (mode == QLatin1String("hold"))
         return hold(conn, number);

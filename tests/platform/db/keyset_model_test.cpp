@@ -1,0 +1,1036 @@
+// A list read by page while another workstation writes, checked against a
+// model of the file at every step: the writer process makes a seeded sequence
+// of writes (seeded_writes.h), each one transaction that sets meta.version,
+// and the test replays the same sequence, so it knows the rows of every
+// version; the versions read on a connection of its own just before and just
+// after a step bound the states the step may have seen.
+//
+// What a list read by page shows, as checked here (where the words leave a
+// choice, the one a clerk at the window expects):
+// - Its rows are the keys of one consistent read of its statement, in its
+//   order; rows the ORDER BY ties stand in the order of their key (its
+//   columns in turn, each compared as its values compare), the way the last
+//   ORDER BY term goes; Null sorts before every value. The read is of one
+//   version from the one just before the open (or requery) began to the one
+//   when the keys were taken in, and from then until the next requery no row
+//   joins, leaves or moves.
+// - While its rows are not counted yet, the rows known are the first of the
+//   order at one version between the open's start and its end; when all the
+//   keys come and their first rows differ, the list starts again as after a
+//   requery (the test takes it as a new list).
+// - recordCount() is the number of keys once they are in.
+// - A row shows its values at one version, never older than the open or
+//   requery that took the list's keys (a clerk who refreshed never sees what
+//   was there before), never newer than now; the fields of one line read one
+//   after another come from one row at one version. A row deleted, or no
+//   longer in the statement's rows, shows its key and Null in every other
+//   field.
+// - A find stops at the first row from the current one on that matches as the
+//   list shows it; checked row by row while the writer is paused.
+// - Bookmarks name the row at their position until the next requery.
+// WY_KEYSET_MODEL_SEED=<seed> runs every list with that seed,
+// WY_KEYSET_MODEL_STEPS=<n> that many steps a list; a failure names both. A
+// list stops at its first failing step unless WY_KEYSET_MODEL_KEEP_GOING is set.
+#include "db_test_support.h"
+#include "seeded_writes.h"
+#include "support/first_value.h"
+
+#include "platform/db/bookmark_set.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::db {
+namespace {
+
+using test::SeededTables;
+using test::SeededWrites;
+using test::TouchedRow;
+using text::Value;
+
+using Cell = std::optional<QString>; // Null as nullopt
+using Line = std::vector<Cell>;
+
+// A value as ORDER BY sorts it: Null before any number or text.
+struct SortValue {
+    std::optional<long long> number;
+    std::optional<QString> text;
+    bool isNull() const { return !number && !text; }
+};
+
+SortValue sortNumber(std::optional<int> n)
+{
+    return {n ? std::optional<long long>(*n) : std::nullopt, std::nullopt};
+}
+
+SortValue sortText(const std::optional<QString>& s)
+{
+    return {std::nullopt, s};
+}
+
+int compare(const SortValue& x, const SortValue& y)
+{
+    if (x.isNull() || y.isNull())
+        return int(!x.isNull()) - int(!y.isNull());
+    if (x.number)
+        return *x.number < *y.number ? -1 : *x.number > *y.number;
+    return QString::compare(*x.text, *y.text);
+}
+
+Cell cell(std::optional<int> n)
+{
+    return n ? Cell(QString::number(*n)) : std::nullopt;
+}
+
+// One row of a list's statement.
+struct ListRow {
+    Line line;
+    std::vector<SortValue> sort; // by ORDER BY term
+    std::vector<SortValue> key;
+};
+
+struct FindField {
+    const char* name;
+    int index;
+    bool text;
+};
+
+struct ListCase {
+    const char* name;
+    const char* sql;
+    QString table;                // the table whose rows the list shows: "t" or "p"
+    std::vector<bool> descending; // by ORDER BY term
+    std::vector<int> keyFields;   // the fields holding the key, in its order
+    int width;
+    std::optional<ListRow> (*rowOf)(const SeededTables&, const QString& key);
+    std::vector<FindField> findable;
+};
+
+const test::TRow* tRow(const SeededTables& tables, const QString& key)
+{
+    const auto it = tables.t.find(key.toLongLong());
+    return it == tables.t.end() ? nullptr : &it->second;
+}
+
+std::optional<ListRow> tByA(const SeededTables& tables, const QString& key)
+{
+    const test::TRow* r = tRow(tables, key);
+    if (!r)
+        return std::nullopt;
+    return ListRow{{QString::number(r->id), cell(r->a), r->s, cell(r->c)}, {sortNumber(r->a)}, {sortNumber(r->id)}};
+}
+
+std::optional<ListRow> tWhereC(const SeededTables& tables, const QString& key)
+{
+    const test::TRow* r = tRow(tables, key);
+    if (!r || r->c >= 50)
+        return std::nullopt;
+    return ListRow{
+        {QString::number(r->id), cell(r->c), cell(r->a)}, {sortNumber(r->c), sortNumber(r->a)}, {sortNumber(r->id)}};
+}
+
+std::optional<ListRow> viewOverJoin(const SeededTables& tables, const QString& key)
+{
+    const test::TRow* r = tRow(tables, key);
+    if (!r || r->c >= 60 || r->g > 3)
+        return std::nullopt;
+    return ListRow{
+        {QString::number(r->id), r->s, cell(r->c), u"G%1"_s.arg(r->g)}, {sortText(r->s)}, {sortNumber(r->id)}};
+}
+
+std::optional<ListRow> viewWithTwoColumnKey(const SeededTables& tables, const QString& key)
+{
+    const QStringList parts = key.split(u'|');
+    const auto it = tables.p.find({parts[0], parts[1].toInt()});
+    if (it == tables.p.end() || !it->second.a || *it->second.a == 3)
+        return std::nullopt;
+    const test::PRow& r = it->second;
+    return ListRow{{r.k1, QString::number(r.k2), r.s, cell(r.a)},
+                   {sortText(r.s), sortNumber(r.a)},
+                   {sortText(r.k1), sortNumber(r.k2)}};
+}
+
+// The views the lists read, in the program's SQL.
+const char* const Views[] = {
+    "CREATE VIEW vt AS SELECT t.id, t.a, t.s, t.c, g.name FROM t INNER JOIN g ON t.g = g.g WHERE t.c < 60",
+    "CREATE VIEW vp AS SELECT k1, k2, a, s FROM p WHERE a <> 3",
+};
+
+const ListCase Lists[] = {
+    {"table by a column with ties and Nulls",
+     "SELECT id, a, s, c FROM t ORDER BY a",
+     u"t"_s,
+     {false},
+     {0},
+     4,
+     tByA,
+     {{"a", 1, false}, {"c", 3, false}, {"s", 2, true}}},
+    {"table by a column descending",
+     "SELECT id, a, s, c FROM t ORDER BY a DESC",
+     u"t"_s,
+     {true},
+     {0},
+     4,
+     tByA,
+     {{"a", 1, false}, {"c", 3, false}}},
+    {"table with a WHERE by two columns",
+     "SELECT id, c, a FROM t WHERE c < 50 ORDER BY c DESC, a",
+     u"t"_s,
+     {true, false},
+     {0},
+     3,
+     tWhereC,
+     {{"a", 2, false}, {"c", 1, false}}},
+    {"view with a WHERE over a join",
+     "SELECT id, s, c, name FROM vt ORDER BY s DESC",
+     u"t"_s,
+     {true},
+     {0},
+     4,
+     viewOverJoin,
+     {{"s", 1, true}, {"c", 2, false}}},
+    {"view with a two-column key",
+     "SELECT k1, k2, s, a FROM vp ORDER BY s, a DESC",
+     u"p"_s,
+     {false, true},
+     {0, 1},
+     4,
+     viewWithTwoColumnKey,
+     {{"a", 3, false}, {"s", 2, true}}},
+};
+
+// The rows of one list at every version the writer reaches.
+class Timeline {
+public:
+    Timeline(std::uint64_t seed, const ListCase& list) : writes_(seed), list_(list)
+    {
+        if (list.table == u"t"_s)
+            for (const auto& [id, row] : writes_.tables().t)
+                record(QString::number(id));
+        else
+            for (const auto& [key, row] : writes_.tables().p)
+                record(key.first + u'|' + QString::number(key.second));
+    }
+
+    void reach(int version)
+    {
+        while (writes_.version() < version) {
+            TouchedRow touched;
+            writes_.next(touched);
+            if (touched.table == list_.table)
+                record(touched.key);
+        }
+    }
+
+    // The keys of the statement's rows at the version, in the list's order.
+    const std::vector<QString>& order(int version)
+    {
+        reach(version);
+        if (const auto it = orders_.find(version); it != orders_.end())
+            return it->second;
+        if (orders_.size() > 256)
+            orders_.clear();
+        std::vector<std::pair<const ListRow*, const QString*>> rows;
+        for (const auto& [key, history] : history_)
+            if (const ListRow* row = at(history, version))
+                rows.emplace_back(row, &key);
+        const bool keysDescending = list_.descending.back();
+        std::sort(rows.begin(), rows.end(), [&](const auto& x, const auto& y) {
+            for (std::size_t i = 0; i < list_.descending.size(); ++i)
+                if (const int c = compare(x.first->sort[i], y.first->sort[i]); c != 0)
+                    return list_.descending[i] ? c > 0 : c < 0;
+            for (std::size_t i = 0; i < x.first->key.size(); ++i)
+                if (const int c = compare(x.first->key[i], y.first->key[i]); c != 0)
+                    return keysDescending ? c > 0 : c < 0;
+            return false;
+        });
+        std::vector<QString>& keys = orders_[version];
+        for (const auto& row : rows)
+            keys.push_back(*row.second);
+        return keys;
+    }
+
+    // The line the list shows for the key at the version: the row's, or,
+    // when the statement has no such row then, the key and Nulls.
+    Line shown(const QString& key, int version)
+    {
+        reach(version);
+        const auto it = history_.find(key);
+        if (it != history_.end())
+            if (const ListRow* row = at(it->second, version))
+                return row->line;
+        Line line(list_.width);
+        const QStringList parts = key.split(u'|');
+        for (std::size_t k = 0; k < list_.keyFields.size() && k < std::size_t(parts.size()); ++k)
+            line[list_.keyFields[k]] = parts[qsizetype(k)];
+        return line;
+    }
+
+    // Whether the key shows the line at some version from first to last.
+    bool showsBetween(const QString& key, const Line& line, int first, int last)
+    {
+        reach(last);
+        if (shown(key, first) == line)
+            return true;
+        const auto it = history_.find(key);
+        if (it == history_.end())
+            return false;
+        for (const auto& [version, row] : it->second)
+            if (version > first && version <= last && shown(key, version) == line)
+                return true;
+        return false;
+    }
+
+private:
+    using History = std::vector<std::pair<int, std::optional<ListRow>>>;
+
+    static const ListRow* at(const History& history, int version)
+    {
+        const auto after = std::upper_bound(history.begin(), history.end(), version,
+                                            [](int v, const auto& entry) { return v < entry.first; });
+        if (after == history.begin() || !(after - 1)->second)
+            return nullptr;
+        return &*(after - 1)->second;
+    }
+
+    void record(const QString& key)
+    {
+        history_[key].emplace_back(writes_.version(), list_.rowOf(writes_.tables(), key));
+        orders_.clear();
+    }
+
+    SeededWrites writes_;
+    const ListCase& list_;
+    std::map<QString, History> history_;
+    std::map<int, std::vector<QString>> orders_;
+};
+
+QString lineText(const Line& line)
+{
+    QStringList cells;
+    for (const Cell& c : line)
+        cells << (c ? *c : u"<Null>"_s);
+    return cells.join(u'|');
+}
+
+std::string keysText(const std::vector<QString>& keys, std::size_t from, std::size_t count)
+{
+    QStringList shown;
+    for (std::size_t i = from; i < keys.size() && i < from + count; ++i)
+        shown << keys[i];
+    return shown.join(u' ').toStdString();
+}
+
+Line lineOf(const Recordset& rs, long long position)
+{
+    Line line;
+    for (int f = 0; f < rs.fieldCount(); ++f) {
+        const Value v = rs.valueAt(position, f);
+        line.push_back(v.isNull() || v.isEmpty() ? Cell() : Cell(v.toText()));
+    }
+    return line;
+}
+
+Line currentLine(const Recordset& rs)
+{
+    Line line;
+    for (int f = 0; f < rs.fieldCount(); ++f) {
+        const Value v = rs.value(f);
+        line.push_back(v.isNull() || v.isEmpty() ? Cell() : Cell(v.toText()));
+    }
+    return line;
+}
+
+// A find's criterion, evaluated on a line as the list shows it.
+struct Criterion {
+    FindField field;
+    FindOp op;
+    Value value;
+
+    bool matches(const Line& line) const
+    {
+        const Cell& c = line[field.index];
+        if (!c)
+            return false;
+        const int order = field.text ? QString::compare(*c, value.toText(), Qt::CaseInsensitive)
+                                     : (c->toLongLong() > value.asInteger()) - (c->toLongLong() < value.asInteger());
+        switch (op) {
+        case FindOp::Equal: return order == 0;
+        case FindOp::GreaterOrEqual: return order >= 0;
+        case FindOp::Less: return order < 0;
+        default: return false;
+        }
+    }
+    std::string text() const
+    {
+        const char* ops[] = {"=", "<>", "<", ">", "<=", ">=", "LIKE"};
+        return std::string(field.name) + ' ' + ops[int(op)] + ' ' + value.toText().toStdString();
+    }
+};
+
+std::uint64_t seedFromEnvironment(std::uint64_t fallback)
+{
+    const QByteArray seed = qgetenv("WY_KEYSET_MODEL_SEED");
+    return seed.isEmpty() ? fallback : seed.toULongLong();
+}
+
+int stepsFromEnvironment(int fallback)
+{
+    const QByteArray steps = qgetenv("WY_KEYSET_MODEL_STEPS");
+    return steps.isEmpty() ? fallback : steps.toInt();
+}
+
+// A reader paging, jumping, counting, finding and requerying a list while the
+// writer writes, checking every step against the timeline.
+class ModelReader {
+public:
+    ModelReader(const ListCase& list, std::uint64_t seed, const QString& path)
+        : list_(list), seed_(seed), random_(seed ^ 0x5EEDu), timeline_(seed, list), path_(path)
+    {
+    }
+
+    void run(int steps);
+    int writesSeen() const { return writesSeen_; }
+    int restarts() const { return restarts_; }
+
+    Connection conn;
+    Connection versions{nativeSqlite()};
+    QProcess* writer = nullptr;
+
+private:
+    enum class Action {
+        First,
+        Last,
+        Next,
+        Previous,
+        PageDown,
+        PageUp,
+        Jump,
+        Line,
+        Screen,
+        Count,
+        CountApart,
+        Find,
+        Where,
+        Requery,
+        Marks,
+        Rescan,
+        Writer
+    };
+    static constexpr int Page = 20;
+
+    int version() { return wy::test::firstValue(versions, u"SELECT version FROM meta"_s).toInt(); }
+    Action someAction();
+    void step(Action action);
+    void openList(bool requery);
+    void pinKeys(int now);
+    void checkFirstRead();
+    void checkAfterStep(int now);
+    void checkLine(long long position, const Line& line, int now);
+    void checkMove(long long expected, bool allowedToRestart);
+    void find();
+    void where();
+    void marks();
+    void pauseWriter();
+    void resumeWriter();
+    long long rowsNow() const { return keys_ ? (long long)keys_->size() : (long long)first_.size(); }
+    QString keyOf(const Line& line) const;
+    Criterion someCriterion();
+
+    const ListCase& list_;
+    std::uint64_t seed_;
+    test::SeededRandom random_;
+    Timeline timeline_;
+    QString path_;
+    Recordset rs_;
+    bool paused_ = false;
+    int from_ = 0;                             // the version just before the list was opened or read again
+    int openedBy_ = 0;                         // ... and once that returned
+    std::vector<QString> first_;               // the keys known while the rows are not counted
+    std::optional<std::vector<QString>> keys_; // once they are in
+    std::vector<std::pair<Bookmark, long long>> marks_;
+    int writesSeen_ = 0; // steps during which the file changed
+    int restarts_ = 0;   // lists whose keys, once in, began otherwise than their first read
+    bool restarted_ = false;
+    bool writerLost_ = false; // it did not answer: the steps cannot go on
+};
+
+ModelReader::Action ModelReader::someAction()
+{
+    static const std::pair<Action, int> weights[] = {
+        {Action::First, 4},      {Action::Last, 4},   {Action::Next, 10}, {Action::Previous, 6}, {Action::PageDown, 12},
+        {Action::PageUp, 8},     {Action::Jump, 8},   {Action::Line, 14}, {Action::Screen, 6},   {Action::Count, 3},
+        {Action::CountApart, 3}, {Action::Find, 8},   {Action::Where, 2}, {Action::Requery, 4},  {Action::Marks, 4},
+        {Action::Rescan, 2},     {Action::Writer, 3},
+    };
+    int total = 0;
+    for (const auto& [action, weight] : weights)
+        total += weight;
+    int pick = random_.below(total);
+    for (const auto& [action, weight] : weights) {
+        if (pick < weight)
+            return action;
+        pick -= weight;
+    }
+    return Action::Line;
+}
+
+const char* actionName(int action)
+{
+    static const char* const names[] = {"moveFirst",
+                                        "moveLast",
+                                        "moveNext",
+                                        "movePrevious",
+                                        "page down",
+                                        "page up",
+                                        "jump",
+                                        "read a line",
+                                        "read a screen",
+                                        "count",
+                                        "count apart",
+                                        "find",
+                                        "bookmarksWhere",
+                                        "requery",
+                                        "bookmarks",
+                                        "read every line",
+                                        "pause or resume the writer"};
+    return names[action];
+}
+
+void ModelReader::run(int steps)
+{
+    ASSERT_OK(conn.openFile(path_));
+    ASSERT_OK(versions.openFile(path_));
+    openList(false);
+    const bool keepGoing = !qgetenv("WY_KEYSET_MODEL_KEEP_GOING").isEmpty();
+    for (int i = 0; i < steps && !writerLost_ && (keepGoing || !::testing::Test::HasFailure()); ++i) {
+        const Action action = someAction();
+        SCOPED_TRACE("seed " + std::to_string(seed_) + ", step " + std::to_string(i) + " (" + actionName(int(action))
+                     + ")" + (paused_ ? ", writer paused" : ""));
+        const int before = version();
+        step(action);
+        const int after = version();
+        writesSeen_ += after > before;
+        checkAfterStep(after);
+    }
+    if (paused_)
+        resumeWriter();
+}
+
+void ModelReader::openList(bool requery)
+{
+    from_ = version();
+    if (requery) {
+        ASSERT_OK(rs_.requery());
+    } else {
+        ASSERT_OK(rs_.open(QString::fromUtf8(list_.sql), conn, CursorType::Keyset,
+                           random_.oneIn(2) ? LockType::ReadOnly : LockType::Optimistic));
+        ASSERT_EQ(rs_.fieldCount(), list_.width);
+    }
+    openedBy_ = version();
+    keys_.reset();
+    first_.clear();
+    marks_.clear();
+    if (rs_.recordCountPending())
+        checkFirstRead();
+}
+
+QString ModelReader::keyOf(const Line& line) const
+{
+    QStringList parts;
+    for (const int f : list_.keyFields)
+        parts << (line[f] ? *line[f] : u"<Null>"_s);
+    return parts.join(u'|');
+}
+
+// The rows known before the count: the first of the order at one version
+// from the open's start to its end.
+void ModelReader::checkFirstRead()
+{
+    const long long known = rs_.knownRecordCount();
+    for (long long p = (long long)first_.size(); p < known; ++p)
+        first_.push_back(keyOf(lineOf(rs_, p)));
+    const auto isPrefix = [&](const std::vector<QString>& order) {
+        return order.size() >= first_.size() && std::equal(first_.begin(), first_.end(), order.begin());
+    };
+    for (int v = from_; v <= openedBy_; ++v)
+        if (isPrefix(timeline_.order(v)))
+            return;
+    const std::vector<QString>& order = timeline_.order(from_);
+    std::size_t differs = 0;
+    while (differs < first_.size() && differs < order.size() && first_[differs] == order[differs])
+        ++differs;
+    ADD_FAILURE() << "the " << first_.size() << " rows known before the count are the first of no version from "
+                  << from_ << " to " << openedBy_ << "; from position " << differs << " they are ["
+                  << keysText(first_, differs, 8) << "], at version " << from_ << " [" << keysText(order, differs, 8)
+                  << "]";
+}
+
+// All the keys are in: they are the keys of the statement's rows at one
+// version from the open's start to now, each once.
+void ModelReader::pinKeys(int now)
+{
+    const long long count = rs_.recordCount();
+    std::vector<QString> keys;
+    for (long long p = 0; p < count; ++p)
+        keys.push_back(keyOf(lineOf(rs_, p)));
+    restarted_ =
+        !first_.empty() && (keys.size() < first_.size() || !std::equal(first_.begin(), first_.end(), keys.begin()));
+    if (restarted_) { // read as a requery is
+        ++restarts_;
+        marks_.clear();
+    }
+    for (int v = now; v >= from_; --v)
+        if (timeline_.order(v) == keys) {
+            keys_ = std::move(keys);
+            return;
+        }
+    // Tell how it differs from the nearest version: the rows it lacks, the
+    // rows it has that the version has not, rows twice, the first out of turn.
+    std::map<QString, int> times;
+    for (const QString& key : keys)
+        ++times[key];
+    int nearest = now;
+    std::size_t nearestApart = SIZE_MAX;
+    for (int v = now; v >= from_; --v) {
+        const std::vector<QString>& order = timeline_.order(v);
+        std::size_t apart = 0;
+        for (const QString& key : order)
+            apart += !times.contains(key);
+        apart += keys.size() > order.size() ? keys.size() - order.size() : 0;
+        if (apart < nearestApart) {
+            nearestApart = apart;
+            nearest = v;
+        }
+    }
+    const std::vector<QString>& at = timeline_.order(nearest);
+    const std::set<QString> there(at.begin(), at.end());
+    QStringList lacks;
+    QStringList extra;
+    QStringList twice;
+    for (const QString& key : at)
+        if (!times.contains(key))
+            lacks << key;
+    for (const auto& [key, n] : times) {
+        if (!there.contains(key))
+            extra << key;
+        if (n > 1)
+            twice << key;
+    }
+    std::size_t differs = 0;
+    while (differs < keys.size() && differs < at.size() && keys[differs] == at[differs])
+        ++differs;
+    ADD_FAILURE() << "the list's " << keys.size() << " keys are the rows of no version from " << from_ << " to " << now
+                  << "; nearest version " << nearest << " (" << at.size() << " rows): the list lacks ["
+                  << lacks.join(u' ').toStdString() << "], has rows not there [" << extra.join(u' ').toStdString()
+                  << "], twice [" << twice.join(u' ').toStdString() << "]; from position " << differs << " it has ["
+                  << keysText(keys, differs, 6) << "], the version [" << keysText(at, differs, 6) << "]";
+    keys_ = std::move(keys); // go on against what it showed, to find more
+}
+
+void ModelReader::checkLine(long long position, const Line& line, int now)
+{
+    if (position < 0 || position >= rowsNow()) {
+        ADD_FAILURE() << "a line at position " << position << " outside the " << rowsNow() << " rows";
+        return;
+    }
+    const QString key = keys_ ? (*keys_)[position] : first_[position];
+    if (keyOf(line) != key) {
+        ADD_FAILURE() << "position " << position << " shows [" << lineText(line).toStdString() << "], the row there is "
+                      << key.toStdString();
+        return;
+    }
+    if (!timeline_.showsBetween(key, line, from_, now))
+        ADD_FAILURE() << "position " << position << " shows [" << lineText(line).toStdString() << "], which row "
+                      << key.toStdString() << " never showed from version " << from_ << " to " << now << " (then ["
+                      << lineText(timeline_.shown(key, from_)).toStdString() << "], now ["
+                      << lineText(timeline_.shown(key, now)).toStdString() << "])";
+}
+
+void ModelReader::checkAfterStep(int now)
+{
+    if (!rs_.recordCountPending() && !keys_)
+        pinKeys(now);
+    else if (rs_.recordCountPending() && rs_.knownRecordCount() != (long long)first_.size())
+        checkFirstRead();
+    if (keys_) {
+        EXPECT_EQ(rs_.recordCount(), (long long)keys_->size()) << "the count is the keys'";
+    }
+    if (!rs_.bof() && !rs_.eof())
+        checkLine(rs_.currentPosition(), currentLine(rs_), now);
+}
+
+void ModelReader::checkMove(long long expected, bool allowedToRestart)
+{
+    if (allowedToRestart && restarted_)
+        return;
+    const long long rows = rs_.recordCountPending() ? rs_.knownRecordCount() : rs_.recordCount();
+    if (expected < 0) {
+        EXPECT_TRUE(rs_.bof()) << "before the first row";
+    } else if (expected >= rows && !rs_.recordCountPending()) {
+        EXPECT_TRUE(rs_.eof()) << "after the last row";
+    } else {
+        EXPECT_EQ(rs_.currentPosition(), expected);
+    }
+}
+
+Criterion ModelReader::someCriterion()
+{
+    const FindField& field = list_.findable[random_.below(int(list_.findable.size()))];
+    if (field.text)
+        return {field, FindOp::Equal, Value(u"S%1"_s.arg(random_.below(30), 2, 10, QLatin1Char('0')))};
+    const bool wide = field.name == std::string("c");
+    const int value = random_.below(wide ? 100 : 30);
+    return {field, random_.oneIn(5) ? FindOp::GreaterOrEqual : FindOp::Equal, Value(value)};
+}
+
+void ModelReader::find()
+{
+    if (rs_.bof() || rs_.eof())
+        ASSERT_OK(rs_.moveFirst());
+    if (rs_.bof() || rs_.eof())
+        return;
+    const long long start = rs_.currentPosition();
+    const Criterion criterion = someCriterion();
+    SCOPED_TRACE("find " + criterion.text() + " from position " + std::to_string(start));
+    if (random_.oneIn(2)) {
+        ASSERT_OK(rs_.find(QString::fromUtf8(criterion.field.name), criterion.op, criterion.value));
+    } else {
+        const char* ops[] = {"=", "<>", "<", ">", "<=", ">=", "LIKE"};
+        const QString value =
+            criterion.field.text ? u'\'' + criterion.value.toText() + u'\'' : criterion.value.toText();
+        ASSERT_OK(rs_.find(QString::fromUtf8(criterion.field.name) + u' ' + QString::fromLatin1(ops[int(criterion.op)])
+                           + u' ' + value));
+    }
+    checkAfterStep(version());
+    const long long stop = rs_.eof() ? rowsNow() : rs_.currentPosition();
+    if (restarted_)
+        return;
+    EXPECT_GE(stop, start) << "a find goes forward";
+    if (!rs_.eof()) {
+        const Line found = currentLine(rs_);
+        EXPECT_TRUE(criterion.matches(found)) << "stopped at [" << lineText(found).toStdString() << "]";
+    }
+    if (!paused_)
+        return;
+    for (long long p = start; p < stop; ++p) {
+        const Line line = lineOf(rs_, p);
+        if (criterion.matches(line)) {
+            ADD_FAILURE() << "passed over position " << p << " [" << lineText(line).toStdString() << "]";
+            break;
+        }
+    }
+}
+
+// The rows bookmarksWhere gives are those a find stops at, read as shown.
+void ModelReader::where()
+{
+    const Criterion criterion = someCriterion();
+    SCOPED_TRACE("bookmarksWhere " + criterion.text());
+    std::vector<Bookmark> found;
+    ASSERT_OK(rs_.bookmarksWhere(QString::fromUtf8(criterion.field.name), criterion.op, criterion.value, found));
+    const long long count = rs_.recordCount();
+    std::vector<long long> positions;
+    for (const Bookmark& b : found)
+        positions.push_back(rs_.positionOf(b));
+    std::vector<long long> expected;
+    for (long long p = 0; p < count; ++p)
+        if (criterion.matches(lineOf(rs_, p)))
+            expected.push_back(p);
+    EXPECT_EQ(positions, expected);
+}
+
+// Bookmarks name the row at their position, and keep naming it.
+void ModelReader::marks()
+{
+    const long long count = rs_.recordCount();
+    if (count == 0)
+        return;
+    for (const auto& [mark, position] : marks_) {
+        EXPECT_EQ(rs_.positionOf(mark), position) << "a bookmark moved";
+    }
+    for (int i = 0; i < 3; ++i) {
+        const long long p = random_.below(int(count));
+        const Bookmark mark = rs_.bookmarkAt(p);
+        EXPECT_EQ(rs_.positionOf(mark), p);
+        marks_.emplace_back(mark, p);
+    }
+    const auto& [mark, position] = marks_[random_.below(int(marks_.size()))];
+    ASSERT_OK(rs_.setBookmark(mark));
+    EXPECT_EQ(rs_.currentPosition(), position);
+    const BookmarkSet all = rs_.bookmarksBetween(0, count - 1);
+    EXPECT_EQ(rs_.rowsIn(all), count);
+    const std::vector<Recordset::PositionRun> runs = rs_.positionsOf(all);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].begin, 0);
+    EXPECT_EQ(runs[0].end, count);
+    if (marks_.size() > 30)
+        marks_.erase(marks_.begin(), marks_.begin() + 10);
+}
+
+void ModelReader::pauseWriter()
+{
+    writer->write("pause\n");
+    writer->waitForBytesWritten(10000); // a process's input is written only while waiting for it or for events
+    // It pauses after the write under way, which may wait for the file.
+    while (writer->canReadLine() || writer->waitForReadyRead(60000)) {
+        while (writer->canReadLine())
+            if (writer->readLine().startsWith("paused")) {
+                paused_ = true;
+                return;
+            }
+    }
+    writerLost_ = true;
+    ADD_FAILURE() << "the writer did not pause (state " << int(writer->state()) << ", " << writer->bytesAvailable()
+                  << " bytes to read): " << writer->readAllStandardError().toStdString();
+}
+
+void ModelReader::resumeWriter()
+{
+    writer->write("resume\n");
+    writer->waitForBytesWritten(1000);
+    paused_ = false;
+}
+
+void ModelReader::step(Action action)
+{
+    const long long at = rs_.bof() ? -1 : rs_.eof() ? rowsNow() : rs_.currentPosition();
+    restarted_ = false;
+    switch (action) {
+    case Action::First:
+        ASSERT_OK(rs_.moveFirst());
+        checkMove(0, false);
+        break;
+    case Action::Last:
+        ASSERT_OK(rs_.moveLast());
+        EXPECT_FALSE(rs_.recordCountPending()) << "the last row needs every key";
+        checkAfterStep(version());
+        checkMove(rowsNow() - 1, false);
+        break;
+    case Action::Next:
+    case Action::Previous:
+    case Action::PageDown:
+    case Action::PageUp: {
+        if (rs_.bof() || rs_.eof()) {
+            ASSERT_OK(rs_.moveFirst());
+            break;
+        }
+        const long long by = action == Action::Next ? 1
+            : action == Action::Previous            ? -1
+            : action == Action::PageDown            ? Page
+                                                    : -Page;
+        ASSERT_OK(by == 1 ? rs_.moveNext() : by == -1 ? rs_.movePrevious() : rs_.move(by));
+        checkAfterStep(version());
+        checkMove(at + by, true);
+        break;
+    }
+    case Action::Jump: {
+        const long long rows = std::max<long long>(rowsNow(), 1);
+        const long long to = random_.below(int(rows + rows / 8 + 1)); // now and then past the rows known
+        ASSERT_OK(rs_.moveFirst());
+        ASSERT_OK(rs_.move(to));
+        checkAfterStep(version());
+        checkMove(to, true);
+        break;
+    }
+    case Action::Line:
+    case Action::Screen: {
+        if (rowsNow() == 0)
+            break;
+        const long long p = random_.below(int(rowsNow()));
+        const long long lines = action == Action::Line ? 1 : Page;
+        for (long long q = p; q < p + lines && q < rowsNow(); ++q)
+            checkLine(q, lineOf(rs_, q), version());
+        break;
+    }
+    case Action::Count: rs_.recordCount(); break;
+    case Action::CountApart:
+        if (rs_.countRecordsApart()) {
+            QEventLoop waiting;
+            bool arrived = false;
+            QObject::connect(&rs_, &Recordset::recordCountArrived, &waiting, [&] {
+                arrived = true;
+                waiting.quit();
+            });
+            QTimer::singleShot(20000, &waiting, &QEventLoop::quit);
+            waiting.exec();
+            EXPECT_TRUE(arrived) << "the count apart never arrived";
+        }
+        break;
+    case Action::Find: find(); break;
+    case Action::Where:
+        if (paused_)
+            where();
+        break;
+    case Action::Requery: openList(true); break;
+    case Action::Marks: marks(); break;
+    case Action::Rescan: {
+        const long long count = rs_.recordCount();
+        checkAfterStep(version());
+        EXPECT_EQ(count, rowsNow());
+        const int now = version();
+        for (long long p = 0; p < count && !::testing::Test::HasFailure(); ++p)
+            checkLine(p, lineOf(rs_, p), now);
+        break;
+    }
+    case Action::Writer: paused_ ? resumeWriter() : pauseWriter(); break;
+    }
+}
+
+class KeysetModel : public ::testing::TestWithParam<int> {};
+
+// The seeded writer writes while the reader pages, jumps to either end, moves
+// to positions, reads lines, counts, finds and requeries; every step must
+// show what the model allows, and the writer must really have written
+// meanwhile.
+TEST_P(KeysetModel, EveryStepShowsOneStateOfTheFile)
+{
+    const ListCase& list = Lists[GetParam()];
+    const std::uint64_t seed = seedFromEnvironment(20261214u + std::uint64_t(GetParam()) * 7919u);
+    const int steps = stepsFromEnvironment(1500);
+    SCOPED_TRACE(std::string(list.name) + ", WY_KEYSET_MODEL_SEED=" + std::to_string(seed));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"model.ZQ"_s);
+    {
+        Connection setup(nativeSqlite());
+        ASSERT_OK(Connection::createFile(path));
+        ASSERT_OK(setup.openFile(path));
+        ASSERT_OK(setup.beginTrans());
+        for (const QString& sql : SeededWrites(seed).creation())
+            ASSERT_OK(setup.execute(sql));
+        ASSERT_OK(setup.commitTrans());
+        Connection program;
+        ASSERT_OK(program.openFile(path));
+        for (const char* view : Views)
+            ASSERT_OK(program.execute(QString::fromUtf8(view)));
+    }
+    ModelReader reader(list, seed, path);
+    const auto writer = std::make_unique<QProcess>();
+    writer->start(QString::fromUtf8(DB_TEST_WORKER), {u"write"_s, path, QString::number(seed)});
+    ASSERT_TRUE(writer->waitForStarted());
+    ASSERT_TRUE(writer->waitForReadyRead(10000));
+    ASSERT_EQ(writer->readLine().trimmed(), "ready");
+    reader.writer = writer.get();
+    reader.run(steps);
+
+    writer->closeWriteChannel();
+    ASSERT_TRUE(writer->waitForFinished(30000));
+    EXPECT_EQ(writer->exitCode(), 0) << writer->readAllStandardError().toStdString();
+    const QList<QByteArray> report = writer->readAllStandardOutput().trimmed().split('\n').last().split(' ');
+    ASSERT_EQ(report.size(), 3);
+    ASSERT_EQ(report[0], "writes");
+    const int writes = report[1].toInt();
+    EXPECT_GT(writes, 0) << "the writer must have written";
+    if (!HasFailure()) { // the reader went through every step
+        EXPECT_GT(writes, steps / 5) << "the writer must have written while the list was read";
+        EXPECT_GT(reader.writesSeen(), steps / 20) << "steps during which the file changed";
+    }
+    RecordProperty("writes", writes);
+    RecordProperty("longest write (ms)", report[2].toInt());
+    RecordProperty("restarts", reader.restarts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, KeysetModel, ::testing::Range(0, int(std::size(Lists))),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             QString name = QString::fromUtf8(Lists[info.param].name);
+                             name[0] = name[0].toUpper();
+                             for (qsizetype i = 0; i < name.size(); ++i)
+                                 if (!name[i].isLetterOrNumber())
+                                     name[i] = u'_';
+                             return name.toStdString();
+                         });
+
+// The list that lost a row nobody touched: counted at open, another
+// workstation adds a row whose place falls far past the first screens, and
+// the reader reads a row near the end, one in the middle past the new row
+// and one near the start. A pass over the list then shows every row there
+// at the open exactly once (row 2515, the first after the first screens,
+// among them) and the count agrees; the new row joins at the requery, once.
+TEST(KeysetModelFixed, ARowAddedAfterTheOpenJoinsAtTheRequeryAndNoRowIsLost)
+{
+    constexpr int Rows = 4000;
+    constexpr long long AtTheEnd = -1; // moveLast: Ctrl+End
+    struct Reads {
+        long long end;
+        long long middle;
+        long long start;
+    };
+    const Reads reads[] = {
+        {AtTheEnd, 2100, 0}, {AtTheEnd, 2500, 10}, {AtTheEnd, 3000, 100}, {AtTheEnd, 3500, 255}, {AtTheEnd, 3900, 300},
+        {3999, 2100, 10},    {3999, 2500, 100},    {3999, 3000, 255},     {3999, 3500, 300},     {3999, 3900, 0},
+        {3990, 2100, 100},   {3990, 2500, 255},    {3990, 3000, 300},     {3990, 3500, 0},       {3990, 3900, 10},
+        {3800, 2100, 255},   {3800, 2500, 300},    {3800, 3000, 0},       {3800, 3500, 10},      {3800, 3900, 100},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"fixed.ZQ"_s);
+    ASSERT_OK(createFileWith(path,
+                             {"CREATE TABLE t (id INTEGER PRIMARY KEY, a LONG)",
+                              "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 4000) "
+                              "INSERT INTO t SELECT i, (i * 7919) % 41 FROM c"}));
+    Connection conn;
+    Connection other(nativeSqlite());
+    ASSERT_OK(conn.openFile(path));
+    ASSERT_OK(other.openFile(path));
+    for (const Reads& r : reads) {
+        SCOPED_TRACE("end " + std::to_string(r.end) + ", middle " + std::to_string(r.middle) + ", start "
+                     + std::to_string(r.start));
+        ASSERT_OK(other.execute(u"DELETE FROM t WHERE id = 5000"_s));
+        Recordset rs;
+        ASSERT_OK(rs.open(u"SELECT id, a FROM t ORDER BY a"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+        ASSERT_EQ(rs.recordCount(), Rows);
+        ASSERT_OK(other.execute(u"INSERT INTO t VALUES (5000, 19)"_s));
+        if (r.end == AtTheEnd) {
+            ASSERT_OK(rs.moveLast());
+            rs.valueAt(rs.currentPosition(), 0);
+        } else {
+            rs.valueAt(r.end, 0);
+        }
+        rs.valueAt(r.middle, 0);
+        rs.valueAt(r.start, 0);
+
+        const auto pass = [&rs] {
+            std::map<long long, int> times;
+            long long rows = 0;
+            EXPECT_OK(rs.moveFirst());
+            for (; !rs.eof() && rows <= Rows + 100; rs.moveNext()) {
+                ++times[rs.value(0).asInteger()];
+                ++rows;
+            }
+            return std::pair(times, rows);
+        };
+        const auto [times, rows] = pass();
+        for (int id = 1; id <= Rows; ++id)
+            if (times.contains(id) ? times.at(id) != 1 : true) {
+                ADD_FAILURE() << "row " << id << " shows " << (times.contains(id) ? times.at(id) : 0) << " times";
+            }
+        EXPECT_EQ(times.count(2515), 1u);
+        EXPECT_FALSE(times.contains(5000)) << "the row added after the open joins at the requery";
+        EXPECT_EQ(rows, Rows);
+        EXPECT_EQ(rs.recordCount(), rows);
+
+        ASSERT_OK(rs.requery());
+        const auto [timesAfter, rowsAfter] = pass();
+        EXPECT_EQ(rowsAfter, Rows + 1);
+        EXPECT_EQ(rs.recordCount(), Rows + 1);
+        EXPECT_EQ(timesAfter.contains(5000) ? timesAfter.at(5000) : 0, 1);
+        EXPECT_EQ(timesAfter.count(2515), 1u);
+    }
+}
+
+} // namespace
+} // namespace wy::db
