@@ -892,7 +892,50 @@ void ModelReader::step(Action action)
     }
 }
 
+// The seeded tables at version 0, and the views over them.
+void createSeededFile(const QString& path, std::uint64_t seed)
+{
+    Connection setup(nativeSqlite());
+    ASSERT_OK(Connection::createFile(path));
+    ASSERT_OK(setup.openFile(path));
+    ASSERT_OK(setup.beginTrans());
+    for (const QString& sql : SeededWrites(seed).creation())
+        ASSERT_OK(setup.execute(sql));
+    ASSERT_OK(setup.commitTrans());
+    Connection program;
+    ASSERT_OK(program.openFile(path));
+    for (const char* view : Views)
+        ASSERT_OK(program.execute(QString::fromUtf8(view)));
+}
+
 class KeysetModel : public ::testing::TestWithParam<int> {};
+
+// With nobody writing, the list is the model's rows in the model's order
+// (a snapshot may order the rows the ORDER BY ties otherwise): what the test
+// below holds a list to is the list's own order.
+TEST_P(KeysetModel, TheModelOrdersAsTheStatementDoes)
+{
+    const ListCase& list = Lists[GetParam()];
+    const std::uint64_t seed = 20261214u;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"model.ZQ"_s);
+    ASSERT_NO_FATAL_FAILURE(createSeededFile(path, seed));
+    Connection conn;
+    ASSERT_OK(conn.openFile(path));
+    Timeline timeline(seed, list);
+    Recordset rs;
+    ASSERT_OK(rs.open(QString::fromUtf8(list.sql), conn, CursorType::Keyset, LockType::ReadOnly));
+    std::vector<QString> keys;
+    for (long long p = 0; p < rs.recordCount(); ++p) {
+        const Line line = lineOf(rs, p);
+        QStringList parts;
+        for (const int f : list.keyFields)
+            parts << line[f].value_or(u"<Null>"_s);
+        keys.push_back(parts.join(u'|'));
+        EXPECT_EQ(line, timeline.shown(keys.back(), 0)) << p;
+    }
+    EXPECT_EQ(keys, timeline.order(0));
+}
 
 // The seeded writer writes while the reader pages, jumps to either end, moves
 // to positions, reads lines, counts, finds and requeries; every step must
@@ -906,19 +949,7 @@ TEST_P(KeysetModel, EveryStepShowsOneStateOfTheFile)
     SCOPED_TRACE(std::string(list.name) + ", WY_KEYSET_MODEL_SEED=" + std::to_string(seed));
     QTemporaryDir dir;
     const QString path = dir.filePath(u"model.ZQ"_s);
-    {
-        Connection setup(nativeSqlite());
-        ASSERT_OK(Connection::createFile(path));
-        ASSERT_OK(setup.openFile(path));
-        ASSERT_OK(setup.beginTrans());
-        for (const QString& sql : SeededWrites(seed).creation())
-            ASSERT_OK(setup.execute(sql));
-        ASSERT_OK(setup.commitTrans());
-        Connection program;
-        ASSERT_OK(program.openFile(path));
-        for (const char* view : Views)
-            ASSERT_OK(program.execute(QString::fromUtf8(view)));
-    }
+    ASSERT_NO_FATAL_FAILURE(createSeededFile(path, seed));
     ModelReader reader(list, seed, path);
     const auto writer = std::make_unique<QProcess>();
     writer->start(QString::fromUtf8(DB_TEST_WORKER), {u"write"_s, path, QString::number(seed)});
