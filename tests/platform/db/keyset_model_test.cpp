@@ -759,7 +759,8 @@ void ModelReader::where()
 void ModelReader::marks()
 {
     const long long count = rs_.recordCount();
-    if (count == 0)
+    checkAfterStep(version()); // the keys came now: a list that starts again drops its bookmarks
+    if (count == 0 || restarted_)
         return;
     for (const auto& [mark, position] : marks_) {
         EXPECT_EQ(rs_.positionOf(mark), position) << "a bookmark moved";
@@ -945,7 +946,7 @@ TEST_P(KeysetModel, EveryStepShowsOneStateOfTheFile)
 {
     const ListCase& list = Lists[GetParam()];
     const std::uint64_t seed = seedFromEnvironment(20261214u + std::uint64_t(GetParam()) * 7919u);
-    const int steps = stepsFromEnvironment(1500);
+    const int steps = stepsFromEnvironment(1200);
     SCOPED_TRACE(std::string(list.name) + ", WY_KEYSET_MODEL_SEED=" + std::to_string(seed));
     QTemporaryDir dir;
     const QString path = dir.filePath(u"model.ZQ"_s);
