@@ -315,17 +315,22 @@ CREATE TABLE IC交费变更 (
 -- row fails (FStamp takes no Null) instead of going unstamped.
 INSERT INTO IC交费变更 (FLastStamp) VALUES (0);
 
--- Every write of a fee row, whatever path it takes, stamps it. The insert
--- trigger's own stamping is no further change: the update trigger passes over
--- a write that set FStamp to the counter itself. SQLite's recursive triggers
--- are off, so the update trigger's own UPDATE does not fire it again.
+-- Every write of a fee row's key, payment state or amounts, whatever path it
+-- takes, stamps it: what a bulk command over marked rows writes or checks.
+-- A write of item values alone (a reading, a unit price) does not, so that
+-- the calculation's pass for each item writes each row once, not twice; the
+-- amounts it then sets stamp the row. The insert trigger's own stamping is no
+-- further change: the update trigger passes over a write that set FStamp to
+-- the counter itself. SQLite's recursive triggers are off, so the update
+-- trigger's own UPDATE does not fire it again.
 CREATE TRIGGER IC交费_新增盖戳 AFTER INSERT ON IC交费 FOR EACH ROW
 BEGIN
   UPDATE IC交费变更 SET FLastStamp = FLastStamp + 1;
   UPDATE IC交费 SET FStamp = (SELECT FLastStamp FROM IC交费变更) WHERE rowid = NEW.rowid;
 END;
 
-CREATE TRIGGER IC交费_修改盖戳 AFTER UPDATE ON IC交费 FOR EACH ROW
+CREATE TRIGGER IC交费_修改盖戳 AFTER UPDATE OF FPeriod, 用户编号, FFlag, 期初结余, 本期金额, 滞纳金, 应缴金额, 实缴金额,
+  期末结余, 缴纳期间, 缴费日期, 单据编号, 收费操作人, FCalculated, FStamp ON IC交费 FOR EACH ROW
 WHEN NEW.FStamp IS OLD.FStamp OR NEW.FStamp IS NOT (SELECT FLastStamp FROM IC交费变更)
 BEGIN
   UPDATE IC交费变更 SET FLastStamp = FLastStamp + 1;

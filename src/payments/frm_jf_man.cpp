@@ -10,6 +10,7 @@
 #include "payments/marked_settlement.h"
 #include "payments/payment_deadline.h"
 #include "payments/payment_prompts.h"
+#include "payments/row_stamps.h"
 #include "payments/row_state.h"
 #include "payments/uncalculated_rows.h"
 #include "platform/db/sql_literal.h"
@@ -152,6 +153,12 @@ FrmJFMan::FrmJFMan()
     selection_ = new widgets::RowSelection(grid_, model_);
     connect(model_, &widgets::RecordsetTableModel::recordsCounted, this, [this] { refreshStatus(); });
     selection_->setGuard([this](const db::BookmarkSet&) { return choosing_; });
+    // A list read again names its rows anew: the marks of the rows before go
+    // (a mark by condition carries them over itself).
+    connect(&list_, &db::Recordset::rowsReset, this, [this] { marks_.clear(); });
+    // Each list reads the fee rows' stamp fence with its keys: a row marked is
+    // written only while it stands as it did when marked.
+    list_.setKeysetFence(stampFenceStatement());
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { toolCommand(u"选择"_s); });
     connect(grid_, &widgets::GridView::currentRowChanged, this, [this] {
         if (!busy_)
@@ -325,23 +332,24 @@ const db::BookmarkSet& FrmJFMan::marks() const
 
 long long FrmJFMan::markedRows() const
 {
-    return selection_->count();
+    return list_.rowsIn(marks_.all());
 }
 
-void FrmJFMan::choose(const db::BookmarkSet& marks)
+void FrmJFMan::showMarks()
 {
     const QScopedValueRollback choosing(choosing_, true);
-    selection_->select(marks);
+    selection_->select(marks_.all());
 }
 
 void FrmJFMan::choose(db::Bookmark row, bool marked)
 {
-    db::BookmarkSet marks = selection_->marks();
+    db::BookmarkSet rows;
+    rows.insert(row);
     if (marked)
-        marks.insert(row);
+        marks_.mark(rows, list_.keysetFence());
     else
-        marks.erase(row);
-    choose(marks);
+        marks_.unmark(rows);
+    showMarks();
 }
 
 bool FrmJFMan::openList()
@@ -426,6 +434,9 @@ void FrmJFMan::showProgress(bool shown)
 
 void FrmJFMan::settle(ListAction action, bool all)
 {
+    // A command over the marks waits for a marking still reading.
+    while (!all && list_.requeryingApart())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
     if (!list_.isOpen() || list_.recordCount() <= 0)
         return;
     // A tool-bar click does not move the focus: the date is checked at the moment of use.
@@ -450,7 +461,7 @@ void FrmJFMan::settle(ListAction action, bool all)
     if (all) {
         result = settleListed(session::AisConn(), request, scope_, progress);
     } else {
-        result = settleMarked(session::AisConn(), request, list_, selection_->marks(), progress,
+        result = settleMarked(session::AisConn(), request, list_, marks_, progress,
                               listQuery(scope_, order_, {}, settledFields()));
     }
     showProgress(false);
@@ -717,7 +728,7 @@ bool FrmJFMan::toggleCurrentMark()
 {
     if (!list_.isOpen() || list_.eof() || list_.bof())
         return false;
-    choose(list_.bookmark(), !selection_->isSelected(list_.bookmark()));
+    choose(list_.bookmark(), !marks_.contains(list_.bookmark()));
     return true;
 }
 
@@ -798,30 +809,53 @@ bool FrmJFMan::markCurrent(bool marked)
 }
 
 // Marks every unpaid row ("SLT-ALL-NOJF"), every paid row ("SLT-ALL-JF")
-// besides those marked, or inverts the marks ("SLT-FX").
+// besides those marked, or inverts the marks ("SLT-FX"). Marking by condition
+// reads the list again on a thread of its own, and in the same read the rows
+// that meet it: the rows another workstation added meanwhile join the list,
+// and each row found is marked as that read saw it. The marks come once read;
+// the operator works on meanwhile.
 bool FrmJFMan::markAll(const QString& key)
 {
     if (!list_.isOpen() || list_.recordCount() <= 0)
         return false;
-    services::ShowStatus(key == u"SLT-FX"_s             ? u"正在进行反向选择全部记录，请等候....."_s
-                             : key == u"SLT-ALL-NOJF"_s ? u"正在进行选择全部未缴费记录，请等候....."_s
-                                                        : u"正在进行选择全部缴费记录，请等候....."_s,
-                         this, 11);
-    // The paid rows are found in one pass, so that the rows of the list
-    // need not be fetched one by one; the marks stay runs of rows.
-    const db::BookmarkSet every = list_.bookmarksBetween(0, list_.recordCount() - 1);
-    db::BookmarkSet chosen;
     if (key == u"SLT-FX"_s) {
-        chosen = selection_->marks().complementWithin(every);
-    } else {
-        std::vector<db::Bookmark> paidRows;
-        list_.bookmarksWhere(u"缴纳否"_s, db::FindOp::Equal, text::Value(u"Y"_s), paidRows);
-        const db::BookmarkSet paid = db::BookmarkSet::of(std::move(paidRows));
-        chosen = selection_->marks();
-        chosen |= key == u"SLT-ALL-JF"_s ? paid : paid.complementWithin(every);
+        services::ShowStatus(u"正在进行反向选择全部记录，请等候....."_s, this, 11);
+        marks_.invert(list_.bookmarksBetween(0, list_.recordCount() - 1), list_.keysetFence());
+        showMarks();
+        return true;
     }
-    choose(chosen);
+    const bool paid = key == u"SLT-ALL-JF"_s;
+    services::ShowStatus(
+        paid ? u"正在进行选择全部缴费记录，请等候....."_s : u"正在进行选择全部未缴费记录，请等候....."_s, this, 11);
+    const QString condition = paid ? u"缴纳否='Y'"_s : u"(缴纳否<>'Y' OR 缴纳否 Is Null)"_s;
+    std::vector<db::BookmarkSet> carried;
+    for (const PaymentMarks::Group& group : marks_.groups())
+        carried.push_back(group.rows);
+    if (list_.requeryApart({listQuery(scope_, QString(), condition, {u"用户编号"_s})}, std::move(carried),
+                           [this](const db::Recordset::Reread& reread) { takeMarking(reread); }))
+        return false; // the end steps follow the marks
+    // Read at once where it cannot be read apart.
+    std::vector<db::Bookmark> found;
+    list_.bookmarksWhere(u"缴纳否"_s, db::FindOp::Equal, text::Value(u"Y"_s), found);
+    const db::BookmarkSet paidRows = db::BookmarkSet::of(std::move(found));
+    marks_.mark(paid ? paidRows : paidRows.complementWithin(list_.bookmarksBetween(0, list_.recordCount() - 1)),
+                list_.keysetFence());
+    showMarks();
     return true;
+}
+
+void FrmJFMan::takeMarking(const db::Recordset::Reread& reread)
+{
+    if (reread.error.isError()) {
+        ui::msgBox(u"程序读取交费表失败！"_s + ListLfCr + reread.error.description, ui::MsgButtons::OK,
+                   ui::MsgIcon::Critical, ListTitle);
+    } else {
+        marks_.replaceRows(reread.carried);
+        marks_.mark(reread.found.front(), reread.fence);
+    }
+    showMarks();
+    refreshStatus();
+    services::ShowStatus(u"就绪"_s, this, 0);
 }
 
 void FrmJFMan::choosePageSetup()
@@ -832,7 +866,8 @@ void FrmJFMan::choosePageSetup()
 void FrmJFMan::unmarkAll()
 {
     services::ShowStatus(u"正在进行取消选择选择全部记录，请等候....."_s, this, 11);
-    choose({});
+    marks_.clear();
+    showMarks();
 }
 
 // Acts only on a current row whose paid state is the one given: pays an

@@ -10,6 +10,7 @@
 // JFManPara (1): "ERROR" when the window cannot start. Right JNGL.
 #include "payments/list_scope.h"
 #include "payments/list_settlement.h"
+#include "payments/payment_marks.h"
 #include "platform/db/bookmark_set.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_base.h"
@@ -80,9 +81,11 @@ protected:
 
 private:
     void buildToolBar();
-    // Marks exactly these rows, or marks or unmarks one row.
-    void choose(const db::BookmarkSet& marks);
+    // Shows the marks as they are now; marks or unmarks one row.
+    void showMarks();
     void choose(db::Bookmark row, bool marked);
+    // Told once a mark by condition has read the list again.
+    void takeMarking(const db::Recordset::Reread& reread);
     void buildPanels();
     bool initGridColumns();
     void fillAreas();
@@ -122,6 +125,7 @@ private:
     bool busy_ = false;
     db::Recordset list_;
     widgets::RowSelection* selection_ = nullptr;
+    PaymentMarks marks_;    // what the grid's marks show, each row with the fence it was marked at
     bool choosing_ = false; // the window, not the operator, changes the marks
 
     widgets::KeyedToolBar* toolBar_ = nullptr;

@@ -1,10 +1,9 @@
 #include "payments/marked_settlement.h"
 
 #include "payments/bill_row.h"
+#include "payments/payment_marks.h"
 #include "platform/db/bookmark_set.h"
 #include "platform/db/recordset.h"
-
-#include <algorithm>
 
 namespace wy::payments {
 
@@ -14,18 +13,22 @@ namespace {
 // between the command's writes, so that no more than a chunk is held.
 constexpr long long ChunkRows = 32768;
 
-// The marked rows in the list's order, read a chunk at a time by key.
+// The marked rows, fence by fence and in the list's order, read a chunk at a time by key.
 class MarkedRows {
 public:
-    MarkedRows(const db::Recordset& list, const db::BookmarkSet& marks, const QString& narrowed)
-        : list_(list), narrowed_(narrowed), count_(list.rowsIn(marks)), chunks_(marks.chunks(ChunkRows)), reader_(list)
+    MarkedRows(const db::Recordset& list, const PaymentMarks& marks, const QString& narrowed)
+        : list_(list), narrowed_(narrowed), reader_(list)
     {
+        for (const PaymentMarks::Group& group : marks.groups()) {
+            count_ += list.rowsIn(group.rows);
+            for (db::BookmarkSet& chunk : group.rows.chunks(ChunkRows))
+                chunks_.push_back({group.ceiling, std::move(chunk)});
+        }
     }
 
     long long count() const { return count_; }
-    long long gone() const { return gone_; }
 
-    bool next(BillRow& row, db::DbError& error)
+    bool next(MarkedListRow& row, db::DbError& error)
     {
         if (at_ == chunk_.size() && !readChunk(error))
             return false;
@@ -41,11 +44,24 @@ private:
         at_ = 0;
         if (next_ == chunks_.size())
             return false;
-        error = list_.readRows(chunks_[next_++], narrowed_, [&](db::Bookmark, const db::Recordset::RowValues* values) {
-            if (values)
-                chunk_.push_back(reader_.of(*values));
-            else
-                ++gone_;
+        const auto& [ceiling, rows] = chunks_[next_++];
+        error = list_.readRows(rows, narrowed_, [&](db::Bookmark mark, const db::Recordset::RowValues* values) {
+            MarkedListRow& row = chunk_.emplace_back();
+            row.ceiling = ceiling;
+            row.present = values != nullptr;
+            if (values) {
+                row.row = reader_.of(*values);
+                row.period = row.row.period;
+                row.code = row.row.code;
+                return;
+            }
+            // Gone from the list: the key as the list read it.
+            for (const auto& [column, value] : list_.keyOf(mark)) {
+                if (column.compare(u"用户编号", Qt::CaseInsensitive) == 0)
+                    row.code = value.toText();
+                else
+                    row.period = int(value.asInteger());
+            }
         });
         if (error.isError())
             return false;
@@ -54,27 +70,23 @@ private:
 
     const db::Recordset& list_;
     const QString narrowed_;
-    const long long count_;
-    const std::vector<db::BookmarkSet> chunks_;
     const BillRowReader reader_;
+    long long count_ = 0;
+    std::vector<std::pair<long long, db::BookmarkSet>> chunks_; // with the fence of their rows
     std::size_t next_ = 0;
-    std::vector<BillRow> chunk_;
+    std::vector<MarkedListRow> chunk_;
     std::size_t at_ = 0;
-    long long gone_ = 0;
 };
 
 } // namespace
 
 SettleResult settleMarked(db::Connection& connection, const SettleRequest& request, const db::Recordset& list,
-                          const db::BookmarkSet& marks, const Progress& progress, const QString& narrowed)
+                          const PaymentMarks& marks, const Progress& progress, const QString& narrowed)
 {
     MarkedRows rows(list, marks, narrowed);
-    SettleResult result = settleRows(
-        connection, request, rows.count(), [&](BillRow& row, db::DbError& error) { return rows.next(row, error); },
-        progress);
-    if (!result.error.isError())
-        result.asked += rows.gone();
-    return result;
+    return settleAsMarked(
+        connection, request, rows.count(),
+        [&](MarkedListRow& row, db::DbError& error) { return rows.next(row, error); }, progress);
 }
 
 } // namespace wy::payments

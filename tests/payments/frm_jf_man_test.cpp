@@ -40,6 +40,15 @@ using namespace wy::payments;
 
 namespace {
 
+// Runs a menu item as the operator does; a mark by condition reads the list
+// again apart, and its marks come in the event loop.
+void menu(FrmJFMan& w, const QString& key)
+{
+    w.menuCommand(key);
+    while (w.list().requeryingApart())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 class FrmJFManTest : public test::PaymentWindowTest<FrmJFMan> {
 protected:
     QString paidCount() { return scalar(u"SELECT Count(*) FROM IC交费 WHERE FFlag='Y'"_s); }
@@ -82,7 +91,7 @@ TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndEachLongCommandTellsTheStatusBarAn
 
     FrmJFMan& w = *window;
     w.toolCommand(u"修改"_s);
-    w.menuCommand(u"期间"_s + QString::number(period));
+    menu(w, u"期间"_s + QString::number(period));
     const long long listed = w.list().recordCount();
     ASSERT_GT(listed, 1);
     // Every row in the grid, as once it is painted, before the marks are counted.
@@ -112,17 +121,17 @@ TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndEachLongCommandTellsTheStatusBarAn
         SCOPED_TRACE(qPrintable(key));
         if (key == u"JF-SLT"_s) {
             w.list().setBookmark(w.list().bookmarkAt(0));
-            w.menuCommand(u"SLT-CURR"_s);
+            menu(w, u"SLT-CURR"_s);
         }
         if (key == u"JF-NOSLT"_s)
-            w.menuCommand(u"SLT-ALL-JF"_s); // the list read again after paying holds no marks
+            menu(w, u"SLT-ALL-JF"_s); // the list read again after paying holds no marks
         if (key == u"缴费期限设置"_s)
             dialogs.answerInput(u"2026-12-28"_s);
         if (!key.startsWith(u"SLT-"_s) && key != u"CANCEL-ALL"_s)
             dialogs.answerMessage(ui::vbOK); // what the command changed
 
         status->shown.clear();
-        w.menuCommand(key);
+        menu(w, key);
         EXPECT_TRUE(status->shown.contains(QString::fromUtf8(c.busy))) << qPrintable(status->shown.join(u'/'));
         EXPECT_EQ(status->shown.value(status->shown.size() - 1), u"就绪"_s);
         EXPECT_EQ(w.markedRows(), rowsOf(c.marked));
@@ -167,28 +176,28 @@ TEST_F(FrmJFManTest, NameFilterWithAnApostropheStaysAPattern)
     calculate();
     FrmJFMan& w = open();
     dialogs.answerInput(u"x' OR 用户名称 LIKE '%"_s);
-    w.menuCommand(u"NAME"_s);
+    menu(w, u"NAME"_s);
     EXPECT_EQ(w.list().recordCount(), 0);
     w.toolCommand(u"修改"_s);
-    w.menuCommand(u"JF-ALL"_s);
-    w.menuCommand(u"JF-SLT"_s);
-    w.menuCommand(u"JF-JZ"_s);
+    menu(w, u"JF-ALL"_s);
+    menu(w, u"JF-SLT"_s);
+    menu(w, u"JF-JZ"_s);
     EXPECT_EQ(paidCount(), u"0"_s);
     EXPECT_TRUE(dialogs.messages().empty()) << "an empty list: nothing to say";
 
     dialogs.answerInput(u"赵*"_s);
-    w.menuCommand(u"NAME"_s);
+    menu(w, u"NAME"_s);
     ASSERT_GT(w.list().recordCount(), 0);
     dialogs.answerInput(u"2026-12-05"_s);
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(u"缴费期限设置"_s);
+    menu(w, u"缴费期限设置"_s);
     EXPECT_EQ(dialogs.messages().back().text,
               u"缴费期限已设置为 2026-12-05：全部期间中列出的未缴费记录，共 "_s
                   + QString::number(w.list().recordCount()) + u" 条。"_s);
     EXPECT_EQ(scalar(u"SELECT Count(*) FROM 交费 WHERE 缴费期限='2026-12-05'"_s),
               QString::number(w.list().recordCount()));
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(u"JF-ALL"_s);
+    menu(w, u"JF-ALL"_s);
     EXPECT_EQ(paidCount(), QString::number(w.list().recordCount())) << "only the listed rows";
     EXPECT_EQ(dialogs.messages().back().text, u"共处理 "_s + QString::number(w.list().recordCount()) + u" 条记录。"_s);
 }
@@ -199,7 +208,7 @@ TEST_F(FrmJFManTest, DeadlineReachesEveryUnpaidRowOfTheShownPeriodWhateverTheFil
 {
     calculate();
     FrmJFMan& w = open();
-    w.menuCommand(u"期间"_s + QString::number(period));
+    menu(w, u"期间"_s + QString::number(period));
     const QString inPeriod = u" FROM IC交费 WHERE FPeriod="_s + QString::number(period);
     const QString unpaidRows = inPeriod + u" AND (FFlag<>'Y' OR FFlag IS NULL)"_s;
     const QString unpaid = scalar(u"SELECT Count(*)"_s + unpaidRows);
@@ -219,11 +228,11 @@ TEST_F(FrmJFManTest, DeadlineReachesEveryUnpaidRowOfTheShownPeriodWhateverTheFil
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.answerInput(QString::fromUtf8(c.filter));
-        w.menuCommand(u"NAME"_s);
+        menu(w, u"NAME"_s);
         ASSERT_LT(w.list().recordCount(), unpaid.toInt());
         dialogs.answerInput(QString::fromUtf8(c.answer));
         dialogs.answerMessage(ui::vbOK);
-        w.menuCommand(u"缴费期限设置"_s);
+        menu(w, u"缴费期限设置"_s);
         EXPECT_EQ(dialogs.messages().back().text, QString::fromUtf8(c.said) + note);
         EXPECT_EQ(scalar(u"SELECT Min(IIf(缴费期限 IS NULL,'none',缴费期限)) & '|' & "
                          "Max(IIf(缴费期限 IS NULL,'none',缴费期限))"_s
@@ -270,7 +279,7 @@ TEST_F(FrmJFManTest, CarryForwardNeedsTheCurrentPeriodShown)
     w.toolCommand(u"修改"_s);
     for (const char* key : {"JF-JZ", "JF-NOJZ"}) {
         dialogs.answerMessage(ui::vbOK);
-        w.menuCommand(QString::fromUtf8(key));
+        menu(w, QString::fromUtf8(key));
         ASSERT_FALSE(dialogs.messages().empty()) << key;
         EXPECT_TRUE(dialogs.messages().back().text.endsWith(u"只处理本期的记录，请先在“期间”中选择本期。"_s)) << key;
         EXPECT_EQ(dialogs.messages().back().title, u"费用缴纳管理"_s);
@@ -288,7 +297,7 @@ TEST_F(FrmJFManTest, UncalculatedRowsArePassedOverAndEveryBulkCommandSaysWhatItD
 {
     FrmJFMan& w = open();
     w.toolCommand(u"修改"_s);
-    w.menuCommand(u"期间"_s + QString::number(period));
+    menu(w, u"期间"_s + QString::number(period));
     const QString rows = scalar(u"SELECT Count(*) FROM IC交费 WHERE FPeriod="_s + QString::number(period));
     const auto passedOver = [](const QString& count) {
         return u"共处理 0 条记录。\r\n"_s + count + u" 条记录的费用尚未计算，未处理，请先进行费用综合计算。"_s;
@@ -306,9 +315,9 @@ TEST_F(FrmJFManTest, UncalculatedRowsArePassedOverAndEveryBulkCommandSaysWhatItD
     };
     for (const auto& c : uncalculated) {
         if (QString::fromUtf8(c.key) == u"JF-SLT"_s)
-            w.menuCommand(u"SLT-CURR"_s);
+            menu(w, u"SLT-CURR"_s);
         dialogs.answerMessage(ui::vbOK);
-        w.menuCommand(QString::fromUtf8(c.key));
+        menu(w, QString::fromUtf8(c.key));
         ASSERT_FALSE(dialogs.messages().empty()) << c.key;
         EXPECT_EQ(dialogs.messages().back().text, c.said) << c.key;
         EXPECT_EQ(paidCount(), u"0"_s) << c.key;
@@ -317,18 +326,18 @@ TEST_F(FrmJFManTest, UncalculatedRowsArePassedOverAndEveryBulkCommandSaysWhatItD
     calculate();
     w.toolCommand(u"刷新"_s);
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(u"JF-JZ"_s);
+    menu(w, u"JF-JZ"_s);
     EXPECT_EQ(dialogs.messages().back().text, u"共处理 "_s + rows + u" 条记录。"_s);
     EXPECT_EQ(paidCount(), rows);
     EXPECT_EQ(scalar(u"SELECT Count(*) FROM IC交费 WHERE 实缴金额=0 AND 期末结余=应缴金额 AND 应缴金额>0"_s), rows);
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(u"JF-NOJZ"_s);
+    menu(w, u"JF-NOJZ"_s);
     EXPECT_EQ(dialogs.messages().back().text, u"共处理 "_s + rows + u" 条记录。"_s);
     EXPECT_EQ(paidCount(), u"0"_s);
     EXPECT_EQ(scalar(u"SELECT Count(*) FROM IC交费 WHERE 缴纳期间=-1 AND Abs(期末结余)<0.1"_s), rows);
 
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(u"JF-NOJZ"_s);
+    menu(w, u"JF-NOJZ"_s);
     EXPECT_EQ(dialogs.messages().back().text, u"共处理 0 条记录。"_s) << "nothing left to take back";
     EXPECT_EQ(dialogs.unusedAnswers(), 0);
 }
@@ -341,31 +350,31 @@ TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
     ASSERT_GE(rows, 5);
     for (long long r : {1, 3}) {
         w.list().setBookmark(w.list().bookmarkAt(r));
-        w.menuCommand(u"SLT-CURR"_s);
+        menu(w, u"SLT-CURR"_s);
     }
     EXPECT_EQ(w.markedRows(), 2);
     EXPECT_EQ(w.grid()->selectionModel()->selectedRows().size(), 2) << "the marked rows show";
     w.grid()->selectRow(0); // the operator's own marking is refused
     EXPECT_EQ(w.markedRows(), 2);
     EXPECT_EQ(w.grid()->selectionModel()->selectedRows().size(), 2);
-    w.menuCommand(u"SLT-FX"_s);
+    menu(w, u"SLT-FX"_s);
     EXPECT_EQ(w.markedRows(), rows - 2);
-    w.menuCommand(u"SLT-FX"_s);
+    menu(w, u"SLT-FX"_s);
     ASSERT_EQ(w.markedRows(), 2);
     w.toolCommand(u"修改"_s);
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(u"JF-SLT"_s);
+    menu(w, u"JF-SLT"_s);
     EXPECT_EQ(paidCount(), u"2"_s);
     EXPECT_EQ(dialogs.messages().back().text, u"共处理 2 条记录。"_s);
-    w.menuCommand(u"CANCEL-ALL"_s);
+    menu(w, u"CANCEL-ALL"_s);
     EXPECT_TRUE(w.marks().empty());
-    w.menuCommand(u"SLT-ALL-NOJF"_s);
+    menu(w, u"SLT-ALL-NOJF"_s);
     EXPECT_EQ(w.markedRows(), w.list().recordCount() - 2);
-    w.menuCommand(u"CANCEL-ALL"_s);
-    w.menuCommand(u"SLT-ALL-JF"_s);
+    menu(w, u"CANCEL-ALL"_s);
+    menu(w, u"SLT-ALL-JF"_s);
     EXPECT_EQ(w.markedRows(), 2);
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(u"JF-NOSLT"_s);
+    menu(w, u"JF-NOSLT"_s);
     EXPECT_EQ(paidCount(), u"0"_s);
     EXPECT_EQ(dialogs.messages().back().text, u"共处理 2 条记录。"_s);
 }
@@ -391,36 +400,36 @@ TEST_F(FrmJFManTest, MarkedRowsChangedMeanwhileAreLeftAndReported)
     db::Connection other; // another workstation
     ASSERT_FALSE(other.open(session::AisConn().connectionString()).isError());
     const auto exec = [&](const QString& sql) { ASSERT_FALSE(other.execute(sql).isError()) << sql.toStdString(); };
-    w.menuCommand(u"SLT-FX"_s); // none marked: every row
+    menu(w, u"SLT-FX"_s); // none marked: every row
     ASSERT_EQ(w.markedRows(), rows);
     exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间="_s + QString::number(period) + u", 收费操作人='收银'"_s + where(1));
     exec(u"UPDATE IC交费 SET 期初结余=期初结余+1"_s + where(3));
     const int said = int(dialogs.messages().size());
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(u"JF-SLT"_s);
+    menu(w, u"JF-SLT"_s);
     ASSERT_EQ(dialogs.messages().size(), std::size_t(said + 1));
     EXPECT_EQ(dialogs.messages().back().text,
               u"共处理 "_s + QString::number(rows - 2)
-                  + u" 条记录。\r\n2 条记录已被其他用户修改，未处理，请刷新后再试。"_s);
+                  + u" 条记录。\r\n1 条记录已被其他用户修改，未处理，请刷新后再试。"
+                    "\r\n1 条记录在选择后已被其他用户修改，现已缴纳，未处理。"_s);
     EXPECT_EQ(paidCount(), QString::number(rows - 1));
     EXPECT_EQ(scalar(u"SELECT 收费操作人 FROM IC交费"_s + where(1)), u"收银"_s) << "not paid twice";
 
     // Reopening the marked rows states each row as the list read it again.
     const QString changed = where(0);
-    w.menuCommand(u"SLT-FX"_s);
+    menu(w, u"SLT-FX"_s);
     exec(u"UPDATE IC交费 SET 期末结余=期末结余+1"_s + changed);
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(u"JF-NOSLT"_s);
-    EXPECT_TRUE(dialogs.messages().back().text.endsWith(u"1 条记录已被其他用户修改，未处理，请刷新后再试。"_s));
+    menu(w, u"JF-NOSLT"_s);
+    EXPECT_TRUE(dialogs.messages().back().text.contains(u"\r\n1 条记录已被其他用户修改，未处理，请刷新后再试。"_s));
     EXPECT_EQ(paidCount(), u"1"_s);
     EXPECT_EQ(scalar(u"SELECT FFlag FROM IC交费"_s + changed), u"Y"_s);
 }
 
-// A list counted and read from its end (Ctrl+End) shows rows another
-// workstation adds among those it has not read yet where they sort, out of
-// the order their bookmarks were given in: marking every row, inverting,
-// counting and paying the marked rows reach every row shown marked once and
-// no row shown unmarked.
+// A list counted and read from its end (Ctrl+End) shows the rows of its read:
+// rows another workstation adds join it when it is read again (刷新), where
+// they sort; marking every row, inverting, counting and paying the marked rows
+// then reach every row shown marked once and no row shown unmarked.
 TEST_F(FrmJFManTest, RowsAddedAmongThoseNotReadAreMarkedCountedAndPaidOnce)
 {
     calculate();
@@ -454,7 +463,11 @@ TEST_F(FrmJFManTest, RowsAddedAmongThoseNotReadAreMarkedCountedAndPaidOnce)
     QApplication::processEvents();
     ASSERT_EQ(list.valueAt(counted - 1, code).toText(), u"Z9990"_s);
     addRows(u"VALUES ('Z5005'), ('Z5015'), ('Z6005')"_s);
-    QStringList shown; // reading the list finds the rows added
+    for (long long p = 0; p < counted; ++p)
+        list.valueAt(p, code);
+    ASSERT_EQ(list.recordCount(), counted) << "the list stays as read";
+    w.toolCommand(u"刷新"_s);
+    QStringList shown;
     for (long long p = 0; p < list.recordCount(); ++p)
         shown << list.valueAt(p, code).toText();
     const long long rows = list.recordCount();
@@ -468,25 +481,25 @@ TEST_F(FrmJFManTest, RowsAddedAmongThoseNotReadAreMarkedCountedAndPaidOnce)
         return marked;
     };
 
-    w.menuCommand(u"SLT-FX"_s); // none marked: every row
+    menu(w, u"SLT-FX"_s); // none marked: every row
     EXPECT_EQ(w.markedRows(), rows);
     EXPECT_EQ(shownMarked(), shown);
     const long long added = shown.indexOf(u"Z5005"_s);
     for (const long long p : {0LL, added}) {
         ASSERT_FALSE(list.setBookmark(list.bookmarkAt(p)).isError());
-        w.menuCommand(u"CANCEL-CURR"_s);
+        menu(w, u"CANCEL-CURR"_s);
     }
     EXPECT_EQ(w.markedRows(), rows - 2);
-    w.menuCommand(u"SLT-FX"_s);
+    menu(w, u"SLT-FX"_s);
     EXPECT_EQ(w.markedRows(), 2);
     EXPECT_EQ(shownMarked(), (QStringList{shown[0], u"Z5005"_s}));
-    w.menuCommand(u"SLT-FX"_s);
+    menu(w, u"SLT-FX"_s);
     ASSERT_EQ(w.markedRows(), rows - 2);
     const QStringList marked = shownMarked();
 
     w.toolCommand(u"修改"_s);
     dialogs.answerMessage(ui::vbOK);
-    w.menuCommand(u"JF-SLT"_s);
+    menu(w, u"JF-SLT"_s);
     EXPECT_EQ(dialogs.messages().back().text, u"共处理 %1 条记录。"_s.arg(rows - 2));
     QStringList paid;
     db::Recordset read;

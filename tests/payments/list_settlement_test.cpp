@@ -7,6 +7,8 @@
 #include "payments/list_settlement.h"
 #include "payments/marked_settlement.h"
 #include "payments/payment_deadline.h"
+#include "payments/payment_marks.h"
+#include "payments/row_stamps.h"
 #include "platform/db/bookmark_set.h"
 #include "platform/db/recordset.h"
 #include "services/text_helpers.h"
@@ -98,29 +100,32 @@ TEST_F(ListSettlementTest, SelectedRowsChangedMeanwhileAreLeftAndCounted)
     EXPECT_EQ(row(u"B1"_s, Current, "FFlag & '|' & 单据编号"), u"|0"_s);
 }
 
-// The rows marked in the list, read in a pass of the list's statement: a
-// marked row another workstation deleted meanwhile is counted as changed, not
-// passed over unseen; the rows left unmarked stay as they are.
+// The rows marked in the list, read by key: a marked row another workstation
+// deleted meanwhile is counted as gone from the list, not passed over unseen;
+// the rows left unmarked stay as they are.
 TEST_F(ListSettlementTest, MarkedRowsAreSettledAndOneDeletedMeanwhileIsCounted)
 {
     ListScope all;
     all.currPeriod = Current;
     const auto marked = [&](db::Recordset& list, long long first, long long last) {
+        list.setKeysetFence(stampFenceStatement());
         EXPECT_FALSE(widgets::openPagedList(list, listQuery(all, u"用户编号, 期间"_s), connection).isError());
-        return list.bookmarksBetween(first, last);
+        PaymentMarks marks;
+        marks.mark(list.bookmarksBetween(first, last), list.keysetFence());
+        return marks;
     };
     db::Recordset list;
-    const db::BookmarkSet everyRow = marked(list, 0, 2);
+    const PaymentMarks everyRow = marked(list, 0, 2);
     exec(u"DELETE FROM IC交费 WHERE 用户编号='B1'"_s);
     const SettleResult paid = settleMarked(connection, request(ListAction::Pay), list, everyRow);
     ASSERT_FALSE(paid.error.isError()) << paid.error.description.toStdString();
-    EXPECT_EQ(paid.asked, 3);
     EXPECT_EQ(paid.written, 2);
-    EXPECT_TRUE(settleReport(paid).contains(u"1 条记录已被其他用户修改"_s));
+    EXPECT_EQ(paid.gone, 1);
+    EXPECT_TRUE(settleReport(paid).contains(u"1 条记录已不在列表中"_s));
     EXPECT_EQ(row(Code, Earlier, "FFlag & '|' & 缴纳期间 & '|' & 收费操作人"), u"Y|202412|O'Hara"_s);
 
     db::Recordset again;
-    const db::BookmarkSet second = marked(again, 1, 1);
+    const PaymentMarks second = marked(again, 1, 1);
     const SettleResult reopened = settleMarked(connection, request(ListAction::Reopen), again, second);
     ASSERT_FALSE(reopened.error.isError()) << reopened.error.description.toStdString();
     EXPECT_EQ(reopened.asked, 1);
@@ -130,8 +135,8 @@ TEST_F(ListSettlementTest, MarkedRowsAreSettledAndOneDeletedMeanwhileIsCounted)
 }
 
 // The same through the list's statement narrowed to the fields a settlement
-// reads: the marked rows not shown yet come through it as they are now, and
-// are settled from that state.
+// reads: the marked rows come through it as they are, and are settled from
+// that state.
 TEST_F(ListSettlementTest, MarkedRowsReadThroughTheNarrowedListAreSettledAsThroughTheList)
 {
     db::Connection native(db::nativeSqlite());
@@ -146,10 +151,12 @@ TEST_F(ListSettlementTest, MarkedRowsReadThroughTheNarrowedListAreSettledAsThrou
     all.currPeriod = Current;
     const QString order = u"用户编号, 期间"_s;
     for (const ListAction action : {ListAction::Pay, ListAction::Reopen}) {
+        exec(u"UPDATE IC交费 SET 期初结余=期初结余+5 WHERE 用户编号='N0400'"_s);
         db::Recordset list;
+        list.setKeysetFence(stampFenceStatement());
         ASSERT_FALSE(widgets::openPagedList(list, listQuery(all, order), connection).isError());
-        const db::BookmarkSet everyRow = list.bookmarksBetween(0, list.recordCount() - 1);
-        exec(u"UPDATE IC交费 SET 期初结余=期初结余+5 WHERE 用户编号='N0400'"_s); // not shown yet
+        PaymentMarks everyRow;
+        everyRow.mark(list.bookmarksBetween(0, list.recordCount() - 1), list.keysetFence());
         const SettleResult result =
             settleMarked(connection, request(action), list, everyRow, {}, listQuery(all, order, {}, settledFields()));
         ASSERT_FALSE(result.error.isError()) << result.error.description.toStdString();

@@ -472,6 +472,18 @@ DbError Recordset::readRows(const BookmarkSet& rows, const QString& narrowed,
                                 });
 }
 
+std::vector<std::pair<QString, Value>> Recordset::keyOf(Bookmark row) const
+{
+    std::vector<std::pair<QString, Value>> key;
+    if (!snapshot_ || !snapshot_->keyed() || !snapshot_->target() || !row.isValid() || row.row_ > UINT32_MAX)
+        return key;
+    const std::vector<RawCell> cells = snapshot_->keyCellsOf(static_cast<Snapshot::RowId>(row.row_));
+    const std::vector<std::string>& columns = snapshot_->target()->keyColumns;
+    for (std::size_t k = 0; k < cells.size() && k < columns.size(); ++k)
+        key.emplace_back(QString::fromStdString(columns[k]), valueOfCell(cells[k]));
+    return key;
+}
+
 long long Recordset::keysetFence() const
 {
     return snapshot_ ? snapshot_->fence() : -1;

@@ -147,12 +147,17 @@ public:
     using RowValues = std::function<text::Value(int index)>;
     DbError readRows(const BookmarkSet& rows, const QString& narrowed,
                      const std::function<void(Bookmark, const RowValues*)>& visit) const;
+    // A keyset cursor's row's key as the list read it: its write target's
+    // key columns by name, with their values; empty for no such row.
+    std::vector<std::pair<QString, text::Value>> keyOf(Bookmark row) const;
     // A statement giving one integer, read with the keys of a keyset cursor
     // in the same read (from the next open or requery on): a number telling
     // the state of the account set the rows were read at, such as a
     // counter every write of the rows raises.
     void setKeysetFence(const QString& fence) { fenceSource_ = fence; }
-    // The fence read with the keys of the rows now listed; -1 without one.
+    // The fence read with the keys the rows now listed were first shown from
+    // (the first screens' read): every value the list has shown since is of
+    // that state or later. -1 without one.
     long long keysetFence() const;
     // Reads a keyset cursor's rows again on a thread of its own, as requery()
     // reads them at once, and in the same read the rows among them that each

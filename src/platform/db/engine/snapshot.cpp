@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +45,7 @@ struct Snapshot::Pages {
     KeysetQuery whole;              // reads the whole keyset
     std::shared_ptr<Keyset> keyset; // the list's keys; only the first rows' while the whole read is pending
     bool pending = false;
+    long long shownFence = -1;          // the fence of the read the rows were first shown from
     Keyset added;                       // the keys of rows added here, numbered from the keyset's size on
     std::string rowByKeySql;            // the statement narrowed to one row by its keys
     StatementHandle rowByKey;           // prepared at the first fetch, reset after every row
@@ -101,6 +103,20 @@ void Snapshot::findKeyCells(sqlite3_stmt* st, const TranslatedStatement& stateme
         target_ = target;
     else
         keyCells_.clear();
+    // The visible fields that show a key column (the same column of the same
+    // table): a row shown as deleted keeps its key there too.
+    for (int c = 0; c < visible && found; ++c) {
+        const char* table = sqlite3_column_table_name(st, c);
+        const char* origin = sqlite3_column_origin_name(st, c);
+        for (int k = 0; k < keys && table && origin; ++k) {
+            const int cell = keyCells_[k];
+            const char* keyTable = sqlite3_column_table_name(st, cell);
+            const char* keyOrigin = sqlite3_column_origin_name(st, cell);
+            if (cell != c && keyTable && keyOrigin && std::string_view(table) == keyTable
+                && std::string_view(origin) == keyOrigin)
+                keyShownIn_.emplace_back(c, k);
+        }
+    }
 }
 
 DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statement,
@@ -209,6 +225,7 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     if (DbError error = readKeyset(*core, first, *pages->keyset); error.isError())
         return error;
     // One key more than the first screens' tells that there are more.
+    pages->shownFence = pages->keyset->fence;
     if (pages->keyset->size > FirstKeys) {
         pages->keyset->size = FirstKeys;
         pages->pending = true;
@@ -240,6 +257,7 @@ std::shared_ptr<Snapshot> Snapshot::ofKeyset(const Snapshot& like, std::unique_p
     snapshot->cellCount_ = like.cellCount_;
     snapshot->target_ = like.target_;
     snapshot->keyCells_ = like.keyCells_;
+    snapshot->keyShownIn_ = like.keyShownIn_;
     const Pages& from = *like.pages_;
     auto pages = std::make_shared<Pages>();
     pages->core = from.core;
@@ -250,6 +268,7 @@ std::shared_ptr<Snapshot> Snapshot::ofKeyset(const Snapshot& like, std::unique_p
     pages->rowByKeySql = from.rowByKeySql;
     pages->nullRow = from.nullRow;
     pages->keyset = std::move(keyset);
+    pages->shownFence = pages->keyset->fence;
     snapshot->pages_ = pages;
     snapshot->rows_.appendPending(pages->keyset->size);
     snapshot->order_.makeThrough(pages->keyset->size);
@@ -264,19 +283,12 @@ KeysetQuery Snapshot::keysetQuery(std::vector<std::string> findings) const
     return query;
 }
 
-std::string Snapshot::keyOfRow(RowId row) const
+std::vector<RawCell> Snapshot::keyCellsOf(RowId row) const
 {
-    const Pages& p = *pages_;
-    const std::uint8_t* key = p.keyData(row);
-    if (!key)
-        return {};
-    thread_local std::vector<RawCell> cells;
-    thread_local RowEncoder encoder;
-    RowStore::decode(key, p.keyCount, cells);
-    encoder.clear();
-    for (const RawCell& cell : cells)
-        encoder.add(cell);
-    return keyText(encoder);
+    std::vector<RawCell> cells;
+    if (const std::uint8_t* key = pages_->keyData(row))
+        RowStore::decode(key, pages_->keyCount, cells);
+    return cells;
 }
 
 std::optional<Snapshot::RowId> Snapshot::rowOfKey(const std::string& key) const
@@ -292,7 +304,7 @@ int Snapshot::keyCount() const
 
 long long Snapshot::fence() const
 {
-    return pages_ ? pages_->keyset->fence : -1;
+    return pages_ ? pages_->shownFence : -1;
 }
 
 bool Snapshot::countPending() const
@@ -407,6 +419,7 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
             }
         ++generation_;
     } else {
+        p.shownFence = p.keyset->fence;
         p.fetched.clear();
         rows_ = RowStore();
         rows_.appendPending(p.keyset->size);
@@ -486,10 +499,14 @@ void Snapshot::fetchPage(int position) const
             // statement's rows: shown as deleted, still named by its keys.
             for (int i = 0; i < cellCount_; ++i) {
                 const auto keyCell = std::find(keyCells_.begin(), keyCells_.end(), i);
-                if (keyCell == keyCells_.end())
-                    p.encoder.addNull();
-                else
+                const auto shown = std::find_if(keyShownIn_.begin(), keyShownIn_.end(),
+                                                [i](const auto& field) { return field.first == i; });
+                if (keyCell != keyCells_.end())
                     p.encoder.add(p.cells[keyCell - keyCells_.begin()]);
+                else if (shown != keyShownIn_.end())
+                    p.encoder.add(p.cells[shown->second]);
+                else
+                    p.encoder.addNull();
             }
         } else {
             sqlite3_reset(st); // busy or failed: fetched again when next asked for

@@ -89,16 +89,17 @@ public:
     void takeKeysApart() const;
     bool keyed() const { return pages_ != nullptr; }
     int keyCount() const;
-    // The fence read with the keys (-1 without one).
+    // The fence read with the keys the rows were first shown from (-1
+    // without one): every value shown since is of that state or later.
     long long fence() const;
     // A keyed snapshot's rows from a keyset read whole (a requery read apart).
     static std::shared_ptr<Snapshot> ofKeyset(const Snapshot& like, std::unique_ptr<Keyset> keyset);
     // How a keyed snapshot reads its whole keyset again (for a requery read
     // apart), with the findings given.
     KeysetQuery keysetQuery(std::vector<std::string> findings) const;
-    // The key of a row (empty for a row added here whose key the file gave),
-    // and the row of a key.
-    std::string keyOfRow(RowId row) const;
+    // The key cells of a row (none for a row added here whose key the file
+    // gave), and the row of a key.
+    std::vector<RawCell> keyCellsOf(RowId row) const;
     std::optional<RowId> rowOfKey(const std::string& key) const;
     // Whether a row stands at the position, counting the rows only beyond those known.
     bool hasPosition(long long position) const
@@ -188,6 +189,7 @@ private:
     int cellCount_ = 0;
     std::optional<UpdateTarget> target_;
     std::vector<int> keyCells_;
+    std::vector<std::pair<int, int>> keyShownIn_; // a visible field showing key column k
     mutable RowStore rows_;        // a keyed snapshot's rows are pending until fetched, and again when let go of
     mutable RowOrder order_;       // the keyset's rows, then those added here, less those deleted here
     std::shared_ptr<Pages> pages_; // set for a keyed snapshot

@@ -1,0 +1,55 @@
+#include "payments/payment_marks.h"
+
+#include <algorithm>
+
+namespace wy::payments {
+
+db::BookmarkSet PaymentMarks::all() const
+{
+    db::BookmarkSet rows;
+    for (const Group& group : groups_)
+        rows |= group.rows;
+    return rows;
+}
+
+bool PaymentMarks::contains(db::Bookmark row) const
+{
+    return std::any_of(groups_.begin(), groups_.end(), [row](const Group& group) { return group.rows.contains(row); });
+}
+
+void PaymentMarks::mark(const db::BookmarkSet& rows, long long ceiling)
+{
+    if (rows.empty())
+        return;
+    unmark(rows);
+    const auto same =
+        std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) { return g.ceiling == ceiling; });
+    if (same != groups_.end())
+        same->rows |= rows;
+    else
+        groups_.push_back({ceiling, rows});
+}
+
+void PaymentMarks::unmark(const db::BookmarkSet& rows)
+{
+    for (Group& group : groups_)
+        group.rows = rows.complementWithin(group.rows);
+    std::erase_if(groups_, [](const Group& group) { return group.rows.empty(); });
+}
+
+void PaymentMarks::invert(const db::BookmarkSet& every, long long ceiling)
+{
+    const db::BookmarkSet unmarked = all().complementWithin(every);
+    clear();
+    mark(unmarked, ceiling);
+}
+
+void PaymentMarks::replaceRows(const std::vector<db::BookmarkSet>& rows)
+{
+    Q_ASSERT(rows.size() == groups_.size());
+    for (std::size_t i = 0; i < groups_.size() && i < rows.size(); ++i)
+        groups_[i].rows = rows[i];
+    std::erase_if(groups_, [](const Group& group) { return group.rows.empty(); });
+}
+
+} // namespace wy::payments
