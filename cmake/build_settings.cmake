@@ -12,6 +12,11 @@
 # - The program that runs carries no debug information: a cold start reads
 #   little more than its code (wy_debug_info_apart).
 
+# What a comment says must hold is a Q_ASSERT, checked in every build: Qt
+# leaves its asserts out of a build without debugging (QT_NO_DEBUG, as in
+# RelWithDebInfo, which CI and the package build) unless told to keep them.
+add_compile_definitions(QT_FORCE_ASSERTS)
+
 option(WY_UNITY_BUILD "Compile each target's files in batches (unity build)" ON)
 set(WY_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
 set(CMAKE_UNITY_BUILD ${WY_UNITY_BUILD})

@@ -12,7 +12,7 @@
 // and the median of the pairs' ratios counts. The checksum covers every value of every row of the
 // period, each by its storage class and exact bits, column by column, so that
 // a disagreement names its columns.
-//   bench_fee_calculation (SET.ZQ | --householders N) [runs]
+//   bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5]
 #include "accountsets/fee_calculation.h"
 #include "generator/bare_fee_sql.h"
 #include "generator/bare_sqlite.h"
@@ -193,14 +193,16 @@ int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
     int next = 1;
-    const auto set =
-        bench::setFromArguments(argc, argv, &next, {}, "bench_fee_calculation (SET.ZQ | --householders N) [runs]");
+    const auto set = bench::setFromArguments(argc, argv, &next, {},
+                                             "bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5]");
     if (!set)
         return 2;
     const bench::LargeSetModel& model = set->model();
     const bench::LargeSetSpec& spec = model.spec();
     const QString& copy = set->copy();
-    const int runs = argc > next ? std::max(1, std::atoi(argv[next])) : 5;
+    // A figure from fewer pairs than this moves with the machine's load.
+    constexpr int FewestPairs = 5;
+    const int runs = std::max(FewestPairs, argc > next ? std::atoi(argv[next]) : FewestPairs);
     std::vector<Result> bares, layers;
     // The sides take turns to go first.
     for (int k = 0; k < runs; ++k) {
@@ -231,10 +233,11 @@ int main(int argc, char** argv)
           {"FeeCalculation through the layer", layer, layerFastest, layerSlowest}})
         std::printf("%-36s %8.3f %7.3f-%-7.3f %8.3f %10.1f %20llu\n", name, r.seconds, fastest, slowest, r.cpuSeconds,
                     r.peakKilobytes / 1024.0, static_cast<unsigned long long>(combined(r)));
-    std::printf("time: %.3fx the plain SQLite baseline, median of %d alternated pairs (medians %.3fx, range "
-                "%.3f-%.3f; cpu %.3fx; goal <= 1.1x)\n",
-                bench::medianPairRatio(layers, bares), runs, layer.seconds / bare.seconds, layerFastest / bareSlowest,
-                layerSlowest / bareFastest, bench::medianPairRatio(layers, bares, &Result::cpuSeconds));
+    const bench::PairRatios wall = bench::pairRatios(layers, bares);
+    const bench::PairRatios cpu = bench::pairRatios(layers, bares, &Result::cpuSeconds);
+    std::printf("time: %.3fx the plain SQLite baseline, median of %d alternated pairs' ratios (spread %.3f-%.3f; "
+                "cpu %.3fx, spread %.3f-%.3f; goal <= 1.1x)\n",
+                wall.median, wall.pairs, wall.lowest, wall.highest, cpu.median, cpu.lowest, cpu.highest);
     bool same = bare.ok && layer.ok;
     for (const std::vector<Result>* side : {&bares, &layers})
         for (const Result& r : *side) {

@@ -202,19 +202,37 @@ Result median(std::vector<Result> results, double Result::*time = &Result::secon
     return results[results.size() / 2];
 }
 
-// The median of the ratios of runs taken in pairs (the k-th of each side ran
-// next to the other's k-th, the two taking turns to go first), by the given
-// clock: a pair shares the machine's load of its moment, which a ratio of the
-// two sides' medians does not. 0 when there is no pair.
+// The ratios of runs taken in pairs (the k-th of each side ran next to the
+// other's k-th, the two taking turns to go first), by the given clock: a pair
+// shares the machine's load of its moment, which a ratio of the two sides'
+// medians does not. Their median, and their spread from the lowest to the
+// highest; 0 when there is no pair.
+struct PairRatios {
+    double median = 0;
+    double lowest = 0;
+    double highest = 0;
+    int pairs = 0;
+};
+
 template <typename Result>
-double medianPairRatio(const std::vector<Result>& program, const std::vector<Result>& baseline,
-                       double Result::*time = &Result::seconds)
+PairRatios pairRatios(const std::vector<Result>& program, const std::vector<Result>& baseline,
+                      double Result::*time = &Result::seconds)
 {
     std::vector<double> ratios;
     for (std::size_t k = 0; k < std::min(program.size(), baseline.size()); ++k)
         if (baseline[k].*time > 0)
             ratios.push_back(program[k].*time / (baseline[k].*time));
-    return medianOf(ratios);
+    if (ratios.empty())
+        return {};
+    const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
+    return {medianOf(ratios), *lowest, *highest, int(ratios.size())};
+}
+
+template <typename Result>
+double medianPairRatio(const std::vector<Result>& program, const std::vector<Result>& baseline,
+                       double Result::*time = &Result::seconds)
+{
+    return pairRatios(program, baseline, time).median;
 }
 
 // The run of median time among runs of work(), each in a child of its own.

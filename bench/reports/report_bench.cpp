@@ -22,6 +22,7 @@
 //   bench_reports (SET.ZQ | --householders N [--periods P]) [runs]
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
+#include "generator/event_loop_frames.h"
 #include "generator/generated_set.h"
 #include "generator/painted_before.h"
 #include "generator/session_on_set.h"
@@ -41,7 +42,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QKeyEvent>
 
 #include <sqlite3.h>
 
@@ -225,25 +225,27 @@ Run detailInWindow(const QString& file, int period)
     para[2] = QString::number(DetailId);
     auto* window = new reports::FrmReport;
     window->resize(1200, 800);
-    if (!ui::openWindow(window, ui::ShowAs::Modeless))
-        return result;
-    window->grab(); // paints the window with its grid
+    bool painted = false;
+    {
+        const bench::GridFrames first(window->FlexGrid1());
+        if (!ui::openWindow(window, ui::ShowAs::Modeless))
+            return result;
+        painted = first.awaitOne(); // the window with its grid, as the event loop paints it
+    }
     stop(clock, result);
     // The totals row fills in once the first page is painted; the operator
     // pages down meanwhile, each page painted.
     const reports::ReportState& state = window->state();
     for (QDeadlineTimer limit(60000); state.totalsPending() && !limit.hasExpired();) {
-        const bench::Stopwatch page;
         const double pageCpu = threadCpuSeconds();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(window->FlexGrid1(), &press);
-        window->grab();
-        result.slowestPageSeconds = std::max(result.slowestPageSeconds, page.wallSeconds());
+        const double pageSeconds =
+            bench::pressAndPaint(window->FlexGrid1(), Qt::Key_PageDown, Qt::NoModifier, painted).first;
+        result.slowestPageSeconds = std::max(result.slowestPageSeconds, pageSeconds);
         result.slowestPageCpuSeconds = std::max(result.slowestPageCpuSeconds, threadCpuSeconds() - pageCpu);
         ++result.pages;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    window->grab();
+    QApplication::sendPostedEvents(); // what the totals posted, handled and painted
     result.totalsSeconds = clock.wallSeconds();
     bench::StoredChecksum sum;
     sum.integer(state.dataRows());
@@ -251,7 +253,7 @@ Run detailInWindow(const QString& file, int period)
     for (int c = FirstAmount; c < int(state.totals().texts.size()); ++c)
         sum.integer(centsOf(state.totals().texts[c]));
     result.checksum = sum.value();
-    result.ok = state.dataRows() > 0 && state.totals().made && state.period == period;
+    result.ok = painted && state.dataRows() > 0 && state.totals().made && state.period == period;
     window->close();
     return result;
 }

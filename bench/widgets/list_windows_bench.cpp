@@ -30,6 +30,7 @@
 #include "feeentry/frm_data_input.h"
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
+#include "generator/event_loop_frames.h"
 #include "generator/exit_on_error.h"
 #include "generator/large_set_writer.h"
 #include "generator/list_screens.h"
@@ -258,32 +259,6 @@ bool fileFreeForWriting(const QString& file)
     return free;
 }
 
-// A key pressed on the grid, then the events it posted, in the order the
-// program's event loop handles them (the layouts, then the repaint of what
-// changed into the window's backing store).
-void press(widgets::GridView* grid, int key, Qt::KeyboardModifiers modifiers)
-{
-    QKeyEvent event(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(grid, &event);
-    QApplication::sendPostedEvents();
-}
-
-// The same, timed. A step that painted no frame of the grid did not measure
-// what the operator sees, and fails the run.
-std::pair<double, double> pressAndPaint(widgets::GridView* grid, int key, Qt::KeyboardModifiers modifiers,
-                                        bool& painted)
-{
-    int frames = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(grid, &widgets::GridView::framePainted, [&frames] { ++frames; });
-    const bench::Stopwatch step;
-    press(grid, key, modifiers);
-    const std::pair<double, double> times{step.wallSeconds(), step.processorSeconds()};
-    QObject::disconnect(counting);
-    painted = painted && frames > 0;
-    return times;
-}
-
 // What the window does while it waits for the next key (a read ahead, say),
 // timed: the operator waits for it too when it runs long.
 double idleWork()
@@ -344,7 +319,7 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     result.countedSeconds = opening.wallSeconds();
     if (model->countPending())
         return result;
-    press(grid, Qt::Key_PageUp, Qt::NoModifier);
+    bench::press(grid, Qt::Key_PageUp, Qt::NoModifier);
     result.rows = model->recordCount();
     count.integer(result.rows);
     addScreen(first, grid, 0, screenRows);
@@ -353,14 +328,15 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
     std::vector<std::pair<double, double>> pages;
     for (int page = 0; page < PageDowns && (page + 1) * screenRows < result.rows; ++page) {
         result.slowestIdleSeconds = std::max(result.slowestIdleSeconds, idleWork());
-        pages.push_back(pressAndPaint(grid, Qt::Key_PageDown, Qt::NoModifier, painted));
+        pages.push_back(bench::pressAndPaint(grid, Qt::Key_PageDown, Qt::NoModifier, painted));
     }
     summarisePages(pages, result);
     // The screen the bare side reads last, as the list holds it after the pages it fetched and let go of.
     if (!pages.empty())
         addScreen(paged, grid, (long long)pages.size() * screenRows, screenRows);
     idleWork();
-    std::tie(result.endSeconds, result.endCpuSeconds) = pressAndPaint(grid, Qt::Key_End, Qt::ControlModifier, painted);
+    std::tie(result.endSeconds, result.endCpuSeconds) =
+        bench::pressAndPaint(grid, Qt::Key_End, Qt::ControlModifier, painted);
     addScreen(last, grid, result.rows - screenRows, screenRows);
     result.checksum = bench::combine({count.value(), first.value(), paged.value(), last.value()});
     result.fileFree = fileFreeForWriting(file);

@@ -54,7 +54,7 @@ void CalcAllFees()
         return;
     }
     showWaitWindow();
-    const QString failure = FeeCalculation(session::AisConn(), &session::current().transState).run(settings);
+    const QString failure = FeeCalculation(session::AisConn()).run(settings);
     if (failure.isEmpty())
         ui::msgBox(u"费用数据综合计算完成！"_s, MsgButtons::OK, MsgIcon::Information, u"费用数据管理"_s);
     else

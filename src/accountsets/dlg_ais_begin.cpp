@@ -11,6 +11,7 @@
 #include "session/session.h"
 #include "startup/has_right.h"
 #include "widgets/control_properties.h"
+#include "widgets/entry_text.h"
 #include "widgets/key_filter.h"
 #include <QGroupBox>
 #include <QLabel>
@@ -73,7 +74,7 @@ dlgAisBegin::dlgAisBegin() : WizardDialog(u"启用帐务"_s, 3)
     } numbers[] = {
         {PeriodsBox, 1, 99, 2040, 255, 600}, {PeriodBox, 1, 12, 3360, 795, 480}, {YearBox, 1980, 2100, 2040, 795, 720}};
     for (const auto& n : numbers) {
-        auto* box = new QLineEdit(frame1);
+        auto* box = widgets::newTextBox(frame1);
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignRight);
         widgets::setTag(box, QString::number(widgets::TagDigitsOnly));
@@ -92,7 +93,7 @@ dlgAisBegin::dlgAisBegin() : WizardDialog(u"启用帐务"_s, 3)
     ui::labelTwips(frame1, u"年"_s, 3030, 840, 300);
     ui::labelTwips(frame1, u"期"_s, 4110, 840, 300);
     ui::labelTwips(frame1, u"帐套启用起始日期："_s, 120, 1440, 1860);
-    txtCnt_[StartDateBox] = new QLineEdit(frame1);
+    txtCnt_[StartDateBox] = widgets::newTextBox(frame1);
     widgets::setTag(txtCnt_[StartDateBox], u"7"_s);
     widgets::setMaxLength(txtCnt_[StartDateBox], 10);
     widgets::installKeyFilter(txtCnt_[StartDateBox]);
@@ -213,16 +214,13 @@ void dlgAisBegin::finish()
     request.periodNumber = number(PeriodBox);
     request.periodsPerYear = periodsPerYear();
     request.startDate = startDate(txtCnt_[StartDateBox]->text());
-    session::current().transState = u"BEGIN"_s;
     const QString failure = enableAccountSet(session::AisConn(), request);
     if (!failure.isEmpty()) {
-        session::current().transState.clear();
         ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, BeginTitle);
         beginPara()[1] = u"ERROR"_s;
         session::CloseAisConn(true);
         return;
     }
-    session::current().transState = u"COMMIT"_s;
     beginPara()[1] = u"OK"_s;
     session::CloseAisConn(true);
     accept();

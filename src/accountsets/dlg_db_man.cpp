@@ -142,7 +142,7 @@ dlgDBMan::dlgDBMan()
     label(u"数据库所在的目录："_s, frameSettings_, 120, 60, 3000, 255);
     folderBox_ = pathBox(frameSettings_);
     auto* labName = label(u"帐务数据库名称(&D)："_s, frameSettings_, 120, 1560, 1800, 255);
-    nameBox_ = new QLineEdit(frameSettings_);
+    nameBox_ = widgets::newTextBox(frameSettings_);
     ui::placeTwips(nameBox_, 1920, 1510, 2640, 315);
     labName->setBuddy(nameBox_);
 

@@ -16,6 +16,7 @@
 #include "startup/has_right.h"
 #include "startup/period_reopen.h"
 #include "widgets/control_properties.h"
+#include "widgets/entry_text.h"
 #include "widgets/key_filter.h"
 #include "widgets/theme_picture.h"
 #include <QLabel>
@@ -92,7 +93,7 @@ dlgEndPeriod::dlgEndPeriod()
 
     periodLabel(this, u"下一计费期间："_s, 1440, 1605, 1320);
     for (int i = 1; i <= 4; ++i) {
-        txtCnt_[i] = new QLineEdit(this);
+        txtCnt_[i] = widgets::newTextBox(this);
         widgets::setTag(txtCnt_[i], i <= 2 ? QString::number(widgets::TagDigitsOnly) : u"7"_s);
         widgets::installKeyFilter(txtCnt_[i]);
     }
@@ -181,8 +182,6 @@ void dlgEndPeriod::closePeriod()
     }
     if (!session::OpenAisConn(true).isEmpty())
         return;
-    session::Session& s = session::current();
-    s.transState = u"BEGIN"_s;
     services::ShowStatus(Working, this, ui::PointerHourglass);
     showClosingWait();
     ClosingResult result;
@@ -192,7 +191,6 @@ void dlgEndPeriod::closePeriod()
                      .close({current_, periodsPerYear_, dateOf(txtCnt_[3]), dateOf(txtCnt_[4])});
     }
     startup::UnloadFrmWait();
-    s.transState = result.error.isEmpty() ? u"COMMIT"_s : u"ROLL"_s;
     endPeriodPara()[1] = result.error.isEmpty() ? u"OK"_s : u"ERROR"_s;
     session::CloseAisConn(true);
     services::ShowStatus(u"就绪"_s, this, ui::PointerDefault);

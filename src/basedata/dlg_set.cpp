@@ -11,6 +11,7 @@
 #include "session/session.h"
 #include "startup/has_right.h"
 #include "startup/window_availability.h"
+#include "widgets/entry_text.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 #include "widgets/paged_list.h"
@@ -122,7 +123,7 @@ void dlgSet::build()
 
     auto* label3 = new QLabel(u"合计后记入项目："_s, pic_[1]);
     placeTwips(label3, 0, 60, 1560, 255);
-    txtSetHJ_ = new QLineEdit(pic_[1]);
+    txtSetHJ_ = widgets::newTextBox(pic_[1]);
     txtSetHJ_->setReadOnly(true);
     placeTwips(txtSetHJ_, 1560, 0, 900, 315);
     cmdSetHJ_ = new QPushButton(u"重新设置"_s, pic_[1]);

@@ -155,7 +155,7 @@ QCheckBox* dlgSet_Dlg::check(int index)
 QLineEdit* dlgSet_Dlg::password(int index)
 {
     while (int(txtPassword_.size()) <= index) {
-        auto* box = new QLineEdit(this);
+        auto* box = widgets::newTextBox(this);
         box->setEchoMode(QLineEdit::Password);
         placeTwips(box, 0, 0, 1455, 315);
         box->hide();
@@ -213,7 +213,7 @@ bool dlgSet_Dlg::buildFields(const EditorHead& head)
         auto* label = new QLabel(i == 0 ? u"编号："_s : QString(), this);
         label->move(px(this, place.label.x()), px(this, place.label.y()));
         label->adjustSize();
-        auto* box = new QLineEdit(this);
+        auto* box = widgets::newTextBox(this);
         placeTwips(box, place.box.x(), place.box.y(), kBoxDesignWidth, kBoxHeight);
         widgets::setTag(box, u"202"_s);
         widgets::installKeyFilter(box);

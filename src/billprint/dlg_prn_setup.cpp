@@ -13,6 +13,7 @@
 #include "session/session.h"
 #include "startup/has_right.h"
 #include "widgets/control_properties.h"
+#include "widgets/entry_text.h"
 #include "widgets/key_filter.h"
 
 #include <QCheckBox>
@@ -110,7 +111,7 @@ void dlgPrnSetup::buildFields()
 {
     for (int i = 0; i < PrnSetupFieldCount; ++i) {
         const PrnSetupField& field = prnSetupFields()[i];
-        auto* box = new QLineEdit(picOptions_[field.page - 1]);
+        auto* box = widgets::newTextBox(picOptions_[field.page - 1]);
         box->setProperty("DataField", fieldKey(i));
         if (field.filterTag != 0) {
             widgets::setTag(box, QString::number(field.filterTag));

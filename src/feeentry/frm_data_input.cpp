@@ -178,7 +178,7 @@ void FrmDataInput::buildHeaderPanel()
             continue;
         auto* label = new QLabel(spec.label, pic2_);
         placeTwips(label, spec.labelLeft, spec.top + 60, spec.left - spec.labelLeft - 30, 270);
-        auto* box = new QLineEdit(pic2_);
+        auto* box = widgets::newTextBox(pic2_);
         placeTwips(box, spec.left, spec.top, spec.width, 315);
         box->setReadOnly(spec.locked);
         widgets::setDataField(box, spec.column);
@@ -215,7 +215,7 @@ void FrmDataInput::buildLowerPanel()
             });
     connect(inputGrid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeEditor(); });
 
-    valueEditor_ = new QLineEdit(pic1_);
+    valueEditor_ = widgets::newTextBox(pic1_);
     valueEditor_->setAlignment(Qt::AlignRight);
     valueEditor_->hide();
     widgets::setTag(valueEditor_, u"6"_s);
@@ -245,7 +245,7 @@ void FrmDataInput::buildLowerPanel()
     connect(cnrScroll_, &QScrollBar::valueChanged, this, &FrmDataInput::scrollCheckBoxes);
 
     placeTwips(new QLabel(u"费用备注信息："_s, pic1_), 5880, 15, 2355, 210);
-    remark_ = static_cast<QPlainTextEdit*>(widgets::newTextBox(true, pic1_));
+    remark_ = widgets::newMultiLineBox(pic1_);
     widgets::setDataField(remark_, u"备注信息"_s);
 
     pic3_ = new QFrame(pic1_);
@@ -255,7 +255,7 @@ void FrmDataInput::buildLowerPanel()
     placeTwips(chargeList_, 30, 30, 1470, 300);
     connect(chargeList_, &QComboBox::activated, this, [this] { lookUpCharge(); });
     chargeList_->lineEdit()->installEventFilter(this);
-    chargeAmount_ = new QLineEdit(pic3_);
+    chargeAmount_ = widgets::newTextBox(pic3_);
     chargeAmount_->setAlignment(Qt::AlignRight);
     placeTwips(chargeAmount_, 1515, 30, 630, 285);
     widgets::setTag(chargeAmount_, u"6"_s);

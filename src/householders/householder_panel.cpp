@@ -69,7 +69,7 @@ QString codeListItem(const QString& code, const QString& name, int width)
 HouseholderPanel::HouseholderPanel(PanelKind kind, QWidget* parent) : QFrame(parent), kind_(kind)
 {
     for (int i = 0; i < BoxCount; ++i) {
-        auto* box = new QLineEdit(this);
+        auto* box = widgets::newTextBox(this);
         box->setObjectName(u"txtField%1"_s.arg(i));
         widgets::setDataField(box, QString::fromUtf16(Boxes[i].column));
         widgets::installKeyFilter(box);

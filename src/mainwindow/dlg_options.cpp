@@ -98,7 +98,7 @@ dlgOptions::dlgOptions()
         txtField_[spec.index] = box;
     }
     // The array has no element 3; its place holds a box that is never shown.
-    txtField_[3] = new QLineEdit(this);
+    txtField_[3] = widgets::newTextBox(this);
     txtField_[3]->hide();
     static_cast<QLineEdit*>(txtField_[BoxJFBeginDay])->setText(u"16"_s);
     static_cast<QLineEdit*>(txtField_[BoxJFEndDay])->setText(u"20"_s);

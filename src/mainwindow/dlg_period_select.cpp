@@ -6,6 +6,7 @@
 #include "platform/ui/twips.h"
 #include "session/fee_periods.h"
 #include "session/session.h"
+#include "widgets/entry_text.h"
 #include "widgets/period_popup_menu.h"
 #include <QComboBox>
 #include <QFrame>
@@ -50,8 +51,8 @@ dlgPeriodSelect::dlgPeriodSelect()
     cbo1_->setEditText(u"等于"_s);
     placeTwips(cbo1_, 1740, 615, 1200, 315);
 
-    txtYear_ = new QLineEdit(this);
-    txtPeriod_ = new QLineEdit(this);
+    txtYear_ = widgets::newTextBox(this);
+    txtPeriod_ = widgets::newTextBox(this);
     vScroll2_ = new QScrollBar(Qt::Vertical, this);
     vScroll1_ = new QScrollBar(Qt::Vertical, this);
     for (QLineEdit* box : {txtYear_, txtPeriod_}) {

@@ -157,7 +157,7 @@ void FrmJF::buildToolBar()
     toolBar_->addWidget(cmdLateJFDate_);
     connect(cmdLateJFDate_, &QPushButton::clicked, this, &FrmJF::setDeadline);
     toolBar_->addWidget(new QLabel(u"  缴费日期："_s, toolBar_));
-    txtField_[PayDate] = new QLineEdit(toolBar_);
+    txtField_[PayDate] = widgets::newTextBox(toolBar_);
     txtField_[PayDate]->setFixedWidth(ui::TwipsScale::of(this).toPixels(1300));
     toolBar_->addWidget(txtField_[PayDate]);
 }

@@ -24,6 +24,7 @@
 #include "session/session.h"
 #include "startup/has_right.h"
 #include "startup/period_reopen.h"
+#include "widgets/entry_text.h"
 #include "widgets/grid_view.h"
 #include "widgets/keyed_tool_bar.h"
 #include "widgets/paged_list.h"
@@ -185,7 +186,7 @@ void FrmJFMan::buildToolBar()
     connect(toolBar_, &widgets::KeyedToolBar::buttonPressed, this, &FrmJFMan::toolCommand);
     connect(toolBar_, &widgets::KeyedToolBar::itemChosen, this, &FrmJFMan::menuCommand);
     toolBar_->addWidget(new QLabel(u"  缴费日期："_s, toolBar_));
-    payDate_ = new QLineEdit(toolBar_);
+    payDate_ = widgets::newTextBox(toolBar_);
     payDate_->setStyleSheet(u"color: blue"_s);
     payDate_->setFixedWidth(ui::TwipsScale::of(this).toPixels(1300));
     toolBar_->addWidget(payDate_);

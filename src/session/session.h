@@ -2,8 +2,9 @@
 // The open account set and who works on it: one Session for the program. It
 // holds the file and its folder, the workstation, the logged-in operator, the
 // one shared connection with its holds, the settings row as last loaded, the
-// report titles read from the set, and the argument arrays of the windows by
-// name. The free functions of the session folder (AisConn, GetAisSet,
+// titles of the main window's report menu and navigation links (the main
+// window reads them from the set, its navigation screen shows them), and the
+// argument arrays of the windows by name. The free functions of the session folder (AisConn, GetAisSet,
 // OperatorName...) are thin facades over current().
 #include "platform/ui/arg_array.h"
 #include "session/ais_settings_cache.h"
@@ -33,11 +34,10 @@ public:
     Session(Session&&) noexcept;
     Session& operator=(Session&&) noexcept;
 
-    QString dataPath;   // folder of the account-set files
-    QString aisFile;    // file name inside dataPath
-    QString aisName;    // display name
-    QString posNo;      // workstation number, as POS_CONFIG stores it
-    QString transState; // "BEGIN", "COMMIT" or "ROLL"
+    QString dataPath; // folder of the account-set files
+    QString aisFile;  // file name inside dataPath
+    QString aisName;  // display name
+    QString posNo;    // workstation number, as POS_CONFIG stores it
     Operator op;
 
     // The shared connection, its holds and the file it was last opened on

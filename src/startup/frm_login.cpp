@@ -11,6 +11,7 @@
 #include "startup/has_right.h"
 #include "startup/password_box.h"
 #include "widgets/control_properties.h"
+#include "widgets/entry_text.h"
 #include "widgets/field_navigation.h"
 #include "widgets/key_filter.h"
 #include "widgets/theme_picture.h"
@@ -60,7 +61,7 @@ frmLogin::frmLogin()
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(QString::fromUtf16(captions[i]), this);
         ui::placeTwips(label, 1515, labelTops[i], 1035, 255);
-        auto* box = new QLineEdit(this);
+        auto* box = widgets::newTextBox(this);
         ui::placeTwips(box, 2580, boxTops[i], 1200, 300);
         widgets::installKeyFilter(box);
         lab_[std::size_t(i)] = label;

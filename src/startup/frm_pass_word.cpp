@@ -9,6 +9,7 @@
 #include "startup/password_check.h"
 #include "startup/password_update.h"
 #include "widgets/control_properties.h"
+#include "widgets/entry_text.h"
 #include "widgets/key_filter.h"
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -55,7 +56,7 @@ frmPassWord::frmPassWord()
         auto* label = new QLabel(QString::fromUtf16(captions[i - 1]), fraStep3);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         ui::placeTwips(label, 120, tops[i - 1], 1215, 300);
-        auto* box = new QLineEdit(fraStep3);
+        auto* box = widgets::newTextBox(fraStep3);
         ui::placeTwips(box, 1380, tops[i - 1], 2010, 300);
         makePasswordBox(box);
         widgets::installKeyFilter(box);

@@ -23,10 +23,15 @@ QLineEdit* lineEditOf(const QWidget* control)
 
 } // namespace
 
+QLineEdit* newTextBox(QWidget* parent)
+{
+    return new QLineEdit(parent);
+}
+
 QWidget* newTextBox(bool multiLine, QWidget* parent)
 {
     if (!multiLine)
-        return new QLineEdit(parent);
+        return newTextBox(parent);
     return newMultiLineBox(parent);
 }
 

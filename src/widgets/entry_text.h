@@ -3,16 +3,19 @@
 // box (QLineEdit, or QPlainTextEdit when multi-line) or a combo box.
 #include <QString>
 
+class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
 namespace wy::widgets {
 
-// A text box as its design's MultiLine makes it: a box that wraps its text
-// across lines, Tab leaving it as from any box, or a one-line box.
-QWidget* newTextBox(bool multiLine, QWidget* parent = nullptr);
-// The multi-line one of them.
+// Every text box of the program is made here: a one-line box, or a box that
+// wraps its text across lines, Tab leaving it as from any box.
+QLineEdit* newTextBox(QWidget* parent = nullptr);
 QPlainTextEdit* newMultiLineBox(QWidget* parent = nullptr);
+// The one of them its design's MultiLine names, for a window that keeps boxes
+// of both kinds together and reaches their text through the functions below.
+QWidget* newTextBox(bool multiLine, QWidget* parent = nullptr);
 // Makes a text box read-only ("Locked") or editable.
 void setLocked(QWidget* control, bool locked);
 // Makes a text box read-only or editable and shows which: a locked box has

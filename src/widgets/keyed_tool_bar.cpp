@@ -16,6 +16,7 @@ KeyedToolBar::KeyedToolBar(QWidget* parent) : QToolBar(parent)
 
 QToolButton* KeyedToolBar::place(const Button& spec)
 {
+    Q_ASSERT(!buttons_.contains(spec.key)); // a key names one button
     auto* button = new QToolButton(this);
     button->setText(spec.caption);
     button->setToolTip(spec.tip);

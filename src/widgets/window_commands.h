@@ -18,6 +18,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -86,9 +87,20 @@ struct ToolCommand {
 template <class Window>
 class CommandTable {
 public:
+    // A key names one button, and one item among all the drop-downs.
     explicit CommandTable(std::vector<ToolCommand<Window>> tools, std::vector<MenuCommandFamily<Window>> families = {})
         : tools_(std::move(tools)), families_(std::move(families))
     {
+        QStringList toolKeys, itemKeys;
+        for (const ToolCommand<Window>& tool : tools_) {
+            toolKeys << tool.button.key;
+            for (const MenuCommand<Window>& item : tool.items)
+                itemKeys << item.key;
+        }
+        toolKeys.removeAll(QString()); // the separators
+        itemKeys.removeAll(QString());
+        Q_ASSERT(toolKeys.removeDuplicates() == 0);
+        Q_ASSERT(itemKeys.removeDuplicates() == 0);
     }
 
     const std::vector<ToolCommand<Window>>& tools() const { return tools_; }

@@ -144,7 +144,6 @@ TEST_F(AccountSetWindows, ClearingThenEnablingGoesThroughEveryPage)
               u"-1|203015|203015|24|2030-08-01"_s);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = 203015"_s), householders);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = 203015"_s), buildings);
-    EXPECT_EQ(session::current().transState, u"COMMIT"_s);
 }
 
 TEST_F(AccountSetWindows, EnablingWizardKeepsItsNumbersInTheScheme)
@@ -219,7 +218,6 @@ TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet
         EXPECT_EQ(value(u"SELECT FCurrPeriod || '|' || FCurrBeginDate FROM MMAisSet"_s),
                   u"%1|%2"_s.arg(next.code()).arg(periodFirstDay(next, 12).toString(u"yyyy-MM-dd"_s)));
         EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = %1"_s.arg(next.code())), active);
-        EXPECT_EQ(session::current().transState, u"COMMIT"_s);
         EXPECT_EQ(session::current().settings.find(u"FCurrPeriod"_s)->value.asInteger(), next.code())
             << "the settings are read again";
     }
@@ -247,7 +245,6 @@ TEST_F(AccountSetWindows, EscDuringTheClosingStopsItAndLeavesNothing)
     dialog.okButton()->click();
     EXPECT_EQ(dialog.resultSlot(), u"ERROR"_s);
     EXPECT_TRUE(lastMessage().text.contains(u"操作已被取消。"_s)) << lastMessage().text.toStdString();
-    EXPECT_EQ(session::current().transState, u"ROLL"_s);
     EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt(), midYear);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费"_s), rows);
 }

@@ -62,7 +62,6 @@ TEST_F(CalcAllFeesCommand, YesCalculatesAndSaysSo)
     ASSERT_TRUE(ui::runProcedure(u"CalcAllFees"_s));
     EXPECT_EQ(message(1).text, u"费用数据综合计算完成！"_s);
     EXPECT_EQ(message(1).title, u"费用数据管理"_s);
-    EXPECT_EQ(wy::session::current().transState, u"COMMIT"_s);
     EXPECT_EQ(value(u"SELECT 实缴金额 FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'"_s), u"123.5"_s);
 }
 
@@ -76,7 +75,6 @@ TEST_F(CalcAllFeesCommand, FailureIsShownAndUndone)
     EXPECT_TRUE(message(1).text.startsWith(u"计算收费项目'公摊费'出错！\r\n"_s)) << message(1).text.toStdString();
     EXPECT_EQ(message(1).title, u"费用数据重新计算"_s);
     EXPECT_EQ(message(1).icon, ui::MsgIcon::Information);
-    EXPECT_EQ(wy::session::current().transState, u"ROLL"_s);
     EXPECT_EQ(feeRows(), before);
 }
 

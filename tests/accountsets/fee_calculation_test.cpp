@@ -237,7 +237,7 @@ TEST_F(DemoSet, AmountsFollowTheReadingsAndPrices)
 // The demo set the run command makes has its period calculated.
 TEST_F(FeeCalculationTest, DemoSetIsMadeCalculated)
 {
-    ASSERT_EQ(schema::createDemoAccountSet(path, &calculateFeesOnFile), QString());
+    ASSERT_NO_FATAL_FAILURE(wy::test::makeDemoSet(path, &calculateFeesOnFile));
     open();
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE 本期金额 IS NULL OR 本期金额<=0"_s), u"0"_s);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE 单价1=0"_s), u"0"_s);

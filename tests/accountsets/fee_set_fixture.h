@@ -5,7 +5,6 @@
 #include "accountsets/fee_views_builder.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "schema/demo_account_set.h"
 #include "schema/fee_item_schema.h"
 #include "support/first_value.h"
 #include "support/template_account_set.h"
@@ -109,12 +108,10 @@ protected:
     void copyDemoSet()
     {
         static QTemporaryDir demoFolder;
-        static const QString demo = [] {
-            const QString file = QDir(demoFolder.path()).filePath(u"DEMO.ZQ"_s);
-            const QString created = schema::createDemoAccountSet(file);
-            return created.isEmpty() ? file : QString();
-        }();
-        ASSERT_FALSE(demo.isEmpty());
+        const QString demo = QDir(demoFolder.path()).filePath(u"DEMO.ZQ"_s);
+        if (!QFile::exists(demo)) {
+            ASSERT_NO_FATAL_FAILURE(wy::test::makeDemoSet(demo));
+        }
         ASSERT_TRUE(QFile::copy(demo, path));
         open();
     }

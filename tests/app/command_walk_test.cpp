@@ -10,12 +10,12 @@
 #include "platform/registry/registry.h"
 #include "platform/text/clock.h"
 #include "platform/ui/dialogs.h"
-#include "schema/demo_account_set.h"
 #include "schema/pos_config.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "startup/program_folder.h"
+#include "support/template_account_set.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,7 +97,7 @@ protected:
         registerProgramWindows();
         registry::setStorageFile(dir.filePath(u"registry.ini"_s));
         startup::setProgramFolder(dir.path());
-        ASSERT_EQ(schema::createDemoAccountSet(dir.filePath(u"DEMO.ZQ"_s)), QString());
+        ASSERT_NO_FATAL_FAILURE(test::makeDemoSet(dir.filePath(u"DEMO.ZQ"_s)));
         ASSERT_EQ(schema::createPosConfig(dir.filePath(u"POS_CONFIG.ZQ"_s), QString()), QString());
         session::resetSession();
         session::AisSetCache::instance().clear();

@@ -23,9 +23,9 @@
 #include "platform/print/print_job.h"
 #include "reports/dlg_ct_sql.h"
 #include "reports/frm_report.h"
-#include "schema/demo_account_set.h"
 #include "schema/pos_config.h"
 #include "startup/program_folder.h"
+#include "support/template_account_set.h"
 #include "widgets/recordset_table_model.h"
 
 #include <QAction>
@@ -101,7 +101,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_EQ(schema::createDemoAccountSet(dir.filePath(u"DEMO.ZQ"_s)), QString());
+        ASSERT_NO_FATAL_FAILURE(test::makeDemoSet(dir.filePath(u"DEMO.ZQ"_s)));
         // The office's standing settings: a late fee of 0.3 % a day, and
         // bills printed to PDF files.
         db::Connection setup;

@@ -2,11 +2,11 @@
 
 #include "accountsets/fee_calculation.h"
 #include "platform/db/connection.h"
-#include "schema/demo_account_set.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "support/template_account_set.h"
 
 #include <QFile>
 
@@ -25,7 +25,7 @@ void BillAccountSet::SetUpTestSuite()
     const QString demo = demoFolder().filePath("DEMO.ZQ");
     if (QFile::exists(demo))
         return;
-    ASSERT_EQ(schema::createDemoAccountSet(demo, &accountsets::calculateFeesOnFile), QString());
+    ASSERT_NO_FATAL_FAILURE(test::makeDemoSet(demo, &accountsets::calculateFeesOnFile));
 }
 
 void BillAccountSet::SetUp()

@@ -24,7 +24,6 @@ TEST(Session, ResetPutsBackValuesArraysAndTitlesButKeepsTheConnection)
     const wy::db::Connection* connection = &wy::session::AisConn();
     wy::services::setAppTitle(u"别的"_s);
     current().connRefCount = 3;
-    current().transState = u"BEGIN"_s;
     current().op.name = u"王丽"_s;
     current().aisFile = u"wy.ZQ"_s;
     wy::session::argArray(u"RepPara")[2] = u"316"_s;
@@ -36,7 +35,6 @@ TEST(Session, ResetPutsBackValuesArraysAndTitlesButKeepsTheConnection)
 
     EXPECT_EQ(wy::services::AppTitle(), u"物业管理系统"_s);
     EXPECT_EQ(current().connRefCount, 0);
-    EXPECT_TRUE(current().transState.isEmpty());
     EXPECT_TRUE(wy::session::OperatorName().isEmpty());
     EXPECT_TRUE(current().aisFile.isEmpty());
     EXPECT_EQ(wy::session::argArray(u"RepPara").size(), 0);

@@ -3,9 +3,9 @@
 // at it with its operator holding every right, and the registry kept in that
 // folder. Windows' tests build on it.
 #include "platform/registry/registry.h"
-#include "schema/demo_account_set.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "support/template_account_set.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         registry::setStorageFile(dir.filePath("registry.ini"));
-        ASSERT_EQ(schema::createDemoAccountSet(demoFile()), "");
+        ASSERT_NO_FATAL_FAILURE(makeDemoSet(demoFile()));
         session::resetSession();
         session::AisSetCache::instance().clear();
         session::current().dataPath = dir.path();

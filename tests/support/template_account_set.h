@@ -1,10 +1,11 @@
 #pragma once
 // A fresh account set for a test: a file made from the account-set template,
-// a connection opened on it and the test's own rows added. A step that fails
+// a connection opened on it and the test's own rows added; or the demo set. A step that fails
 // fails the test; a fixture wraps the call in ASSERT_NO_FATAL_FAILURE to stop
 // there.
 #include "platform/db/connection.h"
 #include "schema/account_set_template.h"
+#include "schema/demo_account_set.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,13 @@ inline void makeTemplateSet(const QString& path, db::Connection& connection, con
     const db::DbError opened = connection.openFile(path);
     ASSERT_FALSE(opened.isError()) << opened.description.toStdString();
     executeEach(connection, statements);
+}
+
+// Makes the demo account set at path, its fees calculated by finish when given.
+inline void makeDemoSet(const QString& path, const schema::DemoFinish& finish = {})
+{
+    const QString created = schema::createDemoAccountSet(path, finish);
+    ASSERT_TRUE(created.isEmpty()) << created.toStdString();
 }
 
 } // namespace wy::test

@@ -1,0 +1,68 @@
+#pragma once
+// A list window's grid painted as the program's event loop paints it: what
+// changed, into the window's backing store, once the events before it are
+// handled (the layouts first). A step timed to the frame the grid paints is
+// what the operator waits for; a whole repaint forced on the window
+// (QWidget::grab) is work the program never does.
+#include "generator/child_measure.h"
+#include "widgets/grid_view.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+
+#include <utility>
+
+namespace wy::bench {
+
+// The frames a grid paints from its making to its end.
+class GridFrames {
+public:
+    explicit GridFrames(widgets::GridView* grid)
+        : counting_(QObject::connect(grid, &widgets::GridView::framePainted, [this] { ++frames_; }))
+    {
+    }
+    ~GridFrames() { QObject::disconnect(counting_); }
+    GridFrames(const GridFrames&) = delete;
+    GridFrames& operator=(const GridFrames&) = delete;
+
+    int count() const { return frames_; }
+
+    // Lets the event loop run until the grid has painted a frame since this
+    // count began (a minute at most); false when none came.
+    bool awaitOne() const
+    {
+        for (QDeadlineTimer limit(60000); frames_ == 0 && !limit.hasExpired();)
+            QApplication::processEvents();
+        return frames_ > 0;
+    }
+
+private:
+    int frames_ = 0;
+    QMetaObject::Connection counting_;
+};
+
+// A key pressed on the grid, then the events it posted, in the order the
+// program's event loop handles them (the layouts, then the repaint of what
+// changed into the window's backing store).
+inline void press(widgets::GridView* grid, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(grid, &event);
+    QApplication::sendPostedEvents();
+}
+
+// The same, timed (wall and processor seconds). A step that painted no frame
+// of the grid did not measure what the operator sees, and clears painted.
+inline std::pair<double, double> pressAndPaint(widgets::GridView* grid, int key, Qt::KeyboardModifiers modifiers,
+                                               bool& painted)
+{
+    const GridFrames frames(grid);
+    const Stopwatch step;
+    press(grid, key, modifiers);
+    const std::pair<double, double> times{step.wallSeconds(), step.processorSeconds()};
+    painted = painted && frames.count() > 0;
+    return times;
+}
+
+} // namespace wy::bench
