@@ -1,17 +1,29 @@
 #include "startup/program_folder.h"
 
+#include "schema/program_files.h"
+
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 namespace wy::startup {
 namespace {
 
+const QString ProgramName = u"wuye"_s;
+
 QString& chosenFolder()
 {
     static QString folder;
     return folder;
+}
+
+bool installedIn(const QString& executableFolder)
+{
+    return QFileInfo::exists(QDir(executableFolder).filePath(u"../share/applications/"_s + ProgramName + u".desktop"_s));
 }
 
 } // namespace
@@ -29,7 +41,39 @@ void setProgramFolder(const QString& folder)
 
 QString posConfigPath()
 {
-    return QDir(programFolder()).filePath(u"POS_CONFIG.ZQ"_s);
+    return QDir(programFolder()).filePath(QString::fromUtf16(schema::kPosConfigFile));
+}
+
+ProgramFolderChoice chooseProgramFolder(const QString& namedFolder, const QString& executableFolder)
+{
+    if (!namedFolder.isEmpty())
+        return {QDir(namedFolder).absolutePath(), true};
+    if (QFileInfo(executableFolder).isWritable() && !installedIn(executableFolder))
+        return {executableFolder, false};
+    return {QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(ProgramName), true};
+}
+
+QString namedProgramFolder(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"物业收费管理系统"_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption folder(
+        u"folder"_s,
+        u"程序文件夹（POS_CONFIG.ZQ、演示帐套和备份所在）；也可由环境变量 %1 指定。"_s.arg(
+            QLatin1String(ProgramFolderVariable)),
+        u"DIR"_s);
+    parser.addOption(folder);
+    parser.process(arguments);
+    return parser.isSet(folder) ? parser.value(folder) : qEnvironmentVariable(ProgramFolderVariable);
+}
+
+QString makeOwnProgramFolder(const QString& folder, const schema::DemoFinish& finishDemo)
+{
+    if (!QDir().mkpath(folder))
+        return u"无法建立文件夹 %1。"_s.arg(QDir::toNativeSeparators(folder));
+    return schema::createFirstRunFiles(folder, finishDemo);
 }
 
 } // namespace wy::startup
