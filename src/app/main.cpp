@@ -10,10 +10,14 @@
 int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
+    QCoreApplication::setApplicationVersion(wy::services::DefaultAppVersion);
+    // The command line is read before the display opens: --help and --version need none.
+    const wy::startup::ProgramFolderChoice folder = [&] {
+        const QCoreApplication commandLine(argc, argv);
+        return wy::startup::chooseProgramFolder(wy::startup::namedProgramFolder(QCoreApplication::arguments()),
+                                                QCoreApplication::applicationDirPath());
+    }();
     QApplication app(argc, argv);
-    QApplication::setApplicationVersion(wy::services::DefaultAppVersion);
-    const wy::startup::ProgramFolderChoice folder = wy::startup::chooseProgramFolder(
-        wy::startup::namedProgramFolder(QApplication::arguments()), QApplication::applicationDirPath());
     wy::ui::installFontSubstitutions();
     wy::ui::installQtTranslations(&app);
     wy::app::registerProgramWindows();

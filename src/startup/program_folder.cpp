@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::startup {
@@ -23,7 +26,8 @@ QString& chosenFolder()
 
 bool installedIn(const QString& executableFolder)
 {
-    return QFileInfo::exists(QDir(executableFolder).filePath(u"../share/applications/"_s + ProgramName + u".desktop"_s));
+    return QFileInfo::exists(
+        QDir(executableFolder).filePath(u"../share/applications/"_s + ProgramName + u".desktop"_s));
 }
 
 } // namespace
@@ -57,15 +61,22 @@ QString namedProgramFolder(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(u"物业收费管理系统"_s);
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption folder(
-        u"folder"_s,
-        u"程序文件夹（POS_CONFIG.ZQ、演示帐套和备份所在）；也可由环境变量 %1 指定。"_s.arg(
-            QLatin1String(ProgramFolderVariable)),
-        u"DIR"_s);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption folder(u"folder"_s,
+                                    u"程序文件夹（POS_CONFIG.ZQ、演示帐套和备份所在）；也可由环境变量 %1 指定。"_s.arg(
+                                        QLatin1String(ProgramFolderVariable)),
+                                    u"DIR"_s);
     parser.addOption(folder);
-    parser.process(arguments);
+    // Options this parser does not know are Qt's own (-platform, -style …), read by the application.
+    if (!parser.parse(arguments) && parser.unknownOptionNames().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+        std::exit(2);
+    }
+    if (parser.isSet(help) || parser.isSet(u"help-all"_s))
+        parser.showHelp();
+    if (parser.isSet(version))
+        parser.showVersion();
     return parser.isSet(folder) ? parser.value(folder) : qEnvironmentVariable(ProgramFolderVariable);
 }
 

@@ -39,7 +39,8 @@ ProgramFolderChoice chooseProgramFolder(const QString& namedFolder, const QStrin
 
 // The folder named by the command line (--folder DIR) or the environment;
 // empty when neither names one. --help and --version answer and end the
-// process here, as does an unknown option.
+// process here, as does --folder without a folder; other options are left
+// to Qt.
 QString namedProgramFolder(const QStringList& arguments);
 
 // Makes the folder when missing and, unless present, POS_CONFIG.ZQ and the

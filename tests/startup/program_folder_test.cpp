@@ -65,10 +65,14 @@ TEST_F(ProgramFolderChoosing, NamedFolderThenABuildTreeThenTheUsersDataFolder)
         ProgramFolderChoice expected;
     } cases[] = {
         {"a build tree keeps its files beside the program", {}, buildTree, {buildTree, false}},
-        {"an installed program, even for root, keeps them in the user's data folder", {}, installed,
+        {"an installed program, even for root, keeps them in the user's data folder",
+         {},
+         installed,
          {usersFolder(), true}},
         {"a named folder comes first", path(u"shared"_s), installed, {path(u"shared"_s), true}},
-        {"a relative name is taken from the working folder", u"office"_s, buildTree,
+        {"a relative name is taken from the working folder",
+         u"office"_s,
+         buildTree,
          {QDir::current().absoluteFilePath(u"office"_s), true}},
     };
     for (const auto& c : cases) {
@@ -97,6 +101,9 @@ TEST_F(ProgramFolderChoosing, TheOptionNamesTheFolderBeforeTheEnvironment)
     EXPECT_EQ(namedProgramFolder({u"wuye"_s}), u"/srv/wuye"_s);
     EXPECT_EQ(namedProgramFolder({u"wuye"_s, u"--folder"_s, u"/home/office"_s}), u"/home/office"_s);
     EXPECT_EQ(namedProgramFolder({u"wuye"_s, u"--folder=/home/office"_s}), u"/home/office"_s);
+    EXPECT_EQ(namedProgramFolder({u"wuye"_s, u"-platform"_s, u"offscreen"_s, u"--folder"_s, u"/home/office"_s}),
+              u"/home/office"_s)
+        << "Qt's own options are left to Qt";
 }
 
 QByteArray contents(const QString& path)
