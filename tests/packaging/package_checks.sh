@@ -14,7 +14,7 @@ dpkg-deb -x "$deb" "$work"
 failed=0
 
 echo "== lintian"
-lintian --fail-on error --no-tag-display-limit --info "$deb" || failed=1
+lintian --fail-on error --tag-display-limit 0 --info "$deb" || failed=1
 
 echo "== desktop-file-validate"
 desktop-file-validate "$work/usr/share/applications/wuye.desktop" || failed=1
