@@ -10,6 +10,7 @@ packages=(
   fonts-wqy-microhei adwaita-icon-theme
   qt6-translations-l10n
   poppler-utils unzip xvfb
+  lintian desktop-file-utils appstream xdotool  # the Debian package's checks and its installed start
 )
 
 missing=()

@@ -27,13 +27,21 @@ void setProcessValues()
 
 } // namespace
 
-StartupEnd Main()
+StartupEnd Main(const ProgramFolderChoice& folder, const schema::DemoFinish& finishDemo)
 {
-    setProcessValues(); // first: the refusal below is titled with the program's title
+    setProcessValues(); // first: the refusals below are titled with the program's title
     if (!takeInstanceLock(instanceLockPath())) {
         ui::msgBox(u"本程序已经启动。"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical, ui::defaultTitle());
         return StartupEnd::Ended;
     }
+    if (!folder.folder.isEmpty())
+        setProgramFolder(folder.folder);
+    if (folder.ownFolder)
+        if (const QString failure = makeOwnProgramFolder(folder.folder, finishDemo); !failure.isEmpty()) {
+            ui::msgBox(failure + u"\r\n建立程序文件夹失败。"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                       ui::defaultTitle());
+            return StartupEnd::Ended;
+        }
     QDir::setCurrent(programFolder());
 
     frmSplash splash;

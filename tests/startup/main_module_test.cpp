@@ -167,6 +167,33 @@ TEST_F(StartUp, TheDatabaseToolIsOpenedOnceThenTheLoginRunsAgain)
     ui::unregisterWindow(u"dlgDBMan"_s);
 }
 
+// An installed program's first start: its own folder is made, with POS_CONFIG.ZQ
+// and the demo set, before the splash reads the workstation's look.
+TEST_F(StartUp, TheProgramsOwnFolderIsMadeBeforeTheLogin)
+{
+    const QString own = QDir(programFolder.path()).filePath(u"data/wuye"_s);
+    bool loginShown = false;
+    whenModalShown([&](QWidget* modal) {
+        loginShown = dynamic_cast<frmLogin*>(modal) != nullptr;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_EQ(Main({own, true}), StartupEnd::Ended);
+    EXPECT_TRUE(loginShown);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(wy::startup::programFolder(), own);
+    EXPECT_EQ(QDir(own).entryList(QDir::Files).join(u' '), u"DEMO.ZQ POS_CONFIG.ZQ"_s);
+}
+
+TEST_F(StartUp, AnOwnFolderThatCannotBeMadeEndsTheStart)
+{
+    const QString own = QDir(programFolder.path()).filePath(u"POS_CONFIG.ZQ/wuye"_s);
+    dialogs.answerMessage(ui::vbOK);
+    EXPECT_EQ(Main({own, true}), StartupEnd::Ended);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, u"无法建立文件夹 "_s + own + u"。\r\n建立程序文件夹失败。"_s);
+    EXPECT_EQ(dialogs.messages()[0].title, u"物业管理"_s);
+}
+
 TEST_F(StartUp, WorkstationConfigurationWithoutItsRow)
 {
     execute(u"DELETE FROM MMPosSet"_s);

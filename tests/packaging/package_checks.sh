@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The package as Debian's tools see it: lintian finds no error (its warnings
+# are printed), the desktop entry and the AppStream metadata validate, and the
+# package depends on the libraries and the files the program loads.
+set -euo pipefail
+deb="$1"
+for tool in lintian desktop-file-validate appstreamcli dpkg-deb; do
+  command -v "$tool" >/dev/null || { echo "missing tool: $tool (scripts/setup.sh installs it)"; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+dpkg-deb -x "$deb" "$work"
+failed=0
+
+echo "== lintian"
+lintian --fail-on error --tag-display-limit 0 --info "$deb" || failed=1
+
+echo "== desktop-file-validate"
+desktop-file-validate "$work/usr/share/applications/wuye.desktop" || failed=1
+
+echo "== appstreamcli validate"
+# The component is named as its program and desktop entry are: the project has
+# no domain of its own to name it by.
+appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
+  "$work/usr/share/metainfo/wuye.metainfo.xml" || failed=1
+
+echo "== Depends"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$depends"
+# Computed by dpkg-shlibdeps, and typed where no library link shows the need.
+for package in libqt6widgets6 libqt6printsupport6 libsqlite3-0 libxlsxwriter libsodium fonts-wqy-microhei \
+  adwaita-icon-theme; do
+  grep -q "$package" <<<"$depends" || { echo "Depends lacks $package"; failed=1; }
+done
+
+echo "== files"
+for file in usr/bin/wuye usr/share/icons/hicolor/scalable/apps/wuye.svg usr/share/icons/hicolor/48x48/apps/wuye.png \
+  usr/share/man/man1/wuye.1.gz usr/share/doc/wuye/copyright usr/share/doc/wuye/changelog.gz; do
+  [ -e "$work/$file" ] || { echo "missing $file"; failed=1; }
+done
+exit "$failed"
