@@ -36,4 +36,9 @@ QString closingBalanceSql(int period)
         + u" AND (FFlag<>'Y' OR FFlag IS NULL)"_s;
 }
 
+QString awaitingCalculationSql()
+{
+    return u"(FCalculated=0 AND IIf(本期金额 IS NULL,0,本期金额)=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0)"_s;
+}
+
 } // namespace wy::accountsets

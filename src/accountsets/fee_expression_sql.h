@@ -31,5 +31,10 @@ QStringList balanceAssignments(const QString& maskJE, const QString& maskSJ);
 // IC交费 itself, as the view does not show the mark, and so one pass over the
 // rows does both; further conditions (one householder) may follow with " AND ".
 QString closingBalanceSql(int period);
+// The fee rows of IC交费 that await the calculation, in whatever period: no
+// mark and 本期金额 and 应缴金额 0, as the closing and a new householder leave
+// them. Paid or carried forward so, a row would be settled at its opening
+// balance alone and its period never charged; a row charged at 0 has the mark.
+QString awaitingCalculationSql();
 
 } // namespace wy::accountsets

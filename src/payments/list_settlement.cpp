@@ -140,7 +140,7 @@ db::DbError passOverUncalculated(db::Connection& connection, const SettleRequest
     passed = false;
     if (!settles(request.action))
         return {};
-    const db::DbError error = awaitsCalculation(connection, row, request.settings.currPeriod, passed);
+    const db::DbError error = awaitsCalculation(connection, row, passed);
     result.uncalculated += passed ? 1 : 0;
     return error;
 }
@@ -256,7 +256,7 @@ SettleResult settleAllListed(db::Connection& connection, const SettleRequest& re
     SettleResult result;
     const int current = request.settings.currPeriod;
     const RowCondition listed = listedRows(scope);
-    const RowCondition waiting = uncalculatedRows(current);
+    const RowCondition waiting = uncalculatedRows();
     QString target = u"(FFlag<>'Y' OR FFlag IS NULL) AND "_s;
     std::vector<text::Value> targetValues;
     if (request.action == ListAction::CarryForward) {
