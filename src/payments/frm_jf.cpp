@@ -436,6 +436,8 @@ void FrmJF::loadHouseholder(const QString& code)
         bill_.markUnpaid();
         for (int i = 0; i < bill_.count(); ++i)
             showRowMarks(i);
+        if (const QString note = bill_.leftUnmarkedNote(); !note.isEmpty())
+            services::ShowStatus(note, this, 0);
     }
     calcTotals();
     setPayButton();
