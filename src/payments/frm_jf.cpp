@@ -228,6 +228,9 @@ void FrmJF::buildPanel()
     navigator_->addArray(0, txtField_, widgets::FieldNavigator::ArrayKind::Entry);
     navigator_->addArray(700, cmd_, widgets::FieldNavigator::ArrayKind::Other);
     navigator_->setFieldCheck([this](QWidget* control) { return validateField(control); });
+    // A householder is loaded or searched for only when the cashier asks with
+    // Enter, Down or Up: Tab or a click away leaves the bill as it is.
+    navigator_->setCheckedOnMoveOnly({txtField_[Code], txtField_[Name]});
 }
 
 void FrmJF::fail(const QString& text)

@@ -164,6 +164,36 @@ TEST_F(FrmJFTest, PanelCaptionsShowWholeBesideTheirBoxes)
     }
 }
 
+// Tab or a click away from the code box leaves the bill as it is: only
+// Enter, Down and Up load the householder typed there.
+TEST_F(FrmJFTest, OnlyEnterDownOrUpLoadTheHouseholderTypedInTheCodeBox)
+{
+    FrmJF& w = open();
+    QLineEdit* code = w.txtField(0);
+    code->setFocus();
+    code->setText(Householder);
+    QTest::keyClick(code, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), code) << "Tab leaves the box";
+    EXPECT_EQ(w.bill().count(), 0) << "Tab";
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(w.bill().count(), 0) << "Shift+Tab";
+    code->setFocus();
+    QLineEdit* date = w.txtField(8);
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, date->mapTo(&w, date->rect().center()));
+    EXPECT_EQ(w.bill().count(), 0) << "a click on the date box";
+
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Up}) {
+        code->setFocus();
+        code->setText(QString());
+        QTest::keyClick(code, key);
+        ASSERT_EQ(w.bill().count(), 0) << key;
+        code->setText(Householder);
+        QTest::keyClick(code, key);
+        EXPECT_GT(w.bill().count(), 0) << key;
+    }
+}
+
 // After a closing a householder owes last period's arrears and his new row
 // awaits the calculation: loading him marks the arrears alone and says which
 // period was left, and one save takes the arrears.
