@@ -18,6 +18,17 @@ QString roundedFeeValueSql(const QString& value, const QString& mask)
     return u"IIF(ISNULL("_s + value + u"), Null, Format("_s + value + u", '"_s + mask + u"'))"_s;
 }
 
+QString calculatedRowsSql(qint64 period)
+{
+    return u" Where 期间="_s + QString::number(period) + u" AND (缴纳否<>'Y' or 缴纳否 Is Null)"_s;
+}
+
+QString feeItemUpdateSql(const QString& view, const QString& column, const QString& value, const QString& mask,
+                         const QString& rows)
+{
+    return u"Update  "_s + view + u" Set  "_s + column + u"= "_s + roundedFeeValueSql(value, mask) + rows;
+}
+
 QString payableTermSql(const QString& code)
 {
     const QString column = db::bracketedName(code);
