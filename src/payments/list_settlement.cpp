@@ -80,7 +80,9 @@ private:
         case ListAction::Pay:
             return u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?"_s;
         case ListAction::Reopen:
-            return u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 缴费日期=NULL, 单据编号=0, 滞纳金=0, 实收大写='', "
+            // The bill number stays: the list's reopening is a bookkeeping mark,
+            // and the number still names the bill the householder was given.
+            return u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 缴费日期=NULL, 滞纳金=0, 实收大写='', "
                    "收费操作人=?, 应缴金额=?, 实缴金额=?, 期末结余=?"_s;
         case ListAction::CarryForward:
             return u"UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', 缴纳期间=?"_s;

@@ -60,7 +60,8 @@ TEST_F(ListSettlementTest, PayAndReopenAllListedRowsTouchOnlyTheFilteredRows)
     EXPECT_EQ(row(Code, Current,
                   "FFlag & '|' & 缴纳期间 & '|' & 单据编号 & '|' & 滞纳金 & '|' & 应缴金额 & '|' & "
                   "实缴金额 & '|' & 期末结余"),
-              u"|-1|0|0|100.05|100.1|-0.05"_s);
+              u"|-1|9|0|100.05|100.1|-0.05"_s)
+        << "the bill number stays as it was";
     EXPECT_EQ(row(Code, Earlier, "实缴金额 & '|' & 期末结余"), u"100|0"_s);
 }
 
@@ -95,7 +96,7 @@ TEST_F(ListSettlementTest, SelectedRowsChangedMeanwhileAreLeftAndCounted)
     const std::vector<BillRow> again{read(Code, Earlier), read(u"B1"_s, Current)};
     const SettleResult reopened = settleRows(connection, request(ListAction::Reopen), again);
     EXPECT_EQ(reopened.written, 2);
-    EXPECT_EQ(row(u"B1"_s, Current, "FFlag & '|' & 单据编号"), u"|0"_s);
+    EXPECT_EQ(row(u"B1"_s, Current, "FFlag & '|' & 单据编号"), u"|5"_s);
 }
 
 // The rows marked in the list, read in a pass of the list's statement: a
