@@ -240,7 +240,7 @@ bool settleBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimals
     const std::string sql = pay
         ? std::string("UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?")
             + AsRead + " AND (FFlag<>'Y' OR FFlag IS NULL)"
-        : std::string("UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 缴费日期=NULL, 单据编号=0, 滞纳金=0, 实收大写='', "
+        : std::string("UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 缴费日期=NULL, 滞纳金=0, 实收大写='', "
                       "收费操作人=?, 应缴金额=?, 实缴金额=?, 期末结余=?")
             + AsRead + " AND FFlag='Y'";
     sqlite3_stmt* st = nullptr;

@@ -2,13 +2,16 @@
 
 #include "accountsets/fee_expression_sql.h"
 #include "platform/db/connection.h"
+#include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
 #include "platform/db/write_steps.h"
 #include "platform/text/format.h"
+#include "platform/text/numbers.h"
 #include "services/text_helpers.h"
 #include "session/period_guard.h"
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -67,6 +70,32 @@ QString readFeeCalculationSettings(db::Connection& connection, FeeCalculationSet
     return {};
 }
 
+QString checkCalculatedItem(db::Connection& connection, const QString& view, const QString& column,
+                            const QString& value, bool money)
+{
+    FeeCalculationSettings settings;
+    if (QString error = readFeeCalculationSettings(connection, settings); !error.isEmpty())
+        return error;
+    const QString mask = text::decimalsPattern(money ? settings.decimalsJE : settings.decimalsQty);
+    const QString rows = calculatedRowsSql(settings.currentPeriod);
+    db::PreparedStatement update;
+    if (const db::DbError error = connection.prepare(feeItemUpdateSql(view, column, value, mask, rows), update);
+        error.isError())
+        return error.description;
+    // The column is money: the values it would take now must fit its range
+    // (±922,337,203,685,477.5807).
+    constexpr double MoneyLimit = 922337203685477.5807;
+    db::Recordset values;
+    db::DbError error = values.open(u"SELECT "_s + roundedFeeValueSql(value, mask) + u" FROM "_s + view + rows,
+                                    connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    for (; !error.isError() && !values.eof(); values.moveNext()) {
+        const text::Value v = values.value(0);
+        if (!v.isNull() && !(std::fabs(text::val(v.toText())) <= MoneyLimit))
+            error = db::DbError::make(db::ErrorCategory::Function, u"Overflow"_s);
+    }
+    return error.isError() ? error.description : QString();
+}
+
 QString notStartedMessage()
 {
     return u"帐套尚未启用，没有当前期间，不能进行费用综合计算！"_s;
@@ -97,8 +126,7 @@ QString FeeCalculation::run(const FeeCalculationSettings& settings)
 
 QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
 {
-    const QString rows =
-        u" Where 期间="_s + QString::number(settings.currentPeriod) + u" AND (缴纳否<>'Y' or 缴纳否 Is Null)"_s;
+    const QString rows = calculatedRowsSql(settings.currentPeriod);
     const QString maskJE = text::decimalsPattern(settings.decimalsJE);
     const QString maskSJ = text::decimalsPattern(settings.decimalsSJ);
     const QString maskQty = text::decimalsPattern(settings.decimalsQty);
@@ -140,9 +168,7 @@ QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
         // apportioned join (directly when it reads only the fee row).
         const QString view =
             !apportionedNames || readsAnyName(value, *apportionedNames) ? u"交费_分摊费用"_s : u"交费"_s;
-        const QString sql =
-            u"Update  "_s + view + u" Set  "_s + item.column + u"= "_s + roundedFeeValueSql(value, mask) + rows;
-        if (QString error = execute(sql); !error.isEmpty())
+        if (QString error = execute(feeItemUpdateSql(view, item.column, value, mask, rows)); !error.isEmpty())
             return failure(step, error);
     }
 

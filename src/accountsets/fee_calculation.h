@@ -35,6 +35,14 @@ FeeCalculationSettings feeCalculationSettings(const std::function<text::Value(co
 // success, else the database's description.
 QString readFeeCalculationSettings(db::Connection& connection, FeeCalculationSettings& settings);
 
+// Whether the calculation can write an item's value (its SQL form) through
+// the view into its money column: the item's statement, as the calculation
+// makes it with the set's settings, is prepared (its nesting and names
+// checked), and the values it would write now must fit the column. Empty
+// when it can, else the database's description.
+QString checkCalculatedItem(db::Connection& connection, const QString& view, const QString& column,
+                            const QString& value, bool money);
+
 // The text shown when the account set has no current period yet.
 QString notStartedMessage();
 

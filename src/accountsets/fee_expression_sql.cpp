@@ -18,6 +18,17 @@ QString roundedFeeValueSql(const QString& value, const QString& mask)
     return u"IIF(ISNULL("_s + value + u"), Null, Format("_s + value + u", '"_s + mask + u"'))"_s;
 }
 
+QString calculatedRowsSql(qint64 period)
+{
+    return u" Where 期间="_s + QString::number(period) + u" AND (缴纳否<>'Y' or 缴纳否 Is Null)"_s;
+}
+
+QString feeItemUpdateSql(const QString& view, const QString& column, const QString& value, const QString& mask,
+                         const QString& rows)
+{
+    return u"Update  "_s + view + u" Set  "_s + column + u"= "_s + roundedFeeValueSql(value, mask) + rows;
+}
+
 QString payableTermSql(const QString& code)
 {
     const QString column = db::bracketedName(code);
@@ -34,6 +45,11 @@ QString closingBalanceSql(int period)
 {
     return u"UPDATE IC交费 SET 期末结余 =应缴金额 - 实缴金额, FCalculated=-1 WHERE FPeriod="_s + QString::number(period)
         + u" AND (FFlag<>'Y' OR FFlag IS NULL)"_s;
+}
+
+QString awaitingCalculationSql()
+{
+    return u"(FCalculated=0 AND IIf(本期金额 IS NULL,0,本期金额)=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0)"_s;
 }
 
 } // namespace wy::accountsets

@@ -19,6 +19,13 @@ using expressions::readsAnyName;
 // calculation and the save of one row in fee data entry.
 // "IIF(ISNULL(v), Null, Format(v, 'mask'))": the value rounded to the mask, Null kept.
 QString roundedFeeValueSql(const QString& value, const QString& mask);
+// " Where 期间=N AND (缴纳否<>'Y' or 缴纳否 Is Null)": the rows the period's
+// calculation writes.
+QString calculatedRowsSql(qint64 period);
+// The statement by which the calculation writes one item's value (its SQL
+// form) through the view over the rows, rounded to the mask.
+QString feeItemUpdateSql(const QString& view, const QString& column, const QString& value, const QString& mask,
+                         const QString& rows);
 // "IIF(ISNULL([code]),0,[code])": a payable item's share of 本期金额.
 QString payableTermSql(const QString& code);
 // The assignments that follow 本期金额 through the view 交费, one statement
@@ -31,5 +38,10 @@ QStringList balanceAssignments(const QString& maskJE, const QString& maskSJ);
 // IC交费 itself, as the view does not show the mark, and so one pass over the
 // rows does both; further conditions (one householder) may follow with " AND ".
 QString closingBalanceSql(int period);
+// The fee rows of IC交费 that await the calculation, in whatever period: no
+// mark and 本期金额 and 应缴金额 0, as the closing and a new householder leave
+// them. Paid or carried forward so, a row would be settled at its opening
+// balance alone and its period never charged; a row charged at 0 has the mark.
+QString awaitingCalculationSql();
 
 } // namespace wy::accountsets

@@ -3,6 +3,7 @@
 #include "accountsets/fee_expression_sql.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_copy.h"
+#include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
 #include "platform/db/write_steps.h"
 #include "services/text_helpers.h"
@@ -56,7 +57,31 @@ QString appendCarriedItems(db::Connection& connection, const QString& itemTable,
     return {};
 }
 
+// A period whose unpaid rows the calculation has not charged cannot be closed:
+// they would carry an opening balance without the period's charge into the
+// next period, and no calculation reaches a closed period.
+QString refuseUncalculated(db::Connection& connection, int current)
+{
+    db::Recordset waiting;
+    const db::DbError error =
+        db::openQuery(waiting,
+                      u"SELECT Count(*) FROM IC交费 WHERE FPeriod=? AND (FFlag<>'Y' OR FFlag IS NULL) AND "_s
+                          + awaitingCalculationSql(),
+                      {current}, connection);
+    if (error.isError())
+        return failure(u"读取交费数据失败！"_s, error);
+    if (const long long count = waiting.value(0).asInteger(); count > 0)
+        return uncalculatedClosingRefusal(current, count);
+    return {};
+}
+
 } // namespace
+
+QString uncalculatedClosingRefusal(int period, long long rows)
+{
+    return u"第%1期有 %2 条记录的费用尚未计算，不能结帐。"_s.arg(period).arg(rows) + CrLf
+        + u"请先进行费用综合计算，再进行期末结帐。"_s;
+}
 
 QString yearEndCopyPath(const QString& accountSetPath, int closedYear)
 {
@@ -112,6 +137,8 @@ QString PeriodEndClosing::run(const ClosingRequest& request, ClosingResult& resu
 {
     const int current = request.current.code();
     const int next = result.next.code();
+    if (QString refusal = refuseUncalculated(connection_, current); !refusal.isEmpty())
+        return refusal;
 
     // The copy is read while this transaction holds the write lock and has
     // changed nothing yet, so it is the set exactly as it is closed.

@@ -5,7 +5,8 @@
 // values; areas and buildings nothing refers to any more released; the
 // settings row advanced with the next period's dates and payment deadline;
 // the bill counter back to 0. At the end of a year a copy of the set as it
-// stood is written beside it first. Nothing of a failed closing stays.
+// stood is written beside it first. Nothing of a failed closing stays. A
+// period with unpaid rows the calculation has not charged is not closed.
 #include "accountsets/period_calendar.h"
 
 #include <QDate>
@@ -34,6 +35,9 @@ struct ClosingResult {
 // followed by "_" and the year, e.g. DEMO_2024.ZQ; never a file that exists
 // (then DEMO_2024_2.ZQ, DEMO_2024_3.ZQ …).
 QString yearEndCopyPath(const QString& accountSetPath, int closedYear);
+
+// "第N期有 n 条记录的费用尚未计算，不能结帐。", CR LF, what to do first.
+QString uncalculatedClosingRefusal(int period, long long rows);
 
 // The message after a successful closing.
 QString closingDoneMessage(const ClosingResult& result);

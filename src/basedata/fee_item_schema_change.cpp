@@ -1,5 +1,6 @@
 #include "basedata/fee_item_schema_change.h"
 
+#include "accountsets/fee_calculation.h"
 #include "accountsets/fee_expression_sql.h"
 #include "accountsets/fee_views_builder.h"
 #include "platform/db/recordset.h"
@@ -134,10 +135,28 @@ SchemaStepResult FeeItemSchemaChange::checkExpression(const QString& expression,
     return {};
 }
 
+SchemaStepResult FeeItemSchemaChange::checkCalculation(const FeeItemValues& item, const QString& view)
+{
+    const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(item.valueExpression);
+    if (translated.sql.isEmpty())
+        return {};
+    // What the calculation will run: its own statement, which nests the value
+    // two levels deeper, and the values it would write now.
+    if (const QString error =
+            accountsets::checkCalculatedItem(connection_, view, db::bracketedName(item.code.trimmed()), translated.sql,
+                                             item.dataType.trimmed() == u"货币"_s);
+        !error.isEmpty())
+        return {SchemaStepResult::Kind::ExpressionFailed, u"取值表达式书写错误！\n\r"_s + error,
+                db::ErrorCategory::Other};
+    return {};
+}
+
 SchemaStepResult FeeItemSchemaChange::checkExpressions(const FeeItemValues& item)
 {
     const QString view = item.apportioned.trimmed().toUpper() == u"YES"_s ? kFeeWithApportionedView : kFeeView;
     SchemaStepResult result = checkExpression(item.valueExpression, u"取值"_s, view);
+    if (result.done())
+        result = checkCalculation(item, view);
     if (result.done())
         result = checkExpression(item.carryExpression, u"结转"_s, view);
     return result;

@@ -58,6 +58,8 @@ private:
     static SchemaStepResult stepResult(const QString& stepText, const db::DbError& error);
     SchemaStepResult rebuildViews();
     SchemaStepResult checkExpression(const QString& expression, const QString& label, const QString& view);
+    // The value expression as the period's calculation runs it.
+    SchemaStepResult checkCalculation(const FeeItemValues& item, const QString& view);
 
     db::Connection& connection_;
 };

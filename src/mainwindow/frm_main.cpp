@@ -401,7 +401,8 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     // A set made by an earlier version gains the columns the program writes,
     // the indexes its lists read in order and views its grouped reports read
     // lean. One that cannot be written now opens as it is, its lists sorting,
-    // unless it still lacks a column: then it cannot be worked on.
+    // unless it still lacks a column or another workstation held it past the
+    // wait so that its shape could not be read: then it cannot be worked on.
     const wy::schema::UpgradeResult upgraded =
         wy::schema::upgradeAccountSet(QDir(wy::session::current().dataPath).filePath(wy::session::current().aisFile));
     if (!upgraded.usable) {

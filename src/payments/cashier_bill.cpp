@@ -1,6 +1,7 @@
 #include "payments/cashier_bill.h"
 #include "services/text_helpers.h"
 
+#include "payments/uncalculated_rows.h"
 #include "platform/db/sql_literal.h"
 
 using namespace Qt::StringLiterals;
@@ -55,6 +56,14 @@ db::DbError CashierBill::load(db::Connection& connection, const QString& code, i
         flags_.push_back(bill_.back().isPaid());
     }
     rows_.moveFirst();
+    for (const BillRow& row : bill_) {
+        bool awaits = false;
+        if (const db::DbError error = payments::awaitsCalculation(connection, row, awaits); error.isError()) {
+            clear();
+            return error;
+        }
+        awaiting_.push_back(awaits && !row.isPaid());
+    }
     return {};
 }
 
@@ -63,6 +72,7 @@ void CashierBill::clear()
     rows_.close();
     bill_.clear();
     flags_.clear();
+    awaiting_.clear();
 }
 
 void CashierBill::toggle(int i)
@@ -73,8 +83,19 @@ void CashierBill::toggle(int i)
 void CashierBill::markUnpaid()
 {
     for (int i = 0; i < count(); ++i)
-        if (!bill_[size_t(i)].isPaid())
+        if (!bill_[size_t(i)].isPaid() && !awaiting_[size_t(i)])
             flags_[size_t(i)] = true;
+}
+
+QString CashierBill::leftUnmarkedNote() const
+{
+    QStringList periods;
+    for (int i = 0; i < count(); ++i)
+        if (awaiting_[size_t(i)])
+            periods << QString::number(bill_[size_t(i)].period);
+    if (periods.isEmpty())
+        return {};
+    return u"第"_s + periods.join(u"、"_s) + u"期的费用尚未计算，未标记缴纳。"_s;
 }
 
 std::vector<MarkedRow> CashierBill::marked() const

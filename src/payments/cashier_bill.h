@@ -3,7 +3,9 @@
 // unpaid, of any period, and those paid in the current period, oldest period
 // first; the pay flag of each as the cashier set it; and the rows marked "※"
 // because their flag now differs from the stored one. A new householder
-// replaces the bill; marks are dropped without a question.
+// replaces the bill; marks are dropped without a question. A row that awaits
+// the calculation (uncalculated_rows.h) is not marked when the bill loads, so
+// that the arrears beside it are taken in one step.
 #include "payments/payment_amounts.h"
 #include "platform/db/recordset.h"
 
@@ -34,8 +36,14 @@ public:
 
     // Flips the cashier's flag of row i.
     void toggle(int i);
-    // Marks every unpaid row for payment, as loading a householder does.
+    bool awaitsCalculation(int i) const { return awaiting_[size_t(i)]; }
+
+    // Marks every unpaid row for payment that does not await the calculation,
+    // as loading a householder does.
     void markUnpaid();
+    // What the cashier is told of the unpaid rows left unmarked because they
+    // await the calculation; empty when there are none.
+    QString leftUnmarkedNote() const;
     // The rows whose flag changed, in bill order.
     std::vector<MarkedRow> marked() const;
 
@@ -43,6 +51,7 @@ private:
     db::Recordset rows_;
     std::vector<BillRow> bill_;
     std::vector<bool> flags_;
+    std::vector<bool> awaiting_;
 };
 
 } // namespace wy::payments

@@ -228,6 +228,9 @@ void FrmJF::buildPanel()
     navigator_->addArray(0, txtField_, widgets::FieldNavigator::ArrayKind::Entry);
     navigator_->addArray(700, cmd_, widgets::FieldNavigator::ArrayKind::Other);
     navigator_->setFieldCheck([this](QWidget* control) { return validateField(control); });
+    // A householder is loaded or searched for only when the cashier asks with
+    // Enter, Down or Up: Tab or a click away leaves the bill as it is.
+    navigator_->setCheckedOnMoveOnly({txtField_[Code], txtField_[Name]});
 }
 
 void FrmJF::fail(const QString& text)
@@ -436,6 +439,8 @@ void FrmJF::loadHouseholder(const QString& code)
         bill_.markUnpaid();
         for (int i = 0; i < bill_.count(); ++i)
             showRowMarks(i);
+        if (const QString note = bill_.leftUnmarkedNote(); !note.isEmpty())
+            services::ShowStatus(note, this, 0);
     }
     calcTotals();
     setPayButton();

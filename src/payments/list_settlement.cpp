@@ -80,7 +80,9 @@ private:
         case ListAction::Pay:
             return u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?"_s;
         case ListAction::Reopen:
-            return u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 缴费日期=NULL, 单据编号=0, 滞纳金=0, 实收大写='', "
+            // The bill number stays: the list's reopening is a bookkeeping mark,
+            // and the number still names the bill the householder was given.
+            return u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 缴费日期=NULL, 滞纳金=0, 实收大写='', "
                    "收费操作人=?, 应缴金额=?, 实缴金额=?, 期末结余=?"_s;
         case ListAction::CarryForward:
             return u"UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', 缴纳期间=?"_s;
@@ -140,7 +142,7 @@ db::DbError passOverUncalculated(db::Connection& connection, const SettleRequest
     passed = false;
     if (!settles(request.action))
         return {};
-    const db::DbError error = awaitsCalculation(connection, row, request.settings.currPeriod, passed);
+    const db::DbError error = awaitsCalculation(connection, row, passed);
     result.uncalculated += passed ? 1 : 0;
     return error;
 }
@@ -256,7 +258,7 @@ SettleResult settleAllListed(db::Connection& connection, const SettleRequest& re
     SettleResult result;
     const int current = request.settings.currPeriod;
     const RowCondition listed = listedRows(scope);
-    const RowCondition waiting = uncalculatedRows(current);
+    const RowCondition waiting = uncalculatedRows();
     QString target = u"(FFlag<>'Y' OR FFlag IS NULL) AND "_s;
     std::vector<text::Value> targetValues;
     if (request.action == ListAction::CarryForward) {

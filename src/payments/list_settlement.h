@@ -10,7 +10,7 @@
 // passes over a row whose period is not calculated yet (uncalculated_rows.h)
 // and counts it; a row the calculation charged at 0 is settled and counted as
 // owing nothing. Money is computed here in the fixed-point type; reopening
-// clears the bill number.
+// leaves the bill number as it was.
 #include "payments/bill_row.h"
 #include "payments/list_scope.h"
 #include "payments/payment_settings.h"

@@ -81,8 +81,7 @@ QString uncalculatedPayment(db::Connection& connection, const PaymentRequest& re
         bool awaits = false;
         if (!m.pay)
             continue;
-        if (const db::DbError error = awaitsCalculation(connection, m.row, request.settings.currPeriod, awaits);
-            error.isError())
+        if (const db::DbError error = awaitsCalculation(connection, m.row, awaits); error.isError())
             return error.description;
         if (awaits)
             return uncalculatedRefusal(m.row.period);

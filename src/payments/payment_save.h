@@ -35,18 +35,18 @@ struct PaymentOutcome {
 extern const QString SaveStep;   // "程序更新用户费用缴纳表失败！"
 extern const QString LockedLine; // "记录被其他用户锁定，请稍后再保存！"
 
-// A row of the current period paid before its fees were calculated would be
-// paid at its carried balance alone, and the calculation, which passes over
-// paid rows, would never charge its period: such a save is refused whole.
+// A row paid before its fees were calculated would be paid at its carried
+// balance alone, and the calculation, which passes over paid rows, would
+// never charge its period: such a save is refused whole.
 PaymentOutcome savePayment(db::Connection& connection, const PaymentRequest& request);
 
 // The status text after a committed save: the householder, and the bill
 // numbers (ten digits, as the bills print them) when rows were paid.
 QString savedPaymentNote(const QString& householder, const PaymentOutcome& outcome);
 
-// Why the request may not be saved for a row of the current period whose
-// fees are not calculated yet (uncalculated_rows.h); empty otherwise. A row
-// the calculation charged at 0 is paid.
+// Why the request may not be saved for a row, of whatever period, whose fees
+// are not calculated yet (uncalculated_rows.h); empty otherwise. A row the
+// calculation charged at 0 is paid.
 QString uncalculatedPayment(db::Connection& connection, const PaymentRequest& request);
 
 // Adds the counter row when MM单据编号 has none; a second workstation doing

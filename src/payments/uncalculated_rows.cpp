@@ -1,5 +1,6 @@
 #include "payments/uncalculated_rows.h"
 
+#include "accountsets/fee_expression_sql.h"
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
 
@@ -7,23 +8,22 @@ using namespace Qt::StringLiterals;
 
 namespace wy::payments {
 
-bool mayAwaitCalculation(const BillRow& row, int currPeriod)
+bool mayAwaitCalculation(const BillRow& row)
 {
-    return row.period == currPeriod && row.amount == text::Currency() && row.due == text::Currency();
+    return row.amount == text::Currency() && row.due == text::Currency();
 }
 
-db::DbError awaitsCalculation(db::Connection& connection, const BillRow& row, int currPeriod, bool& awaits)
+db::DbError awaitsCalculation(db::Connection& connection, const BillRow& row, bool& awaits)
 {
     awaits = false;
-    if (!mayAwaitCalculation(row, currPeriod))
+    if (!mayAwaitCalculation(row))
         return {};
-    const RowCondition waiting = uncalculatedRows(currPeriod);
-    std::vector<text::Value> values = waiting.values;
-    values.insert(values.end(), {row.period, row.code});
     db::Recordset found;
     const db::DbError error =
-        db::openQuery(found, u"SELECT 用户编号 FROM IC交费 WHERE "_s + waiting.sql + u" AND FPeriod=? AND 用户编号=?"_s,
-                      values, connection);
+        db::openQuery(found,
+                      u"SELECT 用户编号 FROM IC交费 WHERE "_s + accountsets::awaitingCalculationSql()
+                          + u" AND FPeriod=? AND 用户编号=?"_s,
+                      {row.period, row.code}, connection);
     awaits = !error.isError() && !found.eof();
     return error;
 }
@@ -34,11 +34,9 @@ QString uncalculatedRefusal(int period)
         + u"期的费用尚未计算，不能缴纳。\r\n请先进行费用综合计算，再收取本期费用。"_s;
 }
 
-RowCondition uncalculatedRows(int currPeriod)
+RowCondition uncalculatedRows()
 {
-    return {u"(FPeriod=? AND FCalculated=0 AND IIf(本期金额 IS NULL,0,本期金额)=0 AND "
-            "IIf(应缴金额 IS NULL,0,应缴金额)=0)"_s,
-            {currPeriod}};
+    return {accountsets::awaitingCalculationSql(), {}};
 }
 
 } // namespace wy::payments

@@ -38,9 +38,14 @@ std::optional<double> numberOfText(const QString& text)
 {
     static const QRegularExpression grouped(u"^[+-]?\\s*\\d{1,3}(,\\d{3})+(\\.\\d*)?$"_s);
     const QString trimmed = text.trimmed();
-    if (grouped.match(trimmed).hasMatch())
-        return text::numberFromText(QString(trimmed).remove(u','));
-    return text::numberFromText(trimmed);
+    const std::optional<double> number = grouped.match(trimmed).hasMatch()
+        ? text::numberFromText(QString(trimmed).remove(u','))
+        : text::numberFromText(trimmed);
+    // Beyond a double's range (1E400) the text reads as infinity, which would
+    // be bound as such: no number, as the value panel says when it is typed.
+    if (number && !std::isfinite(*number))
+        return std::nullopt;
+    return number;
 }
 
 // The number of a value text; an empty bound is 0.

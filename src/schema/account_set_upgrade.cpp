@@ -12,12 +12,19 @@ namespace wy::schema {
 
 namespace {
 
-int schemaVersion(db::Connection& connection)
+db::DbError schemaVersion(db::Connection& connection, int& read)
 {
     db::Recordset version;
-    if (version.open(u"PRAGMA user_version"_s, connection).isError() || version.eof())
-        return -1;
-    return int(version.value(0).asDouble());
+    const db::DbError error = version.open(u"PRAGMA user_version"_s, connection);
+    read = error.isError() || version.eof() ? -1 : int(version.value(0).asDouble());
+    return error;
+}
+
+int schemaVersion(db::Connection& connection)
+{
+    int read = -1;
+    schemaVersion(connection, read);
+    return read;
 }
 
 // The template's CREATE INDEX statements, each made to leave an index the set has alone.
@@ -97,32 +104,42 @@ QStringList missingStampStatements()
 }
 
 // The table's columns; none for a table the file lacks.
-QStringList columnsOf(db::Connection& connection, const QString& table)
+db::DbError columnsOf(db::Connection& connection, const QString& table, QStringList& names)
 {
-    QStringList names;
     db::Recordset columns;
-    if (columns.open(u"PRAGMA table_info(\"%1\")"_s.arg(table), connection).isError())
-        return names;
-    for (; !columns.eof(); columns.moveNext())
+    const db::DbError error = columns.open(u"PRAGMA table_info(\"%1\")"_s.arg(table), connection);
+    for (; !error.isError() && !columns.eof(); columns.moveNext())
         names << columns.value(1).toText();
-    return names;
+    return error;
 }
 
-// The missing columns added and filled in one write. It waits a while for
-// another workstation's write, as any writer does: the set cannot be
-// worked on without them.
-QString addMissingColumns(const QString& path)
+// The added columns a set lacks; none for a file without their tables,
+// which is no account set (opening it tells).
+db::DbError missingColumns(db::Connection& connection, std::vector<AddedColumn>& missing)
 {
-    db::Connection connection(db::nativeSqlite());
-    connection.setBusyTimeout(2000);
-    if (QString failure = openDatabase(connection, path); !failure.isEmpty())
-        return failure;
+    for (const AddedColumn& added : addedColumns()) {
+        QStringList columns;
+        if (const db::DbError error = columnsOf(connection, added.table, columns); error.isError())
+            return error;
+        if (!columns.isEmpty() && !columns.contains(added.column, Qt::CaseInsensitive))
+            missing.push_back(added);
+    }
+    return {};
+}
+
+// The missing columns added and filled in one write, on a connection that
+// waits for another workstation's write as any writer does: the set cannot
+// be worked on without them.
+QString addMissingColumns(db::Connection& connection)
+{
     db::WriteSteps steps(connection, QString());
     for (const AddedColumn& added : addedColumns()) {
         steps.perform(QString(), [&] {
             // Another workstation may have added it since; a file without the
             // table is no account set, which opening it tells.
-            const QStringList columns = columnsOf(connection, added.table);
+            QStringList columns;
+            if (const db::DbError error = columnsOf(connection, added.table, columns); error.isError())
+                return error.description;
             if (columns.isEmpty() || columns.contains(added.column, Qt::CaseInsensitive))
                 return QString();
             if (QString failure = runStatement(
@@ -133,9 +150,10 @@ QString addMissingColumns(const QString& path)
         });
     }
     steps.perform(QString(), [&] {
-        if (columnsOf(connection, u"IC交费"_s).isEmpty())
-            return QString();
-        return runStatements(connection, missingStampStatements());
+        QStringList columns;
+        if (const db::DbError error = columnsOf(connection, u"IC交费"_s, columns); error.isError())
+            return error.description;
+        return columns.isEmpty() ? QString() : runStatements(connection, missingStampStatements());
     });
     return steps.finish(QString());
 }
@@ -160,6 +178,15 @@ bool tableAddedByUpgrade(const QString& table)
     return table.compare(StampCounterTable, Qt::CaseInsensitive) == 0;
 }
 
+bool lacksAddedColumns(const QString& path)
+{
+    db::Connection connection(db::nativeSqlite());
+    if (!openDatabase(connection, path).isEmpty())
+        return false;
+    std::vector<AddedColumn> missing;
+    return !missingColumns(connection, missing).isError() && !missing.empty();
+}
+
 bool addedByUpgrade(const QString& table, const QString& column)
 {
     for (const AddedColumn& added : addedColumns())
@@ -169,19 +196,26 @@ bool addedByUpgrade(const QString& table, const QString& column)
     return false;
 }
 
-UpgradeResult upgradeAccountSet(const QString& path)
+UpgradeResult upgradeAccountSet(const QString& path, int busyTimeoutMs)
 {
     db::Connection connection(db::nativeSqlite());
-    // A set another workstation is writing gains its indexes another time.
-    connection.setBusyTimeout(0);
+    // The version is read and the columns added waiting for another
+    // workstation as every statement waits: a set whose shape is not known
+    // cannot be worked on.
+    connection.setBusyTimeout(busyTimeoutMs);
     if (QString failure = openDatabase(connection, path); !failure.isEmpty())
-        return {failure, true};
-    const int version = schemaVersion(connection);
+        return {failure, false};
+    int version = -1;
+    if (const db::DbError error = schemaVersion(connection, version); error.isError())
+        return {error.description, false};
     if (version >= kTemplateSchemaVersion)
         return {};
     if (version < kStampsFeeRowsVersion)
-        if (QString failure = addMissingColumns(path); !failure.isEmpty())
+        if (QString failure = addMissingColumns(connection); !failure.isEmpty())
             return {failure, false};
+    // The rest only makes the set faster: a set another workstation is
+    // writing gains it another time.
+    connection.setBusyTimeout(0);
     if (version < kViewsKeepTheirSelectVersion)
         if (QString failure = remakeViews(path); !failure.isEmpty())
             return {failure, true};

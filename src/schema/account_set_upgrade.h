@@ -8,6 +8,8 @@
 // read their rows in order from them instead of sorting) and its schema version
 // is raised. Each is one write, the version last. A set at the current version
 // is only read.
+#include "platform/db/connection.h"
+
 #include <QString>
 
 namespace wy::schema {
@@ -17,12 +19,22 @@ struct UpgradeResult {
     // there (a read-only file, another workstation writing, a file that is no
     // account set); the set is then left as it was.
     QString failure;
-    // False while the set lacks a column the program writes: it cannot be
-    // worked on until an upgrade succeeds. Indexes and views only make it slower.
+    // False while the set lacks a column the program writes, or when it could
+    // not be read whether it does (another workstation held the file past the
+    // wait): it cannot be worked on until an upgrade succeeds. Indexes and
+    // views only make it slower.
     bool usable = true;
 };
 
-UpgradeResult upgradeAccountSet(const QString& path);
+// It waits for another workstation's lock as long as a statement does
+// (busyTimeoutMs) before it gives up on the columns, and not at all for the
+// rest.
+UpgradeResult upgradeAccountSet(const QString& path, int busyTimeoutMs = db::ConnectionOptions().busyTimeoutMs);
+
+// Whether the set lacks a column the program writes although it was opened
+// with them: another workstation restored an older backup over it. A
+// workstation that has it open must open it again, which adds them.
+bool lacksAddedColumns(const QString& path);
 
 // Whether the upgrade adds the column, or the table, to a set made earlier: a
 // set without it is still an account set.

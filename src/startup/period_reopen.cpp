@@ -2,9 +2,12 @@
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program_hooks.h"
+#include "schema/account_set_upgrade.h"
 #include "session/period_guard.h"
+#include "session/session.h"
 #include "session/session_events.h"
 
+#include <QDir>
 #include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
@@ -15,10 +18,20 @@ namespace wy::startup {
 
 bool offerPeriodReopen(const QString& failure, QWidget* window)
 {
-    if (!session::isPeriodChanged(failure))
-        return false;
-    if (ui::msgBox(u"本窗口显示的是原会计期间的数据。\r\n是否关闭本窗口，重新打开帐套？"_s, ui::MsgButtons::YesNo,
-                   ui::MsgIcon::Question, u"询问"_s)
+    QString reason;
+    if (session::isPeriodChanged(failure)) {
+        reason = u"本窗口显示的是原会计期间的数据。"_s;
+    } else {
+        // Another workstation restored an older backup: every statement over
+        // the columns it lacks fails until the set is opened again.
+        const session::Session& s = session::current();
+        if (failure.isEmpty() || s.aisFile.isEmpty()
+            || !schema::lacksAddedColumns(QDir(s.dataPath).filePath(s.aisFile)))
+            return false;
+        reason = u"帐套数据库已被其他用户更换（如恢复了较早的备份），须重新打开帐套才能继续工作。"_s;
+    }
+    if (ui::msgBox(reason + u"\r\n是否关闭本窗口，重新打开帐套？"_s, ui::MsgButtons::YesNo, ui::MsgIcon::Question,
+                   u"询问"_s)
         != ui::vbYes)
         return true;
     if (window)

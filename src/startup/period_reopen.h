@@ -1,7 +1,9 @@
 #pragma once
 // What a window does after one of its writes was refused because another
 // workstation moved the current period: the window's data belong to the old
-// period, so it offers to close and to open the set again on the new one.
+// period, so it offers to close and to open the set again on the new one. The
+// same after a write failed on a set another workstation replaced by an older
+// backup that lacks a column the program writes: opening it again adds it.
 #include "platform/ui/dialogs.h"
 
 #include <QString>
@@ -10,9 +12,10 @@ class QWidget;
 
 namespace wy::startup {
 
-// When failure is the period refusal (the window has shown it), asks whether
-// to reopen; yes closes window and, once it is gone, opens the account set
-// again. False when failure is another one and nothing was asked.
+// When failure is the period refusal or the set lacks such a column (the
+// window has shown the failure), asks whether to reopen; yes closes window
+// and, once it is gone, opens the account set again. False when failure is
+// another one and nothing was asked.
 bool offerPeriodReopen(const QString& failure, QWidget* window);
 
 // Shows a failed write in a box (OK, icon, title), then offers the reopen as

@@ -148,9 +148,14 @@ void FieldNavigator::MoveFocus(QWidget* control, MoveWord word)
 bool FieldNavigator::leavingFails(QWidget* target)
 {
     QWidget* control = arrayControlAt(window_->focusWidget());
-    if (!control || !target || target == control || control->isAncestorOf(target))
+    if (!control || !target || target == control || control->isAncestorOf(target) || !checkedOnLeaving(control))
         return false;
     return !ValidateField(control);
+}
+
+bool FieldNavigator::checkedOnLeaving(QWidget* control) const
+{
+    return std::find(moveOnly_.begin(), moveOnly_.end(), control) == moveOnly_.end();
 }
 
 // Left and Right reach the list as its own Up and Down, which choose the
@@ -178,7 +183,7 @@ bool FieldNavigator::eventFilter(QObject* watched, QEvent* event)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-            return !ValidateField(control);
+            return checkedOnLeaving(control) && !ValidateField(control);
         if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
             return false;
         switch (key->key()) {

@@ -45,6 +45,10 @@ public:
     void setSingleStep(bool single) { singleStep_ = single; }
     // Whether a text box that gets the focus this way has its text selected.
     void setSelectsText(bool selects) { selectsText_ = selects; }
+    // Fields checked only when Enter, Down or Up leaves them: Tab and the
+    // mouse take the focus away and leave the change unchecked (a field whose
+    // check does the work, such as loading a householder, does it when asked).
+    void setCheckedOnMoveOnly(std::vector<QWidget*> controls) { moveOnly_ = std::move(controls); }
 
     // True when the control may be left: it is not an entry field, it is
     // unchanged, or its value passed the window's check (which clears every
@@ -79,11 +83,13 @@ private:
     const ControlArray* arrayOf(const QWidget* control) const;
     QWidget* arrayControlAt(QWidget* widget) const;
     bool leavingFails(QWidget* target);
+    bool checkedOnLeaving(QWidget* control) const;
     bool stepList(QWidget* control, int key);
 
     QPointer<QWidget> window_;
     int messageFrom_;
     std::vector<ControlArray> arrays_;
+    std::vector<QWidget*> moveOnly_;
     FieldCheck check_;
     bool singleStep_ = false;
     bool selectsText_ = true;

@@ -180,6 +180,24 @@ TEST_F(AccountSetWindows, EnablingWizardKeepsItsNumbersInTheScheme)
     EXPECT_EQ(value(u"SELECT FInitFlag FROM MMAisSet"_s), u"False"_s);
 }
 
+// A period whose rows are not calculated yet: the closing is refused, says
+// why, and the dialog stays for another try.
+TEST_F(AccountSetWindows, ClosingDialogRefusesAPeriodNotCalculated)
+{
+    change(u"UPDATE IC交费 SET FCalculated = 0"_s);
+    const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt();
+    session::argArray(u"EndPeriodPara")[1] = QString();
+    dlgEndPeriod dialog;
+    dialog.load();
+    dialog.show();
+    dialogs.answerMessage(ui::vbOK);
+    dialog.okButton()->click();
+    EXPECT_EQ(dialog.resultSlot(), u"ERROR"_s);
+    EXPECT_TRUE(lastMessage().text.startsWith(u"第%1期有 "_s.arg(current))) << qPrintable(lastMessage().text);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt(), current);
+}
+
 TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet)
 {
     const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt();
@@ -189,7 +207,7 @@ TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet
         const int before = value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt();
         change(
             u"UPDATE IC交费 SET FPeriod = %1 WHERE FPeriod = %2; UPDATE IC分摊费用 SET FPeriod = %1 WHERE FPeriod = %2;"
-            "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %3"_s.arg(closed)
+            "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %3; UPDATE IC交费 SET FCalculated = -1"_s.arg(closed)
                 .arg(before)
                 .arg(year));
         const PeriodCode next = nextPeriod(PeriodCode::fromCode(closed), 12);

@@ -12,7 +12,8 @@
 namespace wy::accountsets::test {
 
 // The demo set at path, optionally grown to `householders` householders with
-// fee rows of the current period. Empty on success, else the failure.
+// fee rows of the current period, every row calculated. Empty on success,
+// else the failure.
 QString makeClosingSet(const QString& path, int householders = 0);
 
 // Runs SQLite's own SQL on the file; the first column of the first row as text.

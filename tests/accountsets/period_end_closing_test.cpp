@@ -215,6 +215,47 @@ TEST_F(Closing, PeriodClosedMeanwhileElsewhereIsRefusedAndLeavesNothing)
     EXPECT_EQ(value(u"SELECT FBillLastNo FROM MM单据编号"_s), u"57"_s);
 }
 
+// An unpaid row the calculation has not charged would carry its opening
+// balance without the period's charge, and no calculation reaches a closed
+// period: the closing is refused with nothing written. A row charged at 0, a
+// row with an amount (saved in fee entry) or a paid row does not stop it.
+TEST_F(Closing, APeriodWithUnpaidRowsNotCalculatedIsNotClosed)
+{
+    const int current = request.current.code();
+    const struct {
+        const char* what;
+        const char* rows; // the state given to two unpaid rows of the period
+        bool refused;
+    } cases[] = {
+        {"not calculated", "FCalculated = 0, 本期金额 = 0, 应缴金额 = 0", true},
+        {"amounts Null, not calculated", "FCalculated = 0, 本期金额 = NULL, 应缴金额 = NULL", true},
+        {"charged at 0", "FCalculated = -1, 本期金额 = 0, 应缴金额 = 0", false},
+        {"an amount", "FCalculated = 0, 本期金额 = 12.5, 应缴金额 = 12.5", false},
+        {"paid", "FCalculated = 0, 本期金额 = 0, 应缴金额 = 0, FFlag = 'Y'", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(nativeExecute(path,
+                                u"DELETE FROM IC交费 WHERE FPeriod <> %1; DELETE FROM IC分摊费用 WHERE FPeriod <> %1; "
+                                "UPDATE IC交费 SET FFlag = '', "
+                                "FCalculated = -1; UPDATE IC交费 SET %2 WHERE rowid IN (SELECT rowid FROM "
+                                "IC交费 LIMIT 2); UPDATE MMAisSet SET FCurrPeriod = %1"_s.arg(current)
+                                    .arg(QString::fromUtf8(c.rows))),
+                  QString());
+        const ClosingResult result = closeSet(request);
+        if (c.refused) {
+            EXPECT_EQ(result.error, uncalculatedClosingRefusal(current, 2));
+            EXPECT_EQ(result.error,
+                      u"第%1期有 2 条记录的费用尚未计算，不能结帐。\r\n"
+                      "请先进行费用综合计算，再进行期末结帐。"_s.arg(current));
+            EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_s), QString::number(current));
+            EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod <> %1"_s.arg(current)), u"0"_s);
+        } else {
+            EXPECT_EQ(result.error, QString());
+        }
+    }
+}
+
 // An expression that does not translate, or leaves text unread, is refused,
 // never cut short.
 TEST_F(Closing, BadCarryForwardExpressionRollsEverythingBack)

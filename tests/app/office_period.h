@@ -444,15 +444,19 @@ public:
         EXPECT_EQ(feeRow(u"010220105"_s, NextPeriod, {u"01"_s}), u"515"_s);
         EXPECT_EQ(feeRow(u"010110101"_s, NextPeriod, {u"01"_s}), u"1250"_s);
 
-        // The cashier sees the arrears as the new period's opening balance.
+        // The cashier sees the arrears as the new period's opening balance,
+        // its row left unmarked until the new period is calculated.
         session::AisSetCache::instance().clear();
         ASSERT_TRUE(session::LoadAisSet());
         auto opened = open<payments::FrmJF>(u"JFPara");
         ASSERT_TRUE(opened);
         payments::FrmJF& window = *opened;
         type(window.txtField(0), u"010110202"_s);
-        EXPECT_EQ(window.bill().count(), 1);
-        EXPECT_EQ(window.txtField(3)->text(), s(household(u"010110202").due));
+        ASSERT_EQ(window.bill().count(), 1);
+        EXPECT_EQ(window.bill().row(0).opening.toString(), s(household(u"010110202").due));
+        EXPECT_TRUE(window.bill().awaitsCalculation(0));
+        EXPECT_FALSE(window.bill().payFlag(0));
+        EXPECT_EQ(window.txtField(3)->text(), u"0"_s);
         window.close();
     }
 };

@@ -133,6 +133,13 @@ TEST_F(FeeItemSchema, AFailingExpressionLeavesSchemaAndRowsAsTheyWere)
         {{u"05"_s, u"水费"_s, u"ABS[([02])"_s, u"5"_s, {}, u"货币"_s, {}}, u"取值表达式错误：\r\n函数名"_s},
         {{u"05"_s, u"水费"_s, u"R\x01OUND([02],2)"_s, u"5"_s, {}, u"货币"_s, {}}, u"取值表达式错误：\r\n函数名"_s},
         {{u"05"_s, u"水费"_s, {}, u"5"_s, u"[F1]"_s, u"货币"_s, {}}, u"结转表达式书写错误！\n\r"_s},
+        // Passes a plain SELECT, but not the calculation's own statement,
+        // which nests the value two levels deeper.
+        {{u"05"_s, u"水费"_s, u"3<1=3<3=3<3=3<3=3<3=3<3=3=3<3<3<3=3=3<3=3<3<3=3=3<3=3"_s, u"5"_s, {}, u"货币"_s, {}},
+         u"取值表达式书写错误！\n\rSQL 语句嵌套的层数太多"_s},
+        // Beyond the range of the money column the calculation writes.
+        {{u"05"_s, u"水费"_s, u"3333333333333333333"_s, u"5"_s, {}, u"数值"_s, {}},
+         u"取值表达式书写错误！\n\r数值溢出"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item.valueExpression.toStdString() + " / " + c.item.carryExpression.toStdString());

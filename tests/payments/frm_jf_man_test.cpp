@@ -242,7 +242,7 @@ TEST_F(FrmJFManTest, DeadlineReachesEveryUnpaidRowOfTheShownPeriodWhateverTheFil
     EXPECT_EQ(dialogs.unusedAnswers(), 0);
 }
 
-TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedWithoutItsNumber)
+TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedKeepingItsNumber)
 {
     calculate();
     FrmJFMan& w = open();
@@ -262,7 +262,7 @@ TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedWithoutItsNumber)
     EXPECT_EQ(scalar(u"SELECT FFlag & '|' & 单据编号"_s + where), u"Y|12"_s);
     w.toolCommand(u"刷新"_s);
     w.toolCommand(u"缴纳"_s);
-    EXPECT_EQ(scalar(u"SELECT FFlag & '|' & 单据编号 & '|' & 缴纳期间"_s + where), u"|0|-1"_s);
+    EXPECT_EQ(scalar(u"SELECT FFlag & '|' & 单据编号 & '|' & 缴纳期间"_s + where), u"|12|-1"_s);
 
     w.payDateBox()->setText(u"2026-2-30"_s);
     dialogs.answerMessage(ui::vbOK);

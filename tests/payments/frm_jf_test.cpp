@@ -164,6 +164,66 @@ TEST_F(FrmJFTest, PanelCaptionsShowWholeBesideTheirBoxes)
     }
 }
 
+// Tab or a click away from the code box leaves the bill as it is: only
+// Enter, Down and Up load the householder typed there.
+TEST_F(FrmJFTest, OnlyEnterDownOrUpLoadTheHouseholderTypedInTheCodeBox)
+{
+    FrmJF& w = open();
+    QLineEdit* code = w.txtField(0);
+    code->setFocus();
+    code->setText(Householder);
+    QTest::keyClick(code, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), code) << "Tab leaves the box";
+    EXPECT_EQ(w.bill().count(), 0) << "Tab";
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(w.bill().count(), 0) << "Shift+Tab";
+    code->setFocus();
+    QLineEdit* date = w.txtField(8);
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, date->mapTo(&w, date->rect().center()));
+    EXPECT_EQ(w.bill().count(), 0) << "a click on the date box";
+
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Up}) {
+        code->setFocus();
+        code->setText(QString());
+        QTest::keyClick(code, key);
+        ASSERT_EQ(w.bill().count(), 0) << key;
+        code->setText(Householder);
+        QTest::keyClick(code, key);
+        EXPECT_GT(w.bill().count(), 0) << key;
+    }
+}
+
+// After a closing a householder owes last period's arrears and his new row
+// awaits the calculation: loading him marks the arrears alone and says which
+// period was left, and one save takes the arrears.
+TEST_F(FrmJFTest, ARowAwaitingTheCalculationIsLeftUnmarkedAndTheArrearsAreTakenInOneStep)
+{
+    const int earlier = currentPeriod() - 1;
+    ASSERT_FALSE(db::executeBound(session::AisConn(),
+                                  u"INSERT INTO IC交费 (FPeriod, 用户编号, 期初结余, 本期金额, 应缴金额, 实缴金额, "
+                                  "期末结余, FFlag, FCalculated) VALUES (?, ?, 0, 281.28, 281.28, 281.28, 0, '', -1)"_s,
+                                  {earlier, Householder})
+                     .isError());
+    FrmJF& w = open();
+    type(w.txtField(0), Householder);
+    ASSERT_EQ(w.bill().count(), 2);
+    EXPECT_EQ(w.gridModel(0)->text(1, 0) + w.gridModel(0)->text(1, 1), u"※Y"_s) << "the arrears";
+    EXPECT_EQ(w.gridModel(0)->text(2, 0) + w.gridModel(0)->text(2, 1), QString()) << "the row not calculated";
+    EXPECT_TRUE(w.bill().awaitsCalculation(1));
+    EXPECT_EQ(w.bill().leftUnmarkedNote(), u"第%1期的费用尚未计算，未标记缴纳。"_s.arg(currentPeriod()));
+    EXPECT_EQ(w.txtField(4)->text(), u"281.28"_s);
+
+    w.cmd(1)->click();
+    EXPECT_TRUE(dialogs.messages().empty()) << qPrintable(dialogs.messages().at(0).text);
+    EXPECT_EQ(scalar(u"SELECT 缴纳否 & '|' & 单据编号 FROM 交费 WHERE 用户编号='010110101' AND 期间="_s
+                     + QString::number(earlier)),
+              u"Y|1"_s);
+    EXPECT_EQ(
+        scalar(u"SELECT 缴纳否 FROM 交费 WHERE 用户编号='010110101' AND 期间="_s + QString::number(currentPeriod())),
+        QString());
+}
+
 TEST_F(FrmJFTest, ViewOnlyOperatorLooksButCannotMarkOrSave)
 {
     session::current().op.rights = u"JFD-SEE=T"_s;

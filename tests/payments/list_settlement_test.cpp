@@ -62,7 +62,8 @@ TEST_F(ListSettlementTest, PayAndReopenAllListedRowsTouchOnlyTheFilteredRows)
     EXPECT_EQ(row(Code, Current,
                   "FFlag & '|' & 缴纳期间 & '|' & 单据编号 & '|' & 滞纳金 & '|' & 应缴金额 & '|' & "
                   "实缴金额 & '|' & 期末结余"),
-              u"|-1|0|0|100.05|100.1|-0.05"_s);
+              u"|-1|9|0|100.05|100.1|-0.05"_s)
+        << "the bill number stays as it was";
     EXPECT_EQ(row(Code, Earlier, "实缴金额 & '|' & 期末结余"), u"100|0"_s);
 }
 
@@ -97,7 +98,7 @@ TEST_F(ListSettlementTest, SelectedRowsChangedMeanwhileAreLeftAndCounted)
     const std::vector<BillRow> again{read(Code, Earlier), read(u"B1"_s, Current)};
     const SettleResult reopened = settleRows(connection, request(ListAction::Reopen), again);
     EXPECT_EQ(reopened.written, 2);
-    EXPECT_EQ(row(u"B1"_s, Current, "FFlag & '|' & 单据编号"), u"|0"_s);
+    EXPECT_EQ(row(u"B1"_s, Current, "FFlag & '|' & 单据编号"), u"|5"_s);
 }
 
 // The rows marked in the list, read by key: a marked row another workstation
@@ -184,11 +185,12 @@ TEST_F(ListSettlementTest, AFailingRowUndoesTheWholeCommand)
     EXPECT_EQ(row(Code, Earlier, "FFlag"), QString()) << "rows before the failing one are not left paid";
 }
 
-// A row at 本期金额 and 应缴金额 0 in the current period awaits the period's
-// calculation until the calculation has marked it: paying or carrying forward
-// the listed rows or the rows read passes over such a row and counts it, and
+// A row at 本期金额 and 应缴金额 0 awaits its period's calculation until the
+// calculation has marked it, in the current period and in an earlier one (a
+// period closed before it was calculated): paying or carrying forward the
+// listed rows or the rows read passes over such a row and counts it, and
 // settles every other. Once calculated it owes nothing and is settled, and
-// counted so; in an earlier period such a row is settled as well.
+// counted so.
 TEST_F(ListSettlementTest, ARowNotCalculatedIsPassedOverAndOneOwingNothingIsSettled)
 {
     addHouseholder(u"C1"_s, u"O'Nolan"_s);
@@ -208,8 +210,10 @@ TEST_F(ListSettlementTest, ARowNotCalculatedIsPassedOverAndOneOwingNothingIsSett
         {ListAction::Pay, false, Current, true, 2, 1, 0},
         {ListAction::CarryForward, false, Current, false, 1, 0, 1},
         {ListAction::CarryForward, false, Current, true, 2, 1, 0},
-        {ListAction::Pay, true, Earlier, false, 3, 1, 0},
-        {ListAction::Pay, false, Earlier, false, 2, 1, 0},
+        {ListAction::Pay, true, Earlier, false, 2, 0, 1},
+        {ListAction::Pay, true, Earlier, true, 3, 1, 0},
+        {ListAction::Pay, false, Earlier, false, 1, 0, 1},
+        {ListAction::Pay, false, Earlier, true, 2, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.action) << (c.listed ? " listed " : " read ") << c.period

@@ -156,9 +156,14 @@ TEST_F(PaymentSaveTest, ACurrentRowNotYetCalculatedIsNotPaid)
                 << "the arrears carried are collected once, in the current period";
         }
     }
-    // Reopening such a row, or paying a row of an earlier period, stays possible.
+    // A row of a period closed before it was calculated awaits the
+    // calculation all the same: paid now, it would be settled at 0.
     exec(u"DELETE FROM IC交费"_s);
     addRow(Code, Earlier, "0", "0");
+    EXPECT_EQ(savePayment(connection, request({{read(Code, Earlier), true}})).error,
+              SaveStep + u"\n\r第202411期的费用尚未计算，不能缴纳。\r\n请先进行费用综合计算，再收取本期费用。"_s);
+    EXPECT_EQ(columns(Earlier, "FFlag"), QString());
+    exec(u"UPDATE IC交费 SET FCalculated=-1"_s);
     EXPECT_TRUE(savePayment(connection, request({{read(Code, Earlier), true}})).committed());
     // Once another workstation has closed the period, that is what the save
     // says, so that the cashier is offered to open the set again.

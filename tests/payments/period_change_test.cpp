@@ -61,6 +61,9 @@ protected:
     {
         const accountsets::PeriodCode current = accountsets::PeriodCode::fromCode(shown);
         const accountsets::PeriodCode next = accountsets::nextPeriod(current, 12);
+        // A period is closed once calculated.
+        ASSERT_FALSE(
+            other.execute(u"UPDATE IC交费 SET FCalculated=-1 WHERE FPeriod="_s + QString::number(shown)).isError());
         const accountsets::ClosingResult closed = accountsets::PeriodEndClosing(other).close(
             {current, 12, accountsets::periodFirstDay(next, 12), accountsets::periodLastDay(next, 12)});
         ASSERT_EQ(closed.error, QString());

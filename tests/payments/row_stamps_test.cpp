@@ -76,7 +76,7 @@ public:
 struct WritePath {
     const char* name;
     std::function<QString(RowStampsTest&)> write; // empty on success
-    bool calculatedFirst = false;                 // a payment needs the period calculated
+    bool calculatedFirst = false;                 // a payment or a closing needs the period calculated
 };
 
 class EveryWritePath : public RowStampsTest, public testing::WithParamInterface<WritePath> {};
@@ -148,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                       request.firstDate = accountsets::periodFirstDay(next, request.periodsPerYear);
                       request.lastDate = accountsets::periodLastDay(next, request.periodsPerYear);
                       return accountsets::PeriodEndClosing(t.here).close(request).error;
-                  }},
+                  },
+                  true},
         WritePath{"import",
                   [](RowStampsTest& t) {
                       if (QString failure = t.makeSourceTable(); !failure.isEmpty())

@@ -211,7 +211,8 @@ TEST_F(SettleAsMarkedTest, ReopeningMarkedRowsNeverReversesAPaymentTakenAfterThe
                                                (long long)marked.size(), source());
     ASSERT_FALSE(result.error.isError());
     EXPECT_EQ(value(u"SELECT FFlag & '|' & 单据编号 FROM IC交费 WHERE 用户编号='H08'"_s), u"Y|6632"_s);
-    EXPECT_EQ(value(u"SELECT FFlag & '|' & 单据编号 FROM IC交费 WHERE 用户编号='H09'"_s), u"|0"_s);
+    EXPECT_EQ(value(u"SELECT FFlag & '|' & 单据编号 FROM IC交费 WHERE 用户编号='H09'"_s), u"|9"_s)
+        << "reopened, its bill number kept";
     EXPECT_EQ(result.written, 3) << "H07, H09, H12";
     EXPECT_TRUE(settleReport(result).contains(u"1 条记录已被其他用户修改"_s));
 }

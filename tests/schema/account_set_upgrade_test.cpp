@@ -16,6 +16,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <thread>
+
 namespace wy::schema {
 namespace {
 
@@ -123,7 +126,7 @@ TEST_F(AccountSetUpgrade, ASetThatCannotBeWrittenNowStaysAsItWas)
         db::Connection other(db::nativeSqlite());
         ASSERT_EQ(openDatabase(other, path), QString());
         ASSERT_FALSE(other.beginTrans().isError()); // another workstation writing
-        EXPECT_NE(upgradeAccountSet(path).failure, QString());
+        EXPECT_NE(upgradeAccountSet(path, 200).failure, QString());
         ASSERT_FALSE(other.rollbackTrans().isError());
     }
     EXPECT_FALSE(hasIndex(FeeOrderIndex));
@@ -172,7 +175,7 @@ TEST_F(AccountSetUpgrade, ASetThatCannotGainTheMarkNowIsNotUsable)
         db::Connection other(db::nativeSqlite());
         ASSERT_EQ(openDatabase(other, path), QString());
         ASSERT_FALSE(other.beginTrans().isError()); // another workstation writing
-        const UpgradeResult upgraded = upgradeAccountSet(path);
+        const UpgradeResult upgraded = upgradeAccountSet(path, 200);
         EXPECT_NE(upgraded.failure, QString());
         EXPECT_FALSE(upgraded.usable);
         ASSERT_FALSE(other.rollbackTrans().isError());
@@ -216,13 +219,56 @@ TEST_F(AccountSetUpgrade, ASetThatCannotGainTheStampsNowIsNotUsable)
         db::Connection other(db::nativeSqlite());
         ASSERT_EQ(openDatabase(other, path), QString());
         ASSERT_FALSE(other.beginTrans().isError()); // another workstation writing
-        EXPECT_FALSE(upgradeAccountSet(path).usable);
+        EXPECT_FALSE(upgradeAccountSet(path, 200).usable);
         ASSERT_FALSE(other.rollbackTrans().isError());
     }
     EXPECT_EQ(version(), u"5"_s);
     EXPECT_EQ(test::firstValue(native, u"SELECT count(*) FROM sqlite_master WHERE name = 'IC交费变更'"_s), u"0"_s);
     EXPECT_TRUE(upgradeAccountSet(path).usable);
     EXPECT_EQ(test::stampCounter(native), 0);
+}
+
+// Another workstation holding the whole file (committing) keeps the upgrade
+// from even reading the set's version: it waits as any statement waits, and
+// adds the mark once the file is free; held past the wait, the set is not
+// usable, so that it is not opened without the mark.
+TEST_F(AccountSetUpgrade, ASetHeldByAnotherWorkstationIsWaitedForAndNeverTakenAsUsableUnread)
+{
+    makeVersionBeforeTheMark();
+    const auto hasMark = [&] {
+        return test::firstValue(native,
+                                u"SELECT count(*) FROM pragma_table_info('IC交费') WHERE name = 'FCalculated'"_s)
+            == u"1"_s;
+    };
+    db::Connection other(db::nativeSqlite());
+    ASSERT_EQ(openDatabase(other, path), QString());
+    ASSERT_EQ(runStatement(other, u"BEGIN EXCLUSIVE"_s), QString());
+    const UpgradeResult refused = upgradeAccountSet(path, 200);
+    EXPECT_NE(refused.failure, QString());
+    EXPECT_FALSE(refused.usable);
+
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        runStatement(other, u"COMMIT"_s);
+    });
+    const UpgradeResult upgraded = upgradeAccountSet(path);
+    release.join();
+    EXPECT_EQ(upgraded.failure, QString());
+    EXPECT_TRUE(upgraded.usable);
+    EXPECT_TRUE(hasMark());
+    EXPECT_EQ(version(), QString::number(kTemplateSchemaVersion));
+}
+
+// A set replaced by a backup made before the mark lacks it: a workstation
+// that has it open is told so (and opens it again, which adds the mark).
+TEST_F(AccountSetUpgrade, ASetReplacedByABackupWithoutTheMarkIsToldFromOneWithIt)
+{
+    EXPECT_FALSE(lacksAddedColumns(path));
+    makeVersionBeforeTheMark();
+    EXPECT_TRUE(lacksAddedColumns(path));
+    EXPECT_TRUE(upgradeAccountSet(path).usable);
+    EXPECT_FALSE(lacksAddedColumns(path));
+    EXPECT_FALSE(lacksAddedColumns(folder.filePath(u"MISSING.ZQ"_s)));
 }
 
 TEST(AccountSetUpgradeOfOtherFiles, AFileWithoutTheTemplatesTablesIsLeftAlone)
