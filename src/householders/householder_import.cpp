@@ -158,10 +158,11 @@ const QString SourceRowId = u"wy_source_row"_s;
 bool markImported(db::WriteSteps& steps, const QString& table, const db::Recordset& source)
 {
     const text::Value mark = source.value(u"fflag"_s);
-    return steps.run(u"程序更新用户类型表失败！"_s,
-                     u"UPDATE %1 SET fflag = 'Y' WHERE rowid = ? AND (fflag = ? OR (fflag Is Null AND ? Is Null))"_s.arg(
-                         db::bracketedName(table)),
-                     {source.value(SourceRowId), mark, mark}, 1);
+    return steps.run(
+        u"程序更新用户类型表失败！"_s,
+        u"UPDATE %1 SET fflag = 'Y' WHERE rowid = ? AND (fflag = ? OR (fflag Is Null AND ? Is Null))"_s.arg(
+            db::bracketedName(table)),
+        {source.value(SourceRowId), mark, mark}, 1);
 }
 
 } // namespace

@@ -868,8 +868,8 @@ bool dlgCtSQL::save(int id)
 
 void dlgCtSQL::showCaption(int id)
 {
-    setWindowTitle(txtSqlName_->text() + u" - "_s + (conditionsOnly_ ? u"条件设置"_s : u"报表设置"_s)
-                   + u" | 报表ID："_s + QString::number(id));
+    setWindowTitle(txtSqlName_->text() + u" - "_s + (conditionsOnly_ ? u"条件设置"_s : u"报表设置"_s) + u" | 报表ID："_s
+                   + QString::number(id));
 }
 
 bool dlgCtSQL::CmdSave_Click()

@@ -19,8 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path pathOf(const QString& file) { return fs::path(QFile::encodeName(file).toStdString()); }
-QString fileOf(const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.string())); }
+fs::path pathOf(const QString& file)
+{
+    return fs::path(QFile::encodeName(file).toStdString());
+}
+QString fileOf(const fs::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
 
 // The open file is still the one at path: nobody removed or replaced it
 // between its opening and its lock.
@@ -33,14 +39,17 @@ bool stillAt(int fd, const QByteArray& path)
 }
 
 // Locks the open file for as long as it stays open; false while another job holds it.
-bool tryLock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+bool tryLock(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
 
 // Every ".name.pdf.XXXXXX" beside the target whose job is gone (its lock free).
 void removeStaleDrafts(const QFileInfo& target)
 {
     const QDir folder = target.absoluteDir();
-    const QRegularExpression draftName(
-        u"^"_s + QRegularExpression::escape(u"."_s + target.fileName() + u"."_s) + u"[A-Za-z0-9]{6}$"_s);
+    const QRegularExpression draftName(u"^"_s + QRegularExpression::escape(u"."_s + target.fileName() + u"."_s)
+                                       + u"[A-Za-z0-9]{6}$"_s);
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
         if (!draftName.match(name).hasMatch())
             continue;
@@ -77,7 +86,9 @@ QString writtenFile(const QString& target)
     return fileOf(path.lexically_normal());
 }
 
-PdfDraft::PdfDraft(const QString& target) : target_(writtenFile(target)) {}
+PdfDraft::PdfDraft(const QString& target) : target_(writtenFile(target))
+{
+}
 
 PdfDraft::~PdfDraft()
 {

@@ -81,7 +81,6 @@ public:
     PrintError close();
 
 private:
-
     struct Device;
     const JobSetup job_;
     const int first_;

@@ -169,8 +169,8 @@ TEST(PrintJob, ARefusedReadOnlyFileStaysAsItWas)
     job.printer = PdfPrinterName;
     job.pdfFile = dir.filePath("kept.pdf");
     writeFile(job.pdfFile, "kept");
-    ASSERT_TRUE(QFile::setPermissions(job.pdfFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup
-                                                       | QFileDevice::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(job.pdfFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     const PrintError error = printPages(threePages(), job);
     EXPECT_EQ(error.message, u"文件“%1”是只读的，不能覆盖。请另选一个文件，或先去掉它的只读属性。"_s.arg(job.pdfFile));
     EXPECT_EQ(fileBytes(job.pdfFile), "kept");
@@ -243,7 +243,7 @@ TEST(PrintJob, TheNextPrintRemovesTheDraftsOfKilledPrints)
     QStringList drafts = filesIn(dir);
     for (const QString& name : before)
         drafts.removeAll(name);
-    ASSERT_EQ(drafts.size(), 1); // the running print's
+    ASSERT_EQ(drafts.size(), 1);                     // the running print's
     EXPECT_EQ(before.size(), lookAlikes.size() + 2); // the killed print's draft was there
 
     ASSERT_FALSE(printPages(threePages(), job, 1, 1));
@@ -298,8 +298,8 @@ TEST(PreviewDialog, PageKeysTurnThePages)
         Qt::KeyboardModifiers modifiers;
         int page;
     } presses[] = {
-        {page, Qt::Key_PageDown, Qt::NoModifier, 2},   {page, Qt::Key_PageDown, Qt::NoModifier, 3},
-        {page, Qt::Key_PageDown, Qt::NoModifier, 3},   {button, Qt::Key_PageUp, Qt::NoModifier, 2},
+        {page, Qt::Key_PageDown, Qt::NoModifier, 2},  {page, Qt::Key_PageDown, Qt::NoModifier, 3},
+        {page, Qt::Key_PageDown, Qt::NoModifier, 3},  {button, Qt::Key_PageUp, Qt::NoModifier, 2},
         {page, Qt::Key_Home, Qt::ControlModifier, 1}, {button, Qt::Key_End, Qt::ControlModifier, 3},
         {page, Qt::Key_Home, Qt::NoModifier, 3},
     };
