@@ -55,11 +55,12 @@ void CalcAllFees()
     }
     showWaitWindow();
     const QString failure = FeeCalculation(session::AisConn()).run(settings);
+    // The work is over before it is reported: no wait window behind the message.
+    startup::UnloadFrmWait();
     if (failure.isEmpty())
         ui::msgBox(u"费用数据综合计算完成！"_s, MsgButtons::OK, MsgIcon::Information, u"费用数据管理"_s);
     else
         showFailure(failure);
-    startup::UnloadFrmWait();
     session::CloseAisConn(true);
     startup::offerPeriodReopen(failure, nullptr);
 }

@@ -66,7 +66,7 @@ EditView editView(const FeeEntryVariant& variant, const EditInputs& in)
     caption +=
         u" | 记录数："_s + (in.counting ? u" "_s : (in.records < 0 ? QString() : u" "_s) + QString::number(in.records));
     if (!in.auditMode)
-        caption += u"\t | 状态："_s + editStateText(in.editState);
+        caption += u" | 状态："_s + editStateText(in.editState); // no tab: title bars here show it as a box
     view.caption = caption;
     return view;
 }

@@ -151,6 +151,20 @@ private:
     std::map<QString, bool> types_;
 };
 
+// The name the source's row id is read under.
+const QString SourceRowId = u"wy_source_row"_s;
+
+// Marks the current source row imported, as it was read: its id and its mark.
+bool markImported(db::WriteSteps& steps, const QString& table, const db::Recordset& source)
+{
+    const text::Value mark = source.value(u"fflag"_s);
+    return steps.run(
+        u"程序更新用户类型表失败！"_s,
+        u"UPDATE %1 SET fflag = 'Y' WHERE rowid = ? AND (fflag = ? OR (fflag Is Null AND ? Is Null))"_s.arg(
+            db::bracketedName(table)),
+        {source.value(SourceRowId), mark, mark}, 1);
+}
+
 } // namespace
 
 ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
@@ -167,10 +181,12 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
         result.failure = u"打开导入表失败\n\r没有名为“%1”的表。"_s.arg(spec.table);
         return result;
     }
+    // Read only: each row's mark is written by the runner, by the row's id
+    // read with it (the last column).
     db::Recordset source;
-    if (const db::DbError error =
-            source.open(u"SELECT * FROM %1 ORDER BY 用户编号"_s.arg(db::bracketedName(spec.table)), connection,
-                        db::CursorType::Dynamic, db::LockType::Optimistic);
+    if (const db::DbError error = source.open(
+            u"SELECT *, rowid AS %2 FROM %1 ORDER BY 用户编号"_s.arg(db::bracketedName(spec.table), SourceRowId),
+            connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
         error.isError()) {
         result.failure = u"打开导入表失败\n\r"_s + error.description;
         return result;
@@ -222,12 +238,7 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
         insertHouseholder(steps, spec.period, f, spec.maker, InsertWords::NewEntry);
         if (steps.failed())
             break;
-        db::DbError marked = source.setValue(u"fflag"_s, text::Value(u"Y"_s));
-        if (!marked.isError())
-            marked = source.update();
-        if (marked.isError())
-            steps.fail(u"程序更新用户类型表失败！"_s, marked.description);
-        else
+        if (markImported(steps, spec.table, source))
             ++result.imported;
     }
     if (!steps.failed() && !refused.isEmpty())

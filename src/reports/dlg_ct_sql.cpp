@@ -388,15 +388,10 @@ bool dlgCtSQL::loadDefinition(int id)
         // A table outside the catalogue shows its own word and is kept.
         cboTable_->setPlaceholderText(entry ? QString() : queryTable_);
     }
-    QString title = loaded.title;
-    if (title.isEmpty())
-        title = display + u"明细表"_s;
-    setWindowTitle(title + u" - "_s + (conditionsOnly_ ? u"条件设置"_s : u"报表设置"_s) + u" | 报表ID："_s
-                   + QString::number(id));
-    txtSqlName_->setText(title);
+    txtSqlName_->setText(loaded.title.isEmpty() ? display + u"明细表"_s : loaded.title);
+    showCaption(id);
     for (int k = 0; k < 2; ++k) {
-        condHosts_[k]->cancel();
-        condGrids_[k]->reset(condViews_[k]->font());
+        resetConditionGrid(k);
         condGrids_[k]->load(k == 0 ? loaded.basic : loaded.adhoc);
         condViews_[k]->applyModelSizes();
     }
@@ -407,6 +402,16 @@ bool dlgCtSQL::loadDefinition(int id)
     outView_->applyModelSizes();
     loadFieldList(display);
     return true;
+}
+
+void dlgCtSQL::resetConditionGrid(int grid)
+{
+    condHosts_[grid]->cancel();
+    condGrids_[grid]->reset(condViews_[grid]->font());
+    // The connective's chooser, laid over its cell, shows "AND" whole.
+    widgets::FlexGridModel& model = *condModels_[grid];
+    const int chooser = int(std::ceil(ui::TwipsScale::of(this).toTwips(cboFilter_[2]->sizeHint().width())));
+    model.setColWidthTwips(ConditionGrid::Logic, std::max(model.colWidthTwips(ConditionGrid::Logic), chooser));
 }
 
 void dlgCtSQL::loadFieldList(const QString& displayName)
@@ -789,10 +794,8 @@ void dlgCtSQL::tableChosen()
         return;
     }
     rememberedTable_ = shown;
-    for (int k = 0; k < 2; ++k) {
-        condHosts_[k]->cancel();
-        condGrids_[k]->reset(condViews_[k]->font());
-    }
+    for (int k = 0; k < 2; ++k)
+        resetConditionGrid(k);
     outHost_->cancel();
     outGrid_->reset();
     loadFieldList(shown);
@@ -858,8 +861,15 @@ bool dlgCtSQL::save(int id)
         designerMessage(u"程序在打开OUTINI表时发生错误。\r\n"_s + error.description);
         return false;
     }
+    showCaption(id);
     emit session::events().reportTitlesChanged(id);
     return true;
+}
+
+void dlgCtSQL::showCaption(int id)
+{
+    setWindowTitle(txtSqlName_->text() + u" - "_s + (conditionsOnly_ ? u"条件设置"_s : u"报表设置"_s) + u" | 报表ID："_s
+                   + QString::number(id));
 }
 
 bool dlgCtSQL::CmdSave_Click()

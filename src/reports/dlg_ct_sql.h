@@ -97,6 +97,10 @@ private:
     void connectEditorRules();
     void fail(const QString& message);
     bool loadDefinition(int id);
+    // Empties a condition grid for a new definition.
+    void resetConditionGrid(int grid);
+    // The caption names the definition by its title box and the ID it is kept under.
+    void showCaption(int id);
     void loadFieldList(const QString& displayName);
     void arrangeConditionsOnly();
     void showAdhocHeader(bool shown);

@@ -69,13 +69,21 @@ bool ruleApplies(const DesignColumn& column)
         && !column.field.trimmed().startsWith(u"Exp:"_s, Qt::CaseInsensitive);
 }
 
-QString conditionProblem(const std::vector<DesignCondition>& conditions)
+// The first condition of a grid left without its field, its comparison, or
+// (before the last) its connective, named by the grid's and columns' captions.
+QString conditionProblem(const std::vector<DesignCondition>& conditions, const QString& grid)
 {
     for (std::size_t j = 0; j < conditions.size(); ++j) {
         const DesignCondition& condition = conditions[j];
-        if (condition.field.trimmed().isEmpty() || condition.op.trimmed().isEmpty()
-            || (j + 1 < conditions.size() && condition.logic.trimmed().isEmpty()))
-            return u"条件部分描述不完整。"_s;
+        QString empty;
+        if (condition.field.trimmed().isEmpty())
+            empty = u"条件项"_s;
+        else if (condition.op.trimmed().isEmpty())
+            empty = u"比较关系"_s;
+        else if (j + 1 < conditions.size() && condition.logic.trimmed().isEmpty())
+            empty = u"逻辑"_s;
+        if (!empty.isEmpty())
+            return u"条件部分描述不完整。\r\n%1第%2行的“%3”没有填写。"_s.arg(grid).arg(j + 1).arg(empty);
     }
     return {};
 }
@@ -200,9 +208,9 @@ ReportRows designRows(const ReportDesign& design)
 
 QString designProblems(const ReportDesign& design)
 {
-    QString problem = conditionProblem(design.basic);
+    QString problem = conditionProblem(design.basic, u"基本条件"_s);
     if (problem.isEmpty())
-        problem = conditionProblem(design.adhoc);
+        problem = conditionProblem(design.adhoc, u"一般条件"_s);
     if (problem.isEmpty())
         problem = outputProblems(design.columns);
     if (!problem.isEmpty())

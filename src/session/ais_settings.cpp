@@ -5,7 +5,6 @@
 #include "platform/db/sql_literal.h"
 #include "platform/db/write_steps.h"
 #include "platform/ui/dialogs.h"
-#include "services/text_helpers.h"
 #include "session/ais_connection.h"
 
 using namespace Qt::StringLiterals;
@@ -13,19 +12,6 @@ using namespace Qt::StringLiterals;
 namespace wy::session {
 
 namespace {
-
-bool isNumberType(int type)
-{
-    return (type >= int(db::AdoType::SmallInt) && type <= int(db::AdoType::Currency))
-        || type == int(db::AdoType::Boolean);
-}
-
-QString bareNumber(const text::Value& value)
-{
-    if (value.kind() == text::Value::Kind::Boolean)
-        return value.asBool() ? u"-1"_s : u"0"_s;
-    return value.toText();
-}
 
 // Reads the first row; an empty text on success, else the message to show.
 QString readSettingsRow()
@@ -60,32 +46,17 @@ bool LoadAisSet()
     return loaded;
 }
 
-QString setAisSetStatement(const QString& name, int type, const text::Value& value)
-{
-    QString sql = u"UPDATE MMAisSet SET "_s + name;
-    if (value.isNull())
-        sql += u"= Null"_s;
-    else if (isNumberType(type) && value.isNumeric())
-        sql += QLatin1Char('=') + bareNumber(value);
-    else
-        sql += u"= '"_s + services::FixQuote(value.toText()) + QLatin1Char('\'');
-    return sql;
-}
-
 bool SetAisSet(const QString& name, const text::Value& value)
 {
     if (!OpenAisConn(true).isEmpty())
         return false;
     bool written = false;
-    if (AisSetColumn* column = AisSetCache::instance().find(name); !column) {
+    if (!AisSetCache::instance().find(name))
         ui::criticalMessage(u"帐套信息字段'"_s + name + u"'不存在！\r\n"_s);
-    } else if (const db::DbError error = AisConn().execute(setAisSetStatement(name, column->type, value));
-               error.isError()) {
+    else if (const db::DbError error = setAisSetColumns({{name, value}}); error.isError())
         ui::criticalMessage(u"更新帐套设置表失败！\r\n"_s + error.description);
-    } else {
-        column->value = value;
+    else
         written = true;
-    }
     CloseAisConn(true);
     return written;
 }

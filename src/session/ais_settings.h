@@ -1,7 +1,7 @@
 #pragma once
-// Loading the account set's settings row into the cache, and writing one
-// setting back. Both run on the shared connection, inside the caller's
-// transaction when one is open.
+// Loading the account set's settings row into the cache, and writing
+// settings back, on the shared connection: each write is a write of its own
+// (db::WriteSteps), its values bound.
 #include "platform/db/db_error.h"
 #include "platform/text/value.h"
 #include "session/ais_settings_cache.h"
@@ -15,9 +15,9 @@ namespace wy::session {
 // which has been shown; the previous cache then stays.
 bool LoadAisSet();
 
-// Writes one column of MMAisSet (one row, no WHERE) and, when the statement
-// succeeds, the value into the cache. False after a failure, which has been
-// shown: a column the cache does not hold, or the statement failing.
+// Writes one column of MMAisSet as setAisSetColumns does. False after a
+// failure, which has been shown: a column the cache does not hold, or the
+// write failing (no row written included).
 bool SetAisSet(const QString& name, const text::Value& value);
 
 // Writes several columns of MMAisSet in one statement, the values bound, on
@@ -26,11 +26,5 @@ bool SetAisSet(const QString& name, const text::Value& value);
 // Returns the error, not shown: a column the cache does not hold, the
 // statement failing, or no row written.
 db::DbError setAisSetColumns(const std::vector<std::pair<QString, text::Value>>& values);
-
-// The statement SetAisSet runs for a column of the given ADO type. Text
-// values are quoted (quotes doubled) for every type, so that no value can
-// change the statement; numbers and yes/no values of number columns are
-// written bare.
-QString setAisSetStatement(const QString& name, int type, const text::Value& value);
 
 } // namespace wy::session

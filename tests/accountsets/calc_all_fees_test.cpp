@@ -39,7 +39,18 @@ protected:
 
     ui::MessageBoxRequest message(size_t index) const { return dialogs.messages().at(index); }
 
-    ui::ScriptedDialogs dialogs;
+    // The scripted answers, noting for each message whether the wait window stood behind it.
+    class WaitNoting : public ui::ScriptedDialogs {
+    public:
+        ui::MsgResult message(const ui::MessageBoxRequest& request) override
+        {
+            waitShown.push_back(startup::openFrmWait() != nullptr);
+            return ScriptedDialogs::message(request);
+        }
+        std::vector<bool> waitShown;
+    };
+
+    WaitNoting dialogs;
     ui::ScopedDialogs answering{dialogs};
 };
 
@@ -62,6 +73,7 @@ TEST_F(CalcAllFeesCommand, YesCalculatesAndSaysSo)
     ASSERT_TRUE(ui::runProcedure(u"CalcAllFees"_s));
     EXPECT_EQ(message(1).text, u"费用数据综合计算完成！"_s);
     EXPECT_EQ(message(1).title, u"费用数据管理"_s);
+    EXPECT_EQ(dialogs.waitShown, (std::vector<bool>{false, false})) << "the wait window is gone before the message";
     EXPECT_EQ(value(u"SELECT 实缴金额 FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'"_s), u"123.5"_s);
 }
 
@@ -75,6 +87,7 @@ TEST_F(CalcAllFeesCommand, FailureIsShownAndUndone)
     EXPECT_TRUE(message(1).text.startsWith(u"计算收费项目'公摊费'出错！\r\n"_s)) << message(1).text.toStdString();
     EXPECT_EQ(message(1).title, u"费用数据重新计算"_s);
     EXPECT_EQ(message(1).icon, ui::MsgIcon::Information);
+    EXPECT_EQ(dialogs.waitShown, (std::vector<bool>{false, false}));
     EXPECT_EQ(feeRows(), before);
 }
 

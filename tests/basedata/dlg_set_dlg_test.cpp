@@ -1,4 +1,5 @@
 #include "basedata/dlg_set_dlg.h"
+#include "basedata/record_editor_layout.h"
 
 #include "platform/db/connection.h"
 #include "platform/registry/registry.h"
@@ -134,6 +135,23 @@ TEST_F(DlgSetDlgTest, EverySectionLoadsItsFieldsInsideItsWindow)
     const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(editor.get());
     EXPECT_EQ(editor->y(), scale.toPixels(2500)) << "the top slot may start with a blank";
     EXPECT_EQ(editor->x(), scale.toPixels(1500));
+}
+
+// A box's width is counted in eighths of the template box, so that a box of
+// eight units is as wide as the template's.
+TEST_F(DlgSetDlgTest, BoxesAreAsWideAsTheirEighthsOfTheTemplateBox)
+{
+    const struct {
+        const char* word;
+        int field;
+        int eighths;
+    } boxes[] = {{"MM区域", 1, 20}, {"MM辅助收费项目", 2, 15}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.word);
+        open(u"修改"_s, QString::fromUtf8(b.word), {u"01"_s, u"名"_s});
+        const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(editor.get());
+        EXPECT_NEAR(editor->field(b.field)->width(), scale.toPixels(kBoxDesignWidth * b.eighths / 8.0), 1);
+    }
 }
 
 TEST_F(DlgSetDlgTest, ATableWithoutALayoutFailsTheLoadWithItsMessage)

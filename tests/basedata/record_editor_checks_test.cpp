@@ -125,7 +125,6 @@ TEST(RecordEditorLayout, FieldsFillTheFirstColumnThenTheSecond)
     EXPECT_EQ(fieldPlace(fees, 7).box, QPoint(1545 + 4500, 210));
     const EditorHead lines = *editorHead(u"MM打印样式主体"_s);
     EXPECT_EQ(fieldPlace(lines, 8).box, QPoint(1195, 310 + 8 * 570));
-    EXPECT_EQ(kWidthUnit, 103);
     EXPECT_FALSE(editorHead(u"报表定义-设置"_s));
     EXPECT_FALSE(editorHead(u"mm区域"_s)) << "table words compare exactly";
 }

@@ -26,7 +26,7 @@ TEST(FeeEditState, LocksButtonsAndCaptionFollowTheRowAndTheMode)
     EXPECT_TRUE(view.editable);
     EXPECT_TRUE(view.buttons[u"修改"_s] && view.buttons[u"结转项"_s] && view.buttons[u"取消"_s]);
     EXPECT_FALSE(view.buttons[u"期间"_s] || view.buttons[u"打印"_s] || view.buttons[u"重新计算"_s]);
-    EXPECT_EQ(view.caption, "费用数据管理 — < 第202405期 > | 记录数： 120\t | 状态：修改");
+    EXPECT_EQ(view.caption, "费用数据管理 — < 第202405期 > | 记录数： 120 | 状态：修改");
 
     EditInputs paid = editing;
     paid.paid = true;
@@ -40,7 +40,7 @@ TEST(FeeEditState, LocksButtonsAndCaptionFollowTheRowAndTheMode)
     browsingAll.shownPeriod = -1;
     browsingAll.periodReadOnly = true;
     view = editView(buildingVariant(), browsingAll);
-    EXPECT_EQ(view.caption, "分摊费用数据管理（只读） — < 第全部期 > | 记录数： 0\t | 状态：浏览");
+    EXPECT_EQ(view.caption, "分摊费用数据管理（只读） — < 第全部期 > | 记录数： 0 | 状态：浏览");
     EXPECT_FALSE(view.updateButton);
     EXPECT_FALSE(view.buttons.contains(u"打印"_s)) << "the twin has no print button";
 }

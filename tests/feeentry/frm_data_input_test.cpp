@@ -60,7 +60,7 @@ TEST_F(FeeEntryWindowTest, ValuesAreEnteredAndSavedFromTheKeyboardAlone)
     ASSERT_EQ(window->resultSlot(), "");
     EXPECT_EQ(window->windowTitle(),
               u"费用数据管理 — < 第"_s + QString::number(period) + u"期 > | 记录数： "_s + QString::number(count({}))
-                  + u"\t | 状态：浏览"_s);
+                  + u" | 状态：浏览"_s);
     const QString first = window->currentValue(u"用户编号"_s);
     QLineEdit* editor = window->valueEditor();
 

@@ -151,7 +151,7 @@ TEST_F(Designer, EnterAndEscAreTheDialogsButtonsInTheGridsAndInsideAnOpenEditor)
     designer->FlexGrid1(1)->setFocus();
     dialogs.answerMessage(ui::vbOK);
     QTest::keyClick(designer->FlexGrid1(1), Qt::Key_Return);
-    EXPECT_EQ(dialogs.messages().back().text, u"条件部分描述不完整。"_s);
+    EXPECT_EQ(dialogs.messages().back().text, u"条件部分描述不完整。\r\n一般条件第1行的“条件项”没有填写。"_s);
     EXPECT_TRUE(designer->isVisible());
     EXPECT_EQ(session::argArray(u"SqlPara").value(5), u"CANCEL"_s);
 
@@ -374,11 +374,12 @@ TEST_F(Designer, SavingUnderTheReportsIdKeepsItsPrintSettingsAndRefusesAnIncompl
     ASSERT_FALSE(session::readReportPrintSettings(session::AisConn(), 400, print).isError());
     EXPECT_EQ(print, u"DR=收费条"_s);
     EXPECT_EQ(find(stored(400), u"方案"_s).example, u"新标题"_s);
+    EXPECT_EQ(designer->windowTitle(), u"新标题 - 报表设置 | 报表ID：400"_s) << "the caption names what was saved";
 
     designer->CmdInsert_Click(1); // a blank condition among the others
     dialogs.answerMessage(ui::vbOK);
     designer->CmdOK_Click();
-    EXPECT_EQ(dialogs.messages().back().text, u"条件部分描述不完整。"_s);
+    EXPECT_EQ(dialogs.messages().back().text, u"条件部分描述不完整。\r\n一般条件第1行的“条件项”没有填写。"_s);
     EXPECT_EQ(session::argArray(u"SqlPara").value(5), u"CANCEL"_s);
     EXPECT_TRUE(designer->isVisible());
     EXPECT_FALSE(session::hasWorkingCopy(1003));

@@ -88,12 +88,16 @@ TEST(ReportDesignChecks, ConditionsMustBeCompleteAndGroupRulesReadable)
     ReportDesign design = designOf({column(u"用户编号"_s)});
     design.adhoc = {{u"区域号"_s, u"="_s, QString(), u"AND"_s}, {u"楼座号"_s, u"="_s, u"01"_s, QString()}};
     EXPECT_EQ(designProblems(design), QString()) << "an empty value, no connective on the last row";
+    // The message names the first incomplete row, basic conditions first, and its empty cell.
     design.adhoc[0].logic.clear();
-    EXPECT_EQ(designProblems(design), u"条件部分描述不完整。"_s);
+    EXPECT_EQ(designProblems(design), u"条件部分描述不完整。\r\n一般条件第1行的“逻辑”没有填写。"_s);
     design.adhoc[0].logic = u"OR"_s;
+    design.adhoc[1].field.clear();
+    EXPECT_EQ(designProblems(design), u"条件部分描述不完整。\r\n一般条件第2行的“条件项”没有填写。"_s);
     design.basic = {{u"区域号"_s, QString(), QString(), QString()}};
-    EXPECT_EQ(designProblems(design), u"条件部分描述不完整。"_s);
+    EXPECT_EQ(designProblems(design), u"条件部分描述不完整。\r\n基本条件第1行的“比较关系”没有填写。"_s);
     design.basic.clear();
+    design.adhoc[1].field = u"楼座号"_s;
 
     design.columns[0] = column(u"区域号"_s, u"GROUP"_s);
     design.columns[1] = column(u"本期金额"_s, u"求和"_s);

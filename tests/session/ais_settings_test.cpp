@@ -85,23 +85,32 @@ TEST_F(Settings, WrittenValueReachesTableAndCache)
     EXPECT_TRUE(SetAisSet("FLateJFDate", Value::null()));
     EXPECT_TRUE(stored("FLateJFDate").isNull());
     EXPECT_TRUE(GetAisSet("FLateJFDate").isNull());
+    // Bound, a text is only a value, whatever it holds.
+    EXPECT_TRUE(SetAisSet("FPrjName", "x' WHERE 1=0 --"));
+    EXPECT_EQ(stored("FPrjName").toText(), "x' WHERE 1=0 --");
     EXPECT_EQ(wy::session::current().connRefCount, 0);
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
-TEST_F(Settings, SetInsideARolledBackTransaction)
+// A setting is a write of its own: inside another transaction, or with the
+// settings row gone, it is refused with the reason, and the cache keeps the
+// value the table holds.
+TEST_F(Settings, AWriteThatCannotStandAloneOrFindsNoRowIsRefused)
 {
     ASSERT_TRUE(LoadAisSet());
     ASSERT_EQ(OpenAisConn(false), "");
     ASSERT_FALSE(AisConn().beginTrans().isError());
-    EXPECT_TRUE(SetAisSet("FPrjName", "新名"));
-    EXPECT_TRUE(AisConn().isOpen());
+    dialogs.answerMessage(wy::ui::vbOK);
+    EXPECT_FALSE(SetAisSet("FPrjName", "新名"));
     ASSERT_FALSE(AisConn().rollbackTrans().isError());
+    ASSERT_FALSE(AisConn().execute("DELETE FROM MMAisSet").isError());
+    dialogs.answerMessage(wy::ui::vbOK);
+    EXPECT_FALSE(SetAisSet("FPrjName", "新名"));
     CloseAisConn(false);
 
-    EXPECT_EQ(GetAisSet("FPrjName").toText(), "新名");
-    EXPECT_EQ(stored("FPrjName").toText(), "甲");
-    ASSERT_TRUE(LoadAisSet());
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[0].text, "更新帐套设置表失败！\r\n此连接上已经有一个事务。");
+    EXPECT_EQ(dialogs.messages()[1].text, "更新帐套设置表失败！\r\n帐套设置表中没有记录。");
     EXPECT_EQ(GetAisSet("FPrjName").toText(), "甲");
 }
 
@@ -163,35 +172,5 @@ TEST_F(Settings, SetWithoutAConnectionShowsOnlyTheOpenFailure)
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].title, "打开帐套数据库");
 }
-
-struct StatementCase {
-    const char* column;
-    int type;
-    Value value;
-    const char* statement;
-};
-
-class SetAisSetStatements : public ::testing::TestWithParam<StatementCase> {};
-
-TEST_P(SetAisSetStatements, FollowTheCachedType)
-{
-    const StatementCase& c = GetParam();
-    EXPECT_EQ(setAisSetStatement(c.column, c.type, c.value), QString::fromUtf8(c.statement));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Types, SetAisSetStatements,
-    ::testing::Values(StatementCase{"FInitFlag", 11, Value(-1), "UPDATE MMAisSet SET FInitFlag=-1"},
-                      StatementCase{"FInitFlag", 11, Value(true), "UPDATE MMAisSet SET FInitFlag=-1"},
-                      StatementCase{"FLateJFDate", 7, Value::null(), "UPDATE MMAisSet SET FLateJFDate= Null"},
-                      StatementCase{"FNoRule", 202, Value("A'B"), "UPDATE MMAisSet SET FNoRule= 'A''B'"},
-                      StatementCase{"FLateJFDate", 7, Value(QDateTime(QDate(2024, 5, 10), QTime(0, 0))),
-                                    "UPDATE MMAisSet SET FLateJFDate= '2024-05-10'"},
-                      StatementCase{"FLateFeeRate", 5, Value(0.5), "UPDATE MMAisSet SET FLateFeeRate=0.5"},
-                      StatementCase{"FCurrPeriod", 3, Value(200702), "UPDATE MMAisSet SET FCurrPeriod=200702"},
-                      // A text never becomes part of the statement, whatever the column's type.
-                      StatementCase{"FCurrPeriod", 3, Value("1 OR 1=1"), "UPDATE MMAisSet SET FCurrPeriod= '1 OR 1=1'"},
-                      StatementCase{"FLateJFDate", 7, Value("2024-05-10' --"),
-                                    "UPDATE MMAisSet SET FLateJFDate= '2024-05-10'' --'"}));
 
 } // namespace

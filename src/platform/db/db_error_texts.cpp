@@ -73,6 +73,7 @@ const KnownText KnownTexts[] = {
     {"The bookmark does not name a row of this recordset\\.", "书签不指向此记录集中的记录。"},
     {"Current Recordset does not support updating\\..*", "当前记录集不支持更新（只读的查询或锁定方式）。"},
     {"Parameter (.*) does not exist\\.", "参数 %1 不存在。"},
+    {"The statement has (.*) parameters; (.*) values were given\\.", "语句有 %1 个参数，却给出了 %2 个值。"},
     {"Either BOF or EOF is True, or the current record has been deleted\\. Requested operation requires a current "
      "record\\.",
      "没有当前记录（已到开头、结尾，或当前记录已被删除）。"},

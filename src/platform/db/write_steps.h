@@ -60,7 +60,8 @@ public:
     WriteSteps(const WriteSteps&) = delete;
     WriteSteps& operator=(const WriteSteps&) = delete;
 
-    // Runs one statement with values bound in order to its "?" marks. With
+    // Runs one statement with values bound in order to its "?" marks, one
+    // value a mark: another number of values fails the step. With
     // expectedRows >= 0 another number of changed rows means another
     // workstation changed or deleted the row first (rowChangedError() of
     // db_error_texts.h).

@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -61,7 +63,36 @@ private:
 };
 
 namespace {
+
 const double Zooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
+
+// The page a key turns to: Page Down and Page Up the next and the previous,
+// Ctrl+Home and Ctrl+End the first and the last; 0 for any other key.
+int pageTurnedTo(const QKeyEvent* event, int current, int count)
+{
+    const bool control = event->modifiers().testFlag(Qt::ControlModifier);
+    switch (event->key()) {
+    case Qt::Key_PageDown: return std::min(current + 1, count);
+    case Qt::Key_PageUp: return std::max(current - 1, 1);
+    case Qt::Key_Home: return control ? 1 : 0;
+    case Qt::Key_End: return control ? count : 0;
+    default: return 0;
+    }
+}
+
+// The page's scroll area leaves the keys that turn pages to the dialog; the
+// arrows still scroll within the page.
+class PageScrollArea : public QScrollArea {
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (pageTurnedTo(event, 1, 1) != 0)
+            event->ignore();
+        else
+            QScrollArea::keyPressEvent(event);
+    }
+};
+
 } // namespace
 
 PreviewDialog::PreviewDialog(PageModel model, const QString& caption, int clientWidth, int clientHeight,
@@ -89,7 +120,7 @@ PreviewDialog::PreviewDialog(PageModel model, const QString& caption, int client
     tools->addWidget(closeButton);
 
     view_ = new PageView(model_);
-    scroll_ = new QScrollArea;
+    scroll_ = new PageScrollArea;
     scroll_->setWidget(view_);
     scroll_->setAlignment(Qt::AlignHCenter);
     scroll_->setBackgroundRole(QPalette::Dark);
@@ -119,7 +150,16 @@ void PreviewDialog::showPage(int page)
 {
     current_ = std::clamp(page, 1, std::max(1, pageCount()));
     view_->setPage(current_ - 1);
+    scroll_->verticalScrollBar()->setValue(0); // a page is read from its top
     refresh();
+}
+
+void PreviewDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (const int page = pageTurnedTo(event, current_, pageCount()); page != 0)
+        showPage(page);
+    else
+        QDialog::keyPressEvent(event);
 }
 
 double PreviewDialog::zoom() const

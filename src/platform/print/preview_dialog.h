@@ -27,6 +27,10 @@ public:
     double zoom() const;
     void setZoom(double zoom); // 1.0 is the page at its real size
 
+protected:
+    // Page Down and Page Up turn the pages, Ctrl+Home and Ctrl+End go to the first and the last.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void refresh();
 

@@ -1,18 +1,15 @@
 #include "platform/print/print_job.h"
 
 #include "platform/print/page_painter.h"
+#include "platform/print/pdf_draft.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
 #include <cmath>
-#include <filesystem>
 
 using namespace Qt::StringLiterals;
 
@@ -115,18 +112,17 @@ PrinterSink::~PrinterSink()
         device_->printer.abort();
         device_->painter.end();
     }
-    if (!pdfDraft_.isEmpty())
-        QFile::remove(pdfDraft_);
 }
 
 PrintError PrinterSink::open()
 {
     device_ = std::make_unique<Device>();
     if (job_.printer == PdfPrinterName && !job_.pdfFile.isEmpty()) {
-        if (PrintError error = reservePdfDraft())
+        pdfDraft_ = std::make_unique<PdfDraft>(job_.pdfFile);
+        if (PrintError error = pdfDraft_->reserve())
             return error;
     }
-    if (PrintError error = setUpPrinter(device_->printer, job_, pdfDraft_))
+    if (PrintError error = setUpPrinter(device_->printer, job_, pdfDraft_ ? pdfDraft_->fileName() : QString()))
         return error;
     if (!device_->painter.begin(&device_->printer)) {
         if (job_.printer == PdfPrinterName)
@@ -156,39 +152,7 @@ PrintError PrinterSink::close()
         return PrintError::failed(u"打印作业没有开始。"_s);
     if (!device_->painter.end())
         return PrintError::failed(u"打印作业没有完成。"_s);
-    if (!pdfDraft_.isEmpty()) {
-        if (PrintError error = replaceWithDraft())
-            return error;
-    }
-    return {};
-}
-
-PrintError PrinterSink::reservePdfDraft()
-{
-    const QFileInfo target(job_.pdfFile);
-    QTemporaryFile draft(target.absoluteDir().filePath(u"."_s + target.fileName() + u".XXXXXX"_s));
-    draft.setAutoRemove(false);
-    if (!draft.open())
-        return PrintError::failed(u"无法写入文件“%1”。"_s.arg(target.absoluteFilePath()));
-    pdfDraft_ = draft.fileName();
-    return {};
-}
-
-PrintError PrinterSink::replaceWithDraft()
-{
-    const QString target = QFileInfo(job_.pdfFile).absoluteFilePath();
-    // The file keeps what it allowed before; a new one what any new file gets.
-    const QFileDevice::Permissions permissions = QFileInfo::exists(target)
-        ? QFile::permissions(target)
-        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QFile::setPermissions(pdfDraft_, permissions);
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(pdfDraft_).toStdString(), QFile::encodeName(target).toStdString(), error);
-    if (error)
-        return PrintError::failed(
-            u"无法写入文件“%1”：%2"_s.arg(target, QString::fromLocal8Bit(error.message().c_str())));
-    pdfDraft_.clear();
-    return {};
+    return pdfDraft_ ? pdfDraft_->replaceTarget() : PrintError{};
 }
 
 PrintError printPages(const PageModel& model, const JobSetup& job, int first, int last)

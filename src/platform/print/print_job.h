@@ -15,6 +15,8 @@ class QPrinter;
 
 namespace wy::print {
 
+class PdfDraft;
+
 using namespace Qt::StringLiterals;
 
 inline const QString PdfPrinterName = u"PDF 文件"_s;
@@ -72,16 +74,13 @@ public:
     // The next page taken is page 1 of the next copy.
     void startCopy() { number_ = 0; }
     PrintError take(Page&& page) override;
-    // Ends the job. A PDF is written under a temporary name in the target's
-    // folder and takes the target's name only here, once whole: a job that
-    // is not closed is abandoned and its temporary file removed, so a refused
-    // or failed print leaves the file that was there as it was.
+    // Ends the job. A PDF is written as a draft beside the target (pdf_draft.h)
+    // and takes the target's name only here, once whole: a job that is not
+    // closed is abandoned and its draft removed, so a refused or failed print
+    // leaves the file that was there as it was.
     PrintError close();
 
 private:
-    PrintError reservePdfDraft();
-    PrintError replaceWithDraft();
-
     struct Device;
     const JobSetup job_;
     const int first_;
@@ -89,7 +88,7 @@ private:
     int number_ = 0;
     bool printed_ = false;
     std::unique_ptr<Device> device_;
-    QString pdfDraft_; // the temporary file a PDF job writes
+    std::unique_ptr<PdfDraft> pdfDraft_; // what a PDF job writes
 };
 
 // Prints the pages numbered from first to last (from 1, clamped to the pages

@@ -183,6 +183,40 @@ TEST_F(WriteStepsTest, GuardRefusesTheWriteOnceAnotherConnectionMovedTheState)
     EXPECT_EQ(rows(), u"1=甲,2=乙"_s);
 }
 
+// A value short (its mark would stay NULL) or one over fails the step before
+// anything runs, in both dialects (the Access one numbers the marks it keeps).
+TEST_F(WriteStepsTest, ValuesThatDoNotMatchTheMarksFailTheStep)
+{
+    Connection access;
+    ASSERT_OK(access.openFile(path));
+    struct Case {
+        const char* name;
+        Connection* connection;
+        std::vector<Value> values;
+        QString description;
+    };
+    const std::vector<Case> cases = {
+        {"fewer, SQLite's own", &conn, {Value("乙")}, u"语句有 2 个参数，却给出了 1 个值。"_s},
+        {"more, SQLite's own", &conn, {Value("乙"), Value("1"), Value("丙")}, u"语句有 2 个参数，却给出了 3 个值。"_s},
+        {"fewer, Access", &access, {Value("乙")}, u"语句有 2 个参数，却给出了 1 个值。"_s},
+        {"more, Access", &access, {Value("乙"), Value("1"), Value("丙")}, u"语句有 2 个参数，却给出了 3 个值。"_s},
+        {"none for one", &access, {}, u"语句有 1 个参数，却给出了 0 个值。"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSteps steps(*c.connection, u"begin"_s);
+        const QString sql = c.values.empty() ? u"UPDATE 户 SET 名 = ?"_s : u"UPDATE 户 SET 名 = ? WHERE 号 = ?"_s;
+        EXPECT_FALSE(steps.run(u"改名"_s, sql, c.values));
+        EXPECT_EQ(steps.error().category, ErrorCategory::Parameter);
+        EXPECT_EQ(steps.finish(u"commit"_s), u"改名\r\n"_s + c.description);
+        EXPECT_EQ(rows(), u"1=甲"_s);
+    }
+    WriteSteps steps(access, u"begin"_s);
+    EXPECT_TRUE(steps.run(u"改名"_s, u"UPDATE 户 SET 名 = ? WHERE 号 = ?"_s, {Value("乙"), Value("1")}, 1));
+    EXPECT_EQ(steps.finish(u"commit"_s), QString());
+    EXPECT_EQ(rows(), u"1=乙"_s);
+}
+
 // Work returning the database's error keeps its category for the caller.
 TEST_F(WriteStepsTest, WorkReturningADatabaseErrorKeepsItsCategory)
 {

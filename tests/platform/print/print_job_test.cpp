@@ -8,10 +8,16 @@
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -142,6 +148,110 @@ TEST(PrintJob, OnlyAFinishedPrintReplacesTheChosenFile)
     EXPECT_TRUE(QFileInfo(job.pdfFile).permissions().testFlag(QFileDevice::ReadOther));
 }
 
+void writeFile(const QString& file, const QByteArray& bytes)
+{
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+}
+
+QStringList filesIn(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A file the operator made read-only is refused with a message naming it, and
+// stays as it was; nothing is left beside it.
+TEST(PrintJob, ARefusedReadOnlyFileStaysAsItWas)
+{
+    QTemporaryDir dir;
+    JobSetup job;
+    job.printer = PdfPrinterName;
+    job.pdfFile = dir.filePath("kept.pdf");
+    writeFile(job.pdfFile, "kept");
+    ASSERT_TRUE(
+        QFile::setPermissions(job.pdfFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const PrintError error = printPages(threePages(), job);
+    EXPECT_EQ(error.message, u"文件“%1”是只读的，不能覆盖。请另选一个文件，或先去掉它的只读属性。"_s.arg(job.pdfFile));
+    EXPECT_EQ(fileBytes(job.pdfFile), "kept");
+    EXPECT_EQ(filesIn(dir), QStringList{"kept.pdf"});
+}
+
+// A print to a link writes the file the link names, through a chain of links
+// too and where that file is not there yet; the links stay links.
+TEST(PrintJob, ALinkStaysALinkAndItsFileIsPrinted)
+{
+    for (const bool fileThere : {true, false}) {
+        SCOPED_TRACE(fileThere ? "file there" : "file not there yet");
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("real");
+        if (fileThere)
+            writeFile(dir.filePath("real/named.pdf"), "earlier");
+        ASSERT_TRUE(QFile::link("real/named.pdf", dir.filePath("first.pdf")));
+        ASSERT_TRUE(QFile::link(dir.filePath("first.pdf"), dir.filePath("second.pdf")));
+        JobSetup job;
+        job.printer = PdfPrinterName;
+        job.pdfFile = dir.filePath("second.pdf");
+        ASSERT_FALSE(printPages(threePages(), job, 1, 1));
+        EXPECT_TRUE(QFileInfo(dir.filePath("first.pdf")).isSymLink());
+        EXPECT_TRUE(QFileInfo(dir.filePath("second.pdf")).isSymLink());
+        EXPECT_TRUE(pdfText(dir.filePath("real/named.pdf")).contains("第一页内容"));
+        EXPECT_EQ(filesIn(dir), (QStringList{"first.pdf", "second.pdf"}));
+        EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"named.pdf"});
+    }
+}
+
+// A print killed halfway leaves its hidden draft; the next print to the same
+// file removes it, and every draft whose print is gone, but not the draft of
+// a print still running, nor a file that only looks like a draft.
+TEST(PrintJob, TheNextPrintRemovesTheDraftsOfKilledPrints)
+{
+    QTemporaryDir dir;
+    JobSetup job;
+    job.printer = PdfPrinterName;
+    job.pdfFile = dir.filePath("kept.pdf");
+    const QStringList lookAlikes = {".kept.pdf.Ab12C", ".kept.pdf.Ab12Cd.x", "kept.pdf.Ab12Cd", ".other.pdf.Ab12Cd"};
+    for (const QString& name : lookAlikes)
+        writeFile(dir.filePath(name), "left");
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        // The child starts from the parent's random state: it draws other names.
+        for (int drawn = 0; drawn < 64; ++drawn)
+            QRandomGenerator::global()->generate();
+        PrinterSink sink(job);
+        const bool started = !sink.open() && !sink.take(Page(threePages().pages[0]));
+        [[maybe_unused]] const auto written = ::write(ready[1], started ? "1" : "0", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char started = 0;
+    ASSERT_EQ(::read(ready[0], &started, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(started, '1');
+    writeFile(dir.filePath(".kept.pdf.Zz90Qq"), "left by another killed print");
+    const QStringList before = filesIn(dir);
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+
+    PrinterSink running(job);
+    ASSERT_FALSE(running.open());
+    QStringList drafts = filesIn(dir);
+    for (const QString& name : before)
+        drafts.removeAll(name);
+    ASSERT_EQ(drafts.size(), 1);                     // the running print's
+    EXPECT_EQ(before.size(), lookAlikes.size() + 2); // the killed print's draft was there
+
+    ASSERT_FALSE(printPages(threePages(), job, 1, 1));
+    QStringList expected = lookAlikes + drafts + QStringList{"kept.pdf"};
+    expected.sort();
+    EXPECT_EQ(filesIn(dir), expected);
+}
+
 TEST(PrintJob, LandscapeTurnsThePage)
 {
     JobSetup job;
@@ -174,6 +284,29 @@ TEST(PreviewDialog, NavigatesThePagesAndZooms)
     EXPECT_EQ(preview.currentPage(), 1);
     preview.setZoom(2.0);
     EXPECT_DOUBLE_EQ(preview.zoom(), 2.0);
+}
+
+// The keys turn the pages wherever the focus is, the page itself included.
+TEST(PreviewDialog, PageKeysTurnThePages)
+{
+    PreviewDialog preview(threePages(), "报表预览");
+    QScrollArea* page = preview.findChild<QScrollArea*>();
+    QPushButton* button = preview.findChildren<QPushButton*>().last();
+    const struct {
+        QWidget* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } presses[] = {
+        {page, Qt::Key_PageDown, Qt::NoModifier, 2},  {page, Qt::Key_PageDown, Qt::NoModifier, 3},
+        {page, Qt::Key_PageDown, Qt::NoModifier, 3},  {button, Qt::Key_PageUp, Qt::NoModifier, 2},
+        {page, Qt::Key_Home, Qt::ControlModifier, 1}, {button, Qt::Key_End, Qt::ControlModifier, 3},
+        {page, Qt::Key_Home, Qt::NoModifier, 3},
+    };
+    for (const auto& p : presses) {
+        QTest::keyClick(p.focus, p.key, p.modifiers);
+        EXPECT_EQ(preview.currentPage(), p.page) << p.key;
+    }
 }
 
 // A preview opens large and centred on the screen's free area, never below the
