@@ -466,6 +466,8 @@ void FrmJFMan::settle(ListAction action, bool all)
                               listQuery(scope_, order_, {}, settledFields()));
     }
     showProgress(false);
+    // The work is over: the status says so before any question or report.
+    services::ShowStatus(u"就绪"_s, this, 0);
     if (result.error.isError()) {
         const QString failure = u"程序更新用户交费表失败！"_s + ListLfCr + result.error.description;
         startup::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
@@ -521,6 +523,8 @@ void FrmJFMan::setListDeadline()
                         answer.kind == DeadlineAnswer::Date ? std::optional<QDate>(answer.date) : std::nullopt,
                         deadlineRows(scope_), &written);
     showProgress(false);
+    // The work is over: the status says so before any question or report.
+    services::ShowStatus(u"就绪"_s, this, 0);
     if (error.isError()) {
         const QString failure = u"设置缴费期限失败！"_s + ListLfCr + error.description;
         startup::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);

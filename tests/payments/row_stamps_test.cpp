@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](RowStampsTest& t) {
                       return t.here
                           .execute(
-                              u"UPDATE 交费 SET 备注信息='改' WHERE 期间=%1 AND 用户编号='%2'"_s.arg(t.shown).arg(Zhao))
+                              u"UPDATE 交费 SET 期初结余=期初结余+1 WHERE 期间=%1 AND 用户编号='%2'"_s.arg(t.shown).arg(
+                                  Zhao))
                           .description;
                   }},
         // The layer adds and drops a fee item's column in place: the table

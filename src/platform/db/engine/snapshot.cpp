@@ -636,6 +636,15 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
     const int visible = sqlite3_column_count(st) - p.keyCount;
     const std::vector<int> columnOf = columnsOfFields(st, fields(), cellCount_ - p.keyCount, visible, narrow);
     const int first = std::max(0, start);
+    // The rows fetched, tested as shown even when the statement no longer gives them.
+    std::vector<RowId> shown;
+    for (const FetchedPage& page : p.fetched)
+        for (const RowId row : page.rows)
+            if (!unread(row) && contains(row) && positionOf(row) >= first)
+                shown.push_back(row);
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end()); // a row fetched again stands in two pages
+    std::vector<bool> shownCame(shown.size());
     int found = -1;
     int inOrder = 0; // the rows from first on that came one after another
     int rc = SQLITE_DONE;
@@ -649,6 +658,8 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
         const int position = positionOf(*known);
         if (position == first + inOrder)
             ++inOrder;
+        if (const auto at = std::lower_bound(shown.begin(), shown.end(), *known); at != shown.end() && *at == *known)
+            shownCame[at - shown.begin()] = true;
         if (position < first || (found >= 0 && position >= found))
             continue;
         if (!unread(*known))
@@ -664,6 +675,14 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         error = p.core->errorOf(rc, LockMet::Reading);
         return -1;
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const int position = positionOf(shown[i]);
+        if (shownCame[i] || unread(shown[i]) || (found >= 0 && position >= found))
+            continue;
+        RowStore::decode(rows_.data(shown[i]), cellCount_, cells);
+        if (visit(position, cells))
+            found = position;
     }
     // Rows added here whose key the file gave are not found by key.
     if (found < 0) {
