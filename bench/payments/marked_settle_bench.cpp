@@ -1,15 +1,19 @@
 // The payment list paying ("缴纳选择记录") and then reopening
 // ("取消缴纳选择记录") every row the operator marked (反向选择 of no marks): about 20,000
 // rows on a 10,000-householder set of twelve periods. The window side times the menu
-// command as the operator waits for it: the marked rows read from the list,
-// each written with the state it was read in checked, one transaction, the
-// list read again. The bare side does the same by hand through SQLite's C
-// API: the listed rows read, one prepared UPDATE per row stating the state
-// read (reopening computes the amounts in ten-thousandths as the program
+// command as the operator waits for it: the marked rows read from the list by
+// key, each written with the state it was read in and its stamp no higher than
+// the fence it was marked at checked, one transaction, the list read again.
+// The bare side does the same by hand through SQLite's C API: the fence and the
+// listed rows read, one prepared UPDATE per row stating the state read and the
+// stamp (reopening computes the amounts in ten-thousandths as the program
 // does), the period checked, one transaction, the count and first screen of
 // the list read again, the file opened as the layer opens it. Each side runs
-// in a child of its own on a fresh copy, the sides taking turns; peak memory
-// is each child's own. A checksum over
+// in a child of its own on a fresh copy, the sides taking turns; the ratio is
+// the median of the pairs' ratios, with their spread; peak memory is each
+// child's own. The window side also times the clerk's whole path once the
+// rows are reopened: 选择全部未缴纳记录 by the menu, its marks read apart,
+// then 缴纳选择记录. A checksum over
 // every value the commands write (flag, paying period, date, bill number,
 // late fee, amount in words, operator, amounts due, paid and closing, by row)
 // must agree after paying and after reopening.
@@ -34,6 +38,7 @@
 #include "widgets/recordset_table_model.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -58,6 +63,7 @@ const char* const Cashier = "收银";
 struct Settled {
     double paySeconds = 0;
     double reopenSeconds = 0;
+    double clerkSeconds = 0;   // the window: marking by the menu, then paying
     long payPeakKilobytes = 0; // above the start of the command
     long reopenPeakKilobytes = 0;
     long peakKilobytes = 0; // the child's whole run
@@ -128,6 +134,16 @@ public:
         window_.grab();
         return clock.wallSeconds();
     }
+    // 选择全部未缴纳记录, its marks come from a read apart, then 缴纳选择记录.
+    double markUnpaidAndPay()
+    {
+        const bench::Stopwatch clock;
+        window_.menuCommand(u"SLT-ALL-NOJF"_s);
+        while (window_.list().requeryingApart())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        command("JF-SLT");
+        return clock.wallSeconds();
+    }
 
 private:
     int argc_ = 1;
@@ -154,6 +170,7 @@ Settled settleInWindow(const QString& file)
     s.reopenPeakKilobytes = bench::peakKilobytes() - start;
     s.checksum = checksumOf(file.toStdString());
     s.ok = s.marked > 0;
+    s.clerkSeconds = window.markUnpaidAndPay();
     return s;
 }
 
@@ -171,27 +188,33 @@ long long roundedTicks(long long ticks, int decimals)
 }
 
 struct BareRow {
-    long long period, paidPeriod, billNo, opening, amount, due, closing;
+    long long period, paidPeriod, billNo, opening, amount, due, closing, stamp;
     std::string code;
     bool paid;
 };
 
-// The listed rows as a hand-written list holds them.
-bool readListed(sqlite3* db, int current, std::vector<BareRow>& rows)
+// The listed rows as a hand-written list holds them, with the stamp fence read in the same read.
+bool readListed(sqlite3* db, int current, std::vector<BareRow>& rows, long long& fence)
 {
     rows.clear();
+    if (!bench::execBare(db, "BEGIN"))
+        return false;
     sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "SELECT FLastStamp FROM IC交费变更", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW;
+    fence = ok ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
     const std::string sql = "SELECT FPeriod, 用户编号, FFlag IS 'Y', ifnull(缴纳期间, -1), ifnull(单据编号, 0),"
                             " ifnull(期初结余, 0), ifnull(本期金额, 0), ifnull(应缴金额, 0), ifnull(期末结余, 0)"
                             " FROM IC交费 WHERE (FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = "
         + std::to_string(current) + " ORDER BY 用户编号 COLLATE acc_text, FPeriod";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-        return false;
-    while (sqlite3_step(st) == SQLITE_ROW)
+    ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+    while (ok && sqlite3_step(st) == SQLITE_ROW)
         rows.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 3), sqlite3_column_int64(st, 4),
-                        ticksOf(st, 5), ticksOf(st, 6), ticksOf(st, 7), ticksOf(st, 8),
+                        ticksOf(st, 5), ticksOf(st, 6), ticksOf(st, 7), ticksOf(st, 8), fence,
                         reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_int(st, 2) != 0});
-    return sqlite3_finalize(st) == SQLITE_OK;
+    ok = sqlite3_finalize(st) == SQLITE_OK && ok;
+    return bench::execBare(db, "COMMIT") && ok;
 }
 
 // The list read again after the command: its count and first screen.
@@ -213,7 +236,7 @@ bool readListAgain(sqlite3* db, int current)
 
 const char* const AsRead = " WHERE FPeriod=? AND 用户编号=? AND ifnull(缴纳期间,-1)=? AND ifnull(单据编号,0)=?"
                            " AND abs(ifnull(期初结余,0)-?)<0.00005 AND abs(ifnull(本期金额,0)-?)<0.00005"
-                           " AND abs(ifnull(期末结余,0)-?)<0.00005";
+                           " AND abs(ifnull(期末结余,0)-?)<0.00005 AND FStamp<=?";
 
 void bindAsRead(sqlite3_stmt* st, int first, const BareRow& row)
 {
@@ -224,13 +247,15 @@ void bindAsRead(sqlite3_stmt* st, int first, const BareRow& row)
     sqlite3_bind_double(st, first + 4, double(row.opening) / 10000);
     sqlite3_bind_double(st, first + 5, double(row.amount) / 10000);
     sqlite3_bind_double(st, first + 6, double(row.closing) / 10000);
+    sqlite3_bind_int64(st, first + 7, row.stamp);
 }
 
 // Pays (or reopens) the listed rows by hand; the rows changed.
 bool settleBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimalsSJ, long long& written)
 {
     std::vector<BareRow> rows;
-    if (!readListed(db, current, rows) || !bench::execBare(db, "BEGIN IMMEDIATE"))
+    long long fence = 0;
+    if (!readListed(db, current, rows, fence) || !bench::execBare(db, "BEGIN IMMEDIATE"))
         return false;
     sqlite3_stmt* guard = nullptr;
     sqlite3_prepare_v2(db, "SELECT FCurrPeriod FROM MMAisSet WHERE FCurrPeriod = ?", -1, &guard, nullptr);
@@ -318,7 +343,7 @@ int main(int argc, char** argv)
         bench::setFromArguments(argc, argv, &next, {}, "bench_marked_settle (SET.ZQ | --householders N) [runs]");
     if (!set)
         return 2;
-    const int runs = std::max(1, argc > next ? std::atoi(argv[next]) : 3);
+    const int runs = std::max(1, argc > next ? std::atoi(argv[next]) : 5);
     const QString& copy = set->copy();
     const auto fresh = [&] {
         if (!set->fresh())
@@ -343,7 +368,8 @@ int main(int argc, char** argv)
     const Settled bare = bench::median(bares, &Settled::paySeconds);
     const Settled windowReopen = bench::median(windows, &Settled::reopenSeconds);
     const Settled bareReopen = bench::median(bares, &Settled::reopenSeconds);
-    std::printf("%s, %lld rows marked, median of %d runs\n", qPrintable(QFileInfo(set->original()).fileName()),
+    const Settled clerk = bench::median(windows, &Settled::clerkSeconds);
+    std::printf("%s, %lld rows marked, medians of %d runs a side\n", qPrintable(QFileInfo(set->original()).fileName()),
                 window.marked, runs);
     std::printf("%-44s %9s %9s %20s\n", "", "seconds", "peak MB", "checksum");
     const auto line = [](const char* what, double seconds, long peak, std::uint64_t sum) {
@@ -355,9 +381,12 @@ int main(int argc, char** argv)
          windowReopen.checksum);
     line("the same UPDATEs by hand (C API)", bareReopen.reopenSeconds, bareReopen.reopenPeakKilobytes,
          bareReopen.checksum);
-    const double payRatio = window.paySeconds / std::max(bare.paySeconds, 1e-6);
-    const double reopenRatio = windowReopen.reopenSeconds / std::max(bareReopen.reopenSeconds, 1e-6);
-    std::printf("goal: each command <= 2 s and <= 1.5x by hand: pay %.2fx, reopen %.2fx\n", payRatio, reopenRatio);
+    std::printf("%-44s %9.3f\n", "选择全部未缴纳记录, then 缴纳选择记录", clerk.clerkSeconds);
+    const bench::PairRatios pay = bench::pairRatios(windows, bares, &Settled::paySeconds);
+    const bench::PairRatios reopen = bench::pairRatios(windows, bares, &Settled::reopenSeconds);
+    std::printf("goal: each command <= 2 s and <= 1.5x by hand (median of %d pairs' ratios, lowest-highest): "
+                "pay %.2fx (%.2f-%.2f), reopen %.2fx (%.2f-%.2f)\n",
+                pay.pairs, pay.median, pay.lowest, pay.highest, reopen.median, reopen.lowest, reopen.highest);
     bool same = true;
     for (const std::vector<Settled>* side : {&windows, &bares})
         for (const Settled& s : *side)
