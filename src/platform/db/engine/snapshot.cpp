@@ -224,8 +224,8 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     pages->keyset = std::make_shared<Keyset>();
     if (DbError error = readKeyset(*core, first, *pages->keyset); error.isError())
         return error;
-    // One key more than the first screens' tells that there are more.
     pages->shownFence = pages->keyset->fence;
+    // One key more than the first screens' tells that there are more.
     if (pages->keyset->size > FirstKeys) {
         pages->keyset->size = FirstKeys;
         pages->pending = true;
