@@ -208,11 +208,12 @@ SettleResult writeMarkedRows(db::Connection& connection, const SettleRequest& re
                              const MarkedListRowSource& next, const Progress& progress)
 {
     Q_ASSERT(request.action == ListAction::Pay || request.action == ListAction::Reopen);
+    RowStampReader stamps(connection);
     return settleEach(connection, request, total, next, progress,
                       [&](ListRowWriter& writer, const MarkedListRow& marked, SettleResult& result) {
                           if (!marked.present || !applies(request.action, marked.row, request.settings.currPeriod)) {
                               RowStamp now;
-                              const db::DbError error = readRowStamp(connection, marked.period, marked.code, now);
+                              const db::DbError error = stamps.read(marked.period, marked.code, now);
                               if (!error.isError())
                                   countPassedOver(request.action, marked, now, result);
                               return error;

@@ -21,18 +21,29 @@ db::DbError readStampFence(db::Connection& connection, long long& fence)
 
 db::DbError readRowStamp(db::Connection& connection, int period, const QString& code, RowStamp& stamp)
 {
-    db::Recordset row;
-    const db::DbError error = db::openQuery(
-        row, u"SELECT FStamp, FFlag, IIf(缴纳期间 IS NULL,-1,缴纳期间) FROM IC交费 WHERE FPeriod=? AND 用户编号=?"_s,
-        {period, code}, connection);
+    return RowStampReader(connection).read(period, code, stamp);
+}
+
+db::DbError RowStampReader::read(int period, const QString& code, RowStamp& stamp)
+{
     stamp = RowStamp();
-    if (error.isError() || row.eof())
+    const std::vector<text::Value> key{period, code};
+    const db::DbError error = query_.isOpen()
+        ? query_.rerun(key)
+        : query_.open(
+            u"SELECT FStamp, FFlag, IIf(缴纳期间 IS NULL,-1,缴纳期间) FROM IC交费 WHERE FPeriod=? AND 用户编号=?"_s,
+            connection_, key);
+    if (error.isError())
         return error;
+    if (!query_.next())
+        return query_.error();
     stamp.exists = true;
-    stamp.stamp = row.value(0).asInteger();
-    stamp.paid = row.value(1).toText().trimmed().compare(u"Y"_s, Qt::CaseInsensitive) == 0;
-    stamp.paidPeriod = int(row.value(2).asInteger());
-    return error;
+    stamp.stamp = query_.value(0).asInteger();
+    stamp.paid = query_.value(1).toText().trimmed().compare(u"Y"_s, Qt::CaseInsensitive) == 0;
+    stamp.paidPeriod = int(query_.value(2).asInteger());
+    // The rows end, so that the query holds no lock until it is asked again.
+    query_.next();
+    return query_.error();
 }
 
 } // namespace wy::payments

@@ -6,6 +6,7 @@
 // is unchanged since while its stamp is no higher than the fence, which a
 // write states in its WHERE ("FStamp<=?").
 #include "platform/db/db_error.h"
+#include "platform/db/forward_reader.h"
 
 #include <QString>
 
@@ -27,5 +28,17 @@ struct RowStamp {
     int paidPeriod = -1; // 缴纳期间
 };
 db::DbError readRowStamp(db::Connection& connection, int period, const QString& code, RowStamp& stamp);
+
+// The same for many rows, the query prepared once: a command over thousands
+// of marked rows asks for a stamp a row.
+class RowStampReader {
+public:
+    explicit RowStampReader(db::Connection& connection) : connection_(connection) {}
+    db::DbError read(int period, const QString& code, RowStamp& stamp);
+
+private:
+    db::Connection& connection_;
+    db::ForwardReader query_;
+};
 
 } // namespace wy::payments

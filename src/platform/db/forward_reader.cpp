@@ -14,6 +14,7 @@ namespace wy::db {
 struct ForwardReader::Impl {
     std::shared_ptr<ConnectionCore> core;
     StatementHandle statement;
+    bool ended = false; // at the end of the rows: reset, holding no lock, until run again
     ResultFields fields;
     std::vector<RawCell> cells; // the current row's cells, while fields are still untyped
     DbError error;
@@ -61,6 +62,8 @@ bool ForwardReader::next()
         return false;
     Impl& d = *impl_;
     d.onRow = false;
+    if (d.ended)
+        return false;
     if (!d.core->isOpen()) {
         d.error = ConnectionCore::closedError();
         d.statement.reset();
@@ -71,7 +74,8 @@ bool ForwardReader::next()
         if (rc != SQLITE_DONE)
             d.error = d.core->errorOf(rc, LockMet::Reading);
         d.fields.settleUntyped();
-        d.statement.reset(); // the read lock goes with it
+        sqlite3_reset(d.statement.get()); // the read lock goes with it
+        d.ended = true;
         return false;
     }
     d.onRow = true;
@@ -82,6 +86,19 @@ bool ForwardReader::next()
         d.fields.learnTypes(d.cells);
     }
     return true;
+}
+
+DbError ForwardReader::rerun(const std::vector<text::Value>& parameters)
+{
+    if (!impl_ || !impl_->statement)
+        return ConnectionCore::closedError();
+    Impl& d = *impl_;
+    sqlite3_reset(d.statement.get());
+    sqlite3_clear_bindings(d.statement.get());
+    d.onRow = false;
+    d.ended = false;
+    d.error = {};
+    return d.core->bindParameters(d.statement.get(), parameters);
 }
 
 DbError ForwardReader::error() const

@@ -47,6 +47,9 @@ public:
     DbError open(const QString& sql, Connection& connection, const std::vector<text::Value>& parameters = {});
     // Steps to the next row; false at the end and after an error.
     bool next();
+    // Reads the statement again from its start with other values, without
+    // preparing it again: a query asked once a row, thousands of times.
+    DbError rerun(const std::vector<text::Value>& parameters);
     // The error that ended the rows; none after a normal end.
     DbError error() const;
     // Ends the rows and lets the statement go.

@@ -109,6 +109,33 @@ TEST_F(ForwardReaderOnFile, HoldsTheReadLockOnlyWhileRowsRemain)
     EXPECT_TRUE(rows.error().isError()) << "the rows ended early, not normally";
 }
 
+// Run again with other values, the reader gives the rows of those values, as
+// often as asked, and holds no lock between the runs once its rows ended.
+TEST_F(ForwardReaderOnFile, RunAgainWithOtherValuesGivesTheirRows)
+{
+    ForwardReader rows;
+    ASSERT_OK(rows.open(u"SELECT 次数 FROM 费 WHERE 编号 LIKE ?"_s, conn, {Value(u"A%"_s)}));
+    const auto read = [&] {
+        QStringList seen;
+        while (rows.next())
+            seen << rows.value(0).toText();
+        EXPECT_OK(rows.error());
+        return seen;
+    };
+    EXPECT_EQ(read(), (QStringList{u"1"_s, u"2"_s}));
+    EXPECT_FALSE(rows.next()) << "ended, it stays ended";
+    EXPECT_OK(other.execute(u"UPDATE 费 SET 次数 = 次数 + 10"_s)); // no lock held after the end
+    for (const auto& [pattern, expected] :
+         {std::pair{u"B%"_s, QStringList{u"13"_s}}, {u"Z%"_s, QStringList{}}, {u"a1"_s, QStringList{u"11"_s}}}) {
+        ASSERT_OK(rows.rerun({Value(pattern)}));
+        EXPECT_EQ(read(), expected) << pattern.toStdString();
+    }
+    ASSERT_OK(rows.rerun({Value(u"A%"_s)}));
+    ASSERT_TRUE(rows.next());
+    EXPECT_TRUE(other.execute(u"UPDATE 费 SET 次数 = 0"_s).isError()) << "part way through a run, the lock is held";
+    EXPECT_TRUE(rows.rerun({}).isError()) << "as many values as marks";
+}
+
 TEST(ForwardReader, AnUntypedColumnTakesTheTypeOfItsFirstValue)
 {
     Connection conn(nativeSqlite());
