@@ -3,6 +3,7 @@
 #include "platform/db/connection_string.h"
 #include "platform/db/engine/connection_core.h"
 #include "platform/db/engine/prepared_statement_impl.h"
+#include "platform/db/engine/sqlite_engine.h"
 #include "platform/db/engine/sqlite_error.h"
 
 #include <QDir>
@@ -113,9 +114,11 @@ DbError Connection::openHandle(const QString& path, int flags, const QString& da
         sqlite3_close(db);
         return fileError("The file '%1' is read-only; the database cannot be opened for writing.", path);
     }
+    auto engine = std::make_unique<SqliteEngine>(db);
     std::unique_ptr<SqlDialect> dialect = options_.dialect ? options_.dialect() : makePassThroughDialect();
-    dialect->attach(db);
-    auto core = std::make_shared<ConnectionCore>(db, std::move(dialect));
+    if (DbError error = dialect->attach(*engine); error.isError())
+        return error;
+    auto core = std::make_shared<ConnectionCore>(std::move(engine), std::move(dialect));
     core->setInterruptCheck(interruptCheck_);
     core->setBusyTimeout(options_.busyTimeoutMs, stoppableWaits_);
     // Reading the schema proves the file is a database.
@@ -145,10 +148,10 @@ DbError Connection::useRollbackJournal(const QString& path)
         StatementHandle statement;
         if (DbError error = core_->prepare(sql, statement); error.isError())
             return error;
-        const int rc = sqlite3_step(statement.get());
-        if (rc != SQLITE_ROW)
-            return core_->errorOf(rc);
-        mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
+        if (statement->step() != EngineStatement::Step::Row)
+            return statement->failure();
+        const RawCell text = statement->cell(0);
+        mode = QString::fromUtf8(text.bytes, text.size);
         return DbError{};
     };
     QString mode;
@@ -203,12 +206,12 @@ DbError Connection::execute(const QString& sql, long long* rowsAffected)
     StatementHandle main;
     DbError error = core_->start(translated, main);
     if (!error.isError() && main)
-        error = core_->runToEnd(main.get());
+        error = core_->runToEnd(*main);
     if (translated.changesSchema)
         core_->schemaChanged();
     // A query or a schema change changes no rows, whatever the statement
     // before it changed (SQLite keeps that count).
-    const bool query = main && sqlite3_stmt_readonly(main.get());
+    const bool query = main && main->onlyReads();
     if (!error.isError() && rowsAffected && !query && !translated.changesSchema)
         *rowsAffected = core_->changes();
     return error;
@@ -232,19 +235,13 @@ DbError Connection::prepare(const QString& sql, PreparedStatement& statement)
     return {};
 }
 
-DbError Connection::runSimple(const char* sql)
+DbError Connection::beginTrans()
 {
     if (!isOpen())
         return ConnectionCore::closedError();
-    const int rc = sqlite3_exec(core_->handle(), sql, nullptr, nullptr, nullptr);
-    return rc == SQLITE_OK ? DbError{} : core_->errorOf(rc);
-}
-
-DbError Connection::beginTrans()
-{
     if (inTransaction())
         return DbError::make(ErrorCategory::Other, u"A transaction is already open on this connection."_s);
-    return runSimple("BEGIN IMMEDIATE");
+    return core_->engine().beginWrite();
 }
 
 DbError Connection::commitTrans()
@@ -254,15 +251,16 @@ DbError Connection::commitTrans()
                              u"You tried to commit a transaction without first beginning a transaction."_s);
     }
     // SQLite keeps the transaction, and its lock, when COMMIT is busy.
+    EngineConnection& engine = core_->engine();
     QElapsedTimer waited;
     waited.start();
-    DbError error = runSimple("COMMIT");
+    DbError error = engine.commit();
     while (error.category == ErrorCategory::Locked && inTransaction() && waited.elapsed() < options_.busyTimeoutMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        error = runSimple("COMMIT");
+        error = engine.commit();
     }
     if (error.isError() && inTransaction()) {
-        runSimple("ROLLBACK");
+        engine.rollback();
         error.description += u"（事务已回滚。）"_s;
     }
     return error;
@@ -272,12 +270,12 @@ DbError Connection::rollbackTrans()
 {
     if (!inTransaction())
         return {};
-    return runSimple("ROLLBACK");
+    return core_->engine().rollback();
 }
 
 bool Connection::inTransaction() const
 {
-    return isOpen() && sqlite3_get_autocommit(core_->handle()) == 0;
+    return isOpen() && core_->engine().inTransaction();
 }
 
 void Connection::setInterruptCheck(std::function<bool()> check)
@@ -290,7 +288,7 @@ void Connection::setInterruptCheck(std::function<bool()> check)
 void Connection::interrupt()
 {
     if (isOpen())
-        sqlite3_interrupt(core_->handle());
+        core_->engine().interrupt();
 }
 
 void Connection::setOnePassPageCache(bool)

@@ -109,7 +109,6 @@ private:
     friend class Recordset;
     friend class DatabaseCopyAccess; // the whole-file copies reach the handle
     DbError openHandle(const QString& path, int flags, const QString& dataSource);
-    DbError runSimple(const char* sql);
     DbError useRollbackJournal(const QString& path);
     // Lets work on other threads open readers of the file as this connection opens it.
     void offerReaders(const QString& path);

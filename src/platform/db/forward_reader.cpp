@@ -5,8 +5,6 @@
 #include "platform/db/engine/field_values.h"
 #include "platform/db/engine/result_fields.h"
 
-#include <sqlite3.h>
-
 using namespace Qt::StringLiterals;
 
 namespace wy::db {
@@ -44,12 +42,12 @@ DbError ForwardReader::open(const QString& sql, Connection& connection, const st
         core->schemaChanged();
     if (started.isError())
         return asReadError(started);
-    if (!statement || sqlite3_column_count(statement.get()) == 0)
+    if (!statement || statement->columnCount() == 0)
         return DbError::make(ErrorCategory::Other, u"The statement returns no rows."_s);
-    if (DbError error = core->bindParameters(statement.get(), parameters); error.isError())
+    if (DbError error = core->bindParameters(*statement, parameters); error.isError())
         return error;
     auto impl = std::make_unique<Impl>();
-    impl->fields = ResultFields::describe(statement.get(), translated, sqlite3_column_count(statement.get()));
+    impl->fields = ResultFields::describe(*statement, translated, statement->columnCount());
     impl->core = core;
     impl->statement = std::move(statement);
     impl_ = std::move(impl);
@@ -69,12 +67,12 @@ bool ForwardReader::next()
         d.statement.reset();
         return false;
     }
-    const int rc = sqlite3_step(d.statement.get());
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE)
-            d.error = d.core->errorOf(rc, LockMet::Reading);
+    const EngineStatement::Step step = d.statement->step();
+    if (step != EngineStatement::Step::Row) {
+        if (step == EngineStatement::Step::Failed)
+            d.error = asReadError(d.statement->failure());
         d.fields.settleUntyped();
-        sqlite3_reset(d.statement.get()); // the read lock goes with it
+        d.statement->reset(); // the read lock goes with it
         d.ended = true;
         return false;
     }
@@ -82,7 +80,7 @@ bool ForwardReader::next()
     if (d.fields.hasUntyped()) {
         d.cells.resize(d.fields.count());
         for (int i = 0; i < d.fields.count(); ++i)
-            d.cells[i] = cellOfColumn(d.statement.get(), i);
+            d.cells[i] = d.statement->cell(i);
         d.fields.learnTypes(d.cells);
     }
     return true;
@@ -93,12 +91,12 @@ DbError ForwardReader::rerun(const std::vector<text::Value>& parameters)
     if (!impl_ || !impl_->statement)
         return ConnectionCore::closedError();
     Impl& d = *impl_;
-    sqlite3_reset(d.statement.get());
-    sqlite3_clear_bindings(d.statement.get());
+    d.statement->reset();
+    d.statement->clearBindings();
     d.onRow = false;
     d.ended = false;
     d.error = {};
-    return d.core->bindParameters(d.statement.get(), parameters);
+    return d.core->bindParameters(*d.statement, parameters);
 }
 
 DbError ForwardReader::error() const
@@ -140,7 +138,7 @@ text::Value ForwardReader::value(int index) const
 {
     if (!impl_ || !impl_->valid(index))
         return {};
-    return fieldValueOfCell(cellOfColumn(impl_->statement.get(), index), impl_->fields[index].type.type);
+    return fieldValueOfCell(impl_->statement->cell(index), impl_->fields[index].type.type);
 }
 
 text::Value ForwardReader::value(const QString& name) const
@@ -152,31 +150,31 @@ text::Value ForwardReader::storedValue(int index) const
 {
     if (!impl_ || !impl_->valid(index))
         return {};
-    return valueOfCell(cellOfColumn(impl_->statement.get(), index));
+    return valueOfCell(impl_->statement->cell(index));
 }
 
 bool ForwardReader::isNull(int index) const
 {
-    return !impl_ || !impl_->valid(index) || sqlite3_column_type(impl_->statement.get(), index) == SQLITE_NULL;
+    return !impl_ || !impl_->valid(index) || impl_->statement->cell(index).kind == RawCell::Kind::Null;
 }
 
 std::int64_t ForwardReader::integer(int index) const
 {
-    return impl_ && impl_->valid(index) ? sqlite3_column_int64(impl_->statement.get(), index) : 0;
+    return impl_ && impl_->valid(index) ? integerOfCell(impl_->statement->cell(index)) : 0;
 }
 
 double ForwardReader::real(int index) const
 {
-    return impl_ && impl_->valid(index) ? sqlite3_column_double(impl_->statement.get(), index) : 0;
+    return impl_ && impl_->valid(index) ? realOfCell(impl_->statement->cell(index)) : 0;
 }
 
 QByteArrayView ForwardReader::utf8(int index) const
 {
     if (!impl_ || !impl_->valid(index))
         return {};
-    sqlite3_stmt* st = impl_->statement.get();
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, index));
-    return QByteArrayView(text, sqlite3_column_bytes(st, index));
+    const RawCell cell = impl_->statement->cell(index);
+    return cell.kind == RawCell::Kind::Text || cell.kind == RawCell::Kind::Blob ? QByteArrayView(cell.bytes, cell.size)
+                                                                                : QByteArrayView();
 }
 
 } // namespace wy::db

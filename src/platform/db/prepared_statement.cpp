@@ -3,8 +3,6 @@
 #include "platform/db/engine/field_values.h"
 #include "platform/db/engine/prepared_statement_impl.h"
 
-#include <sqlite3.h>
-
 using namespace Qt::StringLiterals;
 
 namespace wy::db {
@@ -30,13 +28,12 @@ bool PreparedStatement::isPrepared() const
 
 int PreparedStatement::parameterCount() const
 {
-    return isPrepared() ? sqlite3_bind_parameter_count(impl_->statement.get()) : 0;
+    return isPrepared() ? impl_->statement->parameterCount() : 0;
 }
 
 bool PreparedStatement::onlyReads() const
 {
-    return isPrepared() && sqlite3_column_count(impl_->statement.get()) > 0
-        && sqlite3_stmt_readonly(impl_->statement.get()) != 0;
+    return isPrepared() && impl_->statement->columnCount() > 0 && impl_->statement->onlyReads();
 }
 
 DbError PreparedStatement::bind(int index, const text::Value& value)
@@ -46,14 +43,13 @@ DbError PreparedStatement::bind(int index, const text::Value& value)
     if (index < 0 || index >= parameterCount())
         return DbError::make(ErrorCategory::Parameter, u"Parameter %1 does not exist."_s.arg(index));
     QByteArray holder;
-    const int rc = bindCell(impl_->statement.get(), index + 1, storageOf(value, holder));
-    return rc == SQLITE_OK ? DbError{} : impl_->core->errorOf(rc);
+    return impl_->statement->bind(index + 1, storageOf(value, holder));
 }
 
 void PreparedStatement::clearBindings()
 {
     if (isPrepared())
-        sqlite3_clear_bindings(impl_->statement.get());
+        impl_->statement->clearBindings();
 }
 
 DbError PreparedStatement::execute(long long* rowsAffected)
@@ -64,7 +60,7 @@ DbError PreparedStatement::execute(long long* rowsAffected)
         return notPrepared();
     if (!impl_->core->isOpen())
         return ConnectionCore::closedError();
-    if (DbError error = impl_->core->runToEnd(impl_->statement.get()); error.isError())
+    if (DbError error = impl_->core->runToEnd(*impl_->statement); error.isError())
         return error;
     if (rowsAffected)
         *rowsAffected = impl_->core->changes();

@@ -9,7 +9,6 @@
 #include "platform/db/sql_literal.h"
 
 #include <QRegularExpression>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <deque>
@@ -848,16 +847,14 @@ QString Recordset::unchangedCondition(const std::vector<int>& fields, WriteParam
 DbError Recordset::targetColumnFields(std::vector<int>& fields) const
 {
     fields.clear();
-    StatementHandle columns;
-    const std::string source = snapshot_->target()->source;
-    std::string quoted;
-    for (const char c : source)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    if (DbError error = core_->prepare("PRAGMA table_info(\"" + quoted + "\")", columns); error.isError())
+    if (!core_ || !core_->isOpen())
+        return ConnectionCore::closedError();
+    std::vector<std::string> columns;
+    if (DbError error = core_->engine().tableColumns(snapshot_->target()->source, columns); error.isError())
         return error;
     QStringList names;
-    while (sqlite3_step(columns.get()) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1)));
+    for (const std::string& column : columns)
+        names << QString::fromStdString(column);
     for (int i = 0; i < static_cast<int>(snapshot_->fields().size()); ++i) {
         if (names.contains(snapshot_->fields()[i].name, Qt::CaseInsensitive))
             fields.push_back(i);
@@ -876,13 +873,13 @@ DbError Recordset::runWrite(const QString& sql, const std::vector<RawCell>& para
     StatementHandle main;
     if (DbError error = core_->start(statement, main); error.isError())
         return error;
-    if (!main || sqlite3_bind_parameter_count(main.get()) != static_cast<int>(parameters.size()))
+    if (!main || main->parameterCount() != static_cast<int>(parameters.size()))
         return otherError("The dialect did not keep the parameters of a recordset write.");
     for (size_t i = 0; i < parameters.size(); ++i) {
-        if (const int rc = bindCell(main.get(), static_cast<int>(i) + 1, parameters[i]); rc != SQLITE_OK)
-            return core_->errorOf(rc);
+        if (DbError error = main->bind(static_cast<int>(i) + 1, parameters[i]); error.isError())
+            return error;
     }
-    if (DbError error = core_->runToEnd(main.get()); error.isError())
+    if (DbError error = core_->runToEnd(*main); error.isError())
         return error;
     changed = core_->changes();
     return {};
@@ -951,7 +948,7 @@ DbError Recordset::update()
         if (const int written = writtenField(c); written >= 0)
             cells.add(toFieldType(pending_.at(written), fields[written].type.type));
         else if (adding && keyOf(c).compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
-            cells.add(Value(std::int64_t(sqlite3_last_insert_rowid(core_->handle()))));
+            cells.add(Value(core_->engine().lastInsertedRowKey().value_or(0)));
         else if (adding)
             cells.add(Value::null());
         else

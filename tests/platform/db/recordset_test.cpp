@@ -640,9 +640,9 @@ class ScriptedDialect : public SqlDialect {
 public:
     static inline int translations = 0;
 
-    void attach(sqlite3*) override {}
-    bool translate(sqlite3* db, const std::string& sql, const TranslateOptions& options, TranslatedStatement& out,
-                   DbError& error) override
+    DbError attach(EngineConnection&) override { return {}; }
+    bool translate(EngineConnection& db, const std::string& sql, const TranslateOptions& options,
+                   TranslatedStatement& out, DbError& error) override
     {
         ++translations;
         out = TranslatedStatement{};
@@ -658,7 +658,7 @@ public:
         }
         return true;
     }
-    long long changes(sqlite3* db) override { return passThrough_->changes(db); }
+    long long changes(EngineConnection& db) override { return passThrough_->changes(db); }
     std::string exactTextCondition(const std::string& quotedColumn) const override
     {
         return passThrough_->exactTextCondition(quotedColumn);

@@ -10,6 +10,7 @@
 #include "platform/db/dialect/text_collation.h"
 #include "platform/db/dialect/translator.h"
 #include "platform/db/engine/sql_dialect.h"
+#include "platform/db/engine/sqlite_engine.h"
 #include <new>
 #include <sqlite3.h>
 
@@ -23,8 +24,9 @@ using namespace dialect;
 
 class AccessDialect final : public SqlDialect {
 public:
-    void attach(sqlite3* db) override
+    DbError attach(EngineConnection& engine) override
     {
+        sqlite3* db = sqliteHandleOf(engine);
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         // A double-quoted name that names nothing must fail, not turn into a text.
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -32,11 +34,13 @@ public:
         registerOperatorFunctions(db);
         registerMoneyAggregates(db);
         registerTextCollation(db);
+        return {};
     }
 
-    bool translate(sqlite3* db, const std::string& accessSql, const TranslateOptions& options, TranslatedStatement& out,
-                   DbError& error) override
+    bool translate(EngineConnection& engine, const std::string& accessSql, const TranslateOptions& options,
+                   TranslatedStatement& out, DbError& error) override
     {
+        sqlite3* db = sqliteHandleOf(engine);
         try {
             schema_.refresh(db);
             const Statement statement = parseStatement(accessSql);
@@ -61,7 +65,7 @@ public:
 
     // Writes through views are translated into writes of their base tables,
     // so SQLite's own count is right.
-    long long changes(sqlite3* db) override { return sqlite3_changes64(db); }
+    long long changes(EngineConnection& engine) override { return engine.changes(); }
 
     // Equality of texts ignores letter case in Access SQL; StrComp's binary
     // mode does not.

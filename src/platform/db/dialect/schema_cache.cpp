@@ -31,7 +31,7 @@ void eachRow(sqlite3* db, sqlite3_stmt* statement, const std::function<void()>& 
 
 int readVersion(sqlite3* db, const char* sql)
 {
-    StatementHandle statement = prepare(db, sql);
+    SqliteStatementHandle statement = prepare(db, sql);
     int version = -1;
     eachRow(db, statement.get(), [&] { version = sqlite3_column_int(statement.get(), 0); });
     return version;
@@ -98,7 +98,7 @@ void SchemaCache::load(sqlite3* db)
     objects_.clear();
     byName_.clear();
     for (const bool temp : {false, true}) {
-        StatementHandle list =
+        SqliteStatementHandle list =
             prepare(db,
                     temp ? "SELECT type, name, sql FROM sqlite_temp_master WHERE type IN ('table','view')"
                          : "SELECT type, name, sql FROM sqlite_master WHERE type IN ('table','view')");
@@ -120,7 +120,7 @@ void SchemaCache::load(sqlite3* db)
         if (object.isView)
             continue;
         const char* const schemaName = object.isTemp ? "temp" : "main";
-        StatementHandle info =
+        SqliteStatementHandle info =
             prepare(db,
                     std::string("SELECT name, type, pk, hidden, \"notnull\" FROM pragma_table_xinfo(")
                         + quoteText(object.name) + ", '" + schemaName + "')");
@@ -171,7 +171,7 @@ void SchemaCache::describeView(sqlite3* db, SchemaObject& view) const
         view.broken = true;
         return;
     }
-    StatementHandle statement(raw);
+    SqliteStatementHandle statement(raw);
     const ViewNotes notes = decodeViewNotes(view.sql);
     const int count = sqlite3_column_count(raw);
     for (int i = 0; i < count; ++i) {

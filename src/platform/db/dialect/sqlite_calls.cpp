@@ -10,11 +10,11 @@ void failFromSqlite(sqlite3* db, int rc, LockMet lock)
     fail(error.category, error.description.toStdString());
 }
 
-StatementHandle prepare(sqlite3* db, std::string_view sql)
+SqliteStatementHandle prepare(sqlite3* db, std::string_view sql)
 {
     sqlite3_stmt* statement = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &statement, nullptr);
-    StatementHandle handle(statement);
+    SqliteStatementHandle handle(statement);
     if (rc != SQLITE_OK)
         failFromSqlite(db, rc);
     return handle;
@@ -22,7 +22,7 @@ StatementHandle prepare(sqlite3* db, std::string_view sql)
 
 void execute(sqlite3* db, const std::string& sql)
 {
-    StatementHandle statement = prepare(db, sql);
+    SqliteStatementHandle statement = prepare(db, sql);
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
     }

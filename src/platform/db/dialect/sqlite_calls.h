@@ -13,7 +13,7 @@ namespace wy::db::dialect {
 // whether the call only read (the schema, rows) when it met a lock.
 [[noreturn]] void failFromSqlite(sqlite3* db, int rc, LockMet lock = LockMet::Updating);
 
-StatementHandle prepare(sqlite3* db, std::string_view sql);
+SqliteStatementHandle prepare(sqlite3* db, std::string_view sql);
 // Runs a statement that returns no rows the caller needs.
 void execute(sqlite3* db, const std::string& sql);
 // Prepares sql and reports whether it compiles; the error stays unthrown.

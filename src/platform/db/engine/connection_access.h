@@ -4,6 +4,7 @@
 // reader. Internal to the layer (the class is Connection's friend).
 #include "platform/db/connection.h"
 #include "platform/db/engine/connection_core.h"
+#include "platform/db/engine/sqlite_engine.h"
 
 #include <memory>
 
@@ -11,7 +12,7 @@ namespace wy::db {
 
 class DatabaseCopyAccess {
 public:
-    static sqlite3* handle(const Connection& connection) { return connection.core_->handle(); }
+    static sqlite3* handle(const Connection& connection) { return sqliteHandleOf(connection.core_->engine()); }
     static const std::shared_ptr<ConnectionCore>& core(const Connection& connection) { return connection.core_; }
 };
 

@@ -1,15 +1,14 @@
 #pragma once
-// One open SQLite handle with its dialect. The connection, and the recordsets
-// and statements opened on it, share it, so a recordset's snapshot and its
-// writes outlive the connection object. Internal to the layer.
+// One open engine connection with its dialect and the translations it made.
+// The connection, and the recordsets and statements opened on it, share it,
+// so a recordset's snapshot and its writes outlive the connection object.
+// Internal to the layer.
+#include "platform/db/engine/engine.h"
 #include "platform/db/engine/sql_dialect.h"
-#include "platform/db/engine/sqlite_error.h"
-#include "platform/db/engine/statement_handle.h"
 #include "platform/text/value.h"
 
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,47 +19,46 @@ namespace wy::db {
 
 class ConnectionCore {
 public:
-    ConnectionCore(sqlite3* db, std::unique_ptr<SqlDialect> dialect);
+    ConnectionCore(std::unique_ptr<EngineConnection> engine, std::unique_ptr<SqlDialect> dialect);
     ~ConnectionCore();
     ConnectionCore(const ConnectionCore&) = delete;
     ConnectionCore& operator=(const ConnectionCore&) = delete;
 
-    sqlite3* handle() const { return db_; }
-    bool isOpen() const { return db_ != nullptr; }
+    EngineConnection& engine() const { return *engine_; }
+    bool isOpen() const { return engine_->isOpen(); }
     DbError close();
 
-    // The statement as SQLite runs it; translations are kept by text while the
+    // The statement as the engine runs it; translations are kept by text while the
     // schema version stays the same.
     DbError translate(const QString& sql, const TranslateOptions& options, TranslatedStatement& out);
     // Runs the setup steps of a translation and prepares its main statement
     // (left empty when there is none). The caller steps the main statement.
     DbError start(const TranslatedStatement& statement, StatementHandle& main);
-    // Prepares one SQLite statement; a text after it is refused.
+    // Prepares one statement of the engine's own SQL; a text after it is refused.
     DbError prepare(const std::string& sql, StatementHandle& out);
     // Binds the values in order to the statement's first parameters ("?"
     // marks numbered by the dialect); the statement must have exactly
     // `trailing` parameters more than there are values.
-    DbError bindParameters(sqlite3_stmt* statement, const std::vector<text::Value>& values, int trailing = 0) const;
+    DbError bindParameters(EngineStatement& statement, const std::vector<text::Value>& values, int trailing = 0) const;
     // Steps to the end, dropping any rows.
-    DbError runToEnd(sqlite3_stmt* statement);
+    DbError runToEnd(EngineStatement& statement);
     // Call after running a statement that changed the schema.
     void schemaChanged();
     long long changes();
     const SqlDialect& dialect() const { return *dialect_; }
 
-    DbError errorOf(int rc, LockMet lock = LockMet::Updating) const;
     static DbError closedError();
 
-    // Asked every so often while a statement runs; true stops it (SQLITE_INTERRUPT).
+    // Asked every so often while a statement runs; true stops it.
     void setInterruptCheck(std::function<bool()> check);
 
     // How long a statement waits for another workstation's lock; stoppable,
     // the wait also ends when the interrupt check says so (work on another
     // thread; the interface thread's checks handle events, which must not
-    // happen inside SQLite's wait).
+    // happen inside the engine's wait).
     void setBusyTimeout(int milliseconds, bool stoppable = false);
 
-    // Opens another connection to the same file, read only, as this one was
+    // Opens another connection to the same database, read only, as this one was
     // opened (its dialect's functions and collations, its busy timeout), for
     // work done on another thread. stop is asked while its statements run
     // and while they, or the opening, wait for a lock: true ends them.
@@ -72,18 +70,9 @@ public:
     bool readersSeeAll() const;
 
 private:
-    static int progress(void* core);
-    static int waitForLock(void* core, int tries);
-
-    int schemaVersion();
-
-    sqlite3* db_;
+    std::unique_ptr<EngineConnection> engine_;
     std::unique_ptr<SqlDialect> dialect_;
-    std::function<bool()> interruptCheck_;
-    int busyTimeoutMs_ = 0;
-    std::chrono::steady_clock::time_point waitingSince_;
     ReaderOpener readerOpener_;
-    StatementHandle schemaVersionQuery_;
     int cachedSchemaVersion_ = -1;
     std::unordered_map<std::string, TranslatedStatement> cache_[4]; // by TranslateOptions::updatable and paged
 };

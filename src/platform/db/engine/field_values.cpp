@@ -2,13 +2,13 @@
 
 #include "platform/text/dates.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace wy::db {
 
@@ -282,69 +282,30 @@ RawCell storageOf(const Value& value, QByteArray& holder)
     return cell;
 }
 
-int bindCell(sqlite3_stmt* statement, int index, const RawCell& cell)
+std::int64_t integerOfCell(const RawCell& cell)
 {
     switch (cell.kind) {
-    case RawCell::Kind::Null: return sqlite3_bind_null(statement, index);
-    case RawCell::Kind::Integer: return sqlite3_bind_int64(statement, index, cell.integer);
-    case RawCell::Kind::Real: return sqlite3_bind_double(statement, index, cell.real);
-    case RawCell::Kind::Text: return sqlite3_bind_text(statement, index, cell.bytes, cell.size, SQLITE_TRANSIENT);
-    case RawCell::Kind::Blob: return sqlite3_bind_blob(statement, index, cell.bytes, cell.size, SQLITE_TRANSIENT);
+    case RawCell::Kind::Integer: return cell.integer;
+    case RawCell::Kind::Real: return static_cast<std::int64_t>(cell.real);
+    case RawCell::Kind::Text: return std::strtoll(std::string(cell.bytes, cell.size).c_str(), nullptr, 10);
+    default: return 0;
     }
-    return SQLITE_MISUSE;
 }
 
-// The layer's connections run without SQLite's mutexes (one thread at a
-// time), so a column's value is read through its sqlite3_value: one call to
-// find the column instead of one per accessor.
-RawCell cellOfColumn(sqlite3_stmt* statement, int index)
+double realOfCell(const RawCell& cell)
 {
-    sqlite3_value* value = sqlite3_column_value(statement, index);
-    RawCell cell;
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        cell.kind = RawCell::Kind::Integer;
-        cell.integer = sqlite3_value_int64(value);
-        break;
-    case SQLITE_FLOAT:
-        cell.kind = RawCell::Kind::Real;
-        cell.real = sqlite3_value_double(value);
-        break;
-    case SQLITE_TEXT:
-        cell.kind = RawCell::Kind::Text;
-        cell.bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        cell.size = sqlite3_value_bytes(value);
-        break;
-    case SQLITE_BLOB:
-        cell.kind = RawCell::Kind::Blob;
-        cell.bytes = static_cast<const char*>(sqlite3_value_blob(value));
-        cell.size = sqlite3_value_bytes(value);
-        break;
-    default: break;
+    switch (cell.kind) {
+    case RawCell::Kind::Integer: return static_cast<double>(cell.integer);
+    case RawCell::Kind::Real: return cell.real;
+    case RawCell::Kind::Text: return std::strtod(std::string(cell.bytes, cell.size).c_str(), nullptr);
+    default: return 0;
     }
-    return cell;
 }
 
-void encodeColumns(sqlite3_stmt* statement, int count, RowEncoder& row)
+void encodeColumns(const EngineStatement& statement, int count, RowEncoder& row)
 {
-    for (int i = 0; i < count; ++i) {
-        sqlite3_value* value = sqlite3_column_value(statement, i);
-        switch (sqlite3_value_type(value)) {
-        case SQLITE_INTEGER: row.addInteger(sqlite3_value_int64(value)); break;
-        case SQLITE_FLOAT: row.addReal(sqlite3_value_double(value)); break;
-        case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-            row.addText(text, sqlite3_value_bytes(value));
-            break;
-        }
-        case SQLITE_BLOB: {
-            const void* bytes = sqlite3_value_blob(value);
-            row.addBlob(bytes, sqlite3_value_bytes(value));
-            break;
-        }
-        default: row.addNull(); break;
-        }
-    }
+    for (int i = 0; i < count; ++i)
+        row.add(statement.cell(i));
 }
 
 } // namespace wy::db

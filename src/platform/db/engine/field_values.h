@@ -1,12 +1,11 @@
 #pragma once
 // Conversions between stored values and field values. Internal to the layer.
 #include "platform/db/ado_types.h"
+#include "platform/db/engine/engine.h"
 #include "platform/db/engine/row_store.h"
 #include "platform/text/value.h"
 
 #include <QByteArray>
-
-struct sqlite3_stmt;
 
 namespace wy::db {
 
@@ -26,13 +25,12 @@ text::Value toFieldType(const text::Value& value, AdoType type);
 // canonical text, Empty as Null. Text and byte cells point into holder.
 RawCell storageOf(const text::Value& value, QByteArray& holder);
 
-// Binds a stored form to parameter index (1-based); returns SQLite's result code.
-int bindCell(sqlite3_stmt* statement, int index, const RawCell& cell);
-
-// Reads column index of the current row of a stepped statement.
-RawCell cellOfColumn(sqlite3_stmt* statement, int index);
+// A cell as a whole number or a real, converted as SQLite converts: a real
+// cut to its whole part, a text read as far as it is a number, Null as 0.
+std::int64_t integerOfCell(const RawCell& cell);
+double realOfCell(const RawCell& cell);
 
 // Encodes the first count columns of the current row of a stepped statement.
-void encodeColumns(sqlite3_stmt* statement, int count, RowEncoder& row);
+void encodeColumns(const EngineStatement& statement, int count, RowEncoder& row);
 
 } // namespace wy::db

@@ -2,8 +2,6 @@
 
 #include "platform/db/engine/field_values.h"
 
-#include <sqlite3.h>
-
 #include <atomic>
 
 namespace wy::db {
@@ -23,17 +21,17 @@ namespace {
 
 // Runs sql, its first parameters bound to the values, handing each row to visit.
 DbError stepRows(ConnectionCore& core, const std::string& sql, const std::vector<text::Value>& parameters,
-                 const std::function<void(sqlite3_stmt*)>& visit)
+                 const std::function<void(const EngineStatement&)>& visit)
 {
     StatementHandle st;
     if (DbError error = core.prepare(sql, st); error.isError())
         return error;
-    if (DbError error = core.bindParameters(st.get(), parameters); error.isError())
+    if (DbError error = core.bindParameters(*st, parameters); error.isError())
         return error;
-    int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
-        visit(st.get());
-    return rc == SQLITE_DONE ? DbError() : core.errorOf(rc, LockMet::Reading);
+    EngineStatement::Step step;
+    while ((step = st->step()) == EngineStatement::Step::Row)
+        visit(*st);
+    return step == EngineStatement::Step::Done ? DbError() : asReadError(st->failure());
 }
 
 DbError readInto(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
@@ -41,13 +39,13 @@ DbError readInto(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
     out.keyCount = query.keyCount;
     if (!query.fence.empty()) {
         if (DbError error =
-                stepRows(core, query.fence, {}, [&](sqlite3_stmt* st) { out.fence = sqlite3_column_int64(st, 0); });
+                stepRows(core, query.fence, {}, [&](const EngineStatement& st) { out.fence = st.cell(0).integer; });
             error.isError())
             return error;
     }
     RowEncoder encoder;
     if (DbError error = stepRows(core, query.keys, query.parameters,
-                                 [&](sqlite3_stmt* st) {
+                                 [&](const EngineStatement& st) {
                                      encoder.clear();
                                      encodeColumns(st, query.keyCount, encoder);
                                      const Keyset::RowId row = out.keys.append(encoder);
@@ -60,7 +58,7 @@ DbError readInto(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
     for (const std::string& finding : query.findings) {
         std::vector<Keyset::RowId>& rows = out.found.emplace_back();
         if (DbError error = stepRows(core, finding, query.parameters,
-                                     [&](sqlite3_stmt* st) {
+                                     [&](const EngineStatement& st) {
                                          encoder.clear();
                                          encodeColumns(st, query.keyCount, encoder);
                                          if (const auto row = out.rowOf(keyText(encoder)))
@@ -89,22 +87,15 @@ DbError readInto(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
 
 DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
 {
-    // One statement is one read; several are one inside a savepoint, which
-    // holds the file's read lock from the first to the last.
+    // One statement is one read; several are one read of one moment.
     const bool several = !query.fence.empty() || !query.findings.empty();
     if (several) {
-        StatementHandle begin;
-        if (DbError error = core.prepare("SAVEPOINT wy_keyset", begin); error.isError())
-            return error;
-        if (DbError error = core.runToEnd(begin.get()); error.isError())
+        if (DbError error = core.engine().beginOneMomentRead(); error.isError())
             return error;
     }
     const DbError error = readInto(core, query, out);
-    if (several) {
-        StatementHandle end;
-        if (!core.prepare("RELEASE wy_keyset", end).isError())
-            core.runToEnd(end.get());
-    }
+    if (several)
+        core.engine().endOneMomentRead();
     return error;
 }
 

@@ -3,6 +3,7 @@
 // the recordset may write.
 #include "platform/db/connection.h"
 #include "platform/db/engine/sql_dialect.h"
+#include "platform/db/engine/sqlite_engine.h"
 
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/text_collation.h"
@@ -97,15 +98,21 @@ class PassThroughDialect final : public SqlDialect {
 public:
     // The text order is registered here too: indexes of an account set are
     // built with it, and a write to their tables needs it.
-    void attach(sqlite3* db) override { dialect::registerTextCollation(db); }
+    DbError attach(EngineConnection& engine) override
+    {
+        if (engine.kind() == EngineKind::Sqlite)
+            dialect::registerTextCollation(sqliteHandleOf(engine));
+        return {};
+    }
 
-    bool translate(sqlite3* db, const std::string& accessSql, const TranslateOptions& options, TranslatedStatement& out,
-                   DbError&) override
+    bool translate(EngineConnection& engine, const std::string& accessSql, const TranslateOptions& options,
+                   TranslatedStatement& out, DbError&) override
     {
         out = TranslatedStatement{};
         std::string name;
         if (bareName(accessSql, name)) {
-            if (options.updatable && isRowidTable(db, name)) {
+            if (options.updatable && engine.kind() == EngineKind::Sqlite
+                && isRowidTable(sqliteHandleOf(engine), name)) {
                 out.main =
                     "SELECT *, rowid AS " + dialect::quoteName(hiddenKeyName(0)) + " FROM " + dialect::quoteName(name);
                 out.updateTarget = UpdateTarget{name, {"rowid"}, 1};
@@ -124,7 +131,7 @@ public:
         return true;
     }
 
-    long long changes(sqlite3* db) override { return sqlite3_changes64(db); }
+    long long changes(EngineConnection& engine) override { return engine.changes(); }
 
     std::string exactTextCondition(const std::string& quotedColumn) const override
     {

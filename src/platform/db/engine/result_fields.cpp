@@ -2,8 +2,6 @@
 
 #include "platform/db/engine/field_values.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 namespace wy::db {
@@ -32,15 +30,15 @@ QString foldedName(const QString& name)
     return folded;
 }
 
-ResultFields ResultFields::describe(sqlite3_stmt* st, const TranslatedStatement& translated, int visible)
+ResultFields ResultFields::describe(const EngineStatement& st, const TranslatedStatement& translated, int visible)
 {
     ResultFields result;
     for (int i = 0; i < visible; ++i) {
         FieldInfo field;
-        field.name = QString::fromUtf8(sqlite3_column_name(st, i));
+        field.name = QString::fromStdString(st.columnName(i));
         if (i < static_cast<int>(translated.columnTypes.size()) && translated.columnTypes[i])
             field.type = *translated.columnTypes[i];
-        else if (const char* declared = sqlite3_column_decltype(st, i))
+        else if (const std::string declared = st.declaredType(i); !declared.empty())
             field.type = columnTypeFromDeclared(declared);
         else
             field.type = {AdoType::Empty, 0};

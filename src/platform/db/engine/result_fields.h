@@ -11,8 +11,6 @@
 
 #include <vector>
 
-struct sqlite3_stmt;
-
 namespace wy::db {
 
 struct FieldInfo {
@@ -25,7 +23,7 @@ public:
     // The first visible columns of a prepared statement. Types come from the
     // translation, else from the declared type; a column with neither takes
     // the type of its first value that is not Null (see learnTypes).
-    static ResultFields describe(sqlite3_stmt* statement, const TranslatedStatement& translated, int visible);
+    static ResultFields describe(const EngineStatement& statement, const TranslatedStatement& translated, int visible);
 
     const std::vector<FieldInfo>& list() const { return fields_; }
     int count() const { return static_cast<int>(fields_.size()); }

@@ -4,8 +4,6 @@
 #include "platform/db/engine/field_values.h"
 #include "platform/db/engine/key_order.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <deque>
 #include <optional>
@@ -74,12 +72,12 @@ struct Snapshot::Pages {
     }
 };
 
-void Snapshot::findKeyCells(sqlite3_stmt* st, const TranslatedStatement& statement, int visible)
+void Snapshot::findKeyCells(const EngineStatement& st, const TranslatedStatement& statement, int visible)
 {
     if (!statement.updateTarget)
         return;
     const UpdateTarget& target = *statement.updateTarget;
-    const int columns = sqlite3_column_count(st);
+    const int columns = st.columnCount();
     const int hidden = columns - visible;
     const int keys = static_cast<int>(target.keyColumns.size());
     bool found = keys > 0;
@@ -90,7 +88,7 @@ void Snapshot::findKeyCells(sqlite3_stmt* st, const TranslatedStatement& stateme
         } else {
             const QString key = foldedName(QString::fromStdString(target.keyColumns[k]));
             for (int i = visible; i < columns && cell < 0; ++i) {
-                if (foldedName(QString::fromUtf8(sqlite3_column_name(st, i))) == key)
+                if (foldedName(QString::fromStdString(st.columnName(i))) == key)
                     cell = i;
             }
             if (cell < 0)
@@ -106,14 +104,10 @@ void Snapshot::findKeyCells(sqlite3_stmt* st, const TranslatedStatement& stateme
     // The visible fields that show a key column (the same column of the same
     // table): a row shown as deleted keeps its key there too.
     for (int c = 0; c < visible && found; ++c) {
-        const char* table = sqlite3_column_table_name(st, c);
-        const char* origin = sqlite3_column_origin_name(st, c);
-        for (int k = 0; k < keys && table && origin; ++k) {
+        const ColumnOrigin origin = st.origin(c);
+        for (int k = 0; k < keys && origin.known(); ++k) {
             const int cell = keyCells_[k];
-            const char* keyTable = sqlite3_column_table_name(st, cell);
-            const char* keyOrigin = sqlite3_column_origin_name(st, cell);
-            if (cell != c && keyTable && keyOrigin && std::string_view(table) == keyTable
-                && std::string_view(origin) == keyOrigin)
+            if (cell != c && st.origin(cell) == origin)
                 keyShownIn_.emplace_back(c, k);
         }
     }
@@ -128,10 +122,10 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
         return error;
     if (!main)
         return {};
-    sqlite3_stmt* st = main.get();
+    EngineStatement& st = *main;
     if (DbError error = core.bindParameters(st, parameters); error.isError())
         return error;
-    const int columns = sqlite3_column_count(st);
+    const int columns = st.columnCount();
     if (columns == 0)
         return core.runToEnd(st);
 
@@ -144,8 +138,8 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
 
     RowEncoder encoder;
     std::vector<RawCell> cells;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    EngineStatement::Step step;
+    while ((step = st.step()) == EngineStatement::Step::Row) {
         encoder.clear();
         encodeColumns(st, columns, encoder);
         if (snapshot->fields_.hasUntyped()) {
@@ -154,8 +148,8 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
         }
         snapshot->append(encoder);
     }
-    if (rc != SQLITE_DONE)
-        return core.errorOf(rc, LockMet::Reading);
+    if (step != EngineStatement::Step::Done)
+        return asReadError(st.failure());
     snapshot->fields_.settleUntyped();
     out = std::move(snapshot);
     return {};
@@ -171,10 +165,10 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
         return error;
     if (!main || statement.hiddenColumns() <= 0)
         return DbError::make(ErrorCategory::Other, u"The statement has no keys to read rows by."_s);
-    sqlite3_stmt* st = main.get();
+    EngineStatement& st = *main;
     if (DbError error = core->bindParameters(st, parameters); error.isError())
         return error;
-    const int columns = sqlite3_column_count(st);
+    const int columns = st.columnCount();
     const int keyCount = std::clamp(statement.hiddenColumns(), 0, columns);
     const int visible = columns - keyCount;
 
@@ -209,7 +203,7 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     if (byPlace) {
         StatementHandle keys;
         byPlace = !core->prepare(statement.keyOrder->sql, keys).isError()
-            && !core->bindParameters(keys.get(), parameters).isError();
+            && !core->bindParameters(*keys, parameters).isError();
     }
     pages->whole = {byPlace ? orderedKeys(*statement.keyOrder, keyCount)
                             : "SELECT " + keyList + " FROM (" + statement.main + ")",
@@ -470,11 +464,11 @@ void Snapshot::fetchPage(int position) const
         return;
     if (!p.rowByKey
         && (p.core->prepare(p.rowByKeySql, p.rowByKey).isError()
-            || p.core->bindParameters(p.rowByKey.get(), p.parameters, p.keyCount).isError())) {
+            || p.core->bindParameters(*p.rowByKey, p.parameters, p.keyCount).isError())) {
         p.rowByKey.reset();
         return;
     }
-    sqlite3_stmt* st = p.rowByKey.get();
+    EngineStatement& st = *p.rowByKey;
     // Pages start at whole multiples of PageRows, so that a screen moved on
     // by a page (its current row first, then the rows above it) needs one
     // fetch, not one for the current row and another for the rows before it.
@@ -489,12 +483,12 @@ void Snapshot::fetchPage(int position) const
             continue;
         RowStore::decode(key, p.keyCount, p.cells);
         for (int k = 0; k < p.keyCount; ++k)
-            bindCell(st, static_cast<int>(p.parameters.size()) + k + 1, p.cells[k]);
+            st.bind(static_cast<int>(p.parameters.size()) + k + 1, p.cells[k]);
         p.encoder.clear();
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
+        const EngineStatement::Step step = st.step();
+        if (step == EngineStatement::Step::Row) {
             encodeColumns(st, cellCount_, p.encoder);
-        } else if (rc == SQLITE_DONE) {
+        } else if (step == EngineStatement::Step::Done) {
             // Deleted by another workstation, or no longer among the
             // statement's rows: shown as deleted, still named by its keys.
             for (int i = 0; i < cellCount_; ++i) {
@@ -509,10 +503,10 @@ void Snapshot::fetchPage(int position) const
                     p.encoder.addNull();
             }
         } else {
-            sqlite3_reset(st); // busy or failed: fetched again when next asked for
+            st.reset(); // busy or failed: fetched again when next asked for
             break;
         }
-        sqlite3_reset(st);
+        st.reset();
         offsets.push_back(page.bytes.size());
         page.rows.push_back(row);
         const auto bytes = p.encoder.bytes();
@@ -579,29 +573,29 @@ namespace {
 // The statement's column giving each of the fields (the hidden keys after
 // them), -1 for a field it does not read: a narrowed statement reads some
 // fields only, by name.
-std::vector<int> columnsOfFields(sqlite3_stmt* st, const std::vector<FieldInfo>& fields, int fieldCount, int visible,
-                                 bool narrow)
+std::vector<int> columnsOfFields(const EngineStatement& st, const std::vector<FieldInfo>& fields, int fieldCount,
+                                 int visible, bool narrow)
 {
     std::vector<int> columnOf(fieldCount);
     for (int i = 0; i < fieldCount; ++i) {
         columnOf[i] = narrow ? -1 : i;
         for (int c = 0; narrow && c < visible && columnOf[i] < 0; ++c)
-            if (foldedName(QString::fromUtf8(sqlite3_column_name(st, c))) == foldedName(fields[i].name))
+            if (foldedName(QString::fromStdString(st.columnName(c))) == foldedName(fields[i].name))
                 columnOf[i] = c;
     }
     return columnOf;
 }
 
 // The cells of the statement's current row as the snapshot's fields and keys.
-void cellsOfStatement(sqlite3_stmt* st, const std::vector<int>& columnOf, int visible, int keyCount,
+void cellsOfStatement(const EngineStatement& st, const std::vector<int>& columnOf, int visible, int keyCount,
                       std::vector<RawCell>& cells)
 {
     cells.assign(columnOf.size() + keyCount, RawCell());
     for (std::size_t i = 0; i < columnOf.size(); ++i)
         if (columnOf[i] >= 0)
-            cells[i] = cellOfColumn(st, columnOf[i]);
+            cells[i] = st.cell(columnOf[i]);
     for (int k = 0; k < keyCount; ++k)
-        cells[columnOf.size() + k] = cellOfColumn(st, visible + k);
+        cells[columnOf.size() + k] = st.cell(visible + k);
 }
 
 } // namespace
@@ -630,10 +624,10 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
     const bool narrow = narrowed && namesRowsAs(*narrowed);
     if (error = p.core->prepare(narrow ? narrowed->main : p.mainSql, main); error.isError())
         return -1;
-    if (error = p.core->bindParameters(main.get(), p.parameters); error.isError())
+    if (error = p.core->bindParameters(*main, p.parameters); error.isError())
         return -1;
-    sqlite3_stmt* st = main.get();
-    const int visible = sqlite3_column_count(st) - p.keyCount;
+    EngineStatement& st = *main;
+    const int visible = st.columnCount() - p.keyCount;
     const std::vector<int> columnOf = columnsOfFields(st, fields(), cellCount_ - p.keyCount, visible, narrow);
     const int first = std::max(0, start);
     // The rows fetched, tested as shown even when the statement no longer gives them.
@@ -647,11 +641,11 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
     std::vector<bool> shownCame(shown.size());
     int found = -1;
     int inOrder = 0; // the rows from first on that came one after another
-    int rc = SQLITE_DONE;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    EngineStatement::Step step;
+    while ((step = st.step()) == EngineStatement::Step::Row) {
         p.encoder.clear();
         for (int k = 0; k < p.keyCount; ++k)
-            p.encoder.add(cellOfColumn(st, visible + k));
+            p.encoder.add(st.cell(visible + k));
         const std::optional<RowId> known = rowOfKey(keyText(p.encoder));
         if (!known)
             continue;
@@ -672,8 +666,8 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
                 break;
         }
     }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        error = p.core->errorOf(rc, LockMet::Reading);
+    if (step == EngineStatement::Step::Failed) {
+        error = asReadError(st.failure());
         return -1;
     }
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -712,10 +706,10 @@ DbError Snapshot::readByKey(const std::vector<RowId>& rows, const TranslatedStat
             narrow ? "SELECT * FROM (" + narrowed->main + ") WHERE " + keyCondition : p.rowByKeySql, byKey);
         error.isError())
         return error;
-    sqlite3_stmt* st = byKey.get();
+    EngineStatement& st = *byKey;
     if (DbError error = p.core->bindParameters(st, p.parameters, p.keyCount); error.isError())
         return error;
-    const int visible = sqlite3_column_count(st) - p.keyCount;
+    const int visible = st.columnCount() - p.keyCount;
     const std::vector<int> columnOf = columnsOfFields(st, fields(), cellCount_ - p.keyCount, visible, narrow);
     std::vector<RawCell> keyCells;
     std::vector<RawCell> cells;
@@ -725,17 +719,19 @@ DbError Snapshot::readByKey(const std::vector<RowId>& rows, const TranslatedStat
             continue;
         RowStore::decode(key, p.keyCount, keyCells);
         for (int k = 0; k < p.keyCount; ++k)
-            bindCell(st, static_cast<int>(p.parameters.size()) + k + 1, keyCells[k]);
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
+            st.bind(static_cast<int>(p.parameters.size()) + k + 1, keyCells[k]);
+        const EngineStatement::Step step = st.step();
+        if (step == EngineStatement::Step::Row) {
             cellsOfStatement(st, columnOf, visible, p.keyCount, cells);
             visit(row, &cells);
-        } else if (rc == SQLITE_DONE) {
+        } else if (step == EngineStatement::Step::Done) {
             visit(row, nullptr);
         } else {
-            return p.core->errorOf(rc, LockMet::Reading);
+            const DbError error = asReadError(st.failure());
+            st.reset();
+            return error;
         }
-        sqlite3_reset(st);
+        st.reset();
     }
     return {};
 }

@@ -29,8 +29,6 @@
 
 #include <QString>
 
-struct sqlite3_stmt;
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -168,7 +166,7 @@ private:
         Counted counted;
     };
 
-    void findKeyCells(sqlite3_stmt* statement, const TranslatedStatement& translated, int visible);
+    void findKeyCells(const EngineStatement& statement, const TranslatedStatement& translated, int visible);
     void cancelKeysApart() const;
     // Reads the whole keyset here and takes it in.
     DbError readWhole(bool tellCounted) const;

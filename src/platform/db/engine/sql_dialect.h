@@ -1,19 +1,18 @@
 #pragma once
-// The one translation step every statement passes through before SQLite
-// prepares it. The connection owns one dialect per SQLite handle. The Access
-// dialect (dialect/) implements it; the pass-through dialect hands SQL on as
-// written. Internal to the layer: callers choose a dialect through
-// ConnectionOptions (connection.h), which names no SQLite type.
+// The one translation step every statement passes through before its engine
+// prepares it. The connection owns one dialect per engine connection, made
+// for that engine. The Access dialect (dialect/) implements it; the
+// pass-through dialect hands SQL on as written. Internal to the layer: callers choose a dialect through
+// ConnectionOptions (connection.h), which names no engine type.
 #include "platform/db/ado_types.h"
 #include "platform/db/db_error.h"
+#include "platform/db/engine/engine.h"
 #include "platform/db/engine/key_order.h"
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-struct sqlite3;
 
 namespace wy::db {
 
@@ -31,7 +30,7 @@ inline std::string hiddenKeyName(int k)
     return "wy_key" + std::to_string(k);
 }
 
-// One Access statement as SQLite runs it.
+// One Access statement as the engine runs it.
 struct TranslatedStatement {
     // Statements run first, in order, inside the caller's transaction (the steps
     // of a schema change such as CREATE VIEW with its triggers, DROP COLUMN).
@@ -40,7 +39,7 @@ struct TranslatedStatement {
     // setup steps did all the work.
     std::string main;
     // For a SELECT: the Jet type of each result column where the dialect knows it
-    // (expression columns); nullopt where SQLite's declared type serves.
+    // (expression columns); nullopt where the engine's declared type serves.
     std::vector<std::optional<ColumnType>> columnTypes;
     // For a SELECT opened updatable: where its writes go; nullopt when not updatable.
     std::optional<UpdateTarget> updateTarget;
@@ -72,15 +71,15 @@ struct TranslateOptions {
 class SqlDialect {
 public:
     virtual ~SqlDialect() = default;
-    // Called once on each new SQLite handle: functions, collations, authorizer.
-    virtual void attach(sqlite3* db) = 0;
+    // Called once on each new connection of its engine: functions, collations.
+    virtual DbError attach(EngineConnection& engine) = 0;
     // Translates one statement. Returns false and fills error when it does not
     // translate (syntax, unknown function, unknown table or column...).
-    virtual bool translate(sqlite3* db, const std::string& accessSql, const TranslateOptions& options,
+    virtual bool translate(EngineConnection& engine, const std::string& accessSql, const TranslateOptions& options,
                            TranslatedStatement& out, DbError& error) = 0;
     // Rows changed by the last main statement run on db; the Access dialect
     // counts rows that INSTEAD OF triggers wrote, which SQLite reports as 0.
-    virtual long long changes(sqlite3* db) = 0;
+    virtual long long changes(EngineConnection& engine) = 0;
     // A condition with one "?" that holds when the text column equals the
     // parameter exactly, letter case included (a column's NOCASE collation
     // would take "abc" for "ABC").

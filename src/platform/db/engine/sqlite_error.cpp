@@ -103,13 +103,6 @@ LockMet lockMetBy(sqlite3_stmt* statement)
                                                                                        : LockMet::Reading;
 }
 
-DbError asReadError(DbError error)
-{
-    if (error.category == ErrorCategory::Locked)
-        return DbError::make(ErrorCategory::Locked, u"Could not read; currently locked."_s);
-    return error;
-}
-
 DbError errorFromSqlite(sqlite3* db, int rc, LockMet lock)
 {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));

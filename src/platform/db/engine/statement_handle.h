@@ -1,6 +1,7 @@
 #pragma once
-// An SQLite statement that is finalised when its owner lets it go. Internal
-// to the layer; the connection and the dialect both hold their statements so.
+// An SQLite statement that is finalised when its owner lets it go: the SQLite
+// dialect's own statements (reading the schema), which work on the handle
+// directly. Internal to the layer.
 #include <sqlite3.h>
 
 #include <memory>
@@ -10,6 +11,6 @@ namespace wy::db {
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
-using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+using SqliteStatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 } // namespace wy::db

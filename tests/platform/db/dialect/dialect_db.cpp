@@ -46,13 +46,11 @@ std::string categoryText(ErrorCategory category)
 DialectDb::DialectDb() : dialect_(makeAccessDialect())
 {
     sqlite3_open(":memory:", &db_);
-    dialect_->attach(db_);
+    engine_ = std::make_unique<SqliteEngine>(db_);
+    dialect_->attach(*engine_);
 }
 
-DialectDb::~DialectDb()
-{
-    sqlite3_close_v2(db_);
-}
+DialectDb::~DialectDb() = default;
 
 void DialectDb::limitSteps(long long instructions)
 {
@@ -74,7 +72,7 @@ Outcome DialectDb::run(const std::string& access, bool updatable)
     Outcome outcome;
     TranslateOptions options;
     options.updatable = updatable;
-    if (!dialect_->translate(db_, access, options, translated, outcome.error))
+    if (!dialect_->translate(*engine_, access, options, translated, outcome.error))
         return outcome;
     for (const std::string& step : translated.setup) {
         outcome = execute(step, std::move(outcome));
@@ -88,7 +86,7 @@ Outcome DialectDb::run(const std::string& access, bool updatable)
     for (std::size_t i = 0; i < outcome.types.size() && i < translated.columnTypes.size(); ++i)
         if (translated.columnTypes[i])
             outcome.types[i] = *translated.columnTypes[i];
-    outcome.changes = dialect_->changes(db_);
+    outcome.changes = dialect_->changes(*engine_);
     return outcome;
 }
 

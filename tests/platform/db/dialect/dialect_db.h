@@ -5,6 +5,7 @@
 // them: rows "a, b; c, d", Null as NULL, texts in quotes, numbers as VB
 // writes them.
 #include "platform/db/engine/sql_dialect.h"
+#include "platform/db/engine/sqlite_engine.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,12 +41,14 @@ public:
     void limitSteps(long long instructions);
 
     sqlite3* handle() const { return db_; }
+    EngineConnection& engine() { return *engine_; }
     SqlDialect& dialect() { return *dialect_; }
 
 private:
     Outcome execute(const std::string& sql, Outcome outcome);
 
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<SqliteEngine> engine_;
+    sqlite3* db_ = nullptr; // the engine's
     std::unique_ptr<SqlDialect> dialect_;
     long long stepLimit_ = 0;
     long long stepsUsed_ = 0;

@@ -203,12 +203,12 @@ TEST(DropColumn, TranslatingChangesNothing)
     ASSERT_EQ("", buildFixtureF(db));
     TranslatedStatement translated;
     DbError error;
-    EXPECT_FALSE(db.dialect().translate(db.handle(), "Alter Table IC交费 Drop Column [03]", {}, translated, error));
+    EXPECT_FALSE(db.dialect().translate(db.engine(), "Alter Table IC交费 Drop Column [03]", {}, translated, error));
     EXPECT_TRUE(error.jetText.contains(u"“交费”"_s)) << error.jetText.toStdString();
     checkStep(db, {"SELECT [03] FROM 交费 WHERE 1=0", "names: 03"});
 
     checkStep(db, {"sqlite:ALTER TABLE IC交费 ADD COLUMN X9 REAL", "ok"});
-    ASSERT_TRUE(db.dialect().translate(db.handle(), "Alter Table IC交费 Drop Column [X9]", {}, translated, error))
+    ASSERT_TRUE(db.dialect().translate(db.engine(), "Alter Table IC交费 Drop Column [X9]", {}, translated, error))
         << error.description.toStdString();
     EXPECT_TRUE(translated.changesSchema);
     EXPECT_TRUE(translated.main.empty());

@@ -21,7 +21,7 @@ protected:
     {
         TranslatedStatement translated;
         DbError error;
-        EXPECT_TRUE(db.dialect().translate(db.handle(), select, TranslateOptions{updatable, true}, translated, error))
+        EXPECT_TRUE(db.dialect().translate(db.engine(), select, TranslateOptions{updatable, true}, translated, error))
             << select << ": " << error.description.toStdString();
         return translated;
     }

@@ -155,7 +155,7 @@ TEST(UpdatableSelect, CarriesTheKeyOfItsTableOrView)
     ASSERT_EQ("", buildFixtureF(db));
     TranslatedStatement translated;
     DbError error;
-    ASSERT_TRUE(db.dialect().translate(db.handle(), "SELECT 实缴金额,实收大写 FROM 交费 WHERE len(实收大写)=0",
+    ASSERT_TRUE(db.dialect().translate(db.engine(), "SELECT 实缴金额,实收大写 FROM 交费 WHERE len(实收大写)=0",
                                        TranslateOptions{true}, translated, error));
     ASSERT_TRUE(translated.updateTarget);
     EXPECT_EQ("交费", translated.updateTarget->source);
@@ -164,13 +164,13 @@ TEST(UpdatableSelect, CarriesTheKeyOfItsTableOrView)
     EXPECT_EQ(4u, translated.columnTypes.size());
 
     for (const char* source : {"SELECT * FROM MMAisSet", "MMAisSet", "[MMAisSet]"}) {
-        ASSERT_TRUE(db.dialect().translate(db.handle(), source, TranslateOptions{true}, translated, error)) << source;
+        ASSERT_TRUE(db.dialect().translate(db.engine(), source, TranslateOptions{true}, translated, error)) << source;
         ASSERT_TRUE(translated.updateTarget) << source;
         EXPECT_EQ((std::vector<std::string>{"rowid"}), translated.updateTarget->keyColumns);
     }
 
     ASSERT_TRUE(
-        db.dialect().translate(db.handle(), "SELECT COUNT(*) FROM MM用户", TranslateOptions{true}, translated, error));
+        db.dialect().translate(db.engine(), "SELECT COUNT(*) FROM MM用户", TranslateOptions{true}, translated, error));
     EXPECT_FALSE(translated.updateTarget);
 }
 

@@ -1,0 +1,121 @@
+#pragma once
+// What the layer needs of a database engine: a connection that prepares and
+// runs statements and keeps a transaction, and statements that bind values by
+// position and hand over their rows one at a time as RawCells. SQLite
+// (sqlite_engine.h) and PostgreSQL (postgres/) implement it; everything above
+// (the connection core, snapshots, key reads, the forward reader) speaks only
+// this. Internal to the layer.
+#include "platform/db/db_error.h"
+#include "platform/db/raw_cell.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wy::db {
+
+enum class EngineKind { Sqlite, Postgres };
+
+// What a statement was doing when it met another workstation's lock: the
+// operator reads "cannot update" only for a write.
+enum class LockMet { Updating, Reading };
+
+// The lock error as a read's; any other error as it is.
+DbError asReadError(DbError error);
+
+// Where a result column comes from: a column of a table, or nothing (an
+// expression), when both are empty.
+struct ColumnOrigin {
+    std::string table;
+    std::string column;
+
+    bool known() const { return !table.empty() && !column.empty(); }
+    bool operator==(const ColumnOrigin&) const = default;
+};
+
+class EngineStatement {
+public:
+    enum class Step { Row, Done, Failed };
+
+    virtual ~EngineStatement() = default;
+
+    virtual int parameterCount() const = 0;
+    // Binds parameter index (1-based); the cell's bytes are copied.
+    virtual DbError bind(int index, const RawCell& cell) = 0;
+    virtual void clearBindings() = 0;
+
+    // The next row; Failed leaves the reason in failure().
+    virtual Step step() = 0;
+    // Why the last step failed, a lock met counted as the statement's kind
+    // (a read for a query, an update otherwise).
+    virtual DbError failure() const = 0;
+    // Back before the first row, the bindings kept; no lock is held after it.
+    virtual void reset() = 0;
+
+    virtual int columnCount() const = 0;
+    virtual std::string columnName(int column) const = 0;
+    // The column's declared type where the engine knows one, else empty.
+    virtual std::string declaredType(int column) const = 0;
+    virtual ColumnOrigin origin(int column) const = 0;
+    // The current row's cell; its bytes stay valid until the next step or reset.
+    virtual RawCell cell(int column) const = 0;
+    // A query that changes nothing (a transaction's own words count as changing).
+    virtual bool onlyReads() const = 0;
+};
+
+using StatementHandle = std::unique_ptr<EngineStatement>;
+
+class EngineConnection {
+public:
+    virtual ~EngineConnection() = default;
+
+    virtual EngineKind kind() const = 0;
+    virtual bool isOpen() const = 0;
+    // Statements still held elsewhere keep what they need; they fail when run.
+    virtual DbError close() = 0;
+
+    // Prepares one statement; a text after it is refused.
+    virtual DbError prepare(const std::string& sql, StatementHandle& out) = 0;
+    // Runs statements that return no rows the caller needs (transaction words).
+    virtual DbError run(const std::string& sql) = 0;
+    // Rows the last statement changed.
+    virtual long long changes() = 0;
+    // The key the last INSERT gave a table with no key of its own, where the
+    // engine has one (SQLite's rowid).
+    virtual std::optional<std::int64_t> lastInsertedRowKey() = 0;
+
+    // The names of a table's (or view's) columns in their order.
+    virtual DbError tableColumns(const std::string& table, std::vector<std::string>& names) = 0;
+
+    // The statements run until the end see the database as it was at its
+    // start, and none of them waits for a writer in between; inside this
+    // connection's transaction they see it as the transaction does.
+    virtual DbError beginOneMomentRead() = 0;
+    virtual void endOneMomentRead() = 0;
+
+    // A write transaction that waits for every other writer at its start, so
+    // that two workstations never wait for each other in its middle.
+    virtual DbError beginWrite() = 0;
+    virtual DbError commit() = 0;
+    virtual DbError rollback() = 0;
+    virtual bool inTransaction() const = 0;
+    // Whether this connection has written in its open transaction.
+    virtual bool writing() const = 0;
+
+    // A number that changes whenever any connection changes the schema; -1
+    // when it cannot be read.
+    virtual int schemaVersion() = 0;
+
+    // Asked every so often while a statement runs; true stops it.
+    virtual void setInterruptCheck(std::function<bool()> check) = 0;
+    // Stops the running statement; safe from any thread.
+    virtual void interrupt() = 0;
+    // How long a statement waits for another connection's lock; stoppable:
+    // the wait also ends when the interrupt check says so.
+    virtual void setBusyTimeout(int milliseconds, bool stoppable) = 0;
+};
+
+} // namespace wy::db

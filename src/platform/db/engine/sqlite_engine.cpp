@@ -1,0 +1,296 @@
+#include "platform/db/engine/sqlite_engine.h"
+
+#include "platform/db/engine/sqlite_error.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::db {
+
+namespace {
+
+// How often a stoppable wait for another workstation's lock asks whether to stop.
+constexpr std::chrono::milliseconds WaitStep{10};
+
+// Virtual-machine steps between two interrupt checks: well under a millisecond
+// of work, and few enough calls not to be measurable.
+constexpr int InterruptCheckSteps = 1000;
+
+bool onlyBlanks(const char* text)
+{
+    for (; text && *text; ++text) {
+        if (!std::isspace(static_cast<unsigned char>(*text)))
+            return false;
+    }
+    return true;
+}
+
+class SqliteStatement final : public EngineStatement {
+public:
+    SqliteStatement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+    ~SqliteStatement() override { sqlite3_finalize(statement_); }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    int parameterCount() const override { return sqlite3_bind_parameter_count(statement_); }
+
+    DbError bind(int index, const RawCell& cell) override
+    {
+        int rc = SQLITE_MISUSE;
+        switch (cell.kind) {
+        case RawCell::Kind::Null: rc = sqlite3_bind_null(statement_, index); break;
+        case RawCell::Kind::Integer: rc = sqlite3_bind_int64(statement_, index, cell.integer); break;
+        case RawCell::Kind::Real: rc = sqlite3_bind_double(statement_, index, cell.real); break;
+        case RawCell::Kind::Text:
+            rc = sqlite3_bind_text(statement_, index, cell.bytes, cell.size, SQLITE_TRANSIENT);
+            break;
+        case RawCell::Kind::Blob:
+            rc = sqlite3_bind_blob(statement_, index, cell.bytes, cell.size, SQLITE_TRANSIENT);
+            break;
+        }
+        return rc == SQLITE_OK ? DbError{} : errorFromSqlite(db_, rc);
+    }
+
+    void clearBindings() override { sqlite3_clear_bindings(statement_); }
+
+    Step step() override
+    {
+        lastRc_ = sqlite3_step(statement_);
+        return lastRc_ == SQLITE_ROW ? Step::Row : lastRc_ == SQLITE_DONE ? Step::Done : Step::Failed;
+    }
+
+    DbError failure() const override { return errorFromSqlite(db_, lastRc_, lockMetBy(statement_)); }
+
+    void reset() override { sqlite3_reset(statement_); }
+
+    int columnCount() const override { return sqlite3_column_count(statement_); }
+
+    std::string columnName(int column) const override
+    {
+        const char* name = sqlite3_column_name(statement_, column);
+        return name ? name : std::string();
+    }
+
+    std::string declaredType(int column) const override
+    {
+        const char* declared = sqlite3_column_decltype(statement_, column);
+        return declared ? declared : std::string();
+    }
+
+    ColumnOrigin origin(int column) const override
+    {
+        const char* table = sqlite3_column_table_name(statement_, column);
+        const char* name = sqlite3_column_origin_name(statement_, column);
+        return table && name ? ColumnOrigin{table, name} : ColumnOrigin{};
+    }
+
+    // The layer's connections run without SQLite's mutexes (one thread at a
+    // time), so a column's value is read through its sqlite3_value: one call
+    // to find the column instead of one per accessor.
+    RawCell cell(int column) const override
+    {
+        sqlite3_value* value = sqlite3_column_value(statement_, column);
+        RawCell cell;
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            cell.kind = RawCell::Kind::Integer;
+            cell.integer = sqlite3_value_int64(value);
+            break;
+        case SQLITE_FLOAT:
+            cell.kind = RawCell::Kind::Real;
+            cell.real = sqlite3_value_double(value);
+            break;
+        case SQLITE_TEXT:
+            cell.kind = RawCell::Kind::Text;
+            cell.bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            cell.size = sqlite3_value_bytes(value);
+            break;
+        case SQLITE_BLOB:
+            cell.kind = RawCell::Kind::Blob;
+            cell.bytes = static_cast<const char*>(sqlite3_value_blob(value));
+            cell.size = sqlite3_value_bytes(value);
+            break;
+        default: break;
+        }
+        return cell;
+    }
+
+    bool onlyReads() const override { return lockMetBy(statement_) == LockMet::Reading; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* statement_;
+    int lastRc_ = SQLITE_OK;
+};
+
+} // namespace
+
+SqliteEngine::SqliteEngine(sqlite3* db) : db_(db)
+{
+}
+
+SqliteEngine::~SqliteEngine()
+{
+    close();
+}
+
+DbError SqliteEngine::close()
+{
+    if (!db_)
+        return {};
+    schemaVersionQuery_.reset();
+    // Statements still held by prepared-statement objects keep the handle alive
+    // until they are finalised; nothing is lost by closing now.
+    const int rc = sqlite3_close_v2(db_);
+    db_ = nullptr;
+    if (rc != SQLITE_OK)
+        return errorFromMessage(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+    return {};
+}
+
+DbError SqliteEngine::prepare(const std::string& sql, StatementHandle& out)
+{
+    out.reset();
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, &tail);
+    if (rc != SQLITE_OK)
+        return errorFromSqlite(db_, rc);
+    if (!statement)
+        return DbError::make(ErrorCategory::Syntax, u"Invalid SQL statement."_s);
+    StatementHandle handle = std::make_unique<SqliteStatement>(db_, statement);
+    if (!onlyBlanks(tail))
+        return DbError::make(ErrorCategory::Syntax, u"Characters found after end of SQL statement."_s);
+    out = std::move(handle);
+    return {};
+}
+
+DbError SqliteEngine::run(const std::string& sql)
+{
+    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? DbError{} : errorFromSqlite(db_, rc);
+}
+
+long long SqliteEngine::changes()
+{
+    return sqlite3_changes64(db_);
+}
+
+std::optional<std::int64_t> SqliteEngine::lastInsertedRowKey()
+{
+    return sqlite3_last_insert_rowid(db_);
+}
+
+DbError SqliteEngine::tableColumns(const std::string& table, std::vector<std::string>& names)
+{
+    names.clear();
+    std::string quoted;
+    for (const char c : table)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    StatementHandle columns;
+    if (DbError error = prepare("PRAGMA table_info(\"" + quoted + "\")", columns); error.isError())
+        return error;
+    while (columns->step() == EngineStatement::Step::Row) {
+        const RawCell name = columns->cell(1);
+        names.emplace_back(name.bytes, name.size);
+    }
+    return {};
+}
+
+// A savepoint holds the file's read lock from its first read to its release.
+DbError SqliteEngine::beginOneMomentRead()
+{
+    return run("SAVEPOINT wy_one_moment");
+}
+
+void SqliteEngine::endOneMomentRead()
+{
+    run("RELEASE wy_one_moment");
+}
+
+DbError SqliteEngine::beginWrite()
+{
+    return run("BEGIN IMMEDIATE");
+}
+
+DbError SqliteEngine::commit()
+{
+    return run("COMMIT");
+}
+
+DbError SqliteEngine::rollback()
+{
+    return run("ROLLBACK");
+}
+
+bool SqliteEngine::inTransaction() const
+{
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
+bool SqliteEngine::writing() const
+{
+    return db_ && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE;
+}
+
+int SqliteEngine::schemaVersion()
+{
+    if (!schemaVersionQuery_ && prepare("PRAGMA schema_version", schemaVersionQuery_).isError())
+        return -1;
+    const int version = schemaVersionQuery_->step() == EngineStatement::Step::Row
+        ? static_cast<int>(schemaVersionQuery_->cell(0).integer)
+        : -1;
+    schemaVersionQuery_->reset();
+    return version;
+}
+
+void SqliteEngine::setInterruptCheck(std::function<bool()> check)
+{
+    interruptCheck_ = std::move(check);
+    sqlite3_progress_handler(db_, interruptCheck_ ? InterruptCheckSteps : 0, interruptCheck_ ? &progress : nullptr,
+                             this);
+}
+
+void SqliteEngine::interrupt()
+{
+    sqlite3_interrupt(db_);
+}
+
+void SqliteEngine::setBusyTimeout(int milliseconds, bool stoppable)
+{
+    busyTimeoutMs_ = milliseconds;
+    if (stoppable)
+        sqlite3_busy_handler(db_, &waitForLock, this);
+    else
+        sqlite3_busy_timeout(db_, milliseconds);
+}
+
+int SqliteEngine::waitForLock(void* engine, int tries)
+{
+    auto& self = *static_cast<SqliteEngine*>(engine);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0)
+        self.waitingSince_ = now;
+    if ((self.interruptCheck_ && self.interruptCheck_())
+        || now - self.waitingSince_ >= std::chrono::milliseconds(self.busyTimeoutMs_))
+        return 0;
+    std::this_thread::sleep_for(WaitStep);
+    return 1;
+}
+
+int SqliteEngine::progress(void* engine)
+{
+    return static_cast<SqliteEngine*>(engine)->interruptCheck_() ? 1 : 0;
+}
+
+sqlite3* sqliteHandleOf(EngineConnection& engine)
+{
+    Q_ASSERT(engine.kind() == EngineKind::Sqlite);
+    return static_cast<SqliteEngine&>(engine).handle();
+}
+
+} // namespace wy::db

@@ -1,0 +1,59 @@
+#pragma once
+// The SQLite engine: one open handle, its statements, and what SQLite keeps
+// per connection (the busy handler, the progress handler that asks the
+// interrupt check). Internal to the layer.
+#include "platform/db/engine/engine.h"
+
+#include <chrono>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace wy::db {
+
+class SqliteEngine final : public EngineConnection {
+public:
+    // Takes the open handle; closes it when closed or destroyed.
+    explicit SqliteEngine(sqlite3* db);
+    ~SqliteEngine() override;
+    SqliteEngine(const SqliteEngine&) = delete;
+    SqliteEngine& operator=(const SqliteEngine&) = delete;
+
+    sqlite3* handle() const { return db_; }
+
+    EngineKind kind() const override { return EngineKind::Sqlite; }
+    bool isOpen() const override { return db_ != nullptr; }
+    DbError close() override;
+    DbError prepare(const std::string& sql, StatementHandle& out) override;
+    DbError run(const std::string& sql) override;
+    long long changes() override;
+    std::optional<std::int64_t> lastInsertedRowKey() override;
+    DbError tableColumns(const std::string& table, std::vector<std::string>& names) override;
+    DbError beginOneMomentRead() override;
+    void endOneMomentRead() override;
+    DbError beginWrite() override;
+    DbError commit() override;
+    DbError rollback() override;
+    bool inTransaction() const override;
+    bool writing() const override;
+    int schemaVersion() override;
+    void setInterruptCheck(std::function<bool()> check) override;
+    void interrupt() override;
+    void setBusyTimeout(int milliseconds, bool stoppable) override;
+
+private:
+    static int progress(void* engine);
+    static int waitForLock(void* engine, int tries);
+
+    sqlite3* db_;
+    StatementHandle schemaVersionQuery_;
+    std::function<bool()> interruptCheck_;
+    int busyTimeoutMs_ = 0;
+    std::chrono::steady_clock::time_point waitingSince_;
+};
+
+// The SQLite handle under an engine that is SQLite's (the dialects and the
+// whole-file copies work on it directly).
+sqlite3* sqliteHandleOf(EngineConnection& engine);
+
+} // namespace wy::db
