@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libsqlite3-dev libxlsxwriter-dev libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpq-dev postgresql  # the PostgreSQL engine, and the throwaway server its tests run on
   fonts-wqy-microhei adwaita-icon-theme
   qt6-translations-l10n
   poppler-utils unzip xvfb
