@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Runs a command beside a throwaway PostgreSQL server of its own:
+#   scripts/pg_test_server.sh <command> [arguments...]
+# The server lives in a temporary folder, listens on a Unix socket there only, and is stopped and deleted on every
+# exit (success, failure, Ctrl+C). The command finds it through WY_TEST_PG, a libpq connection string to the
+# superuser's maintenance database; the script returns the command's exit status.
+set -euo pipefail
+
+if [ $# -eq 0 ]; then
+  echo "usage: $0 <command> [arguments...]" >&2
+  exit 2
+fi
+
+# The newest server installed; pg_config may name a client-only version.
+bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then
+  echo "pg_test_server: no PostgreSQL server under /usr/lib/postgresql (scripts/setup.sh installs it)" >&2
+  exit 1
+fi
+
+# initdb refuses root: as root the server runs as nobody, which owns the folder.
+as_server=()
+if [ "$(id -u)" -eq 0 ]; then
+  as_server=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --)
+fi
+
+folder=$(mktemp -d /tmp/wy_pg.XXXXXXXX)
+data="$folder/data"
+setup_log="$folder/initdb.log"
+log="$folder/server.log" # written by the server's user
+started=""
+
+cleanup() {
+  if [ -n "$started" ]; then
+    (cd "$folder" && "${as_server[@]}" "$bindir/pg_ctl" stop -D "$data" -m immediate -s >/dev/null 2>&1) || true
+  fi
+  rm -rf "$folder"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail_with_log() {
+  echo "pg_test_server: $1" >&2
+  [ -f "$2" ] && cat "$2" >&2
+  exit 1
+}
+
+[ ${#as_server[@]} -eq 0 ] || chown nobody "$folder"
+# The server's user may not enter the caller's folder.
+cd "$folder"
+
+port=5432 # only names the socket file: the socket folder is ours alone
+superuser=wy_test
+"${as_server[@]}" "$bindir/initdb" -D "$data" -U "$superuser" --auth=trust --encoding=UTF8 --locale=C.UTF-8 \
+  --no-sync --no-instructions >"$setup_log" 2>&1 || fail_with_log "initdb failed" "$setup_log"
+
+# A test server: nothing survives a crash, so nothing is synced to disk.
+cat >>"$data/postgresql.conf" <<EOF
+listen_addresses = ''
+port = $port
+unix_socket_directories = '$folder'
+fsync = off
+synchronous_commit = off
+full_page_writes = off
+max_connections = 300
+EOF
+
+started=yes
+"${as_server[@]}" "$bindir/pg_ctl" start -D "$data" -l "$log" -w -s >/dev/null 2>&1 ||
+  fail_with_log "the server did not start" "$log"
+
+export WY_TEST_PG="host=$folder port=$port user=$superuser dbname=postgres"
+cd - >/dev/null
+status=0
+"$@" || status=$?
+exit "$status"
