@@ -1,0 +1,31 @@
+#pragma once
+// A PostgreSQL database of a test's own, on the throwaway server that scripts/pg_test_server.sh starts
+// (scripts/test.sh runs every test under it). Without that server the test fails: it is never skipped.
+#include <QString>
+
+namespace wy::test {
+
+// The server's connection string (WY_TEST_PG: libpq's keyword=value form, naming the maintenance database);
+// when the tests run without the server, fails the test and gives an empty text.
+QString pgTestServer();
+
+// A fresh, uniquely named database on that server, dropped when the object ends, connections still on it
+// included. A step that fails fails the test and leaves connectionString() empty.
+class PgTestDatabase {
+public:
+    PgTestDatabase();
+    ~PgTestDatabase();
+    PgTestDatabase(const PgTestDatabase&) = delete;
+    PgTestDatabase& operator=(const PgTestDatabase&) = delete;
+
+    const QString& name() const { return name_; }
+    // The server's connection string naming this database instead.
+    const QString& connectionString() const { return connectionString_; }
+
+private:
+    QString server_;
+    QString name_;
+    QString connectionString_;
+};
+
+} // namespace wy::test
