@@ -5,11 +5,13 @@
 #include "platform/db/engine/prepared_statement_impl.h"
 #include "platform/db/engine/sqlite_engine.h"
 #include "platform/db/engine/sqlite_error.h"
+#include "platform/db/postgres/postgres_engine.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -34,6 +36,14 @@ QByteArray sqlitePath(const QString& path)
     if (path == QLatin1String(":memory:"))
         return path.toUtf8();
     return QFileInfo(path).absoluteFilePath().toUtf8();
+}
+
+// A libpq connection string without its password, to show and to log.
+QString withoutPassword(const QString& serverConnection)
+{
+    static const QRegularExpression password(uR"(\bpassword\s*=\s*('(\\.|[^'])*'|\S*))"_s,
+                                             QRegularExpression::CaseInsensitiveOption);
+    return QString(serverConnection).remove(password).simplified();
 }
 
 bool writable(const QFileInfo& info)
@@ -114,20 +124,15 @@ DbError Connection::openHandle(const QString& path, int flags, const QString& da
         sqlite3_close(db);
         return fileError("The file '%1' is read-only; the database cannot be opened for writing.", path);
     }
-    auto engine = std::make_unique<SqliteEngine>(db);
-    std::unique_ptr<SqlDialect> dialect = options_.dialect ? options_.dialect() : makePassThroughDialect();
-    if (DbError error = dialect->attach(*engine); error.isError())
+    if (DbError error = adopt(std::make_unique<SqliteEngine>(db)); error.isError())
         return error;
-    auto core = std::make_shared<ConnectionCore>(std::move(engine), std::move(dialect));
-    core->setInterruptCheck(interruptCheck_);
-    core->setBusyTimeout(options_.busyTimeoutMs, stoppableWaits_);
     // Reading the schema proves the file is a database.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
+        close();
         return (rc & 0xff) == SQLITE_NOTADB ? fileError("Unrecognized database format '%1'.", path)
                                             : errorFromSqlite(db, rc, LockMet::Reading);
     }
-    core_ = std::move(core);
     if (!(flags & SQLITE_OPEN_MEMORY))
         offerReaders(path);
     dataSource_ = dataSource;
@@ -137,6 +142,30 @@ DbError Connection::openHandle(const QString& path, int flags, const QString& da
             return error;
         }
     }
+    return {};
+}
+
+DbError Connection::adopt(std::unique_ptr<EngineConnection> engine)
+{
+    std::unique_ptr<SqlDialect> dialect = options_.dialect ? options_.dialect() : makePassThroughDialect();
+    if (DbError error = dialect->attach(*engine); error.isError())
+        return error;
+    core_ = std::make_shared<ConnectionCore>(std::move(engine), std::move(dialect));
+    core_->setInterruptCheck(interruptCheck_);
+    core_->setBusyTimeout(options_.busyTimeoutMs, stoppableWaits_);
+    return {};
+}
+
+DbError Connection::openServer(const QString& serverConnection)
+{
+    close();
+    std::unique_ptr<EngineConnection> engine;
+    if (DbError error = openPostgres(serverConnection, options_.readOnly, engine); error.isError())
+        return error;
+    if (DbError error = adopt(std::move(engine)); error.isError())
+        return error;
+    offerServerReaders(serverConnection);
+    dataSource_ = withoutPassword(serverConnection);
     return {};
 }
 
@@ -302,9 +331,25 @@ void Connection::setBusyTimeout(int milliseconds)
     options_.busyTimeoutMs = milliseconds;
     if (isOpen()) {
         core_->setBusyTimeout(milliseconds, stoppableWaits_);
-        if (core_->readerOpener())
+        if (core_->readerOpener() && core_->engine().kind() == EngineKind::Sqlite)
             offerReaders(dataSource_);
     }
+}
+
+void Connection::offerServerReaders(const QString& serverConnection)
+{
+    core_->setReaderOpener(
+        [serverConnection, options = options_](std::function<bool()> stop, std::shared_ptr<ConnectionCore>& reader) {
+            ConnectionOptions reading = options;
+            reading.readOnly = true;
+            Connection connection(reading);
+            connection.setInterruptCheck(std::move(stop));
+            connection.stoppableWaits_ = true;
+            if (DbError error = connection.openServer(serverConnection); error.isError())
+                return error;
+            reader = std::move(connection.core_);
+            return DbError{};
+        });
 }
 
 void Connection::offerReaders(const QString& path)

@@ -14,6 +14,7 @@
 namespace wy::db {
 
 class ConnectionCore;
+class EngineConnection;
 class PreparedStatement;
 class SqlDialect; // the translation step, internal to the layer
 
@@ -59,6 +60,10 @@ public:
     DbError openFile(const QString& path);
     // A private database in memory, gone at close.
     DbError openInMemory();
+    // Opens a database on a PostgreSQL server, named by a libpq connection
+    // string ("host=… port=… dbname=… user=…"). A password in it is the
+    // caller's (a setting); dataSource() and connectionString() never give it back.
+    DbError openServer(const QString& serverConnection);
     // Creates an empty database file; fails when the path exists.
     static DbError createFile(const QString& path);
     // Closes the connection; an open transaction is rolled back. Recordsets
@@ -110,8 +115,10 @@ private:
     friend class DatabaseCopyAccess; // the whole-file copies reach the handle
     DbError openHandle(const QString& path, int flags, const QString& dataSource);
     DbError useRollbackJournal(const QString& path);
-    // Lets work on other threads open readers of the file as this connection opens it.
+    // Lets work on other threads open readers of the database as this connection opens it.
     void offerReaders(const QString& path);
+    void offerServerReaders(const QString& serverConnection);
+    DbError adopt(std::unique_ptr<EngineConnection> engine);
 
     ConnectionOptions options_;
     std::shared_ptr<ConnectionCore> core_;

@@ -26,6 +26,10 @@ class AccessDialect final : public SqlDialect {
 public:
     DbError attach(EngineConnection& engine) override
     {
+        if (engine.kind() != EngineKind::Sqlite) {
+            return DbError::make(ErrorCategory::Other, u"Access SQL is not yet translated for a server database."_s,
+                                 u"服务器数据库尚不能执行 Access SQL 语句。"_s);
+        }
         sqlite3* db = sqliteHandleOf(engine);
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         // A double-quoted name that names nothing must fail, not turn into a text.

@@ -245,6 +245,12 @@ int SqliteEngine::schemaVersion()
         ? static_cast<int>(schemaVersionQuery_->cell(0).integer)
         : -1;
     schemaVersionQuery_->reset();
+    // Another connection changed the schema: a statement that reads the
+    // schema table makes SQLite read it anew, so that the next statement
+    // prepared ("SELECT *" among them) sees the new shape from the start.
+    if (version != seenSchemaVersion_ && seenSchemaVersion_ >= 0)
+        sqlite3_exec(db_, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+    seenSchemaVersion_ = version;
     return version;
 }
 

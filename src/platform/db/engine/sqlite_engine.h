@@ -47,6 +47,7 @@ private:
 
     sqlite3* db_;
     StatementHandle schemaVersionQuery_;
+    int seenSchemaVersion_ = -1;
     std::function<bool()> interruptCheck_;
     int busyTimeoutMs_ = 0;
     std::chrono::steady_clock::time_point waitingSince_;

@@ -1,0 +1,30 @@
+#pragma once
+// The PostgreSQL engine over libpq. What SQLite gives by being one file with
+// one lock, a server gives this way (docs/architecture.md, "Two engines"):
+// - Writers serialise on one transaction-level advisory lock of the database,
+//   taken at BEGIN, and by a single write statement outside a transaction too,
+//   so a write transaction sees every write committed before it and none
+//   during it, as under BEGIN IMMEDIATE. The wait for it ends after the busy
+//   timeout in the layer's "locked" error.
+// - Statements are prepared once on the server; "?" marks become "$n".
+// - A schema change is announced to every connection of the database by
+//   NOTIFY; a statement whose result shape changed under it is prepared again.
+// - A running statement is stopped by a cancel request, when interrupt() is
+//   called or the interrupt check says so.
+// Internal to the layer.
+#include "platform/db/engine/engine.h"
+
+#include <QString>
+
+namespace wy::db {
+
+// Opens a connection to the server database the libpq connection string
+// names ("host=… port=… dbname=… user=…"; a password comes from the caller's
+// setting or libpq's password file, never from the program).
+DbError openPostgres(const QString& connectionString, bool readOnly, std::unique_ptr<EngineConnection>& out);
+
+// "?" and "?n" parameter marks as PostgreSQL's "$n", outside quoted texts,
+// quoted names and comments.
+std::string postgresParameters(const std::string& sql);
+
+} // namespace wy::db

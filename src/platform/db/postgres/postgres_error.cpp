@@ -1,0 +1,79 @@
+#include "platform/db/postgres/postgres_error.h"
+
+using namespace Qt::StringLiterals;
+
+namespace wy::db {
+
+namespace {
+
+QString field(const PGresult* result, int code)
+{
+    const char* text = result ? PQresultErrorField(result, code) : nullptr;
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// What a failure the server reports in its own words means to the operator.
+QString classText(const QString& state)
+{
+    if (state.startsWith(u"08"_s))
+        return u"与数据库服务器的连接中断。"_s;
+    if (state.startsWith(u"28"_s))
+        return u"数据库服务器拒绝了登录。"_s;
+    if (state == u"42501"_s)
+        return u"没有访问数据库的权限。"_s;
+    if (state == u"53100"_s)
+        return u"数据库服务器的磁盘已满，不能保存更改。"_s;
+    if (state.startsWith(u"53"_s))
+        return u"数据库服务器资源不足。"_s;
+    if (state.startsWith(u"23"_s))
+        return u"数据不符合表的规则（必填字段为空或取值不允许）。"_s;
+    return u"数据库操作失败。"_s;
+}
+
+} // namespace
+
+std::string sqlStateOf(const PGresult* result)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return state ? state : std::string();
+}
+
+DbError errorFromPostgres(const PGresult* result, const PGconn* connection, LockMet lock)
+{
+    const QString state = QString::fromStdString(sqlStateOf(result));
+    QString message = field(result, PG_DIAG_MESSAGE_PRIMARY);
+    if (message.isEmpty())
+        message = QString::fromUtf8(connection ? PQerrorMessage(connection) : "").trimmed();
+    // lock_not_available: the wait for another connection's lock ran out;
+    // a deadlock is a lock the server broke.
+    if (state == u"55P03"_s || state == u"40P01"_s) {
+        return DbError::make(ErrorCategory::Locked, lock == LockMet::Reading ? u"Could not read; currently locked."_s
+                                                                             : u"Could not update; currently locked."_s);
+    }
+    if (state == u"57014"_s)
+        return DbError::make(ErrorCategory::Interrupted, u"操作已被取消。"_s);
+    if (state == u"23505"_s) {
+        return DbError::make(ErrorCategory::KeyViolation,
+                             u"The changes you requested to the table were not successful because "
+                             "they would create duplicate values in the index or primary key."_s);
+    }
+    if (state == u"42P01"_s)
+        return DbError::make(ErrorCategory::ObjectMissing, u"Cannot find the input table or query (%1)."_s.arg(message));
+    if (state == u"42703"_s)
+        return DbError::make(ErrorCategory::Parameter, u"No value given for one or more required parameters."_s);
+    if (state == u"42883"_s)
+        return DbError::make(ErrorCategory::Syntax, u"Undefined function in expression (%1)."_s.arg(message));
+    if (state == u"54001"_s)
+        return DbError::make(ErrorCategory::Syntax, u"Syntax error in SQL statement: expression nested too deeply."_s);
+    if (state.startsWith(u"42"_s) && state != u"42501"_s && state != u"42804"_s)
+        return DbError::make(ErrorCategory::Syntax, u"Syntax error in SQL statement (%1)."_s.arg(message));
+    if (state == u"42804"_s || state == u"22P02"_s || state == u"22007"_s || state == u"22008"_s)
+        return DbError::make(ErrorCategory::Type, u"Data type mismatch in criteria expression."_s);
+    if (state == u"22012"_s)
+        return DbError::make(ErrorCategory::Function, u"Division by zero"_s);
+    if (state == u"22003"_s)
+        return DbError::make(ErrorCategory::Function, u"Overflow"_s);
+    return DbError::make(ErrorCategory::Other, message, classText(state));
+}
+
+} // namespace wy::db

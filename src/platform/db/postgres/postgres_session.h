@@ -1,0 +1,73 @@
+#pragma once
+// One libpq connection as the engine and its statements share it: commands
+// sent and waited for so that a cancel can stop them, the write lock, and the
+// schema changes other connections announce. Internal to the layer.
+#include "platform/db/engine/engine.h"
+
+#include <libpq-fe.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace wy::db {
+
+struct ResultFree {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using PgResult = std::unique_ptr<PGresult, ResultFree>;
+
+class PostgresSession {
+public:
+    explicit PostgresSession(PGconn* connection);
+    ~PostgresSession();
+    PostgresSession(const PostgresSession&) = delete;
+    PostgresSession& operator=(const PostgresSession&) = delete;
+
+    PGconn* connection() const { return connection_; }
+    bool isOpen() const { return connection_ != nullptr; }
+    void close();
+
+    // Waits for the command just sent to finish, asking the interrupt check
+    // meanwhile; the first failed result, else the last one.
+    PgResult finish();
+    // A command without parameters, run to its end; an error for a failure.
+    DbError run(const std::string& sql, LockMet lock = LockMet::Updating);
+    // The same, its result for the caller to read.
+    PgResult query(const std::string& sql);
+
+    bool inTransaction() const;
+    // BEGIN and the database's write lock, waited for up to the busy timeout.
+    DbError beginWrite();
+    DbError endTransaction(bool commit);
+    bool writing() const { return writing_; }
+
+    // The count of schema changes announced since the connection opened.
+    int schemaVersion();
+    // Tells every connection of the database, at this transaction's end.
+    DbError announceSchemaChange();
+
+    void setInterruptCheck(std::function<bool()> check) { interruptCheck_ = std::move(check); }
+    void interrupt();
+    DbError setBusyTimeout(int milliseconds);
+
+    ColumnOrigin originOf(unsigned table, int column);
+
+    long long changes = 0;
+    int nextStatement = 0; // names the next prepared statement
+
+private:
+    void takeNotifications();
+
+    PGconn* connection_;
+    std::mutex cancelGuard_; // interrupt() may come from another thread
+    PGcancel* cancel_ = nullptr;
+    std::function<bool()> interruptCheck_;
+    int busyTimeoutMs_ = 0;
+    bool writing_ = false;
+    int schemaVersion_ = 0;
+    std::map<std::pair<unsigned, int>, ColumnOrigin> origins_;
+};
+
+} // namespace wy::db

@@ -1,0 +1,264 @@
+// The layer's behaviour on each engine from one table: the same statements
+// give the same rows, values, counts and errors on an SQLite file and on a
+// PostgreSQL database. Statements are the engines' common SQL, handed on
+// unchanged; where an engine's words differ a case names both.
+#include "db_test_support.h"
+#include "support/pg_test_database.h"
+
+#include "platform/db/forward_reader.h"
+#include "platform/db/prepared_statement.h"
+#include "platform/db/recordset.h"
+#include "platform/db/write_steps.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::db {
+namespace {
+
+enum class Engine { Sqlite, Postgres };
+
+std::string engineName(const testing::TestParamInfo<Engine>& info)
+{
+    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+ConnectionOptions handedOn(int busyTimeoutMs = 10000)
+{
+    ConnectionOptions options{&makePassThroughDialect};
+    options.busyTimeoutMs = busyTimeoutMs;
+    return options;
+}
+
+// A fresh database of the engine, and connections to it.
+class EngineParity : public testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Engine::Sqlite) {
+            path_ = dir_.filePath(u"parity.db"_s);
+            ASSERT_OK(Connection::createFile(path_));
+        } else {
+            server_.emplace();
+            ASSERT_FALSE(server_->connectionString().isEmpty());
+        }
+        ASSERT_OK(open(conn));
+    }
+
+    DbError open(Connection& connection) const
+    {
+        return GetParam() == Engine::Sqlite ? connection.openFile(path_)
+                                            : connection.openServer(server_->connectionString());
+    }
+
+    const char* pick(const char* sqlite, const char* postgres) const
+    {
+        return GetParam() == Engine::Sqlite ? sqlite : postgres;
+    }
+
+    void run(const char* sql)
+    {
+        const DbError error = conn.execute(QString::fromUtf8(sql));
+        ASSERT_FALSE(error.isError()) << sql << ": " << error.description.toStdString();
+    }
+
+    // Every row of a query as "a|b;c|d", each value in its stored kind.
+    std::string rowsOf(Connection& connection, const QString& sql, const std::vector<text::Value>& values = {})
+    {
+        ForwardReader reader;
+        if (DbError error = reader.open(sql, connection, values); error.isError())
+            return "error: " + error.description.toStdString();
+        std::string rows;
+        while (reader.next()) {
+            rows += rows.empty() ? "" : ";";
+            for (int i = 0; i < reader.fieldCount(); ++i) {
+                const text::Value value = reader.storedValue(i);
+                rows += (i ? "|" : "") + std::string(value.isNull() ? "Null" : "") + value.toText().toStdString();
+            }
+        }
+        return reader.error().isError() ? "error: " + reader.error().description.toStdString() : rows;
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+    std::optional<test::PgTestDatabase> server_;
+    Connection conn{handedOn()};
+};
+
+TEST_P(EngineParity, ValuesComeBackInTheirKinds)
+{
+    run(pick("CREATE TABLE v (id INTEGER PRIMARY KEY, whole INTEGER, real DOUBLE, money CURRENCY, name TEXT(20), "
+             "note MEMO)",
+             "CREATE TABLE v (id INTEGER PRIMARY KEY, whole BIGINT, real DOUBLE PRECISION, money NUMERIC(19,4), "
+             "name VARCHAR(20), note TEXT)"));
+    PreparedStatement insert;
+    ASSERT_OK(conn.prepare(u"INSERT INTO v (id, whole, real, money, name, note) VALUES (?, ?, ?, ?, ?, ?)"_s, insert));
+    const std::vector<std::vector<text::Value>> rows = {
+        {text::Value(1), text::Value(-42), text::Value(0.1), text::Value(text::Currency::fromTicks(12345678)),
+         text::Value(u"张三"_s), text::Value(u"it's \"quoted\""_s)},
+        {text::Value(2), text::Value::null(), text::Value::null(), text::Value::null(), text::Value::null(),
+         text::Value(u""_s)},
+        {text::Value(3), text::Value(std::int64_t(9007199254740993)), text::Value(-1e300),
+         text::Value(text::Currency::fromTicks(-1)), text::Value(u"Ab"_s), text::Value(u"?1 ? -- not a mark"_s)},
+    };
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            ASSERT_OK(insert.bind(static_cast<int>(i), row[i]));
+        long long changed = 0;
+        ASSERT_OK(insert.execute(&changed));
+        EXPECT_EQ(changed, 1);
+    }
+    EXPECT_EQ(rowsOf(conn, u"SELECT id, whole, real, money, name, note FROM v ORDER BY id"_s),
+              "1|-42|0.1|1234.5678|张三|it's \"quoted\";"
+              "2|Null|Null|Null|Null|;"
+              "3|9007199254740993|-1E+300|-0.0001|Ab|?1 ? -- not a mark");
+    ForwardReader reader;
+    ASSERT_OK(reader.open(u"SELECT money, whole FROM v WHERE id = ?"_s, conn, {text::Value(1)}));
+    ASSERT_TRUE(reader.next());
+    EXPECT_EQ(reader.value(0).kind(), text::Value::Kind::Currency) << "money is exact on every engine";
+    EXPECT_EQ(reader.value(0).toText(), u"1234.5678"_s);
+    EXPECT_EQ(reader.integer(1), -42);
+}
+
+TEST_P(EngineParity, CountsAndExpectedStateWhereClauses)
+{
+    run("CREATE TABLE t (id INTEGER PRIMARY KEY, amount INTEGER)");
+    run("INSERT INTO t VALUES (1, 10), (2, 20), (3, 30)");
+    struct Case {
+        const char* sql;
+        std::vector<text::Value> values;
+        long long expectedRows; // AnyRows: not checked
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"UPDATE t SET amount = amount + 1 WHERE amount >= ?", {text::Value(20)}, WriteSteps::AnyRows, true},
+        // The row as the operator saw it is no longer there: nothing is written.
+        {"UPDATE t SET amount = ? WHERE id = ? AND amount = ?",
+         {text::Value(99), text::Value(2), text::Value(20)},
+         1,
+         false},
+        {"UPDATE t SET amount = ? WHERE id = ? AND amount = ?",
+         {text::Value(99), text::Value(2), text::Value(21)},
+         1,
+         true},
+        {"DELETE FROM t WHERE id = ?", {text::Value(7)}, 0, true},
+    };
+    for (const Case& c : cases) {
+        WriteSteps steps(conn, u"写入"_s);
+        steps.run(u"写入"_s, QString::fromUtf8(c.sql), c.values, c.expectedRows);
+        EXPECT_EQ(steps.finish(u"写入"_s).isEmpty(), c.succeeds) << c.sql;
+    }
+    EXPECT_EQ(rowsOf(conn, u"SELECT id, amount FROM t ORDER BY id"_s), "1|10;2|99;3|31");
+}
+
+TEST_P(EngineParity, AFailedStatementLeavesTheTransactionAndItsWrites)
+{
+    run("CREATE TABLE t (id INTEGER PRIMARY KEY, amount INTEGER)");
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (1, 10)"_s));
+    EXPECT_EQ(conn.execute(u"INSERT INTO t VALUES (1, 11)"_s).category, ErrorCategory::KeyViolation);
+    EXPECT_TRUE(conn.inTransaction());
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (2, 20)"_s));
+    ASSERT_OK(conn.commitTrans());
+    EXPECT_EQ(rowsOf(conn, u"SELECT id, amount FROM t ORDER BY id"_s), "1|10;2|20");
+
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(conn.execute(u"DELETE FROM t"_s));
+    ASSERT_OK(conn.rollbackTrans());
+    EXPECT_EQ(rowsOf(conn, u"SELECT count(*) FROM t"_s), "2");
+}
+
+TEST_P(EngineParity, ErrorsHaveTheLayersCategories)
+{
+    run("CREATE TABLE t (id INTEGER PRIMARY KEY)");
+    const std::pair<const char*, ErrorCategory> cases[] = {
+        {"SELECT * FROM missing", ErrorCategory::ObjectMissing},
+        {"SELEC 1", ErrorCategory::Syntax},
+        {"SELECT 1; SELECT 2", ErrorCategory::Syntax},
+    };
+    for (const auto& [sql, category] : cases) {
+        ForwardReader reader;
+        DbError error = reader.open(QString::fromUtf8(sql), conn);
+        if (!error.isError()) {
+            reader.next();
+            error = reader.error();
+        }
+        EXPECT_EQ(error.category, category) << sql << ": " << error.description.toStdString();
+    }
+}
+
+TEST_P(EngineParity, AWriterWaitsForTheOtherUpToTheBusyTimeoutThenFailsLocked)
+{
+    run("CREATE TABLE t (id INTEGER PRIMARY KEY, amount INTEGER)");
+    run("INSERT INTO t VALUES (1, 10)");
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(conn.execute(u"UPDATE t SET amount = 11"_s));
+    Connection other(handedOn(300));
+    ASSERT_OK(open(other));
+    EXPECT_EQ(other.beginTrans().category, ErrorCategory::Locked);
+    EXPECT_FALSE(other.inTransaction());
+    EXPECT_EQ(other.execute(u"UPDATE t SET amount = 12"_s).category, ErrorCategory::Locked)
+        << "a write outside a transaction waits for the lock too";
+    EXPECT_EQ(rowsOf(other, u"SELECT amount FROM t"_s), "10") << "a reader sees the last commit";
+    ASSERT_OK(conn.commitTrans());
+    ASSERT_OK(other.execute(u"UPDATE t SET amount = amount + 1"_s));
+    EXPECT_EQ(rowsOf(conn, u"SELECT amount FROM t"_s), "12");
+}
+
+TEST_P(EngineParity, AColumnAnotherConnectionAddsIsSeen)
+{
+    run("CREATE TABLE t (id INTEGER PRIMARY KEY)");
+    run("INSERT INTO t VALUES (1)");
+    EXPECT_EQ(rowsOf(conn, u"SELECT * FROM t"_s), "1");
+    Connection other(handedOn());
+    ASSERT_OK(open(other));
+    ASSERT_OK(other.execute(u"ALTER TABLE t ADD COLUMN name VARCHAR(10)"_s));
+    ASSERT_OK(other.execute(u"UPDATE t SET name = 'x'"_s));
+    EXPECT_EQ(rowsOf(conn, u"SELECT * FROM t"_s), "1|x");
+    Recordset rows;
+    ASSERT_OK(rows.open(u"SELECT * FROM t"_s, conn));
+    EXPECT_EQ(rows.fieldCount(), 2);
+}
+
+TEST_P(EngineParity, AnInterruptCheckStopsARunningStatement)
+{
+    int asked = 0;
+    conn.setInterruptCheck([&asked] { return ++asked > 1; });
+    ForwardReader reader;
+    DbError error = reader.open(
+        QString::fromUtf8(pick("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) SELECT count(*) FROM c",
+                               "SELECT pg_sleep(30)")),
+        conn);
+    if (!error.isError()) {
+        reader.next();
+        error = reader.error();
+    }
+    EXPECT_EQ(error.category, ErrorCategory::Interrupted) << error.description.toStdString();
+    conn.setInterruptCheck({});
+    EXPECT_EQ(rowsOf(conn, u"SELECT 1"_s), "1") << "the connection goes on";
+}
+
+TEST_P(EngineParity, ARecordsetReadsTheRowsAndFieldsTheReaderDoes)
+{
+    run(pick("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT(10), amount CURRENCY)",
+             "CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(10), amount NUMERIC(19,4))"));
+    run("INSERT INTO t VALUES (1, 'a', 1.5), (2, NULL, 2.25), (3, 'c', NULL)");
+    Recordset rows;
+    ASSERT_OK(rows.open(u"SELECT id, name, amount FROM t ORDER BY id"_s, conn));
+    std::string seen;
+    for (; !rows.eof(); rows.moveNext())
+        seen += (seen.empty() ? "" : ";") + rows.value(u"id"_s).toText().toStdString() + "|"
+            + rows.value(u"name"_s).toText().toStdString() + "|" + rows.value(u"amount"_s).toText().toStdString();
+    EXPECT_EQ(seen, "1|a|1.5;2||2.25;3|c|");
+    EXPECT_EQ(rows.recordCount(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, EngineParity, testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+
+} // namespace
+} // namespace wy::db
