@@ -467,11 +467,7 @@ const widgets::CommandTable<FrmHouseHolder>& FrmHouseHolder::commands()
                    return true;
                }},
               {u"NAME"_s, u"用户名称"_s, &FrmHouseHolder::askNameFilter},
-              {u"区域楼座"_s, u"区域楼座"_s,
-               [](FrmHouseHolder& w) {
-                   w.showFilterPanel();
-                   return false;
-               }}}},
+              {u"区域楼座"_s, u"区域楼座"_s, step(&FrmHouseHolder::showFilterPanel, false)}}},
             {{u"修改"_s, EditCaption, u"修改住户资料"_s, u"edit"_s}, step(&FrmHouseHolder::editOrSave)},
             {{u"删除"_s, u"删除"_s, u"删除住户资料"_s, u"del2"_s},
              menu(u"DEL_PERIOD"_s),
