@@ -25,6 +25,7 @@
 #include "widgets/period_popup_menu.h"
 #include "widgets/recordset_table_model.h"
 #include "widgets/tool_icons.h"
+#include "widgets/window_commands.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,56 +62,11 @@ constexpr int CheckHeight = 250;
 constexpr int ChkLeft = 80;
 constexpr int ScrollWidth = 225;
 
-using ToolButton = widgets::KeyedToolBar::Button;
-using ToolItems = std::vector<widgets::KeyedToolBar::Item>; // an item without a key is a separator line
-
-struct ToolSpec {
-    ToolButton button;
-    ToolItems items = {}; // a drop-down when not empty
-    bool twoState = false;
-};
-
-std::vector<ToolSpec> toolSpecs(const FeeEntryVariant& variant)
-{
-    std::vector<ToolSpec> specs;
-    specs.push_back({{u"审核"_s, u" 审核[＋] "_s, {}, u"edit"_s},
-                     {{u"√当前记录"_s, u"√当前记录"_s},
-                      {u"×当前记录"_s, u"×当前记录"_s},
-                      {},
-                      {u"√全部记录"_s, u"√全部记录"_s},
-                      {u"×全部记录"_s, u"×全部记录"_s}}});
-    specs.push_back({{u"期间"_s, u"   期间   "_s, {}, u"new"_s}});
-    if (variant.hasSeekPrintRecalc)
-        specs.push_back({{u"查找"_s, u"查找"_s, {}, u"locate"_s},
-                         {{u"按用户名称查找"_s, u"SEEK_NAME"_s},
-                          {u"按用户编号查找"_s, u"SEEK_NO"_s},
-                          {u"按联系电话查找"_s, u"SEEK_联系电话"_s}}});
-    ToolSpec sort{{u"排序"_s, u"排序"_s, u"排序"_s, u"sort_des"_s}};
-    for (const SortChoice& choice : variant.sorts)
-        sort.items.push_back({choice.text, choice.key});
-    specs.push_back(sort);
-    specs.push_back({{u"筛选"_s, u"筛选"_s, {}, u"SQL"_s},
-                     {{u"全部"_s, u"ALL"_s},
-                      {variant.hasSeekPrintRecalc ? u"用户名称"_s : u"楼座名称"_s, u"NAME"_s},
-                      {u"区域楼座"_s, u"区域楼座"_s}}});
-    if (variant.hasSeekPrintRecalc)
-        specs.push_back({{u"未缴费"_s, u"未缴费"_s, {}, u"SQL"_s}, {}, true});
-    specs.push_back({{u"修改"_s, u"修改[＋]"_s, u"编辑/更新［+］"_s, u"edit"_s}});
-    specs.push_back({{u"结转项"_s, u"结转项"_s, u"设置结转项是否可以修改"_s, u"copy"_s}, {}, true});
-    specs.push_back({{u"取消"_s, u"取消"_s, u"取消编辑"_s, u"undo"_s}});
-    if (variant.hasSeekPrintRecalc)
-        specs.push_back({{u"重新计算"_s, u"重计算"_s, u"重新计算各项费用"_s, u"calc"_s}});
-    specs.push_back({{u"刷新"_s, u"刷新"_s, u"刷新网格数据记录"_s, u"Refresh"_s}});
-    if (variant.hasSeekPrintRecalc)
-        specs.push_back({{u"打印"_s, u"打印"_s, u"打印交费单"_s, u"printer"_s},
-                         {{u"打印(&Y)"_s, u"打印"_s}, {u"打印预览(&Z)"_s, u"预览"_s}, {u"打印设置(&S)"_s, u"页面"_s}}});
-    specs.push_back({{u"关闭"_s, u"关闭"_s, u"关闭"_s, u"close2"_s}});
-    return specs;
-}
-
 } // namespace
 
-FrmDataInput::FrmDataInput(const FeeEntryVariant& variant) : variant_(variant), list_(variant)
+FrmDataInput::FrmDataInput(const FeeEntryVariant& variant)
+    : variant_(variant), commands_(std::make_unique<const widgets::CommandTable<FrmDataInput>>(commandsOf(variant))),
+      list_(variant)
 {
     setWindowTitle(variant_.entryCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
@@ -149,18 +105,7 @@ void FrmDataInput::buildToolBar()
 {
     toolBar_ = new widgets::KeyedToolBar(this);
     toolBar_->setIconSize(QSize(16, 16));
-    for (const ToolSpec& spec : toolSpecs(variant_)) {
-        if (spec.button.key == u"刷新"_s)
-            toolBar_->addKeyedSeparator(u"sep2"_s);
-        if (spec.twoState)
-            toolBar_->addTwoState(spec.button);
-        else if (!spec.items.empty())
-            toolBar_->addDropDown(spec.button, spec.items);
-        else
-            toolBar_->addButton(spec.button);
-        if (spec.button.key == u"审核"_s)
-            toolBar_->addKeyedSeparator(u"sep1"_s);
-    }
+    commands_->addTo(*toolBar_);
     connect(toolBar_, &widgets::KeyedToolBar::buttonPressed, this, &FrmDataInput::toolCommand);
     connect(toolBar_, &widgets::KeyedToolBar::itemChosen, this, &FrmDataInput::menuCommand);
     // Entry mode as designed: the audit button and its separator hidden.

@@ -36,6 +36,8 @@ class QScrollBar;
 class QToolButton;
 
 namespace wy::widgets {
+template <class Window>
+class CommandTable;
 class FlexGridModel;
 class GridView;
 class OverlayEditorHost;
@@ -69,6 +71,7 @@ public:
     QString listCaption() const;
 
     QToolButton* toolButton(const QString& key) const { return toolBar_->button(key); }
+    widgets::KeyedToolBar* toolBar() const { return toolBar_; }
     widgets::GridView* grid() const { return grid_; }
     widgets::FlexGridModel* inputItems() const { return inputModel_; }
     widgets::GridView* inputGrid() const { return inputGrid_; }
@@ -83,6 +86,9 @@ public:
     widgets::AreaBuildingFilter* conditionPanel() const { return conditionPanel_; }
     QTimer& refreshTimer() { return timer1_; }
 
+    // The tool bar's buttons and menu items with their keys, texts and commands:
+    // those the variant shows, its sorts among them.
+    const widgets::CommandTable<FrmDataInput>& commands() const { return *commands_; }
     // The tool bar's buttons and menu items by key ("修改", "√全部记录", "SORT_NAME" …).
     void toolCommand(const QString& key);
     void menuCommand(const QString& key);
@@ -135,6 +141,7 @@ private:
     // Typing into a locked box: the status bar says why and what unlocks it.
     bool saysWhyLocked(QObject* watched, const QKeyEvent& key);
     bool confirmDiscardEdit();
+    static widgets::CommandTable<FrmDataInput> commandsOf(const FeeEntryVariant& variant);
     // The tool bar's buttons; false where the button leaves the edit state's refresh out.
     bool toggleAudit();
     bool choosePeriod();
@@ -168,6 +175,7 @@ private:
     int itemRowOf(int item) const { return item + 1; }
 
     const FeeEntryVariant& variant_;
+    std::unique_ptr<const widgets::CommandTable<FrmDataInput>> commands_;
     bool updateRight_ = false; // the variant's set right; else only its see right
     bool auditMode_ = false;
     EditState editState_ = EditState::Browsing;

@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,39 +42,16 @@ const QString SaveCaption = u"更新[＋]"_s;
 
 } // namespace
 
-// The tool bar's buttons by key. A button's command returns false where it
-// leaves out the edit state's refresh that ends the others.
-void FrmDataInput::toolCommand(const QString& key)
+// The tool bar's buttons and their drop-downs' items, as the variant shows
+// them. A button's command returns false where it leaves out the edit state's
+// refresh that ends the others; an item's where it leaves out the end steps
+// (the status bar's "就绪", the message panel hidden).
+widgets::CommandTable<FrmDataInput> FrmDataInput::commandsOf(const FeeEntryVariant& variant)
 {
     using widgets::step;
-    const auto menu = [](const QString& item) { return widgets::withKey(&FrmDataInput::menuCommand, item); };
-    static const widgets::WindowCommands<FrmDataInput> commands{
-        {u"审核"_s, &FrmDataInput::toggleAudit},
-        {u"刷新"_s, step(&FrmDataInput::refreshFeeList)},
-        {u"期间"_s, &FrmDataInput::choosePeriod},
-        {u"查找"_s, menu(u"SEEK_NO"_s)},
-        {u"打印"_s, menu(u"打印"_s)},
-        {u"排序"_s, menu(u"SORT_NO"_s)},
-        {u"筛选"_s, menu(u"区域楼座"_s)},
-        {u"未缴费"_s, &FrmDataInput::toggleUnpaid},
-        {u"修改"_s, &FrmDataInput::editOrSave},
-        {u"结转项"_s,
-         [](FrmDataInput& w) {
-             w.applyLocks(); // an open value takes the new lock at once
-             return false;
-         }},
-        {u"取消"_s, &FrmDataInput::cancelEdit},
-        {u"关闭"_s, widgets::closing<FrmDataInput>()},
-    };
-    if (widgets::runCommand(commands, *this, key, true))
-        refreshEditState();
-}
-
-// The menus' items by key. An item's command returns false where it leaves
-// out the end steps (the status bar's "就绪", the message panel hidden).
-void FrmDataInput::menuCommand(const QString& key)
-{
     using Command = widgets::WindowCommand<FrmDataInput>;
+    using Item = widgets::MenuCommand<FrmDataInput>;
+    const auto menu = [](const QString& item) { return widgets::withKey(&FrmDataInput::menuCommand, item); };
     const auto seek = [](const QString& item) { return widgets::withKey(&FrmDataInput::askSeek, item); };
     const auto print = [](const QString& mode) -> Command {
         return [mode](FrmDataInput& w) {
@@ -84,48 +60,87 @@ void FrmDataInput::menuCommand(const QString& key)
             return true;
         };
     };
+    const auto audit = [](AuditAction action) -> Command {
+        return [action](FrmDataInput& w) { return w.auditCurrent(action); };
+    };
     const auto auditEvery = [](AuditAction action) -> Command {
         return [action](FrmDataInput& w) {
             w.auditAll(action);
             return true;
         };
     };
-    static const widgets::WindowCommands<FrmDataInput> commands{
-        {u"√当前记录"_s, [](FrmDataInput& w) { return w.auditCurrent(AuditAction::Set); }},
-        {u"×当前记录"_s, [](FrmDataInput& w) { return w.auditCurrent(AuditAction::Clear); }},
-        {u"√全部记录"_s, auditEvery(AuditAction::Set)},
-        {u"×全部记录"_s, auditEvery(AuditAction::Clear)},
-        {u"SEEK_NAME"_s, seek(u"SEEK_NAME"_s)},
-        {u"SEEK_NO"_s, seek(u"SEEK_NO"_s)},
-        {u"SEEK_联系电话"_s, seek(u"SEEK_联系电话"_s)},
-        {u"ALL"_s, widgets::step(&FrmDataInput::clearFilter)},
-        {u"NAME"_s, widgets::step(&FrmDataInput::askName)},
-        {u"打印"_s, print(u"打印"_s)},
-        {u"预览"_s, print(u"预览"_s)},
-        {u"页面"_s,
-         [](FrmDataInput& w) {
-             w.billPrnSetup_ = billprint::openPrnSetup(QString(), w.billPrnSetup_, billprint::FeeBillType).block;
-             return true;
-         }},
-        {u"区域楼座"_s, &FrmDataInput::showConditionPanel},
-    };
-    const auto command = commands.find(key);
-    bool endSteps = false;
-    if (command != commands.end()) {
-        endSteps = (*command)(*this);
-    } else {
-        // The sort items are the variant's own.
-        const auto sort = std::find_if(variant_.sorts.begin(), variant_.sorts.end(),
-                                       [&key](const SortChoice& choice) { return choice.key == key; });
-        if (sort != variant_.sorts.end()) {
-            chooseOrder(sort->order);
-            endSteps = true;
-        }
-    }
-    if (endSteps) {
-        services::ShowStatus(u"就绪"_s, this, 0);
-        msgPanel_->hide();
-    }
+    // The per-building twin has no search, print or recalculation, nor the unpaid toggle.
+    const bool full = variant.hasSeekPrintRecalc;
+    std::vector<Item> sorts;
+    for (const SortChoice& choice : variant.sorts)
+        sorts.push_back({choice.key, choice.text, [order = choice.order](FrmDataInput& w) {
+                             w.chooseOrder(order);
+                             return true;
+                         }});
+
+    std::vector<widgets::ToolCommand<FrmDataInput>> tools;
+    tools.push_back({{u"审核"_s, u" 审核[＋] "_s, {}, u"edit"_s},
+                     &FrmDataInput::toggleAudit,
+                     {{u"√当前记录"_s, u"√当前记录"_s, audit(AuditAction::Set)},
+                      {u"×当前记录"_s, u"×当前记录"_s, audit(AuditAction::Clear)},
+                      {},
+                      {u"√全部记录"_s, u"√全部记录"_s, auditEvery(AuditAction::Set)},
+                      {u"×全部记录"_s, u"×全部记录"_s, auditEvery(AuditAction::Clear)}}});
+    tools.push_back(widgets::KeyedSeparator{u"sep1"_s});
+    tools.push_back({{u"期间"_s, u"   期间   "_s, {}, u"new"_s}, &FrmDataInput::choosePeriod});
+    if (full)
+        tools.push_back({{u"查找"_s, u"查找"_s, {}, u"locate"_s},
+                         menu(u"SEEK_NO"_s),
+                         {{u"SEEK_NAME"_s, u"按用户名称查找"_s, seek(u"SEEK_NAME"_s)},
+                          {u"SEEK_NO"_s, u"按用户编号查找"_s, seek(u"SEEK_NO"_s)},
+                          {u"SEEK_联系电话"_s, u"按联系电话查找"_s, seek(u"SEEK_联系电话"_s)}}});
+    tools.push_back({{u"排序"_s, u"排序"_s, u"排序"_s, u"sort_des"_s}, menu(u"SORT_NO"_s), std::move(sorts)});
+    tools.push_back({{u"筛选"_s, u"筛选"_s, {}, u"SQL"_s},
+                     menu(u"区域楼座"_s),
+                     {{u"ALL"_s, u"全部"_s, step(&FrmDataInput::clearFilter)},
+                      {u"NAME"_s, variant.nameColumn, step(&FrmDataInput::askName)},
+                      {u"区域楼座"_s, u"区域楼座"_s, &FrmDataInput::showConditionPanel}}});
+    if (full)
+        tools.push_back({{u"未缴费"_s, u"未缴费"_s, {}, u"SQL"_s}, &FrmDataInput::toggleUnpaid, widgets::TwoState{}});
+    tools.push_back({{u"修改"_s, EditCaption, u"编辑/更新［+］"_s, u"edit"_s}, &FrmDataInput::editOrSave});
+    tools.push_back({{u"结转项"_s, u"结转项"_s, u"设置结转项是否可以修改"_s, u"copy"_s},
+                     [](FrmDataInput& w) {
+                         w.applyLocks(); // an open value takes the new lock at once
+                         return false;
+                     },
+                     widgets::TwoState{}});
+    tools.push_back({{u"取消"_s, u"取消"_s, u"取消编辑"_s, u"undo"_s}, &FrmDataInput::cancelEdit});
+    if (full) // it has no command of its own here: the edit state is refreshed
+        tools.push_back(
+            {{u"重新计算"_s, u"重计算"_s, u"重新计算各项费用"_s, u"calc"_s}, [](FrmDataInput&) { return true; }});
+    tools.push_back(widgets::KeyedSeparator{u"sep2"_s});
+    tools.push_back({{u"刷新"_s, u"刷新"_s, u"刷新网格数据记录"_s, u"Refresh"_s}, step(&FrmDataInput::refreshFeeList)});
+    if (full)
+        tools.push_back({{u"打印"_s, u"打印"_s, u"打印交费单"_s, u"printer"_s},
+                         menu(u"打印"_s),
+                         {{u"打印"_s, u"打印(&Y)"_s, print(u"打印"_s)},
+                          {u"预览"_s, u"打印预览(&Z)"_s, print(u"预览"_s)},
+                          {u"页面"_s, u"打印设置(&S)"_s, [](FrmDataInput& w) {
+                               w.billPrnSetup_ =
+                                   billprint::openPrnSetup(QString(), w.billPrnSetup_, billprint::FeeBillType).block;
+                               return true;
+                           }}}});
+    tools.push_back({{u"关闭"_s, u"关闭"_s, u"关闭"_s, u"close2"_s}, widgets::closing<FrmDataInput>()});
+    return widgets::CommandTable<FrmDataInput>(std::move(tools));
+}
+
+void FrmDataInput::toolCommand(const QString& key)
+{
+    if (commands_->runTool(*this, key))
+        refreshEditState();
+}
+
+void FrmDataInput::menuCommand(const QString& key)
+{
+    if (!commands_->runItem(*this, key))
+        return;
+    services::ShowStatus(u"就绪"_s, this, 0);
+    msgPanel_->hide();
 }
 
 bool FrmDataInput::toggleAudit()

@@ -65,41 +65,6 @@ ui::ArgArray& houseHolderPara()
     return session::argArray(u"HouseHolderPara");
 }
 
-struct ToolSpec {
-    widgets::KeyedToolBar::Button button;
-    std::vector<widgets::KeyedToolBar::Item> items = {};
-    bool dropDown = false;
-};
-
-const std::vector<ToolSpec>& toolSpecs()
-{
-    static const std::vector<ToolSpec> specs = {
-        {{u"期间"_s, u"  期间  "_s, u"调阅不同期间的用户资料"_s, u"new"_s}, {}, true}, // periods added on load
-        {{u"查找"_s, u"  查找  "_s, u"查找指定用户资料"_s, u"locate"_s},
-         {{u"按用户编号查找"_s, u"SEEK_NO"_s},
-          {u"按用户名称查找"_s, u"SEEK_NAME"_s},
-          {u"按联系电话查找"_s, u"SEEK_联系电话"_s}},
-         true},
-        {{u"排序"_s, u"排序"_s, u"设置显示顺序"_s, u"sort_des"_s},
-         {{u"按用户编号"_s, u"SORT_NO"_s}, {u"按用户名称"_s, u"SORT_NAME"_s}, {u"按楼座"_s, u"SORT_LZ"_s}},
-         true},
-        {{u"筛选"_s, u"筛选"_s, u"显示指定条件的用户"_s, u"SQL"_s},
-         {{u"全部"_s, u"ALL"_s}, {u"用户名称"_s, u"NAME"_s}, {u"区域楼座"_s, u"区域楼座"_s}},
-         true},
-        {{u"修改"_s, u"修改[＋]"_s, u"修改住户资料"_s, u"edit"_s}},
-        {{u"删除"_s, u"删除"_s, u"删除住户资料"_s, u"del2"_s},
-         {{u"删除本期数据"_s, u"DEL_PERIOD"_s}, {u"删除全部数据"_s, u"DEL_ALL"_s}},
-         true},
-        {{u"立户"_s, u"立户"_s, u"立户新的用户"_s, u"insert"_s}},
-        {{u"注销"_s, u"注销"_s, u"注销用户"_s, u"delrow"_s}},
-        {{u"取消"_s, u"取消"_s, u"取消住户修改"_s, u"undo"_s}},
-        {{u"刷新"_s, u"刷新"_s, u"刷新网格数据"_s, u"Refresh"_s}},
-        {{u"打印"_s, u"打印"_s, u"打印住户资料"_s, u"printer"_s}},
-        {{u"关闭"_s, u"关闭"_s, u"关闭"_s, u"close2"_s}},
-    };
-    return specs;
-}
-
 std::vector<widgets::GridColumn> gridColumns()
 {
     const struct {
@@ -190,12 +155,7 @@ QToolButton* FrmHouseHolder::toolButton(const QString& key) const
 void FrmHouseHolder::buildToolBar()
 {
     toolBar_ = new widgets::KeyedToolBar(this);
-    for (const ToolSpec& spec : toolSpecs()) {
-        if (spec.dropDown)
-            toolBar_->addDropDown(spec.button, spec.items);
-        else
-            toolBar_->addButton(spec.button);
-    }
+    commands().addTo(*toolBar_);
     connect(toolBar_, &widgets::KeyedToolBar::buttonPressed, this, &FrmHouseHolder::toolCommand);
     connect(toolBar_, &widgets::KeyedToolBar::itemChosen, this, [this](const QString& key) {
         menuCommand(key);
@@ -453,32 +413,86 @@ void FrmHouseHolder::refreshToolbarAndCaption()
     setWindowTitle(registerCaption(caption));
 }
 
+// The tool bar's buttons and their drop-downs' items. A button's command
+// returns whether the tool bar and caption are refreshed after it; an item's
+// whether the list is read again and shown for the order, filter or period
+// it set.
+const widgets::CommandTable<FrmHouseHolder>& FrmHouseHolder::commands()
+{
+    using widgets::step;
+    using Command = widgets::WindowCommand<FrmHouseHolder>;
+    const auto menu = [](const QString& item) { return widgets::withKey(&FrmHouseHolder::menuCommand, item); };
+    const auto seek = [](const QString& item) -> Command {
+        return [item](FrmHouseHolder& w) {
+            w.askSeek(item);
+            return false;
+        };
+    };
+    const auto remove = [](DeleteScope scope) -> Command {
+        return [scope](FrmHouseHolder& w) {
+            w.deleteHouseholder(scope);
+            w.endEdit();
+            return false;
+        };
+    };
+    const auto order = [](const QString& by) -> Command {
+        return [by](FrmHouseHolder& w) {
+            w.orderBy_ = by;
+            return true;
+        };
+    };
+    static const widgets::CommandTable<FrmHouseHolder> table{
+        {
+            {{u"期间"_s, u"  期间  "_s, u"调阅不同期间的用户资料"_s, u"new"_s},
+             [](FrmHouseHolder& w) {
+                 w.menuCommand(u"期间"_s + QString::number(w.currentPeriod_));
+                 return true;
+             },
+             widgets::ItemsMadeLater{}},
+            {{u"查找"_s, u"  查找  "_s, u"查找指定用户资料"_s, u"locate"_s},
+             menu(u"SEEK_NO"_s),
+             {{u"SEEK_NO"_s, u"按用户编号查找"_s, seek(u"SEEK_NO"_s)},
+              {u"SEEK_NAME"_s, u"按用户名称查找"_s, seek(u"SEEK_NAME"_s)},
+              {u"SEEK_联系电话"_s, u"按联系电话查找"_s, seek(u"SEEK_联系电话"_s)}}},
+            {{u"排序"_s, u"排序"_s, u"设置显示顺序"_s, u"sort_des"_s},
+             menu(u"SORT_NO"_s),
+             {{u"SORT_NO"_s, u"按用户编号"_s, order(u"用户编号"_s)},
+              {u"SORT_NAME"_s, u"按用户名称"_s, order(u"用户名称, 用户编号"_s)},
+              {u"SORT_LZ"_s, u"按楼座"_s, order(u"区域号+楼座号, 用户编号"_s)}}},
+            {{u"筛选"_s, u"筛选"_s, u"显示指定条件的用户"_s, u"SQL"_s},
+             menu(u"区域楼座"_s),
+             {{u"ALL"_s, u"全部"_s,
+               [](FrmHouseHolder& w) {
+                   w.filterWhere_.clear();
+                   return true;
+               }},
+              {u"NAME"_s, u"用户名称"_s, &FrmHouseHolder::askNameFilter},
+              {u"区域楼座"_s, u"区域楼座"_s, step(&FrmHouseHolder::showFilterPanel, false)}}},
+            {{u"修改"_s, EditCaption, u"修改住户资料"_s, u"edit"_s}, step(&FrmHouseHolder::editOrSave)},
+            {{u"删除"_s, u"删除"_s, u"删除住户资料"_s, u"del2"_s},
+             menu(u"DEL_PERIOD"_s),
+             {{u"DEL_PERIOD"_s, u"删除本期数据"_s, remove(DeleteScope::ShownPeriod)},
+              {u"DEL_ALL"_s, u"删除全部数据"_s, remove(DeleteScope::AllPeriods)}}},
+            {{u"立户"_s, u"立户"_s, u"立户新的用户"_s, u"insert"_s}, step(&FrmHouseHolder::addOrSaveAndAdd)},
+            {{u"注销"_s, u"注销"_s, u"注销用户"_s, u"delrow"_s}, step(&FrmHouseHolder::cancelOrUndo, false)},
+            {{u"取消"_s, u"取消"_s, u"取消住户修改"_s, u"undo"_s}, step(&FrmHouseHolder::endEdit)},
+            {{u"刷新"_s, u"刷新"_s, u"刷新网格数据"_s, u"Refresh"_s}, step(&FrmHouseHolder::reread)},
+            {{u"打印"_s, u"打印"_s, u"打印住户资料"_s, u"printer"_s},
+             [](FrmHouseHolder&) {
+                 startup::openListPrint(303, u"用户"_s, u"打印"_s);
+                 return true;
+             }},
+            {{u"关闭"_s, u"关闭"_s, u"关闭"_s, u"close2"_s}, widgets::closing<FrmHouseHolder>()},
+        },
+        // The period items ("期间202405") are made from the set's periods.
+        {{u"期间"_s, [](FrmHouseHolder& w, const QString& period) { return w.choosePeriod(period.toInt()); }}},
+    };
+    return table;
+}
+
 void FrmHouseHolder::toolCommand(const QString& key)
 {
-    const auto menu = [](const QString& item) { return widgets::withKey(&FrmHouseHolder::menuCommand, item); };
-    static const widgets::WindowCommands<FrmHouseHolder> commands{
-        {u"刷新"_s, widgets::step(&FrmHouseHolder::reread)},
-        {u"期间"_s,
-         [](FrmHouseHolder& w) {
-             w.menuCommand(u"期间"_s + QString::number(w.currentPeriod_));
-             return true;
-         }},
-        {u"查找"_s, menu(u"SEEK_NO"_s)},
-        {u"排序"_s, menu(u"SORT_NO"_s)},
-        {u"筛选"_s, menu(u"区域楼座"_s)},
-        {u"打印"_s,
-         [](FrmHouseHolder&) {
-             startup::openListPrint(303, u"用户"_s, u"打印"_s);
-             return true;
-         }},
-        {u"删除"_s, menu(u"DEL_PERIOD"_s)},
-        {u"立户"_s, widgets::step(&FrmHouseHolder::addOrSaveAndAdd)},
-        {u"修改"_s, widgets::step(&FrmHouseHolder::editOrSave)},
-        {u"取消"_s, widgets::step(&FrmHouseHolder::endEdit)},
-        {u"注销"_s, widgets::step(&FrmHouseHolder::cancelOrUndo, false)},
-        {u"关闭"_s, widgets::closing<FrmHouseHolder>()},
-    };
-    if (widgets::runCommand(commands, *this, key, true))
+    if (commands().runTool(*this, key))
         refreshToolbarAndCaption();
 }
 
@@ -507,55 +521,9 @@ void FrmHouseHolder::editOrSave()
     }
 }
 
-// The menu items by key. An item's command returns true where the list is to
-// be read again and shown for the order, filter or period it set.
 void FrmHouseHolder::menuCommand(const QString& key)
 {
-    using Command = widgets::WindowCommand<FrmHouseHolder>;
-    const auto seek = [](const QString& item) -> Command {
-        return [item](FrmHouseHolder& w) {
-            w.askSeek(item);
-            return false;
-        };
-    };
-    const auto remove = [](DeleteScope scope) -> Command {
-        return [scope](FrmHouseHolder& w) {
-            w.deleteHouseholder(scope);
-            w.endEdit();
-            return false;
-        };
-    };
-    const auto order = [](const QString& by) -> Command {
-        return [by](FrmHouseHolder& w) {
-            w.orderBy_ = by;
-            return true;
-        };
-    };
-    static const widgets::WindowCommands<FrmHouseHolder> commands{
-        {u"SEEK_NO"_s, seek(u"SEEK_NO"_s)},
-        {u"SEEK_NAME"_s, seek(u"SEEK_NAME"_s)},
-        {u"SEEK_联系电话"_s, seek(u"SEEK_联系电话"_s)},
-        {u"DEL_PERIOD"_s, remove(DeleteScope::ShownPeriod)},
-        {u"DEL_ALL"_s, remove(DeleteScope::AllPeriods)},
-        {u"区域楼座"_s,
-         [](FrmHouseHolder& w) {
-             w.showFilterPanel();
-             return false;
-         }},
-        {u"SORT_NO"_s, order(u"用户编号"_s)},
-        {u"SORT_NAME"_s, order(u"用户名称, 用户编号"_s)},
-        {u"SORT_LZ"_s, order(u"区域号+楼座号, 用户编号"_s)},
-        {u"ALL"_s,
-         [](FrmHouseHolder& w) {
-             w.filterWhere_.clear();
-             return true;
-         }},
-        {u"NAME"_s, &FrmHouseHolder::askNameFilter},
-    };
-    // The period items ("期间202405") are made from the set's periods.
-    const bool reread = commands.contains(key) ? widgets::runCommand(commands, *this, key, false)
-                                               : key.startsWith(u"期间"_s) && choosePeriod(key.mid(2).toInt());
-    if (!reread)
+    if (!commands().runItem(*this, key))
         return;
     openHouseholderQuery(shownPeriod_);
     showHouseholder();

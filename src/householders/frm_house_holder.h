@@ -19,6 +19,8 @@ class QToolButton;
 class QPushButton;
 
 namespace wy::widgets {
+template <class Window>
+class CommandTable;
 class FieldNavigator;
 class AreaBuildingFilter;
 class GridView;
@@ -43,6 +45,7 @@ public:
 
     // The tool-bar buttons by key: 期间, 查找, 排序, 筛选, 修改, 删除, 立户, 注销, 取消, 刷新, 打印, 关闭.
     QToolButton* toolButton(const QString& key) const;
+    widgets::KeyedToolBar* toolBar() const { return toolBar_; }
     HouseholderPanel* panel() const { return panel_; }
     widgets::GridView* grid() const { return grid_; }
     widgets::RecordsetTableModel* gridModel() const { return model_; }
@@ -52,6 +55,8 @@ public:
     int shownPeriod() const { return shownPeriod_; }
     QTimer& refreshTimer() { return timer1_; }
 
+    // The tool bar's buttons and menu items with their keys, texts and commands.
+    static const widgets::CommandTable<FrmHouseHolder>& commands();
     // The tool bar's commands and menu items by key ("立户", "SEEK_NO", "DEL_ALL", "期间202405" …).
     void toolCommand(const QString& key);
     void menuCommand(const QString& key);

@@ -92,7 +92,8 @@ FrmLoadIn::FrmLoadIn()
     for (int i = 0; i < BoxCount; ++i) {
         const BoxPlace& p = Places[i];
         const bool expression = i < BoxOpened;
-        QWidget* box = widgets::newTextBox(expression, this);
+        const widgets::TextBox made = widgets::newTextBox(expression, this);
+        QWidget* box = made.box;
         box->setObjectName(u"txtField%1"_s.arg(i));
         widgets::setTag(box, u"202"_s);
         widgets::setMaxLength(box, expression ? 255 : 0);
@@ -103,6 +104,8 @@ FrmLoadIn::FrmLoadIn()
         placeTwips(label, p.left, p.top, p.labelWidth, LoadInBoxHeight);
         placeTwips(box, p.left + p.labelWidth, p.top, p.boxWidth, expression ? ExpressionHeight : LoadInBoxHeight);
         txtField_[i] = box;
+        if (i == BoxOpened)
+            opened_ = made.oneLine;
     }
     widgets::setTag(txtField_[BoxOpened], u"7"_s);
     widgets::setMaxLength(txtField_[BoxOpened], 10);
@@ -110,8 +113,7 @@ FrmLoadIn::FrmLoadIn()
     navigator_ = new widgets::FieldNavigator(this, 100);
     navigator_->addArray(0, txtField_, widgets::FieldNavigator::ArrayKind::Entry);
     navigator_->setFieldCheck([this](QWidget* control) {
-        const bool passed =
-            control != txtField_[BoxOpened] || checkDateText(static_cast<QLineEdit*>(txtField_[BoxOpened]));
+        const bool passed = control != txtField_[BoxOpened] || checkDateText(opened_);
         navigator_->ClearDataChanged();
         return passed;
     });

@@ -10,6 +10,7 @@
 
 #include <array>
 
+class QLineEdit;
 class QToolBar;
 
 namespace wy::widgets {
@@ -49,6 +50,7 @@ private:
     void refuse(const QString& text);
 
     std::array<QWidget*, BoxCount> txtField_{};
+    QLineEdit* opened_ = nullptr; // txtField(BoxOpened), a date
     QToolBar* toolBar_ = nullptr;
     widgets::FieldNavigator* navigator_ = nullptr;
     QString mode_;

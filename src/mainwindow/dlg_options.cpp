@@ -88,20 +88,23 @@ dlgOptions::dlgOptions()
     tbsOptions_->addTab(lateFee, u"滞纳金"_s);
 
     for (const FieldSpec& spec : Fields) {
-        QWidget* box = wy::widgets::newTextBox(spec.multiLine);
+        const wy::widgets::TextBox made = wy::widgets::newTextBox(spec.multiLine);
+        QWidget* box = made.box;
         wy::widgets::setDataField(box, QString::fromLatin1(spec.column));
         if (spec.tag != ColumnType)
             wy::widgets::setTag(box, QString::number(spec.tag));
-        if (auto* line = qobject_cast<QLineEdit*>(box); line && rightAligned(spec.tag))
-            line->setAlignment(Qt::AlignRight);
+        if (made.oneLine && rightAligned(spec.tag))
+            made.oneLine->setAlignment(Qt::AlignRight);
+        if (spec.index == BoxNoRule)
+            noRule_ = made.multiLine;
         wy::widgets::installKeyFilter(box);
         txtField_[spec.index] = box;
     }
     // The array has no element 3; its place holds a box that is never shown.
     txtField_[3] = widgets::newTextBox(this);
     txtField_[3]->hide();
-    static_cast<QLineEdit*>(txtField_[BoxJFBeginDay])->setText(u"16"_s);
-    static_cast<QLineEdit*>(txtField_[BoxJFEndDay])->setText(u"20"_s);
+    wy::widgets::setEntryText(txtField_[BoxJFBeginDay], u"16"_s);
+    wy::widgets::setEntryText(txtField_[BoxJFEndDay], u"20"_s);
 
     for (int i = 0; i < 2; ++i) {
         cboField_[i] = new QComboBox;
@@ -296,12 +299,8 @@ void dlgOptions::selectCombo(int combo, int item)
 void dlgOptions::SetFieldsLocked(bool locked)
 {
     locked = locked || closingFlag_;
-    for (QWidget* box : txtField_) {
-        if (auto* line = qobject_cast<QLineEdit*>(box))
-            line->setReadOnly(locked);
-        else if (auto* text = qobject_cast<QPlainTextEdit*>(box))
-            text->setReadOnly(locked);
-    }
+    for (QWidget* box : txtField_)
+        wy::widgets::setLocked(box, locked);
     for (QComboBox* combo : cboField_)
         combo->setEnabled(!locked);
 }
@@ -371,7 +370,7 @@ bool dlgOptions::save()
 
 bool dlgOptions::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* rule = static_cast<QPlainTextEdit*>(txtField_[BoxNoRule]);
+    QPlainTextEdit* rule = noRule_;
     if (event->type() == QEvent::KeyPress && (watched == rule || watched == rule->viewport())) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plainEnter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)

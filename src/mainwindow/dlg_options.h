@@ -8,6 +8,7 @@
 #include <array>
 
 class QComboBox;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -49,6 +50,7 @@ private:
     QWidget* companionOf(const QComboBox* combo) const;
 
     std::array<QWidget*, FieldCount> txtField_{};
+    QPlainTextEdit* noRule_ = nullptr; // txtField(14), the number rule
     std::array<QComboBox*, 2> cboField_{};
     std::array<QPushButton*, 3> cmd_{};
     QTabWidget* tbsOptions_ = nullptr;

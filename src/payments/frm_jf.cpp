@@ -110,7 +110,7 @@ FrmJF::~FrmJF() = default;
 
 QLineEdit* FrmJF::txtField(int i) const
 {
-    return qobject_cast<QLineEdit*>(txtField_[size_t(i)]);
+    return lineBoxes_[size_t(i)];
 }
 
 QString FrmJF::resultSlot() const
@@ -157,7 +157,7 @@ void FrmJF::buildToolBar()
     toolBar_->addWidget(cmdLateJFDate_);
     connect(cmdLateJFDate_, &QPushButton::clicked, this, &FrmJF::setDeadline);
     toolBar_->addWidget(new QLabel(u"  缴费日期："_s, toolBar_));
-    txtField_[PayDate] = widgets::newTextBox(toolBar_);
+    txtField_[PayDate] = lineBoxes_[PayDate] = widgets::newTextBox(toolBar_);
     txtField_[PayDate]->setFixedWidth(ui::TwipsScale::of(this).toPixels(1300));
     toolBar_->addWidget(txtField_[PayDate]);
 }
@@ -171,8 +171,10 @@ void FrmJF::buildPanel()
         const bool total = QString::fromUtf16(spec.field).isEmpty();
         const bool multiLine = spec.index == Address || spec.index == Phone;
         auto* label = new QLabel(QString::fromUtf16(spec.label), pic1_);
-        QWidget* box = widgets::newTextBox(multiLine, pic1_);
+        const widgets::TextBox made = widgets::newTextBox(multiLine, pic1_);
+        QWidget* box = made.box;
         txtField_[size_t(spec.index)] = box;
+        lineBoxes_[size_t(spec.index)] = made.oneLine;
         widgets::setDataField(box, QString::fromUtf16(spec.field));
         widgets::setWhatsThisHelpID(box, spec.enterTo);
         widgets::setHelpContextID(box, spec.upTo);
@@ -377,12 +379,12 @@ void FrmJF::showUserInfo()
 {
     db::Recordset& rows = bill_.rows();
     const bool onRow = rows.isOpen() && !rows.eof() && !rows.bof();
-    for (QWidget* box : txtField_) {
-        const QString field = widgets::DataField(box);
+    for (size_t i = 0; i < txtField_.size(); ++i) {
+        const QString field = widgets::DataField(txtField_[i]);
         if (field.isEmpty())
             continue;
-        widgets::setEntryText(box, onRow ? rows.value(field).toText() : QString());
-        if (auto* line = qobject_cast<QLineEdit*>(box); line && line->isReadOnly())
+        widgets::setEntryText(txtField_[i], onRow ? rows.value(field).toText() : QString());
+        if (QLineEdit* line = lineBoxes_[i]; line && line->isReadOnly())
             line->setCursorPosition(0); // a long text shows from its start
     }
     navigator_->ClearDataChanged();

@@ -120,6 +120,7 @@ private:
     QFrame* pic1_ = nullptr;
     // The boxes by index; every one but the address and the phone is a QLineEdit (txtField).
     std::array<QWidget*, 10> txtField_{};
+    std::array<QLineEdit*, 10> lineBoxes_{}; // the one-line boxes among them, null for the others
     QCheckBox* chkZNJ_ = nullptr;
     std::array<QPushButton*, 2> cmd_{};
     QLabel* savedNote_ = nullptr; // the last save, where the cashier sees it over the main window

@@ -4,6 +4,7 @@
 #include "platform/ui/twips.h"
 #include "session/ais_settings.h"
 #include "widgets/control_properties.h"
+#include "widgets/entry_text.h"
 #include "widgets/key_filter.h"
 #include "widgets/period_popup_menu.h"
 
@@ -89,7 +90,7 @@ ConditionValuePanel::ConditionValuePanel(QWidget* parent) : QFrame(parent)
     values_->setAutoFillBackground(true);
     values_->setBackgroundRole(QPalette::Base);
     for (int i = 0; i < 2; ++i) {
-        boxes_[i] = new QLineEdit(values_);
+        boxes_[i] = widgets::newTextBox(values_);
         boxes_[i]->setFrame(false);
         widgets::installKeyFilter(boxes_[i]);
         moments_[i] = new QDateTimeEdit(values_);

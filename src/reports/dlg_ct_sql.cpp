@@ -12,6 +12,7 @@
 #include "session/session.h"
 #include "session/session_events.h"
 #include "startup/has_right.h"
+#include "widgets/entry_text.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 #include "widgets/overlay_editor_host.h"
@@ -121,7 +122,7 @@ QPushButton* dlgCtSQL::addCommand(const QString& caption, const QString& tip, co
 void dlgCtSQL::buildHeading()
 {
     ui::labelTwips(picture1_, u"标题："_s, 90, 120, 540);
-    txtSqlName_ = new QLineEdit(picture1_);
+    txtSqlName_ = widgets::newTextBox(picture1_);
     placeTwips(txtSqlName_, 630, 75, 2415, 300);
     cmdDR_ = new QToolButton(picture1_);
     cmdDR_->setText(u"…"_s);
@@ -248,7 +249,8 @@ void dlgCtSQL::buildOutputGrid()
         placeTwips(cmdOut_[i], outLefts[i], 2925, 345, 260);
         connect(cmdOut_[i], &QToolButton::clicked, this, [this, i] { CmdOut_Click(i); });
     }
-    txtTemp_ = new QLineEdit(u"转移焦点"_s, this);
+    txtTemp_ = widgets::newTextBox(this);
+    txtTemp_->setText(u"转移焦点"_s);
     placeTwips(txtTemp_, 5880, 4305, 840, 270);
     outModel_ = new widgets::FlexGridModel(this);
     outView_ = new widgets::GridView(this);
@@ -298,7 +300,7 @@ void dlgCtSQL::buildOutputEditors()
             outGrid_->aggregatePicked(outHost_->target().column() + 1, cboFld_[1]->currentText());
     });
     for (QLineEdit*& box : txtInput_) {
-        box = new QLineEdit(this);
+        box = widgets::newTextBox(this);
         box->setAlignment(Qt::AlignCenter);
         box->hide();
         box->installEventFilter(this);

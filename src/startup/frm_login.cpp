@@ -154,8 +154,9 @@ void frmLogin::showEvent(QShowEvent* event)
 
 bool frmLogin::checkField(QWidget* control)
 {
-    auto* box = qobject_cast<QLineEdit*>(control);
-    if (box != txtField_[0] && box != txtField_[1])
+    // The number and the password are checked; the others pass.
+    QLineEdit* box = control == txtField_[0] ? txtField_[0] : control == txtField_[1] ? txtField_[1] : nullptr;
+    if (!box)
         return true;
     box->setText(box->text().trimmed());
     if (box == txtField_[0] && !login_.acceptsNumber(box->text())) {

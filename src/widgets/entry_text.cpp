@@ -28,11 +28,14 @@ QLineEdit* newTextBox(QWidget* parent)
     return new QLineEdit(parent);
 }
 
-QWidget* newTextBox(bool multiLine, QWidget* parent)
+TextBox newTextBox(bool multiLine, QWidget* parent)
 {
-    if (!multiLine)
-        return newTextBox(parent);
-    return newMultiLineBox(parent);
+    if (!multiLine) {
+        QLineEdit* box = newTextBox(parent);
+        return {box, box, nullptr};
+    }
+    QPlainTextEdit* box = newMultiLineBox(parent);
+    return {box, nullptr, box};
 }
 
 QPlainTextEdit* newMultiLineBox(QWidget* parent)

@@ -14,8 +14,14 @@ namespace wy::widgets {
 QLineEdit* newTextBox(QWidget* parent = nullptr);
 QPlainTextEdit* newMultiLineBox(QWidget* parent = nullptr);
 // The one of them its design's MultiLine names, for a window that keeps boxes
-// of both kinds together and reaches their text through the functions below.
-QWidget* newTextBox(bool multiLine, QWidget* parent = nullptr);
+// of both kinds together and reaches their text through the functions below:
+// the box, and the same box by its kind for what only that kind has.
+struct TextBox {
+    QWidget* box = nullptr;
+    QLineEdit* oneLine = nullptr;        // null for a multi-line box
+    QPlainTextEdit* multiLine = nullptr; // null for a one-line box
+};
+TextBox newTextBox(bool multiLine, QWidget* parent = nullptr);
 // Makes a text box read-only ("Locked") or editable.
 void setLocked(QWidget* control, bool locked);
 // Makes a text box read-only or editable and shows which: a locked box has

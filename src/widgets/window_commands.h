@@ -16,7 +16,6 @@
 //     if (table.runTool(*this, key)) refreshToolBar();
 #include "widgets/keyed_tool_bar.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -29,17 +28,6 @@ namespace wy::widgets {
 
 template <class Window>
 using WindowCommand = std::function<bool(Window&)>;
-
-template <class Window>
-using WindowCommands = QHash<QString, WindowCommand<Window>>;
-
-// Runs the key's command; a key the table does not hold gives `unknown`.
-template <class Window>
-bool runCommand(const WindowCommands<Window>& commands, Window& window, const QString& key, bool unknown)
-{
-    const auto command = commands.find(key);
-    return command == commands.end() ? unknown : (*command)(window);
-}
 
 // An item of a button's drop-down; an item without a key is a separator line.
 template <class Window>
@@ -63,25 +51,43 @@ struct TwoState {
     QString group;
 };
 
-// A tool bar button: a plain one, a drop-down where it has items, or a
-// two-state one. The one made without a button is a separator.
+// Marks a drop-down button whose items are all made at run time.
+struct ItemsMadeLater {};
+
+// A separator line that the window shows and hides by its key, as a button.
+struct KeyedSeparator {
+    QString key;
+};
+
+// A tool bar button: a plain one, a drop-down where it has items (or is
+// marked to get them later), or a two-state one. The one made without a
+// button is a separator line, as is the one made from a KeyedSeparator.
 template <class Window>
 struct ToolCommand {
     ToolCommand() = default;
     ToolCommand(KeyedToolBar::Button button, WindowCommand<Window> run, std::vector<MenuCommand<Window>> items = {})
-        : button(std::move(button)), run(std::move(run)), items(std::move(items))
+        : button(std::move(button)), run(std::move(run)), items(std::move(items)), dropDown(!this->items.empty())
+    {
+    }
+    ToolCommand(KeyedToolBar::Button button, WindowCommand<Window> run, ItemsMadeLater)
+        : button(std::move(button)), run(std::move(run)), dropDown(true)
     {
     }
     ToolCommand(KeyedToolBar::Button button, WindowCommand<Window> run, TwoState state)
         : button(std::move(button)), run(std::move(run)), twoState(true), group(std::move(state.group))
     {
     }
+    ToolCommand(KeyedSeparator line) : keyedSeparator(true) { button.key = std::move(line.key); }
+
+    bool isSeparator() const { return keyedSeparator || button.key.isEmpty(); }
 
     KeyedToolBar::Button button;
     WindowCommand<Window> run;
     std::vector<MenuCommand<Window>> items;
+    bool dropDown = false;
     bool twoState = false;
     QString group;
+    bool keyedSeparator = false;
 };
 
 template <class Window>
@@ -105,11 +111,11 @@ public:
 
     const std::vector<ToolCommand<Window>>& tools() const { return tools_; }
 
-    // Null for a key the table does not hold.
+    // Null for a key the table does not hold as a button's.
     const ToolCommand<Window>* tool(const QString& key) const
     {
         for (const ToolCommand<Window>& tool : tools_)
-            if (!key.isEmpty() && tool.button.key == key)
+            if (!tool.isSeparator() && tool.button.key == key)
                 return &tool;
         return nullptr;
     }
@@ -152,9 +158,11 @@ public:
     void addTo(KeyedToolBar& bar) const
     {
         for (const ToolCommand<Window>& tool : tools_) {
-            if (tool.button.key.isEmpty()) {
+            if (tool.keyedSeparator) {
+                bar.addKeyedSeparator(tool.button.key);
+            } else if (tool.isSeparator()) {
                 bar.addSeparator();
-            } else if (!tool.items.empty()) {
+            } else if (tool.dropDown) {
                 std::vector<KeyedToolBar::Item> items;
                 for (const MenuCommand<Window>& item : tool.items)
                     items.push_back({item.text, item.key});

@@ -22,7 +22,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(u"DEMO.ZQ"_s);
-        ASSERT_EQ(makeClosingSet(path), QString());
+        ASSERT_NO_FATAL_FAILURE(makeClosingSet(path));
         ASSERT_EQ(nativeExecute(path, u"UPDATE MM单据编号 SET FBillLastNo = 57; UPDATE MMAisSet SET FDecimalJE = 3"_s),
                   QString());
         ASSERT_FALSE(connection.openFile(path).isError());

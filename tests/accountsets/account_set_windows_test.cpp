@@ -67,7 +67,8 @@ protected:
         static QTemporaryDir folder;
         static const QString file = [] {
             const QString made = QDir(folder.path()).filePath(u"DEMO.ZQ"_s);
-            return test::makeClosingSet(made).isEmpty() ? made : QString();
+            test::makeClosingSet(made);
+            return ::testing::Test::HasFatalFailure() ? QString() : made;
         }();
         return file;
     }
@@ -246,7 +247,7 @@ TEST_F(AccountSetWindows, EscDuringTheClosingStopsItAndLeavesNothing)
     // Large enough that the closing is still running when Esc comes.
     session::resetAisConn();
     ASSERT_TRUE(QFile::remove(path));
-    ASSERT_EQ(test::makeClosingSet(path, 40000), QString());
+    ASSERT_NO_FATAL_FAILURE(test::makeClosingSet(path, 40000));
     const int current = value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt();
     const int midYear = current / 100 * 100 + 6; // no year-end copy before the work
     change(u"UPDATE IC交费 SET FPeriod = %1 WHERE FPeriod = %2; UPDATE IC分摊费用 SET FPeriod = %1 WHERE FPeriod = %2;"

@@ -2,32 +2,31 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "schema/demo_account_set.h"
+#include "support/template_account_set.h"
 
 using namespace Qt::StringLiterals;
 
 namespace wy::accountsets::test {
 
-QString makeClosingSet(const QString& path, int householders)
+void makeClosingSet(const QString& path, int householders)
 {
-    if (QString failure = schema::createDemoAccountSet(path); !failure.isEmpty())
-        return failure;
-    // Copies of householder 0001's row under new numbers, with fee rows of
-    // the current period whose balances and readings differ row by row.
-    if (householders > 0)
-        if (QString failure = nativeExecute(
-                path,
-                u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                "INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号, 单元, 楼层, 建筑面积, FHouseTypeNo) "
-                "SELECT printf('X%06d', i), '户' || i, 区号, 楼号, 单元, 楼层, 建筑面积 + i % 50, FHouseTypeNo "
-                "FROM n, (SELECT * FROM MM用户 ORDER BY 用户编号 LIMIT 1);"
-                "INSERT INTO IC交费 (FPeriod, 用户编号, 期末结余, [01], [02], [03]) "
-                "SELECT (SELECT FCurrPeriod FROM MMAisSet), 用户编号, (rowid % 997) * 1.25, rowid % 300, "
-                "rowid % 300 + rowid % 17, rowid % 89 FROM MM用户 WHERE 用户编号 LIKE 'X%'"_s.arg(householders));
-            !failure.isEmpty())
-            return failure;
-    // A period is closed once calculated.
-    return nativeExecute(path, u"UPDATE IC交费 SET FCalculated = -1"_s);
+    const QString grow =
+        u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号, 单元, 楼层, 建筑面积, FHouseTypeNo) "
+        "SELECT printf('X%06d', i), '户' || i, 区号, 楼号, 单元, 楼层, 建筑面积 + i % 50, FHouseTypeNo "
+        "FROM n, (SELECT * FROM MM用户 ORDER BY 用户编号 LIMIT 1);"
+        "INSERT INTO IC交费 (FPeriod, 用户编号, 期末结余, [01], [02], [03]) "
+        "SELECT (SELECT FCurrPeriod FROM MMAisSet), 用户编号, (rowid % 997) * 1.25, rowid % 300, "
+        "rowid % 300 + rowid % 17, rowid % 89 FROM MM用户 WHERE 用户编号 LIKE 'X%'"_s.arg(householders);
+    wy::test::makeDemoSet(path, [&](const QString& buildPath) {
+        // Copies of householder 0001's row under new numbers, with fee rows of
+        // the current period whose balances and readings differ row by row.
+        if (householders > 0)
+            if (QString failure = nativeExecute(buildPath, grow); !failure.isEmpty())
+                return failure;
+        // A period is closed once calculated.
+        return nativeExecute(buildPath, u"UPDATE IC交费 SET FCalculated = -1"_s);
+    });
 }
 
 namespace {

@@ -12,9 +12,9 @@
 namespace wy::accountsets::test {
 
 // The demo set at path, optionally grown to `householders` householders with
-// fee rows of the current period, every row calculated. Empty on success,
-// else the failure.
-QString makeClosingSet(const QString& path, int householders = 0);
+// fee rows of the current period, every row calculated. A step that fails
+// fails the test; wrap the call in ASSERT_NO_FATAL_FAILURE to stop there.
+void makeClosingSet(const QString& path, int householders = 0);
 
 // Runs SQLite's own SQL on the file; the first column of the first row as text.
 QString nativeValue(const QString& path, const QString& sql);

@@ -30,7 +30,7 @@ protected:
     {
         folder = new QTemporaryDir;
         pristine = folder->filePath(u"LARGE.ZQ"_s);
-        ASSERT_EQ(makeClosingSet(pristine, Householders), QString());
+        ASSERT_NO_FATAL_FAILURE(makeClosingSet(pristine, Householders));
     }
     static void TearDownTestSuite()
     {

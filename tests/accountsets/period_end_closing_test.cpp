@@ -25,7 +25,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(u"DEMO.ZQ"_s);
-        ASSERT_EQ(makeClosingSet(path), QString());
+        ASSERT_NO_FATAL_FAILURE(makeClosingSet(path));
         // Balances and readings that differ by householder, the period
         // calculated, one householder cancelled, one without a row this
         // period, a bill counter in use.

@@ -6,6 +6,7 @@
 #include "platform/print/preview_dialog.h"
 #include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "support/command_keys.h"
 #include "support/shown_window.h"
 #include "widgets/area_building_filter.h"
 #include "widgets/flex_grid_model.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -192,6 +194,29 @@ TEST_F(FeeEntryWindowTest, AnotherWorkstationWritesWhileTheListWaitsAndRefreshSh
     EXPECT_EQ(window->currentValue(u"用户编号"_s), last);
     EXPECT_EQ(window->currentValue(u"备注信息"_s), u"另一台"_s);
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// Each fee entry window builds its tool bar from the one table as its variant
+// shows it: the twin has no search, unpaid toggle, recalculation or print, and
+// sorts and names by building.
+TEST_F(FeeEntryWindowTest, EveryButtonAndMenuItemHasItsCommand)
+{
+    const auto check = [](FrmDataInput& window, const QStringList& buttons, const QStringList& sorts,
+                          const QString& name) {
+        SCOPED_TRACE(window.variant().windowName.toStdString());
+        ASSERT_EQ(window.resultSlot(), QString());
+        EXPECT_EQ(window.toolBar()->keys(), buttons);
+        EXPECT_EQ(window.toolBar()->itemKeys(u"排序"_s), sorts);
+        EXPECT_EQ(window.toolBar()->menu(u"筛选"_s)->actions().value(1)->text(), name);
+        EXPECT_EQ(wy::test::keysWithoutCommand(*window.toolBar(), window.commands()), QStringList());
+    };
+    check(*open(),
+          {u"审核"_s, u"期间"_s, u"查找"_s, u"排序"_s, u"筛选"_s, u"未缴费"_s, u"修改"_s, u"结转项"_s, u"取消"_s,
+           u"重新计算"_s, u"刷新"_s, u"打印"_s, u"关闭"_s},
+          {u"SORT_NO"_s, u"SORT_NAME"_s, u"SORT_LZ"_s}, u"用户名称"_s);
+    check(*open<FrmDataInputFT>(),
+          {u"审核"_s, u"期间"_s, u"排序"_s, u"筛选"_s, u"修改"_s, u"结转项"_s, u"取消"_s, u"刷新"_s, u"关闭"_s},
+          {u"SORT_NO"_s, u"SORT_NAME"_s}, u"楼座名称"_s);
 }
 
 // Escape while editing takes the edit back; in browsing it closes, as 关闭 does.

@@ -1,6 +1,7 @@
 #include "householder_window_fixture.h"
 #include "householders/frm_house_holder.h"
 #include "householders/householder_panel.h"
+#include "support/command_keys.h"
 #include "support/shown_window.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
@@ -204,6 +205,15 @@ TEST_F(RegisterTest, RightsDecideWhatTheWindowOffers)
     window = open();
     EXPECT_EQ(window->resultSlot(), u"ERROR"_s);
     EXPECT_EQ(dialogs.messages().back().text, u"您无“用户基本信息查询”权限！"_s);
+}
+
+TEST_F(RegisterTest, EveryButtonAndMenuItemHasItsCommand)
+{
+    auto window = open();
+    ASSERT_EQ(window->resultSlot(), QString());
+    EXPECT_TRUE(window->toolBar()->itemKeys(u"期间"_s).contains(u"期间"_s + QString::number(currentPeriod())))
+        << "the set's periods, made at load";
+    EXPECT_EQ(wy::test::keysWithoutCommand(*window->toolBar(), FrmHouseHolder::commands()), QStringList());
 }
 
 TEST_F(RegisterTest, ANumberStoredWithoutARowOfThePeriodIsAttachedAgain)

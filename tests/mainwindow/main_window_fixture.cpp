@@ -41,9 +41,9 @@ void MainWindowTest::TearDown()
 void MainWindowTest::createAccountSet(bool started, const QStringList& further, const QString& chargingMode)
 {
     QStringList statements = {
-        u"INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
-        "FPeriodsPerYear, FInitFlag, FSF_Option) VALUES ('测试帐套', 2006, 200605, 2007, 200702, 12, "
-        "%1, '%2')"_s.arg(QString::number(started ? -1 : 0), wy::services::FixQuote(chargingMode)),
+        u"UPDATE MMAisSet SET FPrjName='测试帐套', FStartYear=2006, FStartPeriod=200605, FCurrYear=2007, "
+        "FCurrPeriod=200702, FPeriodsPerYear=12, FInitFlag=%1, FSF_Option='%2'"_s.arg(
+            QString::number(started ? -1 : 0), wy::services::FixQuote(chargingMode)),
     };
     statements += further;
     wy::session::fixtures::createAccountSet(path(wy::session::current().aisFile), statements);

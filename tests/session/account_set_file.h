@@ -1,12 +1,12 @@
 #pragma once
 // Real account-set files for the tests of the shared connection, the settings
-// and the export: the template's tables in a SQLite file of a temporary folder.
+// and the export: account sets made from the template in a temporary folder.
 #include "platform/db/connection.h"
 #include "platform/registry/registry.h"
-#include "schema/schema_scripts.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "support/template_account_set.h"
 
 #include <QDir>
 #include <QString>
@@ -18,28 +18,18 @@ namespace wy::session::fixtures {
 
 using namespace Qt::StringLiterals;
 
-// Creates path with the template's tables and runs the further statements.
+// Creates path from the account-set template and runs the further statements.
 inline void createAccountSet(const QString& path, const QStringList& statements = {})
 {
-    ASSERT_FALSE(db::Connection::createFile(path).isError());
-    db::Connection connection(db::nativeSqlite()); // the tables are SQLite's
-    ASSERT_FALSE(connection.openFile(path).isError());
-    QStringList all = schema::schemaStatements(schema::SchemaScript::TemplateTables);
-    all += statements;
-    ASSERT_FALSE(connection.beginTrans().isError()); // one write to the disk, not one per table
-    for (const QString& sql : all) {
-        const db::DbError error = connection.execute(sql);
-        ASSERT_FALSE(error.isError()) << qPrintable(sql) << ": " << qPrintable(error.description);
-    }
-    ASSERT_FALSE(connection.commitTrans().isError());
+    db::Connection connection(db::nativeSqlite()); // the statements are SQLite's
+    ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path, connection, statements));
 }
 
 // The settings row of a test account set.
 inline QString settingsRow(const QString& projectName)
 {
-    return u"INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
-           "FPeriodsPerYear, FInitFlag, FLateJFDate) VALUES ('%1', 2005, 200503, 2007, 200702, 12, "
-           "0, '2007-02-20')"_s.arg(projectName);
+    return u"UPDATE MMAisSet SET FPrjName='%1', FStartYear=2005, FStartPeriod=200503, FCurrYear=2007, "
+           "FCurrPeriod=200702, FPeriodsPerYear=12, FInitFlag=0, FLateJFDate='2007-02-20'"_s.arg(projectName);
 }
 
 // A.ZQ with the settings row of project "甲" in a temporary data folder, as

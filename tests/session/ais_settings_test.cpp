@@ -36,7 +36,7 @@ TEST_F(Settings, LoadedColumnsAreFoundWithoutRegardToCase)
     EXPECT_EQ(GetAisSet("fcurrperiod").asInteger(), 200702);
     EXPECT_EQ(GetAisSet("FPRJNAME").toText(), "甲");
     EXPECT_TRUE(GetAisSet("FNoSuchColumn").isNull());
-    EXPECT_TRUE(GetAisSet("FCtDate").isNull());
+    EXPECT_TRUE(GetAisSet("FAcctYearBeginDate").isNull()) << "a Null value";
     EXPECT_FALSE(AisConn().isOpen());
     EXPECT_EQ(wy::session::current().connRefCount, 0);
 }
@@ -52,7 +52,7 @@ TEST_F(Settings, LoadKeepsTheHoldsOfOthers)
 TEST_F(Settings, LoadWithoutRowOrTableKeepsThePreviousCache)
 {
     ASSERT_TRUE(LoadAisSet());
-    fixtures::createAccountSet(dir.filePath("Empty.ZQ"));
+    fixtures::createAccountSet(dir.filePath("Empty.ZQ"), {"DELETE FROM MMAisSet"});
     wy::session::current().aisFile = "Empty.ZQ";
     dialogs.answerMessage(wy::ui::vbOK);
     EXPECT_FALSE(LoadAisSet());

@@ -6,6 +6,7 @@
 #include "support/command_keys.h"
 #include "support/qstring_printer.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QToolButton>
 #include <QWidget>
@@ -46,6 +47,8 @@ const CommandTable<Window>& table()
             {{u"期间"_s, u"期间"_s, {}, {}},
              running(u"期间"_s),
              {{u"PERIOD-ALL"_s, u"全部期间"_s, running(u"PERIOD-ALL"_s)}}},
+            KeyedSeparator{u"sep"_s},
+            {{u"区域"_s, u"区域"_s, {}, {}}, running(u"区域"_s), ItemsMadeLater{}},
             {{u"当期"_s, u"当期"_s, {}, {}}, running(u"当期"_s), widgets::TwoState{u"范围"_s}},
             {{u"全部"_s, u"全部"_s, {}, {}}, running(u"全部"_s), widgets::TwoState{u"范围"_s}},
         },
@@ -59,10 +62,21 @@ TEST(WindowCommandsTest, ToolBarIsBuiltFromTheTable)
     QWidget owner;
     auto* bar = new KeyedToolBar(&owner);
     table().addTo(*bar);
-    EXPECT_EQ(bar->keys(), QStringList({u"刷新"_s, u"排序"_s, u"期间"_s, u"当期"_s, u"全部"_s}));
+    EXPECT_EQ(bar->keys(), QStringList({u"刷新"_s, u"排序"_s, u"期间"_s, u"区域"_s, u"当期"_s, u"全部"_s}));
     EXPECT_EQ(bar->button(u"刷新"_s)->toolTip(), u"刷新网格数据"_s);
     EXPECT_EQ(bar->itemKeys(u"排序"_s), QStringList({u"SORT_NO"_s, u"SORT_NAME"_s}));
     EXPECT_EQ(bar->menu(u"排序"_s)->actions().size(), 3) << "the separator line between the items";
+    ASSERT_NE(bar->menu(u"区域"_s), nullptr) << "a drop-down whose items come later";
+    EXPECT_TRUE(bar->itemKeys(u"区域"_s).isEmpty());
+    const auto separators = [bar] {
+        int shown = 0;
+        for (const QAction* action : bar->actions())
+            shown += action->isSeparator() && action->isVisible();
+        return shown;
+    };
+    EXPECT_EQ(separators(), 2);
+    bar->setButtonVisible(u"sep"_s, false);
+    EXPECT_EQ(separators(), 1) << "the keyed separator is hidden by its key";
     bar->setDown(u"当期"_s, true);
     bar->setDown(u"全部"_s, true);
     EXPECT_FALSE(bar->isDown(u"当期"_s)) << "the two-state buttons of a group";
@@ -89,7 +103,7 @@ TEST(WindowCommandsTest, EachKeyRunsItsOwnCommandAndAnUnknownKeyRunsNothing)
     w.ends = true;
     // A key the table does not hold, an item's key given as a button's and the
     // other way round, and the bare prefix of a family.
-    for (const QString& key : {u"导出"_s, u"SORT_NO"_s, QString()})
+    for (const QString& key : {u"导出"_s, u"SORT_NO"_s, u"sep"_s, QString()})
         EXPECT_FALSE(table().runTool(w, key)) << key.toStdString();
     for (const QString& key : {u"导出"_s, u"刷新"_s, u"期间"_s, QString()})
         EXPECT_FALSE(table().runItem(w, key)) << key.toStdString();
