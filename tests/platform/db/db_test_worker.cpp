@@ -18,6 +18,10 @@
 //     a transaction; a row changed meanwhile is reported by the update and
 //     tried again with a fresh read. Prints "conflicts <n>"; the exit code is
 //     the number of other failures.
+//   db_test_worker number <file or server connection> <times>
+//     takes the next number from the counter and writes it to the table
+//     taken, each time in one write of the runner that states the counter
+//     as read in its WHERE; the exit code is the number of failures.
 //   db_test_worker write <file> <seed>
 //     makes the seeded writes of seeded_writes.h, each in its own immediate
 //     transaction, a millisecond apart, after printing "ready". A line
@@ -27,7 +31,9 @@
 #include "seeded_writes.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/forward_reader.h"
 #include "platform/db/recordset.h"
+#include "platform/db/write_steps.h"
 #include "platform/text/local_time_zone.h"
 
 #include <QString>
@@ -38,6 +44,8 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -199,6 +207,29 @@ int writeSeeded(Connection& conn, std::uint64_t seed)
     return 0;
 }
 
+// One number taken: read, written back one higher where it is still as read,
+// and recorded with the process that took it.
+int takeNumber(Connection& conn)
+{
+    WriteSteps steps(conn, u"取号"_s);
+    long long next = 0;
+    steps.perform(u"读取"_s, [&] {
+        ForwardReader counter;
+        DbError error = counter.open(u"SELECT n FROM counter"_s, conn);
+        if (!error.isError() && counter.next())
+            next = counter.integer(0) + 1;
+        return error.isError() ? error : counter.error();
+    });
+    steps.run(u"取号"_s, u"UPDATE counter SET n = ? WHERE n = ?"_s,
+              {wy::text::Value(std::int64_t(next)), wy::text::Value(std::int64_t(next - 1))}, 1);
+    steps.run(u"记录"_s, u"INSERT INTO taken (n, taker) VALUES (?, ?)"_s,
+              {wy::text::Value(std::int64_t(next)), wy::text::Value(std::int64_t(getpid()))}, 1);
+    const QString failure = steps.finish(u"取号"_s);
+    if (!failure.isEmpty())
+        std::fprintf(stderr, "%s\n", failure.toUtf8().constData());
+    return failure.isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -207,13 +238,22 @@ int main(int argc, char** argv)
     if (argc != 4)
         return 2;
     const QString mode = QString::fromUtf8(argv[1]);
+    const QString database = QString::fromUtf8(argv[2]);
     Connection conn(nativeSqlite());
     conn.setBusyTimeout(30000);
-    if (DbError error = conn.openFile(QString::fromUtf8(argv[2])); error.isError())
+    const bool onServer = database.contains(u"host="_s);
+    if (DbError error = onServer ? conn.openServer(database) : conn.openFile(database); error.isError())
         return fail(error);
     // The test is about locks, not about surviving a power cut: skipping the
     // flushes to disk keeps thousands of commits quick.
-    conn.execute(u"PRAGMA synchronous = OFF"_s);
+    if (!onServer)
+        conn.execute(u"PRAGMA synchronous = OFF"_s);
+    if (mode == QLatin1String("number")) {
+        int failures = 0;
+        for (int i = 0, times = QString::fromUtf8(argv[3]).toInt(); i < times; ++i)
+            failures += takeNumber(conn);
+        return std::min(failures, 100);
+    }
     if (mode == QLatin1String("write"))
         return writeSeeded(conn, QString::fromUtf8(argv[3]).toULongLong());
     const int number = QString::fromUtf8(argv[3]).toInt();

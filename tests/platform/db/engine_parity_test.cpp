@@ -10,7 +10,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/write_steps.h"
 
-#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -256,6 +256,32 @@ TEST_P(EngineParity, ARecordsetReadsTheRowsAndFieldsTheReaderDoes)
             + rows.value(u"name"_s).toText().toStdString() + "|" + rows.value(u"amount"_s).toText().toStdString();
     EXPECT_EQ(seen, "1|a|1.5;2||2.25;3|c|");
     EXPECT_EQ(rows.recordCount(), 3);
+}
+
+// Four workstations take numbers from one counter row, each number in a write
+// that states the counter as read: every number is taken once, none is lost.
+TEST_P(EngineParity, FourWorkstationsTakingNumbersGetEachOnceAndNoneLost)
+{
+    const int workers = 4;
+    const int times = GetParam() == Engine::Postgres ? 2500 : 500;
+    run("CREATE TABLE counter (n INTEGER NOT NULL)");
+    run("INSERT INTO counter VALUES (0)");
+    run("CREATE TABLE taken (n INTEGER PRIMARY KEY, taker INTEGER NOT NULL)");
+    const QString database = GetParam() == Engine::Sqlite ? path_ : server_->connectionString();
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < workers; ++i) {
+        auto& process = processes.emplace_back(std::make_unique<QProcess>());
+        process->start(QString::fromUtf8(DB_TEST_WORKER), {u"number"_s, database, QString::number(times)});
+        ASSERT_TRUE(process->waitForStarted());
+    }
+    for (const auto& process : processes) {
+        ASSERT_TRUE(process->waitForFinished(300000));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    }
+    const int all = workers * times;
+    EXPECT_EQ(rowsOf(conn, u"SELECT n FROM counter"_s), std::to_string(all));
+    EXPECT_EQ(rowsOf(conn, u"SELECT count(*), count(DISTINCT n), min(n), max(n), count(DISTINCT taker) FROM taken"_s),
+              std::to_string(all) + "|" + std::to_string(all) + "|1|" + std::to_string(all) + "|4");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, EngineParity, testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
