@@ -138,8 +138,7 @@ public:
         if (!result_ || row_ < 0 || PQgetisnull(result_.get(), row_, column))
             return {};
         return cellOfText(PQftype(result_.get(), column), PQfmod(result_.get(), column),
-                          PQgetvalue(result_.get(), row_, column), PQgetlength(result_.get(), row_, column),
-                          decoded_);
+                          PQgetvalue(result_.get(), row_, column), PQgetlength(result_.get(), row_, column), decoded_);
     }
 
     bool onlyReads() const override { return isQueryWord(word_); }

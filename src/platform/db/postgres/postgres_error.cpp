@@ -47,8 +47,9 @@ DbError errorFromPostgres(const PGresult* result, const PGconn* connection, Lock
     // lock_not_available: the wait for another connection's lock ran out;
     // a deadlock is a lock the server broke.
     if (state == u"55P03"_s || state == u"40P01"_s) {
-        return DbError::make(ErrorCategory::Locked, lock == LockMet::Reading ? u"Could not read; currently locked."_s
-                                                                             : u"Could not update; currently locked."_s);
+        return DbError::make(ErrorCategory::Locked,
+                             lock == LockMet::Reading ? u"Could not read; currently locked."_s
+                                                      : u"Could not update; currently locked."_s);
     }
     if (state == u"57014"_s)
         return DbError::make(ErrorCategory::Interrupted, u"操作已被取消。"_s);
@@ -58,7 +59,8 @@ DbError errorFromPostgres(const PGresult* result, const PGconn* connection, Lock
                              "they would create duplicate values in the index or primary key."_s);
     }
     if (state == u"42P01"_s)
-        return DbError::make(ErrorCategory::ObjectMissing, u"Cannot find the input table or query (%1)."_s.arg(message));
+        return DbError::make(ErrorCategory::ObjectMissing,
+                             u"Cannot find the input table or query (%1)."_s.arg(message));
     if (state == u"42703"_s)
         return DbError::make(ErrorCategory::Parameter, u"No value given for one or more required parameters."_s);
     if (state == u"42883"_s)

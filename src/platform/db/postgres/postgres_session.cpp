@@ -96,7 +96,7 @@ DbError PostgresSession::beginWrite()
         return error;
     // With no wait at all the lock is only tried: lock_timeout 0 would wait forever.
     const std::string take = busyTimeoutMs_ > 0 ? std::string("SELECT pg_advisory_xact_lock(") + WriteLockKey + ")"
-                                                 : std::string("SELECT pg_try_advisory_xact_lock(") + WriteLockKey + ")";
+                                                : std::string("SELECT pg_try_advisory_xact_lock(") + WriteLockKey + ")";
     const PgResult result = query(take);
     DbError error;
     if (failed(result.get()))
