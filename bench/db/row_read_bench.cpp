@@ -14,7 +14,13 @@
 // weighs on both alike; a pair's figure is the median of its runs' ratios. Every value goes into a checksum by its kind
 // and exact content, in the order read; a side whose checksum differs fails the run.
 //
-//   bench_db_read [rows] [pairs]      (defaults 100,000 rows, 5 pairs)
+// With --server the same table lives in a fresh database on the PostgreSQL
+// server WY_TEST_PG names, the layer reads it through its server engine, and
+// the hand-written side is one libpq query whose result (libpq keeps every
+// row) serves both pairs; until the server's columns carry their Access
+// types, Yes/No columns there read as whole numbers on both sides.
+//
+//   bench_db_read [rows] [pairs] [--server]      (defaults 100,000 rows, 5 pairs)
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
@@ -24,6 +30,7 @@
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
 #include "platform/text/local_time_zone.h"
+#include "support/server_database.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -31,6 +38,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -40,6 +48,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +84,29 @@ constexpr std::array<Kind, Columns> ColumnKinds = [] {
     }
     return kinds;
 }();
+
+// Where the table lives: a file, or a database on a server.
+struct Database {
+    QString file;
+    QString server; // a libpq connection string; empty for a file
+
+    bool onServer() const { return !server.isEmpty(); }
+};
+
+Kind kindOf(int column, const Database& where)
+{
+    return where.onServer() && ColumnKinds[column] == Kind::YesNo ? Kind::Long : ColumnKinds[column];
+}
+
+db::ConnectionOptions optionsFor(const Database& where)
+{
+    return where.onServer() ? db::ConnectionOptions{&db::makePassThroughDialect} : db::ConnectionOptions{};
+}
+
+db::DbError openOn(db::Connection& conn, const Database& where)
+{
+    return where.onServer() ? conn.openServer(where.server) : conn.openFile(where.file);
+}
 
 const char* const Select = "SELECT * FROM 宽表";
 
@@ -141,27 +173,30 @@ struct Result {
 };
 
 // The table of the given rows; empty on success, else the failure.
-QString createTable(const QString& path, int rows)
+QString createTable(const Database& where, int rows)
 {
-    db::Connection conn(db::nativeSqlite());
-    if (auto e = db::Connection::createFile(path); e.isError())
-        return e.description;
-    if (auto e = conn.openFile(path); e.isError())
+    db::Connection conn(where.onServer() ? db::ConnectionOptions{&db::makePassThroughDialect} : db::nativeSqlite());
+    if (!where.onServer()) {
+        if (auto e = db::Connection::createFile(where.file); e.isError())
+            return e.description;
+    }
+    if (auto e = openOn(conn, where); e.isError())
         return e.description;
     QStringList columns;
     QStringList marks;
-    auto add = [&](const char* prefix, int count, const char* type) {
+    auto add = [&](const char* prefix, int count, const char* fileType, const char* serverType) {
         for (int i = 0; i < count; ++i) {
-            columns << u"%1%2 %3"_s.arg(QLatin1String(prefix), QString::number(i), QLatin1String(type));
+            columns << u"%1%2 %3"_s.arg(QLatin1String(prefix), QString::number(i),
+                                        QLatin1String(where.onServer() ? serverType : fileType));
             marks << u"?"_s;
         }
     };
-    add("文字", TextColumns, "TEXT(40) COLLATE NOCASE");
-    add("金额", MoneyColumns, "CURRENCY REAL");
-    add("整数", LongColumns, "LONG");
-    add("日期", DateColumns, "DATETIME");
-    add("小数", DoubleColumns, "DOUBLE");
-    add("是否", YesNoColumns, "YESNO NOT NULL DEFAULT 0");
+    add("文字", TextColumns, "TEXT(40) COLLATE NOCASE", "VARCHAR(40)");
+    add("金额", MoneyColumns, "CURRENCY REAL", "NUMERIC(19,4)");
+    add("整数", LongColumns, "LONG", "INTEGER");
+    add("日期", DateColumns, "DATETIME", "TIMESTAMP");
+    add("小数", DoubleColumns, "DOUBLE", "DOUBLE PRECISION");
+    add("是否", YesNoColumns, "YESNO NOT NULL DEFAULT 0", "SMALLINT NOT NULL DEFAULT 0");
     if (auto e = conn.execute(u"CREATE TABLE 宽表 (%1)"_s.arg(columns.join(u", "_s))); e.isError())
         return e.description;
     db::PreparedStatement insert;
@@ -192,7 +227,8 @@ QString createTable(const QString& path, int rows)
         for (int i = 0; i < DoubleColumns; ++i)
             row.emplace_back((r % 1000) / 7.0 + i);
         for (int i = 0; i < YesNoColumns; ++i)
-            row.emplace_back((r + i) % 3 == 0);
+            row.emplace_back(where.onServer() ? text::Value(-((r + i) % 3 == 0 ? 1 : 0))
+                                              : text::Value((r + i) % 3 == 0));
     }
     conn.beginTrans();
     for (int r = 0; r < rows; ++r) {
@@ -292,8 +328,9 @@ using RowArray = std::vector<T, RowMemoryAllocator<T>>;
 // The hand-written reader of the forward reader's work: the columns' kinds
 // are known, each value is read with the accessor of its kind and taken in
 // the program's form.
-Result readBare(const QString& path)
+Result readBare(const Database& where)
 {
+    const QString& path = where.file;
     Checksum sum;
     const bench::Stopwatch clock;
     sqlite3* db = bench::openAsTheLayer(path.toStdString());
@@ -314,8 +351,9 @@ Result readBare(const QString& path)
 // the recordset's row store takes (huge pages when large), so that neither
 // side pays for page faults the other is spared; then every kept value is
 // taken in the program's form, row by row.
-Result readBareKept(const QString& path, int rows)
+Result readBareKept(const Database& where, int rows)
 {
+    const QString& path = where.file;
     RowArray<unsigned char> types;
     RowArray<std::int64_t> payloads;
     std::basic_string<char, std::char_traits<char>, RowMemoryAllocator<char>> texts;
@@ -361,12 +399,58 @@ Result readBareKept(const QString& path, int rows)
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
-Result readForward(const QString& path)
+// The hand-written read of a server's table: one libpq query, its result
+// holding every row, then every value taken in the program's form by the
+// column's kind.
+Result readBareServer(const Database& where)
 {
     Checksum sum;
     const bench::Stopwatch clock;
-    db::Connection conn;
-    bench::exitOnError(conn.openFile(path), u"open"_s);
+    PGconn* connection = PQconnectdb(where.server.toUtf8().constData());
+    PQclear(PQexec(connection, "SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3"));
+    PGresult* result = PQexec(connection, Select);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK)
+        bench::exitOnFailure(QString::fromUtf8(PQerrorMessage(connection)), u"libpq"_s);
+    const int rows = PQntuples(result);
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < Columns; ++i) {
+            Stored v;
+            const Kind kind = kindOf(i, where);
+            if (!PQgetisnull(result, r, i)) {
+                const char* text = PQgetvalue(result, r, i);
+                switch (kind) {
+                case Kind::Text:
+                case Kind::Date:
+                    v.type = SQLITE_TEXT;
+                    v.text = text;
+                    v.size = PQgetlength(result, r, i);
+                    break;
+                case Kind::Money:
+                case Kind::Double:
+                    v.type = SQLITE_FLOAT;
+                    v.real = std::strtod(text, nullptr);
+                    break;
+                case Kind::Long:
+                case Kind::YesNo:
+                    v.type = SQLITE_INTEGER;
+                    v.integer = std::strtoll(text, nullptr, 10);
+                    break;
+                }
+            }
+            addValue(sum, kind, v);
+        }
+    }
+    PQclear(result);
+    PQfinish(connection);
+    return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
+}
+
+Result readForward(const Database& where)
+{
+    Checksum sum;
+    const bench::Stopwatch clock;
+    db::Connection conn(optionsFor(where));
+    bench::exitOnError(openOn(conn, where), u"open"_s);
     db::ForwardReader rows;
     bench::exitOnError(rows.open(QString::fromUtf8(Select), conn), u"forward reader"_s);
     const int n = rows.fieldCount();
@@ -378,12 +462,12 @@ Result readForward(const QString& path)
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
-Result readRecordset(const QString& path)
+Result readRecordset(const Database& where)
 {
     Checksum sum;
     const bench::Stopwatch clock;
-    db::Connection conn;
-    bench::exitOnError(conn.openFile(path), u"open"_s);
+    db::Connection conn(optionsFor(where));
+    bench::exitOnError(openOn(conn, where), u"open"_s);
     db::Recordset rs;
     bench::exitOnError(rs.open(QString::fromUtf8(Select), conn), u"recordset"_s);
     const int n = rs.fieldCount();
@@ -438,20 +522,32 @@ int main(int argc, char** argv)
     wy::text::pinLocalTimeZone();
     const int rows = std::max(1, argc > 1 ? std::atoi(argv[1]) : 100000);
     const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 5);
+    const bool onServer = argc > 3 && std::strcmp(argv[3], "--server") == 0;
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"bench.ZQ"_s);
-    bench::exitOnFailure(createTable(path, rows), u"making the table"_s);
-    bench::inChild([&] { return readBare(path); }); // brings the file into the system's cache
+    std::optional<test::ServerDatabase> server;
+    if (onServer) {
+        server.emplace(qEnvironmentVariable("WY_TEST_PG"), u"wy_bench"_s);
+        bench::exitOnFailure(server->failure(), u"the server database (WY_TEST_PG, scripts/pg_test_server.sh)"_s);
+    }
+    const Database where{dir.filePath(u"bench.ZQ"_s), onServer ? server->connectionString() : QString()};
+    bench::exitOnFailure(createTable(where, rows), u"making the table"_s);
+    const auto bare = [&where, rows](bool kept) {
+        return where.onServer() ? readBareServer(where) : kept ? readBareKept(where, rows) : readBare(where);
+    };
+    bench::inChild([&] { return bare(false); }); // brings the file into the system's cache
 
+    const char* handName = onServer ? "bare libpq: one query, every value taken" : "bare C API: every value read";
+    const char* keptName =
+        onServer ? "bare libpq: one query, every value taken" : "bare C API: every value kept, then taken";
     std::vector<Pair> pairs{
         {"forward-only reader",
          1.1,
-         {"bare C API: every value read", [&] { return readBare(path); }, {}},
-         {"forward-only reader: every value read", [&] { return readForward(path); }, {}}},
+         {handName, [&] { return bare(false); }, {}},
+         {"forward-only reader: every value read", [&] { return readForward(where); }, {}}},
         {"recordset",
          1.3,
-         {"bare C API: every value kept, then taken", [&] { return readBareKept(path, rows); }, {}},
-         {"recordset: open, then every value", [&] { return readRecordset(path); }, {}}},
+         {keptName, [&] { return bare(true); }, {}},
+         {"recordset: open, then every value", [&] { return readRecordset(where); }, {}}},
     };
     for (int run = 0; run < runs; ++run) {
         for (Pair& pair : pairs) {
@@ -460,8 +556,12 @@ int main(int argc, char** argv)
             pair.layer.results.push_back(layer);
         }
     }
-    std::printf("%d rows x %d columns, file %.1f MB, %d runs a side, load %s\n", rows, Columns,
-                QFileInfo(path).size() / 1048576.0, runs, qPrintable(machineLoad()));
+    if (onServer)
+        std::printf("%d rows x %d columns on the server, %d runs a side, load %s\n", rows, Columns, runs,
+                    qPrintable(machineLoad()));
+    else
+        std::printf("%d rows x %d columns, file %.1f MB, %d runs a side, load %s\n", rows, Columns,
+                    QFileInfo(where.file).size() / 1048576.0, runs, qPrintable(machineLoad()));
     for (const Pair& pair : pairs) {
         std::printf("%s: %.2fx the bare read (cpu %.2fx), median of %d pairs; goal <= %.1fx\n", pair.name,
                     bench::medianPairRatio(pair.layer.results, pair.hand.results),

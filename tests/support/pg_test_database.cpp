@@ -1,90 +1,10 @@
 #include "support/pg_test_database.h"
 
-#include <QCoreApplication>
-#include <QRandomGenerator>
-#include <QStringList>
-
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
-
-#include <atomic>
-#include <cstring>
-#include <memory>
 
 namespace wy::test {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString pgErrorText(PGconn* connection)
-{
-    return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-}
-
-// Test databases of parallel test processes, and of one process over time, never share a name.
-QString uniqueDatabaseName()
-{
-    static std::atomic<int> made{0};
-    return u"wy_test_%1_%2_%3"_s.arg(QString::number(QCoreApplication::applicationPid()), QString::number(++made),
-                                     QString::number(QRandomGenerator::global()->generate(), 16));
-}
-
-// A value in libpq's keyword='value' form.
-QString quotedSetting(const QString& value)
-{
-    QString escaped = value;
-    escaped.replace(u"\\"_s, u"\\\\"_s).replace(u"'"_s, u"\\'"_s);
-    return u"'"_s + escaped + u"'"_s;
-}
-
-// The server's connection string with its dbname replaced, every other setting as given.
-QString withDatabase(const QString& server, const QString& database)
-{
-    char* message = nullptr;
-    PQconninfoOption* options = PQconninfoParse(server.toUtf8().constData(), &message);
-    if (!options) {
-        ADD_FAILURE() << "WY_TEST_PG is not a libpq connection string: " << (message ? message : "out of memory");
-        PQfreemem(message);
-        return {};
-    }
-    QStringList settings;
-    for (const PQconninfoOption* option = options; option->keyword; ++option) {
-        const bool isDatabase = std::strcmp(option->keyword, "dbname") == 0;
-        if (option->val || isDatabase)
-            settings << QString::fromUtf8(option->keyword) + u"="_s
-                    + quotedSetting(isDatabase ? database : QString::fromUtf8(option->val));
-    }
-    PQconninfoFree(options);
-    return settings.join(u' ');
-}
-
-// Runs "<command> <database> <tail>" on the server's maintenance database; a failure fails the test.
-bool runOnServer(const QString& server, const char* command, const QString& database, const char* tail)
-{
-    const std::unique_ptr<PGconn, decltype(&PQfinish)> connection(PQconnectdb(server.toUtf8().constData()), &PQfinish);
-    if (PQstatus(connection.get()) != CONNECTION_OK) {
-        ADD_FAILURE() << "no connection to the test server (" << server.toStdString()
-                      << "): " << pgErrorText(connection.get()).toStdString();
-        return false;
-    }
-    const QByteArray name = database.toUtf8();
-    char* quoted = PQescapeIdentifier(connection.get(), name.constData(), size_t(name.size()));
-    if (!quoted) {
-        ADD_FAILURE() << pgErrorText(connection.get()).toStdString();
-        return false;
-    }
-    const QByteArray sql = QByteArray(command) + ' ' + quoted + ' ' + tail;
-    PQfreemem(quoted);
-    const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(connection.get(), sql.constData()), &PQclear);
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
-        ADD_FAILURE() << sql.constData() << ": " << pgErrorText(connection.get()).toStdString();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 QString pgTestServer()
 {
@@ -95,23 +15,20 @@ QString pgTestServer()
     return server;
 }
 
-PgTestDatabase::PgTestDatabase() : server_(pgTestServer())
+PgTestDatabase::PgTestDatabase()
 {
-    if (server_.isEmpty())
+    const QString server = pgTestServer();
+    if (server.isEmpty())
         return;
-    const QString name = uniqueDatabaseName();
-    const QString connectionString = withDatabase(server_, name);
-    // Copying the template's files beats logging its every page when nothing is synced to disk.
-    if (connectionString.isEmpty() || !runOnServer(server_, "CREATE DATABASE", name, "STRATEGY = FILE_COPY"))
-        return;
-    name_ = name;
-    connectionString_ = connectionString;
+    database_ = std::make_unique<ServerDatabase>(server, u"wy_test"_s);
+    if (!database_->failure().isEmpty())
+        ADD_FAILURE() << database_->failure().toStdString();
 }
 
 PgTestDatabase::~PgTestDatabase()
 {
-    if (!name_.isEmpty())
-        runOnServer(server_, "DROP DATABASE", name_, "WITH (FORCE)");
+    if (const QString failure = database_ ? database_->drop() : QString(); !failure.isEmpty())
+        ADD_FAILURE() << failure.toStdString();
 }
 
 } // namespace wy::test

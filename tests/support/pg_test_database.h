@@ -1,7 +1,11 @@
 #pragma once
 // A PostgreSQL database of a test's own, on the throwaway server that scripts/pg_test_server.sh starts
 // (scripts/test.sh runs every test under it). Without that server the test fails: it is never skipped.
+#include "support/server_database.h"
+
 #include <QString>
+
+#include <memory>
 
 namespace wy::test {
 
@@ -18,14 +22,13 @@ public:
     PgTestDatabase(const PgTestDatabase&) = delete;
     PgTestDatabase& operator=(const PgTestDatabase&) = delete;
 
-    const QString& name() const { return name_; }
+    const QString& name() const { return database_ ? database_->name() : none_; }
     // The server's connection string naming this database instead.
-    const QString& connectionString() const { return connectionString_; }
+    const QString& connectionString() const { return database_ ? database_->connectionString() : none_; }
 
 private:
-    QString server_;
-    QString name_;
-    QString connectionString_;
+    std::unique_ptr<ServerDatabase> database_;
+    QString none_;
 };
 
 } // namespace wy::test
