@@ -14,6 +14,9 @@
 // rows marked at the end; a mismatch fails. Goal: marking every row then
 // 反向选择 at most 1 s at 300,000 householders.
 //
+// Then 选择全部未缴纳记录: the time its command holds the interface thread,
+// and the time until its marks are known while events are handled.
+//
 //   QT_QPA_PLATFORM=offscreen bench_row_marks (SET.ZQ... | --householders N) [runs]
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
@@ -58,8 +61,10 @@ long long spacingOf(long long rows)
 }
 
 struct Marked {
-    double seconds = 0;     // marking every row, and both 反向选择
-    double moveSeconds = 0; // moving to and unmarking the twenty rows
+    double seconds = 0;                 // marking every row, and both 反向选择
+    double moveSeconds = 0;             // moving to and unmarking the twenty rows
+    double byConditionSeconds = 0;      // 选择全部未缴纳记录 on the interface thread
+    double byConditionKnownSeconds = 0; // until its marks are known, the events handled meanwhile
     long peakKilobytes = 0;
     double checksum = 0;
     long long rows = 0;
@@ -107,6 +112,13 @@ Marked markInWindow(const QString& file)
             for (long long position = run.begin; position < run.end; ++position)
                 m.checksum += double(position + 1);
         m.ok = all == m.rows;
+        const bench::Stopwatch byCondition;
+        window.menuCommand(u"SLT-ALL-NOJF"_s);
+        m.byConditionSeconds = byCondition.wallSeconds();
+        while (list.requeryingApart())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents();
+        m.byConditionKnownSeconds = byCondition.wallSeconds();
         window.close();
     }
     session::CloseAisConn(false);
@@ -177,8 +189,8 @@ int main(int argc, char** argv)
     }
     runs = std::max(1, runs);
     std::printf("反向选择 of none, %lld rows unmarked, 反向选择 again; median of %d runs\n", Unmarked, runs);
-    std::printf("%-20s %-7s %9s %10s %10s %9s %18s\n", "set", "side", "rows", "marking s", "moving s", "peak MB",
-                "checksum");
+    std::printf("%-20s %-7s %9s %10s %10s %9s %18s %14s %14s\n", "set", "side", "rows", "marking s", "moving s",
+                "peak MB", "checksum", "unpaid: held s", "known s");
     bool ok = true;
     for (const QString& set : sets) {
         const int period = bench::setSetting(set.toStdString(), "FCurrPeriod");
@@ -197,8 +209,9 @@ int main(int argc, char** argv)
         const Marked bare = bench::median(bares);
         const QString name = QFileInfo(set).fileName();
         for (const auto& [side, m] : {std::pair{"window", window}, std::pair{"bare", bare}})
-            std::printf("%-20s %-7s %9lld %10.3f %10.3f %9.1f %18.0f\n", qPrintable(name), side, m.rows, m.seconds,
-                        m.moveSeconds, m.peakKilobytes / 1024.0, m.checksum);
+            std::printf("%-20s %-7s %9lld %10.3f %10.3f %9.1f %18.0f %14.3f %14.3f\n", qPrintable(name), side, m.rows,
+                        m.seconds, m.moveSeconds, m.peakKilobytes / 1024.0, m.checksum, m.byConditionSeconds,
+                        m.byConditionKnownSeconds);
         for (const Marked& m : windows)
             ok = ok && m.ok && std::abs(m.checksum - bare.checksum) < 0.5;
         for (const Marked& m : bares)
