@@ -5,13 +5,15 @@
 # An include is read as the compiler finds it, in either form ("…" or <…>):
 # beside the including file first for "…", then under src/ (and tests/ for a
 # test), its path normalised, so that <…> or ../ does not step around a rule.
-# 1. sqlite3.h is included only inside src/platform/db (and by the tests of
-#    that folder and the benchmarks that measure against SQLite's C API).
+# 1. sqlite3.h and libpq-fe.h, the engines' own headers, are included only
+#    inside src/platform/db (and by the tests of that folder, the test support
+#    that makes server databases, and the benchmarks that measure against
+#    the engines' C APIs).
 # 2. A folder of src/ includes only folders of its own rank or lower: platform/
 #    knows nothing of the business, a subsystem never reaches a later one, and
 #    the main window, above every business folder, is seen by none of them (a
 #    business window asks it through session/session_events.h).
-# 3. platform/db's subfolders (engine/, dialect/) are internal to the layer:
+# 3. platform/db's subfolders (engine/, dialect/, postgres/) are internal to the layer:
 #    only platform/db, its tests and the benchmarks include them. The public
 #    headers beside them name no SQLite type (sqlite3, sqlite3_stmt).
 # 4. A folder's library links only the libraries of its own rank or lower (its
@@ -76,9 +78,9 @@ endfunction()
 set(failures "")
 file(GLOB public_db_headers ${SOURCE_DIR}/src/platform/db/*.h)
 foreach(header ${public_db_headers})
-  file(STRINGS ${header} sqlite_names REGEX "sqlite3")
+  file(STRINGS ${header} sqlite_names REGEX "sqlite3|PGconn|PGresult")
   if(sqlite_names)
-    list(APPEND failures "${header}: a public header of platform/db names SQLite's types; move it to engine/")
+    list(APPEND failures "${header}: a public header of platform/db names an engine's types; move it to engine/")
   endif()
 endforeach()
 
@@ -105,6 +107,10 @@ foreach(file ${sources})
     set(opening "${CMAKE_MATCH_1}")
     set(header "${CMAKE_MATCH_2}")
     if(header MATCHES "(^|/)sqlite3\\.h$" AND NOT file MATCHES "${db_insiders}")
+      list(APPEND failures "${file}: includes ${header} outside platform/db")
+    endif()
+    if(header MATCHES "(^|/)libpq-fe\\.h$" AND NOT file MATCHES "${db_insiders}"
+       AND NOT file MATCHES "^tests/support/(server|pg_test)_database\\.cpp$")
       list(APPEND failures "${file}: includes ${header} outside platform/db")
     endif()
     if(opening STREQUAL "<")

@@ -53,6 +53,7 @@ set(cases
   "engine_from_outside|src/widgets/grid_view.h|#include <platform/db/engine/core.h>\n|includes platform/db/engine/core.h, internal to platform/db"
   "engine_through_parent|src/widgets/grid_view.h|#include \"../platform/db/engine/core.h\"\n|includes ../platform/db/engine/core.h, internal to platform/db"
   "sqlite_outside_db|src/widgets/grid_view.h|#include <sqlite3.h>\n|includes sqlite3.h outside platform/db"
+  "libpq_outside_db|src/payments/frm_jf.cpp|#include <libpq-fe.h>\n|includes libpq-fe.h outside platform/db"
   "deps_upwards|src/householders/CMakeLists.txt|wy_library(wy_householders SOURCES a.cpp\n  DEPS wy_widgets wy_mainwindow)\n|householders links wy_mainwindow of the higher folder mainwindow"
   "linked_apart|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui)\ntarget_link_libraries(wy_widgets PUBLIC wy_payments)\n|widgets links wy_payments of the higher folder payments"
   "unranked_folder|src/gadgets/gadget.cpp|#include <QString>\n|folder gadgets has no rank"
