@@ -833,10 +833,17 @@ bool FrmJFMan::markAll(const QString& key)
     services::ShowStatus(
         paid ? u"正在进行选择全部缴费记录，请等候....."_s : u"正在进行选择全部未缴费记录，请等候....."_s, this, 11);
     const QString condition = paid ? u"缴纳否='Y'"_s : u"(缴纳否<>'Y' OR 缴纳否 Is Null)"_s;
-    std::vector<db::BookmarkSet> carried;
-    for (const PaymentMarks::Group& group : marks_.groups())
-        carried.push_back(group.rows);
-    if (list_.requeryApart({listQuery(scope_, QString(), condition, {u"用户编号"_s})}, std::move(carried),
+    // The marks carried are those standing when the rows arrive.
+    const auto carry = [this] {
+        carriedCeilings_.clear();
+        std::vector<db::BookmarkSet> rows;
+        for (const PaymentMarks::Group& group : marks_.groups()) {
+            carriedCeilings_.push_back(group.ceiling);
+            rows.push_back(group.rows);
+        }
+        return rows;
+    };
+    if (list_.requeryApart({listQuery(scope_, QString(), condition, {u"用户编号"_s})}, carry,
                            [this](const db::Recordset::Reread& reread) { takeMarking(reread); }))
         return false; // the end steps follow the marks
     // Read at once where it cannot be read apart.
@@ -855,7 +862,7 @@ void FrmJFMan::takeMarking(const db::Recordset::Reread& reread)
         ui::msgBox(u"程序读取交费表失败！"_s + ListLfCr + reread.error.description, ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, ListTitle);
     } else {
-        marks_.replaceRows(reread.carried);
+        marks_.restore(carriedCeilings_, reread.carried);
         marks_.mark(reread.found.front(), reread.fence);
     }
     showMarks();

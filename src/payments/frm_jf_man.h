@@ -125,8 +125,9 @@ private:
     bool busy_ = false;
     db::Recordset list_;
     widgets::RowSelection* selection_ = nullptr;
-    PaymentMarks marks_;    // what the grid's marks show, each row with the fence it was marked at
-    bool choosing_ = false; // the window, not the operator, changes the marks
+    PaymentMarks marks_;                     // what the grid's marks show, each row with the fence it was marked at
+    std::vector<long long> carriedCeilings_; // the fences of the marks carried over a read of the list apart
+    bool choosing_ = false;                  // the window, not the operator, changes the marks
 
     widgets::KeyedToolBar* toolBar_ = nullptr;
     QLineEdit* payDate_ = nullptr;

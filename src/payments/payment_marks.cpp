@@ -44,12 +44,13 @@ void PaymentMarks::invert(const db::BookmarkSet& every, long long ceiling)
     mark(unmarked, ceiling);
 }
 
-void PaymentMarks::replaceRows(const std::vector<db::BookmarkSet>& rows)
+void PaymentMarks::restore(const std::vector<long long>& ceilings, const std::vector<db::BookmarkSet>& rows)
 {
-    Q_ASSERT(rows.size() == groups_.size());
-    for (std::size_t i = 0; i < groups_.size() && i < rows.size(); ++i)
-        groups_[i].rows = rows[i];
-    std::erase_if(groups_, [](const Group& group) { return group.rows.empty(); });
+    Q_ASSERT(rows.size() == ceilings.size());
+    groups_.clear();
+    for (std::size_t i = 0; i < ceilings.size() && i < rows.size(); ++i)
+        if (!rows[i].empty())
+            groups_.push_back({ceilings[i], rows[i]});
 }
 
 } // namespace wy::payments

@@ -30,8 +30,9 @@ public:
     void clear() { groups_.clear(); }
     // Rows of every marked become unmarked, the others marked at the fence.
     void invert(const db::BookmarkSet& every, long long ceiling);
-    // Each group's rows given anew (the list read again), in the order of groups().
-    void replaceRows(const std::vector<db::BookmarkSet>& rows);
+    // The marks as groups with these fences and rows (the rows of groups
+    // carried over a new read of the list), the empty ones dropped.
+    void restore(const std::vector<long long>& ceilings, const std::vector<db::BookmarkSet>& rows);
 
 private:
     std::vector<Group> groups_; // none empty

@@ -370,6 +370,25 @@ TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
     EXPECT_TRUE(w.marks().empty());
     menu(w, u"SLT-ALL-NOJF"_s);
     EXPECT_EQ(w.markedRows(), w.list().recordCount() - 2);
+    // Rows marked before a marking by condition, and while its rows are read, stay marked.
+    menu(w, u"CANCEL-ALL"_s);
+    const auto markUnpaidFrom = [&w](long long from) {
+        for (long long position = from; position < w.list().recordCount(); ++position) {
+            w.list().setBookmark(w.list().bookmarkAt(position));
+            if (w.list().value(u"缴纳否"_s).toText() != u"Y"_s) {
+                w.menuCommand(u"SLT-CURR"_s);
+                return position;
+            }
+        }
+        return -1LL;
+    };
+    const long long before = markUnpaidFrom(0);
+    w.menuCommand(u"SLT-ALL-JF"_s);
+    ASSERT_TRUE(w.list().requeryingApart());
+    markUnpaidFrom(before + 1);
+    while (w.list().requeryingApart())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(w.markedRows(), 2 + 2);
     menu(w, u"CANCEL-ALL"_s);
     menu(w, u"SLT-ALL-JF"_s);
     EXPECT_EQ(w.markedRows(), 2);

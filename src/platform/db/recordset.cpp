@@ -492,18 +492,18 @@ long long Recordset::keysetFence() const
 class Recordset::Rereading {
 public:
     Rereading(KeysetApart::Arrived arrived, const ConnectionCore& core, KeysetQuery query,
-              std::vector<BookmarkSet> carry, std::function<void(const Reread&)> done)
+              std::function<std::vector<BookmarkSet>()> carry, std::function<void(const Reread&)> done)
         : carry(std::move(carry)), done(std::move(done)),
           apart(core.readerOpener(), std::move(query), std::move(arrived))
     {
     }
 
-    std::vector<BookmarkSet> carry;
+    std::function<std::vector<BookmarkSet>()> carry;
     std::function<void(const Reread&)> done;
     KeysetApart apart;
 };
 
-bool Recordset::requeryApart(const QStringList& findings, std::vector<BookmarkSet> carry,
+bool Recordset::requeryApart(const QStringList& findings, std::function<std::vector<BookmarkSet>()> carry,
                              std::function<void(const Reread&)> done)
 {
     rereading_.reset();
@@ -515,10 +515,7 @@ bool Recordset::requeryApart(const QStringList& findings, std::vector<BookmarkSe
         if (core_->translate(finding, TranslateOptions{writesAllowed(lockType_), true}, through).isError()
             || !snapshot_->namesRowsAs(through))
             return false;
-        std::string keys;
-        for (int k = 0; k < snapshot_->keyCount(); ++k)
-            keys += (k ? ", \"" : "\"") + hiddenKeyName(k) + '"';
-        sqls.push_back("SELECT " + keys + " FROM (" + through.main + ")");
+        sqls.push_back(keysOf(through.main, snapshot_->keyCount()));
     }
     rereading_ = std::make_unique<Rereading>(
         [this] {
@@ -542,7 +539,7 @@ void Recordset::takeReread()
         return;
     }
     // The rows marked before, as the same rows' new bookmarks.
-    for (const BookmarkSet& marks : rereading->carry) {
+    for (const BookmarkSet& marks : rereading->carry ? rereading->carry() : std::vector<BookmarkSet>()) {
         if (keyset->sameAsBefore) {
             told.carried.push_back(marks);
             continue;

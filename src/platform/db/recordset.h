@@ -165,8 +165,9 @@ public:
     // keys, such as the recordset's statement with a further condition); the
     // rows stay as they are meanwhile. Once read the recordset takes the new
     // rows (rowsReset), stands on its row's new place (the first row when it
-    // is gone), and done gets the rows each finding gave and the rows of
-    // carry (bookmarks of the rows before) as the same rows' new bookmarks,
+    // is gone), and done gets the rows each finding gave and the rows carry
+    // gives (bookmarks of the rows before, asked when the rows arrive, so
+    // that marks made meanwhile go too) as the same rows' new bookmarks,
     // with the fence of the read. False (done not called) when it cannot be
     // read apart: not a keyset cursor, or another connection would not see
     // what this one sees. A requery, a close or another reading apart cancels it.
@@ -176,7 +177,7 @@ public:
         std::vector<BookmarkSet> carried;
         long long fence = -1;
     };
-    bool requeryApart(const QStringList& findings, std::vector<BookmarkSet> carry,
+    bool requeryApart(const QStringList& findings, std::function<std::vector<BookmarkSet>()> carry,
                       std::function<void(const Reread&)> done);
     bool requeryingApart() const { return rereading_ != nullptr; }
     // A second cursor over the same rows, on the first row; nullptr when closed.

@@ -258,6 +258,53 @@ TEST_P(EngineParity, ARecordsetReadsTheRowsAndFieldsTheReaderDoes)
     EXPECT_EQ(rows.recordCount(), 3);
 }
 
+// A table read by page, by its key: the list is the keys of one read; a row
+// another connection changes shows as it is when fetched, a row it deletes as
+// Null, a row it adds only after a requery; writes state the row as read.
+TEST_P(EngineParity, APagedListKeepsItsRowsWhileAnotherConnectionWrites)
+{
+    run("CREATE TABLE h (code VARCHAR(10) PRIMARY KEY, name VARCHAR(20))");
+    PreparedStatement insert;
+    ASSERT_OK(conn.prepare(u"INSERT INTO h (code, name) VALUES (?, ?)"_s, insert));
+    ASSERT_OK(conn.beginTrans());
+    constexpr int Rows = 1000;
+    for (int i = 1; i <= Rows; ++i) {
+        ASSERT_OK(insert.bind(0, text::Value(u"H%1"_s.arg(i, 4, 10, QLatin1Char('0')))));
+        ASSERT_OK(insert.bind(1, text::Value(u"住户%1"_s.arg(i))));
+        ASSERT_OK(insert.execute());
+    }
+    ASSERT_OK(conn.commitTrans());
+    Connection other(handedOn());
+    ASSERT_OK(open(other));
+
+    Recordset list;
+    ASSERT_OK(list.open(u"h"_s, conn, CursorType::Keyset, LockType::Optimistic));
+    ASSERT_EQ(list.recordCount(), Rows);
+    EXPECT_EQ(list.value(u"name"_s).toText(), u"住户1"_s);
+    ASSERT_OK(other.execute(u"UPDATE h SET name = '新' WHERE code IN ('H0001', 'H0800')"_s));
+    ASSERT_OK(other.execute(u"DELETE FROM h WHERE code = 'H0801'"_s));
+    ASSERT_OK(other.execute(u"INSERT INTO h (code) VALUES ('H0000')"_s));
+    const int name = list.fieldIndex(u"name"_s);
+    EXPECT_EQ(list.valueAt(0, name).toText(), u"住户1"_s) << "a fetched row shows what it showed";
+    EXPECT_EQ(list.valueAt(799, name).toText(), u"新"_s) << "a row fetched later shows it as it is";
+    EXPECT_TRUE(list.valueAt(800, name).isNull()) << "a deleted row reads as Null";
+    EXPECT_EQ(list.recordCount(), Rows) << "the keys stay as read";
+
+    ASSERT_OK(list.move(500));
+    ASSERT_OK(list.setValue(u"name"_s, text::Value(u"改名"_s)));
+    ASSERT_OK(list.update());
+    ASSERT_OK(list.moveFirst());
+    ASSERT_OK(list.setValue(u"name"_s, text::Value(u"我"_s)));
+    EXPECT_EQ(list.update().category, ErrorCategory::RowChanged) << "another connection changed it after the fetch";
+    list.cancelUpdate();
+
+    ASSERT_OK(list.requery());
+    EXPECT_EQ(list.recordCount(), Rows) << "one row gone, one added";
+    ASSERT_OK(list.find(u"code = 'H0000'"_s));
+    EXPECT_FALSE(list.eof());
+    EXPECT_EQ(rowsOf(other, u"SELECT name FROM h WHERE code = 'H0501'"_s), "改名");
+}
+
 // Four workstations take numbers from one counter row, each number in a write
 // that states the counter as read: every number is taken once, none is lost.
 TEST_P(EngineParity, FourWorkstationsTakingNumbersGetEachOnceAndNoneLost)

@@ -184,11 +184,15 @@ TEST_F(KeysetCountApart, AListReadWhileAnotherWorkstationWritesShowsEachRowOnce)
     });
     std::vector<std::unique_ptr<Recordset>> lists;
     for (int i = 0; i < 8; ++i) {
+        const int before = written;
         auto rs = std::make_unique<Recordset>();
         ASSERT_OK(rs->open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
         ASSERT_TRUE(rs->countRecordsApart());
         EXPECT_TRUE(arrives(*rs));
         lists.push_back(std::move(rs));
+        // However slow the machine, the other workstation writes between one list's read and the next.
+        while (written < before + 2 && !failed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const int writtenWhileRead = written;
     for (auto& rs : lists) {

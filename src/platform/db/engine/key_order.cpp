@@ -21,11 +21,30 @@ std::string keyOrderBy(const KeyOrder& order, int keyCount)
 
 std::string orderedKeys(const KeyOrder& order, int keyCount, long long limit)
 {
+    return keysOf(order.sql, keyCount) + keyOrderBy(order, keyCount)
+        + (limit >= 0 ? " LIMIT " + std::to_string(limit) : std::string());
+}
+
+std::string derivedRows(const std::string& select)
+{
+    return "(" + select + ") AS wy_rows";
+}
+
+std::string keysOf(const std::string& select, int keyCount)
+{
     std::string keys;
     for (int k = 0; k < keyCount; ++k)
         keys += (k ? ", \"" : "\"") + hiddenKeyName(k) + '"';
-    return "SELECT " + keys + " FROM (" + order.sql + ")" + keyOrderBy(order, keyCount)
-        + (limit >= 0 ? " LIMIT " + std::to_string(limit) : std::string());
+    return "SELECT " + keys + " FROM " + derivedRows(select);
+}
+
+std::string keysEqualParameters(int keyCount, std::size_t firstParameter)
+{
+    std::string condition;
+    for (int k = 0; k < keyCount; ++k)
+        condition += std::string(k ? " AND \"" : "\"") + hiddenKeyName(k) + "\" IS NOT DISTINCT FROM ?"
+            + std::to_string(firstParameter + k);
+    return condition;
 }
 
 } // namespace wy::db

@@ -32,4 +32,15 @@ std::string keyOrderBy(const KeyOrder& order, int keyCount);
 // The keys in the list's order, at most limit of them (every one when limit is negative).
 std::string orderedKeys(const KeyOrder& order, int keyCount, long long limit = -1);
 
+// A SELECT as the table of a statement around it; both engines take the
+// name (PostgreSQL asks for one).
+std::string derivedRows(const std::string& select);
+
+// "SELECT <the hidden keys> FROM <the SELECT's rows>".
+std::string keysOf(const std::string& select, int keyCount);
+
+// The condition that the hidden keys equal the parameters numbered from
+// firstParameter on, Null equal to Null.
+std::string keysEqualParameters(int keyCount, std::size_t firstParameter);
+
 } // namespace wy::db

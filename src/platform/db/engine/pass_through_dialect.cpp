@@ -94,12 +94,48 @@ bool isRowidTable(sqlite3* db, const std::string& name)
         == SQLITE_OK;
 }
 
+// The primary key columns of a server table, in the key's order; none for a
+// table without one, or a view.
+std::vector<std::string> serverPrimaryKey(EngineConnection& engine, const std::string& name)
+{
+    std::vector<std::string> columns;
+    StatementHandle query;
+    if (engine
+            .prepare("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                     "AND a.attnum = ANY (i.indkey) WHERE i.indisprimary AND i.indrelid = to_regclass(?) "
+                     "ORDER BY array_position(i.indkey::int2[], a.attnum)",
+                     query)
+            .isError())
+        return columns;
+    const std::string quoted = dialect::quoteName(name);
+    query->bind(1, RawCell{RawCell::Kind::Text, false, 0, 0, quoted.data(), static_cast<int>(quoted.size())});
+    while (query->step() == EngineStatement::Step::Row) {
+        const RawCell column = query->cell(0);
+        columns.emplace_back(column.bytes, column.size);
+    }
+    return columns;
+}
+
+// A bare table read with its keys as hidden columns: by them its rows are
+// paged and written.
+void readWithKeys(const std::string& name, const std::vector<std::string>& keys, TranslatedStatement& out)
+{
+    std::string hidden;
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        hidden += (k ? ", " : "") + dialect::quoteName(keys[k]) + " AS " + dialect::quoteName(hiddenKeyName(int(k)));
+    out.main = "SELECT *, " + hidden + " FROM " + dialect::quoteName(name);
+    out.updateTarget = UpdateTarget{name, keys, static_cast<int>(keys.size())};
+    out.keyColumns = static_cast<int>(keys.size());
+    out.keyOrder = KeyOrder{"SELECT " + hidden + " FROM " + dialect::quoteName(name), {}};
+}
+
 class PassThroughDialect final : public SqlDialect {
 public:
     // The text order is registered here too: indexes of an account set are
     // built with it, and a write to their tables needs it.
     DbError attach(EngineConnection& engine) override
     {
+        engine_ = engine.kind();
         if (engine.kind() == EngineKind::Sqlite)
             dialect::registerTextCollation(sqliteHandleOf(engine));
         return {};
@@ -111,18 +147,15 @@ public:
         out = TranslatedStatement{};
         std::string name;
         if (bareName(accessSql, name)) {
-            if (options.updatable && engine.kind() == EngineKind::Sqlite
-                && isRowidTable(sqliteHandleOf(engine), name)) {
-                out.main =
-                    "SELECT *, rowid AS " + dialect::quoteName(hiddenKeyName(0)) + " FROM " + dialect::quoteName(name);
-                out.updateTarget = UpdateTarget{name, {"rowid"}, 1};
-                out.keyColumns = 1;
-                out.keyOrder = KeyOrder{"SELECT rowid AS " + dialect::quoteName(hiddenKeyName(0)) + " FROM "
-                                            + dialect::quoteName(name),
-                                        {}};
-            } else {
+            std::vector<std::string> keys;
+            if (options.updatable && engine.kind() == EngineKind::Postgres)
+                keys = serverPrimaryKey(engine, name);
+            else if (options.updatable && isRowidTable(sqliteHandleOf(engine), name))
+                keys = {"rowid"};
+            if (keys.empty())
                 out.main = "SELECT * FROM " + dialect::quoteName(name);
-            }
+            else
+                readWithKeys(name, keys, out);
             return true;
         }
         out.main = accessSql;
@@ -135,8 +168,11 @@ public:
 
     std::string exactTextCondition(const std::string& quotedColumn) const override
     {
-        return quotedColumn + " = ? COLLATE BINARY";
+        return quotedColumn + " = ? COLLATE " + (engine_ == EngineKind::Sqlite ? "BINARY" : "\"C\"");
     }
+
+private:
+    EngineKind engine_ = EngineKind::Sqlite;
 };
 
 } // namespace

@@ -184,17 +184,11 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     pages->nullRow.assign(static_cast<std::size_t>(columns), 0);
     pages->mainSql = statement.main;
     pages->parameters = parameters;
-    std::string keyList;
-    std::string keyCondition;
-    for (int k = 0; k < keyCount; ++k) {
-        const std::string name = '"' + hiddenKeyName(k) + '"';
-        keyList += (k ? ", " : "") + name;
-        // The keys' parameters are numbered after the statement's own.
-        keyCondition += (k ? " AND " : "") + name + " IS ?" + std::to_string(parameters.size() + k + 1);
-    }
     // SQLite flattens the statement into these: the keys alone are read, and a
-    // row is found through its table's key.
-    pages->rowByKeySql = "SELECT * FROM (" + statement.main + ") WHERE " + keyCondition;
+    // row is found through its table's key. The keys' parameters are numbered
+    // after the statement's own.
+    pages->rowByKeySql = "SELECT * FROM " + derivedRows(statement.main) + " WHERE "
+        + keysEqualParameters(keyCount, parameters.size() + 1);
     // The keys are read in the list's order, the first screens' at open and
     // the rest apart; where the statement does not say how, or the dialect's
     // statement for it does not take the statement's parameters, they are
@@ -205,8 +199,7 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
         byPlace = !core->prepare(statement.keyOrder->sql, keys).isError()
             && !core->bindParameters(*keys, parameters).isError();
     }
-    pages->whole = {byPlace ? orderedKeys(*statement.keyOrder, keyCount)
-                            : "SELECT " + keyList + " FROM (" + statement.main + ")",
+    pages->whole = {byPlace ? orderedKeys(*statement.keyOrder, keyCount) : keysOf(statement.main, keyCount),
                     keyCount,
                     parameters,
                     fence,
@@ -697,13 +690,11 @@ DbError Snapshot::readByKey(const std::vector<RowId>& rows, const TranslatedStat
 {
     const Pages& p = *pages_;
     const bool narrow = narrowed && namesRowsAs(*narrowed);
-    std::string keyCondition;
-    for (int k = 0; k < p.keyCount; ++k)
-        keyCondition +=
-            (k ? " AND \"" : "\"") + hiddenKeyName(k) + "\" IS ?" + std::to_string(p.parameters.size() + k + 1);
     StatementHandle byKey;
-    if (DbError error = p.core->prepare(
-            narrow ? "SELECT * FROM (" + narrowed->main + ") WHERE " + keyCondition : p.rowByKeySql, byKey);
+    if (DbError error = p.core->prepare(narrow ? "SELECT * FROM " + derivedRows(narrowed->main) + " WHERE "
+                                                + keysEqualParameters(p.keyCount, p.parameters.size() + 1)
+                                               : p.rowByKeySql,
+                                        byKey);
         error.isError())
         return error;
     EngineStatement& st = *byKey;

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -255,7 +256,7 @@ public:
     DbError prepare(const std::string& sql, StatementHandle& out) override
     {
         out.reset();
-        auto statement = std::make_unique<PostgresStatement>(session_, postgresParameters(sql));
+        auto statement = std::make_unique<PostgresStatement>(session_, postgresStatement(sql));
         if (DbError error = statement->prepare(); error.isError())
             return error;
         out = std::move(statement);
@@ -343,7 +344,7 @@ DbError openPostgres(const QString& connectionString, bool readOnly, std::unique
     return {};
 }
 
-std::string postgresParameters(const std::string& sql)
+std::string postgresStatement(const std::string& sql)
 {
     std::string out;
     out.reserve(sql.size() + 8);
@@ -365,6 +366,18 @@ std::string postgresParameters(const std::string& sql)
             const std::size_t stop = end == std::string::npos ? sql.size() : end + 2;
             out.append(sql, i, stop - i);
             i = stop - 1;
+        } else if (c == '['
+                   && (out.empty() || std::string_view(" \t\r\n,(.=<>").find(out.back()) != std::string_view::npos)) {
+            // An Access name in brackets, "]]" standing for "]": a quoted name.
+            out += '"';
+            std::size_t at = i + 1;
+            for (; at < sql.size() && !(sql[at] == ']' && (at + 1 >= sql.size() || sql[at + 1] != ']')); ++at) {
+                if (sql[at] == ']')
+                    ++at;
+                out += sql[at] == '"' ? std::string("\"\"") : std::string(1, sql[at]);
+            }
+            out += '"';
+            i = at;
         } else if (c == '?') {
             std::size_t digits = i + 1;
             while (digits < sql.size() && std::isdigit(static_cast<unsigned char>(sql[digits])))

@@ -6,7 +6,8 @@
 //   so a write transaction sees every write committed before it and none
 //   during it, as under BEGIN IMMEDIATE. The wait for it ends after the busy
 //   timeout in the layer's "locked" error.
-// - Statements are prepared once on the server; "?" marks become "$n".
+// - Statements are prepared once on the server; "?" marks become "$n" and
+//   bracketed names quoted names.
 // - A schema change is announced to every connection of the database by
 //   NOTIFY; a statement whose result shape changed under it is prepared again.
 // - A running statement is stopped by a cancel request, when interrupt() is
@@ -23,8 +24,10 @@ namespace wy::db {
 // setting or libpq's password file, never from the program).
 DbError openPostgres(const QString& connectionString, bool readOnly, std::unique_ptr<EngineConnection>& out);
 
-// "?" and "?n" parameter marks as PostgreSQL's "$n", outside quoted texts,
-// quoted names and comments.
-std::string postgresParameters(const std::string& sql);
+// A statement in PostgreSQL's words: "?" and "?n" parameter marks as "$n",
+// and names in brackets, which the layer's own statements use, as quoted
+// names; quoted texts, quoted names and comments stay as they are. A bracket
+// right after a name or ")" is PostgreSQL's own (an array subscript).
+std::string postgresStatement(const std::string& sql);
 
 } // namespace wy::db
