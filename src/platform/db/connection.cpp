@@ -134,7 +134,7 @@ DbError Connection::openHandle(const QString& path, int flags, const QString& da
                                             : errorFromSqlite(db, rc, LockMet::Reading);
     }
     if (!(flags & SQLITE_OPEN_MEMORY))
-        offerReaders(path);
+        offerReaders([path](Connection& reader) { return reader.openFile(path); });
     dataSource_ = dataSource;
     if (!(flags & (SQLITE_OPEN_MEMORY | SQLITE_OPEN_READONLY))) {
         if (DbError error = useRollbackJournal(path); error.isError()) {
@@ -164,7 +164,7 @@ DbError Connection::openServer(const QString& serverConnection)
         return error;
     if (DbError error = adopt(std::move(engine)); error.isError())
         return error;
-    offerServerReaders(serverConnection);
+    offerReaders([serverConnection](Connection& reader) { return reader.openServer(serverConnection); });
     dataSource_ = withoutPassword(serverConnection);
     return {};
 }
@@ -332,40 +332,24 @@ void Connection::setBusyTimeout(int milliseconds)
     if (isOpen()) {
         core_->setBusyTimeout(milliseconds, stoppableWaits_);
         if (core_->readerOpener() && core_->engine().kind() == EngineKind::Sqlite)
-            offerReaders(dataSource_);
+            offerReaders([path = dataSource_](Connection& reader) { return reader.openFile(path); });
     }
 }
 
-void Connection::offerServerReaders(const QString& serverConnection)
+void Connection::offerReaders(std::function<DbError(Connection&)> openReader)
 {
-    core_->setReaderOpener(
-        [serverConnection, options = options_](std::function<bool()> stop, std::shared_ptr<ConnectionCore>& reader) {
-            ConnectionOptions reading = options;
-            reading.readOnly = true;
-            Connection connection(reading);
-            connection.setInterruptCheck(std::move(stop));
-            connection.stoppableWaits_ = true;
-            if (DbError error = connection.openServer(serverConnection); error.isError())
-                return error;
-            reader = std::move(connection.core_);
-            return DbError{};
-        });
-}
-
-void Connection::offerReaders(const QString& path)
-{
-    core_->setReaderOpener(
-        [path, options = options_](std::function<bool()> stop, std::shared_ptr<ConnectionCore>& reader) {
-            ConnectionOptions reading = options;
-            reading.readOnly = true;
-            Connection connection(reading);
-            connection.setInterruptCheck(std::move(stop));
-            connection.stoppableWaits_ = true;
-            if (DbError error = connection.openFile(path); error.isError())
-                return error;
-            reader = std::move(connection.core_);
-            return DbError{};
-        });
+    core_->setReaderOpener([openReader = std::move(openReader),
+                            options = options_](std::function<bool()> stop, std::shared_ptr<ConnectionCore>& reader) {
+        ConnectionOptions reading = options;
+        reading.readOnly = true;
+        Connection connection(reading);
+        connection.setInterruptCheck(std::move(stop));
+        connection.stoppableWaits_ = true;
+        if (DbError error = openReader(connection); error.isError())
+            return error;
+        reader = std::move(connection.core_);
+        return DbError{};
+    });
 }
 
 } // namespace wy::db

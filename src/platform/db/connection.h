@@ -116,8 +116,7 @@ private:
     DbError openHandle(const QString& path, int flags, const QString& dataSource);
     DbError useRollbackJournal(const QString& path);
     // Lets work on other threads open readers of the database as this connection opens it.
-    void offerReaders(const QString& path);
-    void offerServerReaders(const QString& serverConnection);
+    void offerReaders(std::function<DbError(Connection&)> openReader);
     DbError adopt(std::unique_ptr<EngineConnection> engine);
 
     ConnectionOptions options_;
