@@ -38,12 +38,12 @@ std::string keysOf(const std::string& select, int keyCount)
     return "SELECT " + keys + " FROM " + derivedRows(select);
 }
 
-std::string keysEqualParameters(int keyCount, std::size_t firstParameter)
+std::string keysEqualParameters(int keyCount, std::size_t firstParameter, bool mayBeNull)
 {
     std::string condition;
     for (int k = 0; k < keyCount; ++k)
-        condition += std::string(k ? " AND \"" : "\"") + hiddenKeyName(k) + "\" IS NOT DISTINCT FROM ?"
-            + std::to_string(firstParameter + k);
+        condition += std::string(k ? " AND \"" : "\"") + hiddenKeyName(k)
+            + (mayBeNull ? "\" IS NOT DISTINCT FROM ?" : "\" = ?") + std::to_string(firstParameter + k);
     return condition;
 }
 

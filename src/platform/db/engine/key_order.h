@@ -40,7 +40,7 @@ std::string derivedRows(const std::string& select);
 std::string keysOf(const std::string& select, int keyCount);
 
 // The condition that the hidden keys equal the parameters numbered from
-// firstParameter on, Null equal to Null.
-std::string keysEqualParameters(int keyCount, std::size_t firstParameter);
+// firstParameter on; Null equal to Null where a key may be Null.
+std::string keysEqualParameters(int keyCount, std::size_t firstParameter, bool mayBeNull);
 
 } // namespace wy::db

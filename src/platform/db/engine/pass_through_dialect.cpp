@@ -126,6 +126,7 @@ void readWithKeys(const std::string& name, const std::vector<std::string>& keys,
     out.main = "SELECT *, " + hidden + " FROM " + dialect::quoteName(name);
     out.updateTarget = UpdateTarget{name, keys, static_cast<int>(keys.size())};
     out.keyColumns = static_cast<int>(keys.size());
+    out.keysMayBeNull = false; // a rowid or a primary key
     out.keyOrder = KeyOrder{"SELECT " + hidden + " FROM " + dialect::quoteName(name), {}};
 }
 

@@ -47,6 +47,9 @@ struct TranslatedStatement {
     // each row (the target's keys, or the rowid of each table of a join read by
     // page); 0 when the rows carry no keys.
     int keyColumns = 0;
+    // Whether a key may be Null (a view's outer join): where none can, rows
+    // are found by "=", which a server's index serves.
+    bool keysMayBeNull = true;
     // For a SELECT read by page: its keys and the values it sorts by, with the
     // same parameters as main, whose ORDER BY ends with the keys as this one
     // does (key_order.h); nullopt: the keys are read in one go.

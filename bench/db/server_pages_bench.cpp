@@ -1,0 +1,174 @@
+// Paging a list of a table on the PostgreSQL server (WY_TEST_PG) as the
+// operator pages it: the table opened by name through the layer, read by
+// page through its primary key, every value of 25 rows read a page down at
+// a time, at pages spread over the whole list. The hand-written side does
+// the same work through libpq: every key read in the list's order, then each
+// row of a page by its key through one prepared statement, in blocks of 64
+// rows as the layer fetches them (so that scrolling on needs no fetch), each
+// value of the rows shown taken in the form the program shows. Both sides sum
+// every value shown into a checksum (a mismatch fails). The sides take turns;
+// the ratio is the median of the pairs' ratios with its spread, and the
+// layer's page down is given as its median and slowest. Goal: a page down at
+// 100,000 rows at most 10 ms.
+//
+//   bench_server_pages [rows] [pairs]      (defaults 100,000 rows, 5 pairs)
+#include "generator/child_measure.h"
+#include "generator/exit_on_error.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/text/local_time_zone.h"
+#include "support/server_database.h"
+
+#include <QDateTime>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace wy;
+
+namespace {
+
+constexpr int PageRows = 25;
+constexpr int FetchRows = 64; // the layer's block of rows fetched by key
+constexpr int Pages = 200;
+
+struct Result {
+    double seconds = 0;
+    std::vector<double> pageSeconds;
+    std::uint64_t checksum = 0;
+};
+
+void mix(std::uint64_t& sum, const QString& text)
+{
+    for (const QChar c : text)
+        sum = (sum ^ c.unicode()) * 1099511628211ULL;
+    sum = (sum ^ 0x1f) * 1099511628211ULL;
+}
+
+// The first position of each page read.
+std::vector<long long> pageStarts(long long rows)
+{
+    std::vector<long long> starts;
+    for (int page = 0; page < Pages; ++page)
+        starts.push_back(std::min(rows - PageRows, rows * page / Pages));
+    return starts;
+}
+
+Result pageInLayer(const QString& server)
+{
+    Result result;
+    result.checksum = 14695981039346656037ULL;
+    db::Connection conn(db::ConnectionOptions{&db::makePassThroughDialect});
+    bench::exitOnError(conn.openServer(server), u"open"_s);
+    const bench::Stopwatch clock;
+    db::Recordset list;
+    bench::exitOnError(list.open(u"h"_s, conn, db::CursorType::Keyset, db::LockType::Optimistic), u"list"_s);
+    const long long rows = list.recordCount();
+    const int fields = list.fieldCount();
+    for (const long long start : pageStarts(rows)) {
+        const bench::Stopwatch page;
+        for (long long position = start; position < start + PageRows; ++position)
+            for (int field = 0; field < fields; ++field)
+                mix(result.checksum, list.valueAt(position, field).toText());
+        result.pageSeconds.push_back(page.wallSeconds());
+    }
+    result.seconds = clock.wallSeconds();
+    return result;
+}
+
+Result pageByHand(const QString& server)
+{
+    Result result;
+    result.checksum = 14695981039346656037ULL;
+    PGconn* connection = PQconnectdb(server.toUtf8().constData());
+    PQclear(PQexec(connection, "SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3"));
+    const bench::Stopwatch clock;
+    PGresult* keys = PQexec(connection, "SELECT code FROM h ORDER BY code");
+    PQclear(PQprepare(connection, "row", "SELECT * FROM h WHERE code = $1", 1, nullptr));
+    const long long rows = PQntuples(keys);
+    std::vector<PGresult*> fetched(std::size_t(rows), nullptr);
+    for (const long long start : pageStarts(rows)) {
+        const bench::Stopwatch page;
+        for (long long block = start / FetchRows * FetchRows; block < start + PageRows; block += FetchRows)
+            for (long long position = block; position < std::min(rows, block + FetchRows); ++position)
+                if (!fetched[position]) {
+                    const char* key = PQgetvalue(keys, int(position), 0);
+                    fetched[position] = PQexecPrepared(connection, "row", 1, &key, nullptr, nullptr, 0);
+                }
+        for (long long position = start; position < start + PageRows; ++position) {
+            const PGresult* row = fetched[position];
+            mix(result.checksum, QString::fromUtf8(PQgetvalue(row, 0, 0)));
+            mix(result.checksum, QString::fromUtf8(PQgetvalue(row, 0, 1)));
+            mix(result.checksum,
+                text::Value(text::Currency::fromDouble(std::strtod(PQgetvalue(row, 0, 2), nullptr))).toText());
+            mix(result.checksum, text::Value(std::int64_t(std::strtoll(PQgetvalue(row, 0, 3), nullptr, 10))).toText());
+            mix(result.checksum,
+                text::Value(QDateTime::fromString(QString::fromLatin1(PQgetvalue(row, 0, 4)), u"yyyy-MM-dd HH:mm:ss"_s))
+                    .toText());
+        }
+        result.pageSeconds.push_back(page.wallSeconds());
+    }
+    for (PGresult* row : fetched)
+        PQclear(row);
+    result.seconds = clock.wallSeconds();
+    PQclear(keys);
+    PQfinish(connection);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    text::pinLocalTimeZone();
+    const int rows = std::max(PageRows * 2, argc > 1 ? std::atoi(argv[1]) : 100000);
+    const int runs = std::max(5, argc > 2 ? std::atoi(argv[2]) : 5);
+    const test::ServerDatabase server(qEnvironmentVariable("WY_TEST_PG"), u"wy_bench"_s);
+    bench::exitOnFailure(server.failure(), u"the server database (WY_TEST_PG, scripts/pg_test_server.sh)"_s);
+    {
+        db::Connection conn(db::ConnectionOptions{&db::makePassThroughDialect});
+        bench::exitOnError(conn.openServer(server.connectionString()), u"open"_s);
+        bench::exitOnError(conn.execute(u"CREATE TABLE h (code VARCHAR(10) PRIMARY KEY, name VARCHAR(40), "
+                                        "amount NUMERIC(19,4), area INTEGER, moved TIMESTAMP)"_s),
+                           u"table"_s);
+        bench::exitOnError(conn.execute(u"INSERT INTO h SELECT 'H' || lpad(g::text, 7, '0'), '住户' || g, "
+                                        "(g % 100000) / 4.0, g % 17, TIMESTAMP '2024-01-01' + g * INTERVAL '1 hour' "
+                                        "FROM generate_series(1, %1) g"_s.arg(rows)),
+                           u"rows"_s);
+        bench::exitOnError(conn.execute(u"ANALYZE h"_s), u"analyze"_s);
+    }
+    std::vector<Result> layer, hand;
+    for (int run = 0; run < runs; ++run) {
+        const auto layerRun = [&] { layer.push_back(pageInLayer(server.connectionString())); };
+        const auto handRun = [&] { hand.push_back(pageByHand(server.connectionString())); };
+        if (run % 2 == 0)
+            layerRun(), handRun();
+        else
+            handRun(), layerRun();
+    }
+    std::vector<double> pages;
+    for (const Result& r : layer)
+        pages.insert(pages.end(), r.pageSeconds.begin(), r.pageSeconds.end());
+    const bench::PairRatios ratio = bench::pairRatios(layer, hand);
+    std::printf("%d rows on the server, %d pages of %d rows a pass, %d passes a side\n", rows, Pages, PageRows, runs);
+    std::printf("  the list through the layer    %8.3f s a pass, page down median %.2f ms, slowest %.2f ms\n",
+                bench::median(layer).seconds, bench::medianOf(pages) * 1000,
+                *std::max_element(pages.begin(), pages.end()) * 1000);
+    std::printf("  the same by hand (libpq)      %8.3f s a pass\n", bench::median(hand).seconds);
+    std::printf("ratio %.2fx (%.2f-%.2f), median of %d pairs; goal: page down <= 10 ms\n", ratio.median, ratio.lowest,
+                ratio.highest, ratio.pairs);
+    bool same = true;
+    for (const Result& r : layer)
+        same = same && r.checksum == hand.front().checksum;
+    for (const Result& r : hand)
+        same = same && r.checksum == hand.front().checksum;
+    if (!same)
+        std::printf("CHECKSUM MISMATCH\n");
+    return same ? 0 : 1;
+}
