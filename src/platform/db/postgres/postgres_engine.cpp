@@ -147,7 +147,7 @@ public:
 private:
     LockMet lockMet() const { return onlyReads() ? LockMet::Reading : LockMet::Updating; }
 
-    PgResult send()
+    bool sendPrepared()
     {
         std::vector<const char*> values(values_.size());
         std::vector<int> lengths(values_.size());
@@ -157,11 +157,41 @@ private:
             lengths[i] = static_cast<int>(values_[i].size());
             formats[i] = binary_[i] ? 1 : 0;
         }
-        PGconn* connection = session_->connection();
-        if (!PQsendQueryPrepared(connection, name_.c_str(), static_cast<int>(values.size()), values.data(),
-                                 lengths.data(), formats.data(), 0))
-            return PgResult(PQmakeEmptyPGresult(connection, PGRES_FATAL_ERROR));
+        return PQsendQueryPrepared(session_->connection(), name_.c_str(), static_cast<int>(values.size()),
+                                   values.data(), lengths.data(), formats.data(), 0);
+    }
+
+    PgResult send()
+    {
+        if (!sendPrepared())
+            return PgResult(PQmakeEmptyPGresult(session_->connection(), PGRES_FATAL_ERROR));
         return session_->finish();
+    }
+
+    // Inside a transaction: the statement in a savepoint of its own, the
+    // three sent in one round trip. A failed statement leaves the savepoint
+    // standing (the RELEASE after it is skipped) for the caller to undo.
+    PgResult sendInSavepoint(bool& standing)
+    {
+        standing = false;
+        PGconn* connection = session_->connection();
+        if (!PQenterPipelineMode(connection))
+            return PgResult(PQmakeEmptyPGresult(connection, PGRES_FATAL_ERROR));
+        const bool sent =
+            PQsendQueryParams(connection, "SAVEPOINT wy_statement", 0, nullptr, nullptr, nullptr, nullptr, 0)
+            && sendPrepared()
+            && PQsendQueryParams(connection, "RELEASE wy_statement", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQpipelineSync(connection);
+        PgResult begun = session_->finish();
+        PgResult result = session_->finish();
+        PgResult release = session_->finish();
+        session_->finish(); // the sync
+        PQexitPipelineMode(connection);
+        standing = succeeded(begun.get()) && !succeeded(release.get());
+        if (!sent || !succeeded(begun.get()))
+            return begun && !succeeded(begun.get()) ? std::move(begun)
+                                                    : PgResult(PQmakeEmptyPGresult(connection, PGRES_FATAL_ERROR));
+        return result;
     }
 
     // Runs the statement as SQLite would: a write outside a transaction
@@ -181,27 +211,28 @@ private:
         if (ownWrite) {
             if (failure_ = session_->beginWrite(); failure_.isError())
                 return false;
-        } else if (guarded) {
-            if (failure_ = session_->run("SAVEPOINT wy_statement"); failure_.isError())
-                return false;
         }
-        result_ = send();
-        if (!succeeded(result_.get()) && sqlStateOf(result_.get()) == PlanShapeChanged && guarded) {
-            session_->run("ROLLBACK TO SAVEPOINT wy_statement");
-            result_ = reprepareAndSend();
-        } else if (!succeeded(result_.get()) && sqlStateOf(result_.get()) == PlanShapeChanged && !ownWrite) {
-            result_ = reprepareAndSend();
+        bool standing = false; // a savepoint of this statement not released
+        const auto undo = [&] {
+            if (standing)
+                session_->run("ROLLBACK TO SAVEPOINT wy_statement; RELEASE wy_statement");
+            standing = false;
+        };
+        result_ = guarded ? sendInSavepoint(standing) : send();
+        if (!succeeded(result_.get()) && sqlStateOf(result_.get()) == PlanShapeChanged && !ownWrite) {
+            undo();
+            result_ = reprepareAndSend(guarded, standing);
         }
-        const bool ok = succeeded(result_.get());
-        if (!ok)
+        const bool ok = succeeded(result_.get()) && !standing;
+        if (!succeeded(result_.get()))
             failure_ = errorFromPostgres(result_.get(), session_->connection(), lockMet());
+        else if (!ok)
+            failure_ = DbError::make(ErrorCategory::Other, u"The statement's savepoint could not be released."_s);
         else
             session_->changes = std::atoll(PQcmdTuples(result_.get()));
         if (ok && isSchemaWord(word_))
             failure_ = session_->announceSchemaChange();
-        if (guarded)
-            session_->run(ok && !failure_.isError() ? "RELEASE wy_statement"
-                                                    : "ROLLBACK TO SAVEPOINT wy_statement; RELEASE wy_statement");
+        undo();
         if (ownWrite) {
             const DbError ended = session_->endTransaction(ok && !failure_.isError());
             if (!failure_.isError())
@@ -212,7 +243,7 @@ private:
         return !failure_.isError();
     }
 
-    PgResult reprepareAndSend()
+    PgResult reprepareAndSend(bool inSavepoint, bool& standing)
     {
         session_->run("DEALLOCATE " + name_);
         const std::vector<std::string> values = values_;
@@ -222,7 +253,7 @@ private:
         values_ = values;
         bound_ = bound;
         binary_ = binary;
-        return send();
+        return inSavepoint ? sendInSavepoint(standing) : send();
     }
 
     std::shared_ptr<PostgresSession> session_;
