@@ -190,6 +190,9 @@ TEST_P(EngineParity, ErrorsHaveTheLayersCategories)
         }
         EXPECT_EQ(error.category, category) << sql << ": " << error.description.toStdString();
     }
+    ForwardReader missing;
+    EXPECT_EQ(missing.open(u"SELECT * FROM missing"_s, conn).description, u"找不到输入表或查询“missing”。"_s)
+        << "the operator reads the same words on both engines";
 }
 
 TEST_P(EngineParity, AWriterWaitsForTheOtherUpToTheBusyTimeoutThenFailsLocked)

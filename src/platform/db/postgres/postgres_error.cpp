@@ -12,6 +12,14 @@ QString field(const PGresult* result, int code)
     return text ? QString::fromUtf8(text) : QString();
 }
 
+// The name the server's message quotes ("relation \"t\" does not exist").
+QString quotedName(const QString& message)
+{
+    const qsizetype open = message.indexOf(u'"');
+    const qsizetype close = message.indexOf(u'"', open + 1);
+    return open >= 0 && close > open ? message.mid(open + 1, close - open - 1) : message;
+}
+
 // What a failure the server reports in its own words means to the operator.
 QString classText(const QString& state)
 {
@@ -58,17 +66,25 @@ DbError errorFromPostgres(const PGresult* result, const PGconn* connection, Lock
                              u"The changes you requested to the table were not successful because "
                              "they would create duplicate values in the index or primary key."_s);
     }
-    if (state == u"42P01"_s)
+    if (state == u"42P01"_s) {
         return DbError::make(ErrorCategory::ObjectMissing,
-                             u"Cannot find the input table or query (%1)."_s.arg(message));
+                             u"Cannot find the input table or query '%1'."_s.arg(quotedName(message)));
+    }
     if (state == u"42703"_s)
         return DbError::make(ErrorCategory::Parameter, u"No value given for one or more required parameters."_s);
-    if (state == u"42883"_s)
-        return DbError::make(ErrorCategory::Syntax, u"Undefined function in expression (%1)."_s.arg(message));
+    if (state == u"42883"_s) {
+        return DbError::make(ErrorCategory::Syntax,
+                             u"Undefined function '%1' in expression."_s.arg(quotedName(message).section(u'(', 0, 0)));
+    }
     if (state == u"54001"_s)
         return DbError::make(ErrorCategory::Syntax, u"Syntax error in SQL statement: expression nested too deeply."_s);
     if (state.startsWith(u"42"_s) && state != u"42501"_s && state != u"42804"_s)
         return DbError::make(ErrorCategory::Syntax, u"Syntax error in SQL statement (%1)."_s.arg(message));
+    // The dialect's functions raise VB's own words; they stand as raised.
+    if (state == u"22P02"_s && message == u"Type mismatch"_s)
+        return DbError::make(ErrorCategory::Type, message);
+    if (state == u"22023"_s || state == u"22004"_s)
+        return DbError::make(ErrorCategory::Function, message);
     if (state == u"42804"_s || state == u"22P02"_s || state == u"22007"_s || state == u"22008"_s)
         return DbError::make(ErrorCategory::Type, u"Data type mismatch in criteria expression."_s);
     if (state == u"22012"_s)
