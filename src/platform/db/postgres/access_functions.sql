@@ -14,7 +14,9 @@
 -- VB passes a Double to a Long.
 --
 -- VB's run-time errors keep the texts the SQLite functions raise, with the
--- standard SQLSTATE of their kind.
+-- standard SQLSTATE of their kind. The GBK functions catch PostgreSQL's
+-- conversion error, a subtransaction, and so are PARALLEL UNSAFE, as is
+-- everything that calls them.
 
 -- ---- errors ----
 
@@ -342,7 +344,7 @@ END $$;
 -- VB Asc: the signed 16-bit GBK code of the first character, 63 ("?") for a
 -- character outside GBK.
 CREATE OR REPLACE FUNCTION acc_gbk_code(c text) RETURNS int
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL UNSAFE AS $$
 DECLARE
     bytes bytea;
 BEGIN
@@ -363,14 +365,16 @@ END $$;
 -- VB Chr: 0 … 255 one byte, -32768 … -1 and 32768 … 65535 a double-byte GBK
 -- code; Null when the code names no character.
 CREATE OR REPLACE FUNCTION acc_gbk_char(code bigint) RETURNS text
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL UNSAFE AS $$
 DECLARE
     unsigned bigint := code & 65535;
 BEGIN
     IF code < -32768 OR code > 65535 OR code = 0 THEN
         RETURN NULL;
     END IF;
-    IF code BETWEEN 0 AND 255 THEN
+    IF code = 128 THEN
+        RETURN '€'; -- code page 936's one single byte beyond ASCII, which PostgreSQL encodes but does not decode
+    ELSIF code BETWEEN 0 AND 255 THEN
         RETURN convert_from(set_byte('\x00'::bytea, 0, code::int), 'GBK');
     END IF;
     IF unsigned >> 8 NOT BETWEEN 129 AND 254 THEN
@@ -388,7 +392,7 @@ END $$;
 -- 0x3F and three bytes of the code point, which no other character's bytes
 -- begin with.
 CREATE OR REPLACE FUNCTION acc_text_key(t text) RETURNS bytea
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL UNSAFE AS $$
 DECLARE
     folded text := translate(t, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz');
     key bytea := '';
@@ -492,7 +496,7 @@ BEGIN
 END $$;
 
 CREATE OR REPLACE FUNCTION acc_asc(v anycompatible) RETURNS bigint
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+LANGUAGE plpgsql IMMUTABLE PARALLEL UNSAFE AS $$
 DECLARE
     t text := acc_text_arg(v);
 BEGIN
@@ -503,7 +507,7 @@ BEGIN
 END $$;
 
 CREATE OR REPLACE FUNCTION acc_chr(code double precision) RETURNS text
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+LANGUAGE plpgsql IMMUTABLE PARALLEL UNSAFE AS $$
 DECLARE
     n bigint := acc_whole_of(code);
     c text;
@@ -639,7 +643,7 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT repeat(' ', acc_built_length(a
 
 -- String(n, c): c is a text (its first character) or a character code.
 CREATE OR REPLACE FUNCTION acc_string(count double precision, c anycompatible) RETURNS text
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+LANGUAGE plpgsql IMMUTABLE PARALLEL UNSAFE AS $$
 DECLARE
     n bigint;
     one text;
@@ -660,16 +664,16 @@ BEGIN
 END $$;
 
 CREATE OR REPLACE FUNCTION acc_strcomp_of(x text, y text, by_text boolean) RETURNS bigint
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE STRICT PARALLEL UNSAFE AS $$
     SELECT CASE WHEN a < b THEN -1 WHEN a > b THEN 1 ELSE 0 END::bigint
     FROM (SELECT CASE WHEN by_text THEN acc_text_key(x) ELSE convert_to(x, 'UTF8') END AS a,
                  CASE WHEN by_text THEN acc_text_key(y) ELSE convert_to(y, 'UTF8') END AS b) keys
 $$;
 
 CREATE OR REPLACE FUNCTION acc_strcomp(x anycompatible, y anyelement) RETURNS bigint
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT acc_strcomp_of(acc_text_of(x), acc_text_of(y), true) $$;
+LANGUAGE sql IMMUTABLE PARALLEL UNSAFE AS $$ SELECT acc_strcomp_of(acc_text_of(x), acc_text_of(y), true) $$;
 CREATE OR REPLACE FUNCTION acc_strcomp(x anycompatible, y anyelement, mode double precision) RETURNS bigint
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+LANGUAGE plpgsql IMMUTABLE PARALLEL UNSAFE AS $$
 DECLARE
     by_text boolean := acc_text_mode(mode);
 BEGIN
@@ -1697,20 +1701,18 @@ LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
     base double precision := acc_number_of(a);
     exponent double precision := acc_number_of(b);
-    result double precision;
 BEGIN
     IF (base < 0 AND exponent <> trunc(exponent)) OR (base = 0 AND exponent < 0) THEN
         PERFORM acc_raise('call');
     END IF;
-    BEGIN
-        result := power(base, exponent);
-    EXCEPTION WHEN numeric_value_out_of_range THEN
+    -- Out of a Double's range PostgreSQL raises its own errors: beyond it is
+    -- "Overflow", below it zero.
+    IF base <> 0 AND exponent * ln(abs(base)) > 709.78 THEN
         PERFORM acc_raise('overflow');
-    END;
-    IF result IN ('Infinity', '-Infinity') THEN
-        PERFORM acc_raise('overflow');
+    ELSIF base <> 0 AND exponent * ln(abs(base)) < -745 THEN
+        RETURN 0;
     END IF;
-    RETURN result;
+    RETURN power(base, exponent);
 END $$;
 
 -- VB's logical operators on numbers work bit by bit. With one operand Null
@@ -1935,13 +1937,13 @@ CREATE OR REPLACE AGGREGATE acc_money_avg(anycompatible) (
 
 -- Min and Max of texts in Jet's text order.
 CREATE OR REPLACE FUNCTION acc_text_smaller(a text, b text) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE STRICT PARALLEL UNSAFE AS $$
     SELECT CASE WHEN acc_text_key(b) < acc_text_key(a) THEN b ELSE a END
 $$;
 CREATE OR REPLACE FUNCTION acc_text_larger(a text, b text) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE STRICT PARALLEL UNSAFE AS $$
     SELECT CASE WHEN acc_text_key(b) > acc_text_key(a) THEN b ELSE a END
 $$;
 
-CREATE OR REPLACE AGGREGATE acc_text_min(text) (SFUNC = acc_text_smaller, STYPE = text, PARALLEL = SAFE);
-CREATE OR REPLACE AGGREGATE acc_text_max(text) (SFUNC = acc_text_larger, STYPE = text, PARALLEL = SAFE);
+CREATE OR REPLACE AGGREGATE acc_text_min(text) (SFUNC = acc_text_smaller, STYPE = text);
+CREATE OR REPLACE AGGREGATE acc_text_max(text) (SFUNC = acc_text_larger, STYPE = text);
