@@ -972,6 +972,9 @@ DECLARE
 BEGIN
     IF pattern = '' OR lower(pattern) = 'general number' THEN
         RETURN acc_decimal_text(value);
+    ELSIF pattern ~ '^0(\.0+)?$' THEN
+        -- The amount patterns of the settings, which every money column shows.
+        RETURN round(value, greatest(length(pattern) - 2, 0))::text;
     END IF;
     sections := acc_pattern_sections(acc_resolved_pattern(pattern));
     IF value < 0 AND array_length(sections, 1) >= 2 AND sections[2] <> '' THEN
@@ -1904,34 +1907,55 @@ $$;
 
 -- Sum and Avg of Currency values exact in ten-thousandths: each value taken
 -- as Jet stores it into Currency (half-even to four decimals); Null when
--- every value was Null; beyond Currency's range "Overflow".
-CREATE OR REPLACE FUNCTION acc_money_step(total numeric[], v anycompatible) RETURNS numeric[]
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN v IS NULL THEN total
-                ELSE ARRAY[coalesce(total[1], 0) + acc_to_currency(v), coalesce(total[2], 0) + 1] END
-$$;
+-- every value was Null; beyond Currency's range "Overflow". A money column's
+-- value (numeric of at most four decimals) is added as it stands.
+CREATE OR REPLACE FUNCTION acc_money_of(v anycompatible) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    IF pg_typeof(v) = 'numeric'::regtype AND scale(v::numeric) <= 4 THEN
+        RETURN v::numeric;
+    END IF;
+    RETURN acc_to_currency(v);
+END $$;
 
-CREATE OR REPLACE FUNCTION acc_money_total(total numeric[]) RETURNS numeric
+CREATE OR REPLACE FUNCTION acc_money_add(total numeric, v anycompatible) RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 BEGIN
-    IF total IS NULL THEN
-        RETURN NULL;
-    ELSIF abs(total[1]) > 922337203685477.5807 THEN
+    IF v IS NULL THEN
+        RETURN total;
+    END IF;
+    RETURN coalesce(total, 0) + acc_money_of(v);
+END $$;
+
+-- The sum and the count of the values that were not Null.
+CREATE OR REPLACE FUNCTION acc_money_count(total numeric[], v anycompatible) RETURNS numeric[]
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+BEGIN
+    IF v IS NULL THEN
+        RETURN total;
+    END IF;
+    RETURN ARRAY[coalesce(total[1], 0) + acc_money_of(v), coalesce(total[2], 0) + 1];
+END $$;
+
+CREATE OR REPLACE FUNCTION acc_money_total(total numeric) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+BEGIN
+    IF abs(total) > 922337203685477.5807 THEN
         PERFORM acc_raise('overflow');
     END IF;
-    RETURN total[1];
+    RETURN total;
 END $$;
 
 -- The mean rounded half-even to a ten-thousandth.
 CREATE OR REPLACE FUNCTION acc_money_mean(total numeric[]) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT acc_round_half_even(acc_money_total(total) / total[2], 4)
+    SELECT acc_round_half_even(acc_money_total(total[1]) / total[2], 4)
 $$;
 
 CREATE OR REPLACE AGGREGATE acc_money_sum(anycompatible) (
-    SFUNC = acc_money_step, STYPE = numeric[], FINALFUNC = acc_money_total, PARALLEL = SAFE);
+    SFUNC = acc_money_add, STYPE = numeric, FINALFUNC = acc_money_total, PARALLEL = SAFE);
 CREATE OR REPLACE AGGREGATE acc_money_avg(anycompatible) (
-    SFUNC = acc_money_step, STYPE = numeric[], FINALFUNC = acc_money_mean, PARALLEL = SAFE);
+    SFUNC = acc_money_count, STYPE = numeric[], FINALFUNC = acc_money_mean, PARALLEL = SAFE);
 
 -- ---- text order ----
 
