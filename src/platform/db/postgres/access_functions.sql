@@ -206,67 +206,78 @@ $$;
 
 -- ---- values as VB converts them ----
 
--- The text of a value (numbers in VB's form, dates in their stored form).
-CREATE OR REPLACE FUNCTION acc_text_of(v anycompatible) RETURNS text
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
-DECLARE
-    t regtype := pg_typeof(v);
-BEGIN
-    IF t IN ('double precision'::regtype, 'real'::regtype, 'numeric'::regtype) THEN
-        RETURN acc_number_text(v::double precision);
-    ELSIF t IN ('timestamp without time zone'::regtype, 'date'::regtype) THEN
-        RETURN acc_date_text(v::timestamp);
-    ELSIF t = 'boolean'::regtype THEN
-        RETURN CASE WHEN v::boolean THEN '-1' ELSE '0' END;
-    END IF;
-    RETURN v::text;
-END $$;
+-- What a value is to VB: 'whole' (smallint, integer, bigint), 'money'
+-- (numeric), 'double' (double precision, real), 'date' (timestamp, date),
+-- 'truth' (boolean), or 'text' (any other type). Each function dispatches on
+-- it; PL/pgSQL plans a branch's casts only when a value of its kind comes.
+CREATE OR REPLACE FUNCTION acc_kind(v anycompatible) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE pg_typeof(v)
+        WHEN 'smallint'::regtype THEN 'whole'
+        WHEN 'integer'::regtype THEN 'whole'
+        WHEN 'bigint'::regtype THEN 'whole'
+        WHEN 'numeric'::regtype THEN 'money'
+        WHEN 'double precision'::regtype THEN 'double'
+        WHEN 'real'::regtype THEN 'double'
+        WHEN 'timestamp without time zone'::regtype THEN 'date'
+        WHEN 'date'::regtype THEN 'date'
+        WHEN 'boolean'::regtype THEN 'truth'
+        ELSE 'text' END
+$$;
 
--- The text of a value; Null is "Invalid use of Null".
-CREATE OR REPLACE FUNCTION acc_text_arg(v anycompatible) RETURNS text
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
-BEGIN
-    IF v IS NULL THEN
-        PERFORM acc_raise('null');
-    END IF;
-    RETURN acc_text_of(v);
-END $$;
+CREATE OR REPLACE FUNCTION acc_is_whole(v anycompatible) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT acc_kind(v) = 'whole' $$;
 
 -- Texts and dates are texts to VB's tests (a date is stored as its text).
 CREATE OR REPLACE FUNCTION acc_is_text(v anycompatible) RETURNS boolean
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT v IS NOT NULL AND pg_typeof(v) NOT IN ('double precision'::regtype, 'real'::regtype, 'numeric'::regtype,
-        'bigint'::regtype, 'integer'::regtype, 'smallint'::regtype, 'boolean'::regtype)
-$$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v IS NOT NULL AND acc_kind(v) IN ('text', 'date') $$;
 
--- A number: a text must read as one ("Type mismatch"), Null is "Invalid use
--- of Null".
-CREATE OR REPLACE FUNCTION acc_number_of(v anycompatible) RETURNS double precision
+-- The value itself; Null is "Invalid use of Null", as VB's C… functions and
+-- the arguments that must be given have it.
+CREATE OR REPLACE FUNCTION acc_refuse_null(v anycompatible) RETURNS anycompatible
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
-DECLARE
-    t regtype := pg_typeof(v);
-    n double precision;
 BEGIN
     IF v IS NULL THEN
         PERFORM acc_raise('null');
-    ELSIF t IN ('double precision'::regtype, 'real'::regtype, 'numeric'::regtype, 'bigint'::regtype,
-                'integer'::regtype, 'smallint'::regtype) THEN
+    END IF;
+    RETURN v;
+END $$;
+
+-- The text of a value (numbers in VB's form, dates in their stored form).
+CREATE OR REPLACE FUNCTION acc_text_of(v anycompatible) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    CASE acc_kind(v)
+    WHEN 'money', 'double' THEN RETURN acc_number_text(v::double precision);
+    WHEN 'date' THEN RETURN acc_date_text(v::timestamp);
+    WHEN 'truth' THEN RETURN CASE WHEN v::boolean THEN '-1' ELSE '0' END;
+    ELSE RETURN v::text;
+    END CASE;
+END $$;
+
+CREATE OR REPLACE FUNCTION acc_text_arg(v anycompatible) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT acc_text_of(acc_refuse_null(v)) $$;
+
+-- A number: a text must read as one, a date is none ("Type mismatch").
+CREATE OR REPLACE FUNCTION acc_number_of(v anycompatible) RETURNS double precision
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    n double precision;
+BEGIN
+    CASE acc_kind(acc_refuse_null(v))
+    WHEN 'whole', 'money', 'double' THEN
         RETURN v::double precision;
-    ELSIF t = 'boolean'::regtype THEN
+    WHEN 'truth' THEN
         RETURN CASE WHEN v::boolean THEN -1 ELSE 0 END;
-    ELSIF t IN ('text'::regtype, 'character varying'::regtype, 'character'::regtype, 'unknown'::regtype) THEN
+    WHEN 'text' THEN
         n := acc_parse_number(v::text);
         IF n IS NOT NULL THEN
             RETURN n;
         END IF;
-    END IF;
+    ELSE
+    END CASE;
     PERFORM acc_raise('type');
 END $$;
-
-CREATE OR REPLACE FUNCTION acc_is_whole(v anycompatible) RETURNS boolean
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT pg_typeof(v) IN ('bigint'::regtype, 'integer'::regtype, 'smallint'::regtype)
-$$;
 
 -- A whole number within low … high, a Double rounded half-even ("Overflow"
 -- outside).
@@ -296,22 +307,20 @@ END $$;
 CREATE OR REPLACE FUNCTION acc_date_arg(v anycompatible) RETURNS timestamp
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
-    t regtype := pg_typeof(v);
     d timestamp;
 BEGIN
-    IF v IS NULL THEN
-        PERFORM acc_raise('null');
-    ELSIF t IN ('timestamp without time zone'::regtype, 'date'::regtype) THEN
+    CASE acc_kind(acc_refuse_null(v))
+    WHEN 'date' THEN
         RETURN v::timestamp;
-    ELSIF t IN ('double precision'::regtype, 'real'::regtype, 'numeric'::regtype, 'bigint'::regtype,
-                'integer'::regtype, 'smallint'::regtype) THEN
+    WHEN 'whole', 'money', 'double' THEN
         RETURN acc_date_of_serial(v::double precision);
-    ELSIF t IN ('text'::regtype, 'character varying'::regtype, 'character'::regtype, 'unknown'::regtype) THEN
+    WHEN 'text' THEN
         d := acc_parse_date(v::text);
         IF d IS NOT NULL THEN
             RETURN d;
         END IF;
-    END IF;
+    ELSE
+    END CASE;
     PERFORM acc_raise('type');
 END $$;
 
@@ -322,8 +331,7 @@ LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     d timestamp := acc_date_arg(v);
 BEGIN
-    IF NOT acc_is_text(v) AND pg_typeof(v) NOT IN ('timestamp without time zone'::regtype, 'date'::regtype)
-       AND (extract(year FROM d) < 100 OR extract(year FROM d) > 9999) THEN
+    IF NOT acc_is_text(v) AND extract(year FROM d) NOT BETWEEN 100 AND 9999 THEN
         PERFORM acc_raise('overflow');
     END IF;
     RETURN d;
@@ -1090,22 +1098,20 @@ END $$;
 CREATE OR REPLACE FUNCTION acc_format_value(v anycompatible, pattern text, first_day int) RETURNS text
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    t regtype := pg_typeof(v);
     s text;
     n double precision;
     d timestamp;
 BEGIN
     IF pattern = '' THEN
         RETURN acc_text_of(v);
-    ELSIF t IN ('numeric'::regtype, 'bigint'::regtype, 'integer'::regtype, 'smallint'::regtype) THEN
-        RETURN acc_format_number(v::numeric, pattern);
-    ELSIF t IN ('double precision'::regtype, 'real'::regtype) THEN
-        RETURN acc_format_number(coalesce(acc_digits(v::double precision), 0), pattern);
-    ELSIF t = 'boolean'::regtype THEN
-        RETURN acc_format_number(CASE WHEN v::boolean THEN -1 ELSE 0 END, pattern);
-    ELSIF t IN ('timestamp without time zone'::regtype, 'date'::regtype) THEN
-        RETURN acc_format_date(v::timestamp, pattern, first_day);
     END IF;
+    CASE acc_kind(v)
+    WHEN 'whole', 'money' THEN RETURN acc_format_number(v::numeric, pattern);
+    WHEN 'double' THEN RETURN acc_format_number(coalesce(acc_digits(v::double precision), 0), pattern);
+    WHEN 'truth' THEN RETURN acc_format_number(CASE WHEN v::boolean THEN -1 ELSE 0 END, pattern);
+    WHEN 'date' THEN RETURN acc_format_date(v::timestamp, pattern, first_day);
+    ELSE
+    END CASE;
     s := v::text;
     n := acc_parse_vb_number(s);
     IF n IS NOT NULL THEN
@@ -1233,7 +1239,7 @@ BEGIN
         PERFORM acc_raise('call');
     ELSIF acc_is_whole(v) THEN
         RETURN v::double precision;
-    ELSIF pg_typeof(v) = 'numeric'::regtype THEN
+    ELSIF acc_kind(v) = 'money' THEN
         RETURN acc_round_half_even(v::numeric, least(places, 15)::int)::double precision;
     END IF;
     RETURN acc_round_double(acc_number_of(v), least(places, 15)::int);
@@ -1296,7 +1302,7 @@ LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     n numeric;
 BEGIN
-    IF pg_typeof(v) IN ('numeric'::regtype, 'bigint'::regtype, 'integer'::regtype, 'smallint'::regtype) THEN
+    IF acc_kind(v) IN ('whole', 'money') THEN
         n := v::numeric;
     ELSE
         n := acc_digits(acc_number_of(v));
@@ -1308,13 +1314,7 @@ BEGIN
 END $$;
 
 CREATE OR REPLACE FUNCTION acc_ccur(v anycompatible) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
-BEGIN
-    IF v IS NULL THEN
-        PERFORM acc_raise('null');
-    END IF;
-    RETURN acc_to_currency(v);
-END $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT acc_to_currency(acc_refuse_null(v)) $$;
 
 -- Yes/No: -1 or 0; the words True/Yes/On and False/No/Off, numbers as
 -- non-zero or zero; anything else is a type mismatch. Null is No.
@@ -1340,19 +1340,12 @@ BEGIN
 END $$;
 
 CREATE OR REPLACE FUNCTION acc_cbool(v anycompatible) RETURNS integer
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
-BEGIN
-    IF v IS NULL THEN
-        PERFORM acc_raise('null');
-    END IF;
-    RETURN acc_to_yes_no(v);
-END $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT acc_to_yes_no(acc_refuse_null(v)) $$;
 
 CREATE OR REPLACE FUNCTION acc_isnumeric(v anycompatible) RETURNS integer
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN v IS NULL THEN 0
-                WHEN NOT acc_is_text(v) THEN -1
-                WHEN pg_typeof(v) IN ('timestamp without time zone'::regtype, 'date'::regtype) THEN 0
+    SELECT CASE WHEN v IS NULL OR acc_kind(v) = 'date' THEN 0
+                WHEN acc_kind(v) <> 'text' THEN -1
                 WHEN acc_parse_number(v::text) IS NOT NULL THEN -1 ELSE 0 END
 $$;
 
@@ -1360,7 +1353,7 @@ $$;
 CREATE OR REPLACE FUNCTION acc_isdate(v anycompatible) RETURNS integer
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN NOT acc_is_text(v) THEN 0
-                WHEN pg_typeof(v) IN ('timestamp without time zone'::regtype, 'date'::regtype) THEN -1
+                WHEN acc_kind(v) = 'date' THEN -1
                 WHEN acc_parse_date(btrim(v::text, E' \t\r\n\f\v')) IS NOT NULL THEN -1 ELSE 0 END
 $$;
 
@@ -1871,13 +1864,13 @@ DECLARE
 BEGIN
     IF v IS NULL THEN
         RETURN NULL;
-    ELSIF acc_is_whole(v) THEN
-        RETURN v::double precision;
-    ELSIF pg_typeof(v) = 'numeric'::regtype THEN
-        RETURN round(v::numeric, decimals)::double precision;
-    ELSIF pg_typeof(v) IN ('double precision'::regtype, 'real'::regtype) THEN
-        RETURN round(coalesce(acc_digits(v::double precision), 0), decimals)::double precision;
     END IF;
+    CASE acc_kind(v)
+    WHEN 'whole' THEN RETURN v::double precision;
+    WHEN 'money' THEN RETURN round(v::numeric, decimals)::double precision;
+    WHEN 'double' THEN RETURN round(coalesce(acc_digits(v::double precision), 0), decimals)::double precision;
+    ELSE
+    END CASE;
     RETURN acc_val_of(acc_format(v, pattern));
 END $$;
 
@@ -1912,7 +1905,7 @@ $$;
 CREATE OR REPLACE FUNCTION acc_money_of(v anycompatible) RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 BEGIN
-    IF pg_typeof(v) = 'numeric'::regtype AND scale(v::numeric) <= 4 THEN
+    IF acc_kind(v) = 'money' AND scale(v::numeric) <= 4 THEN
         RETURN v::numeric;
     END IF;
     RETURN acc_to_currency(v);
