@@ -491,6 +491,30 @@ TEST_F(PostgresFunctions, GiveWhatSqliteGives)
     }
 }
 
+// How the translator writes arguments for PostgreSQL: the value a function
+// works on may be an untyped literal or Null (taken as a text); a second
+// operand must have a type ('x'::text, NULL::text); a whole number may be any
+// number or an untyped literal, a text only through acc_num.
+TEST_F(PostgresFunctions, TakeUntypedLiteralsFirstAndTypedOperandsSecond)
+{
+    struct Call {
+        const char* sql;
+        const char* result;
+    };
+    for (const Call& c : std::vector<Call>{
+             {"acc_len('汉字ab')", "4"},
+             {"acc_len(NULL)", "NULL"},
+             {"acc_instr('abc', 'c'::text)", "3"},
+             {"acc_instr('abc', 'c')", "error: could not determine polymorphic type because input has type unknown"},
+             {"acc_mid('abc', '2', 1::smallint)", "'b'"},
+             {"acc_mid('abc', 2::numeric(19,4))", "'bc'"},
+             {"acc_mid('abc', acc_num('2'::text))", "'bc'"},
+             {"acc_mid('abc', '2'::text)", "error: function acc_mid(unknown, text) does not exist"},
+         }) {
+        EXPECT_EQ(database->value(u"SELECT "_s + QString::fromUtf8(c.sql)), QString::fromUtf8(c.result)) << c.sql;
+    }
+}
+
 // The texts of an office in the order ORDER BY gives: acc_text_key's bytes
 // compare as compareJetText compares the texts, pair by pair, and equal keys
 // are equal texts.
