@@ -1411,35 +1411,20 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT extract(minute FROM acc
 CREATE OR REPLACE FUNCTION acc_second(v anycompatible) RETURNS bigint
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT floor(extract(second FROM acc_date_arg(v)))::bigint $$;
 
--- The first day of the week: 1 Sunday … 7 Saturday; 0 (the system's) and
--- Null count as Sunday.
-CREATE OR REPLACE FUNCTION acc_first_day(day double precision) RETURNS int
+-- The week settings of the date functions: the first day of the week
+-- (1 Sunday … 7 Saturday, highest 7) and the rule of the first week (highest
+-- 3: week 1 holds January 1, is the first with four days of the year, or the
+-- first whole week). 0 (the system's) and Null count as 1.
+CREATE OR REPLACE FUNCTION acc_week_setting(setting double precision, highest int) RETURNS int
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     n bigint;
 BEGIN
-    IF day IS NULL THEN
+    IF setting IS NULL THEN
         RETURN 1;
     END IF;
-    n := acc_whole_of(day);
-    IF n NOT BETWEEN 0 AND 7 THEN
-        PERFORM acc_raise('call');
-    END IF;
-    RETURN greatest(n, 1);
-END $$;
-
--- Week 1 holds January 1 (rule 1), is the first with four days of the year
--- (2), or the first whole week (3); 0 and Null count as 1.
-CREATE OR REPLACE FUNCTION acc_week_rule(rule double precision) RETURNS int
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
-DECLARE
-    n bigint;
-BEGIN
-    IF rule IS NULL THEN
-        RETURN 1;
-    END IF;
-    n := acc_whole_of(rule);
-    IF n NOT BETWEEN 0 AND 3 THEN
+    n := acc_whole_of(setting);
+    IF n NOT BETWEEN 0 AND highest THEN
         PERFORM acc_raise('call');
     END IF;
     RETURN greatest(n, 1);
@@ -1468,7 +1453,7 @@ END $$;
 CREATE OR REPLACE FUNCTION acc_weekday(v anycompatible, first_day double precision DEFAULT NULL) RETURNS bigint
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
-    day int := acc_first_day(first_day);
+    day int := acc_week_setting(first_day, 7);
 BEGIN
     IF v IS NULL THEN
         RETURN NULL;
@@ -1493,8 +1478,8 @@ CREATE OR REPLACE FUNCTION acc_datepart(name text, v anycompatible, first_day do
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     part text := acc_interval_name(name);
-    day int := acc_first_day(first_day);
-    week_rule int := acc_week_rule(rule);
+    day int := acc_week_setting(first_day, 7);
+    week_rule int := acc_week_setting(rule, 3);
     d timestamp;
 BEGIN
     IF v IS NULL THEN
@@ -1556,8 +1541,8 @@ CREATE OR REPLACE FUNCTION acc_datediff(name text, v1 anycompatible, v2 anyeleme
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     part text := acc_interval_name(name);
-    day int := acc_first_day(first_day);
-    week_rule int := acc_week_rule(rule);
+    day int := acc_week_setting(first_day, 7);
+    week_rule int := acc_week_setting(rule, 3);
     a timestamp;
     b timestamp;
     seconds_a double precision;
@@ -1667,30 +1652,23 @@ BEGIN
     RETURN acc_whole_number(acc_number_of(v), -4611686018427387904, 4611686018427387903);
 END $$;
 
--- "\" and Mod: truncating division; the remainder keeps the dividend's sign.
-CREATE OR REPLACE FUNCTION acc_idiv(a anycompatible, b anyelement) RETURNS bigint
+-- The right operand of "\" and Mod: not zero ("Division by zero").
+CREATE OR REPLACE FUNCTION acc_divisor(v anyelement) RETURNS bigint
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    x bigint := acc_whole_operand(a);
-    y bigint := acc_whole_operand(b);
+    n bigint := acc_whole_operand(v);
 BEGIN
-    IF y = 0 THEN
+    IF n = 0 THEN
         PERFORM acc_raise('zero');
     END IF;
-    RETURN x / y;
+    RETURN n;
 END $$;
 
+-- "\" and Mod: truncating division; the remainder keeps the dividend's sign.
+CREATE OR REPLACE FUNCTION acc_idiv(a anycompatible, b anyelement) RETURNS bigint
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT acc_whole_operand(a) / acc_divisor(b) $$;
 CREATE OR REPLACE FUNCTION acc_mod(a anycompatible, b anyelement) RETURNS bigint
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
-DECLARE
-    x bigint := acc_whole_operand(a);
-    y bigint := acc_whole_operand(b);
-BEGIN
-    IF y = 0 THEN
-        PERFORM acc_raise('zero');
-    END IF;
-    RETURN mod(x, y);
-END $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT mod(acc_whole_operand(a), acc_divisor(b)) $$;
 
 CREATE OR REPLACE FUNCTION acc_pow(a anycompatible, b anyelement) RETURNS double precision
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
