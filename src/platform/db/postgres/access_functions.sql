@@ -190,7 +190,8 @@ DECLARE
     days double precision := trunc(serial);
     seconds double precision := abs(serial - trunc(serial)) * 86400;
 BEGIN
-    IF abs(serial) > 3000000 THEN
+    -- Beyond these no timestamp of PostgreSQL (4713 BC on) holds the date.
+    IF serial > 3000000 OR serial < -2400000 THEN
         PERFORM acc_raise('overflow');
     END IF;
     seconds := CASE WHEN seconds - floor(seconds) >= 0.5 THEN ceil(seconds) ELSE floor(seconds) END;
@@ -1270,8 +1271,9 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT acc_digits_in_base(v, 8
 -- ---- conversion functions ----
 
 -- VB's C… functions refuse Null.
+-- A serial outside the years 100 … 9999 is no date ("Overflow"), as VB's.
 CREATE OR REPLACE FUNCTION acc_cdate(v anycompatible) RETURNS timestamp
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT acc_date_arg(v) $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT acc_to_date(acc_refuse_null(v)) $$;
 CREATE OR REPLACE FUNCTION acc_cdbl(v anycompatible) RETURNS double precision
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT acc_number_of(v) $$;
 
