@@ -117,6 +117,10 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
     SELECT coalesce(acc_round_half_even(acc_digits(x), least(greatest(decimals, 0), 15))::double precision, x)
 $$;
 
+-- A whole number written with at least `width` digits, zeros before.
+CREATE OR REPLACE FUNCTION acc_padded(n bigint, width int) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT lpad(n::text, greatest(width, length(n::text)), '0') $$;
+
 -- The standard text of a number: at most fifteen significant digits, no
 -- trailing zeros, "1E+16" / "1.5E-07" when the exponent is 15 or more, or -5
 -- or less.
@@ -134,7 +138,7 @@ BEGIN
         RETURN trim_scale(n)::text;
     END IF;
     mantissa := trim_scale(n * ('1e' || -exponent)::numeric);
-    RETURN mantissa::text || CASE WHEN exponent < 0 THEN 'E-' ELSE 'E+' END || lpad(abs(exponent)::text, 2, '0');
+    RETURN mantissa::text || CASE WHEN exponent < 0 THEN 'E-' ELSE 'E+' END || acc_padded(abs(exponent), 2);
 END $$;
 
 CREATE OR REPLACE FUNCTION acc_number_text(x double precision) RETURNS text
@@ -1051,7 +1055,7 @@ BEGIN
                 out := out || to_char(d, 'YYYY');
                 used := 4;
             ELSIF run >= 2 THEN
-                out := out || lpad((extract(year FROM d)::int % 100)::text, 2, '0');
+                out := out || acc_padded(extract(year FROM d)::int % 100, 2);
                 used := 2;
             ELSE
                 out := out || extract(doy FROM d)::int;
@@ -1071,7 +1075,7 @@ BEGIN
             out := out || CASE WHEN run = 3 THEN '周' ELSE '星期' END || day_names[extract(isodow FROM d)::int];
         ELSIF letter = 'd' THEN
             used := least(run, 2);
-            out := out || lpad(extract(day FROM d)::int::text, used, '0');
+            out := out || acc_padded(extract(day FROM d)::int, used);
         ELSIF letter = 'm' AND run >= 3 THEN
             used := least(run, 4);
             out := out || CASE WHEN used = 3 THEN extract(month FROM d)::int || '月'
@@ -1083,7 +1087,7 @@ BEGIN
                 WHEN 'h' THEN extract(hour FROM d)
                 WHEN 'n' THEN extract(minute FROM d)
                 ELSE floor(extract(second FROM d)) END;
-            out := out || lpad(part::text, used, '0');
+            out := out || acc_padded(part, used);
             hour_token := letter = 'h';
         END IF;
         after_hour := hour_token;
