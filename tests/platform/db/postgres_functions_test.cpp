@@ -30,8 +30,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <libpq-fe.h>
 #include <memory>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -502,6 +504,59 @@ TEST_F(PostgresFunctions, GiveWhatSqliteGives)
         EXPECT_EQ(database->value(u"SELECT "_s + QString::fromUtf8(c.postgres)),
                   QString::fromUtf8(c.pgDiffers ? c.pgExpected : c.expected))
             << "on PostgreSQL: " << c.postgres;
+    }
+}
+
+// Values drawn at random (a fixed seed) through the functions whose rules
+// have the most corners: both engines give the same for every one.
+TEST_F(PostgresFunctions, AgreeOnValuesDrawnAtRandom)
+{
+    std::mt19937 draw(7);
+    const auto pick = [&](std::initializer_list<const char*> list) {
+        return QString::fromUtf8(*(list.begin() + draw() % list.size()));
+    };
+    const auto word = [&](std::initializer_list<const char*> letters) {
+        QString w;
+        for (int n = int(draw() % 6); n > 0; --n)
+            w += pick(letters);
+        return w;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const QString x = QString::number(std::ldexp(double(draw() % 200001) - 100000, int(draw() % 40) - 30), 'e', 16);
+        const QString pattern =
+            pick({"0.00", "#,##0.00", "0.0#", "0%", "#.###", "0.00;(0.00);\"零\"", "0.", "Standard"});
+        const QString number = word({"1", "0", "9", ".", "e", "d", "-", "+", " ", "&", "H", "O", "F", "x"});
+        const QString a = word({"a", "B", "b", "汉", "%", "_", "[", "]", "!", "-", "?", "é", "É"});
+        const QString b = word({"a", "B", "汉", "%", "_", "?", "É"});
+        const QString date = text::dateTimeText(QDateTime(QDate(2000, 1, 1).addDays(int(draw() % 20000)),
+                                                          QTime(0, 0).addSecs(int(draw() % 86400) * int(draw() % 2))));
+        const QString interval = pick({"yyyy", "q", "m", "y", "d", "w", "ww", "h", "n", "s"});
+        const QString datePattern = pick({"yyyy-mm-dd hh:nn:ss", "ddddd dddd ww w q y", "yy/m/d h:m:s", "mmmm mmm d"});
+        const int n = int(draw() % 200) - 100, day = int(draw() % 8), rule = int(draw() % 4);
+        const std::pair<QString, QString> calls[] = {
+            {u"Format(%1, '%2')"_s.arg(x, pattern), u"acc_format(%1::float8, '%2')"_s.arg(x, pattern)},
+            {u"Round(%1, %2)"_s.arg(x).arg(n & 7), u"acc_round(%1::float8, %2)"_s.arg(x).arg(n & 7)},
+            {u"CStr(CCur(%1))"_s.arg(x), u"acc_cstr(acc_ccur(%1::float8))"_s.arg(x)},
+            {u"Val(Format(%1, '0.00'))"_s.arg(x), u"acc_rounded_format(%1::float8, '0.00', 1)"_s.arg(x)},
+            {u"Val('%1')"_s.arg(number), u"acc_val('%1'::text)"_s.arg(number)},
+            {u"IsNumeric('%1')"_s.arg(number), u"acc_isnumeric('%1'::text)"_s.arg(number)},
+            {u"InStr(%3, '%1', '%2')"_s.arg(a, b).arg(day + 1),
+             u"acc_instr(%3, '%1'::text, '%2'::text)"_s.arg(a, b).arg(day + 1)},
+            {u"Replace('%1', '%2', 'Z', 1, -1, 1)"_s.arg(a, b),
+             u"acc_replace('%1'::text, '%2'::text, 'Z', 1, -1, 1)"_s.arg(a, b)},
+            {u"'%1' Like '%2%'"_s.arg(a, b), u"acc_like('%1'::text, '%2%'::text)"_s.arg(a, b)},
+            {u"StrComp('%1', '%2')"_s.arg(a, b), u"acc_strcomp('%1'::text, '%2'::text)"_s.arg(a, b)},
+            {u"DateAdd('%1', %2, #%3#)"_s.arg(interval).arg(n).arg(date),
+             u"acc_dateadd('%1', %2, '%3'::timestamp)"_s.arg(interval).arg(n).arg(date)},
+            {u"DateDiff('%1', #2024-03-15 10:30#, #%2#, %3)"_s.arg(interval, date).arg(day),
+             u"acc_datediff('%1', '2024-03-15 10:30'::timestamp, '%2'::timestamp, %3)"_s.arg(interval, date).arg(day)},
+            {u"DatePart('%1', #%2#, %3, %4)"_s.arg(interval, date).arg(day).arg(rule),
+             u"acc_datepart('%1', '%2'::timestamp, %3, %4)"_s.arg(interval, date).arg(day).arg(rule)},
+            {u"Format(#%1#, '%2', %3)"_s.arg(date, datePattern).arg(day),
+             u"acc_format('%1'::timestamp, '%2', %3)"_s.arg(date, datePattern).arg(day)},
+        };
+        for (const auto& [access, postgres] : calls)
+            ASSERT_EQ(accessValue(sqlite, access), database->value(u"SELECT "_s + postgres)) << access.toStdString();
     }
 }
 
