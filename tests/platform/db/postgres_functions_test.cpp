@@ -12,8 +12,8 @@
 //                         as (a timestamp on PostgreSQL)
 //   a truth value         -1 or 0 (PostgreSQL's boolean predicates)
 //   an error              error: <message>
-// The server: WY_TEST_PG, a libpq connection string; without it the tests
-// fail.
+// The server: the test server's database of the suite (PgTestDatabase);
+// without the server the tests fail.
 #include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect/text_collation.h"
@@ -23,8 +23,8 @@
 #include "platform/text/dates.h"
 #include "platform/text/decimal_digits.h"
 #include "platform/text/numbers.h"
+#include "support/pg_test_database.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -51,39 +51,16 @@ struct PgResultDeleter {
 };
 using PgResult = std::unique_ptr<PGresult, PgResultDeleter>;
 
-// "database … does not exist, skipping" and its kin.
-void ignoreNotice(void*, const char*)
-{
-}
-
-// A database of its own on the test server, with the functions installed;
-// dropped at the end.
+// The test server's database of the suite, with the functions installed.
 class FunctionsDatabase {
 public:
     FunctionsDatabase()
     {
-        server_ = qEnvironmentVariable("WY_TEST_PG");
-        if (server_.isEmpty()) {
-            error_ = u"WY_TEST_PG names no PostgreSQL server"_s;
+        if (database_.connectionString().isEmpty()) {
+            error_ = u"no database on the test server"_s;
             return;
         }
-        name_ = u"wy_functions_%1"_s.arg(QCoreApplication::applicationPid());
-        PGconn* admin = PQconnectdb(server_.toUtf8().constData());
-        PQsetNoticeProcessor(admin, ignoreNotice, nullptr);
-        if (PQstatus(admin) == CONNECTION_OK) {
-            PQclear(PQexec(admin, ("DROP DATABASE IF EXISTS " + name_.toUtf8()).constData()));
-            PgResult made(PQexec(
-                admin, ("CREATE DATABASE " + name_.toUtf8() + " ENCODING 'UTF8' TEMPLATE template0").constData()));
-            if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
-                error_ = QString::fromUtf8(PQerrorMessage(admin));
-        } else {
-            error_ = QString::fromUtf8(PQerrorMessage(admin));
-        }
-        PQfinish(admin);
-        if (!error_.isEmpty())
-            return;
-        // The last dbname of a connection string wins.
-        conn_ = PQconnectdb((server_ + u" dbname="_s + name_).toUtf8().constData());
+        conn_ = PQconnectdb(database_.connectionString().toUtf8().constData());
         if (PQstatus(conn_) != CONNECTION_OK) {
             error_ = QString::fromUtf8(PQerrorMessage(conn_));
             return;
@@ -94,12 +71,7 @@ public:
     ~FunctionsDatabase()
     {
         if (conn_)
-            PQfinish(conn_);
-        if (name_.isEmpty() || server_.isEmpty())
-            return;
-        PGconn* admin = PQconnectdb(server_.toUtf8().constData());
-        PQclear(PQexec(admin, ("DROP DATABASE IF EXISTS " + name_.toUtf8()).constData()));
-        PQfinish(admin);
+            PQfinish(conn_); // before the database is dropped
     }
     FunctionsDatabase(const FunctionsDatabase&) = delete;
     FunctionsDatabase& operator=(const FunctionsDatabase&) = delete;
@@ -159,8 +131,7 @@ private:
         }
     }
 
-    QString server_;
-    QString name_;
+    test::PgTestDatabase database_;
     QString error_;
     PGconn* conn_ = nullptr;
 };
