@@ -25,7 +25,7 @@ LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 BEGIN
     CASE kind
     WHEN 'type' THEN
-        RAISE EXCEPTION USING MESSAGE = 'Data type mismatch in criteria expression.', ERRCODE = '22018';
+        RAISE EXCEPTION USING MESSAGE = 'Data type mismatch in criteria expression.', ERRCODE = '22P02';
     WHEN 'call' THEN
         RAISE EXCEPTION USING MESSAGE = 'Invalid procedure call or argument', ERRCODE = '22023';
     WHEN 'null' THEN
