@@ -22,10 +22,11 @@ void refuseNull(const Arguments& a)
         raise(raised::InvalidNull);
 }
 
+// A serial outside the years 100 … 9999 is no date ("Overflow"), as VB's.
 Value cdate(const Arguments& a)
 {
     refuseNull(a);
-    return QString(wy::text::dateTimeText(a.date(0)));
+    return QString(wy::text::dateTimeText(toDate(a.raw(0))));
 }
 
 Value cdbl(const Arguments& a)

@@ -25,6 +25,11 @@ std::vector<StepRow> functionRows()
            "'10', '177777', '37777677777', '177777', NULL"},
           {"SELECT Hex(2147483648)", "error: function: Overflow"},
           {"SELECT Oct('x')", "error: type"}}},
+        // VB's dates run from the year 100 to 9999.
+        {"CDateTakesTheYears100To9999",
+         {{"SELECT CDate(-657434), CDate(2958465.5)", "'0100-01-01', '9999-12-31 12:00:00'"},
+          {"SELECT CDate(2958466)", "error: function: Overflow"},
+          {"SELECT CDate(-657435)", "error: function: Overflow"}}},
         // An operator's expression cannot build texts or patterns that would
         // hold the program for minutes.
         {"BuiltTextsAndPatternsAreBounded",
