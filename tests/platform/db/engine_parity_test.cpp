@@ -334,6 +334,21 @@ TEST_P(EngineParity, FourWorkstationsTakingNumbersGetEachOnceAndNoneLost)
               std::to_string(all) + "|" + std::to_string(all) + "|1|" + std::to_string(all) + "|4");
 }
 
+// The password of a server connection is the caller's setting: the
+// connection names its database without it.
+TEST(ServerConnection, NeverGivesBackItsPassword)
+{
+    test::PgTestDatabase server;
+    ASSERT_FALSE(server.connectionString().isEmpty());
+    for (const QString& password : {u"password=s3cret"_s, u"password = 's3 cr\\'et'"_s}) {
+        Connection conn(handedOn());
+        ASSERT_OK(conn.openServer(server.connectionString() + u" "_s + password));
+        EXPECT_FALSE(conn.dataSource().contains(u"s3"_s)) << conn.dataSource().toStdString();
+        EXPECT_FALSE(conn.connectionString().contains(u"s3"_s));
+        EXPECT_TRUE(conn.dataSource().contains(server.name()));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEngines, EngineParity, testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 } // namespace
