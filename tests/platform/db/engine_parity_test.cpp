@@ -125,6 +125,40 @@ TEST_P(EngineParity, ValuesComeBackInTheirKinds)
     EXPECT_EQ(reader.integer(1), -42);
 }
 
+// A statement prepared once runs again and again with other values, and a
+// reader runs its statement again holding nothing between the runs.
+TEST_P(EngineParity, StatementsRunAgainWithOtherValues)
+{
+    run("CREATE TABLE t (id INTEGER PRIMARY KEY, amount INTEGER)");
+    PreparedStatement insert;
+    ASSERT_OK(conn.prepare(u"INSERT INTO t VALUES (?, ?)"_s, insert));
+    EXPECT_EQ(insert.parameterCount(), 2);
+    EXPECT_FALSE(insert.onlyReads());
+    for (int id = 1; id <= 5; ++id) {
+        ASSERT_OK(insert.bind(0, text::Value(id)));
+        ASSERT_OK(insert.bind(1, text::Value(id * 10)));
+        ASSERT_OK(insert.execute());
+    }
+    insert.clearBindings();
+    ASSERT_OK(insert.bind(0, text::Value(6)));
+    ASSERT_OK(insert.execute()); // a cleared value is Null
+    EXPECT_EQ(rowsOf(conn, u"SELECT count(*), sum(amount), count(amount) FROM t"_s), "6|150|5");
+
+    ForwardReader reader;
+    ASSERT_OK(reader.open(u"SELECT amount FROM t WHERE id >= ? ORDER BY id"_s, conn, {text::Value(4)}));
+    std::string seen;
+    for (const int from : {4, 2, 6}) {
+        if (from != 4)
+            ASSERT_OK(reader.rerun({text::Value(from)}));
+        while (reader.next())
+            seen += reader.isNull(0) ? "N " : std::to_string(reader.integer(0)) + " ";
+        seen += "| ";
+        // Nothing is held between the runs: a write goes through at once.
+        ASSERT_OK(conn.execute(u"UPDATE t SET amount = amount + 1 WHERE id = 5"_s));
+    }
+    EXPECT_EQ(seen, "40 50 N | 20 30 40 51 N | N | ");
+}
+
 TEST_P(EngineParity, CountsAndExpectedStateWhereClauses)
 {
     run("CREATE TABLE t (id INTEGER PRIMARY KEY, amount INTEGER)");
