@@ -2,6 +2,7 @@
 // One stored value as SQLite hands it over, the unit a recordset's rows are
 // kept, compared and written back in.
 #include <cstdint>
+#include <string_view>
 
 namespace wy::db {
 
@@ -14,5 +15,15 @@ struct RawCell {
     const char* bytes = nullptr; // Text (UTF-8) and Blob; valid while the row is unchanged
     int size = 0;
 };
+
+// A text cell pointing at the text, which must outlive it.
+inline RawCell textCell(std::string_view utf8)
+{
+    RawCell cell;
+    cell.kind = RawCell::Kind::Text;
+    cell.bytes = utf8.data();
+    cell.size = static_cast<int>(utf8.size());
+    return cell;
+}
 
 } // namespace wy::db

@@ -11,4 +11,22 @@ DbError asReadError(DbError error)
     return error;
 }
 
+DbError columnTexts(EngineConnection& engine, const std::string& sql, const std::vector<std::string>& parameters,
+                    int column, std::vector<std::string>& out)
+{
+    out.clear();
+    StatementHandle statement;
+    if (DbError error = engine.prepare(sql, statement); error.isError())
+        return error;
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        if (DbError error = statement->bind(static_cast<int>(i) + 1, textCell(parameters[i])); error.isError())
+            return error;
+    EngineStatement::Step step;
+    while ((step = statement->step()) == EngineStatement::Step::Row) {
+        const RawCell text = statement->cell(column);
+        out.emplace_back(text.bytes ? text.bytes : "", static_cast<std::size_t>(text.size));
+    }
+    return step == EngineStatement::Step::Done ? DbError{} : statement->failure();
+}
+
 } // namespace wy::db

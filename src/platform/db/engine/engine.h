@@ -68,6 +68,13 @@ public:
 
 using StatementHandle = std::unique_ptr<EngineStatement>;
 
+class EngineConnection;
+
+// The texts of one column of every row a statement gives, its parameters
+// the texts given (the engines' own questions of their catalogues).
+DbError columnTexts(EngineConnection& engine, const std::string& sql, const std::vector<std::string>& parameters,
+                    int column, std::vector<std::string>& out);
+
 class EngineConnection {
 public:
     virtual ~EngineConnection() = default;
@@ -89,6 +96,9 @@ public:
 
     // The names of a table's (or view's) columns in their order.
     virtual DbError tableColumns(const std::string& table, std::vector<std::string>& names) = 0;
+    // The columns that name each row of a table: SQLite's rowid, a server
+    // table's primary key; none for a view or a table without such a key.
+    virtual DbError rowKey(const std::string& table, std::vector<std::string>& columns) = 0;
 
     // The statements run until the end see the database as it was at its
     // start, and none of them waits for a writer in between; inside this

@@ -73,49 +73,6 @@ bool startsWithWord(const std::string& text, const char* upperWord)
     return i >= text.size() || !isNameCharacter(static_cast<unsigned char>(text[i]));
 }
 
-// Whether name is a table with a rowid. Reads the schema table, which also
-// brings SQLite's view of the schema up to date after another connection
-// changed it.
-bool isRowidTable(sqlite3* db, const std::string& name)
-{
-    static const char* const query =
-        "SELECT type FROM sqlite_temp_schema WHERE name = ?1 COLLATE NOCASE AND type IN ('table', 'view') "
-        "UNION ALL SELECT type FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE AND type IN ('table', 'view')";
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, query, -1, &statement, nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_bind_text(statement, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-    const bool table = sqlite3_step(statement) == SQLITE_ROW
-        && std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "table";
-    sqlite3_finalize(statement);
-    return table
-        && sqlite3_table_column_metadata(db, nullptr, name.c_str(), "rowid", nullptr, nullptr, nullptr, nullptr,
-                                         nullptr)
-        == SQLITE_OK;
-}
-
-// The primary key columns of a server table, in the key's order; none for a
-// table without one, or a view.
-std::vector<std::string> serverPrimaryKey(EngineConnection& engine, const std::string& name)
-{
-    std::vector<std::string> columns;
-    StatementHandle query;
-    if (engine
-            .prepare("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
-                     "AND a.attnum = ANY (i.indkey) WHERE i.indisprimary AND i.indrelid = to_regclass(?) "
-                     "ORDER BY array_position(i.indkey::int2[], a.attnum)",
-                     query)
-            .isError())
-        return columns;
-    const std::string quoted = dialect::quoteName(name);
-    query->bind(1, RawCell{RawCell::Kind::Text, false, 0, 0, quoted.data(), static_cast<int>(quoted.size())});
-    while (query->step() == EngineStatement::Step::Row) {
-        const RawCell column = query->cell(0);
-        columns.emplace_back(column.bytes, column.size);
-    }
-    return columns;
-}
-
 // A bare table read with its keys as hidden columns: by them its rows are
 // paged and written.
 void readWithKeys(const std::string& name, const std::vector<std::string>& keys, TranslatedStatement& out)
@@ -149,10 +106,8 @@ public:
         std::string name;
         if (bareName(accessSql, name)) {
             std::vector<std::string> keys;
-            if (options.updatable && engine.kind() == EngineKind::Postgres)
-                keys = serverPrimaryKey(engine, name);
-            else if (options.updatable && isRowidTable(sqliteHandleOf(engine), name))
-                keys = {"rowid"};
+            if (options.updatable)
+                engine.rowKey(name, keys); // none found: read, not written
             if (keys.empty())
                 out.main = "SELECT * FROM " + dialect::quoteName(name);
             else

@@ -43,10 +43,10 @@ struct Snapshot::Pages {
     KeysetQuery whole;              // reads the whole keyset
     std::shared_ptr<Keyset> keyset; // the list's keys; only the first rows' while the whole read is pending
     bool pending = false;
-    long long shownFence = -1; // the fence of the read the rows were first shown from
-    Keyset added;              // the keys of rows added here, numbered from the keyset's size on
-    std::string rowByKeySql;   // the statement narrowed to one row by its keys
-    bool keysMayBeNull = true;
+    long long shownFence = -1;          // the fence of the read the rows were first shown from
+    Keyset added;                       // the keys of rows added here, numbered from the keyset's size on
+    std::string keyCondition;           // the keys equal to the parameters after the statement's own
+    std::string rowByKeySql;            // the statement narrowed to one row by its keys
     StatementHandle rowByKey;           // prepared at the first fetch, reset after every row
     std::unique_ptr<KeysetApart> apart; // the whole read running apart, for the cursor apartFor
     const void* apartFor = nullptr;
@@ -184,13 +184,12 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     pages->keyCount = keyCount;
     pages->nullRow.assign(static_cast<std::size_t>(columns), 0);
     pages->mainSql = statement.main;
-    pages->keysMayBeNull = statement.keysMayBeNull;
     pages->parameters = parameters;
     // SQLite flattens the statement into these: the keys alone are read, and a
     // row is found through its table's key. The keys' parameters are numbered
     // after the statement's own.
-    pages->rowByKeySql = "SELECT * FROM " + derivedRows(statement.main) + " WHERE "
-        + keysEqualParameters(keyCount, parameters.size() + 1, statement.keysMayBeNull);
+    pages->keyCondition = keysEqualParameters(keyCount, parameters.size() + 1, statement.keysMayBeNull);
+    pages->rowByKeySql = "SELECT * FROM " + derivedRows(statement.main) + " WHERE " + pages->keyCondition;
     // The keys are read in the list's order, the first screens' at open and
     // the rest apart; where the statement does not say how, or the dialect's
     // statement for it does not take the statement's parameters, they are
@@ -254,8 +253,8 @@ std::shared_ptr<Snapshot> Snapshot::ofKeyset(const Snapshot& like, std::unique_p
     pages->parameters = from.parameters;
     pages->keyCount = from.keyCount;
     pages->whole = from.whole;
+    pages->keyCondition = from.keyCondition;
     pages->rowByKeySql = from.rowByKeySql;
-    pages->keysMayBeNull = from.keysMayBeNull;
     pages->nullRow = from.nullRow;
     pages->keyset = std::move(keyset);
     pages->shownFence = pages->keyset->fence;
@@ -694,11 +693,9 @@ DbError Snapshot::readByKey(const std::vector<RowId>& rows, const TranslatedStat
     const Pages& p = *pages_;
     const bool narrow = narrowed && namesRowsAs(*narrowed);
     StatementHandle byKey;
-    if (DbError error =
-            p.core->prepare(narrow ? "SELECT * FROM " + derivedRows(narrowed->main) + " WHERE "
-                                    + keysEqualParameters(p.keyCount, p.parameters.size() + 1, p.keysMayBeNull)
-                                   : p.rowByKeySql,
-                            byKey);
+    if (DbError error = p.core->prepare(
+            narrow ? "SELECT * FROM " + derivedRows(narrowed->main) + " WHERE " + p.keyCondition : p.rowByKeySql,
+            byKey);
         error.isError())
         return error;
     EngineStatement& st = *byKey;

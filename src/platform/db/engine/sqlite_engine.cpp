@@ -1,5 +1,6 @@
 #include "platform/db/engine/sqlite_engine.h"
 
+#include "platform/db/dialect/sql_text.h"
 #include "platform/db/engine/sqlite_error.h"
 
 #include <sqlite3.h>
@@ -187,17 +188,27 @@ std::optional<std::int64_t> SqliteEngine::lastInsertedRowKey()
 
 DbError SqliteEngine::tableColumns(const std::string& table, std::vector<std::string>& names)
 {
-    names.clear();
-    std::string quoted;
-    for (const char c : table)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    StatementHandle columns;
-    if (DbError error = prepare("PRAGMA table_info(\"" + quoted + "\")", columns); error.isError())
+    return columnTexts(*this, "PRAGMA table_info(" + dialect::quoteName(table) + ")", {}, 1, names);
+}
+
+// Reading the schema table also brings SQLite's view of the schema up to date
+// after another connection changed it.
+DbError SqliteEngine::rowKey(const std::string& table, std::vector<std::string>& columns)
+{
+    columns.clear();
+    std::vector<std::string> types;
+    if (DbError error = columnTexts(*this,
+                                    "SELECT type FROM sqlite_temp_schema WHERE name = ?1 COLLATE NOCASE "
+                                    "AND type IN ('table', 'view') UNION ALL SELECT type FROM sqlite_schema "
+                                    "WHERE name = ?1 COLLATE NOCASE AND type IN ('table', 'view')",
+                                    {table}, 0, types);
+        error.isError())
         return error;
-    while (columns->step() == EngineStatement::Step::Row) {
-        const RawCell name = columns->cell(1);
-        names.emplace_back(name.bytes, name.size);
-    }
+    if (!types.empty() && types.front() == "table"
+        && sqlite3_table_column_metadata(db_, nullptr, table.c_str(), "rowid", nullptr, nullptr, nullptr, nullptr,
+                                         nullptr)
+            == SQLITE_OK)
+        columns = {"rowid"};
     return {};
 }
 

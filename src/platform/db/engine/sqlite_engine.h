@@ -29,6 +29,7 @@ public:
     long long changes() override;
     std::optional<std::int64_t> lastInsertedRowKey() override;
     DbError tableColumns(const std::string& table, std::vector<std::string>& names) override;
+    DbError rowKey(const std::string& table, std::vector<std::string>& columns) override;
     DbError beginOneMomentRead() override;
     void endOneMomentRead() override;
     DbError beginWrite() override;

@@ -1,5 +1,6 @@
 #include "platform/db/postgres/postgres_engine.h"
 
+#include "platform/db/dialect/sql_text.h"
 #include "platform/db/postgres/postgres_error.h"
 #include "platform/db/postgres/postgres_session.h"
 #include "platform/db/postgres/postgres_values.h"
@@ -300,23 +301,19 @@ public:
 
     DbError tableColumns(const std::string& table, std::vector<std::string>& names) override
     {
-        names.clear();
-        StatementHandle columns;
-        if (DbError error = prepare("SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass(?)"
-                                    " AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
-                                    columns);
-            error.isError())
-            return error;
-        std::string quoted = "\"";
-        for (const char c : table)
-            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        quoted += '"';
-        columns->bind(1, RawCell{RawCell::Kind::Text, false, 0, 0, quoted.data(), static_cast<int>(quoted.size())});
-        while (columns->step() == EngineStatement::Step::Row) {
-            const RawCell name = columns->cell(0);
-            names.emplace_back(name.bytes, name.size);
-        }
-        return columns->failure();
+        return columnTexts(*this,
+                           "SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass(?)"
+                           " AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+                           {dialect::quoteName(table)}, 0, names);
+    }
+
+    DbError rowKey(const std::string& table, std::vector<std::string>& columns) override
+    {
+        return columnTexts(*this,
+                           "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                           "AND a.attnum = ANY (i.indkey) WHERE i.indisprimary AND i.indrelid = to_regclass(?) "
+                           "ORDER BY array_position(i.indkey::int2[], a.attnum)",
+                           {dialect::quoteName(table)}, 0, columns);
     }
 
     // Outside a transaction the reads share one snapshot; inside the write
