@@ -47,6 +47,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -834,17 +835,18 @@ bool FrmJFMan::markAll(const QString& key)
         paid ? u"正在进行选择全部缴费记录，请等候....."_s : u"正在进行选择全部未缴费记录，请等候....."_s, this, 11);
     const QString condition = paid ? u"缴纳否='Y'"_s : u"(缴纳否<>'Y' OR 缴纳否 Is Null)"_s;
     // The marks carried are those standing when the rows arrive.
-    const auto carry = [this] {
-        carriedCeilings_.clear();
+    auto ceilings = std::make_shared<std::vector<long long>>(); // of the groups carried
+    const auto carry = [this, ceilings] {
+        ceilings->clear();
         std::vector<db::BookmarkSet> rows;
         for (const PaymentMarks::Group& group : marks_.groups()) {
-            carriedCeilings_.push_back(group.ceiling);
+            ceilings->push_back(group.ceiling);
             rows.push_back(group.rows);
         }
         return rows;
     };
     if (list_.requeryApart({listQuery(scope_, QString(), condition, {u"用户编号"_s})}, carry,
-                           [this](const db::Recordset::Reread& reread) { takeMarking(reread); }))
+                           [this, ceilings](const db::Recordset::Reread& reread) { takeMarking(reread, *ceilings); }))
         return false; // the end steps follow the marks
     // Read at once where it cannot be read apart.
     std::vector<db::Bookmark> found;
@@ -856,13 +858,13 @@ bool FrmJFMan::markAll(const QString& key)
     return true;
 }
 
-void FrmJFMan::takeMarking(const db::Recordset::Reread& reread)
+void FrmJFMan::takeMarking(const db::Recordset::Reread& reread, const std::vector<long long>& ceilings)
 {
     if (reread.error.isError()) {
         ui::msgBox(u"程序读取交费表失败！"_s + ListLfCr + reread.error.description, ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, ListTitle);
     } else {
-        marks_.restore(carriedCeilings_, reread.carried);
+        marks_.restore(ceilings, reread.carried);
         marks_.mark(reread.found.front(), reread.fence);
     }
     showMarks();

@@ -84,8 +84,8 @@ private:
     // Shows the marks as they are now; marks or unmarks one row.
     void showMarks();
     void choose(db::Bookmark row, bool marked);
-    // Told once a mark by condition has read the list again.
-    void takeMarking(const db::Recordset::Reread& reread);
+    // Told once a mark by condition has read the list again; ceilings are the carried groups' fences.
+    void takeMarking(const db::Recordset::Reread& reread, const std::vector<long long>& ceilings);
     void buildPanels();
     bool initGridColumns();
     void fillAreas();
@@ -125,9 +125,8 @@ private:
     bool busy_ = false;
     db::Recordset list_;
     widgets::RowSelection* selection_ = nullptr;
-    PaymentMarks marks_;                     // what the grid's marks show, each row with the fence it was marked at
-    std::vector<long long> carriedCeilings_; // the fences of the marks carried over a read of the list apart
-    bool choosing_ = false;                  // the window, not the operator, changes the marks
+    PaymentMarks marks_;    // what the grid's marks show, each row with the fence it was marked at
+    bool choosing_ = false; // the window, not the operator, changes the marks
 
     widgets::KeyedToolBar* toolBar_ = nullptr;
     QLineEdit* payDate_ = nullptr;

@@ -70,17 +70,8 @@ public:
 
     DbError prepare()
     {
-        name_ = "wy_" + std::to_string(session_->nextStatement++);
-        PGconn* connection = session_->connection();
-        PgResult prepared(PQprepare(connection, name_.c_str(), sql_.c_str(), 0, nullptr));
-        if (!succeeded(prepared.get())) {
-            const DbError error = errorFromPostgres(prepared.get(), connection, lockMet());
-            name_.clear();
+        if (DbError error = prepareOnServer(); error.isError())
             return error;
-        }
-        described_.reset(PQdescribePrepared(connection, name_.c_str()));
-        if (!succeeded(described_.get()))
-            return errorFromPostgres(described_.get(), connection, lockMet());
         const int parameters = PQnparams(described_.get());
         values_.assign(parameters, std::string());
         bound_.assign(parameters, false);
@@ -147,6 +138,22 @@ public:
 
 private:
     LockMet lockMet() const { return onlyReads() ? LockMet::Reading : LockMet::Updating; }
+
+    DbError prepareOnServer()
+    {
+        name_ = "wy_" + std::to_string(session_->nextStatement++);
+        PGconn* connection = session_->connection();
+        PgResult prepared(PQprepare(connection, name_.c_str(), sql_.c_str(), 0, nullptr));
+        if (!succeeded(prepared.get())) {
+            const DbError error = errorFromPostgres(prepared.get(), connection, lockMet());
+            name_.clear();
+            return error;
+        }
+        described_.reset(PQdescribePrepared(connection, name_.c_str()));
+        if (!succeeded(described_.get()))
+            return errorFromPostgres(described_.get(), connection, lockMet());
+        return {};
+    }
 
     bool sendPrepared()
     {
@@ -244,16 +251,12 @@ private:
         return !failure_.isError();
     }
 
+    // Prepared again under the same values: the text is the same, so are its parameters.
     PgResult reprepareAndSend(bool inSavepoint, bool& standing)
     {
         session_->run("DEALLOCATE " + name_);
-        const std::vector<std::string> values = values_;
-        const std::vector<bool> bound = bound_, binary = binary_;
-        if (DbError error = prepare(); error.isError())
+        if (DbError error = prepareOnServer(); error.isError())
             return PgResult(PQmakeEmptyPGresult(session_->connection(), PGRES_FATAL_ERROR));
-        values_ = values;
-        bound_ = bound;
-        binary_ = binary;
         return inSavepoint ? sendInSavepoint(standing) : send();
     }
 
