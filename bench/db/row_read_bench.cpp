@@ -20,7 +20,7 @@
 // row) serves both pairs; until the server's columns carry their Access
 // types, Yes/No columns there read as whole numbers on both sides.
 //
-//   bench_db_read [rows] [pairs] [--server]      (defaults 100,000 rows, 5 pairs)
+//   bench_db_read [rows] [pairs] [--server]      (defaults 100,000 rows, 5 pairs, never fewer)
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
@@ -521,7 +521,7 @@ int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
     const int rows = std::max(1, argc > 1 ? std::atoi(argv[1]) : 100000);
-    const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 5);
+    const int runs = std::max(5, argc > 2 ? std::atoi(argv[2]) : 5); // pairs enough for a median
     const bool onServer = argc > 3 && std::strcmp(argv[3], "--server") == 0;
     QTemporaryDir dir;
     std::optional<test::ServerDatabase> server;
@@ -563,9 +563,10 @@ int main(int argc, char** argv)
         std::printf("%d rows x %d columns, file %.1f MB, %d runs a side, load %s\n", rows, Columns,
                     QFileInfo(where.file).size() / 1048576.0, runs, qPrintable(machineLoad()));
     for (const Pair& pair : pairs) {
-        std::printf("%s: %.2fx the bare read (cpu %.2fx), median of %d pairs; goal <= %.1fx\n", pair.name,
-                    bench::medianPairRatio(pair.layer.results, pair.hand.results),
-                    bench::medianPairRatio(pair.layer.results, pair.hand.results, &Result::cpuSeconds), runs,
+        const bench::PairRatios wall = bench::pairRatios(pair.layer.results, pair.hand.results);
+        std::printf("%s: %.2fx the bare read (%.2f-%.2f; cpu %.2fx), median of %d pairs' ratios; goal <= %.1fx\n",
+                    pair.name, wall.median, wall.lowest, wall.highest,
+                    bench::medianPairRatio(pair.layer.results, pair.hand.results, &Result::cpuSeconds), wall.pairs,
                     pair.goal);
         printSide(pair.hand);
         printSide(pair.layer);
