@@ -11,6 +11,7 @@
 #include "platform/db/dialect/translator.h"
 #include "platform/db/engine/sql_dialect.h"
 #include "platform/db/engine/sqlite_engine.h"
+#include "platform/db/postgres/access_functions.h"
 #include <new>
 #include <sqlite3.h>
 
@@ -26,10 +27,8 @@ class AccessDialect final : public SqlDialect {
 public:
     DbError attach(EngineConnection& engine) override
     {
-        if (engine.kind() != EngineKind::Sqlite) {
-            return DbError::make(ErrorCategory::Other, u"Access SQL is not yet translated for a server database."_s,
-                                 u"服务器数据库尚不能执行 Access SQL 语句。"_s);
-        }
+        if (engine.kind() == EngineKind::Postgres)
+            return postgres::installAccessFunctions(engine);
         sqlite3* db = sqliteHandleOf(engine);
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         // A double-quoted name that names nothing must fail, not turn into a text.
@@ -44,13 +43,12 @@ public:
     bool translate(EngineConnection& engine, const std::string& accessSql, const TranslateOptions& options,
                    TranslatedStatement& out, DbError& error) override
     {
-        sqlite3* db = sqliteHandleOf(engine);
         try {
-            schema_.refresh(db);
+            schema_.refresh(engine);
             const Statement statement = parseStatement(accessSql);
-            out = Translator(schema_, db).translate(statement, options);
+            out = Translator(schema_, engine).translate(statement, options);
             if (options.paged && out.keyColumns > 0 && out.count.empty())
-                out.count = countStatement(db, accessSql);
+                out.count = countStatement(engine, accessSql);
             return true;
         } catch (const DialectError& e) {
             error = DbError::make(e.category, QString::fromStdString(e.message));
@@ -60,11 +58,11 @@ public:
         return false;
     }
 
-    std::string countStatement(sqlite3* db, const std::string& accessSql)
+    std::string countStatement(EngineConnection& engine, const std::string& accessSql)
     {
         Statement parsed = parseStatement(accessSql);
         Select* counted = std::get_if<Select>(&parsed);
-        return counted ? Translator(schema_, db).rowCount(std::move(*counted)) : std::string();
+        return counted ? Translator(schema_, engine).rowCount(std::move(*counted)) : std::string();
     }
 
     // Writes through views are translated into writes of their base tables,

@@ -1,11 +1,13 @@
 #include "platform/db/dialect/schema_cache.h"
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/parser.h"
+#include "platform/db/dialect/server_catalogue.h"
 #include "platform/db/dialect/sql_text.h"
-#include "platform/db/dialect/sqlite_calls.h"
+#include "platform/db/dialect/sqlite_catalogue.h"
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/dialect/translator.h"
 #include "platform/db/dialect/view_notes.h"
+#include "platform/db/engine/sqlite_engine.h"
 #include <algorithm>
 #include <functional>
 
@@ -16,30 +18,6 @@ namespace {
 std::string key(bool temp, std::string_view name)
 {
     return (temp ? "t:" : "m:") + foldName(name);
-}
-
-// Every row of a statement, or the failure (a lock past the busy timeout
-// above all) thrown: a list read only in part must not pass for the schema.
-void eachRow(sqlite3* db, sqlite3_stmt* statement, const std::function<void()>& visit)
-{
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-        visit();
-    if (rc != SQLITE_DONE)
-        failFromSqlite(db, rc);
-}
-
-int readVersion(sqlite3* db, const char* sql)
-{
-    SqliteStatementHandle statement = prepare(db, sql);
-    int version = -1;
-    eachRow(db, statement.get(), [&] { version = sqlite3_column_int(statement.get(), 0); });
-    return version;
-}
-
-bool isLock(int rc)
-{
-    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
 } // namespace
@@ -60,21 +38,17 @@ const ColumnInfo* SchemaObject::column(std::string_view columnName) const
 
 std::string SchemaObject::qualifiedName() const
 {
-    return (isTemp ? "\"temp\"." : "\"main\".") + quoteName(name);
+    return qualifier + quoteName(name);
 }
 
-SchemaVersion readSchemaVersion(sqlite3* db)
+bool SchemaCache::refresh(EngineConnection& engine)
 {
-    return {readVersion(db, "PRAGMA main.schema_version"), readVersion(db, "PRAGMA temp.schema_version")};
-}
-
-bool SchemaCache::refresh(sqlite3* db)
-{
-    const SchemaVersion now = readSchemaVersion(db);
+    const SchemaVersion now = engine.kind() == EngineKind::Sqlite ? readSqliteSchemaVersion(sqliteHandleOf(engine))
+                                                                  : SchemaVersion{engine.schemaVersion(), 0};
     if (now == version_)
         return false;
     SchemaCache fresh;
-    fresh.load(db);
+    fresh.load(engine);
     fresh.version_ = now;
     *this = std::move(fresh);
     return true;
@@ -93,112 +67,63 @@ const SchemaObject* SchemaCache::find(std::string_view name) const
     return findIn(false, name);
 }
 
-void SchemaCache::load(sqlite3* db)
+void SchemaCache::load(EngineConnection& engine)
 {
     objects_.clear();
     byName_.clear();
-    for (const bool temp : {false, true}) {
-        SqliteStatementHandle list =
-            prepare(db,
-                    temp ? "SELECT type, name, sql FROM sqlite_temp_master WHERE type IN ('table','view')"
-                         : "SELECT type, name, sql FROM sqlite_master WHERE type IN ('table','view')");
-        eachRow(db, list.get(), [&] {
-            const std::string type = columnText(list.get(), 0);
-            std::string name = columnText(list.get(), 1);
-            if (type == "table" && name.rfind("sqlite_", 0) == 0)
-                return;
-            SchemaObject object;
-            object.name = std::move(name);
-            object.isView = type == "view";
-            object.isTemp = temp;
-            object.sql = columnText(list.get(), 2);
-            byName_[key(temp, object.name)] = objects_.size();
-            objects_.push_back(std::move(object));
-        });
-    }
-    for (SchemaObject& object : objects_) {
-        if (object.isView)
-            continue;
-        const char* const schemaName = object.isTemp ? "temp" : "main";
-        SqliteStatementHandle info =
-            prepare(db,
-                    std::string("SELECT name, type, pk, hidden, \"notnull\" FROM pragma_table_xinfo(")
-                        + quoteText(object.name) + ", '" + schemaName + "')");
-        int keyColumns = 0;
-        bool integerKey = false;
-        eachRow(db, info.get(), [&] {
-            if (sqlite3_column_int(info.get(), 3) == 1)
-                return;
-            ColumnInfo column;
-            column.name = columnText(info.get(), 0);
-            const std::string declared = columnText(info.get(), 1);
-            column.type = jetTypeOfDeclared(declared);
-            column.declared = true;
-            column.primaryKey = sqlite3_column_int(info.get(), 2);
-            column.notNull = sqlite3_column_int(info.get(), 4) != 0;
-            integerKey = integerKey || (column.primaryKey > 0 && sameName(declared, "INTEGER"));
-            const char* collation = nullptr;
-            if (const int rc = sqlite3_table_column_metadata(db, schemaName, object.name.c_str(), column.name.c_str(),
-                                                             nullptr, &collation, nullptr, nullptr, nullptr);
-                rc != SQLITE_OK)
-                failFromSqlite(db, rc);
-            column.nocase = collation && sameName(collation, "NOCASE");
-            keyColumns += column.primaryKey > 0;
-            object.columns.push_back(std::move(column));
-        });
-        // INTEGER PRIMARY KEY names the rowid, never Null.
-        if (keyColumns == 1 && integerKey)
-            for (ColumnInfo& column : object.columns)
-                column.notNull = column.notNull || column.primaryKey > 0;
-    }
+    if (engine.kind() == EngineKind::Sqlite)
+        readSqliteObjects(sqliteHandleOf(engine), objects_);
+    else
+        readServerObjects(engine, objects_);
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        byName_[key(objects_[i].isTemp, objects_[i].name)] = i;
     for (SchemaObject& object : objects_)
         if (object.isView)
-            describeView(db, object);
+            describeView(engine, object);
     std::vector<int> state(objects_.size(), 0);
     for (std::size_t i = 0; i < objects_.size(); ++i)
         if (objects_[i].isView)
-            proveRows(db, i, state);
+            proveRows(engine, i, state);
 }
 
-void SchemaCache::describeView(sqlite3* db, SchemaObject& view) const
+// A view's columns as the engine reports them; a column that shows a table's
+// column unchanged has that column's type and compares its values as it does.
+void SchemaCache::describeView(EngineConnection& engine, SchemaObject& view) const
 {
-    sqlite3_stmt* raw = nullptr;
-    const std::string sql = "SELECT * FROM " + view.qualifiedName();
-    if (const int rc = sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &raw, nullptr); rc != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        if (isLock(rc))
-            failFromSqlite(db, rc); // locked, not broken
+    StatementHandle statement;
+    if (const DbError error = engine.prepare("SELECT * FROM " + view.qualifiedName(), statement); error.isError()) {
+        if (error.category == ErrorCategory::Locked)
+            fail(error.category, error.description.toStdString()); // locked, not broken
         view.broken = true;
         return;
     }
-    SqliteStatementHandle statement(raw);
     const ViewNotes notes = decodeViewNotes(view.sql);
-    const int count = sqlite3_column_count(raw);
-    for (int i = 0; i < count; ++i) {
+    const bool reportsDeclared = engine.kind() == EngineKind::Sqlite;
+    for (int i = 0; i < statement->columnCount(); ++i) {
         ColumnInfo column;
-        column.name = sqlite3_column_name(raw, i);
-        const char* declared = sqlite3_column_decltype(raw, i);
-        if (declared) {
+        column.name = statement->columnName(i);
+        const ColumnOrigin origin = statement->origin(i);
+        const SchemaObject* base = origin.known() ? find(origin.table) : nullptr;
+        const ColumnInfo* shown = base && !base->isView ? base->column(origin.column) : nullptr;
+        if (const std::string declared = statement->declaredType(i); reportsDeclared && !declared.empty()) {
             column.declared = true;
             column.type = jetTypeOfDeclared(declared);
+        } else if (shown) {
+            column.type = shown->type;
         } else if (const auto noted = notes.typeOf(column.name)) {
             column.type = *noted;
         }
-        const char* table = sqlite3_column_table_name(raw, i);
-        const char* origin = sqlite3_column_origin_name(raw, i);
-        if (table && origin) {
-            column.originTable = table;
-            column.originColumn = origin;
-            // A plain reference compares its values as the table column does.
-            if (const SchemaObject* base = find(table); base && !base->isView)
-                if (const ColumnInfo* shown = base->column(origin))
-                    column.nocase = shown->nocase;
+        if (origin.known()) {
+            column.originTable = origin.table;
+            column.originColumn = origin.column;
+            if (shown)
+                column.nocase = shown->nocase;
         }
         view.columns.push_back(std::move(column));
     }
 }
 
-void SchemaCache::proveRows(sqlite3* db, std::size_t index, std::vector<int>& state)
+void SchemaCache::proveRows(EngineConnection& engine, std::size_t index, std::vector<int>& state)
 {
     if (state[index] != 0)
         return; // proven, or a view read through itself: left unproven
@@ -211,7 +136,7 @@ void SchemaCache::proveRows(sqlite3* db, std::size_t index, std::vector<int>& st
                 visit(*ref.left);
                 visit(*ref.right);
             } else if (const SchemaObject* read = find(ref.name); read && read->isView) {
-                proveRows(db, std::size_t(read - objects_.data()), state);
+                proveRows(engine, std::size_t(read - objects_.data()), state);
             }
         };
         if (const Select* body = std::get_if<Select>(&parsed); body && body->from)
@@ -219,7 +144,7 @@ void SchemaCache::proveRows(sqlite3* db, std::size_t index, std::vector<int>& st
     } catch (const DialectError&) {
         // No SELECT of its own to read: nothing is proven of it.
     }
-    objects_[index].rows = Translator(*this, db).viewRows(objects_[index]);
+    objects_[index].rows = Translator(*this, engine).viewRows(objects_[index]);
     deriveWrites(objects_[index]);
     state[index] = 2;
 }

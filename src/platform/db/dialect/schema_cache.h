@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
-struct sqlite3;
+namespace wy::db {
+class EngineConnection;
+} // namespace wy::db
 
 namespace wy::db::dialect {
 
@@ -107,13 +109,19 @@ struct SchemaObject {
     bool isTemp = false;
     bool broken = false; // a view SQLite cannot compile any more
     std::string sql;     // the stored CREATE text
+    // What names the schema it lives in, ahead of its name: "main". or
+    // "temp". on SQLite; nothing or pg_temp. on a server.
+    std::string qualifier;
+    // The hidden column that names each row of a table without a key of its
+    // own: SQLite's rowid, a server table's wy_rowid; empty where there is none.
+    std::string rowid;
     std::vector<ColumnInfo> columns;
     ViewRows rows; // views
     std::optional<ViewWrites> writes;
 
     std::optional<std::size_t> columnIndex(std::string_view columnName) const;
     const ColumnInfo* column(std::string_view columnName) const;
-    std::string qualifiedName() const; // "main"."x" or "temp"."x"
+    std::string qualifiedName() const; // the qualifier, then the quoted name
 };
 
 struct SchemaVersion {
@@ -122,14 +130,12 @@ struct SchemaVersion {
     friend bool operator==(const SchemaVersion&, const SchemaVersion&) = default;
 };
 
-SchemaVersion readSchemaVersion(sqlite3* db);
-
 class SchemaCache {
 public:
     // Reads the schema when its version differs from the one read last; true
     // when it did. A failed read (the file locked by another workstation past
     // the busy timeout) throws DialectError and leaves the cache as it was.
-    bool refresh(sqlite3* db);
+    bool refresh(EngineConnection& engine);
 
     SchemaVersion version() const { return version_; }
     // Temp objects hide main objects of the same name, as in SQLite.
@@ -137,11 +143,11 @@ public:
     const std::vector<SchemaObject>& objects() const { return objects_; }
 
 private:
-    void load(sqlite3* db);
-    void describeView(sqlite3* db, SchemaObject& view) const;
+    void load(EngineConnection& engine);
+    void describeView(EngineConnection& engine, SchemaObject& view) const;
     // The view's rows, after those of the views it reads (state by object:
     // 0 unread, 1 being read, 2 read).
-    void proveRows(sqlite3* db, std::size_t index, std::vector<int>& state);
+    void proveRows(EngineConnection& engine, std::size_t index, std::vector<int>& state);
     void deriveWrites(SchemaObject& view) const;
     const SchemaObject* findIn(bool temp, std::string_view name) const;
 

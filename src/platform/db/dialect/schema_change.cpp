@@ -1,7 +1,7 @@
 #include "platform/db/dialect/schema_change.h"
 #include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/engine_calls.h"
 #include "platform/db/dialect/sql_text.h"
-#include "platform/db/dialect/sqlite_calls.h"
 
 namespace wy::db::dialect {
 
@@ -35,7 +35,7 @@ std::vector<SavedView> savedViews(const SchemaCache& schema)
 // Creates what still compiles, retrying while any succeeds (a view may need
 // another one first). Returns the statements that succeeded, in order;
 // pending keeps the views that did not compile.
-std::vector<std::string> recreate(sqlite3* db, std::vector<SavedView>& pending)
+std::vector<std::string> recreate(EngineConnection& engine, std::vector<SavedView>& pending)
 {
     std::vector<std::string> created;
     for (bool progress = true; progress && !pending.empty();) {
@@ -43,18 +43,18 @@ std::vector<std::string> recreate(sqlite3* db, std::vector<SavedView>& pending)
         for (auto it = pending.begin(); it != pending.end();) {
             bool made = false;
             try {
-                execute(db, it->createSql);
+                execute(engine, it->createSql);
                 made = true;
             } catch (const DialectError&) {
             }
-            if (made && compiles(db, "SELECT * FROM " + it->qualifiedName)) {
+            if (made && compiles(engine, "SELECT * FROM " + it->qualifiedName)) {
                 created.push_back(it->createSql);
                 it = pending.erase(it);
                 progress = true;
                 continue;
             }
             if (made)
-                execute(db, "DROP VIEW " + it->qualifiedName);
+                execute(engine, "DROP VIEW " + it->qualifiedName);
             ++it;
         }
     }
@@ -63,7 +63,8 @@ std::vector<std::string> recreate(sqlite3* db, std::vector<SavedView>& pending)
 
 } // namespace
 
-std::vector<std::string> dropColumnSteps(sqlite3* db, const SchemaCache& schema, const AlterTable& statement)
+std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SchemaCache& schema,
+                                         const AlterTable& statement)
 {
     const SchemaObject* table = schema.find(statement.table);
     if (!table || table->isView)
@@ -78,20 +79,20 @@ std::vector<std::string> dropColumnSteps(sqlite3* db, const SchemaCache& schema,
         steps.push_back("DROP VIEW " + view.qualifiedName);
     steps.push_back("ALTER TABLE " + table->qualifiedName() + " DROP COLUMN " + quoteName(column->name));
 
-    execute(db, "SAVEPOINT acc_trial");
+    execute(engine, "SAVEPOINT acc_trial");
     std::vector<std::string> created;
     std::vector<SavedView> broken = views;
     try {
         for (std::size_t i = 1; i < steps.size(); ++i)
-            execute(db, steps[i]);
-        created = recreate(db, broken);
+            execute(engine, steps[i]);
+        created = recreate(engine, broken);
     } catch (const DialectError&) {
-        execute(db, "ROLLBACK TO acc_trial");
-        execute(db, "RELEASE acc_trial");
+        execute(engine, "ROLLBACK TO acc_trial");
+        execute(engine, "RELEASE acc_trial");
         throw;
     }
-    execute(db, "ROLLBACK TO acc_trial");
-    execute(db, "RELEASE acc_trial");
+    execute(engine, "ROLLBACK TO acc_trial");
+    execute(engine, "RELEASE acc_trial");
 
     // A report window's own TEMP view is built again when the window runs; a
     // stored view is the office's: the column stays rather than lose it.

@@ -15,10 +15,9 @@
 #include <string>
 #include <vector>
 
-struct sqlite3;
-
 namespace wy::db::dialect {
 
-std::vector<std::string> dropColumnSteps(sqlite3* db, const SchemaCache& schema, const AlterTable& statement);
+std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SchemaCache& schema,
+                                         const AlterTable& statement);
 
 } // namespace wy::db::dialect

@@ -11,10 +11,10 @@
 #include "platform/db/dialect/assignment.h"
 #include "platform/db/dialect/ddl_types.h"
 #include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/engine_calls.h"
 #include "platform/db/dialect/join_order.h"
 #include "platform/db/dialect/schema_change.h"
 #include "platform/db/dialect/sql_text.h"
-#include "platform/db/dialect/sqlite_calls.h"
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/dialect/translator.h"
 #include "platform/db/dialect/view_notes.h"
@@ -445,7 +445,7 @@ TranslatedStatement Translator::translateCreateView(const CreateView& s)
     if (schema_.find(s.name))
         fail(ErrorCategory::Other, "Table '" + s.name + "' already exists.");
     const SelectTranslation body = select(*s.select, nullptr, {});
-    prepare(db_, body.sql);
+    checkCompiles(engine_, body.sql);
 
     ViewNotes notes;
     notes.singleTable = s.select->from && s.select->from->kind == TableRef::Kind::Named;
@@ -493,7 +493,7 @@ TranslatedStatement Translator::translateAddColumn(const AlterTable& s)
 TranslatedStatement Translator::translateDropColumn(const AlterTable& s)
 {
     TranslatedStatement out;
-    out.setup = dropColumnSteps(db_, schema_, s);
+    out.setup = dropColumnSteps(engine_, schema_, s);
     out.changesSchema = true;
     return out;
 }

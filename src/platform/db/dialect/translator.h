@@ -5,14 +5,13 @@
 #include "platform/db/dialect/jet_type.h"
 #include "platform/db/dialect/schema_cache.h"
 #include "platform/db/dialect/syntax.h"
+#include "platform/db/engine/engine.h"
 #include "platform/db/engine/sql_dialect.h"
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-struct sqlite3;
 
 namespace wy::db::dialect {
 
@@ -76,7 +75,7 @@ struct SelectTranslation {
 
 class Translator {
 public:
-    Translator(const SchemaCache& schema, sqlite3* db) : schema_(schema), db_(db) {}
+    Translator(const SchemaCache& schema, EngineConnection& engine) : schema_(schema), engine_(engine) {}
 
     TranslatedStatement translate(const Statement& statement, const TranslateOptions& options);
 
@@ -184,7 +183,7 @@ private:
                                         const std::vector<std::pair<std::string, std::string>>& extraColumns = {});
 
     const SchemaCache& schema_;
-    sqlite3* db_;
+    EngineConnection& engine_;
     std::vector<std::pair<const Scope*, std::string>> expanding_; // select-list aliases being substituted
 };
 

@@ -3,7 +3,12 @@
 // acc_money_sum, acc_text_key …): a script of SQL and PL/pgSQL functions that
 // the engine installs into a database, since a plain server has nothing
 // compiled in for them.
+#include "platform/db/db_error.h"
 #include <QString>
+
+namespace wy::db {
+class EngineConnection;
+} // namespace wy::db
 
 namespace wy::db::postgres {
 
@@ -13,5 +18,10 @@ inline constexpr int AccessFunctionsVersion = 1;
 
 // The script's text; it may run again over an earlier install.
 QString accessFunctionsScript();
+
+// Runs the script where the database holds another version of it (or none),
+// with every other writer held off; the version it installed is what
+// acc_functions_version() answers there.
+DbError installAccessFunctions(EngineConnection& engine);
 
 } // namespace wy::db::postgres

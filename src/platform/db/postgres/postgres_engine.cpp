@@ -240,6 +240,8 @@ private:
             session_->changes = std::atoll(PQcmdTuples(result_.get()));
         if (ok && isSchemaWord(word_))
             failure_ = session_->announceSchemaChange();
+        if (ok && word_ == "ROLLBACK")
+            session_->rolledBack();
         undo();
         if (ownWrite) {
             const DbError ended = session_->endTransaction(ok && !failure_.isError());

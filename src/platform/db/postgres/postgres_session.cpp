@@ -114,7 +114,16 @@ DbError PostgresSession::beginWrite()
 DbError PostgresSession::endTransaction(bool commit)
 {
     writing_ = false;
+    if (!commit)
+        rolledBack();
+    schemaChangedInTransaction_ = false;
     return run(commit ? "COMMIT" : "ROLLBACK");
+}
+
+void PostgresSession::rolledBack()
+{
+    if (schemaChangedInTransaction_)
+        ++schemaVersion_;
 }
 
 int PostgresSession::schemaVersion()
@@ -129,6 +138,8 @@ int PostgresSession::schemaVersion()
 DbError PostgresSession::announceSchemaChange()
 {
     origins_.clear();
+    ++schemaVersion_; // this connection reads its own change before the notice comes
+    schemaChangedInTransaction_ = inTransaction();
     return run(std::string("NOTIFY ") + SchemaChannel);
 }
 

@@ -43,10 +43,14 @@ public:
     DbError endTransaction(bool commit);
     bool writing() const { return writing_; }
 
-    // The count of schema changes announced since the connection opened.
+    // Moves whenever the schema may have changed: another connection's change
+    // announced, this connection's own change, and a rollback of a
+    // transaction (or to a savepoint) that changed it.
     int schemaVersion();
     // Tells every connection of the database, at this transaction's end.
     DbError announceSchemaChange();
+    // A rollback of this connection's transaction, or to a savepoint in it.
+    void rolledBack();
 
     void setInterruptCheck(std::function<bool()> check) { interruptCheck_ = std::move(check); }
     void interrupt();
@@ -67,6 +71,7 @@ private:
     int busyTimeoutMs_ = 0;
     bool writing_ = false;
     int schemaVersion_ = 0;
+    bool schemaChangedInTransaction_ = false;
     std::map<std::pair<unsigned, int>, ColumnOrigin> origins_;
 };
 

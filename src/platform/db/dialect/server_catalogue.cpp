@@ -1,0 +1,114 @@
+#include "platform/db/dialect/server_catalogue.h"
+#include "platform/db/dialect/engine_calls.h"
+#include "platform/db/dialect/sql_text.h"
+#include <charconv>
+#include <unordered_map>
+
+namespace wy::db::dialect {
+
+namespace {
+
+// Relations of the working schema and of this connection's temp schema; a
+// view's text is rebuilt from the server's definition, its notes kept as
+// the view's comment.
+constexpr const char* ObjectsSql =
+    "SELECT c.oid::bigint, c.relname, c.relkind::text, (c.relnamespace = pg_my_temp_schema())::int, "
+    "CASE WHEN c.relkind = 'v' THEN coalesce(obj_description(c.oid, 'pg_class'), '') || ' ' "
+    "|| pg_get_viewdef(c.oid) END "
+    "FROM pg_class c WHERE c.relkind IN ('r', 'p', 'v') "
+    "AND (c.relnamespace = current_schema()::regnamespace OR c.relnamespace = pg_my_temp_schema()) "
+    "ORDER BY c.oid";
+
+constexpr const char* ColumnsSql =
+    "SELECT a.attrelid::bigint, a.attname, format_type(a.atttypid, a.atttypmod), "
+    "coalesce(array_position(k.indkey::int2[], a.attnum), 0), a.attnotnull::int, "
+    "coalesce(co.collname = 'acc_nocase', false)::int "
+    "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+    "LEFT JOIN pg_index k ON k.indrelid = a.attrelid AND k.indisprimary "
+    "LEFT JOIN pg_collation co ON co.oid = a.attcollation "
+    "WHERE c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
+    "AND (c.relnamespace = current_schema()::regnamespace OR c.relnamespace = pg_my_temp_schema()) "
+    "ORDER BY a.attrelid, a.attnum";
+
+int sizeIn(std::string_view formatted)
+{
+    const auto open = formatted.find('(');
+    int size = 0;
+    if (open != std::string_view::npos)
+        std::from_chars(formatted.data() + open + 1, formatted.data() + formatted.size(), size);
+    return size;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
+JetType jetTypeOfServerType(std::string_view formatted)
+{
+    if (formatted == "acc_yesno" || formatted == "boolean")
+        return {JetKind::Boolean};
+    if (formatted == "smallint")
+        return {JetKind::Short};
+    if (formatted == "integer")
+        return {JetKind::Long};
+    if (formatted == "bigint" || formatted == "double precision")
+        return {JetKind::Double};
+    if (formatted == "real")
+        return {JetKind::Single};
+    if (formatted == "numeric(19,4)")
+        return {JetKind::Currency};
+    if (startsWith(formatted, "numeric"))
+        return {JetKind::Decimal};
+    if (startsWith(formatted, "character varying(") || startsWith(formatted, "character("))
+        return {JetKind::Text, sizeIn(formatted)};
+    if (formatted == "text" || formatted == "character varying")
+        return {JetKind::Memo};
+    if (startsWith(formatted, "timestamp") || formatted == "date")
+        return {JetKind::Date};
+    if (formatted == "bytea")
+        return {JetKind::Binary};
+    return {JetKind::Unknown};
+}
+
+void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& objects)
+{
+    std::unordered_map<long long, std::size_t> byOid;
+    eachRow(engine, ObjectsSql, {}, [&](const EngineStatement& row) {
+        SchemaObject object;
+        object.name = cellText(row, 1);
+        object.isView = cellText(row, 2) == "v";
+        object.isTemp = cellInteger(row, 3) != 0;
+        object.qualifier = object.isTemp ? "pg_temp." : "";
+        if (object.isView) {
+            std::string body = cellText(row, 4);
+            while (!body.empty() && (body.back() == ';' || body.back() == ' ' || body.back() == '\n'))
+                body.pop_back();
+            object.sql = std::string("CREATE ") + (object.isTemp ? "TEMP " : "") + "VIEW " + quoteName(object.name)
+                + " AS " + body;
+        }
+        byOid[cellInteger(row, 0)] = objects.size();
+        objects.push_back(std::move(object));
+    });
+    eachRow(engine, ColumnsSql, {}, [&](const EngineStatement& row) {
+        const auto found = byOid.find(cellInteger(row, 0));
+        if (found == byOid.end())
+            return;
+        SchemaObject& table = objects[found->second];
+        ColumnInfo column;
+        column.name = cellText(row, 1);
+        if (column.name == ServerRowidColumn) {
+            table.rowid = column.name;
+            return;
+        }
+        column.type = jetTypeOfServerType(cellText(row, 2));
+        column.primaryKey = int(cellInteger(row, 3));
+        column.notNull = cellInteger(row, 4) != 0;
+        column.nocase = cellInteger(row, 5) != 0;
+        table.columns.push_back(std::move(column));
+    });
+}
+
+} // namespace wy::db::dialect
