@@ -53,7 +53,7 @@ std::vector<StepRow> acceptanceRows()
            "'N', '01', '使用', 'Yes'; 'N', '02', '使用', 'Yes'; 'N', '03', '', ''"}}},
         {"ComparisonStoredInAMoneyColumn",
          {{"Update  交费 Set  [03]= IIF(ISNULL([01]>5), 0,[01]>5) Where 用户编号='0001' AND 期间=202405", "ok"},
-          {"sqlite:SELECT [03] FROM IC交费 WHERE 用户编号='0001' AND FPeriod=202405", "-1"}}},
+          {"native:SELECT [03] FROM IC交费 WHERE 用户编号='0001' AND FPeriod=202405", "-1"}}},
         {"IifTakesNullAsFalse",
          {{"SELECT IIF(Null,'a','b'), IIF(0,'a','b'), IIF(-1,'a','b'), IIF(2,'a','b')", "'b', 'b', 'a', 'a'"}}},
         {"AndNotAreBitwise", {{"SELECT 5 AND 3, -1 AND 0, NOT 0, NOT 1, Null AND 0", "1, 0, -1, -2, 0"}}},
@@ -153,27 +153,27 @@ std::vector<StepRow> acceptanceRows()
         // Dates and assignment conversion
         {"TextAssignedToADateColumn",
          {{"Update  交费 Set 缴费期限= '2004-12-1' Where (缴纳否<>'Y' OR 缴纳否 Is Null) AND 期间=202405", "ok"},
-          {"sqlite:SELECT 用户编号, 缴费期限 FROM IC交费 WHERE FPeriod=202405 ORDER BY 用户编号",
+          {"native:SELECT 用户编号, 缴费期限 FROM IC交费 WHERE FPeriod=202405 ORDER BY 用户编号",
            "'0001', '2004-12-01'; '0002', NULL; '0003', '2004-12-01'"},
           {"SELECT 缴费期限 FROM 交费 WHERE 1=0", "types: 7"}}},
         {"LateDateBuiltFromTheEndDay",
          {{"Update MMAisSet SET FCurrYear =2024, FCurrPeriod =202407, FCurrBeginDate=DateValue('2024-1-1'), "
            "FLateJFDate=iif(isnull(FJFEndDay) or FJFEndDay > 28, Null,'2024-7-'+Trim(Str(FJFEndDay)) )",
            "ok"},
-          {"sqlite:SELECT FCurrBeginDate, FLateJFDate FROM MMAisSet", "'2024-01-01', '2024-07-15'"},
+          {"native:SELECT FCurrBeginDate, FLateJFDate FROM MMAisSet", "'2024-01-01', '2024-07-15'"},
           {"UPDATE MMAisSet SET FJFEndDay = 30", "ok"},
           {"Update MMAisSet SET FLateJFDate=iif(isnull(FJFEndDay) or FJFEndDay > 28, "
            "Null,'2024-7-'+Trim(Str(FJFEndDay)) )",
            "ok"},
-          {"sqlite:SELECT FLateJFDate FROM MMAisSet", "NULL"},
+          {"native:SELECT FLateJFDate FROM MMAisSet", "NULL"},
           {"UPDATE MMAisSet SET FJFEndDay = Null", "ok"},
           {"Update MMAisSet SET FLateJFDate=iif(isnull(FJFEndDay) or FJFEndDay > 28, "
            "Null,'2024-7-'+Trim(Str(FJFEndDay)) )",
            "ok"},
-          {"sqlite:SELECT FLateJFDate FROM MMAisSet", "NULL"}}},
+          {"native:SELECT FLateJFDate FROM MMAisSet", "NULL"}}},
         {"BadDateTextRefused", {{"SELECT 用户编号 FROM 交费 WHERE [缴费日期] = '今天'", "error: type"}}},
         {"SlashedDateStoredAsIso",
-         {{"UPDATE MMAisSet SET FCtDate = '2024/3/5'", "ok"}, {"sqlite:SELECT FCtDate FROM MMAisSet", "'2024-03-05'"}}},
+         {{"UPDATE MMAisSet SET FCtDate = '2024/3/5'", "ok"}, {"native:SELECT FCtDate FROM MMAisSet", "'2024-03-05'"}}},
 
         // Money
         {"BalancesComputedExactlyAsMoney",
@@ -182,14 +182,14 @@ std::vector<StepRow> acceptanceRows()
           {"Update  交费 Set 实缴金额 =VAL(Format(应缴金额,'0.0')), 实收大写='' Where " + PendingRows, "ok"},
           {"Update  交费 Set 期末结余 =应缴金额 - 实缴金额 Where " + PendingRows, "ok"},
           {"SELECT 期末结余 = -0.04 FROM 交费 WHERE 用户编号='0001' AND 期间=202405", "-1"},
-          {"sqlite:SELECT 用户编号, 应缴金额, 实缴金额, 期末结余, 实收大写 FROM IC交费 WHERE FPeriod=202405 ORDER BY "
+          {"native:SELECT 用户编号, 应缴金额, 实缴金额, 期末结余, 实收大写 FROM IC交费 WHERE FPeriod=202405 ORDER BY "
            "用户编号",
            "'0001', 123.46, 123.5, -0.04, ''; '0002', 0, 50, 0, '壹佰元'; '0003', 0, 0, 0, ''"}}},
         {"ApportionedShareWrittenAsMoney",
          {{"Update  交费_分摊费用 Set  [02]= IIF(ISNULL([01]*2/3+[F1]/3), Null, Format([01]*2/3+[F1]/3, '0.00')) Where "
                + PendingRows,
            "ok"},
-          {"sqlite:SELECT 用户编号, [02], typeof([02]) FROM IC交费 WHERE FPeriod=202405 ORDER BY 用户编号",
+          {"native:SELECT 用户编号, [02], typeof([02]) FROM IC交费 WHERE FPeriod=202405 ORDER BY 用户编号",
            "'0001', 36.67, 'real'; '0002', NULL, 'null'; '0003', NULL, 'null'"}}},
         {"AddedFeeColumnIsMoney",
          concat({{{"Alter Table IC交费 Add [05] money NULL ", "ok"},
@@ -199,21 +199,21 @@ std::vector<StepRow> acceptanceRows()
                   {"SELECT [05] FROM 交费 WHERE 1=0", "types: 6"}}})},
         {"TextAssignedToAMoneyColumn",
          {{"Update  IC交费 Set [01]=12.50,[02]=Null Where 用户编号='0001' AND FPeriod=202405", "ok"},
-          {"sqlite:SELECT [01], [02] FROM IC交费 WHERE 用户编号='0001' AND FPeriod=202405", "12.5, NULL"},
+          {"native:SELECT [01], [02] FROM IC交费 WHERE 用户编号='0001' AND FPeriod=202405", "12.5, NULL"},
           {"Update  IC交费 Set [01]='13.' Where 用户编号='0001' AND FPeriod=202405", "ok"},
           {"Update  IC交费 Set [01]='abc' Where 用户编号='0001' AND FPeriod=202405", "error: type"},
-          {"sqlite:SELECT [01] FROM IC交费 WHERE 用户编号='0001' AND FPeriod=202405", "13"}}},
+          {"native:SELECT [01] FROM IC交费 WHERE 用户编号='0001' AND FPeriod=202405", "13"}}},
         {"ArithmeticInValues",
          {{"Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,Field_Dec,Field_ShowLen,HZ_XX,"
            "Expression,NoUsed) Values ('交费',100+5,'05',6,8,0,10,'水费','',0)",
            "ok"},
-          {"sqlite:SELECT FSerial FROM MMFieldInfo WHERE Field_Name='05'", "105"}}},
+          {"native:SELECT FSerial FROM MMFieldInfo WHERE Field_Name='05'", "105"}}},
 
         // Statements: views, DDL, INSERT … SELECT
         {"FeeViewsRebuilt",
-         concat({{{"sqlite:BEGIN", "ok"}},
+         concat({{{"native:BEGIN", "ok"}},
                  feeViewsRebuilt({"01", "02", "03"}),
-                 {{"sqlite:COMMIT", "ok"},
+                 {{"native:COMMIT", "ok"},
                   {"SELECT * FROM 交费 WHERE 1=0", "names: " + FeeViewColumns},
                   {"SELECT 年度, 季度, 缴纳否, 本期金额, [01] FROM 交费 WHERE 1=0", "types: 5, 5, 202, 6, 6"},
                   {"Insert Into IC交费 (FPeriod, 用户编号) Values (202405, '0009')", "ok"},
@@ -223,7 +223,7 @@ std::vector<StepRow> acceptanceRows()
           {"Alter Table IC交费 Drop Column [X9]", "ok"},
           {"ALTER TABLE MM区域 ADD 备注2 TEXT(10)", "ok"},
           {"Update  交费 Set [03]=1 Where 用户编号='0001' AND 期间=202405", "ok"},
-          {"sqlite:SELECT [03] FROM IC交费 WHERE 用户编号='0001' AND FPeriod=202405", "1"}}},
+          {"native:SELECT [03] FROM IC交费 WHERE 用户编号='0001' AND FPeriod=202405", "1"}}},
         {"DroppedColumnTakesItsReportViewAlong",
          concat({{{"CREATE VIEW RP_01123456 AS SELECT [03] FROM 交费", "ok"},
                   {"CREATE VIEW RP_01654321 AS SELECT [01] FROM 交费", "ok"}},
@@ -232,59 +232,59 @@ std::vector<StepRow> acceptanceRows()
                   {"DROP VIEW RP_01123456", "error: object missing"},
                   {"SELECT [01] FROM RP_01654321 ORDER BY 1", "NULL; NULL; 10; 20"}}})},
         {"DroppedColumnRolledBack",
-         concat({{{"sqlite:BEGIN", "ok"}},
+         concat({{{"native:BEGIN", "ok"}},
                  feeViewsRebuilt({"01", "02"}),
                  {{"Alter Table IC交费 Drop Column [03]", "ok"},
-                  {"sqlite:ROLLBACK", "ok"},
+                  {"native:ROLLBACK", "ok"},
                   {"Update  交费 Set [03]=1 Where 用户编号='0001' AND 期间=202405", "ok"},
-                  {"sqlite:SELECT [03] FROM IC交费 WHERE 用户编号='0001' AND FPeriod=202405", "1"}}})},
+                  {"native:SELECT [03] FROM IC交费 WHERE 用户编号='0001' AND FPeriod=202405", "1"}}})},
         {"FailedFeeViewRolledBack",
-         {{"sqlite:BEGIN", "ok"},
+         {{"native:BEGIN", "ok"},
           {"Insert into MM收费项目 (FFlag, 取费代码, 取费名称) Values ('N','09','无列')", "ok"},
           {"DROP VIEW 交费", "ok"},
           {rebuildFeeViewStatements({"01", "02", "03", "09"})[1], "error: parameter"},
-          {"sqlite:ROLLBACK", "ok"},
+          {"native:ROLLBACK", "ok"},
           {"SELECT * FROM 交费 WHERE 1=0", "names: " + FeeViewColumns},
           {"Update  交费 Set [03]=2 Where 用户编号='0001' AND 期间=202405", "ok"},
-          {"sqlite:SELECT [03] FROM IC交费 WHERE 用户编号='0001' AND FPeriod=202405", "2"}}},
+          {"native:SELECT [03] FROM IC交费 WHERE 用户编号='0001' AND FPeriod=202405", "2"}}},
         {"DropViewInsideATransaction",
-         {{"sqlite:BEGIN", "ok"},
+         {{"native:BEGIN", "ok"},
           {"DROP VIEW 交费_分摊费用", "ok"},
           {"DROP VIEW 交费_分摊费用", "error: object missing"},
           {"UPDATE MM区域 SET FFlag='Y' WHERE 区号='02'", "ok"},
-          {"sqlite:COMMIT", "ok"},
-          {"sqlite:SELECT FFlag FROM MM区域 WHERE 区号='02'", "'Y'"}}},
+          {"native:COMMIT", "ok"},
+          {"native:SELECT FFlag FROM MM区域 WHERE 区号='02'", "'Y'"}}},
         {"UnitPricesCopiedForPendingRows",
          {{"Update  交费 Set 单价1=原单价1,单价2=原单价2,单价3=原单价3,单价4=原单价4,单价5=原单价5,单价6=原单价6,"
            "单价7=原单价7,单价8=原单价8,单价9=原单价9 Where "
                + PendingRows,
            "changes: 2"},
-          {"sqlite:SELECT 用户编号, FPeriod, 单价1 FROM IC交费 ORDER BY FPeriod, 用户编号",
+          {"native:SELECT 用户编号, FPeriod, 单价1 FROM IC交费 ORDER BY FPeriod, 用户编号",
            "'0001', 202404, 0; '0001', 202405, 2.5; '0002', 202405, 0; '0003', 202405, 2.5"}}},
         {"AuditWrittenThroughTheApportionedView",
          {{"Update  分摊费用 Set 审核='Y', 审核人='张三'WHERE 期间=202405 AND  (FFlag<>'Y' OR FFlag Is Null) AND "
            "(审核<>'Y' OR 审核 Is Null)",
            "ok"},
-          {"sqlite:SELECT 区号, 楼号, FAuditing, 审核人 FROM IC分摊费用 ORDER BY 区号",
+          {"native:SELECT 区号, 楼号, FAuditing, 审核人 FROM IC分摊费用 ORDER BY 区号",
            "'01', '0102', 'Y', '张三'; '02', '0201', NULL, NULL"}}},
         {"JoinedColumnNotWritable",
          {{"Update  交费 Set 用户名称='x' Where 用户编号='0001' AND 期间=202405", "error: other: 用户名称"},
-          {"sqlite:SELECT 用户名称 FROM MM用户 WHERE 用户编号='0001'", "'张三'"}}},
+          {"native:SELECT 用户名称 FROM MM用户 WHERE 用户编号='0001'", "'张三'"}}},
         {"EmployeeViewsWriteTheirTable",
          {{"Insert into GY_SYSTEM (FFlag,FNo,FName,工作,折扣,聘用日期,登录密码) Values "
            "('N','0003','王五','系统操作员',0.9,DateValue('2007-06-08'),'m')",
            "ok"},
-          {"sqlite:SELECT FNo, 聘用日期 FROM MMEmployee WHERE FNo='0003'", "'0003', '2007-06-08'"},
+          {"native:SELECT FNo, 聘用日期 FROM MMEmployee WHERE FNo='0003'", "'0003', '2007-06-08'"},
           {"Insert into GY_SYSTEM (FFlag,FNo,FName,工作,折扣,聘用日期,登录密码) Values "
            "('N','0003','王五','系统操作员',0.9,DateValue('2007-06-08'),'m')",
            "error: key violation"},
           {"UPDATE GY_QT SET FName='赵七' Where FNO='0002'", "changes: 1"},
           {"Delete from GY_SYSTEM Where FNO='0003'", "changes: 1"},
-          {"sqlite:SELECT FNo, FName FROM MMEmployee ORDER BY FNo", "'0001', '张三'; '0002', '赵七'"}}},
+          {"native:SELECT FNo, FName FROM MMEmployee ORDER BY FNo", "'0001', '张三'; '0002', '赵七'"}}},
         {"InsertSelectStopsAtADuplicateKey",
          {{"Insert Into IC交费 (FPeriod, 用户编号) SELECT 202405 AS FPeriod, 用户编号 FROM MM用户 WHERE 1=1",
            "error: key violation"},
-          {"sqlite:SELECT COUNT(*) FROM IC交费", "4"}}},
+          {"native:SELECT COUNT(*) FROM IC交费", "4"}}},
         {"NextPeriodRowsInsertedFromTheView",
          {{"Update IC交费 Set 期末结余=0.5 Where 用户编号='0001' AND FPeriod=202405", "ok"},
           {"INSERT INTO IC交费 (FPeriod, 用户编号, 期初结余 , 本期金额 , 滞纳金, 应缴金额, 实缴金额, 期末结余, "
@@ -293,7 +293,7 @@ std::vector<StepRow> acceptanceRows()
            "0 as 实缴金额, 0 as 期末结余, '' as FFlag,([01]) as [01],([01]+1) as [02] FROM 交费 "
            "WHERE 期间=202405 and [注销日期] IS NULL",
            "changes: 2"},
-          {"sqlite:SELECT 用户编号, 期初结余, [01], [02], FFlag, 缴纳期间 FROM IC交费 WHERE FPeriod=202406 ORDER BY "
+          {"native:SELECT 用户编号, 期初结余, [01], [02], FFlag, 缴纳期间 FROM IC交费 WHERE FPeriod=202406 ORDER BY "
            "用户编号",
            "'0001', 0.5, 10, 11, '', -1; '0002', 0, 20, 21, '', -1"}}},
         {"TopLimitsTheRows", {{"SELECT TOP 1 * FROM 交费", "count: 1"}}},
@@ -302,12 +302,12 @@ std::vector<StepRow> acceptanceRows()
            "WHERE 交费.期间 =202405  ",
            "ok"},
           {"SELECT SUM(val([RP_01123456].[本期金额])),SUM([RP_01123456].[03]) FROM RP_01123456", "100, NULL"},
-          {"sqlite:SELECT COUNT(*) FROM sqlite_master WHERE name='RP_01123456'", "0"},
-          {"sqlite:SELECT COUNT(*) FROM sqlite_temp_master WHERE name='RP_01123456'", "1"}}},
+          {"native:SELECT COUNT(*) FROM sqlite_master WHERE name='RP_01123456'", "0"},
+          {"native:SELECT COUNT(*) FROM sqlite_temp_master WHERE name='RP_01123456'", "1"}}},
         {"FaultyReportViewLeavesNothing",
          {{"CREATE  VIEW RP_01999999 AS SELECT Foo([本期金额]) AS [Exp0] FROM 交费 ", "error: syntax"},
           {"CREATE  VIEW RP_01999998 AS SELECT [nosuch] FROM 交费 ", "error: parameter"},
-          {"sqlite:SELECT COUNT(*) FROM sqlite_temp_master WHERE name LIKE 'RP_0199999%'", "0"}}},
+          {"native:SELECT COUNT(*) FROM sqlite_temp_master WHERE name LIKE 'RP_0199999%'", "0"}}},
         {"ConditionsOnFeeColumns",
          {{"SELECT * FROM 交费 WHERE [01]*2/3=0", "ok"},
           {"SELECT * FROM 交费 WHERE [09]=0", "error: parameter"},
@@ -315,14 +315,14 @@ std::vector<StepRow> acceptanceRows()
     };
 }
 
-class AcceptanceTable : public ::testing::TestWithParam<StepRow> {};
+class AcceptanceTable : public ::testing::TestWithParam<EngineRow> {};
 
 TEST_P(AcceptanceTable, GivesJetsResult)
 {
     checkRowOnFixtureF(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialect, AcceptanceTable, ::testing::ValuesIn(acceptanceRows()), rowName);
+INSTANTIATE_TEST_SUITE_P(Dialect, AcceptanceTable, onBothEngines(acceptanceRows()), engineRowName);
 
 } // namespace
 } // namespace wy::db::test

@@ -22,7 +22,7 @@ TEST(DateAssignment, StoresTheDateTheTextReadsAs)
 {
     DialectDb db;
     for (const char* text : DateTexts) {
-        const Outcome stored = db.runSqlite(std::string("SELECT acc_cv(7, '") + text + "')");
+        const Outcome stored = db.runNative(std::string("SELECT acc_cv(7, '") + text + "')");
         const auto date = text::parseDateText(QString::fromUtf8(text).trimmed());
         if (!date) {
             EXPECT_TRUE(stored.error.isError()) << text << " gave " << stored.rows;

@@ -1,18 +1,23 @@
 #pragma once
-// An in-memory SQLite database with the Access dialect attached, run the way
-// the connection runs statements: translate, the setup steps, the main
-// statement. Results come back as text so that table-driven tests can compare
-// them: rows "a, b; c, d", Null as NULL, texts in quotes, numbers as VB
-// writes them.
+// A database with the Access dialect attached, run the way the connection
+// runs statements: translate, the setup steps, the main statement. On SQLite
+// it is in memory; on PostgreSQL it is a schema of its own in the test
+// server's database of the process, dropped at the end. Results come back as
+// text so that table-driven tests can compare them: rows "a, b; c, d", Null
+// as NULL, texts in quotes, numbers as VB writes them.
 #include "platform/db/engine/sql_dialect.h"
-#include "platform/db/engine/sqlite_engine.h"
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 struct sqlite3;
 
 namespace wy::db::test {
+
+enum class TestEngine { Sqlite, Postgres };
+
+void PrintTo(TestEngine engine, std::ostream* out);
 
 struct Outcome {
     DbError error;
@@ -21,25 +26,31 @@ struct Outcome {
     std::vector<std::string> names; // result column names
     std::vector<ColumnType> types;  // the dialect's type, else the declared type
     long long changes = 0;
-    std::string translated; // the SQLite text of the main statement
+    std::string translated; // the engine's text of the main statement
 };
 
 class DialectDb {
 public:
-    DialectDb();
+    explicit DialectDb(TestEngine engine = TestEngine::Sqlite);
     ~DialectDb();
     DialectDb(const DialectDb&) = delete;
     DialectDb& operator=(const DialectDb&) = delete;
 
+    // Why the database could not be made; empty when it is there.
+    const std::string& failure() const { return failure_; }
+
     // An Access statement through the dialect.
     Outcome run(const std::string& access, bool updatable = false);
-    // A statement straight to SQLite (transactions, checks of the stored data).
-    Outcome runSqlite(const std::string& sql);
+    // A statement straight to the engine (transactions, checks of the stored data).
+    Outcome runNative(const std::string& sql);
 
     // Interrupts any statement that runs longer than about this many SQLite
-    // instructions (fuzz runs must not hang on a statement that is merely slow).
+    // instructions (fuzz runs must not hang on a statement that is merely
+    // slow). SQLite only.
     void limitSteps(long long instructions);
 
+    TestEngine kind() const { return kind_; }
+    // The SQLite handle; SQLite only.
     sqlite3* handle() const { return db_; }
     EngineConnection& engine() { return *engine_; }
     SqlDialect& dialect() { return *dialect_; }
@@ -47,8 +58,11 @@ public:
 private:
     Outcome execute(const std::string& sql, Outcome outcome);
 
-    std::unique_ptr<SqliteEngine> engine_;
-    sqlite3* db_ = nullptr; // the engine's
+    TestEngine kind_;
+    std::string failure_;
+    std::unique_ptr<EngineConnection> engine_;
+    sqlite3* db_ = nullptr; // the SQLite engine's
+    std::string schema_;    // the server schema of this database
     std::unique_ptr<SqlDialect> dialect_;
     long long stepLimit_ = 0;
     long long stepsUsed_ = 0;

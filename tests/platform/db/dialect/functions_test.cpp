@@ -44,14 +44,14 @@ std::vector<StepRow> functionRows()
     };
 }
 
-class CatalogueFunctions : public ::testing::TestWithParam<StepRow> {};
+class CatalogueFunctions : public ::testing::TestWithParam<EngineRow> {};
 
 TEST_P(CatalogueFunctions, FollowVb)
 {
     checkRowOnFixtureF(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialect, CatalogueFunctions, ::testing::ValuesIn(functionRows()), rowName);
+INSTANTIATE_TEST_SUITE_P(Dialect, CatalogueFunctions, onBothEngines(functionRows()), engineRowName);
 
 } // namespace
 } // namespace wy::db::test

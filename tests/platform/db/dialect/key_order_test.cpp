@@ -21,7 +21,7 @@ TEST(KeyOrder, ListsByHouseholderNumberReadTheIndex)
         const Outcome outcome = db.run(list);
         ASSERT_FALSE(outcome.error.isError()) << list << ": " << outcome.error.description.toStdString();
         EXPECT_GE(outcome.rowCount, 3u) << list;
-        const Outcome plan = db.runSqlite("EXPLAIN QUERY PLAN " + outcome.translated);
+        const Outcome plan = db.runNative("EXPLAIN QUERY PLAN " + outcome.translated);
         EXPECT_EQ(plan.rows.find("TEMP B-TREE"), std::string::npos) << list << "\n" << plan.rows;
     }
     EXPECT_EQ("'0001', '张三'; '0002', '李四'; '0003', '王小明'",

@@ -207,15 +207,15 @@ TEST(DropColumn, TranslatingChangesNothing)
     EXPECT_TRUE(error.jetText.contains(u"“交费”"_s)) << error.jetText.toStdString();
     checkStep(db, {"SELECT [03] FROM 交费 WHERE 1=0", "names: 03"});
 
-    checkStep(db, {"sqlite:ALTER TABLE IC交费 ADD COLUMN X9 REAL", "ok"});
+    checkStep(db, {"native:ALTER TABLE IC交费 ADD COLUMN X9 REAL", "ok"});
     ASSERT_TRUE(db.dialect().translate(db.engine(), "Alter Table IC交费 Drop Column [X9]", {}, translated, error))
         << error.description.toStdString();
     EXPECT_TRUE(translated.changesSchema);
     EXPECT_TRUE(translated.main.empty());
-    checkStep(db, {"sqlite:SELECT COUNT([X9]) FROM IC交费", "0"});
+    checkStep(db, {"native:SELECT COUNT([X9]) FROM IC交费", "0"});
     for (const std::string& step : translated.setup)
-        checkStep(db, {"sqlite:" + step, "ok"});
-    checkStep(db, {"sqlite:SELECT [X9] FROM IC交费", "error: parameter"});
+        checkStep(db, {"native:" + step, "ok"});
+    checkStep(db, {"native:SELECT [X9] FROM IC交费", "error: parameter"});
     checkStep(db, {"SELECT [03] FROM 交费 WHERE 1=0", "names: 03"});
     checkStep(db, {"SELECT COUNT(*) FROM 分摊费用", "2"});
 }

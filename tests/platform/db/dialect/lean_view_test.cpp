@@ -52,7 +52,7 @@ protected:
     {
         ASSERT_EQ("", buildFixtureF(db));
         for (const char* statement : JoinShapeTables)
-            ASSERT_FALSE(db.runSqlite(statement).error.isError()) << statement;
+            ASSERT_FALSE(db.runNative(statement).error.isError()) << statement;
         for (const char* statement : AwkwardRows)
             ASSERT_FALSE(db.run(statement).error.isError()) << statement;
         for (const char* statement : TestViews)
@@ -76,7 +76,7 @@ protected:
         ASSERT_NE(std::string::npos, close) << sql;
         sql.erase(open, close + 2 - open);
         sql.replace(sql.find(view), view.size(), view + "_旧");
-        ASSERT_FALSE(db.runSqlite(sql).error.isError()) << sql;
+        ASSERT_FALSE(db.runNative(sql).error.isError()) << sql;
     }
 
     DialectDb db;
@@ -198,7 +198,7 @@ TEST_F(LeanView, AViewWhoseBodyNoLongerMatchesItsSelectIsReadAsSQLiteKeepsIt)
     for (const char* rename :
          {"ALTER TABLE MM楼座 RENAME COLUMN 层数 TO 旧层数", "ALTER TABLE MM楼座 RENAME COLUMN 单元数 TO 层数",
           "ALTER TABLE MM楼座 RENAME COLUMN 旧层数 TO 单元数", "UPDATE MM楼座 SET 层数 = 7"})
-        ASSERT_FALSE(db.runSqlite(rename).error.isError()) << rename;
+        ASSERT_FALSE(db.runNative(rename).error.isError()) << rename;
     const std::string select = "SELECT 区域号, Sum(层数), Count(*) FROM {v} GROUP BY 区域号";
     const Outcome lean = db.run(replaced(select, "{v}", "楼座"));
     const Outcome whole = db.run(replaced(select, "{v}", "楼座_旧"));

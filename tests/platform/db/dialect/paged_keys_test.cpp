@@ -111,7 +111,7 @@ TEST_F(PagedKeys, KeysAreSortedByTheColumnAnInnerJoinEquatesInAnEarlierTable)
             << keys;
         if (c.sortedByEarlier && std::string(c.select).find("ORDER BY 用户编号") != std::string::npos) {
             const std::string plan =
-                db.runSqlite("EXPLAIN QUERY PLAN " + orderedKeys(*translated.keyOrder, translated.keyColumns, 256))
+                db.runNative("EXPLAIN QUERY PLAN " + orderedKeys(*translated.keyOrder, translated.keyColumns, 256))
                     .rows;
             // The keys after the sorted column tie only within one householder's rows.
             EXPECT_EQ(plan.find("TEMP B-TREE FOR ORDER BY"), std::string::npos) << plan;
@@ -174,7 +174,7 @@ TEST_F(PagedKeys, TheCountLeavesOutOnlyTheJoinsThatKeepTheRows)
         for (const char* table : c.leftOut)
             EXPECT_EQ(translated.count.find(std::string("\"") + table + '"'), std::string::npos)
                 << c.select << " leaves out " << table;
-        const Outcome counted = db.runSqlite(translated.count);
+        const Outcome counted = db.runNative(translated.count);
         const Outcome read = db.run(c.select);
         ASSERT_FALSE(counted.error.isError() || read.error.isError()) << c.select;
         EXPECT_EQ(counted.rows, std::to_string(read.rowCount)) << c.select;

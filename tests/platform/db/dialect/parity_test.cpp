@@ -31,7 +31,7 @@ std::string longConcatenation(int terms, std::string& expected)
 
 // Ten fee rows of 0.10 in period 202407 (x11 … x20), on the table itself.
 const std::string TenDimes =
-    "sqlite:WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+    "native:WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
     "INSERT INTO IC交费 (FPeriod, 用户编号, 本期金额) SELECT 202407, 'x' || (10 + i), 0.1 FROM n";
 
 std::vector<StepRow> parityRows()
@@ -64,7 +64,7 @@ std::vector<StepRow> parityRows()
         {"CurrencyAverage",
          {{TenDimes, "ok"},
           {"SELECT AVG(本期金额) = 0.1 FROM IC交费 WHERE FPeriod=202407", "-1"},
-          {"sqlite:UPDATE IC交费 SET 本期金额 = 0.2 WHERE 用户编号 IN ('x11', 'x12')", "ok"},
+          {"native:UPDATE IC交费 SET 本期金额 = 0.2 WHERE 用户编号 IN ('x11', 'x12')", "ok"},
           {"SELECT AVG(本期金额) FROM IC交费 WHERE FPeriod=202407 AND 用户编号 <= 'x13'", "0.1667"},
           {"SELECT AVG(本期金额) FROM IC交费 WHERE FPeriod=202407 AND 用户编号 BETWEEN 'x12' AND 'x15'", "0.125"}}},
 
@@ -96,14 +96,14 @@ std::vector<StepRow> parityRows()
     };
 }
 
-class ParityTable : public ::testing::TestWithParam<StepRow> {};
+class ParityTable : public ::testing::TestWithParam<EngineRow> {};
 
 TEST_P(ParityTable, GivesJetsResult)
 {
     checkRowOnFixtureF(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialect, ParityTable, ::testing::ValuesIn(parityRows()), rowName);
+INSTANTIATE_TEST_SUITE_P(Dialect, ParityTable, onBothEngines(parityRows()), engineRowName);
 
 } // namespace
 } // namespace wy::db::test

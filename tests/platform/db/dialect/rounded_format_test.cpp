@@ -110,16 +110,16 @@ class RoundedFormat : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(db_.runSqlite("CREATE TABLE T (id INTEGER PRIMARY KEY, c CURRENCY, d DOUBLE, l LONG, b BYTE, "
+        ASSERT_FALSE(db_.runNative("CREATE TABLE T (id INTEGER PRIMARY KEY, c CURRENCY, d DOUBLE, l LONG, b BYTE, "
                                    "g SINGLE, n DECIMAL(18, 4), t TEXT(60), y YESNO, v)")
                          .error.isError());
-        ASSERT_FALSE(db_.runSqlite("CREATE TABLE S (id INTEGER PRIMARY KEY, w)").error.isError());
+        ASSERT_FALSE(db_.runNative("CREATE TABLE S (id INTEGER PRIMARY KEY, w)").error.isError());
         int id = 0;
         for (const char* input : RoundedInputs) {
             ++id;
             const std::string values = std::to_string(id) + ", " + input;
-            ASSERT_FALSE(db_.runSqlite("INSERT INTO T (id, v) VALUES (" + values + ")").error.isError()) << input;
-            ASSERT_FALSE(db_.runSqlite("INSERT INTO S (id, w) VALUES (" + values + ")").error.isError()) << input;
+            ASSERT_FALSE(db_.runNative("INSERT INTO T (id, v) VALUES (" + values + ")").error.isError()) << input;
+            ASSERT_FALSE(db_.runNative("INSERT INTO S (id, w) VALUES (" + values + ")").error.isError()) << input;
         }
         // The value read from a joined table: the update goes through the view.
         ASSERT_FALSE(
@@ -142,7 +142,7 @@ TEST_F(RoundedFormat, StoresWhatTheTextWouldHaveStored)
                         const std::string where = " WHERE id = " + std::to_string(id);
                         std::string results[2];
                         for (bool onText : {false, true}) {
-                            db_.runSqlite(std::string("UPDATE T SET ") + column + " = 42" + where);
+                            db_.runNative(std::string("UPDATE T SET ") + column + " = 42" + where);
                             const Outcome outcome = db_.run(std::string("UPDATE ") + target + " SET " + column + " = "
                                                             + written(shape, value, pattern, onText) + where);
                             results[onText] = errorOf(outcome) + " | "

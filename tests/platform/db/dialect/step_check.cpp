@@ -1,5 +1,7 @@
 #include "step_check.h"
 #include "platform/db/fixture_f.h"
+#include <map>
+#include <string_view>
 
 namespace wy::db::test {
 
@@ -18,13 +20,21 @@ bool startsWith(const std::string& text, const std::string& prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
+// Rows whose statements do not yet give Jet's results on PostgreSQL, and why.
+const char* notOnServer(std::string_view id)
+{
+    static const std::map<std::string_view, const char*> reasons = {};
+    const auto found = reasons.find(id);
+    return found == reasons.end() ? nullptr : found->second;
+}
+
 } // namespace
 
 void checkStep(DialectDb& db, const Step& step)
 {
     SCOPED_TRACE(step.sql);
-    const bool direct = startsWith(step.sql, "sqlite:");
-    const Outcome outcome = direct ? db.runSqlite(step.sql.substr(7)) : db.run(step.sql);
+    const bool direct = startsWith(step.sql, "native:");
+    const Outcome outcome = direct ? db.runNative(step.sql.substr(7)) : db.run(step.sql);
     const std::string& expected = step.expected;
     if (expected.empty())
         return;
@@ -60,9 +70,17 @@ void checkStep(DialectDb& db, const Step& step)
     }
 }
 
-void checkRowOnFixtureF(const StepRow& row)
+void checkRowOnFixtureF(const EngineRow& row)
 {
-    DialectDb db;
+    checkRowOnFixtureF(std::get<1>(row), std::get<0>(row));
+}
+
+void checkRowOnFixtureF(const StepRow& row, TestEngine engine)
+{
+    if (engine == TestEngine::Postgres)
+        if (const char* reason = notOnServer(row.id))
+            GTEST_SKIP() << reason;
+    DialectDb db(engine);
     ASSERT_EQ("", buildFixtureF(db));
     for (const Step& step : row.steps) {
         checkStep(db, step);
@@ -79,6 +97,12 @@ void PrintTo(const StepRow& row, std::ostream* out)
 std::string rowName(const ::testing::TestParamInfo<StepRow>& info)
 {
     return info.param.id;
+}
+
+std::string engineRowName(const ::testing::TestParamInfo<EngineRow>& info)
+{
+    return std::string(std::get<1>(info.param).id)
+        + (std::get<0>(info.param) == TestEngine::Postgres ? "_OnServer" : "");
 }
 
 } // namespace wy::db::test

@@ -12,41 +12,41 @@ std::vector<StepRow> viewWriteCases()
     return {
         {"KeyChangesWithTheOtherColumns",
          {{"UPDATE GY_QT SET FNo='0005', FName='钱八' Where FNO='0002'", "changes: 1"},
-          {"sqlite:SELECT FNo, FName FROM MMEmployee ORDER BY FNo", "'0001', '张三'; '0005', '钱八'"}}},
+          {"native:SELECT FNo, FName FROM MMEmployee ORDER BY FNo", "'0001', '张三'; '0005', '钱八'"}}},
         {"RowsOutsideTheViewStay",
          {{"Delete from GY_QT Where FNO='0001'", "changes: 0"},
           {"UPDATE GY_QT SET FName='x' Where FNO='0001'", "changes: 0"},
-          {"sqlite:SELECT FName FROM MMEmployee WHERE FNo='0001'", "'张三'"}}},
+          {"native:SELECT FName FROM MMEmployee WHERE FNo='0001'", "'张三'"}}},
         {"ManyViewRowsOneBaseRow",
          {{"Insert Into IC交费 (FPeriod, 用户编号) Values (202406, '0001')", "ok"},
           {"UPDATE 用户 SET 注销日期='2024/5/10' WHERE 用户编号='0001'", "changes: 1"},
-          {"sqlite:SELECT 注销日期 FROM MM用户 WHERE 用户编号='0001'", "'2024-05-10'"}}},
+          {"native:SELECT 注销日期 FROM MM用户 WHERE 用户编号='0001'", "'2024-05-10'"}}},
         {"SecondNameOfABaseColumn",
          {{"UPDATE 用户 SET 区域号='02', 楼座号='0201' WHERE 用户编号='0002'", "ok"},
-          {"sqlite:SELECT 区号, 楼号 FROM MM用户 WHERE 用户编号='0002'", "'02', '0201'"},
+          {"native:SELECT 区号, 楼号 FROM MM用户 WHERE 用户编号='0002'", "'02', '0201'"},
           {"SELECT 区域名称 FROM 用户 WHERE 用户编号='0002'", "'二区'"}}},
         {"ConversionOnTheBaseColumnType",
          {{"UPDATE 交费 SET 实缴金额='12.34567', 缴费日期='2024/3/5' WHERE 用户编号='0001' AND 期间=202405", "ok"},
-          {"sqlite:SELECT 实缴金额, 缴费日期 FROM IC交费 WHERE 用户编号='0001' AND FPeriod=202405",
+          {"native:SELECT 实缴金额, 缴费日期 FROM IC交费 WHERE 用户编号='0001' AND FPeriod=202405",
            "12.3457, '2024-03-05'"},
           {"UPDATE 交费 SET 缴费日期='2024-02-30' WHERE 用户编号='0001' AND 期间=202405", "error: type"}}},
         {"RowOfDefaults",
          {{"INSERT INTO [MM单据编号] DEFAULT VALUES", "changes: 1"},
-          {"sqlite:SELECT FBillLastNo, FID FROM MM单据编号", "0, 1"},
+          {"native:SELECT FBillLastNo, FID FROM MM单据编号", "0, 1"},
           {"INSERT INTO [GY_QT] DEFAULT VALUES", "error: other: NOT NULL"}}},
         {"JoinViewTakesNoInsert", {{"Insert Into 交费 (期间, 用户编号) Values (202407, '0001')", "error: other"}}},
         {"ExpressionColumnIsReadOnly", {{"UPDATE 交费 SET 年度=2025 WHERE 用户编号='0001'", "error: other: 年度"}}},
     };
 }
 
-class ViewWrites : public ::testing::TestWithParam<StepRow> {};
+class ViewWrites : public ::testing::TestWithParam<EngineRow> {};
 
 TEST_P(ViewWrites, ReachTheBaseTable)
 {
     checkRowOnFixtureF(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialect, ViewWrites, ::testing::ValuesIn(viewWriteCases()), rowName);
+INSTANTIATE_TEST_SUITE_P(Dialect, ViewWrites, onBothEngines(viewWriteCases()), engineRowName);
 
 // Through a view that shows every row of its base table, an UPDATE reading
 // only that table's columns is written on the table; any other reads the view.
@@ -60,7 +60,7 @@ TEST(ViewUpdate, ReadingOnlyTheBaseTableWritesTheTableDirectly)
     EXPECT_EQ(direct.translated.find(" FROM "), std::string::npos) << direct.translated;
     EXPECT_EQ(2, direct.changes);
     EXPECT_EQ("'0001', 15; '0002', 20; '0003', 0",
-              db.runSqlite("SELECT 用户编号, 滞纳金 FROM IC交费 WHERE FPeriod=202405 ORDER BY 用户编号").rows);
+              db.runNative("SELECT 用户编号, 滞纳金 FROM IC交费 WHERE FPeriod=202405 ORDER BY 用户编号").rows);
 
     // Reading other columns of the view, an UPDATE that chooses its rows by
     // base columns reads each row's values from the view by its key; the rest
@@ -77,8 +77,8 @@ TEST(ViewUpdate, ReadingOnlyTheBaseTableWritesTheTableDirectly)
         ASSERT_FALSE(joined.error.isError()) << update << ": " << joined.error.description.toStdString();
         EXPECT_NE(joined.translated.find(form), std::string::npos) << joined.translated;
     }
-    EXPECT_EQ("2024", db.runSqlite("SELECT 滞纳金 FROM IC交费 WHERE FPeriod=202405 AND 用户编号='0001'").rows);
-    EXPECT_EQ("'张三'", db.runSqlite("SELECT FName FROM MMEmployee WHERE FNo='0001'").rows);
+    EXPECT_EQ("2024", db.runNative("SELECT 滞纳金 FROM IC交费 WHERE FPeriod=202405 AND 用户编号='0001'").rows);
+    EXPECT_EQ("'张三'", db.runNative("SELECT FName FROM MMEmployee WHERE FNo='0001'").rows);
 }
 
 // An UPDATE that reads each row's values from the view by its key leaves
@@ -138,7 +138,7 @@ TEST(ViewUpdate, AViewReadingItsTableTwiceGivesTheValuesAsTheRowsStoodBefore)
     DialectDb db;
     for (const char* sql : {"CREATE TABLE 链 (编号 INTEGER PRIMARY KEY, 值 INTEGER, 前号 INTEGER)",
                             "INSERT INTO 链 VALUES (1, 10, NULL), (2, 20, 1), (3, 30, 2), (4, 40, 3)"})
-        ASSERT_FALSE(db.runSqlite(sql).error.isError()) << sql;
+        ASSERT_FALSE(db.runNative(sql).error.isError()) << sql;
     ASSERT_FALSE(db.run("CREATE VIEW 链对照 AS SELECT 链.编号, 链.值, 链.前号, 前.值 AS 前值 "
                         "FROM 链 LEFT JOIN 链 AS 前 ON 前.编号 = 链.前号")
                      .error.isError());
