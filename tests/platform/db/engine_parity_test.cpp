@@ -197,6 +197,9 @@ TEST_P(EngineParity, AFailedStatementLeavesTheTransactionAndItsWrites)
     ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (1, 10)"_s));
     EXPECT_EQ(conn.execute(u"INSERT INTO t VALUES (1, 11)"_s).category, ErrorCategory::KeyViolation);
     EXPECT_TRUE(conn.inTransaction());
+    // A statement the engine cannot even prepare fails alone too.
+    EXPECT_TRUE(conn.execute(u"INSERT INTO missing VALUES (1)"_s).isError());
+    EXPECT_TRUE(conn.inTransaction());
     ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (2, 20)"_s));
     ASSERT_OK(conn.commitTrans());
     EXPECT_EQ(rowsOf(conn, u"SELECT id, amount FROM t ORDER BY id"_s), "1|10;2|20");

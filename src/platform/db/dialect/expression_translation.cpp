@@ -586,8 +586,12 @@ std::optional<Translator::Resolved> Translator::columnIn(const Expr& e, const Sc
         }
     }
     // The row id of a single table, which recordsets use to write rows back.
-    if (sameName(e.text, "rowid") && scope.sources.size() == 1 && !scope.sources[0].object->isView)
-        return Resolved{quoteName(scope.sources[0].name) + ".rowid", {JetKind::Long}, false, "rowid"};
+    if (scope.sources.size() == 1 && !scope.sources[0].object->rowid.empty()
+        && sameName(e.text, scope.sources[0].object->rowid))
+        return Resolved{quoteName(scope.sources[0].name) + "." + scope.sources[0].object->rowid,
+                        {JetKind::Long},
+                        false,
+                        scope.sources[0].object->rowid};
     return std::nullopt;
 }
 

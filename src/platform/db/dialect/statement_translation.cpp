@@ -36,6 +36,30 @@ void hideKeyColumn(std::vector<std::string>& hiddenItems, const std::string& qua
     hiddenItems.push_back(qualifier + "." + column + " AS " + quoteName(hiddenKeyName(int(k))));
 }
 
+// The columns that name a table's rows: its hidden rowid where it has one
+// (every SQLite table), else its primary key; none for a server table with
+// neither.
+std::vector<std::string> rowKeyOf(const SchemaObject& table)
+{
+    if (!table.rowid.empty())
+        return {table.rowid};
+    std::vector<std::pair<int, std::string>> key;
+    for (const ColumnInfo& column : table.columns)
+        if (column.primaryKey > 0)
+            key.emplace_back(column.primaryKey, column.name);
+    std::sort(key.begin(), key.end());
+    std::vector<std::string> columns;
+    for (auto& [position, name] : key)
+        columns.push_back(std::move(name));
+    return columns;
+}
+
+// A row key column as a statement names it: the hidden rowid bare.
+std::string rowKeySql(const SchemaObject& table, const std::string& column)
+{
+    return column == table.rowid ? column : quoteName(column);
+}
+
 std::string qualifierOf(const TableRef& ref, const SchemaObject& source)
 {
     return quoteName(ref.alias.empty() ? source.name : ref.alias);
@@ -117,9 +141,9 @@ TranslatedStatement Translator::translate(const Statement& statement, const Tran
         statement);
 }
 
-// The rowid of each table of a join, as hidden key columns, except of a
+// The row key of each table of a join, as hidden key columns, except of a
 // table joined on its whole primary key to the tables before it. None where
-// the join reads a view.
+// the join reads a view or a table without a row key.
 void Translator::hideJoinedRowids(const TableRef& from, std::vector<std::string>& hiddenItems) const
 {
     // Each table with the condition that joins it to the tables before it,
@@ -129,7 +153,7 @@ void Translator::hideJoinedRowids(const TableRef& from, std::vector<std::string>
         if (ref.kind == TableRef::Kind::Join)
             return collect(*ref.left, nullptr)
                 && collect(*ref.right, ref.join == TableRef::JoinKind::Right ? nullptr : ref.on.get());
-        if (object(ref.name).isView)
+        if (object(ref.name).isView || rowKeyOf(object(ref.name)).empty())
             return false;
         tables.emplace_back(&ref, on);
         return true;
@@ -140,9 +164,10 @@ void Translator::hideJoinedRowids(const TableRef& from, std::vector<std::string>
     collectSources(from, scope);
     for (std::size_t position = 0; position < tables.size(); ++position) {
         const auto& [table, on] = tables[position];
-        if (!joinedByItsKey(on, scope.sources[position].name, *scope.sources[position].object,
-                            earlierColumns(scope, position)))
-            hideKeyColumn(hiddenItems, qualifierOf(*table, *scope.sources[position].object), "rowid");
+        const SchemaObject& joined = *scope.sources[position].object;
+        if (!joinedByItsKey(on, scope.sources[position].name, joined, earlierColumns(scope, position)))
+            for (const std::string& column : rowKeyOf(joined))
+                hideKeyColumn(hiddenItems, qualifierOf(*table, joined), rowKeySql(joined, column));
     }
 }
 
@@ -174,8 +199,12 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
         const SchemaObject& source = object(s.from->name);
         const std::string qualifier = qualifierOf(*s.from, source);
         if (!source.isView) {
-            target = UpdateTarget{source.name, {"rowid"}, 1};
-            hide(qualifier, "rowid");
+            std::vector<std::string> key = rowKeyOf(source);
+            for (const std::string& column : key)
+                hide(qualifier, rowKeySql(source, column));
+            const int hidden = int(key.size());
+            if (hidden > 0)
+                target = UpdateTarget{source.name, std::move(key), hidden};
         } else if (source.writes) {
             target = UpdateTarget{source.name, {}, 0};
             std::vector<std::size_t> shown;

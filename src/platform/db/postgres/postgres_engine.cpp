@@ -139,11 +139,22 @@ public:
 private:
     LockMet lockMet() const { return onlyReads() ? LockMet::Reading : LockMet::Updating; }
 
+    // Inside a transaction under a savepoint of its own: a statement the
+    // server refuses to prepare would abort the whole transaction, where
+    // SQLite fails that statement alone.
     DbError prepareOnServer()
     {
         name_ = "wy_" + std::to_string(session_->nextStatement++);
         PGconn* connection = session_->connection();
+        const bool guarded = session_->inTransaction();
+        if (guarded) {
+            if (DbError error = session_->run("SAVEPOINT wy_prepare"); error.isError())
+                return error;
+        }
         PgResult prepared(PQprepare(connection, name_.c_str(), sql_.c_str(), 0, nullptr));
+        if (guarded)
+            session_->run(succeeded(prepared.get()) ? "RELEASE wy_prepare"
+                                                    : "ROLLBACK TO SAVEPOINT wy_prepare; RELEASE wy_prepare");
         if (!succeeded(prepared.get())) {
             const DbError error = errorFromPostgres(prepared.get(), connection, lockMet());
             name_.clear();
