@@ -2,6 +2,7 @@
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/engine_calls.h"
 #include "platform/db/dialect/sql_text.h"
+#include "platform/db/dialect/view_notes.h"
 
 namespace wy::db::dialect {
 
@@ -9,15 +10,17 @@ namespace {
 
 struct SavedView {
     std::string qualifiedName;
-    std::string createSql;
+    std::vector<std::string> creation;
     std::string name;
     bool temp = false;
 };
 
+
+
 constexpr std::string_view StoredPrefix = "CREATE VIEW ";
 
 // Every view of the connection, as the schema cache read them just now.
-std::vector<SavedView> savedViews(const SchemaCache& schema)
+std::vector<SavedView> savedViews(EngineKind kind, const SchemaCache& schema)
 {
     std::vector<SavedView> views;
     for (const SchemaObject& object : schema.objects()) {
@@ -27,7 +30,8 @@ std::vector<SavedView> savedViews(const SchemaCache& schema)
         // SQLite stores a TEMP view's text without the word TEMP.
         if (object.isTemp && sql.compare(0, StoredPrefix.size(), StoredPrefix) == 0)
             sql = "CREATE TEMP VIEW " + sql.substr(StoredPrefix.size());
-        views.push_back({object.qualifiedName(), std::move(sql), object.name, object.isTemp});
+        views.push_back({object.qualifiedName(), viewCreation(kind, sql, object.qualifiedName()), object.name,
+                         object.isTemp});
     }
     return views;
 }
@@ -43,12 +47,13 @@ std::vector<std::string> recreate(EngineConnection& engine, std::vector<SavedVie
         for (auto it = pending.begin(); it != pending.end();) {
             bool made = false;
             try {
-                execute(engine, it->createSql);
+                for (const std::string& statement : it->creation)
+                    execute(engine, statement);
                 made = true;
             } catch (const DialectError&) {
             }
             if (made && compiles(engine, "SELECT * FROM " + it->qualifiedName)) {
-                created.push_back(it->createSql);
+                created.insert(created.end(), it->creation.begin(), it->creation.end());
                 it = pending.erase(it);
                 progress = true;
                 continue;
@@ -63,6 +68,25 @@ std::vector<std::string> recreate(EngineConnection& engine, std::vector<SavedVie
 
 } // namespace
 
+std::string asOneServerStatement(const std::vector<std::string>& statements)
+{
+    std::string body;
+    for (const std::string& statement : statements)
+        body += statement + "; ";
+    std::string tag = "$wy$";
+    for (int n = 1; body.find(tag) != std::string::npos; ++n)
+        tag = "$wy" + std::to_string(n) + "$";
+    return "DO " + tag + " BEGIN " + body + "END " + tag;
+}
+
+std::vector<std::string> viewCreation(EngineKind kind, const std::string& createSql, const std::string& qualifiedName)
+{
+    if (kind == EngineKind::Sqlite)
+        return {createSql};
+    const std::string notes = encodeViewNotes(decodeViewNotes(createSql));
+    return {createSql, "COMMENT ON VIEW " + qualifiedName + " IS " + quoteText(notes)};
+}
+
 std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SchemaCache& schema,
                                          const AlterTable& statement)
 {
@@ -73,13 +97,17 @@ std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SchemaC
     if (!column)
         fail(ErrorCategory::Other, "Field '" + statement.column + "' doesn't exist in table '" + table->name + "'.");
 
-    const std::vector<SavedView> views = savedViews(schema);
+    const std::vector<SavedView> views = savedViews(engine.kind(), schema);
     std::vector<std::string> steps{"SAVEPOINT acc_drop_column"};
-    for (const SavedView& view : views)
-        steps.push_back("DROP VIEW " + view.qualifiedName);
+    // Those made last first: a server refuses to drop a view another still reads.
+    for (auto view = views.rbegin(); view != views.rend(); ++view)
+        steps.push_back("DROP VIEW " + view->qualifiedName);
     steps.push_back("ALTER TABLE " + table->qualifiedName() + " DROP COLUMN " + quoteName(column->name));
 
-    execute(engine, "SAVEPOINT acc_trial");
+    // A savepoint outside a transaction begins one on SQLite only.
+    const bool ownTrial = engine.kind() != EngineKind::Sqlite && !engine.inTransaction();
+    const std::string trialEnd = ownTrial ? "ROLLBACK" : "ROLLBACK TO acc_trial; RELEASE acc_trial";
+    execute(engine, ownTrial ? "BEGIN" : "SAVEPOINT acc_trial");
     std::vector<std::string> created;
     std::vector<SavedView> broken = views;
     try {
@@ -87,12 +115,11 @@ std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SchemaC
             execute(engine, steps[i]);
         created = recreate(engine, broken);
     } catch (const DialectError&) {
-        execute(engine, "ROLLBACK TO acc_trial");
-        execute(engine, "RELEASE acc_trial");
+        engine.run(trialEnd);
         throw;
     }
-    execute(engine, "ROLLBACK TO acc_trial");
-    execute(engine, "RELEASE acc_trial");
+    if (DbError error = engine.run(trialEnd); error.isError())
+        fail(error.category, error.description.toStdString());
 
     // A report window's own TEMP view is built again when the window runs; a
     // stored view is the office's: the column stays rather than lose it.
@@ -107,7 +134,9 @@ std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SchemaC
 
     steps.insert(steps.end(), created.begin(), created.end());
     steps.push_back("RELEASE acc_drop_column");
-    return steps;
+    if (engine.kind() == EngineKind::Sqlite)
+        return steps;
+    return {asOneServerStatement(std::vector<std::string>(steps.begin() + 1, steps.end() - 1))};
 }
 
 } // namespace wy::db::dialect

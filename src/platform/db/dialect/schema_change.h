@@ -12,10 +12,21 @@
 // caller's transaction a rollback undoes it all.
 #include "platform/db/dialect/schema_cache.h"
 #include "platform/db/dialect/syntax.h"
+#include "platform/db/engine/engine.h"
 #include <string>
 #include <vector>
 
 namespace wy::db::dialect {
+
+// The statements that make a view with its notes (view_notes.h), from its
+// CREATE text with the notes as a comment after AS. SQLite keeps that text as
+// it is; a server drops comments, so there the notes become the view's own
+// comment.
+std::vector<std::string> viewCreation(EngineKind kind, const std::string& createSql, const std::string& qualifiedName);
+
+// Statements run as one on a server (an anonymous code block), where a
+// failure in their middle must leave nothing half done.
+std::string asOneServerStatement(const std::vector<std::string>& statements);
 
 std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SchemaCache& schema,
                                          const AlterTable& statement);

@@ -486,9 +486,13 @@ TranslatedStatement Translator::translateCreateView(const CreateView& s)
 
     const bool temp = s.name.size() >= ReportViewPrefix.size()
         && sameName(std::string_view(s.name).substr(0, ReportViewPrefix.size()), ReportViewPrefix);
+    const std::vector<std::string> creation =
+        viewCreation(engine_.kind(),
+                     std::string("CREATE ") + (temp ? "TEMP " : "") + "VIEW " + quoteName(s.name) + " AS "
+                         + encodeViewNotes(notes) + " " + body.sql,
+                     quoteName(s.name));
     TranslatedStatement out;
-    out.main = std::string("CREATE ") + (temp ? "TEMP " : "") + "VIEW " + quoteName(s.name) + " AS "
-        + encodeViewNotes(notes) + " " + body.sql;
+    out.main = creation.size() == 1 ? creation.front() : asOneServerStatement(creation);
     out.changesSchema = true;
     return out;
 }

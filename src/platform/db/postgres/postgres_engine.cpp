@@ -32,9 +32,10 @@ bool isQueryWord(const std::string& word)
     return word == "SELECT" || word == "VALUES" || word == "TABLE" || word == "SHOW" || word == "EXPLAIN";
 }
 
+// DO: the layer runs schema changes made of several statements as one block.
 bool isSchemaWord(const std::string& word)
 {
-    return word == "CREATE" || word == "ALTER" || word == "DROP";
+    return word == "CREATE" || word == "ALTER" || word == "DROP" || word == "COMMENT" || word == "DO";
 }
 
 bool isTransactionWord(const std::string& word)
