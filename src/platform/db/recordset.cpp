@@ -944,8 +944,8 @@ DbError Recordset::update()
     for (int c = 0; c < snapshot_->cellCount(); ++c) {
         if (const int written = writtenField(c); written >= 0)
             cells.add(toFieldType(pending_.at(written), fields[written].type.type));
-        else if (adding && keyOf(c).compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
-            cells.add(Value(core_->engine().lastInsertedRowKey().value_or(0)));
+        else if (adding && isHiddenRowKey(keyOf(c).toStdString()))
+            cells.add(Value(core_->engine().lastInsertedRowKey(target.source).value_or(0)));
         else if (adding)
             cells.add(Value::null());
         else

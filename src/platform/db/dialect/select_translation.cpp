@@ -180,12 +180,16 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
         }
         if (scope.sources.empty())
             failSyntax("'*' needs a FROM clause");
+        // A server's stand-in for the rowid is a real column that * would show.
+        const bool expand = options.expandStars || options.convertTo
+            || std::any_of(scope.sources.begin(), scope.sources.end(),
+                           [](const Source& source) { return source.object->rowid == ServerRowidColumn; });
         const Source* matched = nullptr;
         for (const Source& source : scope.sources) {
             if (!item.starSource.empty() && !sameName(source.name, item.starSource))
                 continue;
             matched = &source;
-            if (options.expandStars || options.convertTo) {
+            if (expand) {
                 for (const ColumnInfo& info : source.object->columns)
                     addItem(quoteName(source.name) + "." + quoteName(info.name),
                             ResultColumn{info.name, info.type, info.declared});
@@ -198,7 +202,7 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
         }
         if (!matched)
             failUnknownColumn(item.starSource + ".*");
-        if (!options.expandStars && !options.convertTo)
+        if (!expand)
             items.push_back(item.starSource.empty() ? "*" : quoteName(matched->name) + ".*");
     }
     scope.aliases = nullptr;

@@ -10,10 +10,6 @@
 
 namespace wy::db::dialect {
 
-// The stand-in for SQLite's rowid that a server table without a key of its
-// own carries as its last column; the schema cache hides it.
-inline constexpr std::string_view ServerRowidColumn = "wy_rowid";
-
 void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& objects);
 
 // The Jet type of a server column's type as format_type writes it.

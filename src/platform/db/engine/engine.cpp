@@ -1,4 +1,6 @@
 #include "platform/db/engine/engine.h"
+#include <algorithm>
+#include <cctype>
 
 using namespace Qt::StringLiterals;
 
@@ -9,6 +11,15 @@ DbError asReadError(DbError error)
     if (error.category == ErrorCategory::Locked)
         return DbError::make(ErrorCategory::Locked, u"Could not read; currently locked."_s);
     return error;
+}
+
+bool isHiddenRowKey(std::string_view column)
+{
+    const auto same = [&](std::string_view name) {
+        return std::equal(column.begin(), column.end(), name.begin(), name.end(),
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    return same("rowid") || same(ServerRowidColumn);
 }
 
 DbError columnTexts(EngineConnection& engine, const std::string& sql, const std::vector<std::string>& parameters,

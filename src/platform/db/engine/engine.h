@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,14 @@ using StatementHandle = std::unique_ptr<EngineStatement>;
 
 class EngineConnection;
 
+// The stand-in for SQLite's rowid that a server table without a key of its
+// own carries as its last column, an identity; hidden from the Access dialect.
+inline constexpr std::string_view ServerRowidColumn = "wy_rowid";
+
+// Whether a column names the hidden key of a table's rows: SQLite's rowid or
+// a server table's stand-in for it.
+bool isHiddenRowKey(std::string_view column);
+
 // The texts of one column of every row a statement gives, its parameters
 // the texts given (the engines' own questions of their catalogues).
 DbError columnTexts(EngineConnection& engine, const std::string& sql, const std::vector<std::string>& parameters,
@@ -90,9 +99,9 @@ public:
     virtual DbError run(const std::string& sql) = 0;
     // Rows the last statement changed.
     virtual long long changes() = 0;
-    // The key the last INSERT gave a table with no key of its own, where the
-    // engine has one (SQLite's rowid).
-    virtual std::optional<std::int64_t> lastInsertedRowKey() = 0;
+    // The hidden key (isHiddenRowKey) the last INSERT into the table gave its
+    // new row.
+    virtual std::optional<std::int64_t> lastInsertedRowKey(const std::string& table) = 0;
 
     // The names of a table's (or view's) columns in their order.
     virtual DbError tableColumns(const std::string& table, std::vector<std::string>& names) = 0;

@@ -181,7 +181,7 @@ long long SqliteEngine::changes()
     return sqlite3_changes64(db_);
 }
 
-std::optional<std::int64_t> SqliteEngine::lastInsertedRowKey()
+std::optional<std::int64_t> SqliteEngine::lastInsertedRowKey(const std::string&)
 {
     return sqlite3_last_insert_rowid(db_);
 }

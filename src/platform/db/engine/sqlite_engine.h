@@ -27,7 +27,7 @@ public:
     DbError prepare(const std::string& sql, StatementHandle& out) override;
     DbError run(const std::string& sql) override;
     long long changes() override;
-    std::optional<std::int64_t> lastInsertedRowKey() override;
+    std::optional<std::int64_t> lastInsertedRowKey(const std::string& table) override;
     DbError tableColumns(const std::string& table, std::vector<std::string>& names) override;
     DbError rowKey(const std::string& table, std::vector<std::string>& columns) override;
     DbError beginOneMomentRead() override;

@@ -314,7 +314,16 @@ public:
 
     DbError run(const std::string& sql) override { return session_->run(sql); }
     long long changes() override { return session_->changes; }
-    std::optional<std::int64_t> lastInsertedRowKey() override { return std::nullopt; }
+    std::optional<std::int64_t> lastInsertedRowKey(const std::string& table) override
+    {
+        std::vector<std::string> key;
+        if (columnTexts(*this, "SELECT currval(pg_get_serial_sequence(?, ?))::text",
+                        {dialect::quoteName(table), std::string(ServerRowidColumn)}, 0, key)
+                .isError()
+            || key.empty())
+            return std::nullopt;
+        return std::stoll(key.front());
+    }
 
     DbError tableColumns(const std::string& table, std::vector<std::string>& names) override
     {
