@@ -56,7 +56,8 @@ constexpr const char* PlanShapeChanged = "0A000";
 class PostgresStatement final : public EngineStatement {
 public:
     PostgresStatement(std::shared_ptr<PostgresSession> session, std::string sql)
-        : session_(std::move(session)), sql_(std::move(sql)), word_(firstWord(sql_))
+        : session_(std::move(session)), sql_(std::move(sql)), word_(firstWord(sql_)),
+          readsProgramDate_(sql_.find("acc_date()") != std::string::npos)
     {
     }
 
@@ -226,6 +227,10 @@ private:
             failure_ = DbError::make(ErrorCategory::Other, u"Operation is not allowed when the object is closed."_s);
             return false;
         }
+        if (readsProgramDate_) {
+            if (failure_ = session_->keepProgramDate(); failure_.isError())
+                return false;
+        }
         const bool ownWrite = !onlyReads() && !isTransactionWord(word_) && !session_->inTransaction();
         const bool guarded = session_->inTransaction() && !isTransactionWord(word_);
         if (ownWrite) {
@@ -277,6 +282,7 @@ private:
     std::shared_ptr<PostgresSession> session_;
     std::string sql_;
     std::string word_;
+    bool readsProgramDate_;
     std::string name_;
     PgResult described_;
     std::vector<std::string> values_;

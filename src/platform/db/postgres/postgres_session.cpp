@@ -1,4 +1,5 @@
 #include "platform/db/postgres/postgres_session.h"
+#include "platform/text/clock.h"
 
 #include "platform/db/postgres/postgres_error.h"
 
@@ -124,6 +125,19 @@ void PostgresSession::rolledBack()
 {
     if (schemaChangedInTransaction_)
         ++schemaVersion_;
+    programDate_ = QDate(); // a setting made in the transaction went with it
+}
+
+DbError PostgresSession::keepProgramDate()
+{
+    const QDate today = text::Clock::today();
+    if (today == programDate_)
+        return {};
+    if (DbError error = run("SELECT set_config('wy.today', '" + today.toString(Qt::ISODate).toStdString() + "', false)");
+        error.isError())
+        return error;
+    programDate_ = today;
+    return {};
 }
 
 int PostgresSession::schemaVersion()

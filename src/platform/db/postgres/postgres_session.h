@@ -6,6 +6,7 @@
 
 #include <libpq-fe.h>
 
+#include <QDate>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,6 +52,10 @@ public:
     DbError announceSchemaChange();
     // A rollback of this connection's transaction, or to a savepoint in it.
     void rolledBack();
+    // Date() is the program's date, as on SQLite, not the server's: the
+    // functions read it from the session setting wy.today, set here when the
+    // program's date has moved since it was last set.
+    DbError keepProgramDate();
 
     void setInterruptCheck(std::function<bool()> check) { interruptCheck_ = std::move(check); }
     void interrupt();
@@ -72,6 +77,7 @@ private:
     bool writing_ = false;
     int schemaVersion_ = 0;
     bool schemaChangedInTransaction_ = false;
+    QDate programDate_; // as wy.today holds it; invalid when unknown
     std::map<std::pair<unsigned, int>, ColumnOrigin> origins_;
 };
 
