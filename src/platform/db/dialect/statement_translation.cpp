@@ -479,6 +479,8 @@ TranslatedStatement Translator::translateCreateView(const CreateView& s)
     ViewNotes notes;
     notes.singleTable = s.select->from && s.select->from->kind == TableRef::Kind::Named;
     notes.source = s.selectText;
+    if (engine_.kind() != EngineKind::Sqlite)
+        notes.bodyDigest = viewBodyDigest(body.sql);
     const std::vector<std::string> names = viewColumnNames(body.columns);
     for (std::size_t i = 0; i < body.columns.size(); ++i)
         if (!body.columns[i].declared && !body.columns[i].type.isUnknown())

@@ -1,5 +1,6 @@
 #include "platform/db/dialect/view_notes.h"
 #include "platform/db/dialect/tokenizer.h"
+#include <QCryptographicHash>
 #include <array>
 #include <charconv>
 
@@ -9,6 +10,8 @@ namespace {
 
 constexpr std::string_view Opening = "/*jet";
 constexpr std::string_view SourceWord = "source=";
+constexpr std::string_view BodyWord = "body=";
+constexpr std::size_t DigestLength = 16;
 
 struct KindName {
     JetKind kind;
@@ -119,6 +122,8 @@ std::string encodeViewNotes(const ViewNotes& notes)
     }
     if (!notes.source.empty())
         text += " " + std::string(SourceWord) + encodeName(notes.source);
+    if (!notes.bodyDigest.empty())
+        text += " " + std::string(BodyWord) + notes.bodyDigest;
     return text + "*/";
 }
 
@@ -142,6 +147,10 @@ ViewNotes decodeViewNotes(std::string_view sql)
             notes.singleTable = true;
             continue;
         }
+        if (word.substr(0, BodyWord.size()) == BodyWord && word.size() == BodyWord.size() + DigestLength) {
+            notes.bodyDigest = word.substr(BodyWord.size());
+            continue;
+        }
         if (word.substr(0, SourceWord.size()) == SourceWord) {
             if (const auto source = decodeName(word.substr(SourceWord.size())))
                 notes.source = *source;
@@ -156,6 +165,14 @@ ViewNotes decodeViewNotes(std::string_view sql)
             notes.columnTypes.emplace_back(*name, *type);
     }
     return notes;
+}
+
+std::string viewBodyDigest(std::string_view selectSql)
+{
+    const QByteArray digest = QCryptographicHash::hash(QByteArrayView(selectSql.data(), qsizetype(selectSql.size())),
+                                                       QCryptographicHash::Sha256)
+                                  .toHex();
+    return digest.left(qsizetype(DigestLength)).toStdString();
 }
 
 } // namespace wy::db::dialect

@@ -33,7 +33,8 @@ void namedInOrder(const TableRef& ref, std::vector<const TableRef*>& named)
     }
 }
 
-// The SELECT SQLite keeps for a view made with notes: the text after them.
+// The SELECT SQLite keeps for a view made with notes: the text after them (a
+// server keeps its own form and the notes a digest of it).
 std::string_view keptBody(std::string_view createView)
 {
     const std::size_t open = createView.find("/*jet");
@@ -340,13 +341,18 @@ std::vector<bool> Translator::joinsKeepingRows(const TableRef& from, const Scope
 ViewRows Translator::viewRows(const SchemaObject& view)
 {
     ViewRows rows;
-    std::string source = decodeViewNotes(view.sql).source;
+    const ViewNotes notes = decodeViewNotes(view.sql);
+    std::string source = notes.source;
     if (source.empty() || view.broken)
         return rows;
     try {
         const Statement parsed = parseStatement(source);
         const Select* body = std::get_if<Select>(&parsed);
-        if (!body || select(*body, nullptr, {}).sql != keptBody(view.sql))
+        if (!body)
+            return rows;
+        const std::string translated = select(*body, nullptr, {}).sql;
+        if (notes.bodyDigest.empty() ? translated != keptBody(view.sql)
+                                     : viewBodyDigest(translated) != notes.bodyDigest)
             return rows;
         rows.source = std::move(source);
         if (!body->from)
