@@ -98,14 +98,19 @@ void SchemaCache::describeView(EngineConnection& engine, SchemaObject& view) con
         return;
     }
     const ViewNotes notes = decodeViewNotes(view.sql);
-    const bool reportsDeclared = engine.kind() == EngineKind::Sqlite;
+    const bool onSqlite = engine.kind() == EngineKind::Sqlite;
+    const std::vector<ColumnOrigin> origins =
+        onSqlite ? std::vector<ColumnOrigin>() : Translator(*this, engine).viewColumnOrigins(view);
     for (int i = 0; i < statement->columnCount(); ++i) {
         ColumnInfo column;
         column.name = statement->columnName(i);
-        const ColumnOrigin origin = statement->origin(i);
+        const ColumnOrigin origin = onSqlite ? statement->origin(i)
+            : std::size_t(i) < origins.size() && origins.size() == std::size_t(statement->columnCount())
+            ? origins[i]
+            : ColumnOrigin{};
         const SchemaObject* base = origin.known() ? find(origin.table) : nullptr;
         const ColumnInfo* shown = base && !base->isView ? base->column(origin.column) : nullptr;
-        if (const std::string declared = statement->declaredType(i); reportsDeclared && !declared.empty()) {
+        if (const std::string declared = statement->declaredType(i); onSqlite && !declared.empty()) {
             column.declared = true;
             column.type = jetTypeOfDeclared(declared);
         } else if (shown) {

@@ -97,6 +97,10 @@ public:
     // proven from its Access SELECT (view_rows.cpp); the schema cache asks
     // once per view, after the views it reads.
     ViewRows viewRows(const SchemaObject& view);
+    // By view column, the table column it shows unchanged (through nested
+    // views), read from its Access SELECT; empty when that does not parse.
+    // A server names the view itself as the origin of its columns.
+    std::vector<ColumnOrigin> viewColumnOrigins(const SchemaObject& view);
     // A statement that counts the rows of a SELECT without reading them: its
     // FROM and WHERE alone, so that no ORDER BY is sorted, and without the
     // joins that keep the rows and that nothing else reads (lean_view.cpp);

@@ -386,4 +386,31 @@ ViewRows Translator::viewRows(const SchemaObject& view)
     return rows;
 }
 
+std::vector<ColumnOrigin> Translator::viewColumnOrigins(const SchemaObject& view)
+{
+    std::vector<ColumnOrigin> origins;
+    try {
+        const Statement parsed = parseStatement(decodeViewNotes(view.sql).source);
+        const Select* body = std::get_if<Select>(&parsed);
+        if (!body || !body->from)
+            return origins;
+        Scope scope;
+        collectSources(*body->from, scope);
+        const FromSources sources(*body->from, scope, [&](const Expr& column) { return localSource(column, scope); });
+        for (const std::optional<Part>& part : shownParts(*body, sources)) {
+            ColumnOrigin origin;
+            if (part) {
+                const SchemaObject& source = sources.object(part->first);
+                const ColumnInfo& column = source.columns[part->second];
+                origin = source.isView ? ColumnOrigin{column.originTable, column.originColumn}
+                                       : ColumnOrigin{source.name, column.name};
+            }
+            origins.push_back(std::move(origin));
+        }
+    } catch (const DialectError&) {
+        origins.clear();
+    }
+    return origins;
+}
+
 } // namespace wy::db::dialect
