@@ -12,8 +12,8 @@
 //                              check of its text form dropped)
 //   DECIMAL(p,s)  BYTE         numeric(p,s)  smallint with a 0 to 255 CHECK
 //   LONGBINARY [BLOB]          bytea
-// A table without a primary key gets wy_rowid, an identity, as its last column
-// and key. A key or UNIQUE over NOCASE columns is kept and gains a unique index
+// A table without a primary key gets wy_rowid (dialect::ServerRowidColumn), an
+// identity, as its last column and key. A key or UNIQUE over NOCASE columns is kept and gains a unique index
 // over them folded (acc_fold), which makes it case-blind; an index column
 // COLLATE acc_text becomes acc_text_key(column), a NOCASE one acc_fold(column).
 #include <stdexcept>
@@ -27,9 +27,6 @@ namespace wy::db::postgres {
 struct ServerDdlError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// The name of the hidden key column of a table that has no primary key.
-inline constexpr std::string_view ServerRowIdColumn = "wy_rowid";
 
 // One declared type of the template's vocabulary ("TEXT(10)", "MEMO TEXT",
 // "CURRENCY REAL" …) as the server's column type with its collation; nocase
