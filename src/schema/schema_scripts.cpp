@@ -26,7 +26,7 @@ const char* resourcePath(SchemaScript script)
     case SchemaScript::DemoReadings: return ":/schema/demo_readings.sql";
     case SchemaScript::DemoReports: return ":/schema/demo_reports.sql";
     case SchemaScript::DemoLook: return ":/schema/demo_look.sql";
-    case SchemaScript::TemplateServerTriggers: return ":/schema/template_server_triggers.sql";
+    case SchemaScript::ServerTriggers: return ":/schema/template_server_triggers.sql";
     }
     return "";
 }
@@ -56,7 +56,7 @@ QStringList serverSchemaStatements(SchemaScript script)
     }
     QStringList statements = db::serverTableStatements(tables);
     if (triggers)
-        statements << schemaStatements(SchemaScript::TemplateServerTriggers);
+        statements << schemaStatements(SchemaScript::ServerTriggers);
     return statements;
 }
 

@@ -16,7 +16,7 @@ enum class SchemaScript {
     DemoReadings,    // entries of the demo's current period
     DemoReports,     // the demo's report definitions on the 收费管理 menu
     DemoLook,        // the look settings of the demo's workstation (POS_CONFIG)
-    TemplateServerTriggers, // the template's triggers in PostgreSQL's form
+    ServerTriggers,  // the template's triggers in PostgreSQL's form
 };
 
 // The statements of one file, in order.
@@ -24,7 +24,7 @@ QStringList schemaStatements(SchemaScript script);
 
 // The statements of one file as a database on a PostgreSQL server runs them:
 // the tables of TemplateTables and PosConfigTables in the server's form (the
-// template's triggers from TemplateServerTriggers), every other file as it
+// template's triggers from ServerTriggers), every other file as it
 // stands (Access statements, which the dialect translates).
 QStringList serverSchemaStatements(SchemaScript script);
 

@@ -17,8 +17,7 @@ bool insideTriggerBody(const QString& statement)
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression begin(u"\\bBEGIN\\b"_s, QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression end(u"\\bEND\\s*$"_s, QRegularExpression::CaseInsensitiveOption);
-    return trigger.match(statement).hasMatch() && begin.match(statement).hasMatch()
-        && !end.match(statement).hasMatch();
+    return trigger.match(statement).hasMatch() && begin.match(statement).hasMatch() && !end.match(statement).hasMatch();
 }
 
 } // namespace

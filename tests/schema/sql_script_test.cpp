@@ -57,7 +57,7 @@ TEST(SchemaStatements, EveryFileIsBuiltInAndSplits)
 {
     for (SchemaScript script : {SchemaScript::TemplateTables, SchemaScript::TemplateViews, SchemaScript::TemplateRows,
                                 SchemaScript::PosConfigTables, SchemaScript::PosConfigRows, SchemaScript::DemoBaseData,
-                                SchemaScript::DemoFeeItems, SchemaScript::DemoReadings}) {
+                                SchemaScript::DemoFeeItems, SchemaScript::DemoReadings, SchemaScript::ServerTriggers}) {
         const QStringList statements = schemaStatements(script);
         ASSERT_FALSE(statements.isEmpty()) << int(script);
         for (const QString& statement : statements)
