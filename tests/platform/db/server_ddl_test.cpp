@@ -341,7 +341,8 @@ TEST_F(ServerTables, StampFeeRowsAsTheFileDoes)
     EXPECT_EQ(rowsOf(onServer, stamps), "0001|3;0002|4");
 }
 
-// The dialect finds a householder by acc_fold(用户编号) = acc_fold(?) and
+// The dialect finds a householder by acc_fold(用户编号) = acc_fold(?), its
+// value bound, and
 // reads the first screens of a list in acc_text_key order: both read an index.
 TEST_F(ServerTables, FoldedAndOrderedLookUpsReadAnIndex)
 {
@@ -351,7 +352,8 @@ TEST_F(ServerTables, FoldedAndOrderedLookUpsReadAnIndex)
     ASSERT_OK(onServer.execute(u"SET enable_seqscan = off"_s));
     EXPECT_THAT(rowsOf(onServer,
                        u"EXPLAIN SELECT \"用户名称\" FROM \"MM用户\" "
-                       "WHERE acc_fold(\"用户编号\") = acc_fold('0001')"_s),
+                       "WHERE acc_fold(\"用户编号\") = acc_fold(?)"_s,
+                       {text::Value(u"0001"_s)}),
                 ::testing::HasSubstr("\"MM用户_folded_key\""));
     EXPECT_THAT(rowsOf(onServer,
                        u"EXPLAIN SELECT \"用户编号\" FROM \"MM用户\" ORDER BY acc_text_key(\"用户编号\") "
