@@ -157,6 +157,25 @@ TEST(ServerTableStatements, KeysAndIndexesTakeTheServerForm)
               }));
 }
 
+// A CHECK in the server's words: GLOB as an anchored regular expression,
+// SQLite's char() and trim() as PostgreSQL's chr() and btrim().
+TEST(ServerTableStatements, ChecksTakeTheServersWords)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"a GLOB 'A?.*'", "\"a\" ~ '^A.\\..*$'"},
+        {"a NOT GLOB '[^0-9]x[]a]'", "\"a\" !~ '^[^0-9]x[]a]$'"},
+        {"a GLOB '(1+1)$'", "\"a\" ~ '^\\(1\\+1\\)\\$$'"},
+        {"trim(replace(A, char(8203), ''), char(32, 9)) <> ''",
+         "btrim(replace(\"a\", chr(8203), ''), (chr(32) || chr(9))) <> ''"},
+        {"trim(a) IS NOT NULL AND a IN ('x', 'y')", "btrim(\"a\") IS NOT NULL AND \"a\" IN ('x', 'y')"},
+    };
+    for (const auto& [check, server] : cases) {
+        SCOPED_TRACE(check);
+        EXPECT_EQ(postgres::serverColumnDefinition("a", "TEXT(9) CHECK (" + std::string(check) + ")"),
+                  "varchar(9) COLLATE \"C\" CHECK (" + std::string(server) + ")");
+    }
+}
+
 TEST(ServerTableStatements, RefusesWhatItDoesNotKnow)
 {
     const std::string table = "CREATE TABLE t (k TEXT(4) COLLATE NOCASE NOT NULL PRIMARY KEY, n LONG)";

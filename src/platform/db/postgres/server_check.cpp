@@ -11,10 +11,6 @@ namespace wy::db::postgres {
 
 namespace {
 
-using dialect::commaList;
-using dialect::quoteName;
-using dialect::quoteText;
-using dialect::sameName;
 using dialect::Token;
 using dialect::TokenKind;
 
@@ -83,7 +79,7 @@ std::string serverCall(const std::string& function, const std::vector<Token>& to
     }
     ranges.emplace_back(from, end);
     std::vector<std::string> arguments;
-    if (sameName(function, "char")) {
+    if (dialect::sameName(function, "char")) {
         for (const auto& [first, last] : ranges) {
             if (last != first + 1 || tokens[first].kind != TokenKind::Integer)
                 throw ServerDdlError("char() of something other than code points");
@@ -97,10 +93,10 @@ std::string serverCall(const std::string& function, const std::vector<Token>& to
     for (const auto& [first, last] : ranges)
         arguments.push_back(serverExpression(tokens, first, last, columns));
     // SQLite's trim(x, characters) is PostgreSQL's btrim; trim(x) cuts spaces in both.
-    if (sameName(function, "trim") && (arguments.size() == 1 || arguments.size() == 2))
-        return "btrim(" + commaList(arguments) + ")";
-    if (sameName(function, "replace") && arguments.size() == 3)
-        return "replace(" + commaList(arguments) + ")";
+    if (dialect::sameName(function, "trim") && (arguments.size() == 1 || arguments.size() == 2))
+        return "btrim(" + dialect::commaList(arguments) + ")";
+    if (dialect::sameName(function, "replace") && arguments.size() == 3)
+        return "replace(" + dialect::commaList(arguments) + ")";
     throw ServerDdlError("no server form for the function " + function + " in a CHECK");
 }
 
@@ -122,17 +118,13 @@ std::string serverExpression(const std::vector<Token>& tokens, std::size_t begin
     const auto globPattern = [&](std::size_t at) {
         if (at >= end || tokens[at].kind != TokenKind::Text)
             throw ServerDdlError("GLOB with a pattern that is not a text");
-        return quoteText(regexOfGlob(tokens[at].text));
+        return dialect::quoteText(regexOfGlob(tokens[at].text));
     };
     for (std::size_t i = begin; i < end; ++i) {
         const Token& token = tokens[i];
         switch (token.kind) {
         case TokenKind::Word:
-            if (i + 1 < end && tokens[i + 1].isSymbol("(")) {
-                const std::size_t close = closingParenthesis(tokens, i + 1, end);
-                add(serverCall(token.text, tokens, i + 2, close, columns));
-                i = close;
-            } else if (token.isWord("NOT") && i + 1 < end && tokens[i + 1].isWord("GLOB")) {
+            if (token.isWord("NOT") && i + 1 < end && tokens[i + 1].isWord("GLOB")) {
                 add("!~ " + globPattern(i + 2));
                 i += 2;
             } else if (token.isWord("GLOB")) {
@@ -140,20 +132,25 @@ std::string serverExpression(const std::vector<Token>& tokens, std::size_t begin
                 i += 1;
             } else if (std::any_of(operatorWords.begin(), operatorWords.end(),
                                    [&](const char* word) { return token.isWord(word); })) {
-                std::string word = token.text;
+                std::string word = token.text; // IN ( and NOT ( are no calls
                 std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::toupper(c); });
                 add(word);
+            } else if (i + 1 < end && tokens[i + 1].isSymbol("(")) {
+                const std::size_t close = closingParenthesis(tokens, i + 1, end);
+                add(serverCall(token.text, tokens, i + 2, close, columns));
+                i = close;
             } else {
-                const auto column = std::find_if(columns.begin(), columns.end(),
-                                                 [&](const std::string& name) { return sameName(name, token.text); });
+                const auto column = std::find_if(columns.begin(), columns.end(), [&](const std::string& name) {
+                    return dialect::sameName(name, token.text);
+                });
                 if (column == columns.end())
                     throw ServerDdlError("a word in a CHECK that the server form does not know: " + token.text);
-                add(quoteName(*column)); // as the table spells it: the server's quoted names keep their case
+                add(dialect::quoteName(*column)); // as the table spells it: the server's quoted names keep their case
             }
             break;
         case TokenKind::Integer:
         case TokenKind::Real: add(token.text); break;
-        case TokenKind::Text: add(quoteText(token.text)); break;
+        case TokenKind::Text: add(dialect::quoteText(token.text)); break;
         case TokenKind::Symbol:
             if (std::find(operatorSymbols.begin(), operatorSymbols.end(), token.text) == operatorSymbols.end())
                 throw ServerDdlError("the operator " + token.text + " in a CHECK");
