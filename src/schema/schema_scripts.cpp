@@ -2,9 +2,14 @@
 
 #include "schema/sql_script.h"
 
+#include "platform/db/server_tables.h"
+
 #include <QFile>
+#include <QRegularExpression>
 
 namespace wy::schema {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -21,6 +26,7 @@ const char* resourcePath(SchemaScript script)
     case SchemaScript::DemoReadings: return ":/schema/demo_readings.sql";
     case SchemaScript::DemoReports: return ":/schema/demo_reports.sql";
     case SchemaScript::DemoLook: return ":/schema/demo_look.sql";
+    case SchemaScript::ServerTriggers: return ":/schema/template_server_triggers.sql";
     }
     return "";
 }
@@ -33,6 +39,25 @@ QStringList schemaStatements(SchemaScript script)
     if (!file.open(QIODevice::ReadOnly))
         return {}; // built in; missing only when the build is broken
     return splitSqlScript(QString::fromUtf8(file.readAll()));
+}
+
+QStringList serverSchemaStatements(SchemaScript script)
+{
+    if (script != SchemaScript::TemplateTables && script != SchemaScript::PosConfigTables)
+        return schemaStatements(script);
+    static const QRegularExpression trigger(u"^CREATE\\s+TRIGGER\\s"_s, QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    bool triggers = false;
+    for (const QString& statement : schemaStatements(script)) {
+        if (trigger.match(statement).hasMatch())
+            triggers = true;
+        else
+            tables << statement;
+    }
+    QStringList statements = db::serverTableStatements(tables);
+    if (triggers)
+        statements << schemaStatements(SchemaScript::ServerTriggers);
+    return statements;
 }
 
 } // namespace wy::schema

@@ -16,9 +16,16 @@ enum class SchemaScript {
     DemoReadings,    // entries of the demo's current period
     DemoReports,     // the demo's report definitions on the 收费管理 menu
     DemoLook,        // the look settings of the demo's workstation (POS_CONFIG)
+    ServerTriggers,  // the template's triggers in PostgreSQL's form
 };
 
 // The statements of one file, in order.
 QStringList schemaStatements(SchemaScript script);
+
+// The statements of one file as a database on a PostgreSQL server runs them:
+// the tables of TemplateTables and PosConfigTables in the server's form (the
+// template's triggers from ServerTriggers), every other file as it
+// stands (Access statements, which the dialect translates).
+QStringList serverSchemaStatements(SchemaScript script);
 
 } // namespace wy::schema

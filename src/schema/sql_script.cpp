@@ -9,13 +9,15 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A trigger's body holds statements of its own, each ended by ";": the
-// trigger ends at the ";" after its END.
+// trigger ends at the ";" after its END. A trigger that calls a function (the
+// server's form) has no body.
 bool insideTriggerBody(const QString& statement)
 {
     static const QRegularExpression trigger(u"^\\s*CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TRIGGER\\s"_s,
                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression begin(u"\\bBEGIN\\b"_s, QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression end(u"\\bEND\\s*$"_s, QRegularExpression::CaseInsensitiveOption);
-    return trigger.match(statement).hasMatch() && !end.match(statement).hasMatch();
+    return trigger.match(statement).hasMatch() && begin.match(statement).hasMatch() && !end.match(statement).hasMatch();
 }
 
 } // namespace
@@ -25,6 +27,7 @@ QStringList splitSqlScript(const QString& script)
     QStringList statements;
     QString current;
     bool inQuote = false;
+    bool inDollarQuote = false;
     bool atLineStart = true;
 
     auto finish = [&] {
@@ -36,7 +39,7 @@ QStringList splitSqlScript(const QString& script)
 
     for (qsizetype i = 0; i < script.size(); ++i) {
         const QChar c = script[i];
-        if (!inQuote && atLineStart) {
+        if (!inQuote && !inDollarQuote && atLineStart) {
             qsizetype j = i;
             while (j < script.size() && (script[j] == u' ' || script[j] == u'\t'))
                 ++j;
@@ -49,6 +52,16 @@ QStringList splitSqlScript(const QString& script)
             }
         }
         atLineStart = (c == u'\n');
+        if (!inQuote && c == u'$' && script.mid(i, 2) == u"$$"_s) {
+            inDollarQuote = !inDollarQuote;
+            current += u"$$"_s;
+            ++i;
+            continue;
+        }
+        if (inDollarQuote) {
+            current += c;
+            continue;
+        }
         if (c == u'\'') {
             inQuote = !inQuote; // a doubled quote toggles twice
         } else if (c == u';' && !inQuote && !insideTriggerBody(current)) {

@@ -41,6 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"CREATE TRIGGER t AFTER INSERT ON a FOR EACH ROW\nBEGIN\n  UPDATE b SET n = n + 1;\n  "
                    "UPDATE a SET s = ';' WHERE rowid = NEW.rowid;\nEND",
                    "SELECT 1"}},
+        SplitCase{"dollarQuotedBody",
+                  "CREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS $$\nBEGIN\n-- it's; a comment\n"
+                  "  RETURN NEW;\nEND $$;\nSELECT '$$';",
+                  {"CREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS $$\nBEGIN\n-- it's; a comment\n"
+                   "  RETURN NEW;\nEND $$",
+                   "SELECT '$$'"}},
+        SplitCase{"triggerCallingAFunction",
+                  "CREATE TRIGGER t BEFORE INSERT ON a FOR EACH ROW EXECUTE FUNCTION f();\nSELECT 1;",
+                  {"CREATE TRIGGER t BEFORE INSERT ON a FOR EACH ROW EXECUTE FUNCTION f()", "SELECT 1"}},
         SplitCase{"blankAndEmpty", " ;\n;\n\n", {}}, SplitCase{"commentAtEnd", "SELECT 1;\n-- last", {"SELECT 1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -48,7 +57,7 @@ TEST(SchemaStatements, EveryFileIsBuiltInAndSplits)
 {
     for (SchemaScript script : {SchemaScript::TemplateTables, SchemaScript::TemplateViews, SchemaScript::TemplateRows,
                                 SchemaScript::PosConfigTables, SchemaScript::PosConfigRows, SchemaScript::DemoBaseData,
-                                SchemaScript::DemoFeeItems, SchemaScript::DemoReadings}) {
+                                SchemaScript::DemoFeeItems, SchemaScript::DemoReadings, SchemaScript::ServerTriggers}) {
         const QStringList statements = schemaStatements(script);
         ASSERT_FALSE(statements.isEmpty()) << int(script);
         for (const QString& statement : statements)

@@ -2,6 +2,7 @@
 // Small helpers shared by the database layer's tests.
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/forward_reader.h"
 #include "platform/text/value.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,23 @@ inline DbError createFileWith(const QString& path, std::initializer_list<const c
         if (DbError error = setup.execute(QString::fromUtf8(sql)); error.isError())
             return error;
     return {};
+}
+
+// Every row of a query as "a|b;c|d", each value in its stored kind.
+inline std::string rowsOf(Connection& connection, const QString& sql, const std::vector<text::Value>& values = {})
+{
+    ForwardReader reader;
+    if (DbError error = reader.open(sql, connection, values); error.isError())
+        return "error: " + error.description.toStdString();
+    std::string rows;
+    while (reader.next()) {
+        rows += rows.empty() ? "" : ";";
+        for (int i = 0; i < reader.fieldCount(); ++i) {
+            const text::Value value = reader.storedValue(i);
+            rows += (i ? "|" : "") + std::string(value.isNull() ? "Null" : "") + value.toText().toStdString();
+        }
+    }
+    return reader.error().isError() ? "error: " + reader.error().description.toStdString() : rows;
 }
 
 } // namespace wy::db

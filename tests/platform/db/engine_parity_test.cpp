@@ -67,23 +67,6 @@ protected:
         ASSERT_FALSE(error.isError()) << sql << ": " << error.description.toStdString();
     }
 
-    // Every row of a query as "a|b;c|d", each value in its stored kind.
-    std::string rowsOf(Connection& connection, const QString& sql, const std::vector<text::Value>& values = {})
-    {
-        ForwardReader reader;
-        if (DbError error = reader.open(sql, connection, values); error.isError())
-            return "error: " + error.description.toStdString();
-        std::string rows;
-        while (reader.next()) {
-            rows += rows.empty() ? "" : ";";
-            for (int i = 0; i < reader.fieldCount(); ++i) {
-                const text::Value value = reader.storedValue(i);
-                rows += (i ? "|" : "") + std::string(value.isNull() ? "Null" : "") + value.toText().toStdString();
-            }
-        }
-        return reader.error().isError() ? "error: " + reader.error().description.toStdString() : rows;
-    }
-
     QTemporaryDir dir_;
     QString path_;
     std::optional<test::PgTestDatabase> server_;

@@ -670,7 +670,7 @@ TEST_F(PostgresFunctions, ScriptRunsAgainAndCarriesItsVersion)
     const QByteArray digest =
         QCryptographicHash::hash(postgres::accessFunctionsScript().toUtf8(), QCryptographicHash::Sha256).toHex();
     EXPECT_EQ(u"%1 %2"_s.arg(postgres::AccessFunctionsVersion).arg(QString::fromLatin1(digest.left(16))),
-              u"1 906bce6cd1d4c585"_s)
+              u"2 a00dda407015e17e"_s)
         << "the script changed: raise AccessFunctionsVersion and write its new digest here";
 }
 

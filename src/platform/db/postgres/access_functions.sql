@@ -1,7 +1,8 @@
 -- The Access dialect's functions, operators, money aggregates and text order
 -- on PostgreSQL: what the SQLite engine registers as C functions, written in
 -- SQL and PL/pgSQL so that a plain server needs nothing compiled in. Running
--- the script again replaces every function with its current text.
+-- the script again replaces every function with its current text and keeps
+-- the collation and domain that the account set's columns are stored with.
 --
 -- Values arrive typed as the account set stores them: money numeric(19,4),
 -- whole numbers bigint, integer or smallint, doubles double precision, texts
@@ -17,6 +18,21 @@
 -- standard SQLSTATE of their kind. The GBK functions catch PostgreSQL's
 -- conversion error, a subtransaction, and so are PARALLEL UNSAFE, as is
 -- everything that calls them.
+
+-- ---- storage ----
+
+-- A text column compared without regard to case, the file's COLLATE NOCASE:
+-- a mark the schema reader reads. Its values keep byte order; the dialect
+-- compares and orders them through acc_fold and acc_text_key.
+CREATE COLLATION IF NOT EXISTS acc_nocase FROM "C";
+
+-- A Yes/No column: -1 or 0, as Jet stores them.
+DO $$
+BEGIN
+    CREATE DOMAIN acc_yesno AS smallint CHECK (VALUE IN (-1, 0));
+EXCEPTION WHEN duplicate_object THEN
+    NULL; -- an earlier install made it
+END $$;
 
 -- ---- errors ----
 
