@@ -515,19 +515,10 @@ TranslatedStatement Translator::translateAddColumn(const AlterTable& s)
     const SchemaObject* table = schema_.find(s.table);
     if (!table || table->isView)
         failMissingObject(s.table);
-    auto declared = declaredTypeOfDdl(s.typeName, s.typeArgs);
+    const auto declared = engine_.kind() == EngineKind::Sqlite ? declaredTypeOfDdl(s.typeName, s.typeArgs)
+                                                               : serverTypeOfDdl(s.column, s.typeName, s.typeArgs);
     if (!declared)
         failSyntax("unknown field type '" + s.typeName + "'");
-    if (engine_.kind() == EngineKind::Postgres) { // INTERIM until the server's column types land
-        if (*declared == "CURRENCY REAL")
-            declared = "numeric(19,4)";
-        else if (declared->rfind("TEXT(", 0) == 0)
-            declared = "varchar" + declared->substr(4, declared->find(')') - 3) + " COLLATE acc_nocase";
-        else if (*declared == "LONG")
-            declared = "integer";
-        else if (*declared == "DOUBLE")
-            declared = "double precision";
-    }
     TranslatedStatement out;
     out.main = "ALTER TABLE " + table->qualifiedName() + " ADD COLUMN " + quoteName(s.column) + " " + *declared
         + (s.notNull && declared->find("NOT NULL") == std::string::npos ? " NOT NULL" : "");

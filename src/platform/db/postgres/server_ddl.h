@@ -12,7 +12,7 @@
 //                              check of its text form dropped)
 //   DECIMAL(p,s)  BYTE         numeric(p,s)  smallint with a 0 to 255 CHECK
 //   LONGBINARY [BLOB]          bytea
-// A table without a primary key gets wy_rowid (dialect::ServerRowidColumn), an
+// A table without a primary key gets wy_rowid (ServerRowidColumn), an
 // identity, as its last column and key. A key or UNIQUE over NOCASE columns is kept and gains a unique index
 // over them folded (acc_fold), which makes it case-blind; an index column
 // COLLATE acc_text becomes acc_text_key(column), a NOCASE one acc_fold(column).
