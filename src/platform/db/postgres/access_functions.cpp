@@ -19,6 +19,8 @@ QString accessFunctionsScript()
 
 namespace {
 
+constexpr long long InstallLockKey = 2026121402;
+
 // The version installed, 0 for none.
 DbError installedVersion(EngineConnection& engine, int& version)
 {
@@ -44,8 +46,15 @@ DbError installAccessFunctions(EngineConnection& engine)
     int version = 0;
     if (DbError error = installedVersion(engine, version); error.isError() || version == AccessFunctionsVersion)
         return error;
-    if (DbError error = engine.beginWrite(); error.isError())
+    // Workstations opening a fresh database together wait for each other
+    // here, on a lock of the install's own, whatever their busy timeout.
+    if (DbError error = engine.run("BEGIN; SET LOCAL lock_timeout = '60s'; SELECT pg_advisory_xact_lock("
+                                   + std::to_string(InstallLockKey) + ")");
+        error.isError()) {
+        if (engine.inTransaction())
+            engine.rollback();
         return error;
+    }
     // Another workstation may have installed it while this one waited.
     DbError error = installedVersion(engine, version);
     if (!error.isError() && version != AccessFunctionsVersion) {
