@@ -36,7 +36,7 @@ int conversionCode(JetType target)
     return int(columnTypeOf(target).type);
 }
 
-std::string assignmentConversion(const std::string& value, JetType source, JetType target)
+std::string assignmentConversion(const SqlTarget& sql, const std::string& value, JetType source, JetType target)
 {
     const int code = conversionCode(target);
     if (code == 0)
@@ -45,7 +45,7 @@ std::string assignmentConversion(const std::string& value, JetType source, JetTy
         return target.kind == JetKind::Boolean ? "0" : "NULL";
     if (storesUnchanged(source, target))
         return value;
-    return "acc_cv(" + std::to_string(code) + ", " + value + ")";
+    return sql.converted(code, value, target);
 }
 
 } // namespace wy::db::dialect

@@ -1,10 +1,9 @@
 // Expressions: typed, emitted with every operator application in parentheses
-// so that SQLite's own precedence never decides anything.
+// so that the engine's own precedence never decides anything.
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/function_catalog.h"
 #include "platform/db/dialect/jet_dates.h"
 #include "platform/db/dialect/sql_text.h"
-#include "platform/db/dialect/text_collation.h"
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/dialect/translator.h"
 #include <algorithm>
@@ -12,10 +11,9 @@
 
 namespace wy::db::dialect {
 
-// The logical operators: on truth values SQLite's own three-valued logic
+// The logical operators: on truth values the engine's own three-valued logic
 // (before x between y after), on numbers a function working bit by bit.
-// NOT turns Jet's -1 and SQLite's 1 alike into 0, so Xor and Eqv compare
-// truth values, not numbers; Null stays Null.
+// Xor and Eqv compare the truth values of NOT, not numbers; Null stays Null.
 struct LogicalOperator {
     std::string_view op;
     std::string_view before, between, after;
@@ -99,11 +97,11 @@ JetType arithmeticType(const std::string& op, JetType a, JetType b)
 }
 
 // A text used where Jet wants a number is converted, or the statement fails.
-std::string numericOperand(const Typed& t)
+std::string numericOperand(const Typed& t, const SqlTarget& target)
 {
     if (t.type.isNumeric() || t.type.kind == JetKind::Null || t.type.isUnknown())
         return t.sql;
-    return "acc_num(" + t.sql + ")";
+    return "acc_num(" + target.argument(t.sql, true) + ")";
 }
 
 // How the operands of a comparison are compared.
@@ -127,8 +125,10 @@ Domain domainOf(const std::vector<JetType>& types)
 }
 
 // Texts compared with a date are read as dates; a quoted literal is turned
-// into the stored form once, here.
-std::string comparedOperand(const Expr& ast, const Typed& t, Domain domain)
+// into the stored form once, here. Texts compared with texts go by Jet's text
+// equality or order (the first operand is the left-most).
+std::string comparedOperand(const Expr& ast, const Typed& t, Domain domain, const SqlTarget& target,
+                            TextComparison how, bool first)
 {
     switch (domain) {
     case Domain::Date:
@@ -138,28 +138,20 @@ std::string comparedOperand(const Expr& ast, const Typed& t, Domain domain)
             const auto canonical = canonicalDateBound(ast.text);
             if (!canonical)
                 failTypeMismatch();
-            return quoteText(*canonical);
+            return target.dateLiteral(*canonical);
         }
-        return "acc_cv(7, " + t.sql + ")";
-    case Domain::Number: return t.type.isText() ? "acc_num(" + t.sql + ")" : t.sql;
-    case Domain::Text:
+        return target.asDate(t.sql);
+    case Domain::Number: return numericOperand(t, target);
+    case Domain::Text: return target.comparedText(t.sql, how, first);
     case Domain::Native: break;
     }
     return t.sql;
 }
 
-// Equality on texts keeps NOCASE, which gives the same answer and lets SQLite
-// use the text columns' indexes; an ordering takes the order ORDER BY gives.
-std::string collationOf(Domain domain, bool ordering)
+TextComparison comparisonOf(const std::string& op)
 {
-    if (domain != Domain::Text)
-        return "";
-    return ordering ? " COLLATE " + std::string(TextCollation) : std::string(" COLLATE NOCASE");
-}
-
-bool isOrdering(const std::string& op)
-{
-    return op == "<" || op == ">" || op == "<=" || op == ">=";
+    const bool ordering = op == "<" || op == ">" || op == "<=" || op == ">=";
+    return ordering ? TextComparison::Ordering : TextComparison::Equality;
 }
 
 // SQLite takes at most 127 arguments in one call and trees at most 1000 deep
@@ -212,23 +204,21 @@ JetType integerLiteralType(const std::string& digits)
 
 } // namespace
 
-Typed Translator::asValue(Typed t)
+Typed Translator::asValue(Typed t) const
 {
     if (t.predicate) {
-        t.sql = "(-" + t.sql + ")";
+        t.sql = target_.truthValue(t.sql);
         t.predicate = false;
         t.type = {JetKind::Boolean};
     }
     return t;
 }
 
-std::string Translator::asCondition(const Typed& t)
+std::string Translator::asCondition(const Typed& t) const
 {
     if (t.predicate)
         return t.sql;
-    if (t.type.isText())
-        return "acc_num(" + t.sql + ")";
-    return t.sql;
+    return target_.numberCondition(t.type.isText() ? "acc_num(" + target_.argument(t.sql, true) + ")" : t.sql);
 }
 
 Typed Translator::expression(const Expr& e, const Scope& scope)
@@ -237,9 +227,9 @@ Typed Translator::expression(const Expr& e, const Scope& scope)
     case ExprKind::Null: return {"NULL", {JetKind::Null}};
     case ExprKind::Integer: // a negative value (&HFFFF) in brackets: "--1" would start a comment
         return {e.text[0] == '-' ? "(" + e.text + ")" : e.text, integerLiteralType(e.text)};
-    case ExprKind::Real: return {e.text.back() == '.' ? e.text + "0" : e.text, {JetKind::Double}};
-    case ExprKind::Text: return {quoteText(e.text), {JetKind::Text, 255}};
-    case ExprKind::Date: return {quoteText(e.text), {JetKind::Date}};
+    case ExprKind::Real: return {target_.realLiteral(e.text.back() == '.' ? e.text + "0" : e.text), {JetKind::Double}};
+    case ExprKind::Text: return {target_.textLiteral(e.text), {JetKind::Text, 255}};
+    case ExprKind::Date: return {target_.dateLiteral(e.text), {JetKind::Date}};
     case ExprKind::Boolean: return {e.integer ? "-1" : "0", {JetKind::Boolean}};
     case ExprKind::Parameter: return {"?" + std::to_string(e.integer), {JetKind::Unknown}};
     case ExprKind::Column: {
@@ -253,7 +243,8 @@ Typed Translator::expression(const Expr& e, const Scope& scope)
         return {
             "(" + value(*e.args[0], scope).sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"), {JetKind::Boolean}, true};
     case ExprKind::Like: {
-        const std::string call = "acc_like(" + value(*e.args[0], scope).sql + ", " + value(*e.args[1], scope).sql + ")";
+        const std::string call = "acc_like(" + target_.argument(value(*e.args[0], scope).sql, true) + ", "
+            + target_.argument(value(*e.args[1], scope).sql, true) + ")";
         return {e.negated ? "(NOT " + call + ")" : call, {JetKind::Boolean}, true};
     }
     case ExprKind::Between: return between(e, scope);
@@ -271,7 +262,7 @@ Typed Translator::unary(const Expr& e, const Scope& scope)
         const Typed operand = expression(*e.args[0], scope);
         if (isLogical(operand))
             return {"(NOT " + asCondition(operand) + ")", {JetKind::Boolean}, true};
-        return {"acc_not(" + asValue(operand).sql + ")", {JetKind::Long}};
+        return {"acc_not(" + target_.argument(asValue(operand).sql, true) + ")", {JetKind::Long}};
     }
     Typed operand = value(*e.args[0], scope);
     if (e.op == "+")
@@ -281,7 +272,7 @@ Typed Translator::unary(const Expr& e, const Scope& scope)
         type = {JetKind::Long};
     else if (!type.isNumeric() && !type.isUnknown() && type.kind != JetKind::Null)
         type = {JetKind::Double};
-    return {"(-" + numericOperand(operand) + ")", type};
+    return {"(-" + numericOperand(operand, target_) + ")", type};
 }
 
 Typed Translator::binary(const Expr& e, const Scope& scope)
@@ -290,14 +281,18 @@ Typed Translator::binary(const Expr& e, const Scope& scope)
     if (const LogicalOperator* logical = logicalOperator(op))
         return logicalChain(e, *logical, scope);
     const Typed a = value(*e.args[0], scope), b = value(*e.args[1], scope);
+    // The operands of the acc_ functions, which take values of any type.
+    const auto operands = [&](const Typed& x, const Typed& y) {
+        return target_.argument(x.sql, true) + ", " + target_.argument(y.sql, true) + ")";
+    };
     // Dates move by days; two dates differ by days.
     const bool dateA = a.type.kind == JetKind::Date, dateB = b.type.kind == JetKind::Date;
     if (op == "+" && (dateA || dateB) && (a.type.isNumeric() || b.type.isNumeric()))
-        return {"acc_date_add(" + (dateA ? a.sql + ", " + b.sql : b.sql + ", " + a.sql) + ")", {JetKind::Date}};
+        return {"acc_date_add(" + (dateA ? operands(a, b) : operands(b, a)), {JetKind::Date}};
     if (op == "-" && dateA && b.type.isNumeric())
         return {"acc_date_add(" + a.sql + ", (-" + b.sql + "))", {JetKind::Date}};
     if (op == "-" && dateA && dateB)
-        return {"acc_date_diff(" + a.sql + ", " + b.sql + ")", {JetKind::Double}};
+        return {"acc_date_diff(" + operands(a, b), {JetKind::Double}};
     if (op == "+") {
         const bool textA = a.type.isText() || a.type.kind == JetKind::Null;
         const bool textB = b.type.isText() || b.type.kind == JetKind::Null;
@@ -308,18 +303,19 @@ Typed Translator::binary(const Expr& e, const Scope& scope)
         if (numberA && numberB)
             return {"(" + a.sql + " + " + b.sql + ")", arithmeticType(op, a.type, b.type)};
         const bool mixed = (a.type.isText() && b.type.isNumeric()) || (a.type.isNumeric() && b.type.isText());
-        return {"acc_add(" + a.sql + ", " + b.sql + ")", mixed ? JetType{JetKind::Double} : JetType{JetKind::Unknown}};
+        return {"acc_add(" + operands(a, b), mixed ? JetType{JetKind::Double} : JetType{JetKind::Unknown}};
     }
     if (op == "-" || op == "*")
-        return {"(" + numericOperand(a) + " " + op + " " + numericOperand(b) + ")", arithmeticType(op, a.type, b.type)};
+        return {"(" + numericOperand(a, target_) + " " + op + " " + numericOperand(b, target_) + ")",
+                arithmeticType(op, a.type, b.type)};
     if (op == "/")
-        return {"acc_div(" + a.sql + ", " + b.sql + ")", {JetKind::Double}};
+        return {"acc_div(" + operands(a, b), {JetKind::Double}};
     if (op == "\\")
-        return {"acc_idiv(" + a.sql + ", " + b.sql + ")", {JetKind::Long}};
+        return {"acc_idiv(" + operands(a, b), {JetKind::Long}};
     if (op == "MOD")
-        return {"acc_mod(" + a.sql + ", " + b.sql + ")", {JetKind::Long}};
+        return {"acc_mod(" + operands(a, b), {JetKind::Long}};
     if (op == "^")
-        return {"acc_pow(" + a.sql + ", " + b.sql + ")", {JetKind::Double}};
+        return {"acc_pow(" + operands(a, b), {JetKind::Double}};
     failSyntax("unknown operator '" + op + "'");
 }
 
@@ -356,7 +352,8 @@ Typed Translator::logicalChain(const Expr& e, const LogicalOperator& logical, co
             continue;
         }
         joinTerms();
-        result = {std::string(logical.function) + "(" + asValue(result).sql + ", " + asValue(next).sql + ")",
+        result = {std::string(logical.function) + "(" + target_.argument(asValue(result).sql, true) + ", "
+                      + target_.argument(asValue(next).sql, true) + ")",
                   {JetKind::Long}};
     }
     joinTerms();
@@ -380,8 +377,10 @@ Typed Translator::concatenation(const Expr& e, const Scope& scope)
         }
     }
     std::vector<std::string> parts;
-    for (const Expr* operand : operands)
-        parts.push_back(value(*operand, scope).sql);
+    for (const Expr* operand : operands) {
+        const Typed part = value(*operand, scope);
+        parts.push_back(target_.textOperand(part.sql, part.type));
+    }
     return {grouped(std::move(parts), "acc_cat(", ", "), {JetKind::Text, 255}};
 }
 
@@ -389,8 +388,9 @@ Typed Translator::comparison(const Expr& e, const Scope& scope)
 {
     const Typed a = value(*e.args[0], scope), b = value(*e.args[1], scope);
     const Domain domain = domainOf({a.type, b.type});
-    return {"(" + comparedOperand(*e.args[0], a, domain) + collationOf(domain, isOrdering(e.op)) + " " + e.op + " "
-                + comparedOperand(*e.args[1], b, domain) + ")",
+    const TextComparison how = comparisonOf(e.op);
+    return {"(" + comparedOperand(*e.args[0], a, domain, target_, how, true) + " " + e.op + " "
+                + comparedOperand(*e.args[1], b, domain, target_, how, false) + ")",
             {JetKind::Boolean},
             true};
 }
@@ -399,9 +399,10 @@ Typed Translator::between(const Expr& e, const Scope& scope)
 {
     const Typed x = value(*e.args[0], scope), low = value(*e.args[1], scope), high = value(*e.args[2], scope);
     const Domain domain = domainOf({x.type, low.type, high.type});
-    return {"(" + comparedOperand(*e.args[0], x, domain) + collationOf(domain, true) + (e.negated ? " NOT" : "")
-                + " BETWEEN " + comparedOperand(*e.args[1], low, domain) + " AND "
-                + comparedOperand(*e.args[2], high, domain) + ")",
+    const TextComparison how = TextComparison::Ordering;
+    return {"(" + comparedOperand(*e.args[0], x, domain, target_, how, true) + (e.negated ? " NOT" : "")
+                + " BETWEEN " + comparedOperand(*e.args[1], low, domain, target_, how, false) + " AND "
+                + comparedOperand(*e.args[2], high, domain, target_, how, false) + ")",
             {JetKind::Boolean},
             true};
 }
@@ -413,8 +414,9 @@ Typed Translator::inSelect(const Expr& e, const Scope& scope)
     if (sub.columns.size() != 1)
         failSyntax("a subquery after IN must return exactly one field");
     const Domain domain = domainOf({x.type, sub.columns[0].type});
-    return {"(" + comparedOperand(*e.args[0], x, domain) + collationOf(domain, false)
-                + (e.negated ? " NOT IN (" : " IN (") + sub.sql + "))",
+    const std::string rows = domain == Domain::Text ? target_.comparedRows(sub.sql) : sub.sql;
+    return {"(" + comparedOperand(*e.args[0], x, domain, target_, TextComparison::Equality, true)
+                + (e.negated ? " NOT IN (" : " IN (") + rows + "))",
             {JetKind::Boolean},
             true};
 }
@@ -429,10 +431,11 @@ Typed Translator::inList(const Expr& e, const Scope& scope)
         types.push_back(operands.back().type);
     }
     const Domain domain = domainOf(types);
-    std::string sql = "(" + comparedOperand(*e.args[0], operands[0], domain) + collationOf(domain, false)
+    const TextComparison how = TextComparison::Equality;
+    std::string sql = "(" + comparedOperand(*e.args[0], operands[0], domain, target_, how, true)
         + (e.negated ? " NOT IN (" : " IN (");
     for (std::size_t i = 1; i < operands.size(); ++i)
-        sql += (i > 1 ? ", " : "") + comparedOperand(*e.args[i], operands[i], domain);
+        sql += (i > 1 ? ", " : "") + comparedOperand(*e.args[i], operands[i], domain, target_, how, false);
     return {sql + "))", {JetKind::Boolean}, true};
 }
 
@@ -456,7 +459,8 @@ const Expr* decimalsFormatted(const Expr& e)
 Typed Translator::numberValue(const Expr& e, const Scope& scope)
 {
     if (const Expr* formatted = decimalsFormatted(e))
-        return {"acc_rounded_format(" + value(*formatted, scope).sql + ", " + quoteText(e.args[1]->text) + ", 0)",
+        return {"acc_rounded_format(" + target_.argument(value(*formatted, scope).sql, true) + ", "
+                    + quoteText(e.args[1]->text) + ", 0)",
                 {JetKind::Text, 255}};
     const AccessFunction* function = e.kind == ExprKind::Call ? findAccessFunction(e.text) : nullptr;
     if (!function || function->form != FunctionForm::Iif || e.args.size() != 3)
@@ -497,9 +501,9 @@ Typed Translator::call(const Expr& e, const Scope& scope)
         if ((name == "SUM" || name == "AVG") && argument.type.kind == JetKind::Currency)
             return {(name == "SUM" ? "acc_money_sum(" : "acc_money_avg(") + argument.sql + ")", type};
         if (name == "SUM" || name == "AVG")
-            return {name + "(" + numericOperand(argument) + ")", type};
+            return {name + "(" + numericOperand(argument, target_) + ")", type};
         if (argument.type.isText())
-            return {name + "(" + argument.sql + " COLLATE " + std::string(TextCollation) + ")", argument.type};
+            return {target_.textExtreme(name, argument.sql), argument.type};
         return {name + "(" + argument.sql + ")", argument.type.isNumeric() ? type : argument.type};
     }
     case FunctionForm::Scalar: break;
@@ -507,14 +511,15 @@ Typed Translator::call(const Expr& e, const Scope& scope)
     // Val of an amount rounded by Format reads the rounded number itself.
     if (function->name == "VAL" && count == 1)
         if (const Expr* formatted = decimalsFormatted(*e.args[0]))
-            return {"acc_rounded_format(" + value(*formatted, scope).sql + ", " + quoteText(e.args[0]->args[1]->text)
+            return {"acc_rounded_format(" + target_.argument(value(*formatted, scope).sql, true) + ", "
+                        + quoteText(e.args[0]->args[1]->text)
                         + ", 1)",
                     resultTypeOf(function->result, {JetKind::Unknown})};
     std::string sql = function->sqlName() + "(";
     JetType firstType{JetKind::Unknown};
     for (int i = 0; i < count; ++i) {
         const Typed argument = value(*e.args[i], scope);
-        sql += (i ? ", " : "") + argument.sql;
+        sql += (i ? ", " : "") + target_.argument(argument.sql, function->takesAnyType(i, count));
         if (i == 0)
             firstType = argument.type;
     }

@@ -2,6 +2,7 @@
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/tokenizer.h"
 #include <array>
+#include <map>
 #include <sqlite3.h>
 #include <vector>
 
@@ -50,6 +51,28 @@ std::string AccessFunction::sqlName() const
     if (form == FunctionForm::Aggregate)
         return std::string(name);
     return "acc_" + foldName(name);
+}
+
+// As access_functions.sql declares them: the value a function works on comes
+// first and is polymorphic; counts, positions, modes and names are numbers
+// and texts. Listed: the functions whose polymorphic arguments are others.
+bool AccessFunction::takesAnyType(int index, int count) const
+{
+    static const std::map<std::string_view, std::string_view> positions{
+        {"CHR", ""},       {"SPACE", ""},     {"DATE", ""},     {"DATESERIAL", ""}, {"TIMESERIAL", ""},
+        {"STRING", "1"},   {"INSTRREV", "01"}, {"STRCOMP", "01"}, {"REPLACE", "01"},  {"DATEPART", "1"},
+        {"DATEADD", "12"}, {"DATEDIFF", "12"},
+    };
+    if (name == "SWITCH")
+        return true;
+    if (name == "CHOOSE")
+        return index > 0;
+    if (name == "INSTR") // InStr([start, ]s1, s2[, compare])
+        return count < 3 ? true : index == 1 || index == 2;
+    const auto found = positions.find(name);
+    if (found == positions.end())
+        return index == 0;
+    return found->second.find(char('0' + index)) != std::string_view::npos;
 }
 
 const AccessFunction* findAccessFunction(std::string_view name)

@@ -34,6 +34,9 @@ struct AccessFunction {
     bool deterministic = true;
 
     std::string sqlName() const; // "acc_format"; the SQLite name for aggregates
+    // Whether the server's function takes argument `index` of `count` as a
+    // value of any type (polymorphic), where a Null or a parameter needs one.
+    bool takesAnyType(int index, int count) const;
 };
 
 const AccessFunction* findAccessFunction(std::string_view name);

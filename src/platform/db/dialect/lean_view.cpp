@@ -300,8 +300,8 @@ std::optional<KeyOrder> Translator::keysInSameOrder(const Select& s, const Schem
     for (std::size_t t = 0; t < s.orderBy.size(); ++t) {
         const OrderTerm& term = s.orderBy[t];
         const Typed shown = value(*term.expr, scope);
-        order.push_back({sortedBy[t] ? qualifier + "." + quoteName(hiddenOrderName(*sortedBy[t])) : shown.sql,
-                         SortTerm{term.descending, textOrder(shown.type)}});
+        order.push_back(orderValue(sortedBy[t] ? qualifier + "." + quoteName(hiddenOrderName(*sortedBy[t])) : shown.sql,
+                                   shown.type, term.descending));
     }
     KeyOrder read{"SELECT " + keyOrderItems(hiddenItems, order) + " FROM (" + *lean + ") AS " + qualifier, {}};
     if (s.where)
@@ -347,10 +347,10 @@ std::string Translator::rowCount(Select s)
         if (!known)
             options.omittedTables.clear();
     }
-    // Read as a subquery of its own (the LIMIT keeps SQLite from flattening it
-    // into the count), SQLite also leaves out the LEFT JOINs none of it reads
-    // inside the views it names, as it does not in a Count(*).
-    return "SELECT count(*) FROM (" + select(s, nullptr, options).sql + " LIMIT -1)";
+    // Read as a subquery of its own (kept from being flattened into the
+    // count), SQLite also leaves out the LEFT JOINs none of it reads inside
+    // the views it names, as it does not in a Count(*).
+    return "SELECT count(*) FROM " + target_.countedRows(select(s, nullptr, options).sql);
 }
 
 } // namespace wy::db::dialect

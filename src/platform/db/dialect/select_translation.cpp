@@ -4,18 +4,12 @@
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/join_order.h"
 #include "platform/db/dialect/sql_text.h"
-#include "platform/db/dialect/text_collation.h"
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/dialect/translator.h"
 #include <algorithm>
 #include <charconv>
 
 namespace wy::db::dialect {
-
-std::string textOrder(const JetType& type)
-{
-    return type.isText() ? " COLLATE " + std::string(TextCollation) : std::string();
-}
 
 const SchemaObject& Translator::object(const std::string& name) const
 {
@@ -77,31 +71,39 @@ std::vector<OrderValue> Translator::orderValues(const std::vector<OrderTerm>& te
 {
     std::vector<OrderValue> values;
     for (const OrderTerm& term : terms) {
-        OrderValue v;
-        v.term.descending = term.descending;
         if (term.expr->kind == ExprKind::Integer) {
             std::size_t position = 0;
             const std::string& digits = term.expr->text;
             const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), position);
             if (ec != std::errc() || position < 1 || position > columns.size())
                 failSyntax("ORDER BY position " + digits + " is outside the select list");
-            v.sql = columnSql ? (*columnSql)[position - 1] : std::to_string(position);
-            v.term.collation = textOrder(columns[position - 1].type);
+            const JetType& type = columns[position - 1].type;
+            if (columnSql)
+                values.push_back(orderValue((*columnSql)[position - 1], type, term.descending));
+            else // a position sorts by itself; SortTerm carries its collation
+                values.push_back({std::to_string(position),
+                                  SortTerm{term.descending, target_.sortCollation(type),
+                                           target_.nullsPlacement(term.descending)}});
         } else {
-            Typed t = value(*term.expr, scope);
-            v.sql = std::move(t.sql);
-            v.term.collation = textOrder(t.type);
+            const Typed t = value(*term.expr, scope);
+            values.push_back(orderValue(t.sql, t.type, term.descending));
         }
-        values.push_back(std::move(v));
     }
     return values;
+}
+
+OrderValue Translator::orderValue(const std::string& value, const JetType& type, bool descending) const
+{
+    return {target_.sortValue(value, type),
+            SortTerm{descending, target_.sortCollation(type), target_.nullsPlacement(descending)}};
 }
 
 std::string Translator::orderBy(const std::vector<OrderValue>& values, const std::vector<std::string>& after)
 {
     std::string sql;
     for (const OrderValue& v : values)
-        sql += (sql.empty() ? " ORDER BY " : ", ") + v.sql + v.term.collation + (v.term.descending ? " DESC" : "");
+        sql += (sql.empty() ? " ORDER BY " : ", ") + v.sql + v.term.collation + (v.term.descending ? " DESC" : "")
+            + v.term.nulls;
     for (const std::string& term : after)
         sql += (sql.empty() ? " ORDER BY " : ", ") + term;
     return sql;
@@ -125,7 +127,7 @@ std::string Translator::rowConditions(const Select& s, const Scope& scope)
         sql += " GROUP BY ";
         for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
             const Typed t = value(*s.groupBy[i], scope);
-            sql += (i ? ", " : "") + t.sql + textOrder(t.type);
+            sql += (i ? ", " : "") + target_.groupTerm(t.sql, t.type);
         }
     }
     if (s.having)
@@ -151,7 +153,7 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
         if (options.convertTo) {
             if (result.columns.size() >= options.convertTo->size())
                 failSyntax("number of query values and destination fields are not the same");
-            sql = assignmentConversion(sql, column.type, (*options.convertTo)[result.columns.size()]);
+            sql = assignmentConversion(target_, sql, column.type, (*options.convertTo)[result.columns.size()]);
         }
         columnSql.push_back(sql);
         items.push_back(std::move(sql) + " AS " + quoteName(column.name));
@@ -212,8 +214,9 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
         items.push_back(hidden);
 
     std::string sql = from + rowConditions(s, scope);
+    const bool positionsAsValues = options.keyOrder || !target_.sortsByPosition();
     const std::vector<OrderValue> order =
-        orderValues(s.orderBy, scope, result.columns, options.keyOrder ? &columnSql : nullptr);
+        orderValues(s.orderBy, scope, result.columns, positionsAsValues ? &columnSql : nullptr);
     if (options.keyOrder) {
         sql = "SELECT " + keyOrderItems(options.hiddenItems, order) + sql;
         for (const OrderValue& v : order)

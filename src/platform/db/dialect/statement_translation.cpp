@@ -352,7 +352,7 @@ TranslatedStatement Translator::translateInsert(const Insert& s)
         sql += "VALUES (";
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const Typed v = value(*s.values[i], noColumns);
-            sql += (i ? ", " : "") + assignmentConversion(v.sql, v.type, columns[i]->type);
+            sql += (i ? ", " : "") + assignmentConversion(target_, v.sql, v.type, columns[i]->type);
         }
         sql += ")";
     }
@@ -419,7 +419,7 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
         const Expr& assigned = *s.assignments[i].value;
         const JetType& type = written[i]->type;
         const Typed v = storesNumber(type) ? numberValue(assigned, scope) : value(assigned, scope);
-        values.push_back(assignmentConversion(v.sql, v.type, type));
+        values.push_back(assignmentConversion(target_, v.sql, v.type, type));
     }
     std::string sql = "UPDATE " + quoteName(table.name) + " SET ";
     if (byKey) {

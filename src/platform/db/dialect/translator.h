@@ -1,9 +1,11 @@
 #pragma once
-// Translates a parsed Access statement into SQLite SQL: names resolved against
-// the schema cache, every expression typed and emitted fully parenthesised,
-// Jet's operators and functions mapped to their SQLite forms.
+// Translates a parsed Access statement into the SQL of its engine (SQLite or
+// PostgreSQL): names resolved against the schema cache, every expression typed
+// and emitted fully parenthesised, Jet's operators and functions mapped to
+// their acc_ forms; where the engines differ, the forms of sql_target.h.
 #include "platform/db/dialect/jet_type.h"
 #include "platform/db/dialect/schema_cache.h"
+#include "platform/db/dialect/sql_target.h"
 #include "platform/db/dialect/syntax.h"
 #include "platform/db/engine/engine.h"
 #include "platform/db/engine/sql_dialect.h"
@@ -15,8 +17,8 @@
 
 namespace wy::db::dialect {
 
-// An emitted expression and its Jet type. A predicate yields SQLite's truth
-// values (1, 0, Null); as a value it becomes Jet's -1 / 0.
+// An emitted expression and its Jet type. A predicate yields the engine's
+// truth values; as a value it becomes Jet's -1 / 0.
 struct Typed {
     std::string sql;
     JetType type;
@@ -75,7 +77,10 @@ struct SelectTranslation {
 
 class Translator {
 public:
-    Translator(const SchemaCache& schema, EngineConnection& engine) : schema_(schema), engine_(engine) {}
+    Translator(const SchemaCache& schema, EngineConnection& engine)
+        : schema_(schema), engine_(engine), target_(sqlTarget(engine.kind()))
+    {
+    }
 
     TranslatedStatement translate(const Statement& statement, const TranslateOptions& options);
 
@@ -90,8 +95,8 @@ public:
     // rounded as a number instead of going through its text.
     Typed numberValue(const Expr& e, const Scope& scope);
 
-    static Typed asValue(Typed t);
-    static std::string asCondition(const Typed& t);
+    Typed asValue(Typed t) const;
+    std::string asCondition(const Typed& t) const;
 
     // What names one row of the view and which of its joins keep its rows,
     // proven from its Access SELECT (view_rows.cpp); the schema cache asks
@@ -144,6 +149,8 @@ private:
     std::vector<OrderValue> orderValues(const std::vector<OrderTerm>& terms, const Scope& scope,
                                         const std::vector<ResultColumn>& columns,
                                         const std::vector<std::string>* columnSql = nullptr);
+    // What ORDER BY sorts a value of the type by, and how.
+    OrderValue orderValue(const std::string& value, const JetType& type, bool descending) const;
     // " ORDER BY …" (empty for no terms), then the terms after.
     static std::string orderBy(const std::vector<OrderValue>& values, const std::vector<std::string>& after = {});
     // The hidden items, then the values as hiddenSortName(t): a KeyOrder's select list.
@@ -188,13 +195,11 @@ private:
 
     const SchemaCache& schema_;
     EngineConnection& engine_;
+    const SqlTarget& target_;
     std::vector<std::pair<const Scope*, std::string>> expanding_; // select-list aliases being substituted
 };
 
 bool containsAggregate(const Expr& e);
-
-// " COLLATE acc_text" for a text, which ORDER BY sorts in the program's text order.
-std::string textOrder(const JetType& type);
 
 inline std::string hiddenOrderName(std::size_t k)
 {

@@ -7,15 +7,16 @@ namespace wy::db {
 std::string keyOrderBy(const KeyOrder& order, int keyCount)
 {
     std::string sql;
-    const auto place = [&sql](const std::string& column, const std::string& collation, bool descending) {
-        sql += (sql.empty() ? " ORDER BY " : ", ") + column + collation + (descending ? " DESC" : "");
+    const auto place = [&sql](const std::string& column, const SortTerm& term) {
+        sql += (sql.empty() ? " ORDER BY " : ", ") + column + term.collation + (term.descending ? " DESC" : "")
+            + term.nulls;
     };
     for (std::size_t t = 0; t < order.terms.size(); ++t)
-        place('"' + hiddenSortName(t) + '"', order.terms[t].collation, order.terms[t].descending);
+        place('"' + hiddenSortName(t) + '"', order.terms[t]);
     // The keys sort in the direction of the last term, which an index on the terms holds.
     const bool keysDescending = !order.terms.empty() && order.terms.back().descending;
     for (int k = 0; k < keyCount; ++k)
-        place('"' + hiddenKeyName(k) + '"', {}, keysDescending);
+        place('"' + hiddenKeyName(k) + '"', SortTerm{keysDescending, {}, {}});
     return sql;
 }
 

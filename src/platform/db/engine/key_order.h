@@ -10,6 +10,7 @@ namespace wy::db {
 struct SortTerm {
     bool descending = false;
     std::string collation; // " COLLATE name", or empty
+    std::string nulls;     // " NULLS FIRST" or " NULLS LAST" where the engine's place of Null is not Jet's
 };
 
 struct KeyOrder {

@@ -1,0 +1,155 @@
+#include "platform/db/dialect/sql_target.h"
+#include "platform/db/dialect/sql_text.h"
+#include "platform/db/dialect/text_collation.h"
+#include <algorithm>
+#include <cctype>
+
+namespace wy::db::dialect {
+
+namespace {
+
+// SQLite: the SQL the translator has always written.
+class SqliteTarget final : public SqlTarget {
+public:
+    std::string textLiteral(std::string_view text) const override { return quoteText(text); }
+    std::string realLiteral(const std::string& digits) const override { return digits; }
+    std::string dateLiteral(std::string_view canonical) const override { return quoteText(canonical); }
+
+    std::string truthValue(const std::string& predicate) const override { return "(-" + predicate + ")"; }
+    std::string numberCondition(const std::string& number) const override { return number; }
+
+    // Equality keeps NOCASE, which gives the same answer and lets SQLite use
+    // the text columns' indexes; an ordering takes the order ORDER BY gives.
+    std::string comparedText(const std::string& operand, TextComparison how, bool first) const override
+    {
+        if (!first)
+            return operand;
+        return operand + (how == TextComparison::Ordering ? collation() : std::string(" COLLATE NOCASE"));
+    }
+    std::string comparedRows(const std::string& select) const override { return select; }
+    std::string sortValue(const std::string& value, const JetType&) const override { return value; }
+    std::string sortCollation(const JetType& type) const override { return type.isText() ? collation() : ""; }
+    std::string nullsPlacement(bool) const override { return {}; }
+    bool sortsByPosition() const override { return true; }
+    std::string groupTerm(const std::string& value, const JetType& type) const override
+    {
+        return value + sortCollation(type);
+    }
+    std::string textExtreme(std::string_view name, const std::string& text) const override
+    {
+        return std::string(name) + "(" + text + collation() + ")";
+    }
+
+    std::string argument(const std::string& value, bool) const override { return value; }
+    std::string textOperand(const std::string& value, const JetType&) const override { return value; }
+    std::string converted(int code, const std::string& value, const JetType&) const override
+    {
+        return "acc_cv(" + std::to_string(code) + ", " + value + ")";
+    }
+    std::string asDate(const std::string& value) const override { return "acc_cv(7, " + value + ")"; }
+    // The LIMIT keeps SQLite from flattening the SELECT into the count.
+    std::string countedRows(const std::string& select) const override { return "(" + select + " LIMIT -1)"; }
+
+private:
+    static std::string collation() { return " COLLATE " + std::string(TextCollation); }
+};
+
+bool isParameter(const std::string& sql)
+{
+    return sql.size() > 1 && sql[0] == '?'
+        && std::all_of(sql.begin() + 1, sql.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// PostgreSQL: the functions of access_functions.sql take their values as
+// anycompatible, which an untyped literal or parameter cannot resolve.
+class PostgresTarget final : public SqlTarget {
+public:
+    std::string textLiteral(std::string_view text) const override { return quoteText(text) + "::text"; }
+    std::string realLiteral(const std::string& digits) const override { return digits + "::float8"; }
+    std::string dateLiteral(std::string_view canonical) const override { return "TIMESTAMP " + quoteText(canonical); }
+
+    std::string truthValue(const std::string& predicate) const override
+    {
+        return "(CASE WHEN " + predicate + " THEN -1 WHEN NOT " + predicate + " THEN 0 END)";
+    }
+    std::string numberCondition(const std::string& number) const override { return "(" + number + " <> 0)"; }
+
+    // The column stays bare inside acc_fold and acc_text_key, which the
+    // tables' indexes are made on.
+    std::string comparedText(const std::string& operand, TextComparison how, bool) const override
+    {
+        return (how == TextComparison::Ordering ? "acc_text_key(" : "acc_fold(") + operand + ")";
+    }
+    std::string comparedRows(const std::string& select) const override
+    {
+        return "SELECT acc_fold(wy_in.v) FROM (" + select + ") AS wy_in(v)";
+    }
+    std::string sortValue(const std::string& value, const JetType& type) const override
+    {
+        return type.isText() ? "acc_text_key(" + value + ")" : value;
+    }
+    std::string sortCollation(const JetType&) const override { return {}; }
+    // PostgreSQL sorts Null last ascending, Jet first.
+    std::string nullsPlacement(bool descending) const override
+    {
+        return descending ? " NULLS LAST" : " NULLS FIRST";
+    }
+    // A text sorts by its key, which a position cannot carry.
+    bool sortsByPosition() const override { return false; }
+    std::string groupTerm(const std::string& value, const JetType&) const override { return value; }
+    std::string textExtreme(std::string_view name, const std::string& text) const override
+    {
+        return (name == "MIN" ? "acc_text_min(" : "acc_text_max(") + text + ")";
+    }
+
+    std::string argument(const std::string& value, bool polymorphic) const override
+    {
+        if (!polymorphic)
+            return value;
+        if (value == "NULL")
+            return "NULL::text";
+        return isParameter(value) ? "CAST(" + value + " AS text)" : value;
+    }
+    std::string textOperand(const std::string& value, const JetType& type) const override
+    {
+        if (value == "NULL" || type.isText())
+            return argument(value, true);
+        return "acc_text_of(" + argument(value, true) + ")";
+    }
+    std::string converted(int code, const std::string& value, const JetType& column) const override
+    {
+        return "acc_cv(" + std::to_string(code) + ", " + argument(value, true) + ", NULL::" + columnType(column) + ")";
+    }
+    std::string asDate(const std::string& value) const override
+    {
+        return "acc_to_date(" + argument(value, true) + ")";
+    }
+    std::string countedRows(const std::string& select) const override { return "(" + select + ") AS wy_rows"; }
+
+private:
+    static std::string columnType(const JetType& type)
+    {
+        switch (type.kind) {
+        case JetKind::Text:
+        case JetKind::Memo: return "text";
+        case JetKind::Date: return "timestamp";
+        case JetKind::Currency: return "numeric";
+        case JetKind::Long: return "integer";
+        case JetKind::Short:
+        case JetKind::Byte:
+        case JetKind::Boolean: return "smallint";
+        default: return "double precision";
+        }
+    }
+};
+
+} // namespace
+
+const SqlTarget& sqlTarget(EngineKind kind)
+{
+    static const SqliteTarget sqlite;
+    static const PostgresTarget postgres;
+    return kind == EngineKind::Postgres ? static_cast<const SqlTarget&>(postgres) : sqlite;
+}
+
+} // namespace wy::db::dialect

@@ -1,0 +1,65 @@
+#pragma once
+// The forms in which the SQL the translator writes differs between its two
+// engines, chosen once per translator. SQLite keeps Jet's values as they are
+// stored (truth values as numbers, dates as texts) and compares texts through
+// its collations; PostgreSQL wants boolean conditions, typed literals and
+// arguments for the polymorphic acc_ functions, and compares texts through
+// acc_fold (equality) and acc_text_key (order).
+#include "platform/db/dialect/jet_type.h"
+#include "platform/db/engine/engine.h"
+#include <string>
+#include <string_view>
+
+namespace wy::db::dialect {
+
+// How texts are compared: for equality (letter case aside) or for order.
+enum class TextComparison { Equality, Ordering };
+
+class SqlTarget {
+public:
+    virtual ~SqlTarget() = default;
+
+    // Literals with the Jet type they stand for.
+    virtual std::string textLiteral(std::string_view text) const = 0;
+    virtual std::string realLiteral(const std::string& digits) const = 0;
+    virtual std::string dateLiteral(std::string_view canonical) const = 0;
+
+    // A truth value (a predicate) as Jet's -1 / 0, Null kept.
+    virtual std::string truthValue(const std::string& predicate) const = 0;
+    // A number (or a text read as one) as a condition: true unless 0.
+    virtual std::string numberCondition(const std::string& number) const = 0;
+
+    // An operand of a text comparison; `first` is the left-most operand.
+    virtual std::string comparedText(const std::string& operand, TextComparison how, bool first) const = 0;
+    // The rows of a one-column subquery a text is looked up in (IN).
+    virtual std::string comparedRows(const std::string& select) const = 0;
+    // The value ORDER BY sorts by, and what follows it: texts in Jet's text
+    // order, Null first ascending and last descending as Jet sorts.
+    virtual std::string sortValue(const std::string& value, const JetType& type) const = 0;
+    virtual std::string sortCollation(const JetType& type) const = 0;
+    virtual std::string nullsPlacement(bool descending) const = 0;
+    // Whether ORDER BY takes a position of the select list as written, or
+    // sorts by the value there.
+    virtual bool sortsByPosition() const = 0;
+    // A GROUP BY term.
+    virtual std::string groupTerm(const std::string& value, const JetType& type) const = 0;
+    // Min or Max of texts in Jet's text order.
+    virtual std::string textExtreme(std::string_view name, const std::string& text) const = 0;
+
+    // An argument of a function; a Null or a statement parameter given where
+    // the function takes a value of any type (polymorphic) needs a type.
+    virtual std::string argument(const std::string& value, bool polymorphic) const = 0;
+    // An operand of "&" (acc_cat), which joins texts.
+    virtual std::string textOperand(const std::string& value, const JetType& type) const = 0;
+    // acc_cv(code, value) writing into a column of the Jet type.
+    virtual std::string converted(int code, const std::string& value, const JetType& column) const = 0;
+    // A value compared with a date, as a date.
+    virtual std::string asDate(const std::string& value) const = 0;
+    // A SELECT counted as the table of "SELECT count(*) FROM …", kept apart
+    // from the count.
+    virtual std::string countedRows(const std::string& select) const = 0;
+};
+
+const SqlTarget& sqlTarget(EngineKind kind);
+
+} // namespace wy::db::dialect
