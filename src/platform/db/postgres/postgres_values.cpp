@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 namespace wy::db {
 
@@ -128,6 +129,11 @@ RawCell cellOfText(unsigned type, int modifier, const char* text, int length, st
         } else {
             cell.real = std::strtod(text, nullptr);
         }
+        return cell;
+    case Timestamp: // a date at midnight is stored without its time
+        cell.kind = RawCell::Kind::Text;
+        cell.bytes = text;
+        cell.size = length == 19 && std::string_view(text + 10, 9) == " 00:00:00" ? 10 : length;
         return cell;
     case Bytea: {
         std::size_t size = 0;
