@@ -54,6 +54,17 @@ std::vector<StepRow> parityRows()
           {"SELECT COUNT(*) FROM MM用户 WHERE 用户名称 >= '张三' OR 用户名称 < '李四'", "1"},
           {"SELECT 'a' < 'B', 'B' <= 'b', 'abc' = 'ABC', '王' > '李'", "-1, -1, -1, -1"}}},
 
+        // Null sorts first ascending, last descending; a text looked up in a
+        // subquery's rows ignores case as equality does.
+        {"NullSortsFirst",
+         {{"SELECT 用户编号 FROM MM用户 ORDER BY 注销日期, 用户编号", "'0001'; '0002'; '0003'"},
+          {"SELECT 用户编号 FROM MM用户 ORDER BY 注销日期 DESC, 用户编号 DESC", "'0003'; '0002'; '0001'"},
+          {"SELECT 联系电话 FROM MM用户 ORDER BY 1", "NULL; '0571-8888'; '13812345678'"}}},
+        {"TextInSubqueryIgnoresCase",
+         {{"SELECT 用户编号 FROM MM用户 WHERE 区号 & 'a' IN (SELECT 区号 & 'A' FROM MM区域 WHERE FFlag='y') "
+           "ORDER BY 用户编号",
+           "'0001'; '0002'"}}},
+
         // Money aggregates are exact.
         {"CurrencySum",
          {{TenDimes, "ok"},
