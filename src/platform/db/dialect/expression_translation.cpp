@@ -240,8 +240,9 @@ Typed Translator::expression(const Expr& e, const Scope& scope)
     case ExprKind::Binary: return e.op == "&" ? concatenation(e, scope) : binary(e, scope);
     case ExprKind::Compare: return comparison(e, scope);
     case ExprKind::IsNull:
-        return {
-            "(" + value(*e.args[0], scope).sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"), {JetKind::Boolean}, true};
+        return {"(" + target_.argument(value(*e.args[0], scope).sql, true) + (e.negated ? " IS NOT NULL)" : " IS NULL)"),
+                {JetKind::Boolean},
+                true};
     case ExprKind::Like: {
         const std::string call = "acc_like(" + target_.argument(value(*e.args[0], scope).sql, true) + ", "
             + target_.argument(value(*e.args[1], scope).sql, true) + ")";
@@ -489,7 +490,8 @@ Typed Translator::call(const Expr& e, const Scope& scope)
         const Typed yes = value(*e.args[1], scope), no = value(*e.args[2], scope);
         return {"(CASE WHEN " + test + " THEN " + yes.sql + " ELSE " + no.sql + " END)", commonType(yes.type, no.type)};
     }
-    case FunctionForm::IsNull: return {"(" + value(*e.args[0], scope).sql + " IS NULL)", {JetKind::Boolean}, true};
+    case FunctionForm::IsNull:
+        return {"(" + target_.argument(value(*e.args[0], scope).sql, true) + " IS NULL)", {JetKind::Boolean}, true};
     case FunctionForm::Aggregate: {
         const Typed argument = value(*e.args[0], scope);
         const std::string name(function->name);

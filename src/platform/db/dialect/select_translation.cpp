@@ -174,6 +174,7 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
                 t = Typed{std::move(r.sql), r.type};
             } else {
                 t = value(*item.expr, scope);
+                t.sql = target_.argument(t.sql, true); // a Null or a parameter shown as it is needs a type
                 if (name.empty())
                     name = "Expr" + std::to_string(unnamed++);
             }
