@@ -99,8 +99,10 @@ JetType arithmeticType(const std::string& op, JetType a, JetType b)
 // A text used where Jet wants a number is converted, or the statement fails.
 std::string numericOperand(const Typed& t, const SqlTarget& target)
 {
-    if (t.type.isNumeric() || t.type.kind == JetKind::Null || t.type.isUnknown())
+    if (t.type.isNumeric())
         return t.sql;
+    if (t.type.kind == JetKind::Null || t.type.isUnknown())
+        return target.numberOperand(t.sql);
     return "acc_num(" + target.argument(t.sql, true) + ")";
 }
 
@@ -191,6 +193,18 @@ JetType resultTypeOf(ResultRule rule, JetType firstArgument)
     case ResultRule::Boolean: return {JetKind::Boolean};
     default: return {JetKind::Unknown};
     }
+}
+
+// Whether values that make one value of a result (Iif's branches, the
+// values of Switch and Choose) mix texts, numbers and dates, which the
+// server, having one type for them, then takes as texts.
+bool mixesKinds(const std::vector<Typed>& values)
+{
+    int kinds = 0;
+    for (const Typed& v : values)
+        if (v.type.kind != JetKind::Null && !v.type.isUnknown())
+            kinds |= v.type.isText() ? 1 : v.type.kind == JetKind::Date ? 2 : 4;
+    return kinds != 0 && (kinds & (kinds - 1)) != 0;
 }
 
 JetType integerLiteralType(const std::string& digits)
@@ -488,7 +502,10 @@ Typed Translator::call(const Expr& e, const Scope& scope)
     case FunctionForm::Iif: {
         const std::string test = condition(*e.args[0], scope);
         const Typed yes = value(*e.args[1], scope), no = value(*e.args[2], scope);
-        return {"(CASE WHEN " + test + " THEN " + yes.sql + " ELSE " + no.sql + " END)", commonType(yes.type, no.type)};
+        const bool asTexts = mixesKinds({yes, no});
+        const auto branch = [&](const Typed& t) { return asTexts ? target_.textOperand(t.sql, t.type) : t.sql; };
+        return {"(CASE WHEN " + test + " THEN " + branch(yes) + " ELSE " + branch(no) + " END)",
+                commonType(yes.type, no.type)};
     }
     case FunctionForm::IsNull:
         return {"(" + target_.argument(value(*e.args[0], scope).sql, true) + " IS NULL)", {JetKind::Boolean}, true};
@@ -517,15 +534,24 @@ Typed Translator::call(const Expr& e, const Scope& scope)
                         + quoteText(e.args[0]->args[1]->text)
                         + ", 1)",
                     resultTypeOf(function->result, {JetKind::Unknown})};
+    std::vector<Typed> arguments;
+    for (const ExprPtr& arg : e.args)
+        arguments.push_back(value(*arg, scope));
+    // Switch and Choose give one of their values, which the server takes in one type.
+    const bool oneType = function->result == ResultRule::Unknown && function->takesAnyType(count - 1, count);
+    std::vector<Typed> values;
+    for (int i = 0; i < count; ++i)
+        if (oneType && function->takesAnyType(i, count))
+            values.push_back(arguments[i]);
+    const bool asTexts = mixesKinds(values);
     std::string sql = function->sqlName() + "(";
-    JetType firstType{JetKind::Unknown};
     for (int i = 0; i < count; ++i) {
-        const Typed argument = value(*e.args[i], scope);
-        sql += (i ? ", " : "") + target_.argument(argument.sql, function->takesAnyType(i, count));
-        if (i == 0)
-            firstType = argument.type;
+        const Typed& argument = arguments[i];
+        const bool any = function->takesAnyType(i, count);
+        sql += (i ? ", " : "")
+            + (asTexts && any ? target_.textOperand(argument.sql, argument.type) : target_.argument(argument.sql, any));
     }
-    return {sql + ")", resultTypeOf(function->result, firstType)};
+    return {sql + ")", resultTypeOf(function->result, arguments.empty() ? JetType{} : arguments[0].type)};
 }
 
 // ---- names ----

@@ -41,6 +41,7 @@ public:
     }
 
     std::string argument(const std::string& value, bool) const override { return value; }
+    std::string numberOperand(const std::string& value) const override { return value; }
     std::string textOperand(const std::string& value, const JetType&) const override { return value; }
     std::string converted(int code, const std::string& value, const JetType&) const override
     {
@@ -109,6 +110,12 @@ public:
         if (value == "NULL")
             return "NULL::text";
         return isParameter(value) ? "CAST(" + value + " AS text)" : value;
+    }
+    std::string numberOperand(const std::string& value) const override
+    {
+        if (value == "NULL")
+            return "NULL::float8";
+        return isParameter(value) ? "CAST(" + value + " AS float8)" : value;
     }
     std::string textOperand(const std::string& value, const JetType& type) const override
     {

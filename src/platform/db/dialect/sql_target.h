@@ -49,6 +49,8 @@ public:
     // An argument of a function; a Null or a statement parameter given where
     // the function takes a value of any type (polymorphic) needs a type.
     virtual std::string argument(const std::string& value, bool polymorphic) const = 0;
+    // An operand of the engine's own arithmetic ("-", "*", a sign), a number.
+    virtual std::string numberOperand(const std::string& value) const = 0;
     // An operand of "&" (acc_cat), which joins texts.
     virtual std::string textOperand(const std::string& value, const JetType& type) const = 0;
     // acc_cv(code, value) writing into a column of the Jet type.
