@@ -232,6 +232,8 @@ std::string Translator::asCondition(const Typed& t) const
 {
     if (t.predicate)
         return t.sql;
+    if (t.type.kind == JetKind::Date)
+        return target_.dateCondition(t.sql);
     return target_.numberCondition(t.type.isText() ? "acc_num(" + target_.argument(t.sql, true) + ")" : t.sql);
 }
 
@@ -239,8 +241,11 @@ Typed Translator::expression(const Expr& e, const Scope& scope)
 {
     switch (e.kind) {
     case ExprKind::Null: return {"NULL", {JetKind::Null}};
-    case ExprKind::Integer: // a negative value (&HFFFF) in brackets: "--1" would start a comment
-        return {e.text[0] == '-' ? "(" + e.text + ")" : e.text, integerLiteralType(e.text)};
+    case ExprKind::Integer: { // a negative value (&HFFFF) in brackets: "--1" would start a comment
+        const JetType type = integerLiteralType(e.text);
+        const std::string digits = type.kind == JetKind::Double ? target_.realLiteral(e.text) : e.text;
+        return {e.text[0] == '-' ? "(" + digits + ")" : digits, type};
+    }
     case ExprKind::Real: return {target_.realLiteral(e.text.back() == '.' ? e.text + "0" : e.text), {JetKind::Double}};
     case ExprKind::Text: return {target_.textLiteral(e.text), {JetKind::Text, 255}};
     case ExprKind::Date: return {target_.dateLiteral(e.text), {JetKind::Date}};

@@ -17,6 +17,7 @@ public:
 
     std::string truthValue(const std::string& predicate) const override { return "(-" + predicate + ")"; }
     std::string numberCondition(const std::string& number) const override { return number; }
+    std::string dateCondition(const std::string& date) const override { return date; }
 
     // Equality keeps NOCASE, which gives the same answer and lets SQLite use
     // the text columns' indexes; an ordering takes the order ORDER BY gives.
@@ -74,6 +75,10 @@ public:
         return "(CASE WHEN " + predicate + " THEN -1 WHEN NOT " + predicate + " THEN 0 END)";
     }
     std::string numberCondition(const std::string& number) const override { return "(" + number + " <> 0)"; }
+    std::string dateCondition(const std::string& date) const override
+    {
+        return numberCondition("acc_serial_of_date(" + date + ")");
+    }
 
     // The column stays bare inside acc_fold and acc_text_key, which the
     // tables' indexes are made on.

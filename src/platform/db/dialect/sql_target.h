@@ -28,6 +28,8 @@ public:
     virtual std::string truthValue(const std::string& predicate) const = 0;
     // A number (or a text read as one) as a condition: true unless 0.
     virtual std::string numberCondition(const std::string& number) const = 0;
+    // A date as a condition: true unless it is the day of serial 0.
+    virtual std::string dateCondition(const std::string& date) const = 0;
 
     // An operand of a text comparison; `first` is the left-most operand.
     virtual std::string comparedText(const std::string& operand, TextComparison how, bool first) const = 0;
