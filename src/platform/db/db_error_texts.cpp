@@ -49,6 +49,9 @@ const KnownText KnownTexts[] = {
     {"Operation must use an updateable query\\.", "操作必须使用可更新的查询。"},
     {"Could not delete from specified tables\\.", "不能从指定的表中删除。"},
     {"Table '(.*)' already exists\\.", "表“%1”已经存在。"},
+    {"Field '(.*)' cannot contain a Null value because the Required property for this field is set to True\\. "
+     "Enter a value in this field\\.",
+     "字段“%1”是必填字段，不能为空，请输入一个值。"},
     {"Field '(.*)' doesn't exist in table '(.*)'\\.", "表“%2”中没有字段“%1”。"},
     {"The query '(.*)' cannot be run: its definition is no longer valid\\.", "查询“%1”的定义已失效，不能运行。"},
     {"The specified field '(.*)' could refer to more than one table listed in the FROM clause\\.",
@@ -152,6 +155,12 @@ QString chineseDescription(ErrorCategory category, const QString& jetText)
             return withCaptures(chinese, match);
     }
     return jetText.isEmpty() || isChinese(jetText) ? jetText : categoryText(category);
+}
+
+QString requiredFieldText(const QString& field)
+{
+    return u"Field '%1' cannot contain a Null value because the Required property for this field is set to True. "
+           "Enter a value in this field."_s.arg(field);
 }
 
 } // namespace wy::db

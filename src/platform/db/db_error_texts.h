@@ -13,4 +13,7 @@ QString chineseDescription(ErrorCategory category, const QString& jetText);
 // the one error of this kind, wherever a write notices it.
 DbError rowChangedError();
 
+// Jet's words for a Null written into a required field ("table.column").
+QString requiredFieldText(const QString& field);
+
 } // namespace wy::db

@@ -213,6 +213,9 @@ TEST_P(EngineParity, ErrorsHaveTheLayersCategories)
     ForwardReader missing;
     EXPECT_EQ(missing.open(u"SELECT * FROM missing"_s, conn).description, u"找不到输入表或查询“missing”。"_s)
         << "the operator reads the same words on both engines";
+    run("CREATE TABLE r (id INTEGER PRIMARY KEY, name TEXT NOT NULL)");
+    EXPECT_EQ(conn.execute(u"INSERT INTO r (id) VALUES (1)"_s).description,
+              u"字段“r.name”是必填字段，不能为空，请输入一个值。"_s);
 }
 
 TEST_P(EngineParity, AWriterWaitsForTheOtherUpToTheBusyTimeoutThenFailsLocked)

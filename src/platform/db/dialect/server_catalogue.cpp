@@ -19,9 +19,11 @@ constexpr const char* ObjectsSql =
     "AND (c.relnamespace = current_schema()::regnamespace OR c.relnamespace = pg_my_temp_schema()) "
     "ORDER BY c.oid";
 
+// A key's columns by their place in it, from 1 (an int2vector counts from 0).
 constexpr const char* ColumnsSql =
     "SELECT a.attrelid::bigint, a.attname, format_type(a.atttypid, a.atttypmod), "
-    "coalesce(array_position(k.indkey::int2[], a.attnum), 0), a.attnotnull::int, "
+    "coalesce(array_position(k.indkey::int2[], a.attnum) - array_lower(k.indkey::int2[], 1) + 1, 0), "
+    "a.attnotnull::int, "
     "coalesce(co.collname = 'acc_nocase', false)::int "
     "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
     "LEFT JOIN pg_index k ON k.indrelid = a.attrelid AND k.indisprimary "

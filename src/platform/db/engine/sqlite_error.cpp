@@ -1,4 +1,5 @@
 #include "platform/db/engine/sqlite_error.h"
+#include "platform/db/db_error_texts.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -63,6 +64,10 @@ DbError errorFromMessage(int rc, const QString& message)
         return DbError::make(ErrorCategory::KeyViolation,
                              u"The changes you requested to the table were not successful because "
                              "they would create duplicate values in the index or primary key."_s);
+    }
+    if (message.startsWith(QLatin1String("NOT NULL constraint failed: "))) {
+        return DbError::make(ErrorCategory::Other,
+                             requiredFieldText(nameAfter(message, QLatin1String("NOT NULL constraint failed: "))));
     }
     for (const char* prefix : {"no such table: ", "no such view: "}) {
         if (message.startsWith(QLatin1String(prefix))) {

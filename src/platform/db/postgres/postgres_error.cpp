@@ -1,4 +1,5 @@
 #include "platform/db/postgres/postgres_error.h"
+#include "platform/db/db_error_texts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +66,11 @@ DbError errorFromPostgres(const PGresult* result, const PGconn* connection, Lock
         return DbError::make(ErrorCategory::KeyViolation,
                              u"The changes you requested to the table were not successful because "
                              "they would create duplicate values in the index or primary key."_s);
+    }
+    if (state == u"23502"_s) {
+        return DbError::make(
+            ErrorCategory::Other,
+            requiredFieldText(field(result, PG_DIAG_TABLE_NAME) + u'.' + field(result, PG_DIAG_COLUMN_NAME)));
     }
     if (state == u"42P01"_s) {
         return DbError::make(ErrorCategory::ObjectMissing,

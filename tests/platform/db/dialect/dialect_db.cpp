@@ -1,5 +1,7 @@
 #include "dialect_db.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect/sql_text.h"
+#include "platform/db/dialect/tokenizer.h"
 #include "platform/db/engine/sqlite_engine.h"
 #include "platform/db/fixture_f.h"
 #include "platform/db/postgres/postgres_engine.h"
@@ -9,6 +11,8 @@
 #include "schema/schema_scripts.h"
 #include "support/pg_test_database.h"
 #include <QCoreApplication>
+#include <cctype>
+#include <map>
 
 #include <sqlite3.h>
 
@@ -140,7 +144,53 @@ Outcome DialectDb::run(const std::string& access, bool updatable)
 Outcome DialectDb::runNative(const std::string& sql)
 {
     stepsUsed_ = 0;
-    return execute(sql, Outcome{});
+    return execute(kind_ == TestEngine::Sqlite ? sql : withServerNames(sql), Outcome{});
+}
+
+// The tables' names and their columns' are kept as written on a server, where
+// an unquoted name is lowered: the native statements of the tables, written
+// for both engines, name them bare.
+std::string DialectDb::withServerNames(const std::string& sql)
+{
+    std::map<std::string, std::string> spelled; // by folded name
+    StatementHandle names;
+    if (engine_
+            ->prepare("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace UNION "
+                      "SELECT attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                      "WHERE c.relnamespace = current_schema()::regnamespace AND a.attnum > 0",
+                      names)
+            .isError())
+        return sql;
+    while (names->step() == EngineStatement::Step::Row) {
+        const RawCell name = names->cell(0);
+        const std::string text(name.bytes, std::size_t(name.size));
+        spelled[dialect::foldName(text)] = text;
+    }
+    const auto isNamePart = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < sql.size();) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            const std::size_t end = std::min(sql.find(close, i + 1), sql.size() - 1);
+            out.append(sql, i, end + 1 - i);
+            i = end + 1;
+        } else if (isNamePart(c) && !std::isdigit(static_cast<unsigned char>(c))) {
+            std::size_t end = i;
+            while (end < sql.size() && isNamePart(sql[end]))
+                ++end;
+            const std::string word = sql.substr(i, end - i);
+            const auto found = spelled.find(dialect::foldName(word));
+            out += found == spelled.end() ? word : dialect::quoteName(found->second);
+            i = end;
+        } else {
+            out.push_back(c);
+            ++i;
+        }
+    }
+    return out;
 }
 
 Outcome DialectDb::execute(const std::string& sql, Outcome outcome)

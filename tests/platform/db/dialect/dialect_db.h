@@ -57,6 +57,7 @@ public:
 
 private:
     Outcome execute(const std::string& sql, Outcome outcome);
+    std::string withServerNames(const std::string& sql);
 
     TestEngine kind_;
     std::string failure_;

@@ -65,8 +65,13 @@ const char* notOnServer(std::string_view id)
 void checkStep(DialectDb& db, const Step& step)
 {
     SCOPED_TRACE(step.sql);
-    const bool direct = startsWith(step.sql, "native:");
-    const Outcome outcome = direct ? db.runNative(step.sql.substr(7)) : db.run(step.sql);
+    const std::string only = db.kind() == TestEngine::Sqlite ? "sqlite:" : "server:";
+    if (startsWith(step.sql, "sqlite:") || startsWith(step.sql, "server:")) {
+        if (!startsWith(step.sql, only))
+            return;
+    }
+    const std::size_t prefix = startsWith(step.sql, "native:") || startsWith(step.sql, only) ? 7 : 0;
+    const Outcome outcome = prefix ? db.runNative(step.sql.substr(prefix)) : db.run(step.sql);
     const std::string& expected = step.expected;
     if (expected.empty())
         return;
@@ -110,7 +115,7 @@ void checkRowOnFixtureF(const EngineRow& row)
 void checkRowOnFixtureF(const StepRow& row, TestEngine engine)
 {
     if (engine == TestEngine::Postgres)
-        if (const char* reason = notOnServer(row.id))
+        if (const char* reason = notOnServer(row.id); reason && !getenv("WY_ALL_ROWS"))
             GTEST_SKIP() << reason;
     DialectDb db(engine);
     ASSERT_EQ("", buildFixtureF(db));

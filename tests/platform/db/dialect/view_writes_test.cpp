@@ -33,7 +33,7 @@ std::vector<StepRow> viewWriteCases()
         {"RowOfDefaults",
          {{"INSERT INTO [MM单据编号] DEFAULT VALUES", "changes: 1"},
           {"native:SELECT FBillLastNo, FID FROM MM单据编号", "0, 1"},
-          {"INSERT INTO [GY_QT] DEFAULT VALUES", "error: other: NOT NULL"}}},
+          {"INSERT INTO [GY_QT] DEFAULT VALUES", "error: other: cannot contain a Null value"}}},
         {"JoinViewTakesNoInsert", {{"Insert Into 交费 (期间, 用户编号) Values (202407, '0001')", "error: other"}}},
         {"ExpressionColumnIsReadOnly", {{"UPDATE 交费 SET 年度=2025 WHERE 用户编号='0001'", "error: other: 年度"}}},
     };
