@@ -670,7 +670,7 @@ TEST_F(PostgresFunctions, ScriptRunsAgainAndCarriesItsVersion)
     const QByteArray digest =
         QCryptographicHash::hash(postgres::accessFunctionsScript().toUtf8(), QCryptographicHash::Sha256).toHex();
     EXPECT_EQ(u"%1 %2"_s.arg(postgres::AccessFunctionsVersion).arg(QString::fromLatin1(digest.left(16))),
-              u"2 a00dda407015e17e"_s)
+              u"3 52a020c65f73d0cf"_s)
         << "the script changed: raise AccessFunctionsVersion and write its new digest here";
 }
 

@@ -38,11 +38,8 @@ void execute(EngineConnection& engine, const std::string& sql)
 void checkCompiles(EngineConnection& engine, const std::string& sql)
 {
     StatementHandle statement;
-    if (DbError error = engine.prepare(sql, statement); error.isError()) {
-        if (getenv("WY_DEBUG_SQL"))
-            fprintf(stderr, "DEBUG %s\n%s\n", sql.c_str(), error.description.toUtf8().constData());
+    if (DbError error = engine.prepare(sql, statement); error.isError())
         failWith(error);
-    }
 }
 
 bool compiles(EngineConnection& engine, const std::string& sql)

@@ -129,8 +129,8 @@ Domain domainOf(const std::vector<JetType>& types)
 // Texts compared with a date are read as dates; a quoted literal is turned
 // into the stored form once, here. Texts compared with texts go by Jet's text
 // equality or order (the first operand is the left-most).
-std::string comparedOperand(const Expr& ast, const Typed& t, Domain domain, const SqlTarget& target,
-                            TextComparison how, bool first)
+std::string comparedOperand(const Expr& ast, const Typed& t, Domain domain, const SqlTarget& target, TextComparison how,
+                            bool first)
 {
     switch (domain) {
     case Domain::Date:
@@ -259,7 +259,8 @@ Typed Translator::expression(const Expr& e, const Scope& scope)
     case ExprKind::Binary: return e.op == "&" ? concatenation(e, scope) : binary(e, scope);
     case ExprKind::Compare: return comparison(e, scope);
     case ExprKind::IsNull:
-        return {"(" + target_.argument(value(*e.args[0], scope).sql, true) + (e.negated ? " IS NOT NULL)" : " IS NULL)"),
+        return {"(" + target_.argument(value(*e.args[0], scope).sql, true)
+                    + (e.negated ? " IS NOT NULL)" : " IS NULL)"),
                 {JetKind::Boolean},
                 true};
     case ExprKind::Like: {
@@ -420,8 +421,8 @@ Typed Translator::between(const Expr& e, const Scope& scope)
     const Typed x = value(*e.args[0], scope), low = value(*e.args[1], scope), high = value(*e.args[2], scope);
     const Domain domain = domainOf({x.type, low.type, high.type});
     const TextComparison how = TextComparison::Ordering;
-    return {"(" + comparedOperand(*e.args[0], x, domain, target_, how, true) + (e.negated ? " NOT" : "")
-                + " BETWEEN " + comparedOperand(*e.args[1], low, domain, target_, how, false) + " AND "
+    return {"(" + comparedOperand(*e.args[0], x, domain, target_, how, true) + (e.negated ? " NOT" : "") + " BETWEEN "
+                + comparedOperand(*e.args[1], low, domain, target_, how, false) + " AND "
                 + comparedOperand(*e.args[2], high, domain, target_, how, false) + ")",
             {JetKind::Boolean},
             true};
@@ -536,8 +537,7 @@ Typed Translator::call(const Expr& e, const Scope& scope)
     if (function->name == "VAL" && count == 1)
         if (const Expr* formatted = decimalsFormatted(*e.args[0]))
             return {"acc_rounded_format(" + target_.argument(value(*formatted, scope).sql, true) + ", "
-                        + quoteText(e.args[0]->args[1]->text)
-                        + ", 1)",
+                        + quoteText(e.args[0]->args[1]->text) + ", 1)",
                     resultTypeOf(function->result, {JetKind::Unknown})};
     std::vector<Typed> arguments;
     for (const ExprPtr& arg : e.args)

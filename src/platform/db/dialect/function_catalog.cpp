@@ -59,9 +59,9 @@ std::string AccessFunction::sqlName() const
 bool AccessFunction::takesAnyType(int index, int count) const
 {
     static const std::map<std::string_view, std::string_view> positions{
-        {"CHR", ""},       {"SPACE", ""},     {"DATE", ""},     {"DATESERIAL", ""}, {"TIMESERIAL", ""},
-        {"STRING", "1"},   {"INSTRREV", "01"}, {"STRCOMP", "01"}, {"REPLACE", "01"},  {"DATEPART", "1"},
-        {"DATEADD", "12"}, {"DATEDIFF", "12"},
+        {"CHR", ""},        {"SPACE", ""},     {"DATE", ""},       {"DATESERIAL", ""},
+        {"TIMESERIAL", ""}, {"STRING", "1"},   {"INSTRREV", "01"}, {"STRCOMP", "01"},
+        {"REPLACE", "01"},  {"DATEPART", "1"}, {"DATEADD", "12"},  {"DATEDIFF", "12"},
     };
     if (name == "SWITCH")
         return true;

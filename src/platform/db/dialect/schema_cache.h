@@ -108,7 +108,10 @@ struct SchemaObject {
     bool isView = false;
     bool isTemp = false;
     bool broken = false; // a view SQLite cannot compile any more
-    std::string sql;     // the stored CREATE text
+    // A server's view set aside while a view it reads is gone (kept in the
+    // server's view stash, not in its catalogue); broken too.
+    bool setAside = false;
+    std::string sql; // the stored CREATE text
     // What names the schema it lives in, ahead of its name: "main". or
     // "temp". on SQLite; nothing or pg_temp. on a server.
     std::string qualifier;

@@ -1,6 +1,7 @@
 #include "platform/db/dialect/schema_change.h"
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/engine_calls.h"
+#include "platform/db/dialect/server_catalogue.h"
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/view_notes.h"
 
@@ -10,12 +11,11 @@ namespace {
 
 struct SavedView {
     std::string qualifiedName;
+    std::string drop; // what sets it aside
     std::vector<std::string> creation;
     std::string name;
     bool temp = false;
 };
-
-
 
 constexpr std::string_view StoredPrefix = "CREATE VIEW ";
 
@@ -30,7 +30,11 @@ std::vector<SavedView> savedViews(EngineKind kind, const SchemaCache& schema)
         // SQLite stores a TEMP view's text without the word TEMP.
         if (object.isTemp && sql.compare(0, StoredPrefix.size(), StoredPrefix) == 0)
             sql = "CREATE TEMP VIEW " + sql.substr(StoredPrefix.size());
-        views.push_back({object.qualifiedName(), viewCreation(kind, sql, object.qualifiedName()), object.name,
+        // A server's view already set aside is only forgotten there.
+        const std::string drop = object.setAside
+            ? "DELETE FROM " + viewStashOf(object.isTemp) + " WHERE name = " + quoteText(object.name)
+            : "DROP VIEW " + object.qualifiedName();
+        views.push_back({object.qualifiedName(), drop, viewCreation(kind, sql, object.qualifiedName()), object.name,
                          object.isTemp});
     }
     return views;
@@ -101,9 +105,11 @@ std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SchemaC
     std::vector<std::string> steps{"SAVEPOINT acc_drop_column"};
     // Those made last first: a server refuses to drop a view another still reads.
     for (auto view = views.rbegin(); view != views.rend(); ++view)
-        steps.push_back("DROP VIEW " + view->qualifiedName);
+        steps.push_back(view->drop);
     steps.push_back("ALTER TABLE " + table->qualifiedName() + " DROP COLUMN " + quoteName(column->name));
 
+    for (auto& st : steps)
+        fprintf(stderr, "STEP %s\n", st.c_str());
     // A savepoint outside a transaction begins one on SQLite only.
     const bool ownTrial = engine.kind() != EngineKind::Sqlite && !engine.inTransaction();
     const std::string trialEnd = ownTrial ? "ROLLBACK" : "ROLLBACK TO acc_trial; RELEASE acc_trial";

@@ -81,9 +81,9 @@ std::vector<OrderValue> Translator::orderValues(const std::vector<OrderTerm>& te
             if (columnSql)
                 values.push_back(orderValue((*columnSql)[position - 1], type, term.descending));
             else // a position sorts by itself; SortTerm carries its collation
-                values.push_back({std::to_string(position),
-                                  SortTerm{term.descending, target_.sortCollation(type),
-                                           target_.nullsPlacement(term.descending)}});
+                values.push_back(
+                    {std::to_string(position),
+                     SortTerm{term.descending, target_.sortCollation(type), target_.nullsPlacement(term.descending)}});
         } else {
             const Typed t = value(*term.expr, scope);
             values.push_back(orderValue(t.sql, t.type, term.descending));

@@ -1,12 +1,16 @@
 #include "platform/db/dialect/server_catalogue.h"
 #include "platform/db/dialect/engine_calls.h"
 #include "platform/db/dialect/sql_text.h"
+#include <algorithm>
 #include <charconv>
 #include <unordered_map>
 
 namespace wy::db::dialect {
 
 namespace {
+
+constexpr std::string_view ViewStashTable = "wy_view_stash";
+constexpr std::string_view TempViewStashTable = "wy_temp_view_stash";
 
 // Relations of the working schema and of this connection's temp schema; a
 // view's text is rebuilt from the server's definition, its notes kept as
@@ -48,6 +52,11 @@ bool startsWith(std::string_view text, std::string_view prefix)
 
 } // namespace
 
+std::string viewStashOf(bool temp)
+{
+    return temp ? "pg_temp." + std::string(TempViewStashTable) : std::string(ViewStashTable);
+}
+
 JetType jetTypeOfServerType(std::string_view formatted)
 {
     if (formatted == "acc_yesno" || formatted == "boolean")
@@ -78,6 +87,7 @@ JetType jetTypeOfServerType(std::string_view formatted)
 void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& objects)
 {
     std::unordered_map<long long, std::size_t> byOid;
+    std::vector<bool> stashes; // by whether it keeps temp views
     eachRow(engine, ObjectsSql, {}, [&](const EngineStatement& row) {
         SchemaObject object;
         object.name = cellText(row, 1);
@@ -91,9 +101,31 @@ void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& obje
             object.sql = std::string("CREATE ") + (object.isTemp ? "TEMP " : "") + "VIEW " + quoteName(object.name)
                 + " AS " + body;
         }
+        if (!object.isView && (object.isTemp ? object.name == TempViewStashTable : object.name == ViewStashTable)) {
+            stashes.push_back(object.isTemp);
+            return;
+        }
         byOid[cellInteger(row, 0)] = objects.size();
         objects.push_back(std::move(object));
     });
+    // Views set aside while a view they read is gone (acc_drop_view): they
+    // stand as views that no longer compile, as they would on SQLite.
+    for (const bool temp : stashes) {
+        eachRow(engine, "SELECT name, definition, coalesce(notes, '') FROM " + viewStashOf(temp), {},
+                [&](const EngineStatement& row) {
+                    SchemaObject view;
+                    view.name = cellText(row, 0);
+                    view.isView = true;
+                    view.isTemp = temp;
+                    view.qualifier = temp ? "pg_temp." : "";
+                    view.broken = true;
+                    view.setAside = true;
+                    const std::string definition = cellText(row, 1);
+                    const std::size_t as = definition.find(" AS ");
+                    view.sql = definition.substr(0, as + 4) + cellText(row, 2) + " " + definition.substr(as + 4);
+                    objects.push_back(std::move(view));
+                });
+    }
     eachRow(engine, ColumnsSql, {}, [&](const EngineStatement& row) {
         const auto found = byOid.find(cellInteger(row, 0));
         if (found == byOid.end())

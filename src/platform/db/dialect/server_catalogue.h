@@ -10,6 +10,10 @@
 
 namespace wy::db::dialect {
 
+// The table that keeps a server's views set aside while a view they read is
+// gone (acc_drop_view): the working schema's, or the session's for temp views.
+std::string viewStashOf(bool temp);
+
 void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& objects);
 
 // The Jet type of a server column's type as format_type writes it.

@@ -96,10 +96,7 @@ public:
     }
     std::string sortCollation(const JetType&) const override { return {}; }
     // PostgreSQL sorts Null last ascending, Jet first.
-    std::string nullsPlacement(bool descending) const override
-    {
-        return descending ? " NULLS LAST" : " NULLS FIRST";
-    }
+    std::string nullsPlacement(bool descending) const override { return descending ? " NULLS LAST" : " NULLS FIRST"; }
     // A text sorts by its key, which a position cannot carry.
     bool sortsByPosition() const override { return false; }
     std::string groupTerm(const std::string& value, const JetType&) const override { return value; }
@@ -132,10 +129,7 @@ public:
     {
         return "acc_cv(" + std::to_string(code) + ", " + argument(value, true) + ", NULL::" + columnType(column) + ")";
     }
-    std::string asDate(const std::string& value) const override
-    {
-        return "acc_to_date(" + argument(value, true) + ")";
-    }
+    std::string asDate(const std::string& value) const override { return "acc_to_date(" + argument(value, true) + ")"; }
     std::string countedRows(const std::string& select) const override { return "(" + select + ") AS wy_rows"; }
 
 private:

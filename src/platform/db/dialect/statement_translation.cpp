@@ -494,7 +494,13 @@ TranslatedStatement Translator::translateCreateView(const CreateView& s)
                          + encodeViewNotes(notes) + " " + body.sql,
                      quoteName(s.name));
     TranslatedStatement out;
-    out.main = creation.size() == 1 ? creation.front() : asOneServerStatement(creation);
+    if (engine_.kind() == EngineKind::Sqlite) {
+        out.main = creation.front();
+    } else {
+        std::vector<std::string> block = creation;
+        block.push_back("PERFORM acc_restore_views()"); // the views that read one of this name come back
+        out.main = asOneServerStatement(block);
+    }
     out.changesSchema = true;
     return out;
 }
@@ -505,7 +511,10 @@ TranslatedStatement Translator::translateDropView(const DropView& s)
     if (!view || !view->isView)
         failMissingObject(s.name);
     TranslatedStatement out;
-    out.main = "DROP VIEW " + view->qualifiedName();
+    // A server refuses to drop a view others read: they are set aside till it comes back.
+    out.main = engine_.kind() == EngineKind::Sqlite
+        ? "DROP VIEW " + view->qualifiedName()
+        : asOneServerStatement({"PERFORM acc_drop_view(" + quoteText(view->name) + ")"});
     out.changesSchema = true;
     return out;
 }

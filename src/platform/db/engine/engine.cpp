@@ -16,8 +16,9 @@ DbError asReadError(DbError error)
 bool isHiddenRowKey(std::string_view column)
 {
     const auto same = [&](std::string_view name) {
-        return std::equal(column.begin(), column.end(), name.begin(), name.end(),
-                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+        return std::equal(column.begin(), column.end(), name.begin(), name.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
     };
     return same("rowid") || same(ServerRowidColumn);
 }

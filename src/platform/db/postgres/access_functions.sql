@@ -1964,3 +1964,77 @@ $$;
 
 CREATE OR REPLACE AGGREGATE acc_text_min(text) (SFUNC = acc_text_smaller, STYPE = text);
 CREATE OR REPLACE AGGREGATE acc_text_max(text) (SFUNC = acc_text_larger, STYPE = text);
+
+-- ---- views read by a view that is dropped ----
+
+-- Jet and SQLite drop a view that other views read, which stay until the view
+-- is made again; a server refuses. So the views that read it are set aside,
+-- as the server wrote them with their notes, and dropped with it:
+-- wy_view_stash of the working schema keeps the lasting ones, the session's
+-- own temp table wy_temp_view_stash its temp views (a report's). After each
+-- view made, acc_restore_views makes again those that compile. Dropping a
+-- view already set aside forgets it.
+CREATE OR REPLACE FUNCTION acc_drop_view(view_name text) RETURNS void
+LANGUAGE plpgsql VOLATILE PARALLEL UNSAFE AS $$
+DECLARE
+    target regclass := to_regclass(quote_ident(view_name));
+    reader record;
+    stash text;
+BEGIN
+    CREATE TABLE IF NOT EXISTS wy_view_stash (
+        name text PRIMARY KEY, definition text NOT NULL, notes text, made bigint GENERATED ALWAYS AS IDENTITY);
+    CREATE TEMP TABLE IF NOT EXISTS wy_temp_view_stash (
+        name text PRIMARY KEY, definition text NOT NULL, notes text, made bigint GENERATED ALWAYS AS IDENTITY);
+    IF target IS NULL THEN
+        DELETE FROM pg_temp.wy_temp_view_stash WHERE name = view_name;
+        IF NOT FOUND THEN
+            DELETE FROM wy_view_stash WHERE name = view_name;
+        END IF;
+        RETURN;
+    END IF;
+    FOR reader IN
+        WITH RECURSIVE readers(oid) AS (
+            SELECT r.ev_class FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid
+            WHERE d.classid = 'pg_rewrite'::regclass AND d.refobjid = target AND r.ev_class <> target
+            UNION
+            SELECT r.ev_class FROM readers JOIN pg_depend d ON d.refobjid = readers.oid
+            JOIN pg_rewrite r ON r.oid = d.objid
+            WHERE d.classid = 'pg_rewrite'::regclass AND r.ev_class <> readers.oid)
+        SELECT c.oid, c.relname, c.relnamespace = pg_my_temp_schema() AS temp
+        FROM readers JOIN pg_class c ON c.oid = readers.oid ORDER BY c.oid
+    LOOP
+        stash := CASE WHEN reader.temp THEN 'pg_temp.wy_temp_view_stash' ELSE 'wy_view_stash' END;
+        EXECUTE 'INSERT INTO ' || stash || ' (name, definition, notes) VALUES ($1, $2, $3) '
+             || 'ON CONFLICT (name) DO UPDATE SET definition = excluded.definition, notes = excluded.notes'
+        USING reader.relname,
+              'CREATE ' || CASE WHEN reader.temp THEN 'TEMP ' ELSE '' END || 'VIEW ' || quote_ident(reader.relname)
+                  || ' AS ' || pg_get_viewdef(reader.oid),
+              obj_description(reader.oid, 'pg_class');
+    END LOOP;
+    EXECUTE 'DROP VIEW ' || target::text || ' CASCADE';
+END $$;
+
+CREATE OR REPLACE FUNCTION acc_restore_views() RETURNS void
+LANGUAGE plpgsql VOLATILE PARALLEL UNSAFE AS $$
+DECLARE
+    kept record;
+    stash text;
+    progress boolean := true;
+BEGIN
+    WHILE progress LOOP
+        progress := false;
+        FOREACH stash IN ARRAY ARRAY['wy_view_stash', 'pg_temp.wy_temp_view_stash'] LOOP
+            CONTINUE WHEN to_regclass(stash) IS NULL;
+            FOR kept IN EXECUTE 'SELECT name, definition, notes FROM ' || stash || ' ORDER BY made' LOOP
+                BEGIN
+                    EXECUTE kept.definition;
+                    EXECUTE 'COMMENT ON VIEW ' || quote_ident(kept.name) || ' IS ' || quote_nullable(kept.notes);
+                    EXECUTE 'DELETE FROM ' || stash || ' WHERE name = $1' USING kept.name;
+                    progress := true;
+                EXCEPTION WHEN others THEN
+                    NULL; -- it reads what is not there yet
+                END;
+            END LOOP;
+        END LOOP;
+    END LOOP;
+END $$;

@@ -133,7 +133,8 @@ DbError PostgresSession::keepProgramDate()
     const QDate today = text::Clock::today();
     if (today == programDate_)
         return {};
-    if (DbError error = run("SELECT set_config('wy.today', '" + today.toString(Qt::ISODate).toStdString() + "', false)");
+    if (DbError error =
+            run("SELECT set_config('wy.today', '" + today.toString(Qt::ISODate).toStdString() + "', false)");
         error.isError())
         return error;
     programDate_ = today;

@@ -1,6 +1,5 @@
 #include "step_check.h"
 #include "platform/db/fixture_f.h"
-#include <map>
 #include <string_view>
 
 namespace wy::db::test {
@@ -18,46 +17,6 @@ std::string joined(const std::vector<std::string>& parts)
 bool startsWith(const std::string& text, const std::string& prefix)
 {
     return text.rfind(prefix, 0) == 0;
-}
-
-// Rows whose statements do not yet give Jet's results on PostgreSQL, and why.
-const char* notOnServer(std::string_view id)
-{
-    static constexpr const char* ViewWritesNotYet =
-        "not yet: the server names a view's columns as the view's own, so no base table takes its writes";
-    static constexpr const char* ViewsReadByViewsNotYet =
-        "not yet: the server refuses to drop a view or a column that other views read";
-    static constexpr const char* TodayNotYet = "not yet: Date() on the server reads wy.today, which nothing sets from "
-                                               "the program's clock";
-    static constexpr const char* SqliteCatalogue = "reads SQLite's own catalogue (sqlite_master) directly";
-    static const std::map<std::string_view, const char*> reasons = {
-        {"AddedFeeColumnIsMoney", ViewsReadByViewsNotYet},
-        {"ApportionedShareWrittenAsMoney", ViewWritesNotYet},
-        {"AuditWrittenThroughTheApportionedView", ViewWritesNotYet},
-        {"BalancesComputedExactlyAsMoney", ViewWritesNotYet},
-        {"ColumnAddedAndDroppedUnderTheViews", ViewsReadByViewsNotYet},
-        {"ComparisonStoredInAMoneyColumn", ViewWritesNotYet},
-        {"ConversionOnTheBaseColumnType", ViewWritesNotYet},
-        {"DateValueAndDateAreDates", TodayNotYet},
-        {"DroppedColumnRolledBack", ViewsReadByViewsNotYet},
-        {"DroppedColumnTakesItsReportViewAlong", ViewsReadByViewsNotYet},
-        {"EmployeeViewsWriteTheirTable", ViewWritesNotYet},
-        {"ExpressionColumnIsReadOnly", ViewWritesNotYet},
-        {"FailedFeeViewRolledBack", ViewsReadByViewsNotYet},
-        {"FaultyReportViewLeavesNothing", SqliteCatalogue},
-        {"FeeViewsRebuilt", ViewsReadByViewsNotYet},
-        {"JoinedColumnNotWritable", ViewWritesNotYet},
-        {"KeyChangesWithTheOtherColumns", ViewWritesNotYet},
-        {"ManyViewRowsOneBaseRow", ViewWritesNotYet},
-        {"ReportViewIsTemporary", SqliteCatalogue},
-        {"RowOfDefaults", ViewWritesNotYet},
-        {"RowsOutsideTheViewStay", ViewWritesNotYet},
-        {"SecondNameOfABaseColumn", ViewWritesNotYet},
-        {"TextAssignedToADateColumn", ViewWritesNotYet},
-        {"UnitPricesCopiedForPendingRows", ViewWritesNotYet},
-    };
-    const auto found = reasons.find(id);
-    return found == reasons.end() ? nullptr : found->second;
 }
 
 } // namespace
@@ -114,9 +73,6 @@ void checkRowOnFixtureF(const EngineRow& row)
 
 void checkRowOnFixtureF(const StepRow& row, TestEngine engine)
 {
-    if (engine == TestEngine::Postgres)
-        if (const char* reason = notOnServer(row.id); reason && !getenv("WY_ALL_ROWS"))
-            GTEST_SKIP() << reason;
     DialectDb db(engine);
     ASSERT_EQ("", buildFixtureF(db));
     for (const Step& step : row.steps) {

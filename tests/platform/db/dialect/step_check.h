@@ -37,8 +37,7 @@ inline auto onBothEngines(const std::vector<StepRow>& rows)
 }
 
 // Builds fixture F and checks the row's steps, stopping at the first fatal
-// failure. A row listed as not holding on PostgreSQL is skipped there, its
-// reason given.
+// failure.
 void checkRowOnFixtureF(const StepRow& row, TestEngine engine = TestEngine::Sqlite);
 void checkRowOnFixtureF(const EngineRow& row);
 
