@@ -144,7 +144,7 @@ std::string comparedOperand(const Expr& ast, const Typed& t, Domain domain, cons
         }
         return target.asDate(t.sql);
     case Domain::Number: return numericOperand(t, target);
-    case Domain::Text: return target.comparedText(t.sql, how, first);
+    case Domain::Text: return target.comparedText(t.sql, t.type, how, first);
     case Domain::Native: break;
     }
     return t.sql;
@@ -232,9 +232,7 @@ std::string Translator::asCondition(const Typed& t) const
 {
     if (t.predicate)
         return t.sql;
-    if (t.type.kind == JetKind::Date)
-        return target_.dateCondition(t.sql);
-    return target_.numberCondition(t.type.isText() ? "acc_num(" + target_.argument(t.sql, true) + ")" : t.sql);
+    return target_.condition(t.sql, t.type);
 }
 
 Typed Translator::expression(const Expr& e, const Scope& scope)
@@ -543,18 +541,29 @@ Typed Translator::call(const Expr& e, const Scope& scope)
     for (const ExprPtr& arg : e.args)
         arguments.push_back(value(*arg, scope));
     // Switch and Choose give one of their values, which the server takes in one type.
-    const bool oneType = function->result == ResultRule::Unknown && function->takesAnyType(count - 1, count);
+    const auto any = [&](int i) { return function->argumentKind(i, count) == ArgumentKind::Any; };
+    const bool oneType = function->result == ResultRule::Unknown && any(count - 1);
     std::vector<Typed> values;
     for (int i = 0; i < count; ++i)
-        if (oneType && function->takesAnyType(i, count))
+        if (oneType && any(i))
             values.push_back(arguments[i]);
     const bool asTexts = mixesKinds(values);
+    // A Null or a parameter among values of a known type takes theirs.
+    const bool typed = std::any_of(values.begin(), values.end(),
+                                   [](const Typed& v) { return v.type.kind != JetKind::Null && !v.type.isUnknown(); });
     std::string sql = function->sqlName() + "(";
     for (int i = 0; i < count; ++i) {
         const Typed& argument = arguments[i];
-        const bool any = function->takesAnyType(i, count);
-        sql += (i ? ", " : "")
-            + (asTexts && any ? target_.textOperand(argument.sql, argument.type) : target_.argument(argument.sql, any));
+        std::string passed;
+        switch (function->argumentKind(i, count)) {
+        case ArgumentKind::Any:
+            passed = asTexts ? target_.textOperand(argument.sql, argument.type)
+                             : target_.argument(argument.sql, !(oneType && typed));
+            break;
+        case ArgumentKind::Number: passed = target_.numberArgument(argument.sql, argument.type); break;
+        case ArgumentKind::Text: passed = target_.textArgument(argument.sql, argument.type); break;
+        }
+        sql += (i ? ", " : "") + passed;
     }
     return {sql + ")", resultTypeOf(function->result, arguments.empty() ? JetType{} : arguments[0].type)};
 }

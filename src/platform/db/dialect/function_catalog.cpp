@@ -54,25 +54,35 @@ std::string AccessFunction::sqlName() const
 }
 
 // As access_functions.sql declares them: the value a function works on comes
-// first and is polymorphic; counts, positions, modes and names are numbers
-// and texts. Listed: the functions whose polymorphic arguments are others.
-bool AccessFunction::takesAnyType(int index, int count) const
+// first and takes any type; counts, positions and modes are numbers, patterns
+// and interval names texts. Listed: the functions whose arguments of any type
+// are others, and those that take texts.
+ArgumentKind AccessFunction::argumentKind(int index, int count) const
 {
-    static const std::map<std::string_view, std::string_view> positions{
+    static const std::map<std::string_view, std::string_view> anyType{
         {"CHR", ""},        {"SPACE", ""},     {"DATE", ""},       {"DATESERIAL", ""},
         {"TIMESERIAL", ""}, {"STRING", "1"},   {"INSTRREV", "01"}, {"STRCOMP", "01"},
         {"REPLACE", "01"},  {"DATEPART", "1"}, {"DATEADD", "12"},  {"DATEDIFF", "12"},
     };
+    static const std::map<std::string_view, std::string_view> texts{
+        {"FORMAT", "1"}, {"REPLACE", "2"}, {"DATEPART", "0"}, {"DATEADD", "0"}, {"DATEDIFF", "0"},
+    };
+    const auto listed = [index](const auto& table, std::string_view function) {
+        const auto found = table.find(function);
+        return found != table.end() && found->second.find(char('0' + index)) != std::string_view::npos;
+    };
+    bool any = false;
     if (name == "SWITCH")
-        return true;
-    if (name == "CHOOSE")
-        return index > 0;
-    if (name == "INSTR") // InStr([start, ]s1, s2[, compare])
-        return count < 3 ? true : index == 1 || index == 2;
-    const auto found = positions.find(name);
-    if (found == positions.end())
-        return index == 0;
-    return found->second.find(char('0' + index)) != std::string_view::npos;
+        any = true;
+    else if (name == "CHOOSE")
+        any = index > 0;
+    else if (name == "INSTR") // InStr([start, ]s1, s2[, compare])
+        any = count < 3 ? true : index == 1 || index == 2;
+    else
+        any = anyType.contains(name) ? listed(anyType, name) : index == 0;
+    if (any)
+        return ArgumentKind::Any;
+    return listed(texts, name) ? ArgumentKind::Text : ArgumentKind::Number;
 }
 
 const AccessFunction* findAccessFunction(std::string_view name)

@@ -24,6 +24,11 @@ enum class ResultRule { Text, Double, Long, Currency, Date, Boolean, Unknown, Sa
 
 using ScalarBody = wy::text::Value (*)(const Arguments&);
 
+// What a function of the server takes an argument as: a value of any type
+// (polymorphic, where a Null or a parameter needs a type), a number (counts,
+// positions, modes) or a text (patterns, interval names).
+enum class ArgumentKind { Any, Number, Text };
+
 struct AccessFunction {
     std::string_view name; // as Access spells it, upper case
     int minArgs = 0;
@@ -34,9 +39,8 @@ struct AccessFunction {
     bool deterministic = true;
 
     std::string sqlName() const; // "acc_format"; the SQLite name for aggregates
-    // Whether the server's function takes argument `index` of `count` as a
-    // value of any type (polymorphic), where a Null or a parameter needs one.
-    bool takesAnyType(int index, int count) const;
+    // What the server's function takes as argument `index` of `count`.
+    ArgumentKind argumentKind(int index, int count) const;
 };
 
 const AccessFunction* findAccessFunction(std::string_view name);

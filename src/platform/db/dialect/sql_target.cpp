@@ -16,12 +16,14 @@ public:
     std::string dateLiteral(std::string_view canonical) const override { return quoteText(canonical); }
 
     std::string truthValue(const std::string& predicate) const override { return "(-" + predicate + ")"; }
-    std::string numberCondition(const std::string& number) const override { return number; }
-    std::string dateCondition(const std::string& date) const override { return date; }
+    std::string condition(const std::string& value, const JetType& type) const override
+    {
+        return type.isText() ? "acc_num(" + value + ")" : value;
+    }
 
     // Equality keeps NOCASE, which gives the same answer and lets SQLite use
     // the text columns' indexes; an ordering takes the order ORDER BY gives.
-    std::string comparedText(const std::string& operand, TextComparison how, bool first) const override
+    std::string comparedText(const std::string& operand, const JetType&, TextComparison how, bool first) const override
     {
         if (!first)
             return operand;
@@ -42,6 +44,8 @@ public:
     }
 
     std::string argument(const std::string& value, bool) const override { return value; }
+    std::string numberArgument(const std::string& value, const JetType&) const override { return value; }
+    std::string textArgument(const std::string& value, const JetType&) const override { return value; }
     std::string numberOperand(const std::string& value) const override { return value; }
     std::string textOperand(const std::string& value, const JetType&) const override { return value; }
     std::string converted(int code, const std::string& value, const JetType&) const override
@@ -74,17 +78,21 @@ public:
     {
         return "(CASE WHEN " + predicate + " THEN -1 WHEN NOT " + predicate + " THEN 0 END)";
     }
-    std::string numberCondition(const std::string& number) const override { return "(" + number + " <> 0)"; }
-    std::string dateCondition(const std::string& date) const override
+    // A value of no known type may be a text, which acc_num reads.
+    std::string condition(const std::string& value, const JetType& type) const override
     {
-        return numberCondition("acc_serial_of_date(" + date + ")");
+        if (type.kind == JetKind::Date)
+            return "(acc_serial_of_date(" + value + ") <> 0)";
+        if (type.isText() || type.isUnknown())
+            return "(acc_num(" + argument(value, true) + ") <> 0)";
+        return "(" + value + " <> 0)";
     }
 
     // The column stays bare inside acc_fold and acc_text_key, which the
-    // tables' indexes are made on.
-    std::string comparedText(const std::string& operand, TextComparison how, bool) const override
+    // tables' indexes are made on; a value of no known type is made a text.
+    std::string comparedText(const std::string& operand, const JetType& type, TextComparison how, bool) const override
     {
-        return (how == TextComparison::Ordering ? "acc_text_key(" : "acc_fold(") + operand + ")";
+        return (how == TextComparison::Ordering ? "acc_text_key(" : "acc_fold(") + textArgument(operand, type) + ")";
     }
     std::string comparedRows(const std::string& select) const override
     {
@@ -118,6 +126,18 @@ public:
         if (value == "NULL")
             return "NULL::float8";
         return isParameter(value) ? "CAST(" + value + " AS float8)" : value;
+    }
+    // The functions declare these double precision and text, which a value of
+    // the other kind does not reach by itself.
+    std::string numberArgument(const std::string& value, const JetType& type) const override
+    {
+        return type.isText() ? "acc_num(" + value + ")" : value;
+    }
+    std::string textArgument(const std::string& value, const JetType& type) const override
+    {
+        if (value == "NULL" || type.isText() || isParameter(value))
+            return value;
+        return "acc_text_of(" + value + ")";
     }
     std::string textOperand(const std::string& value, const JetType& type) const override
     {

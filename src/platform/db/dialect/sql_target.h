@@ -26,13 +26,13 @@ public:
 
     // A truth value (a predicate) as Jet's -1 / 0, Null kept.
     virtual std::string truthValue(const std::string& predicate) const = 0;
-    // A number (or a text read as one) as a condition: true unless 0.
-    virtual std::string numberCondition(const std::string& number) const = 0;
-    // A date as a condition: true unless it is the day of serial 0.
-    virtual std::string dateCondition(const std::string& date) const = 0;
+    // A value of the type as a condition: a number (or a text read as one)
+    // is true unless 0, a date unless it is the day of serial 0.
+    virtual std::string condition(const std::string& value, const JetType& type) const = 0;
 
     // An operand of a text comparison; `first` is the left-most operand.
-    virtual std::string comparedText(const std::string& operand, TextComparison how, bool first) const = 0;
+    virtual std::string comparedText(const std::string& operand, const JetType& type, TextComparison how,
+                                     bool first) const = 0;
     // The rows of a one-column subquery a text is looked up in (IN).
     virtual std::string comparedRows(const std::string& select) const = 0;
     // The value ORDER BY sorts by, and what follows it: texts in Jet's text
@@ -51,6 +51,10 @@ public:
     // An argument of a function; a Null or a statement parameter given where
     // the function takes a value of any type (polymorphic) needs a type.
     virtual std::string argument(const std::string& value, bool polymorphic) const = 0;
+    // An argument a function takes as a number (a count, a position, a mode)
+    // or as a text (a pattern, an interval's name), given a value of the type.
+    virtual std::string numberArgument(const std::string& value, const JetType& type) const = 0;
+    virtual std::string textArgument(const std::string& value, const JetType& type) const = 0;
     // An operand of the engine's own arithmetic ("-", "*", a sign), a number.
     virtual std::string numberOperand(const std::string& value) const = 0;
     // An operand of "&" (acc_cat), which joins texts.

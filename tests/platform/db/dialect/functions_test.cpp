@@ -30,6 +30,11 @@ std::vector<StepRow> functionRows()
          {{"SELECT CDate(-657434), CDate(2958465.5)", "'0100-01-01', '9999-12-31 12:00:00'"},
           {"SELECT CDate(2958466)", "error: function: Overflow"},
           {"SELECT CDate(-657435)", "error: function: Overflow"}}},
+        // A count given as a text, a pattern as a number, and Switch and Iif
+        // choosing among texts by numbers, as VB converts them.
+        {"ArgumentsOfTheOtherKind",
+         {{"SELECT Chr('65'), Left('abc', '2'), Format(5, 0), Switch(1 > 2, 'a', 3 > 2, 'b'), Iif(1 = 1, 'x', 2)",
+           "'A', 'ab', '5', 'b', 'x'"}}},
         // An operator's expression cannot build texts or patterns that would
         // hold the program for minutes.
         {"BuiltTextsAndPatternsAreBounded",
