@@ -10,8 +10,12 @@
 // the ratio is the median of the pairs' ratios with its spread, and the
 // layer's page down is given as its median and slowest. Goal: a page down at
 // 100,000 rows at most 10 ms.
+// With --access the list is the program's own: an Access SELECT through the
+// Access dialect over a table in the account set's server form (a case-blind
+// code, its folded key and its order index), sorted in Jet's text order; the
+// hand side reads the keys in that order the way the dialect asks for them.
 //
-//   bench_server_pages [rows] [pairs]      (defaults 100,000 rows, 5 pairs)
+//   bench_server_pages [rows] [pairs] [--access]   (defaults 100,000 rows, 5 pairs)
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
 #include "platform/db/connection.h"
@@ -38,6 +42,30 @@ constexpr int PageRows = 25;
 constexpr int FetchRows = 64; // the layer's block of rows fetched by key
 constexpr int Pages = 200;
 
+// What the list is and how each side reads it.
+struct Shape {
+    bool access = false;
+    QString list() const { return access ? u"SELECT * FROM h ORDER BY code"_s : u"h"_s; }
+    const char* handKeys() const
+    {
+        return access ? "SELECT code FROM h ORDER BY acc_text_key(code) NULLS FIRST, code"
+                      : "SELECT code FROM h ORDER BY code";
+    }
+    QString table() const
+    {
+        return access ? u"CREATE TABLE h (code VARCHAR(10) COLLATE acc_nocase PRIMARY KEY, "
+                        "name VARCHAR(40) COLLATE acc_nocase, amount NUMERIC(19,4), area INTEGER, moved TIMESTAMP(0)); "
+                        "CREATE UNIQUE INDEX h_folded_key ON h (acc_fold(code)); "
+                        "CREATE INDEX h_order ON h (acc_text_key(code))"_s
+                      : u"CREATE TABLE h (code VARCHAR(10) PRIMARY KEY, name VARCHAR(40), "
+                        "amount NUMERIC(19,4), area INTEGER, moved TIMESTAMP)"_s;
+    }
+    db::ConnectionOptions options() const
+    {
+        return access ? db::ConnectionOptions{} : db::ConnectionOptions{&db::makePassThroughDialect};
+    }
+};
+
 struct Result {
     double seconds = 0;
     std::vector<double> pageSeconds;
@@ -60,15 +88,15 @@ std::vector<long long> pageStarts(long long rows)
     return starts;
 }
 
-Result pageInLayer(const QString& server)
+Result pageInLayer(const QString& server, const Shape& shape)
 {
     Result result;
     result.checksum = 14695981039346656037ULL;
-    db::Connection conn(db::ConnectionOptions{&db::makePassThroughDialect});
+    db::Connection conn(shape.options());
     bench::exitOnError(conn.openServer(server), u"open"_s);
     const bench::Stopwatch clock;
     db::Recordset list;
-    bench::exitOnError(list.open(u"h"_s, conn, db::CursorType::Keyset, db::LockType::Optimistic), u"list"_s);
+    bench::exitOnError(list.open(shape.list(), conn, db::CursorType::Keyset, db::LockType::Optimistic), u"list"_s);
     const long long rows = list.recordCount();
     const int fields = list.fieldCount();
     for (const long long start : pageStarts(rows)) {
@@ -82,14 +110,14 @@ Result pageInLayer(const QString& server)
     return result;
 }
 
-Result pageByHand(const QString& server)
+Result pageByHand(const QString& server, const Shape& shape)
 {
     Result result;
     result.checksum = 14695981039346656037ULL;
     PGconn* connection = PQconnectdb(server.toUtf8().constData());
     PQclear(PQexec(connection, "SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3"));
     const bench::Stopwatch clock;
-    PGresult* keys = PQexec(connection, "SELECT code FROM h ORDER BY code");
+    PGresult* keys = PQexec(connection, shape.handKeys());
     PQclear(PQprepare(connection, "row", "SELECT * FROM h WHERE code = $1", 1, nullptr));
     const long long rows = PQntuples(keys);
     std::vector<PGresult*> fetched(std::size_t(rows), nullptr);
@@ -129,14 +157,16 @@ int main(int argc, char** argv)
     text::pinLocalTimeZone();
     const int rows = std::max(PageRows * 2, argc > 1 ? std::atoi(argv[1]) : 100000);
     const int runs = std::max(5, argc > 2 ? std::atoi(argv[2]) : 5);
+    const Shape shape{argc > 3 && std::string(argv[3]) == "--access"};
     const test::ServerDatabase server(qEnvironmentVariable("WY_TEST_PG"), u"wy_bench"_s);
     bench::exitOnFailure(server.failure(), u"the server database (WY_TEST_PG, scripts/pg_test_server.sh)"_s);
     {
+        db::Connection program(shape.options()); // installs the Access functions the table needs
+        bench::exitOnError(program.openServer(server.connectionString()), u"open"_s);
         db::Connection conn(db::ConnectionOptions{&db::makePassThroughDialect});
         bench::exitOnError(conn.openServer(server.connectionString()), u"open"_s);
-        bench::exitOnError(conn.execute(u"CREATE TABLE h (code VARCHAR(10) PRIMARY KEY, name VARCHAR(40), "
-                                        "amount NUMERIC(19,4), area INTEGER, moved TIMESTAMP)"_s),
-                           u"table"_s);
+        for (const QString& statement : shape.table().split(u"; "_s))
+            bench::exitOnError(conn.execute(statement), u"table"_s);
         bench::exitOnError(conn.execute(u"INSERT INTO h SELECT 'H' || lpad(g::text, 7, '0'), '住户' || g, "
                                         "(g % 100000) / 4.0, g % 17, TIMESTAMP '2024-01-01' + g * INTERVAL '1 hour' "
                                         "FROM generate_series(1, %1) g"_s.arg(rows)),
@@ -145,8 +175,8 @@ int main(int argc, char** argv)
     }
     std::vector<Result> layer, hand;
     for (int run = 0; run < runs; ++run) {
-        const auto layerRun = [&] { layer.push_back(pageInLayer(server.connectionString())); };
-        const auto handRun = [&] { hand.push_back(pageByHand(server.connectionString())); };
+        const auto layerRun = [&] { layer.push_back(pageInLayer(server.connectionString(), shape)); };
+        const auto handRun = [&] { hand.push_back(pageByHand(server.connectionString(), shape)); };
         if (run % 2 == 0)
             layerRun(), handRun();
         else
@@ -156,7 +186,8 @@ int main(int argc, char** argv)
     for (const Result& r : layer)
         pages.insert(pages.end(), r.pageSeconds.begin(), r.pageSeconds.end());
     const bench::PairRatios ratio = bench::pairRatios(layer, hand);
-    std::printf("%d rows on the server, %d pages of %d rows a pass, %d passes a side\n", rows, Pages, PageRows, runs);
+    std::printf("%d rows on the server (%s), %d pages of %d rows a pass, %d passes a side\n", rows,
+                shape.access ? "an Access SELECT in Jet's text order" : "the table by its key", Pages, PageRows, runs);
     std::printf("  the list through the layer    %8.3f s a pass, page down median %.2f ms, slowest %.2f ms\n",
                 bench::median(layer).seconds, bench::medianOf(pages) * 1000,
                 *std::max_element(pages.begin(), pages.end()) * 1000);

@@ -195,10 +195,15 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
     const auto hide = [&](const std::string& qualifier, const std::string& column) {
         hideKeyColumn(selectOptions.hiddenItems, qualifier, column);
     };
+    // Whether the hidden keys may be Null (outer joins), so that a row is
+    // found by its keys with IS NOT DISTINCT FROM, which a server's index
+    // does not serve.
+    bool keysMayBeNull = true;
     if ((options.updatable || paged) && plain) {
         const SchemaObject& source = object(s.from->name);
         const std::string qualifier = qualifierOf(*s.from, source);
         if (!source.isView) {
+            keysMayBeNull = false; // the rowid, or a primary key's columns
             std::vector<std::string> key = rowKeyOf(source);
             for (const std::string& column : key)
                 hide(qualifier, rowKeySql(source, column));
@@ -215,6 +220,12 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
             }
             target->hiddenColumns = int(target->keyColumns.size());
             rowsNamed = !source.rows.key.empty();
+            // Every row of the base table shows, never as the Null side of
+            // a join, and its key columns are NOT NULL.
+            const SchemaObject& base = baseOf(source);
+            keysMayBeNull = !sameName(source.rows.everyRowOf, base.name)
+                || std::any_of(source.writes->keys.begin(), source.writes->keys.end(),
+                               [&](const auto& key) { return !base.columns[key.second].notNull; });
             if (paged && rowsNamed) {
                 for (const std::size_t v : source.rows.key)
                     if (std::find(shown.begin(), shown.end(), v) == shown.end())
@@ -259,6 +270,8 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
     out.columnTypes.resize(out.columnTypes.size() + selectOptions.hiddenItems.size());
     out.updateTarget = std::move(target);
     out.keyColumns = rowsNamed ? int(selectOptions.hiddenItems.size()) : 0;
+    // Key columns hidden beyond the target's come from other tables of a join.
+    out.keysMayBeNull = keysMayBeNull || !out.updateTarget || out.keyColumns > out.updateTarget->hiddenColumns;
     if (byKey)
         out.keyOrder = std::move(keys);
     out.count = std::move(count);
