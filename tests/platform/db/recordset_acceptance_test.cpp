@@ -1,8 +1,9 @@
 // The recordset rows of the acceptance table, one harness row each, on
-// fixture F.
+// fixture F in each engine.
 #include "db_test_support.h"
 #include "dialect/payment_row.h"
 #include "fixture_f.h"
+#include "test_database.h"
 #include "platform/db/recordset.h"
 #include "platform/text/currency.h"
 #include "support/first_value.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +19,7 @@ namespace wy::db::testing {
 namespace {
 
 using test::FixtureF;
+using test::TestEngine;
 using text::Value;
 
 struct AcceptanceRow {
@@ -306,17 +309,41 @@ const AcceptanceRow AcceptanceRows[] = {
     {"RequerySeesAnotherConnectionsWrite", requerySeesAnotherConnectionsWrite},
 };
 
-class RecordsetAcceptance : public ::testing::TestWithParam<AcceptanceRow> {};
+// Rows that do not hold on PostgreSQL yet, with the reason.
+const test::NotOnServer AcceptanceNotYet = {
+    {"FindStopsAtTheFirstMatchOrAtEof", test::FixtureFNotYet},
+    {"FindHoldsEveryTermAndComparesNumbersAndCase", test::FixtureFNotYet},
+    {"FeeViewGivesItsFieldsNamesTypesAndSizes", test::FixtureFNotYet},
+    {"FeeViewExpressionColumnsAreDouble", test::FixtureFNotYet},
+    {"ARepeatedColumnKeepsBothFields", test::FixtureFNotYet},
+    {"ValuesKeepTheirTypesAndNulls", test::FixtureFNotYet},
+    {"DynamicRecordsetWritesThroughTheFeeView", test::FixtureFNotYet},
+    {"RolledBackPaymentLeavesTheRowAsItWas", test::FixtureFNotYet},
+    {"AddNewOnABareTableNameLeavesTheRestNull", test::FixtureFNotYet},
+    {"BookmarksMoveAndAClonePagesApart", test::FixtureFNotYet},
+    {"UpdateStoresTypedTextsAsTheirColumnsType", test::FixtureFNotYet},
+    {"RequerySeesAnotherConnectionsWrite", test::FixtureFNotYet},
+};
+
+class RecordsetAcceptance : public ::testing::TestWithParam<std::tuple<TestEngine, AcceptanceRow>> {};
 
 TEST_P(RecordsetAcceptance, GivesTheJetResult)
 {
-    FixtureF fixture;
+    const auto& [engine, row] = GetParam();
+    if (const char* reason = notHolding(engine, AcceptanceNotYet, row.id))
+        GTEST_SKIP() << reason;
+    FixtureF fixture(engine);
     ASSERT_EQ(fixture.failure(), "");
-    GetParam().run(fixture);
+    row.run(fixture);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RecordsetAcceptance, ::testing::ValuesIn(AcceptanceRows),
-                         [](const ::testing::TestParamInfo<AcceptanceRow>& info) { return info.param.id; });
+INSTANTIATE_TEST_SUITE_P(Rows, RecordsetAcceptance,
+                         ::testing::Combine(::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                                            ::testing::ValuesIn(AcceptanceRows)),
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param).id)
+                                 + (std::get<0>(info.param) == TestEngine::Postgres ? "_OnServer" : "");
+                         });
 
 } // namespace
 } // namespace wy::db::testing

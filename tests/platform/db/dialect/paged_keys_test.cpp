@@ -1,6 +1,7 @@
 // A join read by page names each row by the rowids of its tables, except of a
 // table joined on its whole primary key to the tables before it: that one
 // matches at most one row for theirs, and reading its rowid only costs time.
+// On both engines; the query plans looked at are SQLite's own.
 #include "dialect_db.h"
 #include "platform/db/fixture_f.h"
 
@@ -12,9 +13,22 @@
 namespace wy::db::test {
 namespace {
 
-class PagedKeys : public ::testing::Test {
+const NotOnServer PagedKeysNotYet = {
+    {"AJoinCarriesTheRowidsOfTheTablesNotJoinedOnTheirKey", FixtureFNotYet},
+    {"AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable", FixtureFNotYet},
+    {"KeysAreSortedByTheColumnAnInnerJoinEquatesInAnEarlierTable", FixtureFNotYet},
+    {"TheCountLeavesOutOnlyTheJoinsThatKeepTheRows", FixtureFNotYet},
+    {"EveryTemplateAndFeeViewIsReadByPage", FixtureFNotYet},
+};
+
+class PagedKeys : public ::testing::TestWithParam<TestEngine> {
 protected:
-    void SetUp() override { ASSERT_EQ("", buildFixtureF(db)); }
+    void SetUp() override
+    {
+        if (const char* reason = notHolding(GetParam(), PagedKeysNotYet))
+            GTEST_SKIP() << reason;
+        ASSERT_EQ("", buildFixtureF(db));
+    }
 
     // The statement as a list read by page gets it; an untranslatable one fails the test.
     TranslatedStatement paged(const char* select, bool updatable)
@@ -31,10 +45,10 @@ protected:
         return translated.keyOrder ? translated.keyOrder->sql : std::string();
     }
 
-    DialectDb db;
+    DialectDb db{GetParam()};
 };
 
-TEST_F(PagedKeys, AJoinCarriesTheRowidsOfTheTablesNotJoinedOnTheirKey)
+TEST_P(PagedKeys, AJoinCarriesTheRowidsOfTheTablesNotJoinedOnTheirKey)
 {
     const struct {
         const char* select;
@@ -64,7 +78,7 @@ TEST_F(PagedKeys, AJoinCarriesTheRowidsOfTheTablesNotJoinedOnTheirKey)
 
 // A list over a view that shows every row of its base table once, filtered
 // and ordered on that table's columns, reads its keys from the table alone.
-TEST_F(PagedKeys, AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable)
+TEST_P(PagedKeys, AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable)
 {
     const struct {
         const char* select;
@@ -90,7 +104,7 @@ TEST_F(PagedKeys, AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable)
 // is ordered by reads its keys sorted by the earlier table's column, which an
 // index of that table holds in order: the first keys come without a sort of
 // every row (only the rows that tie on it are sorted by their keys).
-TEST_F(PagedKeys, KeysAreSortedByTheColumnAnInnerJoinEquatesInAnEarlierTable)
+TEST_P(PagedKeys, KeysAreSortedByTheColumnAnInnerJoinEquatesInAnEarlierTable)
 {
     const struct {
         const char* select;
@@ -109,7 +123,8 @@ TEST_F(PagedKeys, KeysAreSortedByTheColumnAnInnerJoinEquatesInAnEarlierTable)
         EXPECT_EQ(keys.find("\"IC交费\".\"用户编号\" AS \"wy_order0\"") != std::string::npos, c.sortedByEarlier)
             << c.select << "\n"
             << keys;
-        if (c.sortedByEarlier && std::string(c.select).find("ORDER BY 用户编号") != std::string::npos) {
+        if (GetParam() == TestEngine::Sqlite && c.sortedByEarlier
+            && std::string(c.select).find("ORDER BY 用户编号") != std::string::npos) {
             const std::string plan =
                 db.runNative("EXPLAIN QUERY PLAN " + orderedKeys(*translated.keyOrder, translated.keyColumns, 256))
                     .rows;
@@ -123,7 +138,7 @@ TEST_F(PagedKeys, KeysAreSortedByTheColumnAnInnerJoinEquatesInAnEarlierTable)
 // joined table's whole key) and that its condition does not read, so that
 // SQLite counts the first table from its smallest index; every other join
 // stays. Each count is the number of rows the statement reads.
-TEST_F(PagedKeys, TheCountLeavesOutOnlyTheJoinsThatKeepTheRows)
+TEST_P(PagedKeys, TheCountLeavesOutOnlyTheJoinsThatKeepTheRows)
 {
     ASSERT_FALSE(db.run("INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo) VALUES ('a005', '小写', "
                         "'09', '0901', 'zz')")
@@ -183,13 +198,16 @@ TEST_F(PagedKeys, TheCountLeavesOutOnlyTheJoinsThatKeepTheRows)
 
 // The template's and the fee views have a key proven from their joins, so
 // that a list over any of them opens by page rather than whole.
-TEST_F(PagedKeys, EveryTemplateAndFeeViewIsReadByPage)
+TEST_P(PagedKeys, EveryTemplateAndFeeViewIsReadByPage)
 {
     for (const char* view : {"用户", "楼座", "GY_SYSTEM", "GY_QT", "交费", "分摊费用", "交费_分摊费用"}) {
         const std::string select = std::string("SELECT * FROM ") + view;
         EXPECT_GT(paged(select.c_str(), false).keyColumns, 0) << view;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, PagedKeys, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return engineName(info.param); });
 
 } // namespace
 } // namespace wy::db::test
