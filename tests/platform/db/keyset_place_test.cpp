@@ -257,7 +257,7 @@ TEST_P(KeysetOnFixtureF, FindStopsAtTheFirstMatchInTheListsOrderAmongTiedRows)
 {
     for (const int period : {202401, 202402, 202403, 202406})
         ASSERT_OK(fixture.plainExecute(
-            u"INSERT INTO IC交费 (FPeriod, 用户编号, FFlag) VALUES (%1, '0001', '')"_s.arg(period)));
+            u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\", \"FFlag\") VALUES (%1, '0001', '')"_s.arg(period)));
     for (const char* order : {"用户编号", "用户编号 DESC"}) {
         SCOPED_TRACE(order);
         Recordset rs;
@@ -293,7 +293,7 @@ TEST_P(KeysetOnFixtureF, AListOverAViewShowsFromTheEndWhatASnapshotShows)
 {
     ASSERT_OK(
         fixture.plainExecute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1400) "
-                             "INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 本期金额) SELECT 100000 + i, "
+                             "INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\", \"FFlag\", \"本期金额\") SELECT 100000 + i, "
                              "CASE i % 3 WHEN 0 THEN '0001' WHEN 1 THEN '0002' ELSE '0003' END, '', i % 7 FROM c"_s));
     for (const char* sql : {
              "SELECT * FROM 用户 ORDER BY 用户编号",

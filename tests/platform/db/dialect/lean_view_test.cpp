@@ -211,8 +211,9 @@ TEST_P(LeanView, GroupingOnAnyColumnsOfAViewGetsTheViewsRows)
 TEST_P(LeanView, AViewWhoseBodyNoLongerMatchesItsSelectIsReadAsSQLiteKeepsIt)
 {
     for (const char* rename :
-         {"ALTER TABLE MM楼座 RENAME COLUMN 层数 TO 旧层数", "ALTER TABLE MM楼座 RENAME COLUMN 单元数 TO 层数",
-          "ALTER TABLE MM楼座 RENAME COLUMN 旧层数 TO 单元数", "UPDATE MM楼座 SET 层数 = 7"})
+         {"ALTER TABLE \"MM楼座\" RENAME COLUMN \"层数\" TO \"旧层数\"",
+          "ALTER TABLE \"MM楼座\" RENAME COLUMN \"单元数\" TO \"层数\"",
+          "ALTER TABLE \"MM楼座\" RENAME COLUMN \"旧层数\" TO \"单元数\"", "UPDATE \"MM楼座\" SET \"层数\" = 7"})
         ASSERT_FALSE(db.runNative(rename).error.isError()) << rename;
     const std::string select = "SELECT 区域号, Sum(层数), Count(*) FROM {v} GROUP BY 区域号";
     const Outcome lean = db.run(replaced(select, "{v}", "楼座"));

@@ -171,7 +171,7 @@ TEST_P(AccessRecordsets, SettingsRowTakesTextsAsNumbers)
     ASSERT_OK(settings.setValue(u"FLateFeeRate"_s, Value("0.003")));
     ASSERT_OK(settings.update());
     Recordset stored;
-    ASSERT_OK(stored.open(u"SELECT FDecimalJE, FLateFeeRate FROM MMAisSet"_s, plain_));
+    ASSERT_OK(stored.open(u"SELECT \"FDecimalJE\", \"FLateFeeRate\" FROM \"MMAisSet\""_s, plain_));
     EXPECT_EQ(stored.value(0).asInteger(), 3);
     EXPECT_DOUBLE_EQ(stored.value(1).asDouble(), 0.003);
     if (GetParam() == TestEngine::Sqlite) {
