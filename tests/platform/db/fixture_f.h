@@ -14,10 +14,6 @@
 
 namespace wy::db::test {
 
-// Why a test on fixture F does not hold on PostgreSQL yet.
-inline constexpr const char* FixtureFNotYet =
-    "not yet: fixture F does not build, the dialect writes SQLite's COLLATE NOCASE on the server (CREATE VIEW 用户)";
-
 // The Access statements that follow the template's tables: fee-item columns,
 // views, rows.
 std::vector<std::string> fixtureFStatements();

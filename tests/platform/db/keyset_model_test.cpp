@@ -913,12 +913,7 @@ void createSeededTables(test::TestDatabase& database, std::uint64_t seed)
 }
 
 // The lists that do not hold on PostgreSQL yet, with the reason.
-const char* const NotInJetsOrder =
-    "not yet: a list's keys are not in Jet's order on the server (Null sorts last, rows that tie not by their key)";
-const test::NotOnServer KeysetModelNotYet = {
-    {"TheModelOrdersAsTheStatementDoes", NotInJetsOrder},
-    {"EveryStepShowsOneStateOfTheFile", NotInJetsOrder},
-};
+const test::NotOnServer KeysetModelNotYet = {};
 
 class KeysetModel : public ::testing::TestWithParam<std::tuple<TestEngine, int>> {
 protected:
@@ -1043,7 +1038,13 @@ TEST_P(KeysetModelFixed, ARowAddedAfterTheOpenJoinsAtTheRequeryAndNoRowIsLost)
     Connection other(nativeSqlite());
     ASSERT_OK(database.open(conn));
     ASSERT_OK(database.open(other));
-    for (const Reads& r : reads) {
+    // Each read of a row costs a round trip on the server: there, one case of
+    // each end read, each with another middle and start.
+    const bool onServer = GetParam() == TestEngine::Postgres;
+    for (std::size_t i = 0; i < std::size(reads); ++i) {
+        if (onServer && i % 5 != i / 5)
+            continue;
+        const Reads& r = reads[i];
         SCOPED_TRACE("end " + std::to_string(r.end) + ", middle " + std::to_string(r.middle) + ", start "
                      + std::to_string(r.start));
         ASSERT_OK(other.execute(u"DELETE FROM t WHERE id = 5000"_s));

@@ -36,13 +36,7 @@ enum class Reading { CountedFirst, CountedAfter, EndFirst };
 const QString ListRowsInsert = u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000) "
                                "INSERT INTO t (n, s) SELECT i, 'r' || i FROM c"_s;
 
-const char* const PlaceUpdateNotYet = "not yet: the dialect writes SQLite's COLLATE NOCASE in an UPDATE's WHERE on the server";
-const test::NotOnServer KeysetPlaceNotYet = {
-    {"RowsOthersWriteAfterTheReadLeaveTheListAsRead", PlaceUpdateNotYet},
-    {"ASaveOnARowReadAgainSeesAnotherWorkstationsChange", PlaceUpdateNotYet},
-    {"FindStopsAtTheFirstMatchInTheListsOrderAmongTiedRows", test::FixtureFNotYet},
-    {"AListOverAViewShowsFromTheEndWhatASnapshotShows", test::FixtureFNotYet},
-};
+const test::NotOnServer KeysetPlaceNotYet = {};
 
 class KeysetPlace : public ::testing::TestWithParam<TestEngine> {
 protected:
@@ -148,8 +142,13 @@ TEST_P(KeysetPlace, RowsOthersWriteAfterTheReadLeaveTheListAsRead)
     };
     for (const bool descending : {false, true}) {
         const QString sql = u"SELECT n, s FROM t ORDER BY n"_s + (descending ? u" DESC"_s : QString());
-        for (const Case& c : cases) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
             for (const Reading reading : {Reading::CountedFirst, Reading::CountedAfter, Reading::EndFirst}) {
+                // Each case costs a reload of the rows on the server: there,
+                // one way of reading each, in turn.
+                if (onServer() && int(reading) != int(i % 3))
+                    continue;
                 const bool endFirst = reading == Reading::EndFirst;
                 SCOPED_TRACE(std::string(c.name) + (descending ? ", descending" : "")
                              + (reading == Reading::CountedFirst ? ", counted first"

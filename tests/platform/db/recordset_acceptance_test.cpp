@@ -316,20 +316,7 @@ const AcceptanceRow AcceptanceRows[] = {
 };
 
 // Rows that do not hold on PostgreSQL yet, with the reason.
-const test::NotOnServer AcceptanceNotYet = {
-    {"FindStopsAtTheFirstMatchOrAtEof", test::FixtureFNotYet},
-    {"FindHoldsEveryTermAndComparesNumbersAndCase", test::FixtureFNotYet},
-    {"FeeViewGivesItsFieldsNamesTypesAndSizes", test::FixtureFNotYet},
-    {"FeeViewExpressionColumnsAreDouble", test::FixtureFNotYet},
-    {"ARepeatedColumnKeepsBothFields", test::FixtureFNotYet},
-    {"ValuesKeepTheirTypesAndNulls", test::FixtureFNotYet},
-    {"DynamicRecordsetWritesThroughTheFeeView", test::FixtureFNotYet},
-    {"RolledBackPaymentLeavesTheRowAsItWas", test::FixtureFNotYet},
-    {"AddNewOnABareTableNameLeavesTheRestNull", test::FixtureFNotYet},
-    {"BookmarksMoveAndAClonePagesApart", test::FixtureFNotYet},
-    {"UpdateStoresTypedTextsAsTheirColumnsType", test::FixtureFNotYet},
-    {"RequerySeesAnotherConnectionsWrite", test::FixtureFNotYet},
-};
+const test::NotOnServer AcceptanceNotYet = {};
 
 class RecordsetAcceptance : public ::testing::TestWithParam<std::tuple<TestEngine, AcceptanceRow>> {};
 

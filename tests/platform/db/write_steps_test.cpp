@@ -19,10 +19,7 @@ namespace {
 using test::TestEngine;
 using text::Value;
 
-const char* const UpdateNotYet = "not yet: the dialect writes SQLite's COLLATE NOCASE in an UPDATE's WHERE on the server";
-const test::NotOnServer WriteStepsNotYet = {
-    {"ValuesThatDoNotMatchTheMarksFailTheStep", UpdateNotYet},
-};
+const test::NotOnServer WriteStepsNotYet = {};
 
 class WriteStepsTest : public ::testing::TestWithParam<TestEngine> {
 protected:

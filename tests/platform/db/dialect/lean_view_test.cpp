@@ -46,11 +46,14 @@ const char* const TestViews[] = {
 const char* const ViewNames[] = {"交费",       "分摊费用", "交费_分摊费用", "用户", "楼座",    "用户交费",
                                  "有类型用户", "普通用户", "甲类用户",      "楼层", "用户类别"};
 
+const char* const NoNotesOrder = "not yet: a view without the dialect's notes (made outside the program) orders its "
+                                 "texts by code point on the server, not as Jet does";
 const NotOnServer LeanViewNotYet = {
-    {"AGroupedStatementJoinsOnlyTheTablesItReadsAndGetsTheViewsRows", FixtureFNotYet},
-    {"OnlyAGroupedStatementThatNamesItsColumnsReadsALeanView", FixtureFNotYet},
-    {"GroupingOnAnyColumnsOfAViewGetsTheViewsRows", FixtureFNotYet},
-    {"AViewWhoseBodyNoLongerMatchesItsSelectIsReadAsSQLiteKeepsIt", FixtureFNotYet},
+    {"AGroupedStatementJoinsOnlyTheTablesItReadsAndGetsTheViewsRows", NoNotesOrder},
+    {"GroupingOnAnyColumnsOfAViewGetsTheViewsRows", NoNotesOrder},
+    {"AViewWhoseBodyNoLongerMatchesItsSelectIsReadAsSQLiteKeepsIt",
+     "not yet: columns renamed under a view on the server leave its notes in use (the notes' SELECT follows the "
+     "names, the view its columns)"},
 };
 
 class LeanView : public ::testing::TestWithParam<TestEngine> {

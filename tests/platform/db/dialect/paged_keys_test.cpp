@@ -14,11 +14,9 @@ namespace wy::db::test {
 namespace {
 
 const NotOnServer PagedKeysNotYet = {
-    {"AJoinCarriesTheRowidsOfTheTablesNotJoinedOnTheirKey", FixtureFNotYet},
-    {"AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable", FixtureFNotYet},
-    {"KeysAreSortedByTheColumnAnInnerJoinEquatesInAnEarlierTable", FixtureFNotYet},
-    {"TheCountLeavesOutOnlyTheJoinsThatKeepTheRows", FixtureFNotYet},
-    {"EveryTemplateAndFeeViewIsReadByPage", FixtureFNotYet},
+    {"AJoinCarriesTheRowidsOfTheTablesNotJoinedOnTheirKey",
+     "the server names a fee row by the two columns of its key where SQLite has one rowid, so a join carries more "
+     "key columns there"},
 };
 
 class PagedKeys : public ::testing::TestWithParam<TestEngine> {

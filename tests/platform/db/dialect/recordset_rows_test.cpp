@@ -16,11 +16,7 @@ namespace {
 
 using text::Value;
 
-const NotOnServer RecordsetRowsNotYet = {
-    {"ExpressionColumnsOfAViewHaveJetTypes", FixtureFNotYet}, {"AFeeListByPageShowsWhatASnapshotShows", FixtureFNotYet},
-    {"DateFieldThroughAView", FixtureFNotYet},                {"RowsWithoutTheirKeyInTheList", FixtureFNotYet},
-    {"PaymentInsideATransaction", FixtureFNotYet},            {"SettingsRowTakesTextsAsNumbers", FixtureFNotYet},
-};
+const NotOnServer RecordsetRowsNotYet = {};
 
 class AccessRecordsets : public ::testing::TestWithParam<TestEngine> {
 protected:

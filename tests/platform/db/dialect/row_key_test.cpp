@@ -96,8 +96,9 @@ QString overView(QString text, const QString& view)
 }
 
 const NotOnServer RowKeysNotYet = {
-    {"EveryViewReadsTheSameRowsByPageAsInFull", FixtureFNotYet},
-    {"KeysSortedByAnEqualColumnKeepTheOrder", FixtureFNotYet},
+    {"EveryViewReadsTheSameRowsByPageAsInFull",
+     "not yet: the view 类别户型, a key that keeps letter case joined to a case-blind one, is a syntax error on the "
+     "server"},
 };
 
 class RowKeys : public ::testing::TestWithParam<TestEngine> {
