@@ -106,7 +106,7 @@ DbError TestDatabase::run(const QStringList& statements)
     Connection plain(nativeSqlite());
     if (DbError error = open(plain); error.isError())
         return error;
-    // One write to the disk for all the tables.
+    // One transaction: one write to a file's disk for all the tables.
     if (DbError error = plain.beginTrans(); error.isError())
         return error;
     for (const QString& statement : statements)
