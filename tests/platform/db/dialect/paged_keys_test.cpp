@@ -1,6 +1,7 @@
-// A join read by page names each row by the rowids of its tables, except of a
-// table joined on its whole primary key to the tables before it: that one
-// matches at most one row for theirs, and reading its rowid only costs time.
+// A join read by page names each row by the rowids of its tables (on the
+// server, the columns of their keys), except of a table joined on its whole
+// primary key to the tables before it: that one matches at most one row for
+// theirs, and reading its rowid only costs time.
 // On both engines; the query plans looked at are SQLite's own.
 #include "dialect_db.h"
 #include "platform/db/fixture_f.h"
@@ -13,11 +14,7 @@
 namespace wy::db::test {
 namespace {
 
-const NotOnServer PagedKeysNotYet = {
-    {"AJoinCarriesTheRowidsOfTheTablesNotJoinedOnTheirKey",
-     "the server names a fee row by the two columns of its key where SQLite has one rowid, so a join carries more "
-     "key columns there"},
-};
+const NotOnServer PagedKeysNotYet = {};
 
 class PagedKeys : public ::testing::TestWithParam<TestEngine> {
 protected:
@@ -50,26 +47,28 @@ TEST_P(PagedKeys, AJoinCarriesTheRowidsOfTheTablesNotJoinedOnTheirKey)
 {
     const struct {
         const char* select;
-        int keys;
+        int keys;       // on SQLite: a rowid a table
+        int serverKeys; // on the server: the columns of each table's key
     } cases[] = {
         {"SELECT 用户编号, FHouseType FROM MM用户 LEFT JOIN MMHouseType ON "
          "MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo",
-         1},
-        {"SELECT 用户编号 FROM MM用户 AS U INNER JOIN MMHouseType AS T ON T.FHouseTypeNo = U.FHouseTypeNo", 1},
+         1, 1},
+        {"SELECT 用户编号 FROM MM用户 AS U INNER JOIN MMHouseType AS T ON T.FHouseTypeNo = U.FHouseTypeNo", 1, 1},
         // Part of the key: a householder has a row in every period.
-        {"SELECT MM用户.用户编号 FROM MM用户 LEFT JOIN IC交费 ON IC交费.用户编号 = MM用户.用户编号", 2},
+        {"SELECT MM用户.用户编号 FROM MM用户 LEFT JOIN IC交费 ON IC交费.用户编号 = MM用户.用户编号", 2, 3},
         {"SELECT MM用户.用户编号 FROM MM用户 LEFT JOIN IC交费 ON (IC交费.用户编号 = MM用户.用户编号) AND "
          "(IC交费.FPeriod = MM用户.楼层)",
-         1},
-        {"SELECT MM用户.用户编号 FROM MM用户 INNER JOIN MM楼座 ON MM楼座.区号 = MM用户.区号", 2},
+         1, 1},
+        {"SELECT MM用户.用户编号 FROM MM用户 INNER JOIN MM楼座 ON MM楼座.区号 = MM用户.区号", 2, 3},
         // The key equals something other than a column of an earlier table.
-        {"SELECT 用户编号 FROM MM用户 LEFT JOIN MMHouseType ON MMHouseType.FHouseTypeNo = '01'", 2},
-        {"SELECT 用户编号 FROM MMHouseType LEFT JOIN MM用户 ON MMHouseType.FHouseTypeNo = MM用户.FHouseTypeNo", 2},
+        {"SELECT 用户编号 FROM MM用户 LEFT JOIN MMHouseType ON MMHouseType.FHouseTypeNo = '01'", 2, 2},
+        {"SELECT 用户编号 FROM MMHouseType LEFT JOIN MM用户 ON MMHouseType.FHouseTypeNo = MM用户.FHouseTypeNo", 2, 2},
         // The right side of a right join is kept whole, with or without a row on the left.
-        {"SELECT 用户编号 FROM MM用户 RIGHT JOIN MMHouseType ON MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo", 2},
+        {"SELECT 用户编号 FROM MM用户 RIGHT JOIN MMHouseType ON MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo", 2, 2},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(paged(c.select, false).keyColumns, c.keys) << c.select;
+        EXPECT_EQ(paged(c.select, false).keyColumns, GetParam() == TestEngine::Sqlite ? c.keys : c.serverKeys)
+            << c.select;
         EXPECT_FALSE(db.run(c.select).error.isError()) << c.select;
     }
 }
