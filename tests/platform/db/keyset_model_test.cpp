@@ -35,8 +35,8 @@
 // server with fewer steps, each of which costs more there.
 #include "db_test_support.h"
 #include "seeded_writes.h"
-#include "test_database.h"
 #include "support/first_value.h"
+#include "test_database.h"
 
 #include "platform/db/bookmark_set.h"
 #include "platform/db/connection.h"
@@ -1030,8 +1030,9 @@ TEST_P(KeysetModelFixed, ARowAddedAfterTheOpenJoinsAtTheRequeryAndNoRowIsLost)
     };
     test::TestDatabase database(GetParam());
     ASSERT_EQ(database.failure(), u""_s);
-    ASSERT_OK(database.createTables({GetParam() == TestEngine::Sqlite ? u"CREATE TABLE t (id INTEGER PRIMARY KEY, a LONG)"_s
-                                                                      : u"CREATE TABLE t (id LONG NOT NULL PRIMARY KEY, a LONG)"_s}));
+    ASSERT_OK(database.createTables({GetParam() == TestEngine::Sqlite
+                                         ? u"CREATE TABLE t (id INTEGER PRIMARY KEY, a LONG)"_s
+                                         : u"CREATE TABLE t (id LONG NOT NULL PRIMARY KEY, a LONG)"_s}));
     ASSERT_OK(database.run({u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 4000) "
                             "INSERT INTO t SELECT i, (i * 7919) % 41 FROM c"_s}));
     Connection conn;

@@ -4,9 +4,9 @@
 // list's own order. On both engines.
 #include "db_test_support.h"
 #include "fixture_f.h"
-#include "test_database.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "test_database.h"
 
 #include <QRegularExpression>
 
@@ -290,10 +290,10 @@ TEST_P(KeysetOnFixtureF, FindStopsAtTheFirstMatchInTheListsOrderAmongTiedRows)
 // rows that tie on the ORDER BY included.
 TEST_P(KeysetOnFixtureF, AListOverAViewShowsFromTheEndWhatASnapshotShows)
 {
-    ASSERT_OK(
-        fixture.plainExecute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1400) "
-                             "INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\", \"FFlag\", \"本期金额\") SELECT 100000 + i, "
-                             "CASE i % 3 WHEN 0 THEN '0001' WHEN 1 THEN '0002' ELSE '0003' END, '', i % 7 FROM c"_s));
+    ASSERT_OK(fixture.plainExecute(
+        u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1400) "
+        "INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\", \"FFlag\", \"本期金额\") SELECT 100000 + i, "
+        "CASE i % 3 WHEN 0 THEN '0001' WHEN 1 THEN '0002' ELSE '0003' END, '', i % 7 FROM c"_s));
     for (const char* sql : {
              "SELECT * FROM 用户 ORDER BY 用户编号",
              "SELECT 用户编号, 期间 FROM 用户 ORDER BY 用户编号 DESC",

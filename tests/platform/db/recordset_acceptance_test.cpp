@@ -3,11 +3,11 @@
 #include "db_test_support.h"
 #include "dialect/payment_row.h"
 #include "fixture_f.h"
-#include "test_database.h"
 #include "platform/db/recordset.h"
 #include "platform/text/currency.h"
 #include "support/first_value.h"
 #include "support/sorted_rows.h"
+#include "test_database.h"
 
 #include <gtest/gtest.h>
 
@@ -187,8 +187,8 @@ void dynamicRecordsetWritesThroughTheFeeView(FixtureF& f)
         ASSERT_OK(rs.update());
     }
     Recordset stored;
-    ASSERT_OK(stored.open(u"SELECT FPeriod, 用户编号, 实收大写 FROM IC交费 ORDER BY FPeriod, 用户编号"_s,
-                          f.connection()));
+    ASSERT_OK(
+        stored.open(u"SELECT FPeriod, 用户编号, 实收大写 FROM IC交费 ORDER BY FPeriod, 用户编号"_s, f.connection()));
     EXPECT_EQ(wy::test::rowTexts(stored).join(u','),
               u"202404|0001|,202405|0001|壹佰贰拾叁元肆角陆分,202405|0002|壹佰元,202405|0003|Null"_s);
 }
@@ -237,12 +237,13 @@ void addNewOnABareTableNameLeavesTheRestNull(FixtureF& f)
     ASSERT_OK(definitions.setValue(u"Node"_s, Value("方案")));
     ASSERT_OK(definitions.setValue(u"Example"_s, Value("t")));
     ASSERT_OK(definitions.update());
-    EXPECT_EQ(wy::test::firstValue(
-                  f.connection(),
-                  u"SELECT Count(*) & ':' & Max(Node) & ':' & Max(Example) FROM OUTINI WHERE ID=1002 AND FWidth IS NULL "
-                  "AND Order_No IS NULL AND HZField_Name IS NULL AND Symbol IS NULL AND Logic IS NULL AND FSerialNum IS "
-                  "NULL AND [Sum] IS NULL AND FGroupRule IS NULL"_s),
-              "1:方案:t");
+    EXPECT_EQ(
+        wy::test::firstValue(
+            f.connection(),
+            u"SELECT Count(*) & ':' & Max(Node) & ':' & Max(Example) FROM OUTINI WHERE ID=1002 AND FWidth IS NULL "
+            "AND Order_No IS NULL AND HZField_Name IS NULL AND Symbol IS NULL AND Logic IS NULL AND FSerialNum IS "
+            "NULL AND [Sum] IS NULL AND FGroupRule IS NULL"_s),
+        "1:方案:t");
     EXPECT_EQ(definitions.value(u"Node"_s), Value("方案"));
     EXPECT_TRUE(definitions.bookmark().isValid());
 }
@@ -282,8 +283,9 @@ void updateStoresTypedTextsAsTheirColumnsType(FixtureF& f)
     EXPECT_EQ(wy::test::firstValue(f.connection(), u"SELECT FDecimalJE & ' ' & FLateFeeRate FROM MMAisSet"_s),
               "3 0.003");
     if (f.engine() == TestEngine::Sqlite) { // its columns take any kind
-        EXPECT_EQ(wy::test::firstValue(f.plain(), u"SELECT typeof(FDecimalJE) || ' ' || typeof(FLateFeeRate) FROM "
-                                                  "MMAisSet"_s),
+        EXPECT_EQ(wy::test::firstValue(f.plain(),
+                                       u"SELECT typeof(FDecimalJE) || ' ' || typeof(FLateFeeRate) FROM "
+                                       "MMAisSet"_s),
                   "integer real");
     }
 }

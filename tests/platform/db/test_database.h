@@ -62,7 +62,7 @@ private:
     QTemporaryDir dir_;
     QString location_;
     QString failure_;
-    QString schema_; // on the server
+    QString schema_;                    // on the server
     std::unique_ptr<Connection> owner_; // the server schema's, which drops it
 };
 

@@ -4,10 +4,10 @@
 #include "platform/db/write_steps.h"
 
 #include "db_test_support.h"
-#include "test_database.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error_texts.h"
 #include "platform/db/recordset.h"
+#include "test_database.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +198,10 @@ TEST_P(WriteStepsTest, ValuesThatDoNotMatchTheMarksFailTheStep)
     };
     const std::vector<Case> cases = {
         {"fewer, the engine's own", &conn, {Value("乙")}, u"语句有 2 个参数，却给出了 1 个值。"_s},
-        {"more, the engine's own", &conn, {Value("乙"), Value("1"), Value("丙")}, u"语句有 2 个参数，却给出了 3 个值。"_s},
+        {"more, the engine's own",
+         &conn,
+         {Value("乙"), Value("1"), Value("丙")},
+         u"语句有 2 个参数，却给出了 3 个值。"_s},
         {"fewer, Access", &access, {Value("乙")}, u"语句有 2 个参数，却给出了 1 个值。"_s},
         {"more, Access", &access, {Value("乙"), Value("1"), Value("丙")}, u"语句有 2 个参数，却给出了 3 个值。"_s},
         {"none for one", &access, {}, u"语句有 1 个参数，却给出了 0 个值。"_s},

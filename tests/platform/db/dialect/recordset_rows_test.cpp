@@ -1,8 +1,8 @@
 // Recordsets over the Access dialect: writes of fields through views and
 // tables, with Jet's conversions, and the types of expression columns.
 #include "payment_row.h"
-#include "platform/db/db_test_support.h"
 #include "platform/db/connection.h"
+#include "platform/db/db_test_support.h"
 #include "platform/db/fixture_f.h"
 #include "platform/db/recordset.h"
 #include <gtest/gtest.h>

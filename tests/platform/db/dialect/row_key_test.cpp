@@ -5,8 +5,8 @@
 // case, Null keys, a text key joined to a number; with one period of fee rows
 // and with several. On both engines.
 #include "join_shapes.h"
-#include "platform/db/db_test_support.h"
 #include "platform/db/connection.h"
+#include "platform/db/db_test_support.h"
 #include "platform/db/fixture_f.h"
 #include "platform/db/recordset.h"
 #include "support/sorted_rows.h"
