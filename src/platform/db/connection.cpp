@@ -39,6 +39,10 @@ QByteArray sqlitePath(const QString& path)
 }
 
 // A libpq connection string without its password, to show and to log.
+// The provider a server connection's string names: its data source is the
+// libpq connection string.
+const QString ServerProvider = u"PostgreSQL"_s;
+
 QString withoutPassword(const QString& serverConnection)
 {
     static const QRegularExpression password(uR"(\bpassword\s*=\s*('(\\.|[^'])*'|\S*))"_s,
@@ -71,6 +75,8 @@ ObjectState Connection::state() const
 QString Connection::connectionString() const
 {
     ConnectionString text;
+    if (core_ && core_->engine().kind() == EngineKind::Postgres)
+        text.provider = ServerProvider;
     text.dataSource = dataSource_;
     return text.toString();
 }
@@ -82,6 +88,8 @@ DbError Connection::open(const QString& connectionString)
         close();
         return DbError::make(ErrorCategory::Other, u"The connection string names no data source."_s);
     }
+    if (parsed->provider.compare(ServerProvider, Qt::CaseInsensitive) == 0)
+        return openServer(parsed->dataSource);
     return openFile(parsed->dataSource);
 }
 

@@ -73,7 +73,8 @@ public:
     ObjectState state() const;
     bool isOpen() const { return state() == ObjectState::Open; }
     QString dataSource() const { return dataSource_; }
-    // The string to open another connection on the same file; carries no password.
+    // The string to open another connection on the same file or server
+    // database (Provider=PostgreSQL); carries no password.
     QString connectionString() const;
 
     // Runs one statement; rows of a SELECT are read and dropped. rowsAffected

@@ -357,6 +357,19 @@ TEST_P(EngineParity, FourWorkstationsTakingNumbersGetEachOnceAndNoneLost)
               std::to_string(all) + "|" + std::to_string(all) + "|1|" + std::to_string(all) + "|4");
 }
 
+// The connection string a connection gives opens another connection on the
+// same database, which sees its writes (the program opens its readers and
+// imports so).
+TEST_P(EngineParity, TheConnectionStringOpensTheSameDatabaseAgain)
+{
+    run("CREATE TABLE t (id INTEGER PRIMARY KEY)");
+    Connection again(handedOn());
+    ASSERT_OK(again.open(conn.connectionString()));
+    EXPECT_EQ(again.dataSource(), conn.dataSource());
+    run("INSERT INTO t VALUES (7)");
+    EXPECT_EQ(rowsOf(again, u"SELECT id FROM t"_s), "7");
+}
+
 // The password of a server connection is the caller's setting: the
 // connection names its database without it.
 TEST(ServerConnection, NeverGivesBackItsPassword)

@@ -79,7 +79,7 @@ std::vector<std::string> fixtureFStatements()
     return statements;
 }
 
-FixtureF::FixtureF() : path_(dir_.filePath(u"fixture.ZQ"_s)), failure_(build())
+FixtureF::FixtureF(TestEngine engine) : database_(engine), failure_(build())
 {
 }
 
@@ -88,18 +88,14 @@ std::string FixtureF::build()
     const auto failed = [](const std::string& step, const DbError& error) {
         return step + " → " + error.description.toStdString();
     };
-    if (const DbError error = Connection::createFile(path_); error.isError())
-        return failed("create", error);
-    if (const DbError error = plain_.openFile(path_); error.isError())
+    if (!database_.failure().isEmpty())
+        return database_.failure().toStdString();
+    if (const DbError error = database_.run(schemaStatements(engine(), schema::SchemaScript::TemplateTables));
+        error.isError())
+        return failed("tables", error);
+    if (const DbError error = database_.open(plain_); error.isError())
         return failed("open", error);
-    static_cast<void>(plain_.beginTrans()); // one write to the disk for all the tables
-    for (const QString& statement : wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables)) {
-        if (const DbError error = plain_.execute(statement); error.isError())
-            return failed(statement.toStdString(), error);
-    }
-    if (const DbError error = plain_.commitTrans(); error.isError())
-        return failed("commit", error);
-    if (const DbError error = connection_.openFile(path_); error.isError())
+    if (const DbError error = database_.open(connection_); error.isError())
         return failed("open", error);
     static_cast<void>(connection_.beginTrans());
     for (const std::string& statement : fixtureFStatements()) {

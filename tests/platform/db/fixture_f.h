@@ -4,10 +4,10 @@
 // apportioned) as columns, the template's views and the four fee views made
 // from the fee-view builder's statements, and a handful of rows.
 #include "platform/db/connection.h"
+#include "test_database.h"
 
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <string>
 #include <vector>
@@ -22,26 +22,26 @@ std::vector<std::string> fixtureFStatements();
 // DROP VIEW failures are ignored, as the builder ignores them.
 std::vector<std::string> rebuildFeeViewStatements(const QStringList& feeCodes);
 
-// Fixture F in a file: the template's tables through a connection that passes
-// SQLite's statements on, the rest through one with the Access dialect.
+// Fixture F in a database of the engine: the template's tables in the
+// engine's form, the rest through a connection with the Access dialect.
 class FixtureF {
 public:
-    FixtureF();
+    explicit FixtureF(TestEngine engine = TestEngine::Sqlite);
 
     // Empty when the fixture was built, else the statement that failed and why.
     const std::string& failure() const { return failure_; }
-    QString path() const { return path_; }
+    TestEngine engine() const { return database_.engine(); }
+    TestDatabase& database() { return database_; }
     // A connection as the program opens one (Access SQL).
     Connection& connection() { return connection_; }
-    // A pass-through connection on the same file, for plain SQLite checks.
+    // A pass-through connection on the same database, for the engine's own checks.
     Connection& plain() { return plain_; }
     DbError plainExecute(const QString& sql) { return plain_.execute(sql); }
 
 private:
     std::string build();
 
-    QTemporaryDir dir_;
-    QString path_;
+    TestDatabase database_;
     Connection plain_{nativeSqlite()};
     Connection connection_;
     std::string failure_;

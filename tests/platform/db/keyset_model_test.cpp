@@ -31,9 +31,12 @@
 // WY_KEYSET_MODEL_SEED=<seed> runs every list with that seed,
 // WY_KEYSET_MODEL_STEPS=<n> that many steps a list; a failure names both. A
 // list stops at its first failing step unless WY_KEYSET_MODEL_KEEP_GOING is set.
+// Every list runs on both engines, the same tables and writes on each; on the
+// server with fewer steps, each of which costs more there.
 #include "db_test_support.h"
 #include "seeded_writes.h"
 #include "support/first_value.h"
+#include "test_database.h"
 
 #include "platform/db/bookmark_set.h"
 #include "platform/db/connection.h"
@@ -41,7 +44,6 @@
 
 #include <QEventLoop>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -389,6 +391,10 @@ std::uint64_t seedFromEnvironment(std::uint64_t fallback)
     return seed.isEmpty() ? fallback : seed.toULongLong();
 }
 
+// Each step on the server is a round trip or more: fewer of them keep the
+// suite's time.
+constexpr int ServerSteps = 300;
+
 int stepsFromEnvironment(int fallback)
 {
     const QByteArray steps = qgetenv("WY_KEYSET_MODEL_STEPS");
@@ -399,8 +405,8 @@ int stepsFromEnvironment(int fallback)
 // writer writes, checking every step against the timeline.
 class ModelReader {
 public:
-    ModelReader(const ListCase& list, std::uint64_t seed, const QString& path)
-        : list_(list), seed_(seed), random_(seed ^ 0x5EEDu), timeline_(seed, list), path_(path)
+    ModelReader(const ListCase& list, std::uint64_t seed, const test::TestDatabase& database)
+        : list_(list), seed_(seed), random_(seed ^ 0x5EEDu), timeline_(seed, list), database_(database)
     {
     }
 
@@ -456,7 +462,7 @@ private:
     std::uint64_t seed_;
     test::SeededRandom random_;
     Timeline timeline_;
-    QString path_;
+    const test::TestDatabase& database_;
     Recordset rs_;
     bool paused_ = false;
     int from_ = 0;                             // the version just before the list was opened or read again
@@ -514,8 +520,8 @@ const char* actionName(int action)
 
 void ModelReader::run(int steps)
 {
-    ASSERT_OK(conn.openFile(path_));
-    ASSERT_OK(versions.openFile(path_));
+    ASSERT_OK(database_.open(conn));
+    ASSERT_OK(database_.open(versions));
     openList(false);
     const bool keepGoing = !qgetenv("WY_KEYSET_MODEL_KEEP_GOING").isEmpty();
     for (int i = 0; i < steps && !writerLost_ && (keepGoing || !::testing::Test::HasFailure()); ++i) {
@@ -894,35 +900,45 @@ void ModelReader::step(Action action)
 }
 
 // The seeded tables at version 0, and the views over them.
-void createSeededFile(const QString& path, std::uint64_t seed)
+using test::TestEngine;
+
+void createSeededTables(test::TestDatabase& database, std::uint64_t seed)
 {
-    Connection setup(nativeSqlite());
-    ASSERT_OK(Connection::createFile(path));
-    ASSERT_OK(setup.openFile(path));
-    ASSERT_OK(setup.beginTrans());
-    for (const QString& sql : SeededWrites(seed).creation())
-        ASSERT_OK(setup.execute(sql));
-    ASSERT_OK(setup.commitTrans());
+    ASSERT_EQ(database.failure(), u""_s);
+    ASSERT_OK(database.createTables(SeededWrites(seed).creation(database.engine() == TestEngine::Sqlite)));
     Connection program;
-    ASSERT_OK(program.openFile(path));
+    ASSERT_OK(database.open(program));
     for (const char* view : Views)
         ASSERT_OK(program.execute(QString::fromUtf8(view)));
 }
 
-class KeysetModel : public ::testing::TestWithParam<int> {};
+// The lists that do not hold on PostgreSQL yet, with the reason.
+const test::NotOnServer KeysetModelNotYet = {};
+
+class KeysetModel : public ::testing::TestWithParam<std::tuple<TestEngine, int>> {
+protected:
+    void SetUp() override
+    {
+        if (const char* reason = notHolding(engine(), KeysetModelNotYet))
+            GTEST_SKIP() << reason;
+    }
+
+    TestEngine engine() const { return std::get<0>(GetParam()); }
+    const ListCase& list() const { return Lists[std::get<1>(GetParam())]; }
+
+    test::TestDatabase database{engine()};
+};
 
 // With nobody writing, the list is the model's rows in the model's order
 // (a snapshot may order the rows the ORDER BY ties otherwise): what the test
 // below holds a list to is the list's own order.
 TEST_P(KeysetModel, TheModelOrdersAsTheStatementDoes)
 {
-    const ListCase& list = Lists[GetParam()];
+    const ListCase& list = this->list();
     const std::uint64_t seed = 20261214u;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"model.ZQ"_s);
-    ASSERT_NO_FATAL_FAILURE(createSeededFile(path, seed));
+    ASSERT_NO_FATAL_FAILURE(createSeededTables(database, seed));
     Connection conn;
-    ASSERT_OK(conn.openFile(path));
+    ASSERT_OK(database.open(conn));
     Timeline timeline(seed, list);
     Recordset rs;
     ASSERT_OK(rs.open(QString::fromUtf8(list.sql), conn, CursorType::Keyset, LockType::ReadOnly));
@@ -944,16 +960,14 @@ TEST_P(KeysetModel, TheModelOrdersAsTheStatementDoes)
 // meanwhile.
 TEST_P(KeysetModel, EveryStepShowsOneStateOfTheFile)
 {
-    const ListCase& list = Lists[GetParam()];
-    const std::uint64_t seed = seedFromEnvironment(20261214u + std::uint64_t(GetParam()) * 7919u);
-    const int steps = stepsFromEnvironment(1200);
+    const ListCase& list = this->list();
+    const std::uint64_t seed = seedFromEnvironment(20261214u + std::uint64_t(std::get<1>(GetParam())) * 7919u);
+    const int steps = stepsFromEnvironment(engine() == TestEngine::Sqlite ? 1200 : ServerSteps);
     SCOPED_TRACE(std::string(list.name) + ", WY_KEYSET_MODEL_SEED=" + std::to_string(seed));
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"model.ZQ"_s);
-    ASSERT_NO_FATAL_FAILURE(createSeededFile(path, seed));
-    ModelReader reader(list, seed, path);
+    ASSERT_NO_FATAL_FAILURE(createSeededTables(database, seed));
+    ModelReader reader(list, seed, database);
     const auto writer = std::make_unique<QProcess>();
-    writer->start(QString::fromUtf8(DB_TEST_WORKER), {u"write"_s, path, QString::number(seed)});
+    writer->start(QString::fromUtf8(DB_TEST_WORKER), {u"write"_s, database.location(), QString::number(seed)});
     ASSERT_TRUE(writer->waitForStarted());
     ASSERT_TRUE(writer->waitForReadyRead(10000));
     ASSERT_EQ(writer->readLine().trimmed(), "ready");
@@ -977,14 +991,16 @@ TEST_P(KeysetModel, EveryStepShowsOneStateOfTheFile)
     RecordProperty("restarts", reader.restarts());
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, KeysetModel, ::testing::Range(0, int(std::size(Lists))),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             QString name = QString::fromUtf8(Lists[info.param].name);
+INSTANTIATE_TEST_SUITE_P(Lists, KeysetModel,
+                         ::testing::Combine(::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                                            ::testing::Range(0, int(std::size(Lists)))),
+                         [](const ::testing::TestParamInfo<std::tuple<TestEngine, int>>& info) {
+                             QString name = QString::fromUtf8(Lists[std::get<1>(info.param)].name);
                              name[0] = name[0].toUpper();
                              for (qsizetype i = 0; i < name.size(); ++i)
                                  if (!name[i].isLetterOrNumber())
                                      name[i] = u'_';
-                             return name.toStdString();
+                             return name.toStdString() + '_' + test::engineName(std::get<0>(info.param));
                          });
 
 // The list that lost a row nobody touched: counted at open, another
@@ -993,8 +1009,12 @@ INSTANTIATE_TEST_SUITE_P(Lists, KeysetModel, ::testing::Range(0, int(std::size(L
 // and one near the start. A pass over the list then shows every row there
 // at the open exactly once (row 2515, the first after the first screens,
 // among them) and the count agrees; the new row joins at the requery, once.
-TEST(KeysetModelFixed, ARowAddedAfterTheOpenJoinsAtTheRequeryAndNoRowIsLost)
+class KeysetModelFixed : public ::testing::TestWithParam<TestEngine> {};
+
+TEST_P(KeysetModelFixed, ARowAddedAfterTheOpenJoinsAtTheRequeryAndNoRowIsLost)
 {
+    if (const char* reason = notHolding(GetParam(), KeysetModelNotYet))
+        GTEST_SKIP() << reason;
     constexpr int Rows = 4000;
     constexpr long long AtTheEnd = -1; // moveLast: Ctrl+End
     struct Reads {
@@ -1008,17 +1028,24 @@ TEST(KeysetModelFixed, ARowAddedAfterTheOpenJoinsAtTheRequeryAndNoRowIsLost)
         {3990, 2100, 100},   {3990, 2500, 255},    {3990, 3000, 300},     {3990, 3500, 0},       {3990, 3900, 10},
         {3800, 2100, 255},   {3800, 2500, 300},    {3800, 3000, 0},       {3800, 3500, 10},      {3800, 3900, 100},
     };
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"fixed.ZQ"_s);
-    ASSERT_OK(createFileWith(path,
-                             {"CREATE TABLE t (id INTEGER PRIMARY KEY, a LONG)",
-                              "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 4000) "
-                              "INSERT INTO t SELECT i, (i * 7919) % 41 FROM c"}));
+    test::TestDatabase database(GetParam());
+    ASSERT_EQ(database.failure(), u""_s);
+    ASSERT_OK(database.createTables({GetParam() == TestEngine::Sqlite
+                                         ? u"CREATE TABLE t (id INTEGER PRIMARY KEY, a LONG)"_s
+                                         : u"CREATE TABLE t (id LONG NOT NULL PRIMARY KEY, a LONG)"_s}));
+    ASSERT_OK(database.run({u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 4000) "
+                            "INSERT INTO t SELECT i, (i * 7919) % 41 FROM c"_s}));
     Connection conn;
     Connection other(nativeSqlite());
-    ASSERT_OK(conn.openFile(path));
-    ASSERT_OK(other.openFile(path));
-    for (const Reads& r : reads) {
+    ASSERT_OK(database.open(conn));
+    ASSERT_OK(database.open(other));
+    // Each read of a row costs a round trip on the server: there, one case of
+    // each end read, each with another middle and start.
+    const bool onServer = GetParam() == TestEngine::Postgres;
+    for (std::size_t i = 0; i < std::size(reads); ++i) {
+        if (onServer && i % 5 != i / 5)
+            continue;
+        const Reads& r = reads[i];
         SCOPED_TRACE("end " + std::to_string(r.end) + ", middle " + std::to_string(r.middle) + ", start "
                      + std::to_string(r.start));
         ASSERT_OK(other.execute(u"DELETE FROM t WHERE id = 5000"_s));
@@ -1063,6 +1090,9 @@ TEST(KeysetModelFixed, ARowAddedAfterTheOpenJoinsAtTheRequeryAndNoRowIsLost)
         EXPECT_EQ(timesAfter.count(2515), 1u);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, KeysetModelFixed, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return test::engineName(info.param); });
 
 } // namespace
 } // namespace wy::db

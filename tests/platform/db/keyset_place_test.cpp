@@ -1,14 +1,14 @@
 // A list read by page is the rows of one read of its keys, whatever another
 // workstation writes after it: a row it moves, adds or deletes leaves every
 // row of the list where it was, and a find stops at the first match in the
-// list's own order.
+// list's own order. On both engines.
 #include "db_test_support.h"
 #include "fixture_f.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "test_database.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@ using namespace Qt::StringLiterals;
 namespace wy::db {
 namespace {
 
+using test::TestEngine;
 using text::Value;
 
 constexpr int ListRows = 1000;
@@ -30,18 +31,31 @@ constexpr int LastScreen = 20;  // the rows read at the end before the writes, w
 // When the list is counted and which end it reads first.
 enum class Reading { CountedFirst, CountedAfter, EndFirst };
 
-class KeysetPlace : public ::testing::Test {
+// The rows r1 … r1000 with n = 1 … 1000, named by the rowid (the server's
+// wy_rowid) in that order.
+const QString ListRowsInsert = u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000) "
+                               "INSERT INTO t (n, s) SELECT i, 'r' || i FROM c"_s;
+
+const test::NotOnServer KeysetPlaceNotYet = {};
+
+class KeysetPlace : public ::testing::TestWithParam<TestEngine> {
 protected:
     void SetUp() override
     {
-        path = dir.filePath(u"place.ZQ"_s);
-        ASSERT_OK(createFileWith(path,
-                                 {"CREATE TABLE t (n REAL, s TEXT(10) COLLATE NOCASE)", "CREATE INDEX t_n ON t (n)",
-                                  "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000) "
-                                  "INSERT INTO t SELECT i, 'r' || i FROM c"}));
-        ASSERT_OK(conn.openFile(path));
-        ASSERT_OK(other.openFile(path));
+        if (const char* reason = notHolding(GetParam(), KeysetPlaceNotYet))
+            GTEST_SKIP() << reason;
+        ASSERT_EQ(database.failure(), u""_s);
+        ASSERT_OK(database.createTables(
+            {u"CREATE TABLE t (n DOUBLE, s TEXT(10) COLLATE NOCASE)"_s, u"CREATE INDEX t_n ON t (n)"_s}));
+        ASSERT_OK(database.run({ListRowsInsert}));
+        ASSERT_OK(database.open(conn));
+        ASSERT_OK(database.open(other));
     }
+
+    bool onServer() const { return GetParam() == TestEngine::Postgres; }
+
+    // Every row gone, the rowids counted from 1 again.
+    DbError emptied() { return plain().execute(onServer() ? u"TRUNCATE t RESTART IDENTITY"_s : u"DELETE FROM t"_s); }
 
     struct Row {
         long long rowid;
@@ -54,7 +68,8 @@ protected:
     std::vector<Row> rowsInOrder(bool descending)
     {
         Recordset rs;
-        EXPECT_OK(rs.open(u"SELECT rowid, n, s FROM t"_s, plain(), CursorType::ForwardOnly));
+        EXPECT_OK(rs.open(onServer() ? u"SELECT wy_rowid, n, s FROM t"_s : u"SELECT rowid, n, s FROM t"_s, plain(),
+                          CursorType::ForwardOnly));
         std::vector<Row> rows;
         for (; !rs.eof(); rs.moveNext()) {
             const Value n = rs.value(1);
@@ -71,12 +86,11 @@ protected:
     Connection& plain()
     {
         if (!plainConn.isOpen())
-            EXPECT_OK(plainConn.openFile(path));
+            EXPECT_OK(database.open(plainConn));
         return plainConn;
     }
 
-    QTemporaryDir dir;
-    QString path;
+    test::TestDatabase database{GetParam()};
     Connection conn;
     Connection other;
     Connection plainConn{nativeSqlite()};
@@ -103,7 +117,7 @@ QString mirrored(QString sql)
     return sql;
 }
 
-TEST_F(KeysetPlace, RowsOthersWriteAfterTheReadLeaveTheListAsRead)
+TEST_P(KeysetPlace, RowsOthersWriteAfterTheReadLeaveTheListAsRead)
 {
     struct Case {
         const char* name;
@@ -128,17 +142,20 @@ TEST_F(KeysetPlace, RowsOthersWriteAfterTheReadLeaveTheListAsRead)
     };
     for (const bool descending : {false, true}) {
         const QString sql = u"SELECT n, s FROM t ORDER BY n"_s + (descending ? u" DESC"_s : QString());
-        for (const Case& c : cases) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
             for (const Reading reading : {Reading::CountedFirst, Reading::CountedAfter, Reading::EndFirst}) {
+                // Each case costs a reload of the rows on the server: there,
+                // one way of reading each, in turn.
+                if (onServer() && int(reading) != int(i % 3))
+                    continue;
                 const bool endFirst = reading == Reading::EndFirst;
                 SCOPED_TRACE(std::string(c.name) + (descending ? ", descending" : "")
                              + (reading == Reading::CountedFirst ? ", counted first"
                                     : endFirst                   ? ", last screen read first"
                                                                  : ", counted after"));
-                ASSERT_OK(plain().execute(u"DELETE FROM t"_s));
-                ASSERT_OK(
-                    plain().execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000) "
-                                    "INSERT INTO t (rowid, n, s) SELECT i, i, 'r' || i FROM c"_s));
+                ASSERT_OK(emptied());
+                ASSERT_OK(plain().execute(ListRowsInsert));
                 const std::vector<Row> before = rowsInOrder(descending);
                 Recordset rs;
                 ASSERT_OK(rs.open(sql, conn, CursorType::Keyset, LockType::Optimistic));
@@ -198,7 +215,7 @@ TEST_F(KeysetPlace, RowsOthersWriteAfterTheReadLeaveTheListAsRead)
 // A save on a row the list reads again after another workstation moved and
 // changed it compares with the values it read then, not with the ones read at
 // open, and still refuses to write over a change made after that.
-TEST_F(KeysetPlace, ASaveOnARowReadAgainSeesAnotherWorkstationsChange)
+TEST_P(KeysetPlace, ASaveOnARowReadAgainSeesAnotherWorkstationsChange)
 {
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT n, s FROM t ORDER BY n"_s, conn, CursorType::Keyset, LockType::Optimistic));
@@ -219,13 +236,27 @@ TEST_F(KeysetPlace, ASaveOnARowReadAgainSeesAnotherWorkstationsChange)
 // Rows the ORDER BY ties (a householder's rows of several periods) have one
 // order in the list, and a find stops at the first match in it, from the
 // start and from a row between the matches, whichever way the list is sorted.
-TEST(KeysetFind, StopsAtTheFirstMatchInTheListsOrderAmongTiedRows)
+INSTANTIATE_TEST_SUITE_P(Engines, KeysetPlace, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return test::engineName(info.param); });
+
+// Fixture F on either engine.
+class KeysetOnFixtureF : public ::testing::TestWithParam<TestEngine> {
+protected:
+    void SetUp() override
+    {
+        if (const char* reason = notHolding(GetParam(), KeysetPlaceNotYet))
+            GTEST_SKIP() << reason;
+        ASSERT_EQ(fixture.failure(), "");
+    }
+
+    test::FixtureF fixture{GetParam()};
+};
+
+TEST_P(KeysetOnFixtureF, FindStopsAtTheFirstMatchInTheListsOrderAmongTiedRows)
 {
-    test::FixtureF fixture;
-    ASSERT_EQ(fixture.failure(), "");
     for (const int period : {202401, 202402, 202403, 202406})
         ASSERT_OK(fixture.plainExecute(
-            u"INSERT INTO IC交费 (FPeriod, 用户编号, FFlag) VALUES (%1, '0001', '')"_s.arg(period)));
+            u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\", \"FFlag\") VALUES (%1, '0001', '')"_s.arg(period)));
     for (const char* order : {"用户编号", "用户编号 DESC"}) {
         SCOPED_TRACE(order);
         Recordset rs;
@@ -257,14 +288,12 @@ TEST(KeysetFind, StopsAtTheFirstMatchInTheListsOrderAmongTiedRows)
 // A list over a view, its keys read from its base table or sorted by an
 // earlier table's column, shows from the end back what a snapshot shows,
 // rows that tie on the ORDER BY included.
-TEST(KeysetFromTheEnd, AListOverAViewShowsWhatASnapshotShows)
+TEST_P(KeysetOnFixtureF, AListOverAViewShowsFromTheEndWhatASnapshotShows)
 {
-    test::FixtureF fixture;
-    ASSERT_EQ(fixture.failure(), "");
-    ASSERT_OK(
-        fixture.plainExecute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1400) "
-                             "INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 本期金额) SELECT 100000 + i, "
-                             "CASE i % 3 WHEN 0 THEN '0001' WHEN 1 THEN '0002' ELSE '0003' END, '', i % 7 FROM c"_s));
+    ASSERT_OK(fixture.plainExecute(
+        u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1400) "
+        "INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\", \"FFlag\", \"本期金额\") SELECT 100000 + i, "
+        "CASE i % 3 WHEN 0 THEN '0001' WHEN 1 THEN '0002' ELSE '0003' END, '', i % 7 FROM c"_s));
     for (const char* sql : {
              "SELECT * FROM 用户 ORDER BY 用户编号",
              "SELECT 用户编号, 期间 FROM 用户 ORDER BY 用户编号 DESC",
@@ -311,6 +340,9 @@ TEST(KeysetFromTheEnd, AListOverAViewShowsWhatASnapshotShows)
         EXPECT_EQ(shown, read) << "from the end back as from the start on";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, KeysetOnFixtureF, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return test::engineName(info.param); });
 
 } // namespace
 } // namespace wy::db

@@ -1,15 +1,18 @@
 // The recordset rows of the acceptance table, one harness row each, on
-// fixture F.
+// fixture F in each engine.
 #include "db_test_support.h"
 #include "dialect/payment_row.h"
 #include "fixture_f.h"
 #include "platform/db/recordset.h"
 #include "platform/text/currency.h"
 #include "support/first_value.h"
+#include "support/sorted_rows.h"
+#include "test_database.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +20,7 @@ namespace wy::db::testing {
 namespace {
 
 using test::FixtureF;
+using test::TestEngine;
 using text::Value;
 
 struct AcceptanceRow {
@@ -70,14 +74,15 @@ void findHoldsEveryTermAndComparesNumbersAndCase(FixtureF& f)
     EXPECT_TRUE(buildings.eof());
 
     for (int line = 1; line <= 3; ++line)
-        ASSERT_OK(f.plainExecute(u"INSERT INTO MM打印样式主体 (行号, 说明, 状态) VALUES (%1, '行%1', -1)"_s.arg(line)));
+        ASSERT_OK(f.plainExecute(
+            u"INSERT INTO \"MM打印样式主体\" (\"行号\", \"说明\", \"状态\") VALUES (%1, '行%1', -1)"_s.arg(line)));
     Recordset lines;
     ASSERT_OK(lines.open(u"SELECT * FROM MM打印样式主体 WHERE 状态=-1 ORDER BY 行号"_s, f.connection()));
     EXPECT_OK(lines.find(u"行号 >= 2"_s));
     ASSERT_FALSE(lines.eof());
     EXPECT_EQ(lines.value(u"行号"_s), Value(2));
 
-    ASSERT_OK(f.plainExecute(u"INSERT INTO MMEmployee (FNo, FName) VALUES ('a01', '钱七')"_s));
+    ASSERT_OK(f.plainExecute(u"INSERT INTO \"MMEmployee\" (\"FNo\", \"FName\") VALUES ('a01', '钱七')"_s));
     Recordset staff;
     ASSERT_OK(staff.open(u"SELECT * FROM MMEmployee ORDER BY FNo"_s, f.connection()));
     EXPECT_OK(staff.find(u"FNO='A01'"_s));
@@ -181,11 +186,11 @@ void dynamicRecordsetWritesThroughTheFeeView(FixtureF& f)
         ASSERT_OK(rs.setValue(u"实收大写"_s, Value("壹佰贰拾叁元肆角陆分")));
         ASSERT_OK(rs.update());
     }
-    EXPECT_EQ(wy::test::firstValue(f.plain(),
-                                   u"SELECT group_concat(FPeriod || 用户编号 || '=' || "
-                                   "ifnull(实收大写, 'NULL'), ',') "
-                                   "FROM (SELECT * FROM IC交费 ORDER BY FPeriod, 用户编号)"_s),
-              "2024040001=,2024050001=壹佰贰拾叁元肆角陆分,2024050002=壹佰元,2024050003=NULL");
+    Recordset stored;
+    ASSERT_OK(
+        stored.open(u"SELECT FPeriod, 用户编号, 实收大写 FROM IC交费 ORDER BY FPeriod, 用户编号"_s, f.connection()));
+    EXPECT_EQ(wy::test::rowTexts(stored).join(u','),
+              u"202404|0001|,202405|0001|壹佰贰拾叁元肆角陆分,202405|0002|壹佰元,202405|0003|Null"_s);
 }
 
 void rolledBackPaymentLeavesTheRowAsItWas(FixtureF& f)
@@ -222,7 +227,8 @@ void addNewOnABareTableNameLeavesTheRestNull(FixtureF& f)
     EXPECT_TRUE(counter.eof());
     ASSERT_OK(counter.addNew());
     ASSERT_OK(counter.update());
-    EXPECT_EQ(wy::test::firstValue(f.plain(), u"SELECT count(*) || ':' || FBillLastNo FROM MM单据编号"_s), "1:0");
+    EXPECT_EQ(wy::test::firstValue(f.connection(), u"SELECT Count(*) FROM MM单据编号"_s), "1");
+    EXPECT_EQ(wy::test::firstValue(f.connection(), u"SELECT FBillLastNo FROM MM单据编号"_s), "0");
 
     Recordset definitions;
     ASSERT_OK(definitions.open(u"OUTINI"_s, f.connection(), CursorType::Dynamic, LockType::Optimistic));
@@ -231,21 +237,22 @@ void addNewOnABareTableNameLeavesTheRestNull(FixtureF& f)
     ASSERT_OK(definitions.setValue(u"Node"_s, Value("方案")));
     ASSERT_OK(definitions.setValue(u"Example"_s, Value("t")));
     ASSERT_OK(definitions.update());
-    EXPECT_EQ(wy::test::firstValue(
-                  f.plain(),
-                  u"SELECT count(*) || ':' || Node || ':' || Example || ':' || "
-                  "(FWidth IS NULL AND Order_No IS NULL AND HZField_Name IS NULL AND Symbol IS NULL AND Logic IS NULL "
-                  "AND FSerialNum IS NULL AND Sum IS NULL AND FGroupRule IS NULL) FROM OUTINI WHERE ID=1002"_s),
-              "1:方案:t:1");
+    EXPECT_EQ(
+        wy::test::firstValue(
+            f.connection(),
+            u"SELECT Count(*) & ':' & Max(Node) & ':' & Max(Example) FROM OUTINI WHERE ID=1002 AND FWidth IS NULL "
+            "AND Order_No IS NULL AND HZField_Name IS NULL AND Symbol IS NULL AND Logic IS NULL AND FSerialNum IS "
+            "NULL AND [Sum] IS NULL AND FGroupRule IS NULL"_s),
+        "1:方案:t");
     EXPECT_EQ(definitions.value(u"Node"_s), Value("方案"));
     EXPECT_TRUE(definitions.bookmark().isValid());
 }
 
 void bookmarksMoveAndAClonePagesApart(FixtureF& f)
 {
-    ASSERT_OK(f.plainExecute(u"CREATE TABLE 五行 (n LONG)"_s));
+    ASSERT_OK(f.database().createTables({u"CREATE TABLE 五行 (n LONG)"_s}));
     for (int n = 1; n <= 5; ++n)
-        ASSERT_OK(f.plainExecute(u"INSERT INTO 五行 VALUES (%1)"_s.arg(n)));
+        ASSERT_OK(f.plainExecute(u"INSERT INTO \"五行\" (n) VALUES (%1)"_s.arg(n)));
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT n FROM 五行 ORDER BY n"_s, f.connection()));
     const Bookmark first = rs.bookmark();
@@ -273,10 +280,14 @@ void updateStoresTypedTextsAsTheirColumnsType(FixtureF& f)
     ASSERT_OK(settings.setValue(u"FDecimalJE"_s, Value("3")));
     ASSERT_OK(settings.setValue(u"FLateFeeRate"_s, Value("0.003")));
     ASSERT_OK(settings.update());
-    EXPECT_EQ(wy::test::firstValue(f.plain(),
-                                   u"SELECT typeof(FDecimalJE) || ' ' || FDecimalJE || ' ' || "
-                                   "typeof(FLateFeeRate) || ' ' || FLateFeeRate FROM MMAisSet"_s),
-              "integer 3 real 0.003");
+    EXPECT_EQ(wy::test::firstValue(f.connection(), u"SELECT FDecimalJE & ' ' & FLateFeeRate FROM MMAisSet"_s),
+              "3 0.003");
+    if (f.engine() == TestEngine::Sqlite) { // its columns take any kind
+        EXPECT_EQ(wy::test::firstValue(f.plain(),
+                                       u"SELECT typeof(FDecimalJE) || ' ' || typeof(FLateFeeRate) FROM "
+                                       "MMAisSet"_s),
+                  "integer real");
+    }
 }
 
 void requerySeesAnotherConnectionsWrite(FixtureF& f)
@@ -306,17 +317,28 @@ const AcceptanceRow AcceptanceRows[] = {
     {"RequerySeesAnotherConnectionsWrite", requerySeesAnotherConnectionsWrite},
 };
 
-class RecordsetAcceptance : public ::testing::TestWithParam<AcceptanceRow> {};
+// Rows that do not hold on PostgreSQL yet, with the reason.
+const test::NotOnServer AcceptanceNotYet = {};
+
+class RecordsetAcceptance : public ::testing::TestWithParam<std::tuple<TestEngine, AcceptanceRow>> {};
 
 TEST_P(RecordsetAcceptance, GivesTheJetResult)
 {
-    FixtureF fixture;
+    const auto& [engine, row] = GetParam();
+    if (const char* reason = notHolding(engine, AcceptanceNotYet, row.id))
+        GTEST_SKIP() << reason;
+    FixtureF fixture(engine);
     ASSERT_EQ(fixture.failure(), "");
-    GetParam().run(fixture);
+    row.run(fixture);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RecordsetAcceptance, ::testing::ValuesIn(AcceptanceRows),
-                         [](const ::testing::TestParamInfo<AcceptanceRow>& info) { return info.param.id; });
+INSTANTIATE_TEST_SUITE_P(Rows, RecordsetAcceptance,
+                         ::testing::Combine(::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                                            ::testing::ValuesIn(AcceptanceRows)),
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param).id)
+                                 + (std::get<0>(info.param) == TestEngine::Postgres ? "_OnServer" : "");
+                         });
 
 } // namespace
 } // namespace wy::db::testing

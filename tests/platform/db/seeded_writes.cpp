@@ -97,17 +97,19 @@ PRow SeededWrites::newP()
     return row;
 }
 
-QStringList SeededWrites::creation() const
+QStringList SeededWrites::creation(bool rowidKey) const
 {
+    const QString id = rowidKey ? u"id INTEGER PRIMARY KEY"_s : u"id LONG NOT NULL PRIMARY KEY"_s;
     QStringList sql{
         u"CREATE TABLE meta (version LONG NOT NULL)"_s,
-        u"INSERT INTO meta VALUES (0)"_s,
+        u"INSERT INTO meta (version) VALUES (0)"_s,
         u"CREATE TABLE g (g LONG PRIMARY KEY NOT NULL, name TEXT(10))"_s,
-        u"INSERT INTO g VALUES (1, 'G1'), (2, 'G2'), (3, 'G3')"_s,
-        u"CREATE TABLE t (id INTEGER PRIMARY KEY, a LONG, s TEXT(10) COLLATE NOCASE, c LONG NOT NULL, "
-        "g LONG NOT NULL)"_s,
+        u"INSERT INTO g (g, name) VALUES (1, 'G1')"_s,
+        u"INSERT INTO g (g, name) VALUES (2, 'G2')"_s,
+        u"INSERT INTO g (g, name) VALUES (3, 'G3')"_s,
+        u"CREATE TABLE t ("_s + id + u", a LONG, s TEXT(10) COLLATE NOCASE, c LONG NOT NULL, g LONG NOT NULL)"_s,
         u"CREATE INDEX t_a ON t (a)"_s,
-        u"CREATE TABLE p (k1 TEXT(4) NOT NULL COLLATE NOCASE, k2 LONG NOT NULL, a LONG, "
+        u"CREATE TABLE p (k1 TEXT(4) COLLATE NOCASE NOT NULL, k2 LONG NOT NULL, a LONG, "
         "s TEXT(10) COLLATE NOCASE, PRIMARY KEY (k1, k2))"_s,
     };
     for (const auto& [id, row] : tables_.t)

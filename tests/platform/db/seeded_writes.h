@@ -4,7 +4,7 @@
 // and the test replay alike, so that the test knows the rows of every state
 // the file passes through. Every write is one transaction that also sets
 // meta.version to its number: a reader tells which state it sees by it.
-//   t (id INTEGER PRIMARY KEY, a, s, c, g): a and s with ties and Nulls, c a
+//   t (id its key, a, s, c, g): a and s with ties and Nulls, c a
 //     value lists select by, g the row of g it joins (4 joins none);
 //   p (k1, k2 its two-column key, a, s);
 //   g (g, name): never written.
@@ -61,8 +61,11 @@ public:
     static constexpr int PRows = 600;
 
     explicit SeededWrites(std::uint64_t seed);
-    // The file's tables and their first rows (version 0), in SQLite's own SQL.
-    QStringList creation() const;
+    // The tables and their first rows (version 0), in SQLite's form of the
+    // template's tables (test::TestDatabase::createTables makes the server's);
+    // t's id is SQLite's rowid where rowidKey, else a LONG key (a server has
+    // no rowid).
+    QStringList creation(bool rowidKey) const;
     const SeededTables& tables() const { return tables_; }
     int version() const { return version_; }
     // Makes the next write on the tables: its statements (the version's

@@ -1,15 +1,14 @@
 // A write of named steps: everything or nothing, the failing step named with
 // the caller's separator, row counts checked, and no transaction left open on
-// any path.
+// any path. On both engines.
 #include "platform/db/write_steps.h"
 
 #include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error_texts.h"
 #include "platform/db/recordset.h"
+#include "test_database.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -17,16 +16,19 @@ using namespace Qt::StringLiterals;
 namespace wy::db {
 namespace {
 
+using test::TestEngine;
 using text::Value;
 
-class WriteStepsTest : public ::testing::Test {
+const test::NotOnServer WriteStepsNotYet = {};
+
+class WriteStepsTest : public ::testing::TestWithParam<TestEngine> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        path = QDir(folder.path()).filePath(u"steps.db"_s);
-        ASSERT_OK(Connection::createFile(path));
-        ASSERT_OK(conn.openFile(path));
+        if (const char* reason = notHolding(GetParam(), WriteStepsNotYet))
+            GTEST_SKIP() << reason;
+        ASSERT_EQ(database.failure(), u""_s);
+        ASSERT_OK(database.open(conn));
         ASSERT_OK(conn.execute(u"CREATE TABLE 户 (号 TEXT PRIMARY KEY, 名 TEXT)"_s));
         ASSERT_OK(conn.execute(u"INSERT INTO 户 VALUES ('1', '甲')"_s));
     }
@@ -41,12 +43,11 @@ protected:
         return lines.join(u',');
     }
 
-    QTemporaryDir folder;
-    QString path;
+    test::TestDatabase database{GetParam()};
     Connection conn{nativeSqlite()};
 };
 
-TEST_F(WriteStepsTest, CommitsAllStepsWithBoundValues)
+TEST_P(WriteStepsTest, CommitsAllStepsWithBoundValues)
 {
     WriteSteps steps(conn, u"begin"_s);
     EXPECT_TRUE(steps.run(u"add"_s, u"INSERT INTO 户 VALUES (?, ?)"_s, {Value("2"), Value("O'Neil")}, 1));
@@ -59,7 +60,7 @@ TEST_F(WriteStepsTest, CommitsAllStepsWithBoundValues)
 
 // Each way a step can fail rolls back what came before, names that step and
 // skips the steps after it.
-TEST_F(WriteStepsTest, FirstFailureNamesItsStepAndRollsEverythingBack)
+TEST_P(WriteStepsTest, FirstFailureNamesItsStepAndRollsEverythingBack)
 {
     struct Case {
         const char* name;
@@ -106,7 +107,7 @@ TEST_F(WriteStepsTest, FirstFailureNamesItsStepAndRollsEverythingBack)
     }
 }
 
-TEST_F(WriteStepsTest, RowChangedIsTheOneErrorOfItsKind)
+TEST_P(WriteStepsTest, RowChangedIsTheOneErrorOfItsKind)
 {
     WriteSteps steps(conn, u"begin"_s);
     steps.run(u"改"_s, u"DELETE FROM 户 WHERE 号 = '1'"_s, {}, 2);
@@ -117,14 +118,14 @@ TEST_F(WriteStepsTest, RowChangedIsTheOneErrorOfItsKind)
 }
 
 // Work that writes its own full message is reported as it stands.
-TEST_F(WriteStepsTest, StepWithoutTextReportsTheDescriptionAlone)
+TEST_P(WriteStepsTest, StepWithoutTextReportsTheDescriptionAlone)
 {
     WriteSteps steps(conn, QString());
     steps.perform(QString(), [] { return u"更新帐套设置表失败！\r\n期间已变"_s; });
     EXPECT_EQ(steps.finish(QString()), u"更新帐套设置表失败！\r\n期间已变"_s);
 }
 
-TEST_F(WriteStepsTest, RunnerLeftWithoutFinishRollsBack)
+TEST_P(WriteStepsTest, RunnerLeftWithoutFinishRollsBack)
 {
     {
         WriteSteps steps(conn, u"begin"_s);
@@ -137,10 +138,10 @@ TEST_F(WriteStepsTest, RunnerLeftWithoutFinishRollsBack)
 
 // Another workstation holds the write lock: the begin step is named, nothing
 // runs, and the other's transaction is left alone.
-TEST_F(WriteStepsTest, BeginThatCannotTakeTheLockIsTheFailingStep)
+TEST_P(WriteStepsTest, BeginThatCannotTakeTheLockIsTheFailingStep)
 {
     Connection other(nativeSqlite());
-    ASSERT_OK(other.openFile(path));
+    ASSERT_OK(database.open(other));
     ASSERT_OK(other.beginTrans());
     conn.setBusyTimeout(50);
     WriteSteps steps(conn, u"开始失败"_s);
@@ -154,7 +155,7 @@ TEST_F(WriteStepsTest, BeginThatCannotTakeTheLockIsTheFailingStep)
 // The guard reads the state inside the transaction: a state another
 // connection moved and committed before the write began refuses the write
 // with the guard's words under the begin step, and no step runs.
-TEST_F(WriteStepsTest, GuardRefusesTheWriteOnceAnotherConnectionMovedTheState)
+TEST_P(WriteStepsTest, GuardRefusesTheWriteOnceAnotherConnectionMovedTheState)
 {
     ASSERT_OK(conn.execute(u"CREATE TABLE 设置 (期 INTEGER)"_s));
     ASSERT_OK(conn.execute(u"INSERT INTO 设置 VALUES (202612)"_s));
@@ -166,7 +167,7 @@ TEST_F(WriteStepsTest, GuardRefusesTheWriteOnceAnotherConnectionMovedTheState)
         EXPECT_EQ(steps.finish(u"commit"_s), QString());
     }
     Connection other(nativeSqlite());
-    ASSERT_OK(other.openFile(path));
+    ASSERT_OK(database.open(other));
     ASSERT_OK(other.execute(u"UPDATE 设置 SET 期 = 202701"_s));
 
     WriteSteps steps(conn, u"开始"_s, guard, u"\n\r"_s);
@@ -185,10 +186,10 @@ TEST_F(WriteStepsTest, GuardRefusesTheWriteOnceAnotherConnectionMovedTheState)
 
 // A value short (its mark would stay NULL) or one over fails the step before
 // anything runs, in both dialects (the Access one numbers the marks it keeps).
-TEST_F(WriteStepsTest, ValuesThatDoNotMatchTheMarksFailTheStep)
+TEST_P(WriteStepsTest, ValuesThatDoNotMatchTheMarksFailTheStep)
 {
     Connection access;
-    ASSERT_OK(access.openFile(path));
+    ASSERT_OK(database.open(access));
     struct Case {
         const char* name;
         Connection* connection;
@@ -196,8 +197,11 @@ TEST_F(WriteStepsTest, ValuesThatDoNotMatchTheMarksFailTheStep)
         QString description;
     };
     const std::vector<Case> cases = {
-        {"fewer, SQLite's own", &conn, {Value("乙")}, u"语句有 2 个参数，却给出了 1 个值。"_s},
-        {"more, SQLite's own", &conn, {Value("乙"), Value("1"), Value("丙")}, u"语句有 2 个参数，却给出了 3 个值。"_s},
+        {"fewer, the engine's own", &conn, {Value("乙")}, u"语句有 2 个参数，却给出了 1 个值。"_s},
+        {"more, the engine's own",
+         &conn,
+         {Value("乙"), Value("1"), Value("丙")},
+         u"语句有 2 个参数，却给出了 3 个值。"_s},
         {"fewer, Access", &access, {Value("乙")}, u"语句有 2 个参数，却给出了 1 个值。"_s},
         {"more, Access", &access, {Value("乙"), Value("1"), Value("丙")}, u"语句有 2 个参数，却给出了 3 个值。"_s},
         {"none for one", &access, {}, u"语句有 1 个参数，却给出了 0 个值。"_s},
@@ -218,7 +222,7 @@ TEST_F(WriteStepsTest, ValuesThatDoNotMatchTheMarksFailTheStep)
 }
 
 // Work returning the database's error keeps its category for the caller.
-TEST_F(WriteStepsTest, WorkReturningADatabaseErrorKeepsItsCategory)
+TEST_P(WriteStepsTest, WorkReturningADatabaseErrorKeepsItsCategory)
 {
     WriteSteps steps(conn, u"begin"_s);
     steps.perform(u"锁"_s, [] { return DbError::make(ErrorCategory::Locked, u"locked"_s); });
@@ -226,6 +230,9 @@ TEST_F(WriteStepsTest, WorkReturningADatabaseErrorKeepsItsCategory)
     EXPECT_EQ(steps.error().category, ErrorCategory::Locked);
     EXPECT_FALSE(steps.refused());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, WriteStepsTest, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return test::engineName(info.param); });
 
 } // namespace
 } // namespace wy::db

@@ -5,12 +5,11 @@
 #include "platform/db/engine/sqlite_engine.h"
 #include "platform/db/fixture_f.h"
 #include "platform/db/postgres/postgres_engine.h"
+#include "platform/db/server_tables.h"
 #include "platform/text/clock.h"
 #include "platform/text/decimal_digits.h"
 #include "platform/text/numbers.h"
 #include "schema/schema_scripts.h"
-#include "support/pg_test_database.h"
-#include <QCoreApplication>
 #include <cctype>
 #include <map>
 
@@ -34,19 +33,7 @@ std::string cellText(const RawCell& cell)
     return "<blob>";
 }
 
-// The test server's database of this process, made when first asked for.
-const QString& serverDatabase()
-{
-    static const wy::test::PgTestDatabase database;
-    return database.connectionString();
-}
-
 } // namespace
-
-void PrintTo(TestEngine engine, std::ostream* out)
-{
-    *out << (engine == TestEngine::Sqlite ? "SQLite" : "PostgreSQL");
-}
 
 std::string categoryText(ErrorCategory category)
 {
@@ -74,32 +61,19 @@ DialectDb::DialectDb(TestEngine engine) : kind_(engine), dialect_(makeAccessDial
         dialect_->attach(*engine_);
         return;
     }
-    static int made = 0;
-    schema_ = "wy_case_" + std::to_string(QCoreApplication::applicationPid()) + "_" + std::to_string(++made);
-    const QString& server = serverDatabase();
-    if (server.isEmpty()) {
-        failure_ = "no database on the test server";
-        return;
-    }
-    DbError error = openPostgres(server, false, engine_);
-    // The functions go to the database's public schema, once; the tables to
-    // this database's own schema, which is searched first.
-    if (!error.isError())
+    server_.emplace(TestEngine::Postgres);
+    DbError error;
+    if (server_->failure().isEmpty())
+        error = openPostgres(server_->location(), false, engine_);
+    if (engine_ && !error.isError())
         error = dialect_->attach(*engine_);
-    if (!error.isError())
-        error = engine_->run("SET client_min_messages = warning; CREATE SCHEMA " + schema_
-                             + "; SET search_path = " + schema_ + ", public");
-    if (error.isError())
-        failure_ = error.description.toStdString();
+    failure_ = server_->failure().isEmpty() ? error.description.toStdString() : server_->failure().toStdString();
 }
 
 DialectDb::~DialectDb()
 {
-    if (kind_ == TestEngine::Postgres && engine_ && engine_->isOpen()) {
-        if (engine_->inTransaction())
-            engine_->rollback();
-        engine_->run("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
-    }
+    if (engine_ && engine_->isOpen() && engine_->inTransaction())
+        engine_->rollback();
 }
 
 void DialectDb::limitSteps(long long instructions)
@@ -220,27 +194,43 @@ Outcome DialectDb::execute(const std::string& sql, Outcome outcome)
     return outcome;
 }
 
+namespace {
+
+std::string failureText(const std::string& statement, const Outcome& outcome)
+{
+    return statement + " → " + categoryText(outcome.error.category) + ": " + outcome.error.description.toStdString()
+        + (outcome.translated.empty() ? "" : "\n" + outcome.translated);
+}
+
+} // namespace
+
+std::string DialectDb::createTables(const QStringList& sqliteStatements)
+{
+    return runAll(kind_ == TestEngine::Sqlite ? sqliteStatements : serverTableStatements(sqliteStatements));
+}
+
+std::string DialectDb::runAll(const QStringList& statements)
+{
+    for (const QString& statement : statements) {
+        const Outcome outcome = execute(statement.toStdString(), Outcome{});
+        if (outcome.error.isError())
+            return failureText(statement.toStdString(), outcome);
+    }
+    return {};
+}
+
 std::string buildFixtureF(DialectDb& db)
 {
     if (!db.failure().empty())
         return db.failure();
     wy::text::Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(0, 30)));
-    const auto failure = [](const std::string& statement, const Outcome& outcome) {
-        return statement + " → " + categoryText(outcome.error.category) + ": " + outcome.error.description.toStdString()
-            + (outcome.translated.empty() ? "" : "\n" + outcome.translated);
-    };
-    const QStringList tables = db.kind() == TestEngine::Sqlite
-        ? wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables)
-        : wy::schema::serverSchemaStatements(wy::schema::SchemaScript::TemplateTables);
-    for (const QString& statement : tables) {
-        const Outcome outcome = db.runNative(statement.toStdString());
-        if (outcome.error.isError())
-            return failure(statement.toStdString(), outcome);
-    }
+    if (std::string failed = db.runAll(schemaStatements(db.kind(), wy::schema::SchemaScript::TemplateTables));
+        !failed.empty())
+        return failed;
     for (const std::string& statement : fixtureFStatements()) {
         const Outcome outcome = db.run(statement);
         if (outcome.error.isError())
-            return failure(statement, outcome);
+            return failureText(statement, outcome);
     }
     return {};
 }

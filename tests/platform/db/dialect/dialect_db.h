@@ -6,7 +6,10 @@
 // text so that table-driven tests can compare them: rows "a, b; c, d", Null
 // as NULL, texts in quotes, numbers as VB writes them.
 #include "platform/db/engine/sql_dialect.h"
+#include "platform/db/test_database.h"
+#include <QStringList>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,10 +17,6 @@
 struct sqlite3;
 
 namespace wy::db::test {
-
-enum class TestEngine { Sqlite, Postgres };
-
-void PrintTo(TestEngine engine, std::ostream* out);
 
 struct Outcome {
     DbError error;
@@ -43,6 +42,11 @@ public:
     Outcome run(const std::string& access, bool updatable = false);
     // A statement straight to the engine (transactions, checks of the stored data).
     Outcome runNative(const std::string& sql);
+    // Statements of the template's form (SQLite's declared types) straight to
+    // the engine, each in its form; empty, or the statement that failed and why.
+    std::string createTables(const QStringList& sqliteStatements);
+    // The engine's own statements straight to it; empty, or the statement that failed and why.
+    std::string runAll(const QStringList& statements);
 
     // Interrupts any statement that runs longer than about this many SQLite
     // instructions (fuzz runs must not hang on a statement that is merely
@@ -63,7 +67,7 @@ private:
     std::string failure_;
     std::unique_ptr<EngineConnection> engine_;
     sqlite3* db_ = nullptr; // the SQLite engine's
-    std::string schema_;    // the server schema of this database
+    std::optional<TestDatabase> server_;
     std::unique_ptr<SqlDialect> dialect_;
     long long stepLimit_ = 0;
     long long stepsUsed_ = 0;

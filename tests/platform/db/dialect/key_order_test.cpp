@@ -1,5 +1,6 @@
 // Lists ordered by a key code read the account set's index in the text order
 // instead of sorting every row: the householders, and a period's fee rows.
+// The plans are SQLite's own (EXPLAIN QUERY PLAN), so this runs on SQLite only.
 #include "dialect_db.h"
 #include "platform/db/fixture_f.h"
 

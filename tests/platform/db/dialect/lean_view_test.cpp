@@ -2,7 +2,7 @@
 // joined on their whole key that it does not read, and gets the rows the view
 // as SQLite keeps it gives. Each case runs over the view and over a copy of
 // it made without the dialect's notes (as a view made before them is kept),
-// which SQLite reads with all its joins.
+// which the engine reads with all its joins. On both engines.
 #include "dialect_db.h"
 #include "join_shapes.h"
 #include "platform/db/fixture_f.h"
@@ -46,13 +46,24 @@ const char* const TestViews[] = {
 const char* const ViewNames[] = {"交费",       "分摊费用", "交费_分摊费用", "用户", "楼座",    "用户交费",
                                  "有类型用户", "普通用户", "甲类用户",      "楼层", "用户类别"};
 
-class LeanView : public ::testing::Test {
+const char* const NoNotesOrder = "not yet: a view without the dialect's notes (made outside the program) orders its "
+                                 "texts by code point on the server, not as Jet does";
+const NotOnServer LeanViewNotYet = {
+    {"AGroupedStatementJoinsOnlyTheTablesItReadsAndGetsTheViewsRows", NoNotesOrder},
+    {"GroupingOnAnyColumnsOfAViewGetsTheViewsRows", NoNotesOrder},
+    {"AViewWhoseBodyNoLongerMatchesItsSelectIsReadAsSQLiteKeepsIt",
+     "not yet: columns renamed under a view on the server leave its notes in use (the notes' SELECT follows the "
+     "names, the view its columns)"},
+};
+
+class LeanView : public ::testing::TestWithParam<TestEngine> {
 protected:
     void SetUp() override
     {
+        if (const char* reason = notHolding(GetParam(), LeanViewNotYet))
+            GTEST_SKIP() << reason;
         ASSERT_EQ("", buildFixtureF(db));
-        for (const char* statement : JoinShapeTables)
-            ASSERT_FALSE(db.runNative(statement).error.isError()) << statement;
+        ASSERT_EQ("", db.createTables(joinShapeTables(GetParam() == TestEngine::Postgres)));
         for (const char* statement : AwkwardRows)
             ASSERT_FALSE(db.run(statement).error.isError()) << statement;
         for (const char* statement : TestViews)
@@ -61,9 +72,16 @@ protected:
             copyWithoutNotes(view);
     }
 
-    // "<view>_旧": the stored view text with the name changed and the notes taken out.
+    // "<view>_旧": the stored view text with the name changed and the notes
+    // taken out (on the server, the view's definition without its comment).
     void copyWithoutNotes(const std::string& view)
     {
+        if (GetParam() == TestEngine::Postgres) {
+            const std::string copy = "DO $$ BEGIN EXECUTE format('CREATE VIEW %I AS %s', '" + view
+                + "_旧', pg_get_viewdef(quote_ident('" + view + "')::regclass)); END $$";
+            ASSERT_FALSE(db.runNative(copy).error.isError()) << copy;
+            return;
+        }
         sqlite3_stmt* statement = nullptr;
         ASSERT_EQ(
             SQLITE_OK,
@@ -79,10 +97,10 @@ protected:
         ASSERT_FALSE(db.runNative(sql).error.isError()) << sql;
     }
 
-    DialectDb db;
+    DialectDb db{GetParam()};
 };
 
-TEST_F(LeanView, AGroupedStatementJoinsOnlyTheTablesItReadsAndGetsTheViewsRows)
+TEST_P(LeanView, AGroupedStatementJoinsOnlyTheTablesItReadsAndGetsTheViewsRows)
 {
     const struct {
         const char* statement; // {v} stands for the view
@@ -143,12 +161,12 @@ TEST_F(LeanView, AGroupedStatementJoinsOnlyTheTablesItReadsAndGetsTheViewsRows)
         for (const char* table : c.kept)
             EXPECT_NE(lean.translated.find('"' + std::string(table) + '"'), std::string::npos) << statement << "\n"
                                                                                                << lean.translated;
-        // A view kept without its notes is read as SQLite keeps it.
+        // A view kept without its notes is read as the engine keeps it.
         EXPECT_EQ(whole.translated.find(") AS \"" + view + "_旧\""), std::string::npos) << whole.translated;
     }
 }
 
-TEST_F(LeanView, OnlyAGroupedStatementThatNamesItsColumnsReadsALeanView)
+TEST_P(LeanView, OnlyAGroupedStatementThatNamesItsColumnsReadsALeanView)
 {
     const char* const statements[] = {
         "SELECT 区域名称, 本期金额 FROM 交费", // SQLite leaves out unread joins by itself here
@@ -163,7 +181,7 @@ TEST_F(LeanView, OnlyAGroupedStatementThatNamesItsColumnsReadsALeanView)
 
 // Any choice of a view's columns to group by, count, take the largest of and
 // test for Null gets the rows the whole view gives.
-TEST_F(LeanView, GroupingOnAnyColumnsOfAViewGetsTheViewsRows)
+TEST_P(LeanView, GroupingOnAnyColumnsOfAViewGetsTheViewsRows)
 {
     std::mt19937 random(20261213);
     const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
@@ -191,13 +209,14 @@ TEST_F(LeanView, GroupingOnAnyColumnsOfAViewGetsTheViewsRows)
     }
 }
 
-// Columns renamed outside the program: SQLite rewrites the view's body, the
-// SELECT in its notes keeps the old names and is no longer used.
-TEST_F(LeanView, AViewWhoseBodyNoLongerMatchesItsSelectIsReadAsSQLiteKeepsIt)
+// Columns renamed outside the program: the engine rewrites the view's body,
+// the SELECT in its notes keeps the old names and is no longer used.
+TEST_P(LeanView, AViewWhoseBodyNoLongerMatchesItsSelectIsReadAsSQLiteKeepsIt)
 {
     for (const char* rename :
-         {"ALTER TABLE MM楼座 RENAME COLUMN 层数 TO 旧层数", "ALTER TABLE MM楼座 RENAME COLUMN 单元数 TO 层数",
-          "ALTER TABLE MM楼座 RENAME COLUMN 旧层数 TO 单元数", "UPDATE MM楼座 SET 层数 = 7"})
+         {"ALTER TABLE \"MM楼座\" RENAME COLUMN \"层数\" TO \"旧层数\"",
+          "ALTER TABLE \"MM楼座\" RENAME COLUMN \"单元数\" TO \"层数\"",
+          "ALTER TABLE \"MM楼座\" RENAME COLUMN \"旧层数\" TO \"单元数\"", "UPDATE \"MM楼座\" SET \"层数\" = 7"})
         ASSERT_FALSE(db.runNative(rename).error.isError()) << rename;
     const std::string select = "SELECT 区域号, Sum(层数), Count(*) FROM {v} GROUP BY 区域号";
     const Outcome lean = db.run(replaced(select, "{v}", "楼座"));
@@ -206,6 +225,9 @@ TEST_F(LeanView, AViewWhoseBodyNoLongerMatchesItsSelectIsReadAsSQLiteKeepsIt)
     EXPECT_EQ(lean.rows, whole.rows) << lean.translated;
     EXPECT_EQ(lean.translated.find("(SELECT"), std::string::npos) << lean.translated;
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, LeanView, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return engineName(info.param); });
 
 } // namespace
 } // namespace wy::db::test

@@ -1,6 +1,8 @@
-// A join read by page names each row by the rowids of its tables, except of a
-// table joined on its whole primary key to the tables before it: that one
-// matches at most one row for theirs, and reading its rowid only costs time.
+// A join read by page names each row by the rowids of its tables (on the
+// server, the columns of their keys), except of a table joined on its whole
+// primary key to the tables before it: that one matches at most one row for
+// theirs, and reading its rowid only costs time.
+// On both engines; the query plans looked at are SQLite's own.
 #include "dialect_db.h"
 #include "platform/db/fixture_f.h"
 
@@ -12,9 +14,16 @@
 namespace wy::db::test {
 namespace {
 
-class PagedKeys : public ::testing::Test {
+const NotOnServer PagedKeysNotYet = {};
+
+class PagedKeys : public ::testing::TestWithParam<TestEngine> {
 protected:
-    void SetUp() override { ASSERT_EQ("", buildFixtureF(db)); }
+    void SetUp() override
+    {
+        if (const char* reason = notHolding(GetParam(), PagedKeysNotYet))
+            GTEST_SKIP() << reason;
+        ASSERT_EQ("", buildFixtureF(db));
+    }
 
     // The statement as a list read by page gets it; an untranslatable one fails the test.
     TranslatedStatement paged(const char* select, bool updatable)
@@ -31,40 +40,42 @@ protected:
         return translated.keyOrder ? translated.keyOrder->sql : std::string();
     }
 
-    DialectDb db;
+    DialectDb db{GetParam()};
 };
 
-TEST_F(PagedKeys, AJoinCarriesTheRowidsOfTheTablesNotJoinedOnTheirKey)
+TEST_P(PagedKeys, AJoinCarriesTheRowidsOfTheTablesNotJoinedOnTheirKey)
 {
     const struct {
         const char* select;
-        int keys;
+        int keys;       // on SQLite: a rowid a table
+        int serverKeys; // on the server: the columns of each table's key
     } cases[] = {
         {"SELECT 用户编号, FHouseType FROM MM用户 LEFT JOIN MMHouseType ON "
          "MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo",
-         1},
-        {"SELECT 用户编号 FROM MM用户 AS U INNER JOIN MMHouseType AS T ON T.FHouseTypeNo = U.FHouseTypeNo", 1},
+         1, 1},
+        {"SELECT 用户编号 FROM MM用户 AS U INNER JOIN MMHouseType AS T ON T.FHouseTypeNo = U.FHouseTypeNo", 1, 1},
         // Part of the key: a householder has a row in every period.
-        {"SELECT MM用户.用户编号 FROM MM用户 LEFT JOIN IC交费 ON IC交费.用户编号 = MM用户.用户编号", 2},
+        {"SELECT MM用户.用户编号 FROM MM用户 LEFT JOIN IC交费 ON IC交费.用户编号 = MM用户.用户编号", 2, 3},
         {"SELECT MM用户.用户编号 FROM MM用户 LEFT JOIN IC交费 ON (IC交费.用户编号 = MM用户.用户编号) AND "
          "(IC交费.FPeriod = MM用户.楼层)",
-         1},
-        {"SELECT MM用户.用户编号 FROM MM用户 INNER JOIN MM楼座 ON MM楼座.区号 = MM用户.区号", 2},
+         1, 1},
+        {"SELECT MM用户.用户编号 FROM MM用户 INNER JOIN MM楼座 ON MM楼座.区号 = MM用户.区号", 2, 3},
         // The key equals something other than a column of an earlier table.
-        {"SELECT 用户编号 FROM MM用户 LEFT JOIN MMHouseType ON MMHouseType.FHouseTypeNo = '01'", 2},
-        {"SELECT 用户编号 FROM MMHouseType LEFT JOIN MM用户 ON MMHouseType.FHouseTypeNo = MM用户.FHouseTypeNo", 2},
+        {"SELECT 用户编号 FROM MM用户 LEFT JOIN MMHouseType ON MMHouseType.FHouseTypeNo = '01'", 2, 2},
+        {"SELECT 用户编号 FROM MMHouseType LEFT JOIN MM用户 ON MMHouseType.FHouseTypeNo = MM用户.FHouseTypeNo", 2, 2},
         // The right side of a right join is kept whole, with or without a row on the left.
-        {"SELECT 用户编号 FROM MM用户 RIGHT JOIN MMHouseType ON MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo", 2},
+        {"SELECT 用户编号 FROM MM用户 RIGHT JOIN MMHouseType ON MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo", 2, 2},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(paged(c.select, false).keyColumns, c.keys) << c.select;
+        EXPECT_EQ(paged(c.select, false).keyColumns, GetParam() == TestEngine::Sqlite ? c.keys : c.serverKeys)
+            << c.select;
         EXPECT_FALSE(db.run(c.select).error.isError()) << c.select;
     }
 }
 
 // A list over a view that shows every row of its base table once, filtered
 // and ordered on that table's columns, reads its keys from the table alone.
-TEST_F(PagedKeys, AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable)
+TEST_P(PagedKeys, AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable)
 {
     const struct {
         const char* select;
@@ -90,7 +101,7 @@ TEST_F(PagedKeys, AListOverAViewOfEveryBaseRowReadsItsKeysFromTheTable)
 // is ordered by reads its keys sorted by the earlier table's column, which an
 // index of that table holds in order: the first keys come without a sort of
 // every row (only the rows that tie on it are sorted by their keys).
-TEST_F(PagedKeys, KeysAreSortedByTheColumnAnInnerJoinEquatesInAnEarlierTable)
+TEST_P(PagedKeys, KeysAreSortedByTheColumnAnInnerJoinEquatesInAnEarlierTable)
 {
     const struct {
         const char* select;
@@ -109,7 +120,8 @@ TEST_F(PagedKeys, KeysAreSortedByTheColumnAnInnerJoinEquatesInAnEarlierTable)
         EXPECT_EQ(keys.find("\"IC交费\".\"用户编号\" AS \"wy_order0\"") != std::string::npos, c.sortedByEarlier)
             << c.select << "\n"
             << keys;
-        if (c.sortedByEarlier && std::string(c.select).find("ORDER BY 用户编号") != std::string::npos) {
+        if (GetParam() == TestEngine::Sqlite && c.sortedByEarlier
+            && std::string(c.select).find("ORDER BY 用户编号") != std::string::npos) {
             const std::string plan =
                 db.runNative("EXPLAIN QUERY PLAN " + orderedKeys(*translated.keyOrder, translated.keyColumns, 256))
                     .rows;
@@ -123,7 +135,7 @@ TEST_F(PagedKeys, KeysAreSortedByTheColumnAnInnerJoinEquatesInAnEarlierTable)
 // joined table's whole key) and that its condition does not read, so that
 // SQLite counts the first table from its smallest index; every other join
 // stays. Each count is the number of rows the statement reads.
-TEST_F(PagedKeys, TheCountLeavesOutOnlyTheJoinsThatKeepTheRows)
+TEST_P(PagedKeys, TheCountLeavesOutOnlyTheJoinsThatKeepTheRows)
 {
     ASSERT_FALSE(db.run("INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号, FHouseTypeNo) VALUES ('a005', '小写', "
                         "'09', '0901', 'zz')")
@@ -183,13 +195,16 @@ TEST_F(PagedKeys, TheCountLeavesOutOnlyTheJoinsThatKeepTheRows)
 
 // The template's and the fee views have a key proven from their joins, so
 // that a list over any of them opens by page rather than whole.
-TEST_F(PagedKeys, EveryTemplateAndFeeViewIsReadByPage)
+TEST_P(PagedKeys, EveryTemplateAndFeeViewIsReadByPage)
 {
     for (const char* view : {"用户", "楼座", "GY_SYSTEM", "GY_QT", "交费", "分摊费用", "交费_分摊费用"}) {
         const std::string select = std::string("SELECT * FROM ") + view;
         EXPECT_GT(paged(select.c_str(), false).keyColumns, 0) << view;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, PagedKeys, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return engineName(info.param); });
 
 } // namespace
 } // namespace wy::db::test

@@ -2,6 +2,7 @@
 // tables, with Jet's conversions, and the types of expression columns.
 #include "payment_row.h"
 #include "platform/db/connection.h"
+#include "platform/db/db_test_support.h"
 #include "platform/db/fixture_f.h"
 #include "platform/db/recordset.h"
 #include <gtest/gtest.h>
@@ -15,15 +16,16 @@ namespace {
 
 using text::Value;
 
-#define ASSERT_OK(expr)                                                                                                \
-    do {                                                                                                               \
-        const DbError error_ = (expr);                                                                                 \
-        ASSERT_FALSE(error_.isError()) << #expr << ": " << error_.description.toStdString();                           \
-    } while (false)
+const NotOnServer RecordsetRowsNotYet = {};
 
-class AccessRecordsets : public ::testing::Test {
+class AccessRecordsets : public ::testing::TestWithParam<TestEngine> {
 protected:
-    void SetUp() override { ASSERT_EQ(fixture_.failure(), ""); }
+    void SetUp() override
+    {
+        if (const char* reason = notHolding(GetParam(), RecordsetRowsNotYet))
+            GTEST_SKIP() << reason;
+        ASSERT_EQ(fixture_.failure(), "");
+    }
 
     // The first column of the first row, read on the Access connection.
     Value scalar(const QString& sql)
@@ -34,12 +36,12 @@ protected:
         return error.isError() || rs.eof() ? Value() : rs.value(0);
     }
 
-    FixtureF fixture_;
+    FixtureF fixture_{GetParam()};
     Connection& plain_ = fixture_.plain();
     Connection& access_ = fixture_.connection();
 };
 
-TEST_F(AccessRecordsets, ExpressionColumnsOfAViewHaveJetTypes)
+TEST_P(AccessRecordsets, ExpressionColumnsOfAViewHaveJetTypes)
 {
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT * FROM 交费 WHERE 1=0"_s, access_));
@@ -58,7 +60,7 @@ TEST_F(AccessRecordsets, ExpressionColumnsOfAViewHaveJetTypes)
 // its keys come from the fee table alone or through the view, and whether its
 // rows are counted through the base table, without the order or through the
 // whole statement.
-TEST_F(AccessRecordsets, AFeeListByPageShowsWhatASnapshotShows)
+TEST_P(AccessRecordsets, AFeeListByPageShowsWhatASnapshotShows)
 {
     const auto dump = [](Recordset& rs) {
         QStringList rows;
@@ -100,7 +102,7 @@ TEST_F(AccessRecordsets, AFeeListByPageShowsWhatASnapshotShows)
 
 // A date typed into a view's field reaches the base table in its stored
 // form; Null clears it; a text that is no date fails and changes nothing.
-TEST_F(AccessRecordsets, DateFieldThroughAView)
+TEST_P(AccessRecordsets, DateFieldThroughAView)
 {
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT * FROM 用户 WHERE (期间= 202405)  ORDER BY 用户编号"_s, access_, CursorType::Keyset,
@@ -125,7 +127,7 @@ TEST_F(AccessRecordsets, DateFieldThroughAView)
 
 // The statement selects no key column: the dialect adds the view's key as
 // hidden columns, and each row is written back by it.
-TEST_F(AccessRecordsets, RowsWithoutTheirKeyInTheList)
+TEST_P(AccessRecordsets, RowsWithoutTheirKeyInTheList)
 {
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT 实缴金额,实收大写 FROM 交费 WHERE len(实收大写)=0 AND (期间=202405)"_s, access_,
@@ -140,7 +142,7 @@ TEST_F(AccessRecordsets, RowsWithoutTheirKeyInTheList)
 }
 
 // Inside a transaction the writes show at once; the rollback takes them back.
-TEST_F(AccessRecordsets, PaymentInsideATransaction)
+TEST_P(AccessRecordsets, PaymentInsideATransaction)
 {
     ASSERT_OK(access_.beginTrans());
     {
@@ -155,8 +157,9 @@ TEST_F(AccessRecordsets, PaymentInsideATransaction)
     EXPECT_EQ(scalar(paid).toText(), u"|0|"_s);
 }
 
-// Texts typed into number fields are stored as numbers.
-TEST_F(AccessRecordsets, SettingsRowTakesTextsAsNumbers)
+// Texts typed into number fields are stored as numbers (on SQLite, whose
+// columns take any kind, in the numbers' kinds).
+TEST_P(AccessRecordsets, SettingsRowTakesTextsAsNumbers)
 {
     Recordset settings;
     ASSERT_OK(settings.open(u"SELECT * FROM MMAisSet"_s, access_, CursorType::Static, LockType::Optimistic));
@@ -164,14 +167,19 @@ TEST_F(AccessRecordsets, SettingsRowTakesTextsAsNumbers)
     ASSERT_OK(settings.setValue(u"FLateFeeRate"_s, Value("0.003")));
     ASSERT_OK(settings.update());
     Recordset stored;
-    ASSERT_OK(stored.open(u"SELECT typeof(FDecimalJE), FDecimalJE, typeof(FLateFeeRate), FLateFeeRate FROM "
-                          "MMAisSet"_s,
-                          plain_));
-    EXPECT_EQ(stored.value(0), Value("integer"));
-    EXPECT_EQ(stored.value(1).asInteger(), 3);
-    EXPECT_EQ(stored.value(2), Value("real"));
-    EXPECT_DOUBLE_EQ(stored.value(3).asDouble(), 0.003);
+    ASSERT_OK(stored.open(u"SELECT \"FDecimalJE\", \"FLateFeeRate\" FROM \"MMAisSet\""_s, plain_));
+    EXPECT_EQ(stored.value(0).asInteger(), 3);
+    EXPECT_DOUBLE_EQ(stored.value(1).asDouble(), 0.003);
+    if (GetParam() == TestEngine::Sqlite) {
+        Recordset kinds;
+        ASSERT_OK(kinds.open(u"SELECT typeof(FDecimalJE), typeof(FLateFeeRate) FROM MMAisSet"_s, plain_));
+        EXPECT_EQ(kinds.value(0), Value("integer"));
+        EXPECT_EQ(kinds.value(1), Value("real"));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccessRecordsets, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return engineName(info.param); });
 
 } // namespace
 } // namespace wy::db::test

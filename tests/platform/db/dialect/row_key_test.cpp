@@ -3,9 +3,10 @@
 // view of the set (the template's, the fee views, and one of each join shape)
 // is read both ways, on rows that try the joins: orphans, keys in other letter
 // case, Null keys, a text key joined to a number; with one period of fee rows
-// and with several.
+// and with several. On both engines.
 #include "join_shapes.h"
 #include "platform/db/connection.h"
+#include "platform/db/db_test_support.h"
 #include "platform/db/fixture_f.h"
 #include "platform/db/recordset.h"
 #include "support/sorted_rows.h"
@@ -94,13 +95,20 @@ QString overView(QString text, const QString& view)
     return text.replace(u"{v}"_s, view);
 }
 
-class RowKeys : public ::testing::Test {
+const NotOnServer RowKeysNotYet = {
+    {"EveryViewReadsTheSameRowsByPageAsInFull",
+     "not yet: the view 类别户型, a key that keeps letter case joined to a case-blind one, is a syntax error on the "
+     "server"},
+};
+
+class RowKeys : public ::testing::TestWithParam<TestEngine> {
 protected:
     void SetUp() override
     {
+        if (const char* reason = notHolding(GetParam(), RowKeysNotYet))
+            GTEST_SKIP() << reason;
         ASSERT_EQ(fixture_.failure(), "");
-        for (const char* statement : JoinShapeTables)
-            ASSERT_FALSE(fixture_.plainExecute(QString::fromUtf8(statement)).isError()) << statement;
+        ASSERT_OK(fixture_.database().createTables(joinShapeTables(GetParam() == TestEngine::Postgres)));
         for (const char* statement : JoinTryingRows)
             ASSERT_FALSE(connection().execute(QString::fromUtf8(statement)).isError()) << statement;
         for (const char* statement : ShapeViews)
@@ -131,10 +139,11 @@ protected:
     {
         QStringList views;
         Recordset names;
-        ASSERT_FALSE(names
-                         .open(u"SELECT name FROM sqlite_master WHERE type = 'view'"_s, fixture_.plain(),
-                               CursorType::ForwardOnly)
-                         .isError());
+        ASSERT_OK(names.open(GetParam() == TestEngine::Sqlite
+                                 ? u"SELECT name FROM sqlite_master WHERE type = 'view'"_s
+                                 : u"SELECT table_name FROM information_schema.views WHERE table_schema = "
+                                   "current_schema()"_s,
+                             fixture_.plain(), CursorType::ForwardOnly));
         for (; !names.eof(); names.moveNext())
             views << names.value(0).toText();
         ASSERT_GE(views.size(), qsizetype(std::size(ShapeViews)) + 6);
@@ -145,10 +154,10 @@ protected:
             readBothWays(QString::fromUtf8(statement));
     }
 
-    FixtureF fixture_;
+    FixtureF fixture_{GetParam()};
 };
 
-TEST_F(RowKeys, EveryViewReadsTheSameRowsByPageAsInFull)
+TEST_P(RowKeys, EveryViewReadsTheSameRowsByPageAsInFull)
 {
     // One period of fee rows, then three.
     ASSERT_FALSE(connection().execute(u"Delete From IC交费 Where FPeriod <> 202405"_s).isError());
@@ -166,7 +175,7 @@ TEST_F(RowKeys, EveryViewReadsTheSameRowsByPageAsInFull)
 // also in other letter case and without its householder) shows the rows in
 // the order a read in full shows them, ascending and descending, in one
 // period and across several.
-TEST_F(RowKeys, KeysSortedByAnEqualColumnKeepTheOrder)
+TEST_P(RowKeys, KeysSortedByAnEqualColumnKeepTheOrder)
 {
     for (const int period : {202404, 202406})
         ASSERT_FALSE(
@@ -194,6 +203,9 @@ TEST_F(RowKeys, KeysSortedByAnEqualColumnKeepTheOrder)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, RowKeys, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return engineName(info.param); });
 
 } // namespace
 } // namespace wy::db::test

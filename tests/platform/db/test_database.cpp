@@ -1,0 +1,120 @@
+#include "test_database.h"
+
+#include "platform/db/server_tables.h"
+#include "support/pg_test_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::db::test {
+
+namespace {
+
+// The test server's database of this process, made when first asked for,
+// with the dialect's functions and types in its public schema, which every
+// schema of a test searches after its own.
+const QString& serverDatabase()
+{
+    static const wy::test::PgTestDatabase database;
+    static const QString prepared = [] {
+        const QString& server = database.connectionString();
+        Connection access; // installs the functions, collations and types in the public schema
+        return server.isEmpty() || access.openServer(server).isError() ? QString() : server;
+    }();
+    return prepared;
+}
+
+} // namespace
+
+void PrintTo(TestEngine engine, std::ostream* out)
+{
+    *out << (engine == TestEngine::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
+std::string engineName(TestEngine engine)
+{
+    return engine == TestEngine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+const char* notHolding(TestEngine engine, const NotOnServer& reasons, std::string_view row)
+{
+    if (engine != TestEngine::Postgres || !qEnvironmentVariableIsEmpty("WY_TEST_NOT_YET"))
+        return nullptr;
+    const auto found = reasons.find(row);
+    return found == reasons.end() ? nullptr : found->second;
+}
+
+const char* notHolding(TestEngine engine, const NotOnServer& reasons)
+{
+    const std::string_view name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const char* reason = notHolding(engine, reasons, name);
+    return reason ? reason : notHolding(engine, reasons, name.substr(0, name.find('/')));
+}
+
+QStringList schemaStatements(TestEngine engine, schema::SchemaScript script)
+{
+    return engine == TestEngine::Sqlite ? schema::schemaStatements(script) : schema::serverSchemaStatements(script);
+}
+
+TestDatabase::TestDatabase(TestEngine engine) : engine_(engine)
+{
+    if (engine_ == TestEngine::Sqlite) {
+        location_ = dir_.filePath(u"test.db"_s);
+        if (const DbError error = Connection::createFile(location_); error.isError())
+            failure_ = error.description;
+        return;
+    }
+    const QString& server = serverDatabase();
+    if (server.isEmpty()) {
+        failure_ = u"no database on the test server"_s;
+        return;
+    }
+    static int made = 0;
+    schema_ = u"wy_case_%1"_s.arg(++made);
+    location_ = server + u" options='-c search_path=%1,public'"_s.arg(schema_);
+    owner_ = std::make_unique<Connection>(nativeSqlite());
+    DbError error = owner_->openServer(location_);
+    if (!error.isError()) // no notice of each table the schema's drop takes
+        error = owner_->execute(u"SET client_min_messages = warning"_s);
+    if (!error.isError())
+        error = owner_->execute(u"CREATE SCHEMA "_s + schema_);
+    if (error.isError()) {
+        failure_ = error.description;
+        owner_.reset();
+    }
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (owner_ && owner_->isOpen())
+        owner_->execute(u"DROP SCHEMA "_s + schema_ + u" CASCADE"_s);
+}
+
+DbError TestDatabase::open(Connection& connection) const
+{
+    return engine_ == TestEngine::Sqlite ? connection.openFile(location_) : connection.openServer(location_);
+}
+
+DbError TestDatabase::createTables(const QStringList& sqliteStatements)
+{
+    return run(engine_ == TestEngine::Sqlite ? sqliteStatements : serverTableStatements(sqliteStatements));
+}
+
+DbError TestDatabase::run(const QStringList& statements)
+{
+    Connection plain(nativeSqlite());
+    if (DbError error = open(plain); error.isError())
+        return error;
+    // One transaction: one write to a file's disk for all the tables.
+    if (DbError error = plain.beginTrans(); error.isError())
+        return error;
+    for (const QString& statement : statements)
+        if (DbError error = plain.execute(statement); error.isError()) {
+            error.description = statement + u" → "_s + error.description;
+            return error;
+        }
+    return plain.commitTrans();
+}
+
+} // namespace wy::db::test
