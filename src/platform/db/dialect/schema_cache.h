@@ -111,6 +111,9 @@ struct SchemaObject {
     // A server's view set aside while a view it reads is gone (kept in the
     // server's view stash, not in its catalogue); broken too.
     bool setAside = false;
+    // A server's view: the digest of the SELECT it holds now (acc_view_digest),
+    // which its notes' digest equals while nothing was renamed under it.
+    std::string heldDigest;
     std::string sql; // the stored CREATE text
     // What names the schema it lives in, ahead of its name: "main". or
     // "temp". on SQLite; nothing or pg_temp. on a server.

@@ -34,8 +34,8 @@ std::vector<SavedView> savedViews(EngineKind kind, const SchemaCache& schema)
         const std::string drop = object.setAside
             ? "DELETE FROM " + viewStashOf(object.isTemp) + " WHERE name = " + quoteText(object.name)
             : "DROP VIEW " + object.qualifiedName();
-        views.push_back({object.qualifiedName(), drop, viewCreation(kind, sql, object.qualifiedName()), object.name,
-                         object.isTemp});
+        views.push_back(
+            {object.qualifiedName(), drop, viewCreation(kind, sql, object.name), object.name, object.isTemp});
     }
     return views;
 }
@@ -75,20 +75,20 @@ std::vector<std::string> recreate(EngineConnection& engine, std::vector<SavedVie
 std::string asOneServerStatement(const std::vector<std::string>& statements)
 {
     std::string body;
-    for (const std::string& statement : statements)
-        body += statement + "; ";
+    for (const std::string& statement : statements) // a call's result is dropped in a block
+        body += (statement.rfind("SELECT ", 0) == 0 ? "PERFORM " + statement.substr(7) : statement) + "; ";
     std::string tag = "$wy$";
     for (int n = 1; body.find(tag) != std::string::npos; ++n)
         tag = "$wy" + std::to_string(n) + "$";
     return "DO " + tag + " BEGIN " + body + "END " + tag;
 }
 
-std::vector<std::string> viewCreation(EngineKind kind, const std::string& createSql, const std::string& qualifiedName)
+std::vector<std::string> viewCreation(EngineKind kind, const std::string& createSql, const std::string& name)
 {
     if (kind == EngineKind::Sqlite)
         return {createSql};
     const std::string notes = encodeViewNotes(decodeViewNotes(createSql));
-    return {createSql, "COMMENT ON VIEW " + qualifiedName + " IS " + quoteText(notes)};
+    return {createSql, "SELECT acc_note_view(" + quoteText(name) + ", " + quoteText(notes) + ")"};
 }
 
 std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SchemaCache& schema,

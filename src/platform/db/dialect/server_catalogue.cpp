@@ -18,7 +18,7 @@ constexpr std::string_view TempViewStashTable = "wy_temp_view_stash";
 constexpr const char* ObjectsSql =
     "SELECT c.oid::bigint, c.relname, c.relkind::text, (c.relnamespace = pg_my_temp_schema())::int, "
     "CASE WHEN c.relkind = 'v' THEN coalesce(obj_description(c.oid, 'pg_class'), '') || ' ' "
-    "|| pg_get_viewdef(c.oid) END "
+    "|| pg_get_viewdef(c.oid) END, CASE WHEN c.relkind = 'v' THEN acc_view_digest(c.oid) END "
     "FROM pg_class c WHERE c.relkind IN ('r', 'p', 'v') "
     "AND (c.relnamespace = current_schema()::regnamespace OR c.relnamespace = pg_my_temp_schema()) "
     "ORDER BY c.oid";
@@ -100,6 +100,7 @@ void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& obje
                 body.pop_back();
             object.sql = std::string("CREATE ") + (object.isTemp ? "TEMP " : "") + "VIEW " + quoteName(object.name)
                 + " AS " + body;
+            object.heldDigest = cellText(row, 5);
         }
         if (!object.isView && (object.isTemp ? object.name == TempViewStashTable : object.name == ViewStashTable)) {
             stashes.push_back(object.isTemp);

@@ -492,8 +492,6 @@ TranslatedStatement Translator::translateCreateView(const CreateView& s)
     ViewNotes notes;
     notes.singleTable = s.select->from && s.select->from->kind == TableRef::Kind::Named;
     notes.source = s.selectText;
-    if (engine_.kind() != EngineKind::Sqlite)
-        notes.bodyDigest = viewBodyDigest(body.sql);
     const std::vector<std::string> names = viewColumnNames(body.columns);
     for (std::size_t i = 0; i < body.columns.size(); ++i)
         if (!body.columns[i].declared && !body.columns[i].type.isUnknown())
@@ -505,13 +503,13 @@ TranslatedStatement Translator::translateCreateView(const CreateView& s)
         viewCreation(engine_.kind(),
                      std::string("CREATE ") + (temp ? "TEMP " : "") + "VIEW " + quoteName(s.name) + " AS "
                          + encodeViewNotes(notes) + " " + body.sql,
-                     quoteName(s.name));
+                     s.name);
     TranslatedStatement out;
     if (engine_.kind() == EngineKind::Sqlite) {
         out.main = creation.front();
     } else {
         std::vector<std::string> block = creation;
-        block.push_back("PERFORM acc_restore_views()"); // the views that read one of this name come back
+        block.push_back("SELECT acc_restore_views()"); // the views that read one of this name come back
         out.main = asOneServerStatement(block);
     }
     out.changesSchema = true;
@@ -527,7 +525,7 @@ TranslatedStatement Translator::translateDropView(const DropView& s)
     // A server refuses to drop a view others read: they are set aside till it comes back.
     out.main = engine_.kind() == EngineKind::Sqlite
         ? "DROP VIEW " + view->qualifiedName()
-        : asOneServerStatement({"PERFORM acc_drop_view(" + quoteText(view->name) + ")"});
+        : asOneServerStatement({"SELECT acc_drop_view(" + quoteText(view->name) + ")"});
     out.changesSchema = true;
     return out;
 }

@@ -7,6 +7,7 @@
 #include "platform/db/dialect/schema_cache.h"
 #include "platform/db/dialect/sql_target.h"
 #include "platform/db/dialect/syntax.h"
+#include "platform/db/dialect/view_notes.h"
 #include "platform/db/engine/engine.h"
 #include "platform/db/engine/sql_dialect.h"
 #include <functional>
@@ -102,6 +103,9 @@ public:
     // proven from its Access SELECT (view_rows.cpp); the schema cache asks
     // once per view, after the views it reads.
     ViewRows viewRows(const SchemaObject& view);
+    // Whether the view's Access SELECT (its notes') still translates to the
+    // SELECT the view was made with.
+    bool translatesAsKept(const SchemaObject& view, const ViewNotes& notes, const Select& body);
     // By view column, the table column it shows unchanged (through nested
     // views), read from its Access SELECT; empty when that does not parse.
     // A server names the view itself as the origin of its columns.

@@ -1,6 +1,5 @@
 #include "platform/db/dialect/view_notes.h"
 #include "platform/db/dialect/tokenizer.h"
-#include <QCryptographicHash>
 #include <array>
 #include <charconv>
 
@@ -165,14 +164,6 @@ ViewNotes decodeViewNotes(std::string_view sql)
             notes.columnTypes.emplace_back(*name, *type);
     }
     return notes;
-}
-
-std::string viewBodyDigest(std::string_view selectSql)
-{
-    const QByteArray digest = QCryptographicHash::hash(QByteArrayView(selectSql.data(), qsizetype(selectSql.size())),
-                                                       QCryptographicHash::Sha256)
-                                  .toHex();
-    return digest.left(qsizetype(DigestLength)).toStdString();
 }
 
 } // namespace wy::db::dialect

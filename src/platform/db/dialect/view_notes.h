@@ -19,8 +19,8 @@ struct ViewNotes {
     // the view through a leaner form of it; empty for a view made before.
     std::string source;
     // On a server, which keeps a view's SELECT in a form of its own: a digest
-    // of the SELECT the view was made with (viewBodyDigest), by which the
-    // Access SELECT is known to translate to it still.
+    // of the SELECT it held when the notes were written (acc_note_view), by
+    // which the Access SELECT is known to say still what the view reads.
     std::string bodyDigest;
 
     std::optional<JetType> typeOf(std::string_view column) const;
@@ -31,7 +31,5 @@ struct ViewNotes {
 std::string encodeViewNotes(const ViewNotes& notes);
 // Reads the notes out of a stored CREATE VIEW text; empty notes when absent.
 ViewNotes decodeViewNotes(std::string_view createViewSql);
-
-std::string viewBodyDigest(std::string_view selectSql);
 
 } // namespace wy::db::dialect

@@ -350,9 +350,7 @@ ViewRows Translator::viewRows(const SchemaObject& view)
         const Select* body = std::get_if<Select>(&parsed);
         if (!body)
             return rows;
-        const std::string translated = select(*body, nullptr, {}).sql;
-        if (notes.bodyDigest.empty() ? translated != keptBody(view.sql)
-                                     : viewBodyDigest(translated) != notes.bodyDigest)
+        if (!translatesAsKept(view, notes, *body))
             return rows;
         rows.source = std::move(source);
         if (!body->from)
@@ -386,13 +384,22 @@ ViewRows Translator::viewRows(const SchemaObject& view)
     return rows;
 }
 
+bool Translator::translatesAsKept(const SchemaObject& view, const ViewNotes& notes, const Select& body)
+{
+    const std::string translated = select(body, nullptr, {}).sql; // fails where it names what is gone
+    return notes.bodyDigest.empty() ? translated == keptBody(view.sql) : notes.bodyDigest == view.heldDigest;
+}
+
 std::vector<ColumnOrigin> Translator::viewColumnOrigins(const SchemaObject& view)
 {
     std::vector<ColumnOrigin> origins;
     try {
-        const Statement parsed = parseStatement(decodeViewNotes(view.sql).source);
+        const ViewNotes notes = decodeViewNotes(view.sql);
+        const Statement parsed = parseStatement(notes.source);
         const Select* body = std::get_if<Select>(&parsed);
-        if (!body || !body->from)
+        // Columns renamed under the view since: its Access SELECT no longer
+        // says what it reads.
+        if (!body || !body->from || !translatesAsKept(view, notes, *body))
             return origins;
         Scope scope;
         collectSources(*body->from, scope);

@@ -1965,6 +1965,25 @@ $$;
 CREATE OR REPLACE AGGREGATE acc_text_min(text) (SFUNC = acc_text_smaller, STYPE = text);
 CREATE OR REPLACE AGGREGATE acc_text_max(text) (SFUNC = acc_text_larger, STYPE = text);
 
+-- ---- a view's notes ----
+
+-- The view's SELECT as the server renders it, in short: it changes when a
+-- column the view reads is renamed, which the view follows and its Access
+-- SELECT does not.
+CREATE OR REPLACE FUNCTION acc_view_digest(view regclass) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT left(encode(sha256(convert_to(pg_get_viewdef(view), 'UTF8')), 'hex'), 16)
+$$;
+
+-- Keeps the dialect's notes ("/*jet … */") as the view's comment, with the
+-- digest of the SELECT the view holds now.
+CREATE OR REPLACE FUNCTION acc_note_view(view_name text, notes text) RETURNS void
+LANGUAGE plpgsql VOLATILE PARALLEL UNSAFE AS $$
+BEGIN
+    EXECUTE 'COMMENT ON VIEW ' || quote_ident(view_name) || ' IS ' || quote_literal(regexp_replace(
+        notes, '( body=[0-9a-f]{16})?\*/$', ' body=' || acc_view_digest(to_regclass(quote_ident(view_name))) || '*/'));
+END $$;
+
 -- ---- views read by a view that is dropped ----
 
 -- Jet and SQLite drop a view that other views read, which stay until the view
@@ -2028,7 +2047,9 @@ BEGIN
             FOR kept IN EXECUTE 'SELECT name, definition, notes FROM ' || stash || ' ORDER BY made' LOOP
                 BEGIN
                     EXECUTE kept.definition;
-                    EXECUTE 'COMMENT ON VIEW ' || quote_ident(kept.name) || ' IS ' || quote_nullable(kept.notes);
+                    IF kept.notes IS NOT NULL THEN
+                        PERFORM acc_note_view(kept.name, kept.notes);
+                    END IF;
                     EXECUTE 'DELETE FROM ' || stash || ' WHERE name = $1' USING kept.name;
                     progress := true;
                 EXCEPTION WHEN others THEN

@@ -51,9 +51,6 @@ const char* const NoNotesOrder = "not yet: a view without the dialect's notes (m
 const NotOnServer LeanViewNotYet = {
     {"AGroupedStatementJoinsOnlyTheTablesItReadsAndGetsTheViewsRows", NoNotesOrder},
     {"GroupingOnAnyColumnsOfAViewGetsTheViewsRows", NoNotesOrder},
-    {"AViewWhoseBodyNoLongerMatchesItsSelectIsReadAsSQLiteKeepsIt",
-     "not yet: columns renamed under a view on the server leave its notes in use (the notes' SELECT follows the "
-     "names, the view its columns)"},
 };
 
 class LeanView : public ::testing::TestWithParam<TestEngine> {
