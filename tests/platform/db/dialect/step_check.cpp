@@ -71,8 +71,17 @@ void checkRowOnFixtureF(const EngineRow& row)
     checkRowOnFixtureF(std::get<1>(row), std::get<0>(row));
 }
 
+// Rows whose statements do not give Jet's results on PostgreSQL, and why.
+const NotOnServer DialectRowsNotOnServer = {
+    {"TextGroupedWithoutCase",
+     "GROUP BY keeps texts that differ in letter case apart on the server: grouping by their folded form would "
+     "refuse the select lists that show the grouped column itself"},
+};
+
 void checkRowOnFixtureF(const StepRow& row, TestEngine engine)
 {
+    if (const char* reason = notHolding(engine, DialectRowsNotOnServer, row.id))
+        GTEST_SKIP() << reason;
     DialectDb db(engine);
     ASSERT_EQ("", buildFixtureF(db));
     for (const Step& step : row.steps) {
