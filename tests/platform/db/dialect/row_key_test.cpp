@@ -97,8 +97,8 @@ QString overView(QString text, const QString& view)
 
 const NotOnServer RowKeysNotYet = {
     {"EveryViewReadsTheSameRowsByPageAsInFull",
-     "not yet: the view 类别户型, a key that keeps letter case joined to a case-blind one, is a syntax error on the "
-     "server"},
+     "the view 类别户型 joins a key that keeps letter case to a case-blind one: the server cannot choose a "
+     "collation to hash their folded texts by (42P22)"},
 };
 
 class RowKeys : public ::testing::TestWithParam<TestEngine> {
