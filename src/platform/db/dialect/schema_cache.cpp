@@ -99,15 +99,19 @@ void SchemaCache::describeView(EngineConnection& engine, SchemaObject& view) con
     }
     const ViewNotes notes = decodeViewNotes(view.sql);
     const bool onSqlite = engine.kind() == EngineKind::Sqlite;
-    const std::vector<ColumnOrigin> origins =
-        onSqlite ? std::vector<ColumnOrigin>() : Translator(*this, engine).viewColumnOrigins(view);
+    std::vector<ColumnOrigin> origins;
+    if (onSqlite) {
+        for (int i = 0; i < statement->columnCount(); ++i)
+            origins.push_back(statement->origin(i));
+    } else {
+        origins = Translator(*this, engine).viewColumnOrigins(view);
+    }
+    if (origins.size() != std::size_t(statement->columnCount()))
+        origins.assign(std::size_t(statement->columnCount()), ColumnOrigin{}); // its SELECT says nothing sure
     for (int i = 0; i < statement->columnCount(); ++i) {
         ColumnInfo column;
         column.name = statement->columnName(i);
-        const ColumnOrigin origin = onSqlite ? statement->origin(i)
-            : std::size_t(i) < origins.size() && origins.size() == std::size_t(statement->columnCount())
-            ? origins[i]
-            : ColumnOrigin{};
+        const ColumnOrigin& origin = origins[std::size_t(i)];
         const SchemaObject* base = origin.known() ? find(origin.table) : nullptr;
         const ColumnInfo* shown = base && !base->isView ? base->column(origin.column) : nullptr;
         if (const std::string declared = statement->declaredType(i); onSqlite && !declared.empty()) {

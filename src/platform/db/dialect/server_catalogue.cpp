@@ -50,6 +50,17 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// The view's CREATE text as the schema cache keeps it, from the notes and
+// the SELECT as the server writes it (with a closing semicolon).
+std::string viewText(const SchemaObject& view, std::string notesAndBody)
+{
+    while (!notesAndBody.empty()
+           && (notesAndBody.back() == ';' || notesAndBody.back() == ' ' || notesAndBody.back() == '\n'))
+        notesAndBody.pop_back();
+    return std::string("CREATE ") + (view.isTemp ? "TEMP " : "") + "VIEW " + quoteName(view.name) + " AS "
+        + notesAndBody;
+}
+
 } // namespace
 
 std::string viewStashOf(bool temp)
@@ -95,11 +106,7 @@ void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& obje
         object.isTemp = cellInteger(row, 3) != 0;
         object.qualifier = object.isTemp ? "pg_temp." : "";
         if (object.isView) {
-            std::string body = cellText(row, 4);
-            while (!body.empty() && (body.back() == ';' || body.back() == ' ' || body.back() == '\n'))
-                body.pop_back();
-            object.sql = std::string("CREATE ") + (object.isTemp ? "TEMP " : "") + "VIEW " + quoteName(object.name)
-                + " AS " + body;
+            object.sql = viewText(object, cellText(row, 4));
             object.heldDigest = cellText(row, 5);
         }
         if (!object.isView && (object.isTemp ? object.name == TempViewStashTable : object.name == ViewStashTable)) {
@@ -122,8 +129,7 @@ void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& obje
                     view.broken = true;
                     view.setAside = true;
                     const std::string definition = cellText(row, 1);
-                    const std::size_t as = definition.find(" AS ");
-                    view.sql = definition.substr(0, as + 4) + cellText(row, 2) + " " + definition.substr(as + 4);
+                    view.sql = viewText(view, cellText(row, 2) + " " + definition.substr(definition.find(" AS ") + 4));
                     objects.push_back(std::move(view));
                 });
     }

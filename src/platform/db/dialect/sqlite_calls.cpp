@@ -20,24 +20,6 @@ SqliteStatementHandle prepare(sqlite3* db, std::string_view sql)
     return handle;
 }
 
-void execute(sqlite3* db, const std::string& sql)
-{
-    SqliteStatementHandle statement = prepare(db, sql);
-    int rc;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE)
-        failFromSqlite(db, rc, lockMetBy(statement.get()));
-}
-
-bool compiles(sqlite3* db, std::string_view sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    const int rc = sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &statement, nullptr);
-    sqlite3_finalize(statement);
-    return rc == SQLITE_OK;
-}
-
 std::string columnText(sqlite3_stmt* statement, int column)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));

@@ -14,10 +14,6 @@ namespace wy::db::dialect {
 [[noreturn]] void failFromSqlite(sqlite3* db, int rc, LockMet lock = LockMet::Updating);
 
 SqliteStatementHandle prepare(sqlite3* db, std::string_view sql);
-// Runs a statement that returns no rows the caller needs.
-void execute(sqlite3* db, const std::string& sql);
-// Prepares sql and reports whether it compiles; the error stays unthrown.
-bool compiles(sqlite3* db, std::string_view sql);
 
 std::string columnText(sqlite3_stmt* statement, int column);
 

@@ -1,6 +1,5 @@
 #include "platform/db/engine/engine.h"
-#include <algorithm>
-#include <cctype>
+#include "platform/db/dialect/tokenizer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,12 +14,7 @@ DbError asReadError(DbError error)
 
 bool isHiddenRowKey(std::string_view column)
 {
-    const auto same = [&](std::string_view name) {
-        return std::equal(column.begin(), column.end(), name.begin(), name.end(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        });
-    };
-    return same("rowid") || same(ServerRowidColumn);
+    return dialect::sameName(column, "rowid") || dialect::sameName(column, ServerRowidColumn);
 }
 
 DbError columnTexts(EngineConnection& engine, const std::string& sql, const std::vector<std::string>& parameters,
