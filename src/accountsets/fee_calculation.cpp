@@ -1,6 +1,7 @@
 #include "accountsets/fee_calculation.h"
 
 #include "accountsets/fee_expression_sql.h"
+#include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
@@ -11,6 +12,7 @@
 #include "services/text_helpers.h"
 #include "session/period_guard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -30,20 +32,99 @@ QString itemStep(const QString& name)
     return u"计算收费项目'"_s + name + u"'出错！"_s;
 }
 
+// The fee items each statement reads; yes/no columns hold -1 (DBTrue) and 0.
+const QString UnusedItems = u"状态=0"_s;
+const QString PayableItems = u"状态=-1 and 缴费否=-1"_s;
+const QString CalculatedItems = u"状态=-1 and 计算否=-1"_s;
+
+// The range of the money columns.
+constexpr double MoneyLimit = 922337203685477.5807;
+
 QString failure(const QString& step, const QString& description)
 {
     return step + u"\r\n"_s + description;
 }
 
-} // namespace
-
-struct FeeCalculation::Item {
+struct FeeItem {
     QString code;
     QString column; // the item's code, bracketed
     QString name;
     QString dataType;
     QString expression;
 };
+
+QString readItems(db::Connection& connection, const QString& where, std::vector<FeeItem>& items)
+{
+    db::Recordset rows;
+    if (const db::DbError error =
+            rows.open(u"Select * from MM收费项目 WHERE "_s + where + u" ORDER BY 计算顺序"_s, connection);
+        error.isError())
+        return error.description;
+    for (; !rows.eof(); rows.moveNext())
+        items.push_back({rows.value(u"取费代码"_s).toText(), db::bracketedName(rows.value(u"取费代码"_s).toText()),
+                         rows.value(u"取费名称"_s).toText(), rows.value(u"数据类型"_s).toText(),
+                         rows.value(u"取值"_s).toText()});
+    return {};
+}
+
+// The statement that blanks the items not in use and sets the period's
+// charge (the payable items in use, a Null counting 0), the late fee and the
+// deadline.
+QString chargeUpdateSql(const std::vector<FeeItem>& unused, const std::vector<FeeItem>& payable,
+                        const FeeCalculationSettings& settings)
+{
+    QStringList nulls;
+    for (const FeeItem& item : unused)
+        nulls << item.column + u"=Null"_s;
+    QString sum = u"0"_s;
+    for (const FeeItem& item : payable)
+        sum += u"+"_s + payableTermSql(item.code);
+    const QString deadline =
+        settings.deadline.isEmpty() ? u"Null"_s : u"'"_s + services::FixQuote(settings.deadline) + u"'"_s;
+    const QString nullList = nulls.join(u',');
+    return u"Update  交费 Set "_s + nullList + (nullList.isEmpty() ? QString() : u","_s) + u"  本期金额="_s + sum
+        + u", 滞纳金=0, 缴费期限="_s + deadline + calculatedRowsSql(settings.currentPeriod);
+}
+
+// The householder ("code name") of the first row, in 用户编号 order, on which
+// a statement over the rows fails alone. The statement is tried again over
+// halves of the rows, inside the transaction its failure rolls back, so a try
+// that succeeds leaves nothing behind. Empty when it fails with no row at all
+// (its text is at fault) or on no single row.
+QString failingHouseholder(db::Connection& connection, const QString& sql, const QString& rows)
+{
+    std::vector<std::pair<QString, QString>> householders;
+    {
+        db::Recordset read;
+        if (read.open(u"SELECT 用户编号, 用户名称 FROM 交费"_s + rows + u" ORDER BY 用户编号"_s, connection,
+                      db::CursorType::ForwardOnly, db::LockType::ReadOnly)
+                .isError())
+            return {};
+        for (; !read.eof(); read.moveNext())
+            householders.emplace_back(read.value(0).toText(), read.value(1).toText());
+    }
+    const auto failsOn = [&](size_t first, size_t last) {
+        return db::executeBound(connection, sql + u" AND 用户编号>=? AND 用户编号<=?"_s,
+                                {householders[first].first, householders[last].first})
+            .isError();
+    };
+    if (householders.empty() || db::executeBound(connection, sql + u" AND 1=0"_s, {}).isError())
+        return {};
+    size_t first = 0;
+    size_t last = householders.size() - 1;
+    while (first < last) {
+        const size_t middle = first + (last - first) / 2;
+        if (failsOn(first, middle))
+            last = middle;
+        else
+            first = middle + 1;
+    }
+    if (!failsOn(first, first))
+        return {};
+    return (householders[first].first + u' ' + householders[first].second).trimmed();
+}
+
+} // namespace
 
 FeeCalculationSettings feeCalculationSettings(const std::function<text::Value(const QString&)>& setting)
 {
@@ -82,9 +163,7 @@ QString checkCalculatedItem(db::Connection& connection, const QString& view, con
     if (const db::DbError error = connection.prepare(feeItemUpdateSql(view, column, value, mask, rows), update);
         error.isError())
         return error.description;
-    // The column is money: the values it would take now must fit its range
-    // (±922,337,203,685,477.5807).
-    constexpr double MoneyLimit = 922337203685477.5807;
+    // The column is money: the values it would take now must fit its range.
     db::Recordset values;
     db::DbError error = values.open(u"SELECT "_s + roundedFeeValueSql(value, mask) + u" FROM "_s + view + rows,
                                     connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
@@ -92,6 +171,52 @@ QString checkCalculatedItem(db::Connection& connection, const QString& view, con
         const text::Value v = values.value(0);
         if (!v.isNull() && !(std::fabs(text::val(v.toText())) <= MoneyLimit))
             error = db::DbError::make(db::ErrorCategory::Function, u"Overflow"_s);
+    }
+    return error.isError() ? error.description : QString();
+}
+
+QString checkChargeSum(db::Connection& connection, const QString& view, const QString& code, const QString& value)
+{
+    FeeCalculationSettings settings;
+    if (QString error = readFeeCalculationSettings(connection, settings); !error.isEmpty())
+        return error;
+    std::vector<FeeItem> unused;
+    std::vector<FeeItem> payable;
+    std::vector<FeeItem> calculated;
+    for (const auto& [where, items] : {std::pair{&UnusedItems, &unused}, std::pair{&PayableItems, &payable},
+                                       std::pair{&CalculatedItems, &calculated}})
+        if (QString error = readItems(connection, *where, *items); !error.isEmpty())
+            return error;
+    db::PreparedStatement update;
+    if (const db::DbError error = connection.prepare(chargeUpdateSql(unused, payable, settings), update);
+        error.isError())
+        return error.description;
+    // The item takes the value the calculation would give it; the others are as stored.
+    QStringList terms;
+    for (const FeeItem& item : payable) {
+        const bool recalculated = item.code == code
+            && std::any_of(calculated.begin(), calculated.end(), [&](const FeeItem& c) { return c.code == code; });
+        const QString mask =
+            text::decimalsPattern(item.dataType == u"货币"_s ? settings.decimalsJE : settings.decimalsQty);
+        terms << (recalculated ? roundedFeeValueSql(value.isEmpty() ? u"Null"_s : value, mask) : item.column);
+    }
+    if (terms.isEmpty())
+        return {};
+    db::Recordset rows;
+    db::DbError error = rows.open(u"SELECT 用户编号, 期初结余, "_s + terms.join(u", "_s) + u" FROM "_s + view
+                                      + calculatedRowsSql(settings.currentPeriod),
+                                  connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    for (; !error.isError() && !rows.eof(); rows.moveNext()) {
+        const auto number = [&](int i) { return rows.value(i).isNull() ? 0.0 : text::val(rows.value(i).toText()); };
+        double charge = 0;
+        for (int i = 2; i < rows.fieldCount(); ++i)
+            charge += number(i);
+        const double due = number(1) + charge;
+        for (const auto& [amount, name] :
+             {std::pair{charge, u"本期金额（应缴项目之和）"_s}, std::pair{due, u"应缴金额"_s}})
+            if (!(std::fabs(amount) <= MoneyLimit))
+                return u"用户 %1 的%2将为 %3，超出金额所能容纳的范围。"_s.arg(rows.value(0).toText(), name,
+                                                                              text::numberText(amount));
     }
     return error.isError() ? error.description : QString();
 }
@@ -131,32 +256,25 @@ QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
     const QString maskSJ = text::decimalsPattern(settings.decimalsSJ);
     const QString maskQty = text::decimalsPattern(settings.decimalsQty);
 
-    // Yes/no columns hold -1 (DBTrue) and 0.
-    std::vector<Item> unused;
-    std::vector<Item> payable;
-    if (QString error = readItems(u"状态=0"_s, unused); !error.isEmpty())
+    std::vector<FeeItem> unused;
+    std::vector<FeeItem> payable;
+    if (QString error = readItems(connection_, UnusedItems, unused); !error.isEmpty())
         return failure(ReadItemsStep, error);
-    if (QString error = readItems(u"状态=-1 and 缴费否=-1"_s, payable); !error.isEmpty())
+    if (QString error = readItems(connection_, PayableItems, payable); !error.isEmpty())
         return failure(ReadItemsStep, error);
-    QStringList nulls;
-    for (const Item& item : unused)
-        nulls << item.column + u"=Null"_s;
-    QString sum = u"0"_s;
-    for (const Item& item : payable)
-        sum += u"+"_s + payableTermSql(item.code);
 
     QString prices;
     for (int k = 1; k <= 9; ++k)
         prices += (k > 1 ? u","_s : QString()) + u"单价%1=原单价%1"_s.arg(k);
-    if (QString error = execute(u"Update  交费 Set "_s + prices + rows); !error.isEmpty())
-        return failure(UnitPricesStep, error);
+    if (QString error = executeOverRows(UnitPricesStep, u"Update  交费 Set "_s + prices + rows, rows); !error.isEmpty())
+        return error;
 
-    std::vector<Item> calculated;
-    if (QString error = readItems(u"状态=-1 and 计算否=-1"_s, calculated); !error.isEmpty())
+    std::vector<FeeItem> calculated;
+    if (QString error = readItems(connection_, CalculatedItems, calculated); !error.isEmpty())
         return failure(ReadItemsStep, error);
     // Unreadable, every item keeps to the view that has them all.
     const std::optional<QStringList> apportionedNames = apportionedViewNames();
-    for (const Item& item : calculated) {
+    for (const FeeItem& item : calculated) {
         const QString step = itemStep(item.name);
         const QString mask = item.dataType == u"货币"_s ? maskJE : maskQty;
         const FeeExpressionSql translated = translateFeeExpression(item.expression);
@@ -168,35 +286,18 @@ QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
         // apportioned join (directly when it reads only the fee row).
         const QString view =
             !apportionedNames || readsAnyName(value, *apportionedNames) ? u"交费_分摊费用"_s : u"交费"_s;
-        if (QString error = execute(feeItemUpdateSql(view, item.column, value, mask, rows)); !error.isEmpty())
-            return failure(step, error);
+        if (QString error = executeOverRows(step, feeItemUpdateSql(view, item.column, value, mask, rows), rows);
+            !error.isEmpty())
+            return error;
     }
 
-    const QString deadline =
-        settings.deadline.isEmpty() ? u"Null"_s : u"'"_s + services::FixQuote(settings.deadline) + u"'"_s;
-    const QString nullList = nulls.join(u',');
-    QStringList totals = {u"Update  交费 Set "_s + nullList + (nullList.isEmpty() ? QString() : u","_s)
-                          + u"  本期金额="_s + sum + u", 滞纳金=0, 缴费期限="_s + deadline + rows};
+    QStringList totals = {chargeUpdateSql(unused, payable, settings)};
     for (const QString& assignment : balanceAssignments(maskJE, maskSJ))
         totals << u"Update  交费 Set "_s + assignment + rows;
     totals << closingBalanceSql(settings.currentPeriod);
     for (const QString& sql : totals)
-        if (QString error = execute(sql); !error.isEmpty())
-            return failure(TotalsStep, error);
-    return {};
-}
-
-QString FeeCalculation::readItems(const QString& where, std::vector<Item>& items)
-{
-    db::Recordset rows;
-    if (const db::DbError error =
-            rows.open(u"Select * from MM收费项目 WHERE "_s + where + u" ORDER BY 计算顺序"_s, connection_);
-        error.isError())
-        return error.description;
-    for (; !rows.eof(); rows.moveNext())
-        items.push_back({rows.value(u"取费代码"_s).toText(), db::bracketedName(rows.value(u"取费代码"_s).toText()),
-                         rows.value(u"取费名称"_s).toText(), rows.value(u"数据类型"_s).toText(),
-                         rows.value(u"取值"_s).toText()});
+        if (QString error = executeOverRows(TotalsStep, sql, rows); !error.isEmpty())
+            return error;
     return {};
 }
 
@@ -211,10 +312,15 @@ std::optional<QStringList> FeeCalculation::apportionedViewNames()
     return names;
 }
 
-QString FeeCalculation::execute(const QString& sql)
+QString FeeCalculation::executeOverRows(const QString& step, const QString& sql, const QString& rows)
 {
     const db::DbError error = connection_.execute(sql);
-    return error.isError() ? error.description : QString();
+    if (!error.isError())
+        return {};
+    // One householder's values can stop everyone's calculation: he is named.
+    const QString householder = failingHouseholder(connection_, sql, rows);
+    return failure(
+        step, householder.isEmpty() ? error.description : u"用户："_s + householder + u"\r\n"_s + error.description);
 }
 
 void FeeCalculation::setState(const char16_t* state)

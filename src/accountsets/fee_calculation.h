@@ -43,6 +43,15 @@ QString readFeeCalculationSettings(db::Connection& connection, FeeCalculationSet
 QString checkCalculatedItem(db::Connection& connection, const QString& view, const QString& column,
                             const QString& value, bool money);
 
+// Whether the period's charge (本期金额, the sum of the payable items in use)
+// and the amount due that follows from it fit the money columns on every row
+// the calculation writes, when the item of the code takes the values the
+// calculation would give it now (value: its SQL form, empty for none) and
+// every other item keeps its stored values; the calculation's own statement
+// for the charge is prepared. Empty when they fit, else the householder whose
+// amount would not, or the database's description.
+QString checkChargeSum(db::Connection& connection, const QString& view, const QString& code, const QString& value);
+
 // The text shown when the account set has no current period yet.
 QString notStartedMessage();
 
@@ -58,15 +67,14 @@ public:
     QString run(const FeeCalculationSettings& settings);
 
 private:
-    struct Item;
-
     QString calculate(const FeeCalculationSettings& settings);
-    QString readItems(const QString& where, std::vector<Item>& items);
     // The names by which an expression reads the apportioned values of its
     // building: the view's own names and the apportioned item codes;
     // nullopt when they cannot be read.
     std::optional<QStringList> apportionedViewNames();
-    QString execute(const QString& sql);
+    // Runs a statement over the rows; a failure names the step and, when one
+    // row alone makes it fail, the householder of that row.
+    QString executeOverRows(const QString& step, const QString& sql, const QString& rows);
     void setState(const char16_t* state);
 
     db::Connection& connection_;

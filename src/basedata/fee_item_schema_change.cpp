@@ -151,12 +151,26 @@ SchemaStepResult FeeItemSchemaChange::checkCalculation(const FeeItemValues& item
     return {};
 }
 
+SchemaStepResult FeeItemSchemaChange::checkChargeSum(const FeeItemValues& item, const QString& view)
+{
+    // Items that each fit can still sum past what 本期金额 holds, which
+    // would stop the calculation for every householder.
+    const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(item.valueExpression);
+    if (const QString error = accountsets::checkChargeSum(connection_, view, item.code.trimmed(), translated.sql);
+        !error.isEmpty())
+        return {SchemaStepResult::Kind::ExpressionFailed, u"费用综合计算将会出错！\n\r"_s + error,
+                db::ErrorCategory::Other};
+    return {};
+}
+
 SchemaStepResult FeeItemSchemaChange::checkExpressions(const FeeItemValues& item)
 {
     const QString view = item.apportioned.trimmed().toUpper() == u"YES"_s ? kFeeWithApportionedView : kFeeView;
     SchemaStepResult result = checkExpression(item.valueExpression, u"取值"_s, view);
     if (result.done())
         result = checkCalculation(item, view);
+    if (result.done())
+        result = checkChargeSum(item, view);
     if (result.done())
         result = checkExpression(item.carryExpression, u"结转"_s, view);
     return result;

@@ -60,6 +60,8 @@ private:
     SchemaStepResult checkExpression(const QString& expression, const QString& label, const QString& view);
     // The value expression as the period's calculation runs it.
     SchemaStepResult checkCalculation(const FeeItemValues& item, const QString& view);
+    // The period's charge as the calculation will sum it with the item.
+    SchemaStepResult checkChargeSum(const FeeItemValues& item, const QString& view);
 
     db::Connection& connection_;
 };

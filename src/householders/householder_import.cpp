@@ -8,10 +8,13 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
+#include "platform/text/numbers.h"
 #include "services/text_helpers.h"
 #include "session/period_guard.h"
 
+#include <cmath>
 #include <map>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +46,25 @@ QStringList accountSetTables(db::Connection& connection)
 }
 
 namespace {
+
+// 楼层 is a SHORT column; 建筑面积 is multiplied into amounts, which the money
+// columns hold up to 922,337,203,685,477.
+constexpr double FloorLimit = 32767;
+constexpr double AreaLimit = 922337203685477;
+
+// Why a number column's text is refused: no number ("inf" and "nan" are
+// none), or one beyond the limit either way; empty for a number or no text.
+QString numberRefusal(const QString& text, double limit)
+{
+    if (text.isEmpty())
+        return {};
+    const std::optional<double> number = text::numberFromText(text);
+    if (!number || !std::isfinite(*number))
+        return u"不是数值："_s + text;
+    if (std::fabs(*number) > limit)
+        return u"超出范围（±%1）：%2"_s.arg(text::numberText(limit), text);
+    return {};
+}
 
 // The row's value of one expression; false with the failure in error. A Null
 // gives the empty value; a text reading "NULL" is that text.
@@ -99,18 +121,16 @@ public:
             const QString& column = importColumnNames()[k];
             if (const QString binary = binarySource(k); !binary.isEmpty())
                 return u"“%1”取自二进制数据列“%2”"_s.arg(column, binary);
-            if (values[k].contains(QChar::ReplacementCharacter))
+            // A NUL would end the text in every program that reads it back.
+            if (values[k].contains(QChar::ReplacementCharacter) || values[k].contains(QChar(u'\0')))
                 return u"“%1”含有无效的字符"_s.arg(column);
             if (bytes_[k] > 0 && services::LenBytes(values[k]) > bytes_[k])
                 return u"“%1”超过%2个字节"_s.arg(column).arg(bytes_[k]);
         }
-        for (int k : {ImportFloor, ImportFloorArea}) {
-            bool number = values[k].isEmpty();
-            if (!number)
-                values[k].toDouble(&number);
-            if (!number)
-                return u"“%1”不是数值：%2"_s.arg(importColumnNames()[k], values[k]);
-        }
+        for (int k : {ImportFloor, ImportFloorArea})
+            if (const QString reason = numberRefusal(values[k], k == ImportFloor ? FloorLimit : AreaLimit);
+                !reason.isEmpty())
+                return u"“%1”"_s.arg(importColumnNames()[k]) + reason;
         if (!knownType(values[ImportType]))
             return u"用户类型“%1”不存在"_s.arg(values[ImportType]);
         return {};

@@ -34,7 +34,8 @@ db::DbError readFeeItemColumns(db::Connection& connection, std::vector<FeeItemCo
     return error;
 }
 
-std::vector<BillColumn> billColumns(const QStringList& viewColumns, const std::vector<FeeItemColumn>& items)
+std::vector<BillColumn> billColumns(const QStringList& viewColumns, const std::vector<FeeItemColumn>& items,
+                                    const QString& moneyFormat)
 {
     QStringList hiddenNames;
     for (const FeeItemColumn& item : items)
@@ -47,7 +48,9 @@ std::vector<BillColumn> billColumns(const QStringList& viewColumns, const std::v
             if (item.code != field)
                 continue;
             c.heading = item.name;
-            if (item.dataType == u"货币"_s || item.dataType == u"数值"_s)
+            if (item.dataType == u"货币"_s)
+                c = {field, item.name, 1000, {}, moneyFormat};
+            else if (item.dataType == u"数值"_s)
                 c.widthTwips = 1000;
             else if (item.dataType == u"数量"_s)
                 c.widthTwips = 800;
@@ -77,9 +80,9 @@ std::vector<BillColumn> billColumns(const QStringList& viewColumns, const std::v
         else if (is({"有线", "供暖"}))
             c = {field, h, 4 * Char, Qt::AlignHCenter};
         else if (is({"滞纳金"}))
-            c = {field, u"违约金"_s, 900, {}};
+            c = {field, u"违约金"_s, 900, {}, moneyFormat};
         else if (is({"期初结余", "本期金额", "应缴金额", "实缴金额", "期末结余"}))
-            c.widthTwips = 900;
+            c = {field, h, 900, {}, moneyFormat};
         if (c.widthTwips != 0 && hiddenNames.contains(c.heading) && c.field != u"缴费期限"_s)
             c.widthTwips = 0;
         columns.push_back(c);

@@ -35,6 +35,9 @@ struct BillColumn {
 // MM收费项目 in calculation order.
 db::DbError readFeeItemColumns(db::Connection& connection, std::vector<FeeItemColumn>& items);
 
-std::vector<BillColumn> billColumns(const QStringList& viewColumns, const std::vector<FeeItemColumn>& items);
+// Amounts (the balance columns, the late fee and the money fee items) are
+// shown with the money format.
+std::vector<BillColumn> billColumns(const QStringList& viewColumns, const std::vector<FeeItemColumn>& items,
+                                    const QString& moneyFormat);
 
 } // namespace wy::payments

@@ -56,6 +56,8 @@ db::DbError CashierBill::load(db::Connection& connection, const QString& code, i
         flags_.push_back(bill_.back().isPaid());
     }
     rows_.moveFirst();
+    if (!rows_.eof())
+        name_ = rows_.value(u"用户名称"_s).toText().trimmed();
     for (const BillRow& row : bill_) {
         bool awaits = false;
         if (const db::DbError error = payments::awaitsCalculation(connection, row, awaits); error.isError()) {
@@ -73,6 +75,7 @@ void CashierBill::clear()
     bill_.clear();
     flags_.clear();
     awaiting_.clear();
+    name_.clear();
 }
 
 void CashierBill::toggle(int i)

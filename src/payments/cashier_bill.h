@@ -30,6 +30,10 @@ public:
 
     db::Recordset& rows() { return rows_; }
     int count() const { return int(bill_.size()); }
+    // Whether a code or name box's text, blanks around it aside, still names
+    // the householder whose rows these are; false for an empty bill.
+    bool hasCode(const QString& text) const { return count() > 0 && text.trimmed() == bill_.front().code.trimmed(); }
+    bool hasName(const QString& text) const { return count() > 0 && text.trimmed() == name_; }
     const BillRow& row(int i) const { return bill_[size_t(i)]; }
     bool payFlag(int i) const { return flags_[size_t(i)]; }
     bool changed(int i) const { return flags_[size_t(i)] != bill_[size_t(i)].isPaid(); }
@@ -52,6 +56,7 @@ private:
     std::vector<BillRow> bill_;
     std::vector<bool> flags_;
     std::vector<bool> awaiting_;
+    QString name_; // 用户名称 as the bill shows it
 };
 
 } // namespace wy::payments

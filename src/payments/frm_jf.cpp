@@ -233,6 +233,8 @@ void FrmJF::buildPanel()
     // A householder is loaded or searched for only when the cashier asks with
     // Enter, Down or Up: Tab or a click away leaves the bill as it is.
     navigator_->setCheckedOnMoveOnly({txtField_[Code], txtField_[Name]});
+    for (int box : {Code, Name})
+        connect(txtField(box), &QLineEdit::textChanged, this, [this, box] { dropBillNamedOtherwise(box); });
 }
 
 void FrmJF::fail(const QString& text)
@@ -298,7 +300,7 @@ bool FrmJF::initGrids()
     QStringList fields;
     for (int i = 0; i < view.fieldCount(); ++i)
         fields << view.field(i).name();
-    columns_ = billColumns(fields, items);
+    columns_ = billColumns(fields, items, settings_.moneyFormat);
     for (int g = 0; g < 2; ++g) {
         widgets::FlexGridModel* model = model_[size_t(g)];
         model->setCols(int(columns_.size()) + 1);
@@ -336,7 +338,7 @@ void FrmJF::showGridRows(int grid, db::Recordset& rows)
     model->resumeRedraw();
 }
 
-bool FrmJF::loadRows(int grid, const QString& code)
+bool FrmJF::loadRows(int grid, const QString& code, QWidget* kept)
 {
     db::DbError error;
     if (grid == 0) {
@@ -345,7 +347,7 @@ bool FrmJF::loadRows(int grid, const QString& code)
             showGridRows(0, bill_.rows());
             for (int i = 0; i < bill_.count(); ++i)
                 showRowMarks(i);
-            showUserInfo();
+            showUserInfo(kept);
         }
     } else {
         error = pastRows_.open(CashierBill::pastRowsQuery(code, settings_.currPeriod), session::AisConn(),
@@ -375,13 +377,13 @@ void FrmJF::showRowMarks(int i)
     model_[0]->setText(i + 1, 1, bill_.payFlag(i) ? Yes : QString());
 }
 
-void FrmJF::showUserInfo()
+void FrmJF::showUserInfo(const QWidget* kept)
 {
     db::Recordset& rows = bill_.rows();
     const bool onRow = rows.isOpen() && !rows.eof() && !rows.bof();
     for (size_t i = 0; i < txtField_.size(); ++i) {
         const QString field = widgets::DataField(txtField_[i]);
-        if (field.isEmpty())
+        if (field.isEmpty() || txtField_[i] == kept)
             continue;
         widgets::setEntryText(txtField_[i], onRow ? rows.value(field).toText() : QString());
         if (QLineEdit* line = lineBoxes_[i]; line && line->isReadOnly())
@@ -406,18 +408,35 @@ void FrmJF::setPayButton()
 
 void FrmJF::resetBill()
 {
-    txtField(Code)->clear();
-    for (int box : {Due, LateFee, Received})
-        txtField(box)->clear();
+    emptyBill(nullptr);
+    txtField(Code)->setFocus();
+}
+
+// No householder: empty grids, particulars and totals; the kept box keeps
+// what the cashier typed, to be loaded by Enter.
+void FrmJF::emptyBill(QWidget* kept)
+{
     {
         const QSignalBlocker quiet(chkZNJ_);
         chkZNJ_->setChecked(false);
     }
     chkZNJ_->setEnabled(false);
     householderCode_.clear();
-    loadRows(0, QString());
+    loadRows(0, QString(), kept);
     setPayButton();
-    txtField(Code)->setFocus();
+    if (kept)
+        widgets::setDataChanged(kept, true);
+}
+
+// The code or the name box was changed away from the householder shown
+// (typed over, pasted into, left with Tab or a click): his rows go at once,
+// so that the screen never shows one householder's bill under another's code
+// and nothing is saved for a householder the boxes do not name.
+void FrmJF::dropBillNamedOtherwise(int box)
+{
+    const QString text = txtField(box)->text();
+    if (bill_.count() > 0 && !(box == Code ? bill_.hasCode(text) : bill_.hasName(text)))
+        emptyBill(txtField_[size_t(box)]);
 }
 
 void FrmJF::loadHouseholder(const QString& code)
@@ -484,15 +503,22 @@ void FrmJF::calcTotals()
     PaymentSettings settings = settings_;
     settings.lateFee.enabled = settings.lateFee.enabled && chkZNJ_->isChecked();
     const BillTotals totals = totalsOf(bill_.marked(), txtField(PayDate)->text().trimmed(), settings);
-    txtField(Due)->setText(totals.due.toString());
-    txtField(LateFee)->setText(totals.lateFee.toString());
-    txtField(Received)->setText(totals.paid.toString());
+    const auto show = [this](int box, text::Currency amount) {
+        txtField(box)->setText(text::format(amount, settings_.moneyFormat).toText());
+    };
+    show(Due, totals.due);
+    show(LateFee, totals.lateFee);
+    show(Received, totals.paid);
 }
 
 bool FrmJF::saveJF(bool print)
 {
     if (bill_.count() == 0)
         return false;
+    if (bill_.marked().empty()) {
+        showSaveNote(nothingDueNote(bill_.row(0).code) + bill_.leftUnmarkedNote());
+        return false;
+    }
     // A tool-bar click does not move the focus: the date is checked here.
     if (!checkPayDateBox(txtField(PayDate))) {
         calcTotals();
@@ -510,14 +536,18 @@ bool FrmJF::saveJF(bool print)
         startup::showWriteFailure(outcome.error, ui::MsgIcon::Information, u"缴费单 "_s, this);
         return false;
     }
-    const QString note = savedPaymentNote(code, outcome);
-    savedNote_->setText(note);
-    services::ShowStatus(note, this, 0);
+    showSaveNote(savedPaymentNote(code, outcome));
     if (print && !outcome.paidPeriods.empty()) {
         resetBill();
         printBill(u"打印"_s, CashierBill::printCondition(code, outcome.paidPeriods));
     }
     return true;
+}
+
+void FrmJF::showSaveNote(const QString& note)
+{
+    savedNote_->setText(note);
+    services::ShowStatus(note, this, 0);
 }
 
 void FrmJF::printBill(const QString& mode, const QString& condition)

@@ -84,8 +84,12 @@ private:
     void buildToolBar();
     void buildPanel();
     bool initGrids();
-    bool loadRows(int grid, const QString& code);
-    void showUserInfo();
+    // kept: a box the cashier is typing in, left as it is.
+    bool loadRows(int grid, const QString& code, QWidget* kept = nullptr);
+    void showUserInfo(const QWidget* kept);
+    void emptyBill(QWidget* kept);
+    void dropBillNamedOtherwise(int box);
+    void showSaveNote(const QString& note);
     void setPayButton();
     void showGridRows(int grid, db::Recordset& rows);
     void showRowMarks(int row);

@@ -143,4 +143,9 @@ QString savedPaymentNote(const QString& householder, const PaymentOutcome& outco
     return note + u"。"_s;
 }
 
+QString nothingDueNote(const QString& householder)
+{
+    return u"用户 "_s + householder + u" 没有应缴的费用，未保存。"_s;
+}
+
 } // namespace wy::payments

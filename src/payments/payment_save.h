@@ -43,6 +43,9 @@ PaymentOutcome savePayment(db::Connection& connection, const PaymentRequest& req
 // The status text after a committed save: the householder, and the bill
 // numbers (ten digits, as the bills print them) when rows were paid.
 QString savedPaymentNote(const QString& householder, const PaymentOutcome& outcome);
+// What the cashier is told when a bill marks no row to pay or reopen, for
+// which nothing is written.
+QString nothingDueNote(const QString& householder);
 
 // Why the request may not be saved for a row, of whatever period, whose fees
 // are not calculated yet (uncalculated_rows.h); empty otherwise. A row the

@@ -26,6 +26,9 @@ PaymentSettings PaymentSettings::fromCache()
     s.lateFee.enabled = session::GetAisSet(u"FLateFeeRule"_s).toText() == u"启用"_s;
     s.lateFee.rate = session::GetAisSet(u"FLateFeeRate"_s).asDouble();
     s.lateFee.decimals = decimals("FDecimalZNJ");
+    // An office without a money format still sees amounts with their cents.
+    if (const QString format = session::GetAisSet(u"FCurrencyFormat"_s).toText(); !format.isEmpty())
+        s.moneyFormat = format;
     return s;
 }
 

@@ -194,6 +194,49 @@ TEST_F(SmallSet, StoresWhatThePlainStatementsStore)
               u"1"_s); // only the paid row
 }
 
+// One householder's values stop the calculation for all: the message names
+// him beside the step, found among several unpaid rows; a statement that
+// fails whatever the row names nobody. Everything is undone all the same.
+TEST_F(SmallSet, AFailureOnOneRowNamesItsHouseholder)
+{
+    executeAll({
+        u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo,建筑面积) Values ('0003','张三','01','01','01',70)"_s,
+        u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo,建筑面积) Values ('0004','李四','01','01','01',60)"_s,
+        u"Insert Into IC交费 (FPeriod,用户编号,期初结余) Values (202401,'0003',0)"_s,
+        u"Insert Into IC交费 (FPeriod,用户编号,期初结余) Values (202401,'0004',0)"_s,
+        u"UPDATE MM收费项目 SET 取值='[单价1]*[建筑面积]' WHERE 取费代码='01'"_s,
+    });
+    struct Case {
+        const char* change; // of the rows before the run
+        const char* message;
+        bool named;
+    };
+    const Case cases[] = {
+        {"UPDATE MM用户 SET 建筑面积=1E300 WHERE 用户编号='0003'", "计算收费项目'基本费'出错！\r\n用户：0003 张三\r\n",
+         true},
+        {"UPDATE IC交费 SET 期初结余=922337203685000 WHERE 用户编号='0004'", "计算总金额错误！\r\n用户：0004 李四\r\n",
+         true},
+        {"UPDATE MM收费项目 SET 取值='[没有这列]' WHERE 取费代码='01'", "计算收费项目'基本费'出错！\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ASSERT_FALSE(connection.beginTrans().isError());
+        execute(QString::fromUtf8(c.change));
+        ASSERT_FALSE(connection.commitTrans().isError());
+        const QString before = feeRows();
+        const QString message = run();
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.message))) << message.toStdString();
+        EXPECT_EQ(message.contains(u"用户："_s), c.named) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(u"数值溢出（超出字段或运算所能容纳的范围）。"_s) || !c.named)
+            << message.toStdString();
+        EXPECT_EQ(feeRows(), before);
+        EXPECT_FALSE(connection.inTransaction());
+        execute(u"UPDATE MM用户 SET 建筑面积=70 WHERE 用户编号='0003'"_s);
+        execute(u"UPDATE IC交费 SET 期初结余=0 WHERE 用户编号 IN ('0003','0004')"_s);
+        execute(u"UPDATE MM收费项目 SET 取值='[单价1]*[建筑面积]' WHERE 取费代码='01'"_s);
+    }
+}
+
 TEST_F(SmallSet, RefusesBeforeTheSetIsStarted)
 {
     const QString before = feeRows();

@@ -17,14 +17,16 @@ protected:
         makeSmallSet();
     }
 
-    SchemaStepResult addItem(const FeeItemValues& item)
+    // payable: in use, payable and calculated, as the calculation sums it into 本期金额.
+    SchemaStepResult addItem(const FeeItemValues& item, bool payable = false)
     {
         return inTransaction([&] {
             const db::DbError inserted = connection.execute(
-                u"Insert into MM收费项目 (取费代码,取费名称,取值,计算顺序,结转,数据类型) Values ('%1','%2','%3',%4,'%5','%6')"_s
-                    .arg(item.code, QString(item.name).replace(u"'"_s, u"''"_s),
-                         QString(item.valueExpression).replace(u"'"_s, u"''"_s),
-                         item.order.isEmpty() ? u"0"_s : item.order, item.carryExpression, item.dataType));
+                u"Insert into MM收费项目 (取费代码,取费名称,取值,计算顺序,结转,数据类型,状态,缴费否,计算否) "
+                "Values ('%1','%2','%3',%4,'%5','%6',%7,%7,%7)"_s.arg(
+                    item.code, QString(item.name).replace(u"'"_s, u"''"_s),
+                    QString(item.valueExpression).replace(u"'"_s, u"''"_s), item.order.isEmpty() ? u"0"_s : item.order,
+                    item.carryExpression, item.dataType, payable ? u"True"_s : u"False"_s));
             if (inserted.isError())
                 return SchemaStepResult{SchemaStepResult::Kind::StatementFailed, inserted.description,
                                         inserted.category};
@@ -146,6 +148,43 @@ TEST_F(FeeItemSchema, AFailingExpressionLeavesSchemaAndRowsAsTheyWere)
         const SchemaStepResult result = addItem(c.item);
         EXPECT_EQ(result.kind, SchemaStepResult::Kind::ExpressionFailed);
         EXPECT_TRUE(result.text.startsWith(c.start)) << result.text.toStdString();
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// Items that each fit the money columns can sum past what 本期金额 and
+// 应缴金额 hold, which would stop every calculation: the item that makes the
+// sum overflow on a row is refused, naming the row. 0001 holds 01 =
+// 500,000,000,000,000 as a calculation left it and 03 = 0; 01, 03 and the new
+// item are payable.
+TEST_F(FeeItemSchema, AnItemThatMakesTheChargeOverflowIsRefused)
+{
+    execute(u"UPDATE MM收费项目 SET 取值='500000000000000' WHERE 取费代码='01'"_s);
+    execute(u"UPDATE IC交费 SET [01]=500000000000000, [03]=0 WHERE FPeriod=202401 AND 用户编号='0001'"_s);
+    struct Case {
+        const char* value;
+        const char* opening; // of 0001
+        const char* refusal; // empty: saved
+    };
+    const Case cases[] = {
+        {"500000000000000", "-25", "费用综合计算将会出错！\n\r用户 0001 的本期金额（应缴项目之和）将为 1E+15，"},
+        {"[01]", "-25", "费用综合计算将会出错！\n\r用户 0001 的本期金额（应缴项目之和）将为 1E+15，"},
+        {"422337203685000", "0", ""},
+        {"422337203685000", "1000", "费用综合计算将会出错！\n\r用户 0001 的应缴金额将为 922337203686000，"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value + std::string(" / ") + c.opening);
+        execute(u"UPDATE IC交费 SET 期初结余="_s + QString::fromUtf8(c.opening) + u" WHERE 用户编号='0001'"_s);
+        const QString before = snapshot();
+        const SchemaStepResult result =
+            addItem({u"05"_s, u"水费"_s, QString::fromUtf8(c.value), u"5"_s, {}, u"货币"_s, {}}, true);
+        if (*c.refusal == 0) {
+            EXPECT_TRUE(result.done()) << result.text.toStdString();
+            ASSERT_TRUE(dropItem(u"05"_s, u"水费"_s).done());
+            continue;
+        }
+        EXPECT_EQ(result.kind, SchemaStepResult::Kind::ExpressionFailed);
+        EXPECT_TRUE(result.text.startsWith(QString::fromUtf8(c.refusal))) << result.text.toStdString();
         EXPECT_EQ(snapshot(), before);
     }
 }

@@ -131,6 +131,11 @@ TEST_F(HouseholderImportTest, ValuesThePanelWouldRefuseAreReportedRowByRow)
                 u"INSERT INTO 来源 (用户编号,姓名,类型,面积) VALUES ('S6','钱','01','abc')"_s,
                 u"INSERT INTO 来源 (用户编号,姓名,类型,面积) VALUES ('S7',CAST(x'e5ad99ff' AS TEXT),'01',1)"_s,
                 u"INSERT INTO 来源 (用户编号,姓名,类型,面积,照片) VALUES ('S8','李','01',1,x'00410042')"_s,
+                // Numbers no amount can be worked out from, and a NUL that would end the name.
+                u"INSERT INTO 来源 (用户编号,姓名,类型,面积) VALUES ('S9','周','01','1E300')"_s,
+                u"INSERT INTO 来源 (用户编号,姓名,类型,面积) VALUES ('SA','吴','01','inf')"_s,
+                u"INSERT INTO 来源 (用户编号,姓名,类型,面积) VALUES ('SB','郑','01','nan')"_s,
+                u"INSERT INTO 来源 (用户编号,姓名,类型,面积) VALUES ('SC',CAST(x'e5ad990041' AS TEXT),'01',1)"_s,
             })
             ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
     }
@@ -139,9 +144,12 @@ TEST_F(HouseholderImportTest, ValuesThePanelWouldRefuseAreReportedRowByRow)
     for (const QString& line :
          {u"第4行（用户编号 S4）：“用户名称”超过32个字节"_s, u"第5行（用户编号 S5）：用户类型“99”不存在"_s,
           u"第6行（用户编号 S6）：“建筑面积”不是数值：abc"_s, u"第7行（用户编号 S7）：“用户名称”含有无效的字符"_s,
-          u"第8行（用户编号 S8）：“备注”取自二进制数据列“照片”"_s})
+          u"第8行（用户编号 S8）：“备注”取自二进制数据列“照片”"_s,
+          u"第9行（用户编号 S9）：“建筑面积”超出范围（±922337203685477）：1E+300"_s,
+          u"第10行（用户编号 SA）：“建筑面积”不是数值：inf"_s, u"第11行（用户编号 SB）：“建筑面积”不是数值：nan"_s,
+          u"第12行（用户编号 SC）：“用户名称”含有无效的字符"_s})
         EXPECT_TRUE(result.failure.contains(line)) << line.toStdString() << "\n" << result.failure.toStdString();
-    EXPECT_TRUE(result.failure.startsWith(u"有［5］个用户的数据不能导入"_s)) << result.failure.toStdString();
+    EXPECT_TRUE(result.failure.startsWith(u"有［9］个用户的数据不能导入"_s)) << result.failure.toStdString();
     EXPECT_EQ(result.imported, 0);
     EXPECT_EQ(value(u"SELECT Count(*) FROM MM用户"_s), u"0"_s);
     EXPECT_FALSE(connection.inTransaction());

@@ -17,6 +17,7 @@
 #include "session/session.h"
 #include "support/command_keys.h"
 #include "support/qstring_printer.h"
+#include "widgets/entry_text.h"
 #include "widgets/flex_grid_model.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -88,10 +91,18 @@ TEST_F(FrmJFTest, CashierTakesAPaymentByKeyboardAndPrintsTheBill)
     const QString due = w.txtField(3)->text();
     ASSERT_FALSE(due.isEmpty());
     EXPECT_EQ(w.txtField(4)->text(), due);
+    EXPECT_EQ(w.txtField(9)->text(), u"0.00"_s);
+    const auto cell = [&w](const QString& heading) {
+        for (int c = 1; c < w.gridModel(0)->cols(); ++c)
+            if (w.gridModel(0)->text(0, c) == heading)
+                return w.gridModel(0)->text(1, c);
+        return u"no column "_s + heading;
+    };
+    EXPECT_EQ(cell(u"本期金额"_s) + u'|' + cell(u"期初结余"_s) + u'|' + cell(u"违约金"_s), u"329.50|12.50|0.00"_s);
     ASSERT_TRUE(w.toolButton(u"缴纳"_s)->isEnabled());
     w.toolCommand(u"缴纳"_s);
     EXPECT_EQ(w.gridModel(0)->text(1, 0), QString()) << "toggled back: no longer marked";
-    EXPECT_EQ(w.txtField(3)->text(), u"0"_s);
+    EXPECT_EQ(w.txtField(3)->text(), u"0.00"_s);
     w.toolCommand(u"缴纳"_s);
     EXPECT_EQ(w.gridModel(0)->text(1, 0), u"※"_s);
 
@@ -108,7 +119,7 @@ TEST_F(FrmJFTest, CashierTakesAPaymentByKeyboardAndPrintsTheBill)
                      + QString::number(currentPeriod())),
               u"Y|1|2026-12-20|王丽"_s);
     const QString text = pdfText(pdf);
-    EXPECT_EQ(due, u"342"_s);
+    EXPECT_EQ(due, u"342.00"_s) << "amounts show their cents, as fee entry shows them";
     for (const QString& expected : {u"阳光物业管理有限公司收费收据"_s, u"赵红力"_s, u"342.00"_s, u"叁佰肆拾贰元整"_s})
         EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
 }
@@ -192,6 +203,92 @@ TEST_F(FrmJFTest, OnlyEnterDownOrUpLoadTheHouseholderTypedInTheCodeBox)
         QTest::keyClick(code, key);
         EXPECT_GT(w.bill().count(), 0) << key;
     }
+}
+
+// Once the code or the name box no longer names the householder shown, his
+// rows, particulars and totals go at once, however the box was changed and
+// whether or not it was left: nothing on screen belongs to another householder
+// than the boxes name, and the save key pressed in the box saves nothing. What
+// the cashier typed stays, and Enter loads it.
+TEST_F(FrmJFTest, ChangingTheCodeOrNameBoxDropsTheBillShownWithNothingSaved)
+{
+    const QString other = u"010110102"_s;
+    ASSERT_FALSE(db::executeBound(session::AisConn(),
+                                  u"UPDATE IC交费 SET 本期金额=100, 应缴金额=100 WHERE 用户编号 IN (?, ?)"_s,
+                                  {Householder, other})
+                     .isError());
+    FrmJF& w = open();
+    const auto tab = [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_Tab); };
+    const auto clickAway = [&w](QLineEdit*) {
+        QLineEdit* date = w.txtField(8);
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, date->mapTo(&w, date->rect().center()));
+    };
+    const auto stay = [](QLineEdit*) {};
+    const struct {
+        const char* what;
+        int box;
+        QString typed;
+        std::function<void(QLineEdit*)> leave;
+    } cases[] = {
+        {"a name typed over", 1, u"w*"_s, tab},
+        {"a digit taken off the code", 0, Householder.chopped(1), tab},
+        {"another code, a click out", 0, other, clickAway},
+        {"another code, the box not left", 0, other, stay},
+        {"another code, Tab", 0, other, tab},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        type(w.txtField(0), Householder);
+        ASSERT_GT(w.bill().count(), 0);
+        ASSERT_EQ(w.gridModel(0)->text(1, 0), u"※"_s);
+        QLineEdit* box = w.txtField(c.box);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        c.leave(box);
+        EXPECT_EQ(w.bill().count(), 0);
+        EXPECT_EQ(box->text(), c.typed) << "what the cashier typed stays";
+        EXPECT_EQ(w.txtField(1 - c.box)->text(), QString()) << "the other box named the householder shown";
+        for (int particular : {2, 5, 6, 7})
+            EXPECT_EQ(widgets::entryText(w.fieldBox(particular)), QString()) << particular;
+        for (int total : {3, 4, 9})
+            EXPECT_EQ(w.txtField(total)->text(), QString()) << total;
+        EXPECT_EQ(w.gridModel(0)->text(1, 0) + w.gridModel(0)->text(1, 3), QString());
+        EXPECT_FALSE(w.toolButton(u"缴纳"_s)->isEnabled());
+        QTest::keyClick(w.txtField(0), Qt::Key_Minus, Qt::KeypadModifier);
+        EXPECT_EQ(scalar(u"SELECT Count(*) FROM 交费 WHERE 缴纳否='Y'"_s), u"0"_s);
+        EXPECT_EQ(scalar(u"SELECT FBillLastNo FROM MM单据编号"_s), u"0"_s);
+    }
+
+    QLineEdit* code = w.txtField(0);
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_Return);
+    ASSERT_GT(w.bill().count(), 0) << "the other code, still in the box, loads with Enter";
+    QTest::keyClick(code, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(scalar(u"SELECT 用户编号 FROM 交费 WHERE 缴纳否='Y'"_s), other);
+}
+
+// A householder whose only row awaits the calculation has nothing due: the
+// save says so, writes nothing and leaves his bill on screen.
+TEST_F(FrmJFTest, SavingABillWithNothingMarkedSaysNothingWasDueAndWritesNothing)
+{
+    ASSERT_FALSE(db::executeBound(session::AisConn(),
+                                  u"UPDATE IC交费 SET 本期金额=0, 应缴金额=0, FCalculated=0 "
+                                  "WHERE 用户编号=? AND FPeriod=?"_s,
+                                  {Householder, currentPeriod()})
+                     .isError());
+    const QString stamps = scalar(u"SELECT Sum(FStamp) & '/' & Max(FBillLastNo) FROM IC交费, MM单据编号"_s);
+    FrmJF& w = open();
+    type(w.txtField(0), Householder);
+    ASSERT_EQ(w.bill().count(), 1);
+    ASSERT_EQ(w.gridModel(0)->text(1, 0), QString()) << "the row awaiting the calculation is not marked";
+    w.cmd(1)->click();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(w.savedNote()->text(),
+              u"用户 010110101 没有应缴的费用，未保存。第%1期的费用尚未计算，未标记缴纳。"_s.arg(currentPeriod()));
+    EXPECT_EQ(scalar(u"SELECT Sum(FStamp) & '/' & Max(FBillLastNo) FROM IC交费, MM单据编号"_s), stamps)
+        << "nothing written";
+    EXPECT_EQ(w.txtField(0)->text(), Householder) << "the bill stays";
 }
 
 // After a closing a householder owes last period's arrears and his new row
@@ -303,7 +400,7 @@ TEST_F(FrmJFTest, DeadlineIsStoredCanonicalWithTheUnpaidRowsOfThePeriod)
               scalar(u"SELECT Count(*) FROM IC交费 WHERE FPeriod="_s + QString::number(currentPeriod())));
 
     type(w.txtField(0), Householder);
-    EXPECT_EQ(w.txtField(9)->text(), u"11.4"_s) << "200 x 0.003 x 19 days after the deadline";
+    EXPECT_EQ(w.txtField(9)->text(), u"11.40"_s) << "200 x 0.003 x 19 days after the deadline";
 
     dialogs.answerInput(u"null"_s);
     w.lateDateButton()->click();
@@ -333,7 +430,7 @@ TEST_F(FrmJFTest, SaveStoresTheAmountsShownWhenTheSettingsChangedMeanwhile)
     ASSERT_TRUE(session::LoadAisSet());
     FrmJF& w = open();
     type(w.txtField(0), Householder);
-    ASSERT_EQ(w.txtField(9)->text(), u"11.4"_s);
+    ASSERT_EQ(w.txtField(9)->text(), u"11.40"_s);
     const QString received = w.txtField(4)->text();
     EXPECT_EQ(received, u"211.75"_s);
 
