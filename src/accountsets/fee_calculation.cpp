@@ -318,7 +318,9 @@ QString FeeCalculation::executeOverRows(const QString& step, const QString& sql,
     if (!error.isError())
         return {};
     // One householder's values can stop everyone's calculation: he is named.
-    const QString householder = failingHouseholder(connection_, sql, rows);
+    // A lock met is nobody's row.
+    const QString householder =
+        error.category == db::ErrorCategory::Locked ? QString() : failingHouseholder(connection_, sql, rows);
     return failure(
         step, householder.isEmpty() ? error.description : u"用户："_s + householder + u"\r\n"_s + error.description);
 }

@@ -238,8 +238,11 @@ public:
             type(window.txtField(8), s(h.payDate));
             type(window.txtField(0), s(h.number));
             ASSERT_EQ(window.txtField(1)->text(), s(h.name));
-            EXPECT_EQ(window.txtField(9)->text(), s(h.lateFee)) << qPrintable(s(h.number));
-            EXPECT_EQ(window.txtField(3)->text(), s(h.due)) << qPrintable(s(h.number));
+            // The boxes show amounts with their two decimals.
+            EXPECT_EQ(window.txtField(9)->text(), QString::number(s(h.lateFee).toDouble(), 'f', 2))
+                << qPrintable(s(h.number));
+            EXPECT_EQ(window.txtField(3)->text(), QString::number(s(h.due).toDouble(), 'f', 2))
+                << qPrintable(s(h.number));
             const QString pdf = dir.filePath(s(h.number) + u".pdf"_s);
             dialogs.answerFile(pdf);
             QTest::keyClick(window.txtField(0), Qt::Key_Plus, Qt::KeypadModifier);
@@ -456,7 +459,7 @@ public:
         EXPECT_EQ(window.bill().row(0).opening.toString(), s(household(u"010110202").due));
         EXPECT_TRUE(window.bill().awaitsCalculation(0));
         EXPECT_FALSE(window.bill().payFlag(0));
-        EXPECT_EQ(window.txtField(3)->text(), u"0"_s);
+        EXPECT_EQ(window.txtField(3)->text(), u"0.00"_s);
         window.close();
     }
 };
