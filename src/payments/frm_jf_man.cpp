@@ -38,11 +38,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QEventLoop>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -365,7 +365,6 @@ void FrmJFMan::showMarks()
 
 void FrmJFMan::choose(db::Bookmark row, bool marked)
 {
-    cancelMarking();
     db::BookmarkSet rows;
     rows.insert(row);
     if (marked) {
@@ -563,8 +562,8 @@ void FrmJFMan::settle(ListAction action, bool all)
         for (const QString& field : shown)
             if (!read.contains(field))
                 read << field;
-        result = settleMarked(session::AisConn(), request, list_, marks_, progress,
-                              listQuery(scope_, order_, {}, read), shown);
+        result = settleMarked(session::AisConn(), request, list_, marks_, progress, listQuery(scope_, order_, {}, read),
+                              shown);
     }
     showProgress(false);
     // The work is over: the status says so before any question or report.
@@ -1003,16 +1002,17 @@ void FrmJFMan::refreshKeeping(const std::vector<LeftRow>& left)
         rows.push_back(row.mark);
     const db::BookmarkSet kept = db::BookmarkSet::of(std::move(rows));
     const bool apart = !kept.empty()
-        && list_.requeryApart({}, [kept] { return std::vector<db::BookmarkSet>{kept}; },
-                              [this](const db::Recordset::Reread& reread) {
-                                  if (!reread.error.isError() && !reread.carried.empty()) {
-                                      marks_.mark(reread.carried.front(), reread.fence);
-                                      seeRows(reread.carried.front());
-                                  }
-                                  showMarks();
-                                  if (rereadWait_)
-                                      rereadWait_->quit();
-                              });
+        && list_.requeryApart(
+            {}, [kept] { return std::vector<db::BookmarkSet>{kept}; },
+            [this](const db::Recordset::Reread& reread) {
+                if (!reread.error.isError() && !reread.carried.empty()) {
+                    marks_.mark(reread.carried.front(), reread.fence);
+                    seeRows(reread.carried.front());
+                }
+                showMarks();
+                if (rereadWait_)
+                    rereadWait_->quit();
+            });
     if (!apart || !waitForReread(u"正在刷新记录，请稍等......"_s, false))
         refreshList();
 }
@@ -1072,8 +1072,7 @@ void FrmJFMan::layoutWindow()
     const int line = statusLine_->sizeHint().height();
     statusLine_->setGeometry(0, height() - line, width(), line);
     const int bottom = int(ui::TwipsScale::of(this).toTwips(line)) + 60;
-    placeTwips(grid_, 45, top, std::max(inner.width() - 45 - 70, 1000),
-               std::max(inner.height() - top - bottom, 1000));
+    placeTwips(grid_, 45, top, std::max(inner.width() - 45 - 70, 1000), std::max(inner.height() - top - bottom, 1000));
     for (QFrame* panel : {picCondition_, picMsgbox_}) {
         const QSize size(int(ui::TwipsScale::of(this).toTwips(panel->width())),
                          int(ui::TwipsScale::of(this).toTwips(panel->height())));

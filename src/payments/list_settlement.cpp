@@ -191,8 +191,7 @@ void leave(const MarkedListRow& marked, const QString& why, SettleResult& result
 // A marked row left alone because another user wrote it since the marking:
 // now in the state the command would have left it (paid, unpaid), or changed
 // otherwise (counted as asked and not written).
-void countChangedMeanwhile(ListAction action, const MarkedListRow& marked, const RowStamp& now,
-                           SettleResult& result)
+void countChangedMeanwhile(ListAction action, const MarkedListRow& marked, const RowStamp& now, SettleResult& result)
 {
     if (action == ListAction::Pay && now.paid) {
         ++result.changedNowPaid;

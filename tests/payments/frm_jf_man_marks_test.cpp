@@ -109,9 +109,10 @@ protected:
     {
         QStringList rows;
         db::Recordset read;
-        EXPECT_FALSE(read.open(u"SELECT 用户编号 || '/' || FPeriod FROM IC交费 WHERE FFlag='Y' ORDER BY 用户编号, FPeriod"_s,
-                               other, db::CursorType::ForwardOnly)
-                         .isError());
+        EXPECT_FALSE(
+            read.open(u"SELECT 用户编号 || '/' || FPeriod FROM IC交费 WHERE FFlag='Y' ORDER BY 用户编号, FPeriod"_s,
+                      other, db::CursorType::ForwardOnly)
+                .isError());
         for (; !read.eof(); read.moveNext())
             rows << read.value(0).toText();
         return rows;
@@ -173,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         LaterCommand{"invert", [](FrmJFMan& w) { w.menuCommand(u"SLT-FX"_s); },
                      [](long long listed) { return listed - 1; }},
         LaterCommand{"markOne", [](FrmJFMan& w) { markAt(w, 2); }, [](long long) { return 2LL; }},
-        LaterCommand{"unmarkOne", [](FrmJFMan& w) { markAt(w, 0, u"CANCEL-CURR"_s); },
-                     [](long long) { return 0LL; }},
+        LaterCommand{"unmarkOne", [](FrmJFMan& w) { markAt(w, 0, u"CANCEL-CURR"_s); }, [](long long) { return 0LL; }},
         LaterCommand{"toggleByTheButton",
                      [](FrmJFMan& w) {
                          w.list().setBookmark(w.list().bookmarkAt(2));
@@ -260,9 +260,10 @@ TEST_P(WritesElsewhere, RefuseOnlyTheRowsWhoseShownValuesChanged)
     QStringList others = due;
     others.removeOne(changed);
     EXPECT_EQ(paid, others);
-    EXPECT_EQ(lastMessage(), u"共处理 %1 条记录。\r\n1 条记录已被其他用户修改，未处理。\r\n未处理的记录仍保持选择，其中："
-                             "\r\n    %2  已被其他用户修改"_s.arg(others.size())
-                                 .arg(changed));
+    EXPECT_EQ(lastMessage(),
+              u"共处理 %1 条记录。\r\n1 条记录已被其他用户修改，未处理。\r\n未处理的记录仍保持选择，其中："
+              "\r\n    %2  已被其他用户修改"_s.arg(others.size())
+                  .arg(changed));
     EXPECT_EQ(shownMarked(w), QStringList{changed}) << "left, it stays marked";
     EXPECT_EQ(w.markedCount()->text(), countText(1));
     EXPECT_EQ(payMarked(w), QStringList{changed}) << "paid once the operator has seen it";

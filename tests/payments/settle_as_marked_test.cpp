@@ -86,7 +86,8 @@ protected:
     // Hands out the marked rows as the list gives them now, one at a time;
     // shownNow, when given, tells what the list shows of a row now beside what
     // was seen of it when marked (its digests).
-    MarkedListRowSource source(std::function<std::pair<std::uint64_t, std::uint64_t>(const QString& code)> shownNow = {})
+    MarkedListRowSource source(
+        std::function<std::pair<std::uint64_t, std::uint64_t>(const QString& code)> shownNow = {})
     {
         return [this, shownNow, at = std::size_t(0)](MarkedListRow& row, db::DbError& error) mutable {
             if (at >= marked.size())
@@ -220,7 +221,8 @@ TEST_F(SettleAsMarkedTest, TheReportNamesEveryReason)
 TEST_F(SettleAsMarkedTest, ARowWrittenSinceIsWrittenWhileItShowsWhatWasSeen)
 {
     ASSERT_NO_FATAL_FAILURE(markTheList());
-    ASSERT_FALSE(other.execute(u"UPDATE IC交费 SET 本期金额=本期金额 WHERE 用户编号 IN ('H01','H03','H04')"_s).isError());
+    ASSERT_FALSE(
+        other.execute(u"UPDATE IC交费 SET 本期金额=本期金额 WHERE 用户编号 IN ('H01','H03','H04')"_s).isError());
     const SettleResult result =
         settleAsMarked(connection, {ListAction::Pay, u"2024-12-20"_s, u"收银"_s, settings}, (long long)marked.size(),
                        source([](const QString& code) {
