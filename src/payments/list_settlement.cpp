@@ -218,13 +218,8 @@ void countPassedOver(ListAction action, const MarkedListRow& marked, const RowSt
         leave(marked, u"已不在列表中"_s, result);
     } else if (action == ListAction::Pay) {
         ++result.alreadyPaid;
-        leave(marked, u"选择时已缴纳"_s, result);
-    } else if (now.paid) {
-        ++result.paidInOtherPeriod;
-        leave(marked, u"不是本期缴纳的"_s, result);
     } else {
-        ++result.notPaid;
-        leave(marked, u"选择时尚未缴纳"_s, result);
+        ++(now.paid ? result.paidInOtherPeriod : result.notPaid);
     }
 }
 
@@ -245,11 +240,8 @@ SettleResult writeMarkedRows(db::Connection& connection, const SettleRequest& re
                           }
                           bool passed = false;
                           if (db::DbError error = passOverUncalculated(connection, request, marked.row, result, passed);
-                              error.isError() || passed) {
-                              if (passed)
-                                  leave(marked, u"费用尚未计算"_s, result);
+                              error.isError() || passed)
                               return error;
-                          }
                           // Read in this transaction as it is now, the row fails only its
                           // ceiling when its write changes nothing: written since the
                           // marking, though the action still applies to it. It is

@@ -36,7 +36,8 @@ struct SettleRequest {
     PaymentSettings settings;
 };
 
-// A marked row a command left as it was, and why.
+// A marked row a command left because another workstation changed it since
+// the marking (or removed it from the list), and how.
 struct LeftRow {
     db::Bookmark mark; // in the list the row was marked in
     QString code;
@@ -59,7 +60,7 @@ struct SettleResult {
     long long alreadyPaid = 0;       // paying: paid when marked
     long long notPaid = 0;           // reopening: unpaid when marked
     long long paidInOtherPeriod = 0; // reopening: paid in another period than the current one when marked
-    std::vector<LeftRow> left;       // marked rows not written, in the order met: they stay marked
+    std::vector<LeftRow> left;       // the rows refused as changed or gone, in the order met: they stay marked
 };
 
 // Told of rows written so far out of the total, between rows.
@@ -118,8 +119,8 @@ SettleResult settleAsMarked(db::Connection& connection, const SettleRequest& req
 // What the operator reads after a bulk command: how many rows, how many of
 // them owed nothing, how many were passed over and why, and how many were left
 // because another workstation changed them, paid, reopened or removed them from
-// the list since they were marked; the first few rows left by key and why,
-// since they stay marked.
+// the list since they were marked; the first few of those refused by key and
+// why, since they stay marked.
 QString settleReport(const SettleResult& result);
 
 } // namespace wy::payments

@@ -314,16 +314,12 @@ TEST_F(FrmJFManTest, UncalculatedRowsArePassedOverAndEveryBulkCommandSaysWhatItD
              + u"期的费用尚未计算，不能缴纳。\r\n请先进行费用综合计算，再收取本期费用。"_s},
     };
     for (const auto& c : uncalculated) {
-        QString said = c.said;
-        if (QString::fromUtf8(c.key) == u"JF-SLT"_s) {
+        if (QString::fromUtf8(c.key) == u"JF-SLT"_s)
             menu(w, u"SLT-CURR"_s);
-            said += u"\r\n未处理的记录仍保持选择，其中：\r\n    "_s + w.list().value(u"用户编号"_s).toText() + u'/'
-                + w.list().value(u"期间"_s).toText() + u"  费用尚未计算"_s;
-        }
         dialogs.answerMessage(ui::vbOK);
         menu(w, QString::fromUtf8(c.key));
         ASSERT_FALSE(dialogs.messages().empty()) << c.key;
-        EXPECT_EQ(dialogs.messages().back().text, said) << c.key;
+        EXPECT_EQ(dialogs.messages().back().text, c.said) << c.key;
         EXPECT_EQ(paidCount(), u"0"_s) << c.key;
     }
 

@@ -159,7 +159,9 @@ TEST_P(SettleAsMarkedCases, WritesExactlyTheRowsUnchangedSinceAndCountsEveryOthe
     EXPECT_EQ(result.asked + result.uncalculated + result.gone + result.changedNowPaid + result.changedNowUnpaid
                   + result.alreadyPaid + result.notPaid + result.paidInOtherPeriod,
               (long long)marked.size());
-    EXPECT_EQ((long long)result.left.size(), (long long)marked.size() - result.written) << "every row left is named";
+    EXPECT_EQ((long long)result.left.size(),
+              result.asked - result.written + result.gone + result.changedNowPaid + result.changedNowUnpaid)
+        << "every row refused is named";
 }
 
 SettleResult counts(long long written, long long changedOtherwise, long long uncalculated, long long gone,
@@ -213,7 +215,7 @@ TEST_F(SettleAsMarkedTest, TheReportNamesEveryReason)
               "    H04/202412  已不在列表中\r\n"
               "    H05/202412  已不在列表中\r\n"
               "    H06/202412  已被其他用户修改\r\n"
-              "    ……共 11 条"_s);
+              "    ……共 8 条"_s);
 }
 
 // Rows written again since the marking with what the list shows unchanged (a
@@ -232,7 +234,7 @@ TEST_F(SettleAsMarkedTest, ARowWrittenSinceIsWrittenWhileItShowsWhatWasSeen)
     EXPECT_EQ(value(u"SELECT FFlag FROM IC交费 WHERE 用户编号='H01'"_s), u"Y"_s);
     EXPECT_NE(value(u"SELECT FFlag FROM IC交费 WHERE 用户编号='H03'"_s), u"Y"_s);
     EXPECT_EQ(result.asked - result.written, 1) << "H03";
-    ASSERT_EQ(result.left.size(), std::size_t(marked.size() - result.written));
+    ASSERT_EQ(result.left.size(), 1u);
     EXPECT_EQ(result.left.front().code, u"H03"_s);
     EXPECT_EQ(result.left.front().why, u"已被其他用户修改"_s);
 }
