@@ -17,9 +17,12 @@ TEST(ProgramIcon, IsThePackagesIconAtItsSizes)
 {
     const QIcon icon = programIcon();
     for (const int size : {48, 256}) {
-        const QImage installed(QStringLiteral(WY_PACKAGING_DIR) + u"/wuye-%1.png"_s.arg(size));
+        const QImage installed = QImage(QStringLiteral(WY_PACKAGING_DIR) + u"/wuye-%1.png"_s.arg(size))
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         ASSERT_FALSE(installed.isNull());
-        EXPECT_EQ(icon.pixmap(QSize(size, size)).toImage().convertToFormat(installed.format()), installed) << size;
+        EXPECT_EQ(icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  installed)
+            << size;
     }
 }
 

@@ -51,8 +51,9 @@ TEST(CommandLineReading, OwnOptionsAndQtsStartOrAnswerAnythingElseIsRefusedWithT
         EXPECT_EQ(line.folder, c.folder) << shown.toStdString();
         EXPECT_TRUE(line.text.startsWith(c.printed)) << shown.toStdString() << "\n" << line.text.toStdString();
         EXPECT_EQ(line.exitCode(), c.outcome == Outcome::Refused ? 2 : 0) << shown.toStdString();
-        if (c.outcome == Outcome::Refused)
+        if (c.outcome == Outcome::Refused) {
             EXPECT_TRUE(line.text.endsWith(usageText(UsageLanguage::English))) << shown.toStdString();
+        }
     }
 }
 
