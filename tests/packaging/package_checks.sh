@@ -19,13 +19,13 @@ dpkg-deb -x "$deb" "$work"
 failed=0
 
 echo "== lintian"
-lintian --fail-on error,warning --tag-display-limit 0 --info "$deb" | tee "$work/lintian.txt" || failed=1
-# The information tags that stay, each with its reason in the README.
-kept_tags=(@KEPT@)
+lintian --fail-on error,warning --tag-display-limit 0 --info --pedantic "$deb" | tee "$work/lintian.txt" || failed=1
+# The information and pedantic tags that stay, each named in the README with its reason: none.
+kept_tags=()
 while read -r tag; do
   [[ " ${kept_tags[*]} " == *" $tag "* ]] || { echo "lintian tag not accounted for in the README: $tag"; failed=1; }
 done < <(sed -n 's/^[IP]: wuye[^:]*: \([^ ]*\).*/\1/p' "$work/lintian.txt" | sort -u)
-for tag in "${kept_tags[@]}"; do
+for tag in ${kept_tags[@]+"${kept_tags[@]}"}; do
   grep -q "\`$tag\`" "$source_folder/README.md" || { echo "README names no reason for lintian tag $tag"; failed=1; }
 done
 
