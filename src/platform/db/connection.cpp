@@ -2,6 +2,7 @@
 
 #include "platform/db/connection_string.h"
 #include "platform/db/engine/connection_core.h"
+#include "platform/db/engine/new_file_mode.h"
 #include "platform/db/engine/prepared_statement_impl.h"
 #include "platform/db/engine/sqlite_engine.h"
 #include "platform/db/engine/sqlite_error.h"
@@ -210,8 +211,14 @@ DbError Connection::createFile(const QString& path)
 {
     if (QFileInfo::exists(path))
         return fileError("The file '%1' already exists.", path);
+    // The folder is what the operator can mend, and the file's name may be a temporary one.
+    if (const QFileInfo folder(QFileInfo(path).absolutePath()); !folder.isDir() || !writable(folder))
+        return fileError("Could not create a file in the folder '%1': it is missing or read-only.",
+                         QDir::toNativeSeparators(folder.absoluteFilePath()));
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(sqlitePath(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK && !giveNewFileMode(path))
+        rc = SQLITE_PERM;
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA user_version=0", nullptr, nullptr, nullptr); // writes the header
     const DbError error = rc == SQLITE_OK ? DbError{} : fileError("Could not create file '%1'.", path);
