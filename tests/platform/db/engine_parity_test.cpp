@@ -11,11 +11,14 @@
 #include "platform/db/write_steps.h"
 #include "platform/text/clock.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -433,6 +436,46 @@ TEST_P(EngineParity, TheConnectionStringOpensTheSameDatabaseAgain)
     EXPECT_EQ(again.dataSource(), conn.dataSource());
     run("INSERT INTO t VALUES (7)");
     EXPECT_EQ(rowsOf(again, u"SELECT id FROM t"_s), "7");
+}
+
+long residentKilobytes()
+{
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// A forward pass holds the row it stands on, not the result: memory at the
+// first row of 200,000 rows of 100 bytes (20 MB of values) grows by little
+// on either engine, and the whole pass reads every row.
+TEST_P(EngineParity, AForwardPassHoldsItsRowNotTheWholeResult)
+{
+    run("CREATE TABLE wide (n INTEGER, t VARCHAR(100))");
+    run(pick("WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 200000) "
+             "INSERT INTO wide SELECT n, printf('%0100d', n) FROM g",
+             "INSERT INTO wide SELECT n, lpad(n::text, 100, '0') FROM generate_series(1, 200000) n"));
+    for (const bool inTransaction : {false, true}) {
+        if (inTransaction)
+            ASSERT_OK(conn.beginTrans());
+        const long before = residentKilobytes();
+        ForwardReader reader;
+        ASSERT_OK(reader.open(u"SELECT n, t FROM wide"_s, conn));
+        ASSERT_TRUE(reader.next());
+        EXPECT_LT(residentKilobytes() - before, 10 * 1024) << (inTransaction ? "in a transaction" : "");
+        EXPECT_EQ(rowsOf(conn, u"SELECT count(*) FROM wide"_s), "200000") << "the connection is free meanwhile";
+        long long rows = 1;
+        long long sum = reader.integer(0);
+        while (reader.next()) {
+            ++rows;
+            sum += reader.integer(0);
+        }
+        ASSERT_OK(reader.error());
+        EXPECT_EQ(rows, 200000);
+        EXPECT_EQ(sum, 200000LL * 200001 / 2);
+    }
+    ASSERT_OK(conn.commitTrans());
 }
 
 // Date() is the program's date on either engine, read through a view on a
