@@ -476,6 +476,9 @@ TEST_P(EngineParity, AForwardPassHoldsItsRowNotTheWholeResult)
         EXPECT_EQ(sum, 200000LL * 200001 / 2);
     }
     ASSERT_OK(conn.commitTrans());
+    // A pass over what only this connection sees.
+    run("CREATE TEMP VIEW mine AS SELECT count(*) AS c FROM wide");
+    EXPECT_EQ(rowsOf(conn, u"SELECT c FROM mine"_s), "200000");
 }
 
 // Date() is the program's date on either engine, read through a view on a

@@ -73,6 +73,19 @@ TEST(ServerStatementText, RandomStatementsRewriteAsTheirPieces)
     }
 }
 
+TEST(ServerStatementText, AStatementThatMakesAnObjectOnlyItsConnectionSeesIsKnown)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"CREATE TEMP VIEW v AS SELECT 1", true},
+        {"DO $$BEGIN CREATE TEMPORARY TABLE t (a int); END$$", true},
+        {"INSERT INTO pg_temp.stash VALUES (1)", true},
+        {"CREATE VIEW attempt AS SELECT 1 AS temp", false},
+        {"SELECT * FROM pg_temp.stash", false},
+    };
+    for (const auto& [sql, temporary] : cases)
+        EXPECT_EQ(statementKind(sql).createsTemporary, temporary) << sql;
+}
+
 TEST(ServerStatementText, AStatementOnlyReadsWhenNoPartOfItWrites)
 {
     const std::pair<const char*, bool> cases[] = {

@@ -238,7 +238,9 @@ private:
         }
         if (failure_ = session_->keepProgramDate(); failure_.isError())
             return false;
-        if (fetchedInBatches_) {
+        // Outside a transaction the cursor is a reading connection's, which
+        // would not see this one's TEMP objects: those passes come whole.
+        if (fetchedInBatches_ && (session_->inTransaction() || !session_->holdsTemporaryObjects())) {
             failure_ = cursor_.open(
                 session_, [this](PGconn* connection, const std::string& cursor) { return sendDeclare(connection, cursor); },
                 result_);
@@ -264,6 +266,8 @@ private:
             failure_ = DbError::make(ErrorCategory::Other, u"The statement's savepoint could not be released."_s);
         else
             session_->changes = std::atoll(PQcmdTuples(result_.get()));
+        if (ok && kind_.createsTemporary)
+            session_->madeTemporaryObject();
         if (ok && isSchemaWord(kind_.firstWord))
             failure_ = session_->announceSchemaChange();
         if (ok && kind_.firstWord == "ROLLBACK")

@@ -56,6 +56,7 @@ DbError PostgresSession::connect()
     }
     lost_ = false;
     writing_ = false;
+    temporaryObjects_ = false; // they went with the connection
     programDate_ = QDate();
     origins_.clear();
     // Changes announced while no connection listened are missed.

@@ -63,6 +63,10 @@ public:
     // standing for undoSavepoint().
     PgResult sendInSavepoint(const std::function<bool()>& send, int count, bool& standing);
     void undoSavepoint(bool& standing);
+    // Whether this connection made an object only it sees (a report's TEMP
+    // view), which a reading connection of its own would not find.
+    bool holdsTemporaryObjects() const { return temporaryObjects_; }
+    void madeTemporaryObject() { temporaryObjects_ = true; }
     // A connection of the same login for reads outside a transaction, not
     // used by any other read meanwhile, its interrupt check this one's.
     DbError borrowReader(std::shared_ptr<PostgresSession>& reader);
@@ -122,6 +126,7 @@ private:
     QDate programDate_; // as wy.today holds it; invalid when unknown
     std::map<std::pair<unsigned, int>, ColumnOrigin> origins_;
     bool unsettled_ = false; // a command sent without waiting
+    bool temporaryObjects_ = false;
     std::vector<std::shared_ptr<PostgresSession>> readers_; // guarded by cancelGuard_
 };
 

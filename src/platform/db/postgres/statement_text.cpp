@@ -244,14 +244,24 @@ StatementKind statementKind(const std::string& postgresSql)
         if (token.kind != Token::Kind::Word)
             continue;
         const std::string word = upper(std::string_view(postgresSql).substr(token.begin, token.end - token.begin));
-        if (kind.firstWord.empty())
+        if (kind.firstWord.empty()) {
             kind.firstWord = word;
-        else
-            writes = writes || std::find(writingWords.begin(), writingWords.end(), word) != writingWords.end();
+            continue;
+        }
+        writes = writes || std::find(writingWords.begin(), writingWords.end(), word) != writingWords.end();
     }
     const bool query = std::find(queryWords.begin(), queryWords.end(), kind.firstWord) != queryWords.end();
     // A SELECT … INTO makes a table; a data-changing WITH may read as a query.
     kind.onlyReads = (query || kind.firstWord == "WITH") && !writes;
+    // Inside a DO block's dollar-quoted body too.
+    if (!kind.onlyReads) {
+        const std::string text = upper(postgresSql);
+        for (const std::string_view temporary : {"TEMP ", "TEMPORARY ", "PG_TEMP."}) {
+            for (std::size_t at = text.find(temporary); at != std::string::npos && !kind.createsTemporary;
+                 at = text.find(temporary, at + 1))
+                kind.createsTemporary = at == 0 || !isNamePart(text[at - 1]);
+        }
+    }
     return kind;
 }
 

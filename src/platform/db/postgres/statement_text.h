@@ -21,6 +21,9 @@ struct StatementKind {
     // statement all only read (no INSERT, UPDATE, DELETE, MERGE or INTO
     // outside texts and comments).
     bool onlyReads = false;
+    // Makes or changes an object only this connection sees (the words TEMP,
+    // TEMPORARY or pg_temp. in a statement that does not only read).
+    bool createsTemporary = false;
 };
 
 StatementKind statementKind(const std::string& postgresSql);
