@@ -33,6 +33,7 @@ PostgresSession::PostgresSession(ServerLogin login, bool readOnly) : login_(std:
 
 DbError PostgresSession::connect()
 {
+    const bool lost = lost_;
     close();
     std::vector<const char*> keywords;
     std::vector<const char*> values;
@@ -46,6 +47,7 @@ DbError PostgresSession::connect()
     if (!connection || PQstatus(connection) != CONNECTION_OK) {
         const QString why = QString::fromUtf8(connection ? PQerrorMessage(connection) : "").trimmed();
         PQfinish(connection);
+        lost_ = lost; // tried again at the next statement
         return DbError::make(ErrorCategory::Other, u"Could not connect to the database server (%1)."_s.arg(why),
                              u"不能连接数据库服务器：%1"_s.arg(why));
     }
@@ -102,6 +104,7 @@ PostgresSession::~PostgresSession()
 void PostgresSession::close()
 {
     std::lock_guard lock(cancelGuard_);
+    lost_ = false;
     readers_.clear();
     if (cancel_)
         PQfreeCancel(cancel_);

@@ -38,7 +38,8 @@ public:
     // doubles, the program's date, schema changes heard, the busy timeout.
     DbError connect();
     PGconn* connection() const { return connection_; }
-    bool isOpen() const { return connection_ != nullptr; }
+    // Open, or lost and to be connected again.
+    bool isOpen() const { return connection_ != nullptr || lost_; }
     void close();
     // Connects again when the server dropped the connection; an error when
     // it still cannot be reached.
