@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -39,17 +38,9 @@ QByteArray sqlitePath(const QString& path)
     return QFileInfo(path).absoluteFilePath().toUtf8();
 }
 
-// A libpq connection string without its password, to show and to log.
 // The provider a server connection's string names: its data source is the
 // libpq connection string.
 const QString ServerProvider = u"PostgreSQL"_s;
-
-QString withoutPassword(const QString& serverConnection)
-{
-    static const QRegularExpression password(uR"(\bpassword\s*=\s*('(\\.|[^'])*'|\S*))"_s,
-                                             QRegularExpression::CaseInsensitiveOption);
-    return QString(serverConnection).remove(password).simplified();
-}
 
 bool writable(const QFileInfo& info)
 {
@@ -169,12 +160,13 @@ DbError Connection::openServer(const QString& serverConnection)
 {
     close();
     std::unique_ptr<EngineConnection> engine;
-    if (DbError error = openPostgres(serverConnection, options_.readOnly, engine); error.isError())
+    QString shown; // opens the database again in this program, without the password
+    if (DbError error = openPostgres(serverConnection, options_.readOnly, engine, &shown); error.isError())
         return error;
     if (DbError error = adopt(std::move(engine)); error.isError())
         return error;
-    offerReaders([serverConnection](Connection& reader) { return reader.openServer(serverConnection); });
-    dataSource_ = withoutPassword(serverConnection);
+    offerReaders([shown](Connection& reader) { return reader.openServer(shown); });
+    dataSource_ = shown;
     return {};
 }
 
