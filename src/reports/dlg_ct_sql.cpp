@@ -231,6 +231,11 @@ void dlgCtSQL::buildConditionEditors()
     takeModeListKeys(cboYesNo_);
     valuePanel_ = new ConditionValuePanel(picture1_);
     valuePanel_->hide();
+    // Enter ends a value being entered, which stays in its cell; the next
+    // Enter, on the grid, is the dialog's.
+    for (widgets::OverlayEditorHost* host : condHosts_)
+        for (QWidget* valueEditor : std::initializer_list<QWidget*>{dataCombo_, cboYesNo_, valuePanel_})
+            host->endOnEnter(valueEditor);
 }
 
 // The output area: its caption, the buttons that move a column, the grid
@@ -310,7 +315,7 @@ void dlgCtSQL::buildOutputEditors()
 // Enter and the focus close what an editor holds; scrolling moves the focus.
 void dlgCtSQL::connectEditorRules()
 {
-    // Enter in a grid, or in an editor over one, is the default button's.
+    // Enter in a grid, or in a chooser over one, is the default button's.
     for (widgets::GridView* view : {condViews_[0], condViews_[1], outView_})
         connect(view, &widgets::GridView::enterPressed, cmdOK_, &QPushButton::click);
 
