@@ -416,9 +416,15 @@ void dlgCtSQL::resetConditionGrid(int grid)
     condHosts_[grid]->cancel();
     condGrids_[grid]->reset(condViews_[grid]->font());
     // The connective's chooser, laid over its cell, shows "AND" whole.
+    fitChooser(grid, ConditionGrid::Logic, cboFilter_[2]);
+}
+
+// A column at least as wide as the chooser laid over its cells needs to show its longest item whole.
+void dlgCtSQL::fitChooser(int grid, int column, QComboBox* chooser)
+{
     widgets::FlexGridModel& model = *condModels_[grid];
-    const int chooser = int(std::ceil(ui::TwipsScale::of(this).toTwips(cboFilter_[2]->sizeHint().width())));
-    model.setColWidthTwips(ConditionGrid::Logic, std::max(model.colWidthTwips(ConditionGrid::Logic), chooser));
+    const int least = int(std::ceil(ui::TwipsScale::of(this).toTwips(chooser->sizeHint().width())));
+    model.setColWidthTwips(column, std::max(model.colWidthTwips(column), least));
 }
 
 void dlgCtSQL::loadFieldList(const QString& displayName)
@@ -443,6 +449,9 @@ void dlgCtSQL::loadFieldList(const QString& displayName)
         cboFilter_[0]->addItem(field.displayName, field.type);
         cboFld_[0]->addItem(field.displayName, field.type);
     }
+    // The field's chooser, laid over its cell, shows the longest name whole ("楼座建筑面积").
+    for (int grid = 0; grid < 2; ++grid)
+        fitChooser(grid, ConditionGrid::Field, cboFilter_[0]);
 }
 
 void dlgCtSQL::arrangeConditionsOnly()

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <functional>
@@ -322,6 +324,32 @@ TEST_F(Designer, TheMarkerColumnChoosesTheRowThatDeleteAndInsertActOn)
     designer->CmdDel_Click(1); // the row inserted, where the marker stands
     EXPECT_EQ(grid->text(2, ConditionGrid::Field), second);
     EXPECT_EQ(grid->text(3, ConditionGrid::Field), third);
+}
+
+// The field chooser laid over its cell shows every field's name whole, the
+// longest of 交费 ("楼座建筑面积") and 用户名称 among them, in either grid.
+TEST_F(Designer, TheFieldChooserShowsEveryNameWhole)
+{
+    dlgCtSQL* designer = open(401);
+    ASSERT_NE(designer, nullptr);
+    QComboBox* chooser = designer->CboFilter(0);
+    for (const char* name : {"用户名称", "楼座建筑面积"}) {
+        ASSERT_GE(chooser->findText(QString::fromUtf8(name)), 0) << name;
+        for (int grid : {0, 1}) {
+            SCOPED_TRACE(grid);
+            designer->conditionModel(grid)->setText(1, ConditionGrid::Field, QString::fromUtf8(name));
+            designer->FlexGrid1(grid)->setCurrentIndex({}); // entered afresh
+            enter(designer->FlexGrid1(grid), 1, ConditionGrid::Field);
+            ASSERT_TRUE(chooser->isVisible());
+            ASSERT_EQ(chooser->currentText(), QString::fromUtf8(name));
+            QStyleOptionComboBox option;
+            option.initFrom(chooser);
+            option.currentText = chooser->currentText();
+            const QRect field =
+                chooser->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, chooser);
+            EXPECT_GE(field.width(), chooser->fontMetrics().horizontalAdvance(chooser->currentText())) << name;
+        }
+    }
 }
 
 // A click on a cell the grid shows only in part: the grid scrolls it into
