@@ -315,8 +315,11 @@ CREATE TABLE IC交费变更 (
 -- row fails (FStamp takes no Null) instead of going unstamped.
 INSERT INTO IC交费变更 (FLastStamp) VALUES (0);
 
--- Every write of a fee row's key, payment state or amounts, whatever path it
--- takes, stamps it: what a bulk command over marked rows writes or checks.
+-- Every write that changes a fee row's key, payment state or amounts, whatever
+-- path it takes, stamps it: what a bulk command over marked rows writes or
+-- checks. A write that leaves those as they were (another workstation's
+-- calculation giving a row the amounts it had) is no change, so a row marked
+-- before it is still the row the operator saw.
 -- A write of item values alone (a reading, a unit price) does not, so that
 -- the calculation's pass for each item writes each row once, not twice; the
 -- amounts it then sets stamp the row. The insert trigger's own stamping is no
@@ -331,7 +334,12 @@ END;
 
 CREATE TRIGGER IC交费_修改盖戳 AFTER UPDATE OF FPeriod, 用户编号, FFlag, 期初结余, 本期金额, 滞纳金, 应缴金额, 实缴金额,
   期末结余, 缴纳期间, 缴费日期, 单据编号, 收费操作人, FCalculated, FStamp ON IC交费 FOR EACH ROW
-WHEN NEW.FStamp IS OLD.FStamp OR NEW.FStamp IS NOT (SELECT FLastStamp FROM IC交费变更)
+WHEN (NEW.FStamp IS NOT OLD.FStamp AND NEW.FStamp IS NOT (SELECT FLastStamp FROM IC交费变更))
+  OR (NEW.FStamp IS OLD.FStamp AND (NEW.FPeriod IS NOT OLD.FPeriod OR NEW.用户编号 IS NOT OLD.用户编号
+    OR NEW.FFlag IS NOT OLD.FFlag OR NEW.期初结余 IS NOT OLD.期初结余 OR NEW.本期金额 IS NOT OLD.本期金额
+    OR NEW.滞纳金 IS NOT OLD.滞纳金 OR NEW.应缴金额 IS NOT OLD.应缴金额 OR NEW.实缴金额 IS NOT OLD.实缴金额
+    OR NEW.期末结余 IS NOT OLD.期末结余 OR NEW.缴纳期间 IS NOT OLD.缴纳期间 OR NEW.缴费日期 IS NOT OLD.缴费日期
+    OR NEW.单据编号 IS NOT OLD.单据编号 OR NEW.收费操作人 IS NOT OLD.收费操作人 OR NEW.FCalculated IS NOT OLD.FCalculated))
 BEGIN
   UPDATE IC交费变更 SET FLastStamp = FLastStamp + 1;
   UPDATE IC交费 SET FStamp = (SELECT FLastStamp FROM IC交费变更) WHERE rowid = NEW.rowid;

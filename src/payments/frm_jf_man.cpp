@@ -402,25 +402,6 @@ void FrmJFMan::seeCurrentRow()
     marks_.see(reader.keyOf(valueOf), reader.digestOf(valueOf));
 }
 
-// Rows marked together are read by key a chunk at a time, as the list shows
-// them now; a row that cannot be read has nothing seen, and its stamp alone tells.
-void FrmJFMan::seeRows(const db::BookmarkSet& rows)
-{
-    constexpr std::int64_t ChunkRows = 32768;
-    const QStringList fields = shownFields();
-    const ShownRowReader reader(list_, fields);
-    const QString narrowed = listQuery(scope_, order_, {}, fields);
-    for (const db::BookmarkSet& chunk : rows.chunks(ChunkRows)) {
-        const db::DbError error =
-            list_.readRows(chunk, narrowed, [&](db::Bookmark, const db::Recordset::RowValues* values) {
-                if (values)
-                    marks_.see(reader.keyOf(*values), reader.digestOf(*values));
-            });
-        if (error.isError())
-            return;
-    }
-}
-
 bool FrmJFMan::waitForReread(const QString& text, bool cancellable)
 {
     QProgressDialog wait(text, cancellable ? u"取消"_s : QString(), 0, 0, this);
@@ -930,9 +911,7 @@ bool FrmJFMan::markAll(const QString& key)
     }
     if (key == u"SLT-FX"_s) {
         services::ShowStatus(u"正在进行反向选择全部记录，请等候....."_s, this, 11);
-        const db::BookmarkSet before = marks_.all();
         marks_.invert(list_.bookmarksBetween(0, list_.recordCount() - 1), list_.keysetFence());
-        seeRows(before.complementWithin(marks_.all()));
         showMarks();
         return true;
     }
@@ -967,7 +946,6 @@ bool FrmJFMan::markAll(const QString& key)
     const db::BookmarkSet marked =
         paid ? paidRows : paidRows.complementWithin(list_.bookmarksBetween(0, list_.recordCount() - 1));
     marks_.mark(marked, list_.keysetFence());
-    seeRows(marked);
     showMarks();
     return true;
 }
@@ -982,7 +960,6 @@ void FrmJFMan::takeMarking(const db::Recordset::Reread& reread, const std::vecto
         marks_.restore(ceilings, reread.carried);
         marks_.restoreSeen(std::move(seen));
         marks_.mark(reread.found.front(), reread.fence);
-        seeRows(reread.found.front());
     }
     showMarks();
     refreshStatus();
@@ -1005,10 +982,8 @@ void FrmJFMan::refreshKeeping(const std::vector<LeftRow>& left)
         && list_.requeryApart(
             {}, [kept] { return std::vector<db::BookmarkSet>{kept}; },
             [this](const db::Recordset::Reread& reread) {
-                if (!reread.error.isError() && !reread.carried.empty()) {
+                if (!reread.error.isError() && !reread.carried.empty())
                     marks_.mark(reread.carried.front(), reread.fence);
-                    seeRows(reread.carried.front());
-                }
                 showMarks();
                 if (rereadWait_)
                     rereadWait_->quit();

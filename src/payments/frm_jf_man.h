@@ -100,9 +100,10 @@ private:
     // Waits for the list's reading apart in the wait window; false when the
     // operator cancelled it (cancellable) or it failed.
     bool waitForReread(const QString& text, bool cancellable);
-    // Notes what the operator sees of the rows (shown_row.h) as they are marked.
+    // Notes what the operator sees of the current row (shown_row.h) as he marks
+    // it; rows marked together rest on their stamps alone, which only a change
+    // of what the list shows of a row raises.
     QStringList shownFields() const;
-    void seeRows(const db::BookmarkSet& rows);
     void seeCurrentRow();
     // The list read again after a command, the rows it left marked again.
     void refreshKeeping(const std::vector<LeftRow>& left);

@@ -127,6 +127,15 @@ db::DbError missingColumns(db::Connection& connection, std::vector<AddedColumn>&
     return {};
 }
 
+// The update trigger as the template makes it now, in place of the one an
+// older set has.
+QString remakeUpdateStampTrigger(db::Connection& connection)
+{
+    if (QString failure = runStatement(connection, u"DROP TRIGGER IF EXISTS IC交费_修改盖戳"_s); !failure.isEmpty())
+        return failure;
+    return runStatements(connection, missingStampStatements());
+}
+
 // The missing columns added and filled in one write, on a connection that
 // waits for another workstation's write as any writer does: the set cannot
 // be worked on without them.
@@ -226,6 +235,9 @@ UpgradeResult upgradeAccountSet(const QString& path, int busyTimeoutMs)
             return QString();
         if (QString failure = runStatements(connection, missingIndexStatements()); !failure.isEmpty())
             return failure;
+        if (version >= kStampsFeeRowsVersion && version < kStampsOnlyChangesVersion)
+            if (QString failure = remakeUpdateStampTrigger(connection); !failure.isEmpty())
+                return failure;
         return runStatement(connection, templateVersionStatement());
     });
     return {steps.finish(QString()), true};

@@ -218,13 +218,13 @@ TEST_F(SettleAsMarkedTest, TheReportNamesEveryReason)
               "    ……共 8 条"_s);
 }
 
-// Rows written again since the marking with what the list shows unchanged (a
-// calculation elsewhere) are written; a row whose shown values changed is left.
+// Rows stamped since the marking with what the list shows unchanged (a
+// stamped value the list does not show) are written; a row whose shown values
+// changed is left.
 TEST_F(SettleAsMarkedTest, ARowWrittenSinceIsWrittenWhileItShowsWhatWasSeen)
 {
     ASSERT_NO_FATAL_FAILURE(markTheList());
-    ASSERT_FALSE(
-        other.execute(u"UPDATE IC交费 SET 本期金额=本期金额 WHERE 用户编号 IN ('H01','H03','H04')"_s).isError());
+    ASSERT_FALSE(other.execute(u"UPDATE IC交费 SET FStamp=0 WHERE 用户编号 IN ('H01','H03','H04')"_s).isError());
     const SettleResult result =
         settleAsMarked(connection, {ListAction::Pay, u"2024-12-20"_s, u"收银"_s, settings}, (long long)marked.size(),
                        source([](const QString& code) {

@@ -65,6 +65,7 @@ protected:
     // views made again around it) as it drops a fee item's.
     void makeVersionBeforeTheMark()
     {
+        ASSERT_NO_FATAL_FAILURE(test::dropFeeRowStamps(path)); // stamps came after the mark
         db::Connection access;
         ASSERT_EQ(openDatabase(access, path), QString());
         ASSERT_EQ(runStatement(access, u"ALTER TABLE IC交费 DROP COLUMN FCalculated"_s), QString());
@@ -208,6 +209,29 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheChangeStamps)
                                "(SELECT * FROM IC交费 ORDER BY 用户编号)"_s),
               u"A=0 B=1 C=2"_s);
     EXPECT_EQ(test::firstValue(native, u"SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"_s), u"2"_s);
+}
+
+// A set whose update trigger stamped every write, equal values too, gains
+// the one that stamps changes only.
+TEST_F(AccountSetUpgrade, ASetStampingEveryWriteGainsTheTriggerThatStampsChanges)
+{
+    ASSERT_EQ(runStatement(native, u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202412, 'A')"_s), QString());
+    ASSERT_EQ(runStatements(native, {u"DROP TRIGGER IC交费_修改盖戳"_s,
+                                     u"CREATE TRIGGER IC交费_修改盖戳 AFTER UPDATE OF 本期金额, FStamp ON IC交费 "
+                                     u"FOR EACH ROW WHEN NEW.FStamp IS OLD.FStamp OR NEW.FStamp IS NOT "
+                                     u"(SELECT FLastStamp FROM IC交费变更) BEGIN "
+                                     u"UPDATE IC交费变更 SET FLastStamp = FLastStamp + 1; "
+                                     u"UPDATE IC交费 SET FStamp = (SELECT FLastStamp FROM IC交费变更) "
+                                     u"WHERE rowid = NEW.rowid; END"_s,
+                                     u"PRAGMA user_version = "_s + QString::number(kStampsFeeRowsVersion)}),
+              QString());
+    const long long stamped = test::stampCounter(native);
+    EXPECT_EQ(upgradeAccountSet(path).failure, QString());
+    EXPECT_EQ(version(), QString::number(kTemplateSchemaVersion));
+    ASSERT_EQ(runStatement(native, u"UPDATE IC交费 SET 本期金额 = 本期金额"_s), QString());
+    EXPECT_EQ(test::stampCounter(native), stamped);
+    ASSERT_EQ(runStatement(native, u"UPDATE IC交费 SET 本期金额 = 本期金额 + 1"_s), QString());
+    EXPECT_EQ(test::stampCounter(native), stamped + 1);
 }
 
 // Without the stamps the set cannot be worked on: an upgrade that cannot

@@ -1,6 +1,7 @@
-// Every write of a fee row gives it a stamp higher than any given before,
-// whatever the statement: so "unchanged since the counter read S" is
-// FStamp <= S, across deletes and rows inserted again under the same key.
+// Every write that changes a fee row gives it a stamp higher than any given
+// before, whatever the statement: so "unchanged since the counter read S" is
+// FStamp <= S, across deletes and rows inserted again under the same key. A
+// write that leaves the stamped values as they were gives none.
 #include "platform/db/connection.h"
 #include "schema/statement_runner.h"
 
@@ -43,11 +44,16 @@ TEST_F(FeeRowStamps, EveryWriteGivesAHigherStampThanAnyBefore)
         QString sql;
         QString code; // the row whose stamp must rise
         int period = 202401;
+        bool stamps = true; // false: the row keeps its stamp, the counter its value
     };
     const std::vector<Write> writes = {
         {"insert", u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202401, 'A'), (202401, 'B')"_s, u"B"_s},
         {"update", u"UPDATE IC交费 SET 本期金额 = 5 WHERE 用户编号 = 'A'"_s, u"A"_s},
-        {"updateToTheSameValues", u"UPDATE IC交费 SET 本期金额 = 本期金额 WHERE 用户编号 = 'A'"_s, u"A"_s},
+        {"updateToTheSameValues",
+         u"UPDATE IC交费 SET 本期金额 = 本期金额, FFlag = FFlag, FCalculated = FCalculated WHERE 用户编号 = 'A'"_s,
+         u"A"_s, 202401, false},
+        {"updateOfAnUnstampedColumn", u"UPDATE IC交费 SET FAuditing = 'Y' WHERE 用户编号 = 'A'"_s, u"A"_s, 202401,
+         false},
         // A write that puts back a stamp it read earlier is stamped all the same.
         {"staleStampWrittenBack", u"UPDATE IC交费 SET FStamp = 1, FFlag = 'Y' WHERE 用户编号 = 'A'"_s, u"A"_s},
         {"deleted", u"DELETE FROM IC交费 WHERE 用户编号 = 'A'"_s, QString()}, // the counter keeps its value
@@ -59,9 +65,13 @@ TEST_F(FeeRowStamps, EveryWriteGivesAHigherStampThanAnyBefore)
     long long highest = 0;
     for (const Write& write : writes) {
         SCOPED_TRACE(write.name);
+        const long long stampBefore = write.code.isEmpty() ? -1 : test::rowStamp(native, write.period, write.code);
         const long long before = run(write.sql);
         const long long after = test::stampCounter(native);
-        if (!write.code.isEmpty()) {
+        if (!write.stamps) {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(test::rowStamp(native, write.period, write.code), stampBefore);
+        } else if (!write.code.isEmpty()) {
             EXPECT_GT(after, before);
             EXPECT_GT(test::rowStamp(native, write.period, write.code), before);
             EXPECT_LE(test::rowStamp(native, write.period, write.code), after);
