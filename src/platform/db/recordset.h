@@ -228,6 +228,7 @@ private:
     class WriteParameters;
 
     int position() const;
+    DbError readWholeForPass();
     void goTo(long long position);
     DbError leaveRow();
     void dropEdit();

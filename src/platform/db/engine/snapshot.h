@@ -94,7 +94,7 @@ public:
     static std::shared_ptr<Snapshot> ofKeyset(const Snapshot& like, std::unique_ptr<Keyset> keyset);
     // How a keyed snapshot reads its whole keyset again (for a requery read
     // apart), with the findings given.
-    KeysetQuery keysetQuery(std::vector<std::string> findings) const;
+    KeysetQuery keysetQuery(std::vector<KeysStatement> findings) const;
     // The key cells of a row (none for a row added here whose key the file
     // gave), and the row of a key.
     std::vector<RawCell> keyCellsOf(RowId row) const;
