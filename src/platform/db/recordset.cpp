@@ -559,6 +559,25 @@ void Recordset::takeReread()
         rereading->done(told);
         return;
     }
+    const auto foundRows = [&told](const Keyset& keys) {
+        for (const std::vector<Keyset::RowId>& rows : keys.found) {
+            std::vector<Bookmark> found;
+            found.reserve(rows.size());
+            for (const Keyset::RowId row : rows)
+                found.push_back(Bookmark(row));
+            told.found.push_back(BookmarkSet::of(std::move(found)));
+        }
+    };
+    if (keyset->keptBefore) {
+        // Others' commits kept the keys from being read: the list stays as it
+        // is, the rows found among its rows, of the state it was shown from on.
+        if (rereading->carry)
+            told.carried = rereading->carry();
+        foundRows(*keyset);
+        told.fence = snapshot_->fence();
+        rereading->done(told);
+        return;
+    }
     // The rows marked before, as the same rows' new bookmarks.
     for (const BookmarkSet& marks : rereading->carry ? rereading->carry() : std::vector<BookmarkSet>()) {
         if (keyset->sameAsBefore) {
@@ -572,13 +591,7 @@ void Recordset::takeReread()
                     now.push_back(Bookmark(at));
         told.carried.push_back(BookmarkSet::of(std::move(now)));
     }
-    for (const std::vector<Keyset::RowId>& rows : keyset->found) {
-        std::vector<Bookmark> found;
-        found.reserve(rows.size());
-        for (const Keyset::RowId row : rows)
-            found.push_back(Bookmark(row));
-        told.found.push_back(BookmarkSet::of(std::move(found)));
-    }
+    foundRows(*keyset);
     told.fence = keyset->fence;
     std::optional<Keyset::RowId> here;
     if (place_ == Place::On && editMode_ != EditMode::Add)

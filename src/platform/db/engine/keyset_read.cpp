@@ -36,10 +36,6 @@ DbError stepRows(ConnectionCore& core, const std::string& sql, const std::vector
     return step == EngineStatement::Step::Done ? DbError() : asReadError(st->failure());
 }
 
-// A chunk of a read in chunks holds the file's read lock for about this
-// long: another workstation's commit waits no longer for it.
-constexpr auto ChunkTime = std::chrono::milliseconds(40);
-
 // Reads of the keys in chunks that another connection's commits tore, after
 // which they are read in one.
 constexpr int ChunkedTries = 3;
@@ -57,17 +53,18 @@ bool readsInChunks(ConnectionCore& core, const KeysStatement& keys)
 // going on after the last row of the chunk before; first, when given, is read
 // in the first chunk's read. torn tells that another connection committed
 // between two chunks, where a reading that must be one read stops.
-DbError readInChunks(ConnectionCore& core, const KeyOrder& order, int keyCount,
-                     const std::vector<text::Value>& parameters, const std::function<DbError()>& first,
-                     bool stopWhenTorn, bool& torn, const Visit& visit)
+DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const KeyOrder& order,
+                     const std::function<DbError()>& first, bool stopWhenTorn, bool& torn, const Visit& visit)
 {
+    const int keyCount = query.keyCount;
+    const std::vector<text::Value>& parameters = query.parameters;
     torn = false;
     const int columns = keyCount + static_cast<int>(order.terms.size());
     long long version = -1;
     RowEncoder last;
     std::vector<RawCell> lastCells;
     std::vector<bool> nullAt;
-    for (bool ended = false;;) {
+    for (bool ended = false;; query.betweenChunks ? query.betweenChunks() : void()) {
         if (DbError error = core.engine().beginOneMomentRead(); error.isError())
             return error;
         long long now = -1;
@@ -91,7 +88,7 @@ DbError readInChunks(ConnectionCore& core, const KeyOrder& order, int keyCount,
                 if (!nullAt[c])
                     error = st->bind(static_cast<int>(parameters.size()) + 1 + c, lastCells[c]);
             if (!error.isError()) {
-                const auto until = std::chrono::steady_clock::now() + ChunkTime;
+                const auto until = std::chrono::steady_clock::now() + query.chunkTime;
                 EngineStatement::Step step;
                 long long rows = 0;
                 while ((step = st->step()) == EngineStatement::Step::Row) {
@@ -124,8 +121,8 @@ DbError readInChunks(ConnectionCore& core, const KeyOrder& order, int keyCount,
 }
 
 // The list's keys and the fence, in one read: in chunks while no commit
-// tears them, else in one statement.
-DbError readKeys(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
+// tears them, else in one statement; torn where it kept to chunks.
+DbError readKeys(ConnectionCore& core, const KeysetQuery& query, Keyset& out, bool& torn)
 {
     RowEncoder encoder;
     const Visit keep = [&](const EngineStatement& st) {
@@ -139,16 +136,18 @@ DbError readKeys(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
             ? DbError()
             : stepRows(core, query.fence, {}, [&](const EngineStatement& st) { out.fence = st.cell(0).integer; });
     };
+    torn = false;
     for (int tries = 0; tries < ChunkedTries && readsInChunks(core, query.keys); ++tries) {
-        bool torn = false;
         if (DbError error =
-                readInChunks(core, *query.keys.order, query.keyCount, query.parameters, readFence, true, torn, keep);
+                readInChunks(core, query, *query.keys.order, readFence, true, torn, keep);
             error.isError() || !torn)
             return error;
         out.keys = RowStore();
         out.index = KeyIndex();
         out.fence = -1;
     }
+    if (torn && query.keepBeforeWhenTorn && query.before)
+        return {};
     if (DbError error = core.engine().beginOneMomentRead(); error.isError())
         return error;
     DbError error = readFence();
@@ -163,10 +162,13 @@ DbError readKeys(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
 DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
 {
     out.keyCount = query.keyCount;
-    if (DbError error = readKeys(core, query, out); error.isError())
+    bool torn = false;
+    if (DbError error = readKeys(core, query, out, torn); error.isError())
         return error;
     out.size = static_cast<Keyset::RowId>(out.keys.size());
     out.index.settle();
+    out.keptBefore = torn && query.keepBeforeWhenTorn && query.before;
+    const Keyset& rowsFound = out.keptBefore ? *query.before : out;
     // Each finding is read after the keys, in chunks or in one statement: a
     // row found met its condition at the keys' fence or later.
     RowEncoder encoder;
@@ -175,19 +177,19 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
         const Visit find = [&](const EngineStatement& st) {
             encoder.clear();
             encodeColumns(st, query.keyCount, encoder);
-            if (const auto row = out.rowOf(keyText(encoder)))
+            if (const auto row = rowsFound.rowOf(keyText(encoder)); row && *row < rowsFound.size)
                 rows.push_back(*row);
         };
         bool torn = false;
         if (DbError error = readsInChunks(core, finding)
-                ? readInChunks(core, *finding.order, query.keyCount, query.parameters, {}, false, torn, find)
+                ? readInChunks(core, query, *finding.order, {}, false, torn, find)
                 : stepRows(core, finding.sql, query.parameters, find);
             error.isError())
             return error;
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     }
-    if (const Keyset* before = query.before.get()) {
+    if (const Keyset* before = out.keptBefore ? nullptr : query.before.get()) {
         out.sameAsBefore = before->size == out.size;
         for (Keyset::RowId row = 0; out.sameAsBefore && row < out.size; ++row)
             out.sameAsBefore = before->keyOf(row) == out.keyOf(row);

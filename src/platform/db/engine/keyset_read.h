@@ -22,6 +22,7 @@
 #include "platform/db/engine/row_store.h"
 #include "platform/text/value.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,15 @@ struct KeysetQuery {
     // The list's keys before, when it is read again: each of its rows is
     // found among the new ones (Keyset::rowOfBefore).
     std::shared_ptr<const struct Keyset> before;
+    // Where other workstations' commits tear every reading of the keys in
+    // chunks, the keys before (all of the list's) stay the list's and the
+    // findings are read among them (Keyset::keptBefore), rather than the
+    // keys read in one read that holds the file's lock while it lasts.
+    bool keepBeforeWhenTorn = false;
+    // How long a chunk of a reading in chunks lasts at most, about (at least
+    // 256 rows), and what runs between two chunks (a test writes there).
+    std::chrono::milliseconds chunkTime{40};
+    std::function<void()> betweenChunks;
 };
 
 struct Keyset {
@@ -62,6 +72,7 @@ struct Keyset {
     // and else the new row of each of its rows (NoRow: gone).
     static constexpr RowId NoRow = RowId(-1);
     bool sameAsBefore = false;
+    bool keptBefore = false; // the keys not read: found numbers the rows before
     std::vector<RowId> rowOfBefore;
     RowId newRowOf(RowId before) const
     {

@@ -270,6 +270,7 @@ KeysetQuery Snapshot::keysetQuery(std::vector<KeysStatement> findings) const
     KeysetQuery query = pages_->whole;
     query.findings = std::move(findings);
     query.before = pages_->keyset;
+    query.keepBeforeWhenTorn = !pages_->pending;
     return query;
 }
 
