@@ -195,5 +195,37 @@ TEST(KeysetChunks, ACommitBetweenChunksHasTheKeysReadAgainOrKept)
     }
 }
 
+// On a server a list's read is a snapshot that takes no lock a writer waits
+// for: another workstation's write made while a read of one moment is open
+// commits without waiting (a wait would fail at once: the writer waits a
+// millisecond at most).
+TEST(KeysetChunks, OnAServerAReadHoldsUpNoWriter)
+{
+    test::TestDatabase database(test::TestEngine::Postgres);
+    ASSERT_EQ(database.failure(), u""_s);
+    ASSERT_OK(database.createTables({u"CREATE TABLE t (id LONG NOT NULL PRIMARY KEY, a LONG)"_s}));
+    ASSERT_OK(database.run({u"INSERT INTO t VALUES (1, 1)"_s, u"INSERT INTO t VALUES (2, 2)"_s}));
+    Connection reader;
+    Connection writer;
+    ASSERT_OK(database.open(reader));
+    ASSERT_OK(database.open(writer));
+    writer.setBusyTimeout(1);
+    ConnectionCore& core = *DatabaseCopyAccess::core(reader);
+    ASSERT_OK(core.engine().beginOneMomentRead());
+    StatementHandle st;
+    ASSERT_OK(core.prepare("SELECT id, a FROM t ORDER BY id", st));
+    ASSERT_EQ(st->step(), EngineStatement::Step::Row);
+    ASSERT_OK(writer.beginTrans());
+    EXPECT_OK(writer.execute(u"UPDATE t SET a = 10 WHERE id = 2"_s));
+    EXPECT_OK(writer.execute(u"INSERT INTO t VALUES (3, 3)"_s));
+    EXPECT_OK(writer.execute(u"DELETE FROM t WHERE id = 1"_s));
+    EXPECT_OK(writer.commitTrans());
+    ASSERT_EQ(st->step(), EngineStatement::Step::Row);
+    EXPECT_EQ(st->cell(1).integer, 2) << "the read sees its own moment";
+    EXPECT_EQ(st->step(), EngineStatement::Step::Done);
+    st.reset();
+    core.engine().endOneMomentRead();
+}
+
 } // namespace
 } // namespace wy::db
