@@ -88,7 +88,10 @@ struct Marked {
     bool ok = false;
 };
 
-Marked markInWindow(const QString& file)
+// Runs work in this process on the set opened as the program opens it (an
+// application, no dialogs, the session on the set), closing it after.
+template <typename Work>
+auto onOpenSet(const QString& file, Work work) -> decltype(work())
 {
     int argc = 1;
     char name[] = "bench_row_marks";
@@ -99,52 +102,60 @@ Marked markInWindow(const QString& file)
     if (!bench::openSessionOn(file))
         bench::exitOnFailure(u"cannot open the set"_s, file);
     bench::paintAsTheMainWindowHas();
-    Marked m;
-    {
-        payments::FrmJFMan window;
-        window.load();
-        window.show();
-        window.grab();
-        static_cast<widgets::RecordsetTableModel*>(window.grid()->model())->settleCount();
-        db::Recordset& list = window.list();
-        m.rows = list.recordCount();
-        const long start = bench::resetPeak();
-        const bench::Stopwatch markAll;
-        window.menuCommand(u"SLT-FX"_s);
-        const long long all = window.markedRows();
-        m.seconds = markAll.wallSeconds();
-        const bench::Stopwatch moves;
-        for (long long position = 0; position < m.rows; position += spacingOf(m.rows)) {
-            list.setBookmark(list.bookmarkAt(position));
-            window.toolCommand(u"选择"_s);
-        }
-        m.moveSeconds = moves.wallSeconds();
-        const bench::Stopwatch invert;
-        window.menuCommand(u"SLT-FX"_s);
-        window.grab();
-        m.seconds += invert.wallSeconds();
-        m.peakKilobytes = bench::peakKilobytes() - start;
-        m.checksum = double(all);
-        for (const db::Recordset::PositionRun& run : list.positionsOf(window.marks()))
-            for (long long position = run.begin; position < run.end; ++position)
-                m.checksum += double(position + 1);
-        m.ok = all == m.rows;
-        window.menuCommand(u"CANCEL-ALL"_s);
-        const bench::Stopwatch byCondition;
-        window.menuCommand(u"SLT-ALL-NOJF"_s);
-        m.byConditionSeconds = byCondition.wallSeconds();
-        while (list.requeryingApart())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        QCoreApplication::processEvents();
-        m.byConditionKnownSeconds = byCondition.wallSeconds();
-        m.byConditionChecksum = double(window.markedRows());
-        for (const db::Recordset::PositionRun& run : list.positionsOf(window.marks()))
-            for (long long position = run.begin; position < run.end; ++position)
-                m.byConditionChecksum += double(position + 1);
-        window.close();
-    }
+    const auto result = work();
     session::CloseAisConn(false);
-    return m;
+    return result;
+}
+
+Marked markInWindow(const QString& file)
+{
+    return onOpenSet(file, [&] {
+        Marked m;
+        {
+            payments::FrmJFMan window;
+            window.load();
+            window.show();
+            window.grab();
+            static_cast<widgets::RecordsetTableModel*>(window.grid()->model())->settleCount();
+            db::Recordset& list = window.list();
+            m.rows = list.recordCount();
+            const long start = bench::resetPeak();
+            const bench::Stopwatch markAll;
+            window.menuCommand(u"SLT-FX"_s);
+            const long long all = window.markedRows();
+            m.seconds = markAll.wallSeconds();
+            const bench::Stopwatch moves;
+            for (long long position = 0; position < m.rows; position += spacingOf(m.rows)) {
+                list.setBookmark(list.bookmarkAt(position));
+                window.toolCommand(u"选择"_s);
+            }
+            m.moveSeconds = moves.wallSeconds();
+            const bench::Stopwatch invert;
+            window.menuCommand(u"SLT-FX"_s);
+            window.grab();
+            m.seconds += invert.wallSeconds();
+            m.peakKilobytes = bench::peakKilobytes() - start;
+            m.checksum = double(all);
+            for (const db::Recordset::PositionRun& run : list.positionsOf(window.marks()))
+                for (long long position = run.begin; position < run.end; ++position)
+                    m.checksum += double(position + 1);
+            m.ok = all == m.rows;
+            window.menuCommand(u"CANCEL-ALL"_s);
+            const bench::Stopwatch byCondition;
+            window.menuCommand(u"SLT-ALL-NOJF"_s);
+            m.byConditionSeconds = byCondition.wallSeconds();
+            while (list.requeryingApart())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents();
+            m.byConditionKnownSeconds = byCondition.wallSeconds();
+            m.byConditionChecksum = double(window.markedRows());
+            for (const db::Recordset::PositionRun& run : list.positionsOf(window.marks()))
+                for (long long position = run.begin; position < run.end; ++position)
+                    m.byConditionChecksum += double(position + 1);
+            window.close();
+        }
+        return m;
+    });
 }
 
 // The keys 选择全部未缴纳记录 needs, read by hand in one read: the stamp
@@ -153,14 +164,16 @@ Marked markInWindow(const QString& file)
 // positions make the checksum; 0 when a statement fails.
 double unpaidMarksByHand(sqlite3* db, int period)
 {
-    const std::string listed = " FROM IC交费 WHERE ((FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = " + std::to_string(period) + ")";
+    const std::string listed =
+        " FROM IC交费 WHERE ((FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = " + std::to_string(period) + ")";
     bool ok = bench::execBare(db, "BEGIN");
     long long fence = -1;
     std::unordered_map<std::string, long long> placeOf;
     std::vector<long long> marked;
     std::string key;
     const auto keyOf = [&key](sqlite3_stmt* st) -> const std::string& {
-        key = std::to_string(sqlite3_column_int64(st, 0)) + '|' + reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        key = std::to_string(sqlite3_column_int64(st, 0)) + '|'
+            + reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
         return key;
     };
     const auto each = [&](const std::string& sql, const auto& visit) {
@@ -319,38 +332,30 @@ SaveWaits saveWhileMarking(const QString& set, int period)
             return saveEvery200ms(set, period, markingCodes, [&] { return !QFileInfo::exists(ended); });
         },
         -1);
+    struct Count {
+        int markings = 0;
+    };
     waits.markings = bench::inChild([&] {
-        struct Count {
-            int markings = 0;
-        } count;
-        int argc = 1;
-        char name[] = "bench_row_marks";
-        char* argv[] = {name, nullptr};
-        QApplication app(argc, argv);
-        ui::ScriptedDialogs dialogs;
-        const ui::ScopedDialogs noDialogs(dialogs);
-        if (!bench::openSessionOn(set))
-            return count;
-        {
-            payments::FrmJFMan window;
-            window.load();
-            window.show();
-            db::Recordset& list = window.list();
-            QFile(begun).open(QIODevice::WriteOnly);
-            const bench::Stopwatch marking;
-            while (marking.wallSeconds() < 6) {
-                window.menuCommand(u"CANCEL-ALL"_s);
-                window.menuCommand(u"SLT-ALL-NOJF"_s);
-                while (list.requeryingApart())
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-                ++count.markings;
-            }
-            QFile(ended).open(QIODevice::WriteOnly);
-            window.close();
-        }
-        session::CloseAisConn(false);
-        return count;
-    }).markings;
+                         return onOpenSet(set, [&] {
+                             Count count;
+                             payments::FrmJFMan window;
+                             window.load();
+                             window.show();
+                             db::Recordset& list = window.list();
+                             QFile(begun).open(QIODevice::WriteOnly);
+                             const bench::Stopwatch marking;
+                             while (marking.wallSeconds() < 6) {
+                                 window.menuCommand(u"CANCEL-ALL"_s);
+                                 window.menuCommand(u"SLT-ALL-NOJF"_s);
+                                 while (list.requeryingApart())
+                                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                                 ++count.markings;
+                             }
+                             QFile(ended).open(QIODevice::WriteOnly);
+                             window.close();
+                             return count;
+                         });
+                     }).markings;
     QFile(ended).open(QIODevice::WriteOnly);
     waits.marking = cashier.finish();
     QFile::remove(begun);

@@ -491,7 +491,7 @@ private:
     int acknowledged_ = 0;  // the last version the writer said it wrote
     int writesAwaited_ = 0; // writes waited for, each after an open or requery
     int passes_ = 0;
-    int restarts_ = 0;   // lists whose keys, once in, began otherwise than their first read
+    int restarts_ = 0; // lists whose keys, once in, began otherwise than their first read
     bool restarted_ = false;
     bool writerLost_ = false; // it did not answer: the steps cannot go on
 };
@@ -499,10 +499,10 @@ private:
 ModelReader::Action ModelReader::someAction()
 {
     static const std::pair<Action, int> weights[] = {
-        {Action::First, 4},      {Action::Last, 4},   {Action::Next, 10}, {Action::Previous, 6}, {Action::PageDown, 12},
-        {Action::PageUp, 8},     {Action::Jump, 8},   {Action::Line, 14}, {Action::Screen, 6},   {Action::Count, 3},
-        {Action::CountApart, 3}, {Action::Find, 8},   {Action::Where, 2}, {Action::Requery, 4},  {Action::Marks, 4},
-        {Action::Rescan, 2},     {Action::Pass, 3},   {Action::Writer, 3},
+        {Action::First, 4},      {Action::Last, 4}, {Action::Next, 10},  {Action::Previous, 6}, {Action::PageDown, 12},
+        {Action::PageUp, 8},     {Action::Jump, 8}, {Action::Line, 14},  {Action::Screen, 6},   {Action::Count, 3},
+        {Action::CountApart, 3}, {Action::Find, 8}, {Action::Where, 2},  {Action::Requery, 4},  {Action::Marks, 4},
+        {Action::Rescan, 2},     {Action::Pass, 3}, {Action::Writer, 3},
     };
     int total = 0;
     for (const auto& [action, weight] : weights)
@@ -875,8 +875,8 @@ void ModelReader::pass()
         while (differs < seen.size() && differs < keys_->size() && seen[differs] == (*keys_)[differs])
             ++differs;
         ADD_FAILURE() << "the pass showed " << seen.size() << " rows, the list has " << keys_->size()
-                      << "; from position " << differs << " the pass [" << keysText(seen, differs, 6)
-                      << "], the list [" << keysText(*keys_, differs, 6) << "]";
+                      << "; from position " << differs << " the pass [" << keysText(seen, differs, 6) << "], the list ["
+                      << keysText(*keys_, differs, 6) << "]";
     }
 }
 

@@ -138,8 +138,7 @@ DbError readKeys(ConnectionCore& core, const KeysetQuery& query, Keyset& out, bo
     };
     torn = false;
     for (int tries = 0; tries < ChunkedTries && readsInChunks(core, query.keys); ++tries) {
-        if (DbError error =
-                readInChunks(core, query, *query.keys.order, readFence, true, torn, keep);
+        if (DbError error = readInChunks(core, query, *query.keys.order, readFence, true, torn, keep);
             error.isError() || !torn)
             return error;
         out.keys = RowStore();

@@ -17,8 +17,8 @@
 // read again, at last in one read. Internal to the layer.
 #include "platform/db/db_error.h"
 #include "platform/db/engine/connection_core.h"
-#include "platform/db/engine/key_order.h"
 #include "platform/db/engine/key_index.h"
+#include "platform/db/engine/key_order.h"
 #include "platform/db/engine/row_store.h"
 #include "platform/text/value.h"
 
