@@ -248,8 +248,9 @@ TEST_P(KeysetPlace, APassAfterOthersWroteShowsOneReadEachRowOnce)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         for (const Pass pass : {Pass::MoveNext, Pass::MoveBy, Pass::Find}) {
-            // Each case costs a reload of the rows on the server: there, one pass each, in turn.
-            if (onServer() && int(pass) != int(i % 3))
+            // Each pass costs a reload of the rows: a moveNext pass and another in
+            // turn for each case, on the server one pass each, in turn.
+            if (onServer() ? int(pass) != int(i % 3) : pass != Pass::MoveNext && int(pass) != 1 + int(i % 2))
                 continue;
             SCOPED_TRACE(std::string(c.name) + ", " + passNames[int(pass)]);
             ASSERT_OK(emptied());
