@@ -86,7 +86,10 @@ public:
     bool bof() const;
     bool eof() const;
     // Leaving a row with a pending edit saves it first (as ADO does); when the
-    // save fails the move does not happen and its error is returned.
+    // save fails the move does not happen and its error is returned. A keyset
+    // cursor that has read its first rows only takes the whole read before it
+    // moves (or finds), so that a pass sees the rows of one read, each once;
+    // where that read fails the move does not happen.
     DbError moveFirst();
     DbError moveLast();
     DbError moveNext();

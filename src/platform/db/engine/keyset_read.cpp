@@ -21,9 +21,11 @@ std::string Keyset::keyOf(RowId row) const
 
 namespace {
 
+using Visit = std::function<void(const EngineStatement&)>;
+
 // Runs sql, its first parameters bound to the values, handing each row to visit.
 DbError stepRows(ConnectionCore& core, const std::string& sql, const std::vector<text::Value>& parameters,
-                 const std::function<void(const EngineStatement&)>& visit)
+                 const Visit& visit)
 {
     StatementHandle st;
     if (DbError error = core.prepare(sql, st); error.isError())
@@ -39,8 +41,6 @@ DbError stepRows(ConnectionCore& core, const std::string& sql, const std::vector
 // Reads of the keys in chunks that another connection's commits tore, after
 // which they are read in one.
 constexpr int ChunkedTries = 3;
-
-using Visit = std::function<void(const EngineStatement&)>;
 
 bool readsInChunks(ConnectionCore& core, const KeysStatement& keys)
 {
@@ -117,7 +117,6 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const KeyOr
         for (int c = 0; c < columns; ++c)
             nullAt[c] = lastCells[c].kind == RawCell::Kind::Null;
     }
-    return {};
 }
 
 // The list's keys and the fence, in one read: in chunks while no commit
