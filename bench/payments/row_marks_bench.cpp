@@ -14,17 +14,31 @@
 // rows marked at the end; a mismatch fails. Goal: marking every row then
 // 反向选择 at most 1 s at 300,000 householders.
 //
-// Then 选择全部未缴纳记录: the time its command holds the interface thread,
-// and the time until its marks are known while events are handled.
+// Then 选择全部未缴纳记录 with no marks standing: the time its command holds
+// the interface thread, and the time until its marks are known while events
+// are handled; the bare side reads the same keys by hand in one read (the
+// stamp fence, the listed keys in the list's order, the unpaid keys) and
+// finds each unpaid row's place. Its checksum is the rows marked and their
+// positions. Goal: known at most 1 s after the command, at most 1.5 times
+// the bare side (the median of the paired runs' ratios, with their spread).
+//
+// Last, another cashier in a process of its own saves a payment every
+// 200 ms, first on an idle file, then while the window marks every unpaid
+// row again and again: the slowest save of each and the saves refused. Goal:
+// the slowest while marking at most 200 ms longer than idle, none refused.
 //
 //   QT_QPA_PLATFORM=offscreen bench_row_marks (SET.ZQ... | --householders N) [runs]
+#include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
 #include "generator/large_set_writer.h"
 #include "generator/painted_before.h"
 #include "generator/session_on_set.h"
 #include "generator/set_setting.h"
+#include "payments/bill_row.h"
 #include "payments/frm_jf_man.h"
+#include "payments/payment_save.h"
+#include "platform/db/dialect/text_collation.h"
 #include "platform/text/local_time_zone.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/ais_connection.h"
@@ -44,6 +58,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -65,13 +81,17 @@ struct Marked {
     double moveSeconds = 0;             // moving to and unmarking the twenty rows
     double byConditionSeconds = 0;      // 选择全部未缴纳记录 on the interface thread
     double byConditionKnownSeconds = 0; // until its marks are known, the events handled meanwhile
+    double byConditionChecksum = 0;     // the rows it marked and their positions
     long peakKilobytes = 0;
     double checksum = 0;
     long long rows = 0;
     bool ok = false;
 };
 
-Marked markInWindow(const QString& file)
+// Runs work in this process on the set opened as the program opens it (an
+// application, no dialogs, the session on the set), closing it after.
+template <typename Work>
+auto onOpenSet(const QString& file, Work work) -> decltype(work())
 {
     int argc = 1;
     char name[] = "bench_row_marks";
@@ -82,61 +102,119 @@ Marked markInWindow(const QString& file)
     if (!bench::openSessionOn(file))
         bench::exitOnFailure(u"cannot open the set"_s, file);
     bench::paintAsTheMainWindowHas();
-    Marked m;
-    {
-        payments::FrmJFMan window;
-        window.load();
-        window.show();
-        window.grab();
-        static_cast<widgets::RecordsetTableModel*>(window.grid()->model())->settleCount();
-        db::Recordset& list = window.list();
-        m.rows = list.recordCount();
-        const long start = bench::resetPeak();
-        const bench::Stopwatch markAll;
-        window.menuCommand(u"SLT-FX"_s);
-        const long long all = window.markedRows();
-        m.seconds = markAll.wallSeconds();
-        const bench::Stopwatch moves;
-        for (long long position = 0; position < m.rows; position += spacingOf(m.rows)) {
-            list.setBookmark(list.bookmarkAt(position));
-            window.toolCommand(u"选择"_s);
-        }
-        m.moveSeconds = moves.wallSeconds();
-        const bench::Stopwatch invert;
-        window.menuCommand(u"SLT-FX"_s);
-        window.grab();
-        m.seconds += invert.wallSeconds();
-        m.peakKilobytes = bench::peakKilobytes() - start;
-        m.checksum = double(all);
-        for (const db::Recordset::PositionRun& run : list.positionsOf(window.marks()))
-            for (long long position = run.begin; position < run.end; ++position)
-                m.checksum += double(position + 1);
-        m.ok = all == m.rows;
-        const bench::Stopwatch byCondition;
-        window.menuCommand(u"SLT-ALL-NOJF"_s);
-        m.byConditionSeconds = byCondition.wallSeconds();
-        while (list.requeryingApart())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        QCoreApplication::processEvents();
-        m.byConditionKnownSeconds = byCondition.wallSeconds();
-        window.close();
-    }
+    const auto result = work();
     session::CloseAisConn(false);
-    return m;
+    return result;
+}
+
+Marked markInWindow(const QString& file)
+{
+    return onOpenSet(file, [&] {
+        Marked m;
+        {
+            payments::FrmJFMan window;
+            window.load();
+            window.show();
+            window.grab();
+            static_cast<widgets::RecordsetTableModel*>(window.grid()->model())->settleCount();
+            db::Recordset& list = window.list();
+            m.rows = list.recordCount();
+            const long start = bench::resetPeak();
+            const bench::Stopwatch markAll;
+            window.menuCommand(u"SLT-FX"_s);
+            const long long all = window.markedRows();
+            m.seconds = markAll.wallSeconds();
+            const bench::Stopwatch moves;
+            for (long long position = 0; position < m.rows; position += spacingOf(m.rows)) {
+                list.setBookmark(list.bookmarkAt(position));
+                window.toolCommand(u"选择"_s);
+            }
+            m.moveSeconds = moves.wallSeconds();
+            const bench::Stopwatch invert;
+            window.menuCommand(u"SLT-FX"_s);
+            window.grab();
+            m.seconds += invert.wallSeconds();
+            m.peakKilobytes = bench::peakKilobytes() - start;
+            m.checksum = double(all);
+            for (const db::Recordset::PositionRun& run : list.positionsOf(window.marks()))
+                for (long long position = run.begin; position < run.end; ++position)
+                    m.checksum += double(position + 1);
+            m.ok = all == m.rows;
+            window.menuCommand(u"CANCEL-ALL"_s);
+            const bench::Stopwatch byCondition;
+            window.menuCommand(u"SLT-ALL-NOJF"_s);
+            m.byConditionSeconds = byCondition.wallSeconds();
+            while (list.requeryingApart())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents();
+            m.byConditionKnownSeconds = byCondition.wallSeconds();
+            m.byConditionChecksum = double(window.markedRows());
+            for (const db::Recordset::PositionRun& run : list.positionsOf(window.marks()))
+                for (long long position = run.begin; position < run.end; ++position)
+                    m.byConditionChecksum += double(position + 1);
+            window.close();
+        }
+        return m;
+    });
+}
+
+// The keys 选择全部未缴纳记录 needs, read by hand in one read: the stamp
+// fence, the listed keys in the list's order, the unpaid keys among them;
+// each unpaid row's place found by its key. The rows marked and their
+// positions make the checksum; 0 when a statement fails.
+double unpaidMarksByHand(sqlite3* db, int period)
+{
+    const std::string listed =
+        " FROM IC交费 WHERE ((FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = " + std::to_string(period) + ")";
+    bool ok = bench::execBare(db, "BEGIN");
+    long long fence = -1;
+    std::unordered_map<std::string, long long> placeOf;
+    std::vector<long long> marked;
+    std::string key;
+    const auto keyOf = [&key](sqlite3_stmt* st) -> const std::string& {
+        key = std::to_string(sqlite3_column_int64(st, 0)) + '|'
+            + reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        return key;
+    };
+    const auto each = [&](const std::string& sql, const auto& visit) {
+        sqlite3_stmt* st = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+        while (ok && sqlite3_step(st) == SQLITE_ROW)
+            visit(st);
+        ok = sqlite3_finalize(st) == SQLITE_OK && ok;
+    };
+    each("SELECT FLastStamp FROM IC交费变更", [&](sqlite3_stmt* st) { fence = sqlite3_column_int64(st, 0); });
+    each("SELECT FPeriod, 用户编号" + listed + " ORDER BY 用户编号 COLLATE acc_text, FPeriod",
+         [&](sqlite3_stmt* st) { placeOf.emplace(keyOf(st), (long long)placeOf.size()); });
+    each("SELECT FPeriod, 用户编号" + listed + " AND (FFlag <> 'Y' OR FFlag IS NULL)", [&](sqlite3_stmt* st) {
+        if (const auto at = placeOf.find(keyOf(st)); at != placeOf.end())
+            marked.push_back(at->second);
+    });
+    ok = bench::execBare(db, "COMMIT") && ok && fence >= 0;
+    std::sort(marked.begin(), marked.end());
+    double checksum = double(marked.size());
+    for (const long long position : marked)
+        checksum += double(position + 1);
+    return ok ? checksum : 0;
 }
 
 Marked markByHand(const std::string& file, int period)
 {
     Marked m;
-    sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+    sqlite3* db = bench::openAsTheLayer(file);
+    if (!db)
         return m;
+    db::dialect::registerTextCollation(db);
     sqlite3_stmt* st = nullptr;
     const std::string sql =
         "SELECT count(*) FROM IC交费 WHERE (FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = " + std::to_string(period);
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         m.rows = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
+    const bench::Stopwatch byCondition;
+    m.byConditionChecksum = unpaidMarksByHand(db, period);
+    m.byConditionKnownSeconds = byCondition.wallSeconds();
+    m.byConditionSeconds = m.byConditionKnownSeconds;
     sqlite3_close(db);
     const long start = bench::resetPeak();
     const bench::Stopwatch markAll;
@@ -159,6 +237,130 @@ Marked markByHand(const std::string& file, int period)
             m.checksum += double(position + 1);
     m.ok = all == m.rows;
     return m;
+}
+
+// Another cashier's saves, one every 200 ms, on rows of the current period.
+struct Saves {
+    double slowestMs = 0;
+    double medianMs = 0;
+    int saves = 0;
+    int refused = 0;
+    bool ok = false;
+};
+
+constexpr auto SaveEvery = std::chrono::milliseconds(200);
+
+// Unpaid rows of the period, by number: the other cashier's.
+std::vector<std::string> unpaidCodes(const std::string& file, int period, int count)
+{
+    std::vector<std::string> codes;
+    sqlite3* db = bench::openAsTheLayer(file, SQLITE_OPEN_READONLY);
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "SELECT 用户编号 FROM IC交费 WHERE FPeriod = " + std::to_string(period)
+        + " AND (FFlag <> 'Y' OR FFlag IS NULL) ORDER BY 用户编号 LIMIT " + std::to_string(count);
+    if (db && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            codes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return codes;
+}
+
+// Pays the rows of codes one every 200 ms, as a cashier's window saves them,
+// while going() holds (at most every code); each save timed.
+template <typename Going>
+Saves saveEvery200ms(const QString& file, int period, const std::vector<std::string>& codes, Going going)
+{
+    Saves saves;
+    db::Connection connection;
+    if (connection.openFile(file).isError())
+        return saves;
+    payments::PaymentSettings settings;
+    settings.currPeriod = period;
+    std::vector<double> times;
+    auto next = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < codes.size() && going(); ++i) {
+        std::this_thread::sleep_until(next);
+        next += SaveEvery;
+        db::Recordset bill;
+        if (bill.open(u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(period) + u" AND 用户编号='"_s
+                          + QString::fromStdString(codes[i]) + u"'"_s,
+                      connection)
+                .isError()
+            || bill.eof())
+            return saves;
+        const payments::BillRow row = payments::billRowOf(bill);
+        bill.close();
+        const bench::Stopwatch save;
+        const payments::PaymentOutcome outcome =
+            payments::savePayment(connection, {{{row, true}}, u"2024-12-20"_s, u"收银"_s, settings});
+        times.push_back(save.wallSeconds() * 1000);
+        saves.refused += outcome.committed() ? 0 : 1;
+    }
+    saves.saves = int(times.size());
+    saves.slowestMs = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+    saves.medianMs = bench::medianOf(times);
+    saves.ok = saves.saves > 0;
+    return saves;
+}
+
+// The window marks every unpaid row again and again while another cashier
+// saves; marking tells the cashier it has begun and when it ends.
+struct SaveWaits {
+    Saves idle;
+    Saves marking;
+    int markings = 0;
+};
+
+SaveWaits saveWhileMarking(const QString& set, int period)
+{
+    SaveWaits waits;
+    const std::vector<std::string> codes = unpaidCodes(set.toStdString(), period, 60);
+    if (codes.size() < 60)
+        return waits;
+    const std::vector<std::string> idleCodes(codes.begin(), codes.begin() + 15);
+    const std::vector<std::string> markingCodes(codes.begin() + 15, codes.end());
+    waits.idle = bench::inChild([&] { return saveEvery200ms(set, period, idleCodes, [] { return true; }); });
+    const QString begun = set + u".marking"_s;
+    const QString ended = set + u".marked"_s;
+    QFile::remove(begun);
+    QFile::remove(ended);
+    bench::StartedChild<Saves> cashier(
+        [&] {
+            while (!QFileInfo::exists(begun))
+                std::this_thread::sleep_for(SaveEvery / 4);
+            return saveEvery200ms(set, period, markingCodes, [&] { return !QFileInfo::exists(ended); });
+        },
+        -1);
+    struct Count {
+        int markings = 0;
+    };
+    waits.markings = bench::inChild([&] {
+                         return onOpenSet(set, [&] {
+                             Count count;
+                             payments::FrmJFMan window;
+                             window.load();
+                             window.show();
+                             db::Recordset& list = window.list();
+                             QFile(begun).open(QIODevice::WriteOnly);
+                             const bench::Stopwatch marking;
+                             while (marking.wallSeconds() < 6) {
+                                 window.menuCommand(u"CANCEL-ALL"_s);
+                                 window.menuCommand(u"SLT-ALL-NOJF"_s);
+                                 while (list.requeryingApart())
+                                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                                 ++count.markings;
+                             }
+                             QFile(ended).open(QIODevice::WriteOnly);
+                             window.close();
+                             return count;
+                         });
+                     }).markings;
+    QFile(ended).open(QIODevice::WriteOnly);
+    waits.marking = cashier.finish();
+    QFile::remove(begun);
+    QFile::remove(ended);
+    return waits;
 }
 
 } // namespace
@@ -188,6 +390,8 @@ int main(int argc, char** argv)
         return 2;
     }
     runs = std::max(1, runs);
+    // The other cashier's saves while marking are timed by hand (WY_BENCH_SAVE_WAITS), not in the test run.
+    const bool waitsToo = std::getenv("WY_BENCH_SAVE_WAITS") != nullptr;
     std::printf("反向选择 of none, %lld rows unmarked, 反向选择 again; median of %d runs\n", Unmarked, runs);
     std::printf("%-20s %-7s %9s %10s %10s %9s %18s %14s %14s\n", "set", "side", "rows", "marking s", "moving s",
                 "peak MB", "checksum", "unpaid: held s", "known s");
@@ -212,12 +416,33 @@ int main(int argc, char** argv)
             std::printf("%-20s %-7s %9lld %10.3f %10.3f %9.1f %18.0f %14.3f %14.3f\n", qPrintable(name), side, m.rows,
                         m.seconds, m.moveSeconds, m.peakKilobytes / 1024.0, m.checksum, m.byConditionSeconds,
                         m.byConditionKnownSeconds);
+        std::vector<double> ratios;
+        for (std::size_t run = 0; run < windows.size() && run < bares.size(); ++run)
+            ratios.push_back(windows[run].byConditionKnownSeconds / std::max(bares[run].byConditionKnownSeconds, 1e-9));
+        std::printf("%-20s unpaid marks known, window / bare: median %.2f of %zu paired runs (%.2f to %.2f); "
+                    "marks checksum %.0f\n",
+                    qPrintable(name), bench::medianOf(ratios), ratios.size(),
+                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                    bare.byConditionChecksum);
         for (const Marked& m : windows)
-            ok = ok && m.ok && std::abs(m.checksum - bare.checksum) < 0.5;
+            ok = ok && m.ok && std::abs(m.checksum - bare.checksum) < 0.5
+                && std::abs(m.byConditionChecksum - bare.byConditionChecksum) < 0.5;
         for (const Marked& m : bares)
-            ok = ok && m.ok && std::abs(m.checksum - bare.checksum) < 0.5;
+            ok = ok && m.ok && std::abs(m.checksum - bare.checksum) < 0.5
+                && std::abs(m.byConditionChecksum - bare.byConditionChecksum) < 0.5 && m.byConditionChecksum > 0;
+        if (waitsToo) {
+            const SaveWaits waits = saveWhileMarking(set, period);
+            std::printf("%-20s another cashier's save every 200 ms: idle slowest %.1f ms (median %.1f, %d saves, %d "
+                        "refused); while %d markings ran slowest %.1f ms (median %.1f, %d saves, %d refused)\n",
+                        qPrintable(name), waits.idle.slowestMs, waits.idle.medianMs, waits.idle.saves,
+                        waits.idle.refused, waits.markings, waits.marking.slowestMs, waits.marking.medianMs,
+                        waits.marking.saves, waits.marking.refused);
+            ok = ok && waits.idle.ok && waits.marking.ok && waits.markings > 0;
+        }
     }
-    std::printf("goal: marking every row then 反向选择 at most 1 s at 300,000 householders\n");
+    std::printf("goal: marking every row then 反向选择 at most 1 s at 300,000 householders; unpaid marks known at "
+                "most 1 s after the command and 1.5 times the bare side; with WY_BENCH_SAVE_WAITS set, another "
+                "cashier's slowest save while marking at most 200 ms longer than idle, none refused\n");
     if (!ok)
         std::printf("FAILED or CHECKSUM MISMATCH\n");
     return ok ? 0 : 1;

@@ -932,7 +932,8 @@ bool FrmJFMan::markAll(const QString& key)
         }
         return rows;
     };
-    if (list_.requeryApart({listQuery(scope_, QString(), condition, {u"用户编号"_s})}, carry,
+    // In the list's order, which its index gives a chunk at a time.
+    if (list_.requeryApart({listQuery(scope_, order_, condition, {u"用户编号"_s})}, carry,
                            [this, ceilings, seen](const db::Recordset::Reread& reread) {
                                takeMarking(reread, *ceilings, std::move(*seen));
                            })) {

@@ -263,9 +263,18 @@ void Recordset::dropEdit()
     pending_.clear();
 }
 
+DbError Recordset::readWholeForPass()
+{
+    // A pass (moves to the end, a find, a count) sees one read: the list is
+    // read whole before it moves, never while it crosses from the first rows.
+    return snapshot_ ? snapshot_->settleCount() : DbError();
+}
+
 DbError Recordset::moveFirst()
 {
     if (DbError error = leaveRow(); error.isError())
+        return error;
+    if (DbError error = readWholeForPass(); error.isError())
         return error;
     goTo(snapshot_ && snapshot_->knownCount() > 0 ? 0 : -1);
     return {};
@@ -295,6 +304,8 @@ DbError Recordset::move(long long rows)
         return ConnectionCore::closedError();
     if (DbError error = leaveRow(); error.isError())
         return error;
+    if (DbError error = readWholeForPass(); error.isError())
+        return error;
     goTo(position() + rows);
     return {};
 }
@@ -306,6 +317,8 @@ DbError Recordset::move(long long rows, Bookmark start)
     if (!start.isValid())
         return otherError("The bookmark does not name a row of this recordset.");
     if (DbError error = leaveRow(); error.isError())
+        return error;
+    if (DbError error = readWholeForPass(); error.isError())
         return error;
     goTo(snapshot_->positionOf(static_cast<Snapshot::RowId>(start.row_)) + rows);
     return {};
@@ -509,13 +522,21 @@ bool Recordset::requeryApart(const QStringList& findings, std::function<std::vec
     rereading_.reset();
     if (!snapshot_ || !snapshot_->keyed() || !core_ || !core_->readersSeeAll())
         return false;
-    std::vector<std::string> sqls;
+    std::vector<KeysStatement> sqls;
     for (const QString& finding : findings) {
         TranslatedStatement through;
         if (core_->translate(finding, TranslateOptions{writesAllowed(lockType_), true}, through).isError()
             || !snapshot_->namesRowsAs(through))
             return false;
-        sqls.push_back(keysOf(through.main, snapshot_->keyCount()));
+        // The rows found are sorted by their place: a finding in the list's
+        // order is read in chunks in that order, which an index gives; one
+        // without an ORDER BY of its own is read in one, without the ORDER BY
+        // by the keys it would otherwise take, which sorts every row read.
+        if (through.keyOrder && !through.keyOrder->terms.empty())
+            sqls.push_back({orderedKeys(*through.keyOrder, snapshot_->keyCount()), through.keyOrder});
+        else
+            sqls.push_back(
+                {keysOf(through.keyOrder ? through.keyOrder->sql : through.main, snapshot_->keyCount()), std::nullopt});
     }
     rereading_ = std::make_unique<Rereading>(
         [this] {
@@ -543,6 +564,25 @@ void Recordset::takeReread()
         rereading->done(told);
         return;
     }
+    const auto foundRows = [&told](const Keyset& keys) {
+        for (const std::vector<Keyset::RowId>& rows : keys.found) {
+            std::vector<Bookmark> found;
+            found.reserve(rows.size());
+            for (const Keyset::RowId row : rows)
+                found.push_back(Bookmark(row));
+            told.found.push_back(BookmarkSet::of(std::move(found)));
+        }
+    };
+    if (keyset->keptBefore) {
+        // Others' commits kept the keys from being read: the list stays as it
+        // is, the rows found among its rows, of the state it was shown from on.
+        if (rereading->carry)
+            told.carried = rereading->carry();
+        foundRows(*keyset);
+        told.fence = snapshot_->fence();
+        rereading->done(told);
+        return;
+    }
     // The rows marked before, as the same rows' new bookmarks.
     for (const BookmarkSet& marks : rereading->carry ? rereading->carry() : std::vector<BookmarkSet>()) {
         if (keyset->sameAsBefore) {
@@ -556,13 +596,7 @@ void Recordset::takeReread()
                     now.push_back(Bookmark(at));
         told.carried.push_back(BookmarkSet::of(std::move(now)));
     }
-    for (const std::vector<Keyset::RowId>& rows : keyset->found) {
-        std::vector<Bookmark> found;
-        found.reserve(rows.size());
-        for (const Keyset::RowId row : rows)
-            found.push_back(Bookmark(row));
-        told.found.push_back(BookmarkSet::of(std::move(found)));
-    }
+    foundRows(*keyset);
     told.fence = keyset->fence;
     std::optional<Keyset::RowId> here;
     if (place_ == Place::On && editMode_ != EditMode::Add)
@@ -658,6 +692,8 @@ DbError Recordset::findTerms(std::vector<FindTerm> terms)
     if (DbError error = prepareTerms(terms, columns); error.isError())
         return error;
     if (DbError error = leaveRow(); error.isError())
+        return error;
+    if (DbError error = readWholeForPass(); error.isError())
         return error;
     DbError error;
     const long long found = snapshot_->firstWhere(

@@ -86,7 +86,10 @@ public:
     bool bof() const;
     bool eof() const;
     // Leaving a row with a pending edit saves it first (as ADO does); when the
-    // save fails the move does not happen and its error is returned.
+    // save fails the move does not happen and its error is returned. A keyset
+    // cursor that has read its first rows only takes the whole read before it
+    // moves (or finds), so that a pass sees the rows of one read, each once;
+    // where that read fails the move does not happen.
     DbError moveFirst();
     DbError moveLast();
     DbError moveNext();
@@ -160,17 +163,22 @@ public:
     // that state or later. -1 without one.
     long long keysetFence() const;
     // Reads a keyset cursor's rows again on a thread of its own, as requery()
-    // reads them at once, and in the same read the rows among them that each
-    // of findings gives (a SELECT over the same rows naming them by the same
-    // keys, such as the recordset's statement with a further condition); the
-    // rows stay as they are meanwhile. Once read the recordset takes the new
-    // rows (rowsReset), stands on its row's new place (the first row when it
-    // is gone), and done gets the rows each finding gave and the rows carry
-    // gives (bookmarks of the rows before, asked when the rows arrive, so
-    // that marks made meanwhile go too) as the same rows' new bookmarks,
-    // with the fence of the read. False (done not called) when it cannot be
-    // read apart: not a keyset cursor, or another connection would not see
-    // what this one sees. A requery, a close or another reading apart cancels it.
+    // reads them at once, and after them the rows among them that each of
+    // findings gives (a SELECT over the same rows naming them by the same
+    // keys, such as the recordset's statement with a further condition; with
+    // the recordset's ORDER BY it is read in chunks from a file), each as it
+    // is then; the rows stay as they are meanwhile. Once read the recordset
+    // takes the new rows (rowsReset), stands on its row's new place (the
+    // first row when it is gone), and done gets the rows each finding gave
+    // and the rows carry gives (bookmarks of the rows before, asked when the
+    // rows arrive, so that marks made meanwhile go too) as the same rows' new
+    // bookmarks, with the fence of the keys' read: a row found that changed
+    // since is newer than it. Where other workstations' commits keep tearing
+    // the keys' reading on a file and every key was read before, the rows
+    // stay (no rowsReset), the findings are read among them, and the fence
+    // is keysetFence(). False (done not called) when it cannot be read
+    // apart: not a keyset cursor, or another connection would not see what
+    // this one sees. A requery, a close or another reading apart cancels it.
     struct Reread {
         DbError error; // the rows stayed as they were
         std::vector<BookmarkSet> found;
@@ -230,6 +238,7 @@ private:
     class WriteParameters;
 
     int position() const;
+    DbError readWholeForPass();
     void goTo(long long position);
     DbError leaveRow();
     void dropEdit();

@@ -24,7 +24,9 @@
 //     as read in its WHERE; the exit code is the number of failures.
 //   db_test_worker write <file> <seed>
 //     makes the seeded writes of seeded_writes.h, each in its own immediate
-//     transaction, a millisecond apart, after printing "ready". A line
+//     transaction, a millisecond apart, after printing "ready", and prints
+//     "wrote <version>" after each commit (a reader that needs a write waits
+//     for it). A line
 //     "pause" on its standard input stops it after the write under way (it
 //     prints "paused <version>"), "resume" goes on; when the input closes it
 //     prints "writes <n> <ms>", ms the longest a write waited and took, and ends.
@@ -199,6 +201,8 @@ int writeSeeded(Connection& conn, std::uint64_t seed)
             return fail(error);
         }
         longest = std::max(longest, std::chrono::steady_clock::now() - began);
+        std::printf("wrote %d\n", writes.version());
+        std::fflush(stdout);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::printf("writes %d %lld\n", writes.version(),

@@ -28,11 +28,18 @@
 // - A find stops at the first row from the current one on that matches as the
 //   list shows it; checked row by row while the writer is paused.
 // - Bookmarks name the row at their position until the next requery.
+// - A pass (moveFirst, then moveNext to the end) shows the rows of the list's
+//   one read, each once, whenever the writes came.
+// Each case opens the list, waits until the writer says it wrote after the
+// open (a handshake, so that every case reads across a write whatever the
+// machine's load), and takes its steps; requeries wait for a write alike.
+// The writer runs free otherwise, unless a step pauses it.
 // WY_KEYSET_MODEL_SEED=<seed> runs every list with that seed,
-// WY_KEYSET_MODEL_STEPS=<n> that many steps a list; a failure names both. A
-// list stops at its first failing step unless WY_KEYSET_MODEL_KEEP_GOING is set.
+// WY_KEYSET_MODEL_CASES=<n> that many cases a list, WY_KEYSET_MODEL_STEPS=<n>
+// that many steps a case; a failure names the seed and the case. A list
+// stops at its first failing step unless WY_KEYSET_MODEL_KEEP_GOING is set.
 // Every list runs on both engines, the same tables and writes on each; on the
-// server with fewer steps, each of which costs more there.
+// server with fewer cases, each step of which costs more there.
 #include "db_test_support.h"
 #include "seeded_writes.h"
 #include "support/first_value.h"
@@ -391,14 +398,16 @@ std::uint64_t seedFromEnvironment(std::uint64_t fallback)
     return seed.isEmpty() ? fallback : seed.toULongLong();
 }
 
-// Each step on the server is a round trip or more: fewer of them keep the
-// suite's time.
-constexpr int ServerSteps = 300;
+// Each step on the server is a round trip or more: fewer cases there keep
+// the suite's time.
+constexpr int SqliteCases = 40;
+constexpr int ServerCases = 12;
+constexpr int CaseSteps = 30;
 
-int stepsFromEnvironment(int fallback)
+int numberFromEnvironment(const char* name, int fallback)
 {
-    const QByteArray steps = qgetenv("WY_KEYSET_MODEL_STEPS");
-    return steps.isEmpty() ? fallback : steps.toInt();
+    const QByteArray number = qgetenv(name);
+    return number.isEmpty() ? fallback : number.toInt();
 }
 
 // A reader paging, jumping, counting, finding and requerying a list while the
@@ -410,8 +419,9 @@ public:
     {
     }
 
-    void run(int steps);
-    int writesSeen() const { return writesSeen_; }
+    void run(int cases, int steps);
+    int writesAwaited() const { return writesAwaited_; }
+    int passes() const { return passes_; }
     int restarts() const { return restarts_; }
 
     Connection conn;
@@ -436,6 +446,7 @@ private:
         Requery,
         Marks,
         Rescan,
+        Pass,
         Writer
     };
     static constexpr int Page = 20;
@@ -452,6 +463,13 @@ private:
     void find();
     void where();
     void marks();
+    void pass();
+    // Reads the writer's lines until one that done accepts, waiting up to
+    // the deadline for more (none: only the lines there are); false when
+    // none came.
+    bool readWriter(const std::function<bool(const QByteArray&)>& done, int deadlineMs);
+    // Waits until the writer wrote after the version now.
+    void awaitWrite();
     void pauseWriter();
     void resumeWriter();
     long long rowsNow() const { return keys_ ? (long long)keys_->size() : (long long)first_.size(); }
@@ -470,8 +488,10 @@ private:
     std::vector<QString> first_;               // the keys known while the rows are not counted
     std::optional<std::vector<QString>> keys_; // once they are in
     std::vector<std::pair<Bookmark, long long>> marks_;
-    int writesSeen_ = 0; // steps during which the file changed
-    int restarts_ = 0;   // lists whose keys, once in, began otherwise than their first read
+    int acknowledged_ = 0;  // the last version the writer said it wrote
+    int writesAwaited_ = 0; // writes waited for, each after an open or requery
+    int passes_ = 0;
+    int restarts_ = 0; // lists whose keys, once in, began otherwise than their first read
     bool restarted_ = false;
     bool writerLost_ = false; // it did not answer: the steps cannot go on
 };
@@ -479,10 +499,10 @@ private:
 ModelReader::Action ModelReader::someAction()
 {
     static const std::pair<Action, int> weights[] = {
-        {Action::First, 4},      {Action::Last, 4},   {Action::Next, 10}, {Action::Previous, 6}, {Action::PageDown, 12},
-        {Action::PageUp, 8},     {Action::Jump, 8},   {Action::Line, 14}, {Action::Screen, 6},   {Action::Count, 3},
-        {Action::CountApart, 3}, {Action::Find, 8},   {Action::Where, 2}, {Action::Requery, 4},  {Action::Marks, 4},
-        {Action::Rescan, 2},     {Action::Writer, 3},
+        {Action::First, 4},      {Action::Last, 4}, {Action::Next, 10},  {Action::Previous, 6}, {Action::PageDown, 12},
+        {Action::PageUp, 8},     {Action::Jump, 8}, {Action::Line, 14},  {Action::Screen, 6},   {Action::Count, 3},
+        {Action::CountApart, 3}, {Action::Find, 8}, {Action::Where, 2},  {Action::Requery, 4},  {Action::Marks, 4},
+        {Action::Rescan, 2},     {Action::Pass, 3}, {Action::Writer, 3},
     };
     int total = 0;
     for (const auto& [action, weight] : weights)
@@ -514,25 +534,27 @@ const char* actionName(int action)
                                         "requery",
                                         "bookmarks",
                                         "read every line",
+                                        "pass to the end",
                                         "pause or resume the writer"};
     return names[action];
 }
 
-void ModelReader::run(int steps)
+void ModelReader::run(int cases, int steps)
 {
     ASSERT_OK(database_.open(conn));
     ASSERT_OK(database_.open(versions));
-    openList(false);
     const bool keepGoing = !qgetenv("WY_KEYSET_MODEL_KEEP_GOING").isEmpty();
-    for (int i = 0; i < steps && !writerLost_ && (keepGoing || !::testing::Test::HasFailure()); ++i) {
-        const Action action = someAction();
-        SCOPED_TRACE("seed " + std::to_string(seed_) + ", step " + std::to_string(i) + " (" + actionName(int(action))
-                     + ")" + (paused_ ? ", writer paused" : ""));
-        const int before = version();
-        step(action);
-        const int after = version();
-        writesSeen_ += after > before;
-        checkAfterStep(after);
+    const auto going = [&] { return !writerLost_ && (keepGoing || !::testing::Test::HasFailure()); };
+    for (int c = 0; c < cases && going(); ++c) {
+        SCOPED_TRACE("seed " + std::to_string(seed_) + ", case " + std::to_string(c));
+        openList(false);
+        for (int i = 0; i < steps && going(); ++i) {
+            const Action action = someAction();
+            SCOPED_TRACE("step " + std::to_string(i) + " (" + actionName(int(action)) + ")"
+                         + (paused_ ? ", writer paused" : ""));
+            step(action);
+            checkAfterStep(version());
+        }
     }
     if (paused_)
         resumeWriter();
@@ -554,6 +576,7 @@ void ModelReader::openList(bool requery)
     marks_.clear();
     if (rs_.recordCountPending())
         checkFirstRead();
+    awaitWrite(); // the rest of the keys are read across it
 }
 
 QString ModelReader::keyOf(const Line& line) const
@@ -790,21 +813,71 @@ void ModelReader::marks()
         marks_.erase(marks_.begin(), marks_.begin() + 10);
 }
 
+bool ModelReader::readWriter(const std::function<bool(const QByteArray&)>& done, int deadlineMs)
+{
+    do {
+        while (writer->canReadLine()) {
+            const QByteArray line = writer->readLine().trimmed();
+            if (line.startsWith("wrote "))
+                acknowledged_ = std::max(acknowledged_, line.mid(6).toInt());
+            if (done(line))
+                return true;
+        }
+    } while (writer->waitForReadyRead(deadlineMs));
+    return false;
+}
+
+void ModelReader::awaitWrite()
+{
+    if (paused_)
+        resumeWriter();
+    const int now = version();
+    if (acknowledged_ > now || readWriter([&](const QByteArray&) { return acknowledged_ > now; }, 60000)) {
+        ++writesAwaited_;
+        return;
+    }
+    writerLost_ = true;
+    ADD_FAILURE() << "the writer wrote nothing after version " << now << " (state " << int(writer->state())
+                  << "): " << writer->readAllStandardError().toStdString();
+}
+
 void ModelReader::pauseWriter()
 {
     writer->write("pause\n");
     writer->waitForBytesWritten(10000); // a process's input is written only while waiting for it or for events
     // It pauses after the write under way, which may wait for the file.
-    while (writer->canReadLine() || writer->waitForReadyRead(60000)) {
-        while (writer->canReadLine())
-            if (writer->readLine().startsWith("paused")) {
-                paused_ = true;
-                return;
-            }
+    if (readWriter([](const QByteArray& line) { return line.startsWith("paused"); }, 60000)) {
+        paused_ = true;
+        return;
     }
     writerLost_ = true;
     ADD_FAILURE() << "the writer did not pause (state " << int(writer->state()) << ", " << writer->bytesAvailable()
                   << " bytes to read): " << writer->readAllStandardError().toStdString();
+}
+
+// moveFirst, then moveNext to the end: the rows of the list's read, each
+// once, in its order, each showing one of its states since the open.
+void ModelReader::pass()
+{
+    ASSERT_OK(rs_.moveFirst());
+    EXPECT_FALSE(rs_.recordCountPending()) << "a pass takes the whole read";
+    checkAfterStep(version());
+    std::vector<QString> seen;
+    while (!rs_.eof() && (long long)seen.size() <= rowsNow() + 10) {
+        const Line line = currentLine(rs_);
+        checkLine((long long)seen.size(), line, version());
+        seen.push_back(keyOf(line));
+        ASSERT_OK(rs_.moveNext());
+    }
+    ++passes_;
+    if (keys_ && seen != *keys_) {
+        std::size_t differs = 0;
+        while (differs < seen.size() && differs < keys_->size() && seen[differs] == (*keys_)[differs])
+            ++differs;
+        ADD_FAILURE() << "the pass showed " << seen.size() << " rows, the list has " << keys_->size()
+                      << "; from position " << differs << " the pass [" << keysText(seen, differs, 6) << "], the list ["
+                      << keysText(*keys_, differs, 6) << "]";
+    }
 }
 
 void ModelReader::resumeWriter()
@@ -895,6 +968,7 @@ void ModelReader::step(Action action)
             checkLine(p, lineOf(rs_, p), now);
         break;
     }
+    case Action::Pass: pass(); break;
     case Action::Writer: paused_ ? resumeWriter() : pauseWriter(); break;
     }
 }
@@ -955,14 +1029,15 @@ TEST_P(KeysetModel, TheModelOrdersAsTheStatementDoes)
 }
 
 // The seeded writer writes while the reader pages, jumps to either end, moves
-// to positions, reads lines, counts, finds and requeries; every step must
-// show what the model allows, and the writer must really have written
-// meanwhile.
+// to positions, reads lines, counts, finds, passes to the end and requeries;
+// every step must show what the model allows.
 TEST_P(KeysetModel, EveryStepShowsOneStateOfTheFile)
 {
     const ListCase& list = this->list();
     const std::uint64_t seed = seedFromEnvironment(20261214u + std::uint64_t(std::get<1>(GetParam())) * 7919u);
-    const int steps = stepsFromEnvironment(engine() == TestEngine::Sqlite ? 1200 : ServerSteps);
+    const int cases =
+        numberFromEnvironment("WY_KEYSET_MODEL_CASES", engine() == TestEngine::Sqlite ? SqliteCases : ServerCases);
+    const int steps = numberFromEnvironment("WY_KEYSET_MODEL_STEPS", CaseSteps);
     SCOPED_TRACE(std::string(list.name) + ", WY_KEYSET_MODEL_SEED=" + std::to_string(seed));
     ASSERT_NO_FATAL_FAILURE(createSeededTables(database, seed));
     ModelReader reader(list, seed, database);
@@ -972,7 +1047,7 @@ TEST_P(KeysetModel, EveryStepShowsOneStateOfTheFile)
     ASSERT_TRUE(writer->waitForReadyRead(10000));
     ASSERT_EQ(writer->readLine().trimmed(), "ready");
     reader.writer = writer.get();
-    reader.run(steps);
+    reader.run(cases, steps);
 
     writer->closeWriteChannel();
     ASSERT_TRUE(writer->waitForFinished(30000));
@@ -981,11 +1056,11 @@ TEST_P(KeysetModel, EveryStepShowsOneStateOfTheFile)
     ASSERT_EQ(report.size(), 3);
     ASSERT_EQ(report[0], "writes");
     const int writes = report[1].toInt();
-    EXPECT_GT(writes, 0) << "the writer must have written";
-    if (!HasFailure()) { // the reader went through every step
-        EXPECT_GT(writes, steps / 5) << "the writer must have written while the list was read";
-        EXPECT_GT(reader.writesSeen(), steps / 20) << "steps during which the file changed";
+    if (!HasFailure()) { // every case read across a write
+        EXPECT_GE(reader.writesAwaited(), cases);
     }
+    RecordProperty("cases", cases);
+    RecordProperty("passes", reader.passes());
     RecordProperty("writes", writes);
     RecordProperty("longest write (ms)", report[2].toInt());
     RecordProperty("restarts", reader.restarts());

@@ -212,6 +212,97 @@ TEST_P(KeysetPlace, RowsOthersWriteAfterTheReadLeaveTheListAsRead)
     }
 }
 
+// A pass over a list opened with its first rows only, after another
+// workstation moved, added or deleted rows on either side of the first read,
+// shows the rows of one read, each once and in its order: the read is taken
+// whole before the pass starts, never while it crosses from the first rows.
+TEST_P(KeysetPlace, APassAfterOthersWroteShowsOneReadEachRowOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> writes;
+    };
+    const Case cases[] = {
+        {"a row read moved after rows not read", {"UPDATE t SET n = 600.5 WHERE s = 'r10'"}},
+        {"a row read moved last", {"UPDATE t SET n = 5000 WHERE s = 'r10'"}},
+        {"a row read moved last, one not read first",
+         {"UPDATE t SET n = 5000 WHERE s = 'r10'", "UPDATE t SET n = -1 WHERE s = 'r900'"}},
+        {"the last row read moved on", {"UPDATE t SET n = 700.5 WHERE s = 'r256'"}},
+        {"the first row moved last", {"UPDATE t SET n = 5000 WHERE s = 'r1'"}},
+        {"a row not read moved among the rows read", {"UPDATE t SET n = 100.5 WHERE s = 'r900'"}},
+        {"a row not read moved first", {"UPDATE t SET n = -1 WHERE s = 'r900'"}},
+        {"the first row not read moved first", {"UPDATE t SET n = -1 WHERE s = 'r257'"}},
+        {"rows not read moved among the rows read",
+         {"UPDATE t SET n = 10.5 WHERE s = 'r500'", "UPDATE t SET n = 20.5 WHERE s = 'r600'"}},
+        {"a row read deleted", {"DELETE FROM t WHERE s = 'r10'"}},
+        {"the first row deleted", {"DELETE FROM t WHERE s = 'r1'"}},
+        {"rows read deleted", {"DELETE FROM t WHERE s IN ('r5', 'r256')"}},
+        {"a row added among the rows read", {"INSERT INTO t VALUES (100.5, 'new')"}},
+        {"a row added first", {"INSERT INTO t VALUES (0.5, 'new')"}},
+        {"rows added among the rows read",
+         {"INSERT INTO t VALUES (10.5, 'a')", "INSERT INTO t VALUES (20.5, 'b')", "INSERT INTO t VALUES (255.5, 'c')"}},
+    };
+    enum class Pass { MoveNext, MoveBy, Find };
+    const char* const passNames[] = {"moveNext to the end", "move by 7 to the end", "find to the end"};
+    constexpr long long Stride = 7;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        for (const Pass pass : {Pass::MoveNext, Pass::MoveBy, Pass::Find}) {
+            // Each pass costs a reload of the rows: a moveNext pass and another in
+            // turn for each case, on the server one pass each, in turn.
+            if (onServer() ? int(pass) != int(i % 3) : pass != Pass::MoveNext && int(pass) != 1 + int(i % 2))
+                continue;
+            SCOPED_TRACE(std::string(c.name) + ", " + passNames[int(pass)]);
+            ASSERT_OK(emptied());
+            ASSERT_OK(plain().execute(ListRowsInsert));
+            Recordset rs;
+            ASSERT_OK(rs.open(u"SELECT n, s FROM t ORDER BY n"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+            ASSERT_TRUE(rs.recordCountPending());
+            ASSERT_EQ(rs.knownRecordCount(), ReadAtOpen);
+            for (long long p = 0; p < ReadAtOpen; ++p) // the first screens shown
+                rs.valueAt(p, 1);
+            for (const char* write : c.writes)
+                ASSERT_OK(other.execute(QString::fromUtf8(write)));
+            QStringList now;
+            for (const Row& row : rowsInOrder(false))
+                now << row.s;
+
+            QStringList shown;
+            QStringList expected;
+            ASSERT_OK(rs.moveFirst());
+            switch (pass) {
+            case Pass::MoveNext:
+                while (!rs.eof() && shown.size() <= ListRows + 10) {
+                    shown << rs.value(1).toText();
+                    ASSERT_OK(rs.moveNext());
+                }
+                expected = now;
+                break;
+            case Pass::MoveBy:
+                while (!rs.eof() && shown.size() <= ListRows) {
+                    shown << rs.value(1).toText();
+                    ASSERT_OK(rs.move(Stride));
+                }
+                for (qsizetype p = 0; p < now.size(); p += Stride)
+                    expected << now[p];
+                break;
+            case Pass::Find:
+                // Every row's s starts with a letter: the find stops at every row in turn.
+                ASSERT_OK(rs.find(u"s >= 'a'"_s));
+                while (!rs.eof() && shown.size() <= ListRows + 10) {
+                    shown << rs.value(1).toText();
+                    ASSERT_OK(rs.moveNext());
+                    ASSERT_OK(rs.find(u"s >= 'a'"_s));
+                }
+                expected = now;
+                break;
+            }
+            EXPECT_EQ(shown, expected);
+            EXPECT_EQ(rs.recordCount(), now.size());
+        }
+    }
+}
+
 // A save on a row the list reads again after another workstation moved and
 // changed it compares with the values it read then, not with the ones read at
 // open, and still refuses to write over a change made after that.

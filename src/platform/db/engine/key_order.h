@@ -33,6 +33,14 @@ std::string keyOrderBy(const KeyOrder& order, int keyCount);
 // The keys in the list's order, at most limit of them (every one when limit is negative).
 std::string orderedKeys(const KeyOrder& order, int keyCount, long long limit = -1);
 
+// The keys and then the sort values ("wy_sortN") in the list's order, of the
+// rows after a row (none: from the first): its cells as this SELECT gives
+// them bound to the parameters numbered from firstParameter on, where nullAt
+// tells which of them are Null (those take no parameter). As SQLite orders:
+// Null before every value, the terms' NULLS placement unused.
+std::string orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t firstParameter,
+                             const std::vector<bool>* nullAt);
+
 // A SELECT as the table of a statement around it; both engines take the
 // name (PostgreSQL asks for one).
 std::string derivedRows(const std::string& select);

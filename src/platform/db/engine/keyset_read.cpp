@@ -2,7 +2,9 @@
 
 #include "platform/db/engine/field_values.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace wy::db {
 
@@ -19,9 +21,11 @@ std::string Keyset::keyOf(RowId row) const
 
 namespace {
 
+using Visit = std::function<void(const EngineStatement&)>;
+
 // Runs sql, its first parameters bound to the values, handing each row to visit.
 DbError stepRows(ConnectionCore& core, const std::string& sql, const std::vector<text::Value>& parameters,
-                 const std::function<void(const EngineStatement&)>& visit)
+                 const Visit& visit)
 {
     StatementHandle st;
     if (DbError error = core.prepare(sql, st); error.isError())
@@ -34,42 +38,156 @@ DbError stepRows(ConnectionCore& core, const std::string& sql, const std::vector
     return step == EngineStatement::Step::Done ? DbError() : asReadError(st->failure());
 }
 
-DbError readInto(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
+// Reads of the keys in chunks that another connection's commits tore, after
+// which they are read in one.
+constexpr int ChunkedTries = 3;
+
+bool readsInChunks(ConnectionCore& core, const KeysStatement& keys)
+{
+    return keys.order && core.engine().kind() == EngineKind::Sqlite
+        && std::all_of(keys.order->terms.begin(), keys.order->terms.end(),
+                       [](const SortTerm& term) { return term.nulls.empty(); });
+}
+
+// Reads the keys in the order a chunk at a time, each chunk a read of its own
+// going on after the last row of the chunk before; first, when given, is read
+// in the first chunk's read. torn tells that another connection committed
+// between two chunks, where a reading that must be one read stops.
+DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const KeyOrder& order,
+                     const std::function<DbError()>& first, bool stopWhenTorn, bool& torn, const Visit& visit)
+{
+    const int keyCount = query.keyCount;
+    const std::vector<text::Value>& parameters = query.parameters;
+    torn = false;
+    const int columns = keyCount + static_cast<int>(order.terms.size());
+    long long version = -1;
+    RowEncoder last;
+    std::vector<RawCell> lastCells;
+    std::vector<bool> nullAt;
+    for (bool ended = false;; query.betweenChunks ? query.betweenChunks() : void()) {
+        if (DbError error = core.engine().beginOneMomentRead(); error.isError())
+            return error;
+        long long now = -1;
+        DbError error =
+            stepRows(core, "PRAGMA data_version", {}, [&](const EngineStatement& st) { now = st.cell(0).integer; });
+        torn = torn || (version >= 0 && now != version);
+        version = now;
+        if (!error.isError() && nullAt.empty() && first)
+            error = first();
+        if (!error.isError() && !(torn && stopWhenTorn)) {
+            StatementHandle st;
+            error = core.prepare(
+                orderedKeysAfter(order, keyCount, parameters.size() + 1, nullAt.empty() ? nullptr : &nullAt), st);
+            // The last row's values follow the statement's own, those of its Null cells unused.
+            int trailing = 0;
+            for (int c = 0; c < static_cast<int>(nullAt.size()); ++c)
+                trailing = nullAt[c] ? trailing : c + 1;
+            if (!error.isError())
+                error = core.bindParameters(*st, parameters, trailing);
+            for (int c = 0; c < static_cast<int>(nullAt.size()) && !error.isError(); ++c)
+                if (!nullAt[c])
+                    error = st->bind(static_cast<int>(parameters.size()) + 1 + c, lastCells[c]);
+            if (!error.isError()) {
+                const auto until = std::chrono::steady_clock::now() + query.chunkTime;
+                EngineStatement::Step step;
+                long long rows = 0;
+                while ((step = st->step()) == EngineStatement::Step::Row) {
+                    visit(*st);
+                    if (++rows % 256 == 0 && std::chrono::steady_clock::now() >= until)
+                        break;
+                }
+                if (step == EngineStatement::Step::Row) { // the next chunk goes on after this row
+                    last.clear();
+                    encodeColumns(*st, columns, last);
+                } else {
+                    ended = true;
+                    if (step != EngineStatement::Step::Done)
+                        error = asReadError(st->failure());
+                }
+            }
+        }
+        // The statement ends before the read does, so that the lock goes with it.
+        core.engine().endOneMomentRead();
+        if (error.isError())
+            return error;
+        if (ended || (torn && stopWhenTorn))
+            return {};
+        RowStore::decode(last.bytes().data(), columns, lastCells);
+        nullAt.assign(static_cast<std::size_t>(columns), false);
+        for (int c = 0; c < columns; ++c)
+            nullAt[c] = lastCells[c].kind == RawCell::Kind::Null;
+    }
+}
+
+// The list's keys and the fence, in one read: in chunks while no commit
+// tears them, else in one statement; torn where it kept to chunks.
+DbError readKeys(ConnectionCore& core, const KeysetQuery& query, Keyset& out, bool& torn)
+{
+    RowEncoder encoder;
+    const Visit keep = [&](const EngineStatement& st) {
+        encoder.clear();
+        encodeColumns(st, query.keyCount, encoder);
+        const Keyset::RowId row = out.keys.append(encoder);
+        out.index.add(keyText(encoder), row);
+    };
+    const std::function<DbError()> readFence = [&] {
+        return query.fence.empty()
+            ? DbError()
+            : stepRows(core, query.fence, {}, [&](const EngineStatement& st) { out.fence = st.cell(0).integer; });
+    };
+    torn = false;
+    for (int tries = 0; tries < ChunkedTries && readsInChunks(core, query.keys); ++tries) {
+        if (DbError error = readInChunks(core, query, *query.keys.order, readFence, true, torn, keep);
+            error.isError() || !torn)
+            return error;
+        out.keys = RowStore();
+        out.index = KeyIndex();
+        out.fence = -1;
+    }
+    if (torn && query.keepBeforeWhenTorn && query.before)
+        return {};
+    if (DbError error = core.engine().beginOneMomentRead(); error.isError())
+        return error;
+    DbError error = readFence();
+    if (!error.isError())
+        error = stepRows(core, query.keys.sql, query.parameters, keep);
+    core.engine().endOneMomentRead();
+    return error;
+}
+
+} // namespace
+
+DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
 {
     out.keyCount = query.keyCount;
-    if (!query.fence.empty()) {
-        if (DbError error =
-                stepRows(core, query.fence, {}, [&](const EngineStatement& st) { out.fence = st.cell(0).integer; });
-            error.isError())
-            return error;
-    }
-    RowEncoder encoder;
-    if (DbError error = stepRows(core, query.keys, query.parameters,
-                                 [&](const EngineStatement& st) {
-                                     encoder.clear();
-                                     encodeColumns(st, query.keyCount, encoder);
-                                     const Keyset::RowId row = out.keys.append(encoder);
-                                     out.index.add(keyText(encoder), row);
-                                 });
-        error.isError())
+    bool torn = false;
+    if (DbError error = readKeys(core, query, out, torn); error.isError())
         return error;
     out.size = static_cast<Keyset::RowId>(out.keys.size());
     out.index.settle();
-    for (const std::string& finding : query.findings) {
+    out.keptBefore = torn && query.keepBeforeWhenTorn && query.before;
+    const Keyset& rowsFound = out.keptBefore ? *query.before : out;
+    // Each finding is read after the keys, in chunks or in one statement: a
+    // row found met its condition at the keys' fence or later.
+    RowEncoder encoder;
+    for (const KeysStatement& finding : query.findings) {
         std::vector<Keyset::RowId>& rows = out.found.emplace_back();
-        if (DbError error = stepRows(core, finding, query.parameters,
-                                     [&](const EngineStatement& st) {
-                                         encoder.clear();
-                                         encodeColumns(st, query.keyCount, encoder);
-                                         if (const auto row = out.rowOf(keyText(encoder)))
-                                             rows.push_back(*row);
-                                     });
+        const Visit find = [&](const EngineStatement& st) {
+            encoder.clear();
+            encodeColumns(st, query.keyCount, encoder);
+            if (const auto row = rowsFound.rowOf(keyText(encoder)); row && *row < rowsFound.size)
+                rows.push_back(*row);
+        };
+        bool torn = false;
+        if (DbError error = readsInChunks(core, finding)
+                ? readInChunks(core, query, *finding.order, {}, false, torn, find)
+                : stepRows(core, finding.sql, query.parameters, find);
             error.isError())
             return error;
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     }
-    if (const Keyset* before = query.before.get()) {
+    if (const Keyset* before = out.keptBefore ? nullptr : query.before.get()) {
         out.sameAsBefore = before->size == out.size;
         for (Keyset::RowId row = 0; out.sameAsBefore && row < out.size; ++row)
             out.sameAsBefore = before->keyOf(row) == out.keyOf(row);
@@ -81,22 +199,6 @@ DbError readInto(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
         }
     }
     return {};
-}
-
-} // namespace
-
-DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
-{
-    // One statement is one read; several are one read of one moment.
-    const bool several = !query.fence.empty() || !query.findings.empty();
-    if (several) {
-        if (DbError error = core.engine().beginOneMomentRead(); error.isError())
-            return error;
-    }
-    const DbError error = readInto(core, query, out);
-    if (several)
-        core.engine().endOneMomentRead();
-    return error;
 }
 
 struct KeysetApart::Run {

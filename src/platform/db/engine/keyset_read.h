@@ -1,18 +1,28 @@
 #pragma once
 // The keys of a list's rows from one consistent read of the file, in the
 // list's order: what a keyset cursor's rows are from its open (or requery) to
-// the next. With them, in the same read, a fence (one number telling the
-// state the set was read at) and the rows some further statements give (the
-// rows among the list's that meet a condition), so that all of it speaks of
-// one moment. Read at once on the list's own connection, or on a thread of its
-// own over a read-only connection of its own (KeysetApart) while the operator
-// works with the list's first rows. Internal to the layer.
+// the next. With them a fence (one number telling the state the keys were
+// read at) and the rows some further statements give (the rows among the
+// list's that meet a condition), read after the keys: each row found met
+// its condition at the fence or later, so a write that states the fence
+// writes none that changed since. Read at once on the list's own connection,
+// or on a thread of its own over a read-only connection of its own
+// (KeysetApart) while the operator works with the list's first rows.
+//
+// On a file a read holds the file's read lock, and another workstation's
+// commit waits for it: statements that give the keys in the list's order are
+// read a chunk at a time, each chunk its own short read going on after the
+// last row read, and the keys' chunks are one read only while no other
+// connection committed between them (PRAGMA data_version): else they are
+// read again, at last in one read. Internal to the layer.
 #include "platform/db/db_error.h"
 #include "platform/db/engine/connection_core.h"
 #include "platform/db/engine/key_index.h"
+#include "platform/db/engine/key_order.h"
 #include "platform/db/engine/row_store.h"
 #include "platform/text/value.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,15 +32,31 @@
 
 namespace wy::db {
 
+// A statement giving rows' key cells (its first keyCount columns); with the
+// order, the keys in that order, read in chunks on a file.
+struct KeysStatement {
+    std::string sql;
+    std::optional<KeyOrder> order;
+};
+
 struct KeysetQuery {
-    std::string keys; // gives each row's key cells (first keyCount columns), in the list's order
+    KeysStatement keys; // the list's rows, in its order
     int keyCount = 0;
     std::vector<text::Value> parameters; // bound to the first parameters of every statement but the fence
     std::string fence;                   // gives one integer, or empty
-    std::vector<std::string> findings;   // each gives the key cells of some of the rows
+    std::vector<KeysStatement> findings; // each gives some of the rows
     // The list's keys before, when it is read again: each of its rows is
     // found among the new ones (Keyset::rowOfBefore).
     std::shared_ptr<const struct Keyset> before;
+    // Where other workstations' commits tear every reading of the keys in
+    // chunks, the keys before (all of the list's) stay the list's and the
+    // findings are read among them (Keyset::keptBefore), rather than the
+    // keys read in one read that holds the file's lock while it lasts.
+    bool keepBeforeWhenTorn = false;
+    // How long a chunk of a reading in chunks lasts at most, about (at least
+    // 256 rows), and what runs between two chunks (a test writes there).
+    std::chrono::milliseconds chunkTime{40};
+    std::function<void()> betweenChunks;
 };
 
 struct Keyset {
@@ -46,6 +72,7 @@ struct Keyset {
     // and else the new row of each of its rows (NoRow: gone).
     static constexpr RowId NoRow = RowId(-1);
     bool sameAsBefore = false;
+    bool keptBefore = false; // the keys not read: found numbers the rows before
     std::vector<RowId> rowOfBefore;
     RowId newRowOf(RowId before) const
     {
@@ -60,8 +87,8 @@ struct Keyset {
     }
 };
 
-// Reads the keyset on the connection, inside a savepoint when it reads more
-// than one statement (so inside a caller's transaction too).
+// Reads the keyset on the connection, each read inside a savepoint (so
+// inside a caller's transaction too, where it is read in one).
 DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out);
 
 class KeysetApart {

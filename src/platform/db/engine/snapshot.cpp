@@ -200,7 +200,8 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
         byPlace = !core->prepare(statement.keyOrder->sql, keys).isError()
             && !core->bindParameters(*keys, parameters).isError();
     }
-    pages->whole = {byPlace ? orderedKeys(*statement.keyOrder, keyCount) : keysOf(statement.main, keyCount),
+    pages->whole = {byPlace ? KeysStatement{orderedKeys(*statement.keyOrder, keyCount), statement.keyOrder}
+                            : KeysStatement{keysOf(statement.main, keyCount), std::nullopt},
                     keyCount,
                     parameters,
                     fence,
@@ -208,7 +209,7 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
                     nullptr};
     KeysetQuery first = pages->whole;
     if (byPlace)
-        first.keys = orderedKeys(*statement.keyOrder, keyCount, FirstKeys + 1);
+        first.keys = {orderedKeys(*statement.keyOrder, keyCount, FirstKeys + 1), std::nullopt};
     pages->keyset = std::make_shared<Keyset>();
     if (DbError error = readKeyset(*core, first, *pages->keyset); error.isError())
         return error;
@@ -264,11 +265,12 @@ std::shared_ptr<Snapshot> Snapshot::ofKeyset(const Snapshot& like, std::unique_p
     return snapshot;
 }
 
-KeysetQuery Snapshot::keysetQuery(std::vector<std::string> findings) const
+KeysetQuery Snapshot::keysetQuery(std::vector<KeysStatement> findings) const
 {
     KeysetQuery query = pages_->whole;
     query.findings = std::move(findings);
     query.before = pages_->keyset;
+    query.keepBeforeWhenTorn = !pages_->pending;
     return query;
 }
 

@@ -93,8 +93,9 @@ public:
     // A keyed snapshot's rows from a keyset read whole (a requery read apart).
     static std::shared_ptr<Snapshot> ofKeyset(const Snapshot& like, std::unique_ptr<Keyset> keyset);
     // How a keyed snapshot reads its whole keyset again (for a requery read
-    // apart), with the findings given.
-    KeysetQuery keysetQuery(std::vector<std::string> findings) const;
+    // apart), with the findings given; where every key is read, a reading
+    // torn by others' commits keeps them (KeysetQuery::keepBeforeWhenTorn).
+    KeysetQuery keysetQuery(std::vector<KeysStatement> findings) const;
     // The key cells of a row (none for a row added here whose key the file
     // gave), and the row of a key.
     std::vector<RawCell> keyCellsOf(RowId row) const;
