@@ -4,11 +4,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cstdio>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -70,7 +70,7 @@ QString namedProgramFolder(const QStringList& arguments)
     parser.addOption(folder);
     // Options this parser does not know are Qt's own (-platform, -style …), read by the application.
     if (!parser.parse(arguments) && parser.unknownOptionNames().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+        qCritical().noquote() << parser.errorText();
         std::exit(2);
     }
     if (parser.isSet(help) || parser.isSet(u"help-all"_s))
