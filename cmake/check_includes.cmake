@@ -9,6 +9,7 @@
 # first for "…", then under src/ (and tests/ for a test), its path normalised,
 # so that <…> or ../ does not step around a rule. A header named through a
 # macro cannot be read before the build, so the sources write theirs out.
+# Nothing in src/ writes to standard error but through Qt's log.
 cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...) in script mode
 include(${CMAKE_CURRENT_LIST_DIR}/layer_rules.cmake)
 
@@ -44,6 +45,9 @@ foreach(header ${public_db_headers})
   endif()
 endforeach()
 
+# The program says what it must through Qt's log (qWarning, qCritical), which
+# a message handler may send elsewhere, never straight to standard error.
+set(standard_error "std::(cerr|clog)|[^A-Za-z0-9_]stderr[^A-Za-z0-9_]|STDERR_FILENO|[^A-Za-z0-9_:.>](perror|printf|puts)\\(|qDebug")
 set(source_kinds h hpp cpp cc cxx c inc inl ipp tcc)
 set(patterns "")
 foreach(top src tests tools bench)
@@ -62,6 +66,12 @@ foreach(file ${sources})
     endif()
   endif()
   file(READ ${SOURCE_DIR}/${file} text)
+  if(file MATCHES "^src/")
+    string(REGEX REPLACE "//[^\n]*" "" code "${text}")
+    if(code MATCHES "${standard_error}")
+      list(APPEND failures "${file}: writes to standard error (${CMAKE_MATCH_0}); the program says things through Qt's log")
+    endif()
+  endif()
   if(NOT text MATCHES "#")
     continue()
   endif()

@@ -65,6 +65,9 @@ set(cases
   "inl_file|src/householders/rows.inl|#include <mainwindow/frm_main.h>\n|rows.inl: householders includes mainwindow/frm_main.h"
   "sqlite_ext_outside_db|src/widgets/grid_view.h|#include <sqlite3ext.h>\n|includes sqlite3ext.h outside platform/db"
   "public_header_libpq|src/platform/db/connection.h|#include <libpq-fe.h>\n|a public header of platform/db includes libpq-fe.h"
+  "standard_error|src/payments/frm_jf.cpp|int step = fprintf(stderr, \"STEP\")\n|frm_jf.cpp: writes to standard error"
+  "standard_error_stream|src/widgets/grid_view.h|auto& out = std::cerr << 1\n|grid_view.h: writes to standard error"
+  "debug_output|src/platform/ui/dialogs.cpp|auto out = qDebug()\n|dialogs.cpp: writes to standard error"
   "public_header_engine|src/platform/db/connection.h|#include \"engine/core.h\"\n|a public header of platform/db includes engine/core.h"
 )
 foreach(case ${cases})
