@@ -66,16 +66,16 @@ db::DbError insertRows(db::Connection& connection, int id, const ReportRows& row
         const NodeColumns used = columnsOf(row.node);
         const auto text = [](bool isUsed, const QString& value) { return isUsed ? Value(value) : Value::null(); };
         const std::vector<Value> values = {Value(id),
-                                Value(row.node),
-                                Value(row.example),
-                                used.width ? Value(row.width) : Value::null(),
-                                text(used.orderNo, row.orderNo),
-                                text(used.fieldName, row.fieldName),
-                                text(used.symbol, row.symbol),
-                                text(used.logic, row.logic),
-                                used.serial ? Value(row.serial) : Value::null(),
-                                text(used.sum, row.sum),
-                                text(used.groupRule, row.groupRule)};
+                                           Value(row.node),
+                                           Value(row.example),
+                                           used.width ? Value(row.width) : Value::null(),
+                                           text(used.orderNo, row.orderNo),
+                                           text(used.fieldName, row.fieldName),
+                                           text(used.symbol, row.symbol),
+                                           text(used.logic, row.logic),
+                                           used.serial ? Value(row.serial) : Value::null(),
+                                           text(used.sum, row.sum),
+                                           text(used.groupRule, row.groupRule)};
         if (db::DbError error = insert.bindAll(values); error.isError())
             return error;
         if (db::DbError error = insert.execute(); error.isError())

@@ -230,7 +230,7 @@ TEST(PrintJob, ATargetThatIsNoRegularFileIsRefused)
     };
     const struct {
         const char* name;
-        std::function<bool(const QByteArray&)> make; // makes the node at the target's path
+        std::function<bool(const QByteArray&)> make;       // makes the node at the target's path
         std::function<bool(const QByteArray&)> makeBeside; // makes "other" beside it
         QString message;
     } cases[] = {
