@@ -19,15 +19,6 @@ cmake_path(NORMAL_PATH BUILD_DIR)
 string(REGEX REPLACE "/$" "" SOURCE_DIR "${SOURCE_DIR}")
 string(REGEX REPLACE "/$" "" BUILD_DIR "${BUILD_DIR}")
 
-# Ranks looked up once per folder: the deps log names tens of thousands of
-# headers.
-foreach(entry ${ranks})
-  string(REPLACE "=" ";" pair "${entry}")
-  list(GET pair 0 name)
-  list(GET pair 1 rank)
-  set(rank_of_${name} ${rank})
-endforeach()
-
 # The folder of src/ a file under the build's mirror of the tree belongs to:
 # "" outside src/, "-" for src/ itself.
 function(src_folder path out)
@@ -82,7 +73,8 @@ foreach(output ${links})
   if(own STREQUAL "")
     continue()  # a test, a tool or a benchmark links what it needs
   endif()
-  if(own STREQUAL "-" OR NOT DEFINED rank_of_${own})
+  rank_of("${own}" own_rank)
+  if(own_rank STREQUAL "")
     list(APPEND failures
       "${output}: ${target_${output}} is made outside every folder of src/ with a rank (${maker_${output}})")
     continue()
@@ -104,10 +96,7 @@ foreach(output ${links})
       list(APPEND failures "${output}: ${own} links ${library}, made outside every folder of src/ with a rank")
       continue()
     endif()
-    link_failure("${output}" "${own}" "${library}" "${linked}" failure)
-    if(failure)
-      list(APPEND failures "${failure}")
-    endif()
+    check_link("${output}" "${own}" "${library}" "${linked}")
   endforeach()
 endforeach()
 
@@ -163,10 +152,7 @@ foreach(line ${deps_lines})
       set(from "${path}")  # this object compiles the test support that speaks libpq
     endif()
   endif()
-  include_failure("${from}" "${path}" "${shown}" failure)
-  if(failure)
-    list(APPEND failures "${failure}")
-  endif()
+  check_include("${from}" "${path}" "${shown}")
 endforeach()
 
 if(failures)

@@ -55,10 +55,18 @@ function(rank_of folder out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
-# What is wrong, if anything, with the file from (a path under the
-# repository: a source, or an object file under the build's mirror of the
-# tree) including the header at path (under the repository, or a path from
-# outside it), shown as shown. Empty when the rules hold.
+# Adds to failures what is wrong, if anything, with the file from (a path
+# under the repository: a source, or an object file under the build's mirror
+# of the tree) including the header at path (under the repository, or a path
+# from outside it), shown as shown.
+function(check_include from path shown)
+  include_failure("${from}" "${path}" "${shown}" failure)
+  if(failure)
+    list(APPEND failures "${failure}")
+    set(failures "${failures}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(include_failure from path shown out)
   set(${out} "" PARENT_SCOPE)
   if(path MATCHES "${sqlite_headers}" AND NOT from MATCHES "${db_insiders}")
@@ -93,17 +101,14 @@ function(include_failure from path shown out)
   endif()
 endfunction()
 
-# What is wrong, if anything, with the library made in the folder own (a
-# folder of src/) linking library, made in the folder linked; where names the
-# place that says so. Empty when the rules hold.
-function(link_failure where own library linked out)
-  set(${out} "" PARENT_SCOPE)
+# Adds to failures what is wrong, if anything, with the library made in the
+# folder own (a folder of src/) linking library, made in the folder linked;
+# where names the place that says so.
+function(check_link where own library linked)
   rank_of("${own}" own_rank)
   rank_of("${linked}" linked_rank)
-  if(own_rank STREQUAL "" OR linked_rank STREQUAL "")
-    return()
-  endif()
-  if(linked_rank GREATER own_rank)
-    set(${out} "${where}: ${own} links ${library} of the higher folder ${linked}" PARENT_SCOPE)
+  if(NOT own_rank STREQUAL "" AND NOT linked_rank STREQUAL "" AND linked_rank GREATER own_rank)
+    list(APPEND failures "${where}: ${own} links ${library} of the higher folder ${linked}")
+    set(failures "${failures}" PARENT_SCOPE)
   endif()
 endfunction()
