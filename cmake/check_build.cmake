@@ -150,6 +150,10 @@ foreach(line ${deps_lines})
     set(shown "${path}")
     if(path MATCHES "${libpq_users}")
       set(from "${path}")  # this object compiles the test support that speaks libpq
+    elseif(object MATCHES "/Unity/" AND path MATCHES "\\.(cpp|cc|cxx|c)$")
+      # A batch lists each header once, after the first of its files that
+      # includes it: that file is named.
+      set(from "${object} (${path})")
     endif()
   endif()
   check_include("${from}" "${path}" "${shown}")
