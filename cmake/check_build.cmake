@@ -36,13 +36,11 @@ endfunction()
 # The folder (under the build) that made the target writing path: the folder
 # of its CMakeLists.txt, which the target's own CMakeFiles/<target>.dir sits in.
 function(maker_of path out)
-  if(path MATCHES "^(.*)/CMakeFiles/[^/]+\\.dir/")
-    set(${out} "${CMAKE_MATCH_1}/" PARENT_SCOPE)
-  elseif(path MATCHES "^CMakeFiles/[^/]+\\.dir/")
-    set(${out} "" PARENT_SCOPE)
-  else()
-    set(${out} "?" PARENT_SCOPE)
+  set(maker "?")  # not made by a target: a phony step
+  if(path MATCHES "^(.*/)?CMakeFiles/[^/]+\\.dir/")
+    set(maker "${CMAKE_MATCH_1}")
   endif()
+  set(${out} "${maker}" PARENT_SCOPE)
 endfunction()
 
 set(failures "")
