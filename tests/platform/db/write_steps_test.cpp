@@ -248,6 +248,10 @@ TEST_P(WriteStepsTest, ValuesThatDoNotMatchTheMarksAreRefusedByEveryWrite)
             EXPECT_EQ(rows(), u"1=甲"_s);
         }
     }
+    // A statement run without values has no mark to leave Null either.
+    for (Connection* connection : {&conn, &access})
+        EXPECT_EQ(connection->execute(u"UPDATE 户 SET 名 = ?"_s).description, u"语句有 1 个参数，却给出了 0 个值。"_s);
+    EXPECT_EQ(rows(), u"1=甲"_s);
     WriteSteps steps(access, u"begin"_s);
     EXPECT_TRUE(steps.run(u"改名"_s, u"UPDATE 户 SET 名 = ? WHERE 号 = ?"_s, {Value("乙"), Value("1")}, 1));
     EXPECT_EQ(steps.finish(u"commit"_s), QString());
