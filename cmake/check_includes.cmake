@@ -1,56 +1,17 @@
-# The include rules that keep the layers apart, and the link graph that says
-# the same:
+# The include rules that keep the layers apart (cmake/layer_rules.cmake), read
+# from the sources as written, and the link graph their CMakeLists.txt state:
 #   cmake -DSOURCE_DIR=<repository> -P cmake/check_includes.cmake
-# The configure runs it (a broken rule stops it), and so does the test run.
-# An include is read as the compiler finds it, in either form ("…" or <…>):
-# beside the including file first for "…", then under src/ (and tests/ for a
-# test), its path normalised, so that <…> or ../ does not step around a rule.
-# 1. sqlite3.h and libpq-fe.h, the engines' own headers, are included only
-#    inside src/platform/db (and by the tests of that folder, the test support
-#    that makes server databases, and the benchmarks that measure against
-#    the engines' C APIs).
-# 2. A folder of src/ includes only folders of its own rank or lower: platform/
-#    knows nothing of the business, a subsystem never reaches a later one, and
-#    the main window, above every business folder, is seen by none of them (a
-#    business window asks it through session/session_events.h).
-# 3. platform/db's subfolders (engine/, dialect/, postgres/) are internal to the layer:
-#    only platform/db, its tests and the benchmarks include them. The public
-#    headers beside them name no SQLite type (sqlite3, sqlite3_stmt).
-# 4. A folder's library links only the libraries of its own rank or lower (its
-#    wy_library DEPS and target_link_libraries in src/<folder>/CMakeLists.txt).
+# The configure runs it (a broken rule stops it), and so does the test run;
+# what the compiler really included and what each target really links are
+# checked after every build (cmake/check_build.cmake).
+# An include is read as the compiler finds it, in either form ("…" or <…>),
+# its comments and line continuations taken out: beside the including file
+# first for "…", then under src/ (and tests/ for a test), its path normalised,
+# so that <…> or ../ does not step around a rule. A header named through a
+# macro cannot be read before the build, so the sources write theirs out.
+# Nothing in src/ writes to standard error but through Qt's log.
 cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...) in script mode
-
-# A new folder of src/ gets its rank here.
-
-set(ranks
-  platform/text=0 platform/registry=1 platform/db=1 platform/ui=1 platform/print=2
-  services=10 session=11 schema=12 expressions=13 widgets=14
-  startup=20 billprint=25 accountsets=40 basedata=50 householders=60
-  feeentry=70 payments=80 reports=100 mainwindow=150 app=200)
-
-# The folder a path under src/ belongs to: platform/<name> or the first folder.
-function(folder_of path out)
-  if(path MATCHES "^platform/([^/]+)/")
-    set(${out} "platform/${CMAKE_MATCH_1}" PARENT_SCOPE)
-  elseif(path MATCHES "^([^/]+)/")
-    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-  else()
-    set(${out} "" PARENT_SCOPE)
-  endif()
-endfunction()
-
-function(rank_of folder out)
-  foreach(entry ${ranks})
-    string(REPLACE "=" ";" pair "${entry}")
-    list(GET pair 0 name)
-    list(GET pair 1 rank)
-    if(name STREQUAL folder)
-      set(${out} ${rank} PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-  set(${out} "" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/layer_rules.cmake)
 
 # The path under the repository of the header an include names, as the
 # compiler finds it; empty for a header from outside the repository.
@@ -84,57 +45,60 @@ foreach(header ${public_db_headers})
   endif()
 endforeach()
 
-# The layer itself, its tests and the benchmarks may reach inside it.
-set(db_insiders "^((src|tests)/platform/db|bench)/")
-file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
-  ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp
-  ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp
-  ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp
-  ${SOURCE_DIR}/bench/*.h ${SOURCE_DIR}/bench/*.cpp)
+# The program says what it must through Qt's log (qWarning, qCritical), which
+# a message handler may send elsewhere, never straight to standard error.
+set(standard_error "std::(cerr|clog)|[^A-Za-z0-9_]stderr[^A-Za-z0-9_]|STDERR_FILENO|[^A-Za-z0-9_:.>](perror|printf|puts)\\(|qDebug")
+set(source_kinds h hpp cpp cc cxx c inc inl ipp tcc)
+set(patterns "")
+foreach(top src tests tools bench)
+  foreach(kind ${source_kinds})
+    list(APPEND patterns ${SOURCE_DIR}/${top}/*.${kind})
+  endforeach()
+endforeach()
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${patterns})
 foreach(file ${sources})
-  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
-  set(own "")
   if(file MATCHES "^src/(.*)$")
     folder_of("${CMAKE_MATCH_1}" own)
     rank_of("${own}" own_rank)
     if(own_rank STREQUAL "")
-      list(APPEND failures "${file}: folder ${own} has no rank in cmake/check_includes.cmake")
+      list(APPEND failures "${file}: folder ${own} has no rank in cmake/layer_rules.cmake")
       continue()
     endif()
   endif()
+  file(READ ${SOURCE_DIR}/${file} text)
+  if(file MATCHES "^src/")
+    string(REGEX REPLACE "//[^\n]*" "" code "${text}")
+    if(code MATCHES "${standard_error}")
+      list(APPEND failures "${file}: writes to standard error (${CMAKE_MATCH_0}); the program says things through Qt's log")
+    endif()
+  endif()
+  if(NOT text MATCHES "#")
+    continue()
+  endif()
+  # The preprocessor joins continued lines and reads a comment as a blank.
+  string(REPLACE "\\\n" "" text "${text}")
+  string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " text "${text}")
+  string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[^\n]*" includes "${text}")
   foreach(line ${includes})
-    string(REGEX MATCH "([<\"])([^>\"]+)[>\"]" _ "${line}")
+    if(NOT line MATCHES "include[ \t]*([<\"])([^>\"]+)[>\"]")
+      list(APPEND failures "${file}: names a header through a macro; write the header out")
+      continue()
+    endif()
     set(opening "${CMAKE_MATCH_1}")
     set(header "${CMAKE_MATCH_2}")
-    if(header MATCHES "(^|/)sqlite3\\.h$" AND NOT file MATCHES "${db_insiders}")
-      list(APPEND failures "${file}: includes ${header} outside platform/db")
-    endif()
-    if(header MATCHES "(^|/)libpq-fe\\.h$" AND NOT file MATCHES "${db_insiders}"
-       AND NOT file MATCHES "^tests/support/(server|pg_test)_database\\.cpp$")
-      list(APPEND failures "${file}: includes ${header} outside platform/db")
-    endif()
     if(opening STREQUAL "<")
       resolve_include("${file}" "${header}" FALSE path)
     else()
       resolve_include("${file}" "${header}" TRUE path)
     endif()
-    if(path MATCHES "^src/platform/db/[^/]+/" AND NOT file MATCHES "${db_insiders}")
-      list(APPEND failures "${file}: includes ${header}, internal to platform/db")
+    if(path STREQUAL "")
+      set(path "${header}")
     endif()
-    if(own STREQUAL "" OR NOT path MATCHES "^src/(.*)$")
-      continue()  # a file outside src/, or a header from outside or a test's own
+    if(file MATCHES "^src/platform/db/[^/]+\\.h$"
+       AND (path MATCHES "${sqlite_headers}|${libpq_headers}" OR path MATCHES "^src/platform/db/[^/]+/"))
+      list(APPEND failures "${file}: a public header of platform/db includes ${header}, which only the layer sees")
     endif()
-    folder_of("${CMAKE_MATCH_1}" target)
-    rank_of("${target}" target_rank)
-    if(target_rank STREQUAL "")
-      continue()  # a folder without a rank is named where its own files are checked
-    endif()
-    if(target_rank GREATER own_rank)
-      list(APPEND failures "${file}: ${own} includes ${header} of the higher folder ${target}")
-    endif()
-    if(own MATCHES "^platform/" AND NOT target MATCHES "^platform/")
-      list(APPEND failures "${file}: platform includes the business header ${header}")
-    endif()
+    check_include("${file}" "${path}" "${header}")
   endforeach()
 endforeach()
 
@@ -154,7 +118,6 @@ foreach(list_file ${folder_lists})
 endforeach()
 foreach(list_file ${folder_lists})
   folder_of("${list_file}" own)
-  rank_of("${own}" own_rank)
   file(READ ${SOURCE_DIR}/src/${list_file} text)
   string(REGEX REPLACE "#[^\n]*" "" text "${text}")
   string(REGEX MATCHALL "(${library_calls})\\([^)]*\\)" calls "${text}")
@@ -162,13 +125,10 @@ foreach(list_file ${folder_lists})
     string(REGEX MATCHALL "[A-Za-z0-9_:]+" words "${call}")
     list(REMOVE_AT words 0) # the command's own name
     foreach(library ${words})
-      if(NOT DEFINED folder_of_${library} OR own_rank STREQUAL "")
+      if(NOT DEFINED folder_of_${library})
         continue()  # Qt, a system library, a keyword or the target itself
       endif()
-      rank_of("${folder_of_${library}}" linked_rank)
-      if(linked_rank GREATER own_rank)
-        list(APPEND failures "src/${list_file}: ${own} links ${library} of the higher folder ${folder_of_${library}}")
-      endif()
+      check_link("src/${list_file}" "${own}" "${library}" "${folder_of_${library}}")
     endforeach()
   endforeach()
 endforeach()

@@ -268,7 +268,8 @@ int main(int argc, char** argv)
     bool ok = true;
     std::vector<PrintResult> printed, printedFromGrid;
     for (const auto& [name, spec] : {std::pair{"SMALL.ZQ", small}, std::pair{"LARGE.ZQ", large}}) {
-        const QString file = folder.filePath(QString::fromLatin1(name));
+        const QString setName = QString::fromLatin1(name); // a lambda captures no structured binding on clang 14
+        const QString file = folder.filePath(setName);
         const bench::Stopwatch writing;
         if (const QString failure = writeSet(file, spec); !failure.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(failure));
@@ -278,9 +279,9 @@ int main(int argc, char** argv)
                     writing.wallSeconds());
         const PrintResult bare = bench::inChild([&] { return bareRead(file); });
         const PrintResult print =
-            bench::inChild([&] { return printToPdf(folder.path(), QString::fromLatin1(name), PrintPath::Forward); });
+            bench::inChild([&] { return printToPdf(folder.path(), setName, PrintPath::Forward); });
         const PrintResult fromGrid =
-            bench::inChild([&] { return printToPdf(folder.path(), QString::fromLatin1(name), PrintPath::GridRows); });
+            bench::inChild([&] { return printToPdf(folder.path(), setName, PrintPath::GridRows); });
         show("the same rows through the C API", bare);
         show("report printed to PDF, rows read forward", print);
         show("printed from the grid's rows", fromGrid);

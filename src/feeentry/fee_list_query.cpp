@@ -104,9 +104,9 @@ std::vector<db::FindTerm> areaBuildingTerms(const QString& area, const QString& 
     if (area.isEmpty())
         return {};
     std::vector<db::FindTerm> terms;
-    terms.emplace_back(u"区域号"_s, db::FindOp::Equal, area);
+    terms.push_back({u"区域号"_s, db::FindOp::Equal, text::Value(area)});
     if (!building.isEmpty())
-        terms.emplace_back(u"楼座号"_s, db::FindOp::Equal, building);
+        terms.push_back({u"楼座号"_s, db::FindOp::Equal, text::Value(building)});
     return terms;
 }
 

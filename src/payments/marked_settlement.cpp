@@ -46,7 +46,8 @@ private:
         at_ = 0;
         if (next_ == chunks_.size())
             return false;
-        const auto& [ceiling, rows] = chunks_[next_++];
+        const auto& [fence, rows] = chunks_[next_++];
+        const long long ceiling = fence; // a lambda captures no structured binding on clang 14
         error = list_.readRows(rows, narrowed_, [&](db::Bookmark mark, const db::Recordset::RowValues* values) {
             MarkedListRow& row = chunk_.emplace_back();
             row.mark = mark;

@@ -65,20 +65,19 @@ db::DbError insertRows(db::Connection& connection, int id, const ReportRows& row
     for (const ReportRow& row : rows) {
         const NodeColumns used = columnsOf(row.node);
         const auto text = [](bool isUsed, const QString& value) { return isUsed ? Value(value) : Value::null(); };
-        const Value values[] = {Value(id),
-                                Value(row.node),
-                                Value(row.example),
-                                used.width ? Value(row.width) : Value::null(),
-                                text(used.orderNo, row.orderNo),
-                                text(used.fieldName, row.fieldName),
-                                text(used.symbol, row.symbol),
-                                text(used.logic, row.logic),
-                                used.serial ? Value(row.serial) : Value::null(),
-                                text(used.sum, row.sum),
-                                text(used.groupRule, row.groupRule)};
-        for (int i = 0; i < int(std::size(values)); ++i)
-            if (db::DbError error = insert.bind(i, values[i]); error.isError())
-                return error;
+        const std::vector<Value> values = {Value(id),
+                                           Value(row.node),
+                                           Value(row.example),
+                                           used.width ? Value(row.width) : Value::null(),
+                                           text(used.orderNo, row.orderNo),
+                                           text(used.fieldName, row.fieldName),
+                                           text(used.symbol, row.symbol),
+                                           text(used.logic, row.logic),
+                                           used.serial ? Value(row.serial) : Value::null(),
+                                           text(used.sum, row.sum),
+                                           text(used.groupRule, row.groupRule)};
+        if (db::DbError error = insert.bindAll(values); error.isError())
+            return error;
         if (db::DbError error = insert.execute(); error.isError())
             return error;
     }

@@ -3,6 +3,8 @@
 #include "services/program_info.h"
 #include "startup/program_folder.h"
 
+#include <QDebug>
+
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -147,9 +149,13 @@ CommandLine readCommandLine(const QStringList& arguments, UsageLanguage language
 
 int answerCommandLine(const CommandLine& line)
 {
-    std::FILE* stream = line.outcome == CommandLine::Outcome::Refused ? stderr : stdout;
-    std::fputs(line.text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
+    // A refusal is said through the log, which writes to standard error; what was asked for goes to standard output.
+    if (line.outcome == CommandLine::Outcome::Refused) {
+        qCritical().noquote() << line.text.chopped(line.text.endsWith(u'\n') ? 1 : 0);
+    } else {
+        std::fputs(line.text.toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+    }
     return line.exitCode();
 }
 

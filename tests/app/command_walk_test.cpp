@@ -200,7 +200,7 @@ TEST_F(CommandWalkTest, EveryMenuItemToolButtonAndNavigationButtonIsServed)
             items.emplace_back(item, item->data().toString());
     items.emplace_back(main->navigationCommand(), mainwindow::NavigationCommand);
     for (const auto& [item, sent] : items)
-        expectServed(sent, walk([item] { item->trigger(); }));
+        expectServed(sent, walk([action = item] { action->trigger(); }));
 
     main->subGNs(mainwindow::NavigationCommand);
     mainwindow::FrmMainFace* nav = main->navigationScreen();

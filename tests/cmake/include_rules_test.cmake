@@ -57,6 +57,18 @@ set(cases
   "deps_upwards|src/householders/CMakeLists.txt|wy_library(wy_householders SOURCES a.cpp\n  DEPS wy_widgets wy_mainwindow)\n|householders links wy_mainwindow of the higher folder mainwindow"
   "linked_apart|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui)\ntarget_link_libraries(wy_widgets PUBLIC wy_payments)\n|widgets links wy_payments of the higher folder payments"
   "unranked_folder|src/gadgets/gadget.cpp|#include <QString>\n|folder gadgets has no rank"
+  "macro_include|src/householders/frm_house_holder.cpp|#define H <mainwindow/frm_main.h>\n#include H\n|frm_house_holder.cpp: names a header through a macro"
+  "commented_include|src/householders/frm_house_holder.cpp|#include /*c*/ <mainwindow/frm_main.h>\n|householders includes mainwindow/frm_main.h of the higher folder"
+  "commented_hash|src/householders/frm_house_holder.cpp|#/**/include <mainwindow/frm_main.h>\n|householders includes mainwindow/frm_main.h of the higher folder"
+  "continued_line|src/householders/frm_house_holder.cpp|#include \\\\n<mainwindow/frm_main.h>\n|householders includes mainwindow/frm_main.h of the higher folder"
+  "inc_file|src/householders/rows.inc|#include <mainwindow/frm_main.h>\n|rows.inc: householders includes mainwindow/frm_main.h"
+  "inl_file|src/householders/rows.inl|#include <mainwindow/frm_main.h>\n|rows.inl: householders includes mainwindow/frm_main.h"
+  "sqlite_ext_outside_db|src/widgets/grid_view.h|#include <sqlite3ext.h>\n|includes sqlite3ext.h outside platform/db"
+  "public_header_libpq|src/platform/db/connection.h|#include <libpq-fe.h>\n|a public header of platform/db includes libpq-fe.h"
+  "standard_error|src/payments/frm_jf.cpp|int step = fprintf(stderr, \"STEP\")\n|frm_jf.cpp: writes to standard error"
+  "standard_error_stream|src/widgets/grid_view.h|auto& out = std::cerr << 1\n|grid_view.h: writes to standard error"
+  "debug_output|src/platform/ui/dialogs.cpp|auto out = qDebug()\n|dialogs.cpp: writes to standard error"
+  "public_header_engine|src/platform/db/connection.h|#include \"engine/core.h\"\n|a public header of platform/db includes engine/core.h"
 )
 foreach(case ${cases})
   string(REPLACE "|" ";" parts "${case}")

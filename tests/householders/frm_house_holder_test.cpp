@@ -166,7 +166,7 @@ TEST_F(RegisterTest, DeletingFromAPeriodClosedElsewhereIsRefusedAndOffersToReope
     window->menuCommand(u"DEL_PERIOD"_s);
     EXPECT_EQ(feeRows(first, period), u"1"_s);
     ASSERT_GE(dialogs.messages().size(), 3u);
-    const auto& refusal = dialogs.messages()[dialogs.messages().size() - 2];
+    const auto refusal = dialogs.messages()[dialogs.messages().size() - 2];
     EXPECT_TRUE(refusal.text.endsWith(u"当前会计期间已被其他用户改变，请重新打开帐套。"_s))
         << refusal.text.toStdString();
     EXPECT_EQ(dialogs.messages().back().buttons, wy::ui::MsgButtons::YesNo);

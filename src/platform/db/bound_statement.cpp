@@ -9,9 +9,7 @@ namespace {
 
 DbError bindAndRun(PreparedStatement& statement, const std::vector<text::Value>& values, long long* rowsAffected)
 {
-    DbError error;
-    for (int i = 0; !error.isError() && i < int(values.size()); ++i)
-        error = statement.bind(i, values[i]);
+    DbError error = statement.bindAll(values);
     if (!error.isError())
         error = statement.execute(rowsAffected);
     return error;

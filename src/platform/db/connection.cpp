@@ -242,6 +242,8 @@ DbError Connection::execute(const QString& sql, long long* rowsAffected)
     StatementHandle main;
     DbError error = core_->start(translated, main);
     if (!error.isError() && main)
+        error = core_->bindParameters(*main, {}); // a mark would run as Null
+    if (!error.isError() && main)
         error = core_->runToEnd(*main);
     if (translated.changesSchema)
         core_->schemaChanged();

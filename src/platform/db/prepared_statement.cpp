@@ -46,6 +46,13 @@ DbError PreparedStatement::bind(int index, const text::Value& value)
     return impl_->statement->bind(index + 1, storageOf(value, holder));
 }
 
+DbError PreparedStatement::bindAll(const std::vector<text::Value>& values)
+{
+    if (!isPrepared())
+        return notPrepared();
+    return impl_->core->bindParameters(*impl_->statement, values);
+}
+
 void PreparedStatement::clearBindings()
 {
     if (isPrepared())

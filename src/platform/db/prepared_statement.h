@@ -6,6 +6,7 @@
 #include "platform/text/value.h"
 
 #include <memory>
+#include <vector>
 
 namespace wy::db {
 
@@ -23,6 +24,10 @@ public:
     // Parameters are numbered from 0 in the order of their "?" marks. Values
     // are stored as the layer stores them (Yes/No -1/0, dates as text).
     DbError bind(int index, const text::Value& value);
+    // Binds one value to each mark, in order. A value short would leave its
+    // mark Null, one over would be dropped: either is a fault of the caller's
+    // statement, refused before anything is bound.
+    DbError bindAll(const std::vector<text::Value>& values);
     void clearBindings();
     // Runs the statement with the values bound now; they stay bound.
     DbError execute(long long* rowsAffected = nullptr);

@@ -46,15 +46,8 @@ bool WriteSteps::run(const QString& step, const QString& sql, const std::vector<
         return false;
     PreparedStatement statement;
     DbError error = connection_.prepare(sql, statement);
-    // A value short would leave its mark NULL, one over would be dropped:
-    // either is a fault of the caller's statement, not a write to run.
-    if (!error.isError() && statement.parameterCount() != int(values.size()))
-        error =
-            DbError::make(ErrorCategory::Parameter,
-                          u"The statement has %1 parameters; %2 values were given."_s.arg(statement.parameterCount())
-                              .arg(values.size()));
-    for (int i = 0; !error.isError() && i < int(values.size()); ++i)
-        error = statement.bind(i, values[i]);
+    if (!error.isError())
+        error = statement.bindAll(values);
     long long changed = 0;
     if (!error.isError())
         error = statement.execute(&changed);

@@ -63,6 +63,18 @@ void removeStaleDrafts(const QFileInfo& target)
     }
 }
 
+// Only a regular file is replaced, or a name nothing holds yet: a device, a
+// FIFO, a socket or a folder would become a file and no longer be what it was.
+PrintError unlikeAFile(const QString& written, const QString& chosen)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(written).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return {};
+    if (S_ISLNK(status.st_mode))
+        return PrintError::failed(u"“%1”是一串首尾相连的链接，不能打印到它。请另选一个文件名。"_s.arg(chosen));
+    return PrintError::failed(u"“%1”不是普通文件，不能打印到它。请另选一个文件名。"_s.arg(chosen));
+}
+
 bool readOnly(const QFileInfo& file)
 {
     // The mode too: the administrator may write any file, yet a 0444 file says "keep me".
@@ -86,7 +98,7 @@ QString writtenFile(const QString& target)
     return fileOf(path.lexically_normal());
 }
 
-PdfDraft::PdfDraft(const QString& target) : target_(writtenFile(target))
+PdfDraft::PdfDraft(const QString& target) : chosen_(QFileInfo(target).absoluteFilePath()), target_(writtenFile(target))
 {
 }
 
@@ -106,6 +118,8 @@ void PdfDraft::unlock()
 
 PrintError PdfDraft::reserve()
 {
+    if (PrintError refused = unlikeAFile(target_, chosen_))
+        return refused;
     const QFileInfo target(target_);
     if (readOnly(target))
         return PrintError::failed(u"文件“%1”是只读的，不能覆盖。请另选一个文件，或先去掉它的只读属性。"_s.arg(target_));
@@ -135,6 +149,9 @@ PrintError PdfDraft::replaceTarget()
         ? QFile::permissions(target_)
         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QFile::setPermissions(draft_, permissions);
+    // Something else may have taken the name while the pages were drawn.
+    if (PrintError refused = unlikeAFile(target_, chosen_))
+        return refused;
     std::error_code error;
     fs::rename(pathOf(draft_), pathOf(target_), error);
     if (error)

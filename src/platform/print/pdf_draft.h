@@ -22,7 +22,8 @@ public:
     PdfDraft(const PdfDraft&) = delete;
     PdfDraft& operator=(const PdfDraft&) = delete;
 
-    // Refuses a read-only target, removes the drafts earlier prints to it left
+    // Refuses a target that is no regular file (nor a new name) or is
+    // read-only, removes the drafts earlier prints to it left
     // behind, and makes and locks a new draft.
     PrintError reserve();
     const QString& fileName() const { return draft_; }
@@ -33,6 +34,7 @@ public:
 private:
     void unlock();
 
+    const QString chosen_; // the name the operator chose
     const QString target_; // the file written, links followed
     QString draft_;
     int lock_ = -1; // the open draft whose lock says the job is alive

@@ -4,12 +4,16 @@
 #include "platform/db/write_steps.h"
 
 #include "db_test_support.h"
+#include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error_texts.h"
+#include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -184,9 +188,10 @@ TEST_P(WriteStepsTest, GuardRefusesTheWriteOnceAnotherConnectionMovedTheState)
     EXPECT_EQ(rows(), u"1=甲,2=乙"_s);
 }
 
-// A value short (its mark would stay NULL) or one over fails the step before
-// anything runs, in both dialects (the Access one numbers the marks it keeps).
-TEST_P(WriteStepsTest, ValuesThatDoNotMatchTheMarksFailTheStep)
+// A value short (its mark would stay NULL) or one over is refused before
+// anything runs, by every door a write goes through, in both dialects (the
+// Access one numbers the marks it keeps).
+TEST_P(WriteStepsTest, ValuesThatDoNotMatchTheMarksAreRefusedByEveryWrite)
 {
     Connection access;
     ASSERT_OK(database.open(access));
@@ -206,15 +211,47 @@ TEST_P(WriteStepsTest, ValuesThatDoNotMatchTheMarksFailTheStep)
         {"more, Access", &access, {Value("乙"), Value("1"), Value("丙")}, u"语句有 2 个参数，却给出了 3 个值。"_s},
         {"none for one", &access, {}, u"语句有 1 个参数，却给出了 0 个值。"_s},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteSteps steps(*c.connection, u"begin"_s);
-        const QString sql = c.values.empty() ? u"UPDATE 户 SET 名 = ?"_s : u"UPDATE 户 SET 名 = ? WHERE 号 = ?"_s;
-        EXPECT_FALSE(steps.run(u"改名"_s, sql, c.values));
-        EXPECT_EQ(steps.error().category, ErrorCategory::Parameter);
-        EXPECT_EQ(steps.finish(u"commit"_s), u"改名\r\n"_s + c.description);
-        EXPECT_EQ(rows(), u"1=甲"_s);
+    using Door = std::function<DbError(Connection&, const QString&, const std::vector<Value>&)>;
+    const std::pair<const char*, Door> doors[] = {
+        {"steps",
+         [](Connection& connection, const QString& sql, const std::vector<Value>& values) {
+             WriteSteps steps(connection, u"begin"_s);
+             steps.run(u"改名"_s, sql, values);
+             EXPECT_EQ(steps.finish(u"commit"_s), u"改名\r\n"_s + steps.error().description);
+             return steps.error();
+         }},
+        {"bound once",
+         [](Connection& connection, const QString& sql, const std::vector<Value>& values) {
+             return executeBound(connection, sql, values);
+         }},
+        {"reused",
+         [](Connection& connection, const QString& sql, const std::vector<Value>& values) {
+             ReusedStatements statements(connection);
+             return statements.execute(sql, values);
+         }},
+        {"prepared",
+         [](Connection& connection, const QString& sql, const std::vector<Value>& values) {
+             PreparedStatement statement;
+             DbError error = connection.prepare(sql, statement);
+             if (!error.isError())
+                 error = statement.bindAll(values);
+             return error.isError() ? error : statement.execute();
+         }},
+    };
+    for (const auto& [door, write] : doors) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(door) + ", " + c.name);
+            const QString sql = c.values.empty() ? u"UPDATE 户 SET 名 = ?"_s : u"UPDATE 户 SET 名 = ? WHERE 号 = ?"_s;
+            const DbError error = write(*c.connection, sql, c.values);
+            EXPECT_EQ(error.category, ErrorCategory::Parameter);
+            EXPECT_EQ(error.description, c.description);
+            EXPECT_EQ(rows(), u"1=甲"_s);
+        }
     }
+    // A statement run without values has no mark to leave Null either.
+    for (Connection* connection : {&conn, &access})
+        EXPECT_EQ(connection->execute(u"UPDATE 户 SET 名 = ?"_s).description, u"语句有 1 个参数，却给出了 0 个值。"_s);
+    EXPECT_EQ(rows(), u"1=甲"_s);
     WriteSteps steps(access, u"begin"_s);
     EXPECT_TRUE(steps.run(u"改名"_s, u"UPDATE 户 SET 名 = ? WHERE 号 = ?"_s, {Value("乙"), Value("1")}, 1));
     EXPECT_EQ(steps.finish(u"commit"_s), QString());

@@ -16,8 +16,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -200,6 +205,69 @@ TEST(PrintJob, ALinkStaysALinkAndItsFileIsPrinted)
         EXPECT_TRUE(pdfText(dir.filePath("real/named.pdf")).contains("第一页内容"));
         EXPECT_EQ(filesIn(dir), (QStringList{"first.pdf", "second.pdf"}));
         EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"named.pdf"});
+    }
+}
+
+// Only a regular file is replaced, or a new name: a print aimed at anything
+// else (directly or through a link) is refused with a message naming the
+// chosen path, and leaves it as it was and nothing beside it.
+TEST(PrintJob, ATargetThatIsNoRegularFileIsRefused)
+{
+    const auto fifo = [](const QByteArray& path) { return ::mkfifo(path.constData(), 0644) == 0; };
+    const auto socketNode = [](const QByteArray& path) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return bound;
+    };
+    const auto nullDevice = [](const QByteArray& path) {
+        return ::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0; // needs the right to make devices
+    };
+    const auto folder = [](const QByteArray& path) { return ::mkdir(path.constData(), 0755) == 0; };
+    const auto linkTo = [](const char* to) {
+        return [to](const QByteArray& path) { return ::symlink(to, path.constData()) == 0; };
+    };
+    const struct {
+        const char* name;
+        std::function<bool(const QByteArray&)> make;       // makes the node at the target's path
+        std::function<bool(const QByteArray&)> makeBeside; // makes "other" beside it
+        QString message;
+    } cases[] = {
+        {"FIFO", fifo, {}, u"“%1”不是普通文件，不能打印到它。请另选一个文件名。"_s},
+        {"socket", socketNode, {}, u"“%1”不是普通文件，不能打印到它。请另选一个文件名。"_s},
+        {"device", nullDevice, {}, u"“%1”不是普通文件，不能打印到它。请另选一个文件名。"_s},
+        {"folder", folder, {}, u"“%1”不是普通文件，不能打印到它。请另选一个文件名。"_s},
+        {"link to a FIFO", linkTo("other"), fifo, u"“%1”不是普通文件，不能打印到它。请另选一个文件名。"_s},
+        {"link to itself", linkTo("target.pdf"), {}, u"“%1”是一串首尾相连的链接，不能打印到它。请另选一个文件名。"_s},
+        {"links in a ring", linkTo("other"), linkTo("target.pdf"),
+         u"“%1”是一串首尾相连的链接，不能打印到它。请另选一个文件名。"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("target.pdf");
+        if (!c.make(QFile::encodeName(target))) {
+            ASSERT_STREQ(c.name, "device") << "only a device may need rights the test lacks";
+            continue;
+        }
+        if (c.makeBeside)
+            ASSERT_TRUE(c.makeBeside(QFile::encodeName(dir.filePath("other"))));
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &before), 0);
+        const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+        JobSetup job;
+        job.printer = PdfPrinterName;
+        job.pdfFile = target;
+        EXPECT_EQ(printPages(threePages(), job, 1, 1).message, c.message.arg(target));
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
     }
 }
 

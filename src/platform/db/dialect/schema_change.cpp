@@ -108,8 +108,6 @@ std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SchemaC
         steps.push_back(view->drop);
     steps.push_back("ALTER TABLE " + table->qualifiedName() + " DROP COLUMN " + quoteName(column->name));
 
-    for (auto& st : steps)
-        fprintf(stderr, "STEP %s\n", st.c_str());
     // A savepoint outside a transaction begins one on SQLite only.
     const bool ownTrial = engine.kind() != EngineKind::Sqlite && !engine.inTransaction();
     const std::string trialEnd = ownTrial ? "ROLLBACK" : "ROLLBACK TO acc_trial; RELEASE acc_trial";

@@ -1,0 +1,54 @@
+# wy_check_layers_after_build(): the build ends by checking what it really
+# included and linked against the layer rules (cmake/check_build.cmake), so
+# that a rule broken after the configure (which reads the sources,
+# cmake/check_includes.cmake) stops the build too. Called last in the top
+# CMakeLists.txt, once every target exists.
+
+# Every target that compiles or links something, in this folder and below.
+function(wy_built_targets folder out)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  set(built "")
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      list(APPEND built ${target})
+    endif()
+  endforeach()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder ${subfolders})
+    wy_built_targets(${subfolder} below)
+    list(APPEND built ${below})
+  endforeach()
+  set(${out} ${built} PARENT_SCOPE)
+endfunction()
+
+function(wy_check_layers_after_build)
+  if(NOT CMAKE_GENERATOR STREQUAL "Ninja")
+    message(WARNING "The layer rules are checked after the build only with Ninja, not ${CMAKE_GENERATOR}")
+    return()
+  endif()
+  # The public headers of platform/db as code outside the layer sees them:
+  # whatever they bring in is checked as that code's.
+  file(GLOB public_headers RELATIVE ${PROJECT_SOURCE_DIR}/src CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/src/platform/db/*.h)
+  set(text "")
+  foreach(header ${public_headers})
+    string(APPEND text "#include \"${header}\"\n")
+  endforeach()
+  set(surface ${CMAKE_BINARY_DIR}/layer_surface/platform_db_surface.cpp)
+  file(CONFIGURE OUTPUT ${surface} CONTENT "${text}")
+  add_library(wy_layer_surface OBJECT ${surface})
+  target_link_libraries(wy_layer_surface PRIVATE wy_platform_db)
+  set_target_properties(wy_layer_surface PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+
+  wy_built_targets(${PROJECT_SOURCE_DIR} targets)
+  set(stamp ${CMAKE_BINARY_DIR}/layer_rules_checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+            -DNINJA=${CMAKE_MAKE_PROGRAM} -DSTAMP=${stamp} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check_build.cmake
+    DEPENDS ${targets} $<TARGET_OBJECTS:wy_layer_surface> ${CMAKE_BINARY_DIR}/build.ninja
+            ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check_build.cmake ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/layer_rules.cmake
+    COMMENT "Checking what the build included and links against the layer rules"
+    VERBATIM)
+  add_custom_target(layer_rules ALL DEPENDS ${stamp})
+endfunction()

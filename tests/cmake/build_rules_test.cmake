@@ -1,0 +1,158 @@
+# The check after the build (cmake/check_build.cmake) catches what the check
+# of the sources cannot see: a small project of a few folders is built with
+# Ninja; kept, its build passes; a rule broken after the configure fails the
+# next build; and each way around the rules, written in then, is named.
+#   cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<scratch folder> -DNINJA=<ninja>
+#         -DCXX=<compiler> -P tests/cmake/build_rules_test.cmake
+
+# A folder of src/ holding one library of the files *.cpp found in it.
+function(write_folder tree folder deps)
+  string(MAKE_C_IDENTIFIER "${folder}" name)
+  file(WRITE ${tree}/src/${folder}/CMakeLists.txt
+    "file(GLOB here CONFIGURE_DEPENDS *.cpp)\nwy_library(wy_${name} SOURCES \${here} DEPS ${deps})\n")
+  file(WRITE ${tree}/src/${folder}/${name}.cpp "int ${name}() { return 0; }\n")
+endfunction()
+
+# The tree that keeps the rules: the layer under everything, the main window
+# above the business.
+function(write_tree tree)
+  file(REMOVE_RECURSE ${tree})
+  file(WRITE ${tree}/CMakeLists.txt
+    "cmake_minimum_required(VERSION 3.25)\nproject(layers LANGUAGES CXX)\n"
+    "include(${SOURCE_DIR}/cmake/wy.cmake)\ninclude(${SOURCE_DIR}/cmake/layer_check.cmake)\n"
+    "add_subdirectory(src)\nwy_check_layers_after_build()\n")
+  file(WRITE ${tree}/src/CMakeLists.txt "wy_add_subfolders()\n")
+  file(WRITE ${tree}/src/platform/CMakeLists.txt "wy_add_subfolders()\n")
+  write_folder(${tree} platform/db "")
+  file(WRITE ${tree}/src/platform/db/connection.h "#pragma once\nint connections();\n")
+  file(WRITE ${tree}/src/platform/db/engine/core.h "#pragma once\n#include <sqlite3.h>\n")
+  file(WRITE ${tree}/src/platform/db/connection.cpp
+    "#include \"platform/db/connection.h\"\n#include \"platform/db/engine/core.h\"\n"
+    "int connections() { return sqlite3_libversion_number() > 0; }\n")
+  write_folder(${tree} services "")
+  write_folder(${tree} session wy_platform_db)
+  file(WRITE ${tree}/src/session/session.cpp "#include \"platform/db/connection.h\"\n")
+  write_folder(${tree} schema "")
+  write_folder(${tree} expressions "")
+  write_folder(${tree} widgets "")
+  write_folder(${tree} startup "")
+  write_folder(${tree} billprint "")
+  write_folder(${tree} payments wy_session)
+  file(WRITE ${tree}/src/payments/frm_jf.h "#pragma once\n")
+  write_folder(${tree} reports "")
+  write_folder(${tree} mainwindow wy_payments)
+  file(WRITE ${tree}/src/mainwindow/frm_main.h "#pragma once\n#include \"payments/frm_jf.h\"\n")
+endfunction()
+
+set(failures "")
+# Configures (when asked) and builds tree; what it said comes back on one line.
+function(build tree configure out_result out_said)
+  set(said "")
+  set(result 0)
+  if(configure)
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${tree} -B ${tree}/build -G Ninja -DCMAKE_MAKE_PROGRAM=${NINJA}
+                            -DCMAKE_CXX_COMPILER=${CXX}
+      RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    set(said "${out}${err}")
+  endif()
+  if(result EQUAL 0)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${tree}/build
+      RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    string(APPEND said "${out}${err}")
+  endif()
+  string(REGEX REPLACE "[ \n]+" " " said "${said}")
+  set(${out_result} ${result} PARENT_SCOPE)
+  set(${out_said} "${said}" PARENT_SCOPE)
+endfunction()
+
+function(expect_named said what fragment)
+  if(NOT said MATCHES "${fragment}")
+    list(APPEND failures "${what}: the build should be refused naming \"${fragment}\": ${said}")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+# Kept, the build passes; a rule broken after the configure stops the next
+# build, and the check of the test run names it too.
+set(kept ${WORK_DIR}/kept)
+write_tree(${kept})
+build(${kept} TRUE result said)
+if(NOT result EQUAL 0 OR NOT said MATCHES "Layer rules hold")
+  list(APPEND failures "kept: the build should pass: ${said}")
+endif()
+file(APPEND ${kept}/src/session/session.cpp "#include <mainwindow/frm_main.h>\n")
+set(late "session/CMakeFiles/wy_session\\.dir/session\\.cpp\\.o: session includes src/mainwindow/frm_main\\.h of the higher folder mainwindow")
+build(${kept} FALSE result said)
+if(result EQUAL 0)
+  list(APPEND failures "after the configure: the build should fail: ${said}")
+endif()
+expect_named("${said}" "after the configure" "${late}")
+execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${kept} -DBUILD_DIR=${kept}/build -DNINJA=${NINJA}
+                        -P ${SOURCE_DIR}/cmake/check_build.cmake
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REGEX REPLACE "[ \n]+" " " said "${out}${err}")
+if(result EQUAL 0)
+  list(APPEND failures "the test run's check should fail: ${said}")
+endif()
+expect_named("${said}" "the test run's check" "${late}")
+
+# Each way around the rules, written into the same tree (its build configures
+# again by itself): what it writes, and what the refusal names.
+set(tree ${kept})
+set(higher "includes src/mainwindow/frm_main\\.h of the higher folder mainwindow")
+# A header named through a macro.
+file(WRITE ${tree}/src/session/macro_include.cpp "#define H <mainwindow/frm_main.h>\n#include H\n")
+list(APPEND ways "macro_include\\.cpp\\.o: session ${higher}")
+# A header generated into the build folder that includes a higher one.
+file(APPEND ${tree}/src/session/CMakeLists.txt
+  "file(WRITE \${CMAKE_CURRENT_BINARY_DIR}/made/made.h \"#include <mainwindow/frm_main.h>\\n\")\n"
+  "target_include_directories(wy_session PRIVATE \${CMAKE_CURRENT_BINARY_DIR}/made)\n")
+file(WRITE ${tree}/src/session/generated_include.cpp "#include \"made.h\"\n")
+list(APPEND ways "generated_include\\.cpp\\.o: session ${higher}")
+# An INTERFACE target made in src/CMakeLists.txt that links a higher library.
+file(WRITE ${tree}/src/CMakeLists.txt
+  "add_library(wy_bridge INTERFACE)\ntarget_link_libraries(wy_bridge INTERFACE wy_mainwindow)\nwy_add_subfolders()\n")
+file(APPEND ${tree}/src/services/CMakeLists.txt "target_link_libraries(wy_services PUBLIC wy_bridge)\n")
+list(APPEND ways "libwy_services\\.a: services links wy_mainwindow of the higher folder mainwindow")
+# A library named by a variable.
+file(APPEND ${tree}/src/schema/CMakeLists.txt "set(upper wy_payments)\ntarget_link_libraries(wy_schema PUBLIC \${upper})\n")
+list(APPEND ways "libwy_schema\\.a: schema links wy_payments of the higher folder payments")
+# A library named by $<TARGET_NAME:…>.
+file(APPEND ${tree}/src/expressions/CMakeLists.txt
+  "target_link_libraries(wy_expressions PUBLIC $<TARGET_NAME:wy_reports>)\n")
+list(APPEND ways "libwy_expressions\\.a: expressions links wy_reports of the higher folder reports")
+# A comment inside the directive, before it, and a continued line.
+file(WRITE ${tree}/src/widgets/commented_include.cpp "#include /*c*/ <mainwindow/frm_main.h>\n")
+list(APPEND ways "commented_include\\.cpp\\.o: widgets ${higher}")
+file(WRITE ${tree}/src/widgets/commented_hash.cpp "#/**/include <mainwindow/frm_main.h>\n")
+list(APPEND ways "commented_hash\\.cpp\\.o: widgets ${higher}")
+file(WRITE ${tree}/src/widgets/continued_line.cpp "#include \\\n<mainwindow/frm_main.h>\n")
+list(APPEND ways "continued_line\\.cpp\\.o: widgets ${higher}")
+# An .inc and an .inl file.
+file(WRITE ${tree}/src/startup/rows.inc "#include <mainwindow/frm_main.h>\n")
+file(WRITE ${tree}/src/startup/with_inc.cpp "#include \"rows.inc\"\n")
+list(APPEND ways "with_inc\\.cpp\\.o: startup ${higher}")
+file(WRITE ${tree}/src/startup/rows.inl "#include <mainwindow/frm_main.h>\n")
+file(WRITE ${tree}/src/startup/with_inl.cpp "#include \"rows.inl\"\n")
+list(APPEND ways "with_inl\\.cpp\\.o: startup ${higher}")
+# An engine's header outside the layer.
+file(WRITE ${tree}/src/billprint/engine_ext.cpp "#include <sqlite3ext.h>\n")
+list(APPEND ways "engine_ext\\.cpp\\.o: includes [^ ]*/sqlite3ext\\.h outside platform/db")
+# A public header of the layer that includes an engine's header, whether
+# code outside the layer includes it yet or not.
+file(WRITE ${tree}/src/platform/db/connection.h "#pragma once\n#include <sqlite3.h>\nint connections();\n")
+list(APPEND ways "wy_layer_surface\\.dir/[^ ]*: includes [^ ]*/sqlite3\\.h outside platform/db")
+
+build(${tree} FALSE result said)
+if(result EQUAL 0)
+  list(APPEND failures "ways: the build should fail: ${said}")
+endif()
+foreach(fragment ${ways})
+  expect_named("${said}" "ways" "${fragment}")
+endforeach()
+
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "The check after the build let these pass:\n${text}")
+endif()
+message(STATUS "Each way around the layer rules fails the build.")
