@@ -78,8 +78,8 @@ TEST(DateSerial, DaysSinceTheZeroDateWithTheTimeAsFraction)
 
 TEST(DateSerial, ANumberBeyondEveryDateIsNone)
 {
-    for (const double serial : {1e20, -1e20, 1e300, std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN()})
+    for (const double serial :
+         {1e20, -1e20, 1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
         EXPECT_FALSE(dateOfSerial(serial).isValid()) << serial;
 }
 

@@ -194,7 +194,8 @@ DbError SqliteEngine::tableColumns(const std::string& table, std::vector<std::st
 
 DbError SqliteEngine::tableNames(std::vector<std::string>& names)
 {
-    return columnTexts(*this, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+    return columnTexts(*this,
+                       "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
                        {}, 0, names);
 }
 
