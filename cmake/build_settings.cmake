@@ -54,3 +54,35 @@ function(wy_debug_info_apart target)
     WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
     VERBATIM)
 endfunction()
+
+# The program's bytes do not depend on where it was built: the file names that
+# the kept asserts and the debug information carry are relative to the source
+# folder (".") and the build folder ("build"); gdb finds the sources with
+# "directory <source folder>".
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+
+# Debian's hardening flags (dpkg-buildflags, every feature on): fortified C
+# library calls, the stack protector, format checks, relocations read-only and
+# bound at start. The build's own choices stay: optimisation and debug
+# information by build type and WY_DEBUG_INFO, the file names as mapped above,
+# no fortified calls without optimisation (they need it). Not under the
+# sanitizers, whose checks fortified calls would step around.
+option(WY_HARDENING "Build with Debian's hardening flags (dpkg-buildflags)" ON)
+if(WY_HARDENING AND NOT WY_SANITIZE)
+  find_program(WY_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+                            ${WY_DPKG_BUILDFLAGS} --get ${kind}
+                    OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    list(FILTER flags EXCLUDE REGEX "^-(g|O|ffile-prefix-map=|fdebug-prefix-map=)")
+    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+      list(FILTER flags EXCLUDE REGEX "^-D_FORTIFY_SOURCE")
+    endif()
+    if(kind STREQUAL "LDFLAGS")
+      add_link_options(${flags})
+    else()
+      add_compile_options(${flags})
+    endif()
+  endforeach()
+endif()

@@ -16,8 +16,9 @@
 //
 // With --server the same table lives in a fresh database on the PostgreSQL
 // server WY_TEST_PG names, the layer reads it through its server engine, and
-// the hand-written side is one libpq query whose result (libpq keeps every
-// row) serves both pairs; until the server's columns carry their Access
+// the hand-written sides are libpq's: a cursor fetched in batches, as the
+// forward reader fetches it, and one query whose result keeps every row, as
+// the recordset keeps them; until the server's columns carry their Access
 // types, Yes/No columns there read as whole numbers on both sides.
 //
 //   bench_db_read [rows] [pairs] [--server]      (defaults 100,000 rows, 5 pairs, never fewer)
@@ -399,18 +400,9 @@ Result readBareKept(const Database& where, int rows)
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
-// The hand-written read of a server's table: one libpq query, its result
-// holding every row, then every value taken in the program's form by the
-// column's kind.
-Result readBareServer(const Database& where)
+// Every value of a libpq result taken in the program's form by the column's kind.
+void addServerRows(Checksum& sum, const PGresult* result, const Database& where)
 {
-    Checksum sum;
-    const bench::Stopwatch clock;
-    PGconn* connection = PQconnectdb(where.server.toUtf8().constData());
-    PQclear(PQexec(connection, "SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3"));
-    PGresult* result = PQexec(connection, Select);
-    if (PQresultStatus(result) != PGRES_TUPLES_OK)
-        bench::exitOnFailure(QString::fromUtf8(PQerrorMessage(connection)), u"libpq"_s);
     const int rows = PQntuples(result);
     for (int r = 0; r < rows; ++r) {
         for (int i = 0; i < Columns; ++i) {
@@ -440,7 +432,57 @@ Result readBareServer(const Database& where)
             addValue(sum, kind, v);
         }
     }
+}
+
+PGconn* connectBare(const Database& where)
+{
+    PGconn* connection = PQconnectdb(where.server.toUtf8().constData());
+    PQclear(PQexec(connection, "SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3"));
+    return connection;
+}
+
+PGresult* checked(PGconn* connection, PGresult* result)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        bench::exitOnFailure(QString::fromUtf8(PQerrorMessage(connection)), u"libpq"_s);
+    return result;
+}
+
+// The hand-written read of the recordset's work on a server: one libpq
+// query, its result holding every row, then every value taken.
+Result readBareServer(const Database& where)
+{
+    Checksum sum;
+    const bench::Stopwatch clock;
+    PGconn* connection = connectBare(where);
+    PGresult* result = checked(connection, PQexec(connection, Select));
+    addServerRows(sum, result, where);
     PQclear(result);
+    PQfinish(connection);
+    return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
+}
+
+// The hand-written read of the forward reader's work on a server: the rows
+// fetched from a cursor in batches of the reader's size, in a read
+// transaction of their own, every value taken; one batch held at a time.
+Result readBareServerInBatches(const Database& where)
+{
+    Checksum sum;
+    const bench::Stopwatch clock;
+    PGconn* connection = connectBare(where);
+    PQclear(checked(connection, PQexec(connection, "BEGIN READ ONLY")));
+    PQclear(checked(connection,
+                    PQexec(connection, (std::string("DECLARE rows NO SCROLL CURSOR FOR ") + Select).c_str())));
+    for (;;) {
+        PGresult* batch = checked(connection, PQexec(connection, "FETCH FORWARD 2000 FROM rows"));
+        const int fetched = PQntuples(batch);
+        addServerRows(sum, batch, where);
+        PQclear(batch);
+        if (fetched < 2000)
+            break;
+    }
+    PQclear(checked(connection, PQexec(connection, "COMMIT")));
     PQfinish(connection);
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
@@ -529,14 +571,22 @@ int main(int argc, char** argv)
         server.emplace(qEnvironmentVariable("WY_TEST_PG"), u"wy_bench"_s);
         bench::exitOnFailure(server->failure(), u"the server database (WY_TEST_PG, scripts/pg_test_server.sh)"_s);
     }
-    const Database where{dir.filePath(u"bench.ZQ"_s), onServer ? server->connectionString() : QString()};
+    // Each side's scan starts at the table's first block, so that both read
+    // the rows in the same order: a scan joining another's under way would
+    // start in its middle.
+    const Database where{dir.filePath(u"bench.ZQ"_s),
+                         onServer ? server->connectionString() + u" options='-c synchronize_seqscans=off'"_s
+                                  : QString()};
     bench::exitOnFailure(createTable(where, rows), u"making the table"_s);
     const auto bare = [&where, rows](bool kept) {
-        return where.onServer() ? readBareServer(where) : kept ? readBareKept(where, rows) : readBare(where);
+        if (where.onServer())
+            return kept ? readBareServer(where) : readBareServerInBatches(where);
+        return kept ? readBareKept(where, rows) : readBare(where);
     };
     bench::inChild([&] { return bare(false); }); // brings the file into the system's cache
 
-    const char* handName = onServer ? "bare libpq: one query, every value taken" : "bare C API: every value read";
+    const char* handName =
+        onServer ? "bare libpq: a cursor's batches, every value taken" : "bare C API: every value read";
     const char* keptName =
         onServer ? "bare libpq: one query, every value taken" : "bare C API: every value kept, then taken";
     std::vector<Pair> pairs{

@@ -118,11 +118,12 @@ public:
         session::CloseAisConn(false);
     }
 
-    // 反向选择 of a list read afresh, which holds no marks; the rows counted
-    // first as the caption has them.
+    // 反向选择 of no marks (a command keeps the rows it left marked); the rows
+    // counted first as the caption has them.
     long long markEveryRow()
     {
         static_cast<widgets::RecordsetTableModel*>(window_.grid()->model())->settleCount();
+        window_.menuCommand(u"CANCEL-ALL"_s);
         window_.menuCommand(u"SLT-FX"_s);
         return window_.markedRows();
     }

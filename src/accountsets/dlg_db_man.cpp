@@ -55,7 +55,7 @@ const ModeLayout& layoutOf(const QString& mode)
          u"SJYSZ"_s,
          SettingsMode,
          {u"保存连接"_s, u"测试连接"_s, ExitCaption},
-         u"1、［数据库所在目录］应该设置为数据库文件所在的文件夹（如 D:\\管理系统）  "
+         u"1、［数据库所在目录］应该设置为数据库文件所在的文件夹（如 /srv/wuye）  "
          "2、［帐务数据库名称］应该设置为在［服务器管理］中创建的数据库名称。"_s},
         {BackupMode,
          u"帐务数据库备份："_s,
@@ -351,7 +351,10 @@ void dlgDBMan::copyFile(bool restore)
         return;
     }
     picState_->hide();
-    QString done = restore ? u"恢复数据库成功！"_s : u"备份数据库成功！"_s;
+    // A name typed without a folder lands in the working folder: say where.
+    QString done = restore ? u"恢复数据库成功！"_s
+                           : u"备份数据库成功！"_s + CrLf + u"备份文件：“"_s
+            + QDir::toNativeSeparators(QFileInfo(backupFile).absoluteFilePath()) + u"”。"_s;
     if (!keptCopy.isEmpty())
         done += CrLf + u"恢复前的帐套数据库已保存为“"_s + QDir::toNativeSeparators(keptCopy) + u"”。"_s;
     ui::msgBox(done, ui::MsgButtons::OK, ui::MsgIcon::Information, u"提示"_s);

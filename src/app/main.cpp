@@ -1,23 +1,32 @@
 #include "accountsets/fee_calculation.h"
+#include "app/program_icon.h"
 #include "app/program_windows.h"
 #include "platform/text/local_time_zone.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/qt_translations.h"
 #include "services/program_info.h"
+#include "startup/command_line.h"
 #include "startup/main_module.h"
+#include "startup/program_folder.h"
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
     QCoreApplication::setApplicationVersion(wy::services::DefaultAppVersion);
-    // The command line is read before the display opens: --help and --version need none.
-    const wy::startup::ProgramFolderChoice folder = [&] {
+    // The command line is read before the display opens: --help, --version and a refused option need none.
+    wy::startup::ProgramFolderChoice folder;
+    {
         const QCoreApplication commandLine(argc, argv);
-        return wy::startup::chooseProgramFolder(wy::startup::namedProgramFolder(QCoreApplication::arguments()),
-                                                QCoreApplication::applicationDirPath());
-    }();
+        const wy::startup::CommandLine line =
+            wy::startup::readCommandLine(QCoreApplication::arguments(), wy::startup::usageLanguage());
+        if (line.outcome != wy::startup::CommandLine::Outcome::Start)
+            return wy::startup::answerCommandLine(line);
+        folder = wy::startup::chooseProgramFolder(wy::startup::namedProgramFolder(line.folder),
+                                                  QCoreApplication::applicationDirPath());
+    }
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(wy::app::programIcon());
     wy::ui::installFontSubstitutions();
     wy::ui::installQtTranslations(&app);
     wy::app::registerProgramWindows();

@@ -1,10 +1,13 @@
 #include "billprint/standard_bill.h"
 
+#include "billprint/bill_quantity.h"
 #include "billprint/print_settings.h"
 #include "billprint/printer_setup.h"
 #include "billprint/standard_bill_layout.h"
+#include "expressions/expression_sql.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql_literal.h"
 #include "platform/print/preview_dialog.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -40,6 +43,8 @@ const char* const ValueControls[] = {"txtName",   "txtWYNo", "txtWY",  "txtPerio
                                      "txtJFDate", "txtUser", "txtBZ",  "lblNote"};
 const char* const MoneyControls[] = {"txtQC", "txtBQ", "txtZNJ", "txtYJ", "txtSJ", "txtQM"};
 const char* const UnitPriceColumns[] = {"水费单价", "电费单价", "服务费单价", "供暖费单价", "收视费单价"};
+// A quantity worked out for the bill is named so, with its item's code.
+const QString WorkedQuantityPrefix = u"数量 "_s;
 
 struct BillColumn {
     int left;
@@ -54,6 +59,8 @@ public:
     {
     }
     void run();
+    // The columns the rows' query works out for the bill (the quantities used).
+    const QStringList& workedColumns() const { return workedColumns_; }
 
 private:
     QString setting(const char* key, const char* fallback) const
@@ -72,6 +79,7 @@ private:
     QString note() const;
     void addValueItems();
     void addChargedItems();
+    QString quantityColumn(const QString& code, const QString& expression);
     void growTable(int y);
 
     db::Connection& connection_;
@@ -87,6 +95,7 @@ private:
     QString bodyFont_;
     QString moneyFormat_;
     QStringList quantitySources_;
+    QStringList workedColumns_;
 };
 
 ReportControl& BillSetup::control(const char* name)
@@ -166,6 +175,21 @@ void BillSetup::addValueItems()
     growTable(y);
 }
 
+// The column that holds a charged item's quantity: a quantity source, or one
+// the rows' query works out from the item's expression.
+QString BillSetup::quantityColumn(const QString& code, const QString& expression)
+{
+    const BillQuantity quantity = billQuantity(expression, quantitySources_);
+    if (quantity.expression.isEmpty())
+        return quantity.column;
+    const expressions::ExpressionSql sql = expressions::checkedSql(quantity.expression);
+    if (!sql.error.isEmpty())
+        return {};
+    const QString column = WorkedQuantityPrefix + code;
+    workedColumns_ << u"("_s + sql.sql + u") AS "_s + db::bracketedName(column);
+    return column;
+}
+
 void BillSetup::addChargedItems()
 {
     db::Recordset items;
@@ -188,16 +212,12 @@ void BillSetup::addChargedItems()
                 break;
             }
         }
-        if (services::NzField(items.field(u"计算否"_s)).asBool()) {
-            for (const QString& source : quantitySources_) {
-                if (!expression.contains(u'[' + source + u']'))
-                    continue;
-                place(nextSpareText(), 6, y).dataField = source;
-                break;
-            }
-        }
+        const QString code = services::NzField(items.field(u"取费代码"_s)).toText();
+        if (services::NzField(items.field(u"计算否"_s)).asBool())
+            if (const QString quantity = quantityColumn(code, expression); !quantity.isEmpty())
+                place(nextSpareText(), 6, y).dataField = quantity;
         ReportControl& amount = place(nextSpareText(), 7, y);
-        amount.dataField = services::NzField(items.field(u"取费代码"_s)).toText();
+        amount.dataField = code;
         amount.format = moneyFormat_;
         ReportControl& unit = place(nextSpareLabel(), 8, y);
         unit.caption = services::NzField(items.field(u"单位"_s)).toText();
@@ -288,21 +308,25 @@ void BillSetup::run()
 
 } // namespace
 
-QString standardBillQuery(const QString& condition)
+QString standardBillQuery(const QString& condition, const QStringList& workedColumns)
 {
-    QString sql = u"SELECT *, 年度 & '年' & 月份 & '期' AS "_s + PeriodTextColumn + u" FROM 交费 "_s;
+    QString sql = u"SELECT *, 年度 & '年' & 月份 & '期' AS "_s + PeriodTextColumn;
+    for (const QString& column : workedColumns)
+        sql += u", "_s + column;
+    sql += u" FROM 交费 "_s;
     if (!condition.isEmpty())
         sql += u" WHERE "_s + condition;
     return sql;
 }
 
-QString adaptStandardBill(db::Connection& connection, const BillRequest& request, print::ReportLayout& layout)
+AdaptedBill adaptStandardBill(db::Connection& connection, const BillRequest& request, print::ReportLayout& layout)
 {
     try {
-        BillSetup(connection, request, layout).run();
-        return {};
+        BillSetup setup(connection, request, layout);
+        setup.run();
+        return {{}, standardBillQuery(request.condition, setup.workedColumns())};
     } catch (const SetupFailure& failure) {
-        return failure.description;
+        return {failure.description, {}};
     }
 }
 
@@ -310,10 +334,11 @@ print::LayoutResult layOutStandardBills(db::Connection& connection, const BillRe
                                         int pageHeight, const print::TextMetrics& metrics)
 {
     print::ReportLayout layout = standardBillLayout();
-    if (const QString failure = adaptStandardBill(connection, request, layout); !failure.isEmpty())
-        return {{}, print::PrintError::failed(failure)};
+    const AdaptedBill adapted = adaptStandardBill(connection, request, layout);
+    if (!adapted.failure.isEmpty())
+        return {{}, print::PrintError::failed(adapted.failure)};
     // The bills' rows are read as the layout goes, none kept.
-    print::ForwardRows layoutRows(connection, standardBillQuery(request.condition));
+    print::ForwardRows layoutRows(connection, adapted.query);
     return print::layOutReport(layout, layoutRows, pageWidth, pageHeight, metrics);
 }
 

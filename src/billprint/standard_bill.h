@@ -7,6 +7,7 @@
 #include "billprint/bill_request.h"
 #include "platform/print/layout_engine.h"
 #include <QString>
+#include <QStringList>
 
 namespace wy::db {
 class Connection;
@@ -14,13 +15,18 @@ class Connection;
 
 namespace wy::billprint {
 
-// Every column of 交费 and the fee period as one text ("2027年1期", PeriodTextColumn), with " WHERE " and the
-// condition when there is one.
-QString standardBillQuery(const QString& condition);
+// Every column of 交费, the fee period as one text ("2027年1期", PeriodTextColumn)
+// and the columns worked out for the bill ("(sql) AS [name]"), with " WHERE "
+// and the condition when there is one.
+QString standardBillQuery(const QString& condition, const QStringList& workedColumns = {});
 
-// Adapts the layout as designed to the account set and the request. Empty on
-// success, else the description of the failure.
-QString adaptStandardBill(db::Connection& connection, const BillRequest& request, print::ReportLayout& layout);
+struct AdaptedBill {
+    QString failure; // empty on success, else its description
+    QString query;   // the bills' rows, with the columns the adapted layout works out
+};
+
+// Adapts the layout as designed to the account set and the request.
+AdaptedBill adaptStandardBill(db::Connection& connection, const BillRequest& request, print::ReportLayout& layout);
 
 // The bills of the request as pages of the given size (twips). The error is
 // PaperTooNarrow when the layout does not fit between the margins.

@@ -159,6 +159,11 @@ void FrmDataInput::buildLowerPanel()
                     openEditor(current.row());
             });
     connect(inputGrid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeEditor(); });
+    // A click on the current value cell, whose editor a row shown anew closed, opens it again.
+    connect(inputGrid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& cell) {
+        if (cell == inputGrid_->currentIndex())
+            reopenEditor();
+    });
 
     valueEditor_ = widgets::newTextBox(pic1_);
     valueEditor_->setAlignment(Qt::AlignRight);

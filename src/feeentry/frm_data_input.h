@@ -107,6 +107,9 @@ public:
     void openEditor(int item);
     void closeEditor();
     void moveEditor(MoveKey key);
+    // The current value cell, its editor closed (a row shown anew, the grid
+    // scrolled), opened again; false when the current cell is no value.
+    bool reopenEditor();
     void confirmCharge();
     void lookUpCharge();
     // A window-level key, as the keyboard sends it before the focused control.

@@ -221,6 +221,15 @@ void FrmDataInput::openEditor(int item)
     valueEditor_->selectAll();
 }
 
+bool FrmDataInput::reopenEditor()
+{
+    const QModelIndex current = inputGrid_->currentIndex();
+    if (busy_ || editorHost_->isEditing() || !current.isValid() || current.column() != 2)
+        return false;
+    openEditor(current.row());
+    return editorHost_->isEditing();
+}
+
 void FrmDataInput::closeEditor()
 {
     if (editorHost_ && editorHost_->isEditing())
@@ -367,6 +376,13 @@ bool FrmDataInput::eventFilter(QObject* watched, QEvent* event)
         return hotKey(key->key());
     if (saysWhyLocked(watched, *key))
         return true;
+    // A key typed on the current value cell goes into its editor, opened again.
+    if (watched == inputGrid_ && !key->text().isEmpty() && key->text().at(0).isPrint()
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && reopenEditor()) {
+        QKeyEvent typed(key->type(), key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(valueEditor_, &typed);
+        return true;
+    }
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (watched == valueEditor_) {
         if (enter || key->key() == Qt::Key_Down) {

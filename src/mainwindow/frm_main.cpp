@@ -1,7 +1,6 @@
 #include "mainwindow/frm_main.h"
 
 #include "mainwindow/frm_main_face.h"
-#include "mainwindow/nav_pictures.h"
 #include "mainwindow/outini_titles.h"
 #include "mainwindow/period_span.h"
 #include "mainwindow/report_opening.h"
@@ -74,7 +73,6 @@ frmMain::frmMain()
     // The one main window: every part of the program reaches it through MainForm.
     wy::ui::setMainWindow(this);
     setObjectName(u"frmMain"_s);
-    setWindowIcon(QIcon(navIcon(HomeIcon, 32)));
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(mdiArea_);

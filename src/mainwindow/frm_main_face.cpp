@@ -49,7 +49,6 @@ FrmMainFace::FrmMainFace(LookReader reader) : reader_(std::move(reader))
     if (!reader_)
         reader_ = [] { return readNavLook(wy::startup::posConfigPath()); };
     setWindowTitle(u"业务导航"_s);
-    setWindowIcon(QIcon(navIcon(HomeIcon, 32)));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, wy::ui::fromWinColor(NavBackColor));

@@ -14,7 +14,7 @@ namespace {
 QString themeIconName(int number)
 {
     static const std::map<int, const char*> names = {
-        {HomeIcon, "go-home"},
+        {0, "go-home"},
         {1, "accessories-text-editor"},
         {2, "system-users"},
         {4, "accessories-calculator"},

@@ -9,8 +9,6 @@ namespace wy::mainwindow {
 
 // The icon of that number at the given size in pixels.
 QPixmap navIcon(int number, int pixels);
-// The icon of the main window and the navigation screen.
-inline constexpr int HomeIcon = 0;
 
 // The built-in background of a picture area of that size in pixels: a dark
 // band behind the title and the section column, light elsewhere.

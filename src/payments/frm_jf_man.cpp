@@ -12,6 +12,7 @@
 #include "payments/payment_prompts.h"
 #include "payments/row_stamps.h"
 #include "payments/row_state.h"
+#include "payments/shown_row.h"
 #include "payments/uncalculated_rows.h"
 #include "platform/db/sql_literal.h"
 #include "platform/text/clock.h"
@@ -37,13 +38,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -157,7 +161,10 @@ FrmJFMan::FrmJFMan()
     selection_->setGuard([this](const db::BookmarkSet&) { return choosing_; });
     // A list read again names its rows anew: the marks of the rows before go
     // (a mark by condition carries them over itself).
-    connect(&list_, &db::Recordset::rowsReset, this, [this] { marks_.clear(); });
+    connect(&list_, &db::Recordset::rowsReset, this, [this] {
+        marks_.clear();
+        showMarks();
+    });
     // Each list reads the fee rows' stamp fence with its keys: a row marked is
     // written only while it stands as it did when marked.
     list_.setKeysetFence(stampFenceStatement());
@@ -167,7 +174,11 @@ FrmJFMan::FrmJFMan()
             refreshStatus();
     });
     buildPanels();
-    connect(&timer1_, &QTimer::timeout, this, &FrmJFMan::refreshList);
+    // The timer's refresh leaves a marking being read to end: that reads the list again itself.
+    connect(&timer1_, &QTimer::timeout, this, [this] {
+        if (!list_.requeryingApart())
+            refreshList();
+    });
     // Sized as designed and left unplaced, so that it opens centred on its owner.
     resize(ui::TwipsScale::of(this).toPixels(QRect(0, 0, 11880, 7950)).size());
 }
@@ -232,6 +243,11 @@ void FrmJFMan::buildPanels()
     progress_ = new QProgressBar(picMsgbox_);
     placeTwips(progress_, 150, 900, 4500, 300);
     picMsgbox_->hide();
+
+    statusLine_ = new QStatusBar(this);
+    statusLine_->setSizeGripEnabled(false);
+    markedCount_ = new QLabel(statusLine_);
+    statusLine_->addWidget(markedCount_, 1);
 }
 
 void FrmJFMan::fail(const QString& text)
@@ -339,23 +355,97 @@ long long FrmJFMan::markedRows() const
 
 void FrmJFMan::showMarks()
 {
-    const QScopedValueRollback choosing(choosing_, true);
-    selection_->select(marks_.all());
+    {
+        const QScopedValueRollback choosing(choosing_, true);
+        selection_->select(marks_.all());
+    }
+    markedCount_->setText(u"已选择 "_s + QString::number(list_.isOpen() ? markedRows() : 0) + u" 条记录"_s
+                          + (list_.requeryingApart() ? u"（正在按条件选择记录……）"_s : QString()));
 }
 
 void FrmJFMan::choose(db::Bookmark row, bool marked)
 {
     db::BookmarkSet rows;
     rows.insert(row);
-    if (marked)
+    if (marked) {
         marks_.mark(rows, list_.keysetFence());
-    else
+        seeCurrentRow();
+    } else {
         marks_.unmark(rows);
+    }
     showMarks();
+}
+
+void FrmJFMan::cancelMarking()
+{
+    if (!list_.requeryingApart())
+        return;
+    list_.cancelRequeryApart();
+    showMarks();
+    services::ShowStatus(u"就绪"_s, this, 0);
+}
+
+QStringList FrmJFMan::shownFields() const
+{
+    QStringList shown;
+    for (const widgets::GridColumn& column : model_->columns())
+        if (!column.hidden)
+            shown << column.field;
+    return shownRowFields(shown);
+}
+
+// The row a mark by the operator names is the current one: what the grid shows of it.
+void FrmJFMan::seeCurrentRow()
+{
+    const ShownRowReader reader(list_, shownFields());
+    const auto valueOf = [this](int index) { return list_.value(index); };
+    marks_.see(reader.keyOf(valueOf), reader.digestOf(valueOf));
+}
+
+// Rows marked together are read by key a chunk at a time, as the list shows
+// them now; a row that cannot be read has nothing seen, and its stamp alone tells.
+void FrmJFMan::seeRows(const db::BookmarkSet& rows)
+{
+    constexpr std::int64_t ChunkRows = 32768;
+    const QStringList fields = shownFields();
+    const ShownRowReader reader(list_, fields);
+    const QString narrowed = listQuery(scope_, order_, {}, fields);
+    for (const db::BookmarkSet& chunk : rows.chunks(ChunkRows)) {
+        const db::DbError error =
+            list_.readRows(chunk, narrowed, [&](db::Bookmark, const db::Recordset::RowValues* values) {
+                if (values)
+                    marks_.see(reader.keyOf(*values), reader.digestOf(*values));
+            });
+        if (error.isError())
+            return;
+    }
+}
+
+bool FrmJFMan::waitForReread(const QString& text, bool cancellable)
+{
+    QProgressDialog wait(text, cancellable ? u"取消"_s : QString(), 0, 0, this);
+    wait.setWindowTitle(ListTitle);
+    wait.setWindowModality(Qt::ApplicationModal);
+    wait.setMinimumDuration(0);
+    wait.setAutoClose(false);
+    wait.setAutoReset(false);
+    if (!cancellable)
+        wait.setCancelButton(nullptr);
+    QEventLoop loop;
+    const QScopedValueRollback waiting(rereadWait_, &loop);
+    connect(&wait, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    wait.show();
+    if (list_.requeryingApart() && !wait.wasCanceled())
+        loop.exec();
+    if (!wait.wasCanceled() && !list_.requeryingApart())
+        return true;
+    cancelMarking();
+    return false;
 }
 
 bool FrmJFMan::openList()
 {
+    cancelMarking();
     services::ShowStatus(u"正在打开用户费用数据库，请等候....."_s, this, 11);
     busy_ = true;
     model_->setRecordset(nullptr); // the marks named rows of the rows read before
@@ -436,9 +526,13 @@ void FrmJFMan::showProgress(bool shown)
 
 void FrmJFMan::settle(ListAction action, bool all)
 {
-    // A command over the marks waits for a marking still reading.
-    while (!all && list_.requeryingApart())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    // A command over the marks acts on the rows the grid shows marked: it waits
+    // for a marking still reading, or the operator cancels both. A command over
+    // the listed rows reads the list again after it, which ends the marking.
+    if (all)
+        cancelMarking();
+    else if (list_.requeryingApart() && !waitForReread(u"正在读取选择的记录，请稍等......"_s, true))
+        return;
     if (!list_.isOpen() || list_.recordCount() <= 0)
         return;
     // A tool-bar click does not move the focus: the date is checked at the moment of use.
@@ -463,8 +557,13 @@ void FrmJFMan::settle(ListAction action, bool all)
     if (all) {
         result = settleListed(session::AisConn(), request, scope_, progress);
     } else {
-        result = settleMarked(session::AisConn(), request, list_, marks_, progress,
-                              listQuery(scope_, order_, {}, settledFields()));
+        const QStringList shown = shownFields();
+        QStringList read = settledFields();
+        for (const QString& field : shown)
+            if (!read.contains(field))
+                read << field;
+        result = settleMarked(session::AisConn(), request, list_, marks_, progress, listQuery(scope_, order_, {}, read),
+                              shown);
     }
     showProgress(false);
     // The work is over: the status says so before any question or report.
@@ -474,7 +573,7 @@ void FrmJFMan::settle(ListAction action, bool all)
         startup::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
         return;
     }
-    refreshList();
+    refreshKeeping(result.left);
     // Only the 缴纳否 column would show what a command over many rows did.
     ui::msgBox(settleReport(result), ui::MsgButtons::OK, ui::MsgIcon::Information, ListTitle);
 }
@@ -732,6 +831,7 @@ bool FrmJFMan::settleCurrentWhileEditing()
 
 bool FrmJFMan::toggleCurrentMark()
 {
+    cancelMarking();
     if (!list_.isOpen() || list_.eof() || list_.bof())
         return false;
     choose(list_.bookmark(), !marks_.contains(list_.bookmark()));
@@ -808,6 +908,7 @@ void FrmJFMan::showConditionPanel()
 
 bool FrmJFMan::markCurrent(bool marked)
 {
+    cancelMarking();
     if (!list_.isOpen() || list_.eof() || list_.bof())
         return false;
     choose(list_.bookmark(), marked);
@@ -819,14 +920,19 @@ bool FrmJFMan::markCurrent(bool marked)
 // reads the list again on a thread of its own, and in the same read the rows
 // that meet it: the rows another workstation added meanwhile join the list,
 // and each row found is marked as that read saw it. The marks come once read;
-// the operator works on meanwhile.
+// the operator works on meanwhile, and a later mark command drops them.
 bool FrmJFMan::markAll(const QString& key)
 {
-    if (!list_.isOpen() || list_.recordCount() <= 0)
+    cancelMarking();
+    if (!list_.isOpen() || list_.recordCount() <= 0) {
+        showMarks();
         return false;
+    }
     if (key == u"SLT-FX"_s) {
         services::ShowStatus(u"正在进行反向选择全部记录，请等候....."_s, this, 11);
+        const db::BookmarkSet before = marks_.all();
         marks_.invert(list_.bookmarksBetween(0, list_.recordCount() - 1), list_.keysetFence());
+        seeRows(before.complementWithin(marks_.all()));
         showMarks();
         return true;
     }
@@ -834,10 +940,12 @@ bool FrmJFMan::markAll(const QString& key)
     services::ShowStatus(
         paid ? u"正在进行选择全部缴费记录，请等候....."_s : u"正在进行选择全部未缴费记录，请等候....."_s, this, 11);
     const QString condition = paid ? u"缴纳否='Y'"_s : u"(缴纳否<>'Y' OR 缴纳否 Is Null)"_s;
-    // The marks carried are those standing when the rows arrive.
+    // The marks carried are those standing when the rows arrive, with what was seen of them.
     auto ceilings = std::make_shared<std::vector<long long>>(); // of the groups carried
-    const auto carry = [this, ceilings] {
+    auto seen = std::make_shared<PaymentMarks::SeenRows>();
+    const auto carry = [this, ceilings, seen] {
         ceilings->clear();
+        *seen = marks_.seenRows();
         std::vector<db::BookmarkSet> rows;
         for (const PaymentMarks::Group& group : marks_.groups()) {
             ceilings->push_back(group.ceiling);
@@ -846,30 +954,67 @@ bool FrmJFMan::markAll(const QString& key)
         return rows;
     };
     if (list_.requeryApart({listQuery(scope_, QString(), condition, {u"用户编号"_s})}, carry,
-                           [this, ceilings](const db::Recordset::Reread& reread) { takeMarking(reread, *ceilings); }))
+                           [this, ceilings, seen](const db::Recordset::Reread& reread) {
+                               takeMarking(reread, *ceilings, std::move(*seen));
+                           })) {
+        showMarks();
         return false; // the end steps follow the marks
+    }
     // Read at once where it cannot be read apart.
     std::vector<db::Bookmark> found;
     list_.bookmarksWhere(u"缴纳否"_s, db::FindOp::Equal, text::Value(u"Y"_s), found);
     const db::BookmarkSet paidRows = db::BookmarkSet::of(std::move(found));
-    marks_.mark(paid ? paidRows : paidRows.complementWithin(list_.bookmarksBetween(0, list_.recordCount() - 1)),
-                list_.keysetFence());
+    const db::BookmarkSet marked =
+        paid ? paidRows : paidRows.complementWithin(list_.bookmarksBetween(0, list_.recordCount() - 1));
+    marks_.mark(marked, list_.keysetFence());
+    seeRows(marked);
     showMarks();
     return true;
 }
 
-void FrmJFMan::takeMarking(const db::Recordset::Reread& reread, const std::vector<long long>& ceilings)
+void FrmJFMan::takeMarking(const db::Recordset::Reread& reread, const std::vector<long long>& ceilings,
+                           PaymentMarks::SeenRows seen)
 {
     if (reread.error.isError()) {
         ui::msgBox(u"程序读取交费表失败！"_s + ListLfCr + reread.error.description, ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, ListTitle);
     } else {
         marks_.restore(ceilings, reread.carried);
+        marks_.restoreSeen(std::move(seen));
         marks_.mark(reread.found.front(), reread.fence);
+        seeRows(reread.found.front());
     }
     showMarks();
     refreshStatus();
     services::ShowStatus(u"就绪"_s, this, 0);
+    if (rereadWait_)
+        rereadWait_->quit();
+}
+
+// Rows a command left stay marked: the list is read again carrying them, and
+// they are marked as the operator now sees them. Where the list cannot be
+// read apart it is opened again, their marks lost.
+void FrmJFMan::refreshKeeping(const std::vector<LeftRow>& left)
+{
+    std::vector<db::Bookmark> rows;
+    rows.reserve(left.size());
+    for (const LeftRow& row : left)
+        rows.push_back(row.mark);
+    const db::BookmarkSet kept = db::BookmarkSet::of(std::move(rows));
+    const bool apart = !kept.empty()
+        && list_.requeryApart(
+            {}, [kept] { return std::vector<db::BookmarkSet>{kept}; },
+            [this](const db::Recordset::Reread& reread) {
+                if (!reread.error.isError() && !reread.carried.empty()) {
+                    marks_.mark(reread.carried.front(), reread.fence);
+                    seeRows(reread.carried.front());
+                }
+                showMarks();
+                if (rereadWait_)
+                    rereadWait_->quit();
+            });
+    if (!apart || !waitForReread(u"正在刷新记录，请稍等......"_s, false))
+        refreshList();
 }
 
 void FrmJFMan::choosePageSetup()
@@ -879,6 +1024,7 @@ void FrmJFMan::choosePageSetup()
 
 void FrmJFMan::unmarkAll()
 {
+    cancelMarking();
     services::ShowStatus(u"正在进行取消选择选择全部记录，请等候....."_s, this, 11);
     marks_.clear();
     showMarks();
@@ -923,7 +1069,10 @@ void FrmJFMan::layoutWindow()
     const QSize inner = ui::innerSizeTwips(this);
     toolBar_->setGeometry(0, 0, width(), toolBar_->sizeHint().height());
     const int top = int(ui::TwipsScale::of(this).toTwips(toolBar_->sizeHint().height())) + 60;
-    placeTwips(grid_, 45, top, std::max(inner.width() - 45 - 70, 1000), std::max(inner.height() - top - 100, 1000));
+    const int line = statusLine_->sizeHint().height();
+    statusLine_->setGeometry(0, height() - line, width(), line);
+    const int bottom = int(ui::TwipsScale::of(this).toTwips(line)) + 60;
+    placeTwips(grid_, 45, top, std::max(inner.width() - 45 - 70, 1000), std::max(inner.height() - top - bottom, 1000));
     for (QFrame* panel : {picCondition_, picMsgbox_}) {
         const QSize size(int(ui::TwipsScale::of(this).toTwips(panel->width())),
                          int(ui::TwipsScale::of(this).toTwips(panel->height())));

@@ -6,7 +6,11 @@
 // the selected rows or all listed rows, carries the current period's unpaid
 // rows forward and back, and sets the deadline of the unpaid rows (every one of
 // the period shown, or the listed ones of all periods); each command is one
-// transaction. The caption says which rows are listed.
+// transaction. The caption says which rows are listed, the status line how
+// many rows are marked. A mark command is the operator's last word: one given
+// while a marking by condition is still being read cancels that marking, and
+// a command over the marked rows given meanwhile waits for it (or cancels it)
+// in a wait window, so that it acts on the rows the grid shows marked.
 // JFManPara (1): "ERROR" when the window cannot start. Right JNGL.
 #include "payments/list_scope.h"
 #include "payments/list_settlement.h"
@@ -23,10 +27,12 @@
 #include <vector>
 
 class QComboBox;
+class QEventLoop;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QStatusBar;
 class QToolButton;
 
 namespace wy::widgets {
@@ -60,6 +66,8 @@ public:
     QString editState() const { return editState_; }
     const db::BookmarkSet& marks() const;
     long long markedRows() const;
+    // The status line's count of the marked rows.
+    QLabel* markedCount() const { return markedCount_; }
     QFrame* conditionPanel() const { return picCondition_; }
     QComboBox* areaList() const { return cbo_[0]; }
     QComboBox* buildingList() const { return cbo_[1]; }
@@ -81,11 +89,23 @@ protected:
 
 private:
     void buildToolBar();
-    // Shows the marks as they are now; marks or unmarks one row.
+    // Shows the marks as they are now, and their count; marks or unmarks one row.
     void showMarks();
     void choose(db::Bookmark row, bool marked);
     // Told once a mark by condition has read the list again; ceilings are the carried groups' fences.
-    void takeMarking(const db::Recordset::Reread& reread, const std::vector<long long>& ceilings);
+    void takeMarking(const db::Recordset::Reread& reread, const std::vector<long long>& ceilings,
+                     PaymentMarks::SeenRows seen);
+    // A marking by condition still being read is dropped: a later mark command supersedes it.
+    void cancelMarking();
+    // Waits for the list's reading apart in the wait window; false when the
+    // operator cancelled it (cancellable) or it failed.
+    bool waitForReread(const QString& text, bool cancellable);
+    // Notes what the operator sees of the rows (shown_row.h) as they are marked.
+    QStringList shownFields() const;
+    void seeRows(const db::BookmarkSet& rows);
+    void seeCurrentRow();
+    // The list read again after a command, the rows it left marked again.
+    void refreshKeeping(const std::vector<LeftRow>& left);
     void buildPanels();
     bool initGridColumns();
     void fillAreas();
@@ -137,6 +157,9 @@ private:
     QFrame* picMsgbox_ = nullptr;
     QLabel* lblMsgbox_[2] = {};
     QProgressBar* progress_ = nullptr;
+    QStatusBar* statusLine_ = nullptr;
+    QLabel* markedCount_ = nullptr;
+    QEventLoop* rereadWait_ = nullptr; // while waitForReread waits
     QTimer timer1_;
 };
 

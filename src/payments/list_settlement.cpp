@@ -11,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "session/period_guard.h"
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -129,8 +130,10 @@ SettleResult settleEach(db::Connection& connection, const SettleRequest& request
             progress(total, total);
         return db::DbError();
     });
-    if (result.error.isError())
+    if (result.error.isError()) {
         result.written = result.owedNothing = 0;
+        result.left.clear();
+    }
     return result;
 }
 
@@ -147,15 +150,19 @@ db::DbError passOverUncalculated(db::Connection& connection, const SettleRequest
     return error;
 }
 
-// Writes the row and counts it.
-db::DbError writeCounted(ListRowWriter& writer, const BillRow& row, std::optional<long long> ceiling,
-                         SettleResult& result)
+void countWritten(const BillRow& row, bool written, SettleResult& result)
 {
-    bool written = false;
-    const db::DbError error = writer.write(row, written, ceiling);
     ++result.asked;
     result.written += written ? 1 : 0;
     result.owedNothing += written && row.due == text::Currency() ? 1 : 0;
+}
+
+// Writes the row and counts it.
+db::DbError writeCounted(ListRowWriter& writer, const BillRow& row, SettleResult& result)
+{
+    bool written = false;
+    const db::DbError error = writer.write(row, written);
+    countWritten(row, written, result);
     return error;
 }
 
@@ -170,21 +177,32 @@ SettleResult writeListRows(db::Connection& connection, const SettleRequest& requ
                           if (db::DbError error = passOverUncalculated(connection, request, row, result, passed);
                               error.isError() || passed)
                               return error;
-                          return writeCounted(writer, row, {}, result);
+                          return writeCounted(writer, row, result);
                       });
+}
+
+const QString ChangedMeanwhile = u"已被其他用户修改"_s;
+
+void leave(const MarkedListRow& marked, const QString& why, SettleResult& result)
+{
+    result.left.push_back({marked.mark, marked.code, marked.period, why});
 }
 
 // A marked row left alone because another user wrote it since the marking:
 // now in the state the command would have left it (paid, unpaid), or changed
 // otherwise (counted as asked and not written).
-void countChangedMeanwhile(ListAction action, const RowStamp& now, SettleResult& result)
+void countChangedMeanwhile(ListAction action, const MarkedListRow& marked, const RowStamp& now, SettleResult& result)
 {
-    if (action == ListAction::Pay && now.paid)
+    if (action == ListAction::Pay && now.paid) {
         ++result.changedNowPaid;
-    else if (action == ListAction::Reopen && !now.paid)
+        leave(marked, u"已被其他用户缴纳"_s, result);
+    } else if (action == ListAction::Reopen && !now.paid) {
         ++result.changedNowUnpaid;
-    else
+        leave(marked, u"已被其他用户取消缴纳"_s, result);
+    } else {
         ++result.asked;
+        leave(marked, ChangedMeanwhile, result);
+    }
 }
 
 // Why a marked row that the action does not apply to now is passed over.
@@ -192,10 +210,12 @@ void countPassedOver(ListAction action, const MarkedListRow& marked, const RowSt
 {
     if (!now.exists) {
         ++result.gone;
-    } else if (now.stamp > marked.ceiling) {
-        countChangedMeanwhile(action, now, result);
+        leave(marked, u"已不在列表中"_s, result);
+    } else if (now.stamp > marked.ceiling && !marked.shownAsSeen()) {
+        countChangedMeanwhile(action, marked, now, result);
     } else if (!marked.present) {
         ++result.gone; // unchanged, but no longer in the list's filter (its householder moved)
+        leave(marked, u"已不在列表中"_s, result);
     } else if (action == ListAction::Pay) {
         ++result.alreadyPaid;
     } else {
@@ -223,9 +243,17 @@ SettleResult writeMarkedRows(db::Connection& connection, const SettleRequest& re
                               error.isError() || passed)
                               return error;
                           // Read in this transaction as it is now, the row fails only its
-                          // ceiling when its write changes nothing: changed since the
-                          // marking, though the action still applies to it.
-                          return writeCounted(writer, marked.row, marked.ceiling, result);
+                          // ceiling when its write changes nothing: written since the
+                          // marking, though the action still applies to it. It is
+                          // written all the same while it shows what the operator saw.
+                          bool written = false;
+                          db::DbError error = writer.write(marked.row, written, marked.ceiling);
+                          if (!error.isError() && !written && marked.shownAsSeen())
+                              error = writer.write(marked.row, written);
+                          countWritten(marked.row, written, result);
+                          if (!written)
+                              leave(marked, ChangedMeanwhile, result);
+                          return error;
                       });
 }
 
@@ -320,8 +348,11 @@ SettleResult settleListed(db::Connection& connection, const SettleRequest& reque
     std::vector<BillRow> rows;
     if (const db::DbError error = readListed(
             connection, scope, request.action == ListAction::Reopen ? paidNow : carried + u" AND 期末结余<>0"_s, rows);
-        error.isError())
-        return {error};
+        error.isError()) {
+        SettleResult failed;
+        failed.error = error;
+        return failed;
+    }
     SettleResult result = writeListRows(connection, request, (long long)rows.size(), rowsOf(rows), progress);
     if (request.action == ListAction::UndoCarryForward && !result.error.isError()) {
         // Carried or paid at 0, such a row looks the same: it is left, and counted.
@@ -364,8 +395,7 @@ QString settleReport(const SettleResult& result)
         text += u"\r\n"_s + QString::number(result.zeroNotTakenBack)
             + u" 条应缴金额为 0 的已缴记录分不出是否结转，未处理；如需取消，请用“取消缴纳”。"_s;
     if (result.asked > result.written)
-        text += u"\r\n"_s + QString::number(result.asked - result.written)
-            + u" 条记录已被其他用户修改，未处理，请刷新后再试。"_s;
+        text += u"\r\n"_s + QString::number(result.asked - result.written) + u" 条记录已被其他用户修改，未处理。"_s;
     const std::pair<long long, QString> passedOver[] = {
         {result.changedNowPaid, u" 条记录在选择后已被其他用户修改，现已缴纳，未处理。"_s},
         {result.changedNowUnpaid, u" 条记录在选择后已被其他用户修改，现未缴纳，未处理。"_s},
@@ -377,6 +407,16 @@ QString settleReport(const SettleResult& result)
     for (const auto& [rows, why] : passedOver)
         if (rows > 0)
             text += u"\r\n"_s + QString::number(rows) + why;
+    if (result.left.empty())
+        return text;
+    text += u"\r\n未处理的记录仍保持选择，其中："_s;
+    constexpr std::size_t Named = 5;
+    for (std::size_t i = 0; i < std::min(Named, result.left.size()); ++i) {
+        const LeftRow& row = result.left[i];
+        text += u"\r\n    "_s + row.code + u'/' + QString::number(row.period) + u"  "_s + row.why;
+    }
+    if (result.left.size() > Named)
+        text += u"\r\n    ……共 "_s + QString::number(result.left.size()) + u" 条"_s;
     return text;
 }
 

@@ -14,8 +14,11 @@
 #include "payments/bill_row.h"
 #include "payments/list_scope.h"
 #include "payments/payment_settings.h"
+#include "platform/db/bookmark_set.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace wy::db {
@@ -33,6 +36,15 @@ struct SettleRequest {
     PaymentSettings settings;
 };
 
+// A marked row a command left because another workstation changed it since
+// the marking (or removed it from the list), and how.
+struct LeftRow {
+    db::Bookmark mark; // in the list the row was marked in
+    QString code;
+    int period = 0;
+    QString why;
+};
+
 struct SettleResult {
     db::DbError error;              // the command was rolled back
     long long asked = 0;            // rows the command meant to write
@@ -48,6 +60,7 @@ struct SettleResult {
     long long alreadyPaid = 0;       // paying: paid when marked
     long long notPaid = 0;           // reopening: unpaid when marked
     long long paidInOtherPeriod = 0; // reopening: paid in another period than the current one when marked
+    std::vector<LeftRow> left;       // the rows refused as changed or gone, in the order met: they stay marked
 };
 
 // Told of rows written so far out of the total, between rows.
@@ -73,23 +86,32 @@ SettleResult settleRows(db::Connection& connection, const SettleRequest& request
 
 // A marked row as the list hands it to a command: its key always; whether the
 // list's statement (its period and filter) still gives the row and, if so, the
-// row's current values; and the stamp fence the list read with the keys it
-// marked the row among (row_stamps.h).
+// row's current values; the stamp fence the list read with the keys it
+// marked the row among (row_stamps.h); and what the list shows of the row
+// (shown_row.h), as the operator saw it when marking it and as it is now.
 struct MarkedListRow {
     int period = 0;
     QString code;
     long long ceiling = 0;
     bool present = false;
     BillRow row; // when present
+    db::Bookmark mark;
+    std::optional<std::uint64_t> seen; // none: not known, the stamp alone tells
+    std::uint64_t shown = 0;           // when present
+
+    // Shows what the operator saw when marking it, whatever was written since.
+    bool shownAsSeen() const { return present && seen && *seen == shown; }
 };
 using MarkedListRowSource = std::function<bool(MarkedListRow& row, db::DbError& error)>;
 
 // Pays or reopens the count marked rows next() hands out one at a time, each
 // read inside the command's transaction (whether the list gives it, its values
-// now), as they stood when marked: a row is
-// written only while its stamp is no higher than its ceiling (and it is as
-// read, in the shown period), so a row another workstation wrote since the
-// marking is never written. Every marked row is counted by what became of it.
+// now), as they stood when marked: a row is written while its stamp is no
+// higher than its ceiling, or, written since, while what the list shows of it
+// and its state are as the operator saw them (a calculation elsewhere that
+// rewrote its period with the same values refuses nothing); either write
+// states the row as read now in its WHERE, in the shown period. Every marked
+// row is counted by what became of it, and each left is named.
 // Carrying forward and taking back work on the listed rows (settleListed).
 SettleResult settleAsMarked(db::Connection& connection, const SettleRequest& request, long long count,
                             const MarkedListRowSource& next, const Progress& progress = {});
@@ -97,7 +119,8 @@ SettleResult settleAsMarked(db::Connection& connection, const SettleRequest& req
 // What the operator reads after a bulk command: how many rows, how many of
 // them owed nothing, how many were passed over and why, and how many were left
 // because another workstation changed them, paid, reopened or removed them from
-// the list since they were marked.
+// the list since they were marked; the first few of those refused by key and
+// why, since they stay marked.
 QString settleReport(const SettleResult& result);
 
 } // namespace wy::payments

@@ -2,6 +2,7 @@
 
 #include "payments/bill_row.h"
 #include "payments/payment_marks.h"
+#include "payments/shown_row.h"
 #include "platform/db/bookmark_set.h"
 #include "platform/db/recordset.h"
 
@@ -16,8 +17,9 @@ constexpr long long ChunkRows = 32768;
 // The marked rows, fence by fence and in the list's order, read a chunk at a time by key.
 class MarkedRows {
 public:
-    MarkedRows(const db::Recordset& list, const PaymentMarks& marks, const QString& narrowed)
-        : list_(list), narrowed_(narrowed), reader_(list)
+    MarkedRows(const db::Recordset& list, const PaymentMarks& marks, const QString& narrowed,
+               const QStringList& shownFields)
+        : list_(list), marks_(marks), narrowed_(narrowed), reader_(list), shown_(list, shownFields)
     {
         for (const PaymentMarks::Group& group : marks.groups()) {
             count_ += list.rowsIn(group.rows);
@@ -47,12 +49,15 @@ private:
         const auto& [ceiling, rows] = chunks_[next_++];
         error = list_.readRows(rows, narrowed_, [&](db::Bookmark mark, const db::Recordset::RowValues* values) {
             MarkedListRow& row = chunk_.emplace_back();
+            row.mark = mark;
             row.ceiling = ceiling;
             row.present = values != nullptr;
             if (values) {
                 row.row = reader_.of(*values);
                 row.period = row.row.period;
                 row.code = row.row.code;
+                row.shown = shown_.digestOf(*values);
+                row.seen = marks_.seen(shownRowKey(row.code, row.period));
                 return;
             }
             // Gone from the list: the key as the list read it.
@@ -69,8 +74,10 @@ private:
     }
 
     const db::Recordset& list_;
+    const PaymentMarks& marks_;
     const QString narrowed_;
     const BillRowReader reader_;
+    const ShownRowReader shown_;
     long long count_ = 0;
     std::vector<std::pair<long long, db::BookmarkSet>> chunks_; // with the fence of their rows
     std::size_t next_ = 0;
@@ -81,9 +88,10 @@ private:
 } // namespace
 
 SettleResult settleMarked(db::Connection& connection, const SettleRequest& request, const db::Recordset& list,
-                          const PaymentMarks& marks, const Progress& progress, const QString& narrowed)
+                          const PaymentMarks& marks, const Progress& progress, const QString& narrowed,
+                          const QStringList& shownFields)
 {
-    MarkedRows rows(list, marks, narrowed);
+    MarkedRows rows(list, marks, narrowed, shownFields);
     return settleAsMarked(
         connection, request, rows.count(),
         [&](MarkedListRow& row, db::DbError& error) { return rows.next(row, error); }, progress);

@@ -15,9 +15,13 @@ namespace wy::payments {
 
 class PaymentMarks;
 
-// narrowed, when given, is the list's statement reading only settledFields():
-// the marked rows are read through it, which spares every column of a wide list.
+// narrowed, when given, is the list's statement reading only settledFields()
+// and shownFields: the marked rows are read through it, which spares every
+// column of a wide list. shownFields (shownRowFields()) are those whose values
+// the marks saw of each row: a row written since its marking is written while
+// they are as seen.
 SettleResult settleMarked(db::Connection& connection, const SettleRequest& request, const db::Recordset& list,
-                          const PaymentMarks& marks, const Progress& progress = {}, const QString& narrowed = {});
+                          const PaymentMarks& marks, const Progress& progress = {}, const QString& narrowed = {},
+                          const QStringList& shownFields = {});
 
 } // namespace wy::payments

@@ -17,6 +17,12 @@ bool PaymentMarks::contains(db::Bookmark row) const
     return std::any_of(groups_.begin(), groups_.end(), [row](const Group& group) { return group.rows.contains(row); });
 }
 
+std::optional<std::uint64_t> PaymentMarks::seen(std::uint64_t key) const
+{
+    const auto found = seen_.find(key);
+    return found == seen_.end() ? std::nullopt : std::optional(found->second);
+}
+
 void PaymentMarks::mark(const db::BookmarkSet& rows, long long ceiling)
 {
     if (rows.empty())
@@ -40,7 +46,7 @@ void PaymentMarks::unmark(const db::BookmarkSet& rows)
 void PaymentMarks::invert(const db::BookmarkSet& every, long long ceiling)
 {
     const db::BookmarkSet unmarked = all().complementWithin(every);
-    clear();
+    groups_.clear();
     mark(unmarked, ceiling);
 }
 

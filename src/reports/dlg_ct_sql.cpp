@@ -231,6 +231,11 @@ void dlgCtSQL::buildConditionEditors()
     takeModeListKeys(cboYesNo_);
     valuePanel_ = new ConditionValuePanel(picture1_);
     valuePanel_->hide();
+    // Enter ends a value being entered, which stays in its cell; the next
+    // Enter, on the grid, is the dialog's.
+    for (widgets::OverlayEditorHost* host : condHosts_)
+        for (QWidget* valueEditor : std::initializer_list<QWidget*>{dataCombo_, cboYesNo_, valuePanel_})
+            host->endOnEnter(valueEditor);
 }
 
 // The output area: its caption, the buttons that move a column, the grid
@@ -310,7 +315,7 @@ void dlgCtSQL::buildOutputEditors()
 // Enter and the focus close what an editor holds; scrolling moves the focus.
 void dlgCtSQL::connectEditorRules()
 {
-    // Enter in a grid, or in an editor over one, is the default button's.
+    // Enter in a grid, or in a chooser over one, is the default button's.
     for (widgets::GridView* view : {condViews_[0], condViews_[1], outView_})
         connect(view, &widgets::GridView::enterPressed, cmdOK_, &QPushButton::click);
 
@@ -411,9 +416,15 @@ void dlgCtSQL::resetConditionGrid(int grid)
     condHosts_[grid]->cancel();
     condGrids_[grid]->reset(condViews_[grid]->font());
     // The connective's chooser, laid over its cell, shows "AND" whole.
+    fitChooser(grid, ConditionGrid::Logic, cboFilter_[2]);
+}
+
+// A column at least as wide as the chooser laid over its cells needs to show its longest item whole.
+void dlgCtSQL::fitChooser(int grid, int column, QComboBox* chooser)
+{
     widgets::FlexGridModel& model = *condModels_[grid];
-    const int chooser = int(std::ceil(ui::TwipsScale::of(this).toTwips(cboFilter_[2]->sizeHint().width())));
-    model.setColWidthTwips(ConditionGrid::Logic, std::max(model.colWidthTwips(ConditionGrid::Logic), chooser));
+    const int least = int(std::ceil(ui::TwipsScale::of(this).toTwips(chooser->sizeHint().width())));
+    model.setColWidthTwips(column, std::max(model.colWidthTwips(column), least));
 }
 
 void dlgCtSQL::loadFieldList(const QString& displayName)
@@ -438,6 +449,9 @@ void dlgCtSQL::loadFieldList(const QString& displayName)
         cboFilter_[0]->addItem(field.displayName, field.type);
         cboFld_[0]->addItem(field.displayName, field.type);
     }
+    // The field's chooser, laid over its cell, shows the longest name whole ("楼座建筑面积").
+    for (int grid = 0; grid < 2; ++grid)
+        fitChooser(grid, ConditionGrid::Field, cboFilter_[0]);
 }
 
 void dlgCtSQL::arrangeConditionsOnly()

@@ -99,6 +99,7 @@ private:
     bool loadDefinition(int id);
     // Empties a condition grid for a new definition.
     void resetConditionGrid(int grid);
+    void fitChooser(int grid, int column, QComboBox* chooser);
     // The caption names the definition by its title box and the ID it is kept under.
     void showCaption(int id);
     void loadFieldList(const QString& displayName);

@@ -5,8 +5,12 @@
 #include "platform/ui/twips.h"
 #include "session/session.h"
 #include "widgets/theme_picture.h"
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +21,43 @@ QPointer<FrmWait>& current()
 {
     static QPointer<FrmWait> window;
     return window;
+}
+
+// How long a shown window may take to be mapped before the work goes on unpainted.
+constexpr int ExposeWaitMs = 1000;
+
+// Ends a wait once the window it watches is exposed.
+class ExposeWatch : public QObject {
+public:
+    ExposeWatch(QWindow* window, QEventLoop& loop) : window_(window), loop_(loop) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && window_ && window_->isExposed())
+            loop_.quit();
+        return false;
+    }
+
+private:
+    QPointer<QWindow> window_;
+    QEventLoop& loop_;
+};
+
+// A window just shown is painted only once the window system has mapped it,
+// and the work that follows keeps the event loop away until it ends: wait for
+// the mapping here, letting the windows uncovered meanwhile (the question just
+// answered) repaint too. Input waits until the work is over.
+void waitUntilMapped(QWidget* window)
+{
+    QWindow* handle = window->windowHandle();
+    if (!handle || handle->isExposed())
+        return;
+    QEventLoop loop;
+    const ExposeWatch watch(handle, loop);
+    QTimer::singleShot(ExposeWaitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -94,7 +135,9 @@ bool ShowFrmWait()
     }
     window->show();
     window->raise();
-    window->repaint();
+    waitUntilMapped(window);
+    if (window) // unless something it let run has closed it
+        window->repaint();
     return true;
 }
 

@@ -28,8 +28,10 @@ private:
 // The callers' protocol: UnloadFrmWait(), fill WaitPara, ShowFrmWait(), do the
 // work, UnloadFrmWait() on every way out.
 //
-// Shows the wait window without waiting and paints it at once. A window that
-// is already loaded is shown as it is. False when its load failed.
+// Shows the wait window and paints it before it returns, once the window
+// system has mapped it (a second at most), so that it stands painted while
+// the work holds the event loop. A window that is already loaded is shown as
+// it is. False when its load failed.
 bool ShowFrmWait();
 // Closes the wait window if one is open; WaitPara is empty afterwards.
 void UnloadFrmWait();

@@ -2,14 +2,11 @@
 
 #include "schema/program_files.h"
 
-#include <QCommandLineParser>
+#include "platform/registry/xdg_folders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
-
-#include <cstdio>
-#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -54,30 +51,12 @@ ProgramFolderChoice chooseProgramFolder(const QString& namedFolder, const QStrin
         return {QDir(namedFolder).absolutePath(), true};
     if (QFileInfo(executableFolder).isWritable() && !installedIn(executableFolder))
         return {executableFolder, false};
-    return {QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(ProgramName), true};
+    return {QDir(registry::xdgDataHome()).filePath(ProgramName), true};
 }
 
-QString namedProgramFolder(const QStringList& arguments)
+QString namedProgramFolder(const QString& optionFolder)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(u"物业收费管理系统"_s);
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption folder(u"folder"_s,
-                                    u"程序文件夹（POS_CONFIG.ZQ、演示帐套和备份所在）；也可由环境变量 %1 指定。"_s.arg(
-                                        QLatin1String(ProgramFolderVariable)),
-                                    u"DIR"_s);
-    parser.addOption(folder);
-    // Options this parser does not know are Qt's own (-platform, -style …), read by the application.
-    if (!parser.parse(arguments) && parser.unknownOptionNames().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
-        std::exit(2);
-    }
-    if (parser.isSet(help) || parser.isSet(u"help-all"_s))
-        parser.showHelp();
-    if (parser.isSet(version))
-        parser.showVersion();
-    return parser.isSet(folder) ? parser.value(folder) : qEnvironmentVariable(ProgramFolderVariable);
+    return optionFolder.isEmpty() ? qEnvironmentVariable(ProgramFolderVariable) : optionFolder;
 }
 
 QString makeOwnProgramFolder(const QString& folder, const schema::DemoFinish& finishDemo)

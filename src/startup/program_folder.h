@@ -5,7 +5,6 @@
 #include "schema/demo_account_set.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace wy::startup {
 
@@ -31,17 +30,15 @@ struct ProgramFolderChoice {
 // The folder named (by the option or the environment), else the executable's
 // folder when this user can write it and the program is not installed there
 // (running from a build tree or a copy of its own), else the user's data
-// folder by the XDG Base Directory rules ($XDG_DATA_HOME/wuye, by default
-// ~/.local/share/wuye). An installed program, whose desktop entry lies in
+// folder by the XDG Base Directory rules ($XDG_DATA_HOME/wuye when that is
+// absolute, else ~/.local/share/wuye). An installed program, whose desktop entry lies in
 // ../share/applications beside its folder, never writes among the system's
 // programs, not even for root.
 ProgramFolderChoice chooseProgramFolder(const QString& namedFolder, const QString& executableFolder);
 
-// The folder named by the command line (--folder DIR) or the environment;
-// empty when neither names one. --help and --version answer and end the
-// process here, as does --folder without a folder; other options are left
-// to Qt.
-QString namedProgramFolder(const QStringList& arguments);
+// The folder named by the command line (--folder DIR, readCommandLine) or
+// else the environment; empty when neither names one.
+QString namedProgramFolder(const QString& optionFolder);
 
 // Makes the folder when missing and, unless present, POS_CONFIG.ZQ and the
 // demo set in it, as the first run of a build tree does

@@ -103,13 +103,14 @@ bool OverlayEditorHost::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (passEnterAndEsc_)
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (passEnterAndEsc_ && !(enter && endOnEnter_.contains(editor_)))
             return false;
         if (key->key() == Qt::Key_Escape) {
             cancel();
             return true;
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (enter) {
             commit();
             return true;
         }

@@ -5,6 +5,7 @@
 // is hidden again and the window decides what the value means. The editor is
 // not owned: windows keep their editors for their life, as designed. The
 // host is the view's: it ends when the view starts to end.
+#include <QList>
 #include <QModelIndex>
 #include <QObject>
 #include <QPointer>
@@ -32,6 +33,8 @@ public:
     // For a window whose default and cancel buttons own Enter and Esc: the
     // editor lets both keys go on to the window instead of ending the edit.
     void passEnterAndEsc() { passEnterAndEsc_ = true; }
+    // Save in this editor, where a value is being typed: Enter ends the edit.
+    void endOnEnter(QWidget* editor) { endOnEnter_.push_back(editor); }
     // A scroll of the grid writes the editor back and closes it, instead of
     // carrying it along with its cell.
     void commitOnScroll();
@@ -52,6 +55,7 @@ private:
     QPointer<QWidget> editor_;
     QPersistentModelIndex target_;
     bool passEnterAndEsc_ = false;
+    QList<QPointer<QWidget>> endOnEnter_;
 };
 
 } // namespace wy::widgets

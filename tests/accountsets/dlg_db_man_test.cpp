@@ -2,6 +2,7 @@
 
 #include "db_tool_fixture.h"
 #include "session/session.h"
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -219,7 +220,7 @@ TEST_F(DbToolWindow, BackupWritesTheBkFileAndRemembersTheBoxText)
 
     dialogs.answerMessage(ui::vbOK);
     window->cmd(0)->click();
-    EXPECT_EQ(dialogs.messages().back().text, u"备份数据库成功！"_s);
+    EXPECT_EQ(dialogs.messages().back().text, u"备份数据库成功！\r\n备份文件：“"_s + path(u"20060101.bk"_s) + u"”。"_s);
     EXPECT_EQ(dialogs.messages().back().title, u"提示"_s);
     EXPECT_EQ(valueIn(u"20060101.bk"_s, u"SELECT n FROM counter"_s), u"7"_s);
     EXPECT_EQ(posSet(u"FBackupPath"_s), path(u"20060101.BK"_s));
@@ -230,6 +231,21 @@ TEST_F(DbToolWindow, BackupWritesTheBkFileAndRemembersTheBoxText)
     dialogs.answerMessage(ui::vbOK);
     window->cmd(0)->click();
     EXPECT_EQ(dialogs.messages().back().text, u"备份目标文件未指定！"_s);
+}
+
+TEST_F(DbToolWindow, ABackupNamedWithoutAFolderIsReportedWithItsWholePath)
+{
+    makeAccountSet(u"wy.ZQ"_s, 7);
+    execute(u"UPDATE MMPosSet SET FSQL_Database='wy.ZQ'"_s);
+    open(u"备份"_s);
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(programFolder.path()));
+    window->backupBox()->setPlainText(u"20261214.bk"_s);
+    dialogs.answerMessage(ui::vbOK);
+    window->cmd(0)->click();
+    QDir::setCurrent(working);
+    EXPECT_EQ(dialogs.messages().back().text, u"备份数据库成功！\r\n备份文件：“"_s + path(u"20261214.bk"_s) + u"”。"_s);
+    EXPECT_EQ(valueIn(u"20261214.bk"_s, u"SELECT n FROM counter"_s), u"7"_s);
 }
 
 } // namespace

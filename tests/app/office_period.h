@@ -333,8 +333,9 @@ public:
                 // The number as a whole word: a large office's numbers hold the demo's inside them.
                 const QStringList lines = printed.filter(
                     QRegularExpression(u"(^|\\s)"_s + QRegularExpression::escape(s(h.number)) + u"(\\s|$)"_s));
-                // 欠费用户明细表 lists the householders who owe, no one paid in full.
-                if (id == 401 && paid) {
+                // 欠费用户明细表 lists the householders who owe, no one paid in full;
+                // 缴费收据汇总表 the money collected, no one who owes.
+                if ((id == 401) == paid) {
                     EXPECT_EQ(shown, u"<none>"_s) << id << qPrintable(s(h.number));
                     EXPECT_TRUE(lines.isEmpty()) << id << qPrintable(s(h.number));
                     continue;

@@ -65,8 +65,11 @@ TEST_F(StandardBill, PlacesTheHouseholderTheFeeItemsAndTheBalances)
     expectTextAt(page, "电费", Left + 3330, FirstItemRow + 275);
     expectTextAt(page, "物业费", Left + 3330, FirstItemRow + 550);
     expectTextAt(page, "卫生费", Left + 3330, FirstItemRow + 825);
-    // 水费's quantity is its first quantity source, the last reading; amounts right-aligned in 825.
-    expectTextAt(page, "1230", Left + 5685 + 765 - 420, FirstItemRow);
+    // 水费's quantity is the water used, its two readings apart (1250 - 1230), never a reading;
+    // 电费's its one quantity source. Quantities right-aligned in 765, amounts in 825.
+    expectTextAt(page, "20", Left + 5685 + 765 - 210, FirstItemRow);
+    EXPECT_FALSE(findText(page, "1230"));
+    expectTextAt(page, "203", Left + 5685 + 765 - 315, FirstItemRow + 275);
     expectTextAt(page, "64.00", Left + 6525 + 825 - 525, FirstItemRow);
     expectTextAt(page, "154.32", Left + 6525 + 825 - 630, FirstItemRow + 550);
     expectTextAt(page, "元", Left + 7380 + (480 - 210) / 2, FirstItemRow);

@@ -172,6 +172,56 @@ TEST_F(FeeEntryWindowTest, TypingIntoALockedValueSaysWhyAndWhatUnlocksIt)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// Another householder clicked in the list while editing closes the value
+// editor and leaves its cell, 上月水表, current: a click on the cell, or a key
+// typed on it, opens it again at once and the key lands in it.
+TEST_F(FeeEntryWindowTest, TheCurrentValueOpensAtOnceAfterAnotherRowIsShown)
+{
+    const struct {
+        const char* name;
+        std::function<void(widgets::GridView* items)> reach;
+    } ways[] = {
+        {"a click",
+         [](widgets::GridView* items) {
+             QTest::mouseClick(items->viewport(), Qt::LeftButton, {},
+                               items->visualRect(items->currentIndex()).center());
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+         }},
+        {"a key typed",
+         [](widgets::GridView* items) {
+             items->setFocus();
+             QTest::keyClick(items, Qt::Key_7);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto window = open();
+        window->activateWindow(); // focus events need the active window
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window->grid(), Qt::Key_Plus, Qt::KeypadModifier); // edit
+        ASSERT_EQ(window->editState(), EditState::Editing);
+        window->toolButton(u"结转项"_s)->click(); // 上月水表 takes typing
+        QLineEdit* editor = window->valueEditor();
+        ASSERT_TRUE(editor->isVisible());
+
+        const QString first = window->currentValue(u"用户编号"_s);
+        widgets::GridView* list = window->grid();
+        const QModelIndex next = list->model()->index(list->currentIndex().row() + 1, 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(next).center());
+        ASSERT_NE(window->currentValue(u"用户编号"_s), first);
+        widgets::GridView* items = window->inputGrid();
+        ASSERT_FALSE(editor->isVisible());
+        ASSERT_EQ(items->currentIndex().row(), 0) << "上月水表 stays current";
+        ASSERT_EQ(items->currentIndex().column(), 2);
+
+        way.reach(items);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(window->focusWidget(), editor);
+        EXPECT_EQ(editor->text(), u"7"_s);
+        EXPECT_TRUE(dialogs.messages().empty());
+    }
+}
+
 // The list reads its rows by page and keeps no statement open while it
 // waits: another workstation writes at once, without waiting for a lock,
 // and 刷新 shows the change on the row that was current, pages down.

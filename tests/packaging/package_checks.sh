@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# The package as Debian's tools see it: lintian finds no error (its warnings
-# are printed), the desktop entry and the AppStream metadata validate, and the
-# package depends on the libraries and the files the program loads.
+# The package as Debian's tools see it: lintian finds no error or warning and
+# no information tag beyond those the README names, the desktop entry and the
+# AppStream metadata validate, the package depends on the libraries and the
+# files the program loads, and the program holds no path of the folders it was
+# built in.
+#   package_checks.sh <package> <source folder> <build folder>
 set -euo pipefail
 deb="$1"
+source_folder="$2"
+build_folder="$3"
 for tool in lintian desktop-file-validate appstreamcli dpkg-deb; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool (scripts/setup.sh installs it)"; exit 1; }
 done
@@ -14,7 +19,24 @@ dpkg-deb -x "$deb" "$work"
 failed=0
 
 echo "== lintian"
-lintian --fail-on error --tag-display-limit 0 --info "$deb" || failed=1
+lintian --fail-on error,warning --tag-display-limit 0 --info --pedantic "$deb" | tee "$work/lintian.txt" || failed=1
+# The information and pedantic tags that stay, each named in the README with its reason: none.
+kept_tags=()
+while read -r tag; do
+  [[ " ${kept_tags[*]} " == *" $tag "* ]] || { echo "lintian tag not accounted for in the README: $tag"; failed=1; }
+done < <(sed -n 's/^[IP]: wuye[^:]*: \([^ ]*\).*/\1/p' "$work/lintian.txt" | sort -u)
+for tag in ${kept_tags[@]+"${kept_tags[@]}"}; do
+  grep -q "\`$tag\`" "$source_folder/README.md" || { echo "README names no reason for lintian tag $tag"; failed=1; }
+done
+
+echo "== build paths"
+for folder in "$source_folder" "$build_folder"; do
+  if grep -aqF "$folder" "$work/usr/bin/wuye"; then
+    echo "usr/bin/wuye holds the path $folder:"
+    strings "$work/usr/bin/wuye" | grep -F "$folder" | head -5
+    failed=1
+  fi
+done
 
 echo "== desktop-file-validate"
 desktop-file-validate "$work/usr/share/applications/wuye.desktop" || failed=1

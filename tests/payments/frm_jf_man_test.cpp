@@ -370,7 +370,8 @@ TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
     EXPECT_TRUE(w.marks().empty());
     menu(w, u"SLT-ALL-NOJF"_s);
     EXPECT_EQ(w.markedRows(), w.list().recordCount() - 2);
-    // Rows marked before a marking by condition, and while its rows are read, stay marked.
+    // Rows marked before a marking by condition stay marked; a row marked while
+    // its rows are read is the operator's last word, and the marking is dropped.
     menu(w, u"CANCEL-ALL"_s);
     const auto markUnpaidFrom = [&w](long long from) {
         for (long long position = from; position < w.list().recordCount(); ++position) {
@@ -386,9 +387,11 @@ TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
     w.menuCommand(u"SLT-ALL-JF"_s);
     ASSERT_TRUE(w.list().requeryingApart());
     markUnpaidFrom(before + 1);
-    while (w.list().requeryingApart())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    EXPECT_EQ(w.markedRows(), 2 + 2);
+    EXPECT_FALSE(w.list().requeryingApart());
+    EXPECT_EQ(w.markedRows(), 2);
+    menu(w, u"CANCEL-ALL"_s);
+    menu(w, u"SLT-ALL-JF"_s);
+    EXPECT_EQ(w.markedRows(), 2);
     menu(w, u"CANCEL-ALL"_s);
     menu(w, u"SLT-ALL-JF"_s);
     EXPECT_EQ(w.markedRows(), 2);
@@ -429,18 +432,23 @@ TEST_F(FrmJFManTest, MarkedRowsChangedMeanwhileAreLeftAndReported)
     ASSERT_EQ(dialogs.messages().size(), std::size_t(said + 1));
     EXPECT_EQ(dialogs.messages().back().text,
               u"共处理 "_s + QString::number(rows - 2)
-                  + u" 条记录。\r\n1 条记录已被其他用户修改，未处理，请刷新后再试。"
-                    "\r\n1 条记录在选择后已被其他用户修改，现已缴纳，未处理。"_s);
+                  + u" 条记录。\r\n1 条记录已被其他用户修改，未处理。"
+                    "\r\n1 条记录在选择后已被其他用户修改，现已缴纳，未处理。"
+                    "\r\n未处理的记录仍保持选择，其中：\r\n    "_s
+                  + codeAt(1) + u'/' + periodAt(1) + u"  已被其他用户缴纳\r\n    "_s + codeAt(3) + u'/' + periodAt(3)
+                  + u"  已被其他用户修改"_s);
     EXPECT_EQ(paidCount(), QString::number(rows - 1));
     EXPECT_EQ(scalar(u"SELECT 收费操作人 FROM IC交费"_s + where(1)), u"收银"_s) << "not paid twice";
+    EXPECT_EQ(w.markedRows(), 2) << "the rows left stay marked";
 
     // Reopening the marked rows states each row as the list read it again.
     const QString changed = where(0);
+    menu(w, u"CANCEL-ALL"_s);
     menu(w, u"SLT-FX"_s);
     exec(u"UPDATE IC交费 SET 期末结余=期末结余+1"_s + changed);
     dialogs.answerMessage(ui::vbOK);
     menu(w, u"JF-NOSLT"_s);
-    EXPECT_TRUE(dialogs.messages().back().text.contains(u"\r\n1 条记录已被其他用户修改，未处理，请刷新后再试。"_s));
+    EXPECT_TRUE(dialogs.messages().back().text.contains(u"\r\n1 条记录已被其他用户修改，未处理。"_s));
     EXPECT_EQ(paidCount(), u"1"_s);
     EXPECT_EQ(scalar(u"SELECT FFlag FROM IC交费"_s + changed), u"Y"_s);
 }

@@ -83,7 +83,8 @@ protected:
         for (; !rs.eof(); rs.moveNext()) {
             QStringList cells;
             for (int i = 0; i < rs.fieldCount(); ++i)
-                cells << rs.value(i).toText();
+                if (rs.field(i).name() != u"FStamp"_s)
+                    cells << rs.value(i).toText();
             all[{int(rs.value(u"FPeriod"_s).asInteger()), rs.value(u"用户编号"_s).toText()}] = cells.join(u'|');
         }
         return all;
@@ -210,22 +211,22 @@ TEST_F(MarkedRowsTwoWorkstations, EveryMarkedRowUnchangedSinceTheMarkingIsWritte
 
         // After the marking: the other workstation writes some marked rows and adds one.
         const QStringList& mine = paying ? unpaid : paid;
-        std::set<Key> touched;
-        const auto touch = [&](const QString& code, const QString& sql) {
-            exec(sql + where(code));
-            touched.insert({current, code});
-        };
+        const auto touch = [&](const QString& code, const QString& sql) { exec(sql + where(code)); };
         touch(mine[1], u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=%1, 单据编号=900002"_s.arg(current)); // paid
-        touch(mine[2], u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1"_s);                                // reopened
+        touch(mine[2], u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1"_s); // reopened, or left as it was
         exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=%1, 单据编号=900003"_s.arg(current) + where(mine[3]));
         touch(mine[3], u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1"_s); // paid again, then reopened
         touch(mine[4], u"UPDATE IC交费 SET 应缴金额=应缴金额+100"_s);
         touch(mine[6], u"DELETE FROM IC交费"_s);
         exec(u"UPDATE MM用户 SET 区号=(SELECT Max(区号) FROM MM区域) WHERE 用户编号='%1'"_s.arg(mine[5]));
-        for (const auto& [key, state] : atMarking) // moved out of the list's area, every period's row
-            if (key.second == mine[5])
-                touched.insert(key);
         addRow(u"Z0000002"_s);
+        const Rows before = rows();
+        // Changed since the marking: a stored value other than the stamp, or the row gone;
+        // moved out of the list's area, every period's row.
+        std::set<Key> touched;
+        for (const auto& [key, state] : atMarking)
+            if (!before.contains(key) || before.at(key) != state || key.second == mine[5])
+                touched.insert(key);
 
         // The truth: the marked rows the command applies to, unchanged since the marking.
         std::set<Key> expected;
@@ -237,7 +238,6 @@ TEST_F(MarkedRowsTwoWorkstations, EveryMarkedRowUnchangedSinceTheMarkingIsWritte
             if (applies && !touched.contains(key))
                 expected.insert(key);
         }
-        const Rows before = rows();
         const std::size_t said = dialogs.messages().size();
         dialogs.answerMessage(ui::vbOK);
         menu(QString::fromUtf8(c.command));
@@ -255,9 +255,12 @@ TEST_F(MarkedRowsTwoWorkstations, EveryMarkedRowUnchangedSinceTheMarkingIsWritte
         EXPECT_TRUE(message.startsWith(u"共处理 %1 条记录。"_s.arg(expected.size()))) << message.toStdString();
         // Every marked row counted once, by one reason.
         long long counted = 0;
-        for (const QString& line : message.split(u"\r\n"_s))
+        for (const QString& line : message.split(u"\r\n"_s)) {
+            if (line.startsWith(u"未处理的记录仍保持选择"_s))
+                break; // the rows left, named
             if (!line.startsWith(u"其中"_s))
                 counted += QRegularExpression(u"(\\d+) 条"_s).match(line).captured(1).toLongLong();
+        }
         EXPECT_EQ(counted, (long long)marks.size()) << message.toStdString();
         const auto reason = [&](const QString& why) {
             const QRegularExpressionMatch m =

@@ -12,6 +12,9 @@
 
 #include <QMap>
 
+#include <functional>
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 using namespace wy;
@@ -80,19 +83,28 @@ protected:
         run(u"Insert Into IC交费 (FPeriod,用户编号,本期金额,应缴金额,FCalculated) Values (202412,'H13',100,100,-1)"_s);
     }
 
-    // Hands out the marked rows as the list gives them now, one at a time.
-    MarkedListRowSource source()
+    // Hands out the marked rows as the list gives them now, one at a time;
+    // shownNow, when given, tells what the list shows of a row now beside what
+    // was seen of it when marked (its digests).
+    MarkedListRowSource source(
+        std::function<std::pair<std::uint64_t, std::uint64_t>(const QString& code)> shownNow = {})
     {
-        return [this, at = std::size_t(0)](MarkedListRow& row, db::DbError& error) mutable {
+        return [this, shownNow, at = std::size_t(0)](MarkedListRow& row, db::DbError& error) mutable {
             if (at >= marked.size())
                 return false;
             const Key& key = marked[at++];
             db::Recordset now;
             error = db::openQuery(now, listQuery(scope, {}, u"期间=? AND 用户编号=?"_s), {key.period, key.code},
                                   connection);
-            row = {key.period, key.code, fence, !error.isError() && !now.eof(), {}};
+            row = MarkedListRow();
+            row.period = key.period;
+            row.code = key.code;
+            row.ceiling = fence;
+            row.present = !error.isError() && !now.eof();
             if (row.present)
                 row.row = billRowOf(now);
+            if (shownNow)
+                std::tie(row.seen, row.shown) = shownNow(key.code);
             return !error.isError();
         };
     }
@@ -147,6 +159,9 @@ TEST_P(SettleAsMarkedCases, WritesExactlyTheRowsUnchangedSinceAndCountsEveryOthe
     EXPECT_EQ(result.asked + result.uncalculated + result.gone + result.changedNowPaid + result.changedNowUnpaid
                   + result.alreadyPaid + result.notPaid + result.paidInOtherPeriod,
               (long long)marked.size());
+    EXPECT_EQ((long long)result.left.size(),
+              result.asked - result.written + result.gone + result.changedNowPaid + result.changedNowUnpaid)
+        << "every row refused is named";
 }
 
 SettleResult counts(long long written, long long changedOtherwise, long long uncalculated, long long gone,
@@ -190,10 +205,38 @@ TEST_F(SettleAsMarkedTest, TheReportNamesEveryReason)
     EXPECT_EQ(report,
               u"共处理 1 条记录。\r\n"
               "1 条记录的费用尚未计算，未处理，请先进行费用综合计算。\r\n"
-              "4 条记录已被其他用户修改，未处理，请刷新后再试。\r\n"
+              "4 条记录已被其他用户修改，未处理。\r\n"
               "2 条记录在选择后已被其他用户修改，现已缴纳，未处理。\r\n"
               "2 条记录已不在列表中（已被其他用户删除或移出），未处理。\r\n"
-              "2 条记录选择时已缴纳，未处理。"_s);
+              "2 条记录选择时已缴纳，未处理。\r\n"
+              "未处理的记录仍保持选择，其中：\r\n"
+              "    H02/202412  已被其他用户缴纳\r\n"
+              "    H03/202412  已被其他用户修改\r\n"
+              "    H04/202412  已不在列表中\r\n"
+              "    H05/202412  已不在列表中\r\n"
+              "    H06/202412  已被其他用户修改\r\n"
+              "    ……共 8 条"_s);
+}
+
+// Rows written again since the marking with what the list shows unchanged (a
+// calculation elsewhere) are written; a row whose shown values changed is left.
+TEST_F(SettleAsMarkedTest, ARowWrittenSinceIsWrittenWhileItShowsWhatWasSeen)
+{
+    ASSERT_NO_FATAL_FAILURE(markTheList());
+    ASSERT_FALSE(
+        other.execute(u"UPDATE IC交费 SET 本期金额=本期金额 WHERE 用户编号 IN ('H01','H03','H04')"_s).isError());
+    const SettleResult result =
+        settleAsMarked(connection, {ListAction::Pay, u"2024-12-20"_s, u"收银"_s, settings}, (long long)marked.size(),
+                       source([](const QString& code) {
+                           return std::pair<std::uint64_t, std::uint64_t>{1, code == u"H03"_s ? 2 : 1};
+                       }));
+    ASSERT_FALSE(result.error.isError());
+    EXPECT_EQ(value(u"SELECT FFlag FROM IC交费 WHERE 用户编号='H01'"_s), u"Y"_s);
+    EXPECT_NE(value(u"SELECT FFlag FROM IC交费 WHERE 用户编号='H03'"_s), u"Y"_s);
+    EXPECT_EQ(result.asked - result.written, 1) << "H03";
+    ASSERT_EQ(result.left.size(), 1u);
+    EXPECT_EQ(result.left.front().code, u"H03"_s);
+    EXPECT_EQ(result.left.front().why, u"已被其他用户修改"_s);
 }
 
 // Fault of the marks read afresh: paid rows marked, one reopened and paid

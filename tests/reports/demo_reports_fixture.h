@@ -1,6 +1,8 @@
 #pragma once
 // The demo set open with its settings loaded, and a report state on its
 // current period that builds the demo's reports.
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "reports/report_build.h"
 #include "reports/report_state.h"
 #include "session/ais_connection.h"
@@ -25,6 +27,18 @@ protected:
         state.commit(ReportBuild{});
         session::CloseAisConn(false);
         DemoSessionTest::TearDown();
+    }
+
+    // One householder paid (bill 1), whom the collection summary lists.
+    void payOneHouseholder()
+    {
+        db::Connection& connection = session::AisConn();
+        db::Recordset first;
+        ASSERT_FALSE(first.open(u"SELECT MIN(用户编号) FROM IC交费"_s, connection).isError());
+        ASSERT_FALSE(connection
+                         .execute(u"UPDATE IC交费 SET FFlag = 'Y', 单据编号 = 1 WHERE 用户编号 = '"_s
+                                  + first.value(0).toText() + u"'"_s)
+                         .isError());
     }
 
     ReportBuild run(int id, const ReportVariant& variant = ReportWindowVariant)

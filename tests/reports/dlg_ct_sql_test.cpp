@@ -23,7 +23,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -155,37 +159,87 @@ TEST_F(Designer, EnterAndEscAreTheDialogsButtonsInTheGridsAndInsideAnOpenEditor)
     EXPECT_TRUE(designer->isVisible());
     EXPECT_EQ(session::argArray(u"SqlPara").value(5), u"CANCEL"_s);
 
-    // Inside an open chooser or mode list they end the dialog; 确定 stores
-    // what the editor shows.
-    const struct {
-        int column;
-        Qt::Key key;
-        const char* result;
-        const char* stored; // the connective or value of the second condition; null for none
-    } keys[] = {
-        {ConditionGrid::Logic, Qt::Key_Return, "OK", "OR"},
-        {ConditionGrid::Logic, Qt::Key_Escape, "CANCEL", nullptr},
-        {ConditionGrid::Value, Qt::Key_Enter, "OK", "<空值>"},
-    };
-    for (const auto& k : keys) {
-        SCOPED_TRACE(k.column);
+    // Inside an open chooser they end the dialog; 确定 stores what the chooser shows.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
         designer = open(401);
         ASSERT_NE(designer, nullptr);
         designer->conditionModel(1)->setText(2, ConditionGrid::Field, u"缴纳否"_s);
-        enter(designer->FlexGrid1(1), 2, k.column);
-        QComboBox* list =
-            k.column == ConditionGrid::Logic ? designer->CboFilter(2) : designer->valuePanel()->modeList();
+        enter(designer->FlexGrid1(1), 2, ConditionGrid::Logic);
+        QComboBox* list = designer->CboFilter(2);
         ASSERT_TRUE(list->isVisible());
-        list->setCurrentIndex(list->findText(k.column == ConditionGrid::Logic ? u"OR"_s : EmptyValue));
-        QTest::keyClick(list, k.key);
-        EXPECT_EQ(session::argArray(u"SqlPara").value(5), QString::fromUtf8(k.result));
+        list->setCurrentIndex(list->findText(u"OR"_s));
+        QTest::keyClick(list, key);
         EXPECT_FALSE(designer->isVisible());
-        if (!k.stored) {
+        if (key == Qt::Key_Escape) {
+            EXPECT_EQ(session::argArray(u"SqlPara").value(5), u"CANCEL"_s);
             EXPECT_FALSE(session::hasWorkingCopy(1003));
             continue;
         }
-        const session::ReportRow second = find(stored(1003), u"条件"_s, u"缴纳否"_s);
-        EXPECT_EQ(k.column == ConditionGrid::Logic ? second.logic : second.example, QString::fromUtf8(k.stored));
+        EXPECT_EQ(session::argArray(u"SqlPara").value(5), u"OK"_s);
+        EXPECT_EQ(find(stored(1003), u"条件"_s, u"缴纳否"_s).logic, u"OR"_s);
+        session::forgetWorkingCopies();
+    }
+}
+
+// Enter in a value being entered (a mode list, a code list, a typed period)
+// ends the value: it stays in its cell and the dialog stays open. The next
+// Enter, on the grid, is 确定, which stores it.
+TEST_F(Designer, EnterEndsAValueBeingEnteredAndTheNextEnterStoresIt)
+{
+    const struct {
+        const char* field;
+        const char* op;
+        std::function<void(dlgCtSQL*)> type;
+        const char* value;
+    } values[] = {
+        {"缴纳否", "=",
+         [](dlgCtSQL* designer) {
+             QComboBox* modes = designer->valuePanel()->modeList();
+             ASSERT_TRUE(modes->isVisible());
+             modes->setCurrentIndex(modes->findText(EmptyValue));
+         },
+         "<空值>"},
+        {"用户名称", "<>",
+         [](dlgCtSQL* designer) {
+             QComboBox* codes = designer->DataCombo1();
+             ASSERT_TRUE(codes->isVisible());
+             codes->clearEditText();
+             QTest::keyClicks(codes, u"O'Brien"_s);
+         },
+         "O'Brien"},
+        // A period typed on the period's mode list is taken in 指定 mode.
+        {"期间", "=",
+         [](dlgCtSQL* designer) {
+             ConditionValuePanel* panel = designer->valuePanel();
+             ASSERT_TRUE(panel->isVisible());
+             ASSERT_EQ(panel->modeList()->currentText(), AllValues);
+             QTest::keyClick(panel->modeList(), Qt::Key_2);
+             ASSERT_TRUE(panel->specifying());
+             QTest::keyClicks(QApplication::focusWidget(), u"02612"_s);
+             EXPECT_EQ(panel->valueText(), u"202612"_s);
+         },
+         "202612"},
+    };
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.field);
+        dlgCtSQL* designer = open(401, u"Condition"_s);
+        ASSERT_NE(designer, nullptr);
+        widgets::FlexGridModel* grid = designer->conditionModel(1);
+        grid->setText(2, ConditionGrid::Field, QString::fromUtf8(v.field));
+        grid->setText(2, ConditionGrid::Operator, QString::fromUtf8(v.op));
+        grid->setText(2, ConditionGrid::Value, AllValues);
+        enter(designer->FlexGrid1(1), 2, ConditionGrid::Value);
+        v.type(designer);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(designer->isVisible());
+        EXPECT_NE(session::argArray(u"SqlPara").value(5), u"OK"_s);
+        EXPECT_EQ(grid->text(2, ConditionGrid::Value), QString::fromUtf8(v.value));
+        ASSERT_EQ(QApplication::focusWidget(), designer->FlexGrid1(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(session::argArray(u"SqlPara").value(5), u"OK"_s);
+        EXPECT_FALSE(designer->isVisible());
+        EXPECT_EQ(find(stored(1003), u"条件"_s, QString::fromUtf8(v.field)).example, QString::fromUtf8(v.value));
         session::forgetWorkingCopies();
     }
 }
@@ -272,44 +326,30 @@ TEST_F(Designer, TheMarkerColumnChoosesTheRowThatDeleteAndInsertActOn)
     EXPECT_EQ(grid->text(3, ConditionGrid::Field), third);
 }
 
-// Enter in an open code list writes what was typed into the cell before 确定
-// stores the definition.
-TEST_F(Designer, EnterInAnOpenCodeListStoresTheValueTyped)
+// The field chooser laid over its cell shows every field's name whole, the
+// longest of 交费 ("楼座建筑面积") and 用户名称 among them, in either grid.
+TEST_F(Designer, TheFieldChooserShowsEveryNameWhole)
 {
     dlgCtSQL* designer = open(401);
     ASSERT_NE(designer, nullptr);
-    designer->conditionModel(1)->setText(2, ConditionGrid::Field, u"用户名称"_s);
-    designer->conditionModel(1)->setText(2, ConditionGrid::Operator, u"<>"_s);
-    enter(designer->FlexGrid1(1), 2, ConditionGrid::Value);
-    QComboBox* codes = designer->DataCombo1();
-    ASSERT_TRUE(codes->isVisible());
-    codes->clearEditText();
-    QTest::keyClicks(codes, u"O'Brien"_s);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(session::argArray(u"SqlPara").value(5), u"OK"_s);
-    EXPECT_EQ(find(stored(1003), u"条件"_s, u"用户名称"_s).example, u"O'Brien"_s);
-}
-
-// A period typed on the period's mode list is taken in 指定 mode, and
-// Enter stores it.
-TEST_F(Designer, APeriodTypedOnTheModeListIsTaken)
-{
-    dlgCtSQL* designer = open(401, u"Condition"_s);
-    ASSERT_NE(designer, nullptr);
-    designer->conditionModel(1)->setText(2, ConditionGrid::Field, u"期间"_s);
-    designer->conditionModel(1)->setText(2, ConditionGrid::Operator, u"="_s);
-    designer->conditionModel(1)->setText(2, ConditionGrid::Value, AllValues);
-    enter(designer->FlexGrid1(1), 2, ConditionGrid::Value);
-    ConditionValuePanel* panel = designer->valuePanel();
-    ASSERT_TRUE(panel->isVisible());
-    ASSERT_EQ(panel->modeList()->currentText(), AllValues);
-    QTest::keyClick(panel->modeList(), Qt::Key_2);
-    ASSERT_TRUE(panel->specifying());
-    QTest::keyClicks(QApplication::focusWidget(), u"02612"_s);
-    EXPECT_EQ(panel->valueText(), u"202612"_s);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(session::argArray(u"SqlPara").value(5), u"OK"_s);
-    EXPECT_EQ(find(stored(1003), u"条件"_s, u"期间"_s).example, u"202612"_s);
+    QComboBox* chooser = designer->CboFilter(0);
+    for (const char* name : {"用户名称", "楼座建筑面积"}) {
+        ASSERT_GE(chooser->findText(QString::fromUtf8(name)), 0) << name;
+        for (int grid : {0, 1}) {
+            SCOPED_TRACE(grid);
+            designer->conditionModel(grid)->setText(1, ConditionGrid::Field, QString::fromUtf8(name));
+            designer->FlexGrid1(grid)->setCurrentIndex({}); // entered afresh
+            enter(designer->FlexGrid1(grid), 1, ConditionGrid::Field);
+            ASSERT_TRUE(chooser->isVisible());
+            ASSERT_EQ(chooser->currentText(), QString::fromUtf8(name));
+            QStyleOptionComboBox option;
+            option.initFrom(chooser);
+            option.currentText = chooser->currentText();
+            const QRect field =
+                chooser->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, chooser);
+            EXPECT_GE(field.width(), chooser->fontMetrics().horizontalAdvance(chooser->currentText())) << name;
+        }
+    }
 }
 
 // A click on a cell the grid shows only in part: the grid scrolls it into

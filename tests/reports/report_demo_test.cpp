@@ -1,6 +1,7 @@
 // The reports of the demo set as the menus and the navigation screen offer them.
 #include "demo_reports_fixture.h"
 #include "platform/db/recordset.h"
+#include "platform/text/currency.h"
 #include "platform/text/value.h"
 #include "session/report_definitions.h"
 #include "support/first_value.h"
@@ -26,6 +27,7 @@ protected:
 
 TEST_F(DemoReports, EveryReportOfTheMenusAndTheNavigationShowsRowsAndTotals)
 {
+    ASSERT_NO_FATAL_FAILURE(payOneHouseholder());
     for (int id : {316, 323, 400, 401, 402, 403, 410, 411, 412, 413, 414, 415, 416, 417, 110, 120, 121}) {
         ReportBuild build = run(id);
         ASSERT_EQ(build.result, QueryBuild::Result::Built) << id << ": " << build.message.toStdString();
@@ -91,6 +93,44 @@ TEST_F(DemoReports, TheReportsShowWhatTheirTitlesSay)
         else
             EXPECT_LT(count * 4, householders) << c.id << " groups its rows";
     }
+}
+
+// The collection summary lists the bills paid, in their numbers' order, and
+// totals the money collected, not what the unpaid rows are due.
+TEST_F(DemoReports, TheCollectionSummaryCountsOnlyTheMoneyCollected)
+{
+    db::Connection& connection = session::AisConn();
+    const QString period = QString::number(state.period);
+    db::Recordset first;
+    ASSERT_FALSE(
+        first.open(u"SELECT TOP 3 用户编号 FROM IC交费 WHERE FPeriod = "_s + period + " ORDER BY 用户编号", connection)
+            .isError());
+    QStringList paid;
+    for (int bill = 9; !first.eof(); first.moveNext(), --bill) {
+        paid.prepend(first.value(0).toText());
+        ASSERT_FALSE(connection
+                         .execute(u"UPDATE IC交费 SET FFlag = 'Y', 单据编号 = %1, 实缴金额 = 100 + %1 WHERE FPeriod = "_s
+                                      .arg(bill)
+                                  + period + " AND 用户编号 = '" + paid.front() + "'")
+                         .isError());
+    }
+    ASSERT_EQ(paid.size(), 3);
+    // The calculation leaves the amount to pay in 实缴金额 of the unpaid rows, which the summary leaves out.
+    ASSERT_FALSE(connection.execute(u"UPDATE IC交费 SET 实缴金额 = 50 WHERE FFlag IS NULL OR FFlag <> 'Y'"_s).isError());
+
+    ReportBuild build = run(402);
+    ASSERT_EQ(build.result, QueryBuild::Result::Built) << build.message.toStdString();
+    ASSERT_EQ(build.query.columns[0].name, u"单据编号"_s);
+    ASSERT_EQ(build.query.columns[5].name, u"实缴金额"_s);
+    QStringList listed;
+    for (build.rows->moveFirst(); !build.rows->eof(); build.rows->moveNext()) {
+        EXPECT_NE(build.rows->value(0).toText(), u"0"_s);
+        listed << build.rows->value(1).toText();
+    }
+    EXPECT_EQ(listed, paid) << "bills 7, 8 and 9 in order";
+    ASSERT_TRUE(build.totals.made);
+    EXPECT_EQ(text::Currency::parse(build.totals.texts[5]), text::Currency::fromInteger(324))
+        << build.totals.texts[5].toStdString();
 }
 
 TEST_F(DemoReports, TotalsCountExactlyTheGroupsTheReportShows)

@@ -54,6 +54,7 @@ protected:
 
 TEST_F(TotalsPassTest, TotalsMadeApartAreThoseMadeAtOnce)
 {
+    ASSERT_NO_FATAL_FAILURE(payOneHouseholder());
     int passes = 0;
     for (int id : {316, 323, 400, 401, 402, 403, 410, 411, 412, 413, 414, 415, 416, 417, 110, 120, 121}) {
         buildPaged(id);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include "session/session.h"
 #include <gtest/gtest.h>
@@ -56,6 +57,28 @@ TEST_F(WaitWindow, CallerSlotsApplyAndAreEmptiedOnUnload)
     UnloadFrmWait();
     EXPECT_EQ(wy::session::argArray(u"WaitPara"_s).value(1),
               QString()); // also when the caller filled only slot 1
+}
+
+// The work that follows holds the event loop: the window is mapped and
+// painted before ShowFrmWait returns, or it would never be seen.
+TEST_F(WaitWindow, IsPaintedBeforeTheWorkStarts)
+{
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && dynamic_cast<FrmWait*>(watched))
+                ++paints;
+            return false;
+        }
+    } counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    const bool shown = ShowFrmWait();
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(openFrmWait()->windowHandle());
+    EXPECT_TRUE(openFrmWait()->windowHandle()->isExposed());
+    EXPECT_GE(counter.paints, 1);
 }
 
 TEST_F(WaitWindow, SizeThatIsNoNumberFailsTheLoad)

@@ -2,6 +2,8 @@
 // makes for itself.
 #include "startup/program_folder.h"
 
+#include "support/scoped_environment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,22 +22,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        savedDataHome = qgetenv("XDG_DATA_HOME");
-        savedNamed = qgetenv(ProgramFolderVariable);
-        qputenv("XDG_DATA_HOME", QFile::encodeName(path(u"data"_s)));
-        qunsetenv(ProgramFolderVariable);
-    }
-    void TearDown() override
-    {
-        restore("XDG_DATA_HOME", savedDataHome);
-        restore(ProgramFolderVariable, savedNamed);
-    }
-    static void restore(const char* name, const QByteArray& value)
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
+        environment.set("XDG_DATA_HOME", QFile::encodeName(path(u"data"_s)));
+        environment.set(ProgramFolderVariable, QByteArray());
     }
     QString path(const QString& relative) const { return QDir(root.path()).filePath(relative); }
     QString makeFolder(const QString& relative) const
@@ -44,20 +32,24 @@ protected:
         return path(relative);
     }
     QString usersFolder() const { return path(u"data/wuye"_s); }
+    // Installed: the desktop entry lies in ../share/applications, as the package puts it.
+    QString installedProgramFolder() const
+    {
+        const QString folder = makeFolder(u"usr/bin"_s);
+        makeFolder(u"usr/share/applications"_s);
+        QFile entry(path(u"usr/share/applications/wuye.desktop"_s));
+        EXPECT_TRUE(entry.open(QIODevice::WriteOnly));
+        return folder;
+    }
 
     QTemporaryDir root;
-    QByteArray savedDataHome, savedNamed;
+    test::ScopedEnvironment environment;
 };
 
 TEST_F(ProgramFolderChoosing, NamedFolderThenABuildTreeThenTheUsersDataFolder)
 {
     const QString buildTree = makeFolder(u"build/src/app"_s);
-    // Installed: the desktop entry lies in ../share/applications, as the package puts it.
-    const QString installed = makeFolder(u"usr/bin"_s);
-    makeFolder(u"usr/share/applications"_s);
-    QFile entry(path(u"usr/share/applications/wuye.desktop"_s));
-    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.close();
+    const QString installed = installedProgramFolder();
 
     const struct {
         const char* why;
@@ -96,14 +88,30 @@ TEST_F(ProgramFolderChoosing, AnExecutableFolderThisUserCannotWriteGivesWayToThe
 
 TEST_F(ProgramFolderChoosing, TheOptionNamesTheFolderBeforeTheEnvironment)
 {
-    EXPECT_EQ(namedProgramFolder({u"wuye"_s}), QString());
-    qputenv(ProgramFolderVariable, "/srv/wuye");
-    EXPECT_EQ(namedProgramFolder({u"wuye"_s}), u"/srv/wuye"_s);
-    EXPECT_EQ(namedProgramFolder({u"wuye"_s, u"--folder"_s, u"/home/office"_s}), u"/home/office"_s);
-    EXPECT_EQ(namedProgramFolder({u"wuye"_s, u"--folder=/home/office"_s}), u"/home/office"_s);
-    EXPECT_EQ(namedProgramFolder({u"wuye"_s, u"-platform"_s, u"offscreen"_s, u"--folder"_s, u"/home/office"_s}),
-              u"/home/office"_s)
-        << "Qt's own options are left to Qt";
+    EXPECT_EQ(namedProgramFolder({}), QString());
+    environment.set(ProgramFolderVariable, "/srv/wuye");
+    EXPECT_EQ(namedProgramFolder({}), u"/srv/wuye"_s);
+    EXPECT_EQ(namedProgramFolder(u"/home/office"_s), u"/home/office"_s);
+}
+
+TEST_F(ProgramFolderChoosing, ARelativeDataHomeIsIgnoredForTheDefaultUnderHome)
+{
+    const QString installed = installedProgramFolder();
+    environment.set("HOME", QFile::encodeName(path(u"home"_s)));
+    const struct {
+        QByteArray dataHome;
+        QString expected;
+    } cases[] = {
+        {QFile::encodeName(path(u"data"_s)), usersFolder()},
+        {"relxdg", path(u"home/.local/share/wuye"_s)},
+        {"./data", path(u"home/.local/share/wuye"_s)},
+        {"", path(u"home/.local/share/wuye"_s)},
+        {QByteArray(), path(u"home/.local/share/wuye"_s)},
+    };
+    for (const auto& c : cases) {
+        environment.set("XDG_DATA_HOME", c.dataHome);
+        EXPECT_EQ(chooseProgramFolder({}, installed).folder, c.expected) << c.dataHome.constData();
+    }
 }
 
 QByteArray contents(const QString& path)
@@ -139,6 +147,18 @@ TEST_F(ProgramFolderChoosing, AFolderThatCannotBeMadeIsReported)
     inTheWay.close();
     const QString failure = makeOwnProgramFolder(usersFolder(), {});
     EXPECT_EQ(failure, u"无法建立文件夹 "_s + usersFolder() + u"。"_s);
+}
+
+TEST_F(ProgramFolderChoosing, AnExistingFolderWithoutWriteBitsIsNamedNotTheFileThatWouldBeMadeInIt)
+{
+    const QString readOnly = makeFolder(u"ro_exist"_s);
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+    const QString failure = makeOwnProgramFolder(readOnly, {});
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(failure.contains(u"\n"_s + readOnly + u"\n"_s)) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(u"文件夹"_s)) << failure.toStdString();
+    EXPECT_FALSE(failure.contains(u".part"_s)) << failure.toStdString();
+    EXPECT_TRUE(QDir(readOnly).isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection_string.h"
 #include "platform/db/engine/connection_core.h"
+#include "platform/db/engine/new_file_mode.h"
 #include "platform/db/engine/prepared_statement_impl.h"
 #include "platform/db/engine/sqlite_engine.h"
 #include "platform/db/engine/sqlite_error.h"
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -38,17 +38,9 @@ QByteArray sqlitePath(const QString& path)
     return QFileInfo(path).absoluteFilePath().toUtf8();
 }
 
-// A libpq connection string without its password, to show and to log.
 // The provider a server connection's string names: its data source is the
 // libpq connection string.
 const QString ServerProvider = u"PostgreSQL"_s;
-
-QString withoutPassword(const QString& serverConnection)
-{
-    static const QRegularExpression password(uR"(\bpassword\s*=\s*('(\\.|[^'])*'|\S*))"_s,
-                                             QRegularExpression::CaseInsensitiveOption);
-    return QString(serverConnection).remove(password).simplified();
-}
 
 bool writable(const QFileInfo& info)
 {
@@ -168,12 +160,13 @@ DbError Connection::openServer(const QString& serverConnection)
 {
     close();
     std::unique_ptr<EngineConnection> engine;
-    if (DbError error = openPostgres(serverConnection, options_.readOnly, engine); error.isError())
+    QString shown; // opens the database again in this program, without the password
+    if (DbError error = openPostgres(serverConnection, options_.readOnly, engine, &shown); error.isError())
         return error;
     if (DbError error = adopt(std::move(engine)); error.isError())
         return error;
-    offerReaders([serverConnection](Connection& reader) { return reader.openServer(serverConnection); });
-    dataSource_ = withoutPassword(serverConnection);
+    offerReaders([shown](Connection& reader) { return reader.openServer(shown); });
+    dataSource_ = shown;
     return {};
 }
 
@@ -210,8 +203,14 @@ DbError Connection::createFile(const QString& path)
 {
     if (QFileInfo::exists(path))
         return fileError("The file '%1' already exists.", path);
+    // The folder is what the operator can mend, and the file's name may be a temporary one.
+    if (const QFileInfo folder(QFileInfo(path).absolutePath()); !folder.isDir() || !writable(folder))
+        return fileError("Could not create a file in the folder '%1': it is missing or read-only.",
+                         QDir::toNativeSeparators(folder.absoluteFilePath()));
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(sqlitePath(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK && !giveNewFileMode(path))
+        rc = SQLITE_PERM;
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA user_version=0", nullptr, nullptr, nullptr); // writes the header
     const DbError error = rc == SQLITE_OK ? DbError{} : fileError("Could not create file '%1'.", path);

@@ -61,8 +61,11 @@ public:
     // A private database in memory, gone at close.
     DbError openInMemory();
     // Opens a database on a PostgreSQL server, named by a libpq connection
-    // string ("host=… port=… dbname=… user=…"). A password in it is the
-    // caller's (a setting); dataSource() and connectionString() never give it back.
+    // string ("host=… port=… dbname=… user=…" or a postgresql:// URI). A
+    // password in it is the caller's (a setting); dataSource() and
+    // connectionString() never give it back, yet open this database again
+    // in this run of the program. A connection the server drops is opened
+    // again at the next statement.
     DbError openServer(const QString& serverConnection);
     // Creates an empty database file; fails when the path exists.
     static DbError createFile(const QString& path);
@@ -74,7 +77,7 @@ public:
     bool isOpen() const { return state() == ObjectState::Open; }
     QString dataSource() const { return dataSource_; }
     // The string to open another connection on the same file or server
-    // database (Provider=PostgreSQL); carries no password.
+    // database (Provider=PostgreSQL) in this program; carries no password.
     QString connectionString() const;
 
     // Runs one statement; rows of a SELECT are read and dropped. rowsAffected

@@ -46,6 +46,7 @@ DbError ForwardReader::open(const QString& sql, Connection& connection, const st
         return DbError::make(ErrorCategory::Other, u"The statement returns no rows."_s);
     if (DbError error = core->bindParameters(*statement, parameters); error.isError())
         return error;
+    statement->readOnceForward();
     auto impl = std::make_unique<Impl>();
     impl->fields = ResultFields::describe(*statement, translated, statement->columnCount());
     impl->core = core;

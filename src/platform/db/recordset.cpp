@@ -526,6 +526,11 @@ bool Recordset::requeryApart(const QStringList& findings, std::function<std::vec
     return true;
 }
 
+void Recordset::cancelRequeryApart()
+{
+    rereading_.reset();
+}
+
 void Recordset::takeReread()
 {
     if (!rereading_ || !rereading_->apart.ended())

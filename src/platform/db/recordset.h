@@ -180,6 +180,8 @@ public:
     bool requeryApart(const QStringList& findings, std::function<std::vector<BookmarkSet>()> carry,
                       std::function<void(const Reread&)> done);
     bool requeryingApart() const { return rereading_ != nullptr; }
+    // Drops a reading apart still running: done is not called, the rows stay.
+    void cancelRequeryApart();
     // A second cursor over the same rows, on the first row; nullptr when closed.
     std::unique_ptr<Recordset> clone() const;
     // Reads the rows again with the same statement and goes to the first row.

@@ -7,14 +7,16 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -66,33 +68,6 @@ namespace {
 
 const double Zooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
 
-// The page a key turns to: Page Down and Page Up the next and the previous,
-// Ctrl+Home and Ctrl+End the first and the last; 0 for any other key.
-int pageTurnedTo(const QKeyEvent* event, int current, int count)
-{
-    const bool control = event->modifiers().testFlag(Qt::ControlModifier);
-    switch (event->key()) {
-    case Qt::Key_PageDown: return std::min(current + 1, count);
-    case Qt::Key_PageUp: return std::max(current - 1, 1);
-    case Qt::Key_Home: return control ? 1 : 0;
-    case Qt::Key_End: return control ? count : 0;
-    default: return 0;
-    }
-}
-
-// The page's scroll area leaves the keys that turn pages to the dialog; the
-// arrows still scroll within the page.
-class PageScrollArea : public QScrollArea {
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (pageTurnedTo(event, 1, 1) != 0)
-            event->ignore();
-        else
-            QScrollArea::keyPressEvent(event);
-    }
-};
-
 } // namespace
 
 PreviewDialog::PreviewDialog(PageModel model, const QString& caption, int clientWidth, int clientHeight,
@@ -120,7 +95,7 @@ PreviewDialog::PreviewDialog(PageModel model, const QString& caption, int client
     tools->addWidget(closeButton);
 
     view_ = new PageView(model_);
-    scroll_ = new PageScrollArea;
+    scroll_ = new QScrollArea;
     scroll_->setWidget(view_);
     scroll_->setAlignment(Qt::AlignHCenter);
     scroll_->setBackgroundRole(QPalette::Dark);
@@ -128,10 +103,17 @@ PreviewDialog::PreviewDialog(PageModel model, const QString& caption, int client
     layout->addLayout(tools);
     layout->addWidget(scroll_);
 
-    connect(firstButton_, &QPushButton::clicked, this, [this] { showPage(1); });
-    connect(previousButton_, &QPushButton::clicked, this, [this] { showPage(current_ - 1); });
-    connect(nextButton_, &QPushButton::clicked, this, [this] { showPage(current_ + 1); });
-    connect(lastButton_, &QPushButton::clicked, this, [this] { showPage(pageCount()); });
+    // Each page key is the window's, taken before any control's own use of
+    // it: the button disabled on the last page hands its focus on, to the zoom
+    // list perhaps, which would otherwise take the key as a step of the zoom.
+    const auto turnsPages = [this](QPushButton* button, QKeySequence keys, std::function<int()> page) {
+        connect(button, &QPushButton::clicked, this, [this, page] { showPage(page()); });
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, page] { showPage(page()); });
+    };
+    turnsPages(firstButton_, QKeySequence(Qt::ControlModifier | Qt::Key_Home), [] { return 1; });
+    turnsPages(previousButton_, QKeySequence(Qt::Key_PageUp), [this] { return current_ - 1; });
+    turnsPages(nextButton_, QKeySequence(Qt::Key_PageDown), [this] { return current_ + 1; });
+    turnsPages(lastButton_, QKeySequence(Qt::ControlModifier | Qt::Key_End), [this] { return pageCount(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(zoomBox_, &QComboBox::currentIndexChanged, this,
             [this](int index) { view_->setZoom(zoomBox_->itemData(index).toDouble()); });
@@ -152,14 +134,6 @@ void PreviewDialog::showPage(int page)
     view_->setPage(current_ - 1);
     scroll_->verticalScrollBar()->setValue(0); // a page is read from its top
     refresh();
-}
-
-void PreviewDialog::keyPressEvent(QKeyEvent* event)
-{
-    if (const int page = pageTurnedTo(event, current_, pageCount()); page != 0)
-        showPage(page);
-    else
-        QDialog::keyPressEvent(event);
 }
 
 double PreviewDialog::zoom() const

@@ -1,6 +1,8 @@
 #pragma once
 // The modal print preview: the pages of a page model, one at a time, with
 // page navigation and zoom. It shows exactly what the printer would print.
+// Page Down and Page Up turn the pages, Ctrl+Home and Ctrl+End go to the
+// first and the last, wherever the focus is.
 #include "platform/print/page_model.h"
 #include <QDialog>
 #include <QRect>
@@ -26,10 +28,6 @@ public:
     void showPage(int page);
     double zoom() const;
     void setZoom(double zoom); // 1.0 is the page at its real size
-
-protected:
-    // Page Down and Page Up turn the pages, Ctrl+Home and Ctrl+End go to the first and the last.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();

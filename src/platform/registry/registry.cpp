@@ -1,7 +1,8 @@
 #include "platform/registry/registry.h"
 
+#include "platform/registry/xdg_folders.h"
+
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace wy::registry {
 namespace {
@@ -25,8 +26,7 @@ QString storageFile()
 {
     if (!overridePath().isEmpty())
         return overridePath();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QLatin1String("/wuye/registry.ini");
+    return xdgConfigHome() + QLatin1String("/wuye/registry.ini");
 }
 
 void setStorageFile(const QString& path)

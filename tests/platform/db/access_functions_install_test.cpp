@@ -37,6 +37,33 @@ TEST(AccessFunctionsOnServer, AreInstalledOnceAndReplacedWhenAnotherVersionStand
               std::to_string(postgres::AccessFunctionsVersion) + "|abc");
 }
 
+// A newer program installed a newer version: this one leaves it and says so;
+// a read-only connection to a database without them says who installs them.
+TEST(AccessFunctionsOnServer, ANewerVersionIsLeftAndRefusedNamingBoth)
+{
+    test::PgTestDatabase database;
+    ASSERT_FALSE(database.connectionString().isEmpty());
+    ConnectionOptions readOnly;
+    readOnly.readOnly = true;
+    Connection reader(readOnly);
+    const DbError fresh = reader.openServer(database.connectionString());
+    EXPECT_TRUE(fresh.description.contains(u"所有者"_s) && fresh.description.contains(u"read-only"_s))
+        << fresh.description.toStdString();
+
+    Connection native(nativeSqlite());
+    ASSERT_OK(native.openServer(database.connectionString()));
+    for (const int newer : {postgres::AccessFunctionsVersion + 1, 999}) {
+        ASSERT_OK(native.execute(u"CREATE OR REPLACE FUNCTION acc_functions_version() RETURNS integer LANGUAGE sql "
+                                 "AS 'SELECT %1'"_s.arg(newer)));
+        Connection older;
+        const DbError refused = older.openServer(database.connectionString());
+        EXPECT_TRUE(refused.description.contains(QString::number(newer))
+                    && refused.description.contains(QString::number(postgres::AccessFunctionsVersion)))
+            << refused.description.toStdString();
+        EXPECT_EQ(rowsOf(native, u"SELECT acc_functions_version()"_s), std::to_string(newer)) << "left as it is";
+    }
+}
+
 TEST(AccessFunctionsOnServer, WorkstationsOpeningAFreshDatabaseTogetherAllGetIn)
 {
     test::PgTestDatabase database;

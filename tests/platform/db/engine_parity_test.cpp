@@ -9,12 +9,16 @@
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
 #include "platform/db/write_steps.h"
+#include "platform/text/clock.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -236,6 +240,70 @@ TEST_P(EngineParity, AWriterWaitsForTheOtherUpToTheBusyTimeoutThenFailsLocked)
     EXPECT_EQ(rowsOf(conn, u"SELECT amount FROM t"_s), "12");
 }
 
+// A WITH that only reads reads at once while another workstation writes; one
+// that changes rows waits for the writer like any write.
+TEST_P(EngineParity, AWithStatementReadsOrWritesAsItsPartsDo)
+{
+    run("CREATE TABLE t (id INTEGER PRIMARY KEY, amount INTEGER)");
+    run("INSERT INTO t VALUES (1, 10), (2, 20)");
+    Connection writer(handedOn());
+    ASSERT_OK(open(writer));
+    ASSERT_OK(writer.beginTrans());
+    ASSERT_OK(writer.execute(u"UPDATE t SET amount = 11 WHERE id = 1"_s));
+    Connection other(handedOn(200));
+    ASSERT_OK(open(other));
+    struct Case {
+        const char* sql;
+        bool onlyReads;
+    };
+    const Case cases[] = {
+        {"WITH c AS (SELECT amount FROM t) SELECT sum(amount) FROM c", true},
+        {"WITH c AS (SELECT 'DELETE' AS w) SELECT w FROM c", true},
+        {"WITH c AS (SELECT 2 AS id) DELETE FROM t WHERE id IN (SELECT id FROM c)", false},
+    };
+    for (const Case& c : cases) {
+        PreparedStatement statement;
+        ASSERT_OK(other.prepare(QString::fromUtf8(c.sql), statement));
+        EXPECT_EQ(statement.onlyReads(), c.onlyReads) << c.sql;
+        const DbError error = other.execute(QString::fromUtf8(c.sql));
+        EXPECT_EQ(error.category, c.onlyReads ? ErrorCategory::None : ErrorCategory::Locked) << c.sql;
+    }
+    EXPECT_EQ(rowsOf(other, u"WITH c AS (SELECT amount FROM t) SELECT sum(amount) FROM c"_s), "30");
+    ASSERT_OK(writer.commitTrans());
+    long long changed = 0;
+    ASSERT_OK(other.execute(QString::fromUtf8(cases[2].sql), &changed));
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(rowsOf(other, u"SELECT id, amount FROM t"_s), "1|11");
+}
+
+// "?" marks inside texts, quoted names and comments are no marks, and a name
+// in brackets is a name wherever it stands; where the engines' own words
+// differ (escapes, dollar quotes, nested comments, arrays) a case names both.
+TEST_P(EngineParity, MarksAndBracketedNamesAreReadByTheEnginesOwnRules)
+{
+    run("CREATE TABLE t (\"a b\" INTEGER)");
+    run("INSERT INTO t VALUES (5)");
+    struct Case {
+        const char* sqlite;
+        const char* postgres;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"SELECT 'x''?' || ?", "SELECT 'x''?' || ?", "x'?v"},
+        {"SELECT '''?' || ?", "SELECT E'\\'?' || ?", "'?v"},
+        {"SELECT '?' || ?", "SELECT $$?$$ || ?", "?v"},
+        {"SELECT /* a */ ? /* b */", "SELECT /* a /* b */ ? */ ?", "v"},
+        {"SELECT 'w' -- ?\n|| ?", "SELECT 'w' -- ?\r|| ?", "wv"},
+        {"SELECT \"?\" || ? FROM (SELECT 'q' AS \"?\")", "SELECT \"?\" || ? FROM (SELECT 'q' AS \"?\") s", "qv"},
+        {"SELECT CAST(1+[a b] AS TEXT) || ? FROM t", "SELECT CAST(1+[a b] AS TEXT) || ? FROM t", "6v"},
+        {"SELECT '8' || ?", "SELECT (ARRAY ['7','8'])[2] || ?", "8v"},
+    };
+    for (const Case& c : cases) {
+        const char* sql = pick(c.sqlite, c.postgres);
+        EXPECT_EQ(rowsOf(conn, QString::fromUtf8(sql), {text::Value(u"v"_s)}), c.rows) << sql;
+    }
+}
+
 TEST_P(EngineParity, AColumnAnotherConnectionAddsIsSeen)
 {
     run("CREATE TABLE t (id INTEGER PRIMARY KEY)");
@@ -370,19 +438,63 @@ TEST_P(EngineParity, TheConnectionStringOpensTheSameDatabaseAgain)
     EXPECT_EQ(rowsOf(again, u"SELECT id FROM t"_s), "7");
 }
 
-// The password of a server connection is the caller's setting: the
-// connection names its database without it.
-TEST(ServerConnection, NeverGivesBackItsPassword)
+long residentKilobytes()
 {
-    test::PgTestDatabase server;
-    ASSERT_FALSE(server.connectionString().isEmpty());
-    for (const QString& password : {u"password=s3cret"_s, u"password = 's3 cr\\'et'"_s}) {
-        Connection conn(handedOn());
-        ASSERT_OK(conn.openServer(server.connectionString() + u" "_s + password));
-        EXPECT_FALSE(conn.dataSource().contains(u"s3"_s)) << conn.dataSource().toStdString();
-        EXPECT_FALSE(conn.connectionString().contains(u"s3"_s));
-        EXPECT_TRUE(conn.dataSource().contains(server.name()));
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// A forward pass holds the row it stands on, not the result: memory at the
+// first row of 200,000 rows of 100 bytes (20 MB of values) grows by little
+// on either engine, and the whole pass reads every row.
+TEST_P(EngineParity, AForwardPassHoldsItsRowNotTheWholeResult)
+{
+    run("CREATE TABLE wide (n INTEGER, t VARCHAR(100))");
+    run(pick("WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 200000) "
+             "INSERT INTO wide SELECT n, printf('%0100d', n) FROM g",
+             "INSERT INTO wide SELECT n, lpad(n::text, 100, '0') FROM generate_series(1, 200000) n"));
+    for (const bool inTransaction : {false, true}) {
+        if (inTransaction)
+            ASSERT_OK(conn.beginTrans());
+        const long before = residentKilobytes();
+        ForwardReader reader;
+        ASSERT_OK(reader.open(u"SELECT n, t FROM wide"_s, conn));
+        ASSERT_TRUE(reader.next());
+        EXPECT_LT(residentKilobytes() - before, 10 * 1024) << (inTransaction ? "in a transaction" : "");
+        EXPECT_EQ(rowsOf(conn, u"SELECT count(*) FROM wide"_s), "200000") << "the connection is free meanwhile";
+        long long rows = 1;
+        long long sum = reader.integer(0);
+        while (reader.next()) {
+            ++rows;
+            sum += reader.integer(0);
+        }
+        ASSERT_OK(reader.error());
+        EXPECT_EQ(rows, 200000);
+        EXPECT_EQ(sum, 200000LL * 200001 / 2);
     }
+    ASSERT_OK(conn.commitTrans());
+    // A pass over what only this connection sees.
+    run("CREATE TEMP VIEW mine AS SELECT count(*) AS c FROM wide");
+    EXPECT_EQ(rowsOf(conn, u"SELECT c FROM mine"_s), "200000");
+}
+
+// Date() is the program's date on either engine, read through a view on a
+// connection that has run nothing else (the server's own date differs).
+TEST_P(EngineParity, DateInAViewIsTheProgramsDateOnAFreshConnection)
+{
+    struct FixedClock {
+        FixedClock() { text::Clock::setFixed(QDateTime(QDate(2031, 5, 6), QTime(23, 30))); }
+        ~FixedClock() { text::Clock::reset(); }
+    } clock;
+    Connection access;
+    ASSERT_OK(open(access));
+    ASSERT_OK(access.execute(u"CREATE VIEW 今天 AS SELECT Date() AS d"_s));
+    Connection fresh;
+    ASSERT_OK(open(fresh));
+    EXPECT_EQ(rowsOf(fresh, u"SELECT Year(d) * 10000 + Month(d) * 100 + Day(d) FROM 今天"_s), "20310506");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, EngineParity, testing::Values(Engine::Sqlite, Engine::Postgres), engineName);

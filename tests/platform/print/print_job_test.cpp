@@ -5,6 +5,8 @@
 #include "platform/print/report_printing.h"
 #include "table_rows.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
@@ -286,26 +288,45 @@ TEST(PreviewDialog, NavigatesThePagesAndZooms)
     EXPECT_DOUBLE_EQ(preview.zoom(), 2.0);
 }
 
-// The keys turn the pages wherever the focus is, the page itself included.
-TEST(PreviewDialog, PageKeysTurnThePages)
+// The keys turn the pages wherever the focus is: on the page, on a button, on
+// the zoom list, or wherever the button disabled on the last page handed it;
+// the zoom list never takes them as steps of the zoom.
+TEST(PreviewDialog, PageKeysTurnThePagesWhereverTheFocusIs)
 {
     PreviewDialog preview(threePages(), "报表预览");
+    preview.show();
+    preview.activateWindow(); // focus moves only in the active window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
     QScrollArea* page = preview.findChild<QScrollArea*>();
-    QPushButton* button = preview.findChildren<QPushButton*>().last();
+    QComboBox* zoom = preview.findChild<QComboBox*>();
+    QPushButton* next = nullptr;
+    for (QPushButton* b : preview.findChildren<QPushButton*>())
+        if (b->text() == u"下一页"_s)
+            next = b;
+    ASSERT_NE(next, nullptr);
+    QWidget* const focused = nullptr; // the key goes where the focus has gone
     const struct {
         QWidget* focus;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         int page;
     } presses[] = {
-        {page, Qt::Key_PageDown, Qt::NoModifier, 2},  {page, Qt::Key_PageDown, Qt::NoModifier, 3},
-        {page, Qt::Key_PageDown, Qt::NoModifier, 3},  {button, Qt::Key_PageUp, Qt::NoModifier, 2},
-        {page, Qt::Key_Home, Qt::ControlModifier, 1}, {button, Qt::Key_End, Qt::ControlModifier, 3},
-        {page, Qt::Key_Home, Qt::NoModifier, 3},
+        {page, Qt::Key_PageDown, Qt::NoModifier, 2},    {page, Qt::Key_PageDown, Qt::NoModifier, 3},
+        {page, Qt::Key_PageDown, Qt::NoModifier, 3},    {next, Qt::Key_PageUp, Qt::NoModifier, 2},
+        {page, Qt::Key_Home, Qt::ControlModifier, 1},   {zoom, Qt::Key_End, Qt::ControlModifier, 3},
+        {zoom, Qt::Key_Home, Qt::ControlModifier, 1},   {zoom, Qt::Key_PageDown, Qt::NoModifier, 2},
+        {zoom, Qt::Key_PageUp, Qt::NoModifier, 1},      {next, Qt::Key_End, Qt::ControlModifier, 3},
+        {focused, Qt::Key_Home, Qt::ControlModifier, 1}, {focused, Qt::Key_PageDown, Qt::NoModifier, 2},
+        {page, Qt::Key_Home, Qt::NoModifier, 2},
     };
     for (const auto& p : presses) {
-        QTest::keyClick(p.focus, p.key, p.modifiers);
-        EXPECT_EQ(preview.currentPage(), p.page) << p.key;
+        if (p.focus)
+            p.focus->setFocus(Qt::OtherFocusReason);
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, p.key, p.modifiers);
+        EXPECT_EQ(preview.currentPage(), p.page) << p.key << " on " << target->metaObject()->className();
+        EXPECT_DOUBLE_EQ(preview.zoom(), 1.0);
     }
 }
 

@@ -65,6 +65,10 @@ public:
     virtual RawCell cell(int column) const = 0;
     // A query that changes nothing (a transaction's own words count as changing).
     virtual bool onlyReads() const = 0;
+    // The rows will be read once, forward, each let go at the next step: an
+    // engine that would otherwise hold the whole result fetches it in
+    // batches. Before the first step.
+    virtual void readOnceForward() {}
 };
 
 using StatementHandle = std::unique_ptr<EngineStatement>;

@@ -39,6 +39,32 @@ DbError installedVersion(EngineConnection& engine, int& version)
     return {};
 }
 
+DbError newerThanProgram(int version)
+{
+    return DbError::make(
+        ErrorCategory::Other,
+        u"The database holds version %1 of the program's functions, newer than this program's version %2."_s.arg(
+            version)
+            .arg(AccessFunctionsVersion),
+        u"数据库中本程序所用函数的版本（%1）比本程序的版本（%2）新，请使用新版本的程序。"_s.arg(version).arg(
+            AccessFunctionsVersion));
+}
+
+// The install failed: say why, and who may install them.
+DbError notInstalled(const DbError& why, int version)
+{
+    const QString reason = why.jetText.isEmpty() ? why.description : why.jetText;
+    return DbError::make(
+        why.category,
+        u"The program's functions (version %1) could not be installed in the database: %2. They must be installed "
+        "by the database's owner."_s.arg(AccessFunctionsVersion)
+            .arg(reason),
+        u"不能在数据库中安装本程序所用的函数（版本 %1，数据库中为 %2）：%3。这些函数须由数据库的所有者安装。"_s.arg(
+            AccessFunctionsVersion)
+            .arg(version == 0 ? u"无"_s : QString::number(version))
+            .arg(reason));
+}
+
 } // namespace
 
 DbError installAccessFunctions(EngineConnection& engine)
@@ -46,6 +72,8 @@ DbError installAccessFunctions(EngineConnection& engine)
     int version = 0;
     if (DbError error = installedVersion(engine, version); error.isError() || version == AccessFunctionsVersion)
         return error;
+    if (version > AccessFunctionsVersion)
+        return newerThanProgram(version);
     // Workstations opening a fresh database together wait for each other
     // here, on a lock of the install's own, whatever their busy timeout.
     if (DbError error = engine.run("BEGIN; SET LOCAL lock_timeout = '60s'; SELECT pg_advisory_xact_lock("
@@ -57,11 +85,15 @@ DbError installAccessFunctions(EngineConnection& engine)
     }
     // Another workstation may have installed it while this one waited.
     DbError error = installedVersion(engine, version);
-    if (!error.isError() && version != AccessFunctionsVersion) {
+    if (!error.isError() && version > AccessFunctionsVersion)
+        error = newerThanProgram(version);
+    else if (!error.isError() && version < AccessFunctionsVersion) {
         error = engine.run("SET LOCAL client_min_messages = warning;\n" + accessFunctionsScript().toStdString()
                            + "\nCREATE OR REPLACE FUNCTION acc_functions_version() RETURNS integer "
                              "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS 'SELECT "
                            + std::to_string(AccessFunctionsVersion) + "'");
+        if (error.isError())
+            error = notInstalled(error, version);
     }
     if (error.isError()) {
         engine.rollback();

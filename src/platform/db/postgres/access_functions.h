@@ -19,9 +19,12 @@ inline constexpr int AccessFunctionsVersion = 3;
 // The script's text; it may run again over an earlier install.
 QString accessFunctionsScript();
 
-// Runs the script where the database holds another version of it (or none),
+// Runs the script where the database holds an older version of it (or none),
 // with every other writer held off; the version it installed is what
-// acc_functions_version() answers there.
+// acc_functions_version() answers there. A newer version is left as it is
+// and refused; a connection that may not install them (a role without the
+// right, a read-only connection) is told why and that the database's owner
+// installs them.
 DbError installAccessFunctions(EngineConnection& engine);
 
 } // namespace wy::db::postgres

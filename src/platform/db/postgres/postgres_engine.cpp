@@ -1,37 +1,20 @@
 #include "platform/db/postgres/postgres_engine.h"
 
 #include "platform/db/dialect/sql_text.h"
+#include "platform/db/postgres/cursor_rows.h"
 #include "platform/db/postgres/postgres_error.h"
 #include "platform/db/postgres/postgres_session.h"
 #include "platform/db/postgres/postgres_values.h"
+#include "platform/db/postgres/statement_text.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 using namespace Qt::StringLiterals;
 
 namespace wy::db {
 
 namespace {
-
-// The first word of a statement, in upper case.
-std::string firstWord(const std::string& sql)
-{
-    std::size_t i = 0;
-    while (i < sql.size() && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '('))
-        ++i;
-    std::string word;
-    for (; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
-        word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
-    return word;
-}
-
-bool isQueryWord(const std::string& word)
-{
-    return word == "SELECT" || word == "VALUES" || word == "TABLE" || word == "SHOW" || word == "EXPLAIN";
-}
 
 // DO: the layer runs schema changes made of several statements as one block.
 bool isSchemaWord(const std::string& word)
@@ -57,15 +40,15 @@ constexpr const char* PlanShapeChanged = "0A000";
 class PostgresStatement final : public EngineStatement {
 public:
     PostgresStatement(std::shared_ptr<PostgresSession> session, std::string sql)
-        : session_(std::move(session)), sql_(std::move(sql)), word_(firstWord(sql_)),
-          readsProgramDate_(sql_.find("acc_date()") != std::string::npos)
+        : session_(std::move(session)), sql_(std::move(sql)), kind_(statementKind(sql_))
     {
     }
 
     ~PostgresStatement() override
     {
-        if (!name_.empty() && session_->isOpen() && !PQisBusy(session_->connection()))
-            session_->run("DEALLOCATE " + name_);
+        if (!name_.empty() && preparedIn_ == session_->generation() && session_->isOpen()
+            && !PQisBusy(session_->connection()))
+            session_->query("DEALLOCATE " + name_);
     }
 
     PostgresStatement(const PostgresStatement&) = delete;
@@ -103,13 +86,19 @@ public:
             return Step::Failed;
         if (result_ && ++row_ < PQntuples(result_.get()))
             return Step::Row;
-        return Step::Done;
+        if (!cursor_.more())
+            return Step::Done;
+        if (failure_ = cursor_.fetch(result_); failure_.isError())
+            return Step::Failed;
+        row_ = 0;
+        return result_ && PQntuples(result_.get()) > 0 ? Step::Row : Step::Done;
     }
 
     DbError failure() const override { return failure_; }
 
     void reset() override
     {
+        cursor_.close();
         result_.reset();
         executed_ = false;
         row_ = -1;
@@ -137,7 +126,15 @@ public:
                           PQgetvalue(result_.get(), row_, column), PQgetlength(result_.get(), row_, column), decoded_);
     }
 
-    bool onlyReads() const override { return isQueryWord(word_); }
+    bool onlyReads() const override { return kind_.onlyReads; }
+
+    // Only a query a cursor may run: not SHOW nor EXPLAIN.
+    void readOnceForward() override
+    {
+        const std::string& word = kind_.firstWord;
+        fetchedInBatches_ =
+            kind_.onlyReads && (word == "SELECT" || word == "VALUES" || word == "TABLE" || word == "WITH");
+    }
 
 private:
     LockMet lockMet() const { return onlyReads() ? LockMet::Reading : LockMet::Updating; }
@@ -147,6 +144,9 @@ private:
     // SQLite fails that statement alone.
     DbError prepareOnServer()
     {
+        if (DbError error = session_->reconnectWhenLost(); error.isError())
+            return error;
+        preparedIn_ = session_->generation();
         name_ = "wy_" + std::to_string(session_->nextStatement++);
         PGconn* connection = session_->connection();
         const bool guarded = session_->inTransaction();
@@ -159,6 +159,7 @@ private:
             session_->run(succeeded(prepared.get()) ? "RELEASE wy_prepare"
                                                     : "ROLLBACK TO SAVEPOINT wy_prepare; RELEASE wy_prepare");
         if (!succeeded(prepared.get())) {
+            session_->noteWhetherLost();
             const DbError error = errorFromPostgres(prepared.get(), connection, lockMet());
             name_.clear();
             return error;
@@ -169,51 +170,53 @@ private:
         return {};
     }
 
+    // The bound values as libpq takes them, with the types the server gave them.
+    struct Parameters {
+        std::vector<Oid> types;
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        std::vector<int> formats;
+        int count() const { return static_cast<int>(values.size()); }
+    };
+
+    Parameters parameters() const
+    {
+        Parameters out;
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            out.types.push_back(PQparamtype(described_.get(), static_cast<int>(i)));
+            out.values.push_back(bound_[i] ? values_[i].c_str() : nullptr);
+            out.lengths.push_back(static_cast<int>(values_[i].size()));
+            out.formats.push_back(binary_[i] ? 1 : 0);
+        }
+        return out;
+    }
+
     bool sendPrepared()
     {
-        std::vector<const char*> values(values_.size());
-        std::vector<int> lengths(values_.size());
-        std::vector<int> formats(values_.size());
-        for (std::size_t i = 0; i < values_.size(); ++i) {
-            values[i] = bound_[i] ? values_[i].c_str() : nullptr;
-            lengths[i] = static_cast<int>(values_[i].size());
-            formats[i] = binary_[i] ? 1 : 0;
-        }
-        return PQsendQueryPrepared(session_->connection(), name_.c_str(), static_cast<int>(values.size()),
-                                   values.data(), lengths.data(), formats.data(), 0);
+        const Parameters p = parameters();
+        return PQsendQueryPrepared(session_->connection(), name_.c_str(), p.count(), p.values.data(), p.lengths.data(),
+                                   p.formats.data(), 0);
+    }
+
+    // The query under a cursor, its parameters of the prepared statement's types.
+    bool sendDeclare(PGconn* connection, const std::string& cursor)
+    {
+        const Parameters p = parameters();
+        const std::string declare = "DECLARE " + cursor + " NO SCROLL CURSOR FOR " + sql_;
+        return PQsendQueryParams(connection, declare.c_str(), p.count(), p.types.data(), p.values.data(),
+                                 p.lengths.data(), p.formats.data(), 0);
     }
 
     PgResult send()
     {
         if (!sendPrepared())
-            return PgResult(PQmakeEmptyPGresult(session_->connection(), PGRES_FATAL_ERROR));
+            return session_->sendFailed();
         return session_->finish();
     }
 
-    // Inside a transaction: the statement in a savepoint of its own, the
-    // three sent in one round trip. A failed statement leaves the savepoint
-    // standing (the RELEASE after it is skipped) for the caller to undo.
     PgResult sendInSavepoint(bool& standing)
     {
-        standing = false;
-        PGconn* connection = session_->connection();
-        if (!PQenterPipelineMode(connection))
-            return PgResult(PQmakeEmptyPGresult(connection, PGRES_FATAL_ERROR));
-        const bool sent =
-            PQsendQueryParams(connection, "SAVEPOINT wy_statement", 0, nullptr, nullptr, nullptr, nullptr, 0)
-            && sendPrepared()
-            && PQsendQueryParams(connection, "RELEASE wy_statement", 0, nullptr, nullptr, nullptr, nullptr, 0);
-        PQpipelineSync(connection);
-        PgResult begun = session_->finish();
-        PgResult result = session_->finish();
-        PgResult release = session_->finish();
-        session_->finish(); // the sync
-        PQexitPipelineMode(connection);
-        standing = succeeded(begun.get()) && !succeeded(release.get());
-        if (!sent || !succeeded(begun.get()))
-            return begun && !succeeded(begun.get()) ? std::move(begun)
-                                                    : PgResult(PQmakeEmptyPGresult(connection, PGRES_FATAL_ERROR));
-        return result;
+        return session_->sendInSavepoint([this] { return sendPrepared(); }, 1, standing);
     }
 
     // Runs the statement as SQLite would: a write outside a transaction
@@ -228,22 +231,30 @@ private:
             failure_ = DbError::make(ErrorCategory::Other, u"Operation is not allowed when the object is closed."_s);
             return false;
         }
-        if (readsProgramDate_) {
-            if (failure_ = session_->keepProgramDate(); failure_.isError())
+        // A connection the server dropped is opened again, the statement
+        // prepared on it again.
+        if (preparedIn_ != session_->generation()) {
+            if (failure_ = prepareOnServer(); failure_.isError())
                 return false;
         }
-        const bool ownWrite = !onlyReads() && !isTransactionWord(word_) && !session_->inTransaction();
-        const bool guarded = session_->inTransaction() && !isTransactionWord(word_);
+        if (failure_ = session_->keepProgramDate(); failure_.isError())
+            return false;
+        // Outside a transaction the cursor is a reading connection's, which
+        // would not see this one's TEMP objects: those passes come whole.
+        if (fetchedInBatches_ && (session_->inTransaction() || !session_->holdsTemporaryObjects())) {
+            failure_ = cursor_.open(
+                session_, [this](PGconn* connection, const std::string& cursor) { return sendDeclare(connection, cursor); },
+                result_);
+            return !failure_.isError();
+        }
+        const bool ownWrite = !onlyReads() && !isTransactionWord(kind_.firstWord) && !session_->inTransaction();
+        const bool guarded = session_->inTransaction() && !isTransactionWord(kind_.firstWord);
         if (ownWrite) {
             if (failure_ = session_->beginWrite(); failure_.isError())
                 return false;
         }
         bool standing = false; // a savepoint of this statement not released
-        const auto undo = [&] {
-            if (standing)
-                session_->run("ROLLBACK TO SAVEPOINT wy_statement; RELEASE wy_statement");
-            standing = false;
-        };
+        const auto undo = [&] { session_->undoSavepoint(standing); };
         result_ = guarded ? sendInSavepoint(standing) : send();
         if (!succeeded(result_.get()) && sqlStateOf(result_.get()) == PlanShapeChanged && !ownWrite) {
             undo();
@@ -256,9 +267,11 @@ private:
             failure_ = DbError::make(ErrorCategory::Other, u"The statement's savepoint could not be released."_s);
         else
             session_->changes = std::atoll(PQcmdTuples(result_.get()));
-        if (ok && isSchemaWord(word_))
+        if (ok && kind_.createsTemporary)
+            session_->madeTemporaryObject();
+        if (ok && isSchemaWord(kind_.firstWord))
             failure_ = session_->announceSchemaChange();
-        if (ok && word_ == "ROLLBACK")
+        if (ok && kind_.firstWord == "ROLLBACK")
             session_->rolledBack();
         undo();
         if (ownWrite) {
@@ -282,8 +295,8 @@ private:
 
     std::shared_ptr<PostgresSession> session_;
     std::string sql_;
-    std::string word_;
-    bool readsProgramDate_;
+    StatementKind kind_;
+    int preparedIn_ = 0; // the session's generation
     std::string name_;
     PgResult described_;
     std::vector<std::string> values_;
@@ -293,6 +306,8 @@ private:
     bool executed_ = false;
     int row_ = -1;
     DbError failure_;
+    bool fetchedInBatches_ = false;
+    CursorRows cursor_;
     mutable std::string decoded_; // a byte cell's bytes, until the next cell
 };
 
@@ -435,79 +450,20 @@ private:
 
 } // namespace
 
-DbError openPostgres(const QString& connectionString, bool readOnly, std::unique_ptr<EngineConnection>& out)
+DbError openPostgres(const QString& connectionString, bool readOnly, std::unique_ptr<EngineConnection>& out,
+                     QString* shown)
 {
     out.reset();
-    PGconn* connection = PQconnectdb(connectionString.toUtf8().constData());
-    if (!connection || PQstatus(connection) != CONNECTION_OK) {
-        const QString why = QString::fromUtf8(connection ? PQerrorMessage(connection) : "").trimmed();
-        PQfinish(connection);
-        return DbError::make(ErrorCategory::Other, u"Could not connect to the database server (%1)."_s.arg(why),
-                             u"不能连接数据库服务器：%1"_s.arg(why));
-    }
-    auto session = std::make_shared<PostgresSession>(connection);
-    // Texts in UTF-8, dates as ISO text, doubles exact, and every schema
-    // change of the database heard.
-    std::string setup = "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3; "
-                        "SET standard_conforming_strings = on; LISTEN wy_schema";
-    if (readOnly)
-        setup += "; SET default_transaction_read_only = on";
-    if (DbError error = session->run(setup); error.isError())
+    ServerLogin login;
+    if (DbError error = readServerLogin(connectionString, login); error.isError())
+        return error;
+    if (shown)
+        *shown = login.shown;
+    auto session = std::make_shared<PostgresSession>(std::move(login), readOnly);
+    if (DbError error = session->connect(); error.isError())
         return error;
     out = std::make_unique<PostgresEngine>(std::move(session));
     return {};
-}
-
-std::string postgresStatement(const std::string& sql)
-{
-    std::string out;
-    out.reserve(sql.size() + 8);
-    int next = 0;
-    for (std::size_t i = 0; i < sql.size(); ++i) {
-        const char c = sql[i];
-        if (c == '\'' || c == '"') { // a quoted text or name, its quote doubled inside
-            const std::size_t end = sql.find(c, i + 1);
-            const std::size_t stop = end == std::string::npos ? sql.size() : end + 1;
-            out.append(sql, i, stop - i);
-            i = stop - 1;
-        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
-            const std::size_t end = sql.find('\n', i);
-            const std::size_t stop = end == std::string::npos ? sql.size() : end;
-            out.append(sql, i, stop - i);
-            i = stop - 1;
-        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
-            const std::size_t end = sql.find("*/", i + 2);
-            const std::size_t stop = end == std::string::npos ? sql.size() : end + 2;
-            out.append(sql, i, stop - i);
-            i = stop - 1;
-        } else if (c == '['
-                   && (out.empty() || std::string_view(" \t\r\n,(.=<>").find(out.back()) != std::string_view::npos)) {
-            // An Access name in brackets, "]]" standing for "]": a quoted name.
-            out += '"';
-            std::size_t at = i + 1;
-            for (; at < sql.size() && !(sql[at] == ']' && (at + 1 >= sql.size() || sql[at + 1] != ']')); ++at) {
-                if (sql[at] == ']')
-                    ++at;
-                out += sql[at] == '"' ? std::string("\"\"") : std::string(1, sql[at]);
-            }
-            out += '"';
-            i = at;
-        } else if (c == '?') {
-            std::size_t digits = i + 1;
-            while (digits < sql.size() && std::isdigit(static_cast<unsigned char>(sql[digits])))
-                ++digits;
-            if (digits > i + 1) {
-                out += '$';
-                out.append(sql, i + 1, digits - i - 1);
-                i = digits - 1;
-            } else {
-                out += '$' + std::to_string(++next);
-            }
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 } // namespace wy::db

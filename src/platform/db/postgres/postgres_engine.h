@@ -12,6 +12,7 @@
 //   NOTIFY; a statement whose result shape changed under it is prepared again.
 // - A running statement is stopped by a cancel request, when interrupt() is
 //   called or the interrupt check says so.
+// The statement's text is read by the server's own rules (statement_text.h).
 // Internal to the layer.
 #include "platform/db/engine/engine.h"
 
@@ -20,14 +21,11 @@
 namespace wy::db {
 
 // Opens a connection to the server database the libpq connection string
-// names ("host=… port=… dbname=… user=…"; a password comes from the caller's
-// setting or libpq's password file, never from the program).
-DbError openPostgres(const QString& connectionString, bool readOnly, std::unique_ptr<EngineConnection>& out);
-
-// A statement in PostgreSQL's words: "?" and "?n" parameter marks as "$n",
-// and names in brackets, which the layer's own statements use, as quoted
-// names; quoted texts, quoted names and comments stay as they are. A bracket
-// right after a name or ")" is PostgreSQL's own (an array subscript).
-std::string postgresStatement(const std::string& sql);
+// names ("host=… port=… dbname=… user=…" or a postgresql:// URI; a password
+// comes from the caller's setting or libpq's password file, never from the
+// program). shown receives the string without its password, which opens the
+// database again in this program (server_login.h).
+DbError openPostgres(const QString& connectionString, bool readOnly, std::unique_ptr<EngineConnection>& out,
+                     QString* shown = nullptr);
 
 } // namespace wy::db

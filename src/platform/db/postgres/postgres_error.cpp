@@ -24,8 +24,6 @@ QString quotedName(const QString& message)
 // What a failure the server reports in its own words means to the operator.
 QString classText(const QString& state)
 {
-    if (state.startsWith(u"08"_s))
-        return u"与数据库服务器的连接中断。"_s;
     if (state.startsWith(u"28"_s))
         return u"数据库服务器拒绝了登录。"_s;
     if (state == u"42501"_s)
@@ -50,6 +48,13 @@ std::string sqlStateOf(const PGresult* result)
 DbError errorFromPostgres(const PGresult* result, const PGconn* connection, LockMet lock)
 {
     const QString state = QString::fromStdString(sqlStateOf(result));
+    // The server went away (a restart, a network failure): the connection
+    // is opened again at the next statement.
+    if ((connection && PQstatus(connection) == CONNECTION_BAD) || state.startsWith(u"08"_s)
+        || state == u"57P01"_s || state == u"57P02"_s) {
+        return DbError::make(ErrorCategory::Other, u"The connection to the database server was lost."_s,
+                             u"与数据库服务器的连接已断开"_s);
+    }
     QString message = field(result, PG_DIAG_MESSAGE_PRIMARY);
     if (message.isEmpty())
         message = QString::fromUtf8(connection ? PQerrorMessage(connection) : "").trimmed();

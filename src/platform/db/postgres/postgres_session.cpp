@@ -29,8 +29,71 @@ bool failed(const PGresult* result)
 
 } // namespace
 
-PostgresSession::PostgresSession(PGconn* connection) : connection_(connection), cancel_(PQgetCancel(connection))
+PostgresSession::PostgresSession(ServerLogin login, bool readOnly) : login_(std::move(login)), readOnly_(readOnly) {}
+
+DbError PostgresSession::connect()
 {
+    const bool lost = lost_;
+    close();
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (std::size_t i = 0; i < login_.keywords.size(); ++i) {
+        keywords.push_back(login_.keywords[i].c_str());
+        values.push_back(login_.values[i].c_str());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 0);
+    if (!connection || PQstatus(connection) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(connection ? PQerrorMessage(connection) : "").trimmed();
+        PQfinish(connection);
+        lost_ = lost; // tried again at the next statement
+        return DbError::make(ErrorCategory::Other, u"Could not connect to the database server (%1)."_s.arg(why),
+                             u"不能连接数据库服务器：%1"_s.arg(why));
+    }
+    {
+        std::lock_guard lock(cancelGuard_);
+        connection_ = connection;
+        cancel_ = PQgetCancel(connection);
+    }
+    lost_ = false;
+    writing_ = false;
+    temporaryObjects_ = false; // they went with the connection
+    programDate_ = QDate();
+    origins_.clear();
+    // Changes announced while no connection listened are missed.
+    if (++generation_ > 1)
+        ++schemaVersion_;
+    std::string setup = "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3; "
+                        "SET standard_conforming_strings = on; LISTEN "
+        + std::string(SchemaChannel) + "; SET lock_timeout = " + std::to_string(std::max(busyTimeoutMs_, 0));
+    if (readOnly_)
+        setup += "; SET default_transaction_read_only = on";
+    if (DbError error = run(setup); error.isError())
+        return error;
+    return keepProgramDate();
+}
+
+DbError PostgresSession::reconnectWhenLost()
+{
+    return lost_ ? connect() : DbError{};
+}
+
+void PostgresSession::noteWhetherLost()
+{
+    if (lost_ || !connection_ || PQstatus(connection_) != CONNECTION_BAD)
+        return;
+    lost_ = true;
+    writing_ = false;
+    rolledBack();
+    schemaChangedInTransaction_ = false;
+}
+
+PgResult PostgresSession::sendFailed()
+{
+    PgResult result(PQmakeEmptyPGresult(connection_, PGRES_FATAL_ERROR));
+    noteWhetherLost();
+    return result;
 }
 
 PostgresSession::~PostgresSession()
@@ -41,6 +104,8 @@ PostgresSession::~PostgresSession()
 void PostgresSession::close()
 {
     std::lock_guard lock(cancelGuard_);
+    lost_ = false;
+    readers_.clear();
     if (cancel_)
         PQfreeCancel(cancel_);
     cancel_ = nullptr;
@@ -70,25 +135,120 @@ PgResult PostgresSession::finish()
             PQclear(result);
     }
     takeNotifications();
+    noteWhetherLost();
     return kept;
+}
+
+DbError PostgresSession::borrowReader(std::shared_ptr<PostgresSession>& reader)
+{
+    reader.reset();
+    {
+        std::lock_guard lock(cancelGuard_);
+        for (const std::shared_ptr<PostgresSession>& kept : readers_)
+            if (kept.use_count() == 1)
+                reader = kept;
+    }
+    if (!reader) {
+        auto made = std::make_shared<PostgresSession>(login_, true);
+        made->busyTimeoutMs_ = busyTimeoutMs_;
+        if (DbError error = made->connect(); error.isError())
+            return error;
+        std::lock_guard lock(cancelGuard_);
+        readers_.push_back(made);
+        reader = std::move(made);
+    }
+    reader->settle();
+    reader->interruptCheck_ = interruptCheck_;
+    return reader->reconnectWhenLost();
+}
+
+void PostgresSession::sendWithoutWaiting(const std::string& sql)
+{
+    settle();
+    unsettled_ = PQsendQuery(connection_, sql.c_str()) == 1;
+    if (!unsettled_)
+        noteWhetherLost();
+}
+
+void PostgresSession::settle()
+{
+    if (unsettled_)
+        finish();
+    unsettled_ = false;
 }
 
 PgResult PostgresSession::query(const std::string& sql)
 {
+    settle();
     if (!PQsendQuery(connection_, sql.c_str()))
-        return PgResult(PQmakeEmptyPGresult(connection_, PGRES_FATAL_ERROR));
+        return sendFailed();
     return finish();
+}
+
+std::vector<PgResult> PostgresSession::sendPipelined(const std::function<bool()>& send, int count)
+{
+    settle();
+    std::vector<PgResult> results;
+    if (!PQenterPipelineMode(connection_)) {
+        results.push_back(sendFailed());
+        return results;
+    }
+    const bool sent = send();
+    PQpipelineSync(connection_);
+    for (int i = 0; i < count; ++i)
+        results.push_back(finish());
+    finish(); // the sync
+    PQexitPipelineMode(connection_);
+    if (!sent)
+        results.push_back(sendFailed());
+    return results;
+}
+
+namespace {
+
+constexpr const char* SavepointName = "wy_statement";
+
+} // namespace
+
+bool sendCommand(PGconn* connection, const std::string& sql)
+{
+    return PQsendQueryParams(connection, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+}
+
+PgResult PostgresSession::sendInSavepoint(const std::function<bool()>& send, int count, bool& standing)
+{
+    std::vector<PgResult> results = sendPipelined(
+        [&] {
+            return sendCommand(connection_, std::string("SAVEPOINT ") + SavepointName) && send()
+                && sendCommand(connection_, std::string("RELEASE ") + SavepointName);
+        },
+        count + 2);
+    const bool begun = !results.empty() && !failed(results.front().get());
+    standing = begun && failed(results.back().get());
+    for (PgResult& result : results)
+        if (failed(result.get()))
+            return std::move(result);
+    return std::move(results[static_cast<std::size_t>(count)]);
+}
+
+void PostgresSession::undoSavepoint(bool& standing)
+{
+    if (standing)
+        run(std::string("ROLLBACK TO SAVEPOINT ") + SavepointName + "; RELEASE " + SavepointName);
+    standing = false;
 }
 
 DbError PostgresSession::run(const std::string& sql, LockMet lock)
 {
+    if (DbError error = reconnectWhenLost(); error.isError())
+        return error;
     const PgResult result = query(sql);
     return failed(result.get()) ? errorFromPostgres(result.get(), connection_, lock) : DbError{};
 }
 
 bool PostgresSession::inTransaction() const
 {
-    return connection_ && PQtransactionStatus(connection_) != PQTRANS_IDLE;
+    return connection_ && !lost_ && PQtransactionStatus(connection_) != PQTRANS_IDLE;
 }
 
 DbError PostgresSession::beginWrite()
@@ -143,7 +303,7 @@ DbError PostgresSession::keepProgramDate()
 
 int PostgresSession::schemaVersion()
 {
-    if (connection_ && !PQisBusy(connection_)) {
+    if (connection_ && !lost_ && !PQisBusy(connection_)) {
         PQconsumeInput(connection_);
         takeNotifications();
     }
@@ -175,6 +335,9 @@ void PostgresSession::interrupt()
     char reason[256];
     if (cancel_)
         PQcancel(cancel_, reason, sizeof reason);
+    for (const std::shared_ptr<PostgresSession>& reader : readers_)
+        if (reader.use_count() > 1) // reading now
+            reader->interrupt();
 }
 
 DbError PostgresSession::setBusyTimeout(int milliseconds)

@@ -1,8 +1,12 @@
 #pragma once
 // One libpq connection as the engine and its statements share it: commands
 // sent and waited for so that a cancel can stop them, the write lock, and the
-// schema changes other connections announce. Internal to the layer.
+// schema changes other connections announce. A connection the server drops
+// (a restart, a network failure) is reported once as lost, its transaction
+// counted as rolled back, and opened again at the next statement. Internal to
+// the layer.
 #include "platform/db/engine/engine.h"
+#include "platform/db/postgres/server_login.h"
 
 #include <libpq-fe.h>
 
@@ -11,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace wy::db {
 
@@ -19,20 +24,56 @@ struct ResultFree {
 };
 using PgResult = std::unique_ptr<PGresult, ResultFree>;
 
+// Sends one command without parameters, as a pipeline takes it.
+bool sendCommand(PGconn* connection, const std::string& sql);
+
 class PostgresSession {
 public:
-    explicit PostgresSession(PGconn* connection);
+    PostgresSession(ServerLogin login, bool readOnly);
     ~PostgresSession();
     PostgresSession(const PostgresSession&) = delete;
     PostgresSession& operator=(const PostgresSession&) = delete;
 
+    // Connects and sets the session up: texts in UTF-8, ISO dates, exact
+    // doubles, the program's date, schema changes heard, the busy timeout.
+    DbError connect();
     PGconn* connection() const { return connection_; }
-    bool isOpen() const { return connection_ != nullptr; }
+    // Open, or lost and to be connected again.
+    bool isOpen() const { return connection_ != nullptr || lost_; }
     void close();
+    // Connects again when the server dropped the connection; an error when
+    // it still cannot be reached.
+    DbError reconnectWhenLost();
+    // Moves at every connect: statements prepared before are gone.
+    int generation() const { return generation_; }
+    // A result for a command libpq could not send, the connection's loss noted.
+    PgResult sendFailed();
+    // After a command that failed outside finish(): the server dropped the
+    // connection, and its transaction went with it.
+    void noteWhetherLost();
 
     // Waits for the command just sent to finish, asking the interrupt check
     // meanwhile; the first failed result, else the last one.
     PgResult finish();
+    // The commands send() sends, count of them, in one round trip; the
+    // results of each, those after a failure aborted.
+    std::vector<PgResult> sendPipelined(const std::function<bool()>& send, int count);
+    // Inside a transaction: the commands in a savepoint of their own, all in
+    // one round trip, so that a failure undoes them alone, as on SQLite; the
+    // first failed result, else the last. A failure leaves the savepoint
+    // standing for undoSavepoint().
+    PgResult sendInSavepoint(const std::function<bool()>& send, int count, bool& standing);
+    void undoSavepoint(bool& standing);
+    // Whether this connection made an object only it sees (a report's TEMP
+    // view), which a reading connection of its own would not find.
+    bool holdsTemporaryObjects() const { return temporaryObjects_; }
+    void madeTemporaryObject() { temporaryObjects_ = true; }
+    // A connection of the same login for reads outside a transaction, not
+    // used by any other read meanwhile, its interrupt check this one's.
+    DbError borrowReader(std::shared_ptr<PostgresSession>& reader);
+    // Sends a command whose result the next command waits for first (the
+    // end of a read transaction, which the reader need not wait for).
+    void sendWithoutWaiting(const std::string& sql);
     // A command without parameters, run to its end; an error for a failure.
     DbError run(const std::string& sql, LockMet lock = LockMet::Updating);
     // The same, its result for the caller to read.
@@ -53,8 +94,8 @@ public:
     // A rollback of this connection's transaction, or to a savepoint in it.
     void rolledBack();
     // Date() is the program's date, as on SQLite, not the server's: the
-    // functions read it from the session setting wy.today, set here when the
-    // program's date has moved since it was last set.
+    // functions (views' too) read it from the session setting wy.today, set
+    // at connect and before a statement when the program's date has moved.
     DbError keepProgramDate();
 
     void setInterruptCheck(std::function<bool()> check) { interruptCheck_ = std::move(check); }
@@ -68,8 +109,14 @@ public:
 
 private:
     void takeNotifications();
+    // Reads the result of a command sent without waiting.
+    void settle();
 
-    PGconn* connection_;
+    ServerLogin login_;
+    bool readOnly_;
+    PGconn* connection_ = nullptr;
+    bool lost_ = false;
+    int generation_ = 0;
     std::mutex cancelGuard_; // interrupt() may come from another thread
     PGcancel* cancel_ = nullptr;
     std::function<bool()> interruptCheck_;
@@ -79,6 +126,9 @@ private:
     bool schemaChangedInTransaction_ = false;
     QDate programDate_; // as wy.today holds it; invalid when unknown
     std::map<std::pair<unsigned, int>, ColumnOrigin> origins_;
+    bool unsettled_ = false; // a command sent without waiting
+    bool temporaryObjects_ = false;
+    std::vector<std::shared_ptr<PostgresSession>> readers_; // guarded by cancelGuard_
 };
 
 } // namespace wy::db

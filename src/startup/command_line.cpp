@@ -1,0 +1,156 @@
+#include "startup/command_line.h"
+
+#include "services/program_info.h"
+#include "startup/program_folder.h"
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::startup {
+namespace {
+
+// The options Qt documents for QGuiApplication and QApplication on this
+// platform; Qt reads them with one dash or two.
+const QStringList QtOptionsWithValue = {
+    u"platform"_s, u"platformpluginpath"_s, u"platformtheme"_s, u"plugin"_s, u"qwindowgeometry"_s,
+    u"qwindowicon"_s, u"qwindowtitle"_s, u"session"_s, u"display"_s, u"geometry"_s, u"style"_s, u"stylesheet"_s};
+const QStringList QtFlags = {u"reverse"_s, u"widgetcount"_s};
+const QStringList QtOptionsJoined = {u"style="_s, u"stylesheet="_s, u"qmljsdebugger="_s};
+
+// The option's name without its dashes; empty for an argument that is not an option.
+QString optionName(const QString& argument)
+{
+    if (argument.startsWith(u"--"_s))
+        return argument.mid(2);
+    if (argument.startsWith(u'-') && argument.size() > 1)
+        return argument.mid(1);
+    return {};
+}
+
+bool isQtOptionJoined(const QString& name)
+{
+    for (const QString& prefix : QtOptionsJoined) {
+        if (name.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+QString refusalText(UsageLanguage language, const QString& reason)
+{
+    return u"wuye: "_s + reason + u"\n\n"_s + usageText(language);
+}
+
+struct Wording {
+    QString unknownOption, extraArgument, folderMissing, folderTwice;
+};
+
+const Wording& wordingOf(UsageLanguage language)
+{
+    static const Wording chinese{u"未知的选项“%1”。"_s, u"多余的参数“%1”（文件夹请用 --folder 指定）。"_s,
+                                 u"选项 --folder 缺少文件夹。"_s, u"选项 --folder 只能给出一次。"_s};
+    static const Wording english{u"unknown option '%1'."_s, u"unexpected argument '%1' (name a folder with --folder)."_s,
+                                 u"option --folder needs a folder."_s, u"option --folder may be given only once."_s};
+    return language == UsageLanguage::Chinese ? chinese : english;
+}
+
+} // namespace
+
+UsageLanguage usageLanguage(const std::function<QString(const char* variable)>& environment)
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = environment(variable);
+        if (!value.isEmpty())
+            return value.startsWith(u"zh"_s) ? UsageLanguage::Chinese : UsageLanguage::English;
+    }
+    return UsageLanguage::English;
+}
+
+UsageLanguage usageLanguage()
+{
+    return usageLanguage([](const char* variable) { return qEnvironmentVariable(variable); });
+}
+
+QString usageText(UsageLanguage language)
+{
+    if (language == UsageLanguage::Chinese) {
+        return u"用法：wuye [--folder 文件夹]\n"
+               "%1：物业管理处的收费与帐务。\n"
+               "\n"
+               "选项：\n"
+               "  --folder 文件夹   程序文件夹（POS_CONFIG.ZQ、演示帐套和备份所在），没有时建立；\n"
+               "                    也可由环境变量 %2 指定。\n"
+               "  -h, --help        显示本说明后退出。\n"
+               "  -v, --version     显示版本后退出。\n"
+               "\n"
+               "Qt 的选项（-platform、-style、-display 等）交给 Qt。\n"_s.arg(services::DefaultAppTitle,
+                                                                              QLatin1String(ProgramFolderVariable));
+    }
+    return u"Usage: wuye [--folder DIR]\n"
+           "%1: fee charging and accounting for a property management office.\n"
+           "\n"
+           "Options:\n"
+           "  --folder DIR     the program folder (POS_CONFIG.ZQ, the demo account set, backups),\n"
+           "                   made when missing; the environment variable %2 names it too.\n"
+           "  -h, --help       show this text and exit.\n"
+           "  -v, --version    show the version and exit.\n"
+           "\n"
+           "Qt's own options (-platform, -style, -display …) are passed to Qt.\n"_s.arg(
+               services::DefaultAppTitle, QLatin1String(ProgramFolderVariable));
+}
+
+int CommandLine::exitCode() const
+{
+    return outcome == Outcome::Refused ? 2 : 0;
+}
+
+CommandLine readCommandLine(const QStringList& arguments, UsageLanguage language)
+{
+    const Wording& wording = wordingOf(language);
+    const auto refuse = [&](const QString& reason) {
+        return CommandLine{CommandLine::Outcome::Refused, {}, refusalText(language, reason)};
+    };
+    CommandLine line;
+    bool folderGiven = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        const QString name = optionName(argument);
+        if (name.isEmpty())
+            return refuse(wording.extraArgument.arg(argument));
+        if (argument == u"-h"_s || argument == u"--help"_s)
+            return {CommandLine::Outcome::Help, {}, usageText(language)};
+        if (argument == u"-v"_s || argument == u"--version"_s)
+            return {CommandLine::Outcome::Version, {}, u"wuye "_s + services::DefaultAppVersion + u'\n'};
+        if (argument == u"--folder"_s || argument.startsWith(u"--folder="_s)) {
+            if (folderGiven)
+                return refuse(wording.folderTwice);
+            folderGiven = true;
+            const bool joined = argument != u"--folder"_s;
+            if (!joined && ++i >= arguments.size())
+                return refuse(wording.folderMissing);
+            line.folder = joined ? argument.mid(argument.indexOf(u'=') + 1) : arguments.at(i);
+            if (line.folder.isEmpty())
+                return refuse(wording.folderMissing);
+            continue;
+        }
+        if (QtOptionsWithValue.contains(name)) {
+            ++i; // Qt reads the value, or the option alone when it ends the line
+            continue;
+        }
+        if (QtFlags.contains(name) || isQtOptionJoined(name))
+            continue;
+        return refuse(wording.unknownOption.arg(argument));
+    }
+    return line;
+}
+
+int answerCommandLine(const CommandLine& line)
+{
+    std::FILE* stream = line.outcome == CommandLine::Outcome::Refused ? stderr : stdout;
+    std::fputs(line.text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+    return line.exitCode();
+}
+
+} // namespace wy::startup
