@@ -6,6 +6,7 @@
 #include "householders/householder_fields.h"
 #include "householders/householder_store.h"
 #include "platform/db/connection.h"
+#include "platform/db/database_catalogue.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
 #include "platform/text/numbers.h"
@@ -31,17 +32,8 @@ const std::array<QString, ImportColumnCount>& importColumnNames()
 
 QStringList accountSetTables(db::Connection& connection)
 {
-    // The file's own catalogue, read on a second connection that speaks SQLite.
     QStringList tables;
-    db::Connection catalogue(db::nativeSqlite());
-    db::Recordset rs;
-    if (catalogue.open(connection.connectionString()).isError()
-        || rs.open(u"SELECT name FROM sqlite_master WHERE type='table'"_s, catalogue, db::CursorType::ForwardOnly,
-                   db::LockType::ReadOnly)
-               .isError())
-        return tables;
-    for (; !rs.eof(); rs.moveNext())
-        tables << rs.value(0).toText();
+    db::readTableNames(connection, tables);
     return tables;
 }
 

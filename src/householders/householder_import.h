@@ -48,7 +48,7 @@ struct ImportResult {
     QString failure; // empty when committed
 };
 
-// The tables of the file, the only names a source may take.
+// The tables of the set, the only names a source may take.
 QStringList accountSetTables(db::Connection& connection);
 
 ImportResult runImport(db::Connection& connection, const ImportSpec& spec);

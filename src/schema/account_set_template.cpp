@@ -1,5 +1,6 @@
 #include "schema/account_set_template.h"
 
+#include "platform/db/database_catalogue.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "schema/fee_view_rebuild.h"
@@ -23,7 +24,7 @@ QString createTables(const QString& path)
     return inTransactionOnFile(path, db::nativeSqlite(), [](db::Connection& connection) {
         if (QString failure = runScript(connection, SchemaScript::TemplateTables); !failure.isEmpty())
             return failure;
-        return runStatement(connection, templateVersionStatement());
+        return markTemplateVersion(connection);
     });
 }
 
@@ -58,9 +59,9 @@ QString createViewsAndRows(const QString& path, const QString& fileName)
 
 } // namespace
 
-QString templateVersionStatement()
+QString markTemplateVersion(db::Connection& connection)
 {
-    return u"PRAGMA user_version = "_s + QString::number(kTemplateSchemaVersion);
+    return db::markSetVersion(connection, kTemplateSchemaVersion).description;
 }
 
 QStringList templateTableNames()

@@ -12,7 +12,7 @@
 
 namespace wy::schema {
 
-// Schema version of the template, in PRAGMA user_version: 2 added the index
+// Schema version of the template, the set's version (db::readSetVersion): 2 added the index
 // of a period's fee rows in householder-number order; from 3 every view keeps
 // the SELECT it was made from (a grouped report reads only the joins it needs);
 // 4 added the index of every period's fee rows in householder-number order;
@@ -32,8 +32,9 @@ inline constexpr int kMarksCalculatedRowsVersion = 5;
 inline constexpr int kStampsFeeRowsVersion = 6;
 inline constexpr int kStampsOnlyChangesVersion = 7;
 
-// The statement that marks a set as of that version.
-QString templateVersionStatement();
+// Marks the set as of that version, in the caller's write; empty on
+// success, else the failure.
+QString markTemplateVersion(db::Connection& connection);
 
 // The names of the template's tables, in the order the template creates them.
 QStringList templateTableNames();

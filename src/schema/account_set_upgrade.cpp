@@ -1,6 +1,6 @@
 #include "schema/account_set_upgrade.h"
 
-#include "platform/db/recordset.h"
+#include "platform/db/database_catalogue.h"
 #include "schema/account_set_template.h"
 #include "schema/statement_runner.h"
 
@@ -12,19 +12,11 @@ namespace wy::schema {
 
 namespace {
 
-db::DbError schemaVersion(db::Connection& connection, int& read)
-{
-    db::Recordset version;
-    const db::DbError error = version.open(u"PRAGMA user_version"_s, connection);
-    read = error.isError() || version.eof() ? -1 : int(version.value(0).asDouble());
-    return error;
-}
-
+// The set's version; -1 when it cannot be read.
 int schemaVersion(db::Connection& connection)
 {
-    int read = -1;
-    schemaVersion(connection, read);
-    return read;
+    int read = 0;
+    return db::readSetVersion(connection, read).isError() ? -1 : read;
 }
 
 // The template's CREATE INDEX statements, each made to leave an index the set has alone.
@@ -103,23 +95,13 @@ QStringList missingStampStatements()
     return statements;
 }
 
-// The table's columns; none for a table the file lacks.
-db::DbError columnsOf(db::Connection& connection, const QString& table, QStringList& names)
-{
-    db::Recordset columns;
-    const db::DbError error = columns.open(u"PRAGMA table_info(\"%1\")"_s.arg(table), connection);
-    for (; !error.isError() && !columns.eof(); columns.moveNext())
-        names << columns.value(1).toText();
-    return error;
-}
-
 // The added columns a set lacks; none for a file without their tables,
 // which is no account set (opening it tells).
 db::DbError missingColumns(db::Connection& connection, std::vector<AddedColumn>& missing)
 {
     for (const AddedColumn& added : addedColumns()) {
         QStringList columns;
-        if (const db::DbError error = columnsOf(connection, added.table, columns); error.isError())
+        if (const db::DbError error = db::readTableColumns(connection, added.table, columns); error.isError())
             return error;
         if (!columns.isEmpty() && !columns.contains(added.column, Qt::CaseInsensitive))
             missing.push_back(added);
@@ -147,7 +129,7 @@ QString addMissingColumns(db::Connection& connection)
             // Another workstation may have added it since; a file without the
             // table is no account set, which opening it tells.
             QStringList columns;
-            if (const db::DbError error = columnsOf(connection, added.table, columns); error.isError())
+            if (const db::DbError error = db::readTableColumns(connection, added.table, columns); error.isError())
                 return error.description;
             if (columns.isEmpty() || columns.contains(added.column, Qt::CaseInsensitive))
                 return QString();
@@ -160,7 +142,7 @@ QString addMissingColumns(db::Connection& connection)
     }
     steps.perform(QString(), [&] {
         QStringList columns;
-        if (const db::DbError error = columnsOf(connection, u"IC交费"_s, columns); error.isError())
+        if (const db::DbError error = db::readTableColumns(connection, u"IC交费"_s, columns); error.isError())
             return error.description;
         return columns.isEmpty() ? QString() : runStatements(connection, missingStampStatements());
     });
@@ -214,8 +196,8 @@ UpgradeResult upgradeAccountSet(const QString& path, int busyTimeoutMs)
     connection.setBusyTimeout(busyTimeoutMs);
     if (QString failure = openDatabase(connection, path); !failure.isEmpty())
         return {failure, false};
-    int version = -1;
-    if (const db::DbError error = schemaVersion(connection, version); error.isError())
+    int version = 0;
+    if (const db::DbError error = db::readSetVersion(connection, version); error.isError())
         return {error.description, false};
     if (version >= kTemplateSchemaVersion)
         return {};
@@ -238,7 +220,7 @@ UpgradeResult upgradeAccountSet(const QString& path, int busyTimeoutMs)
         if (version >= kStampsFeeRowsVersion && version < kStampsOnlyChangesVersion)
             if (QString failure = remakeUpdateStampTrigger(connection); !failure.isEmpty())
                 return failure;
-        return runStatement(connection, templateVersionStatement());
+        return markTemplateVersion(connection);
     });
     return {steps.finish(QString()), true};
 }

@@ -14,8 +14,8 @@ namespace wy::session {
 
 namespace {
 
-// The files are not encrypted; the setting is carried for a database server
-// that may stand behind the layer one day, and is empty unless set.
+// The files are not encrypted; the setting is carried for a database server,
+// and is empty unless set.
 QString databasePassword()
 {
     return RegGetString(u"DatabasePassword"_s, QString());
@@ -34,8 +34,7 @@ QString connectionStringFor(const QString& dialect, const QString& dataSource)
 {
     if (dialect.compare(QLatin1String("ACCESS"), Qt::CaseInsensitive) != 0)
         return {};
-    db::ConnectionString string;
-    string.dataSource = dataSource;
+    db::ConnectionString string = db::ConnectionString::forDatabase(dataSource);
     string.systemDatabase = QDir(QCoreApplication::applicationDirPath()).filePath(u"system.mdw"_s);
     string.password = databasePassword();
     return string.toString();

@@ -1,6 +1,7 @@
 #pragma once
 // Opening and closing the program's database connections: the account set and
-// POS_CONFIG, each an Access-style connection string over one file. Failures
+// POS_CONFIG, each an Access-style connection string over the database the
+// workstation's configuration names (a file today), which the layer opens. Failures
 // come back as the error description (empty on success), shown in a box only
 // when asked.
 #include <QString>

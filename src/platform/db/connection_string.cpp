@@ -112,4 +112,11 @@ QString ConnectionString::toString() const
         + u";Persist Security Info=False;Jet OLEDB:Database Password="_s + quotedWhenNeeded(password);
 }
 
+ConnectionString ConnectionString::forDatabase(const QString& configured)
+{
+    ConnectionString string;
+    string.dataSource = configured;
+    return string;
+}
+
 } // namespace wy::db

@@ -23,6 +23,9 @@ struct ConnectionString {
     // file name comes back unchanged from parse().
     // Nullopt when the text names no data source.
     static std::optional<ConnectionString> parse(const QString& text);
+    // The string that opens the database a workstation's configuration
+    // names, on the engine that holds it: today the path of a file.
+    static ConnectionString forDatabase(const QString& configured);
     QString toString() const;
 };
 

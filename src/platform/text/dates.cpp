@@ -10,6 +10,9 @@ namespace wy::text {
 namespace {
 
 const QDate SerialZero(1899, 12, 30);
+// Beyond the days QDate counts from SerialZero (about ±7.8e11), well within a
+// whole number's range.
+constexpr double SerialDaysLimit = 1e12;
 
 } // namespace
 
@@ -54,6 +57,8 @@ std::optional<QDateTime> parseDateText(const QString& text)
 QDateTime dateOfSerial(double serial)
 {
     const double days = std::trunc(serial);
+    if (!(std::fabs(days) < SerialDaysLimit))
+        return {};
     const double fraction = std::fabs(serial - days);
     const long long seconds = std::llround(fraction * 86400.0);
     QDateTime moment(SerialZero.addDays(static_cast<qint64>(days)), QTime(0, 0));

@@ -19,6 +19,7 @@ std::optional<QDateTime> parseDateText(const QString& text);
 // OLE serial dates, as Jet and the program's values hold them: days since
 // 1899-12-30, the time of day as the fraction. Before that day the integer part
 // is negative and the fraction still counts forward: -1.25 is 1899-12-29 06:00.
+// A serial beyond every date a QDate holds, or no number, gives an invalid date.
 QDateTime dateOfSerial(double serial);
 double serialOfDate(const QDateTime& moment);
 

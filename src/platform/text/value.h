@@ -25,8 +25,8 @@ public:
     }
     Value(bool b) : data_(b) {}
     Value(int i) : data_(std::int64_t(i)) {}
-    // Both 64-bit integer types: std::int64_t is long here, qint64 and
-    // sqlite3_int64 are long long.
+    // Both 64-bit integer types: std::int64_t is long here, qint64 and the
+    // database engines' own 64-bit integers are long long.
     template <class T>
     requires std::same_as<T, long> || std::same_as<T, long long> Value(T i) : data_(std::int64_t(i)) {}
     Value(double d) : data_(d) {}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace wy::text {
 namespace {
 
@@ -72,6 +74,13 @@ TEST(DateSerial, DaysSinceTheZeroDateWithTheTimeAsFraction)
         EXPECT_EQ(dateOfSerial(c.serial), c.moment) << c.serial;
         EXPECT_DOUBLE_EQ(serialOfDate(c.moment), c.serial) << c.serial;
     }
+}
+
+TEST(DateSerial, ANumberBeyondEveryDateIsNone)
+{
+    for (const double serial :
+         {1e20, -1e20, 1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_FALSE(dateOfSerial(serial).isValid()) << serial;
 }
 
 } // namespace

@@ -86,7 +86,10 @@ QDateTime Arguments::date(int i) const
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: raise(raised::InvalidNull);
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return dateOfSerial(sqlite3_value_double(v));
+    case SQLITE_FLOAT:
+        if (const QDateTime moment = dateOfSerial(sqlite3_value_double(v)); moment.isValid())
+            return moment;
+        raise(raised::Overflow);
     case SQLITE_TEXT: {
         const std::string_view text = rawText(v);
         if (const auto moment =

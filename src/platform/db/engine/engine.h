@@ -112,6 +112,12 @@ public:
     // The columns that name each row of a table: SQLite's rowid, a server
     // table's primary key; none for a view or a table without such a key.
     virtual DbError rowKey(const std::string& table, std::vector<std::string>& columns) = 0;
+    // The names of the database's tables, views left out.
+    virtual DbError tableNames(std::vector<std::string>& names) = 0;
+    // The version the database's own schema is marked with, 0 where none was
+    // written; the mark is written in the open transaction, if any.
+    virtual DbError setVersion(int& version) = 0;
+    virtual DbError markSetVersion(int version) = 0;
 
     // The statements run until the end see the database as it was at its
     // start, and none of them waits for a writer in between; inside this

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -189,6 +190,27 @@ std::optional<std::int64_t> SqliteEngine::lastInsertedRowKey(const std::string&)
 DbError SqliteEngine::tableColumns(const std::string& table, std::vector<std::string>& names)
 {
     return columnTexts(*this, "PRAGMA table_info(" + dialect::quoteName(table) + ")", {}, 1, names);
+}
+
+DbError SqliteEngine::tableNames(std::vector<std::string>& names)
+{
+    return columnTexts(*this,
+                       "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                       {}, 0, names);
+}
+
+// The file header's user version.
+DbError SqliteEngine::setVersion(int& version)
+{
+    std::vector<std::string> read;
+    DbError error = columnTexts(*this, "SELECT CAST(user_version AS TEXT) FROM pragma_user_version", {}, 0, read);
+    version = error.isError() || read.empty() ? 0 : std::atoi(read.front().c_str());
+    return error;
+}
+
+DbError SqliteEngine::markSetVersion(int version)
+{
+    return run("PRAGMA user_version = " + std::to_string(version));
 }
 
 // Reading the schema table also brings SQLite's view of the schema up to date

@@ -30,6 +30,9 @@ public:
     std::optional<std::int64_t> lastInsertedRowKey(const std::string& table) override;
     DbError tableColumns(const std::string& table, std::vector<std::string>& names) override;
     DbError rowKey(const std::string& table, std::vector<std::string>& columns) override;
+    DbError tableNames(std::vector<std::string>& names) override;
+    DbError setVersion(int& version) override;
+    DbError markSetVersion(int version) override;
     DbError beginOneMomentRead() override;
     void endOneMomentRead() override;
     DbError beginWrite() override;

@@ -8,6 +8,7 @@
 #include "platform/db/postgres/statement_text.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -363,6 +364,50 @@ public:
                            {dialect::quoteName(table)}, 0, columns);
     }
 
+    // The working schema's tables, less those the layer keeps for itself.
+    DbError tableNames(std::vector<std::string>& names) override
+    {
+        return columnTexts(*this,
+                           "SELECT c.relname FROM pg_class c WHERE c.relkind IN ('r', 'p') "
+                           "AND c.relnamespace = current_schema()::regnamespace "
+                           "AND c.relname NOT IN ('wy_view_stash', 'wy_set_version')",
+                           {}, 0, names);
+    }
+
+    // A server keeps no version in its databases: a one-row table of the
+    // working schema holds it, made by the first mark.
+    DbError setVersion(int& version) override
+    {
+        version = 0;
+        bool exists = false;
+        if (DbError error = versionTableExists(exists); error.isError() || !exists)
+            return error;
+        std::vector<std::string> read;
+        DbError error = columnTexts(*this, "SELECT version::text FROM wy_set_version", {}, 0, read);
+        if (!error.isError() && !read.empty())
+            version = std::atoi(read.front().c_str());
+        return error;
+    }
+
+    DbError markSetVersion(int version) override
+    {
+        bool exists = false;
+        if (DbError error = versionTableExists(exists); error.isError())
+            return error;
+        std::vector<std::string> none;
+        if (!exists)
+            if (DbError error = columnTexts(*this,
+                                            "CREATE TABLE IF NOT EXISTS wy_set_version (one boolean PRIMARY KEY "
+                                            "DEFAULT true CHECK (one), version integer NOT NULL)",
+                                            {}, 0, none);
+                error.isError())
+                return error;
+        return columnTexts(*this,
+                           "INSERT INTO wy_set_version (version) VALUES (" + std::to_string(version)
+                               + ") ON CONFLICT (one) DO UPDATE SET version = excluded.version",
+                           {}, 0, none);
+    }
+
     // Outside a transaction the reads share one snapshot; inside the write
     // transaction nobody else writes.
     DbError beginOneMomentRead() override
@@ -390,6 +435,15 @@ public:
     void setBusyTimeout(int milliseconds, bool) override { session_->setBusyTimeout(milliseconds); }
 
 private:
+    DbError versionTableExists(bool& exists)
+    {
+        std::vector<std::string> read;
+        DbError error = columnTexts(
+            *this, "SELECT to_regclass(quote_ident(current_schema()) || '.wy_set_version')::text", {}, 0, read);
+        exists = !error.isError() && !read.empty() && !read.front().empty();
+        return error;
+    }
+
     std::shared_ptr<PostgresSession> session_;
     bool ownMoment_ = false;
 };

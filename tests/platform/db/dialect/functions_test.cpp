@@ -30,6 +30,12 @@ std::vector<StepRow> functionRows()
          {{"SELECT CDate(-657434), CDate(2958465.5)", "'0100-01-01', '9999-12-31 12:00:00'"},
           {"SELECT CDate(2958466)", "error: function: Overflow"},
           {"SELECT CDate(-657435)", "error: function: Overflow"}}},
+        // A number far beyond every date is no date either, however far.
+        {"NumbersBeyondEveryDateOverflow",
+         {{"SELECT Year(1E+20)", "error: function: Overflow"},
+          {"SELECT Month(-1E+300)", "error: function: Overflow"},
+          {"SELECT CDate(1E+20)", "error: function: Overflow"},
+          {"SELECT #1899-12-30# <= 1E+20", "error: function: Overflow"}}},
         // A count given as a text, a pattern as a number, and Switch and Iif
         // choosing among texts by numbers, as VB converts them.
         {"ArgumentsOfTheOtherKind",

@@ -1,0 +1,65 @@
+#include "platform/db/database_catalogue.h"
+
+#include "platform/db/engine/connection_access.h"
+
+namespace wy::db {
+
+namespace {
+
+// The open connection's engine, or null.
+EngineConnection* engineOf(const Connection& connection)
+{
+    const std::shared_ptr<ConnectionCore>& core = DatabaseCopyAccess::core(connection);
+    return core && core->isOpen() ? &core->engine() : nullptr;
+}
+
+// The names read, less the hidden key of a server table's rows where asked.
+QStringList namesOf(const std::vector<std::string>& read, bool withoutRowKey)
+{
+    QStringList names;
+    for (const std::string& name : read)
+        if (!withoutRowKey || !isHiddenRowKey(name))
+            names << QString::fromStdString(name);
+    return names;
+}
+
+} // namespace
+
+DbError readTableNames(Connection& connection, QStringList& names)
+{
+    names.clear();
+    EngineConnection* engine = engineOf(connection);
+    if (!engine)
+        return ConnectionCore::closedError();
+    std::vector<std::string> read;
+    DbError error = engine->tableNames(read);
+    names = namesOf(read, false);
+    return error;
+}
+
+DbError readTableColumns(Connection& connection, const QString& table, QStringList& names)
+{
+    names.clear();
+    EngineConnection* engine = engineOf(connection);
+    if (!engine)
+        return ConnectionCore::closedError();
+    std::vector<std::string> read;
+    DbError error = engine->tableColumns(table.toStdString(), read);
+    names = namesOf(read, true);
+    return error;
+}
+
+DbError readSetVersion(Connection& connection, int& version)
+{
+    version = 0;
+    EngineConnection* engine = engineOf(connection);
+    return engine ? engine->setVersion(version) : ConnectionCore::closedError();
+}
+
+DbError markSetVersion(Connection& connection, int version)
+{
+    EngineConnection* engine = engineOf(connection);
+    return engine ? engine->markSetVersion(version) : ConnectionCore::closedError();
+}
+
+} // namespace wy::db

@@ -1,0 +1,20 @@
+#pragma once
+// What the program asks of a database's own description, on either engine:
+// its tables, a table's columns, and the version its account-set schema is
+// marked with. Each runs on the connection as it stands, in its transaction
+// where one is open, whatever its dialect.
+#include "platform/db/connection.h"
+
+#include <QStringList>
+
+namespace wy::db {
+
+// The database's tables, views and the engine's own left out.
+DbError readTableNames(Connection& connection, QStringList& names);
+// A table's or view's columns in their order; none for one the database lacks.
+DbError readTableColumns(Connection& connection, const QString& table, QStringList& names);
+// The version of the account set's schema, 0 where none was marked.
+DbError readSetVersion(Connection& connection, int& version);
+DbError markSetVersion(Connection& connection, int version);
+
+} // namespace wy::db

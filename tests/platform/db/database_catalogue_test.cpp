@@ -1,0 +1,117 @@
+// What the program reads of a database's own description, and the version an
+// account set is marked with, alike on both engines, whatever the dialect of
+// the connection asking.
+#include "platform/db/database_catalogue.h"
+
+#include "db_test_support.h"
+#include "platform/db/connection.h"
+#include "test_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::db {
+namespace {
+
+using test::TestEngine;
+
+class DatabaseCatalogue : public ::testing::TestWithParam<TestEngine> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(database.failure(), u""_s);
+        ASSERT_OK(database.open(conn));
+    }
+
+    int version(Connection& connection)
+    {
+        int read = -1;
+        EXPECT_OK(readSetVersion(connection, read));
+        return read;
+    }
+
+    test::TestDatabase database{GetParam()};
+    Connection conn;
+};
+
+TEST_P(DatabaseCatalogue, TablesAndColumnsAreTheDatabasesOwn)
+{
+    ASSERT_OK(database.createTables({u"CREATE TABLE 户 (号 TEXT(10) COLLATE NOCASE PRIMARY KEY, 名 TEXT(20))"_s,
+                                     // no key of its own
+                                     u"CREATE TABLE 费 (号 TEXT(10), 金额 CURRENCY REAL, 日期 DATETIME)"_s}));
+    ASSERT_OK(conn.execute(u"CREATE VIEW 户名 AS SELECT 名, 号 FROM 户"_s));
+    ASSERT_OK(markSetVersion(conn, 3)); // the version's keeping is no table of the set
+
+    QStringList tables;
+    ASSERT_OK(readTableNames(conn, tables));
+    tables.sort();
+    EXPECT_EQ(tables, QStringList({u"户"_s, u"费"_s}));
+
+    const struct {
+        QString object;
+        QStringList columns;
+    } cases[] = {
+        {u"户"_s, {u"号"_s, u"名"_s}},
+        {u"费"_s, {u"号"_s, u"金额"_s, u"日期"_s}}, // the server's hidden row key left out
+        {u"户名"_s, {u"名"_s, u"号"_s}},
+        {u"无此表"_s, {}},
+    };
+    for (const auto& [object, expected] : cases) {
+        QStringList columns{u"left over"_s};
+        EXPECT_OK(readTableColumns(conn, object, columns));
+        EXPECT_EQ(columns, expected) << object.toStdString();
+    }
+    // A column another connection adds is read at once.
+    Connection other;
+    ASSERT_OK(database.open(other));
+    ASSERT_OK(other.execute(u"ALTER TABLE 户 ADD COLUMN 备注 TEXT(50)"_s));
+    QStringList columns;
+    ASSERT_OK(readTableColumns(conn, u"户"_s, columns));
+    EXPECT_EQ(columns, QStringList({u"号"_s, u"名"_s, u"备注"_s}));
+}
+
+TEST_P(DatabaseCatalogue, TheSetVersionIsZeroUntilMarkedAndGoesWithTheWrite)
+{
+    EXPECT_EQ(version(conn), 0);
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(markSetVersion(conn, 5));
+    EXPECT_EQ(version(conn), 5);
+    ASSERT_OK(conn.rollbackTrans());
+    EXPECT_EQ(version(conn), 0);
+
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(markSetVersion(conn, 5));
+    ASSERT_OK(conn.commitTrans());
+    ASSERT_OK(markSetVersion(conn, 6)); // a mark replaces the one before
+    Connection native(nativeSqlite());
+    ASSERT_OK(database.open(native));
+    EXPECT_EQ(version(native), 6);
+
+    ConnectionOptions readOnly;
+    readOnly.readOnly = true;
+    Connection reader(readOnly);
+    ASSERT_OK(database.open(reader));
+    EXPECT_EQ(version(reader), 6);
+    EXPECT_TRUE(markSetVersion(reader, 7).isError());
+    EXPECT_EQ(version(conn), 6);
+}
+
+TEST_P(DatabaseCatalogue, AClosedConnectionReadsNothing)
+{
+    ASSERT_OK(database.createTables({u"CREATE TABLE 户 (号 TEXT(10) PRIMARY KEY)"_s}));
+    ASSERT_OK(conn.close());
+    QStringList names{u"left over"_s};
+    int read = -1;
+    EXPECT_TRUE(readTableNames(conn, names).isError());
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_TRUE(readTableColumns(conn, u"户"_s, names).isError());
+    EXPECT_TRUE(readSetVersion(conn, read).isError());
+    EXPECT_TRUE(markSetVersion(conn, 1).isError());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseCatalogue, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return test::engineName(info.param); });
+
+} // namespace
+} // namespace wy::db
