@@ -472,8 +472,8 @@ Result readBareServerInBatches(const Database& where)
     const bench::Stopwatch clock;
     PGconn* connection = connectBare(where);
     PQclear(checked(connection, PQexec(connection, "BEGIN READ ONLY")));
-    PQclear(checked(connection,
-                    PQexec(connection, (std::string("DECLARE rows NO SCROLL CURSOR FOR ") + Select).c_str())));
+    PQclear(
+        checked(connection, PQexec(connection, (std::string("DECLARE rows NO SCROLL CURSOR FOR ") + Select).c_str())));
     for (;;) {
         PGresult* batch = checked(connection, PQexec(connection, "FETCH FORWARD 2000 FROM rows"));
         const int fetched = PQntuples(batch);

@@ -15,8 +15,9 @@ namespace {
 // The options Qt documents for QGuiApplication and QApplication on this
 // platform; Qt reads them with one dash or two.
 const QStringList QtOptionsWithValue = {
-    u"platform"_s, u"platformpluginpath"_s, u"platformtheme"_s, u"plugin"_s, u"qwindowgeometry"_s,
-    u"qwindowicon"_s, u"qwindowtitle"_s, u"session"_s, u"display"_s, u"geometry"_s, u"style"_s, u"stylesheet"_s};
+    u"platform"_s,        u"platformpluginpath"_s, u"platformtheme"_s, u"plugin"_s,
+    u"qwindowgeometry"_s, u"qwindowicon"_s,        u"qwindowtitle"_s,  u"session"_s,
+    u"display"_s,         u"geometry"_s,           u"style"_s,         u"stylesheet"_s};
 const QStringList QtFlags = {u"reverse"_s, u"widgetcount"_s};
 const QStringList QtOptionsJoined = {u"style="_s, u"stylesheet="_s, u"qmljsdebugger="_s};
 
@@ -52,7 +53,8 @@ const Wording& wordingOf(UsageLanguage language)
 {
     static const Wording chinese{u"未知的选项“%1”。"_s, u"多余的参数“%1”（文件夹请用 --folder 指定）。"_s,
                                  u"选项 --folder 缺少文件夹。"_s, u"选项 --folder 只能给出一次。"_s};
-    static const Wording english{u"unknown option '%1'."_s, u"unexpected argument '%1' (name a folder with --folder)."_s,
+    static const Wording english{u"unknown option '%1'."_s,
+                                 u"unexpected argument '%1' (name a folder with --folder)."_s,
                                  u"option --folder needs a folder."_s, u"option --folder may be given only once."_s};
     return language == UsageLanguage::Chinese ? chinese : english;
 }

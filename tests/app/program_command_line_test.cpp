@@ -52,9 +52,9 @@ TEST(ProgramCommandLine, AnswersAndRefusalsNeedNoDisplay)
         const ProgramRun run = runProgram(c.arguments, c.lang);
         EXPECT_EQ(run.exitCode, c.exitCode) << shown << "\n" << run.err.toStdString();
         EXPECT_TRUE(run.out.startsWith(c.out) && (c.out.isEmpty() == run.out.isEmpty())) << shown << "\n"
-                                                                                          << run.out.toStdString();
+                                                                                         << run.out.toStdString();
         EXPECT_TRUE(run.err.startsWith(c.err) && (c.err.isEmpty() == run.err.isEmpty())) << shown << "\n"
-                                                                                          << run.err.toStdString();
+                                                                                         << run.err.toStdString();
     }
 }
 

@@ -108,15 +108,17 @@ TEST_F(DemoReports, TheCollectionSummaryCountsOnlyTheMoneyCollected)
     QStringList paid;
     for (int bill = 9; !first.eof(); first.moveNext(), --bill) {
         paid.prepend(first.value(0).toText());
-        ASSERT_FALSE(connection
-                         .execute(u"UPDATE IC交费 SET FFlag = 'Y', 单据编号 = %1, 实缴金额 = 100 + %1 WHERE FPeriod = "_s
-                                      .arg(bill)
-                                  + period + " AND 用户编号 = '" + paid.front() + "'")
-                         .isError());
+        ASSERT_FALSE(
+            connection
+                .execute(
+                    u"UPDATE IC交费 SET FFlag = 'Y', 单据编号 = %1, 实缴金额 = 100 + %1 WHERE FPeriod = "_s.arg(bill)
+                    + period + " AND 用户编号 = '" + paid.front() + "'")
+                .isError());
     }
     ASSERT_EQ(paid.size(), 3);
     // The calculation leaves the amount to pay in 实缴金额 of the unpaid rows, which the summary leaves out.
-    ASSERT_FALSE(connection.execute(u"UPDATE IC交费 SET 实缴金额 = 50 WHERE FFlag IS NULL OR FFlag <> 'Y'"_s).isError());
+    ASSERT_FALSE(
+        connection.execute(u"UPDATE IC交费 SET 实缴金额 = 50 WHERE FFlag IS NULL OR FFlag <> 'Y'"_s).isError());
 
     ReportBuild build = run(402);
     ASSERT_EQ(build.result, QueryBuild::Result::Built) << build.message.toStdString();

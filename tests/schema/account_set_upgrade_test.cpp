@@ -216,14 +216,15 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheChangeStamps)
 TEST_F(AccountSetUpgrade, ASetStampingEveryWriteGainsTheTriggerThatStampsChanges)
 {
     ASSERT_EQ(runStatement(native, u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202412, 'A')"_s), QString());
-    ASSERT_EQ(runStatements(native, {u"DROP TRIGGER IC交费_修改盖戳"_s,
-                                     u"CREATE TRIGGER IC交费_修改盖戳 AFTER UPDATE OF 本期金额, FStamp ON IC交费 "
-                                     u"FOR EACH ROW WHEN NEW.FStamp IS OLD.FStamp OR NEW.FStamp IS NOT "
-                                     u"(SELECT FLastStamp FROM IC交费变更) BEGIN "
-                                     u"UPDATE IC交费变更 SET FLastStamp = FLastStamp + 1; "
-                                     u"UPDATE IC交费 SET FStamp = (SELECT FLastStamp FROM IC交费变更) "
-                                     u"WHERE rowid = NEW.rowid; END"_s,
-                                     u"PRAGMA user_version = "_s + QString::number(kStampsFeeRowsVersion)}),
+    ASSERT_EQ(runStatements(native,
+                            {u"DROP TRIGGER IC交费_修改盖戳"_s,
+                             u"CREATE TRIGGER IC交费_修改盖戳 AFTER UPDATE OF 本期金额, FStamp ON IC交费 "
+                             u"FOR EACH ROW WHEN NEW.FStamp IS OLD.FStamp OR NEW.FStamp IS NOT "
+                             u"(SELECT FLastStamp FROM IC交费变更) BEGIN "
+                             u"UPDATE IC交费变更 SET FLastStamp = FLastStamp + 1; "
+                             u"UPDATE IC交费 SET FStamp = (SELECT FLastStamp FROM IC交费变更) "
+                             u"WHERE rowid = NEW.rowid; END"_s,
+                             u"PRAGMA user_version = "_s + QString::number(kStampsFeeRowsVersion)}),
               QString());
     const long long stamped = test::stampCounter(native);
     EXPECT_EQ(upgradeAccountSet(path).failure, QString());

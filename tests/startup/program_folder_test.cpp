@@ -102,10 +102,8 @@ TEST_F(ProgramFolderChoosing, ARelativeDataHomeIsIgnoredForTheDefaultUnderHome)
         QByteArray dataHome;
         QString expected;
     } cases[] = {
-        {QFile::encodeName(path(u"data"_s)), usersFolder()},
-        {"relxdg", path(u"home/.local/share/wuye"_s)},
-        {"./data", path(u"home/.local/share/wuye"_s)},
-        {"", path(u"home/.local/share/wuye"_s)},
+        {QFile::encodeName(path(u"data"_s)), usersFolder()}, {"relxdg", path(u"home/.local/share/wuye"_s)},
+        {"./data", path(u"home/.local/share/wuye"_s)},       {"", path(u"home/.local/share/wuye"_s)},
         {QByteArray(), path(u"home/.local/share/wuye"_s)},
     };
     for (const auto& c : cases) {

@@ -22,7 +22,8 @@ const KnownText KnownTexts[] = {
     {"Unrecognized database format '(.*)'\\.", "无法识别的数据库格式（文件已损坏或不是帐套文件）：\n%1"},
     {"Could not open file '(.*)'\\.", "不能打开数据库文件：\n%1"},
     {"Could not create a file in the folder '(.*)': it is missing or read-only\\.",
-     "不能在这个文件夹中建立数据库文件（文件夹不存在或是只读的）：\n%1\n请指定另一个文件夹，或让管理员给予该文件夹写入权限。"},
+     "不能在这个文件夹中建立数据库文件（文件夹不存在或是只读的）：\n%"
+     "1\n请指定另一个文件夹，或让管理员给予该文件夹写入权限。"},
     {"Could not create file '(.*)'\\.", "不能建立数据库文件：\n%1"},
     {"Could not write file '(.*)'\\.", "不能写入文件：\n%1"},
     {"Could not write file '(.*)': (.*)", "不能写入文件：\n%1\n（%2）"},

@@ -76,8 +76,9 @@ TEST(NewFileMode, AFolderTheFileCannotBeMadeInIsNamedNotTheFile)
     for (const QString& folder : {readOnly, missing}) {
         const DbError error = Connection::createFile(QDir(folder).filePath(u"DEMO.ZQ.part"_s));
         ASSERT_TRUE(error.isError()) << folder.toStdString();
-        EXPECT_EQ(error.description, u"不能在这个文件夹中建立数据库文件（文件夹不存在或是只读的）：\n"_s + folder
-                                         + u"\n请指定另一个文件夹，或让管理员给予该文件夹写入权限。"_s);
+        EXPECT_EQ(error.description,
+                  u"不能在这个文件夹中建立数据库文件（文件夹不存在或是只读的）：\n"_s + folder
+                      + u"\n请指定另一个文件夹，或让管理员给予该文件夹写入权限。"_s);
         EXPECT_TRUE(QDir(folder).isEmpty());
     }
     ::chmod(QFile::encodeName(readOnly).constData(), 0755);

@@ -20,7 +20,8 @@ namespace {
 QString newestServerBin()
 {
     QStringList versions = QDir(u"/usr/lib/postgresql"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    std::sort(versions.begin(), versions.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
     return versions.isEmpty() ? QString() : u"/usr/lib/postgresql/%1/bin"_s.arg(versions.last());
 }
 
@@ -39,8 +40,8 @@ OwnServer::OwnServer() : bin_(newestServerBin())
         return;
     }
     QString output;
-    if (!control({bin_ + u"/initdb"_s, u"-D"_s, data, u"-U"_s, u"wy_test"_s, u"--auth=trust"_s,
-                  u"--encoding=UTF8"_s, u"--locale=C.UTF-8"_s, u"--no-sync"_s, u"--no-instructions"_s},
+    if (!control({bin_ + u"/initdb"_s, u"-D"_s, data, u"-U"_s, u"wy_test"_s, u"--auth=trust"_s, u"--encoding=UTF8"_s,
+                  u"--locale=C.UTF-8"_s, u"--no-sync"_s, u"--no-instructions"_s},
                  &output)) {
         failure_ = u"initdb: "_s + output;
         return;
@@ -57,9 +58,9 @@ OwnServer::OwnServer() : bin_(newestServerBin())
     hba.write("local all wy_test trust\nlocal all all scram-sha-256\n");
     conf.close();
     hba.close();
-    if (!control({bin_ + u"/pg_ctl"_s, u"start"_s, u"-D"_s, data, u"-l"_s, folder_.filePath(u"log"_s), u"-w"_s,
-                  u"-s"_s},
-                 &output)) {
+    if (!control(
+            {bin_ + u"/pg_ctl"_s, u"start"_s, u"-D"_s, data, u"-l"_s, folder_.filePath(u"log"_s), u"-w"_s, u"-s"_s},
+            &output)) {
         failure_ = u"the server did not start: "_s + output;
         return;
     }
@@ -80,8 +81,8 @@ OwnServer::OwnServer() : bin_(newestServerBin())
 OwnServer::~OwnServer()
 {
     if (started_)
-        control({bin_ + u"/pg_ctl"_s, u"stop"_s, u"-D"_s, folder_.filePath(u"data"_s), u"-m"_s, u"immediate"_s,
-                 u"-s"_s});
+        control(
+            {bin_ + u"/pg_ctl"_s, u"stop"_s, u"-D"_s, folder_.filePath(u"data"_s), u"-m"_s, u"immediate"_s, u"-s"_s});
 }
 
 QString OwnServer::superuser() const
@@ -105,16 +106,16 @@ bool OwnServer::control(const QStringList& arguments, QString* output) const
     QStringList command = arguments;
     QString program = command.takeFirst();
     if (geteuid() == 0) {
-        command = QStringList{u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, u"--"_s, program}
-            + command;
+        command =
+            QStringList{u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, u"--"_s, program} + command;
         program = u"setpriv"_s;
     }
     QProcess process;
     process.setWorkingDirectory(folder_.path()); // the server's user may not enter the caller's folder
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, command);
-    const bool ran = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+    const bool ran =
+        process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (output)
         *output = QString::fromLocal8Bit(process.readAll());
     return ran;

@@ -49,10 +49,21 @@ TEST(ServerStatementText, RandomStatementsRewriteAsTheirPieces)
         std::string rewritten; // "$#" stands for the next mark's number
     };
     const std::vector<Piece> pieces = {
-        {"?", "$#"},           {"'?'", "'?'"},           {"E'\\'?'", "E'\\'?'"},      {"$$?$$", "$$?$$"},
-        {"$t$?$$$t$", "$t$?$$$t$"}, {"/* /* ? */ ? */", "/* /* ? */ ? */"}, {"-- ?\r", "-- ?\r"},
-        {"-- ?\n", "-- ?\n"},  {"\"?\"", "\"?\""},     {"[a?]", "\"a?\""},         {"ARRAY [1]", "ARRAY [1]"},
-        {"||", "||"},          {"(", "("},               {")", ")"},                 {",", ","},
+        {"?", "$#"},
+        {"'?'", "'?'"},
+        {"E'\\'?'", "E'\\'?'"},
+        {"$$?$$", "$$?$$"},
+        {"$t$?$$$t$", "$t$?$$$t$"},
+        {"/* /* ? */ ? */", "/* /* ? */ ? */"},
+        {"-- ?\r", "-- ?\r"},
+        {"-- ?\n", "-- ?\n"},
+        {"\"?\"", "\"?\""},
+        {"[a?]", "\"a?\""},
+        {"ARRAY [1]", "ARRAY [1]"},
+        {"||", "||"},
+        {"(", "("},
+        {")", ")"},
+        {",", ","},
     };
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
@@ -76,10 +87,8 @@ TEST(ServerStatementText, RandomStatementsRewriteAsTheirPieces)
 TEST(ServerStatementText, AStatementThatMakesAnObjectOnlyItsConnectionSeesIsKnown)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"CREATE TEMP VIEW v AS SELECT 1", true},
-        {"DO $$BEGIN CREATE TEMPORARY TABLE t (a int); END$$", true},
-        {"INSERT INTO pg_temp.stash VALUES (1)", true},
-        {"CREATE VIEW attempt AS SELECT 1 AS temp", false},
+        {"CREATE TEMP VIEW v AS SELECT 1", true},       {"DO $$BEGIN CREATE TEMPORARY TABLE t (a int); END$$", true},
+        {"INSERT INTO pg_temp.stash VALUES (1)", true}, {"CREATE VIEW attempt AS SELECT 1 AS temp", false},
         {"SELECT * FROM pg_temp.stash", false},
     };
     for (const auto& [sql, temporary] : cases)

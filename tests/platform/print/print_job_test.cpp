@@ -379,11 +379,11 @@ TEST(PreviewDialog, PageKeysTurnThePagesWhereverTheFocusIs)
         Qt::KeyboardModifiers modifiers;
         int page;
     } presses[] = {
-        {page, Qt::Key_PageDown, Qt::NoModifier, 2},    {page, Qt::Key_PageDown, Qt::NoModifier, 3},
-        {page, Qt::Key_PageDown, Qt::NoModifier, 3},    {next, Qt::Key_PageUp, Qt::NoModifier, 2},
-        {page, Qt::Key_Home, Qt::ControlModifier, 1},   {zoom, Qt::Key_End, Qt::ControlModifier, 3},
-        {zoom, Qt::Key_Home, Qt::ControlModifier, 1},   {zoom, Qt::Key_PageDown, Qt::NoModifier, 2},
-        {zoom, Qt::Key_PageUp, Qt::NoModifier, 1},      {next, Qt::Key_End, Qt::ControlModifier, 3},
+        {page, Qt::Key_PageDown, Qt::NoModifier, 2},     {page, Qt::Key_PageDown, Qt::NoModifier, 3},
+        {page, Qt::Key_PageDown, Qt::NoModifier, 3},     {next, Qt::Key_PageUp, Qt::NoModifier, 2},
+        {page, Qt::Key_Home, Qt::ControlModifier, 1},    {zoom, Qt::Key_End, Qt::ControlModifier, 3},
+        {zoom, Qt::Key_Home, Qt::ControlModifier, 1},    {zoom, Qt::Key_PageDown, Qt::NoModifier, 2},
+        {zoom, Qt::Key_PageUp, Qt::NoModifier, 1},       {next, Qt::Key_End, Qt::ControlModifier, 3},
         {focused, Qt::Key_Home, Qt::ControlModifier, 1}, {focused, Qt::Key_PageDown, Qt::NoModifier, 2},
         {page, Qt::Key_Home, Qt::NoModifier, 2},
     };

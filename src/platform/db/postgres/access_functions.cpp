@@ -43,8 +43,8 @@ DbError newerThanProgram(int version)
 {
     return DbError::make(
         ErrorCategory::Other,
-        u"The database holds version %1 of the program's functions, newer than this program's version %2."_s.arg(
-            version)
+        u"The database holds version %1 of the program's functions, newer than this program's version %2."_s
+            .arg(version)
             .arg(AccessFunctionsVersion),
         u"数据库中本程序所用函数的版本（%1）比本程序的版本（%2）新，请使用新版本的程序。"_s.arg(version).arg(
             AccessFunctionsVersion));
@@ -59,8 +59,8 @@ DbError notInstalled(const DbError& why, int version)
         u"The program's functions (version %1) could not be installed in the database: %2. They must be installed "
         "by the database's owner."_s.arg(AccessFunctionsVersion)
             .arg(reason),
-        u"不能在数据库中安装本程序所用的函数（版本 %1，数据库中为 %2）：%3。这些函数须由数据库的所有者安装。"_s.arg(
-            AccessFunctionsVersion)
+        u"不能在数据库中安装本程序所用的函数（版本 %1，数据库中为 %2）：%3。这些函数须由数据库的所有者安装。"_s
+            .arg(AccessFunctionsVersion)
             .arg(version == 0 ? u"无"_s : QString::number(version))
             .arg(reason));
 }

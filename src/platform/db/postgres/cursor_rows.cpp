@@ -37,7 +37,10 @@ DbError CursorRows::open(const std::shared_ptr<PostgresSession>& session, const 
         session_ = session;
         bool standing = false;
         PgResult result = session_->sendInSavepoint(
-            [&] { return declare(session_->connection(), name_) && sendCommand(session_->connection(), fetchCommand(name_)); },
+            [&] {
+                return declare(session_->connection(), name_)
+                    && sendCommand(session_->connection(), fetchCommand(name_));
+            },
             2, standing);
         if (failedResult(result.get())) {
             const DbError error = errorFromPostgres(result.get(), session_->connection(), LockMet::Reading);

@@ -243,7 +243,8 @@ private:
         // would not see this one's TEMP objects: those passes come whole.
         if (fetchedInBatches_ && (session_->inTransaction() || !session_->holdsTemporaryObjects())) {
             failure_ = cursor_.open(
-                session_, [this](PGconn* connection, const std::string& cursor) { return sendDeclare(connection, cursor); },
+                session_,
+                [this](PGconn* connection, const std::string& cursor) { return sendDeclare(connection, cursor); },
                 result_);
             return !failure_.isError();
         }

@@ -50,8 +50,8 @@ DbError errorFromPostgres(const PGresult* result, const PGconn* connection, Lock
     const QString state = QString::fromStdString(sqlStateOf(result));
     // The server went away (a restart, a network failure): the connection
     // is opened again at the next statement.
-    if ((connection && PQstatus(connection) == CONNECTION_BAD) || state.startsWith(u"08"_s)
-        || state == u"57P01"_s || state == u"57P02"_s) {
+    if ((connection && PQstatus(connection) == CONNECTION_BAD) || state.startsWith(u"08"_s) || state == u"57P01"_s
+        || state == u"57P02"_s) {
         return DbError::make(ErrorCategory::Other, u"The connection to the database server was lost."_s,
                              u"与数据库服务器的连接已断开"_s);
     }

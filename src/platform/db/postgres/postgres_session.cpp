@@ -29,7 +29,9 @@ bool failed(const PGresult* result)
 
 } // namespace
 
-PostgresSession::PostgresSession(ServerLogin login, bool readOnly) : login_(std::move(login)), readOnly_(readOnly) {}
+PostgresSession::PostgresSession(ServerLogin login, bool readOnly) : login_(std::move(login)), readOnly_(readOnly)
+{
+}
 
 DbError PostgresSession::connect()
 {

@@ -192,7 +192,7 @@ std::string postgresStatement(const std::string& sql)
     std::string out;
     out.reserve(sql.size() + 8);
     int nextMark = 0;
-    std::string lastWord;       // the last significant token when a word, upper case
+    std::string lastWord;         // the last significant token when a word, upper case
     bool adjacentOperand = false; // the token just before ends an operand: a name, ")", "]"
     StatementLexer lexer(sql);
     while (!lexer.atEnd()) {
@@ -222,8 +222,8 @@ std::string postgresStatement(const std::string& sql)
             break;
         default:
             out += text;
-            operand = token.kind == Token::Kind::Word || token.kind == Token::Kind::QuotedName
-                || text == ")" || text == "]";
+            operand =
+                token.kind == Token::Kind::Word || token.kind == Token::Kind::QuotedName || text == ")" || text == "]";
             break;
         }
         lastWord = token.kind == Token::Kind::Word ? upper(text) : std::string();
