@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QThread>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -242,6 +243,29 @@ TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet
     }
 }
 
+// Queues an Esc for the target once the wait window is painted for the work.
+class EscOnceWaitPainted : public QObject {
+public:
+    explicit EscOnceWaitPainted(QObject* target) : target_(target) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Not while the window waits in a loop of its own to be mapped, which
+        // would hand the key over before the work starts.
+        if (!posted_ && event->type() == QEvent::Paint && dynamic_cast<startup::FrmWait*>(watched)
+            && QThread::currentThread()->loopLevel() == 0) {
+            posted_ = true;
+            QCoreApplication::postEvent(target_, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        }
+        return false;
+    }
+
+private:
+    QObject* target_;
+    bool posted_ = false;
+};
+
 TEST_F(AccountSetWindows, EscDuringTheClosingStopsItAndLeavesNothing)
 {
     // Large enough that the closing is still running when Esc comes.
@@ -257,9 +281,10 @@ TEST_F(AccountSetWindows, EscDuringTheClosingStopsItAndLeavesNothing)
     dlgEndPeriod dialog;
     dialog.load();
     dialog.show();
-    // Waiting in the queue, the key reaches the program only when the
-    // running statement hands it its events.
-    QCoreApplication::postEvent(dialog.okButton(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    // Pressed once the wait window is painted, the work about to start, the
+    // key waits in the queue and reaches the program only when the running
+    // statement hands it its events.
+    EscOnceWaitPainted esc(dialog.okButton());
     dialogs.answerMessage(ui::vbOK);
     dialog.okButton()->click();
     EXPECT_EQ(dialog.resultSlot(), u"ERROR"_s);

@@ -6,6 +6,7 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "session/period_guard.h"
 #include "session/session.h"
+#include "support/fee_row_stamps.h"
 #include "support/template_account_set.h"
 
 #include <QTemporaryDir>
@@ -57,6 +58,9 @@ TEST(PeriodReopen, AWriteFailedOnASetThatLostAColumnOffersToReopen)
     EXPECT_FALSE(offerPeriodReopen(failed, nullptr));
     EXPECT_TRUE(dialogs.messages().empty());
 
+    connection.close();
+    ASSERT_NO_FATAL_FAILURE(test::dropFeeRowStamps(path)); // a set from before the mark had no stamps either
+    ASSERT_FALSE(connection.openFile(path).isError());
     ASSERT_FALSE(connection.execute(u"ALTER TABLE IC交费 DROP COLUMN FCalculated"_s).isError());
     connection.close();
     dialogs.answerMessage(ui::vbNo);
