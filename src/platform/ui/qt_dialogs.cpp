@@ -6,6 +6,7 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -158,6 +159,9 @@ QString QtDialogs::input(const InputBoxRequest& request)
     box.setTextValue(request.defaultText);
     box.setOkButtonText(u"确定"_s);
     box.setCancelButtonText(u"取消"_s);
+    // Sized to its prompt and not resizable, as a message box: a window
+    // manager draws a resizable box's handle as a strip along its bottom edge.
+    box.layout()->setSizeConstraint(QLayout::SetFixedSize);
     if (request.screenFraction) {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         box.move(screen.left() + int(screen.width() * request.screenFraction->x()),

@@ -293,15 +293,20 @@ TEST(QtInputBox, GivesTheTypedTextOrEmptyWhenCancelled)
 {
     QtDialogs real;
     QString seenPrompt;
+    bool fixedSize = false;
     whenModalShown([&](QWidget* modal) {
         auto* box = qobject_cast<QInputDialog*>(modal);
         ASSERT_TRUE(box);
         seenPrompt = box->labelText();
+        // Sized to its contents, as a message box is: a window manager gives a
+        // box that can be resized a handle along its bottom edge.
+        fixedSize = box->minimumSize() == box->maximumSize() && box->size() == box->minimumSize();
         box->setTextValue(u"张三"_s);
         box->accept();
     });
     EXPECT_EQ(real.input({u"\r\n 请输入用户名称。"_s, u"查找"_s, u"李"_s, QPointF(1.0 / 3, 1.0 / 3)}), u"张三"_s);
     EXPECT_EQ(seenPrompt, u"\n 请输入用户名称。"_s);
+    EXPECT_TRUE(fixedSize);
 
     whenModalShown([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     EXPECT_EQ(real.input({u"p"_s, u"t"_s, u"默认"_s, std::nullopt}), QString());
