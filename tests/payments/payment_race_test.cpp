@@ -47,9 +47,8 @@ int cashierOrSettler(const bench::RaceRows& rows, int processes, int self, const
     db::Connection connection;
     if (connection.openFile(rows.file).isError())
         return 1;
-    if (!wy::test::waitUntil([&] {
-            return test::firstValue(connection, u"SELECT Count(*) FROM IC交费 WHERE FFlag='Y'"_s) != u"0"_s;
-        }))
+    if (!wy::test::waitUntil(
+            [&] { return test::firstValue(connection, u"SELECT Count(*) FROM IC交费 WHERE FFlag='Y'"_s) != u"0"_s; }))
         return 1;
     payments::SettleRequest request{payments::ListAction::Pay, u"2024-12-20"_s, SettlerName, {}};
     request.settings.currPeriod = rows.period;

@@ -326,8 +326,8 @@ TEST_F(Designer, ACellShownInPartOpensOnTheFirstClick)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(4, 2));
     // The grid's own scroll to a clicked cell comes late, on a timer.
     const QModelIndex clicked = designer->conditionModel(1)->cellIndex(4, ConditionGrid::Field);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->visualRect(clicked).bottom() < view->viewport()->height(); },
-                                60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view->visualRect(clicked).bottom() < view->viewport()->height(); }, 60000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(designer->CboFilter(0)->isVisible());
     EXPECT_TRUE(designer->CboFilter(0)->hasFocus());

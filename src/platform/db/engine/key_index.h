@@ -50,8 +50,8 @@ public:
     std::optional<RowId> find(const std::string& key, const KeyOf& keyOf) const
     {
         const Entry sought{hashOf(key), 0};
-        for (auto at = std::lower_bound(rows_.begin(), rows_.end(), sought); at != rows_.end() && at->hash == sought.hash;
-             ++at)
+        for (auto at = std::lower_bound(rows_.begin(), rows_.end(), sought);
+             at != rows_.end() && at->hash == sought.hash; ++at)
             if (keyOf(at->row) == key)
                 return at->row;
         return std::nullopt;
@@ -63,10 +63,7 @@ private:
     struct Entry {
         std::uint32_t hash;
         RowId row;
-        bool operator<(const Entry& other) const
-        {
-            return hash != other.hash ? hash < other.hash : row < other.row;
-        }
+        bool operator<(const Entry& other) const { return hash != other.hash ? hash < other.hash : row < other.row; }
     };
     static std::uint32_t hashOf(const std::string& key)
     {
