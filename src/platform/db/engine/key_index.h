@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,19 +32,14 @@ public:
     {
         if (added_.empty())
             return;
-        std::sort(added_.begin(), added_.end());
-        if (rows_.empty()) {
-            // A list's keys mostly come in one read: they become the index
-            // as they are, not copied beside it.
-            rows_.swap(added_);
-            rows_.shrink_to_fit();
-            return;
-        }
         const auto middle = static_cast<std::ptrdiff_t>(rows_.size());
+        if (rows_.empty())
+            rows_.reserve(added_.size()); // a list's keys mostly come in one read: no room to spare
         rows_.insert(rows_.end(), added_.begin(), added_.end());
-        std::inplace_merge(rows_.begin(), rows_.begin() + middle, rows_.end());
         added_.clear();
         added_.shrink_to_fit();
+        std::sort(rows_.begin() + middle, rows_.end());
+        std::inplace_merge(rows_.begin(), rows_.begin() + middle, rows_.end());
     }
     // The row of a key settled in, given how to tell a row's key.
     template <typename KeyOf>
@@ -72,7 +68,8 @@ private:
     }
 
     std::vector<Entry> rows_; // sorted
-    std::vector<Entry> added_;
+    // In blocks, so that a read of many keys is never copied as it grows.
+    std::deque<Entry> added_;
 };
 
 } // namespace wy::db
