@@ -215,7 +215,7 @@ TEST_F(AccountSetCopy, RestoreWhileAnotherWorkstationHoldsTheFileIsRefused)
     for (const char* mode : {"read", "hold"}) {
         SCOPED_TRACE(mode);
         const QByteArray before = bytesOf(live());
-        const auto holder = startWorker(mode, u"wy.ZQ"_s, 4000);
+        const auto holder = startWorker(mode, u"wy.ZQ"_s, 0);
         dialogs.answerMessage(ui::vbYes);
         dialogs.answerMessage(ui::vbOK);
         EXPECT_EQ(RestoreAccessDb(live(), backup), u"ERROR"_s);

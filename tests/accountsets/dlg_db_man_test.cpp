@@ -30,7 +30,7 @@ protected:
         if (wy::session::argArray(u"DBManPara").value(1) == QLatin1String("ERROR"))
             return;
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 60000));
     }
     QStringList visibleCaptions() const
     {
@@ -185,7 +185,7 @@ TEST_F(DbToolWindow, EnterPressesTheFocusedButton)
         SCOPED_TRACE(c.mode.toStdString() + " " + std::to_string(c.button));
         open(c.mode);
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
         window->backupBox()->clear();
         window->cmd(c.button)->setFocus();
         if (!c.message.isEmpty())

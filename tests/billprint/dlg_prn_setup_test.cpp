@@ -220,7 +220,7 @@ TEST_F(PrnSetupDialog, EnterPressesTheFocusedButtonOnly)
         dlgPrnSetup& d = load("DR=标准单据", PaymentBillType, "1");
         d.show();
         d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d, 60000));
         QWidget* focus = c.button < 0 ? static_cast<QWidget*>(d.txtField(FieldFROM)) : d.cmd(c.button);
         focus->setFocus();
         QTest::keyClick(focus, c.key, c.modifiers);

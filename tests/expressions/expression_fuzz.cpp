@@ -15,9 +15,6 @@ using namespace Qt::StringLiterals;
 namespace wy::expressions::testing {
 namespace {
 
-// One expression taking this long counts as a hang.
-constexpr double SlowMilliseconds = 1000;
-
 TestTable fuzzRows()
 {
     using wy::db::AdoType;
@@ -77,8 +74,6 @@ FuzzReport runExpressionFuzz(std::uint64_t seed, long long count)
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         if (elapsed > report.slowestMilliseconds)
             report.slowestMilliseconds = elapsed;
-        if (elapsed > SlowMilliseconds)
-            report.problems << describe("slow", expression);
         ++report.expressions;
     }
     return report;

@@ -99,7 +99,7 @@ TEST_F(FeeEntryWindowTest, TheSaveButtonThatTakesEnterIsSeen)
     const auto inFront = [&] { return window->childAt(save->mapTo(window.get(), save->rect().center())) == save; };
     ASSERT_FALSE(inFront()) << "kept behind the lower panel while it is not used";
     window->activateWindow(); // focus events need the active window
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
 
     QTest::keyClick(window->grid(), Qt::Key_Plus, Qt::KeypadModifier); // edit
     QTest::keyClick(editor, Qt::Key_Return);
@@ -134,7 +134,7 @@ TEST_F(FeeEntryWindowTest, TypingIntoALockedValueSaysWhyAndWhatUnlocksIt)
     ui::setMainWindow(&owner);
     auto window = open();
     window->activateWindow(); // focus events need the active window
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
     const QString wanted = scalar(u"SELECT MAX(用户编号) FROM 交费 WHERE 期间="_s + QString::number(period));
     QTest::keyClick(window->grid(), Qt::Key_Slash, Qt::KeypadModifier);
     QLineEdit* number = window->headerBox(0);

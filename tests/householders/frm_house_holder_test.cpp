@@ -78,9 +78,9 @@ TEST_F(RegisterTest, TheCaptionShowsTheCountOnceItArrives)
     QSignalSpy counted(window->gridModel(), &wy::widgets::RecordsetTableModel::recordsCounted);
 
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 60000));
     window->repaint();
-    ASSERT_TRUE(counted.size() == 1 || counted.wait(10000));
+    ASSERT_TRUE(counted.size() == 1 || counted.wait(60000));
     EXPECT_EQ(window->windowTitle(), caption.arg(period, scalar(u"SELECT Count(*) FROM 用户 WHERE 期间="_s + period)));
 }
 

@@ -322,7 +322,7 @@ TEST_F(MainWindow, ClosingStoresTheBoundsOfTheWindowAsItIs)
         wy::registry::setString(u"Software\\Veltrasys\\WY3.01"_s, QString::fromLatin1(names[i]), stored[i]);
     for (int start = 0; start < 10; ++start) {
         frmMain* main = openMainWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main, 60000));
         EXPECT_TRUE(main->isMaximized());
         main->showNormal();
         EXPECT_EQ(main->geometry(), QRect(67, 67, 433, 433));
@@ -334,7 +334,7 @@ TEST_F(MainWindow, ClosingStoresTheBoundsOfTheWindowAsItIs)
     }
 
     frmMain* main = openMainWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, 60000));
     ASSERT_TRUE(main->isMaximized());
     const QRect maximised = main->geometry();
     ASSERT_NE(maximised, QRect(67, 67, 433, 433));

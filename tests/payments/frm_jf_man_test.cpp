@@ -79,7 +79,7 @@ TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndEachLongCommandTellsTheStatusBarAn
     owner.statusBar()->addWidget(status, 1);
     owner.setGeometry(0, 0, 800, 600);
     owner.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner)); // the panel paints as it is written
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner, 60000)); // the panel paints as it is written
     ui::setMainWindow(&owner);
     window = std::make_unique<FrmJFMan>();
     window->setParent(&owner, window->windowFlags() | Qt::Window);
@@ -95,7 +95,7 @@ TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndEachLongCommandTellsTheStatusBarAn
     const long long listed = w.list().recordCount();
     ASSERT_GT(listed, 1);
     // Every row in the grid, as once it is painted, before the marks are counted.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.grid()->model()->rowCount() == listed; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.grid()->model()->rowCount() == listed; }, 60000));
     // What each command leaves: the rows marked and the rows paid, All for every listed row.
     constexpr long long All = -1;
     const struct {

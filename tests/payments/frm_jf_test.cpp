@@ -68,7 +68,7 @@ QString pdfText(const QString& file)
 {
     QProcess process;
     process.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
-    process.waitForFinished(30000);
+    process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 

@@ -6,8 +6,8 @@
 #include "payments/list_settlement.h"
 #include "payments/payment_race.h"
 
-#include <chrono>
-#include <thread>
+#include "support/first_value.h"
+#include "support/wait_until.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,15 +37,18 @@ constexpr int BulkCashiers = 3;
 const QString SettlerName = u"结算"_s;
 
 // The last process pays every listed row of the period from the payment list
-// a moment after the cashiers start; the others are cashiers walking the rows.
+// once a cashier has paid one, so that it races them; the others are cashiers
+// walking the rows.
 int cashierOrSettler(const bench::RaceRows& rows, int processes, int self, const QString& logFile)
 {
     if (self < BulkCashiers)
         return bench::detail::cashier(rows, BulkCashiers, self, logFile);
     QFile(logFile).open(QIODevice::WriteOnly); // the settler pays without bill numbers: nothing to log
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     db::Connection connection;
     if (connection.openFile(rows.file).isError())
+        return 1;
+    if (!wy::test::waitUntil(
+            [&] { return test::firstValue(connection, u"SELECT Count(*) FROM IC交费 WHERE FFlag='Y'"_s) != u"0"_s; }))
         return 1;
     payments::SettleRequest request{payments::ListAction::Pay, u"2024-12-20"_s, SettlerName, {}};
     request.settings.currPeriod = rows.period;

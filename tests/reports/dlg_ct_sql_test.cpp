@@ -364,7 +364,11 @@ TEST_F(Designer, ACellShownInPartOpensOnTheFirstClick)
     ASSERT_LT(cell.top(), view->viewport()->height());
     ASSERT_GT(cell.bottom(), view->viewport()->height()) << "the row is shown in part";
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(4, 2));
-    QTest::qWait(QApplication::doubleClickInterval() + 300); // the grid's own scroll to a clicked cell comes late
+    // The grid's own scroll to a clicked cell comes late, on a timer.
+    const QModelIndex clicked = designer->conditionModel(1)->cellIndex(4, ConditionGrid::Field);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view->visualRect(clicked).bottom() < view->viewport()->height(); }, 60000));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(designer->CboFilter(0)->isVisible());
     EXPECT_TRUE(designer->CboFilter(0)->hasFocus());
     EXPECT_EQ(designer->conditionModel(1)->text(4, ConditionGrid::Marker), u">"_s);

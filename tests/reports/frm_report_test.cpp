@@ -115,7 +115,7 @@ protected:
     // Lets the window paint and make its totals; false when they never came.
     static bool totalsShown(FrmReport* window)
     {
-        for (QDeadlineTimer limit(10000); window->state().totalsPending() && !limit.hasExpired();)
+        for (QDeadlineTimer limit(60000); window->state().totalsPending() && !limit.hasExpired();)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return !window->state().totalsPending();
     }
@@ -412,7 +412,7 @@ TEST_F(ReportWindow, CtrlF4ClosesTheActiveDocumentWindow)
     const int documents = int(main->documentArea()->subWindowList().size());
     QPointer<QWidget> shown(report);
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), 60000));
     report->FlexGrid1()->setFocus();
     QTest::keyClick(report->FlexGrid1(), Qt::Key_F4, Qt::ControlModifier);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -303,7 +303,7 @@ TEST_F(DemoReports, TwoProgramsRunTheSameReportEachWithItsOwnConditions)
     for (const QString& householder : {first, last}) {
         auto& worker = workers.emplace_back(std::make_unique<QProcess>());
         worker->start(QString::fromUtf8(REPORT_TEST_WORKER), {demoFile(), householder});
-        ASSERT_TRUE(worker->waitForReadyRead(20000)) << worker->readAllStandardError().toStdString();
+        ASSERT_TRUE(worker->waitForReadyRead(60000)) << worker->readAllStandardError().toStdString();
         ASSERT_EQ(worker->readLine().trimmed(), "ready");
     }
     // Both working copies are written before either report runs.
@@ -311,7 +311,7 @@ TEST_F(DemoReports, TwoProgramsRunTheSameReportEachWithItsOwnConditions)
         worker->write("go\n");
     std::vector<QString> seen;
     for (const auto& worker : workers) {
-        ASSERT_TRUE(worker->waitForFinished(30000));
+        ASSERT_TRUE(worker->waitForFinished(60000));
         EXPECT_EQ(worker->exitCode(), 0) << worker->readAllStandardError().toStdString();
         seen.push_back(QString::fromUtf8(worker->readAll()).trimmed());
     }

@@ -293,7 +293,7 @@ protected:
         EXPECT_FALSE(error) << error.message.toStdString();
         QProcess process;
         process.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
-        process.waitForFinished(30000);
+        process.waitForFinished(60000);
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 

@@ -44,7 +44,7 @@ protected:
                                  PagedTotals::Later));
     }
     void start() { pass.start(session::AisConn().connectionString(), state.query(), u"0.00"_s, state.generation()); }
-    bool waitForDelivery(int count, int milliseconds = 10000)
+    bool waitForDelivery(int count, int milliseconds = 60000)
     {
         for (QDeadlineTimer limit(milliseconds); delivered.count < count && !limit.hasExpired();)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -91,7 +91,8 @@ TEST_F(TotalsPassTest, NothingReachesRowsReadAgainOrAPassCancelled)
     start();
     pass.cancel();
     EXPECT_FALSE(pass.running());
-    EXPECT_FALSE(waitForDelivery(2, 300)) << "a cancelled pass delivers nothing";
+    QCoreApplication::processEvents(); // the pass's thread has ended: what it posted is here
+    EXPECT_EQ(delivered.count, 1) << "a cancelled pass delivers nothing";
     start();
     ASSERT_TRUE(waitForDelivery(2)) << "a new pass after a cancelled one";
     EXPECT_TRUE(state.takeTotals(delivered.generation, delivered.totals));

@@ -9,6 +9,7 @@
 
 #include "support/fee_row_stamps.h"
 #include "support/first_value.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <chrono>
+#include <atomic>
 #include <thread>
 
 namespace wy::schema {
@@ -272,11 +273,14 @@ TEST_F(AccountSetUpgrade, ASetHeldByAnotherWorkstationIsWaitedForAndNeverTakenAs
     EXPECT_NE(refused.failure, QString());
     EXPECT_FALSE(refused.usable);
 
-    std::thread release([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        runStatement(other, u"COMMIT"_s);
+    // Let go once the upgrade has started; it waits as long as need be.
+    std::atomic<bool> started = false;
+    std::thread release([&] {
+        if (wy::test::waitUntil([&] { return started.load(); }))
+            runStatement(other, u"COMMIT"_s);
     });
-    const UpgradeResult upgraded = upgradeAccountSet(path);
+    started = true;
+    const UpgradeResult upgraded = upgradeAccountSet(path, 600000);
     release.join();
     EXPECT_EQ(upgraded.failure, QString());
     EXPECT_TRUE(upgraded.usable);

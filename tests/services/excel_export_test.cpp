@@ -25,7 +25,7 @@ QByteArray part(const QString& workbook, const QString& name)
 {
     QProcess unzip;
     unzip.start("unzip", {"-p", workbook, name});
-    EXPECT_TRUE(unzip.waitForFinished());
+    EXPECT_TRUE(unzip.waitForFinished(60000));
     return unzip.readAllStandardOutput();
 }
 

@@ -37,7 +37,7 @@ protected:
         window.load();
         ASSERT_EQ(wy::session::argArray(u"PowerPara").value(2), QString());
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     }
     void choose(dlgPowerSet& window, const QString& name)
     {

@@ -32,7 +32,7 @@ protected:
         window.load();
         ASSERT_NE(wy::session::argArray(u"LoginPara").value(1), u"ERROR"_s);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     }
     void confirmWith(const QString& number, const QString& password)
     {

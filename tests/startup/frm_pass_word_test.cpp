@@ -32,7 +32,7 @@ protected:
         wy::session::argArray(u"PassWordPara")[2] = u"[王丽]帐户登录密码修改："_s;
         window.load();
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     }
 
     void confirmWith(const char* old, const char* fresh, const char* again)

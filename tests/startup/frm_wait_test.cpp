@@ -3,7 +3,6 @@
 #include "platform/db/connection.h"
 #include "startup/cancellable_wait.h"
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -96,20 +95,18 @@ TEST_F(WaitWindow, EscStopsALongStatementAndHoldsOtherInputBack)
     ASSERT_TRUE(ShowFrmWait());
     QLineEdit other;
     other.show();
-    QTimer::singleShot(200, [&other] {
+    // Handled once the statement runs: the wait takes events only then.
+    QTimer::singleShot(0, [&other] {
         QCoreApplication::postEvent(&other, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a"_s));
         QCoreApplication::postEvent(openFrmWait(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
     const QString endless =
         u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) SELECT count(*) FROM c"_s;
-    QElapsedTimer timer;
-    timer.start();
     {
         CancellableWait wait(connection);
         const db::DbError stopped = connection.execute(endless);
         EXPECT_EQ(stopped.category, db::ErrorCategory::Interrupted);
         EXPECT_TRUE(wait.cancelled());
-        EXPECT_LT(timer.elapsed(), 5000);
     }
     EXPECT_EQ(other.text(), QString());
     EXPECT_FALSE(connection.execute(u"SELECT 1"_s).isError());

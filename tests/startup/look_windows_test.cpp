@@ -120,7 +120,7 @@ TEST_F(LookWindows, AboutBoxClosesOnEnterAndEscape)
         frmAbout about;
         about.load();
         about.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about, 60000));
         QTest::keyClick(&about, key);
         EXPECT_FALSE(about.isVisible()) << key;
     }

@@ -3,12 +3,11 @@
 #pragma once
 
 #include "support/first_value.h"
+#include "support/wait_until.h"
 
 #include "platform/db/connection.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -24,13 +23,15 @@ inline std::unique_ptr<QProcess> startDbWorker(const char* mode, const QString& 
     auto worker = std::make_unique<QProcess>();
     worker->start(QString::fromUtf8(DB_TEST_WORKER), {QString::fromUtf8(mode), file, QString::number(number)});
     EXPECT_TRUE(worker->waitForStarted());
-    EXPECT_TRUE(worker->waitForReadyRead(10000));
+    EXPECT_TRUE(worker->waitForReadyRead(60000));
     EXPECT_EQ(worker->readLine().trimmed(), "ready");
     return worker;
 }
 
+// Closes the worker's input, which ends what it holds or does, and waits for it.
 inline void expectDbWorkerFinished(QProcess& worker)
 {
+    worker.closeWriteChannel();
     ASSERT_TRUE(worker.waitForFinished(60000));
     EXPECT_EQ(worker.exitCode(), 0) << worker.readAllStandardError().toStdString();
 }
@@ -50,14 +51,7 @@ inline bool ledgerMovesAwayFrom(const QString& live, const QString& snapshot)
 {
     const QString ledgerRows = u"SELECT group_concat(n) FROM ledger"_s;
     const QString snapshotRows = valueInFile(snapshot, ledgerRows);
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 30000) {
-        if (valueInFile(live, ledgerRows) != snapshotRows)
-            return true;
-        QThread::msleep(5);
-    }
-    return false;
+    return waitUntil([&] { return valueInFile(live, ledgerRows) != snapshotRows; });
 }
 
 } // namespace wy::test

@@ -16,7 +16,7 @@ namespace wy {
 inline void showAndPaint(QWidget& window)
 {
     window.show();
-    (void)QTest::qWaitForWindowExposed(&window);
+    (void)QTest::qWaitForWindowExposed(&window, 60000);
     window.repaint();
     QApplication::processEvents();
     const auto counted = [&window] {
@@ -28,7 +28,7 @@ inline void showAndPaint(QWidget& window)
             return records && records->countPending();
         });
     };
-    (void)QTest::qWaitFor(counted, 10000);
+    (void)QTest::qWaitFor(counted, 60000);
     QApplication::processEvents();
 }
 

@@ -171,7 +171,7 @@ TEST(OverlayEditingEnd, AViewEndingDuringAnEditTakesItsHostAlong)
     QObject::connect(host, &OverlayEditorHost::cancelled, &window, [&ended] { ++ended; });
     window.show();
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
     host->edit(editor, grid.index(1, 1));
     ASSERT_TRUE(editor->hasFocus());
     delete view;

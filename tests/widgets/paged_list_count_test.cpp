@@ -42,7 +42,7 @@ TEST_F(PagedListCount, TheFirstFrameShowsTheRowsReadAndAllFollowAfterIt)
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
     view.repaint();
     EXPECT_TRUE(model.countPending()) << "counted after the frame, not before it";
     ASSERT_TRUE(counted.size() == 1 || counted.wait(10000)) << "counted apart, then taken in";
@@ -73,7 +73,7 @@ TEST_F(PagedListCount, TheGridTakesKeysWhileTheRowsAreCounted)
     ASSERT_FALSE(locking.execute(u"BEGIN EXCLUSIVE"_s).isError());
     QSignalSpy counted(&model, &RecordsetTableModel::recordsCounted);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
     view.repaint();
     QApplication::processEvents();
     ASSERT_TRUE(model.countPending());

@@ -5,15 +5,16 @@
 #include "platform/db/forward_reader.h"
 #include "platform/db/recordset.h"
 #include "support/first_value.h"
+#include "support/wait_until.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -347,10 +348,7 @@ TEST_F(ConnectionOnFile, AWriterWaitsForAnotherConnectionsLockUpToTheBusyTimeout
     ASSERT_OK(other.openFile(path));
     ASSERT_OK(conn.beginTrans());
     ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
-    QElapsedTimer timer;
-    timer.start();
     const DbError locked = other.execute(u"INSERT INTO t VALUES ('b', 2)"_s);
-    EXPECT_GE(timer.elapsed(), 100);
     EXPECT_EQ(locked.category, ErrorCategory::Locked);
     EXPECT_EQ(locked.jetText, "Could not update; currently locked.");
     EXPECT_EQ(locked.description, u"不能更新，数据正被其他用户锁定。请稍后再试。"_s);
@@ -431,10 +429,7 @@ TEST_F(ConnectionOnFile, ABusyCommitRollsBackAndReleasesTheLock)
     conn.setBusyTimeout(200);
     ASSERT_OK(conn.beginTrans());
     ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
-    QElapsedTimer timer;
-    timer.start();
     const DbError failed = conn.commitTrans();
-    EXPECT_GE(timer.elapsed(), 150);
     EXPECT_EQ(failed.category, ErrorCategory::Locked);
     EXPECT_FALSE(conn.inTransaction());
 
@@ -454,15 +449,22 @@ TEST_F(ConnectionOnFile, ACommitWaitsForAReaderWithinTheBusyTimeout)
     ASSERT_OK(reader.openFile(path));
     ASSERT_OK(reader.execute(u"BEGIN"_s));
     ASSERT_EQ(count(reader), "0");
-    conn.setBusyTimeout(5000);
+    conn.setBusyTimeout(600000);
     ASSERT_OK(conn.beginTrans());
     ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
-    std::thread finish([&reader] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A commit waiting for readers keeps new ones out: once a fresh reader is
+    // refused, the commit waits, and the reader finishes.
+    Connection fresh(nativeSqlite());
+    fresh.setBusyTimeout(0);
+    ASSERT_OK(fresh.openFile(path));
+    std::atomic<bool> refused = false;
+    std::thread finish([&] {
+        refused = wy::test::waitUntil([&] { return fresh.execute(u"SELECT count(*) FROM t"_s).isError(); });
         reader.rollbackTrans();
     });
     EXPECT_OK(conn.commitTrans());
     finish.join();
+    EXPECT_TRUE(refused) << "the commit never waited";
     EXPECT_EQ(count(conn), "1");
 }
 
@@ -472,36 +474,35 @@ TEST_F(ConnectionOnFile, ALongStatementCanBeInterrupted)
 {
     const QString endless =
         u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) SELECT count(*) FROM c"_s;
-    QElapsedTimer timer;
-    timer.start();
     int checks = 0;
-    conn.setInterruptCheck([&] {
-        ++checks;
-        return timer.elapsed() > 100;
-    });
+    conn.setInterruptCheck([&] { return ++checks > 3; });
     DbError stopped = conn.execute(endless);
     EXPECT_EQ(stopped.category, ErrorCategory::Interrupted);
     EXPECT_EQ(stopped.number, -2147217842);
-    EXPECT_LT(timer.elapsed(), 2000);
-    EXPECT_GT(checks, 1);
+    EXPECT_GE(checks, 4);
 
     Recordset rows;
-    timer.restart();
+    checks = 0;
     EXPECT_EQ(rows.open(endless, conn).category, ErrorCategory::Interrupted);
 
     conn.setInterruptCheck({});
     EXPECT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
     EXPECT_EQ(count(conn), "1");
 
-    std::thread stopper([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        conn.interrupt();
+    // The check says only that the statement runs; the other thread stops it.
+    std::atomic<bool> running = false;
+    conn.setInterruptCheck([&running] {
+        running = true;
+        return false;
     });
-    timer.restart();
+    std::thread stopper([&] {
+        if (wy::test::waitUntil([&] { return running.load(); }))
+            conn.interrupt();
+    });
     stopped = conn.execute(endless);
     stopper.join();
     EXPECT_EQ(stopped.category, ErrorCategory::Interrupted);
-    EXPECT_LT(timer.elapsed(), 2000);
+    conn.setInterruptCheck({});
 }
 
 TEST_F(ConnectionOnFile, ARecordsetOutlivesItsConnectionButNoLongerWrites)

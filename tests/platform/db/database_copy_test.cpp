@@ -96,7 +96,7 @@ TEST_F(DatabaseCopy, RestoreIsRefusedWhileAnotherProcessHoldsTheFile)
         const QByteArray before = live.readAll();
         live.close();
 
-        const auto holder = startWorker(mode, 1500);
+        const auto holder = startWorker(mode, 0);
         const DbError refused = restoreDatabaseFile(backup, path, 500);
         EXPECT_EQ(refused.category, ErrorCategory::Locked) << refused.description.toStdString();
         ASSERT_TRUE(live.open(QIODevice::ReadOnly));

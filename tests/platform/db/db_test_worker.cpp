@@ -1,8 +1,10 @@
 // A second workstation for the database layer's tests, run as its own process.
-//   db_test_worker hold <file> <milliseconds>
-//     takes the write lock, prints "ready", holds it, then commits.
-//   db_test_worker read <file> <milliseconds>
-//     opens a reading transaction, prints "ready", holds it, then ends it.
+//   db_test_worker hold <file> 0
+//     takes the write lock, prints "ready", holds it until its standard input
+//     closes, then commits.
+//   db_test_worker read <file> 0
+//     opens a reading transaction, prints "ready", holds it until its
+//     standard input closes, then ends it.
 //   db_test_worker transfer <file> <milliseconds>
 //     moves one unit between two rows of the table ledger, in one immediate
 //     transaction each time, until its standard input closes or the time is
@@ -61,7 +63,15 @@ int fail(const DbError& error)
     return 1;
 }
 
-int hold(Connection& conn, int milliseconds)
+// Until the test lets go: however slow the machine, the lock is held while
+// the test needs it.
+void waitForInputToClose()
+{
+    while (std::getchar() != EOF) {
+    }
+}
+
+int hold(Connection& conn)
 {
     if (DbError error = conn.beginTrans(); error.isError())
         return fail(error);
@@ -69,13 +79,13 @@ int hold(Connection& conn, int milliseconds)
         return fail(error);
     std::printf("ready\n");
     std::fflush(stdout);
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    waitForInputToClose();
     if (DbError error = conn.commitTrans(); error.isError())
         return fail(error);
     return 0;
 }
 
-int read(Connection& conn, int milliseconds)
+int read(Connection& conn)
 {
     for (const char* sql : {"BEGIN", "SELECT count(*) FROM sqlite_schema"}) {
         if (DbError error = conn.execute(QString::fromLatin1(sql)); error.isError())
@@ -83,7 +93,7 @@ int read(Connection& conn, int milliseconds)
     }
     std::printf("ready\n");
     std::fflush(stdout);
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    waitForInputToClose();
     if (DbError error = conn.execute(u"COMMIT"_s); error.isError())
         return fail(error);
     return 0;
@@ -93,8 +103,7 @@ int transfer(Connection& conn, int milliseconds)
 {
     std::atomic<bool> stopped = false;
     std::thread([&stopped] {
-        while (std::getchar() != EOF) {
-        }
+        waitForInputToClose();
         stopped = true;
     }).detach();
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -262,9 +271,9 @@ int main(int argc, char** argv)
         return writeSeeded(conn, QString::fromUtf8(argv[3]).toULongLong());
     const int number = QString::fromUtf8(argv[3]).toInt();
     if (mode == QLatin1String("hold"))
-        return hold(conn, number);
+        return hold(conn);
     if (mode == QLatin1String("read"))
-        return read(conn, number);
+        return read(conn);
     if (mode == QLatin1String("transfer"))
         return transfer(conn, number);
     int failures = 0;

@@ -7,9 +7,9 @@
 #include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
 #include <set>
 #include <thread>
@@ -71,7 +72,7 @@ protected:
     }
 
     // Whether the count apart arrives within the time, the events handled meanwhile.
-    static bool arrives(Recordset& rs, int milliseconds = 10000)
+    static bool arrives(Recordset& rs, int milliseconds = 60000)
     {
         QEventLoop waiting;
         bool arrived = false;
@@ -84,9 +85,35 @@ protected:
         return arrived;
     }
 
-    // The read apart (a few milliseconds) has surely ended on its thread, even
-    // on a loaded machine, and is not taken in yet: no event is handled meanwhile.
-    static void letTheCountEnd() { std::this_thread::sleep_for(std::chrono::milliseconds(1000)); }
+    // Handles events until the keys read apart come to the list, and runs
+    // meanwhile just before the list takes them in: the read has ended on its
+    // thread, the list has not seen it yet. Whether they came.
+    static bool beforeTheKeysComeIn(Recordset& rs, const std::function<void()>& meanwhile)
+    {
+        QEventLoop waiting;
+        struct Catcher : QObject {
+            std::function<void()> act;
+            bool caught = false;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                // The read's thread hands its keys over as a queued call.
+                if (event->type() == QEvent::MetaCall && !caught) {
+                    caught = true;
+                    act();
+                }
+                return false;
+            }
+        } catcher;
+        catcher.act = [&] {
+            meanwhile();
+            waiting.quit();
+        };
+        rs.installEventFilter(&catcher);
+        QTimer::singleShot(60000, &waiting, &QEventLoop::quit);
+        waiting.exec();
+        rs.removeEventFilter(&catcher);
+        return catcher.caught;
+    }
 
     QTemporaryDir dir;
     QString path;
@@ -129,10 +156,8 @@ TEST_F(KeysetCountApart, ShowsTheRowsOfTheReadWhateverIsWrittenBeforeOrAfter)
             if (writesFirst)
                 write();
             ASSERT_TRUE(rs.countRecordsApart());
-            if (!writesFirst) {
-                letTheCountEnd();
-                write();
-            }
+            if (!writesFirst)
+                ASSERT_TRUE(beforeTheKeysComeIn(rs, write));
             ASSERT_TRUE(arrives(rs));
             EXPECT_FALSE(rs.recordCountPending());
             const QStringList rows = shown(rs);
@@ -179,7 +204,7 @@ TEST_F(KeysetCountApart, AListReadWhileAnotherWorkstationWritesShowsEachRowOnce)
                 failed = true;
             else
                 ++written;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2)); // as a workstation's writes come
+            std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a workstation's pace, that lets readers in
         }
     });
     std::vector<std::unique_ptr<Recordset>> lists;
@@ -191,8 +216,7 @@ TEST_F(KeysetCountApart, AListReadWhileAnotherWorkstationWritesShowsEachRowOnce)
         EXPECT_TRUE(arrives(*rs));
         lists.push_back(std::move(rs));
         // However slow the machine, the other workstation writes between one list's read and the next.
-        while (written < before + 2 && !failed)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(wy::test::waitUntil([&] { return written >= before + 2 || failed; }));
     }
     const int writtenWhileRead = written;
     for (auto& rs : lists) {
@@ -240,12 +264,17 @@ TEST_F(KeysetCountApart, ACountNeededAtOnceWinsAndTheCountApartIsDropped)
         refill();
         Recordset rs;
         ASSERT_OK(rs.open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
+        int arrived = 0;
+        QObject::connect(&rs, &Recordset::recordCountArrived, [&arrived] { ++arrived; });
         ASSERT_TRUE(rs.countRecordsApart());
-        letTheCountEnd(); // counted apart: CountedRows
-        ASSERT_OK(other.execute(u"INSERT INTO t VALUES (900.5, 'late')"_s));
-        c.need(rs);
-        EXPECT_EQ(rs.recordCountPending(), !c.countedAtOnce);
-        EXPECT_FALSE(arrives(rs, 300)) << "the count apart never arrives";
+        // Counted apart: CountedRows; the need comes before the list takes them in.
+        ASSERT_TRUE(beforeTheKeysComeIn(rs, [&] {
+            ASSERT_OK(other.execute(u"INSERT INTO t VALUES (900.5, 'late')"_s));
+            c.need(rs);
+            EXPECT_EQ(rs.recordCountPending(), !c.countedAtOnce);
+        }));
+        QCoreApplication::processEvents(); // what the keys' coming posted
+        EXPECT_EQ(arrived, 0) << "the count apart never arrives";
         EXPECT_EQ(rs.recordCountPending(), !c.countedAtOnce);
         EXPECT_EQ(rs.recordCount(), c.rows);
         EXPECT_EQ(shown(rs).size(), c.rows);
@@ -253,7 +282,7 @@ TEST_F(KeysetCountApart, ACountNeededAtOnceWinsAndTheCountApartIsDropped)
 }
 
 // Closing the list while its count waits for another workstation's lock
-// stops the count at once; nothing arrives after.
+// stops the count at once, not after the wait; nothing arrives after.
 TEST_F(KeysetCountApart, CloseOrRequeryStopsACountThatWaitsForALock)
 {
     struct Case {
@@ -264,6 +293,7 @@ TEST_F(KeysetCountApart, CloseOrRequeryStopsACountThatWaitsForALock)
         {"closed", [](std::optional<Recordset>& rs) { rs->close(); }},
         {"destroyed", [](std::optional<Recordset>& rs) { rs.reset(); }},
     };
+    conn.setBusyTimeout(600000); // only stopping ends the count's wait
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<Recordset> rs;
@@ -275,16 +305,23 @@ TEST_F(KeysetCountApart, CloseOrRequeryStopsACountThatWaitsForALock)
         int arrived = 0;
         QObject::connect(&*rs, &Recordset::recordCountArrived, [&arrived] { ++arrived; });
         ASSERT_TRUE(rs->countRecordsApart());
-        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // waiting for the lock now
-        QElapsedTimer stopping;
-        stopping.start();
+        // A count that did not stop would wait the whole busy timeout: past a
+        // generous deadline the lock is let go so that the test ends and fails.
+        std::promise<void> acted;
+        std::atomic<bool> stuck = false;
+        std::thread deadline([&, done = acted.get_future()] {
+            if (done.wait_for(std::chrono::seconds(60)) == std::future_status::timeout) {
+                stuck = true;
+                (void)locking.execute(u"ROLLBACK"_s);
+            }
+        });
         c.act(rs);
-        EXPECT_LT(stopping.elapsed(), 1000) << "not the busy timeout";
-        ASSERT_OK(locking.execute(u"ROLLBACK"_s));
-        QCoreApplication::processEvents();
-        if (rs) {
-            EXPECT_FALSE(arrives(*rs, 200));
-        }
+        acted.set_value();
+        deadline.join();
+        EXPECT_FALSE(stuck) << "the count waited for the lock instead of stopping";
+        if (!stuck)
+            ASSERT_OK(locking.execute(u"ROLLBACK"_s));
+        QCoreApplication::processEvents(); // the read's thread has ended: what it posted is here
         EXPECT_EQ(arrived, 0);
     }
 }

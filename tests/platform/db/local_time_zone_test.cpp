@@ -55,7 +55,7 @@ QStringList linesOf(const Launch& launch, QString& failure)
     QProcess worker;
     worker.setProcessEnvironment(env);
     worker.start(program, arguments);
-    if (!worker.waitForFinished(30000) || worker.exitStatus() != QProcess::NormalExit || worker.exitCode() != 0) {
+    if (!worker.waitForFinished(60000) || worker.exitStatus() != QProcess::NormalExit || worker.exitCode() != 0) {
         failure = QString::fromLocal8Bit(worker.readAllStandardError()) + worker.errorString();
         return {};
     }

@@ -3,14 +3,16 @@
 #include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "support/first_value.h"
+#include "support/wait_until.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -46,16 +48,25 @@ protected:
 
 TEST_F(TwoWorkstations, AWriterWaitsForTheOtherTransactionAndThenSucceeds)
 {
-    const auto holder = startWorker("hold", 1000);
-    ASSERT_TRUE(holder->waitForReadyRead(10000));
+    const auto holder = startWorker("hold", 0);
+    ASSERT_TRUE(holder->waitForReadyRead(60000));
     ASSERT_EQ(holder->readLine().trimmed(), "ready");
-    QElapsedTimer waited;
-    waited.start();
+    // The update starts while the other holds the lock, which it lets go
+    // only when told; the update waits for it, however long that takes.
+    conn.setBusyTimeout(600000);
+    std::atomic<bool> updating = false;
     long long changed = 0;
-    EXPECT_OK(conn.execute(u"UPDATE counter SET n = n + 1"_s, &changed));
+    DbError updated;
+    std::thread update([&] {
+        updating = true;
+        updated = conn.execute(u"UPDATE counter SET n = n + 1"_s, &changed);
+    });
+    EXPECT_TRUE(wy::test::waitUntil([&] { return updating.load(); }));
+    holder->closeWriteChannel();
+    update.join();
+    EXPECT_OK(updated);
     EXPECT_EQ(changed, 1);
-    EXPECT_GE(waited.elapsed(), 500) << "the update ran while the other held the lock";
-    ASSERT_TRUE(holder->waitForFinished(10000));
+    ASSERT_TRUE(holder->waitForFinished(60000));
     EXPECT_EQ(holder->exitCode(), 0) << holder->readAllStandardError().toStdString();
     EXPECT_EQ(counter(), "101");
 }

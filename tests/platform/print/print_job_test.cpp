@@ -47,7 +47,7 @@ QString pdfText(const QString& file)
 {
     QProcess process;
     process.start("pdftotext", {"-layout", file, "-"});
-    process.waitForFinished(30000);
+    process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 

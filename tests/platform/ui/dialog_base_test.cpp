@@ -31,7 +31,7 @@ protected:
         box->move(0, 120);
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 60000));
     }
 
     DialogBase dialog;
@@ -89,7 +89,7 @@ TEST(KeyFocusFrame, AFocusMovedByAKeyIsDrawnWithItsFrame)
     qApp->installEventFilter(&walk);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 60000));
 
     box->setFocus(Qt::OtherFocusReason); // a focus set without a key leaves the window unmarked
     push->setFocus(Qt::OtherFocusReason);
@@ -155,7 +155,7 @@ TEST(DialogEnd, NoSlotOfTheWindowRunsFromQtsDestructors)
     const QPointer<QLineEdit> box = window->box;
     window->show();
     QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 60000));
     box->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(box, u"2026-02-30"_s);
     ASSERT_TRUE(box->hasFocus());
