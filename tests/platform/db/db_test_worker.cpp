@@ -45,8 +45,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include <unistd.h>
@@ -169,6 +171,18 @@ int incrementOptimistically(Connection& conn, long long& conflicts)
 enum class Command { Write, Pause, Stop };
 std::atomic<Command> command = Command::Write; // the thread reading the input outlives main
 std::atomic<int> pauses = 0;                   // each is answered, even one that comes before a write
+std::mutex commandMutex;                       // a paused writer waits on it for the next command
+std::condition_variable commandGiven;
+
+void giveCommand(Command next, bool pause)
+{
+    {
+        const std::lock_guard lock(commandMutex);
+        pauses += pause;
+        command = next;
+    }
+    commandGiven.notify_all();
+}
 
 int writeSeeded(Connection& conn, std::uint64_t seed)
 {
@@ -176,10 +190,9 @@ int writeSeeded(Connection& conn, std::uint64_t seed)
         char line[64];
         while (std::fgets(line, sizeof line, stdin)) {
             const bool pause = std::strncmp(line, "pause", 5) == 0;
-            pauses += pause;
-            command = pause ? Command::Pause : Command::Write;
+            giveCommand(pause ? Command::Pause : Command::Write, pause);
         }
-        command = Command::Stop;
+        giveCommand(Command::Stop, false);
     }).detach();
     wy::db::test::SeededWrites writes(seed);
     std::printf("ready\n");
@@ -193,7 +206,8 @@ int writeSeeded(Connection& conn, std::uint64_t seed)
                 std::printf("paused %d\n", writes.version());
                 std::fflush(stdout);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::unique_lock lock(commandMutex);
+            commandGiven.wait(lock, [&] { return command != Command::Pause || pauses != answered; });
             continue;
         }
         const auto began = std::chrono::steady_clock::now();
