@@ -1,4 +1,5 @@
 #include "accountsets/fee_calculation.h"
+#include "accountsets/set_copy_command.h"
 #include "app/program_icon.h"
 #include "app/program_windows.h"
 #include "platform/text/local_time_zone.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
         const QCoreApplication commandLine(argc, argv);
         const wy::startup::CommandLine line =
             wy::startup::readCommandLine(QCoreApplication::arguments(), wy::startup::usageLanguage());
+        if (line.outcome == wy::startup::CommandLine::Outcome::CopySet)
+            return wy::accountsets::runSetCopyCommand(line.copySource, line.copyTarget, wy::startup::usageLanguage());
         if (line.outcome != wy::startup::CommandLine::Outcome::Start)
             return wy::startup::answerCommandLine(line);
         folder = wy::startup::chooseProgramFolder(wy::startup::namedProgramFolder(line.folder),

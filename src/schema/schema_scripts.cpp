@@ -41,23 +41,30 @@ QStringList schemaStatements(SchemaScript script)
     return splitSqlScript(QString::fromUtf8(file.readAll()));
 }
 
+TableScript tableScript(SchemaScript script, bool onServer)
+{
+    static const QRegularExpression trigger(u"^CREATE\\s+TRIGGER\\s"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression row(u"^INSERT\\s"_s, QRegularExpression::CaseInsensitiveOption);
+    TableScript parts;
+    QStringList tablesAndRows;
+    for (const QString& statement : schemaStatements(script))
+        (trigger.match(statement).hasMatch() ? parts.triggers : tablesAndRows) << statement;
+    if (onServer) {
+        tablesAndRows = db::serverTableStatements(tablesAndRows);
+        if (!parts.triggers.isEmpty())
+            parts.triggers = schemaStatements(SchemaScript::ServerTriggers);
+    }
+    for (const QString& statement : tablesAndRows)
+        (row.match(statement).hasMatch() ? parts.rows : parts.tables) << statement;
+    return parts;
+}
+
 QStringList serverSchemaStatements(SchemaScript script)
 {
     if (script != SchemaScript::TemplateTables && script != SchemaScript::PosConfigTables)
         return schemaStatements(script);
-    static const QRegularExpression trigger(u"^CREATE\\s+TRIGGER\\s"_s, QRegularExpression::CaseInsensitiveOption);
-    QStringList tables;
-    bool triggers = false;
-    for (const QString& statement : schemaStatements(script)) {
-        if (trigger.match(statement).hasMatch())
-            triggers = true;
-        else
-            tables << statement;
-    }
-    QStringList statements = db::serverTableStatements(tables);
-    if (triggers)
-        statements << schemaStatements(SchemaScript::ServerTriggers);
-    return statements;
+    const TableScript parts = tableScript(script, true);
+    return parts.tables + parts.rows + parts.triggers;
 }
 
 } // namespace wy::schema

@@ -22,6 +22,17 @@ enum class SchemaScript {
 // The statements of one file, in order.
 QStringList schemaStatements(SchemaScript script);
 
+// A file of tables (TemplateTables, PosConfigTables) in the form of the
+// engine that runs it: its tables and indexes, the rows it starts them with
+// (counters), and its triggers; a copy brings rows of its own, and makes the
+// triggers only once they are in.
+struct TableScript {
+    QStringList tables;
+    QStringList rows;
+    QStringList triggers;
+};
+TableScript tableScript(SchemaScript script, bool onServer);
+
 // The statements of one file as a database on a PostgreSQL server runs them:
 // the tables of TemplateTables and PosConfigTables in the server's form (the
 // template's triggers from ServerTriggers), every other file as it

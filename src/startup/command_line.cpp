@@ -46,16 +46,18 @@ QString refusalText(UsageLanguage language, const QString& reason)
 }
 
 struct Wording {
-    QString unknownOption, extraArgument, folderMissing, folderTwice;
+    QString unknownOption, extraArgument, folderMissing, folderTwice, copySetMissing;
 };
 
 const Wording& wordingOf(UsageLanguage language)
 {
     static const Wording chinese{u"未知的选项“%1”。"_s, u"多余的参数“%1”（文件夹请用 --folder 指定）。"_s,
-                                 u"选项 --folder 缺少文件夹。"_s, u"选项 --folder 只能给出一次。"_s};
+                                 u"选项 --folder 缺少文件夹。"_s, u"选项 --folder 只能给出一次。"_s,
+                                 u"选项 --copy-set 需要源和目标两个参数。"_s};
     static const Wording english{u"unknown option '%1'."_s,
                                  u"unexpected argument '%1' (name a folder with --folder)."_s,
-                                 u"option --folder needs a folder."_s, u"option --folder may be given only once."_s};
+                                 u"option --folder needs a folder."_s, u"option --folder may be given only once."_s,
+                                 u"option --copy-set needs a source and a target."_s};
     return language == UsageLanguage::Chinese ? chinese : english;
 }
 
@@ -80,11 +82,17 @@ QString usageText(UsageLanguage language)
 {
     if (language == UsageLanguage::Chinese) {
         return u"用法：wuye [--folder 文件夹]\n"
+               "      wuye --copy-set 源 目标\n"
                "%1：物业管理处的收费与帐务。\n"
                "\n"
                "选项：\n"
                "  --folder 文件夹   程序文件夹（POS_CONFIG.ZQ、演示帐套和备份所在），没有时建立；\n"
                "                    也可由环境变量 %2 指定。\n"
+               "  --copy-set 源 目标\n"
+               "                    把帐套复制到空的目标后退出，不需要显示器：源和目标各是一个 .ZQ 文件，\n"
+               "                    或 PostgreSQL 的连接字符串（postgresql://… 、service=… 或 键=值）；\n"
+               "                    目标已存在且不是空的时拒绝；复制后核对每个表的行数和校验值。\n"
+               "                    密码取自 PGPASSWORD、~/.pgpass 或服务文件。\n"
                "  -h, --help        显示本说明后退出。\n"
                "  -v, --version     显示版本后退出。\n"
                "\n"
@@ -92,11 +100,18 @@ QString usageText(UsageLanguage language)
                                                                               QLatin1String(ProgramFolderVariable));
     }
     return u"Usage: wuye [--folder DIR]\n"
+           "       wuye --copy-set SOURCE TARGET\n"
            "%1: fee charging and accounting for a property management office.\n"
            "\n"
            "Options:\n"
            "  --folder DIR     the program folder (POS_CONFIG.ZQ, the demo account set, backups),\n"
            "                   made when missing; the environment variable %2 names it too.\n"
+           "  --copy-set SOURCE TARGET\n"
+           "                   copy an account set into an empty target and exit, without a display:\n"
+           "                   each a .ZQ file or a PostgreSQL connection string (postgresql://…,\n"
+           "                   service=… or key=value); a target that exists and is not empty is\n"
+           "                   refused; every table's rows and checksum are checked after the copy.\n"
+           "                   The password comes from PGPASSWORD, ~/.pgpass or the service file.\n"
            "  -h, --help       show this text and exit.\n"
            "  -v, --version    show the version and exit.\n"
            "\n"
@@ -136,6 +151,14 @@ CommandLine readCommandLine(const QStringList& arguments, UsageLanguage language
             line.folder = joined ? argument.mid(argument.indexOf(u'=') + 1) : arguments.at(i);
             if (line.folder.isEmpty())
                 return refuse(wording.folderMissing);
+            continue;
+        }
+        if (argument == u"--copy-set"_s) {
+            if (i + 2 >= arguments.size())
+                return refuse(wording.copySetMissing);
+            line.outcome = CommandLine::Outcome::CopySet;
+            line.copySource = arguments.at(++i);
+            line.copyTarget = arguments.at(++i);
             continue;
         }
         if (QtOptionsWithValue.contains(name)) {

@@ -1,0 +1,65 @@
+#pragma once
+// Copies a whole account set between a file and a PostgreSQL server (or file
+// to file, server to server): every table and the fee views, in one
+// transaction of the target, then every table read back and checked against
+// the source, row counts and a checksum over every value (set_tally.h),
+// before the copy counts. The source is read as one moment of it while other
+// workstations go on working. A target that holds anything is refused; a
+// failure at any step leaves the target as it was found: no file (a file is
+// built under a temporary name and takes its place only when checked), an
+// empty database (the server rolls back; a database the copy made is removed
+// again).
+#include "accountsets/set_tally.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace wy::accountsets {
+
+// Where an account set lives.
+struct SetPlace {
+    enum class Kind { File, Server };
+    Kind kind = Kind::File;
+    QString text; // the file's path, or the libpq connection string
+
+    // A path ending in ".ZQ" names a file; a postgresql:// or postgres:// URI,
+    // or libpq's key=value form (service=… among them), a server database;
+    // anything else a file.
+    static SetPlace read(const QString& argument);
+    static SetPlace file(const QString& path) { return {Kind::File, path}; }
+    static SetPlace server(const QString& connection) { return {Kind::Server, connection}; }
+};
+
+// One message in the program's Chinese and in English, for a command line
+// run in another language.
+struct Said {
+    QString chinese;
+    QString english;
+    bool isEmpty() const { return chinese.isEmpty(); }
+};
+
+struct SetCopyProgress {
+    enum class Stage { Copying, Checking };
+    Stage stage = Stage::Copying;
+    QString table;
+    int tableNumber = 0; // from 1
+    int tableCount = 0;
+    std::int64_t rows = 0; // of this table so far
+};
+// Told at each table and every few thousand rows; false stops the copy, which
+// then fails as cancelled.
+using SetCopyProgressFn = std::function<bool(const SetCopyProgress&)>;
+
+struct SetCopyResult {
+    Said failure;                    // empty when copied
+    QString target;                  // as it may be shown: a path, or the server's string without a password
+    std::vector<TableTally> tallies; // every table's rows and checksum, the same on both sides
+    bool copied() const { return failure.isEmpty(); }
+};
+
+SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, const SetCopyProgressFn& progress = {});
+
+} // namespace wy::accountsets

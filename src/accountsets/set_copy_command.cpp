@@ -1,0 +1,95 @@
+#include "accountsets/set_copy_command.h"
+
+#include "accountsets/set_copy.h"
+
+#include <QDebug>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets {
+namespace {
+
+void print(const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+// One line, written over on a terminal and one per table elsewhere (a log).
+class ProgressLine {
+public:
+    explicit ProgressLine(bool chinese) : chinese_(chinese), terminal_(isatty(fileno(stdout)) == 1) {}
+
+    bool show(const SetCopyProgress& step)
+    {
+        const bool copying = step.stage == SetCopyProgress::Stage::Copying;
+        const QString count = u"%1/%2"_s.arg(step.tableNumber).arg(step.tableCount);
+        const QString line = chinese_
+            ? (copying ? u"复制 %1 %2：%3 行"_s : u"核对 %1 %2：%3 行"_s).arg(count, step.table, QString::number(step.rows))
+            : (copying ? u"copying %1 %2: %3 rows"_s : u"checking %1 %2: %3 rows"_s)
+                  .arg(count, step.table, QString::number(step.rows));
+        if (terminal_) {
+            print(u"\r"_s + line.leftJustified(width_) );
+            width_ = std::max(width_, int(line.size()));
+        } else if (step.table != lastTable_ || step.stage != lastStage_) {
+            print(line + u'\n');
+        }
+        lastTable_ = step.table;
+        lastStage_ = step.stage;
+        return true;
+    }
+
+    void end()
+    {
+        if (terminal_ && width_ > 0)
+            print(u"\n"_s);
+    }
+
+private:
+    bool chinese_;
+    bool terminal_;
+    int width_ = 0;
+    QString lastTable_;
+    SetCopyProgress::Stage lastStage_ = SetCopyProgress::Stage::Copying;
+};
+
+QString checkedReport(const SetCopyResult& result, bool chinese)
+{
+    std::int64_t rows = 0;
+    QString lines;
+    for (const TableTally& tally : result.tallies) {
+        rows += tally.rows;
+        lines += u"  %1 %2 %3\n"_s.arg(tally.table, -24).arg(tally.rows, 10).arg(tally.checksumText());
+    }
+    const QString tables = QString::number(result.tallies.size());
+    if (chinese)
+        return u"已复制到“%1”并核对：%2 个表共 %3 行，每个表的行数和校验值都与源帐套相同。\n"_s.arg(
+                   result.target, tables, QString::number(rows))
+            + lines;
+    return u"Copied to %1 and checked: %2 tables, %3 rows; every table's row count and checksum equal the "
+           "source's.\n"_s.arg(result.target, tables, QString::number(rows))
+        + lines;
+}
+
+} // namespace
+
+int runSetCopyCommand(const QString& source, const QString& target, startup::UsageLanguage language)
+{
+    const bool chinese = language == startup::UsageLanguage::Chinese;
+    ProgressLine progress(chinese);
+    const SetCopyResult result = copyAccountSet(SetPlace::read(source), SetPlace::read(target),
+                                                [&progress](const SetCopyProgress& step) { return progress.show(step); });
+    progress.end();
+    if (!result.copied()) {
+        qCritical().noquote() << u"wuye: "_s
+                + (chinese ? u"复制帐套失败："_s + result.failure.chinese : u"the copy failed: "_s + result.failure.english);
+        return 1;
+    }
+    print(checkedReport(result, chinese));
+    return 0;
+}
+
+} // namespace wy::accountsets

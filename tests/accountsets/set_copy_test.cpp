@@ -1,0 +1,231 @@
+// Copying an account set between a file and the test server: the same set
+// back, table by table and value by value; a target that holds anything
+// refused; a copy broken off leaving no file and an empty database; a new set
+// made on a server, enabled there and initialised again.
+#include "accountsets/account_data_init.h"
+#include "accountsets/account_set_enabling.h"
+#include "accountsets/server_account_set.h"
+#include "accountsets/set_copy.h"
+#include "closing_account_set.h"
+#include "platform/db/database_catalogue.h"
+#include "platform/db/recordset.h"
+#include "platform/db/server_databases.h"
+#include "schema/account_set_template.h"
+#include "support/pg_test_database.h"
+#include "support/qstring_printer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets::test {
+namespace {
+
+db::DbError openPlace(db::Connection& connection, const SetPlace& place)
+{
+    return place.kind == SetPlace::Kind::File ? connection.openFile(place.text) : connection.openServer(place.text);
+}
+
+QStringList tablesOf(const SetPlace& place)
+{
+    db::Connection connection;
+    QStringList tables;
+    if (openPlace(connection, place).isError() || db::readTableNames(connection, tables).isError())
+        ADD_FAILURE() << "cannot read the tables of " << place.text.toStdString();
+    return tables;
+}
+
+// Every table's tally, read apart from the copy, the columns as the file reference names them.
+std::map<QString, TableTally> talliesOf(const SetPlace& place, const QString& reference)
+{
+    db::Connection named;
+    db::Connection connection;
+    std::map<QString, TableTally> tallies;
+    if (named.openFile(reference).isError() || openPlace(connection, place).isError()) {
+        ADD_FAILURE() << "cannot open " << place.text.toStdString();
+        return tallies;
+    }
+    for (const QString& table : schema::templateTableNames()) {
+        QStringList columns;
+        TableTally tally;
+        if (db::readTableColumns(named, table, columns).isError()
+            || tallyTable(connection, table, columns, tally).isError())
+            ADD_FAILURE() << "cannot read " << table.toStdString() << " of " << place.text.toStdString();
+        tallies[table] = tally;
+    }
+    return tallies;
+}
+
+QString firstValue(const SetPlace& place, const QString& sql)
+{
+    db::Connection connection;
+    db::Recordset rows;
+    if (openPlace(connection, place).isError() || rows.open(sql, connection).isError() || rows.eof())
+        return u"<none>"_s;
+    return rows.value(0).toText();
+}
+
+class SetCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        demo = dir.filePath(u"DEMO.ZQ"_s);
+        ASSERT_NO_FATAL_FAILURE(makeClosingSet(demo));
+        ASSERT_FALSE(server.connectionString().isEmpty());
+    }
+
+    QTemporaryDir dir;
+    QString demo;
+    wy::test::PgTestDatabase server;
+};
+
+TEST_F(SetCopy, FileToServerToFileGivesTheSameSetTableByTable)
+{
+    // Values the engines keep differently: money at the ten-thousandth, a real, a date, Null, a stamp.
+    ASSERT_EQ(nativeExecute(demo, u"UPDATE IC交费 SET 期末结余 = 1234.5678, FStamp = FStamp + 40 WHERE rowid = 1;"
+                                  "UPDATE MM用户 SET 建筑面积 = 0.1 + 0.2, 立户日期 = '2023-02-28 13:14:15', "
+                                  "概况 = NULL WHERE rowid = 2"_s),
+              QString());
+    const QString back = dir.filePath(u"BACK.ZQ"_s);
+    const SetCopyResult up = copyAccountSet(SetPlace::file(demo), SetPlace::server(server.connectionString()));
+    ASSERT_TRUE(up.copied()) << up.failure.english.toStdString();
+    const SetCopyResult down = copyAccountSet(SetPlace::server(server.connectionString()), SetPlace::file(back));
+    ASSERT_TRUE(down.copied()) << down.failure.english.toStdString();
+
+    const std::map<QString, TableTally> first = talliesOf(SetPlace::file(demo), demo);
+    EXPECT_EQ(talliesOf(SetPlace::server(server.connectionString()), demo), first);
+    EXPECT_EQ(talliesOf(SetPlace::file(back), demo), first);
+    ASSERT_EQ(up.tallies.size(), first.size());
+    for (const TableTally& tally : up.tallies)
+        EXPECT_EQ(tally, first.at(tally.table));
+    EXPECT_GT(first.at(u"IC交费"_s).rows, 0);
+    EXPECT_FALSE(up.target.contains(u"password"_s));
+    // The fee views over the demo's fee items, on both engines.
+    for (const SetPlace& place : {SetPlace::server(server.connectionString()), SetPlace::file(back)})
+        EXPECT_EQ(firstValue(place, u"SELECT COUNT([01]) FROM 交费"_s),
+                  firstValue(SetPlace::file(demo), u"SELECT COUNT([01]) FROM 交费"_s));
+    // A row written now is stamped past every stamp copied.
+    EXPECT_EQ(nativeExecute(back, u"UPDATE IC交费 SET 实缴金额 = 1 WHERE rowid = 3"_s), QString());
+    EXPECT_GT(nativeValue(back, u"SELECT FStamp FROM IC交费 WHERE rowid = 3"_s).toLongLong(),
+              nativeValue(demo, u"SELECT MAX(FStamp) FROM IC交费"_s).toLongLong());
+}
+
+TEST_F(SetCopy, TargetThatHoldsAnythingIsRefusedAndLeftAsItWas)
+{
+    const QString file = dir.filePath(u"THERE.ZQ"_s);
+    {
+        QFile there(file);
+        ASSERT_TRUE(there.open(QIODevice::WriteOnly));
+        there.write("kept");
+    }
+    wy::test::PgTestDatabase foreign;
+    {
+        db::Connection connection(db::nativeSqlite());
+        ASSERT_FALSE(connection.openServer(foreign.connectionString()).isError());
+        ASSERT_FALSE(connection.execute(u"CREATE TABLE stock (item text)"_s).isError());
+    }
+    ASSERT_TRUE(copyAccountSet(SetPlace::file(demo), SetPlace::server(server.connectionString())).copied());
+
+    const struct {
+        const char* name;
+        SetPlace target;
+        QString reason;
+    } cases[] = {
+        {"a file", SetPlace::file(file), u"已经存在"_s},
+        {"a server set", SetPlace::server(server.connectionString()), u"已有帐套"_s},
+        {"a foreign database", SetPlace::server(foreign.connectionString()), u"也不是帐套"_s},
+    };
+    for (const auto& refused : cases) {
+        SCOPED_TRACE(refused.name);
+        const QStringList before =
+            refused.target.kind == SetPlace::Kind::File ? QStringList() : tablesOf(refused.target);
+        const SetCopyResult result = copyAccountSet(SetPlace::file(demo), refused.target);
+        EXPECT_FALSE(result.copied());
+        EXPECT_TRUE(result.failure.chinese.contains(refused.reason)) << result.failure.chinese.toStdString();
+        if (refused.target.kind == SetPlace::Kind::Server)
+            EXPECT_EQ(tablesOf(refused.target), before);
+    }
+    QFile there(file);
+    ASSERT_TRUE(there.open(QIODevice::ReadOnly));
+    EXPECT_EQ(there.readAll(), "kept");
+}
+
+TEST_F(SetCopy, ValueTheServerRefusesLeavesItsDatabaseEmpty)
+{
+    // A file keeps a text longer than its column's size; the server does not.
+    ASSERT_EQ(nativeExecute(demo, u"UPDATE MM用户 SET 联系电话 = '0123456789012345678901234' WHERE rowid = 5"_s),
+              QString());
+    const SetCopyResult result = copyAccountSet(SetPlace::file(demo), SetPlace::server(server.connectionString()));
+    EXPECT_FALSE(result.copied());
+    EXPECT_TRUE(result.failure.chinese.contains(u"MM用户"_s)) << result.failure.chinese.toStdString();
+    EXPECT_EQ(tablesOf(SetPlace::server(server.connectionString())), QStringList());
+}
+
+TEST_F(SetCopy, CopyBrokenOffLeavesNoFileAndNoDatabaseItMade)
+{
+    // A database the copy makes itself, and a file: both go again when the copy stops part way.
+    wy::test::ServerDatabase missing(wy::test::pgTestServer(), u"wy_copy_missing"_s);
+    const QString made = missing.connectionString();
+    ASSERT_EQ(missing.drop(), QString());
+    const QString file = dir.filePath(u"PART.ZQ"_s);
+    const auto stopAtHouseholders = [](const SetCopyProgress& step) { return step.table != u"MM用户"_s; };
+    for (const SetPlace& target : {SetPlace::server(made), SetPlace::file(file)}) {
+        SCOPED_TRACE(target.text.toStdString());
+        const SetCopyResult result = copyAccountSet(SetPlace::file(demo), target, stopAtHouseholders);
+        EXPECT_FALSE(result.copied());
+        EXPECT_EQ(result.failure.chinese, u"复制表“MM用户”失败：复制已取消"_s);
+    }
+    bool exists = true;
+    ASSERT_FALSE(db::serverDatabaseExists(made, exists).isError());
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"DEMO.ZQ"_s});
+    // Not stopped, the copy makes the database and fills it.
+    ASSERT_TRUE(copyAccountSet(SetPlace::file(demo), SetPlace::server(made)).copied());
+    EXPECT_EQ(firstValue(SetPlace::server(made), u"SELECT COUNT(*) FROM MM用户"_s),
+              nativeValue(demo, u"SELECT COUNT(*) FROM MM用户"_s));
+    EXPECT_FALSE(db::dropServerDatabase(made).isError());
+}
+
+TEST_F(SetCopy, NewSetOnAServerIsEnabledAndInitialisedThere)
+{
+    const QString target = server.connectionString();
+    const SetCopyResult made = createServerAccountSet(target, NewSetKind::Template);
+    ASSERT_TRUE(made.copied()) << made.failure.english.toStdString();
+    db::Connection connection;
+    ASSERT_FALSE(connection.openServer(target).isError());
+    for (const QString& row :
+         {u"INSERT INTO MM区域 (区号, 名称) VALUES ('01', '东区')"_s,
+          u"INSERT INTO MM楼座 (楼号, 名称, 区号) VALUES ('A1', '一座', '01')"_s,
+          u"INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号) VALUES ('0001', '甲', '01', 'A1')"_s,
+          u"INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号) VALUES ('0002', '乙', '01', 'A1')"_s})
+        ASSERT_FALSE(connection.execute(row).isError()) << row.toStdString();
+
+    ASSERT_EQ(enableAccountSet(connection, {2024, 3, 12, QDate(2024, 3, 1)}), QString());
+    const SetPlace place = SetPlace::server(target);
+    EXPECT_EQ(firstValue(place, u"SELECT FCurrPeriod & '/' & FInitFlag FROM MMAisSet"_s), u"202403/-1"_s);
+    EXPECT_EQ(firstValue(place, u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = 202403"_s), u"2"_s);
+    EXPECT_EQ(firstValue(place, u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = 202403"_s), u"1"_s);
+
+    DataInitRequest init;
+    init.keepHouseholders = false;
+    init.fileName = u"ACCOUNT.ZQ"_s;
+    init.operatorName = u"ADMIN"_s;
+    init.programVersion = u"4.0.0"_s;
+    init.today = QDate(2024, 5, 6);
+    ASSERT_EQ(clearAccountData(connection, init), QString());
+    EXPECT_EQ(firstValue(place, u"SELECT COUNT(*) FROM IC交费"_s), u"0"_s);
+    EXPECT_EQ(firstValue(place, u"SELECT COUNT(*) FROM MM用户"_s), u"0"_s);
+    EXPECT_EQ(firstValue(place, u"SELECT FInitFlag FROM MMAisSet"_s), u"False"_s);
+    // A set is made only into an empty database.
+    EXPECT_FALSE(createServerAccountSet(target, NewSetKind::Template).copied());
+}
+
+} // namespace
+} // namespace wy::accountsets::test
