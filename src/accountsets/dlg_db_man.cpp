@@ -2,6 +2,7 @@
 
 #include "accountsets/account_set_check.h"
 #include "accountsets/account_set_copy.h"
+#include "accountsets/dlg_db_move.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mouse_pointer.h"
@@ -152,6 +153,13 @@ dlgDBMan::dlgDBMan()
     cmdBrowse_ = new QPushButton(u"浏览..."_s, frameSettings_);
     connect(cmdBrowse_, &QPushButton::clicked, this, [this] { browse(); });
 
+    cmdMove_ = new QPushButton(u"迁移到服务器…"_s, this);
+    ui::placeTwips(cmdMove_, 5280, 2400, 1395, 405);
+    connect(cmdMove_, &QPushButton::clicked, this, [this] {
+        dlgDBMove(accountSetPath(folderBox_->toPlainText().trimmed(), nameBox_->text(), startup::programFolder()), this)
+            .exec();
+    });
+
     auto* fmHelp = new QGroupBox(u"说明"_s, this);
     ui::placeTwips(fmHelp, 240, 2880, 6435, 1260);
     labHelp_ = label(QString(), fmHelp, 150, 270, 6135, 900);
@@ -237,6 +245,7 @@ void dlgDBMan::layOutMode()
     const bool settings = mode_ == SettingsMode;
     frameSettings_->setVisible(settings);
     frameBackup_->setVisible(!settings);
+    cmdMove_->setVisible(settings);
     QWidget* panel = settings ? frameSettings_ : frameBackup_;
     cmdBrowse_->setParent(panel);
     ui::placeTwips(cmdBrowse_, 3465, 1040, 1095, 345);

@@ -32,7 +32,7 @@ public:
             : (copying ? u"copying %1 %2: %3 rows"_s : u"checking %1 %2: %3 rows"_s)
                   .arg(count, step.table, QString::number(step.rows));
         if (terminal_) {
-            print(u"\r"_s + line.leftJustified(width_) );
+            print(u"\r"_s + line.leftJustified(width_));
             width_ = std::max(width_, int(line.size()));
         } else if (step.table != lastTable_ || step.stage != lastStage_) {
             print(line + u'\n');
@@ -62,7 +62,7 @@ QString checkedReport(const SetCopyResult& result, bool chinese)
     QString lines;
     for (const TableTally& tally : result.tallies) {
         rows += tally.rows;
-        lines += u"  %1 %2 %3\n"_s.arg(tally.table, -24).arg(tally.rows, 10).arg(tally.checksumText());
+        lines += u"%1  %2  %3\n"_s.arg(tally.rows, 10).arg(tally.checksumText(), tally.table);
     }
     const QString tables = QString::number(result.tallies.size());
     if (chinese)

@@ -43,6 +43,8 @@ TEST(CommandLineReading, OwnOptionsAndQtsStartOrAnswerAnythingElseIsRefusedWithT
         {{u"--folder"_s, u"/a"_s, u"--folder"_s, u"/b"_s}, Outcome::Refused, {}, u"wuye: option --folder may"_s},
         {{u"--help-all"_s}, Outcome::Refused, {}, u"wuye: unknown option '--help-all'."_s},
         {{u"-"_s}, Outcome::Refused, {}, u"wuye: unexpected argument '-'"_s},
+        {{u"--copy-set"_s, u"A.ZQ"_s}, Outcome::Refused, {}, u"wuye: option --copy-set needs a source and a target."_s},
+        {{u"--copy-set"_s, u"A.ZQ"_s, u"service=office"_s}, Outcome::CopySet, {}, {}},
     };
     for (const auto& c : cases) {
         const QString shown = c.arguments.join(u' ');
@@ -57,10 +59,21 @@ TEST(CommandLineReading, OwnOptionsAndQtsStartOrAnswerAnythingElseIsRefusedWithT
     }
 }
 
+TEST(CommandLineReading, CopySetNamesItsSourceAndTargetAsGiven)
+{
+    const CommandLine line = readCommandLine(
+        {u"wuye"_s, u"--copy-set"_s, u"/srv/wuye/2024.ZQ"_s, u"postgresql://clerk@db.office/wuye?sslmode=require"_s},
+        UsageLanguage::English);
+    EXPECT_EQ(line.outcome, Outcome::CopySet);
+    EXPECT_EQ(line.copySource, u"/srv/wuye/2024.ZQ"_s);
+    EXPECT_EQ(line.copyTarget, u"postgresql://clerk@db.office/wuye?sslmode=require"_s);
+}
+
 TEST(CommandLineReading, AChineseMessagesLocaleGetsTheUsageAndRefusalsInChinese)
 {
     const CommandLine help = readCommandLine({u"wuye"_s, u"--help"_s}, UsageLanguage::Chinese);
-    EXPECT_TRUE(help.text.startsWith(u"用法：wuye [--folder 文件夹]\n物业管理系统："_s)) << help.text.toStdString();
+    EXPECT_TRUE(help.text.startsWith(u"用法：wuye [--folder 文件夹]\n      wuye --copy-set 源 目标\n物业管理系统："_s))
+        << help.text.toStdString();
     EXPECT_TRUE(help.text.contains(u"WUYE_FOLDER"_s));
     const CommandLine refused = readCommandLine({u"wuye"_s, u"--foldr"_s, u"x"_s}, UsageLanguage::Chinese);
     EXPECT_EQ(refused.text, u"wuye: 未知的选项“--foldr”。\n\n"_s + usageText(UsageLanguage::Chinese));

@@ -1,0 +1,62 @@
+#pragma once
+// "迁移到服务器": the database tool's copy of the account-set file (or a new
+// set: the blank template, the demo) into a database on a PostgreSQL server,
+// with a progress line, a cancel, and the check's verdict at the end
+// (set_copy.h). The database is named by its fields; the password typed is
+// handed to the database layer, never shown or stored, and may stay empty
+// where libpq finds it (~/.pgpass, a service file, PGPASSWORD).
+#include "accountsets/set_copy.h"
+#include "platform/ui/dialog_base.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace wy::accountsets {
+
+// The fields of a server database as the operator types them.
+struct ServerFields {
+    QString server; // host, host:port, or service=name
+    QString database;
+    QString user;
+    QString password;
+};
+
+// libpq's key=value string of the fields, each value quoted; empty fields are left out.
+QString serverConnectionText(const ServerFields& fields);
+
+class dlgDBMove : public ui::DialogBase {
+public:
+    // setFile: the account-set file the workstation's connection names.
+    explicit dlgDBMove(const QString& setFile, QWidget* parent = nullptr);
+
+    QLineEdit* serverBox() const { return serverBox_; }
+    QLineEdit* databaseBox() const { return databaseBox_; }
+    QLineEdit* userBox() const { return userBox_; }
+    QLineEdit* passwordBox() const { return passwordBox_; }
+    QComboBox* contentBox() const { return contentBox_; }
+    QPushButton* startButton() const { return start_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QLabel* progressLine() const { return line_; }
+
+private:
+    void startCopy();
+    bool showProgress(const SetCopyProgress& step);
+
+    QString setFile_;
+    QLineEdit* serverBox_ = nullptr;
+    QLineEdit* databaseBox_ = nullptr;
+    QLineEdit* userBox_ = nullptr;
+    QLineEdit* passwordBox_ = nullptr;
+    QComboBox* contentBox_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QLabel* line_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    bool copying_ = false;
+    bool cancelled_ = false;
+};
+
+} // namespace wy::accountsets

@@ -1,0 +1,105 @@
+// The database tool's move to a server: the connection's fields as libpq
+// reads them, and the window copying the set to the test server with its
+// verdict, or refusing a database that holds a set already.
+#include "accountsets/dlg_db_man.h"
+#include "accountsets/dlg_db_move.h"
+
+#include "db_tool_fixture.h"
+#include "platform/db/database_catalogue.h"
+#include "session/session.h"
+#include "support/pg_test_database.h"
+#include "support/qstring_printer.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets {
+namespace {
+
+TEST(ServerFieldsText, EachFieldQuotedAsLibpqReadsIt)
+{
+    const struct {
+        ServerFields fields;
+        QString text;
+    } cases[] = {
+        {{u"db.office"_s, u"wuye"_s, u"clerk"_s, {}}, u"host='db.office' dbname='wuye' user='clerk'"_s},
+        {{u"db.office:5433"_s, u"wuye"_s, {}, {}}, u"host='db.office' port='5433' dbname='wuye'"_s},
+        {{u"fe80::1"_s, u"wuye"_s, {}, {}}, u"host='fe80::1' dbname='wuye'"_s},
+        {{u"service=office"_s, u"帐套 2024"_s, {}, {}}, u"service='office' dbname='帐套 2024'"_s},
+        {{u"h"_s, u"d"_s, u"u"_s, u"it's \\ so"_s}, u"host='h' dbname='d' user='u' password='it\\'s \\\\ so'"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(serverConnectionText(c.fields), c.text);
+}
+
+// The test server's connection string as the window's fields.
+ServerFields fieldsOf(const QString& connection)
+{
+    ServerFields fields;
+    for (const QString& setting : connection.split(u' ', Qt::SkipEmptyParts)) {
+        QString value = setting.section(u'=', 1);
+        if (value.startsWith(u'\''))
+            value = value.mid(1).chopped(1);
+        const QString key = setting.section(u'=', 0, 0);
+        if (key == u"host"_s)
+            fields.server = value + fields.server;
+        else if (key == u"port"_s)
+            fields.server += u':' + value;
+        else if (key == u"dbname"_s)
+            fields.database = value;
+        else if (key == u"user"_s)
+            fields.user = value;
+    }
+    return fields;
+}
+
+class DbMoveWindow : public testing::DbToolTest {};
+
+TEST_F(DbMoveWindow, CopiesTheSetToTheServerWithItsCheckAndRefusesASecondCopy)
+{
+    ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path(u"WUYE.ZQ"_s)));
+    wy::test::PgTestDatabase server;
+    const ServerFields fields = fieldsOf(server.connectionString());
+    dlgDBMove window(path(u"WUYE.ZQ"_s));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
+    window.serverBox()->setText(fields.server);
+    window.databaseBox()->setText(fields.database);
+    window.userBox()->setText(fields.user);
+    EXPECT_EQ(window.passwordBox()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(window.contentBox()->currentIndex(), 0);
+
+    for (const QString& said : {u"迁移成功！\r\n已核对 21 个表"_s, u"迁移失败！目标数据库没有改变。\r\n目标数据库中已有帐套"_s}) {
+        dialogs.answerMessage(ui::vbOK);
+        QTest::mouseClick(window.startButton(), Qt::LeftButton);
+        ASSERT_FALSE(dialogs.messages().empty());
+        EXPECT_TRUE(dialogs.messages().back().text.startsWith(said)) << dialogs.messages().back().text.toStdString();
+        EXPECT_TRUE(window.startButton()->isEnabled());
+    }
+    db::Connection connection;
+    ASSERT_FALSE(connection.openServer(server.connectionString()).isError());
+    int version = 0;
+    ASSERT_FALSE(db::readSetVersion(connection, version).isError());
+    EXPECT_GT(version, 0);
+}
+
+TEST_F(DbMoveWindow, TheConnectionPageOffersTheMoveAndNoOtherPageDoes)
+{
+    wy::session::current().op.rights = u"ALL=T"_s;
+    for (const auto& [mode, offered] : {std::pair{u"连接数据库设置"_s, true}, std::pair{u"备份"_s, false}}) {
+        wy::session::argArray(u"DBManPara")[1] = mode;
+        dlgDBMan window;
+        window.load();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
+        EXPECT_EQ(window.cmdMove()->isVisible(), offered) << mode.toStdString();
+        EXPECT_EQ(window.cmdMove()->text(), u"迁移到服务器…"_s);
+    }
+}
+
+} // namespace
+} // namespace wy::accountsets
