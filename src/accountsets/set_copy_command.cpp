@@ -1,6 +1,7 @@
 #include "accountsets/set_copy_command.h"
 
 #include "accountsets/set_copy.h"
+#include "platform/db/server_databases.h"
 
 #include <QDebug>
 
@@ -79,8 +80,18 @@ QString checkedReport(const SetCopyResult& result, bool chinese)
 int runSetCopyCommand(const QString& source, const QString& target, startup::UsageLanguage language)
 {
     const bool chinese = language == startup::UsageLanguage::Chinese;
+    const SetPlace from = SetPlace::read(source);
+    const SetPlace to = SetPlace::read(target);
+    for (const SetPlace& place : {from, to})
+        if (place.kind == SetPlace::Kind::Server && db::carriesPassword(place.text)) {
+            qCritical().noquote() << u"wuye: "_s
+                    + (chinese ? u"命令行上的密码其他用户也能看到，不予接受：请用 PGPASSWORD、~/.pgpass 或服务文件。"_s
+                               : u"a password on the command line is shown to every user of the machine and is "
+                                 "refused: use PGPASSWORD, ~/.pgpass or a service file."_s);
+            return 2;
+        }
     ProgressLine progress(chinese);
-    const SetCopyResult result = copyAccountSet(SetPlace::read(source), SetPlace::read(target),
+    const SetCopyResult result = copyAccountSet(from, to,
                                                 [&progress](const SetCopyProgress& step) { return progress.show(step); });
     progress.end();
     if (!result.copied()) {

@@ -6,6 +6,7 @@
 #include "accountsets/account_set_enabling.h"
 #include "accountsets/server_account_set.h"
 #include "accountsets/set_copy.h"
+#include "accountsets/set_copy_command.h"
 #include "closing_account_set.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/recordset.h"
@@ -69,6 +70,30 @@ QString firstValue(const SetPlace& place, const QString& sql)
     if (openPlace(connection, place).isError() || rows.open(sql, connection).isError() || rows.eof())
         return u"<none>"_s;
     return rows.value(0).toText();
+}
+
+TEST(SetPlaceReading, FilesEndInZqServersAreUrisOrKeyValuePairs)
+{
+    using Kind = SetPlace::Kind;
+    const std::pair<QString, Kind> cases[] = {
+        {u"/srv/office/2024.ZQ"_s, Kind::File},      {u"books=old/2024.zq"_s, Kind::File},
+        {u"books/2024"_s, Kind::File},               {u"postgresql://clerk@db.office/wuye"_s, Kind::Server},
+        {u"postgres://db.office/wuye"_s, Kind::Server}, {u"service=office"_s, Kind::Server},
+        {u"host=db.office dbname=wuye"_s, Kind::Server},
+    };
+    for (const auto& [argument, kind] : cases) {
+        EXPECT_EQ(SetPlace::read(argument).kind, kind) << argument.toStdString();
+        EXPECT_EQ(SetPlace::read(argument).text, argument);
+    }
+}
+
+TEST(SetCopyCommand, PasswordOnTheCommandLineIsRefusedBeforeAnythingIsOpened)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"NEW.ZQ"_s);
+    for (const QString& source : {u"postgresql://clerk:secret@db.invalid/wuye"_s, u"host=db.invalid password=x"_s})
+        EXPECT_EQ(runSetCopyCommand(source, target, startup::UsageLanguage::English), 2) << source.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
 }
 
 class SetCopy : public ::testing::Test {

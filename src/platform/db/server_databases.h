@@ -9,6 +9,10 @@
 
 namespace wy::db {
 
+// Whether the connection string carries a password itself (a command line
+// shows it to every user of the machine).
+bool carriesPassword(const QString& serverConnection);
+
 // The name of the database the libpq connection string names, its service
 // file and libpq's defaults read as a connection reads them.
 DbError serverDatabaseName(const QString& serverConnection, QString& name);

@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 
 #include <memory>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +94,16 @@ DbError runNaming(PGconn* connection, const char* before, const QString& databas
 }
 
 } // namespace
+
+bool carriesPassword(const QString& serverConnection)
+{
+    const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
+        PQconninfoParse(serverConnection.toUtf8().constData(), nullptr), &PQconninfoFree);
+    for (const PQconninfoOption* option = options.get(); option && option->keyword; ++option)
+        if (option->val && std::string_view(option->keyword) == "password")
+            return true;
+    return false;
+}
 
 DbError serverDatabaseName(const QString& serverConnection, QString& name)
 {
