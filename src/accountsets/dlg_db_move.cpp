@@ -4,6 +4,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "services/text_helpers.h"
+#include "startup/password_box.h"
 #include "widgets/entry_text.h"
 
 #include <QApplication>
@@ -78,7 +79,7 @@ dlgDBMove::dlgDBMove(const QString& setFile, QWidget* parent) : ui::DialogBase(p
     databaseBox_ = widgets::newTextBox(this);
     userBox_ = widgets::newTextBox(this);
     passwordBox_ = widgets::newTextBox(this);
-    passwordBox_->setEchoMode(QLineEdit::Password);
+    startup::showStars(passwordBox_);
     contentBox_ = new QComboBox(this);
     contentBox_->addItems({u"当前帐套：“"_s + QDir::toNativeSeparators(setFile_) + u"”"_s, u"新帐套（空白）"_s,
                            u"演示帐套"_s});
@@ -109,12 +110,15 @@ dlgDBMove::dlgDBMove(const QString& setFile, QWidget* parent) : ui::DialogBase(p
     layout->addLayout(buttons);
     setMinimumWidth(480);
     connect(start_, &QPushButton::clicked, this, [this] { startCopy(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] {
-        if (copying_)
-            cancelled_ = true;
-        else
-            reject();
-    });
+    connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void dlgDBMove::reject()
+{
+    if (copying_)
+        cancelled_ = true;
+    else
+        DialogBase::reject();
 }
 
 bool dlgDBMove::showProgress(const SetCopyProgress& step)

@@ -41,6 +41,9 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
     QLabel* progressLine() const { return line_; }
 
+    // Esc, 取消 and the close box stop a copy under way and close the window only after it.
+    void reject() override;
+
 private:
     void startCopy();
     bool showProgress(const SetCopyProgress& step);

@@ -7,10 +7,15 @@ using namespace Qt::StringLiterals;
 
 namespace wy::startup {
 
-void makePasswordBox(QLineEdit* box)
+void showStars(QLineEdit* box)
 {
     box->setEchoMode(QLineEdit::Password);
     box->setStyleSheet(u"lineedit-password-character: 42;"_s);
+}
+
+void makePasswordBox(QLineEdit* box)
+{
+    showStars(box);
     widgets::setMaxLength(box, PasswordLimit);
 }
 

@@ -78,18 +78,23 @@ DbError connectMaintenance(const QString& serverConnection, ConnectionHandle& ou
     return failure;
 }
 
-// Runs a statement naming the database, its name quoted as an identifier.
-DbError runNaming(PGconn* connection, const char* before, const QString& database, const char* after)
+// Runs "<before> <the database's name> <after>" on the maintenance database,
+// the name quoted as an identifier.
+DbError runNaming(const QString& serverConnection, const char* before, const char* after)
 {
+    ConnectionHandle connection(nullptr, &PQfinish);
+    QString database;
+    if (DbError error = connectMaintenance(serverConnection, connection, database); error.isError())
+        return error;
     const QByteArray name = database.toUtf8();
-    char* quoted = PQescapeIdentifier(connection, name.constData(), std::size_t(name.size()));
+    char* quoted = PQescapeIdentifier(connection.get(), name.constData(), std::size_t(name.size()));
     if (!quoted)
-        return errorFromPostgres(nullptr, connection);
+        return errorFromPostgres(nullptr, connection.get());
     const std::string sql = std::string(before) + ' ' + quoted + ' ' + after;
     PQfreemem(quoted);
-    const ResultHandle result(PQexec(connection, sql.c_str()), &PQclear);
+    const ResultHandle result(PQexec(connection.get(), sql.c_str()), &PQclear);
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
-        return errorFromPostgres(result.get(), connection);
+        return errorFromPostgres(result.get(), connection.get());
     return {};
 }
 
@@ -136,20 +141,12 @@ DbError serverDatabaseExists(const QString& serverConnection, bool& exists)
 
 DbError createServerDatabase(const QString& serverConnection)
 {
-    ConnectionHandle connection(nullptr, &PQfinish);
-    QString database;
-    if (DbError error = connectMaintenance(serverConnection, connection, database); error.isError())
-        return error;
-    return runNaming(connection.get(), "CREATE DATABASE", database, "ENCODING 'UTF8' TEMPLATE template0");
+    return runNaming(serverConnection, "CREATE DATABASE", "ENCODING 'UTF8' TEMPLATE template0");
 }
 
 DbError dropServerDatabase(const QString& serverConnection)
 {
-    ConnectionHandle connection(nullptr, &PQfinish);
-    QString database;
-    if (DbError error = connectMaintenance(serverConnection, connection, database); error.isError())
-        return error;
-    return runNaming(connection.get(), "DROP DATABASE", database, "");
+    return runNaming(serverConnection, "DROP DATABASE", "");
 }
 
 } // namespace wy::db
