@@ -245,13 +245,14 @@ Said copyToFile(SetCopy& copy, const QString& path, int version, std::vector<Tab
 }
 
 // A database that is missing is made where the login may; one that holds
-// any table is never written.
+// any table is never written, the dialect's functions included: it is looked
+// at through a connection that installs nothing.
 Said copyToServer(SetCopy& copy, const QString& connection, int version, std::vector<TableTally>& tallies,
                   QString& shown)
 {
-    db::Connection target;
+    db::Connection probe(db::nativeSqlite());
     bool made = false;
-    if (const db::DbError opened = target.openServer(connection); opened.isError()) {
+    if (const db::DbError opened = probe.openServer(connection); opened.isError()) {
         bool exists = true;
         if (db::serverDatabaseExists(connection, exists).isError() || exists)
             return saidOf(opened);
@@ -261,13 +262,14 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
                               "it, or gives the login role CREATEDB)"_s},
                              saidOf(error));
         made = true;
-        if (const db::DbError error = target.openServer(connection); error.isError())
+        if (const db::DbError error = probe.openServer(connection); error.isError())
             return saidOf(error);
     }
-    shown = target.dataSource();
+    shown = probe.dataSource();
     QStringList tables;
-    if (const db::DbError error = db::readTableNames(target, tables); error.isError())
+    if (const db::DbError error = db::readTableNames(probe, tables); error.isError())
         return saidOf(error);
+    probe.close();
     if (!tables.isEmpty()) {
         if (containsName(tables, u"MMAisSet"_s))
             return {u"目标数据库中已有帐套，不能覆盖"_s, u"the target database holds an account set already; it is "
@@ -276,7 +278,12 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
                 u"the target database is not empty (%1 tables) and is no account set: nothing is written"_s.arg(
                     tables.size())};
     }
-    Said failure = copyWithin(copy, target, true, version, tallies);
+    db::Connection target;
+    Said failure;
+    if (const db::DbError error = target.openServer(connection); error.isError())
+        failure = saidOf(error);
+    else
+        failure = copyWithin(copy, target, true, version, tallies);
     if (!failure.isEmpty() && made) {
         target.close();
         if (const db::DbError error = db::dropServerDatabase(connection); error.isError())

@@ -33,9 +33,10 @@ db::DbError openPlace(db::Connection& connection, const SetPlace& place)
     return place.kind == SetPlace::Kind::File ? connection.openFile(place.text) : connection.openServer(place.text);
 }
 
+// Read as a connection that installs nothing reads them.
 QStringList tablesOf(const SetPlace& place)
 {
-    db::Connection connection;
+    db::Connection connection(db::nativeSqlite());
     QStringList tables;
     if (openPlace(connection, place).isError() || db::readTableNames(connection, tables).isError())
         ADD_FAILURE() << "cannot read the tables of " << place.text.toStdString();
@@ -177,6 +178,12 @@ TEST_F(SetCopy, TargetThatHoldsAnythingIsRefusedAndLeftAsItWas)
         if (refused.target.kind == SetPlace::Kind::Server)
             EXPECT_EQ(tablesOf(refused.target), before);
     }
+    // Not even the dialect's functions went into the foreign database.
+    db::Connection plain(db::nativeSqlite());
+    ASSERT_FALSE(plain.openServer(foreign.connectionString()).isError());
+    db::Recordset functions;
+    ASSERT_FALSE(functions.open(u"SELECT count(*) FROM pg_proc WHERE proname LIKE 'acc%'"_s, plain).isError());
+    EXPECT_EQ(functions.value(0).toText(), u"0"_s);
     QFile there(file);
     ASSERT_TRUE(there.open(QIODevice::ReadOnly));
     EXPECT_EQ(there.readAll(), "kept");
