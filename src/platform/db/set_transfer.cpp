@@ -39,10 +39,4 @@ DbError executeNative(Connection& connection, const QString& sql)
     return error;
 }
 
-bool isOnServer(const Connection& connection)
-{
-    const EngineConnection* engine = openEngine(connection);
-    return engine && engine->kind() == EngineKind::Postgres;
-}
-
 } // namespace wy::db

@@ -31,7 +31,4 @@ private:
 // transaction; the dialect sees the schema change at its next statement.
 DbError executeNative(Connection& connection, const QString& sql);
 
-// Whether the open connection's database is on a PostgreSQL server.
-bool isOnServer(const Connection& connection);
-
 } // namespace wy::db
