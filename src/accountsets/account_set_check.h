@@ -15,4 +15,8 @@ struct AccountSetCheck {
 
 AccountSetCheck checkAccountSetFile(const QString& path);
 
+// The same of a database on a server (a libpq connection string), only
+// read; the reasons name it as named says (文件“…”, 数据库“…”).
+AccountSetCheck checkServerAccountSet(const QString& serverConnection, const QString& named);
+
 } // namespace wy::accountsets

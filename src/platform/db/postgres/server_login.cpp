@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,15 @@ private:
     std::map<QString, std::string> passwords_;
 };
 
+QString shownOf(const ServerLogin& login)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < login.keywords.size(); ++i)
+        if (login.keywords[i] != PasswordKeyword)
+            shown += (shown.empty() ? "" : " ") + login.keywords[i] + '=' + quotedValue(login.values[i]);
+    return QString::fromStdString(shown);
+}
+
 } // namespace
 
 DbError readServerLogin(const QString& connectionString, ServerLogin& login)
@@ -68,7 +78,6 @@ DbError readServerLogin(const QString& connectionString, ServerLogin& login)
                              u"不能识别数据库服务器的连接字符串。"_s);
     }
     std::string password;
-    std::string shown;
     for (const PQconninfoOption* option = options.get(); option->keyword; ++option) {
         if (!option->val)
             continue;
@@ -78,9 +87,8 @@ DbError readServerLogin(const QString& connectionString, ServerLogin& login)
         }
         login.keywords.emplace_back(option->keyword);
         login.values.emplace_back(option->val);
-        shown += (shown.empty() ? "" : " ") + std::string(option->keyword) + '=' + quotedValue(option->val);
     }
-    login.shown = QString::fromStdString(shown);
+    login.shown = shownOf(login);
     PasswordKeeper& keeper = PasswordKeeper::instance();
     if (!password.empty())
         keeper.remember(login.shown, password);
@@ -91,6 +99,32 @@ DbError readServerLogin(const QString& connectionString, ServerLogin& login)
         login.values.push_back(password);
     }
     return {};
+}
+
+ServerLogin loginToDatabase(const ServerLogin& login, const QString& database)
+{
+    constexpr std::string_view DatabaseKeyword = "dbname";
+    ServerLogin other = login;
+    const auto named = std::find(other.keywords.begin(), other.keywords.end(), DatabaseKeyword);
+    if (named == other.keywords.end()) {
+        // Before the password, which stays last.
+        const auto password = std::find(other.keywords.begin(), other.keywords.end(), PasswordKeyword);
+        const auto at = password - other.keywords.begin();
+        other.keywords.emplace(password, DatabaseKeyword);
+        other.values.emplace(other.values.begin() + at, database.toStdString());
+    } else {
+        other.values[std::size_t(named - other.keywords.begin())] = database.toStdString();
+    }
+    other.shown = shownOf(other);
+    if (const std::string password = loginValue(other, PasswordKeyword); !password.empty())
+        PasswordKeeper::instance().remember(other.shown, password);
+    return other;
+}
+
+std::string loginValue(const ServerLogin& login, std::string_view keyword)
+{
+    const auto found = std::find(login.keywords.begin(), login.keywords.end(), keyword);
+    return found == login.keywords.end() ? std::string() : login.values[std::size_t(found - login.keywords.begin())];
 }
 
 } // namespace wy::db
