@@ -192,9 +192,7 @@ AccountSetCheck checkAccountSetFile(const QString& path)
 
 AccountSetCheck checkServerAccountSet(const QString& serverConnection, const QString& named)
 {
-    db::ConnectionOptions readOnly;
-    readOnly.readOnly = true;
-    db::Connection connection(readOnly);
+    db::Connection connection;
     if (const db::DbError error = connection.openServer(serverConnection); error.isError())
         return {Outcome::OpenFailed, error.description};
     return checkContent(connection, named,

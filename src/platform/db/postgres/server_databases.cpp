@@ -85,6 +85,8 @@ DbError ServerConnection::open(const QString& serverConnection, const QString& d
     values.push_back(nullptr);
     connection_.reset(PQconnectdbParams(keywords.data(), values.data(), 0));
     if (PQstatus(connection_.get()) == CONNECTION_OK) {
+        // Notices ("does not exist, skipping") are no failures and go nowhere.
+        PQsetNoticeProcessor(connection_.get(), [](void*, const char*) {}, nullptr);
         login_ = std::move(login);
         return {};
     }
