@@ -93,8 +93,8 @@ db::DbError readServerStoredPeriod(db::Connection& connection, StoredPeriod& sto
         using Kind = text::Value::Kind;
         return value.kind() == Kind::Integer ? u"integer"_s : value.isNull() ? u"null"_s : u"other"_s;
     };
-    stored = {row.value(0).asBool(),    row.value(1),           row.value(2),          row.value(3),
-              typeOf(row.value(1)), typeOf(row.value(2)), typeOf(row.value(3))};
+    stored = {row.value(0).asBool(), row.value(1),         row.value(2),        row.value(3),
+              typeOf(row.value(1)),  typeOf(row.value(2)), typeOf(row.value(3))};
     return {};
 }
 

@@ -30,11 +30,12 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_FALSE(set.connectionString().isEmpty());
-        ASSERT_NO_FATAL_FAILURE(makeServerSet(
-            server(), {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s,
-                       u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('N', '02', '西''区')"_s,
-                       u"UPDATE MMAisSet SET FInitFlag = -1, FCurrPeriod = 202612, FPeriodsPerYear = 12, "
-                       "FCurrYear = 2026, FCurrBeginDate = #2026-12-01#"_s}));
+        ASSERT_NO_FATAL_FAILURE(
+            makeServerSet(server(),
+                          {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s,
+                           u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('N', '02', '西''区')"_s,
+                           u"UPDATE MMAisSet SET FInitFlag = -1, FCurrPeriod = 202612, FPeriodsPerYear = 12, "
+                           "FCurrYear = 2026, FCurrBeginDate = #2026-12-01#"_s}));
         archive = dir.filePath(u"set.bk"_s);
     }
     void TearDown() override
@@ -187,7 +188,8 @@ TEST_F(ServerSetStoreTest, YearEndClosingCopiesTheSetAsClosedIntoADatabaseOfItsO
     ASSERT_FALSE(db::dropServerDatabase(server(), copy).isError());
 
     // A carry-forward that cannot be translated fails the closing after the copy.
-    ASSERT_NO_FATAL_FAILURE(write(u"INSERT INTO MM收费项目 (取费代码, 取费名称, 结转, 计算顺序) VALUES ('01', '水费', '[01]+', 1)"_s));
+    ASSERT_NO_FATAL_FAILURE(
+        write(u"INSERT INTO MM收费项目 (取费代码, 取费名称, 结转, 计算顺序) VALUES ('01', '水费', '[01]+', 1)"_s));
     EXPECT_TRUE(closeSet().error.contains(u"结转表达式错误"_s));
     EXPECT_FALSE(exists(copy));
 

@@ -31,8 +31,7 @@ QString serverTool(const QString& name)
 {
     const QDir versions(u"/usr/lib/postgresql"_s);
     QStringList folders = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(folders.begin(), folders.end(),
-              [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
+    std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
     for (const QString& folder : folders) {
         const QString path = versions.filePath(folder + u"/bin/"_s + name);
         if (QFileInfo(path).isExecutable())
@@ -94,6 +93,12 @@ DbError runTool(const QString& name, const QStringList& arguments, const ServerL
     return error;
 }
 
+// A file named by its absolute path, so that no name is read as an option.
+QString fileArgument(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
 QString databaseArgument(const ServerLogin& login)
 {
     return u"--dbname="_s + login.shown;
@@ -131,7 +136,7 @@ DbError serverToolsRefusal(const QString& toolVersionText, int serverVersion)
 DbError checkServerArchive(const QString& archivePath)
 {
     QByteArray listing;
-    if (DbError error = runTool(RestoreTool, {u"--list"_s, archivePath}, {}, &listing); error.isError())
+    if (DbError error = runTool(RestoreTool, {u"--list"_s, fileArgument(archivePath)}, {}, &listing); error.isError())
         return error;
     if (listing.trimmed().isEmpty())
         return toolError(RestoreTool, u"empty archive"_s);
@@ -146,8 +151,9 @@ DbError dumpServerDatabase(const QString& serverConnection, const QString& archi
     // Written beside its place and moved there once read back whole.
     const QString writing = archivePath + u".writing"_s;
     QFile::remove(writing);
-    DbError error = runTool(DumpTool, {u"--format=custom"_s, NoPrompt, u"--file="_s + writing, databaseArgument(server.login())},
-                            server.login());
+    DbError error =
+        runTool(DumpTool, {u"--format=custom"_s, NoPrompt, u"--file="_s + writing, databaseArgument(server.login())},
+                server.login());
     if (!error.isError())
         error = checkServerArchive(writing);
     std::error_code moved;
@@ -166,8 +172,9 @@ DbError restoreServerArchive(const QString& serverConnection, const QString& arc
     ServerLogin login;
     if (DbError error = readServerLogin(serverConnection, login); error.isError())
         return error;
-    return runTool(RestoreTool, QStringList{NoPrompt, databaseArgument(login)} + WholeRestore + QStringList{archivePath},
-                   login);
+    return runTool(
+        RestoreTool,
+        QStringList{NoPrompt, databaseArgument(login)} + WholeRestore + QStringList{fileArgument(archivePath)}, login);
 }
 
 DbError copyServerDatabase(const QString& serverConnection, const QString& target)

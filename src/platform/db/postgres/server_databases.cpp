@@ -86,7 +86,8 @@ DbError ServerConnection::open(const QString& serverConnection, const QString& d
     connection_.reset(PQconnectdbParams(keywords.data(), values.data(), 0));
     if (PQstatus(connection_.get()) == CONNECTION_OK) {
         // Notices ("does not exist, skipping") are no failures and go nowhere.
-        PQsetNoticeProcessor(connection_.get(), [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            connection_.get(), [](void*, const char*) {}, nullptr);
         login_ = std::move(login);
         return {};
     }
@@ -145,8 +146,9 @@ DbError serverDatabaseSessions(const QString& serverConnection, QString& databas
     ServerConnection server;
     if (DbError error = server.open(serverConnection); error.isError())
         return error;
-    const Result rows = runStatement(server.get(), "SELECT current_database(), count(*) FROM pg_stat_activity "
-                                                   "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    const Result rows = runStatement(server.get(),
+                                     "SELECT current_database(), count(*) FROM pg_stat_activity "
+                                     "WHERE datname = current_database() AND pid <> pg_backend_pid()");
     if (!succeeded(rows.get()))
         return errorFromPostgres(rows.get(), server.get());
     database = QString::fromUtf8(PQgetvalue(rows.get(), 0, 0));
