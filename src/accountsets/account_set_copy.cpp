@@ -59,6 +59,20 @@ QString backup::stepResult(Step step)
     return step == Step::Cancel ? Cancel : Error;
 }
 
+QString backup::backUpTo(const QString& backupFile, const std::function<db::DbError()>& copy)
+{
+    const QString title = u"备份数据库"_s;
+    if (QFileInfo(backupFile).isDir())
+        return failWith(u"未指定目标备份数据库文件名，请指定一文件名。"_s, title);
+    if (const Step step = prepareTarget(backupFile, u"备份数据库文件存放路径不存在，是否建立？"_s, title);
+        step != Step::Go)
+        return stepResult(step);
+    Hourglass hourglass;
+    if (const db::DbError error = copy(); error.isError())
+        return failWith(u"备份数据库失败！"_s + CrLf + error.description, title);
+    return backupFile;
+}
+
 QString backupFileName(const QString& boxText)
 {
     const QFileInfo info(boxText);
@@ -85,16 +99,7 @@ QString BackupAccessDb(const QString& dbFile, const QString& backupFile)
     if (!QFileInfo(dbFile).isFile())
         return failWith(u"指定备份数据库文件不存在！"_s, title);
     const QString source = QFileInfo(dbFile).absoluteFilePath();
-    if (QFileInfo(backupFile).isDir())
-        return failWith(u"未指定目标备份数据库文件名，请指定一文件名。"_s, title);
-    if (const Step step = prepareTarget(backupFile, u"备份数据库文件存放路径不存在，是否建立？"_s, title);
-        step != Step::Go)
-        return stepResult(step);
-
-    Hourglass hourglass;
-    if (const db::DbError error = db::backupDatabaseFile(source, backupFile); error.isError())
-        return failWith(u"备份数据库失败！"_s + CrLf + error.description, title);
-    return backupFile;
+    return backUpTo(backupFile, [&] { return db::backupDatabaseFile(source, backupFile); });
 }
 
 QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, QString* keptCopy)

@@ -2,8 +2,12 @@
 // What every backup and restore routine of the database tool shares: its
 // results, its failure box, its questions before a file is written and the
 // hourglass while it works.
+#include "platform/db/db_error.h"
+
 #include <QApplication>
 #include <QString>
+
+#include <functional>
 
 namespace wy::accountsets::backup {
 
@@ -24,6 +28,10 @@ Step prepareTarget(const QString& target, const QString& missingFolderQuestion, 
 
 // The routine's result after a step that did not go on.
 QString stepResult(Step step);
+
+// A backup into backupFile by copy, after the questions, under the
+// hourglass: the routines' result.
+QString backUpTo(const QString& backupFile, const std::function<db::DbError()>& copy);
 
 class Hourglass {
 public:

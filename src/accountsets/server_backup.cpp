@@ -1,9 +1,6 @@
 #include "accountsets/backup_steps.h"
 #include "accountsets/server_set_store.h"
 #include "platform/db/server_databases.h"
-#include "services/text_helpers.h"
-
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -11,17 +8,7 @@ namespace wy::accountsets {
 
 QString ServerSetStore::backup(const QString& backupFile)
 {
-    using namespace backup;
-    const QString title = u"备份数据库"_s;
-    if (QFileInfo(backupFile).isDir())
-        return failWith(u"未指定目标备份数据库文件名，请指定一文件名。"_s, title);
-    if (const Step step = prepareTarget(backupFile, u"备份数据库文件存放路径不存在，是否建立？"_s, title);
-        step != Step::Go)
-        return stepResult(step);
-    Hourglass hourglass;
-    if (const db::DbError error = db::dumpServerDatabase(server_, backupFile); error.isError())
-        return failWith(u"备份数据库失败！"_s + services::CrLf + error.description, title);
-    return backupFile;
+    return backup::backUpTo(backupFile, [&] { return db::dumpServerDatabase(server_, backupFile); });
 }
 
 // Never over an existing database: a copy of that name is an earlier year's

@@ -75,26 +75,15 @@ DbError ServerConnection::open(const QString& serverConnection, const QString& d
         return error;
     if (!database.isEmpty())
         login = loginToDatabase(login, database);
-    std::vector<const char*> keywords;
-    std::vector<const char*> values;
-    for (std::size_t i = 0; i < login.keywords.size(); ++i) {
-        keywords.push_back(login.keywords[i].c_str());
-        values.push_back(login.values[i].c_str());
-    }
-    keywords.push_back(nullptr);
-    values.push_back(nullptr);
-    connection_.reset(PQconnectdbParams(keywords.data(), values.data(), 0));
-    if (PQstatus(connection_.get()) == CONNECTION_OK) {
-        // Notices ("does not exist, skipping") are no failures and go nowhere.
-        PQsetNoticeProcessor(
-            connection_.get(), [](void*, const char*) {}, nullptr);
-        login_ = std::move(login);
-        return {};
-    }
-    const QString why = QString::fromUtf8(connection_ ? PQerrorMessage(connection_.get()) : "").trimmed();
-    connection_.reset();
-    return DbError::make(ErrorCategory::Other, u"Could not connect to the database server (%1)."_s.arg(why),
-                         u"不能连接数据库服务器：%1"_s.arg(why));
+    DbError error;
+    connection_.reset(connectWithLogin(login, error));
+    if (!connection_)
+        return error;
+    // Notices ("does not exist, skipping") are no failures and go nowhere.
+    PQsetNoticeProcessor(
+        connection_.get(), [](void*, const char*) {}, nullptr);
+    login_ = std::move(login);
+    return {};
 }
 
 std::string ServerConnection::quotedName(const QString& name) const

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -119,6 +120,26 @@ ServerLogin loginToDatabase(const ServerLogin& login, const QString& database)
     if (const std::string password = loginValue(other, PasswordKeyword); !password.empty())
         PasswordKeeper::instance().remember(other.shown, password);
     return other;
+}
+
+PGconn* connectWithLogin(const ServerLogin& login, DbError& error)
+{
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (std::size_t i = 0; i < login.keywords.size(); ++i) {
+        keywords.push_back(login.keywords[i].c_str());
+        values.push_back(login.values[i].c_str());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 0);
+    if (connection && PQstatus(connection) == CONNECTION_OK)
+        return connection;
+    const QString why = QString::fromUtf8(connection ? PQerrorMessage(connection) : "").trimmed();
+    PQfinish(connection);
+    error = DbError::make(ErrorCategory::Other, u"Could not connect to the database server (%1)."_s.arg(why),
+                          u"不能连接数据库服务器：%1"_s.arg(why));
+    return nullptr;
 }
 
 std::string loginValue(const ServerLogin& login, std::string_view keyword)
