@@ -58,7 +58,8 @@ QString swapIn(const QString& server, const QString& set, const QString& restori
     if (const db::DbError error = db::renameServerDatabase(server, set, kept); error.isError())
         return SetInUse + services::CrLf + error.description;
     if (const db::DbError error = db::renameServerDatabase(server, restoring, set); error.isError()) {
-        db::renameServerDatabase(server, kept, set);
+        if (db::renameServerDatabase(server, kept, set).isError())
+            return error.description + services::CrLf + u"原帐套数据库现名为“"_s + kept + u"”。"_s;
         return error.description;
     }
     return {};
