@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::accountsets {
@@ -79,6 +81,23 @@ db::DbError readStoredPeriod(const QString& path, StoredPeriod& stored)
     return {};
 }
 
+// On a server every column holds its declared type: what is read is what is stored.
+db::DbError readServerStoredPeriod(db::Connection& connection, StoredPeriod& stored)
+{
+    db::Recordset row;
+    if (const db::DbError error = row.open(u"SELECT FInitFlag, FCurrPeriod, FPeriodsPerYear, FCurrYear FROM MMAisSet"_s,
+                                           connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+        error.isError())
+        return error;
+    const auto typeOf = [](const text::Value& value) {
+        using Kind = text::Value::Kind;
+        return value.kind() == Kind::Integer ? u"integer"_s : value.isNull() ? u"null"_s : u"other"_s;
+    };
+    stored = {row.value(0).asBool(), row.value(1),         row.value(2),        row.value(3),
+              typeOf(row.value(1)),  typeOf(row.value(2)), typeOf(row.value(3))};
+    return {};
+}
+
 // The current period as every window reads it: year × 100 + the period's
 // number within the year, stored as whole numbers that agree with the set's
 // own calendar (its periods a year, or -1 for a set whose periods end on the
@@ -101,9 +120,9 @@ bool currentPeriodValid(const StoredPeriod& stored)
 // What the program needs of an account set: every template table with at
 // least the template's columns, the fee views that compile, the settings row
 // with a valid current period.
-AccountSetCheck checkContent(db::Connection& connection, const QString& path, const QString& shown)
+AccountSetCheck checkContent(db::Connection& connection, const QString& file,
+                             const std::function<db::DbError(StoredPeriod&)>& readPeriod)
 {
-    const QString file = u"文件“"_s + shown + u"”"_s;
     for (const auto& [table, expected] : templateColumns()) {
         QStringList columns;
         const db::DbError error = readColumns(connection, table, columns);
@@ -137,7 +156,7 @@ AccountSetCheck checkContent(db::Connection& connection, const QString& path, co
     settings.close();
     // The first row is the one the program reads.
     StoredPeriod stored;
-    if (const db::DbError read = readStoredPeriod(path, stored); read.isError())
+    if (const db::DbError read = readPeriod(stored); read.isError())
         return {Outcome::OpenFailed, read.description};
     if (!currentPeriodValid(stored))
         return {Outcome::NotAccountSet,
@@ -165,9 +184,19 @@ AccountSetCheck checkAccountSetFile(const QString& path)
     const QString opened = session::OpenDB(u"ACCESS"_s, connection, path, false);
     if (!opened.isEmpty())
         return {Outcome::OpenFailed, opened};
-    const AccountSetCheck check = checkContent(connection, path, shown);
+    const AccountSetCheck check = checkContent(connection, u"文件“"_s + shown + u"”"_s,
+                                               [&](StoredPeriod& stored) { return readStoredPeriod(path, stored); });
     session::CloseDB(connection, false);
     return check;
+}
+
+AccountSetCheck checkServerAccountSet(const QString& serverConnection, const QString& named)
+{
+    db::Connection connection;
+    if (const db::DbError error = connection.openServer(serverConnection); error.isError())
+        return {Outcome::OpenFailed, error.description};
+    return checkContent(connection, named,
+                        [&](StoredPeriod& stored) { return readServerStoredPeriod(connection, stored); });
 }
 
 } // namespace wy::accountsets

@@ -251,17 +251,19 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
                   QString& shown)
 {
     db::Connection probe(db::nativeSqlite());
-    bool made = false;
+    QString made; // the database the copy made
     if (const db::DbError opened = probe.openServer(connection); opened.isError()) {
+        QString name;
         bool exists = true;
-        if (db::serverDatabaseExists(connection, exists).isError() || exists)
+        if (db::namedServerDatabase(connection, name).isError() || name.isEmpty()
+            || db::serverDatabaseExists(connection, name, exists).isError() || exists)
             return saidOf(opened);
-        if (const db::DbError error = db::createServerDatabase(connection); error.isError())
+        if (const db::DbError error = db::createServerDatabase(connection, name, u"template1"_s); error.isError())
             return withCause({u"目标数据库不存在，也不能建立（请数据库管理员建立它，或给登录角色 CREATEDB 权限）"_s,
                               u"the target database does not exist and could not be made (an administrator makes "
                               "it, or gives the login role CREATEDB)"_s},
                              saidOf(error));
-        made = true;
+        made = name;
         if (const db::DbError error = probe.openServer(connection); error.isError())
             return saidOf(error);
     }
@@ -284,9 +286,9 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
         failure = saidOf(error);
     else
         failure = copyWithin(copy, target, true, version, tallies);
-    if (!failure.isEmpty() && made) {
+    if (!failure.isEmpty() && !made.isEmpty()) {
         target.close();
-        if (const db::DbError error = db::dropServerDatabase(connection); error.isError())
+        if (const db::DbError error = db::dropServerDatabase(connection, made); error.isError())
             failure = withCause(failure, withCause({u"删除刚建立的数据库失败"_s, u"could not remove the database "
                                                                               "just made"_s},
                                                    saidOf(error)));

@@ -205,6 +205,7 @@ TEST_F(SetCopy, CopyBrokenOffLeavesNoFileAndNoDatabaseItMade)
     // A database the copy makes itself, and a file: both go again when the copy stops part way.
     wy::test::ServerDatabase missing(wy::test::pgTestServer(), u"wy_copy_missing"_s);
     const QString made = missing.connectionString();
+    const QString name = missing.name();
     ASSERT_EQ(missing.drop(), QString());
     const QString file = dir.filePath(u"PART.ZQ"_s);
     const auto stopAtHouseholders = [](const SetCopyProgress& step) { return step.table != u"MM用户"_s; };
@@ -215,14 +216,14 @@ TEST_F(SetCopy, CopyBrokenOffLeavesNoFileAndNoDatabaseItMade)
         EXPECT_EQ(result.failure.chinese, u"复制表“MM用户”失败：复制已取消"_s);
     }
     bool exists = true;
-    ASSERT_FALSE(db::serverDatabaseExists(made, exists).isError());
+    ASSERT_FALSE(db::serverDatabaseExists(made, name, exists).isError());
     EXPECT_FALSE(exists);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"DEMO.ZQ"_s});
     // Not stopped, the copy makes the database and fills it.
     ASSERT_TRUE(copyAccountSet(SetPlace::file(demo), SetPlace::server(made)).copied());
     EXPECT_EQ(firstValue(SetPlace::server(made), u"SELECT COUNT(*) FROM MM用户"_s),
               nativeValue(demo, u"SELECT COUNT(*) FROM MM用户"_s));
-    EXPECT_FALSE(db::dropServerDatabase(made).isError());
+    EXPECT_FALSE(db::dropServerDatabase(made, name).isError());
 }
 
 TEST_F(SetCopy, NewSetOnAServerIsEnabledAndInitialisedThere)

@@ -38,10 +38,6 @@ QByteArray sqlitePath(const QString& path)
     return QFileInfo(path).absoluteFilePath().toUtf8();
 }
 
-// The provider a server connection's string names: its data source is the
-// libpq connection string.
-const QString ServerProvider = u"PostgreSQL"_s;
-
 bool writable(const QFileInfo& info)
 {
     const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
@@ -68,7 +64,7 @@ QString Connection::connectionString() const
 {
     ConnectionString text;
     if (core_ && core_->engine().kind() == EngineKind::Postgres)
-        text.provider = ServerProvider;
+        text.provider = ConnectionString::serverProvider();
     text.dataSource = dataSource_;
     return text.toString();
 }
@@ -80,7 +76,7 @@ DbError Connection::open(const QString& connectionString)
         close();
         return DbError::make(ErrorCategory::Other, u"The connection string names no data source."_s);
     }
-    if (parsed->provider.compare(ServerProvider, Qt::CaseInsensitive) == 0)
+    if (parsed->namesServer())
         return openServer(parsed->dataSource);
     return openFile(parsed->dataSource);
 }

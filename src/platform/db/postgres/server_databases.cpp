@@ -1,12 +1,10 @@
 #include "platform/db/server_databases.h"
 
 #include "platform/db/postgres/postgres_error.h"
-#include "platform/db/postgres/server_login.h"
+#include "platform/db/postgres/server_maintenance.h"
 
-#include <libpq-fe.h>
-
-#include <memory>
-#include <string_view>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -15,139 +13,205 @@ namespace wy::db {
 
 namespace {
 
-using ConnectionHandle = std::unique_ptr<PGconn, decltype(&PQfinish)>;
-using ResultHandle = std::unique_ptr<PGresult, decltype(&PQclear)>;
+// NAMEDATALEN - 1: the server cuts a longer name without a word.
+constexpr int NameBytes = 63;
+const QString MaintenanceDatabase = u"postgres"_s;
 
-// libpq's keyword and value arrays of a login, dbname set to database where given.
-struct LoginArrays {
-    std::vector<const char*> keywords;
-    std::vector<const char*> values;
-
-    LoginArrays(const ServerLogin& login, const char* database)
-    {
-        for (std::size_t i = 0; i < login.keywords.size(); ++i) {
-            if (database && login.keywords[i] == "dbname")
-                continue;
-            keywords.push_back(login.keywords[i].c_str());
-            values.push_back(login.values[i].c_str());
-        }
-        if (database) {
-            keywords.push_back("dbname");
-            values.push_back(database);
-        }
-        keywords.push_back(nullptr);
-        values.push_back(nullptr);
-    }
+struct ResultClear {
+    void operator()(PGresult* result) const { PQclear(result); }
 };
+using Result = std::unique_ptr<PGresult, ResultClear>;
 
-DbError connectionFailure(PGconn* connection)
+// One statement, its values bound as texts.
+Result runStatement(PGconn* connection, const std::string& sql, const std::vector<std::string>& values = {})
 {
-    const QString why = QString::fromUtf8(connection ? PQerrorMessage(connection) : "").trimmed();
-    return DbError::make(ErrorCategory::Other, u"Could not connect to the database server (%1)."_s.arg(why),
-                         u"不能连接数据库服务器：%1"_s.arg(why));
+    std::vector<const char*> bound;
+    for (const std::string& value : values)
+        bound.push_back(value.c_str());
+    return Result(PQexecParams(connection, sql.c_str(), int(bound.size()), nullptr, bound.data(), nullptr, nullptr, 0));
 }
 
-// Starting a connection reads the service file and the defaults before any network step.
-QString namedDatabase(const ServerLogin& login)
+bool succeeded(const PGresult* result)
 {
-    const LoginArrays named(login, nullptr);
-    const ConnectionHandle start(PQconnectStartParams(named.keywords.data(), named.values.data(), 0), &PQfinish);
-    const char* database = start ? PQdb(start.get()) : nullptr;
-    return QString::fromUtf8(database ? database : "");
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
-// A connection to the server's maintenance database with the login of serverConnection.
-DbError connectMaintenance(const QString& serverConnection, ConnectionHandle& out, QString& database)
+// A statement on the maintenance database; its rows in out when asked.
+DbError onServer(const QString& serverConnection, const std::string& sql, const std::vector<std::string>& values = {},
+                 Result* out = nullptr)
 {
-    ServerLogin login;
-    if (DbError error = readServerLogin(serverConnection, login); error.isError())
+    ServerConnection server;
+    if (DbError error = server.open(serverConnection, MaintenanceDatabase); error.isError())
         return error;
-    database = namedDatabase(login);
-    if (database.isEmpty())
-        return DbError::make(ErrorCategory::Other, u"The server connection string names no database."_s,
-                             u"数据库服务器的连接字符串没有指定数据库。"_s);
-    DbError failure;
-    for (const char* maintenance : {"postgres", "template1"}) {
-        const LoginArrays arrays(login, maintenance);
-        ConnectionHandle connection(PQconnectdbParams(arrays.keywords.data(), arrays.values.data(), 0), &PQfinish);
-        if (connection && PQstatus(connection.get()) == CONNECTION_OK) {
-            out = std::move(connection);
-            return {};
-        }
-        failure = connectionFailure(connection.get());
-    }
-    return failure;
-}
-
-// Runs "<before> <the database's name> <after>" on the maintenance database,
-// the name quoted as an identifier.
-DbError runNaming(const QString& serverConnection, const char* before, const char* after)
-{
-    ConnectionHandle connection(nullptr, &PQfinish);
-    QString database;
-    if (DbError error = connectMaintenance(serverConnection, connection, database); error.isError())
-        return error;
-    const QByteArray name = database.toUtf8();
-    char* quoted = PQescapeIdentifier(connection.get(), name.constData(), std::size_t(name.size()));
-    if (!quoted)
-        return errorFromPostgres(nullptr, connection.get());
-    const std::string sql = std::string(before) + ' ' + quoted + ' ' + after;
-    PQfreemem(quoted);
-    const ResultHandle result(PQexec(connection.get(), sql.c_str()), &PQclear);
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
-        return errorFromPostgres(result.get(), connection.get());
+    Result result = runStatement(server.get(), sql, values);
+    if (!succeeded(result.get()))
+        return errorFromPostgres(result.get(), server.get());
+    if (out)
+        *out = std::move(result);
     return {};
+}
+
+// A statement naming databases, each quoted by the server's rules.
+DbError aboutDatabases(const QString& serverConnection, const std::string& before, const QString& first,
+                       const std::string& between = {}, const QString& second = {}, const std::string& after = {})
+{
+    ServerConnection server;
+    if (DbError error = server.open(serverConnection, MaintenanceDatabase); error.isError())
+        return error;
+    std::string sql = before + server.quotedName(first);
+    if (!second.isEmpty())
+        sql += between + server.quotedName(second);
+    Result result = runStatement(server.get(), sql + after);
+    return succeeded(result.get()) ? DbError{} : errorFromPostgres(result.get(), server.get());
 }
 
 } // namespace
 
-bool carriesPassword(const QString& serverConnection)
+DbError ServerConnection::open(const QString& serverConnection, const QString& database)
 {
-    const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
-        PQconninfoParse(serverConnection.toUtf8().constData(), nullptr), &PQconninfoFree);
-    for (const PQconninfoOption* option = options.get(); option && option->keyword; ++option)
-        if (option->val && std::string_view(option->keyword) == "password")
-            return true;
-    return false;
+    ServerLogin login;
+    if (DbError error = readServerLogin(serverConnection, login); error.isError())
+        return error;
+    if (!database.isEmpty())
+        login = loginToDatabase(login, database);
+    DbError error;
+    connection_.reset(connectWithLogin(login, error));
+    if (!connection_)
+        return error;
+    // Notices ("does not exist, skipping") are no failures and go nowhere.
+    PQsetNoticeProcessor(
+        connection_.get(), [](void*, const char*) {}, nullptr);
+    login_ = std::move(login);
+    return {};
+}
+
+std::string ServerConnection::quotedName(const QString& name) const
+{
+    const QByteArray text = name.toUtf8();
+    char* quoted = PQescapeIdentifier(connection_.get(), text.constData(), std::size_t(text.size()));
+    std::string out = quoted ? quoted : "";
+    PQfreemem(quoted);
+    return out;
 }
 
 DbError serverDatabaseName(const QString& serverConnection, QString& name)
+{
+    ServerConnection server;
+    if (DbError error = server.open(serverConnection); error.isError())
+        return error;
+    name = QString::fromUtf8(PQdb(server.get()));
+    return {};
+}
+
+DbError namedServerDatabase(const QString& serverConnection, QString& name)
 {
     name.clear();
     ServerLogin login;
     if (DbError error = readServerLogin(serverConnection, login); error.isError())
         return error;
-    name = namedDatabase(login);
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (std::size_t i = 0; i < login.keywords.size(); ++i) {
+        keywords.push_back(login.keywords[i].c_str());
+        values.push_back(login.values[i].c_str());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    // Starting a connection reads the service file and the defaults before any network step.
+    PGconn* start = PQconnectStartParams(keywords.data(), values.data(), 0);
+    const char* database = start ? PQdb(start) : nullptr;
+    name = QString::fromUtf8(database ? database : "");
+    PQfinish(start);
     return {};
 }
 
-DbError serverDatabaseExists(const QString& serverConnection, bool& exists)
+bool carriesPassword(const QString& serverConnection)
 {
-    exists = false;
-    ConnectionHandle connection(nullptr, &PQfinish);
-    QString database;
-    if (DbError error = connectMaintenance(serverConnection, connection, database); error.isError())
+    PQconninfoOption* options = PQconninfoParse(serverConnection.toUtf8().constData(), nullptr);
+    bool carries = false;
+    for (const PQconninfoOption* option = options; option && option->keyword; ++option)
+        carries = carries || (option->val && std::strcmp(option->keyword, "password") == 0);
+    PQconninfoFree(options);
+    return carries;
+}
+
+DbError serverConnectionTo(const QString& serverConnection, const QString& database, QString& other)
+{
+    ServerLogin login;
+    if (DbError error = readServerLogin(serverConnection, login); error.isError())
         return error;
-    const QByteArray name = database.toUtf8();
-    const char* values[] = {name.constData()};
-    const ResultHandle result(
-        PQexecParams(connection.get(), "SELECT 1 FROM pg_database WHERE datname = $1", 1, nullptr, values, nullptr,
-                     nullptr, 0),
-        &PQclear);
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-        return errorFromPostgres(result.get(), connection.get(), LockMet::Reading);
-    exists = PQntuples(result.get()) > 0;
+    other = loginToDatabase(login, database).shown;
     return {};
 }
 
-DbError createServerDatabase(const QString& serverConnection)
+QString fittedServerDatabaseName(const QString& stem, const QString& suffix)
 {
-    return runNaming(serverConnection, "CREATE DATABASE", "ENCODING 'UTF8' TEMPLATE template0");
+    QString fitted = stem;
+    while (!fitted.isEmpty() && (fitted + suffix).toUtf8().size() > NameBytes)
+        fitted.chop(fitted.size() > 1 && fitted.back().isLowSurrogate() ? 2 : 1);
+    return fitted + suffix;
 }
 
-DbError dropServerDatabase(const QString& serverConnection)
+DbError serverDatabaseExists(const QString& serverConnection, const QString& database, bool& exists)
 {
-    return runNaming(serverConnection, "DROP DATABASE", "");
+    Result rows;
+    const DbError error =
+        onServer(serverConnection, "SELECT 1 FROM pg_database WHERE datname = $1", {database.toStdString()}, &rows);
+    exists = !error.isError() && PQntuples(rows.get()) > 0;
+    return error;
+}
+
+DbError serverDatabaseSessions(const QString& serverConnection, QString& database, int& sessions)
+{
+    ServerConnection server;
+    if (DbError error = server.open(serverConnection); error.isError())
+        return error;
+    const Result rows = runStatement(server.get(),
+                                     "SELECT current_database(), count(*) FROM pg_stat_activity "
+                                     "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    if (!succeeded(rows.get()))
+        return errorFromPostgres(rows.get(), server.get());
+    database = QString::fromUtf8(PQgetvalue(rows.get(), 0, 0));
+    sessions = std::atoi(PQgetvalue(rows.get(), 0, 1));
+    return {};
+}
+
+DbError createServerDatabase(const QString& serverConnection, const QString& database, const QString& like)
+{
+    Result rows;
+    if (DbError error = onServer(serverConnection,
+                                 "SELECT pg_encoding_to_char(encoding), datcollate, datctype FROM pg_database "
+                                 "WHERE datname = $1",
+                                 {like.toStdString()}, &rows);
+        error.isError())
+        return error;
+    if (PQntuples(rows.get()) == 0)
+        return DbError::make(ErrorCategory::ObjectMissing, u"Database '%1' not found."_s.arg(like),
+                             u"数据库服务器上没有数据库“%1”。"_s.arg(like));
+    ServerConnection server;
+    if (DbError error = server.open(serverConnection, MaintenanceDatabase); error.isError())
+        return error;
+    // The settings are the server's own, quoted all the same.
+    std::string sql = "CREATE DATABASE " + server.quotedName(database) + " TEMPLATE template0";
+    for (const auto& [word, column] : {std::pair{"ENCODING", 0}, {"LC_COLLATE", 1}, {"LC_CTYPE", 2}}) {
+        const char* value = PQgetvalue(rows.get(), 0, column);
+        char* literal = PQescapeLiteral(server.get(), value, std::strlen(value));
+        sql += std::string(" ") + word + " " + (literal ? literal : "''");
+        PQfreemem(literal);
+    }
+    Result result = runStatement(server.get(), sql);
+    return succeeded(result.get()) ? DbError{} : errorFromPostgres(result.get(), server.get());
+}
+
+DbError renameServerDatabase(const QString& serverConnection, const QString& from, const QString& to)
+{
+    return aboutDatabases(serverConnection, "ALTER DATABASE ", from, " RENAME TO ", to);
+}
+
+DbError dropServerDatabase(const QString& serverConnection, const QString& database)
+{
+    return aboutDatabases(serverConnection, "DROP DATABASE IF EXISTS ", database, {}, {}, " WITH (FORCE)");
 }
 
 } // namespace wy::db
