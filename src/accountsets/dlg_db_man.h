@@ -36,7 +36,7 @@ public:
     QLabel* lab6() const { return lab6_; }
     QPushButton* cmd(int index) const { return cmd_[std::size_t(index)]; }
     QPushButton* cmdBrowse() const { return cmdBrowse_; }
-    QPushButton* cmdMove() const { return cmdMove_; } // 迁移到服务器…
+    QPushButton* cmdMove() const { return cmdMove_; }        // 迁移到服务器…
     QLineEdit* nameBox() const { return nameBox_; }          // txtField(3)
     QPlainTextEdit* folderBox() const { return folderBox_; } // txtField(4)
     QPlainTextEdit* backupBox() const { return backupBox_; } // txtField(5)

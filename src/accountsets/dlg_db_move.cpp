@@ -41,8 +41,9 @@ QString checkedText(const SetCopyResult& result)
     std::int64_t rows = 0;
     for (const TableTally& tally : result.tallies)
         rows += tally.rows;
-    return u"迁移成功！"_s + CrLf + u"已核对 %1 个表共 %2 行，每个表的行数和校验值都与源帐套相同。"_s.arg(
-               QString::number(result.tallies.size()), QString::number(rows))
+    return u"迁移成功！"_s + CrLf
+        + u"已核对 %1 个表共 %2 行，每个表的行数和校验值都与源帐套相同。"_s.arg(QString::number(result.tallies.size()),
+                                                                                QString::number(rows))
         + CrLf + u"目标数据库：“"_s + result.target + u"”。"_s;
 }
 
@@ -81,17 +82,18 @@ dlgDBMove::dlgDBMove(const QString& setFile, QWidget* parent) : ui::DialogBase(p
     passwordBox_ = widgets::newTextBox(this);
     startup::showStars(passwordBox_);
     contentBox_ = new QComboBox(this);
-    contentBox_->addItems({u"当前帐套：“"_s + QDir::toNativeSeparators(setFile_) + u"”"_s, u"新帐套（空白）"_s,
-                           u"演示帐套"_s});
+    contentBox_->addItems(
+        {u"当前帐套：“"_s + QDir::toNativeSeparators(setFile_) + u"”"_s, u"新帐套（空白）"_s, u"演示帐套"_s});
     auto* fields = new QFormLayout;
     fields->addRow(u"服务器(&S)："_s, serverBox_);
     fields->addRow(u"数据库(&D)："_s, databaseBox_);
     fields->addRow(u"用户(&U)："_s, userBox_);
     fields->addRow(u"密码(&P)："_s, passwordBox_);
     fields->addRow(u"迁移内容(&C)："_s, contentBox_);
-    auto* help = new QLabel(u"服务器可写主机名、主机名:端口或 service=服务名。目标数据库须是空的（由数据库管理员建立），"
-                            "或登录角色有建立数据库的权限。密码可不填，由 ~/.pgpass 或服务文件提供。"_s,
-                            this);
+    auto* help =
+        new QLabel(u"服务器可写主机名、主机名:端口或 service=服务名。目标数据库须是空的（由数据库管理员建立），"
+                   "或登录角色有建立数据库的权限。密码可不填，由 ~/.pgpass 或服务文件提供。"_s,
+                   this);
     help->setWordWrap(true);
     bar_ = new QProgressBar(this);
     bar_->setTextVisible(false);
@@ -140,12 +142,12 @@ void dlgDBMove::startCopy()
         ui::criticalMessage(u"请指定服务器和数据库！"_s);
         return;
     }
-    const QString target = serverConnectionText(
-        {serverBox_->text(), databaseBox_->text(), userBox_->text(), passwordBox_->text()});
+    const QString target =
+        serverConnectionText({serverBox_->text(), databaseBox_->text(), userBox_->text(), passwordBox_->text()});
     copying_ = true;
     cancelled_ = false;
-    for (QWidget* box : std::initializer_list<QWidget*>{serverBox_, databaseBox_, userBox_, passwordBox_, contentBox_,
-                                                         start_})
+    for (QWidget* box :
+         std::initializer_list<QWidget*>{serverBox_, databaseBox_, userBox_, passwordBox_, contentBox_, start_})
         box->setEnabled(false);
     cancel_->setText(u"取消"_s);
     const auto progress = [this](const SetCopyProgress& step) { return showProgress(step); };
@@ -155,8 +157,8 @@ void dlgDBMove::startCopy()
         : createServerAccountSet(target, content == MoveContent::DemoSet ? NewSetKind::Demo : NewSetKind::Template,
                                  progress);
     copying_ = false;
-    for (QWidget* box : std::initializer_list<QWidget*>{serverBox_, databaseBox_, userBox_, passwordBox_, contentBox_,
-                                                         start_})
+    for (QWidget* box :
+         std::initializer_list<QWidget*>{serverBox_, databaseBox_, userBox_, passwordBox_, contentBox_, start_})
         box->setEnabled(true);
     cancel_->setText(u"退出"_s);
     line_->clear();

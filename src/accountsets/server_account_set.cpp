@@ -16,11 +16,12 @@ SetCopyResult createServerAccountSet(const QString& serverConnection, NewSetKind
 {
     SetCopyResult result;
     const QTemporaryDir folder;
-    const QString built = QDir(folder.path()).filePath(
-        kind == NewSetKind::Demo ? QString::fromUtf16(schema::kDemoAccountSetFile) : u"ACCOUNT.ZQ"_s);
+    const QString built =
+        QDir(folder.path())
+            .filePath(kind == NewSetKind::Demo ? QString::fromUtf16(schema::kDemoAccountSetFile) : u"ACCOUNT.ZQ"_s);
     const QString failure = !folder.isValid() ? folder.errorString()
-        : kind == NewSetKind::Demo           ? schema::createDemoAccountSet(built, &calculateFeesOnFile)
-                                             : schema::createAccountSetTemplate(built);
+        : kind == NewSetKind::Demo            ? schema::createDemoAccountSet(built, &calculateFeesOnFile)
+                                              : schema::createAccountSetTemplate(built);
     if (!failure.isEmpty()) {
         result.failure = {u"建立帐套失败："_s + failure, u"could not make the account set: "_s + failure};
         return result;

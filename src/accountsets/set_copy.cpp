@@ -57,9 +57,7 @@ bool containsName(const QStringList& names, const QString& name)
 
 class SetCopy {
 public:
-    SetCopy(db::Connection& source, const SetCopyProgressFn& progress) : source_(source), progress_(progress)
-    {
-    }
+    SetCopy(db::Connection& source, const SetCopyProgressFn& progress) : source_(source), progress_(progress) {}
 
     // What the source must be: an account set of the template this program makes.
     Said checkSource(int& version)
@@ -157,8 +155,8 @@ private:
         db::PreparedStatement insert;
         if (const db::DbError error =
                 target_->prepare(u"INSERT INTO "_s + db::bracketedName(table) + u" ("_s + names.join(u", "_s)
-                                    + u") VALUES ("_s + QStringList(columns.size(), u"?"_s).join(u", "_s) + u')',
-                                insert);
+                                     + u") VALUES ("_s + QStringList(columns.size(), u"?"_s).join(u", "_s) + u')',
+                                 insert);
             error.isError())
             return saidOf(error);
         if (!tell(SetCopyProgress::Stage::Copying, index, 0))
@@ -274,8 +272,9 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
     probe.close();
     if (!tables.isEmpty()) {
         if (containsName(tables, u"MMAisSet"_s))
-            return {u"目标数据库中已有帐套，不能覆盖"_s, u"the target database holds an account set already; it is "
-                                                     "not overwritten"_s};
+            return {u"目标数据库中已有帐套，不能覆盖"_s,
+                    u"the target database holds an account set already; it is "
+                    "not overwritten"_s};
         return {u"目标数据库不是空的（有 %1 个表），也不是帐套，不写入"_s.arg(tables.size()),
                 u"the target database is not empty (%1 tables) and is no account set: nothing is written"_s.arg(
                     tables.size())};
@@ -289,9 +288,11 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
     if (!failure.isEmpty() && !made.isEmpty()) {
         target.close();
         if (const db::DbError error = db::dropServerDatabase(connection, made); error.isError())
-            failure = withCause(failure, withCause({u"删除刚建立的数据库失败"_s, u"could not remove the database "
-                                                                              "just made"_s},
-                                                   saidOf(error)));
+            failure = withCause(failure,
+                                withCause({u"删除刚建立的数据库失败"_s,
+                                           u"could not remove the database "
+                                           "just made"_s},
+                                          saidOf(error)));
     }
     return failure;
 }
@@ -308,8 +309,8 @@ SetPlace SetPlace::read(const QString& argument)
     const QString text = argument.trimmed();
     if (text.endsWith(u".ZQ"_s, Qt::CaseInsensitive))
         return file(argument);
-    if (text.startsWith(u"postgresql://"_s, Qt::CaseInsensitive) || text.startsWith(u"postgres://"_s, Qt::CaseInsensitive)
-        || text.contains(u'='))
+    if (text.startsWith(u"postgresql://"_s, Qt::CaseInsensitive)
+        || text.startsWith(u"postgres://"_s, Qt::CaseInsensitive) || text.contains(u'='))
         return server(argument);
     return file(argument);
 }

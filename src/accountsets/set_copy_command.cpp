@@ -28,10 +28,10 @@ public:
     {
         const bool copying = step.stage == SetCopyProgress::Stage::Copying;
         const QString count = u"%1/%2"_s.arg(step.tableNumber).arg(step.tableCount);
-        const QString line = chinese_
-            ? (copying ? u"复制 %1 %2：%3 行"_s : u"核对 %1 %2：%3 行"_s).arg(count, step.table, QString::number(step.rows))
-            : (copying ? u"copying %1 %2: %3 rows"_s : u"checking %1 %2: %3 rows"_s)
-                  .arg(count, step.table, QString::number(step.rows));
+        const QString line = chinese_ ? (copying ? u"复制 %1 %2：%3 行"_s : u"核对 %1 %2：%3 行"_s)
+                                            .arg(count, step.table, QString::number(step.rows))
+                                      : (copying ? u"copying %1 %2: %3 rows"_s : u"checking %1 %2: %3 rows"_s)
+                                            .arg(count, step.table, QString::number(step.rows));
         if (terminal_) {
             print(u"\r"_s + line.leftJustified(width_));
             width_ = std::max(width_, int(line.size()));
@@ -91,12 +91,13 @@ int runSetCopyCommand(const QString& source, const QString& target, startup::Usa
             return 2;
         }
     ProgressLine progress(chinese);
-    const SetCopyResult result = copyAccountSet(from, to,
-                                                [&progress](const SetCopyProgress& step) { return progress.show(step); });
+    const SetCopyResult result =
+        copyAccountSet(from, to, [&progress](const SetCopyProgress& step) { return progress.show(step); });
     progress.end();
     if (!result.copied()) {
         qCritical().noquote() << u"wuye: "_s
-                + (chinese ? u"复制帐套失败："_s + result.failure.chinese : u"the copy failed: "_s + result.failure.english);
+                + (chinese ? u"复制帐套失败："_s + result.failure.chinese
+                           : u"the copy failed: "_s + result.failure.english);
         return 1;
     }
     print(checkedReport(result, chinese));

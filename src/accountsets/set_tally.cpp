@@ -70,8 +70,7 @@ QString selectColumnsSql(const QString& table, const QStringList& columns)
     return u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + db::bracketedName(table);
 }
 
-db::DbError tallyTable(db::Connection& connection, const QString& table, const QStringList& columns,
-                       TableTally& tally)
+db::DbError tallyTable(db::Connection& connection, const QString& table, const QStringList& columns, TableTally& tally)
 {
     tally = {table};
     db::ForwardReader rows;

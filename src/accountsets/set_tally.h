@@ -30,7 +30,6 @@ struct TableTally {
 QString selectColumnsSql(const QString& table, const QStringList& columns);
 
 // Reads every row of the table's columns on the connection.
-db::DbError tallyTable(db::Connection& connection, const QString& table, const QStringList& columns,
-                       TableTally& tally);
+db::DbError tallyTable(db::Connection& connection, const QString& table, const QStringList& columns, TableTally& tally);
 
 } // namespace wy::accountsets

@@ -23,8 +23,8 @@ QString usageText(UsageLanguage language);
 struct CommandLine {
     enum class Outcome { Start, Help, Version, Refused, CopySet };
     Outcome outcome = Outcome::Start;
-    QString folder; // named by --folder; empty when not given
-    QString text;   // what the process prints when it ends here
+    QString folder;                           // named by --folder; empty when not given
+    QString text;                             // what the process prints when it ends here
     QString copySource = {}, copyTarget = {}; // of --copy-set
     // 0, or 2 for a refused command line.
     int exitCode() const;

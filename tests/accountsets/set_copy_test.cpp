@@ -77,9 +77,12 @@ TEST(SetPlaceReading, FilesEndInZqServersAreUrisOrKeyValuePairs)
 {
     using Kind = SetPlace::Kind;
     const std::pair<QString, Kind> cases[] = {
-        {u"/srv/office/2024.ZQ"_s, Kind::File},      {u"books=old/2024.zq"_s, Kind::File},
-        {u"books/2024"_s, Kind::File},               {u"postgresql://clerk@db.office/wuye"_s, Kind::Server},
-        {u"postgres://db.office/wuye"_s, Kind::Server}, {u"service=office"_s, Kind::Server},
+        {u"/srv/office/2024.ZQ"_s, Kind::File},
+        {u"books=old/2024.zq"_s, Kind::File},
+        {u"books/2024"_s, Kind::File},
+        {u"postgresql://clerk@db.office/wuye"_s, Kind::Server},
+        {u"postgres://db.office/wuye"_s, Kind::Server},
+        {u"service=office"_s, Kind::Server},
         {u"host=db.office dbname=wuye"_s, Kind::Server},
     };
     for (const auto& [argument, kind] : cases) {
@@ -115,9 +118,10 @@ protected:
 TEST_F(SetCopy, FileToServerToFileGivesTheSameSetTableByTable)
 {
     // Values the engines keep differently: money at the ten-thousandth, a real, a date, Null, a stamp.
-    ASSERT_EQ(nativeExecute(demo, u"UPDATE IC交费 SET 期末结余 = 1234.5678, FStamp = FStamp + 40 WHERE rowid = 1;"
-                                  "UPDATE MM用户 SET 建筑面积 = 0.1 + 0.2, 立户日期 = '2023-02-28 13:14:15', "
-                                  "概况 = NULL WHERE rowid = 2"_s),
+    ASSERT_EQ(nativeExecute(demo,
+                            u"UPDATE IC交费 SET 期末结余 = 1234.5678, FStamp = FStamp + 40 WHERE rowid = 1;"
+                            "UPDATE MM用户 SET 建筑面积 = 0.1 + 0.2, 立户日期 = '2023-02-28 13:14:15', "
+                            "概况 = NULL WHERE rowid = 2"_s),
               QString());
     const QString back = dir.filePath(u"BACK.ZQ"_s);
     const SetCopyResult up = copyAccountSet(SetPlace::file(demo), SetPlace::server(server.connectionString()));
