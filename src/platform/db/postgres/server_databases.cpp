@@ -110,16 +110,9 @@ DbError namedServerDatabase(const QString& serverConnection, QString& name)
     ServerLogin login;
     if (DbError error = readServerLogin(serverConnection, login); error.isError())
         return error;
-    std::vector<const char*> keywords;
-    std::vector<const char*> values;
-    for (std::size_t i = 0; i < login.keywords.size(); ++i) {
-        keywords.push_back(login.keywords[i].c_str());
-        values.push_back(login.values[i].c_str());
-    }
-    keywords.push_back(nullptr);
-    values.push_back(nullptr);
+    const LoginArrays arrays(login);
     // Starting a connection reads the service file and the defaults before any network step.
-    PGconn* start = PQconnectStartParams(keywords.data(), values.data(), 0);
+    PGconn* start = PQconnectStartParams(arrays.keywords.data(), arrays.values.data(), 0);
     const char* database = start ? PQdb(start) : nullptr;
     name = QString::fromUtf8(database ? database : "");
     PQfinish(start);

@@ -122,17 +122,20 @@ ServerLogin loginToDatabase(const ServerLogin& login, const QString& database)
     return other;
 }
 
-PGconn* connectWithLogin(const ServerLogin& login, DbError& error)
+LoginArrays::LoginArrays(const ServerLogin& login)
 {
-    std::vector<const char*> keywords;
-    std::vector<const char*> values;
     for (std::size_t i = 0; i < login.keywords.size(); ++i) {
         keywords.push_back(login.keywords[i].c_str());
         values.push_back(login.values[i].c_str());
     }
     keywords.push_back(nullptr);
     values.push_back(nullptr);
-    PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 0);
+}
+
+PGconn* connectWithLogin(const ServerLogin& login, DbError& error)
+{
+    const LoginArrays arrays(login);
+    PGconn* connection = PQconnectdbParams(arrays.keywords.data(), arrays.values.data(), 0);
     if (connection && PQstatus(connection) == CONNECTION_OK)
         return connection;
     const QString why = QString::fromUtf8(connection ? PQerrorMessage(connection) : "").trimmed();

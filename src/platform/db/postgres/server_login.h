@@ -33,6 +33,13 @@ DbError readServerLogin(const QString& connectionString, ServerLogin& login);
 // remembered for the new string shown.
 ServerLogin loginToDatabase(const ServerLogin& login, const QString& database);
 
+// libpq's null-ended keyword and value arrays of a login, valid while the login lives.
+struct LoginArrays {
+    explicit LoginArrays(const ServerLogin& login);
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+};
+
 // A new connection of the login; null on failure, with error saying why in
 // the server's words.
 PGconn* connectWithLogin(const ServerLogin& login, DbError& error);
