@@ -37,6 +37,11 @@ bool succeeded(const PGresult* result)
 // Another connection changed the shape of a table the statement reads.
 constexpr const char* PlanShapeChanged = "0A000";
 
+// How often a pass looks for rows of its next batch come meanwhile: seldom
+// enough to cost nothing beside the rows, often enough that the server's
+// output never waits long on a full socket.
+constexpr int ReadArrivedRows = 64;
+
 class PostgresStatement final : public EngineStatement {
 public:
     PostgresStatement(std::shared_ptr<PostgresSession> session, std::string sql)
@@ -84,8 +89,11 @@ public:
     {
         if (!executed_ && !execute())
             return Step::Failed;
-        if (result_ && ++row_ < PQntuples(result_.get()))
+        if (result_ && ++row_ < PQntuples(result_.get())) {
+            if (row_ % ReadArrivedRows == 0)
+                cursor_.readArrived();
             return Step::Row;
+        }
         if (!cursor_.more())
             return Step::Done;
         if (failure_ = cursor_.fetch(result_); failure_.isError())
