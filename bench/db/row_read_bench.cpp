@@ -17,12 +17,11 @@
 //
 // With --server the same table lives in a fresh database on the PostgreSQL
 // server WY_TEST_PG names, the layer reads it through its server engine, and
-// the hand-written sides are libpq's: a cursor fetched in batches, as the
-// forward reader fetches it, and one query whose result keeps every row, as
-// the recordset keeps them; until the server's columns carry their Access
-// types, Yes/No columns there read as whole numbers on both sides. The
-// hand-written cursor fetches each batch once the one before is read; the
-// reader has the server make the next batch meanwhile. Then a forward pass
+// the hand-written sides are libpq's: one query read in single-row mode, the
+// server sending rows while they are taken, as the forward reader streams its
+// cursor's batches, and one query whose result keeps every row, as the
+// recordset keeps them; until the server's columns carry their Access types,
+// Yes/No columns there read as whole numbers on both sides. Then a forward pass
 // over ten times the rows of a narrow table gives its peak resident memory on
 // the server beside a file's (goal: at most 20 MiB more).
 //
@@ -472,26 +471,23 @@ Result readBareServer(const Database& where)
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
-// The hand-written read of the forward reader's work on a server: the rows
-// fetched from a cursor in batches of the reader's size, in a read
-// transaction of their own, every value taken; one batch held at a time.
-Result readBareServerInBatches(const Database& where)
+// The hand-written read of the forward reader's work on a server: one query
+// read in libpq's single-row mode, so that the server sends rows while they
+// are taken, every value taken; one row held at a time.
+Result readBareServerRowByRow(const Database& where)
 {
     Checksum sum;
     const bench::Stopwatch clock;
     PGconn* connection = connectBare(where);
-    PQclear(checked(connection, PQexec(connection, "BEGIN READ ONLY")));
-    PQclear(
-        checked(connection, PQexec(connection, (std::string("DECLARE rows NO SCROLL CURSOR FOR ") + Select).c_str())));
-    for (;;) {
-        PGresult* batch = checked(connection, PQexec(connection, "FETCH FORWARD 2000 FROM rows"));
-        const int fetched = PQntuples(batch);
-        addServerRows(sum, batch, where);
-        PQclear(batch);
-        if (fetched < 2000)
-            break;
+    PQsendQuery(connection, Select);
+    PQsetSingleRowMode(connection);
+    while (PGresult* row = PQgetResult(connection)) {
+        if (PQresultStatus(row) == PGRES_SINGLE_TUPLE)
+            addServerRows(sum, row, where);
+        else
+            checked(connection, row);
+        PQclear(row);
     }
-    PQclear(checked(connection, PQexec(connection, "COMMIT")));
     PQfinish(connection);
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
@@ -640,13 +636,13 @@ int main(int argc, char** argv)
     bench::exitOnFailure(createTable(where, rows), u"making the table"_s);
     const auto bare = [&where, rows](bool kept) {
         if (where.onServer())
-            return kept ? readBareServer(where) : readBareServerInBatches(where);
+            return kept ? readBareServer(where) : readBareServerRowByRow(where);
         return kept ? readBareKept(where, rows) : readBare(where);
     };
     bench::inChild([&] { return bare(false); }); // brings the file into the system's cache
 
     const char* handName =
-        onServer ? "bare libpq: a cursor's batches, every value taken" : "bare C API: every value read";
+        onServer ? "bare libpq: single-row mode, every value taken" : "bare C API: every value read";
     const char* keptName =
         onServer ? "bare libpq: one query, every value taken" : "bare C API: every value kept, then taken";
     std::vector<Pair> pairs{

@@ -6,9 +6,12 @@ namespace wy::db {
 
 namespace {
 
-// Rows a batch holds: few enough that a wide row's batch stays small, many
-// enough that the round trips cost little beside the rows.
-constexpr int BatchRows = 2000;
+// Rows a batch holds: few enough that a wide row's batch (two held while
+// the next comes) stays in the processor's cache and its memory is taken
+// again by the next, many enough that a round trip costs little beside the
+// rows; the next batch is made while this one is read, so the round trips
+// are not waited for.
+constexpr int BatchRows = 500;
 
 bool failedResult(const PGresult* result)
 {
