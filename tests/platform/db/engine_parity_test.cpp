@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -447,9 +448,9 @@ long residentKilobytes()
     return pages.size() > 1 ? pages[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-// A forward pass holds the row it stands on, not the result: memory at the
-// first row of 200,000 rows of 100 bytes (20 MB of values) grows by little
-// on either engine, and the whole pass reads every row.
+// A forward pass holds the row it stands on, not the result: over 200,000
+// rows of 100 bytes (20 MB of values) memory grows by little on either
+// engine, at the first row and all through the pass, which reads every row.
 TEST_P(EngineParity, AForwardPassHoldsItsRowNotTheWholeResult)
 {
     run("CREATE TABLE wide (n INTEGER, t VARCHAR(100))");
@@ -467,11 +468,15 @@ TEST_P(EngineParity, AForwardPassHoldsItsRowNotTheWholeResult)
         EXPECT_EQ(rowsOf(conn, u"SELECT count(*) FROM wide"_s), "200000") << "the connection is free meanwhile";
         long long rows = 1;
         long long sum = reader.integer(0);
+        long most = 0;
         while (reader.next()) {
             ++rows;
             sum += reader.integer(0);
+            if (rows % 10000 == 0)
+                most = std::max(most, residentKilobytes() - before);
         }
         ASSERT_OK(reader.error());
+        EXPECT_LT(most, 10 * 1024) << (inTransaction ? "in a transaction" : "");
         EXPECT_EQ(rows, 200000);
         EXPECT_EQ(sum, 200000LL * 200001 / 2);
     }

@@ -116,7 +116,7 @@ void PostgresSession::close()
     connection_ = nullptr;
 }
 
-PgResult PostgresSession::finish()
+void PostgresSession::awaitResult()
 {
     bool cancelled = false;
     while (PQisBusy(connection_)) {
@@ -129,6 +129,11 @@ PgResult PostgresSession::finish()
             cancelled = true;
         }
     }
+}
+
+PgResult PostgresSession::finish()
+{
+    awaitResult();
     PgResult kept;
     while (PGresult* result = PQgetResult(connection_)) {
         if (!kept || !failed(kept.get()))
@@ -172,22 +177,50 @@ void PostgresSession::sendWithoutWaiting(const std::string& sql)
         noteWhetherLost();
 }
 
-void PostgresSession::readArrived()
+bool PostgresSession::sendForRows(const std::function<bool()>& send)
 {
-    if (unsettled_ && PQconsumeInput(connection_))
-        PQisBusy(connection_); // parses the rows come so far
+    settle();
+    rowsToCome_ = send() && PQsetSingleRowMode(connection_);
+    if (!rowsToCome_)
+        noteWhetherLost();
+    return rowsToCome_;
 }
 
-PgResult PostgresSession::takeUnsettled()
+PgResult PostgresSession::nextRow()
 {
-    if (!unsettled_)
-        return sendFailed();
-    unsettled_ = false;
-    return finish();
+    awaitResult();
+    PgResult row(PQgetResult(connection_));
+    if (!row || PQresultStatus(row.get()) != PGRES_SINGLE_TUPLE) {
+        rowsToCome_ = false;
+        finish(); // reads on to the query's end
+    }
+    return row;
+}
+
+void PostgresSession::dropRows()
+{
+    if (!rowsToCome_)
+        return;
+    rowsToCome_ = false;
+    // Rows of a small result have mostly all come: dropped without a cancel,
+    // which costs a connection of its own.
+    if (PQconsumeInput(connection_)) {
+        while (!PQisBusy(connection_)) {
+            PGresult* result = PQgetResult(connection_);
+            if (!result) {
+                noteWhetherLost();
+                return;
+            }
+            PQclear(result);
+        }
+        interrupt();
+    }
+    finish();
 }
 
 void PostgresSession::settle()
 {
+    dropRows();
     if (unsettled_)
         finish();
     unsettled_ = false;
