@@ -481,6 +481,18 @@ TEST_P(EngineParity, AForwardPassHoldsItsRowNotTheWholeResult)
         EXPECT_EQ(sum, 200000LL * 200001 / 2);
     }
     ASSERT_OK(conn.commitTrans());
+    // A pass stopped at its first row lets the others go, and the next pass
+    // (on a server, on the same reading connection) reads every row.
+    for (const long long expected : {1LL, 200000LL}) {
+        ForwardReader reader;
+        ASSERT_OK(reader.open(u"SELECT n FROM wide ORDER BY n"_s, conn));
+        long long rows = 0;
+        while (rows < expected && reader.next())
+            ++rows;
+        ASSERT_OK(reader.error());
+        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(reader.integer(0), expected);
+    }
     // A pass over what only this connection sees.
     run("CREATE TEMP VIEW mine AS SELECT count(*) AS c FROM wide");
     EXPECT_EQ(rowsOf(conn, u"SELECT c FROM mine"_s), "200000");
