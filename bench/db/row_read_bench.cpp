@@ -17,10 +17,11 @@
 //
 // With --server the same table lives in a fresh database on the PostgreSQL
 // server WY_TEST_PG names, the layer reads it through its server engine, and
-// the hand-written sides are libpq's: one query read in single-row mode, the
-// server sending rows while they are taken, as the forward reader streams its
-// cursor's batches, and one query whose result keeps every row, as the
-// recordset keeps them; until the server's columns carry their Access types,
+// the hand-written sides are libpq's: the forward reader's work twice, as a
+// cursor fetched in batches of the reader's size, each once the one before is
+// read (the reader has the server make the next batch meanwhile), and as one
+// query read in single-row mode, the server sending rows while they are
+// taken; the recordset's as one query whose result keeps every row; until the server's columns carry their Access types,
 // Yes/No columns there read as whole numbers on both sides. Then a forward pass
 // over ten times the rows of a narrow table gives its peak resident memory on
 // the server beside a file's (goal: at most 20 MiB more).
@@ -471,9 +472,32 @@ Result readBareServer(const Database& where)
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
-// The hand-written read of the forward reader's work on a server: one query
-// read in libpq's single-row mode, so that the server sends rows while they
-// are taken, every value taken; one row held at a time.
+// The hand-written reads of the forward reader's work on a server, every
+// value taken: the rows fetched from a cursor in batches of the reader's size
+// in a read transaction of their own, one batch held at a time, each fetched
+// once the one before is read; or one query read in libpq's single-row mode,
+// the server sending rows while they are taken, one row held at a time.
+Result readBareServerInBatches(const Database& where)
+{
+    Checksum sum;
+    const bench::Stopwatch clock;
+    PGconn* connection = connectBare(where);
+    PQclear(checked(connection, PQexec(connection, "BEGIN READ ONLY")));
+    PQclear(
+        checked(connection, PQexec(connection, (std::string("DECLARE rows NO SCROLL CURSOR FOR ") + Select).c_str())));
+    for (;;) {
+        PGresult* batch = checked(connection, PQexec(connection, "FETCH FORWARD 500 FROM rows"));
+        const int fetched = PQntuples(batch);
+        addServerRows(sum, batch, where);
+        PQclear(batch);
+        if (fetched < 500)
+            break;
+    }
+    PQclear(checked(connection, PQexec(connection, "COMMIT")));
+    PQfinish(connection);
+    return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
+}
+
 Result readBareServerRowByRow(const Database& where)
 {
     Checksum sum;
@@ -636,13 +660,13 @@ int main(int argc, char** argv)
     bench::exitOnFailure(createTable(where, rows), u"making the table"_s);
     const auto bare = [&where, rows](bool kept) {
         if (where.onServer())
-            return kept ? readBareServer(where) : readBareServerRowByRow(where);
+            return kept ? readBareServer(where) : readBareServerInBatches(where);
         return kept ? readBareKept(where, rows) : readBare(where);
     };
     bench::inChild([&] { return bare(false); }); // brings the file into the system's cache
 
     const char* handName =
-        onServer ? "bare libpq: single-row mode, every value taken" : "bare C API: every value read";
+        onServer ? "bare libpq: a cursor's batches, every value taken" : "bare C API: every value read";
     const char* keptName =
         onServer ? "bare libpq: one query, every value taken" : "bare C API: every value kept, then taken";
     std::vector<Pair> pairs{
@@ -650,11 +674,17 @@ int main(int argc, char** argv)
          1.1,
          {handName, [&] { return bare(false); }, {}},
          {"forward-only reader: every value read", [&] { return readForward(where); }, {}}},
+        {"forward-only reader against single-row mode",
+         1.1,
+         {"bare libpq: single-row mode, every value taken", [&] { return readBareServerRowByRow(where); }, {}},
+         {"forward-only reader: every value read", [&] { return readForward(where); }, {}}},
         {"recordset",
          1.3,
          {keptName, [&] { return bare(true); }, {}},
          {"recordset: open, then every value", [&] { return readRecordset(where); }, {}}},
     };
+    if (!onServer)
+        pairs.erase(pairs.begin() + 1); // single-row mode is libpq's
     for (int run = 0; run < runs; ++run) {
         for (Pair& pair : pairs) {
             const auto [hand, layer] = bench::inChildrenAtOnce(pair.hand.read, pair.layer.read, run);

@@ -6,9 +6,11 @@ namespace wy::db {
 
 namespace {
 
-// Rows a cursor's batch holds: few enough that a wide row's batch stays in
-// the processor's cache and its memory is taken again by the next, many
-// enough that a round trip costs little beside the rows.
+// Rows a batch holds: few enough that a wide row's batch (two held while
+// the next comes) stays in the processor's cache and its memory is taken
+// again by the next, many enough that a round trip costs little beside the
+// rows; the next batch is made while this one is read, so the round trips
+// are not waited for.
 constexpr int BatchRows = 500;
 
 bool failedResult(const PGresult* result)
@@ -28,75 +30,92 @@ CursorRows::~CursorRows()
     close();
 }
 
-DbError CursorRows::open(const std::shared_ptr<PostgresSession>& session, const SendQuery& send, PgResult& batch)
+DbError CursorRows::open(const std::shared_ptr<PostgresSession>& session, const SendDeclare& declare, PgResult& batch)
 {
     close();
     batch.reset();
-    own_ = !session->inTransaction();
-    if (own_) {
-        if (DbError error = session->borrowReader(session_); error.isError())
-            return error;
-        if (DbError error = session_->keepProgramDate(); error.isError()) {
-            session_.reset();
-            return error;
-        }
-        if (!session_->sendForRows([&] { return send(session_->connection(), {}); })) {
-            const DbError error = errorFromPostgres(nullptr, session_->connection(), LockMet::Reading);
-            session_.reset();
-            return error;
-        }
-        more_ = true;
-        return fetch(batch);
-    }
-    session_ = session;
     name_ = "wy_rows_" + std::to_string(session->nextStatement++);
-    bool standing = false;
-    PgResult result = session_->sendInSavepoint(
-        [&] {
-            return send(session_->connection(), "DECLARE " + name_ + " NO SCROLL CURSOR FOR ")
-                && sendCommand(session_->connection(), fetchCommand(name_));
-        },
-        2, standing);
-    if (failedResult(result.get())) {
-        const DbError error = errorFromPostgres(result.get(), session_->connection(), LockMet::Reading);
-        session_->undoSavepoint(standing);
+    own_ = !session->inTransaction();
+    if (!own_) {
+        session_ = session;
+        bool standing = false;
+        PgResult result = session_->sendInSavepoint(
+            [&] {
+                return declare(session_->connection(), name_)
+                    && sendCommand(session_->connection(), fetchCommand(name_));
+            },
+            2, standing);
+        if (failedResult(result.get())) {
+            const DbError error = errorFromPostgres(result.get(), session_->connection(), LockMet::Reading);
+            session_->undoSavepoint(standing);
+            session_.reset();
+            return error;
+        }
+        batch = std::move(result);
+        fetched(batch);
+        return {};
+    }
+    if (DbError error = session->borrowReader(session_); error.isError())
+        return error;
+    if (DbError error = session_->keepProgramDate(); error.isError()) {
         session_.reset();
         return error;
     }
-    batch = std::move(result);
+    std::vector<PgResult> results = session_->sendPipelined(
+        [&] {
+            return sendCommand(session_->connection(), "BEGIN READ ONLY") && declare(session_->connection(), name_)
+                && sendCommand(session_->connection(), fetchCommand(name_));
+        },
+        3);
+    for (PgResult& result : results) {
+        const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            const DbError error = errorFromPostgres(result.get(), session_->connection(), LockMet::Reading);
+            if (session_->inTransaction())
+                session_->sendWithoutWaiting("ROLLBACK");
+            session_.reset();
+            return error;
+        }
+    }
+    batch = std::move(results.back());
     fetched(batch);
     return {};
 }
 
 DbError CursorRows::fetch(PgResult& batch)
 {
-    batch.reset();
-    if (!session_)
+    if (!session_) {
+        batch.reset();
         return {};
+    }
+    PgResult next;
     if (own_) {
-        batch = session_->nextRow();
-        const ExecStatusType status = batch ? PQresultStatus(batch.get()) : PGRES_FATAL_ERROR;
-        if (status == PGRES_SINGLE_TUPLE)
-            return {};
-        if (status == PGRES_TUPLES_OK) { // the end, no row
-            close();
-            return {};
-        }
+        next = session_->takeUnsettled();
     } else {
         bool standing = false;
-        batch = session_->sendInSavepoint([&] { return sendCommand(session_->connection(), fetchCommand(name_)); }, 1,
-                                          standing);
-        if (failedResult(batch.get()))
+        next = session_->sendInSavepoint([&] { return sendCommand(session_->connection(), fetchCommand(name_)); }, 1,
+                                         standing);
+        if (failedResult(next.get()))
             session_->undoSavepoint(standing);
-        else {
-            fetched(batch);
-            return {};
-        }
     }
-    const DbError error = errorFromPostgres(batch.get(), session_->connection(), LockMet::Reading);
-    batch.reset();
-    close();
-    return error;
+    if (failedResult(next.get())) {
+        const DbError error = errorFromPostgres(next.get(), session_->connection(), LockMet::Reading);
+        batch.reset();
+        close();
+        return error;
+    }
+    // The batch before goes once this one is in, so that the memory it
+    // leaves is taken again by the next, not handed back to the system and
+    // asked for anew each batch.
+    batch = std::move(next);
+    fetched(batch);
+    return {};
+}
+
+void CursorRows::readArrived()
+{
+    if (own_ && session_)
+        session_->readArrived();
 }
 
 void CursorRows::fetched(const PgResult& batch)
@@ -104,6 +123,8 @@ void CursorRows::fetched(const PgResult& batch)
     more_ = PQntuples(batch.get()) == BatchRows;
     if (!more_)
         close(); // the batch stands on its own
+    else if (own_)
+        session_->sendWithoutWaiting(fetchCommand(name_)); // the server makes it while this one is read
 }
 
 void CursorRows::close()
@@ -112,7 +133,7 @@ void CursorRows::close()
     if (!session_)
         return;
     if (own_)
-        session_->dropRows();
+        session_->sendWithoutWaiting("COMMIT"); // ends the cursor with its transaction
     else if (session_->inTransaction())
         session_->run("CLOSE " + name_);
     session_.reset();

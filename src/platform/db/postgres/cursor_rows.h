@@ -1,11 +1,11 @@
 #pragma once
-// A query's rows read a part at a time, so that a pass over a large table
-// never holds the whole result. Inside the connection's transaction they come
-// from a cursor of the transaction, fetched in batches, and see its writes;
-// outside one the query runs on a reading connection of its own, its rows
-// coming one at a time as the server makes them (libpq's single-row mode), so
-// that the server works on while the caller reads and the connection itself
-// stays free for other statements meanwhile. Internal to the layer.
+// A query's rows fetched from a server cursor in batches, so that a pass over
+// a large table holds one batch at a time, never the whole result. Inside the
+// connection's transaction the cursor is the transaction's and sees its
+// writes; outside one it is declared on a reading connection of its own, in a
+// read transaction that ends with the rows, so that the connection itself
+// stays free for other statements meanwhile, and the server makes the next
+// batch while the caller reads one. Internal to the layer.
 #include "platform/db/db_error.h"
 #include "platform/db/postgres/postgres_session.h"
 
@@ -17,29 +17,31 @@ namespace wy::db {
 
 class CursorRows {
 public:
-    // Sends the query with the statement's values, after the given words
-    // ("DECLARE <cursor> NO SCROLL CURSOR FOR ", or none).
-    using SendQuery = std::function<bool(PGconn*, const std::string& before)>;
+    // Sends "DECLARE <cursor> NO SCROLL CURSOR FOR …" with the statement's values.
+    using SendDeclare = std::function<bool(PGconn*, const std::string& cursor)>;
 
     CursorRows() = default;
     ~CursorRows();
     CursorRows(const CursorRows&) = delete;
     CursorRows& operator=(const CursorRows&) = delete;
 
-    // Sends the query and takes its first rows into batch.
-    DbError open(const std::shared_ptr<PostgresSession>& session, const SendQuery& send, PgResult& batch);
-    // Whether rows may follow the batch just taken.
+    // Declares the cursor and fetches the first batch into batch.
+    DbError open(const std::shared_ptr<PostgresSession>& session, const SendDeclare& declare, PgResult& batch);
+    // Whether rows may follow the batch just fetched.
     bool more() const { return more_; }
-    // The next rows; empty after the last.
+    // The next batch; empty after the last. On a reading connection of its
+    // own it was asked for when the batch before came.
     DbError fetch(PgResult& batch);
-    // Lets the rows go; the connection is free again.
+    // Takes in rows of the next batch come meanwhile, waiting for none.
+    void readArrived();
+    // Lets the cursor go; its connection is free again.
     void close();
 
 private:
     void fetched(const PgResult& batch);
 
     std::shared_ptr<PostgresSession> session_; // the statement's own, or a reading one
-    bool own_ = false;                         // a reading connection, its rows one at a time
+    bool own_ = false;                         // a reading connection, its transaction the cursor's
     std::string name_;
     bool more_ = false;
 };

@@ -37,6 +37,11 @@ bool succeeded(const PGresult* result)
 // Another connection changed the shape of a table the statement reads.
 constexpr const char* PlanShapeChanged = "0A000";
 
+// How often a pass looks for rows of its next batch come meanwhile: seldom
+// enough to cost nothing beside the rows, often enough that the server's
+// output never waits long on a full socket.
+constexpr int ReadArrivedRows = 64;
+
 class PostgresStatement final : public EngineStatement {
 public:
     PostgresStatement(std::shared_ptr<PostgresSession> session, std::string sql)
@@ -84,8 +89,11 @@ public:
     {
         if (!executed_ && !execute())
             return Step::Failed;
-        if (result_ && ++row_ < PQntuples(result_.get()))
+        if (result_ && ++row_ < PQntuples(result_.get())) {
+            if (row_ % ReadArrivedRows == 0)
+                cursor_.readArrived();
             return Step::Row;
+        }
         if (!cursor_.more())
             return Step::Done;
         if (failure_ = cursor_.fetch(result_); failure_.isError())
@@ -209,13 +217,12 @@ private:
                                    p.formats.data(), 0);
     }
 
-    // The query after the given words (a cursor's declaration, or none), its
-    // parameters of the prepared statement's types.
-    bool sendQuery(PGconn* connection, const std::string& before)
+    // The query under a cursor, its parameters of the prepared statement's types.
+    bool sendDeclare(PGconn* connection, const std::string& cursor)
     {
         const Parameters p = parameters();
-        const std::string query = before + sql_;
-        return PQsendQueryParams(connection, query.c_str(), p.count(), p.types.data(), p.values.data(),
+        const std::string declare = "DECLARE " + cursor + " NO SCROLL CURSOR FOR " + sql_;
+        return PQsendQueryParams(connection, declare.c_str(), p.count(), p.types.data(), p.values.data(),
                                  p.lengths.data(), p.formats.data(), 0);
     }
 
@@ -252,12 +259,12 @@ private:
         }
         if (failure_ = session_->keepProgramDate(); failure_.isError())
             return false;
-        // Outside a transaction the rows are a reading connection's, which
+        // Outside a transaction the cursor is a reading connection's, which
         // would not see this one's TEMP objects: those passes come whole.
         if (fetchedInBatches_ && (session_->inTransaction() || !session_->holdsTemporaryObjects())) {
             failure_ = cursor_.open(
                 session_,
-                [this](PGconn* connection, const std::string& before) { return sendQuery(connection, before); },
+                [this](PGconn* connection, const std::string& cursor) { return sendDeclare(connection, cursor); },
                 result_);
             return !failure_.isError();
         }

@@ -116,7 +116,7 @@ void PostgresSession::close()
     connection_ = nullptr;
 }
 
-void PostgresSession::awaitResult()
+PgResult PostgresSession::finish()
 {
     bool cancelled = false;
     while (PQisBusy(connection_)) {
@@ -129,11 +129,6 @@ void PostgresSession::awaitResult()
             cancelled = true;
         }
     }
-}
-
-PgResult PostgresSession::finish()
-{
-    awaitResult();
     PgResult kept;
     while (PGresult* result = PQgetResult(connection_)) {
         if (!kept || !failed(kept.get()))
@@ -177,50 +172,22 @@ void PostgresSession::sendWithoutWaiting(const std::string& sql)
         noteWhetherLost();
 }
 
-bool PostgresSession::sendForRows(const std::function<bool()>& send)
+void PostgresSession::readArrived()
 {
-    settle();
-    rowsToCome_ = send() && PQsetSingleRowMode(connection_);
-    if (!rowsToCome_)
-        noteWhetherLost();
-    return rowsToCome_;
+    if (unsettled_ && PQconsumeInput(connection_))
+        PQisBusy(connection_); // parses the rows come so far
 }
 
-PgResult PostgresSession::nextRow()
+PgResult PostgresSession::takeUnsettled()
 {
-    awaitResult();
-    PgResult row(PQgetResult(connection_));
-    if (!row || PQresultStatus(row.get()) != PGRES_SINGLE_TUPLE) {
-        rowsToCome_ = false;
-        finish(); // reads on to the query's end
-    }
-    return row;
-}
-
-void PostgresSession::dropRows()
-{
-    if (!rowsToCome_)
-        return;
-    rowsToCome_ = false;
-    // Rows of a small result have mostly all come: dropped without a cancel,
-    // which costs a connection of its own.
-    if (PQconsumeInput(connection_)) {
-        while (!PQisBusy(connection_)) {
-            PGresult* result = PQgetResult(connection_);
-            if (!result) {
-                noteWhetherLost();
-                return;
-            }
-            PQclear(result);
-        }
-        interrupt();
-    }
-    finish();
+    if (!unsettled_)
+        return sendFailed();
+    unsettled_ = false;
+    return finish();
 }
 
 void PostgresSession::settle()
 {
-    dropRows();
     if (unsettled_)
         finish();
     unsettled_ = false;

@@ -72,18 +72,15 @@ public:
     // used by any other read meanwhile, its interrupt check this one's.
     DbError borrowReader(std::shared_ptr<PostgresSession>& reader);
     // Sends a command whose result the next command waits for first (the
-    // end of a read transaction, which the reader need not wait for).
+    // end of a read transaction, which the reader need not wait for), unless
+    // takeUnsettled() takes it (a cursor's next batch, made by the server
+    // while the caller reads the one before).
     void sendWithoutWaiting(const std::string& sql);
-    // Sends the query send() sends, its rows to come one at a time as the
-    // server makes them (libpq's single-row mode), each taken by nextRow();
-    // false when it could not be sent.
-    bool sendForRows(const std::function<bool()>& send);
-    // The query's next row (a result of one row), else its end (a result of
-    // none) or its failure, waited for as finish() waits.
-    PgResult nextRow();
-    // Lets the query's rows go before their end: those come already are
-    // dropped, and a query still sending is cancelled.
-    void dropRows();
+    // Takes in what has come of the command sent without waiting, waiting
+    // for nothing, so that the server is not held up by a full socket.
+    void readArrived();
+    // Waits for the command sent without waiting and gives its result.
+    PgResult takeUnsettled();
     // A command without parameters, run to its end; an error for a failure.
     DbError run(const std::string& sql, LockMet lock = LockMet::Updating);
     // The same, its result for the caller to read.
@@ -119,11 +116,8 @@ public:
 
 private:
     void takeNotifications();
-    // Reads the result of a command sent without waiting, or drops rows left.
+    // Reads the result of a command sent without waiting.
     void settle();
-    // Waits until a result can be read without blocking, asking the
-    // interrupt check meanwhile.
-    void awaitResult();
 
     ServerLogin login_;
     bool readOnly_;
@@ -140,7 +134,6 @@ private:
     QDate programDate_; // as wy.today holds it; invalid when unknown
     std::map<std::pair<unsigned, int>, ColumnOrigin> origins_;
     bool unsettled_ = false; // a command sent without waiting
-    bool rowsToCome_ = false; // a query sent for rows one at a time, not yet ended
     bool temporaryObjects_ = false;
     std::vector<std::shared_ptr<PostgresSession>> readers_; // guarded by cancelGuard_
 };
