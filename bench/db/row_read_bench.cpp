@@ -1,4 +1,5 @@
-// Reads every value of a wide table (60 columns of the account sets' types)
+// Reads every value of a wide table (60 columns of the account sets' types
+// after a key, in whose order the rows are read)
 // in the forms the program uses (texts as QString, money as Currency, dates
 // with their times, Yes/No as truth values), in two pairs of equal work:
 //   - the layer's forward-only reader against the same read hand-written
@@ -16,10 +17,14 @@
 //
 // With --server the same table lives in a fresh database on the PostgreSQL
 // server WY_TEST_PG names, the layer reads it through its server engine, and
-// the hand-written sides are libpq's: a cursor fetched in batches, as the
-// forward reader fetches it, and one query whose result keeps every row, as
-// the recordset keeps them; until the server's columns carry their Access
-// types, Yes/No columns there read as whole numbers on both sides.
+// the hand-written sides are libpq's: the forward reader's work twice, as a
+// cursor fetched in batches of the reader's size, each once the one before is
+// read (the reader has the server make the next batch meanwhile), and as one
+// query read in single-row mode, the server sending rows while they are
+// taken; the recordset's as one query whose result keeps every row; until the server's columns carry their Access types,
+// Yes/No columns there read as whole numbers on both sides. Then a forward pass
+// over ten times the rows of a narrow table gives its peak resident memory on
+// the server beside a file's (goal: at most 20 MiB more).
 //
 //   bench_db_read [rows] [pairs] [--server]      (defaults 100,000 rows, 5 pairs, never fewer)
 #include "generator/bare_sqlite.h"
@@ -60,13 +65,14 @@ using namespace wy;
 
 namespace {
 
+constexpr int KeyColumns = 1; // the rows' order
 constexpr int TextColumns = 20;
 constexpr int MoneyColumns = 15;
 constexpr int LongColumns = 10;
 constexpr int DateColumns = 5;
 constexpr int DoubleColumns = 5;
 constexpr int YesNoColumns = 5;
-constexpr int Columns = TextColumns + MoneyColumns + LongColumns + DateColumns + DoubleColumns + YesNoColumns;
+constexpr int Columns = KeyColumns + TextColumns + MoneyColumns + LongColumns + DateColumns + DoubleColumns + YesNoColumns;
 
 enum class Kind { Text, Money, Long, Date, Double, YesNo };
 
@@ -74,7 +80,8 @@ enum class Kind { Text, Money, Long, Date, Double, YesNo };
 constexpr std::array<Kind, Columns> ColumnKinds = [] {
     std::array<Kind, Columns> kinds{};
     int at = 0;
-    for (auto [count, kind] : {std::pair{TextColumns, Kind::Text},
+    for (auto [count, kind] : {std::pair{KeyColumns, Kind::Long},
+                               {TextColumns, Kind::Text},
                                {MoneyColumns, Kind::Money},
                                {LongColumns, Kind::Long},
                                {DateColumns, Kind::Date},
@@ -109,7 +116,8 @@ db::DbError openOn(db::Connection& conn, const Database& where)
     return where.onServer() ? conn.openServer(where.server) : conn.openFile(where.file);
 }
 
-const char* const Select = "SELECT * FROM 宽表";
+// In the key's order, so that both sides of a pair read the same rows in the same order.
+const char* const Select = "SELECT * FROM 宽表 ORDER BY 编号";
 
 // One checksum over every value read, in the order read: each value's kind
 // and its exact content (a real's bits, money's ten-thousandths, a text's
@@ -183,8 +191,8 @@ QString createTable(const Database& where, int rows)
     }
     if (auto e = openOn(conn, where); e.isError())
         return e.description;
-    QStringList columns;
-    QStringList marks;
+    QStringList columns{u"编号 INTEGER PRIMARY KEY"_s};
+    QStringList marks{u"?"_s};
     auto add = [&](const char* prefix, int count, const char* fileType, const char* serverType) {
         for (int i = 0; i < count; ++i) {
             columns << u"%1%2 %3"_s.arg(QLatin1String(prefix), QString::number(i),
@@ -234,8 +242,9 @@ QString createTable(const Database& where, int rows)
     conn.beginTrans();
     for (int r = 0; r < rows; ++r) {
         const std::vector<text::Value>& row = values[r % Distinct];
-        for (int p = 0; p < Columns; ++p)
-            insert.bind(p, row[p]);
+        insert.bind(0, text::Value(r));
+        for (int p = KeyColumns; p < Columns; ++p)
+            insert.bind(p, row[p - KeyColumns]);
         if (auto e = insert.execute(); e.isError())
             return e.description;
     }
@@ -463,9 +472,11 @@ Result readBareServer(const Database& where)
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
-// The hand-written read of the forward reader's work on a server: the rows
-// fetched from a cursor in batches of the reader's size, in a read
-// transaction of their own, every value taken; one batch held at a time.
+// The hand-written reads of the forward reader's work on a server, every
+// value taken: the rows fetched from a cursor in batches of the reader's size
+// in a read transaction of their own, one batch held at a time, each fetched
+// once the one before is read; or one query read in libpq's single-row mode,
+// the server sending rows while they are taken, one row held at a time.
 Result readBareServerInBatches(const Database& where)
 {
     Checksum sum;
@@ -475,11 +486,11 @@ Result readBareServerInBatches(const Database& where)
     PQclear(
         checked(connection, PQexec(connection, (std::string("DECLARE rows NO SCROLL CURSOR FOR ") + Select).c_str())));
     for (;;) {
-        PGresult* batch = checked(connection, PQexec(connection, "FETCH FORWARD 2000 FROM rows"));
+        PGresult* batch = checked(connection, PQexec(connection, "FETCH FORWARD 500 FROM rows"));
         const int fetched = PQntuples(batch);
         addServerRows(sum, batch, where);
         PQclear(batch);
-        if (fetched < 2000)
+        if (fetched < 500)
             break;
     }
     PQclear(checked(connection, PQexec(connection, "COMMIT")));
@@ -487,14 +498,32 @@ Result readBareServerInBatches(const Database& where)
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
-Result readForward(const Database& where)
+Result readBareServerRowByRow(const Database& where)
+{
+    Checksum sum;
+    const bench::Stopwatch clock;
+    PGconn* connection = connectBare(where);
+    PQsendQuery(connection, Select);
+    PQsetSingleRowMode(connection);
+    while (PGresult* row = PQgetResult(connection)) {
+        if (PQresultStatus(row) == PGRES_SINGLE_TUPLE)
+            addServerRows(sum, row, where);
+        else
+            checked(connection, row);
+        PQclear(row);
+    }
+    PQfinish(connection);
+    return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
+}
+
+Result readForward(const Database& where, const char* select = Select)
 {
     Checksum sum;
     const bench::Stopwatch clock;
     db::Connection conn(optionsFor(where));
     bench::exitOnError(openOn(conn, where), u"open"_s);
     db::ForwardReader rows;
-    bench::exitOnError(rows.open(QString::fromUtf8(Select), conn), u"forward reader"_s);
+    bench::exitOnError(rows.open(QString::fromUtf8(select), conn), u"forward reader"_s);
     const int n = rows.fieldCount();
     while (rows.next()) {
         for (int i = 0; i < n; ++i)
@@ -518,6 +547,62 @@ Result readRecordset(const Database& where)
             sum.value(rs.value(i));
     }
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
+}
+
+// A narrow table of many rows for the memory a forward pass holds: a number
+// and a text of 100 characters a row, made by the engine itself.
+const char* const NarrowSelect = "SELECT n, t FROM 细表 ORDER BY n";
+
+QString createNarrowTable(const Database& where, int rows)
+{
+    db::Connection conn(where.onServer() ? optionsFor(where) : db::nativeSqlite());
+    if (!where.onServer()) {
+        if (auto e = db::Connection::createFile(where.file); e.isError())
+            return e.description;
+    }
+    if (auto e = openOn(conn, where); e.isError())
+        return e.description;
+    const QString fill =
+        where.onServer()
+            ? u"INSERT INTO 细表 SELECT n, lpad(n::text, 100, '0') FROM generate_series(1, %1) n"_s.arg(rows)
+            : u"WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < "_s + QString::number(rows)
+                + u") INSERT INTO 细表 SELECT n, printf('%0100d', n) FROM g"_s;
+    for (const QString& statement : {u"CREATE TABLE 细表 (n INTEGER PRIMARY KEY, t VARCHAR(100))"_s, fill}) {
+        if (auto e = conn.execute(statement); e.isError())
+            return e.description;
+    }
+    return {};
+}
+
+// The peak resident memory of a forward pass over the narrow table on a file
+// and on the server, each in a child of its own; the server's may hold its
+// batches but must not grow with the rows. False when the server's passes
+// the goal or the two read different values.
+bool passMemoryHolds(const QString& folder, const QString& server, int rows)
+{
+    constexpr double GoalMiB = 20;
+    const Database file{folder + u"/narrow.ZQ"_s, QString()};
+    const Database onServer{QString(), server};
+    for (const Database& where : {file, onServer})
+        bench::exitOnFailure(createNarrowTable(where, rows), u"making the narrow table"_s);
+    const Result fromFile = bench::inChild([&] { return readForward(file, NarrowSelect); });
+    const Result fromServer = bench::inChild([&] { return readForward(onServer, NarrowSelect); });
+    const double over = (fromServer.peakKilobytes - fromFile.peakKilobytes) / 1024.0;
+    std::printf("forward pass over %d rows of 100 characters: peak resident %.1f MiB on the server, %.1f MiB on a file "
+                "(%+.1f MiB; goal <= %+.0f MiB), %.2f s and %.2f s\n",
+                rows, fromServer.peakKilobytes / 1024.0, fromFile.peakKilobytes / 1024.0, over, GoalMiB,
+                fromServer.seconds, fromFile.seconds);
+    if (fromServer.checksum != fromFile.checksum || fromFile.checksum == 0) {
+        std::fprintf(stderr, "checksum mismatch: the server's pass read %llu, the file's %llu\n",
+                     static_cast<unsigned long long>(fromServer.checksum),
+                     static_cast<unsigned long long>(fromFile.checksum));
+        return false;
+    }
+#ifdef WY_SANITIZE // AddressSanitizer holds freed blocks back, and the peak counts them
+    return true;
+#else
+    return over <= GoalMiB;
+#endif
 }
 
 // One side of a pair: its runs.
@@ -571,12 +656,7 @@ int main(int argc, char** argv)
         server.emplace(qEnvironmentVariable("WY_TEST_PG"), u"wy_bench"_s);
         bench::exitOnFailure(server->failure(), u"the server database (WY_TEST_PG, scripts/pg_test_server.sh)"_s);
     }
-    // Each side's scan starts at the table's first block, so that both read
-    // the rows in the same order: a scan joining another's under way would
-    // start in its middle.
-    const Database where{dir.filePath(u"bench.ZQ"_s),
-                         onServer ? server->connectionString() + u" options='-c synchronize_seqscans=off'"_s
-                                  : QString()};
+    const Database where{dir.filePath(u"bench.ZQ"_s), onServer ? server->connectionString() : QString()};
     bench::exitOnFailure(createTable(where, rows), u"making the table"_s);
     const auto bare = [&where, rows](bool kept) {
         if (where.onServer())
@@ -594,11 +674,17 @@ int main(int argc, char** argv)
          1.1,
          {handName, [&] { return bare(false); }, {}},
          {"forward-only reader: every value read", [&] { return readForward(where); }, {}}},
+        {"forward-only reader against single-row mode",
+         1.1,
+         {"bare libpq: single-row mode, every value taken", [&] { return readBareServerRowByRow(where); }, {}},
+         {"forward-only reader: every value read", [&] { return readForward(where); }, {}}},
         {"recordset",
          1.3,
          {keptName, [&] { return bare(true); }, {}},
          {"recordset: open, then every value", [&] { return readRecordset(where); }, {}}},
     };
+    if (!onServer)
+        pairs.erase(pairs.begin() + 1); // single-row mode is libpq's
     for (int run = 0; run < runs; ++run) {
         for (Pair& pair : pairs) {
             const auto [hand, layer] = bench::inChildrenAtOnce(pair.hand.read, pair.layer.read, run);
@@ -635,5 +721,7 @@ int main(int argc, char** argv)
             }
         }
     }
-    return same ? 0 : 1;
+    // Ten times the wide table's rows: a million at the defaults.
+    const bool memoryHolds = !onServer || passMemoryHolds(dir.path(), where.server, rows * 10);
+    return same && memoryHolds ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -447,9 +448,9 @@ long residentKilobytes()
     return pages.size() > 1 ? pages[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-// A forward pass holds the row it stands on, not the result: memory at the
-// first row of 200,000 rows of 100 bytes (20 MB of values) grows by little
-// on either engine, and the whole pass reads every row.
+// A forward pass holds the row it stands on, not the result: over 200,000
+// rows of 100 bytes (20 MB of values) memory grows by little on either
+// engine, at the first row and all through the pass, which reads every row.
 TEST_P(EngineParity, AForwardPassHoldsItsRowNotTheWholeResult)
 {
     run("CREATE TABLE wide (n INTEGER, t VARCHAR(100))");
@@ -467,15 +468,31 @@ TEST_P(EngineParity, AForwardPassHoldsItsRowNotTheWholeResult)
         EXPECT_EQ(rowsOf(conn, u"SELECT count(*) FROM wide"_s), "200000") << "the connection is free meanwhile";
         long long rows = 1;
         long long sum = reader.integer(0);
+        long most = 0;
         while (reader.next()) {
             ++rows;
             sum += reader.integer(0);
+            if (rows % 10000 == 0)
+                most = std::max(most, residentKilobytes() - before);
         }
         ASSERT_OK(reader.error());
+        EXPECT_LT(most, 10 * 1024) << (inTransaction ? "in a transaction" : "");
         EXPECT_EQ(rows, 200000);
         EXPECT_EQ(sum, 200000LL * 200001 / 2);
     }
     ASSERT_OK(conn.commitTrans());
+    // A pass stopped at its first row lets the others go, and the next pass
+    // (on a server, on the same reading connection) reads every row.
+    for (const long long expected : {1LL, 200000LL}) {
+        ForwardReader reader;
+        ASSERT_OK(reader.open(u"SELECT n FROM wide ORDER BY n"_s, conn));
+        long long rows = 0;
+        while (rows < expected && reader.next())
+            ++rows;
+        ASSERT_OK(reader.error());
+        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(reader.integer(0), expected);
+    }
     // A pass over what only this connection sees.
     run("CREATE TEMP VIEW mine AS SELECT count(*) AS c FROM wide");
     EXPECT_EQ(rowsOf(conn, u"SELECT c FROM mine"_s), "200000");

@@ -6,9 +6,12 @@ namespace wy::db {
 
 namespace {
 
-// Rows a batch holds: few enough that a wide row's batch stays small, many
-// enough that the round trips cost little beside the rows.
-constexpr int BatchRows = 2000;
+// Rows a batch holds: few enough that a wide row's batch (two held while
+// the next comes) stays in the processor's cache and its memory is taken
+// again by the next, many enough that a round trip costs little beside the
+// rows; the next batch is made while this one is read, so the round trips
+// are not waited for.
+constexpr int BatchRows = 500;
 
 bool failedResult(const PGresult* result)
 {
@@ -81,26 +84,38 @@ DbError CursorRows::open(const std::shared_ptr<PostgresSession>& session, const 
 
 DbError CursorRows::fetch(PgResult& batch)
 {
-    batch.reset();
-    if (!session_)
+    if (!session_) {
+        batch.reset();
         return {};
+    }
+    PgResult next;
     if (own_) {
-        batch = session_->query(fetchCommand(name_));
+        next = session_->takeUnsettled();
     } else {
         bool standing = false;
-        batch = session_->sendInSavepoint([&] { return sendCommand(session_->connection(), fetchCommand(name_)); }, 1,
-                                          standing);
-        if (failedResult(batch.get()))
+        next = session_->sendInSavepoint([&] { return sendCommand(session_->connection(), fetchCommand(name_)); }, 1,
+                                         standing);
+        if (failedResult(next.get()))
             session_->undoSavepoint(standing);
     }
-    if (failedResult(batch.get())) {
-        const DbError error = errorFromPostgres(batch.get(), session_->connection(), LockMet::Reading);
+    if (failedResult(next.get())) {
+        const DbError error = errorFromPostgres(next.get(), session_->connection(), LockMet::Reading);
         batch.reset();
         close();
         return error;
     }
+    // The batch before goes once this one is in, so that the memory it
+    // leaves is taken again by the next, not handed back to the system and
+    // asked for anew each batch.
+    batch = std::move(next);
     fetched(batch);
     return {};
+}
+
+void CursorRows::readArrived()
+{
+    if (own_ && session_)
+        session_->readArrived();
 }
 
 void CursorRows::fetched(const PgResult& batch)
@@ -108,6 +123,8 @@ void CursorRows::fetched(const PgResult& batch)
     more_ = PQntuples(batch.get()) == BatchRows;
     if (!more_)
         close(); // the batch stands on its own
+    else if (own_)
+        session_->sendWithoutWaiting(fetchCommand(name_)); // the server makes it while this one is read
 }
 
 void CursorRows::close()

@@ -4,7 +4,8 @@
 // connection's transaction the cursor is the transaction's and sees its
 // writes; outside one it is declared on a reading connection of its own, in a
 // read transaction that ends with the rows, so that the connection itself
-// stays free for other statements meanwhile. Internal to the layer.
+// stays free for other statements meanwhile, and the server makes the next
+// batch while the caller reads one. Internal to the layer.
 #include "platform/db/db_error.h"
 #include "platform/db/postgres/postgres_session.h"
 
@@ -28,8 +29,11 @@ public:
     DbError open(const std::shared_ptr<PostgresSession>& session, const SendDeclare& declare, PgResult& batch);
     // Whether rows may follow the batch just fetched.
     bool more() const { return more_; }
-    // The next batch; empty after the last.
+    // The next batch; empty after the last. On a reading connection of its
+    // own it was asked for when the batch before came.
     DbError fetch(PgResult& batch);
+    // Takes in rows of the next batch come meanwhile, waiting for none.
+    void readArrived();
     // Lets the cursor go; its connection is free again.
     void close();
 

@@ -37,6 +37,11 @@ bool succeeded(const PGresult* result)
 // Another connection changed the shape of a table the statement reads.
 constexpr const char* PlanShapeChanged = "0A000";
 
+// How often a pass looks for rows of its next batch come meanwhile: seldom
+// enough to cost nothing beside the rows, often enough that the server's
+// output never waits long on a full socket.
+constexpr int ReadArrivedRows = 64;
+
 class PostgresStatement final : public EngineStatement {
 public:
     PostgresStatement(std::shared_ptr<PostgresSession> session, std::string sql)
@@ -84,8 +89,11 @@ public:
     {
         if (!executed_ && !execute())
             return Step::Failed;
-        if (result_ && ++row_ < PQntuples(result_.get()))
+        if (result_ && ++row_ < PQntuples(result_.get())) {
+            if (row_ % ReadArrivedRows == 0)
+                cursor_.readArrived();
             return Step::Row;
+        }
         if (!cursor_.more())
             return Step::Done;
         if (failure_ = cursor_.fetch(result_); failure_.isError())
@@ -122,11 +130,22 @@ public:
     {
         if (!result_ || row_ < 0 || PQgetisnull(result_.get(), row_, column))
             return {};
-        return cellOfText(PQftype(result_.get(), column), PQfmod(result_.get(), column),
-                          PQgetvalue(result_.get(), row_, column), PQgetlength(result_.get(), row_, column), decoded_);
+        if (typesOf_ != result_.get())
+            readColumnTypes();
+        const ResultColumn& type = columnTypes_[static_cast<std::size_t>(column)];
+        return cellOfText(type.oid, type.modifier, PQgetvalue(result_.get(), row_, column),
+                          PQgetlength(result_.get(), row_, column), decoded_);
     }
 
     bool onlyReads() const override { return kind_.onlyReads; }
+
+    void readColumnTypes() const
+    {
+        typesOf_ = result_.get();
+        columnTypes_.clear();
+        for (int column = 0; column < PQnfields(typesOf_); ++column)
+            columnTypes_.push_back({PQftype(typesOf_, column), PQfmod(typesOf_, column)});
+    }
 
     // Only a query a cursor may run: not SHOW nor EXPLAIN.
     void readOnceForward() override
@@ -227,6 +246,7 @@ private:
         executed_ = true;
         row_ = -1;
         failure_ = {};
+        typesOf_ = nullptr; // a new result may come where the last was, and the shape may have changed
         if (!session_->isOpen()) {
             failure_ = DbError::make(ErrorCategory::Other, u"Operation is not allowed when the object is closed."_s);
             return false;
@@ -310,6 +330,13 @@ private:
     bool fetchedInBatches_ = false;
     CursorRows cursor_;
     mutable std::string decoded_; // a byte cell's bytes, until the next cell
+    // The columns' types of the result whose cells are read, asked once a result, not once a cell.
+    struct ResultColumn {
+        Oid oid;
+        int modifier;
+    };
+    mutable std::vector<ResultColumn> columnTypes_;
+    mutable const PGresult* typesOf_ = nullptr;
 };
 
 class PostgresEngine final : public EngineConnection {

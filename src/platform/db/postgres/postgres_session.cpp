@@ -162,6 +162,20 @@ void PostgresSession::sendWithoutWaiting(const std::string& sql)
         noteWhetherLost();
 }
 
+void PostgresSession::readArrived()
+{
+    if (unsettled_ && PQconsumeInput(connection_))
+        PQisBusy(connection_); // parses the rows come so far
+}
+
+PgResult PostgresSession::takeUnsettled()
+{
+    if (!unsettled_)
+        return sendFailed();
+    unsettled_ = false;
+    return finish();
+}
+
 void PostgresSession::settle()
 {
     if (unsettled_)

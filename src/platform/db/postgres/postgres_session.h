@@ -72,8 +72,15 @@ public:
     // used by any other read meanwhile, its interrupt check this one's.
     DbError borrowReader(std::shared_ptr<PostgresSession>& reader);
     // Sends a command whose result the next command waits for first (the
-    // end of a read transaction, which the reader need not wait for).
+    // end of a read transaction, which the reader need not wait for), unless
+    // takeUnsettled() takes it (a cursor's next batch, made by the server
+    // while the caller reads the one before).
     void sendWithoutWaiting(const std::string& sql);
+    // Takes in what has come of the command sent without waiting, waiting
+    // for nothing, so that the server is not held up by a full socket.
+    void readArrived();
+    // Waits for the command sent without waiting and gives its result.
+    PgResult takeUnsettled();
     // A command without parameters, run to its end; an error for a failure.
     DbError run(const std::string& sql, LockMet lock = LockMet::Updating);
     // The same, its result for the caller to read.
