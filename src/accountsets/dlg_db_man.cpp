@@ -2,12 +2,14 @@
 
 #include "accountsets/account_set_check.h"
 #include "accountsets/account_set_copy.h"
+#include "accountsets/db_connection_page.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mouse_pointer.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
+#include "platform/registry/secret_store.h"
 #include "services/program_info.h"
 #include "services/text_helpers.h"
 #include "session/session.h"
@@ -128,7 +130,7 @@ dlgDBMan::dlgDBMan()
     title.setItalic(true);
     labBT_->setFont(title);
 
-    auto* picOptions = new QWidget(this);
+    auto* picOptions = picOptions_ = new QWidget(this);
     ui::placeTwips(picOptions, 240, 690, 4680, 2100);
     // Both panels lie on the one spot of the panel area; the mode shows one.
     frameSettings_ = new QGroupBox(picOptions);
@@ -151,8 +153,9 @@ dlgDBMan::dlgDBMan()
 
     cmdBrowse_ = new QPushButton(u"浏览..."_s, frameSettings_);
     connect(cmdBrowse_, &QPushButton::clicked, this, [this] { browse(); });
+    connectionPage_ = new DbConnectionPage(picOptions, frameSettings_);
 
-    auto* fmHelp = new QGroupBox(u"说明"_s, this);
+    auto* fmHelp = fmHelp_ = new QGroupBox(u"说明"_s, this);
     ui::placeTwips(fmHelp, 240, 2880, 6435, 1260);
     labHelp_ = label(QString(), fmHelp, 150, 270, 6135, 900);
     labHelp_->setWordWrap(true);
@@ -184,6 +187,7 @@ dlgDBMan::dlgDBMan()
                          widgets::FieldNavigator::ArrayKind::Entry);
     navigator_->addArray(200, std::array<QWidget*, 4>{cmd_[0], cmd_[1], cmd_[2], cmdBrowse_},
                          widgets::FieldNavigator::ArrayKind::Other);
+    navigator_->addArray(300, connectionPage_->fields(), widgets::FieldNavigator::ArrayKind::Entry);
 }
 
 dlgDBMan::~dlgDBMan() = default;
@@ -211,8 +215,9 @@ void dlgDBMan::load()
         ConnectionSettings settings;
         failure = readConnectionSettings(startup::posConfigPath(), settings);
         if (failure.isEmpty()) {
-            nameBox_->setText(settings.database);
+            nameBox_->setText(settings.server.trimmed().isEmpty() ? settings.database : QString());
             folderBox_->setPlainText(settings.dataPath);
+            connectionPage_->showSettings(settings, registry::secretStore());
             backupBox_->setPlainText(settings.backupPath);
             layOutMode();
             centreOnScreen(this);
@@ -235,8 +240,16 @@ void dlgDBMan::layOutMode()
     }
     labHelp_->setText(layout.help);
     const bool settings = mode_ == SettingsMode;
-    frameSettings_->setVisible(settings);
+    frameSettings_->setVisible(settings && !connectionPage_->serverChosen());
     frameBackup_->setVisible(!settings);
+    connectionPage_->setVisible(settings);
+    if (settings) { // the choice of file or server takes a line above the panels
+        const int extra = ui::TwipsScale::of(this).toPixels(DbConnectionPage::ChoiceTwips);
+        setFixedSize(width(), height() + extra);
+        picOptions_->resize(picOptions_->width(), picOptions_->height() + extra);
+        fmHelp_->move(fmHelp_->pos() + QPoint(0, extra));
+        picState_->move(picState_->pos() + QPoint(0, extra));
+    }
     QWidget* panel = settings ? frameSettings_ : frameBackup_;
     cmdBrowse_->setParent(panel);
     ui::placeTwips(cmdBrowse_, 3465, 1040, 1095, 345);
@@ -261,7 +274,11 @@ void dlgDBMan::click(QPushButton* button)
         exitTool();
         return;
     }
-    if (caption == u"保存连接"_s)
+    if (caption == u"保存连接"_s && connectionPage_->serverChosen())
+        connectionPage_->saveServer(startup::posConfigPath());
+    else if (caption == u"测试连接"_s && connectionPage_->serverChosen())
+        connectionPage_->testServer();
+    else if (caption == u"保存连接"_s)
         saveConnection();
     else if (caption == u"测试连接"_s)
         testConnection();

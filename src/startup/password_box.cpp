@@ -1,16 +1,14 @@
 #include "startup/password_box.h"
 
+#include "platform/ui/dialogs.h"
 #include "widgets/control_properties.h"
 #include <QLineEdit>
-
-using namespace Qt::StringLiterals;
 
 namespace wy::startup {
 
 void makePasswordBox(QLineEdit* box)
 {
-    box->setEchoMode(QLineEdit::Password);
-    box->setStyleSheet(u"lineedit-password-character: 42;"_s);
+    ui::maskAsPassword(box);
     widgets::setMaxLength(box, PasswordLimit);
 }
 

@@ -19,6 +19,8 @@ public:
     std::deque<QString> loginAnswers;
     std::deque<DbToolOpening> toolOpenings;
     bool settingsLoad = true;
+    bool serverPasswordFound = true;
+    QStringList serverSources; // the set's source when its password was looked for
 
     int logins = 0;
     int toolRuns = 0;
@@ -34,6 +36,11 @@ public:
         if (!configs.empty())
             configs.pop_front();
         return next;
+    }
+    bool findServerPassword(const WorkstationConfig&) override
+    {
+        serverSources << wy::session::current().aisSource();
+        return serverPasswordFound;
     }
     QString runLogin() override
     {

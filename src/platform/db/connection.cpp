@@ -38,10 +38,6 @@ QByteArray sqlitePath(const QString& path)
     return QFileInfo(path).absoluteFilePath().toUtf8();
 }
 
-// The provider a server connection's string names: its data source is the
-// libpq connection string.
-const QString ServerProvider = u"PostgreSQL"_s;
-
 bool writable(const QFileInfo& info)
 {
     const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;

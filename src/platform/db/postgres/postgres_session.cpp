@@ -37,22 +37,14 @@ DbError PostgresSession::connect()
 {
     const bool lost = lost_;
     close();
-    std::vector<const char*> keywords;
-    std::vector<const char*> values;
-    for (std::size_t i = 0; i < login_.keywords.size(); ++i) {
-        keywords.push_back(login_.keywords[i].c_str());
-        values.push_back(login_.values[i].c_str());
-    }
-    keywords.push_back(nullptr);
-    values.push_back(nullptr);
-    PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 0);
+    PGconn* connection = connectServer(login_);
     if (!connection || PQstatus(connection) != CONNECTION_OK) {
-        const QString why = QString::fromUtf8(connection ? PQerrorMessage(connection) : "").trimmed();
+        DbError refused = errorFromConnect(connection);
         PQfinish(connection);
         lost_ = lost; // tried again at the next statement
-        return DbError::make(ErrorCategory::Other, u"Could not connect to the database server (%1)."_s.arg(why),
-                             u"不能连接数据库服务器：%1"_s.arg(why));
+        return refused;
     }
+    keepServerPassword(login_);
     {
         std::lock_guard lock(cancelGuard_);
         connection_ = connection;

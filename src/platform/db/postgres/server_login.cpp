@@ -1,7 +1,9 @@
 #include "platform/db/postgres/server_login.h"
 
-#include <libpq-fe.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -81,16 +83,52 @@ DbError readServerLogin(const QString& connectionString, ServerLogin& login)
         shown += (shown.empty() ? "" : " ") + std::string(option->keyword) + '=' + quotedValue(option->val);
     }
     login.shown = QString::fromStdString(shown);
-    PasswordKeeper& keeper = PasswordKeeper::instance();
-    if (!password.empty())
-        keeper.remember(login.shown, password);
-    else
-        password = keeper.find(login.shown);
+    if (password.empty())
+        password = PasswordKeeper::instance().find(login.shown);
     if (!password.empty()) {
         login.keywords.emplace_back(PasswordKeyword);
         login.values.push_back(password);
     }
     return {};
+}
+
+void keepServerPassword(const ServerLogin& login)
+{
+    if (!login.keywords.empty() && login.keywords.back() == PasswordKeyword)
+        PasswordKeeper::instance().remember(login.shown, login.values.back());
+}
+
+PGconn* connectServer(const ServerLogin& login)
+{
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (std::size_t i = 0; i < login.keywords.size(); ++i) {
+        keywords.push_back(login.keywords[i].c_str());
+        values.push_back(login.values[i].c_str());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* connection = PQconnectStartParams(keywords.data(), values.data(), 0);
+    if (!connection)
+        return nullptr;
+    // The server's refusal then names its SQLSTATE, in whatever language it speaks.
+    PQsetErrorVerbosity(connection, PQERRORS_VERBOSE);
+    int timeoutMs = -1; // libpq's own default: wait as long as the network does
+    for (std::size_t i = 0; i < login.keywords.size(); ++i)
+        if (login.keywords[i] == "connect_timeout" && std::atoi(login.values[i].c_str()) > 0)
+            timeoutMs = std::max(std::atoi(login.values[i].c_str()), 2) * 1000; // libpq's least
+    PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+    while (PQstatus(connection) != CONNECTION_BAD && status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
+        pollfd socket{PQsocket(connection), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (poll(&socket, 1, timeoutMs) == 0) {
+            PQfinish(connection);
+            return nullptr;
+        }
+        status = PQconnectPoll(connection);
+    }
+    if (PQstatus(connection) == CONNECTION_OK)
+        PQsetErrorVerbosity(connection, PQERRORS_DEFAULT);
+    return connection;
 }
 
 } // namespace wy::db

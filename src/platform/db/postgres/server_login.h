@@ -4,6 +4,8 @@
 // from what may be shown. Internal to the layer.
 #include "platform/db/db_error.h"
 
+#include <libpq-fe.h>
+
 #include <QString>
 
 #include <string>
@@ -20,10 +22,20 @@ struct ServerLogin {
     QString shown;
 };
 
-// Reads a connection string. A password in it is remembered for this run of
-// the program under the string shown, so that the string shown opens the
-// database again; a string without one takes the one remembered for it. A
-// string libpq cannot read is an error that quotes none of it.
+// Reads a connection string. A string without a password takes the one kept
+// for the string shown (keepServerPassword). A string libpq cannot read is an
+// error that quotes none of it.
 DbError readServerLogin(const QString& connectionString, ServerLogin& login);
+
+// Once a connection made with the login is in: its password is kept for this
+// run of the program under the string shown, so that the string shown opens
+// the database again. A password the server refused is never kept.
+void keepServerPassword(const ServerLogin& login);
+
+// Connects with the login (libpq's own password sources too: ~/.pgpass, the
+// service file, peer or GSS login). A refusal leaves it CONNECTION_BAD with
+// the server's SQLSTATE in its message (errorFromConnect reads it); null when
+// the wait ran past connect_timeout, or libpq had no memory.
+PGconn* connectServer(const ServerLogin& login);
 
 } // namespace wy::db
