@@ -8,6 +8,7 @@
 #include "startup/program_folder.h"
 #include "support/fake_secret_store.h"
 #include "support/pg_test_database.h"
+#include "support/qstring_printer.h"
 #include "support/server_account_set.h"
 
 #include <QCheckBox>
@@ -74,11 +75,12 @@ TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
     const QString server = wy::test::pgTestServer();
     const QString folder = server.section(u"host="_s, 1).section(u' ', 0, 0);
     wy::test::PgTestDatabase noRight;
-    db::Connection owner;
+    db::Connection owner(db::nativeSqlite());
     ASSERT_FALSE(owner.openServer(noRight.connectionString()).isError());
     ASSERT_FALSE(owner.execute(u"REVOKE CONNECT ON DATABASE "_s + noRight.name() + u" FROM PUBLIC"_s).isError());
     owner.close();
 
+    // The password wanted before it is given: one that got in opens the same string again in this run.
     struct Case {
         const char* name;
         session::ServerLocation location;
@@ -86,11 +88,11 @@ TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
         QString message;
     } cases[] = {
         {"reached", {folder, u"postgres"_s, u"wy_test"_s}, {}, u"连接成功：PostgreSQL "_s},
-        {"password right", {folder, u"postgres"_s, wy::test::PasswordRole}, wy::test::RolePassword, u"连接成功：PostgreSQL "_s},
         {"password wanted",
          {folder, u"postgres"_s, wy::test::PasswordRole},
          {},
          u"数据库服务器要求用户“wy_password”输入密码。"_s},
+        {"password right", {folder, u"postgres"_s, wy::test::PasswordRole}, wy::test::RolePassword, u"连接成功：PostgreSQL "_s},
         {"password wrong",
          {folder, u"postgres"_s, wy::test::PasswordRole},
          u"wrong"_s,
