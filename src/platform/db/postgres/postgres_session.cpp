@@ -42,6 +42,9 @@ DbError PostgresSession::connect()
         DbError refused = errorFromConnect(connection);
         PQfinish(connection);
         lost_ = lost; // tried again at the next statement
+        // A statement on a connection lost, and not found again, says both in one message.
+        if (lost)
+            refused.description = u"与数据库服务器的连接已断开："_s + refused.description;
         return refused;
     }
     keepServerPassword(login_);
