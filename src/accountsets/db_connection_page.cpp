@@ -71,7 +71,10 @@ QString saveServerSettings(const QString& posConfigPath, const session::ServerLo
     const QString key = session::serverSecretKey(location);
     if (remember && !password.isEmpty())
         return store.write(key, password);
-    return remember ? QString() : store.remove(key);
+    // Where no store answers there is nothing to forget.
+    if (!remember)
+        store.remove(key);
+    return {};
 }
 
 DbConnectionPage::DbConnectionPage(QWidget* area, QWidget* filePanel) : QWidget(area), filePanel_(filePanel)

@@ -28,7 +28,7 @@ QString serverTestMessage(const session::ServerLocation& location, const QString
 
 // "保存连接" of a server: MMPosSet, and the password in the secret store when
 // it is to be remembered (else any remembered one is forgotten). Empty on
-// success, else the failure.
+// success, else the failure (a password to be remembered that no store took).
 QString saveServerSettings(const QString& posConfigPath, const session::ServerLocation& location,
                            const QString& password, bool remember, registry::SecretStore& store);
 

@@ -47,6 +47,13 @@ TEST_F(ServerConnectionTest, TheServerIsSavedWithoutPasswordAndReadBack)
     EXPECT_EQ(read.database, location.database);
     EXPECT_EQ(read.dataPath, u"/data"_s) << "the file's folder stays for a later change back";
 
+    // A password to be remembered that no store takes: said, the settings saved all the same.
+    store.failure = u"no secret service"_s;
+    EXPECT_EQ(saveServerSettings(startup::posConfigPath(), {u"db2"_s, u"wy"_s, u"office"_s}, u"pw"_s, true, store),
+              u"no secret service"_s);
+    EXPECT_EQ(posSet(u"FSQL_Server"_s), u"db2"_s);
+    store.failure.clear();
+
     // Not remembered any more: forgotten. A file again: no server.
     ASSERT_EQ(saveServerSettings(startup::posConfigPath(), location, QString(), false, store), QString());
     EXPECT_TRUE(store.secrets.empty());
