@@ -12,6 +12,7 @@
 #include "session/session.h"
 #include "startup/frm_login.h"
 #include "startup/program_startup_steps.h"
+#include "schema/account_set_upgrade.h"
 #include "services/text_helpers.h"
 #include "session/server_location.h"
 #include "support/fake_secret_store.h"
@@ -128,6 +129,14 @@ TEST_F(StartUp, AServerSetOpensAfterItsPasswordWithTheSameLogin)
                                           database.name()));
     EXPECT_TRUE(store.secrets.empty()) << "not remembered unless chosen";
     ASSERT_TRUE(wy::ui::mainWindow());
+    // What the main window does as it opens the set, and again when another workstation moved the period.
+    const wy::schema::UpgradeResult upgraded = wy::schema::upgradeAccountSet(wy::session::current().aisSource());
+    EXPECT_TRUE(upgraded.usable) << upgraded.failure.toStdString();
+    EXPECT_FALSE(wy::schema::lacksAddedColumns(wy::session::current().aisSource()));
+    wy::session::resetAisConn();
+    EXPECT_EQ(wy::session::OpenAisConn(false), QString()) << "the layer kept the password for the run";
+    EXPECT_TRUE(wy::session::AisConn().connectionString().startsWith(u"Provider=PostgreSQL;"_s));
+    wy::session::CloseAisConn(false);
 }
 
 TEST_F(StartUp, CancelledLoginEnds)

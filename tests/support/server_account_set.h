@@ -1,6 +1,6 @@
 #pragma once
 // An account set on the test server: a copy of a file set's tables and rows
-// in a database of the test's own, its views made there. The libpq string of the test server and the role
+// in a database of the test's own, its views made there, of the template's version. The libpq string of the test server and the role
 // wy_password, which logs in with a password only (scripts/pg_test_server.sh).
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
@@ -63,6 +63,8 @@ inline void copyTablesToServer(const QString& file, const QString& server)
     }
     const QString views = schema::makeViews(target);
     ASSERT_TRUE(views.isEmpty()) << views.toStdString();
+    const QString version = schema::markTemplateVersion(target);
+    ASSERT_TRUE(version.isEmpty()) << version.toStdString();
     for (const QString& grant : {u"GRANT ALL ON ALL TABLES IN SCHEMA public TO "_s + PasswordRole,
                                  u"GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO "_s + PasswordRole})
         ASSERT_NO_FATAL_FAILURE(assertNoError(plain.execute(grant), grant));
