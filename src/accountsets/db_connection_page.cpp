@@ -29,8 +29,8 @@ namespace {
 const QString SslModeKeyword = u"sslmode"_s;
 const QString ServiceWord = u"service="_s;
 // libpq's words; the first, none, leaves it to libpq ("prefer", or PGSSLMODE).
-const QStringList SslModes = {QString(),          u"disable"_s,   u"allow"_s,      u"prefer"_s,
-                              u"require"_s,       u"verify-ca"_s, u"verify-full"_s};
+const QStringList SslModes = {QString(),    u"disable"_s,   u"allow"_s,      u"prefer"_s,
+                              u"require"_s, u"verify-ca"_s, u"verify-full"_s};
 
 QLineEdit* serverBox(QWidget* parent, int left, int top, int width, int maxLength)
 {
@@ -162,7 +162,8 @@ session::ServerLocation DbConnectionPage::location() const
     else
         address.host = host;
     address.port = portBox_->text().trimmed();
-    address.settings = session::withServerSetting(otherSettings_, SslModeKeyword, sslModeBox_->currentData().toString());
+    address.settings =
+        session::withServerSetting(otherSettings_, SslModeKeyword, sslModeBox_->currentData().toString());
     return {session::serverAddressText(address), databaseBox_->text().trimmed(), userBox_->text().trimmed()};
 }
 

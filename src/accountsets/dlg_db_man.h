@@ -65,8 +65,8 @@ private:
     QLabel* lab6_ = nullptr;
     QLabel* labState_ = nullptr;
     QWidget* picState_ = nullptr;
-    QGroupBox* frameSettings_ = nullptr; // Frame(4)
-    QGroupBox* frameBackup_ = nullptr;   // Frame(2)
+    QGroupBox* frameSettings_ = nullptr;         // Frame(4)
+    QGroupBox* frameBackup_ = nullptr;           // Frame(2)
     DbConnectionPage* connectionPage_ = nullptr; // the file or server choice, over Frame(4)
     QWidget* picOptions_ = nullptr;
     QGroupBox* fmHelp_ = nullptr;

@@ -401,8 +401,7 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     // lean. One that cannot be written now opens as it is, its lists sorting,
     // unless it still lacks a column or another workstation held it past the
     // wait so that its shape could not be read: then it cannot be worked on.
-    const wy::schema::UpgradeResult upgraded =
-        wy::schema::upgradeAccountSet(wy::session::current().aisSource());
+    const wy::schema::UpgradeResult upgraded = wy::schema::upgradeAccountSet(wy::session::current().aisSource());
     if (!upgraded.usable) {
         StepText = u"升级帐套数据库失败，请稍后再打开帐套！"_s;
         wy::ui::criticalMessage(StepText + u"\r\n"_s + upgraded.failure);

@@ -42,8 +42,8 @@ public:
     QString server;
     // What opens the set (OpenDB): the file in dataPath, or the database on the server.
     QString aisSource() const;
-    QString aisName;  // display name
-    QString posNo;    // workstation number, as POS_CONFIG stores it
+    QString aisName; // display name
+    QString posNo;   // workstation number, as POS_CONFIG stores it
     Operator op;
 
     // The shared connection, its holds and the file it was last opened on

@@ -99,7 +99,10 @@ TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
          {folder, u"postgres"_s, wy::test::PasswordRole},
          {},
          u"数据库服务器要求用户“wy_password”输入密码。"_s},
-        {"password right", {folder, u"postgres"_s, wy::test::PasswordRole}, wy::test::RolePassword, u"连接成功：PostgreSQL "_s},
+        {"password right",
+         {folder, u"postgres"_s, wy::test::PasswordRole},
+         wy::test::RolePassword,
+         u"连接成功：PostgreSQL "_s},
         {"password wrong",
          {folder, u"postgres"_s, wy::test::PasswordRole},
          u"wrong"_s,
@@ -117,7 +120,10 @@ TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
          {u"127.0.0.1:"_s + closedPort(), u"wy"_s, u"wy"_s},
          {},
          u"数据库服务器“127.0.0.1”拒绝连接：端口 %1 上没有数据库服务在运行。"_s},
-        {"unknown host", {u"wy-no-such-host.invalid"_s, u"wy"_s, u"wy"_s}, {}, u"找不到数据库服务器“wy-no-such-host.invalid”：主机名无法解析。"_s},
+        {"unknown host",
+         {u"wy-no-such-host.invalid"_s, u"wy"_s, u"wy"_s},
+         {},
+         u"找不到数据库服务器“wy-no-such-host.invalid”：主机名无法解析。"_s},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 #pragma once
 // An account set on the test server: a copy of a file set's tables and rows
-// in a database of the test's own, its views made there, of the template's version. The libpq string of the test server and the role
-// wy_password, which logs in with a password only (scripts/pg_test_server.sh).
+// in a database of the test's own, its views made there, of the template's version. The libpq string of the test server
+// and the role wy_password, which logs in with a password only (scripts/pg_test_server.sh).
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
@@ -50,8 +50,8 @@ inline void copyTablesToServer(const QString& file, const QString& server)
         // The server's script may seed a table (the stamp counter): the file's rows stand instead.
         ASSERT_NO_FATAL_FAILURE(assertNoError(target.execute(u"DELETE FROM "_s + db::bracketedName(table)), table));
         db::PreparedStatement insert;
-        const QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(db::bracketedName(table), columns.join(u','),
-                                                                     marks.join(u','));
+        const QString sql =
+            u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(db::bracketedName(table), columns.join(u','), marks.join(u','));
         ASSERT_NO_FATAL_FAILURE(assertNoError(target.prepare(sql, insert), sql));
         for (; !rows.eof(); rows.moveNext()) {
             std::vector<text::Value> values;

@@ -125,8 +125,7 @@ ConnectionString ConnectionString::forDatabase(const QString& configured)
 
 bool ConnectionString::namesServer(const QString& configured)
 {
-    static const QRegularExpression server(
-        u"^\\s*(postgres(ql)?://|[a-z_]+\\s*=)"_s);
+    static const QRegularExpression server(u"^\\s*(postgres(ql)?://|[a-z_]+\\s*=)"_s);
     return server.match(configured).hasMatch();
 }
 

@@ -103,8 +103,8 @@ bool OwnServer::restart()
 
 bool OwnServer::stop()
 {
-    return control({bin_ + u"/pg_ctl"_s, u"stop"_s, u"-D"_s, folder_.filePath(u"data"_s), u"-m"_s, u"fast"_s,
-                    u"-w"_s, u"-s"_s});
+    return control(
+        {bin_ + u"/pg_ctl"_s, u"stop"_s, u"-D"_s, folder_.filePath(u"data"_s), u"-m"_s, u"fast"_s, u"-w"_s, u"-s"_s});
 }
 
 bool OwnServer::start()

@@ -175,7 +175,8 @@ DbError errorFromConnect(const PGconn* connection)
     if (saysNoSuchHost(message))
         return refused(u"找不到数据库服务器“%1”：主机名无法解析。"_s.arg(host));
     if (saysSystemError(message, {ECONNREFUSED, ENOENT}))
-        return refused(u"数据库服务器“%1”拒绝连接：端口 %2 上没有数据库服务在运行。"_s.arg(host, text(PQport(connection))));
+        return refused(
+            u"数据库服务器“%1”拒绝连接：端口 %2 上没有数据库服务在运行。"_s.arg(host, text(PQport(connection))));
     if (saysSystemError(message, {ETIMEDOUT, EHOSTUNREACH, ENETUNREACH}))
         return refused(u"连接数据库服务器超时：网络不通，或服务器没有应答。"_s);
     return refused(u"不能连接数据库服务器：%1"_s.arg(message.trimmed()));

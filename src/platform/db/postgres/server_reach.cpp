@@ -19,7 +19,8 @@ ServerReach reachServer(const QString& serverConnection)
     if (connection && PQstatus(connection.get()) == CONNECTION_OK) {
         keepServerPassword(login);
         reach.outcome = ServerReach::Outcome::Reached;
-        reach.serverVersion = QString::fromUtf8(PQparameterStatus(connection.get(), "server_version")).section(u' ', 0, 0);
+        reach.serverVersion =
+            QString::fromUtf8(PQparameterStatus(connection.get(), "server_version")).section(u' ', 0, 0);
         return reach;
     }
     reach.error = errorFromConnect(connection.get());
