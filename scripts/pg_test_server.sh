@@ -3,7 +3,8 @@
 #   scripts/pg_test_server.sh <command> [arguments...]
 # The server lives in a temporary folder, listens on a Unix socket there only, and is stopped and deleted on every
 # exit (success, failure, Ctrl+C). The command finds it through WY_TEST_PG, a libpq connection string to the
-# superuser's maintenance database; the script returns the command's exit status.
+# superuser's maintenance database; the script returns the command's exit status. The role wy_password logs in
+# with the password wy-test-password only.
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -66,9 +67,16 @@ full_page_writes = off
 max_connections = 300
 EOF
 
+# One role logs in with a password, as an office's server asks (the first rule that matches wins).
+password_role=wy_password
+sed -i "1i local all $password_role scram-sha-256" "$data/pg_hba.conf"
+
 started=yes
 "${as_server[@]}" "$bindir/pg_ctl" start -D "$data" -l "$log" -w -s >/dev/null 2>&1 ||
   fail_with_log "the server did not start" "$log"
+"$bindir/psql" -q -X "host=$folder port=$port user=$superuser dbname=postgres" \
+  -c "CREATE ROLE $password_role LOGIN PASSWORD 'wy-test-password'" >"$setup_log" 2>&1 ||
+  fail_with_log "the password role could not be made" "$setup_log"
 
 export WY_TEST_PG="host=$folder port=$port user=$superuser dbname=postgres"
 cd - >/dev/null

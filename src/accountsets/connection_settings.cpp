@@ -48,9 +48,8 @@ QString readConnectionSettings(const QString& posConfigPath, ConnectionSettings&
     db::DbError error = row.open(u"MMPosSet"_s, posConfig, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (!error.isError() && row.eof())
         error = db::DbError::make(db::ErrorCategory::Other, u"MMPosSet 中没有记录。"_s);
-    // The server and user columns serve nothing here, but a table without
-    // them is not the workstation's settings.
-    QString* targets[] = {nullptr, nullptr, &settings.database, &settings.dataPath, &settings.backupPath};
+    QString* targets[] = {&settings.server, &settings.user, &settings.database, &settings.dataPath,
+                          &settings.backupPath};
     const char* columns[] = {"FSQL_Server", "FSQL_User", "FSQL_Database", "FDataPath", "FBackupPath"};
     for (int i = 0; !error.isError() && i < 5; ++i) {
         const QString column = QString::fromLatin1(columns[i]);
@@ -66,8 +65,18 @@ QString readConnectionSettings(const QString& posConfigPath, ConnectionSettings&
 
 QString saveConnection(const QString& posConfigPath, const QString& dataPath, const QString& database)
 {
-    return updatePosSet(posConfigPath, u"UPDATE MMPosSet SET FDataPath = ?, FSQL_Database = ?, FSQL_Password = ''"_s,
+    return updatePosSet(posConfigPath,
+                        u"UPDATE MMPosSet SET FDataPath = ?, FSQL_Database = ?, FSQL_Server = '', "
+                        "FSQL_Password = ''"_s,
                         {withoutTrailingSeparator(dataPath), database});
+}
+
+QString saveServerConnection(const QString& posConfigPath, const session::ServerLocation& location)
+{
+    return updatePosSet(posConfigPath,
+                        u"UPDATE MMPosSet SET FSQL_Server = ?, FSQL_User = ?, FSQL_Database = ?, "
+                        "FSQL_Password = ''"_s,
+                        {location.server.trimmed(), location.user.trimmed(), location.database.trimmed()});
 }
 
 QString saveBackupPath(const QString& posConfigPath, const QString& backupPath)

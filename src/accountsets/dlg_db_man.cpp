@@ -2,8 +2,10 @@
 
 #include "accountsets/account_set_check.h"
 #include "accountsets/account_set_copy.h"
+#include "accountsets/db_connection_page.h"
 #include "accountsets/dlg_db_move.h"
 #include "accountsets/set_store.h"
+#include "platform/registry/secret_store.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mouse_pointer.h"
@@ -131,7 +133,7 @@ dlgDBMan::dlgDBMan()
     title.setItalic(true);
     labBT_->setFont(title);
 
-    auto* picOptions = new QWidget(this);
+    auto* picOptions = picOptions_ = new QWidget(this);
     ui::placeTwips(picOptions, 240, 690, 4680, 2100);
     // Both panels lie on the one spot of the panel area; the mode shows one.
     frameSettings_ = new QGroupBox(picOptions);
@@ -154,6 +156,7 @@ dlgDBMan::dlgDBMan()
 
     cmdBrowse_ = new QPushButton(u"浏览..."_s, frameSettings_);
     connect(cmdBrowse_, &QPushButton::clicked, this, [this] { browse(); });
+    connectionPage_ = new DbConnectionPage(picOptions, frameSettings_);
 
     cmdMove_ = new QPushButton(u"迁移到服务器…"_s, this);
     ui::placeTwips(cmdMove_, 5280, 2400, 1395, 405);
@@ -162,7 +165,7 @@ dlgDBMan::dlgDBMan()
             .exec();
     });
 
-    auto* fmHelp = new QGroupBox(u"说明"_s, this);
+    auto* fmHelp = fmHelp_ = new QGroupBox(u"说明"_s, this);
     ui::placeTwips(fmHelp, 240, 2880, 6435, 1260);
     labHelp_ = label(QString(), fmHelp, 150, 270, 6135, 900);
     labHelp_->setWordWrap(true);
@@ -194,6 +197,7 @@ dlgDBMan::dlgDBMan()
                          widgets::FieldNavigator::ArrayKind::Entry);
     navigator_->addArray(200, std::array<QWidget*, 4>{cmd_[0], cmd_[1], cmd_[2], cmdBrowse_},
                          widgets::FieldNavigator::ArrayKind::Other);
+    navigator_->addArray(300, connectionPage_->fields(), widgets::FieldNavigator::ArrayKind::Entry);
 }
 
 dlgDBMan::~dlgDBMan() = default;
@@ -221,8 +225,9 @@ void dlgDBMan::load()
         ConnectionSettings settings;
         failure = readConnectionSettings(startup::posConfigPath(), settings);
         if (failure.isEmpty()) {
-            nameBox_->setText(settings.database);
+            nameBox_->setText(settings.server.trimmed().isEmpty() ? settings.database : QString());
             folderBox_->setPlainText(settings.dataPath);
+            connectionPage_->showSettings(settings, registry::secretStore());
             backupBox_->setPlainText(settings.backupPath);
             layOutMode();
             centreOnScreen(this);
@@ -245,9 +250,17 @@ void dlgDBMan::layOutMode()
     }
     labHelp_->setText(layout.help);
     const bool settings = mode_ == SettingsMode;
-    frameSettings_->setVisible(settings);
+    frameSettings_->setVisible(settings && !connectionPage_->serverChosen());
     frameBackup_->setVisible(!settings);
     cmdMove_->setVisible(settings);
+    connectionPage_->setVisible(settings);
+    if (settings) { // the choice of file or server takes a line above the panels
+        const int extra = ui::TwipsScale::of(this).toPixels(DbConnectionPage::ChoiceTwips);
+        setFixedSize(width(), height() + extra);
+        picOptions_->resize(picOptions_->width(), picOptions_->height() + extra);
+        for (QWidget* below : {static_cast<QWidget*>(fmHelp_), picState_, static_cast<QWidget*>(cmdMove_)})
+            below->move(below->pos() + QPoint(0, extra));
+    }
     QWidget* panel = settings ? frameSettings_ : frameBackup_;
     cmdBrowse_->setParent(panel);
     ui::placeTwips(cmdBrowse_, 3465, 1040, 1095, 345);
@@ -272,7 +285,11 @@ void dlgDBMan::click(QPushButton* button)
         exitTool();
         return;
     }
-    if (caption == u"保存连接"_s)
+    if (caption == u"保存连接"_s && connectionPage_->serverChosen())
+        connectionPage_->saveServer(startup::posConfigPath());
+    else if (caption == u"测试连接"_s && connectionPage_->serverChosen())
+        connectionPage_->testServer();
+    else if (caption == u"保存连接"_s)
         saveConnection();
     else if (caption == u"测试连接"_s)
         testConnection();

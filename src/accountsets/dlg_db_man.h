@@ -22,6 +22,8 @@ class FieldNavigator;
 
 namespace wy::accountsets {
 
+class DbConnectionPage;
+
 class dlgDBMan : public ui::DialogBase, public ui::LoadableWindow {
 public:
     dlgDBMan();
@@ -41,6 +43,7 @@ public:
     QPlainTextEdit* folderBox() const { return folderBox_; } // txtField(4)
     QPlainTextEdit* backupBox() const { return backupBox_; } // txtField(5)
     QWidget* statePanel() const { return picState_; }
+    DbConnectionPage* connectionPage() const { return connectionPage_; }
 
     void reject() override; // the title bar's close box: no result
 
@@ -63,8 +66,11 @@ private:
     QLabel* lab6_ = nullptr;
     QLabel* labState_ = nullptr;
     QWidget* picState_ = nullptr;
-    QGroupBox* frameSettings_ = nullptr; // Frame(4)
-    QGroupBox* frameBackup_ = nullptr;   // Frame(2)
+    QGroupBox* frameSettings_ = nullptr;         // Frame(4)
+    QGroupBox* frameBackup_ = nullptr;           // Frame(2)
+    DbConnectionPage* connectionPage_ = nullptr; // the file or server choice, over Frame(4)
+    QWidget* picOptions_ = nullptr;
+    QGroupBox* fmHelp_ = nullptr;
     QLineEdit* nameBox_ = nullptr;
     QPlainTextEdit* folderBox_ = nullptr;
     QPlainTextEdit* backupBox_ = nullptr;

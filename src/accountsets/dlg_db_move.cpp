@@ -4,7 +4,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "services/text_helpers.h"
-#include "startup/password_box.h"
 #include "widgets/entry_text.h"
 
 #include <QApplication>
@@ -80,7 +79,7 @@ dlgDBMove::dlgDBMove(const QString& setFile, QWidget* parent) : ui::DialogBase(p
     databaseBox_ = widgets::newTextBox(this);
     userBox_ = widgets::newTextBox(this);
     passwordBox_ = widgets::newTextBox(this);
-    startup::showStars(passwordBox_);
+    ui::maskAsPassword(passwordBox_);
     contentBox_ = new QComboBox(this);
     contentBox_->addItems(
         {u"当前帐套：“"_s + QDir::toNativeSeparators(setFile_) + u"”"_s, u"新帐套（空白）"_s, u"演示帐套"_s});

@@ -401,8 +401,7 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     // lean. One that cannot be written now opens as it is, its lists sorting,
     // unless it still lacks a column or another workstation held it past the
     // wait so that its shape could not be read: then it cannot be worked on.
-    const wy::schema::UpgradeResult upgraded =
-        wy::schema::upgradeAccountSet(QDir(wy::session::current().dataPath).filePath(wy::session::current().aisFile));
+    const wy::schema::UpgradeResult upgraded = wy::schema::upgradeAccountSet(wy::session::current().aisSource());
     if (!upgraded.usable) {
         StepText = u"升级帐套数据库失败，请稍后再打开帐套！"_s;
         wy::ui::criticalMessage(StepText + u"\r\n"_s + upgraded.failure);
@@ -416,8 +415,8 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     }
     // A copy of the set broken off (a year-end closing killed) is never
     // finished: its partial file goes.
-    const wy::session::Session& session = wy::session::current();
-    wy::db::removeAbandonedCopies(QFileInfo(QDir(session.dataPath).filePath(session.aisFile)).absolutePath());
+    if (const wy::session::Session& session = wy::session::current(); session.server.isEmpty())
+        wy::db::removeAbandonedCopies(QFileInfo(session.aisSource()).absolutePath());
     setWindowTitle(wy::services::AppTitle() + u" V"_s + wy::services::programLook().appVersion);
     statusPanel(u"用户名"_s)->setText(u"操作员:"_s + wy::session::current().op.name);
     LoadOUTINI_Menu();

@@ -1,5 +1,7 @@
 #include "schema/statement_runner.h"
 
+#include "platform/db/connection_string.h"
+
 using namespace Qt::StringLiterals;
 
 namespace wy::schema {
@@ -22,7 +24,7 @@ QString runStatements(db::Connection& connection, const QStringList& statements)
 
 QString openDatabase(db::Connection& connection, const QString& path)
 {
-    const db::DbError opened = connection.openFile(path);
+    const db::DbError opened = connection.open(db::ConnectionString::forDatabase(path).toString());
     return opened.isError() ? opened.description : QString();
 }
 

@@ -19,7 +19,9 @@ inline QString runScript(db::Connection& connection, SchemaScript script)
     return runStatements(connection, schemaStatements(script));
 }
 
-// Opens an existing file; empty on success, else the failure.
+// Opens an existing database as a workstation's configuration names it (a
+// file, or a database on a server: db::ConnectionString::forDatabase); empty
+// on success, else the failure.
 QString openDatabase(db::Connection& connection, const QString& path);
 
 // Opens the existing file at path on a connection with options and runs

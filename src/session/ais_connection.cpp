@@ -74,7 +74,7 @@ QString OpenAisConn(bool showErrors)
         ++s.connRefCount;
         return {};
     }
-    const QString error = OpenDB(u"ACCESS"_s, connection, QDir(s.dataPath).filePath(s.aisFile), false);
+    const QString error = OpenDB(u"ACCESS"_s, connection, s.aisSource(), false);
     if (!error.isEmpty()) {
         if (showErrors)
             showConnectionError(error, u"打开帐套数据库"_s);

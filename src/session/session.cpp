@@ -3,6 +3,9 @@
 #include "platform/db/connection.h"
 #include "session/connection_holders.h"
 #include "session/report_definitions.h"
+#include "session/server_location.h"
+
+#include <QDir>
 
 namespace wy::session {
 
@@ -17,6 +20,11 @@ Session::Session(std::unique_ptr<db::Connection> connection) : connection_(std::
 Session::~Session() = default;
 Session::Session(Session&&) noexcept = default;
 Session& Session::operator=(Session&&) noexcept = default;
+
+QString Session::aisSource() const
+{
+    return server.isEmpty() ? QDir(dataPath).filePath(aisFile) : serverDatabase(server, aisFile);
+}
 
 ui::ArgArray& Session::argArray(QStringView name)
 {

@@ -35,9 +35,15 @@ public:
     Session& operator=(Session&&) noexcept;
 
     QString dataPath; // folder of the account-set files
-    QString aisFile;  // file name inside dataPath
-    QString aisName;  // display name
-    QString posNo;    // workstation number, as POS_CONFIG stores it
+    QString aisFile;  // file name inside dataPath, or the database on the server
+    // The libpq connection string of the server that holds the sets, without
+    // database and password (serverLogin of server_location.h); empty when
+    // they are files.
+    QString server;
+    // What opens the set (OpenDB): the file in dataPath, or the database on the server.
+    QString aisSource() const;
+    QString aisName; // display name
+    QString posNo;   // workstation number, as POS_CONFIG stores it
     Operator op;
 
     // The shared connection, its holds and the file it was last opened on

@@ -113,8 +113,7 @@ void frmLogin::load()
     for (int slot = 1; slot <= 8; ++slot)
         para[slot].clear();
 
-    const QString path = QDir(session::current().dataPath).filePath(session::current().aisFile);
-    const QString openError = session::OpenDB(u"ACCESS"_s, connection_, path, false);
+    const QString openError = session::OpenDB(u"ACCESS"_s, connection_, session::current().aisSource(), false);
     if (!openError.isEmpty()) {
         const QString advice =
             ui::isWindowRegistered(u"dlgDBMan"_s) ? u"请使用［连接数据库设置］程序重新配置！"_s : QString();

@@ -9,7 +9,5 @@ namespace wy::startup {
 inline constexpr int PasswordLimit = 12;
 
 void makePasswordBox(QLineEdit* box);
-// A star for each character, of any length (a database server's password).
-void showStars(QLineEdit* box);
 
 } // namespace wy::startup

@@ -25,8 +25,7 @@ bool offerPeriodReopen(const QString& failure, QWidget* window)
         // Another workstation restored an older backup: every statement over
         // the columns it lacks fails until the set is opened again.
         const session::Session& s = session::current();
-        if (failure.isEmpty() || s.aisFile.isEmpty()
-            || !schema::lacksAddedColumns(QDir(s.dataPath).filePath(s.aisFile)))
+        if (failure.isEmpty() || s.aisFile.isEmpty() || !schema::lacksAddedColumns(s.aisSource()))
             return false;
         reason = u"帐套数据库已被其他用户更换（如恢复了较早的备份），须重新打开帐套才能继续工作。"_s;
     }

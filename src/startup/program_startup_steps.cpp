@@ -2,12 +2,15 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/registry/secret_store.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/window_registry.h"
 #include "session/ais_settings.h"
 #include "session/database_connections.h"
 #include "session/session.h"
 #include "startup/frm_login.h"
 #include "startup/program_folder.h"
+#include "startup/server_password.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +30,8 @@ ConfigReading unhandled(const db::DbError& error)
 }
 
 // The first row of MMPosSet; a missing table, column or row is an error.
-db::DbError readPosSet(db::Connection& posConfig, WorkstationConfig& config)
+// FSQL_Password, which an older configuration may hold, is read to be moved.
+db::DbError readPosSet(db::Connection& posConfig, WorkstationConfig& config, QString& password)
 {
     db::Recordset row;
     db::DbError error = row.open(u"MMPosSet"_s, posConfig, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
@@ -35,9 +39,10 @@ db::DbError readPosSet(db::Connection& posConfig, WorkstationConfig& config)
         return error;
     if (row.eof())
         return db::DbError::make(db::ErrorCategory::Other, u"MMPosSet 中没有记录。"_s);
-    QString* targets[] = {&config.posNo, &config.sqlDatabase, &config.dataPath};
-    const char* columns[] = {"FPosNo", "FSQL_Database", "FDataPath"};
-    for (int i = 0; i < 3; ++i) {
+    QString* targets[] = {&config.posNo,     &config.sqlDatabase, &config.dataPath,
+                          &config.sqlServer, &config.sqlUser,     &password};
+    const char* columns[] = {"FPosNo", "FSQL_Database", "FDataPath", "FSQL_Server", "FSQL_User", "FSQL_Password"};
+    for (int i = 0; i < 6; ++i) {
         const QString column = QString::fromLatin1(columns[i]);
         if (row.fieldIndex(column) < 0)
             return db::DbError::make(db::ErrorCategory::Parameter, u"MMPosSet 中没有列 "_s + column);
@@ -56,16 +61,30 @@ ConfigReading ProgramStartupSteps::readWorkstationConfig()
         reading.outcome = ConfigReading::Outcome::Ended;
         return reading;
     }
-    if (const db::DbError error = readPosSet(posConfig, reading.config); error.isError()) {
+    QString password;
+    if (const db::DbError error = readPosSet(posConfig, reading.config, password); error.isError()) {
         session::CloseDB(posConfig, false);
         return unhandled(error);
     }
-    const QString closeError = session::CloseDB(posConfig, false);
-    if (!closeError.isEmpty()) {
+    QString failure = session::CloseDB(posConfig, false);
+    if (failure.isEmpty() && !password.isEmpty()) {
+        const session::ServerLocation location{reading.config.sqlServer, reading.config.sqlDatabase,
+                                               reading.config.sqlUser};
+        failure = movePasswordOutOfPosConfig(posConfigPath(), location, password, registry::secretStore());
+    }
+    if (!failure.isEmpty()) {
         reading.outcome = ConfigReading::Outcome::Failed;
-        reading.stepText = closeError;
+        reading.stepText = failure;
     }
     return reading;
+}
+
+bool ProgramStartupSteps::findServerPassword(const WorkstationConfig& config)
+{
+    const session::ServerLocation location{config.sqlServer, config.sqlDatabase, config.sqlUser};
+    const auto ask = [](const QString& prompt) { return ui::passwordBox(prompt, u"连接数据库服务器"_s); };
+    return startup::findServerPassword(location, session::current().aisSource(), registry::secretStore(), ask)
+        != ServerPassword::Cancelled;
 }
 
 QString ProgramStartupSteps::runLogin()

@@ -7,6 +7,7 @@ namespace wy::startup {
 class ProgramStartupSteps : public StartupSteps {
 public:
     ConfigReading readWorkstationConfig() override;
+    bool findServerPassword(const WorkstationConfig& config) override;
     QString runLogin() override;
     DbToolOpening runDbTool() override;
     bool loadAisSet() override;

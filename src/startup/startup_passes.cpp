@@ -4,6 +4,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program_hooks.h"
 #include "services/program_info.h"
+#include "session/server_location.h"
 #include "session/session.h"
 
 using namespace Qt::StringLiterals;
@@ -37,6 +38,8 @@ void applyConfig(const WorkstationConfig& config, const QString& programFolder)
         s.dataPath = programFolder;
     if (const QString file = config.sqlDatabase.trimmed(); !file.isEmpty())
         s.aisFile = file;
+    const session::ServerLocation location{config.sqlServer, config.sqlDatabase, config.sqlUser};
+    s.server = location.isServer() ? session::serverLogin(location) : QString();
     s.aisName = services::AppTitle().contains(u"物业") ? u"物业管理帐务"_s : u"管理帐务"_s;
 }
 
@@ -74,6 +77,8 @@ StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
 
         QString toolFailure;
         if (!session::current().aisFile.isEmpty()) {
+            if (!session::current().server.isEmpty() && !steps.findServerPassword(reading.config))
+                return StartupEnd::Ended;
             session::argArray(u"LoginPara")[1] = u"后台登录"_s;
             const QString answer = steps.runLogin();
             if (answer == u"CANCEL")

@@ -12,6 +12,8 @@ struct WorkstationConfig {
     QString posNo;       // FPosNo as stored
     QString sqlDatabase; // FSQL_Database
     QString dataPath;    // FDataPath
+    QString sqlServer;   // FSQL_Server: empty when the account set is a file
+    QString sqlUser;     // FSQL_User
 };
 
 struct ConfigReading {
@@ -39,6 +41,9 @@ public:
     virtual ~StartupSteps() = default;
     // Reads the first row of MMPosSet from POS_CONFIG; opens and closes its own connection.
     virtual ConfigReading readWorkstationConfig() = 0;
+    // Before the login opens a set on a server (Session::server): its
+    // password, found or asked for; false when the operator cancelled.
+    virtual bool findServerPassword(const WorkstationConfig& config) = 0;
     // Runs the login dialog (LoginPara is filled); returns LoginPara(1) afterwards.
     virtual QString runLogin() = 0;
     // Opens the database tool (DBManPara is filled) modal without owner.

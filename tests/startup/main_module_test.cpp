@@ -7,11 +7,18 @@
 #include "platform/ui/when_modal.h"
 #include "platform/ui/window_registry.h"
 #include "pos_config_fixture.h"
+#include "schema/account_set_upgrade.h"
 #include "services/program_info.h"
+#include "services/text_helpers.h"
 #include "session/ais_connection.h"
+#include "session/server_location.h"
 #include "session/session.h"
 #include "startup/frm_login.h"
 #include "startup/program_startup_steps.h"
+#include "support/fake_secret_store.h"
+#include "support/pg_test_database.h"
+#include "support/scoped_environment.h"
+#include "support/server_account_set.h"
 #include "support/template_account_set.h"
 #include <QLineEdit>
 #include <QLockFile>
@@ -84,6 +91,52 @@ TEST_F(StartUp, AdministratorLogsInAndTheMainWindowOpens)
     ASSERT_TRUE(wy::ui::mainWindow());
     EXPECT_EQ(wy::ui::mainWindow()->windowTitle(), u"物业管理系统 V3.01"_s);
     EXPECT_TRUE(wy::ui::mainWindow()->isVisible());
+}
+
+// A workstation whose set is on a server: its password asked for before the
+// login, which then runs on the server's operators as on a file's.
+TEST_F(StartUp, AServerSetOpensAfterItsPasswordWithTheSameLogin)
+{
+    const QString file = QDir(programFolder.path()).filePath(u"wy.ZQ"_s);
+    ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(file));
+    const wy::test::PgTestDatabase database;
+    ASSERT_NO_FATAL_FAILURE(wy::test::copyTablesToServer(file, database.connectionString()));
+    ASSERT_TRUE(QFile::remove(file)) << "the server alone holds the set";
+    wy::test::ScopedEnvironment environment;
+    environment.set("PGPASSFILE", QFile::encodeName(QDir(programFolder.path()).filePath(u"none"_s)));
+    wy::test::FakeSecretStore store;
+    makePosConfig(database.name());
+    const QString host = wy::test::pgTestServer().section(u"host="_s, 1).section(u' ', 0, 0);
+    execute(u"UPDATE MMPosSet SET FSQL_Server="_s + wy::services::quotedText(host) + u", FSQL_User='wy_password'"_s);
+
+    dialogs.answerInput(wy::test::RolePassword);
+    whenModalShown([](QWidget* modal) {
+        auto* login = dynamic_cast<frmLogin*>(modal);
+        ASSERT_TRUE(login);
+        login->txtField(0)->setText(u"Admin"_s);
+        login->cmd(0)->click();
+    });
+    ASSERT_EQ(Main(), StartupEnd::MainWindowOpen);
+    ASSERT_EQ(dialogs.inputs().size(), 1u);
+    EXPECT_TRUE(dialogs.inputs()[0].password);
+    EXPECT_EQ(dialogs.inputs()[0].title, u"连接数据库服务器"_s);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(wy::session::current().op.name, u"ADMIN"_s);
+    EXPECT_EQ(wy::session::current().op.rights, u"ALL=T"_s);
+    EXPECT_EQ(wy::session::current().aisFile, database.name());
+    EXPECT_EQ(wy::session::current().aisSource(),
+              wy::session::serverDatabase(wy::session::serverLogin({host, database.name(), u"wy_password"_s}),
+                                          database.name()));
+    EXPECT_TRUE(store.secrets.empty()) << "not remembered unless chosen";
+    ASSERT_TRUE(wy::ui::mainWindow());
+    // What the main window does as it opens the set, and again when another workstation moved the period.
+    const wy::schema::UpgradeResult upgraded = wy::schema::upgradeAccountSet(wy::session::current().aisSource());
+    EXPECT_TRUE(upgraded.usable) << upgraded.failure.toStdString();
+    EXPECT_FALSE(wy::schema::lacksAddedColumns(wy::session::current().aisSource()));
+    wy::session::resetAisConn();
+    EXPECT_EQ(wy::session::OpenAisConn(false), QString()) << "the layer kept the password for the run";
+    EXPECT_TRUE(wy::session::AisConn().connectionString().startsWith(u"Provider=PostgreSQL;"_s));
+    wy::session::CloseAisConn(false);
 }
 
 TEST_F(StartUp, CancelledLoginEnds)

@@ -19,6 +19,8 @@ public:
     std::deque<QString> loginAnswers;
     std::deque<DbToolOpening> toolOpenings;
     bool settingsLoad = true;
+    bool serverPasswordFound = true;
+    QStringList serverSources; // the set's source when its password was looked for
 
     int logins = 0;
     int toolRuns = 0;
@@ -34,6 +36,11 @@ public:
         if (!configs.empty())
             configs.pop_front();
         return next;
+    }
+    bool findServerPassword(const WorkstationConfig&) override
+    {
+        serverSources << wy::session::current().aisSource();
+        return serverPasswordFound;
     }
     QString runLogin() override
     {
@@ -158,6 +165,35 @@ TEST_F(StartupPasses, CancelledLoginEndsWithoutMessage)
     EXPECT_EQ(steps.toolRuns, 0);
     EXPECT_FALSE(steps.mainWindowOpened);
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// A set on a server: its password before each login, on the set the login
+// opens; an operator who gives none ends the start as a cancelled login does.
+TEST_F(StartupPasses, AServerSetsPasswordComesBeforeEachLogin)
+{
+    ConfigReading server = configured(u"物业"_s);
+    server.config.sqlServer = u"db1:5433 sslmode=require"_s;
+    server.config.sqlUser = u"office"_s;
+    steps.configs = {server, server};
+    steps.loginAnswers = {u"ERROR"_s, u"OK"_s};
+    EXPECT_EQ(run(), StartupEnd::MainWindowOpen);
+    const QString source = u"host='db1' port='5433' sslmode=require user='office' dbname='物业'"_s;
+    EXPECT_EQ(steps.serverSources, (QStringList{source, source}));
+    EXPECT_EQ(steps.logins, 2);
+
+    steps = {};
+    steps.configs = {server};
+    steps.serverPasswordFound = false;
+    EXPECT_EQ(run(), StartupEnd::Ended);
+    EXPECT_EQ(steps.logins, 0);
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    steps = {};
+    steps.configs = {configured(u"wy.ZQ"_s)};
+    steps.loginAnswers = {u"OK"_s};
+    EXPECT_EQ(run(), StartupEnd::MainWindowOpen);
+    EXPECT_TRUE(steps.serverSources.isEmpty()) << "a file asks for no password";
+    EXPECT_EQ(wy::session::current().aisSource(), u"/data/wy.ZQ"_s);
 }
 
 TEST_F(StartupPasses, FailedLoginOpensTheToolOnceThenTriesAgain)

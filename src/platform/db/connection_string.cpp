@@ -1,5 +1,7 @@
 #include "platform/db/connection_string.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::db {
@@ -115,8 +117,23 @@ QString ConnectionString::toString() const
 ConnectionString ConnectionString::forDatabase(const QString& configured)
 {
     ConnectionString string;
+    if (namesServer(configured))
+        string.provider = ServerProvider;
     string.dataSource = configured;
     return string;
+}
+
+bool ConnectionString::namesServer(const QString& configured)
+{
+    static const QRegularExpression server(u"^\\s*(postgres(ql)?://|[a-z_]+\\s*=)"_s);
+    return server.match(configured).hasMatch();
+}
+
+QString serverSetting(const QString& keyword, const QString& value)
+{
+    QString quoted = value;
+    quoted.replace(u"\\"_s, u"\\\\"_s).replace(u"'"_s, u"\\'"_s);
+    return keyword + u"='"_s + quoted + u"'"_s;
 }
 
 } // namespace wy::db

@@ -1,9 +1,10 @@
 #pragma once
-// The connection string the program builds for each account-set file:
+// The connection string the program builds for each account set:
 // "Provider=…;Data Source=<file>;Jet OLEDB:System Database=…;Persist Security
 // Info=False;Jet OLEDB:Database Password=<password>". The password is the
 // caller's (a setting); SQLite files are not encrypted, so the layer reads
-// only the data source from it.
+// only the data source from it. A set on a PostgreSQL server has the provider
+// "PostgreSQL" and a libpq connection string as its data source.
 #include <QString>
 
 #include <optional>
@@ -11,6 +12,10 @@
 namespace wy::db {
 
 using namespace Qt::StringLiterals;
+
+// The provider a server connection's string names: its data source is the
+// libpq connection string.
+inline const QString ServerProvider = u"PostgreSQL"_s;
 
 struct ConnectionString {
     QString provider = u"Microsoft.Jet.OLEDB.4.0"_s;
@@ -24,8 +29,13 @@ struct ConnectionString {
     // Nullopt when the text names no data source.
     static std::optional<ConnectionString> parse(const QString& text);
     // The string that opens the database a workstation's configuration
-    // names, on the engine that holds it: today the path of a file.
+    // names, on the engine that holds it: the path of a file, or a libpq
+    // connection string (namesServer).
     static ConnectionString forDatabase(const QString& configured);
+    // Whether the text is a libpq connection string, a postgresql:// URI or
+    // keyword=value settings, rather than a file's path (a path the program
+    // opens is a full one, which never begins with "keyword=").
+    static bool namesServer(const QString& configured);
     QString toString() const;
 
     // The provider of a database on a PostgreSQL server, whose data source
@@ -33,5 +43,8 @@ struct ConnectionString {
     static QString serverProvider() { return u"PostgreSQL"_s; }
     bool namesServer() const { return provider.compare(serverProvider(), Qt::CaseInsensitive) == 0; }
 };
+
+// One libpq setting, keyword='value', its value quoted as libpq reads it.
+QString serverSetting(const QString& keyword, const QString& value);
 
 } // namespace wy::db

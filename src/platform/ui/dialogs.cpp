@@ -61,6 +61,13 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
     return dialogs().input({prompt, titleOrDefault(title), defaultText, screenFraction});
 }
 
+QString passwordBox(const QString& prompt, const QString& title)
+{
+    InputBoxRequest request{prompt, titleOrDefault(title), QString(), std::nullopt};
+    request.password = true;
+    return dialogs().input(request);
+}
+
 std::optional<QString> openFileDialog(const QString& title, const QString& filter, const QString& initialPath)
 {
     return dialogs().file({FileDialogKind::Open, title, filter, initialPath});

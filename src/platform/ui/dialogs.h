@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+class QLineEdit;
 class QPrinter;
 
 namespace wy::ui {
@@ -30,6 +31,7 @@ struct InputBoxRequest {
     QString defaultText;
     // Top-left corner as fractions of the screen's width and height; centred when absent.
     std::optional<QPointF> screenFraction;
+    bool password = false; // the text shows as stars
 };
 
 enum class FileDialogKind { Open, Save };
@@ -89,9 +91,14 @@ MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIc
 void criticalMessage(const QString& text);
 QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {},
                  std::optional<QPointF> screenFraction = {});
+// An input box for a password: the text typed shows as stars.
+QString passwordBox(const QString& prompt, const QString& title);
 std::optional<QString> openFileDialog(const QString& title, const QString& filter, const QString& initialPath);
 std::optional<QString> saveFileDialog(const QString& title, const QString& filter, const QString& initialPath);
 std::optional<QFont> fontDialog(const QString& title, const QFont& initial);
 bool printerDialog(const QString& title, QPrinter& printer);
+
+// Makes the box a password box: a star for each character typed.
+void maskAsPassword(QLineEdit* box);
 
 } // namespace wy::ui

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -157,6 +158,11 @@ QString QtDialogs::input(const InputBoxRequest& request)
     box.setWindowTitle(request.title);
     box.setLabelText(withLineFeeds(request.prompt));
     box.setTextValue(request.defaultText);
+    if (request.password) {
+        box.setTextEchoMode(QLineEdit::Password);
+        if (auto* line = box.findChild<QLineEdit*>())
+            maskAsPassword(line);
+    }
     box.setOkButtonText(u"确定"_s);
     box.setCancelButtonText(u"取消"_s);
     // Sized to its prompt and not resizable, as a message box: a window
@@ -196,6 +202,12 @@ bool QtDialogs::printer(const PrinterDialogRequest& request, QPrinter& printer)
     QPrintDialog box(&printer, QApplication::activeWindow());
     box.setWindowTitle(request.title);
     return box.exec() == QDialog::Accepted;
+}
+
+void maskAsPassword(QLineEdit* box)
+{
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(u"lineedit-password-character: 42;"_s);
 }
 
 } // namespace wy::ui

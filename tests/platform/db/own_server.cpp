@@ -101,6 +101,18 @@ bool OwnServer::restart()
                     u"-l"_s, folder_.filePath(u"log"_s), u"-w"_s, u"-s"_s});
 }
 
+bool OwnServer::stop()
+{
+    return control(
+        {bin_ + u"/pg_ctl"_s, u"stop"_s, u"-D"_s, folder_.filePath(u"data"_s), u"-m"_s, u"fast"_s, u"-w"_s, u"-s"_s});
+}
+
+bool OwnServer::start()
+{
+    return control({bin_ + u"/pg_ctl"_s, u"start"_s, u"-D"_s, folder_.filePath(u"data"_s), u"-l"_s,
+                    folder_.filePath(u"log"_s), u"-w"_s, u"-s"_s});
+}
+
 bool OwnServer::control(const QStringList& arguments, QString* output) const
 {
     QStringList command = arguments;

@@ -27,6 +27,9 @@ public:
     // Stops the server (its connections dropped as a restart drops them) and
     // starts it again; true when it runs again.
     bool restart();
+    // Stops it, or starts it again after a stop; true when done.
+    bool stop();
+    bool start();
 
 private:
     bool control(const QStringList& arguments, QString* output = nullptr) const;

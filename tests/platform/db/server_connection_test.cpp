@@ -102,6 +102,24 @@ TEST_F(OwnServerConnection, AConnectionComesBackAfterTheServerRestarts)
     EXPECT_EQ(rowsOf(idle, u"SELECT id FROM r"_s), "3");
 }
 
+// A server that stays away: the statement that finds the connection lost
+// says so, and each one after it says so with why it is not found again,
+// one message each; once the server is back the next statement runs.
+TEST_F(OwnServerConnection, AServerThatStaysAwaySaysSoInOneMessage)
+{
+    Connection connection(handedOn());
+    ASSERT_OK(connection.openServer(server_->superuser()));
+    ASSERT_TRUE(server_->stop());
+    EXPECT_EQ(connection.execute(u"SELECT 1"_s).description, Lost);
+    for (int again = 0; again < 2; ++again) {
+        const QString said = connection.execute(u"SELECT 1"_s).description;
+        EXPECT_TRUE(said.startsWith(Lost + u"：数据库服务器“"_s)) << said.toStdString();
+        EXPECT_TRUE(said.contains(u"拒绝连接"_s)) << said.toStdString();
+    }
+    ASSERT_TRUE(server_->start());
+    EXPECT_EQ(rowsOf(connection, u"SELECT 1"_s), "1");
+}
+
 // The three forms a password may take never come back in what is shown, nor
 // in an error about a string libpq cannot read.
 TEST(ServerConnectionString, NeverShowsThePassword)

@@ -1,6 +1,14 @@
 #include "platform/db/postgres/postgres_error.h"
 #include "platform/db/db_error_texts.h"
 
+#include <QRegularExpression>
+
+#include <netdb.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::db {
@@ -35,6 +43,26 @@ QString classText(const QString& state)
     if (state.startsWith(u"23"_s))
         return u"数据不符合表的规则（必填字段为空或取值不允许）。"_s;
     return u"数据库操作失败。"_s;
+}
+
+// Whether libpq's message carries the system's text for one of the errors;
+// both speak the program's language, so the texts are compared as they are.
+bool saysSystemError(const QString& message, std::initializer_list<int> errors)
+{
+    return std::any_of(errors.begin(), errors.end(),
+                       [&](int error) { return message.contains(QString::fromLocal8Bit(std::strerror(error))); });
+}
+
+bool saysNoSuchHost(const QString& message)
+{
+    static constexpr int failures[] = {EAI_NONAME, EAI_FAIL, EAI_AGAIN, EAI_NODATA};
+    return std::any_of(std::begin(failures), std::end(failures),
+                       [&](int error) { return message.contains(QString::fromLocal8Bit(gai_strerror(error))); });
+}
+
+QString text(const char* value)
+{
+    return QString::fromUtf8(value ? value : "");
 }
 
 } // namespace
@@ -103,6 +131,55 @@ DbError errorFromPostgres(const PGresult* result, const PGconn* connection, Lock
     if (state == u"22003"_s)
         return DbError::make(ErrorCategory::Function, u"Overflow"_s);
     return DbError::make(ErrorCategory::Other, message, classText(state));
+}
+
+QString refusalState(const PGconn* connection)
+{
+    static const QRegularExpression state(u":  ([0-9A-Z]{5}): "_s);
+    const QRegularExpressionMatch found = state.match(text(PQerrorMessage(connection)));
+    return found.hasMatch() ? found.captured(1) : QString();
+}
+
+DbError errorFromConnect(const PGconn* connection)
+{
+    const auto refused = [&](const QString& description) {
+        const QString why = text(connection ? PQerrorMessage(connection) : "timeout expired").trimmed();
+        return DbError::make(ErrorCategory::Other, u"Could not connect to the database server (%1)."_s.arg(why),
+                             description);
+    };
+    if (!connection)
+        return refused(u"连接数据库服务器超时：网络不通，或服务器没有应答。"_s);
+    const QString host = text(PQhost(connection));
+    const QString user = text(PQuser(connection));
+    const QString database = text(PQdb(connection));
+    if (PQconnectionNeedsPassword(connection))
+        return refused(u"数据库服务器要求用户“%1”输入密码。"_s.arg(user));
+    const QString state = refusalState(connection);
+    if (state == u"28P01"_s)
+        return refused(u"用户名或密码错误：数据库服务器拒绝了用户“%1”的登录。"_s.arg(user));
+    if (state == u"28000"_s)
+        return refused(u"数据库服务器拒绝了用户“%1”从本机登录（没有该用户，或服务器的访问规则不允许）。"_s.arg(user));
+    if (state == u"3D000"_s)
+        return refused(u"数据库服务器上没有数据库“%1”。"_s.arg(database));
+    if (state == u"42501"_s)
+        return refused(u"用户“%1”没有连接数据库“%2”的权限。"_s.arg(user, database));
+    if (state == u"53300"_s)
+        return refused(u"数据库服务器的连接已满，请稍后再试。"_s);
+    if (state == u"57P03"_s)
+        return refused(u"数据库服务器正在启动或关闭，请稍后再试。"_s);
+    const QString message = text(PQerrorMessage(connection));
+    if (!state.isEmpty()) {
+        const qsizetype from = message.indexOf(state) + state.size() + 2;
+        return refused(u"数据库服务器拒绝了连接："_s + message.mid(from, message.indexOf(u'\n', from) - from));
+    }
+    if (saysNoSuchHost(message))
+        return refused(u"找不到数据库服务器“%1”：主机名无法解析。"_s.arg(host));
+    if (saysSystemError(message, {ECONNREFUSED, ENOENT}))
+        return refused(
+            u"数据库服务器“%1”拒绝连接：端口 %2 上没有数据库服务在运行。"_s.arg(host, text(PQport(connection))));
+    if (saysSystemError(message, {ETIMEDOUT, EHOSTUNREACH, ENETUNREACH}))
+        return refused(u"连接数据库服务器超时：网络不通，或服务器没有应答。"_s);
+    return refused(u"不能连接数据库服务器：%1"_s.arg(message.trimmed()));
 }
 
 } // namespace wy::db

@@ -12,4 +12,13 @@ DbError errorFromPostgres(const PGresult* result, const PGconn* connection, Lock
 // The SQLSTATE of a failed result; empty when there is none.
 std::string sqlStateOf(const PGresult* result);
 
+// The SQLSTATE of the server's refusal of a connection (connectServer); empty
+// when libpq failed on its own (no such host, nobody listening).
+QString refusalState(const PGconn* connection);
+
+// A connection that did not come about (connectServer; null: the wait ran
+// out), told in the operator's words: no such host, nobody listening, a
+// password wanted or wrong, no such database, no right to it.
+DbError errorFromConnect(const PGconn* connection);
+
 } // namespace wy::db

@@ -37,12 +37,17 @@ DbError PostgresSession::connect()
 {
     const bool lost = lost_;
     close();
-    DbError refused;
-    PGconn* connection = connectWithLogin(login_, refused);
-    if (!connection) {
+    PGconn* connection = connectServer(login_);
+    if (!connection || PQstatus(connection) != CONNECTION_OK) {
+        DbError refused = errorFromConnect(connection);
+        PQfinish(connection);
         lost_ = lost; // tried again at the next statement
+        // A statement on a connection lost, and not found again, says both in one message.
+        if (lost)
+            refused.description = u"与数据库服务器的连接已断开："_s + refused.description;
         return refused;
     }
+    keepServerPassword(login_);
     {
         std::lock_guard lock(cancelGuard_);
         connection_ = connection;

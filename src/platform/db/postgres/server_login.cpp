@@ -1,8 +1,11 @@
 #include "platform/db/postgres/server_login.h"
 
-#include <libpq-fe.h>
+#include "platform/db/postgres/postgres_error.h"
+
+#include <poll.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -90,11 +93,8 @@ DbError readServerLogin(const QString& connectionString, ServerLogin& login)
         login.values.emplace_back(option->val);
     }
     login.shown = shownOf(login);
-    PasswordKeeper& keeper = PasswordKeeper::instance();
-    if (!password.empty())
-        keeper.remember(login.shown, password);
-    else
-        password = keeper.find(login.shown);
+    if (password.empty())
+        password = PasswordKeeper::instance().find(login.shown);
     if (!password.empty()) {
         login.keywords.emplace_back(PasswordKeyword);
         login.values.push_back(password);
@@ -117,8 +117,6 @@ ServerLogin loginToDatabase(const ServerLogin& login, const QString& database)
         other.values[std::size_t(named - other.keywords.begin())] = database.toStdString();
     }
     other.shown = shownOf(other);
-    if (const std::string password = loginValue(other, PasswordKeyword); !password.empty())
-        PasswordKeeper::instance().remember(other.shown, password);
     return other;
 }
 
@@ -132,16 +130,47 @@ LoginArrays::LoginArrays(const ServerLogin& login)
     values.push_back(nullptr);
 }
 
-PGconn* connectWithLogin(const ServerLogin& login, DbError& error)
+void keepServerPassword(const ServerLogin& login)
+{
+    if (!login.keywords.empty() && login.keywords.back() == PasswordKeyword)
+        PasswordKeeper::instance().remember(login.shown, login.values.back());
+}
+
+PGconn* connectServer(const ServerLogin& login)
 {
     const LoginArrays arrays(login);
-    PGconn* connection = PQconnectdbParams(arrays.keywords.data(), arrays.values.data(), 0);
-    if (connection && PQstatus(connection) == CONNECTION_OK)
+    PGconn* connection = PQconnectStartParams(arrays.keywords.data(), arrays.values.data(), 0);
+    if (!connection)
+        return nullptr;
+    // The server's refusal then names its SQLSTATE, in whatever language it speaks.
+    PQsetErrorVerbosity(connection, PQERRORS_VERBOSE);
+    int timeoutMs = -1; // libpq's own default: wait as long as the network does
+    for (std::size_t i = 0; i < login.keywords.size(); ++i)
+        if (login.keywords[i] == "connect_timeout" && std::atoi(login.values[i].c_str()) > 0)
+            timeoutMs = std::max(std::atoi(login.values[i].c_str()), 2) * 1000; // libpq's least
+    PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+    while (PQstatus(connection) != CONNECTION_BAD && status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
+        pollfd socket{PQsocket(connection), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (poll(&socket, 1, timeoutMs) == 0) {
+            PQfinish(connection);
+            return nullptr;
+        }
+        status = PQconnectPoll(connection);
+    }
+    if (PQstatus(connection) == CONNECTION_OK)
+        PQsetErrorVerbosity(connection, PQERRORS_DEFAULT);
+    return connection;
+}
+
+PGconn* connectWithLogin(const ServerLogin& login, DbError& error)
+{
+    PGconn* connection = connectServer(login);
+    if (connection && PQstatus(connection) == CONNECTION_OK) {
+        keepServerPassword(login);
         return connection;
-    const QString why = QString::fromUtf8(connection ? PQerrorMessage(connection) : "").trimmed();
+    }
+    error = errorFromConnect(connection);
     PQfinish(connection);
-    error = DbError::make(ErrorCategory::Other, u"Could not connect to the database server (%1)."_s.arg(why),
-                          u"不能连接数据库服务器：%1"_s.arg(why));
     return nullptr;
 }
 

@@ -23,14 +23,23 @@ struct ServerLogin {
     QString shown;
 };
 
-// Reads a connection string. A password in it is remembered for this run of
-// the program under the string shown, so that the string shown opens the
-// database again; a string without one takes the one remembered for it. A
-// string libpq cannot read is an error that quotes none of it.
+// Reads a connection string. A string without a password takes the one kept
+// for the string shown (keepServerPassword). A string libpq cannot read is an
+// error that quotes none of it.
 DbError readServerLogin(const QString& connectionString, ServerLogin& login);
 
-// The same login on another database of its server, its password (if any)
-// remembered for the new string shown.
+// Once a connection made with the login is in: its password is kept for this
+// run of the program under the string shown, so that the string shown opens
+// the database again. A password the server refused is never kept.
+void keepServerPassword(const ServerLogin& login);
+
+// Connects with the login (libpq's own password sources too: ~/.pgpass, the
+// service file, peer or GSS login). A refusal leaves it CONNECTION_BAD with
+// the server's SQLSTATE in its message (errorFromConnect reads it); null when
+// the wait ran past connect_timeout, or libpq had no memory.
+PGconn* connectServer(const ServerLogin& login);
+
+// The same login on another database of its server.
 ServerLogin loginToDatabase(const ServerLogin& login, const QString& database);
 
 // libpq's null-ended keyword and value arrays of a login, valid while the login lives.
@@ -40,8 +49,8 @@ struct LoginArrays {
     std::vector<const char*> values;
 };
 
-// A new connection of the login; null on failure, with error saying why in
-// the server's words.
+// A new connection of the login (connectServer), its password kept once in;
+// null on failure, with error saying why.
 PGconn* connectWithLogin(const ServerLogin& login, DbError& error);
 
 // The value of one keyword; empty when the login does not set it.

@@ -1,0 +1,200 @@
+// The database tool's server connection: what it saves and reads back, what
+// "测试连接" says against the test server, and the page's wiring.
+#include "accountsets/db_connection_page.h"
+
+#include "accountsets/dlg_db_man.h"
+#include "db_tool_fixture.h"
+#include "session/session.h"
+#include "startup/program_folder.h"
+#include "support/fake_secret_store.h"
+#include "support/pg_test_database.h"
+#include "support/qstring_printer.h"
+#include "support/server_account_set.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets {
+namespace {
+
+class ServerConnectionTest : public testing::DbToolTest {
+protected:
+    wy::test::FakeSecretStore store;
+};
+
+TEST_F(ServerConnectionTest, TheServerIsSavedWithoutPasswordAndReadBack)
+{
+    execute(u"UPDATE MMPosSet SET FSQL_Password='in clear', FDataPath='/data'"_s);
+    const session::ServerLocation location{u"db1:5433 sslmode=require"_s, u"物业"_s, u"office"_s};
+    ASSERT_EQ(saveServerSettings(startup::posConfigPath(), location, u"secret"_s, true, store), QString());
+    EXPECT_EQ(posSet(u"FSQL_Password"_s), QString());
+    EXPECT_EQ(store.secrets[u"office@db1:5433"_s], u"secret"_s);
+    ConnectionSettings read;
+    ASSERT_EQ(readConnectionSettings(startup::posConfigPath(), read), QString());
+    EXPECT_EQ(read.server, location.server);
+    EXPECT_EQ(read.user, location.user);
+    EXPECT_EQ(read.database, location.database);
+    EXPECT_EQ(read.dataPath, u"/data"_s) << "the file's folder stays for a later change back";
+
+    // A password to be remembered that no store takes: said, the settings saved all the same.
+    store.failure = u"no secret service"_s;
+    EXPECT_EQ(saveServerSettings(startup::posConfigPath(), {u"db2"_s, u"wy"_s, u"office"_s}, u"pw"_s, true, store),
+              u"no secret service"_s);
+    EXPECT_EQ(posSet(u"FSQL_Server"_s), u"db2"_s);
+    store.failure.clear();
+
+    // Not remembered any more: forgotten. A file again: no server.
+    ASSERT_EQ(saveServerSettings(startup::posConfigPath(), location, QString(), false, store), QString());
+    EXPECT_TRUE(store.secrets.empty());
+    ASSERT_EQ(saveConnection(startup::posConfigPath(), u"/data"_s, u"wy.ZQ"_s), QString());
+    ASSERT_EQ(readConnectionSettings(startup::posConfigPath(), read), QString());
+    EXPECT_EQ(read.server, QString());
+    EXPECT_EQ(read.database, u"wy.ZQ"_s);
+}
+
+// A port nobody listens on: one the system gave out and took back.
+QString closedPort()
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    EXPECT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), size), 0);
+    EXPECT_EQ(::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    ::close(socket);
+    return QString::number(ntohs(address.sin_port));
+}
+
+TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
+{
+    const QString server = wy::test::pgTestServer();
+    const QString folder = server.section(u"host="_s, 1).section(u' ', 0, 0);
+    wy::test::PgTestDatabase noRight;
+    db::Connection owner(db::nativeSqlite());
+    ASSERT_FALSE(owner.openServer(noRight.connectionString()).isError());
+    ASSERT_FALSE(owner.execute(u"REVOKE CONNECT ON DATABASE "_s + noRight.name() + u" FROM PUBLIC"_s).isError());
+    owner.close();
+
+    // The password wanted before it is given: one that got in opens the same string again in this run.
+    struct Case {
+        const char* name;
+        session::ServerLocation location;
+        QString password;
+        QString message;
+    } cases[] = {
+        {"reached", {folder, u"postgres"_s, u"wy_test"_s}, {}, u"连接成功：PostgreSQL "_s},
+        {"password wanted",
+         {folder, u"postgres"_s, wy::test::PasswordRole},
+         {},
+         u"数据库服务器要求用户“wy_password”输入密码。"_s},
+        {"password right",
+         {folder, u"postgres"_s, wy::test::PasswordRole},
+         wy::test::RolePassword,
+         u"连接成功：PostgreSQL "_s},
+        {"password wrong",
+         {folder, u"postgres"_s, wy::test::PasswordRole},
+         u"wrong"_s,
+         u"用户名或密码错误：数据库服务器拒绝了用户“wy_password”的登录。"_s},
+        {"no such database", {folder, u"wy_none"_s, u"wy_test"_s}, {}, u"数据库服务器上没有数据库“wy_none”。"_s},
+        {"no such role",
+         {folder, u"postgres"_s, u"wy_nobody"_s},
+         {},
+         u"数据库服务器拒绝了用户“wy_nobody”从本机登录（没有该用户，或服务器的访问规则不允许）。"_s},
+        {"no right",
+         {folder, noRight.name(), wy::test::PasswordRole},
+         wy::test::RolePassword,
+         u"用户“wy_password”没有连接数据库“%1”的权限。"_s.arg(noRight.name())},
+        {"refused port",
+         {u"127.0.0.1:"_s + closedPort(), u"wy"_s, u"wy"_s},
+         {},
+         u"数据库服务器“127.0.0.1”拒绝连接：端口 %1 上没有数据库服务在运行。"_s},
+        {"unknown host",
+         {u"wy-no-such-host.invalid"_s, u"wy"_s, u"wy"_s},
+         {},
+         u"找不到数据库服务器“wy-no-such-host.invalid”：主机名无法解析。"_s},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.message.contains(u"%1"_s))
+            c.message = c.message.arg(session::parseServerAddress(c.location.server).port);
+        const QString said = serverTestMessage(c.location, c.password);
+        if (c.message.startsWith(u"连接成功"_s)) {
+            EXPECT_TRUE(said.startsWith(c.message)) << said.toStdString();
+            EXPECT_TRUE(said.mid(c.message.size()).contains(u'.')) << said.toStdString(); // "15.4"
+        } else {
+            EXPECT_EQ(said, u"测试连接失败！\r\n\r\n错误原因："_s + c.message);
+        }
+    }
+}
+
+class ServerConnectionPage : public ServerConnectionTest {
+protected:
+    void open()
+    {
+        wy::session::current().op.rights = u"ALL=T"_s;
+        wy::session::argArray(u"DBManPara")[1] = u"连接数据库设置"_s;
+        window = std::make_unique<dlgDBMan>();
+        window->load();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 60000));
+    }
+    std::unique_ptr<dlgDBMan> window;
+};
+
+TEST_F(ServerConnectionPage, AFileWorkstationShowsTheFilePanelAndSwitches)
+{
+    open();
+    DbConnectionPage* page = window->connectionPage();
+    EXPECT_TRUE(page->fileChoice()->isChecked());
+    EXPECT_TRUE(window->nameBox()->isVisible());
+    EXPECT_FALSE(page->hostBox()->isVisible());
+    page->serverChoice()->click();
+    EXPECT_FALSE(window->nameBox()->isVisible());
+    EXPECT_TRUE(page->hostBox()->isVisible());
+    EXPECT_EQ(page->passwordBox()->echoMode(), QLineEdit::Password);
+    // Enter walks the server's boxes in order.
+    page->hostBox()->setFocus();
+    QTest::keyClick(page->hostBox(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), page->portBox());
+}
+
+TEST_F(ServerConnectionPage, AServerWorkstationIsShownEditedAndSaved)
+{
+    execute(u"UPDATE MMPosSet SET FSQL_Server='service=office sslmode=verify-full sslrootcert=/etc/ca.pem', "
+            "FSQL_User='office', FSQL_Database='物业'"_s);
+    store.secrets[u"office@service=office"_s] = u"kept"_s;
+    open();
+    DbConnectionPage* page = window->connectionPage();
+    EXPECT_TRUE(page->serverChoice()->isChecked());
+    EXPECT_EQ(page->hostBox()->text(), u"service=office"_s);
+    EXPECT_EQ(page->databaseBox()->text(), u"物业"_s);
+    EXPECT_EQ(page->userBox()->text(), u"office"_s);
+    EXPECT_EQ(page->sslModeBox()->currentText(), u"verify-full"_s);
+    EXPECT_TRUE(page->rememberBox()->isChecked());
+    EXPECT_EQ(page->passwordBox()->text(), QString()) << "a remembered password is never shown";
+
+    page->hostBox()->setText(u"db2"_s);
+    page->portBox()->setText(u"5433"_s);
+    page->sslModeBox()->setCurrentText(u"require"_s);
+    page->passwordBox()->setText(u"new"_s);
+    window->cmd(0)->click(); // 保存连接
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(posSet(u"FSQL_Server"_s), u"db2:5433 sslrootcert=/etc/ca.pem sslmode=require"_s);
+    EXPECT_EQ(posSet(u"FSQL_Password"_s), QString());
+    EXPECT_EQ(store.secrets[u"office@db2:5433"_s], u"new"_s);
+}
+
+} // namespace
+} // namespace wy::accountsets
