@@ -2,10 +2,10 @@
 
 #include "platform/db/connection_string.h"
 #include "platform/db/engine/connection_core.h"
-#include "platform/db/engine/new_file_mode.h"
+#include "platform/db/sqlite/new_file_mode.h"
 #include "platform/db/engine/prepared_statement_impl.h"
-#include "platform/db/engine/sqlite_engine.h"
-#include "platform/db/engine/sqlite_error.h"
+#include "platform/db/sqlite/sqlite_engine.h"
+#include "platform/db/sqlite/sqlite_error.h"
 #include "platform/db/postgres/postgres_engine.h"
 
 #include <QDir>

@@ -3,14 +3,14 @@
 #include "platform/db/connection.h"
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/function_catalog.h"
-#include "platform/db/dialect/money_aggregates.h"
-#include "platform/db/dialect/operator_functions.h"
+#include "platform/db/sqlite/money_aggregates.h"
+#include "platform/db/sqlite/operator_functions.h"
 #include "platform/db/dialect/parser.h"
 #include "platform/db/dialect/schema_cache.h"
 #include "platform/db/dialect/text_collation.h"
 #include "platform/db/dialect/translator.h"
 #include "platform/db/engine/sql_dialect.h"
-#include "platform/db/engine/sqlite_engine.h"
+#include "platform/db/sqlite/sqlite_engine.h"
 #include "platform/db/postgres/access_functions.h"
 #include <new>
 #include <sqlite3.h>

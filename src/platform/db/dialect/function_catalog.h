@@ -3,7 +3,7 @@
 // under an internal name "acc_<name>", so SQLite's own format, date, round,
 // instr and log are never reached; names outside the list fail as Jet fails
 // ("Undefined function").
-#include "platform/db/dialect/sql_arguments.h"
+#include "platform/db/sqlite/sql_arguments.h"
 #include <span>
 #include <string>
 #include <string_view>

@@ -1,13 +1,13 @@
 #include "platform/db/dialect/schema_cache.h"
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/parser.h"
-#include "platform/db/dialect/server_catalogue.h"
+#include "platform/db/postgres/server_catalogue.h"
 #include "platform/db/dialect/sql_text.h"
-#include "platform/db/dialect/sqlite_catalogue.h"
+#include "platform/db/sqlite/sqlite_catalogue.h"
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/dialect/translator.h"
 #include "platform/db/dialect/view_notes.h"
-#include "platform/db/engine/sqlite_engine.h"
+#include "platform/db/sqlite/sqlite_engine.h"
 #include <algorithm>
 #include <functional>
 

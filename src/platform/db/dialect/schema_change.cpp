@@ -1,7 +1,7 @@
 #include "platform/db/dialect/schema_change.h"
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/engine_calls.h"
-#include "platform/db/dialect/server_catalogue.h"
+#include "platform/db/postgres/server_catalogue.h"
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/view_notes.h"
 

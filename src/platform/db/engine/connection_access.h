@@ -4,7 +4,7 @@
 // reader. Internal to the layer (the class is Connection's friend).
 #include "platform/db/connection.h"
 #include "platform/db/engine/connection_core.h"
-#include "platform/db/engine/sqlite_engine.h"
+#include "platform/db/sqlite/sqlite_engine.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "platform/db/postgres/server_ddl.h"
 
-#include "platform/db/dialect/server_catalogue.h"
+#include "platform/db/postgres/server_catalogue.h"
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/postgres/server_check.h"

@@ -2,7 +2,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/tokenizer.h"
-#include "platform/db/engine/sqlite_engine.h"
+#include "platform/db/sqlite/sqlite_engine.h"
 #include "platform/db/fixture_f.h"
 #include "platform/db/postgres/postgres_engine.h"
 #include "platform/db/server_tables.h"

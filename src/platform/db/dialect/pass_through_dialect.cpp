@@ -3,7 +3,7 @@
 // the recordset may write.
 #include "platform/db/connection.h"
 #include "platform/db/engine/sql_dialect.h"
-#include "platform/db/engine/sqlite_engine.h"
+#include "platform/db/sqlite/sqlite_engine.h"
 
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/text_collation.h"

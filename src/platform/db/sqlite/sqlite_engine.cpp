@@ -1,7 +1,7 @@
-#include "platform/db/engine/sqlite_engine.h"
+#include "platform/db/sqlite/sqlite_engine.h"
 
 #include "platform/db/dialect/sql_text.h"
-#include "platform/db/engine/sqlite_error.h"
+#include "platform/db/sqlite/sqlite_error.h"
 
 #include <sqlite3.h>
 

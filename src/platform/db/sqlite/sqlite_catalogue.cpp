@@ -1,6 +1,6 @@
-#include "platform/db/dialect/sqlite_catalogue.h"
+#include "platform/db/sqlite/sqlite_catalogue.h"
 #include "platform/db/dialect/sql_text.h"
-#include "platform/db/dialect/sqlite_calls.h"
+#include "platform/db/sqlite/sqlite_calls.h"
 #include "platform/db/dialect/tokenizer.h"
 #include <functional>
 

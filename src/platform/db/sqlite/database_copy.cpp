@@ -2,7 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/engine/connection_access.h"
-#include "platform/db/engine/sqlite_error.h"
+#include "platform/db/sqlite/sqlite_error.h"
 
 #include <QDir>
 #include <QElapsedTimer>
