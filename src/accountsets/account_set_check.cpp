@@ -1,6 +1,7 @@
 #include "accountsets/account_set_check.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/database_catalogue.h"
 #include "platform/db/database_copy.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
@@ -53,11 +54,10 @@ const QList<std::pair<QString, QStringList>>& templateColumns()
 
 // The settings row's period as stored: the recordset reads a declared whole
 // number through a conversion (202612.5 reads as 202612), which would hide a
-// value no write of the set can match, so the stored types are read natively.
+// value no write of the set can match, so the values are read as stored.
 struct StoredPeriod {
     bool started = false;
     text::Value period, periodsPerYear, year;
-    QString periodType, periodsPerYearType, yearType;
 };
 
 db::DbError readStoredPeriod(const QString& path, StoredPeriod& stored)
@@ -67,15 +67,13 @@ db::DbError readStoredPeriod(const QString& path, StoredPeriod& stored)
     db::Connection native(options);
     if (const db::DbError error = native.openFile(path); error.isError())
         return error;
-    db::Recordset row;
-    if (const db::DbError error =
-            row.open(u"SELECT FInitFlag, FCurrPeriod, typeof(FCurrPeriod), FPeriodsPerYear, "
-                     "typeof(FPeriodsPerYear), FCurrYear, typeof(FCurrYear) FROM MMAisSet LIMIT 1"_s,
-                     native, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    QList<text::Value> row;
+    if (const db::DbError error = db::readStoredRow(
+            native, u"SELECT FInitFlag, FCurrPeriod, FPeriodsPerYear, FCurrYear FROM MMAisSet LIMIT 1"_s, row);
         error.isError())
         return error;
-    stored = {row.value(0).asBool(), row.value(1),          row.value(3),         row.value(5),
-              row.value(2).toText(), row.value(4).toText(), row.value(6).toText()};
+    row.resize(4); // no row: nothing stored
+    stored = {row.at(0).asBool(), row.at(1), row.at(2), row.at(3)};
     return {};
 }
 
@@ -86,10 +84,11 @@ db::DbError readStoredPeriod(const QString& path, StoredPeriod& stored)
 // is started.
 bool currentPeriodValid(const StoredPeriod& stored)
 {
-    const QString whole = u"integer"_s;
+    using Kind = text::Value::Kind;
     if (stored.period.isNull())
         return !stored.started;
-    if (stored.periodType != whole || stored.periodsPerYearType != whole || stored.yearType != whole)
+    if (stored.period.kind() != Kind::Integer || stored.periodsPerYear.kind() != Kind::Integer
+        || stored.year.kind() != Kind::Integer)
         return false;
     const qlonglong code = stored.period.asInteger();
     const qlonglong perYear = stored.periodsPerYear.asInteger();
