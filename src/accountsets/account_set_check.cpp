@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::accountsets {
@@ -60,6 +62,19 @@ struct StoredPeriod {
     text::Value period, periodsPerYear, year;
 };
 
+// The first settings row, the one the program reads.
+db::DbError readStoredPeriodOn(db::Connection& connection, StoredPeriod& stored)
+{
+    QList<text::Value> row;
+    if (const db::DbError error = db::readStoredRow(
+            connection, u"SELECT FInitFlag, FCurrPeriod, FPeriodsPerYear, FCurrYear FROM MMAisSet"_s, row);
+        error.isError())
+        return error;
+    row.resize(4); // no row: nothing stored
+    stored = {row.at(0).asBool(), row.at(1), row.at(2), row.at(3)};
+    return {};
+}
+
 db::DbError readStoredPeriod(const QString& path, StoredPeriod& stored)
 {
     db::ConnectionOptions options = db::nativeSqlite();
@@ -67,14 +82,7 @@ db::DbError readStoredPeriod(const QString& path, StoredPeriod& stored)
     db::Connection native(options);
     if (const db::DbError error = native.openFile(path); error.isError())
         return error;
-    QList<text::Value> row;
-    if (const db::DbError error = db::readStoredRow(
-            native, u"SELECT FInitFlag, FCurrPeriod, FPeriodsPerYear, FCurrYear FROM MMAisSet LIMIT 1"_s, row);
-        error.isError())
-        return error;
-    row.resize(4); // no row: nothing stored
-    stored = {row.at(0).asBool(), row.at(1), row.at(2), row.at(3)};
-    return {};
+    return readStoredPeriodOn(native, stored);
 }
 
 // The current period as every window reads it: year × 100 + the period's
@@ -100,9 +108,9 @@ bool currentPeriodValid(const StoredPeriod& stored)
 // What the program needs of an account set: every template table with at
 // least the template's columns, the fee views that compile, the settings row
 // with a valid current period.
-AccountSetCheck checkContent(db::Connection& connection, const QString& path, const QString& shown)
+AccountSetCheck checkContent(db::Connection& connection, const QString& file,
+                             const std::function<db::DbError(StoredPeriod&)>& readPeriod)
 {
-    const QString file = u"文件“"_s + shown + u"”"_s;
     for (const auto& [table, expected] : templateColumns()) {
         QStringList columns;
         const db::DbError error = readColumns(connection, table, columns);
@@ -136,7 +144,7 @@ AccountSetCheck checkContent(db::Connection& connection, const QString& path, co
     settings.close();
     // The first row is the one the program reads.
     StoredPeriod stored;
-    if (const db::DbError read = readStoredPeriod(path, stored); read.isError())
+    if (const db::DbError read = readPeriod(stored); read.isError())
         return {Outcome::OpenFailed, read.description};
     if (!currentPeriodValid(stored))
         return {Outcome::NotAccountSet,
@@ -164,9 +172,19 @@ AccountSetCheck checkAccountSetFile(const QString& path)
     const QString opened = session::OpenDB(u"ACCESS"_s, connection, path, false);
     if (!opened.isEmpty())
         return {Outcome::OpenFailed, opened};
-    const AccountSetCheck check = checkContent(connection, path, shown);
+    const AccountSetCheck check = checkContent(connection, u"文件“"_s + shown + u"”"_s,
+                                               [&](StoredPeriod& stored) { return readStoredPeriod(path, stored); });
     session::CloseDB(connection, false);
     return check;
+}
+
+AccountSetCheck checkServerAccountSet(const QString& serverConnection, const QString& named)
+{
+    db::Connection connection;
+    if (const db::DbError error = connection.openServer(serverConnection); error.isError())
+        return {Outcome::OpenFailed, error.description};
+    return checkContent(connection, named,
+                        [&](StoredPeriod& stored) { return readStoredPeriodOn(connection, stored); });
 }
 
 } // namespace wy::accountsets

@@ -15,4 +15,10 @@ struct AccountSetCheck {
 
 AccountSetCheck checkAccountSetFile(const QString& path);
 
+// The same of a database on a server (a libpq connection string); the
+// reasons name it as named says (文件“…”, 数据库“…”). Only its tables are
+// only read: opening it installs the dialect's functions where they are
+// missing, as every opening of a set on a server does.
+AccountSetCheck checkServerAccountSet(const QString& serverConnection, const QString& named);
+
 } // namespace wy::accountsets

@@ -1,12 +1,12 @@
 #include "accountsets/account_set_copy.h"
 
 #include "accountsets/account_set_check.h"
+#include "accountsets/backup_steps.h"
 #include "platform/db/database_copy.h"
 #include "platform/text/clock.h"
 #include "platform/ui/dialogs.h"
 #include "services/text_helpers.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,18 +17,11 @@ namespace wy::accountsets {
 namespace {
 
 using services::CrLf;
-const QString Cancel = u"CANCEL"_s;
-const QString Error = u"ERROR"_s;
+using namespace backup;
 
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-QString failWith(const QString& text, const QString& title)
-{
-    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, title);
-    return Error;
 }
 
 bool askYes(const QString& text, const QString& title)
@@ -36,19 +29,15 @@ bool askYes(const QString& text, const QString& title)
     return ui::msgBox(text, ui::MsgButtons::YesNo, ui::MsgIcon::Question, title) == ui::vbYes;
 }
 
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
+} // namespace
 
-enum class Step { Go, Cancel, Failed };
+QString backup::failWith(const QString& text, const QString& title)
+{
+    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, title);
+    return Error;
+}
 
-// The questions both routines ask before they write target: replace the file
-// there, create its missing folder (one level).
-Step prepareTarget(const QString& target, const QString& missingFolderQuestion, const QString& title)
+backup::Step backup::prepareTarget(const QString& target, const QString& missingFolderQuestion, const QString& title)
 {
     const QFileInfo info(target);
     if (info.isFile() && !askYes(u"文件“"_s + shown(target) + u"”已经存在，是否覆盖？"_s, u"提示"_s))
@@ -65,12 +54,24 @@ Step prepareTarget(const QString& target, const QString& missingFolderQuestion, 
     return Step::Go;
 }
 
-QString stepResult(Step step)
+QString backup::stepResult(Step step)
 {
     return step == Step::Cancel ? Cancel : Error;
 }
 
-} // namespace
+QString backup::backUpTo(const QString& backupFile, const std::function<db::DbError()>& copy)
+{
+    const QString title = u"备份数据库"_s;
+    if (QFileInfo(backupFile).isDir())
+        return failWith(u"未指定目标备份数据库文件名，请指定一文件名。"_s, title);
+    if (const Step step = prepareTarget(backupFile, u"备份数据库文件存放路径不存在，是否建立？"_s, title);
+        step != Step::Go)
+        return stepResult(step);
+    Hourglass hourglass;
+    if (const db::DbError error = copy(); error.isError())
+        return failWith(u"备份数据库失败！"_s + CrLf + error.description, title);
+    return backupFile;
+}
 
 QString backupFileName(const QString& boxText)
 {
@@ -98,16 +99,7 @@ QString BackupAccessDb(const QString& dbFile, const QString& backupFile)
     if (!QFileInfo(dbFile).isFile())
         return failWith(u"指定备份数据库文件不存在！"_s, title);
     const QString source = QFileInfo(dbFile).absoluteFilePath();
-    if (QFileInfo(backupFile).isDir())
-        return failWith(u"未指定目标备份数据库文件名，请指定一文件名。"_s, title);
-    if (const Step step = prepareTarget(backupFile, u"备份数据库文件存放路径不存在，是否建立？"_s, title);
-        step != Step::Go)
-        return stepResult(step);
-
-    Hourglass hourglass;
-    if (const db::DbError error = db::backupDatabaseFile(source, backupFile); error.isError())
-        return failWith(u"备份数据库失败！"_s + CrLf + error.description, title);
-    return backupFile;
+    return backUpTo(backupFile, [&] { return db::backupDatabaseFile(source, backupFile); });
 }
 
 QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, QString* keptCopy)

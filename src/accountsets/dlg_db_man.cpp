@@ -2,6 +2,7 @@
 
 #include "accountsets/account_set_check.h"
 #include "accountsets/account_set_copy.h"
+#include "accountsets/set_store.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mouse_pointer.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/window_registry.h"
 #include "services/program_info.h"
 #include "services/text_helpers.h"
+#include "session/database_connections.h"
 #include "session/session.h"
 #include "startup/has_right.h"
 #include "startup/program_folder.h"
@@ -341,9 +343,9 @@ void dlgDBMan::copyFile(bool restore)
     const QString backupFile = backupFileName(boxText);
     folderBox_->setPlainText(withoutTrailingSeparator(folderBox_->toPlainText().trimmed()));
     const QString dbFile = accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::programFolder());
+    const std::unique_ptr<SetStore> store = setStoreOf(session::connectionStringFor(u"ACCESS"_s, dbFile));
     QString keptCopy;
-    const QString result =
-        restore ? RestoreAccessDb(dbFile, backupFile, &keptCopy) : BackupAccessDb(dbFile, backupFile);
+    const QString result = restore ? store->restore(backupFile, keptCopy) : store->backup(backupFile);
     if (result == u"CANCEL" || result == u"ERROR")
         return;
     if (const QString failure = saveBackupPath(startup::posConfigPath(), boxText); !failure.isEmpty()) {

@@ -1,8 +1,8 @@
 #include "accountsets/period_end_closing.h"
 
 #include "accountsets/fee_expression_sql.h"
+#include "accountsets/set_store.h"
 #include "platform/db/connection.h"
-#include "platform/db/database_copy.h"
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
 #include "platform/db/write_steps.h"
@@ -10,7 +10,6 @@
 #include "session/period_guard.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -124,16 +123,17 @@ ClosingResult PeriodEndClosing::close(const ClosingRequest& request)
     // workstation may have closed it meanwhile.
     db::WriteSteps steps(connection_, u"更新帐套设置表失败！"_s, session::shownPeriodGuard(request.current.code()),
                          CrLf);
-    steps.perform(QString(), [&] { return run(request, result); });
+    const std::unique_ptr<SetStore> store = setStoreOf(connection_.connectionString());
+    steps.perform(QString(), [&] { return run(request, result, *store); });
     result.error = steps.finish(QString());
     if (!result.error.isEmpty() && !result.yearEndCopy.isEmpty()) {
-        QFile::remove(result.yearEndCopy);
+        store->dropYearEndCopy(result.yearEndCopy);
         result.yearEndCopy.clear();
     }
     return result;
 }
 
-QString PeriodEndClosing::run(const ClosingRequest& request, ClosingResult& result)
+QString PeriodEndClosing::run(const ClosingRequest& request, ClosingResult& result, SetStore& store)
 {
     const int current = request.current.code();
     const int next = result.next.code();
@@ -143,10 +143,8 @@ QString PeriodEndClosing::run(const ClosingRequest& request, ClosingResult& resu
     // The copy is read while this transaction holds the write lock and has
     // changed nothing yet, so it is the set exactly as it is closed.
     if (result.next.year != request.current.year) {
-        const QString copy = yearEndCopyPath(connection_.dataSource(), request.current.year);
-        if (const db::DbError error = db::backupDatabaseFile(connection_.dataSource(), copy); error.isError())
-            return failure(u"生成原帐套的副本失败！"_s, error);
-        result.yearEndCopy = copy;
+        if (QString error = store.makeYearEndCopy(request.current.year, result.yearEndCopy); !error.isEmpty())
+            return u"生成原帐套的副本失败！"_s + CrLf + error;
     }
     if (QString error = carryFeeRows(current, next); !error.isEmpty())
         return u"程序生成交费数据失败！"_s + CrLf + error;

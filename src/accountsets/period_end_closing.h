@@ -5,7 +5,8 @@
 // values; areas and buildings nothing refers to any more released; the
 // settings row advanced with the next period's dates and payment deadline;
 // the bill counter back to 0. At the end of a year a copy of the set as it
-// stood is written beside it first. Nothing of a failed closing stays. A
+// stood is made first (set_store.h: beside the file, or a database of its
+// own on the server). Nothing of a failed closing stays. A
 // period with unpaid rows the calculation has not charged is not closed.
 #include "accountsets/period_calendar.h"
 
@@ -17,6 +18,8 @@ class Connection;
 } // namespace wy::db
 
 namespace wy::accountsets {
+
+class SetStore;
 
 struct ClosingRequest {
     PeriodCode current; // FCurrPeriod as the closing read it
@@ -53,7 +56,7 @@ public:
     ClosingResult close(const ClosingRequest& request);
 
 private:
-    QString run(const ClosingRequest& request, ClosingResult& result);
+    QString run(const ClosingRequest& request, ClosingResult& result, SetStore& store);
     QString carryFeeRows(int current, int next);
     QString carryBuildingRows(int current, int next);
     QString releaseUnusedAreas();

@@ -16,14 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace wy::db {
 
-namespace {
-
-// The provider a server connection's string names: its data source is the
-// libpq connection string.
-const QString ServerProvider = u"PostgreSQL"_s;
-
-} // namespace
-
 Connection::Connection(ConnectionOptions options) : options_(options)
 {
 }
@@ -53,7 +45,7 @@ DbError Connection::open(const QString& connectionString)
         close();
         return DbError::make(ErrorCategory::Other, u"The connection string names no data source."_s);
     }
-    if (parsed->provider.compare(ServerProvider, Qt::CaseInsensitive) == 0)
+    if (parsed->namesServer())
         return openServer(parsed->dataSource);
     return openFile(parsed->dataSource);
 }
@@ -108,7 +100,7 @@ DbError Connection::openServer(const QString& serverConnection)
         return error;
     offerReaders([](Connection& reader, const QString& source) { return reader.openServer(source); }, shown);
     dataSource_ = shown;
-    provider_ = ServerProvider;
+    provider_ = ConnectionString::serverProvider();
     return {};
 }
 

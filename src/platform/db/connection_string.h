@@ -27,6 +27,11 @@ struct ConnectionString {
     // names, on the engine that holds it: today the path of a file.
     static ConnectionString forDatabase(const QString& configured);
     QString toString() const;
+
+    // The provider of a database on a PostgreSQL server, whose data source
+    // is a libpq connection string; whether this string names one.
+    static QString serverProvider() { return u"PostgreSQL"_s; }
+    bool namesServer() const { return provider.compare(serverProvider(), Qt::CaseInsensitive) == 0; }
 };
 
 } // namespace wy::db

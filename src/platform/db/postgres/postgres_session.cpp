@@ -37,21 +37,11 @@ DbError PostgresSession::connect()
 {
     const bool lost = lost_;
     close();
-    std::vector<const char*> keywords;
-    std::vector<const char*> values;
-    for (std::size_t i = 0; i < login_.keywords.size(); ++i) {
-        keywords.push_back(login_.keywords[i].c_str());
-        values.push_back(login_.values[i].c_str());
-    }
-    keywords.push_back(nullptr);
-    values.push_back(nullptr);
-    PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 0);
-    if (!connection || PQstatus(connection) != CONNECTION_OK) {
-        const QString why = QString::fromUtf8(connection ? PQerrorMessage(connection) : "").trimmed();
-        PQfinish(connection);
+    DbError refused;
+    PGconn* connection = connectWithLogin(login_, refused);
+    if (!connection) {
         lost_ = lost; // tried again at the next statement
-        return DbError::make(ErrorCategory::Other, u"Could not connect to the database server (%1)."_s.arg(why),
-                             u"不能连接数据库服务器：%1"_s.arg(why));
+        return refused;
     }
     {
         std::lock_guard lock(cancelGuard_);

@@ -4,9 +4,12 @@
 // from what may be shown. Internal to the layer.
 #include "platform/db/db_error.h"
 
+#include <libpq-fe.h>
+
 #include <QString>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wy::db {
@@ -25,5 +28,16 @@ struct ServerLogin {
 // database again; a string without one takes the one remembered for it. A
 // string libpq cannot read is an error that quotes none of it.
 DbError readServerLogin(const QString& connectionString, ServerLogin& login);
+
+// The same login on another database of its server, its password (if any)
+// remembered for the new string shown.
+ServerLogin loginToDatabase(const ServerLogin& login, const QString& database);
+
+// A new connection of the login; null on failure, with error saying why in
+// the server's words.
+PGconn* connectWithLogin(const ServerLogin& login, DbError& error);
+
+// The value of one keyword; empty when the login does not set it.
+std::string loginValue(const ServerLogin& login, std::string_view keyword);
 
 } // namespace wy::db

@@ -1,0 +1,118 @@
+#include "accountsets/account_set_check.h"
+#include "accountsets/backup_steps.h"
+#include "accountsets/server_set_store.h"
+#include "platform/db/server_databases.h"
+#include "platform/text/clock.h"
+#include "services/text_helpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets {
+namespace {
+
+const QString SetInUse = u"帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。"_s;
+
+// The set's name with suffix and the moment, "_2", "_3" … after it where a
+// database of that name exists.
+db::DbError freeDatabaseName(const QString& server, const QString& set, const QString& suffix, QString& name)
+{
+    for (int next = 1;; ++next) {
+        name = db::fittedServerDatabaseName(set, next == 1 ? suffix : suffix + u"_"_s + QString::number(next));
+        bool exists = false;
+        if (const db::DbError error = db::serverDatabaseExists(server, name, exists); error.isError() || !exists)
+            return error;
+    }
+}
+
+// Whether a connection other than the asking one is on the set; set receives its name.
+QString refusedWhileInUse(const QString& server, QString& set)
+{
+    int sessions = 0;
+    if (const db::DbError error = db::serverDatabaseSessions(server, set, sessions); error.isError())
+        return error.description;
+    return sessions > 0 ? SetInUse : QString();
+}
+
+// The archive restored into the new database restoring, proven a whole account set.
+QString restoreInto(const QString& server, const QString& set, const QString& restoring, const QString& archivePath)
+{
+    if (const db::DbError error = db::createServerDatabase(server, restoring, set); error.isError())
+        return error.description;
+    const QString file = u"文件“"_s + QDir::toNativeSeparators(archivePath) + u"”"_s;
+    QString target;
+    db::DbError error = db::serverConnectionTo(server, restoring, target);
+    if (!error.isError())
+        error = db::restoreServerArchive(target, archivePath);
+    if (error.isError())
+        return file + u"已损坏或不完整："_s + services::CrLf + error.description;
+    const AccountSetCheck check = checkServerAccountSet(target, file);
+    return check.outcome == AccountSetCheck::Outcome::AccountSet ? QString() : check.reason;
+}
+
+// The set renamed to kept and restoring to the set; both as they were on failure.
+QString swapIn(const QString& server, const QString& set, const QString& restoring, const QString& kept)
+{
+    if (const db::DbError error = db::renameServerDatabase(server, set, kept); error.isError())
+        return SetInUse + services::CrLf + error.description;
+    if (const db::DbError error = db::renameServerDatabase(server, restoring, set); error.isError()) {
+        if (db::renameServerDatabase(server, kept, set).isError())
+            return error.description + services::CrLf + u"原帐套数据库现名为“"_s + kept + u"”。"_s;
+        return error.description;
+    }
+    return {};
+}
+
+} // namespace
+
+ServerRestore restoreServerSet(const QString& server, const QString& archivePath, const QDateTime& moment)
+{
+    if (const db::DbError error = db::checkServerArchive(archivePath); error.isError())
+        return {u"文件“"_s + QDir::toNativeSeparators(archivePath) + u"”不是数据库备份文件，或已损坏："_s
+                    + services::CrLf + error.description,
+                {}};
+    QString set;
+    if (QString refusal = refusedWhileInUse(server, set); !refusal.isEmpty())
+        return {refusal, {}};
+    const QString stamp = moment.toString(u"yyyyMMddHHmmss"_s);
+    QString restoring;
+    QString kept;
+    if (const db::DbError error = freeDatabaseName(server, set, u"_恢复中_"_s + stamp, restoring); error.isError())
+        return {error.description, {}};
+    QString failure = restoreInto(server, set, restoring, archivePath);
+    // Someone may have connected while the archive was read.
+    if (failure.isEmpty())
+        failure = refusedWhileInUse(server, set);
+    if (failure.isEmpty()) {
+        if (const db::DbError error = freeDatabaseName(server, set, u"_恢复前_"_s + stamp, kept); error.isError())
+            failure = error.description;
+    }
+    if (failure.isEmpty())
+        failure = swapIn(server, set, restoring, kept);
+    if (!failure.isEmpty()) {
+        db::dropServerDatabase(server, restoring);
+        return {failure, {}};
+    }
+    return {{}, kept};
+}
+
+QString ServerSetStore::restore(const QString& backupFile, QString& kept)
+{
+    using namespace backup;
+    const QString title = u"恢复数据库"_s;
+    if (QFileInfo(backupFile).isDir())
+        return failWith(u"未指定目标备份数据库文件名，请指定一文件名。"_s, title);
+    const QString failed = u"恢复数据库失败！"_s + services::CrLf;
+    if (!QFileInfo(backupFile).isFile())
+        return failWith(failed + u"文件“"_s + QDir::toNativeSeparators(backupFile) + u"”不存在。"_s, title);
+    Hourglass hourglass;
+    const ServerRestore restored = restoreServerSet(server_, backupFile, text::Clock::now());
+    if (!restored.error.isEmpty())
+        return failWith(failed + restored.error, title);
+    kept = restored.kept;
+    return backupFile;
+}
+
+} // namespace wy::accountsets

@@ -1,0 +1,36 @@
+#pragma once
+// Where an account set lives and how whole copies of it are made there: a
+// file, copied beside itself, or a database on a server, written to the
+// archives of the server's own tools and copied into databases of their own.
+// The database tool's backup and restore and the year-end copy of the
+// closing ask the set's store, never which engine holds the set.
+#include <QString>
+
+#include <memory>
+
+namespace wy::accountsets {
+
+class SetStore {
+public:
+    virtual ~SetStore() = default;
+
+    // The database tool's routines, with their questions and failure boxes:
+    // "CANCEL" when the operator declined a question, "ERROR" after a
+    // failure already reported, otherwise the backup file. A restore gives
+    // in kept where it kept the set it replaced (empty when there was none).
+    virtual QString backup(const QString& backupFile) = 0;
+    virtual QString restore(const QString& backupFile, QString& kept) = 0;
+
+    // The copy of the set as it stands at the end of closedYear, made inside
+    // the closing's write: empty on success with copy naming it for the
+    // operator, else why not.
+    virtual QString makeYearEndCopy(int closedYear, QString& copy) = 0;
+    // Takes a copy back when the closing that made it failed.
+    virtual void dropYearEndCopy(const QString& copy) = 0;
+};
+
+// The store of the set a connection string names (db::ConnectionString: the
+// file, or a database on a server).
+std::unique_ptr<SetStore> setStoreOf(const QString& connectionString);
+
+} // namespace wy::accountsets

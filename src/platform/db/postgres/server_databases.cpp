@@ -1,0 +1,185 @@
+#include "platform/db/server_databases.h"
+
+#include "platform/db/postgres/postgres_error.h"
+#include "platform/db/postgres/server_maintenance.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::db {
+
+namespace {
+
+// NAMEDATALEN - 1: the server cuts a longer name without a word.
+constexpr int NameBytes = 63;
+const QString MaintenanceDatabase = u"postgres"_s;
+
+struct ResultClear {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultClear>;
+
+// One statement, its values bound as texts.
+Result runStatement(PGconn* connection, const std::string& sql, const std::vector<std::string>& values = {})
+{
+    std::vector<const char*> bound;
+    for (const std::string& value : values)
+        bound.push_back(value.c_str());
+    return Result(PQexecParams(connection, sql.c_str(), int(bound.size()), nullptr, bound.data(), nullptr, nullptr, 0));
+}
+
+bool succeeded(const PGresult* result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// A statement on the maintenance database; its rows in out when asked.
+DbError onServer(const QString& serverConnection, const std::string& sql, const std::vector<std::string>& values = {},
+                 Result* out = nullptr)
+{
+    ServerConnection server;
+    if (DbError error = server.open(serverConnection, MaintenanceDatabase); error.isError())
+        return error;
+    Result result = runStatement(server.get(), sql, values);
+    if (!succeeded(result.get()))
+        return errorFromPostgres(result.get(), server.get());
+    if (out)
+        *out = std::move(result);
+    return {};
+}
+
+// A statement naming databases, each quoted by the server's rules.
+DbError aboutDatabases(const QString& serverConnection, const std::string& before, const QString& first,
+                       const std::string& between = {}, const QString& second = {}, const std::string& after = {})
+{
+    ServerConnection server;
+    if (DbError error = server.open(serverConnection, MaintenanceDatabase); error.isError())
+        return error;
+    std::string sql = before + server.quotedName(first);
+    if (!second.isEmpty())
+        sql += between + server.quotedName(second);
+    Result result = runStatement(server.get(), sql + after);
+    return succeeded(result.get()) ? DbError{} : errorFromPostgres(result.get(), server.get());
+}
+
+} // namespace
+
+DbError ServerConnection::open(const QString& serverConnection, const QString& database)
+{
+    ServerLogin login;
+    if (DbError error = readServerLogin(serverConnection, login); error.isError())
+        return error;
+    if (!database.isEmpty())
+        login = loginToDatabase(login, database);
+    DbError error;
+    connection_.reset(connectWithLogin(login, error));
+    if (!connection_)
+        return error;
+    // Notices ("does not exist, skipping") are no failures and go nowhere.
+    PQsetNoticeProcessor(
+        connection_.get(), [](void*, const char*) {}, nullptr);
+    login_ = std::move(login);
+    return {};
+}
+
+std::string ServerConnection::quotedName(const QString& name) const
+{
+    const QByteArray text = name.toUtf8();
+    char* quoted = PQescapeIdentifier(connection_.get(), text.constData(), std::size_t(text.size()));
+    std::string out = quoted ? quoted : "";
+    PQfreemem(quoted);
+    return out;
+}
+
+DbError serverDatabaseName(const QString& serverConnection, QString& name)
+{
+    ServerConnection server;
+    if (DbError error = server.open(serverConnection); error.isError())
+        return error;
+    name = QString::fromUtf8(PQdb(server.get()));
+    return {};
+}
+
+DbError serverConnectionTo(const QString& serverConnection, const QString& database, QString& other)
+{
+    ServerLogin login;
+    if (DbError error = readServerLogin(serverConnection, login); error.isError())
+        return error;
+    other = loginToDatabase(login, database).shown;
+    return {};
+}
+
+QString fittedServerDatabaseName(const QString& stem, const QString& suffix)
+{
+    QString fitted = stem;
+    while (!fitted.isEmpty() && (fitted + suffix).toUtf8().size() > NameBytes)
+        fitted.chop(fitted.size() > 1 && fitted.back().isLowSurrogate() ? 2 : 1);
+    return fitted + suffix;
+}
+
+DbError serverDatabaseExists(const QString& serverConnection, const QString& database, bool& exists)
+{
+    Result rows;
+    const DbError error =
+        onServer(serverConnection, "SELECT 1 FROM pg_database WHERE datname = $1", {database.toStdString()}, &rows);
+    exists = !error.isError() && PQntuples(rows.get()) > 0;
+    return error;
+}
+
+DbError serverDatabaseSessions(const QString& serverConnection, QString& database, int& sessions)
+{
+    ServerConnection server;
+    if (DbError error = server.open(serverConnection); error.isError())
+        return error;
+    const Result rows = runStatement(server.get(),
+                                     "SELECT current_database(), count(*) FROM pg_stat_activity "
+                                     "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    if (!succeeded(rows.get()))
+        return errorFromPostgres(rows.get(), server.get());
+    database = QString::fromUtf8(PQgetvalue(rows.get(), 0, 0));
+    sessions = std::atoi(PQgetvalue(rows.get(), 0, 1));
+    return {};
+}
+
+DbError createServerDatabase(const QString& serverConnection, const QString& database, const QString& like)
+{
+    Result rows;
+    if (DbError error = onServer(serverConnection,
+                                 "SELECT pg_encoding_to_char(encoding), datcollate, datctype FROM pg_database "
+                                 "WHERE datname = $1",
+                                 {like.toStdString()}, &rows);
+        error.isError())
+        return error;
+    if (PQntuples(rows.get()) == 0)
+        return DbError::make(ErrorCategory::ObjectMissing, u"Database '%1' not found."_s.arg(like),
+                             u"数据库服务器上没有数据库“%1”。"_s.arg(like));
+    ServerConnection server;
+    if (DbError error = server.open(serverConnection, MaintenanceDatabase); error.isError())
+        return error;
+    // The settings are the server's own, quoted all the same.
+    std::string sql = "CREATE DATABASE " + server.quotedName(database) + " TEMPLATE template0";
+    for (const auto& [word, column] : {std::pair{"ENCODING", 0}, {"LC_COLLATE", 1}, {"LC_CTYPE", 2}}) {
+        const char* value = PQgetvalue(rows.get(), 0, column);
+        char* literal = PQescapeLiteral(server.get(), value, std::strlen(value));
+        sql += std::string(" ") + word + " " + (literal ? literal : "''");
+        PQfreemem(literal);
+    }
+    Result result = runStatement(server.get(), sql);
+    return succeeded(result.get()) ? DbError{} : errorFromPostgres(result.get(), server.get());
+}
+
+DbError renameServerDatabase(const QString& serverConnection, const QString& from, const QString& to)
+{
+    return aboutDatabases(serverConnection, "ALTER DATABASE ", from, " RENAME TO ", to);
+}
+
+DbError dropServerDatabase(const QString& serverConnection, const QString& database)
+{
+    return aboutDatabases(serverConnection, "DROP DATABASE IF EXISTS ", database, {}, {}, " WITH (FORCE)");
+}
+
+} // namespace wy::db

@@ -1,0 +1,70 @@
+#pragma once
+// Whole databases on a PostgreSQL server: made, renamed, dropped, asked who
+// is connected, and written to or read from an archive of the server's own
+// dump tools (pg_dump's custom format), for the backups, restores and copies
+// of an account set. A database is named by a libpq connection string as
+// Connection::openServer takes it; statements about other databases run on
+// the server's maintenance database "postgres" with the same login. The
+// tools run as child processes with an argument list; a password reaches
+// them through their environment only, never their command line or a
+// message.
+#include "platform/db/db_error.h"
+
+#include <QString>
+
+namespace wy::db {
+
+// The database the string names, as the server calls it.
+DbError serverDatabaseName(const QString& serverConnection, QString& name);
+
+// The string naming another database of the same server, with the same login.
+DbError serverConnectionTo(const QString& serverConnection, const QString& database, QString& other);
+
+// stem followed by suffix, stem shortened (whole characters) where the
+// whole would pass the server's 63 bytes for a name, so that no name is cut
+// by the server itself.
+QString fittedServerDatabaseName(const QString& stem, const QString& suffix);
+
+DbError serverDatabaseExists(const QString& serverConnection, const QString& database, bool& exists);
+
+// The connections to the database the string names other than the one
+// asking, which is on that database itself: a connection of the program
+// closed just before is no longer counted once its close is through.
+// database receives the name.
+DbError serverDatabaseSessions(const QString& serverConnection, QString& database, int& sessions);
+
+// An empty database of the encoding and locale of the database like.
+DbError createServerDatabase(const QString& serverConnection, const QString& database, const QString& like);
+
+// Refused by the server while anyone is connected to from.
+DbError renameServerDatabase(const QString& serverConnection, const QString& from, const QString& to);
+
+// Drops the database, ending the connections to it.
+DbError dropServerDatabase(const QString& serverConnection, const QString& database);
+
+// Writes the database the string names to archivePath with pg_dump (custom
+// format), replacing a file there only once the archive is written and
+// reads back whole (checkServerArchive); a failure leaves no file of its own
+// and an earlier one as it was. Refused when the newest pg_dump installed is
+// older than the server.
+DbError dumpServerDatabase(const QString& serverConnection, const QString& archivePath);
+
+// Whether the file is an archive pg_restore can read: its table of contents
+// listed.
+DbError checkServerArchive(const QString& archivePath);
+
+// Restores the archive into the (new, empty) database the string names, in
+// one transaction; the first failure stops it.
+DbError restoreServerArchive(const QString& serverConnection, const QString& archivePath);
+
+// Copies the database the string names into a new database target of its
+// server, made for it (pg_dump piped into pg_restore); on failure target is
+// dropped again. Made while others work: the copy is one snapshot.
+DbError copyServerDatabase(const QString& serverConnection, const QString& target);
+
+// The refusal when the dump tools (their --version text) are older than the
+// server (its version number, as libpq gives it: 150004 for 15.4); no error
+// when they are as new or newer.
+DbError serverToolsRefusal(const QString& toolVersionText, int serverVersion);
+
+} // namespace wy::db

@@ -1,0 +1,55 @@
+#include "server_account_set.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/database_catalogue.h"
+#include "platform/db/recordset.h"
+#include "schema/account_set_template.h"
+#include "schema/statement_runner.h"
+
+#include "support/qstring_printer.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets::test {
+
+void makeServerSet(const QString& server, const QStringList& statements)
+{
+    db::Connection access; // installs the dialect's functions, which the tables' columns use
+    ASSERT_FALSE(access.openServer(server).isError());
+    {
+        db::Connection native(db::nativeSqlite());
+        ASSERT_FALSE(native.openServer(server).isError());
+        ASSERT_EQ(schema::runStatements(native, schema::serverSchemaStatements(schema::SchemaScript::TemplateTables)),
+                  QString());
+        ASSERT_EQ(schema::markTemplateVersion(native), QString());
+    }
+    ASSERT_EQ(schema::makeViews(access), QString());
+    ASSERT_EQ(schema::runScript(access, schema::SchemaScript::TemplateRows), QString());
+    ASSERT_EQ(schema::runStatements(access, statements), QString());
+}
+
+TableDigests tableDigests(const QString& server)
+{
+    db::Connection native(db::nativeSqlite());
+    EXPECT_FALSE(native.openServer(server).isError());
+    QStringList tables;
+    EXPECT_FALSE(db::readTableNames(native, tables).isError());
+    // One statement for every table: a round trip each would cost more than the digests.
+    QStringList parts;
+    for (const QString& table : tables)
+        parts << u"SELECT '%1', count(*) || ' ' || md5(coalesce(string_agg(t::text, '|' ORDER BY t::text), '')) "
+                 "FROM \"%1\" t"_s.arg(table);
+    db::Recordset rows;
+    const db::DbError error =
+        rows.open(parts.join(u" UNION ALL "_s), native, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    EXPECT_FALSE(error.isError()) << error.description.toStdString();
+    TableDigests digests;
+    for (; !error.isError() && !rows.eof(); rows.moveNext())
+        digests[rows.value(0).toText()] = rows.value(1).toText();
+    EXPECT_EQ(digests.size(), std::size_t(tables.size()));
+    return digests;
+}
+
+} // namespace wy::accountsets::test

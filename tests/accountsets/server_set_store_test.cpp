@@ -1,0 +1,216 @@
+// An account set on a server: its backup is a pg_dump archive that restores
+// to the set as it was, table by table; a restore refused (another
+// connection, an archive damaged, cut short or of another database) changes
+// nothing; the year-end copy is a new database that never replaces one.
+#include "accountsets/period_end_closing.h"
+#include "accountsets/server_set_store.h"
+#include "platform/db/connection.h"
+#include "platform/db/server_databases.h"
+#include "server_account_set.h"
+#include "support/pg_test_database.h"
+#include "support/qstring_printer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets::test {
+namespace {
+
+const QDateTime Moment(QDate(2026, 12, 14), QTime(9, 30, 5));
+
+class ServerSetStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_FALSE(set.connectionString().isEmpty());
+        ASSERT_NO_FATAL_FAILURE(
+            makeServerSet(server(),
+                          {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s,
+                           u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('N', '02', '西''区')"_s,
+                           u"UPDATE MMAisSet SET FInitFlag = -1, FCurrPeriod = 202612, FPeriodsPerYear = 12, "
+                           "FCurrYear = 2026, FCurrBeginDate = #2026-12-01#"_s}));
+        archive = dir.filePath(u"set.bk"_s);
+    }
+    void TearDown() override
+    {
+        for (const QString& name : made) {
+            if (!name.isEmpty()) {
+                EXPECT_FALSE(db::dropServerDatabase(server(), name).isError()) << name.toStdString();
+            }
+        }
+    }
+
+    const QString& server() const { return set.connectionString(); }
+    QString named(const QString& suffix) const { return db::fittedServerDatabaseName(set.name(), suffix); }
+    QString connectionTo(const QString& database) const
+    {
+        QString other;
+        EXPECT_FALSE(db::serverConnectionTo(server(), database, other).isError());
+        return other;
+    }
+    bool exists(const QString& database) const
+    {
+        bool found = false;
+        EXPECT_FALSE(db::serverDatabaseExists(server(), database, found).isError());
+        return found;
+    }
+    void write(const QString& sql) const
+    {
+        db::Connection connection;
+        ASSERT_FALSE(connection.openServer(server()).isError());
+        const db::DbError error = connection.execute(sql);
+        ASSERT_FALSE(error.isError()) << error.description.toStdString();
+    }
+
+    wy::test::PgTestDatabase set;
+    QTemporaryDir dir;
+    QString archive;
+    QStringList made; // databases a test made besides the set, dropped after it
+};
+
+TEST_F(ServerSetStoreTest, BackupRestoresTheSetAsItWasAndKeepsTheReplacedOne)
+{
+    const TableDigests backedUp = tableDigests(server());
+    ServerSetStore store(server());
+    ASSERT_EQ(store.backup(archive), archive);
+    EXPECT_FALSE(db::checkServerArchive(archive).isError());
+    EXPECT_FALSE(QFile::exists(archive + u".writing"_s));
+
+    ASSERT_NO_FATAL_FAILURE(write(u"DELETE FROM MM区域 WHERE 区号 = '02'"_s));
+    ASSERT_NO_FATAL_FAILURE(write(u"UPDATE MMAisSet SET FCurrPeriod = 202701, FCurrYear = 2027"_s));
+    const TableDigests changed = tableDigests(server());
+    ASSERT_NE(changed, backedUp);
+
+    const ServerRestore restored = restoreServerSet(server(), archive, Moment);
+    made << restored.kept;
+    ASSERT_EQ(restored.error, QString());
+    EXPECT_EQ(restored.kept, named(u"_恢复前_20261214093005"_s));
+    EXPECT_EQ(tableDigests(server()), backedUp);
+    EXPECT_EQ(tableDigests(connectionTo(restored.kept)), changed);
+    EXPECT_FALSE(exists(named(u"_恢复中_20261214093005"_s)));
+
+    // A second restore in the same second keeps the set it replaces too.
+    const ServerRestore again = restoreServerSet(server(), archive, Moment);
+    made << again.kept;
+    ASSERT_EQ(again.error, QString());
+    EXPECT_EQ(again.kept, named(u"_恢复前_20261214093005_2"_s));
+    EXPECT_EQ(tableDigests(connectionTo(restored.kept)), changed);
+}
+
+// Each case prepares the archive, and may hold a connection of its own on the set.
+TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
+{
+    ASSERT_FALSE(db::dumpServerDatabase(server(), archive).isError());
+    QByteArray whole;
+    {
+        QFile file(archive);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+    const auto writeArchive = [&](const QByteArray& bytes) {
+        QFile file(archive);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    // A database of the same server without the set's tables.
+    const auto foreignDump = [&] {
+        const QString foreign = named(u"_其他"_s);
+        ASSERT_FALSE(db::createServerDatabase(server(), foreign, set.name()).isError());
+        made << foreign;
+        ASSERT_FALSE(db::dumpServerDatabase(connectionTo(foreign), archive).isError());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        bool otherConnection;
+        QString reason;
+    } cases[] = {
+        {"another connection on the set", [&] { writeArchive(whole); }, true,
+         u"帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。"_s},
+        {"not an archive", [&] { writeArchive("a note of the office's own\n"); }, false, u"不是数据库备份文件"_s},
+        {"cut short", [&] { writeArchive(whole.left(whole.size() * 2 / 3)); }, false, u"已损坏"_s},
+        {"damaged",
+         [&] {
+             QByteArray bytes = whole;
+             for (qsizetype i = bytes.size() * 3 / 5; i < bytes.size() * 3 / 5 + 64; ++i)
+                 bytes[i] = char(~bytes[i]);
+             writeArchive(bytes);
+         },
+         false, u"已损坏"_s},
+        {"another database's archive", foreignDump, false, u"不是帐务数据库：缺少数据表"_s},
+    };
+    const TableDigests before = tableDigests(server());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.prepare());
+        db::Connection other;
+        if (c.otherConnection) {
+            ASSERT_FALSE(other.openServer(server()).isError());
+        }
+        const ServerRestore restored = restoreServerSet(server(), archive, Moment);
+        other.close();
+        EXPECT_TRUE(restored.error.contains(c.reason)) << restored.error.toStdString();
+        EXPECT_EQ(restored.kept, QString());
+        // No set was put aside, and no restore left behind.
+        EXPECT_FALSE(exists(named(u"_恢复中_20261214093005"_s)));
+        EXPECT_FALSE(exists(named(u"_恢复前_20261214093005"_s)));
+    }
+    EXPECT_EQ(tableDigests(server()), before);
+}
+
+// The closing of a year's last period on a server copies the set as it stood
+// into a new database named after the set and the year: never over a
+// database of that name, and not left behind by a closing that fails.
+TEST_F(ServerSetStoreTest, YearEndClosingCopiesTheSetAsClosedIntoADatabaseOfItsOwn)
+{
+    const QString copy = named(u"_2026"_s);
+    ASSERT_FALSE(db::createServerDatabase(server(), copy, set.name()).isError());
+    made << copy;
+    const PeriodCode next{2027, 1};
+    const ClosingRequest request{{2026, 12}, 12, periodFirstDay(next, 12), periodLastDay(next, 12)};
+    db::Connection connection;
+    ASSERT_FALSE(connection.openServer(server()).isError());
+    const auto closeSet = [&] { return PeriodEndClosing(connection).close(request); };
+    const TableDigests before = tableDigests(server());
+
+    const ClosingResult refused = closeSet();
+    EXPECT_TRUE(refused.error.startsWith(u"生成原帐套的副本失败！"_s)) << refused.error.toStdString();
+    EXPECT_TRUE(refused.error.contains(u"已有数据库“"_s + copy + u"”"_s)) << refused.error.toStdString();
+    EXPECT_EQ(tableDigests(server()), before);
+    EXPECT_TRUE(tableDigests(connectionTo(copy)).empty());
+    ASSERT_FALSE(db::dropServerDatabase(server(), copy).isError());
+
+    // A carry-forward that cannot be translated fails the closing after the copy.
+    ASSERT_NO_FATAL_FAILURE(
+        write(u"INSERT INTO MM收费项目 (取费代码, 取费名称, 结转, 计算顺序) VALUES ('01', '水费', '[01]+', 1)"_s));
+    EXPECT_TRUE(closeSet().error.contains(u"结转表达式错误"_s));
+    EXPECT_FALSE(exists(copy));
+
+    ASSERT_NO_FATAL_FAILURE(write(u"DELETE FROM MM收费项目"_s));
+    const TableDigests asClosed = tableDigests(server());
+    const ClosingResult closed = closeSet();
+    ASSERT_EQ(closed.error, QString());
+    EXPECT_EQ(closed.yearEndCopy, copy);
+    EXPECT_TRUE(closingDoneMessage(closed).contains(copy));
+    EXPECT_EQ(tableDigests(connectionTo(copy)), asClosed);
+    EXPECT_NE(tableDigests(server()), asClosed);
+}
+
+TEST(ServerDatabaseNames, AreCutToTheServersLengthByWholeCharacters)
+{
+    const QString stem = QString(30, u'帐'); // 90 bytes in UTF-8
+    const QString name = db::fittedServerDatabaseName(stem, u"_恢复前_20261214093005"_s);
+    EXPECT_LE(name.toUtf8().size(), 63);
+    EXPECT_TRUE(name.endsWith(u"帐_恢复前_20261214093005"_s)) << name.toStdString();
+    EXPECT_EQ(db::fittedServerDatabaseName(u"wuye"_s, u"_2026"_s), u"wuye_2026"_s);
+}
+
+} // namespace
+} // namespace wy::accountsets::test
